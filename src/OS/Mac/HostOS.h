@@ -1,0 +1,33 @@
+#pragma once
+
+#include "OS/Mac/ThreadAtomics.h"
+#include "OS/Mac/ThreadManager.h"
+#include "OS/Mac/Utils.h"
+#include "OS/Shared/Heap.h"
+#include "OS/iOperatingSystem.h"
+
+class NSAutoreleasePool;
+
+// The process-wide OS object. Members are built in declaration order while OS() is still
+// inside its one-time initialisation, so none of them may call OS() or allocate through the
+// module allocation operators; they take memory from malloc only. Never destroyed.
+class HostOS : public iOperatingSystem
+{
+public:
+   HostOS();
+   ~HostOS() override;
+   HostOS(const HostOS&) = delete;
+   HostOS& operator=(const HostOS&) = delete;
+
+   iHeap* heap() override { return &heap_; }
+   iUtils* utils() override { return &utils_; }
+   iThreadManager* threadMgr() override { return &threadMgr_; }
+   iThreadAtomics* threadAtomics() override { return &threadAtomics_; }
+
+private:
+   Zb::OsHeap heap_;
+   Utils utils_;
+   ThreadManager threadMgr_;
+   ThreadAtomics threadAtomics_;
+   NSAutoreleasePool* autoreleasePool_ = nullptr;
+};

@@ -1,0 +1,271 @@
+#include "OS/Mac/Utils.h"
+
+#include "OS/Mac/Stacktrace.h"
+#include "platform/CoreFoundation/CFString.h"
+#include "platform/mach/mach_time.h"
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <mutex>
+#include <strings.h>
+#include <sys/random.h>
+#include <syslog.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+uint64_t monotonicNanoseconds()
+{
+   static const mach_timebase_info_data_t timebase = [] {
+      mach_timebase_info_data_t info;
+      mach_timebase_info(&info);
+      return info;
+   }();
+   return mach_absolute_time() * timebase.numer / timebase.denom;
+}
+
+// The program's own file name (the part after the last '/' of its path).
+bool programNameBeginsWithSarnFable()
+{
+   char path[PATH_MAX];
+   const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+   if (n <= 0)
+      return false;
+   path[n] = 0;
+   const char* slash = std::strrchr(path, '/');
+   const char* name = slash ? slash + 1 : path;
+   return strncasecmp(name, "sarnFable", 9) == 0;
+}
+
+bool isContinuation(unsigned char b)
+{
+   return b >= 0x80 && b <= 0xBF;
+}
+
+} // namespace
+
+Utils::Utils()
+   : startTime_(0)
+{
+   startTime_ = timeNow();
+}
+
+LightweightString<wchar_t> Utils::widen(const char* text) const
+{
+   LightweightString<wchar_t> out;
+   if (!text)
+      return out;
+   const uint32_t n = static_cast<uint32_t>(std::strlen(text));
+   out.resizeFor(n);
+   if (n == 0)
+      return out;
+   wchar_t* dst = const_cast<wchar_t*>(out.c_str());
+   for (uint32_t i = 0; i < n; ++i)
+      dst[i] = static_cast<wchar_t>(static_cast<signed char>(text[i]));
+   return out;
+}
+
+LightweightString<char> Utils::narrow(const wchar_t* text) const
+{
+   LightweightString<char> out;
+   if (!text)
+      return out;
+   const uint32_t n = static_cast<uint32_t>(std::wcslen(text));
+   out.resizeFor(n);
+   if (n == 0)
+      return out;
+   char* dst = const_cast<char*>(out.c_str());
+   for (uint32_t i = 0; i < n; ++i) {
+      const int32_t c = static_cast<int32_t>(text[i]);
+      dst[i] = c < 256 ? static_cast<char>(c & 0xFF) : '_';
+   }
+   return out;
+}
+
+LightweightString<char> Utils::toUTF8(const LightweightString<wchar_t>& text) const
+{
+   if (text.empty())
+      return {};
+   CFStringRef s = CFStringCreateWithBytesNoCopy(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.c_str()),
+                                                 CFIndex(text.size()) * 4, kCFStringEncodingUTF32LE, false,
+                                                 kCFAllocatorNull);
+   if (!s)
+      return {};
+   LightweightString<char> out(CFStringGetCStringPtr(s, kCFStringEncodingUTF8));
+   CFRelease(s);
+   return out;
+}
+
+// Decodes as the editor always has: malformed input is not rejected (a lead byte without
+// its continuation bytes yields its own bits, excess continuation bytes shift into the same
+// code point, code points above U+10FFFF are dropped). A complete sequence that is an
+// overlong form or a surrogate is not decoded: each of its bytes becomes U+FFFD, so no
+// hidden '/' or NUL can slip through.
+LightweightString<wchar_t> Utils::fromUTF8(const char* text, int length) const
+{
+   LightweightString<wchar_t> out;
+   if (!text || length == 0 || text[0] == 0)
+      return out;
+   const uint32_t n = length < 0 ? static_cast<uint32_t>(std::strlen(text)) : static_cast<uint32_t>(length);
+   out.reserve(n);
+   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+
+   static const uint32_t minimumForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+   uint32_t pending = 0;
+   uint32_t expected = 0; // bytes of the current sequence, lead included
+   uint32_t seen = 0;
+   for (uint32_t i = 0; i < n; ++i) {
+      const unsigned char b = bytes[i];
+      if (b < 0x80) {
+         pending = b;
+         expected = seen = 1;
+      } else if (b <= 0xBF) {
+         pending = (pending << 6) | (b & 0x3F);
+         ++seen;
+      } else if (b <= 0xDF) {
+         pending = b & 0x1F;
+         expected = 2;
+         seen = 1;
+      } else if (b <= 0xEF) {
+         pending = b & 0x0F;
+         expected = 3;
+         seen = 1;
+      } else {
+         pending = b & 0x07;
+         expected = 4;
+         seen = 1;
+      }
+      const bool sequenceEnds = i + 1 == n || !isContinuation(bytes[i + 1]);
+      if (!sequenceEnds || pending > 0x10FFFF)
+         continue;
+      const bool complete = seen == expected && expected > 1;
+      if (complete && (pending < minimumForLength[expected] || (pending >= 0xD800 && pending <= 0xDFFF))) {
+         for (uint32_t k = 0; k < seen; ++k)
+            out.push_back(static_cast<wchar_t>(0xFFFD));
+      } else {
+         out.push_back(static_cast<wchar_t>(pending));
+      }
+   }
+   return out;
+}
+
+double Utils::timeNow() const
+{
+   return static_cast<double>(monotonicNanoseconds() / 1000000ull);
+}
+
+double Utils::elapsedTime() const
+{
+   return timeNow() - startTime_;
+}
+
+uint64_t Utils::getTimeNano() const
+{
+   return monotonicNanoseconds() / 100ull;
+}
+
+Zb::UUID Utils::generateUUID() const
+{
+   Zb::UUID uuid;
+   size_t filled = 0;
+   while (filled < sizeof(uuid.bytes)) {
+      const ssize_t got = getrandom(uuid.bytes + filled, sizeof(uuid.bytes) - filled, 0);
+      if (got > 0)
+         filled += size_t(got);
+      else if (errno != EINTR)
+         break;
+   }
+   uuid.bytes[6] = static_cast<uint8_t>((uuid.bytes[6] & 0x0F) | 0x40); // version 4
+   uuid.bytes[8] = static_cast<uint8_t>((uuid.bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+   return uuid;
+}
+
+bool Utils::checkAndFixFloatPrecision() const
+{
+   return false;
+}
+
+void Utils::outputDebug(const char* text) const
+{
+   syslog(LOG_DEBUG, "%s", text ? text : "");
+}
+
+int Utils::getLastError() const
+{
+   return errno + 31;
+}
+
+LightweightString<wchar_t> Utils::getSystemErrorString() const
+{
+   return {};
+}
+
+__attribute__((noinline)) void Utils::getStacktrace(StringVector& lines) const
+{
+   Stacktrace trace;
+   trace.getPrintableStrings(lines);
+}
+
+namespace {
+
+struct Stamp
+{
+   tm local;
+   int millisecond;
+};
+
+Stamp stampNow()
+{
+   timespec now;
+   clock_gettime(CLOCK_REALTIME, &now);
+   Stamp s;
+   localtime_r(&now.tv_sec, &s.local);
+   s.millisecond = int(now.tv_nsec / 1000000);
+   return s;
+}
+
+} // namespace
+
+void Utils::log(const char* message, FILE* stream) const
+{
+   static const bool longForm = programNameBeginsWithSarnFable();
+   const Stamp s = stampNow();
+   FILE* out = stream ? stream : stdout;
+   if (longForm)
+      fprintf(out, "%d-%02d-%02d %02d:%02d:%02d.%03d: %s", s.local.tm_year + 1900, s.local.tm_mon + 1,
+              s.local.tm_mday, s.local.tm_hour, s.local.tm_min, s.local.tm_sec, s.millisecond, message ? message : "");
+   else
+      fprintf(out, "%02d:%02d:%02d.%03d: %s", s.local.tm_hour, s.local.tm_min, s.local.tm_sec, s.millisecond,
+              message ? message : "");
+}
+
+// Written as UTF-8 through the narrow stream functions: the C library refuses wide output
+// on a stream that narrow output has already used, and standard output always has.
+void Utils::log(const wchar_t* message, FILE* stream) const
+{
+   static const bool longForm = programNameBeginsWithSarnFable();
+   const Stamp s = stampNow();
+   FILE* out = stream ? stream : stdout;
+   const LightweightString<char> text = toUTF8(LightweightString<wchar_t>(message));
+   if (longForm)
+      fprintf(out, "%d-%02d-%02d %02d:%02d:%02d.%03d: %s", s.local.tm_year + 1900, s.local.tm_mon + 1,
+              s.local.tm_mday, s.local.tm_hour, s.local.tm_min, s.local.tm_sec, s.millisecond, text.c_str());
+   else
+      fprintf(out, "%02d:%02d:%02d.%03d: %s", s.local.tm_hour, s.local.tm_min, s.local.tm_sec, s.millisecond,
+              text.c_str());
+}
+
+CFStringRef Utils::CFStringFromWString(const LightweightString<wchar_t>& text)
+{
+   const LightweightString<char> utf8 = OS()->utils()->toUTF8(text);
+   return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8.c_str()),
+                                  CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+}
+
+CFStringRef Utils::CFStringFromString(const std::string& text)
+{
+   return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                  CFIndex(text.size()), kCFStringEncodingUTF8, false);
+}

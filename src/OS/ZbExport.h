@@ -1,0 +1,8 @@
+#pragma once
+
+// Deliverables are built with hidden visibility; what another deliverable imports by name
+// is marked with one of these.
+#define ZB_EXPORT __attribute__((visibility("default")))
+
+#define HOSTOS_API ZB_EXPORT
+#define UTILITY_API ZB_EXPORT

@@ -1,0 +1,180 @@
+#include "platform/CoreFoundation/CFString.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+struct __CFAllocator
+{
+};
+
+struct __CFString
+{
+   mutable std::atomic<int> retainCount{1};
+   std::string utf8;
+   CFIndex utf16Length = 0;
+};
+
+static const __CFAllocator defaultAllocator{};
+static const __CFAllocator nullAllocator{};
+const CFAllocatorRef kCFAllocatorDefault = &defaultAllocator;
+const CFAllocatorRef kCFAllocatorNull = &nullAllocator;
+
+namespace {
+
+void appendUTF8(std::string& out, uint32_t cp)
+{
+   if (cp < 0x80) {
+      out += char(cp);
+   } else if (cp < 0x800) {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+   } else if (cp < 0x10000) {
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+   } else {
+      out += char(0xF0 | (cp >> 18));
+      out += char(0x80 | ((cp >> 12) & 0x3F));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+   }
+}
+
+bool isScalarValue(uint32_t cp)
+{
+   return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+// Counts UTF-16 units of valid UTF-8; -1 when the bytes are not valid UTF-8.
+CFIndex utf16LengthOf(const std::string& s)
+{
+   CFIndex units = 0;
+   size_t i = 0;
+   while (i < s.size()) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      size_t n;
+      uint32_t cp;
+      if (b < 0x80) {
+         n = 1;
+         cp = b;
+      } else if ((b & 0xE0) == 0xC0) {
+         n = 2;
+         cp = b & 0x1F;
+      } else if ((b & 0xF0) == 0xE0) {
+         n = 3;
+         cp = b & 0x0F;
+      } else if ((b & 0xF8) == 0xF0) {
+         n = 4;
+         cp = b & 0x07;
+      } else {
+         return -1;
+      }
+      if (i + n > s.size())
+         return -1;
+      for (size_t k = 1; k < n; ++k) {
+         const auto c = static_cast<unsigned char>(s[i + k]);
+         if ((c & 0xC0) != 0x80)
+            return -1;
+         cp = (cp << 6) | (c & 0x3F);
+      }
+      static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+      if (cp < minimum[n] || !isScalarValue(cp))
+         return -1;
+      units += cp >= 0x10000 ? 2 : 1;
+      i += n;
+   }
+   return units;
+}
+
+CFStringRef makeString(std::string&& utf8)
+{
+   const CFIndex units = utf16LengthOf(utf8);
+   if (units < 0)
+      return nullptr;
+   auto* s = new __CFString;
+   s->utf8 = std::move(utf8);
+   s->utf16Length = units;
+   return s;
+}
+
+} // namespace
+
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding,
+                                    Boolean)
+{
+   if (numBytes < 0 || (!bytes && numBytes > 0))
+      return nullptr;
+   if (encoding == kCFStringEncodingUTF8)
+      return makeString(std::string(reinterpret_cast<const char*>(bytes), size_t(numBytes)));
+   if (encoding == kCFStringEncodingUTF32LE) {
+      if (numBytes % 4)
+         return nullptr;
+      std::string out;
+      out.reserve(size_t(numBytes));
+      for (CFIndex i = 0; i < numBytes; i += 4) {
+         const uint32_t cp = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
+                             uint32_t(bytes[i + 3]) << 24;
+         if (!isScalarValue(cp))
+            return nullptr;
+         appendUTF8(out, cp);
+      }
+      return makeString(std::move(out));
+   }
+   return nullptr;
+}
+
+CFStringRef CFStringCreateWithBytesNoCopy(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
+                                          CFStringEncoding encoding, Boolean isExternalRepresentation,
+                                          CFAllocatorRef)
+{
+   return CFStringCreateWithBytes(alloc, bytes, numBytes, encoding, isExternalRepresentation);
+}
+
+CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding)
+{
+   if (!text)
+      return nullptr;
+   return CFStringCreateWithBytes(alloc, reinterpret_cast<const UInt8*>(text), CFIndex(std::strlen(text)), encoding,
+                                  false);
+}
+
+CFIndex CFStringGetLength(CFStringRef string)
+{
+   return string ? string->utf16Length : 0;
+}
+
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding)
+{
+   // A UTF-16 unit becomes at most three UTF-8 bytes (a surrogate pair, two units, four).
+   return encoding == kCFStringEncodingUTF8 ? length * 3 : length * 4;
+}
+
+Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding)
+{
+   if (!string || !buffer || encoding != kCFStringEncodingUTF8)
+      return false;
+   if (CFIndex(string->utf8.size()) + 1 > bufferSize)
+      return false;
+   std::memcpy(buffer, string->utf8.c_str(), string->utf8.size() + 1);
+   return true;
+}
+
+const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding)
+{
+   return string && encoding == kCFStringEncodingUTF8 ? string->utf8.c_str() : nullptr;
+}
+
+CFTypeRef CFRetain(CFTypeRef object)
+{
+   if (object)
+      static_cast<const __CFString*>(object)->retainCount.fetch_add(1);
+   return object;
+}
+
+void CFRelease(CFTypeRef object)
+{
+   auto* s = const_cast<__CFString*>(static_cast<const __CFString*>(object));
+   if (s && s->retainCount.fetch_sub(1) == 1)
+      delete s;
+}

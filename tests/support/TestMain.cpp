@@ -1,0 +1,33 @@
+// Runs a test program in a hermetic environment: HOME and the XDG user folders in a fresh
+// temporary folder that is removed afterwards, and UTC as the time zone.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+   char pattern[] = "/tmp/zbtest-XXXXXX";
+   const char* home = mkdtemp(pattern);
+   if (!home)
+      return 2;
+   const std::filesystem::path root(home);
+   setenv("HOME", home, 1);
+   for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", ".config"}, std::pair{"XDG_DATA_HOME", ".local/share"},
+                                          std::pair{"XDG_CACHE_HOME", ".cache"}}) {
+      std::filesystem::create_directories(root / folder);
+      setenv(variable, (root / folder).c_str(), 1);
+   }
+   setenv("TZ", "UTC", 1);
+   tzset();
+
+   testing::InitGoogleTest(&argc, argv);
+   const int result = RUN_ALL_TESTS();
+
+   std::error_code ignored;
+   std::filesystem::remove_all(root, ignored);
+   return result;
+}
