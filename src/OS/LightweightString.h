@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <new>
+#include <string>
 #include <strings.h>
 
 namespace Zb {
@@ -20,6 +22,7 @@ template <> struct CharOps<char>
    static int icmp(const char* a, const char* b) { return ::strcasecmp(a, b); }
    static int ncmp(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); }
    static int nicmp(const char* a, const char* b, size_t n) { return ::strncasecmp(a, b, n); }
+   static const char* str(const char* text, const char* pattern) { return std::strstr(text, pattern); }
    static const char* empty() { return ""; }
 };
 
@@ -30,6 +33,7 @@ template <> struct CharOps<wchar_t>
    static int icmp(const wchar_t* a, const wchar_t* b) { return ::wcscasecmp(a, b); }
    static int ncmp(const wchar_t* a, const wchar_t* b, size_t n) { return std::wcsncmp(a, b, n); }
    static int nicmp(const wchar_t* a, const wchar_t* b, size_t n) { return ::wcsncasecmp(a, b, n); }
+   static const wchar_t* str(const wchar_t* text, const wchar_t* pattern) { return std::wcsstr(text, pattern); }
    static const wchar_t* empty() { return L""; }
 };
 
@@ -39,10 +43,18 @@ template <> struct CharOps<wchar_t>
 // handle on one heap block; no block means the empty string. A block is written in place
 // only while this string holds it alone and the new length stays below its capacity.
 // Copies may be made and released on any thread; one string object is not guarded.
+//
+// A null text pointer is the empty text. Where a (text, count) pair is taken, the count npos
+// means the whole text, and the characters are read as strncpy reads them: a 0 ends the text
+// and the remaining positions become 0. Lengths stay below 2^31.
 template <class Ch>
 class LightweightString
 {
+   using Ops = Zb::CharOps<Ch>;
+   using Traits = std::char_traits<Ch>;
+
 public:
+   using value_type = Ch;
    static constexpr uint32_t npos = 0xFFFFFFFFu;
 
    // The heap block: header fields, then `capacity` characters (terminator slot included).
@@ -63,6 +75,7 @@ public:
    };
    using ImplPtr = Zb::Ptr<Impl, typename Impl::DtorTraits, Zb::InternalRefCountTraits>;
 
+   // Construction and assignment -------------------------------------------------------
    LightweightString() = default;
    LightweightString(const Ch* s)
    {
@@ -73,6 +86,12 @@ public:
    {
       if (s)
          assign(s, n);
+   }
+   LightweightString(unsigned n, Ch ch)
+   {
+      resizeFor(n);
+      if (n)
+         Traits::assign(impl_->data, n, ch);
    }
    LightweightString(const LightweightString&) = default;
    LightweightString(LightweightString&&) noexcept = default;
@@ -86,40 +105,23 @@ public:
       return *this;
    }
 
-   // Text and size ---------------------------------------------------------------------
-   const Ch* c_str() const { return impl_ ? impl_->data : Zb::CharOps<Ch>::empty(); }
-   uint32_t size() const { return impl_ ? impl_->length : 0; }
-   uint32_t length() const { return size(); }
-   bool empty() const { return size() == 0; }
-   uint32_t capacity() const { return impl_ ? impl_->capacity : 0; }
-   Ch operator[](uint32_t i) const { return c_str()[i]; }
-   const Ch* begin() const { return c_str(); }
-   const Ch* end() const { return c_str() + size(); }
-   // Number of strings sharing the block (0 for the empty string without a block).
-   int32_t useCount() const { return impl_.useCount(); }
-   const Impl* impl() const { return impl_.get(); }
-
-   // Assignment ------------------------------------------------------------------------
    void assign(const Ch* s)
    {
-      const uint32_t n = Zb::CharOps<Ch>::len(s);
-      if (s && impl_ && s >= impl_->data && s <= impl_->data + impl_->length) {
-         LightweightString copy(s, n); // own text: copy before the block changes
-         *this = copy;
+      if (aliases(s)) {
+         *this = LightweightString(s); // own text: copy before the block changes
          return;
       }
+      const uint32_t n = Ops::len(s);
       resizeFor(n);
       if (n)
-         std::memcpy(impl_->data, s, (n + 1) * sizeof(Ch));
+         copyChars(impl_->data, s, n);
    }
 
-   // n characters with strncpy semantics: stops at a 0 in s and fills the rest with 0,
-   // the length staying n.
    void assign(const Ch* s, unsigned n)
    {
-      if (s && impl_ && s >= impl_->data && s <= impl_->data + impl_->length) {
-         LightweightString copy(s, n);
-         *this = copy;
+      n = textLength(s, n);
+      if (aliases(s)) {
+         *this = LightweightString(s, n);
          return;
       }
       resizeFor(n);
@@ -138,14 +140,15 @@ public:
       impl_ = makeBlock(len, forGrowth ? growthCapacity(len) : len + 1);
    }
 
-   // Prepares the string to hold n characters for the caller to fill.
+   // Prepares the string to hold n characters for the caller to fill: an unshared block with
+   // room is reused (its first characters stay), otherwise a fresh growth block is made.
    void resizeFor(unsigned n)
    {
       if (n == 0) {
          impl_.reset();
          return;
       }
-      if (impl_ && impl_.useCount() == 1 && n < impl_->capacity) {
+      if (writable(n)) {
          impl_->length = n;
          impl_->data[n] = 0;
          return;
@@ -153,8 +156,157 @@ public:
       createImpl(n, true);
    }
 
+   // Makes this string a growth block of la + lb characters, a's then b's; a part that is
+   // null or empty is not written and its positions are left for the caller. a and b may lie
+   // in this string's own block, which stays alive until they are copied.
+   void join(const Ch* a, unsigned la, const Ch* b, unsigned lb)
+   {
+      ImplPtr old(std::move(impl_));
+      createImpl(la + lb, true);
+      if (!impl_)
+         return;
+      if (a && la)
+         copyChars(impl_->data, a, la);
+      if (b && lb)
+         copyChars(impl_->data + la, b, lb);
+   }
+
+   // Text and size ---------------------------------------------------------------------
+   const Ch* c_str() const { return impl_ ? impl_->data : Ops::empty(); }
+   uint32_t size() const { return impl_ ? impl_->length : 0; }
+   uint32_t length() const { return size(); }
+   bool empty() const { return size() == 0; }
+   uint32_t capacity() const { return impl_ ? impl_->capacity : 0; }
+   Ch operator[](uint32_t i) const { return c_str()[i]; }
+   const Ch* begin() const { return c_str(); }
+   const Ch* end() const { return c_str() + size(); }
+   // Number of strings sharing the block (0 for the empty string without a block).
+   int32_t useCount() const { return impl_.useCount(); }
+   const Impl* impl() const { return impl_.get(); }
+
    // Modification ----------------------------------------------------------------------
+   void append(const Ch* s, unsigned n)
+   {
+      n = textLength(s, n);
+      if (n == 0)
+         return;
+      if (!impl_) {
+         assign(s, n);
+         return;
+      }
+      // Own text needs no copy: in place, the source is read up to its 0 (at the latest the
+      // terminator) before anything behind it is written; growing keeps the old block alive.
+      const uint32_t old = impl_->length;
+      if (writable(old + n)) {
+         copyN(impl_->data + old, s, n);
+         impl_->length = old + n;
+         impl_->data[old + n] = 0;
+         return;
+      }
+      LightweightString grown;
+      grown.join(impl_->data, old, nullptr, n);
+      copyN(grown.impl_->data + old, s, n);
+      impl_ = std::move(grown.impl_);
+   }
+
+   LightweightString& operator+=(const Ch* s)
+   {
+      append(s, Ops::len(s));
+      return *this;
+   }
+
+   void push_back(Ch ch)
+   {
+      if (ch == 0)
+         return;
+      if (impl_ && writable(impl_->length + 1)) {
+         impl_->data[impl_->length++] = ch;
+         impl_->data[impl_->length] = 0;
+         return;
+      }
+      growBy(ch);
+   }
+
+   // pos == length appends; pos beyond the length does nothing.
+   void insert(unsigned pos, const Ch* s, unsigned n)
+   {
+      if (!s)
+         return;
+      n = textLength(s, n);
+      const uint32_t len = size();
+      if (pos > len)
+         return;
+      if (pos == len) {
+         append(s, n);
+         return;
+      }
+      if (n == 0)
+         return;
+      LightweightString out;
+      out.createImpl(len + n, true);
+      copyChars(out.impl_->data, impl_->data, pos);
+      copyN(out.impl_->data + pos, s, n);
+      copyChars(out.impl_->data + pos + n, impl_->data + pos, len - pos);
+      impl_ = std::move(out.impl_);
+   }
+
+   // Replaces n characters at pos (npos or past the end: up to the end) by m characters of s.
+   void replace(unsigned pos, unsigned n, const Ch* s, unsigned m)
+   {
+      const uint32_t len = size();
+      if (pos >= len)
+         return;
+      if (n == npos || uint64_t(pos) + n > len)
+         n = len - pos;
+      m = textLength(s, m);
+      LightweightString out;
+      out.createImpl(len - n + m, true);
+      if (out.impl_) {
+         copyChars(out.impl_->data, impl_->data, pos);
+         copyN(out.impl_->data + pos, s, m);
+         copyChars(out.impl_->data + pos + m, impl_->data + pos + n, len - pos - n);
+      }
+      impl_ = std::move(out.impl_);
+   }
+
+   // A position beyond the length erases nothing (resizing there would leave unset characters).
+   void erase(unsigned pos, unsigned n = npos)
+   {
+      if (pos > size())
+         return;
+      if (n != npos && uint64_t(pos) + n < size())
+         replace(pos, n, nullptr, 0);
+      else
+         resize(pos);
+   }
+
+   // Characters beyond the old length are not set.
+   void resize(unsigned n)
+   {
+      const uint32_t len = size();
+      if (n == len)
+         return;
+      if (n == 0) {
+         impl_.reset();
+         return;
+      }
+      if (writable(n)) {
+         impl_->length = n;
+         impl_->data[n] = 0;
+         return;
+      }
+      if (len == 0) {
+         resizeFor(n);
+         return;
+      }
+      LightweightString out;
+      out.createImpl(n, true);
+      copyChars(out.impl_->data, impl_->data, n < len ? n : len);
+      impl_ = std::move(out.impl_);
+   }
+
    // When the capacity is below n + 1, moves the text into an exact block of capacity n + 1.
+   // On the empty string this makes a block of length 0 for later appends to fill in place.
    void reserve(unsigned n)
    {
       if (capacity() >= n + 1 || (n == 0 && !impl_))
@@ -162,36 +314,153 @@ public:
       const uint32_t len = size();
       ImplPtr block = makeBlock(len, n + 1);
       if (len)
-         std::memcpy(block->data, impl_->data, len * sizeof(Ch));
-      impl_ = block;
+         copyChars(block->data, impl_->data, len);
+      impl_ = std::move(block);
    }
 
-   void push_back(Ch ch)
+   // Gives a shared block up for a private copy of the text.
+   void unshare()
    {
-      if (ch == 0)
+      if (!impl_ || impl_.useCount() == 1)
          return;
-      if (impl_ && impl_.useCount() == 1 && impl_->length + 1 < impl_->capacity) {
-         impl_->data[impl_->length++] = ch;
-         impl_->data[impl_->length] = 0;
+      LightweightString copy;
+      copy.join(impl_->data, impl_->length, nullptr, 0);
+      impl_ = std::move(copy.impl_);
+   }
+
+   void substituteInPlace(Ch from, Ch to)
+   {
+      if (empty() || from == to)
          return;
+      const Ch* first = Traits::find(impl_->data, impl_->length, from);
+      if (!first)
+         return;
+      uint32_t i = static_cast<uint32_t>(first - impl_->data);
+      unshare();
+      for (Ch* text = impl_->data; i < impl_->length; ++i)
+         if (text[i] == from)
+            text[i] = to;
+   }
+
+   // Replaces every occurrence of the plen characters of pattern by the rlen characters of
+   // repl. The search resumes behind each inserted replacement, so its text is never matched
+   // again. An empty pattern changes nothing.
+   void substitute(const Ch* pattern, unsigned plen, const Ch* repl, unsigned rlen)
+   {
+      if (!pattern || plen == 0)
+         return;
+      if (plen == npos)
+         plen = Ops::len(pattern);
+      rlen = textLength(repl, rlen);
+      // Each replacement moves the text to a new block: copy arguments that live in the old one.
+      LightweightString patternCopy, replCopy;
+      if (aliases(pattern)) {
+         patternCopy.join(pattern, plen, nullptr, 0);
+         pattern = patternCopy.c_str();
       }
-      LightweightString grown;
-      grown.join(c_str(), size(), nullptr, 1);
-      const_cast<Ch*>(grown.c_str())[grown.size() - 1] = ch;
-      *this = grown;
+      if (aliases(repl)) {
+         replCopy.join(repl, rlen, nullptr, 0);
+         repl = replCopy.c_str();
+      }
+      uint32_t from = 0;
+      for (int32_t at; (at = findN(pattern, plen, from)) >= 0;) {
+         replace(static_cast<uint32_t>(at), plen, repl, rlen);
+         from = static_cast<uint32_t>(at) + rlen;
+      }
    }
 
-   // On a fresh string: a growth block of la + lb characters, a's then b's; a part that is
-   // null or empty is not written and its positions are left for the caller.
-   void join(const Ch* a, unsigned la, const Ch* b, unsigned lb)
+   // Queries and derived strings -------------------------------------------------------
+   LightweightString substr(unsigned pos, unsigned n = npos) const
    {
-      createImpl(la + lb, true);
-      if (!impl_)
-         return;
-      if (a && la)
-         std::memcpy(impl_->data, a, la * sizeof(Ch));
-      if (b && lb)
-         std::memcpy(impl_->data + la, b, lb * sizeof(Ch));
+      LightweightString out;
+      const uint32_t len = size();
+      if (pos >= len)
+         return out;
+      if (n == npos || uint64_t(pos) + n > len)
+         n = len - pos;
+      out.join(impl_->data + pos, n, nullptr, 0);
+      return out;
+   }
+
+   // Index of the first occurrence of pattern at or after from, or -1.
+   int32_t find(const Ch* pattern, unsigned from = 0) const
+   {
+      if (from >= size())
+         return -1;
+      if (!pattern)
+         return static_cast<int32_t>(from);
+      const Ch* at = Ops::str(impl_->data + from, pattern);
+      return at ? static_cast<int32_t>(at - impl_->data) : -1;
+   }
+
+   // Index of the last character at or before from (npos: the last one) that occurs in set, or -1.
+   int32_t find_last_of(const Ch* set, unsigned from = npos) const
+   {
+      const uint32_t len = size();
+      const uint32_t setLength = Ops::len(set);
+      if (len == 0 || setLength == 0)
+         return -1;
+      for (uint32_t i = from < len ? from + 1 : len; i-- > 0;)
+         if (Traits::find(set, setLength, impl_->data[i]))
+            return static_cast<int32_t>(i);
+      return -1;
+   }
+
+   bool startsWith(const Ch* s, bool caseSensitive = true) const
+   {
+      if (!s || empty())
+         return false;
+      const uint32_t n = Ops::len(s);
+      return (caseSensitive ? Ops::ncmp(impl_->data, s, n) : Ops::nicmp(impl_->data, s, n)) == 0;
+   }
+
+   bool endsWith(const Ch* s, bool caseSensitive = true) const
+   {
+      if (!s || empty())
+         return false;
+      const uint32_t n = Ops::len(s);
+      if (n > size())
+         return false;
+      const Ch* tail = impl_->data + (impl_->length - n);
+      return (caseSensitive ? Ops::cmp(tail, s) : Ops::icmp(tail, s)) == 0;
+   }
+
+   LightweightString operator+(const Ch* s) const
+   {
+      LightweightString out;
+      out.join(c_str(), size(), s, Ops::len(s));
+      return out;
+   }
+
+   LightweightString operator+(const LightweightString& s) const
+   {
+      LightweightString out;
+      out.join(c_str(), size(), s.c_str(), s.size());
+      return out;
+   }
+
+   // Adds ch whatever its value, 0 included.
+   LightweightString operator+(Ch ch) const
+   {
+      LightweightString out;
+      out.join(c_str(), size(), nullptr, 1);
+      out.impl_->data[out.impl_->length - 1] = ch;
+      return out;
+   }
+
+   LightweightString substitute(const LightweightString& pattern, const LightweightString& repl) const
+   {
+      LightweightString out(*this);
+      out.substitute(pattern.c_str(), pattern.size(), repl.c_str(), repl.size());
+      return out;
+   }
+
+   LightweightString substitute(const Ch* pattern, const LightweightString& repl) const
+   {
+      LightweightString out(*this);
+      if (pattern)
+         out.substitute(pattern, Ops::len(pattern), repl.c_str(), repl.size());
+      return out;
    }
 
    // Comparison ------------------------------------------------------------------------
@@ -201,23 +470,35 @@ public:
       if (a == b)
          return 0;
       if (a && *a)
-         return b ? Zb::CharOps<Ch>::cmp(a, b) : 1;
+         return b ? Ops::cmp(a, b) : 1;
       if (!b || !*b)
          return 0;
-      return a ? Zb::CharOps<Ch>::cmp(a, b) : -1;
+      return a ? Ops::cmp(a, b) : -1;
    }
    static int icompare(const Ch* a, const Ch* b)
    {
       if (a == b)
          return 0;
       if (a && *a)
-         return b ? Zb::CharOps<Ch>::icmp(a, b) : 1;
+         return b ? Ops::icmp(a, b) : 1;
       if (!b || !*b)
          return 0;
-      return a ? Zb::CharOps<Ch>::icmp(a, b) : -1;
+      return a ? Ops::icmp(a, b) : -1;
    }
 
-   bool operator==(const LightweightString& o) const { return compare(c_str(), o.c_str()) == 0; }
+   bool operator==(const LightweightString& o) const
+   {
+      // Same block, or same length and characters, settle it without a text walk; anything
+      // else is decided by compare, which stops at a 0 inside the text.
+      const Impl* a = impl_.get();
+      const Impl* b = o.impl_.get();
+      if (a == b)
+         return true;
+      if (a && b && a->length == b->length && a->length != 0 &&
+          std::memcmp(textOf(a), textOf(b), a->length * sizeof(Ch)) == 0)
+         return true;
+      return compare(c_str(), o.c_str()) == 0;
+   }
    bool operator!=(const LightweightString& o) const { return !(*this == o); }
    bool operator==(const Ch* s) const { return compare(c_str(), s) == 0; }
    bool operator!=(const Ch* s) const { return !(*this == s); }
@@ -236,23 +517,87 @@ private:
    static ImplPtr makeBlock(uint32_t len, uint32_t capacity)
    {
       void* raw = OS()->heap()->alloc(sizeof(Impl) + uint64_t(capacity) * sizeof(Ch));
+      if (!raw)
+         throw std::bad_alloc();
       Impl* impl = static_cast<Impl*>(raw);
       impl->data = reinterpret_cast<Ch*>(reinterpret_cast<char*>(raw) + sizeof(Impl));
       impl->length = len;
       impl->capacity = capacity;
-      impl->count = 0;
+      impl->count = 1; // the handle made below holds it
       impl->data[len] = 0;
-      return ImplPtr(impl);
+      return ImplPtr::adoptRaised(&impl->count, impl);
    }
 
+   // The characters of a block lie right behind its fields; computing their address spares
+   // a dependent load where speed matters.
+   static const Ch* textOf(const Impl* impl) { return reinterpret_cast<const Ch*>(impl + 1); }
+
+   // Whether the block may take n characters in place: held alone, terminator slot left.
+   bool writable(uint32_t n) const { return impl_ && n < impl_->capacity && impl_.useCount() == 1; }
+
+   // Whether s points into this string's block.
+   bool aliases(const Ch* s) const
+   {
+      if (!impl_ || !s)
+         return false;
+      const auto at = reinterpret_cast<uintptr_t>(s);
+      const auto first = reinterpret_cast<uintptr_t>(impl_->data);
+      return at >= first && at < first + uintptr_t(impl_->capacity) * sizeof(Ch);
+   }
+
+   // The count of a (text, count) pair: 0 for null, npos for the whole text.
+   static uint32_t textLength(const Ch* s, uint32_t n)
+   {
+      if (!s)
+         return 0;
+      return n == npos ? Ops::len(s) : n;
+   }
+
+   // memcpy rather than the wide character functions, so that sanitizers check both widths.
+   static void copyChars(Ch* dst, const Ch* src, size_t n)
+   {
+      if (n)
+         std::memcpy(dst, src, n * sizeof(Ch));
+   }
+
+   // n characters with strncpy semantics: stops at a 0 in src and fills the rest with 0.
    static void copyN(Ch* dst, const Ch* src, uint32_t n)
    {
-      uint32_t i = 0;
-      if (src)
-         for (; i < n && src[i]; ++i)
-            dst[i] = src[i];
-      for (; i < n; ++i)
-         dst[i] = 0;
+      uint32_t k = n;
+      if (!src)
+         k = 0;
+      else if (const Ch* zero = Traits::find(src, n, Ch(0)))
+         k = static_cast<uint32_t>(zero - src);
+      copyChars(dst, src, k);
+      if (k < n)
+         Traits::assign(dst + k, n - k, Ch(0));
+   }
+
+   // The slow path of push_back, kept out of line so that the fast path inlines.
+   __attribute__((noinline)) void growBy(Ch ch)
+   {
+      LightweightString grown;
+      grown.join(c_str(), size(), nullptr, 1);
+      grown.impl_->data[grown.impl_->length - 1] = ch;
+      impl_ = std::move(grown.impl_);
+   }
+
+   // Index of the first plen characters equal to pattern at or after from, or -1.
+   int32_t findN(const Ch* pattern, uint32_t plen, uint32_t from) const
+   {
+      const uint32_t len = size();
+      if (from >= len || len - from < plen)
+         return -1;
+      const Ch* text = impl_->data;
+      const Ch* last = text + (len - plen);
+      for (const Ch* at = text + from; at <= last; ++at) {
+         at = Traits::find(at, static_cast<size_t>(last - at) + 1, pattern[0]);
+         if (!at)
+            return -1;
+         if (std::memcmp(at, pattern, plen * sizeof(Ch)) == 0)
+            return static_cast<int32_t>(at - text);
+      }
+      return -1;
    }
 
    ImplPtr impl_;

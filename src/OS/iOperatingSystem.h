@@ -4,15 +4,18 @@
 
 class iHeap;
 class iUtils;
+class iFileManager;
 class iThreadManager;
 class iThreadAtomics;
+class iProcessManager;
+class iShell;
 
 // The one road to the operating system. Every accessor returns the address of a manager
 // that lives inside the OS object for the life of the process; never null, never deleted
 // by the caller. The declaration order is part of the contract between deliverables;
-// managers join in their fixed places (file manager after the utilities, then process,
-// window, system information, hardware, media services, images, shell and MIDI after the
-// atomics) as they are built.
+// managers join in their fixed places as they are built (window manager, system
+// information, hardware, media services and images between the process manager and the
+// shell, MIDI last).
 class iOperatingSystem
 {
 public:
@@ -20,8 +23,11 @@ public:
 
    virtual iHeap* heap() = 0;
    virtual iUtils* utils() = 0;
+   virtual iFileManager* fileMgr() = 0;
    virtual iThreadManager* threadMgr() = 0;
    virtual iThreadAtomics* threadAtomics() = 0;
+   virtual iProcessManager* processMgr() = 0;
+   virtual iShell* shell() = 0;
 };
 
 // Builds the OS object on the first call (from any thread) and returns it ever after.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OS/Mac/FileManager.h"
+#include "OS/Mac/ProcessManager.h"
+#include "OS/Mac/Shell.h"
 #include "OS/Mac/ThreadAtomics.h"
 #include "OS/Mac/ThreadManager.h"
 #include "OS/Mac/Utils.h"
@@ -21,13 +24,19 @@ public:
 
    iHeap* heap() override { return &heap_; }
    iUtils* utils() override { return &utils_; }
+   iFileManager* fileMgr() override { return &fileMgr_; }
    iThreadManager* threadMgr() override { return &threadMgr_; }
    iThreadAtomics* threadAtomics() override { return &threadAtomics_; }
+   iProcessManager* processMgr() override { return &processMgr_; }
+   iShell* shell() override { return &shell_; }
 
 private:
+   FileManager fileMgr_;
    Zb::OsHeap heap_;
    Utils utils_;
    ThreadManager threadMgr_;
    ThreadAtomics threadAtomics_;
    NSAutoreleasePool* autoreleasePool_ = nullptr;
+   ProcessManager processMgr_;
+   Shell shell_;
 };

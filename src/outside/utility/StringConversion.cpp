@@ -1,0 +1,133 @@
+#include "outside/utility/StringConversion.h"
+
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
+
+#include <charconv>
+#include <climits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Blanks of the C locale, so that parsing never depends on the user's locale.
+bool isBlank(wchar_t ch)
+{
+   return ch == L' ' || ch == L'\t' || ch == L'\n' || ch == L'\r' || ch == L'\v' || ch == L'\f';
+}
+
+// The text without surrounding blanks, in ASCII; false when a character is not ASCII.
+bool trimmedAscii(const LightweightString<wchar_t>& text, std::string& out)
+{
+   const wchar_t* chars = text.c_str();
+   uint32_t first = 0;
+   uint32_t last = text.size();
+   while (first < last && isBlank(chars[first]))
+      ++first;
+   while (last > first && isBlank(chars[last - 1]))
+      --last;
+   out.clear();
+   for (uint32_t i = first; i < last; ++i) {
+      if (chars[i] <= 0 || chars[i] >= 0x80)
+         return false;
+      out.push_back(static_cast<char>(chars[i]));
+   }
+   return true;
+}
+
+LightweightString<wchar_t> widenAscii(const char* text, size_t length)
+{
+   std::wstring wide(text, text + length);
+   return LightweightString<wchar_t>(wide.c_str(), static_cast<unsigned>(wide.size()));
+}
+
+} // namespace
+
+LightweightString<char> toUTF8(const LightweightString<wchar_t>& text)
+{
+   return OS()->utils()->toUTF8(text);
+}
+
+LightweightString<wchar_t> fromUTF8(const LightweightString<char>& text)
+{
+   return OS()->utils()->fromUTF8(text.c_str(), static_cast<int>(text.size()));
+}
+
+LightweightString<char> StringFromInteger(int64_t value)
+{
+   char buffer[24];
+   const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+   return LightweightString<char>(buffer, static_cast<unsigned>(result.ptr - buffer));
+}
+
+namespace Zb {
+
+LightweightString<wchar_t> WStringFromAscii(const LightweightString<char>& text)
+{
+   std::wstring wide;
+   wide.reserve(text.size());
+   for (uint32_t i = 0; i < text.size(); ++i)
+      wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
+   return LightweightString<wchar_t>(wide.c_str(), static_cast<unsigned>(wide.size()));
+}
+
+LightweightString<wchar_t> WStringFromInteger(int64_t value)
+{
+   char buffer[24];
+   const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+   return widenAscii(buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+int IntFromWString(const LightweightString<wchar_t>& text, int defaultValue)
+{
+   std::string ascii;
+   if (!trimmedAscii(text, ascii) || ascii.empty())
+      return defaultValue;
+   const char* first = ascii.data();
+   const char* last = first + ascii.size();
+   // from_chars takes a minus sign but no plus sign.
+   if (*first == '+' && last - first > 1 && first[1] != '-')
+      ++first;
+   int value = 0;
+   const auto result = std::from_chars(first, last, value);
+   if (result.ec != std::errc() || result.ptr != last)
+      return defaultValue;
+   return value;
+}
+
+double FloatFromWString(const LightweightString<wchar_t>& text, double defaultValue)
+{
+   std::string ascii;
+   if (!trimmedAscii(text, ascii) || ascii.empty())
+      return defaultValue;
+   const char* first = ascii.data();
+   const char* last = first + ascii.size();
+   if (*first == '+' && last - first > 1 && first[1] != '-')
+      ++first;
+   double value = 0;
+   const auto result = std::from_chars(first, last, value, std::chars_format::general);
+   if (result.ec != std::errc() || result.ptr != last)
+      return defaultValue;
+   return value;
+}
+
+LightweightString<wchar_t> WStringFromFloat(double value, unsigned precision, bool stripTrailingZeros)
+{
+   // The longest fixed form of a double has 309 integer digits.
+   std::string buffer(330 + size_t(precision), '\0');
+   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
+                                     static_cast<int>(precision));
+   buffer.resize(static_cast<size_t>(result.ptr - buffer.data()));
+
+   if (stripTrailingZeros && buffer.find('.') != std::string::npos) {
+      while (buffer.back() == '0')
+         buffer.pop_back();
+      if (buffer.back() == '.')
+         buffer.pop_back();
+   }
+   if (buffer.size() > 1 && buffer[0] == '-' && buffer.find_first_not_of("0.", 1) == std::string::npos)
+      buffer.erase(0, 1);
+   return widenAscii(buffer.data(), buffer.size());
+}
+
+} // namespace Zb
