@@ -10,7 +10,7 @@
 class iSettings : public iObject
 {
 public:
-   enum eType
+   enum eType : int32_t
    {
       eUser = 0,
       eGlobal = 1 // any non-zero value

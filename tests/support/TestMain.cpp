@@ -1,5 +1,5 @@
 // Runs a test program in a hermetic environment: HOME and the XDG user folders in a fresh
-// temporary folder that is removed afterwards, and UTC as the time zone.
+// temporary folder that is removed afterwards, UTC as the time zone, and no desktop.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ int main(int argc, char** argv)
       setenv(variable, (root / folder).c_str(), 1);
    }
    setenv("TZ", "UTC", 1);
+   // Nothing a test does may reach a real desktop (opening documents, web pages).
+   setenv("ZB_HEADLESS", "1", 1);
    tzset();
 
    testing::InitGoogleTest(&argc, argv);

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <map>
 
+// The facade's thread manager. Built with the facade, so its constructor must not call
+// OS() or allocate; the table of named events starts empty.
 class ThreadManager : public iThreadManager
 {
 public:
@@ -22,8 +24,11 @@ public:
    Zb::Ptr<iMutex> openMutex(const char* name) const override;
    uint32_t getCurrentThreadID() const override;
    [[noreturn]] void exitCurrentThread() const override;
+   // The calling thread's own registry: no lock, and no thread sees another's objects.
+   // Entries are never removed, not even when the thread ends.
    Zb::Ptr<iObject> getObject(const LightweightString<char>& name) override;
    void setObject(const LightweightString<char>& name, Zb::Ptr<iObject> object) override;
+   // One nanosleep; a signal ends it early.
    void sleep(uint32_t milliseconds) const override;
 
    // The process-wide lock, made on first use.
@@ -34,6 +39,12 @@ public:
    static void MsecToTimespecAbs(timespec& ts, unsigned int ms);
 
 private:
+   using Registry = std::map<LightweightString<char>, Zb::Ptr<iObject>>;
+
+   static Registry& registry();
+
    // Named events live as long as the process; guarded by getLock().
    mutable std::map<LightweightString<char>, Zb::Ptr<iThreadEvent>> namedEvents_;
+   // The calling thread's registry, made on first use.
+   static thread_local Registry* storage_;
 };

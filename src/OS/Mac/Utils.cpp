@@ -1,6 +1,8 @@
 #include "OS/Mac/Utils.h"
 
 #include "OS/Mac/Stacktrace.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "platform/CoreFoundation/CFString.h"
 #include "platform/mach/mach_time.h"
 
@@ -26,17 +28,10 @@ uint64_t monotonicNanoseconds()
    return mach_absolute_time() * timebase.numer / timebase.denom;
 }
 
-// The program's own file name (the part after the last '/' of its path).
+// Whether the program's file name begins with "sarnFable", whatever the case.
 bool programNameBeginsWithSarnFable()
 {
-   char path[PATH_MAX];
-   const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-   if (n <= 0)
-      return false;
-   path[n] = 0;
-   const char* slash = std::strrchr(path, '/');
-   const char* name = slash ? slash + 1 : path;
-   return strncasecmp(name, "sarnFable", 9) == 0;
+   return OS()->fileMgr()->getAppName().startsWith(L"sarnFable", false);
 }
 
 bool isContinuation(unsigned char b)

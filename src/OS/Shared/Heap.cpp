@@ -78,6 +78,11 @@ void* Heap::virtualAlloc(void* address, uint64_t size, eAllocationType type, ePr
 
 void Heap::virtualDeAlloc(void* address, uint32_t size, eAllocationType type)
 {
+   virtualDeAlloc64(address, size, type);
+}
+
+void Heap::virtualDeAlloc64(void* address, uint64_t size, eAllocationType type)
+{
    switch (type) {
    case eRelease:
       if (munmap(address, size) != 0)

@@ -33,6 +33,8 @@ public:
    // 0 becomes 1; above 128 KiB, rounded up to 16 and 16 more; otherwise unchanged.
    static uint64_t adjustedSize(uint64_t size);
    static HeapStats* getHeapStats();
+   // virtualDeAlloc with a 64-bit size, for ranges the interface's 32-bit size cannot carry.
+   static void virtualDeAlloc64(void* address, uint64_t size, eAllocationType type);
 
    // True while an allocation waits for memory; shared by all heaps.
    static bool outOfMemory_;

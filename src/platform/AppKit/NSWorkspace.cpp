@@ -1,0 +1,90 @@
+#include "platform/AppKit/NSWorkspace.h"
+
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+bool onDesktop()
+{
+   if (const char* headless = std::getenv("ZB_HEADLESS"); headless && *headless)
+      return false;
+   const char* x11 = std::getenv("DISPLAY");
+   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+   return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Starts xdg-open on one target and reaps it in the background.
+bool launchOpener(std::string target)
+{
+   if (target.empty() || !onDesktop())
+      return false;
+   // A target that looks like an option would be read as one.
+   if (target[0] == '-')
+      target.insert(0, "./");
+   char program[] = "xdg-open";
+   char* argv[] = {program, target.data(), nullptr};
+   pid_t pid = 0;
+   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+      return false;
+   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+   return true;
+}
+
+} // namespace
+
+NSWorkspace* NSWorkspace::sharedWorkspace()
+{
+   // Never destroyed: callers may use it while the process ends.
+   static NSWorkspace* const workspace = new NSWorkspace;
+   return workspace;
+}
+
+void NSWorkspace::record(eRequest kind, std::vector<std::string> targets)
+{
+   std::lock_guard<std::mutex> hold(mutex_);
+   requests_.push_back({kind, std::move(targets)});
+}
+
+void NSWorkspace::activateFileViewerSelectingURLs(const std::vector<NSURL>& urls)
+{
+   std::vector<std::string> targets;
+   for (const NSURL& url : urls)
+      targets.push_back(url.absoluteString());
+   record(eRevealFiles, targets);
+   if (urls.empty())
+      return;
+   std::string folder = urls.front().path();
+   const size_t slash = folder.find_last_of('/');
+   if (slash != std::string::npos)
+      folder.erase(slash == 0 ? 1 : slash);
+   launchOpener(folder);
+}
+
+bool NSWorkspace::openURL(const NSURL& url)
+{
+   record(eOpenURL, {url.absoluteString()});
+   return launchOpener(url.absoluteString());
+}
+
+bool NSWorkspace::openFile(const std::string& path)
+{
+   record(eOpenFile, {path});
+   return launchOpener(path);
+}
+
+std::vector<NSWorkspace::Request> NSWorkspace::requests() const
+{
+   std::lock_guard<std::mutex> hold(mutex_);
+   return requests_;
+}
+
+void NSWorkspace::clearRequests()
+{
+   std::lock_guard<std::mutex> hold(mutex_);
+   requests_.clear();
+}

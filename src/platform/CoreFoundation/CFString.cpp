@@ -1,5 +1,7 @@
 #include "platform/CoreFoundation/CFString.h"
 
+#include "platform/CoreFoundation/CFBase.h"
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -8,9 +10,8 @@ struct __CFAllocator
 {
 };
 
-struct __CFString
+struct __CFString : __CFType
 {
-   mutable std::atomic<int> retainCount{1};
    std::string utf8;
    CFIndex utf16Length = 0;
 };
@@ -168,13 +169,14 @@ const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding)
 CFTypeRef CFRetain(CFTypeRef object)
 {
    if (object)
-      static_cast<const __CFString*>(object)->retainCount.fetch_add(1);
+      static_cast<const __CFType*>(object)->retainCount.fetch_add(1);
    return object;
 }
 
 void CFRelease(CFTypeRef object)
 {
-   auto* s = const_cast<__CFString*>(static_cast<const __CFString*>(object));
-   if (s && s->retainCount.fetch_sub(1) == 1)
-      delete s;
+   // Any core type: the virtual destructor frees it whole.
+   const auto* o = static_cast<const __CFType*>(object);
+   if (o && o->retainCount.fetch_sub(1) == 1)
+      delete o;
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
+#include <cstdint>
+
+// The identifier of a stored object (project, edit, bin, document, room): a kind letter and
+// a number. Its text form is the letter followed by the number in hexadecimal ("E1f0");
+// the null cookie has no kind and the empty text.
+class UTILITY_API Cookie
+{
+public:
+   Cookie() = default;
+   Cookie(char kind, uint64_t number);
+   // Text that is not a cookie's text gives the null cookie.
+   explicit Cookie(const LightweightString<char>& text);
+
+   bool isNull() const { return kind_ == 0; }
+   char kind() const { return kind_; }
+   uint64_t number() const { return number_; }
+   LightweightString<char> asString() const;
+
+   // Kind first, then number; negative, 0 or positive.
+   int compare(const Cookie& other) const;
+   bool operator==(const Cookie& other) const { return compare(other) == 0; }
+   bool operator!=(const Cookie& other) const { return compare(other) != 0; }
+   bool operator<(const Cookie& other) const { return compare(other) < 0; }
+
+private:
+   char kind_ = 0;
+   uint64_t number_ = 0;
+};

@@ -1,0 +1,53 @@
+#include "outside/utility/ResourceStrings.h"
+
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+namespace {
+
+struct Table
+{
+   std::shared_mutex lock;
+   std::map<ResId, LightweightString<wchar_t>> texts;
+};
+
+// Never destroyed: texts may be read while the process ends.
+Table& table()
+{
+   static Table* const instance = new Table;
+   return *instance;
+}
+
+} // namespace
+
+LightweightString<wchar_t> resourceStrW(ResId id, ResStrFmt)
+{
+   Table& t = table();
+   {
+      std::shared_lock<std::shared_mutex> hold(t.lock);
+      const auto found = t.texts.find(id);
+      if (found != t.texts.end())
+         return found->second;
+   }
+   const std::wstring placeholder = L"<res " + std::to_wstring(id) + L">";
+   return LightweightString<wchar_t>(placeholder.c_str());
+}
+
+void addResourceString(ResId id, const LightweightString<wchar_t>& text)
+{
+   Table& t = table();
+   std::unique_lock<std::shared_mutex> hold(t.lock);
+   t.texts[id] = text;
+}
+
+void addResourceStrings(const ResourceStringEntry* entries, size_t count)
+{
+   if (!entries)
+      return;
+   Table& t = table();
+   std::unique_lock<std::shared_mutex> hold(t.lock);
+   for (size_t i = 0; i < count; ++i)
+      t.texts[entries[i].id] = LightweightString<wchar_t>(entries[i].text);
+}

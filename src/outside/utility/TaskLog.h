@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/utility/CriticalSection.h"
+#include "outside/utility/StdAllocator.h"
+#include "outside/utility/iTaskLog.h"
+
+#include <vector>
+
+// A task log kept in memory. Thread-safe.
+class UTILITY_API TaskLog : public iTaskLog
+{
+public:
+   struct Item
+   {
+      LightweightString<wchar_t> text;
+      int outputType;
+      int indent;
+   };
+   using Items = std::vector<Item, StdAllocator<Item>>;
+
+   void write(const LightweightString<wchar_t>& text, int outputType) override;
+   void updateProgress(double fraction, const LightweightString<wchar_t>& text) override;
+   void incIndent() override;
+   void decIndent() override;
+   double getProgress() const override;
+
+   Items getItems() const;
+   LightweightString<wchar_t> getProgressText() const;
+
+private:
+   mutable CriticalSection lock_;
+   Items items_;
+   int indent_ = 0;
+   double progress_ = 0;
+   LightweightString<wchar_t> progressText_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Foundation/NSURL.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The shared workspace: the file browser and the default applications of the desktop.
+//
+// Every request is kept, oldest first, in a journal that tests read. Only on a real desktop
+// (DISPLAY or WAYLAND_DISPLAY set, ZB_HEADLESS not set) is the request also handed to
+// xdg-open, started directly with an argument vector; no shell ever sees the target.
+// Thread-safe.
+class NSWorkspace
+{
+public:
+   enum eRequest
+   {
+      eRevealFiles,
+      eOpenURL,
+      eOpenFile
+   };
+
+   struct Request
+   {
+      eRequest kind;
+      std::vector<std::string> targets; // URLs for eRevealFiles and eOpenURL, a path for eOpenFile
+   };
+
+   static NSWorkspace* sharedWorkspace();
+
+   // The file browser with those files selected. xdg-open cannot select, so on a desktop it
+   // opens the folder of the first file.
+   void activateFileViewerSelectingURLs(const std::vector<NSURL>& urls);
+   // True when the desktop's opener was started.
+   bool openURL(const NSURL& url);
+   bool openFile(const std::string& path);
+
+   std::vector<Request> requests() const;
+   void clearRequests();
+
+private:
+   NSWorkspace() = default;
+
+   void record(eRequest kind, std::vector<std::string> targets);
+
+   mutable std::mutex mutex_;
+   std::vector<Request> requests_;
+};

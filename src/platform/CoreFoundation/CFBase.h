@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// What every object of the platform's core types shares: one reference count, and a virtual
+// destructor so that CFRelease frees an object of any type. Objects are created holding one
+// reference (the platform's create rule); CFRetain and CFRelease may be called from any thread.
+
+using CFTypeRef = const void*;
+using CFIndex = long;
+using CFOptionFlags = unsigned long;
+using Boolean = bool;
+using UInt8 = uint8_t;
+using SInt32 = int32_t;
+using CFTimeInterval = double;
+// Seconds since 1 January 2001 UTC.
+using CFAbsoluteTime = double;
+using CFAllocatorRef = const struct __CFAllocator*;
+using CFStringRef = const struct __CFString*;
+
+struct __CFType
+{
+   __CFType() = default;
+   __CFType(const __CFType&) = delete;
+   __CFType& operator=(const __CFType&) = delete;
+   virtual ~__CFType() = default;
+
+   mutable std::atomic<int> retainCount{1};
+};
+
+extern const CFAllocatorRef kCFAllocatorDefault;
+
+CFTypeRef CFRetain(CFTypeRef object);
+void CFRelease(CFTypeRef object);

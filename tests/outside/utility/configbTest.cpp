@@ -1,0 +1,60 @@
+#include "outside/utility/Cookie.h"
+#include "outside/utility/configb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using String = LightweightString<char>;
+
+TEST(configb, InFindsAKeyOrGivesMinusOne)
+{
+   configb block;
+   EXPECT_EQ(block.in("VERSION"), -1);
+   block.set("VERSION", "14.7");
+   block.set("OWNER", "ed");
+   block.set("VERSION", "14.8");
+   EXPECT_EQ(block.size(), 2);
+   ASSERT_EQ(block.in("VERSION"), 0);
+   EXPECT_STREQ(block.valueAt(0).c_str(), "14.8");
+   EXPECT_EQ(block.in("version"), -1) << "keys are exact";
+}
+
+TEST(configb, ReadingAStringGivesTheTextOrTheDefault)
+{
+   configb block;
+   block.set("EMPTY", "");
+   block.set("NAME", "Cut 3");
+   EXPECT_STREQ(block.read<String>("NAME").c_str(), "Cut 3");
+   EXPECT_STREQ(block.read<String>("MISSING").c_str(), "");
+   EXPECT_STREQ(block.read<String>("MISSING", String("fallback")).c_str(), "fallback");
+   EXPECT_STREQ(block.read<String>("EMPTY", String("fallback")).c_str(), "") << "stored empty is not missing";
+}
+
+TEST(configb, ReadingACookieGivesTheStoredOneOrTheNullOne)
+{
+   configb block;
+   block.set("ExportSource", Cookie('E', 0x1f0).asString());
+   EXPECT_EQ(block.read<Cookie>("ExportSource"), Cookie('E', 0x1f0));
+   EXPECT_TRUE(block.read<Cookie>("Missing").isNull());
+}
+
+TEST(Cookie, TextFormRoundTripsAndBadTextIsTheNullCookie)
+{
+   const Cookie edit('E', 0xABCDEF0123456789ull);
+   EXPECT_STREQ(edit.asString().c_str(), "Eabcdef0123456789");
+   EXPECT_EQ(Cookie(edit.asString()), edit);
+   EXPECT_EQ(Cookie(String("P1F")).number(), 0x1Fu);
+   for (const char* bad : {"", "E", "1abc", "Eg", "E12345678901234567", "E 1"})
+      EXPECT_TRUE(Cookie(String(bad)).isNull()) << bad;
+   EXPECT_TRUE(Cookie().asString().empty());
+   EXPECT_TRUE(Cookie('%', 1).isNull());
+}
+
+TEST(Cookie, OrdersByKindThenNumber)
+{
+   EXPECT_LT(Cookie('E', 9), Cookie('P', 1));
+   EXPECT_LT(Cookie('E', 1), Cookie('E', 2));
+   EXPECT_EQ(Cookie('E', 2).compare(Cookie('E', 2)), 0);
+   EXPECT_LT(Cookie(), Cookie('A', 0));
+}
