@@ -8,7 +8,10 @@ class iFileManager;
 class iThreadManager;
 class iThreadAtomics;
 class iProcessManager;
+class iSystemInfo;
+class iHardwareManager;
 class iShell;
+class iMIDI;
 
 // The one road to the operating system. Every accessor returns the address of a manager
 // that lives inside the OS object for the life of the process; never null, never deleted
@@ -27,7 +30,10 @@ public:
    virtual iThreadManager* threadMgr() = 0;
    virtual iThreadAtomics* threadAtomics() = 0;
    virtual iProcessManager* processMgr() = 0;
+   virtual iSystemInfo* systemInfo() = 0;
+   virtual iHardwareManager* hardwareMgr() = 0;
    virtual iShell* shell() = 0;
+   virtual iMIDI* midi() = 0;
 };
 
 // Builds the OS object on the first call (from any thread) and returns it ever after.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
    setenv("TZ", "UTC", 1);
    // Nothing a test does may reach a real desktop (opening documents, web pages).
    setenv("ZB_HEADLESS", "1", 1);
+   // A write to a pipe whose reader a test has closed reports EPIPE instead of ending the
+   // whole program.
+   std::signal(SIGPIPE, SIG_IGN);
    tzset();
 
    testing::InitGoogleTest(&argc, argv);

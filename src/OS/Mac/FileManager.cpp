@@ -5,8 +5,8 @@
 #include "OS/Mac/IOCompletionPort.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
+#include "OS/iSystemInfo.h"
 #include "OS/iUtils.h"
-#include "platform/Foundation/NSHost.h"
 #include "platform/mach-o/dyld.h"
 
 #include <cerrno>
@@ -58,13 +58,9 @@ std::string temporaryFolder()
    return folder;
 }
 
-// The host name up to its first '.', as the system information names the computer.
 LightweightString<wchar_t> computerName()
 {
-   const std::string host = NSHost::currentHostName();
-   const size_t dot = host.find('.');
-   const std::string name = dot == std::string::npos ? host : host.substr(0, dot);
-   return OS()->utils()->fromUTF8(name.c_str(), int(name.size()));
+   return OS()->systemInfo()->getComputerName();
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "OS/Mac/FileManager.h"
+#include "OS/Mac/HardwareManager.h"
+#include "OS/Mac/MIDI.h"
 #include "OS/Mac/ProcessManager.h"
 #include "OS/Mac/Shell.h"
+#include "OS/Mac/SystemInfo.h"
 #include "OS/Mac/ThreadAtomics.h"
 #include "OS/Mac/ThreadManager.h"
 #include "OS/Mac/Utils.h"
@@ -28,7 +31,10 @@ public:
    iThreadManager* threadMgr() override { return &threadMgr_; }
    iThreadAtomics* threadAtomics() override { return &threadAtomics_; }
    iProcessManager* processMgr() override { return &processMgr_; }
+   iSystemInfo* systemInfo() override { return &systemInfo_; }
+   iHardwareManager* hardwareMgr() override { return &hardwareMgr_; }
    iShell* shell() override { return &shell_; }
+   iMIDI* midi() override { return &midi_; }
 
 private:
    FileManager fileMgr_;
@@ -37,6 +43,9 @@ private:
    ThreadManager threadMgr_;
    ThreadAtomics threadAtomics_;
    NSAutoreleasePool* autoreleasePool_ = nullptr;
+   SystemInfo systemInfo_;
    ProcessManager processMgr_;
    Shell shell_;
+   HardwareManager hardwareMgr_;
+   MIDI midi_;
 };

@@ -375,10 +375,31 @@ int waitMilliseconds(CFRunLoopRef loop, double runDeadline)
 
 } // namespace
 
+CFRunLoopRef CFRunLoopGetMain()
+{
+   // Holds one reference for the life of the process.
+   static std::atomic<CFRunLoopRef> mainLoop{nullptr};
+   CFRunLoopRef loop = mainLoop.load(std::memory_order_acquire);
+   if (loop)
+      return loop;
+   CFRunLoopRef made = new __CFRunLoop;
+   if (mainLoop.compare_exchange_strong(loop, made, std::memory_order_acq_rel))
+      return made;
+   CFRelease(made);
+   return loop;
+}
+
 CFRunLoopRef CFRunLoopGetCurrent()
 {
-   if (!currentLoop.loop)
-      currentLoop.loop = new __CFRunLoop;
+   if (!currentLoop.loop) {
+      // The kernel gives the process's first thread the process's own id.
+      if (gettid() == getpid()) {
+         currentLoop.loop = CFRunLoopGetMain();
+         CFRetain(currentLoop.loop);
+      } else {
+         currentLoop.loop = new __CFRunLoop;
+      }
+   }
    return currentLoop.loop;
 }
 

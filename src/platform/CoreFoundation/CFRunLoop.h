@@ -51,6 +51,10 @@ enum : SInt32
 };
 
 CFRunLoopRef CFRunLoopGetCurrent();
+// The main thread's loop (the process's first thread): made by whichever thread asks first, so
+// other threads may post to it before the main thread runs it. Not owned by the caller; it
+// stays valid for the life of the process (posts after the main thread has ended do nothing).
+CFRunLoopRef CFRunLoopGetMain();
 // Runs the calling thread's loop until it is stopped.
 void CFRunLoopRun();
 // Runs the calling thread's loop until it is stopped, `seconds` have passed or, when

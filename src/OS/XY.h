@@ -1,0 +1,19 @@
+#pragma once
+
+// A point, or a size (x the width, y the height).
+template <class T>
+class XY
+{
+public:
+   XY() : x(), y() {}
+   XY(T xValue, T yValue) : x(xValue), y(yValue) {}
+   virtual ~XY() = default;
+   XY(const XY&) = default;
+   XY& operator=(const XY&) = default;
+
+   bool operator==(const XY& other) const { return x == other.x && y == other.y; }
+   bool operator!=(const XY& other) const { return !(*this == other); }
+
+   T x;
+   T y;
+};

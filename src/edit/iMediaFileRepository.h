@@ -1,0 +1,155 @@
+#pragma once
+
+#include "OS/Credentials.h"
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/XY.h"
+#include "OSPrivate/iHTTPServer.h"
+#include "misc/Identified.h"
+#include "outside/editing/ContainerModifier.h"
+#include "outside/editing/Document.h"
+#include "outside/editing/Edit.h"
+#include "outside/editing/LogAttribute.h"
+#include "outside/editing/LogAttributeMap.h"
+#include "outside/utility/Cookie.h"
+#include "outside/utility/StringConversion.h"
+
+#include <cstdint>
+#include <vector>
+
+// A source of media the editor browses and imports from (a media server, a music service).
+// The operations below that have a body are the answers of a repository that does not
+// override them.
+class iMediaFileRepository : public iObject
+{
+public:
+   enum eRemoteAssetType : int32_t
+   {
+      eClip = 1,
+      eSequence = 2,
+      eSubClip = 16,
+      eFile = 2048, // a document
+      eImage = 4096
+   };
+
+   // Results of connect and signIn.
+   enum eLogInRC : int32_t
+   {
+      eLogInSuccess = 0,
+      eLogInRefused = 2 // user name or password refused
+   };
+
+   // An asset as a repository reports it. Copies (moves too) keep the identity stamp,
+   // share the texts and the payload and copy the attribute maps.
+   class RemoteAsset : public iObject, public Identified
+   {
+   public:
+      RemoteAsset() = default;
+      RemoteAsset(const RemoteAsset& other) = default;
+      // Copies: the source keeps every field.
+      RemoteAsset(RemoteAsset&& other) : RemoteAsset(static_cast<const RemoteAsset&>(other)) {}
+      RemoteAsset& operator=(const RemoteAsset& other) = default;
+      RemoteAsset& operator=(RemoteAsset&& other) { return *this = static_cast<const RemoteAsset&>(other); }
+      ~RemoteAsset() override = default;
+
+      eRemoteAssetType type_ = eClip;
+      // The repository's own object for the asset.
+      Zb::Ptr<iObject> payload_;
+      // The asset's id within the repository.
+      LightweightString<wchar_t> id_;
+      // The id under which the asset is, or would be, known in the local project.
+      Cookie cookie_;
+      uint32_t flags_ = 1;
+      // Values shown while browsing.
+      LogAttributeMap browseAttributes_;
+      // Metadata (UTF-8) given to the imported item.
+      LogAttributeMap logAttributes_;
+      LightweightString<wchar_t> text1_;
+      LightweightString<wchar_t> text2_;
+      // Bytes of a document's file.
+      int64_t fileSize_ = 0;
+      // Extension of the full media file.
+      LightweightString<wchar_t> mediaType_;
+      // Where a preview can be read (a virtual file name of the repository's provider).
+      LightweightString<wchar_t> previewLocation_;
+      int64_t value1_ = 0;
+      // Extension of the preview.
+      LightweightString<wchar_t> previewType_;
+      // 0 for documents and images.
+      int32_t frameRate_ = 0;
+      int64_t value2_ = 0;
+      int64_t value3_ = 0;
+      XY<int> size_;
+      int64_t value4_ = 0;
+   };
+
+   // What a repository tells about itself. Copyable and assignable member by member; a
+   // move takes over the connection's option list.
+   class Description
+   {
+   public:
+      LightweightString<wchar_t> name_;
+      LightweightString<wchar_t> description_;
+      LightweightString<wchar_t> text2_;
+      LightweightString<wchar_t> shortName_;
+      // The id of the server behind the repository; empty while not connected.
+      LightweightString<wchar_t> serverID_;
+      LightweightString<wchar_t> productLink_;
+      LightweightString<wchar_t> helpLink_;
+      LightweightString<wchar_t> text7_;
+      // Where the description came from, or the repository is connected to, and as whom.
+      iHTTPServer::ConnectionRequest connection_;
+      int32_t number0_ = 0;
+      int32_t number1_ = 1;
+      int32_t number2_ = 0;
+      int32_t number3_ = 0;
+      // File name of the repository's icon.
+      LightweightString<wchar_t> icon_;
+      float aspectRatio_ = 16.0f / 9.0f;
+
+      // A copy for a caller that only shows it: the connection keeps host, port, user name
+      // and secure flag, but not the password (or token), the request options or the body.
+      Description forDisplay() const
+      {
+         Description copy(*this);
+         copy.connection_.credentials = Credentials(connection_.credentials.getUserName(), LightweightString<wchar_t>());
+         copy.connection_.params = iHTTPServer::RequestParams();
+         return copy;
+      }
+   };
+
+   ~iMediaFileRepository() override = default;
+
+   virtual Description canConnect(const iHTTPServer::ConnectionRequest&) const { return Description(); }
+   // Holds the repository's credentials: see getDisplayDescription.
+   virtual Description getDescription() const = 0;
+   virtual LightweightString<wchar_t> getName() const { return getDescription().name_; }
+   virtual LightweightString<wchar_t> getID() const { return getDescription().connection_.host; }
+   virtual std::vector<int32_t> getImportModes() const { return std::vector<int32_t>{0}; }
+   virtual std::vector<LightweightString<wchar_t>> getRootFolderIDs() const
+   {
+      return std::vector<LightweightString<wchar_t>>{LightweightString<wchar_t>()};
+   }
+   virtual LightweightString<wchar_t> getDisplayName(const LightweightString<wchar_t>&) const
+   {
+      return LightweightString<wchar_t>();
+   }
+   virtual EditPtr openEdit(const RemoteAsset&, eOpenFlags) const { return EditPtr(); }
+   virtual ContainerModifier<Document> openDocument(const RemoteAsset&) const
+   {
+      return ContainerModifier<Document>(Zb::Ptr<Document>(), LightweightString<wchar_t>());
+   }
+   virtual Cookie findLocalItem(const RemoteAsset&) const { return Cookie(); }
+   virtual RemoteAsset findRemoteItem(const Cookie&) const { return RemoteAsset(); }
+   // The asset's metadata value of attribute as wide text; empty when it has none.
+   virtual LightweightString<wchar_t> getAttribute(const RemoteAsset& asset, const LogAttribute& attribute)
+   {
+      return fromUTF8(asset.logAttributes_.find(attribute));
+   }
+   virtual eLogInRC signIn(const Credentials&) { return eLogInRefused; }
+   // True while the description carries a password.
+   virtual bool isAuthenticated() const { return !getDescription().connection_.credentials.getPassword().empty(); }
+
+   // The description without its secrets, for callers that only show it.
+   Description getDisplayDescription() const { return getDescription().forDisplay(); }
+};

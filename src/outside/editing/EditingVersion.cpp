@@ -1,0 +1,6 @@
+#include "outside/editing/EditingVersion.h"
+
+const char* editingDllVersionStr()
+{
+   return ZB_BUILD_VERSION;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "OSPrivate/iHTTPServer.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct curl_slist;
+
+// An HTTP or HTTPS connection over libcurl. Each request takes an easy handle from the
+// connection's pool of idle ones (or makes one) and gives it back afterwards, so requests
+// of several threads run side by side and one thread's requests reuse its kept-alive
+// connection.
+class HTTPServer : public iHTTPServer
+{
+public:
+   // Empty when the request names no usable host or port.
+   static Zb::Ptr<iHTTPServer> create(const ConnectionRequest& request, const std::string& caFile);
+   ~HTTPServer() override;
+
+   Zb::Ptr<iHTTPResponse> post(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body) override;
+   Zb::Ptr<iHTTPResponse> put(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body) override;
+   Zb::Ptr<iHTTPResponse> get(const LightweightString<wchar_t>& path) override;
+   bool download(const LightweightString<wchar_t>& path, HTTPFileSaver& saver, Zb::Ptr<iHTTPResponse>& response) override;
+   Zb::Ptr<iHTTPResponse> del(const LightweightString<wchar_t>& path) override;
+
+private:
+   enum eMethod
+   {
+      eGet,
+      ePost,
+      ePut,
+      eDelete
+   };
+
+   struct Transfer;
+
+   HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile);
+   HTTPServer(const HTTPServer&) = delete;
+   HTTPServer& operator=(const HTTPServer&) = delete;
+
+   // The URL of a path: the connection's address, then the path with every character that
+   // a URL may not hold percent-escaped (characters with a meaning in URLs are kept).
+   std::string urlFor(const LightweightString<wchar_t>& path) const;
+   Zb::Ptr<iHTTPResponse> send(eMethod method, const LightweightString<wchar_t>& path,
+                               const LightweightString<wchar_t>* body, HTTPFileSaver* saver, bool* saved);
+   void* takeHandle();
+   void giveBack(void* handle);
+
+   std::string base_; // "scheme://host[:port]/"
+   std::string userName_;
+   std::string password_;
+   std::string caFile_;
+   curl_slist* headers_ = nullptr;     // the connection's options, for every request
+   curl_slist* jsonHeaders_ = nullptr; // the same, with the type of a JSON body
+
+   std::mutex poolLock_;
+   std::vector<void*> idle_;
+};

@@ -1,0 +1,6 @@
+#include "outside/network/NetworkVersion.h"
+
+const char* networkDllVersionStr()
+{
+   return ZB_BUILD_VERSION;
+}

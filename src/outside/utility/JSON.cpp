@@ -1,0 +1,511 @@
+#include "outside/utility/JSON.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/ZbException.h"
+#include "outside/utility/iMemHolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace JSON {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Owns a parsed document; every element of it holds a reference.
+class Document : public iObject
+{
+public:
+   Json json;
+};
+
+// Deeper documents are refused: copying and writing a document recurse once per level,
+// and a hostile reply must not be able to run the stack out.
+constexpr unsigned kMaxDepth = 1000;
+
+bool tooDeep(const char* text, std::size_t length)
+{
+   unsigned depth = 0;
+   bool inString = false;
+   for (std::size_t i = 0; i < length; ++i) {
+      const char c = text[i];
+      if (inString) {
+         if (c == '\\')
+            ++i;
+         else if (c == '"')
+            inString = false;
+      }
+      else if (c == '"')
+         inString = true;
+      else if (c == '[' || c == '{') {
+         if (++depth > kMaxDepth)
+            return true;
+      }
+      else if ((c == ']' || c == '}') && depth > 0)
+         --depth;
+   }
+   return false;
+}
+
+void logFailure(const char* what)
+{
+   std::string line = "JSON::parse: ";
+   line += what;
+   line += '\n';
+   OS()->utils()->log(line.c_str(), nullptr);
+}
+
+const Json& jsonOf(const void* node)
+{
+   return *static_cast<const Json*>(node);
+}
+
+const Json* member(const void* node, const char* name)
+{
+   const Json& j = jsonOf(node);
+   if (!j.is_object() || !name)
+      return nullptr;
+   auto it = j.find(name);
+   return it == j.end() ? nullptr : &*it;
+}
+
+LightweightString<char> textOf(const Json* j)
+{
+   if (!j || !j->is_string())
+      return LightweightString<char>();
+   const std::string& s = j->get_ref<const std::string&>();
+   return LightweightString<char>(s.data(), unsigned(s.size()));
+}
+
+int64_t intOf(const Json* j, int64_t defaultValue)
+{
+   if (!j || !j->is_number())
+      return defaultValue;
+   if (j->is_number_unsigned()) {
+      const uint64_t u = j->get<uint64_t>();
+      return u > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max() : int64_t(u);
+   }
+   if (j->is_number_integer())
+      return j->get<int64_t>();
+   const double d = std::trunc(j->get<double>());
+   if (d >= 9223372036854775807.0)
+      return std::numeric_limits<int64_t>::max();
+   if (d <= -9223372036854775808.0)
+      return std::numeric_limits<int64_t>::min();
+   return int64_t(d);
+}
+
+double doubleOf(const Json* j, double defaultValue)
+{
+   return j && j->is_number() ? j->get<double>() : defaultValue;
+}
+
+bool boolOf(const Json* j, bool defaultValue)
+{
+   return j && j->is_boolean() ? j->get<bool>() : defaultValue;
+}
+
+const Json* childAt(const void* node, int index)
+{
+   const Json& j = jsonOf(node);
+   if (index < 0 || !(j.is_object() || j.is_array()) || std::size_t(index) >= j.size())
+      return nullptr;
+   if (j.is_array())
+      return &j[std::size_t(index)];
+   auto it = j.begin();
+   std::advance(it, index);
+   return &*it;
+}
+
+std::string dumpOf(const Json& j)
+{
+   // Text that is not UTF-8 is written with replacement characters rather than refused.
+   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+struct ElementAccess
+{
+   static Zb::Ptr<Element> make(const Zb::Ptr<iObject>& document, const void* node)
+   {
+      return node ? Zb::Ptr<Element>(new Element(document, node)) : Zb::Ptr<Element>();
+   }
+   static const void* node(const Element& element) { return element.node_; }
+};
+
+Element::Element(const Zb::Ptr<iObject>& document, const void* node)
+   : document_(document), node_(node)
+{
+}
+
+Element::~Element() = default;
+
+Element::eType Element::getType() const
+{
+   switch (jsonOf(node_).type()) {
+   case Json::value_t::boolean:
+      return eBool;
+   case Json::value_t::number_integer:
+   case Json::value_t::number_unsigned:
+   case Json::value_t::number_float:
+      return eNumber;
+   case Json::value_t::string:
+      return eString;
+   case Json::value_t::array:
+      return eArray;
+   case Json::value_t::object:
+      return eObject;
+   default:
+      return eNull;
+   }
+}
+
+unsigned Element::getNumChildren() const
+{
+   const Json& j = jsonOf(node_);
+   return j.is_object() || j.is_array() ? unsigned(j.size()) : 0;
+}
+
+Zb::Ptr<Element> Element::getChild(int index) const
+{
+   return ElementAccess::make(document_, childAt(node_, index));
+}
+
+Zb::Ptr<Element> Element::getChild(const char* name) const
+{
+   return ElementAccess::make(document_, member(node_, name));
+}
+
+Element::Children Element::getChildren() const
+{
+   Children children;
+   const Json& j = jsonOf(node_);
+   if (!(j.is_object() || j.is_array()))
+      return children;
+   children.reserve(j.size());
+   for (const Json& child : j)
+      children.push_back(ElementAccess::make(document_, &child));
+   return children;
+}
+
+LightweightString<char> Element::getName(int index) const
+{
+   const Json& j = jsonOf(node_);
+   if (!j.is_object() || index < 0 || std::size_t(index) >= j.size())
+      return LightweightString<char>();
+   auto it = j.begin();
+   std::advance(it, index);
+   const std::string& key = it.key();
+   return LightweightString<char>(key.data(), unsigned(key.size()));
+}
+
+LightweightString<char> Element::getString(const char* name) const
+{
+   return textOf(member(node_, name));
+}
+
+LightweightString<wchar_t> Element::getWString(const char* name) const
+{
+   return fromUTF8(getString(name));
+}
+
+bool Element::getBool(const char* name, bool defaultValue) const
+{
+   return boolOf(member(node_, name), defaultValue);
+}
+
+int64_t Element::getInt(const char* name, int64_t defaultValue) const
+{
+   return intOf(member(node_, name), defaultValue);
+}
+
+double Element::getDouble(const char* name, double defaultValue) const
+{
+   return doubleOf(member(node_, name), defaultValue);
+}
+
+bool Element::hasNum(const char* name) const
+{
+   const Json* j = member(node_, name);
+   return j && j->is_number();
+}
+
+bool Element::hasString(const char* name) const
+{
+   const Json* j = member(node_, name);
+   return j && j->is_string();
+}
+
+bool Element::has(const char* name) const
+{
+   return member(node_, name) != nullptr;
+}
+
+unsigned Element::getNumStringAttribs() const
+{
+   const Json& j = jsonOf(node_);
+   if (!j.is_object())
+      return 0;
+   unsigned n = 0;
+   for (const Json& value : j)
+      if (value.is_string())
+         ++n;
+   return n;
+}
+
+LightweightString<char> Element::asString() const
+{
+   return textOf(static_cast<const Json*>(node_));
+}
+
+LightweightString<wchar_t> Element::asWString() const
+{
+   return fromUTF8(asString());
+}
+
+bool Element::asBool(bool defaultValue) const
+{
+   return boolOf(static_cast<const Json*>(node_), defaultValue);
+}
+
+int64_t Element::asInt(int64_t defaultValue) const
+{
+   return intOf(static_cast<const Json*>(node_), defaultValue);
+}
+
+double Element::asDouble(double defaultValue) const
+{
+   return doubleOf(static_cast<const Json*>(node_), defaultValue);
+}
+
+LightweightString<char> Element::toText() const
+{
+   const std::string text = dumpOf(jsonOf(node_));
+   return LightweightString<char>(text.data(), unsigned(text.size()));
+}
+
+Zb::Ptr<Element> parse(const char* text, std::size_t length)
+{
+   if (!text || length == 0)
+      return Zb::Ptr<Element>();
+   if (tooDeep(text, length)) {
+      logFailure("nested too deeply");
+      return Zb::Ptr<Element>();
+   }
+   Document* document = new Document;
+   Zb::Ptr<iObject> hold(document);
+   try {
+      document->json = Json::parse(text, text + length);
+   }
+   catch (const Json::exception& e) {
+      logFailure(e.what());
+      return Zb::Ptr<Element>();
+   }
+   return ElementAccess::make(hold, &document->json);
+}
+
+Zb::Ptr<Element> parse(const LightweightString<char>& text)
+{
+   return parse(text.c_str(), text.size());
+}
+
+Zb::Ptr<Element> parse(const LightweightString<wchar_t>& text)
+{
+   return parse(toUTF8(text));
+}
+
+Zb::Ptr<Element> parse(const Zb::Ptr<iMemHolder>& buffer)
+{
+   if (!buffer)
+      return Zb::Ptr<Element>();
+   return parse(static_cast<const char*>(buffer->getBuffer()), buffer->getUsed());
+}
+
+Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path)
+{
+   Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(path, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   if (!file)
+      return Zb::Ptr<Element>();
+   const uint64_t size = file->getSize();
+   std::string text;
+   text.resize(size);
+   uint64_t done = 0;
+   while (done < size) {
+      const unsigned chunk = unsigned(std::min<uint64_t>(size - done, 1u << 30));
+      const uint32_t got = file->read(text.data() + done, chunk);
+      if (got == 0)
+         break;
+      done += got;
+   }
+   if (done != size)
+      return Zb::Ptr<Element>();
+   return parse(text.data(), text.size());
+}
+
+// Builder
+
+struct Builder::State
+{
+   Json root;
+   bool rootStarted = false;
+   std::vector<Json*> open; // the open containers, outermost first
+
+   [[noreturn]] static void misuse(const char* what)
+   {
+      throw Zb::Exception::RuntimeError(what, __FILE__, __LINE__);
+   }
+
+   Json& top()
+   {
+      if (open.empty())
+         misuse("JSON::Builder: no container is open");
+      return *open.back();
+   }
+
+   void start(const char* name, Json value)
+   {
+      if (open.empty()) {
+         if (rootStarted)
+            misuse("JSON::Builder: the document already has a root");
+         rootStarted = true;
+         root = std::move(value);
+         open.push_back(&root);
+         return;
+      }
+      open.push_back(&insert(name, std::move(value)));
+   }
+
+   void end(bool object)
+   {
+      if (open.empty() || open.back()->is_object() != object)
+         misuse(object ? "JSON::Builder: endChild without an open object" : "JSON::Builder: endArray without an open array");
+      open.pop_back();
+   }
+
+   Json& insert(const char* name, Json value)
+   {
+      Json& container = top();
+      if (container.is_array()) {
+         container.push_back(std::move(value));
+         return container.back();
+      }
+      Json& slot = container[name ? name : ""];
+      slot = std::move(value);
+      return slot;
+   }
+};
+
+Builder::Builder()
+   : state_(new State)
+{
+}
+
+Builder::~Builder()
+{
+   delete state_;
+}
+
+void Builder::startChild(const char* name)
+{
+   state_->start(name, Json::object());
+}
+
+void Builder::endChild()
+{
+   state_->end(true);
+}
+
+void Builder::startArray(const char* name)
+{
+   state_->start(name, Json::array());
+}
+
+void Builder::endArray()
+{
+   state_->end(false);
+}
+
+void Builder::add(const char* name, const char* text)
+{
+   state_->insert(name, Json(text ? text : ""));
+}
+
+void Builder::add(const char* name, const wchar_t* text)
+{
+   add(name, toUTF8(LightweightString<wchar_t>(text)));
+}
+
+void Builder::add(const char* name, const LightweightString<char>& text)
+{
+   state_->insert(name, Json(std::string(text.c_str(), text.size())));
+}
+
+void Builder::add(const char* name, const LightweightString<wchar_t>& text)
+{
+   add(name, toUTF8(text));
+}
+
+void Builder::add(const char* name, bool value)
+{
+   state_->insert(name, Json(value));
+}
+
+void Builder::add(const char* name, int32_t value)
+{
+   state_->insert(name, Json(int64_t(value)));
+}
+
+void Builder::add(const char* name, uint32_t value)
+{
+   state_->insert(name, Json(uint64_t(value)));
+}
+
+void Builder::add(const char* name, int64_t value)
+{
+   state_->insert(name, Json(value));
+}
+
+void Builder::add(const char* name, uint64_t value)
+{
+   state_->insert(name, Json(value));
+}
+
+void Builder::add(const char* name, double value)
+{
+   // JSON has no infinities or NaN; they are written as null, as the library does.
+   state_->insert(name, Json(value));
+}
+
+void Builder::addNull(const char* name)
+{
+   state_->insert(name, Json(nullptr));
+}
+
+void Builder::add(const char* name, const Zb::Ptr<Element>& element)
+{
+   if (!element) {
+      addNull(name);
+      return;
+   }
+   state_->insert(name, jsonOf(ElementAccess::node(*element)));
+}
+
+LightweightString<wchar_t> Builder::getOutput() const
+{
+   if (!state_->open.empty())
+      State::misuse("JSON::Builder: getOutput with a container still open");
+   if (!state_->rootStarted)
+      return LightweightString<wchar_t>();
+   const std::string text = dumpOf(state_->root);
+   return fromUTF8(LightweightString<char>(text.data(), unsigned(text.size())));
+}
+
+} // namespace JSON

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "outside/utility/iTaskLog.h"
+
+// A copyable handle on a task log; copies share the log. An empty handle drops everything
+// written to it, so code can report without checking whether anyone listens.
+class UTILITY_API LoggerHandle
+{
+public:
+   LoggerHandle() = default;
+   explicit LoggerHandle(const Zb::Ptr<iTaskLog>& log) : log_(log) {}
+
+   const Zb::Ptr<iTaskLog>& getLog() const { return log_; }
+
+   // fraction from 0 to 1 (1: done).
+   void updateProgress(double fraction, const LightweightString<wchar_t>& message) const;
+
+private:
+   Zb::Ptr<iTaskLog> log_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+
+namespace GenericParam {
+
+// Limits the values a parameter may take. Constraints see every proposed value, as text,
+// in the order they were added; each answers the text the value may take instead (the
+// proposal itself when it is acceptable).
+class iValueConstraint : public iObject
+{
+public:
+   virtual LightweightString<wchar_t> constrain(const LightweightString<wchar_t>& proposed) const = 0;
+};
+
+} // namespace GenericParam

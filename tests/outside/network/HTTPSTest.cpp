@@ -1,0 +1,102 @@
+#include "OSPrivate/OSPrivate.h"
+
+#include "OS/iOperatingSystem.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
+#include "fakes/HTTPTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using ZbTest::HTTPTestReply;
+using ZbTest::HTTPTestRequest;
+using ZbTest::HTTPTestServer;
+using ZbTest::TestAuthority;
+
+std::string writeFile(const std::string& name, const std::string& text)
+{
+   const std::string path = std::string(std::getenv("HOME")) + "/" + name;
+   FILE* file = std::fopen(path.c_str(), "w");
+   std::fwrite(text.data(), 1, text.size(), file);
+   std::fclose(file);
+   return path;
+}
+
+void trustAuthorityFile(const std::string& path)
+{
+   ASSERT_TRUE(OS()->shell()->getSettings(iSettings::eGlobal)->setValue("HTTPSCAFile", path.c_str(), nullptr));
+}
+
+Zb::Ptr<iHTTPResponse> secureGet(const wchar_t* host, int port)
+{
+   iHTTPServer::ConnectionRequest request;
+   request.host = host;
+   request.port = port;
+   request.secure = true;
+   const Zb::Ptr<iHTTPServer> server = OSPrivate()->network()->createHTTPServer(request);
+   return server ? server->get(L"hello") : Zb::Ptr<iHTTPResponse>();
+}
+
+class HTTPS : public testing::Test
+{
+protected:
+   TestAuthority authority_ = TestAuthority::make();
+   HTTPTestServer peer_{[](const HTTPTestRequest&) {
+                           HTTPTestReply reply;
+                           reply.body = "{\"secure\": true}";
+                           return reply;
+                        },
+                        authority_.server};
+};
+
+} // namespace
+
+TEST_F(HTTPS, TrustsAServerThatTheNamedAuthoritySigned)
+{
+   trustAuthorityFile(writeFile("authority.pem", authority_.authority.certificatePem));
+   const Zb::Ptr<iHTTPResponse> response = secureGet(L"127.0.0.1", peer_.port());
+   ASSERT_TRUE(response);
+   EXPECT_EQ(response->getStatus(), 200);
+   ASSERT_TRUE(response->getBody());
+   EXPECT_EQ(std::string(static_cast<const char*>(response->getBody()->getBuffer()), response->getBody()->getUsed()),
+             "{\"secure\": true}");
+   EXPECT_EQ(peer_.requests().at(0).target, "/hello");
+}
+
+TEST_F(HTTPS, RefusesAServerItCannotVerify)
+{
+   struct Case
+   {
+      const char* why;
+      const wchar_t* host;
+      bool trustOwnAuthority;
+      bool trustOtherAuthority;
+   };
+   const Case cases[] = {
+      {"the system's authorities never signed the test certificate", L"127.0.0.1", false, false},
+      {"another authority signed it", L"127.0.0.1", false, true},
+      {"the certificate is for 127.0.0.1, not for this name", L"localhost", true, false},
+   };
+   for (const Case& c : cases) {
+      std::string file;
+      if (c.trustOwnAuthority)
+         file = writeFile("own.pem", authority_.authority.certificatePem);
+      else if (c.trustOtherAuthority)
+         file = writeFile("other.pem", TestAuthority::make().authority.certificatePem);
+      trustAuthorityFile(file);
+      testing::internal::CaptureStdout();
+      const Zb::Ptr<iHTTPResponse> response = secureGet(c.host, peer_.port());
+      std::fflush(stdout);
+      const std::string logged = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(response) << c.why;
+      EXPECT_EQ(response->getStatus(), iHTTPResponse::eNoConnection) << c.why;
+      EXPECT_FALSE(response->getBody()) << c.why;
+      EXPECT_NE(logged.find("HTTPServer: GET failed"), std::string::npos) << c.why;
+   }
+   EXPECT_EQ(peer_.requestCount(), 0u) << "no request reached an unverified server";
+}

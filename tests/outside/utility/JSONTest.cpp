@@ -1,0 +1,168 @@
+#include "outside/utility/ByteBufferImpl.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/ZbException.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iUtils.h"
+#include "OS/iOperatingSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Zb::Ptr<JSON::Element> parse(const std::string& text)
+{
+   return JSON::parse(text.data(), text.size());
+}
+
+} // namespace
+
+TEST(JSON, MembersKeepTheirDocumentOrder)
+{
+   const auto root = parse(R"({"zeta": 1, "alpha": "a", "mid": [true, null], "beta": {"x": 2}})");
+   ASSERT_TRUE(root);
+   ASSERT_EQ(root->getType(), JSON::Element::eObject);
+   ASSERT_EQ(root->getNumChildren(), 4u);
+   const char* names[] = {"zeta", "alpha", "mid", "beta"};
+   for (int i = 0; i < 4; ++i)
+      EXPECT_STREQ(root->getName(i).c_str(), names[i]) << i;
+   EXPECT_EQ(root->getChild(0)->asInt(), 1) << "getChild(0) is the first member";
+   EXPECT_EQ(root->toText(), R"({"zeta":1,"alpha":"a","mid":[true,null],"beta":{"x":2}})") << "written back in order";
+}
+
+TEST(JSON, MemberLookupsGiveDefaultsForAbsentOrOtherTypes)
+{
+   const auto root = parse(R"({"text": "h\u00e9", "num": 42.9, "big": 1e300, "flag": true, "obj": {"a": 1}})");
+   ASSERT_TRUE(root);
+   EXPECT_STREQ(root->getString("text").c_str(), "h\xC3\xA9");
+   EXPECT_TRUE(root->getWString("text") == L"h\u00e9");
+   EXPECT_EQ(root->getInt("num"), 42) << "fractions cut towards zero";
+   EXPECT_EQ(root->getInt("big"), INT64_MAX) << "clamped";
+   EXPECT_DOUBLE_EQ(root->getDouble("num"), 42.9);
+   EXPECT_TRUE(root->getBool("flag", false));
+
+   EXPECT_TRUE(root->getString("missing").empty());
+   EXPECT_TRUE(root->getString("num").empty()) << "a number is not text";
+   EXPECT_EQ(root->getInt("text", -7), -7);
+   EXPECT_TRUE(root->getBool("missing", true));
+   EXPECT_FALSE(root->getChild("missing"));
+   EXPECT_FALSE(root->getChild(9));
+   EXPECT_FALSE(root->getChild(-1));
+   EXPECT_TRUE(root->hasNum("num"));
+   EXPECT_FALSE(root->hasNum("text"));
+   EXPECT_TRUE(root->hasString("text"));
+   EXPECT_EQ(root->getNumStringAttribs(), 1u);
+   EXPECT_FALSE(root->getChild("obj")->getChild("a")->isObject());
+}
+
+TEST(JSON, ChildOutlivesItsParentAndDocument)
+{
+   Zb::Ptr<JSON::Element> child;
+   {
+      auto root = parse(R"({"list": [{"id": 5}, {"id": 6}]})");
+      ASSERT_TRUE(root);
+      child = root->getChild("list")->getChildren().at(1);
+   }
+   ASSERT_TRUE(child);
+   EXPECT_EQ(child->getInt("id"), 6);
+}
+
+TEST(JSON, TextThatIsNotJSONGivesNoElementAndALogLine)
+{
+   for (const std::string text : {"{", "{\"a\": }", "[1, 2", "nul", "{\"a\": 1} trailing", "\xFF\xFE"}) {
+      testing::internal::CaptureStdout();
+      const auto element = parse(text);
+      std::fflush(stdout);
+      const std::string output = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(element) << text;
+      EXPECT_NE(output.find("JSON::parse"), std::string::npos) << "one log line for " << text;
+   }
+   EXPECT_FALSE(JSON::parse(nullptr, 0));
+   EXPECT_FALSE(JSON::parse(LightweightString<char>()));
+}
+
+TEST(JSON, DeeplyNestedTextIsRefusedNotOverflowed)
+{
+   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+   testing::internal::CaptureStdout();
+   EXPECT_FALSE(parse(deep));
+   testing::internal::GetCapturedStdout();
+
+   const std::string fine = std::string(500, '[') + std::string(500, ']');
+   EXPECT_TRUE(parse(fine)) << "ordinary nesting still parses";
+}
+
+TEST(JSON, ParsesTheUsedBytesOfABuffer)
+{
+   const char text[] = R"({"a": 1})";
+   Zb::Ptr<ByteBufferImpl> buffer(new ByteBufferImpl(64));
+   std::memset(buffer->getBuffer(), '!', 64);
+   std::memcpy(buffer->getBuffer(), text, sizeof text - 1);
+   buffer->setUsed(sizeof text - 1);
+   const auto element = JSON::parse(Zb::Ptr<iMemHolder>(buffer));
+   ASSERT_TRUE(element) << "the unused tail is not read";
+   EXPECT_EQ(element->getInt("a"), 1);
+   EXPECT_FALSE(JSON::parse(Zb::Ptr<iMemHolder>()));
+}
+
+TEST(JSON, ParsesAFileAndRefusesAMissingOne)
+{
+   const std::string path = std::string(std::getenv("HOME")) + "/doc.json";
+   FILE* file = std::fopen(path.c_str(), "w");
+   ASSERT_TRUE(file);
+   std::fputs(R"({"name": "layout"})", file);
+   std::fclose(file);
+   const LightweightString<wchar_t> widePath = OS()->utils()->fromUTF8(path.c_str(), -1);
+   const auto element = JSON::parseFile(widePath);
+   ASSERT_TRUE(element);
+   EXPECT_STREQ(element->getString("name").c_str(), "layout");
+   EXPECT_FALSE(JSON::parseFile(widePath + L".missing"));
+}
+
+TEST(JSONBuilder, WritesNestedObjectsAndArraysInOrder)
+{
+   JSON::Builder builder;
+   builder.startChild("ignored");
+   builder.add("b", 1);
+   builder.add("a", L"wide \u00e9");
+   builder.startArray("list");
+   builder.add(nullptr, true);
+   builder.startChild(nullptr);
+   builder.add("x", int64_t(-5));
+   builder.endChild();
+   builder.add(nullptr, 2.5);
+   builder.endArray();
+   builder.addNull("none");
+   builder.add("quote", "say \"hi\"\n");
+   builder.add("copy", parse(R"({"k": [1]})"));
+   builder.endChild();
+   EXPECT_TRUE(builder.getOutput() ==
+               L"{\"b\":1,\"a\":\"wide \u00e9\",\"list\":[true,{\"x\":-5},2.5],\"none\":null,"
+               L"\"quote\":\"say \\\"hi\\\"\\n\",\"copy\":{\"k\":[1]}}");
+   const auto back = JSON::parse(builder.getOutput());
+   ASSERT_TRUE(back) << "the output parses";
+   EXPECT_STREQ(back->getName(0).c_str(), "b");
+}
+
+TEST(JSONBuilder, MisuseIsABrokenInvariant)
+{
+   {
+      JSON::Builder builder;
+      EXPECT_THROW(builder.endChild(), Zb::Exception::RuntimeError) << "nothing open";
+      EXPECT_THROW(builder.add("a", 1), Zb::Exception::RuntimeError) << "no container";
+   }
+   {
+      JSON::Builder builder;
+      builder.startArray(nullptr);
+      EXPECT_THROW(builder.endChild(), Zb::Exception::RuntimeError) << "an array is not an object";
+      EXPECT_THROW(builder.getOutput(), Zb::Exception::RuntimeError) << "still open";
+      builder.endArray();
+      EXPECT_THROW(builder.startChild(nullptr), Zb::Exception::RuntimeError) << "a second root";
+      EXPECT_TRUE(builder.getOutput() == L"[]");
+   }
+   EXPECT_TRUE(JSON::Builder().getOutput().empty()) << "an empty builder writes nothing";
+}
