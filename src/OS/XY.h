@@ -14,6 +14,9 @@ public:
    bool operator==(const XY& other) const { return x == other.x && y == other.y; }
    bool operator!=(const XY& other) const { return !(*this == other); }
 
+   XY operator+(const XY& other) const { return XY(x + other.x, y + other.y); }
+   XY operator-(const XY& other) const { return XY(x - other.x, y - other.y); }
+
    T x;
    T y;
 };

@@ -2,6 +2,7 @@
 
 #include "OS/Mac/FileManager.h"
 #include "OS/Mac/HardwareManager.h"
+#include "OS/Mac/ImageManager.h"
 #include "OS/Mac/MIDI.h"
 #include "OS/Mac/ProcessManager.h"
 #include "OS/Mac/Shell.h"
@@ -33,6 +34,7 @@ public:
    iProcessManager* processMgr() override { return &processMgr_; }
    iSystemInfo* systemInfo() override { return &systemInfo_; }
    iHardwareManager* hardwareMgr() override { return &hardwareMgr_; }
+   iImageManager* imageManager() override { return &imageManager_; }
    iShell* shell() override { return &shell_; }
    iMIDI* midi() override { return &midi_; }
 
@@ -46,6 +48,7 @@ private:
    SystemInfo systemInfo_;
    ProcessManager processMgr_;
    Shell shell_;
+   ImageManager imageManager_;
    HardwareManager hardwareMgr_;
    MIDI midi_;
 };

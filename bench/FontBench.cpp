@@ -1,0 +1,67 @@
+// Measuring label texts with a font and its line cache, against cairo's text extents for the
+// same font file, which is what a C++ programmer on Linux would call directly.
+#include "OS/Mac/Font.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo-ft.h>
+#include <cairo.h>
+
+#include <string>
+
+namespace {
+
+const wchar_t* const kTexts[] = {L"Timeline 1 - Scene 4 take 2", L"00:01:23:12", L"Audio A1",
+                                 L"Export settings...", L"Render in progress 42%"};
+const char* const kUtf8Texts[] = {"Timeline 1 - Scene 4 take 2", "00:01:23:12", "Audio A1", "Export settings...",
+                                  "Render in progress 42%"};
+
+Zb::Ptr<Font> makeFont()
+{
+   return Zb::Ptr<Font>(new Font(LightweightString<wchar_t>(L"DejaVu Sans"), 16, 0, 0));
+}
+
+void BM_FontMeasureCached(benchmark::State& state)
+{
+   const Zb::Ptr<Font> font = makeFont();
+   LightweightString<wchar_t> texts[5];
+   for (int i = 0; i < 5; ++i)
+      texts[i] = LightweightString<wchar_t>(kTexts[i]);
+   int i = 0;
+   for (auto _ : state)
+      benchmark::DoNotOptimize(font->measure(texts[i++ % 5], -1));
+}
+BENCHMARK(BM_FontMeasureCached);
+
+void BM_FontMeasureUncached(benchmark::State& state)
+{
+   const Zb::Ptr<Font> font = makeFont();
+   LightweightString<wchar_t> texts[5];
+   for (int i = 0; i < 5; ++i)
+      texts[i] = LightweightString<wchar_t>(kTexts[i]);
+   int i = 0;
+   for (auto _ : state) {
+      font->clearLineCache();
+      benchmark::DoNotOptimize(font->measure(texts[i++ % 5], -1));
+   }
+}
+BENCHMARK(BM_FontMeasureUncached);
+
+void BM_CairoTextExtents(benchmark::State& state)
+{
+   const Zb::Ptr<Font> font = makeFont();
+   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+   cairo_t* cr = cairo_create(surface);
+   cairo_set_font_face(cr, CTFontGetCairoFontFace(font->ctFont()));
+   cairo_set_font_size(cr, CTFontGetSize(font->ctFont()));
+   int i = 0;
+   for (auto _ : state) {
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, kUtf8Texts[i++ % 5], &extents);
+      benchmark::DoNotOptimize(extents.x_advance);
+   }
+   cairo_destroy(cr);
+   cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoTextExtents);
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "platform/CoreText/CTLine.h"
+
+#include "platform/CoreFoundation/CFNumber.h"
+
+#include <cairo.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+const CFStringRef kCTFontAttributeName =
+   CFStringCreateWithCString(kCFAllocatorDefault, "NSFont", kCFStringEncodingUTF8);
+const CFStringRef kCTForegroundColorFromContextAttributeName =
+   CFStringCreateWithCString(kCFAllocatorDefault, "CTForegroundColorFromContext", kCFStringEncodingUTF8);
+
+struct __CFAttributedString : __CFType
+{
+   ~__CFAttributedString() override
+   {
+      CFRelease(string);
+      if (attributes)
+         CFRelease(attributes);
+   }
+   CFStringRef string = nullptr;
+   CFDictionaryRef attributes = nullptr;
+};
+
+struct __CTRun : __CFType
+{
+   ~__CTRun() override { CFRelease(font); }
+   CTFontRef font = nullptr;
+   std::vector<CGGlyph> glyphs;
+   std::vector<NSPoint> positions;
+   std::vector<double> advances;
+   std::vector<CFIndex> indices;
+};
+
+struct __CTLine : __CFType
+{
+   ~__CTLine() override
+   {
+      CFRelease(runs);
+      CFRelease(font);
+   }
+   CTFontRef font = nullptr;
+   CFArrayRef runs = nullptr;
+   CFIndex glyphCount = 0;
+   double width = 0;
+   bool contextColour = false;
+};
+
+namespace {
+
+// Code points of valid UTF-8 (the platform strings hold nothing else).
+std::vector<uint32_t> codePoints(const char* s)
+{
+   std::vector<uint32_t> out;
+   const auto* p = reinterpret_cast<const unsigned char*>(s);
+   while (p && *p) {
+      uint32_t cp = *p;
+      int extra = 0;
+      if (cp >= 0xF0) {
+         cp &= 0x07;
+         extra = 3;
+      } else if (cp >= 0xE0) {
+         cp &= 0x0F;
+         extra = 2;
+      } else if (cp >= 0xC0) {
+         cp &= 0x1F;
+         extra = 1;
+      }
+      ++p;
+      for (int i = 0; i < extra && *p; ++i, ++p)
+         cp = (cp << 6) | (*p & 0x3F);
+      out.push_back(cp);
+   }
+   return out;
+}
+
+} // namespace
+
+CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef, CFStringRef string, CFDictionaryRef attributes)
+{
+   if (!string)
+      return nullptr;
+   auto* a = new __CFAttributedString;
+   a->string = static_cast<CFStringRef>(CFRetain(string));
+   a->attributes = attributes ? static_cast<CFDictionaryRef>(CFRetain(attributes)) : nullptr;
+   return a;
+}
+
+CFStringRef CFAttributedStringGetString(CFAttributedStringRef string)
+{
+   return string ? string->string : nullptr;
+}
+
+CFIndex CFAttributedStringGetLength(CFAttributedStringRef string)
+{
+   return string ? CFStringGetLength(string->string) : 0;
+}
+
+CTLineRef CTLineCreateWithAttributedString(CFAttributedStringRef string)
+{
+   if (!string || !string->attributes)
+      return nullptr;
+   const auto font = static_cast<CTFontRef>(CFDictionaryGetValue(string->attributes, kCTFontAttributeName));
+   if (!font)
+      return nullptr;
+   const auto colour = static_cast<CFBooleanRef>(
+      CFDictionaryGetValue(string->attributes, kCTForegroundColorFromContextAttributeName));
+
+   const std::vector<uint32_t> chars = codePoints(CFStringGetCStringPtr(string->string, kCFStringEncodingUTF8));
+   const CFIndex n = CFIndex(chars.size());
+
+   auto* run = new __CTRun;
+   run->font = static_cast<CTFontRef>(CFRetain(font));
+   run->glyphs.resize(chars.size());
+   run->advances.resize(chars.size());
+   run->positions.resize(chars.size());
+   run->indices.resize(chars.size());
+   CTFontGetGlyphsForCharacters(font, chars.data(), run->glyphs.data(), n);
+   CTFontGetAdvancesForGlyphs(font, kCTFontOrientationHorizontal, run->glyphs.data(), run->advances.data(), n);
+   double x = 0;
+   for (CFIndex i = 0; i < n; ++i) {
+      run->positions[i] = NSPoint{x, 0};
+      run->indices[i] = i;
+      x += run->advances[i];
+   }
+
+   auto* line = new __CTLine;
+   line->font = static_cast<CTFontRef>(CFRetain(font));
+   line->glyphCount = n;
+   line->width = x;
+   line->contextColour = CFBooleanGetValue(colour);
+   // An empty string has no runs.
+   const void* runs[1] = {run};
+   line->runs = CFArrayCreate(kCFAllocatorDefault, runs, n > 0 ? 1 : 0, &kCFTypeArrayCallBacks);
+   CFRelease(run);
+   return line;
+}
+
+double CTLineGetTypographicBounds(CTLineRef line, CGFloat* ascent, CGFloat* descent, CGFloat* leading)
+{
+   if (ascent)
+      *ascent = line ? CTFontGetAscent(line->font) : 0;
+   if (descent)
+      *descent = line ? CTFontGetDescent(line->font) : 0;
+   if (leading)
+      *leading = line ? CTFontGetLeading(line->font) : 0;
+   return line ? line->width : 0;
+}
+
+CFIndex CTLineGetGlyphCount(CTLineRef line)
+{
+   return line ? line->glyphCount : 0;
+}
+
+CFArrayRef CTLineGetGlyphRuns(CTLineRef line)
+{
+   return line ? line->runs : nullptr;
+}
+
+bool CTLineUsesContextColour(CTLineRef line)
+{
+   return line && line->contextColour;
+}
+
+CFIndex CTRunGetGlyphCount(CTRunRef run)
+{
+   return run ? CFIndex(run->glyphs.size()) : 0;
+}
+
+const CGGlyph* CTRunGetGlyphsPtr(CTRunRef run)
+{
+   return run ? run->glyphs.data() : nullptr;
+}
+
+const NSPoint* CTRunGetPositionsPtr(CTRunRef run)
+{
+   return run ? run->positions.data() : nullptr;
+}
+
+const double* CTRunGetAdvancesPtr(CTRunRef run)
+{
+   return run ? run->advances.data() : nullptr;
+}
+
+const CFIndex* CTRunGetStringIndicesPtr(CTRunRef run)
+{
+   return run ? run->indices.data() : nullptr;
+}
+
+CTFontRef CTRunGetFont(CTRunRef run)
+{
+   return run ? run->font : nullptr;
+}
+
+void CTLineDraw(CTLineRef line, CGContextRef context)
+{
+   cairo_t* cr = CGContextGetCairo(context);
+   if (!line || !cr)
+      return;
+   const CGPoint origin = CGContextGetTextPosition(context);
+   CGFloat rgba[4] = {0, 0, 0, 1};
+   if (line->contextColour)
+      CGContextGetFillColor(context, rgba);
+   cairo_save(cr);
+   cairo_translate(cr, origin.x, origin.y);
+   // Glyph outlines are y-down in cairo's text space; the context is y-up.
+   cairo_scale(cr, 1, -1);
+   cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+   std::vector<cairo_glyph_t> glyphs;
+   for (CFIndex r = 0; r < CFArrayGetCount(line->runs); ++r) {
+      const auto run = static_cast<CTRunRef>(CFArrayGetValueAtIndex(line->runs, r));
+      cairo_font_face_t* face = CTFontGetCairoFontFace(run->font);
+      if (!face)
+         continue;
+      cairo_set_font_face(cr, face);
+      cairo_set_font_size(cr, CTFontGetSize(run->font));
+      glyphs.clear();
+      for (size_t g = 0; g < run->glyphs.size(); ++g)
+         glyphs.push_back(cairo_glyph_t{run->glyphs[g], run->positions[g].x, -run->positions[g].y});
+      cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+   }
+   cairo_restore(cr);
+   CGContextSetTextPosition(context, origin.x + line->width, origin.y);
+}

@@ -1,0 +1,315 @@
+#include "OS/Mac/CocoaImage.h"
+#include "OS/Mac/ImageManager.h"
+#include "OS/iImageManager.h"
+#include "OS/iOperatingSystem.h"
+#include "platform/CoreFoundation/CFString.h"
+#include "platform/CoreFoundation/CFURL.h"
+#include "platform/ImageIO/ImageIO.h"
+
+#include "FileTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Loaded
+{
+   int width = 0;
+   int height = 0;
+   std::string type;
+   std::vector<uint32_t> pixels; // premultiplied, as read back
+};
+
+// Reads a file back through the image files' own reader, whatever its extension.
+Loaded readBack(const std::string& osPath)
+{
+   Loaded result;
+   CFStringRef path = CFStringCreateWithCString(kCFAllocatorDefault, osPath.c_str(), kCFStringEncodingUTF8);
+   CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+   CFRelease(path);
+   CGImageSourceRef source = CGImageSourceCreateWithURL(url, nullptr);
+   CFRelease(url);
+   if (!source)
+      return result;
+   if (CFStringRef type = CGImageSourceGetType(source))
+      result.type = CFStringGetCStringPtr(type, kCFStringEncodingUTF8);
+   if (CGImageRef image = CGImageSourceCreateImageAtIndex(source, 0, nullptr)) {
+      result.width = int(CGImageGetWidth(image));
+      result.height = int(CGImageGetHeight(image));
+      const auto* base = static_cast<const uint8_t*>(CGImageGetBaseAddress(image));
+      for (int y = 0; y < result.height; ++y)
+         for (int x = 0; x < result.width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, base + size_t(y) * CGImageGetBytesPerRow(image) + size_t(x) * 4, 4);
+            result.pixels.push_back(p);
+         }
+      CGImageRelease(image);
+   }
+   CFRelease(source);
+   return result;
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+   int worst = 0;
+   for (int shift = 0; shift < 32; shift += 8)
+      worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+   return worst;
+}
+
+uint32_t premultiplied(uint32_t straight)
+{
+   const uint32_t a = straight >> 24;
+   auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+   return a << 24 | mul((straight >> 16) & 0xFF) << 16 | mul((straight >> 8) & 0xFF) << 8 | mul(straight & 0xFF);
+}
+
+class ImageManagerFiles : public FileTestFolder
+{
+protected:
+   // Smooth opaque gradients in the top rows (JPEG keeps those close), translucent pixels
+   // in the bottom row.
+   static constexpr int kWidth = 32;
+   static constexpr int kHeight = 17;
+
+   static uint32_t opaqueAt(int x, int y)
+   {
+      return 0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 15) << 8 | uint32_t(128 + x);
+   }
+
+   static uint32_t translucentAt(int x)
+   {
+      const uint32_t a = uint32_t(x * 8);
+      return premultiplied(a << 24 | 0xC08040u);
+   }
+
+   static Zb::Ptr<iHostImage> makeImage()
+   {
+      Zb::Ptr<iHostImage> image(new CocoaImage(XY<int>(kWidth, kHeight), 1));
+      image->setAlphaIsPreMultiplied(true);
+      Zb::Ptr<iPixelGuard> lock = image->lock();
+      auto* bytes = static_cast<uint8_t*>(lock->getPixels());
+      for (int y = 0; y < kHeight; ++y)
+         for (int x = 0; x < kWidth; ++x) {
+            const uint32_t p = y == kHeight - 1 ? translucentAt(x) : opaqueAt(x, y);
+            std::memcpy(bytes + size_t(y) * lock->getStride() + size_t(x) * 4, &p, 4);
+         }
+      return image;
+   }
+
+   bool save(const std::string& fileName, int quality = 0)
+   {
+      return OS()->imageManager()->saveImage(makeImage(), name(fileName), quality);
+   }
+};
+
+} // namespace
+
+TEST_F(ImageManagerFiles, EveryFormatRoundTrips)
+{
+   struct Case
+   {
+      const char* file;
+      const char* type;
+      int tolerance; // per channel, opaque pixels
+      bool keepsAlpha;
+   };
+   const Case cases[] = {
+      {"round.png", "public.png", 0, true},
+      {"round.tiff", "public.tiff", 0, true},
+      {"round.tif", "public.tiff", 0, true},
+      {"round.bmp", "com.microsoft.bmp", 0, true},
+      {"round.jpg", "public.jpeg", 12, false},
+      {"round.jpeg", "public.jpeg", 12, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      ASSERT_TRUE(save(c.file, 95));
+      const Loaded loaded = readBack(path(c.file));
+      EXPECT_EQ(loaded.type, c.type);
+      ASSERT_EQ(loaded.width, kWidth);
+      ASSERT_EQ(loaded.height, kHeight);
+      // A lossy coder smears colour across neighbouring rows: the row beside the dark,
+      // translucent one is left out for it.
+      const int opaqueRows = c.tolerance ? kHeight - 2 : kHeight - 1;
+      int worst = 0;
+      for (int y = 0; y < opaqueRows; ++y)
+         for (int x = 0; x < kWidth; ++x)
+            worst = std::max(worst, channelDistance(loaded.pixels[size_t(y * kWidth + x)], opaqueAt(x, y)));
+      EXPECT_LE(worst, c.tolerance);
+      if (c.keepsAlpha) {
+         for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(loaded.pixels[size_t((kHeight - 1) * kWidth + x)], translucentAt(x)) << "translucent pixel " << x;
+      }
+   }
+}
+
+TEST_F(ImageManagerFiles, StraightAlphaImagesAreWrittenAsTheyAre)
+{
+   Zb::Ptr<iHostImage> image(new CocoaImage(XY<int>(2, 1), 1));
+   Zb::Ptr<iPixelGuard> lock = image->lock();
+   const uint32_t pixels[2] = {0x80FF4020u, 0x00123456u};
+   std::memcpy(lock->getPixels(), pixels, sizeof(pixels));
+   for (const char* file : {"straight.png", "straight.tiff", "straight.bmp"}) {
+      ASSERT_TRUE(ImageManager::savePNG(image, name(file), 0)) << file;
+      const Loaded loaded = readBack(path(file));
+      ASSERT_EQ(loaded.pixels.size(), 2u) << file;
+      EXPECT_EQ(loaded.pixels[0], premultiplied(pixels[0])) << file;
+      EXPECT_EQ(loaded.pixels[1], 0u) << file << ": fully transparent";
+   }
+}
+
+TEST_F(ImageManagerFiles, ImageNeverDrawnIsSavedTransparent)
+{
+   Zb::Ptr<iHostImage> image(new CocoaImage(XY<int>(64, 64), 1));
+   ASSERT_TRUE(ImageManager::savePNG(image, name("blank.png"), 0));
+   const Loaded loaded = readBack(path("blank.png"));
+   ASSERT_EQ(loaded.pixels.size(), 64u * 64u);
+   for (uint32_t p : loaded.pixels)
+      ASSERT_EQ(p, 0u) << "defined, cleared pixels";
+}
+
+TEST_F(ImageManagerFiles, FileTypeComesFromTheExtensionAfterTheDot)
+{
+   struct Case
+   {
+      const char* file;
+      const char* type; // null: refused
+   };
+   const Case cases[] = {
+      {"upper.TIF", "public.tiff"}, {"mixed.Jpeg", "public.jpeg"}, {"caps.PNG", "public.png"},
+      {"shout.BMP", "com.microsoft.bmp"}, {"anim.gif", nullptr},    {"nodotpng", nullptr},
+      {"nodottiff", nullptr},         {"plain", nullptr},            {"x.png.txt", nullptr},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(save(c.file), c.type != nullptr) << c.file;
+      if (c.type)
+         EXPECT_EQ(readBack(path(c.file)).type, c.type) << c.file;
+      else
+         EXPECT_FALSE(exists(path(c.file))) << c.file << " is not written";
+   }
+}
+
+TEST_F(ImageManagerFiles, QualityOutsideOneToHundredMeansTheDefault)
+{
+   ASSERT_TRUE(save("q0.jpg", 0));
+   ASSERT_TRUE(save("q101.jpg", 101));
+   ASSERT_TRUE(save("qminus.jpg", -5));
+   ASSERT_TRUE(save("q50.jpg", 50));
+   ASSERT_TRUE(save("q100.jpg", 100));
+   EXPECT_EQ(contents(path("q0.jpg")), contents(path("q101.jpg"))) << "no quality option either way";
+   EXPECT_EQ(contents(path("q0.jpg")), contents(path("qminus.jpg")));
+   EXPECT_NE(contents(path("q50.jpg")), contents(path("q0.jpg"))) << "0.5 is not the default";
+   EXPECT_LT(contents(path("q50.jpg")).size(), contents(path("q100.jpg")).size());
+   ASSERT_TRUE(save("q50.png", 50));
+   ASSERT_TRUE(save("q0.png", 0));
+   EXPECT_EQ(contents(path("q50.png")), contents(path("q0.png"))) << "lossless formats ignore the quality";
+}
+
+TEST_F(ImageManagerFiles, SavingFailsWithoutAnImageOrAWritableFile)
+{
+   EXPECT_FALSE(ImageManager::savePNG(Zb::Ptr<iHostImage>(), name("null.png"), 0));
+   EXPECT_FALSE(exists(path("null.png")));
+   Zb::Ptr<iHostImage> empty(new CocoaImage(name("missing.png")));
+   EXPECT_FALSE(ImageManager::savePNG(empty, name("empty.png"), 0)) << "neither pixels nor a platform image";
+   EXPECT_FALSE(exists(path("empty.png")));
+   EXPECT_FALSE(save("no/such/folder/x.png"));
+   // A folder in the file's place: encoding succeeds, putting the file in place fails.
+   ASSERT_TRUE(std::filesystem::create_directory(path("taken.png")));
+   EXPECT_FALSE(save("taken.png"));
+   EXPECT_TRUE(std::filesystem::is_directory(path("taken.png")));
+   std::vector<std::string> left;
+   for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      left.push_back(entry.path().filename().string());
+   EXPECT_EQ(left, std::vector<std::string>{"taken.png"}) << "no partial files left behind";
+}
+
+TEST_F(ImageManagerFiles, OverwritingReplacesTheFile)
+{
+   put(path("over.bmp"), "old bytes");
+   ASSERT_TRUE(save("over.bmp"));
+   EXPECT_EQ(readBack(path("over.bmp")).width, kWidth);
+}
+
+TEST_F(ImageManagerFiles, LoadsPNGFiles)
+{
+   ASSERT_TRUE(save("load.png"));
+   Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(name("load.png"));
+   ASSERT_TRUE(image);
+   EXPECT_EQ(image->getSize(), XY<int>(kWidth, kHeight));
+   EXPECT_TRUE(image->isAlphaPreMultiplied());
+   Zb::Ptr<iPixelGuard> lock = image->lock();
+   uint32_t p;
+   std::memcpy(&p, static_cast<const uint8_t*>(lock->getPixels()) + 3 * lock->getStride() + 5 * 4, 4);
+   EXPECT_EQ(p, opaqueAt(5, 3));
+}
+
+TEST_F(ImageManagerFiles, LoadFailuresPrintWhyAndGiveNull)
+{
+   ASSERT_TRUE(save("photo.jpg"));
+   put(path("broken.png"), "garbage");
+   struct Case
+   {
+      const char* file;
+      const char* suffix;
+   };
+   const Case cases[] = {
+      {"photo.jpg", "\n"},
+      {"broken.png", "\n"},
+      {"missing.png", " (file not found)\n"},
+   };
+   for (const Case& c : cases) {
+      testing::internal::CaptureStdout();
+      Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(name(c.file));
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(image) << c.file;
+      EXPECT_EQ(out, "MediaServices::loadImage() : failed to load " + path(c.file) + c.suffix);
+   }
+}
+
+TEST_F(ImageManagerFiles, ScaledImagesAreSavedAtTheirPixelSize)
+{
+   Zb::Ptr<iHostImage> image(new CocoaImage(XY<int>(5, 3), 2));
+   ASSERT_TRUE(ImageManager::savePNG(image, name("scaled.png"), 0));
+   const Loaded loaded = readBack(path("scaled.png"));
+   EXPECT_EQ(loaded.width, 10);
+   EXPECT_EQ(loaded.height, 6);
+}
+
+TEST_F(ImageManagerFiles, LoadedImagesAreSavedWithoutBeingLocked)
+{
+   ASSERT_TRUE(save("source.png"));
+   Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(name("source.png"));
+   ASSERT_TRUE(image);
+   ASSERT_TRUE(OS()->imageManager()->saveImage(image, name("copy.tif"), 0));
+   EXPECT_TRUE(dynamic_cast<CocoaImage*>(image.get())->hasPlatformImage());
+   const Loaded loaded = readBack(path("copy.tif"));
+   ASSERT_EQ(loaded.pixels.size(), size_t(kWidth * kHeight));
+   EXPECT_EQ(loaded.pixels[size_t(2 * kWidth + 7)], opaqueAt(7, 2));
+   EXPECT_EQ(loaded.pixels[size_t((kHeight - 1) * kWidth + 9)], translucentAt(9));
+}
+
+TEST_F(ImageManagerFiles, TruncatedFilesReadSafely)
+{
+   for (const char* file : {"cut.png", "cut.jpg", "cut.tif", "cut.bmp"}) {
+      ASSERT_TRUE(save(file));
+      const std::string whole = contents(path(file));
+      for (size_t keep : {size_t(0), size_t(2), size_t(20), size_t(60), whole.size() / 2, whole.size() - 1}) {
+         put(path(file), whole.substr(0, keep));
+         const Loaded loaded = readBack(path(file));
+         // A coder may fill in missing rows (JPEG does) or refuse, but reads nothing beyond the bytes.
+         if (!loaded.pixels.empty()) {
+            EXPECT_EQ(loaded.pixels.size(), size_t(kWidth * kHeight)) << file << " cut to " << keep;
+         }
+      }
+   }
+   put(path("cut.bmp"), "BM");
+   EXPECT_TRUE(readBack(path("cut.bmp")).pixels.empty());
+}
