@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MacTypes.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -10,9 +12,6 @@
 using CFTypeRef = const void*;
 using CFIndex = long;
 using CFOptionFlags = unsigned long;
-using Boolean = bool;
-using UInt8 = uint8_t;
-using SInt32 = int32_t;
 using CFTimeInterval = double;
 // Seconds since 1 January 2001 UTC.
 using CFAbsoluteTime = double;

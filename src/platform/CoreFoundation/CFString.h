@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MacTypes.h"
+
 #include <cstdint>
 
 // Immutable strings of the platform, in the few forms the OS layer uses. Text is held as
@@ -9,8 +11,6 @@ struct __CFAllocator;
 using CFStringRef = const __CFString*;
 using CFAllocatorRef = const __CFAllocator*;
 using CFIndex = long;
-using UInt8 = uint8_t;
-using Boolean = bool;
 using CFStringEncoding = uint32_t;
 using CFTypeRef = const void*;
 

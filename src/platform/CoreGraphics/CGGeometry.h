@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Foundation/NSGeometry.h"
-
 // CoreGraphics geometry: bottom-left origin, y growing upwards.
+using CGFloat = double;
+
 struct CGPoint
 {
    CGFloat x = 0;

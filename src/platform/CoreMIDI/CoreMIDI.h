@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/CoreFoundation/CFString.h"
-#include "platform/CoreServices/FolderManager.h" // OSStatus, noErr, paramErr
+#include "platform/MacTypes.h"
 
 #include <cstdint>
 
@@ -24,12 +24,6 @@
 // properties and no notifications are sent; MIDIPacketListAdd never merges events into the
 // current packet; time stamps are not scheduled (every event is sent at once).
 
-using Byte = uint8_t;
-using UInt16 = uint16_t;
-using UInt32 = uint32_t;
-using UInt64 = uint64_t;
-using ItemCount = unsigned long;
-using ByteCount = unsigned long;
 
 using MIDIObjectRef = UInt32;
 using MIDIClientRef = MIDIObjectRef;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MacTypes.h"
+
 #include <climits>
 #include <cstdint>
 
@@ -8,17 +10,9 @@
 // configuration folder ($XDG_CONFIG_HOME, or ~/.config), with the usual defaults, and the
 // home folder is $HOME. A user folder that is missing is made (with its missing parents),
 // since on the platform these folders always exist.
-using OSType = uint32_t;
-using OSErr = int16_t;
-using OSStatus = int32_t;
 using FSVolumeRefNum = int16_t;
-using UInt8 = uint8_t;
-using UInt32 = uint32_t;
-using Boolean = bool;
 
-constexpr OSErr noErr = 0;
 constexpr OSErr fnfErr = -43;
-constexpr OSErr paramErr = -50;
 constexpr OSStatus buffersTooSmall = -3015;
 
 constexpr FSVolumeRefNum kUserDomain = -32763;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MacTypes.h"
+
 #include "platform/CoreServices/FolderManager.h" // OSErr, FSVolumeRefNum, FSRef, FSRefMakePath
 
 #include <cstddef>
@@ -28,8 +30,6 @@
 // stays mounted. The kernel hands out the smallest free id, so only a table of tens of
 // thousands of mounts has ids that do not fit; such mounts are not listed.
 
-using ItemCount = unsigned long;
-using ByteCount = unsigned long;
 using UniChar = uint16_t;
 using UniCharCount = unsigned long;
 using FSVolumeInfoBitmap = uint32_t;

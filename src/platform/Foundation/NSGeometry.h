@@ -1,25 +1,12 @@
 #pragma once
 
-// The platform's geometry records: points, bottom-left origin, y growing upwards.
-using CGFloat = double;
+#include "platform/CoreGraphics/CGGeometry.h"
 
-struct NSPoint
-{
-   CGFloat x = 0;
-   CGFloat y = 0;
-};
-
-struct NSSize
-{
-   CGFloat width = 0;
-   CGFloat height = 0;
-};
-
-struct NSRect
-{
-   NSPoint origin;
-   NSSize size;
-};
+// The application kit's geometry records are the CoreGraphics ones (as on 64-bit systems):
+// points, bottom-left origin, y growing upwards.
+using NSPoint = CGPoint;
+using NSSize = CGSize;
+using NSRect = CGRect;
 
 inline NSRect NSMakeRect(CGFloat x, CGFloat y, CGFloat width, CGFloat height)
 {
