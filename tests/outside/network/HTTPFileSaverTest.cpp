@@ -5,6 +5,8 @@
 #include "fakes/HTTPTestServer.h"
 #include "outside/utility/TaskLog.h"
 
+#include "support/StatusTask.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,26 +63,7 @@ Zb::Ptr<iHTTPServer> loopback(int port)
    return OSPrivate()->network()->createHTTPServer(request);
 }
 
-class Task : public iBackgroundTask
-{
-public:
-   int execute() override { return 0; }
-   void waitForCompletion() override {}
-   float getProgress() const override { return 0; }
-   LightweightString<char> getID() const override { return "Download"; }
-   LightweightString<wchar_t> getDescription() const override { return {}; }
-   int getImportance() const override { return eNormal; }
-   Zb::Ptr<iTaskLog> getLog() const override { return {}; }
-   int getLifetime() const override { return 1; }
-   bool isAbortable() const override { return true; }
-   iBackgroundTaskQueue* getQueue() const override { return nullptr; }
-   void setQueue(iBackgroundTaskQueue*) override {}
-   int getStatus() const override { return status_; }
-   void setStatus(int status) override { status_ = status; }
-
-private:
-   std::atomic<int> status_{eRunning};
-};
+using Task = ZbTest::StatusTask;
 
 // Progress reports as the saver makes them.
 struct Reports
