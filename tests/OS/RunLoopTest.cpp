@@ -1,5 +1,6 @@
 #include "platform/CoreFoundation/CFRunLoop.h"
 
+#include "support/RunOnLoop.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,7 @@ public:
    // Runs `work` on the loop's thread and waits for it.
    void runOn(std::function<void()> work) const
    {
-      std::atomic<bool> ran{false};
-      CFRunLoopPerformBlock(loop(), kCFRunLoopDefaultMode, [&] {
-         work();
-         ran.store(true);
-      });
-      ASSERT_TRUE(ZbTest::waitFor([&] { return ran.load(); }));
+      ZbTest::runOnLoop(loop(), work);
    }
 
 private:

@@ -4,6 +4,7 @@
 #include "OS/iFileManager.h"
 #include "platform/CoreFoundation/CFString.h"
 #include "platform/CoreServices/FSEvents.h"
+#include "support/RunOnLoop.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -98,12 +99,7 @@ public:
    // `work` runs; a first batch after a quiet spell is handed over at once.
    void runOn(std::function<void()> work) const
    {
-      std::atomic<bool> ran{false};
-      CFRunLoopPerformBlock(loop(), kCFRunLoopDefaultMode, [&] {
-         work();
-         ran.store(true);
-      });
-      ASSERT_TRUE(ZbTest::waitFor([&] { return ran.load(); }));
+      ZbTest::runOnLoop(loop(), work);
    }
 
 private:

@@ -78,37 +78,37 @@ LightweightString<wchar_t> WStringFromInteger(int64_t value)
    return widenAscii(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
-int IntFromWString(const LightweightString<wchar_t>& text, int defaultValue)
+namespace {
+
+// The whole (trimmed) text as one number, or the default; from_chars takes a minus sign but
+// no plus sign, so a leading plus is skipped first.
+template <class T, class... Format>
+T numberFromWString(const LightweightString<wchar_t>& text, T defaultValue, Format... format)
 {
    std::string ascii;
    if (!trimmedAscii(text, ascii) || ascii.empty())
       return defaultValue;
    const char* first = ascii.data();
    const char* last = first + ascii.size();
-   // from_chars takes a minus sign but no plus sign.
    if (*first == '+' && last - first > 1 && first[1] != '-')
       ++first;
-   int value = 0;
-   const auto result = std::from_chars(first, last, value);
+   T value = 0;
+   const auto result = std::from_chars(first, last, value, format...);
    if (result.ec != std::errc() || result.ptr != last)
       return defaultValue;
    return value;
 }
 
+} // namespace
+
+int IntFromWString(const LightweightString<wchar_t>& text, int defaultValue)
+{
+   return numberFromWString(text, defaultValue);
+}
+
 double FloatFromWString(const LightweightString<wchar_t>& text, double defaultValue)
 {
-   std::string ascii;
-   if (!trimmedAscii(text, ascii) || ascii.empty())
-      return defaultValue;
-   const char* first = ascii.data();
-   const char* last = first + ascii.size();
-   if (*first == '+' && last - first > 1 && first[1] != '-')
-      ++first;
-   double value = 0;
-   const auto result = std::from_chars(first, last, value, std::chars_format::general);
-   if (result.ec != std::errc() || result.ptr != last)
-      return defaultValue;
-   return value;
+   return numberFromWString(text, defaultValue, std::chars_format::general);
 }
 
 LightweightString<wchar_t> WStringFromFloat(double value, unsigned precision, bool stripTrailingZeros)
