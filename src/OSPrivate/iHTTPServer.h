@@ -45,7 +45,8 @@ public:
       bool secure = false;             // HTTPS, with the server's certificate checked
    };
 
-   // JSON text bodies are sent as UTF-8 with the type application/json.
+   // Bodies are sent as UTF-8: JSON text (an object or array) with the type
+   // application/json, any other body as a form (application/x-www-form-urlencoded).
    virtual Zb::Ptr<iHTTPResponse> post(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body) = 0;
    virtual Zb::Ptr<iHTTPResponse> put(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body) = 0;
    virtual Zb::Ptr<iHTTPResponse> get(const LightweightString<wchar_t>& path) = 0;
@@ -58,4 +59,40 @@ public:
    virtual bool download(const LightweightString<wchar_t>& path, HTTPFileSaver& saver,
                          Zb::Ptr<iHTTPResponse>& response) = 0;
    virtual Zb::Ptr<iHTTPResponse> del(const LightweightString<wchar_t>& path) = 0;
+
+   // Replaces the headers sent with every later request (at first the options of the
+   // connection request) by headers; an empty list sends none. Requests already under way
+   // keep the headers they started with. A connection that keeps no headers ignores this.
+   virtual void setStandingHeaders(const Options& headers) { (void)headers; }
+
+   // Sends a request and streams the body of a 2xx reply into the saver, as download does:
+   // a GET when body is empty, else a POST of body. Returns the HTTP status when the whole
+   // body was saved; a reply whose body could not be saved whole (a cancelled task, a
+   // failed write, a body cut short) gives iHTTPResponse::eNoReply, and its partial file
+   // is gone. Other replies give their status, or eNoConnection without one.
+   virtual int streamRequest(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body,
+                             HTTPFileSaver& saver)
+   {
+      (void)body;
+      Zb::Ptr<iHTTPResponse> response;
+      const bool saved = download(path, saver, response);
+      const int status = response ? response->getStatus() : int(iHTTPResponse::eNoConnection);
+      return saved || status < 200 || status > 299 ? status : int(iHTTPResponse::eNoReply);
+   }
+
+   // Reads count bytes from offset of the resource at path (a ranged GET). The reply is
+   // 206 with those bytes (fewer at the resource's end), 200 with the whole body from a
+   // server that ignores ranges, 416 for an offset at or past the end, or a failure.
+   // total: the resource's whole size when the reply tells it (Content-Range, or the body
+   // of a 200), else 0. A connection without ranged reads answers with the whole body.
+   virtual Zb::Ptr<iHTTPResponse> getRange(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
+                                           uint64_t& total)
+   {
+      (void)offset;
+      (void)count;
+      Zb::Ptr<iHTTPResponse> response = get(path);
+      const Zb::Ptr<iMemHolder> whole = response ? response->getBody() : Zb::Ptr<iMemHolder>();
+      total = response && response->getStatus() == 200 && whole ? whole->getUsed() : 0;
+      return response;
+   }
 };

@@ -4,7 +4,10 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/XY.h"
+#include "OS/iHostImage.h"
 #include "OSPrivate/iHTTPServer.h"
+#include "Zb/Callback.h"
+#include "ZbResourcesBase/iParam.h"
 #include "misc/Identified.h"
 #include "outside/editing/ContainerModifier.h"
 #include "outside/editing/Document.h"
@@ -12,7 +15,11 @@
 #include "outside/editing/LogAttribute.h"
 #include "outside/editing/LogAttributeMap.h"
 #include "outside/utility/Cookie.h"
+#include "outside/utility/LoggerHandle.h"
+#include "outside/utility/NotifierBase.h"
+#include "outside/utility/NotifyMsg.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/configb.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,10 +40,13 @@ public:
    };
 
    // Results of connect and signIn.
+   // Results of connect and signIn. Repositories give further values of their own.
    enum eLogInRC : int32_t
    {
       eLogInSuccess = 0,
-      eLogInRefused = 2 // user name or password refused
+      eLogInRefused = 2,     // user name or password refused
+      eLogInUnreachable = 11, // not connected: unreachable or no usable answer
+      eLogInFailed = 17      // any other failure
    };
 
    // An asset as a repository reports it. Copies (moves too) keep the identity stamp,
@@ -118,14 +128,79 @@ public:
       }
    };
 
+   // How search and browse results are ordered.
+   struct SortOrder
+   {
+      LogAttribute attribute_; // none when its type is 0
+      int32_t direction_ = 0;  // 0 ascending, other values descending
+   };
+
+   // One search of the browser. The stamp (Identified) stays the same while the user pages
+   // through one search.
+   class SearchQuery : public Identified
+   {
+   public:
+      uint32_t typeMask_ = 0;          // wanted eRemoteAssetType bits
+      LightweightString<char> text_;   // free text, UTF-8
+      uint16_t page_ = 1;              // first page 1
+      uint16_t pageSize_ = 0;
+      SortOrder sortOrder_;
+   };
+
+   // One page of the contents of a folder.
+   class BrowseQuery
+   {
+   public:
+      LightweightString<wchar_t> folderID_;
+      uint16_t page_ = 1;
+      uint16_t pageSize_ = 0;
+      uint32_t typeMask_ = 0;
+      SortOrder sortOrder_;
+      bool includeSubFolders_ = false;
+   };
+
+   // One page of results of search or getFiles.
+   class SearchResults
+   {
+   public:
+      std::vector<RemoteAsset> assets_;
+      uint16_t pageCount_ = 0;
+      uint16_t totalCount_ = 0; // counts above 65535 keep their low 16 bits
+      uint16_t page_ = 0;
+      LightweightString<wchar_t> text1_;
+      LightweightString<wchar_t> text2_;
+      uint32_t typeMask_ = 0;
+   };
+
+   // A command the browser offers for a repository, with the parameters it shows for it.
+   class CustomCommand
+   {
+   public:
+      LightweightString<wchar_t> name_;
+      std::vector<Zb::Ptr<GenericParam::iParam>> params_;
+   };
+
    ~iMediaFileRepository() override = default;
 
+   // The operations below, in this order, are the interface's slots; those with a body are
+   // the answers of a repository that does not override them.
+   virtual eLogInRC connect(const iHTTPServer::ConnectionRequest&, const LoggerHandle&) { return eLogInUnreachable; }
    virtual Description canConnect(const iHTTPServer::ConnectionRequest&) const { return Description(); }
+   virtual void disconnect() {}
+   virtual bool isConnected() const { return false; }
    // Holds the repository's credentials: see getDisplayDescription.
    virtual Description getDescription() const = 0;
+   virtual std::vector<LogAttribute> getDisplayAttributes() const { return std::vector<LogAttribute>(); }
    virtual LightweightString<wchar_t> getName() const { return getDescription().name_; }
    virtual LightweightString<wchar_t> getID() const { return getDescription().connection_.host; }
    virtual std::vector<int32_t> getImportModes() const { return std::vector<int32_t>{0}; }
+   virtual std::vector<CustomCommand> getCustomCommands() { return std::vector<CustomCommand>(); }
+   virtual std::vector<CustomCommand> getCustomCommands(const std::vector<RemoteAsset>&)
+   {
+      return std::vector<CustomCommand>();
+   }
+   virtual SearchResults search(const SearchQuery&) const { return SearchResults(); }
+   virtual SearchResults getFiles(const BrowseQuery&, bool) const { return SearchResults(); }
    virtual std::vector<LightweightString<wchar_t>> getRootFolderIDs() const
    {
       return std::vector<LightweightString<wchar_t>>{LightweightString<wchar_t>()};
@@ -134,21 +209,47 @@ public:
    {
       return LightweightString<wchar_t>();
    }
+   // The asset's picture; null when it has none.
+   virtual Zb::Ptr<iHostImage> getThumbnail(const RemoteAsset&) { return Zb::Ptr<iHostImage>(); }
    virtual EditPtr openEdit(const RemoteAsset&, eOpenFlags) const { return EditPtr(); }
    virtual ContainerModifier<Document> openDocument(const RemoteAsset&) const
    {
       return ContainerModifier<Document>(Zb::Ptr<Document>(), LightweightString<wchar_t>());
    }
    virtual Cookie findLocalItem(const RemoteAsset&) const { return Cookie(); }
+   // Makes the local items of the assets; 0 when every one was made.
+   virtual int import(const std::vector<RemoteAsset>&, int32_t /*importMode*/, const LoggerHandle&) { return 1; }
    virtual RemoteAsset findRemoteItem(const Cookie&) const { return RemoteAsset(); }
+   // Fetches the media of the assets into the project; runs inside a background task.
+   virtual int downloadMediaFiles(const std::vector<RemoteAsset>&, const std::vector<int32_t>& /*mediaTypes*/,
+                                  const LoggerHandle&)
+   {
+      return 0;
+   }
    // The asset's metadata value of attribute as wide text; empty when it has none.
    virtual LightweightString<wchar_t> getAttribute(const RemoteAsset& asset, const LogAttribute& attribute)
    {
       return fromUTF8(asset.logAttributes_.find(attribute));
    }
    virtual eLogInRC signIn(const Credentials&) { return eLogInRefused; }
+   virtual void signOut() {}
+   // form: the values of the fields that getRegistrationParameters describes, by name.
+   virtual int registerNewUser(const configb&) { return 1; }
+   // JSON text describing the fields of the registration form; empty when there is none.
+   virtual LightweightString<wchar_t> getRegistrationParameters() const { return LightweightString<wchar_t>(); }
+   virtual void externalSignIn() {}
    // True while the description carries a password.
    virtual bool isAuthenticated() const { return !getDescription().connection_.credentials.getPassword().empty(); }
+   virtual std::vector<RemoteAsset> getPurchases() { return std::vector<RemoteAsset>(); }
+   virtual int requestExternalPurchase(const std::vector<RemoteAsset>&) { return 0; }
+   virtual int upload(const std::vector<Cookie>& /*items*/, const LoggerHandle&) { return 0; }
+   virtual int upload(const std::vector<LightweightString<wchar_t>>& /*paths*/, const LoggerHandle&) { return 0; }
+   // Registers callback for the repository's change notices; the registration lasts as
+   // long as the guard. Null when the repository sends none.
+   virtual Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>&)
+   {
+      return Zb::Ptr<Zb::Guard>();
+   }
 
    // The description without its secrets, for callers that only show it.
    Description getDisplayDescription() const { return getDescription().forDisplay(); }

@@ -3,6 +3,7 @@
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
 #include "platform/CoreFoundation/CFString.h"
+#include "platform/CoreGraphics/CGImage.h"
 #include "platform/CoreFoundation/CFURL.h"
 #include "platform/ImageIO/ImageIO.h"
 
@@ -312,4 +313,10 @@ TEST_F(ImageManagerFiles, TruncatedFilesReadSafely)
    }
    put(path("cut.bmp"), "BM");
    EXPECT_TRUE(readBack(path("cut.bmp")).pixels.empty());
+}
+
+TEST_F(ImageManagerFiles, AFolderIsNoImageFile)
+{
+   ASSERT_TRUE(std::filesystem::create_directory(path("folder.png")));
+   EXPECT_EQ(CGDataProviderCreateWithFilename(path("folder.png").c_str()), nullptr) << "a folder has no bytes to read";
 }

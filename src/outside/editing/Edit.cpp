@@ -1,11 +1,209 @@
 #include "outside/editing/Edit.h"
 
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingFiles.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
+
 Edit::Edit(const Cookie& cookie)
    : cookie_(cookie)
 {
 }
 
 Edit::~Edit() = default;
+
+LightweightString<wchar_t> Edit::getName() const
+{
+   CriticalSectionScope hold(lock_);
+   return name_;
+}
+
+void Edit::setName(const LightweightString<wchar_t>& name, bool)
+{
+   CriticalSectionScope hold(lock_);
+   name_ = name;
+   store();
+}
+
+bool Edit::isTemporary() const
+{
+   CriticalSectionScope hold(lock_);
+   return temporary_;
+}
+
+void Edit::setTemporary(bool temporary)
+{
+   CriticalSectionScope hold(lock_);
+   temporary_ = temporary;
+   store();
+}
+
+bool Edit::isImported() const
+{
+   CriticalSectionScope hold(lock_);
+   return imported_;
+}
+
+void Edit::setImported(bool imported)
+{
+   CriticalSectionScope hold(lock_);
+   imported_ = imported;
+   store();
+}
+
+int32_t Edit::getNumVideoTracks() const
+{
+   CriticalSectionScope hold(lock_);
+   return videoTracks_;
+}
+
+int32_t Edit::getNumAudioTracks() const
+{
+   CriticalSectionScope hold(lock_);
+   return audioTracks_;
+}
+
+double Edit::getLength() const
+{
+   CriticalSectionScope hold(lock_);
+   return length_;
+}
+
+Zb::FrameRate Edit::getSourceFrameRate() const
+{
+   CriticalSectionScope hold(lock_);
+   return sourceRate_;
+}
+
+void Edit::setSourceFrameRate(Zb::FrameRate rate)
+{
+   CriticalSectionScope hold(lock_);
+   sourceRate_ = rate;
+   store();
+}
+
+bool Edit::isAudioOnly() const
+{
+   CriticalSectionScope hold(lock_);
+   return audioOnly_;
+}
+
+void Edit::setAudioOnly(bool audioOnly)
+{
+   CriticalSectionScope hold(lock_);
+   audioOnly_ = audioOnly;
+   store();
+}
+
+void Edit::addLabel(const EditLabel& label, bool replace)
+{
+   CriticalSectionScope hold(lock_);
+   bool replaced = false;
+   if (replace) {
+      for (EditLabel& existing : labels_) {
+         if (existing.labelType_ == label.labelType_) {
+            existing = label;
+            replaced = true;
+            break;
+         }
+      }
+   }
+   if (!replaced)
+      labels_.push_back(label);
+   store();
+}
+
+std::vector<EditLabel> Edit::getLabels() const
+{
+   CriticalSectionScope hold(lock_);
+   return labels_;
+}
+
+LogAttributeMap Edit::getAttributes() const
+{
+   CriticalSectionScope hold(lock_);
+   return attributes_;
+}
+
+void Edit::addAttributes(const LogAttributeMap& attributes)
+{
+   CriticalSectionScope hold(lock_);
+   attributes_.add(attributes);
+   store();
+}
+
+LightweightString<char> Edit::getAttribute(const LogAttribute& attribute) const
+{
+   CriticalSectionScope hold(lock_);
+   return attributes_.find(attribute);
+}
+
+LightweightString<wchar_t> Edit::getMediaFile() const
+{
+   CriticalSectionScope hold(lock_);
+   return mediaFile_;
+}
+
+void Edit::setMediaFile(const LightweightString<wchar_t>& path)
+{
+   CriticalSectionScope hold(lock_);
+   mediaFile_ = path;
+   store();
+}
+
+void Edit::setShape(int32_t videoTracks, int32_t audioTracks, double length)
+{
+   CriticalSectionScope hold(lock_);
+   videoTracks_ = videoTracks;
+   audioTracks_ = audioTracks;
+   length_ = length;
+}
+
+void Edit::setFile(const LightweightString<wchar_t>& path)
+{
+   CriticalSectionScope hold(lock_);
+   file_ = path;
+}
+
+bool Edit::store() const
+{
+   CriticalSectionScope hold(lock_);
+   if (file_.empty())
+      return true;
+   JSON::Builder builder;
+   builder.startChild("");
+   builder.add("cookie", cookie_.asString());
+   builder.add("name", name_);
+   builder.add("temporary", temporary_);
+   builder.add("imported", imported_);
+   builder.add("audio_only", audioOnly_);
+   builder.add("video_tracks", videoTracks_);
+   builder.add("audio_tracks", audioTracks_);
+   builder.add("length", length_);
+   builder.add("source_rate", int32_t(sourceRate_));
+   builder.startArray("labels");
+   for (const EditLabel& label : labels_) {
+      builder.startChild("");
+      builder.add("type", label.labelType_);
+      builder.add("start", label.start_);
+      builder.add("rate", int32_t(label.rate_));
+      builder.add("scan_mode", label.scanMode_);
+      builder.add("drop_frame", label.dropFrame_);
+      builder.endChild();
+   }
+   builder.endArray();
+   builder.startArray("attributes");
+   for (const auto& [attribute, value] : attributes_) {
+      builder.startChild("");
+      builder.add("type", int32_t(attribute.getType()));
+      builder.add("value", value);
+      builder.endChild();
+   }
+   builder.endArray();
+   builder.add("media_file", mediaFile_);
+   builder.endChild();
+   return EditingFiles::writeText(file_, toUTF8(builder.getOutput()));
+}
 
 EditPtr::EditPtr() = default;
 
@@ -19,3 +217,13 @@ EditPtr::EditPtr(const EditPtr& other) = default;
 EditPtr& EditPtr::operator=(const EditPtr& other) = default;
 
 EditPtr::~EditPtr() = default;
+
+void EditPtr::i_open(const Cookie& cookie, eOpenFlags flags)
+{
+   *this = EditManager::openEdit(cookie, flags);
+}
+
+void EditPtr::i_close()
+{
+   edit_ = nullptr;
+}

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/EditLabel.h"
+#include "outside/editing/FrameRate.h"
+#include "outside/editing/LogAttributeMap.h"
 #include "outside/utility/Cookie.h"
+#include "outside/utility/CriticalSection.h"
 
 #include <cstdint>
+#include <vector>
 
-// An open edit of the editing engine.
+// An edit (a clip or sequence) of the editing engine. Edits made or opened through
+// EditManager live in a file of their project's folder; every change is written to that
+// file at once (an edit without a file, such as one made directly, is kept in memory
+// only). Safe to use from several threads.
 class EDITING_API Edit : public iObject
 {
 public:
@@ -15,8 +24,65 @@ public:
 
    const Cookie& getCookie() const { return cookie_; }
 
+   LightweightString<wchar_t> getName() const;
+   // notify: whether listeners of the edit's name should hear of it (none are kept here).
+   void setName(const LightweightString<wchar_t>& name, bool notify);
+
+   // A temporary edit stands for an item not yet taken into the project (a browser preview).
+   bool isTemporary() const;
+   void setTemporary(bool temporary);
+   // An imported edit came from a media repository or an import.
+   bool isImported() const;
+   void setImported(bool imported);
+
+   int32_t getNumVideoTracks() const;
+   int32_t getNumAudioTracks() const;
+   // Length in seconds.
+   double getLength() const;
+   // The rate the edit's source material is counted in.
+   Zb::FrameRate getSourceFrameRate() const;
+   void setSourceFrameRate(Zb::FrameRate rate);
+   // Set up to play sound only (no picture), synchronised to the source frame rate.
+   bool isAudioOnly() const;
+   void setAudioOnly(bool audioOnly);
+
+   // Timecode labels, in the order they were added. replace: a label of the same type is
+   // replaced rather than kept beside the new one.
+   void addLabel(const EditLabel& label, bool replace);
+   std::vector<EditLabel> getLabels() const;
+
+   // Log attribute values (UTF-8). add: sets every value of attributes, keeping others.
+   LogAttributeMap getAttributes() const;
+   void addAttributes(const LogAttributeMap& attributes);
+   LightweightString<char> getAttribute(const LogAttribute& attribute) const;
+
+   // The file that plays for the edit (its proxy or linked media); empty when none.
+   LightweightString<wchar_t> getMediaFile() const;
+   void setMediaFile(const LightweightString<wchar_t>& path);
+
 private:
+   friend class EditManager;
+
+   // The fields EditManager sets when it makes or reads the edit.
+   void setShape(int32_t videoTracks, int32_t audioTracks, double length);
+   void setFile(const LightweightString<wchar_t>& path);
+   // Writes the edit to its file; false when it has one and the write failed.
+   bool store() const;
+
    Cookie cookie_;
+   mutable CriticalSection lock_;
+   LightweightString<wchar_t> file_; // empty: not stored
+   LightweightString<wchar_t> name_;
+   bool temporary_ = false;
+   bool imported_ = false;
+   bool audioOnly_ = false;
+   int32_t videoTracks_ = 0;
+   int32_t audioTracks_ = 0;
+   double length_ = 0;
+   Zb::FrameRate sourceRate_ = Zb::eFrameRateNone;
+   std::vector<EditLabel> labels_;
+   LogAttributeMap attributes_;
+   LightweightString<wchar_t> mediaFile_;
 };
 
 // How an edit is opened.
@@ -35,6 +101,12 @@ public:
    EditPtr(const EditPtr& other);
    EditPtr& operator=(const EditPtr& other);
    ~EditPtr();
+
+   // Opens the edit of cookie in the current project (EditManager::openEdit); the handle
+   // is empty when it cannot be opened.
+   void i_open(const Cookie& cookie, eOpenFlags flags);
+   // Lets go of the edit (the handle becomes empty).
+   void i_close();
 
    bool isNull() const { return !edit_; }
    explicit operator bool() const { return bool(edit_); }

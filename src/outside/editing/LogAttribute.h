@@ -17,13 +17,28 @@ public:
       eNoType = 0
    };
 
+   // Bits of the flags word.
+   enum : uint32_t
+   {
+      eSearchable = 1,
+      eEditable = 2
+   };
+
    explicit LogAttribute(eType type = eNoType);
    LogAttribute(eType type, const UIString& displayName, const LightweightString<char>& internalName);
+   // An attribute described by the caller: its field type (how values are entered and
+   // shown), flags word and column width in characters.
+   LogAttribute(const UIString& displayName, const LightweightString<char>& internalName, int32_t fieldType,
+                uint32_t flags, int32_t width, eType type);
 
    eType getType() const { return type_; }
    void setType(eType type) { type_ = type; }
    const UIString& getDisplayName() const { return displayName_; }
    const LightweightString<char>& getInternalName() const { return internalName_; }
+   int32_t getFieldType() const { return fieldType_; }
+   uint32_t getFlags() const { return flags_; }
+   void setFlags(uint32_t flags) { flags_ = flags; }
+   int32_t getWidth() const { return width_; }
 
    bool operator==(const LogAttribute& other) const { return type_ == other.type_; }
    bool operator!=(const LogAttribute& other) const { return type_ != other.type_; }
@@ -33,4 +48,7 @@ private:
    eType type_;
    UIString displayName_;
    LightweightString<char> internalName_;
+   int32_t fieldType_ = 0;
+   uint32_t flags_ = 0;
+   int32_t width_ = 0;
 };

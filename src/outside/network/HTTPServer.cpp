@@ -11,13 +11,19 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
+
+#include <strings.h>
 
 namespace {
 
 // Without these a server that accepts and then says nothing would hold a request forever.
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60; // below one byte a second for this long ends a transfer
+
+// The largest announced body length for which room is made before it arrives.
+constexpr curl_off_t kMaxReserve = 64 * 1024 * 1024;
 
 // Idle easy handles a connection keeps for reuse; more are closed when given back.
 constexpr std::size_t kMaxIdleHandles = 8;
@@ -51,6 +57,29 @@ std::string hostPart(const std::string& host)
    if (bracketed && !ipv6)
       return std::string();
    return ipv6 ? "[" + bare + "]" : bare;
+}
+
+// Takes a trailing ":port" off a host that names one ("name:443", "[::1]:443"; a bare IPv6
+// address has no port). False when the port is not a number from 1 to 65535, or when the
+// request also gives a port of its own.
+bool splitPort(std::string& host, int32_t& port)
+{
+   const std::size_t colon = host.rfind(':');
+   if (colon == std::string::npos)
+      return true;
+   const bool afterBracket = colon > 0 && host[colon - 1] == ']' && host.front() == '[';
+   const bool single = host.find(':') == colon;
+   if (!afterBracket && !single)
+      return true;
+   const std::string digits = host.substr(colon + 1);
+   if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+   const int32_t named = std::stoi(digits);
+   if (named < 1 || named > 65535 || port != 0)
+      return false;
+   port = named;
+   host.resize(colon);
+   return true;
 }
 
 // Characters a URL may hold as they are: the unreserved and reserved ones, and '%' for
@@ -95,7 +124,90 @@ const char* methodName(int method)
    return names[method];
 }
 
+// The value of a "Content-Range" header line; empty for other lines.
+std::string contentRangeOf(const char* line, std::size_t n)
+{
+   static const char name[] = "content-range:";
+   const std::size_t nameLength = sizeof(name) - 1;
+   if (n < nameLength || strncasecmp(line, name, nameLength) != 0)
+      return std::string();
+   std::string value(line + nameLength, n - nameLength);
+   const std::size_t first = value.find_first_not_of(" \t");
+   const std::size_t last = value.find_last_not_of(" \t\r\n");
+   return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
+
+// "bytes first-last/total" or "bytes */total"; total 0 when it is "*" or absent.
+bool parseContentRange(const std::string& value, uint64_t& first, uint64_t& total)
+{
+   first = 0;
+   total = 0;
+   if (value.rfind("bytes ", 0) != 0)
+      return false;
+   const std::size_t slash = value.find('/');
+   if (slash == std::string::npos)
+      return false;
+   const std::string range = value.substr(6, slash - 6);
+   const std::string size = value.substr(slash + 1);
+   if (size != "*") {
+      if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos || size.size() > 19)
+         return false;
+      total = std::stoull(size);
+   }
+   if (range == "*")
+      return true;
+   const std::size_t dash = range.find('-');
+   const std::string start = range.substr(0, dash);
+   if (dash == std::string::npos || start.empty() || start.size() > 19 ||
+       start.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+   first = std::stoull(start);
+   return true;
+}
+
+// Whether a body is JSON text (an object or array); other bodies are forms, which curl
+// labels as such itself.
+bool isJSONText(const std::string& body)
+{
+   const std::size_t first = body.find_first_not_of(" \t\r\n");
+   return first != std::string::npos && (body[first] == '{' || body[first] == '[');
+}
+
 } // namespace
+
+// The header lines of a connection: one list for requests without a JSON body, one that
+// also gives the type of a JSON body. Shared by the requests that started with them.
+struct HTTPServer::HeaderLists
+{
+   curl_slist* plain = nullptr;
+   curl_slist* json = nullptr;
+
+   explicit HeaderLists(const Options& options)
+   {
+      for (const auto& option : options) {
+         const std::string line = headerLine(option.first, option.second);
+         if (line.empty()) {
+            logLine("HTTPServer: option \"" + utf8Of(option.first) + "\" is not a header; not sent");
+            continue;
+         }
+         plain = curl_slist_append(plain, line.c_str());
+         json = curl_slist_append(json, line.c_str());
+      }
+      // No waiting for "100 Continue" before a large body.
+      plain = curl_slist_append(plain, "Expect:");
+      json = curl_slist_append(json, "Expect:");
+      json = curl_slist_append(json, "Content-Type: application/json; charset=utf-8");
+   }
+
+   ~HeaderLists()
+   {
+      curl_slist_free_all(plain);
+      curl_slist_free_all(json);
+   }
+
+   HeaderLists(const HeaderLists&) = delete;
+   HeaderLists& operator=(const HeaderLists&) = delete;
+};
 
 // What one request receives.
 struct HTTPServer::Transfer
@@ -108,11 +220,28 @@ struct HTTPServer::Transfer
    bool begun = false;
    bool refused = false;  // the saver stopped the transfer
    bool tooLarge = false;
+   bool reserved = false;
    unsigned long long offset = 0;
+   std::string* contentRange = nullptr;
 
    static size_t receive(char* data, size_t size, size_t count, void* context)
    {
       return static_cast<Transfer*>(context)->take(data, size * count);
+   }
+
+   static size_t header(char* data, size_t size, size_t count, void* context)
+   {
+      Transfer* transfer = static_cast<Transfer*>(context);
+      const size_t n = size * count;
+      // A new status line starts a new reply (after an interim one): forget its headers.
+      if (n >= 5 && std::strncmp(data, "HTTP/", 5) == 0)
+         transfer->contentRange->clear();
+      else {
+         const std::string value = contentRangeOf(data, n);
+         if (!value.empty())
+            *transfer->contentRange = value;
+      }
+      return n;
    }
 
    size_t take(const char* data, size_t n)
@@ -124,6 +253,15 @@ struct HTTPServer::Transfer
          saving = saver && code >= 200 && code < 300;
       }
       if (!saving) {
+         if (!reserved) {
+            // One block of the announced size rather than one per doubling; an
+            // announcement is believed only up to a bound.
+            reserved = true;
+            curl_off_t length = -1;
+            curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > 0 && length <= kMaxReserve)
+               body.reserve(std::size_t(length));
+         }
          // Bodies are handed out as blocks of at most 4 GiB.
          if (body.size() + n > std::numeric_limits<unsigned>::max()) {
             tooLarge = true;
@@ -159,45 +297,48 @@ struct HTTPServer::Transfer
 
 Zb::Ptr<iHTTPServer> HTTPServer::create(const ConnectionRequest& request, const std::string& caFile)
 {
-   const std::string host = hostPart(utf8Of(request.host));
-   if (host.empty() || request.port < 0 || request.port > 65535)
+   std::string named = utf8Of(request.host);
+   int32_t port = request.port;
+   if (port < 0 || port > 65535 || !splitPort(named, port))
+      return Zb::Ptr<iHTTPServer>();
+   const std::string host = hostPart(named);
+   if (host.empty())
       return Zb::Ptr<iHTTPServer>();
    std::string base = request.secure ? "https://" : "http://";
    base += host;
-   if (request.port != 0)
-      base += ":" + std::to_string(request.port);
+   if (port != 0)
+      base += ":" + std::to_string(port);
    base += "/";
    return Zb::Ptr<iHTTPServer>(new HTTPServer(std::move(base), request, caFile));
 }
 
 HTTPServer::HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile)
-   : base_(std::move(base)), caFile_(std::move(caFile))
+   : base_(std::move(base)), caFile_(std::move(caFile)),
+     headers_(std::make_shared<const HeaderLists>(request.params.options))
 {
    if (!request.credentials.getUserName().empty()) {
       userName_ = utf8Of(request.credentials.getUserName());
       password_ = utf8Of(request.credentials.getPassword());
    }
-   for (const auto& option : request.params.options) {
-      const std::string line = headerLine(option.first, option.second);
-      if (line.empty()) {
-         logLine("HTTPServer: option \"" + utf8Of(option.first) + "\" is not a header; not sent");
-         continue;
-      }
-      headers_ = curl_slist_append(headers_, line.c_str());
-      jsonHeaders_ = curl_slist_append(jsonHeaders_, line.c_str());
-   }
-   // No waiting for "100 Continue" before a large body.
-   headers_ = curl_slist_append(headers_, "Expect:");
-   jsonHeaders_ = curl_slist_append(jsonHeaders_, "Expect:");
-   jsonHeaders_ = curl_slist_append(jsonHeaders_, "Content-Type: application/json; charset=utf-8");
 }
 
 HTTPServer::~HTTPServer()
 {
    for (void* handle : idle_)
       curl_easy_cleanup(static_cast<CURL*>(handle));
-   curl_slist_free_all(headers_);
-   curl_slist_free_all(jsonHeaders_);
+}
+
+std::shared_ptr<const HTTPServer::HeaderLists> HTTPServer::standingHeaders() const
+{
+   std::lock_guard<std::mutex> hold(headersLock_);
+   return headers_;
+}
+
+void HTTPServer::setStandingHeaders(const Options& headers)
+{
+   std::shared_ptr<const HeaderLists> lists = std::make_shared<const HeaderLists>(headers);
+   std::lock_guard<std::mutex> hold(headersLock_);
+   headers_.swap(lists);
 }
 
 std::string HTTPServer::urlFor(const LightweightString<wchar_t>& path) const
@@ -268,8 +409,9 @@ void HTTPServer::giveBack(void* handle)
 }
 
 Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<wchar_t>& path,
-                                        const LightweightString<wchar_t>* body, HTTPFileSaver* saver, bool* saved)
+                                        const LightweightString<wchar_t>* body, const Extras& extras)
 {
+   HTTPFileSaver* const saver = extras.saver;
    CURL* handle = static_cast<CURL*>(takeHandle());
    if (!handle) {
       logLine(std::string("HTTPServer: ") + methodName(method) + " failed: curl_easy_init gave no handle");
@@ -277,13 +419,21 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    }
    const std::string url = urlFor(path);
    const std::string payload = body ? utf8Of(*body) : std::string();
+   const std::shared_ptr<const HeaderLists> headers = standingHeaders();
    Transfer transfer;
    transfer.handle = handle;
    transfer.saver = saver;
+   transfer.contentRange = extras.contentRange;
    char error[CURL_ERROR_SIZE] = {};
 
    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, body ? jsonHeaders_ : headers_);
+   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, body && isJSONText(payload) ? headers->json : headers->plain);
+   curl_easy_setopt(handle, CURLOPT_RANGE, extras.range ? extras.range->c_str() : nullptr);
+   if (extras.contentRange) {
+      extras.contentRange->clear();
+      curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::header);
+      curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+   }
    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
    switch (method) {
@@ -306,6 +456,11 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    // The handle goes back to the pool: it must not keep pointing at this call's memory.
    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
    curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+   curl_easy_setopt(handle, CURLOPT_RANGE, static_cast<char*>(nullptr));
+   if (extras.contentRange) {
+      curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(nullptr));
+      curl_easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+   }
    if (body)
       curl_easy_setopt(handle, CURLOPT_POSTFIELDS, static_cast<char*>(nullptr));
    giveBack(handle);
@@ -330,34 +485,80 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       }
       else if (transfer.begun)
          saver->abort();
-      *saved = whole;
+      if (extras.saved)
+         *extras.saved = whole;
    }
    return Zb::Ptr<iHTTPResponse>(new HTTPResponse(status, std::move(transfer.body)));
 }
 
 Zb::Ptr<iHTTPResponse> HTTPServer::post(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body)
 {
-   return send(ePost, path, &body, nullptr, nullptr);
+   return send(ePost, path, &body, Extras());
 }
 
 Zb::Ptr<iHTTPResponse> HTTPServer::put(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body)
 {
-   return send(ePut, path, &body, nullptr, nullptr);
+   return send(ePut, path, &body, Extras());
 }
 
 Zb::Ptr<iHTTPResponse> HTTPServer::get(const LightweightString<wchar_t>& path)
 {
-   return send(eGet, path, nullptr, nullptr, nullptr);
+   return send(eGet, path, nullptr, Extras());
 }
 
 bool HTTPServer::download(const LightweightString<wchar_t>& path, HTTPFileSaver& saver, Zb::Ptr<iHTTPResponse>& response)
 {
    bool saved = false;
-   response = send(eGet, path, nullptr, &saver, &saved);
+   Extras extras;
+   extras.saver = &saver;
+   extras.saved = &saved;
+   response = send(eGet, path, nullptr, extras);
    return saved;
 }
 
 Zb::Ptr<iHTTPResponse> HTTPServer::del(const LightweightString<wchar_t>& path)
 {
-   return send(eDelete, path, nullptr, nullptr, nullptr);
+   return send(eDelete, path, nullptr, Extras());
+}
+
+int HTTPServer::streamRequest(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body,
+                              HTTPFileSaver& saver)
+{
+   bool saved = false;
+   Extras extras;
+   extras.saver = &saver;
+   extras.saved = &saved;
+   const Zb::Ptr<iHTTPResponse> response =
+      body.empty() ? send(eGet, path, nullptr, extras) : send(ePost, path, &body, extras);
+   const int status = response->getStatus();
+   return saved || status < 200 || status > 299 ? status : int(iHTTPResponse::eNoReply);
+}
+
+Zb::Ptr<iHTTPResponse> HTTPServer::getRange(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
+                                            uint64_t& total)
+{
+   total = 0;
+   const std::string range = std::to_string(offset) + "-" + std::to_string(offset + (count ? count : 1) - 1);
+   std::string contentRange;
+   Extras extras;
+   extras.range = &range;
+   extras.contentRange = &contentRange;
+   const Zb::Ptr<iHTTPResponse> response = send(eGet, path, nullptr, extras);
+   const int status = response->getStatus();
+   uint64_t first = 0;
+   if (status == 200) {
+      const Zb::Ptr<iMemHolder> body = response->getBody();
+      total = body ? body->getUsed() : 0;
+   }
+   else if (status == 206) {
+      // Bytes from elsewhere than asked would be put in the wrong place by the reader.
+      if (!parseContentRange(contentRange, first, total) || first != offset) {
+         logLine("HTTPServer: ranged GET answered with \"" + contentRange + "\" for bytes " + range);
+         total = 0;
+         return Zb::Ptr<iHTTPResponse>(new HTTPResponse(iHTTPResponse::eNoReply, std::vector<char>()));
+      }
+   }
+   else if (status == 416)
+      parseContentRange(contentRange, first, total);
+   return response;
 }

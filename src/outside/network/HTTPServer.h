@@ -2,6 +2,7 @@
 
 #include "OSPrivate/iHTTPServer.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ public:
    Zb::Ptr<iHTTPResponse> get(const LightweightString<wchar_t>& path) override;
    bool download(const LightweightString<wchar_t>& path, HTTPFileSaver& saver, Zb::Ptr<iHTTPResponse>& response) override;
    Zb::Ptr<iHTTPResponse> del(const LightweightString<wchar_t>& path) override;
+   void setStandingHeaders(const Options& headers) override;
+   int streamRequest(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body,
+                     HTTPFileSaver& saver) override;
+   Zb::Ptr<iHTTPResponse> getRange(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
+                                   uint64_t& total) override;
 
 private:
    enum eMethod
@@ -35,6 +41,16 @@ private:
    };
 
    struct Transfer;
+   struct HeaderLists;
+
+   // What one request asks beyond its method, path and body.
+   struct Extras
+   {
+      HTTPFileSaver* saver = nullptr; // streams a 2xx body here
+      bool* saved = nullptr;          // with saver: whether the whole body was saved
+      const std::string* range = nullptr;   // "first-last" bytes to ask for
+      std::string* contentRange = nullptr;  // receives the reply's Content-Range value
+   };
 
    HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile);
    HTTPServer(const HTTPServer&) = delete;
@@ -44,7 +60,9 @@ private:
    // a URL may not hold percent-escaped (characters with a meaning in URLs are kept).
    std::string urlFor(const LightweightString<wchar_t>& path) const;
    Zb::Ptr<iHTTPResponse> send(eMethod method, const LightweightString<wchar_t>& path,
-                               const LightweightString<wchar_t>* body, HTTPFileSaver* saver, bool* saved);
+                               const LightweightString<wchar_t>* body, const Extras& extras);
+   // The header lists now standing; a request keeps the ones it started with.
+   std::shared_ptr<const HeaderLists> standingHeaders() const;
    void* takeHandle();
    void giveBack(void* handle);
 
@@ -52,8 +70,8 @@ private:
    std::string userName_;
    std::string password_;
    std::string caFile_;
-   curl_slist* headers_ = nullptr;     // the connection's options, for every request
-   curl_slist* jsonHeaders_ = nullptr; // the same, with the type of a JSON body
+   mutable std::mutex headersLock_;
+   std::shared_ptr<const HeaderLists> headers_; // sent with every request
 
    std::mutex poolLock_;
    std::vector<void*> idle_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 struct CGDataProvider : __CFType
 {
@@ -68,6 +69,10 @@ CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data, siz
 CGDataProviderRef CGDataProviderCreateWithFilename(const char* filename)
 {
    if (!filename)
+      return nullptr;
+   // Only regular files: a folder opens, but reports a meaningless size.
+   struct stat info;
+   if (::stat(filename, &info) != 0 || !S_ISREG(info.st_mode))
       return nullptr;
    FILE* file = std::fopen(filename, "rb");
    if (!file)

@@ -3,6 +3,7 @@
 
 #include "OS/iUtils.h"
 #include "fakes/HTTPTestServer.h"
+#include "NetworkTestSupport.h"
 #include "outside/utility/TaskLog.h"
 
 #include "support/StatusTask.h"
@@ -19,33 +20,15 @@
 
 namespace {
 
+using ZbTest::home;
+using ZbTest::wide;
+using ZbTest::exists;
+using ZbTest::contents;
+using ZbTest::loopback;
+
 using ZbTest::HTTPTestReply;
 using ZbTest::HTTPTestRequest;
 using ZbTest::HTTPTestServer;
-
-std::string home()
-{
-   return std::getenv("HOME");
-}
-
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return OS()->utils()->fromUTF8(text.c_str(), int(text.size()));
-}
-
-bool exists(const std::string& path)
-{
-   struct stat info;
-   return stat(path.c_str(), &info) == 0;
-}
-
-std::string contents(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
 
 Zb::Ptr<ByteBufferImpl> bufferOf(const std::string& text)
 {
@@ -53,14 +36,6 @@ Zb::Ptr<ByteBufferImpl> bufferOf(const std::string& text)
    std::memcpy(buffer->getBuffer(), text.data(), text.size());
    buffer->setUsed(unsigned(text.size()));
    return buffer;
-}
-
-Zb::Ptr<iHTTPServer> loopback(int port)
-{
-   iHTTPServer::ConnectionRequest request;
-   request.host = L"127.0.0.1";
-   request.port = port;
-   return OSPrivate()->network()->createHTTPServer(request);
 }
 
 using Task = ZbTest::StatusTask;

@@ -4,6 +4,7 @@
 #include "OS/iUtils.h"
 
 #include "fakes/HTTPTestServer.h"
+#include "NetworkTestSupport.h"
 #include "outside/utility/ByteBufferImpl.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using ZbTest::loopback;
 
 // A connection that answers every request with one chosen status and body, and records
 // what it was asked.
@@ -70,14 +73,6 @@ private:
 Zb::Ptr<iHTTPServer> canned(int status, const std::string& body = "")
 {
    return Zb::Ptr<iHTTPServer>(new CannedServer(status, body));
-}
-
-Zb::Ptr<iHTTPServer> loopback(int port)
-{
-   iHTTPServer::ConnectionRequest request;
-   request.host = L"127.0.0.1";
-   request.port = port;
-   return OSPrivate()->network()->createHTTPServer(request);
 }
 
 } // namespace

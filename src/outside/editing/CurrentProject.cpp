@@ -1,0 +1,103 @@
+#include "outside/editing/CurrentProject.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "misc/PathsLite.h"
+#include "outside/editing/EditingFiles.h"
+#include "outside/utility/CriticalSection.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
+
+namespace Zb {
+
+namespace {
+
+const wchar_t kSettingsFile[] = L"Project.json";
+const char kFrameRateKey[] = "frame_rate";
+
+struct State
+{
+   CriticalSection lock;
+   LightweightString<wchar_t> folder;
+};
+
+State& state()
+{
+   static State* const instance = new State;
+   return *instance;
+}
+
+LightweightString<wchar_t> withSeparator(const LightweightString<wchar_t>& folder)
+{
+   const wchar_t separator = OS()->fileMgr()->getPathSeparator();
+   return folder.empty() || folder[folder.size() - 1] == separator ? folder : folder + separator;
+}
+
+bool isKnownRate(int64_t rate)
+{
+   switch (rate) {
+   case eFrameRate24:
+   case eFrameRate23_976:
+   case eFrameRate25:
+   case eFrameRate30:
+   case eFrameRate29_97:
+   case eFrameRate50:
+   case eFrameRate60:
+   case eFrameRate59_94:
+   case eFrameRate100:
+      return true;
+   default:
+      return false;
+   }
+}
+
+} // namespace
+
+LightweightString<wchar_t> CurrentProject::getFolder()
+{
+   State& s = state();
+   CriticalSectionScope hold(s.lock);
+   if (s.folder.empty()) {
+      s.folder = withSeparator(PathsLite::getUserDataPath() + L"Lobby");
+      OS()->fileMgr()->createDirectory(s.folder);
+   }
+   return s.folder;
+}
+
+bool CurrentProject::setFolder(const LightweightString<wchar_t>& folder)
+{
+   if (folder.empty())
+      return false;
+   State& s = state();
+   CriticalSectionScope hold(s.lock);
+   s.folder = withSeparator(folder);
+   OS()->fileMgr()->createDirectory(s.folder);
+   return true;
+}
+
+FrameRate CurrentProject::getFrameRate()
+{
+   const LightweightString<wchar_t> path = getFolder() + kSettingsFile;
+   const Zb::Ptr<JSON::Element> settings =
+      OS()->fileMgr()->fileExists(path) ? JSON::parseFile(path) : Zb::Ptr<JSON::Element>();
+   const int64_t rate = settings ? settings->getInt(kFrameRateKey, int64_t(eFrameRate25)) : int64_t(eFrameRate25);
+   return isKnownRate(rate) ? FrameRate(rate) : eFrameRate25;
+}
+
+bool CurrentProject::setFrameRate(FrameRate rate)
+{
+   if (!isKnownRate(rate))
+      return false;
+   JSON::Builder builder;
+   builder.startChild("");
+   builder.add(kFrameRateKey, int32_t(rate));
+   builder.endChild();
+   return EditingFiles::writeText(getFolder() + kSettingsFile, toUTF8(builder.getOutput()));
+}
+
+FrameRate CurrentProject::getDefaultAudioFrameRate()
+{
+   return getBaseFrameRate(getFrameRate());
+}
+
+} // namespace Zb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/editing/FrameRate.h"
+
+namespace Zb {
+
+// The project the editor works in: its folder and its settings. The folder holds the
+// project's edits and external ids, and its settings in "Project.json". Before a folder is
+// set, the project is the lobby: the folder "Lobby" of the user-data folder. Safe from any
+// thread.
+class EDITING_API CurrentProject
+{
+public:
+   // The project's folder, ending in the path separator.
+   static LightweightString<wchar_t> getFolder();
+   // Makes the project in folder current (the folder is created when missing); false when
+   // folder is empty.
+   static bool setFolder(const LightweightString<wchar_t>& folder);
+
+   // The project's frame rate (25 when the project sets none).
+   static FrameRate getFrameRate();
+   // Stores the project's frame rate in its settings; false when they cannot be written.
+   static bool setFrameRate(FrameRate rate);
+
+   // The rate that sound-only material of the project is counted in: the base rate of the
+   // project's frame rate (getBaseFrameRate).
+   static FrameRate getDefaultAudioFrameRate();
+};
+
+} // namespace Zb

@@ -1,0 +1,135 @@
+#include "outside/editing/EditManager.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/utility/CriticalSection.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
+
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace {
+
+const wchar_t kEditExtension[] = L".edit";
+
+// Every edit made or read in this process, by file: one object per edit, so all handles
+// see one state. Edits stay for the process's life; every change is already in the file.
+struct Registry
+{
+   CriticalSection lock;
+   std::map<LightweightString<wchar_t>, Zb::Ptr<Edit>> edits;
+   std::mt19937_64 random{std::random_device{}()};
+};
+
+Registry& registry()
+{
+   static Registry* const instance = new Registry;
+   return *instance;
+}
+
+LightweightString<wchar_t> fileOf(const Cookie& cookie)
+{
+   return Zb::CurrentProject::getFolder() + Zb::WStringFromAscii(cookie.asString()) + kEditExtension;
+}
+
+} // namespace
+
+
+Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wchar_t>& file)
+{
+   const Zb::Ptr<JSON::Element> root = JSON::parseFile(file);
+   if (!root || !root->isObject() || Cookie(root->getString("cookie")) != cookie)
+      return Zb::Ptr<Edit>();
+   Zb::Ptr<Edit> edit(new Edit(cookie));
+   edit->name_ = root->getWString("name");
+   edit->temporary_ = root->getBool("temporary", false);
+   edit->imported_ = root->getBool("imported", false);
+   edit->audioOnly_ = root->getBool("audio_only", false);
+   edit->videoTracks_ = int32_t(root->getInt("video_tracks"));
+   edit->audioTracks_ = int32_t(root->getInt("audio_tracks"));
+   edit->length_ = root->getDouble("length");
+   edit->sourceRate_ = Zb::FrameRate(root->getInt("source_rate"));
+   if (const Zb::Ptr<JSON::Element> labels = root->getChild("labels")) {
+      for (const Zb::Ptr<JSON::Element>& item : labels->getChildren()) {
+         EditLabel label;
+         label.labelType_ = int32_t(item->getInt("type"));
+         label.start_ = item->getInt("start");
+         label.rate_ = Zb::FrameRate(item->getInt("rate"));
+         label.scanMode_ = int32_t(item->getInt("scan_mode"));
+         label.dropFrame_ = item->getBool("drop_frame", false);
+         edit->labels_.push_back(label);
+      }
+   }
+   if (const Zb::Ptr<JSON::Element> attributes = root->getChild("attributes")) {
+      for (const Zb::Ptr<JSON::Element>& item : attributes->getChildren())
+         edit->attributes_.add(LogAttribute(LogAttribute::eType(item->getInt("type"))), item->getString("value"));
+   }
+   edit->mediaFile_ = root->getWString("media_file");
+   edit->file_ = file;
+   return edit;
+}
+
+EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, double length, Zb::FrameRate rate,
+                                      const Cookie& cookie)
+{
+   if (videoTracks < 0 || audioTracks < 0 || !std::isfinite(length) || length < 0)
+      return EditModifier();
+   Registry& r = registry();
+   CriticalSectionScope hold(r.lock);
+   const Cookie clipCookie = cookie.isNull() ? newEditCookie() : cookie;
+   if (clipCookie.kind() != 'E' || exists(clipCookie))
+      return EditModifier();
+   Zb::Ptr<Edit> edit(new Edit(clipCookie));
+   edit->setShape(videoTracks, audioTracks, length);
+   edit->sourceRate_ = rate == Zb::eFrameRateNone ? Zb::CurrentProject::getFrameRate() : rate;
+   const LightweightString<wchar_t> file = fileOf(clipCookie);
+   edit->setFile(file);
+   if (!edit->store())
+      return EditModifier();
+   r.edits[file] = edit;
+   return EditModifier(EditPtr(edit), L"New clip");
+}
+
+EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)
+{
+   if (cookie.kind() != 'E')
+      return EditPtr();
+   Registry& r = registry();
+   CriticalSectionScope hold(r.lock);
+   const LightweightString<wchar_t> file = fileOf(cookie);
+   const auto found = r.edits.find(file);
+   if (found != r.edits.end())
+      return EditPtr(found->second);
+   if (!OS()->fileMgr()->fileExists(file))
+      return EditPtr();
+   const Zb::Ptr<Edit> edit = load(cookie, file);
+   if (!edit)
+      return EditPtr();
+   r.edits[file] = edit;
+   return EditPtr(edit);
+}
+
+bool EditManager::exists(const Cookie& cookie)
+{
+   if (cookie.kind() != 'E')
+      return false;
+   Registry& r = registry();
+   CriticalSectionScope hold(r.lock);
+   const LightweightString<wchar_t> file = fileOf(cookie);
+   return r.edits.count(file) != 0 || OS()->fileMgr()->fileExists(file);
+}
+
+Cookie EditManager::newEditCookie()
+{
+   Registry& r = registry();
+   CriticalSectionScope hold(r.lock);
+   for (;;) {
+      // 63 bits keep the number positive wherever it is read as a signed value.
+      const Cookie cookie('E', (r.random() >> 1) | 1);
+      if (!exists(cookie))
+         return cookie;
+   }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+
+// The editing library's own file helpers (not exported).
+namespace EditingFiles {
+
+// Writes text to path through a new file beside it that then replaces path, so a reader
+// never sees half a file. False when the file cannot be written.
+bool writeText(const LightweightString<wchar_t>& path, const LightweightString<char>& text);
+
+} // namespace EditingFiles

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/utility/Cookie.h"
+
+// The external ids of the current project's items: for each provider (a media repository,
+// named by its id), the id that the provider knows a local item by. Kept in the file
+// "ExternalIDs.json" of the project's folder (Zb::CurrentProject), read when the project
+// changes and written on every change. Safe from any thread.
+class EDITING_API ExtIDMgr
+{
+public:
+   // The one manager; reads the current project's ids on first use.
+   static ExtIDMgr& instance();
+
+   // The id under which provider knows cookie; empty when none.
+   static LightweightString<wchar_t> getAssociatedID(const Cookie& cookie, const LightweightString<wchar_t>& provider);
+   // The local item that provider knows by id; the null cookie when none.
+   static Cookie getAssociatedCookie(const LightweightString<wchar_t>& provider, const LightweightString<wchar_t>& id);
+   // Associates cookie with id under provider, replacing the cookie's earlier id there and
+   // any other cookie's claim on the same id; an empty id removes the association. False
+   // when the association cannot be stored.
+   static bool associate(const Cookie& cookie, const LightweightString<wchar_t>& provider,
+                         const LightweightString<wchar_t>& id);
+
+private:
+   ExtIDMgr() = default;
+};

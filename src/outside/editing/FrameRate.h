@@ -1,0 +1,28 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+
+#include <cstdint>
+
+namespace Zb {
+
+// The editor's frame rates. 0 means no rate.
+enum FrameRate : int32_t
+{
+   eFrameRateNone = 0,
+   eFrameRate24 = 1,
+   eFrameRate23_976 = 2, // 24000/1001
+   eFrameRate25 = 3,
+   eFrameRate30 = 4,
+   eFrameRate29_97 = 5, // 30000/1001
+   eFrameRate50 = 8,
+   eFrameRate60 = 9,
+   eFrameRate59_94 = 10, // 60000/1001
+   eFrameRate100 = 43
+};
+
+// The whole-number rate a rate is counted in: the 1001 rates give their rounded rate
+// (23.976 gives 24, 29.97 gives 30, 59.94 gives 60); every other value is returned as it is.
+EDITING_API FrameRate getBaseFrameRate(FrameRate rate);
+
+} // namespace Zb

@@ -1,0 +1,202 @@
+#include "outside/importexport/StreamingFile.h"
+
+#include "OS/iOperatingSystem.h"
+#include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/iMemHolder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+// Bytes asked for per request: small reads in a row cost one request per block.
+constexpr uint32_t kBlockSize = 256 * 1024;
+
+} // namespace
+
+Zb::Ptr<StreamingFile> StreamingFile::create(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
+                                             const LightweightString<wchar_t>& name,
+                                             const LightweightString<wchar_t>& localCopy, uint64_t size)
+{
+   if (!server || path.empty())
+      return Zb::Ptr<StreamingFile>();
+   Zb::Ptr<iFile> local;
+   if (!localCopy.empty() && OS()->fileMgr()->fileExists(localCopy))
+      local = OS()->fileMgr()->openFile(localCopy, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   const LightweightString<wchar_t> localPath = local ? localCopy : LightweightString<wchar_t>();
+   return Zb::Ptr<StreamingFile>(new StreamingFile(server, path, name, local, localPath, size));
+}
+
+StreamingFile::StreamingFile(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
+                             const LightweightString<wchar_t>& name, const Zb::Ptr<iFile>& local,
+                             const LightweightString<wchar_t>& localPath, uint64_t size)
+   : server_(server), path_(path), name_(name), local_(local), localPath_(localPath), size_(size),
+     sizeKnown_(size != 0)
+{
+}
+
+StreamingFile::~StreamingFile() = default;
+
+LightweightString<wchar_t> StreamingFile::getFileName() const
+{
+   return name_;
+}
+
+bool StreamingFile::fetch(uint64_t position)
+{
+   if (atEnd(position))
+      return false;
+   uint64_t total = 0;
+   const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, kBlockSize, total);
+   if (!response)
+      return false;
+   const int status = response->getStatus();
+   const Zb::Ptr<iMemHolder> body = response->getBody();
+   const unsigned used = body ? body->getUsed() : 0;
+   if (status == 206 || status == 200) {
+      // A 200 is the whole resource: the server does not read ranges.
+      blockStart_ = status == 200 ? 0 : position;
+      block_ = body;
+      blockSize_ = used;
+      if (status == 200) {
+         size_ = used;
+         sizeKnown_ = true;
+      }
+      else if (total != 0) {
+         size_ = total;
+         sizeKnown_ = true;
+      }
+      else if (used == 0) {
+         // No total and nothing more: this is the end.
+         size_ = position;
+         sizeKnown_ = true;
+      }
+      return inBlock(position);
+   }
+   if (status == 416) {
+      if (total != 0 || position == 0) {
+         size_ = total;
+         sizeKnown_ = true;
+      }
+   }
+   return false;
+}
+
+uint32_t StreamingFile::readLocked(uint64_t position, void* buffer, uint32_t count)
+{
+   char* out = static_cast<char*>(buffer);
+   uint32_t done = 0;
+   while (done < count) {
+      const uint64_t at = position + done;
+      if (!inBlock(at) && !fetch(at))
+         break;
+      const uint64_t offset = at - blockStart_;
+      const uint32_t n = uint32_t(std::min<uint64_t>(count - done, blockSize_ - offset));
+      std::memcpy(out + done, blockBytes() + offset, n);
+      done += n;
+   }
+   return done;
+}
+
+uint32_t StreamingFile::read(void* buffer, unsigned int count)
+{
+   CriticalSectionScope hold(lock_);
+   const uint32_t n = local_ ? local_->readAt(position_, buffer, count) : readLocked(position_, buffer, count);
+   position_ += n;
+   return n;
+}
+
+uint32_t StreamingFile::readAt(unsigned long long position, void* buffer, unsigned int count)
+{
+   CriticalSectionScope hold(lock_);
+   return local_ ? local_->readAt(position, buffer, count) : readLocked(position, buffer, count);
+}
+
+bool StreamingFile::positionAt(unsigned long long position)
+{
+   CriticalSectionScope hold(lock_);
+   position_ = position;
+   return true;
+}
+
+uint64_t StreamingFile::getPosition()
+{
+   CriticalSectionScope hold(lock_);
+   return position_;
+}
+
+uint64_t StreamingFile::getSize()
+{
+   CriticalSectionScope hold(lock_);
+   if (local_)
+      return local_->getSize();
+   if (!sizeKnown_)
+      fetch(0);
+   return sizeKnown_ ? size_ : 0;
+}
+
+int StreamingFile::saveAs(const LightweightString<wchar_t>& destination, bool failIfExists,
+                          iFileManager::ProgressCallback progress)
+{
+   if (destination.empty())
+      return iFileManager::eCopyFailed;
+   if (failIfExists && OS()->fileMgr()->fileExists(destination))
+      return iFileManager::eTargetExists;
+   if (local_)
+      return OS()->fileMgr()->copyFile(localPath_, destination, failIfExists, progress);
+   return saveRemote(destination, failIfExists, progress);
+}
+
+int StreamingFile::saveRemote(const LightweightString<wchar_t>& destination, bool failIfExists,
+                              iFileManager::ProgressCallback progress)
+{
+   static std::atomic<unsigned> counter{0};
+   iFileManager* files = OS()->fileMgr();
+   // A name of this process and call alone, beside the destination so the last step is a
+   // rename within one folder.
+   const LightweightString<wchar_t> partial = destination + L"." + Zb::WStringFromInteger(int64_t(::getpid())) + L"." +
+                                              Zb::WStringFromInteger(int64_t(++counter)) + L".part";
+   Zb::Ptr<iFile> out = files->openFile(partial, iFile::eWrite, iFile::eCreateNew, iFile::eShareNone, 0);
+   if (!out)
+      return iFileManager::eCopyFailed;
+
+   int result = iFileManager::eCopied;
+   {
+      CriticalSectionScope hold(lock_);
+      uint64_t position = 0;
+      for (;;) {
+         if (BackgroundTaskQueueBase::getCurrentTaskStatus() == iBackgroundTask::eStopped) {
+            result = iFileManager::eCopyCancelled;
+            break;
+         }
+         if (atEnd(position))
+            break;
+         if (!inBlock(position) && !fetch(position)) {
+            if (!atEnd(position))
+               result = iFileManager::eCopyFailed;
+            break;
+         }
+         const uint64_t offset = position - blockStart_;
+         const uint32_t n = uint32_t(blockSize_ - offset);
+         if (!out->writeAt(position, const_cast<char*>(blockBytes()) + offset, n)) {
+            result = iFileManager::eCopyFailed;
+            break;
+         }
+         position += n;
+         if (progress.function && !progress.function(progress.context, position, sizeKnown_ ? size_ : 0)) {
+            result = iFileManager::eCopyCancelled;
+            break;
+         }
+      }
+   }
+   out = nullptr;
+   if (result == iFileManager::eCopied && !files->moveFile(partial, destination, !failIfExists))
+      result = files->fileExists(destination) ? iFileManager::eTargetExists : iFileManager::eCopyFailed;
+   if (result != iFileManager::eCopied)
+      files->deleteFile(partial);
+   return result;
+}

@@ -1,0 +1,169 @@
+#include "outside/editing/EditManager.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string home()
+{
+   return std::getenv("HOME");
+}
+
+LightweightString<wchar_t> wide(const std::string& text)
+{
+   return fromUTF8(LightweightString<char>(text.c_str()));
+}
+
+// Each test works in a project folder of its own, named after the test.
+class EditManagerTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      folder_ = home() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder_)));
+   }
+
+   static LightweightString<wchar_t> fileOf(const Cookie& cookie)
+   {
+      return Zb::CurrentProject::getFolder() + Zb::WStringFromAscii(cookie.asString()) + L".edit";
+   }
+
+   std::string folder_;
+};
+
+} // namespace
+
+TEST_F(EditManagerTest, MakesAClipOfTheGivenShapeInAFileOfTheProject)
+{
+   struct Case
+   {
+      int32_t video;
+      int32_t audio;
+      double length;
+      Zb::FrameRate rate;
+      Zb::FrameRate expected;
+   };
+   ASSERT_TRUE(Zb::CurrentProject::setFrameRate(Zb::eFrameRate29_97));
+   const Case cases[] = {
+      {0, 2, 185, Zb::eFrameRateNone, Zb::eFrameRate29_97}, // no rate: the project's
+      {1, 0, 10, Zb::eFrameRate25, Zb::eFrameRate25},
+      {0, 0, 0, Zb::eFrameRate24, Zb::eFrameRate24},
+   };
+   for (const Case& c : cases) {
+      const EditModifier clip = EditManager::makeNewClip(c.video, c.audio, c.length, c.rate, Cookie());
+      ASSERT_TRUE(clip) << c.length;
+      EXPECT_EQ(clip->getCookie().kind(), 'E') << "a null cookie gets a new edit cookie";
+      EXPECT_EQ(clip->getNumVideoTracks(), c.video);
+      EXPECT_EQ(clip->getNumAudioTracks(), c.audio);
+      EXPECT_DOUBLE_EQ(clip->getLength(), c.length);
+      EXPECT_EQ(clip->getSourceFrameRate(), c.expected);
+      EXPECT_TRUE(OS()->fileMgr()->fileExists(fileOf(clip->getCookie())));
+      EXPECT_TRUE(EditManager::exists(clip->getCookie()));
+   }
+}
+
+TEST_F(EditManagerTest, RefusesWhatCannotBeANewClip)
+{
+   const Cookie taken('E', 0x77);
+   ASSERT_TRUE(EditManager::makeNewClip(0, 2, 5, Zb::eFrameRate25, taken));
+   struct Case
+   {
+      const char* why;
+      int32_t video;
+      int32_t audio;
+      double length;
+      Cookie cookie;
+   };
+   const Case cases[] = {
+      {"the cookie has an edit", 0, 2, 5, taken},
+      {"not an edit's cookie", 0, 2, 5, Cookie('B', 1)},
+      {"negative tracks", -1, 2, 5, Cookie('E', 1)},
+      {"negative length", 0, 2, -1, Cookie('E', 2)},
+   };
+   for (const Case& c : cases)
+      EXPECT_FALSE(EditManager::makeNewClip(c.video, c.audio, c.length, Zb::eFrameRate25, c.cookie)) << c.why;
+}
+
+TEST_F(EditManagerTest, EveryHandleSharesOneEditAndEveryChangeReachesItsFile)
+{
+   const EditModifier clip = EditManager::makeNewClip(0, 2, 60, Zb::eFrameRate25, Cookie('E', 0x5));
+   ASSERT_TRUE(clip);
+   EditPtr other;
+   other.i_open(Cookie('E', 0x5), eOpenNormal);
+   ASSERT_TRUE(other);
+   EXPECT_EQ(other.get(), clip.getEdit().get());
+
+   other->setName(L"Blue Horizon", false);
+   other->setTemporary(true);
+   other->setImported(true);
+   LogAttributeMap attributes;
+   attributes.add(LogAttribute(LogAttribute::eType(59)), "$1.99");
+   other->addAttributes(attributes);
+   other->setMediaFile(L"/music/blue.wav");
+   EXPECT_EQ(clip->getName(), L"Blue Horizon");
+
+   const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(Cookie('E', 0x5)));
+   ASSERT_TRUE(stored);
+   EXPECT_EQ(stored->getWString("name"), L"Blue Horizon");
+   EXPECT_TRUE(stored->getBool("temporary", false));
+   EXPECT_TRUE(stored->getBool("imported", false));
+   EXPECT_EQ(stored->getWString("media_file"), L"/music/blue.wav");
+   other.i_close();
+   EXPECT_FALSE(other);
+}
+
+TEST_F(EditManagerTest, OpensAnEditFromItsFile)
+{
+   std::ofstream(folder_ + "/E2a.edit")
+      << R"({"cookie":"E2a","name":"Stored","temporary":true,"imported":false,"audio_only":true,)"
+         R"("video_tracks":0,"audio_tracks":2,"length":12.5,"source_rate":3,)"
+         R"("labels":[{"type":0,"start":25,"rate":3,"scan_mode":1,"drop_frame":false}],)"
+         R"("attributes":[{"type":1,"value":"Stored"}],"media_file":""})";
+   const EditPtr edit = EditManager::openEdit(Cookie('E', 0x2a));
+   ASSERT_TRUE(edit);
+   EXPECT_EQ(edit->getName(), L"Stored");
+   EXPECT_TRUE(edit->isTemporary());
+   EXPECT_TRUE(edit->isAudioOnly());
+   EXPECT_EQ(edit->getNumAudioTracks(), 2);
+   EXPECT_DOUBLE_EQ(edit->getLength(), 12.5);
+   EXPECT_EQ(edit->getSourceFrameRate(), Zb::eFrameRate25);
+   ASSERT_EQ(edit->getLabels().size(), 1u);
+   EXPECT_EQ(edit->getLabels()[0], editLabFrom(25, 1, Zb::eFrameRate25, false));
+   EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Stored");
+
+   EXPECT_FALSE(EditManager::openEdit(Cookie('E', 0x2b))) << "no file, no edit";
+   std::ofstream(folder_ + "/E2c.edit") << R"({"cookie":"E99"})";
+   EXPECT_FALSE(EditManager::openEdit(Cookie('E', 0x2c))) << "a file that holds another edit is not this one";
+}
+
+TEST_F(EditManagerTest, AReplacingLabelTakesThePlaceOfOneOfItsType)
+{
+   const EditModifier clip = EditManager::makeNewClip(0, 2, 60, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(clip);
+   EditLabel second = editLabFrom(0, 1, Zb::eFrameRate30, false);
+   clip->addLabel(editLabFrom(10, 1, Zb::eFrameRate25, false), true);
+   clip->addLabel(second, true);
+   ASSERT_EQ(clip->getLabels().size(), 1u);
+   EXPECT_EQ(clip->getLabels()[0], second);
+   clip->addLabel(editLabFrom(5, 1, Zb::eFrameRate25, false), false);
+   EXPECT_EQ(clip->getLabels().size(), 2u) << "without replacing, both are kept";
+}
+
+TEST(EditLabel, DropFrameOnlyForRatesThatHaveIt)
+{
+   EXPECT_TRUE(editLabFrom(0, 1, Zb::eFrameRate29_97, true).dropFrame_);
+   EXPECT_TRUE(editLabFrom(0, 1, Zb::eFrameRate59_94, true).dropFrame_);
+   EXPECT_FALSE(editLabFrom(0, 1, Zb::eFrameRate25, true).dropFrame_);
+   EXPECT_FALSE(editLabFrom(0, 1, Zb::eFrameRate29_97, false).dropFrame_);
+}
