@@ -504,6 +504,15 @@ public:
    bool operator!=(const Ch* s) const { return !(*this == s); }
    bool operator<(const LightweightString& o) const { return compare(c_str(), o.c_str()) < 0; }
 
+   // Orders strings without regard to letter case (for sets of names).
+   struct ICompare
+   {
+      bool operator()(const LightweightString& a, const LightweightString& b) const
+      {
+         return icompare(a.c_str(), b.c_str()) < 0;
+      }
+   };
+
    // Capacity of a block made for growth: the smallest power of two above len.
    static uint32_t growthCapacity(uint32_t len)
    {

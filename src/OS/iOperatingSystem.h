@@ -8,6 +8,7 @@ class iFileManager;
 class iThreadManager;
 class iThreadAtomics;
 class iProcessManager;
+class iWindowManager;
 class iSystemInfo;
 class iHardwareManager;
 class iImageManager;
@@ -31,6 +32,7 @@ public:
    virtual iThreadManager* threadMgr() = 0;
    virtual iThreadAtomics* threadAtomics() = 0;
    virtual iProcessManager* processMgr() = 0;
+   virtual iWindowManager* windowMgr() = 0;
    virtual iSystemInfo* systemInfo() = 0;
    virtual iHardwareManager* hardwareMgr() = 0;
    virtual iImageManager* imageManager() = 0;

@@ -2,6 +2,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/AppKit/NSScreen.h"
+#include "platform/AppKit/WindowServer.h"
 #include "platform/mach/mach_host.h"
 #include "platform/sys/sysctl.h"
 
@@ -217,21 +218,24 @@ TEST(SystemInfo, FixedAnswers)
 {
    EXPECT_EQ(info()->getUserUIScale(), 1.0f);
    EXPECT_TRUE(info()->getGraphicsDriverVendor().empty());
-   EXPECT_TRUE(info()->getOpenGLVersion().empty()) << "no OpenGL context layer to ask";
+   EXPECT_FALSE(info()->getOpenGLVersion().empty()) << "the OpenGL utilities' version text";
    EXPECT_TRUE(info()->getVariable("gpu", "driver", "default").empty()) << "not even the default";
    EXPECT_TRUE(info()->getVariable({}, {}, {}).empty());
    EXPECT_EQ(info()->getIntegerVariable("gpu", "memory", "512"), -1);
    EXPECT_EQ(info()->getIntegerVariable({}, {}, {}), -1);
 }
 
-TEST(SystemInfoMonitors, WithoutAWindowServerThereAreNoneAndEntriesStay)
+TEST(SystemInfoMonitors, WithoutScreensThereAreNoneAndEntriesStay)
 {
+   WindowServer::setScreens({});
    std::vector<iSystemInfo::MonitorInfo> monitors(1);
    monitors[0].monitor.left = 7;
    EXPECT_EQ(info()->getMonitorInfo(monitors), 0);
    ASSERT_EQ(monitors.size(), 1u);
    EXPECT_EQ(monitors[0].monitor.left, 7);
+   WindowServer::reset();
 }
+
 
 TEST(SystemInfoMonitors, OneScreenIsPrimaryAtTheTopLeft)
 {

@@ -10,6 +10,7 @@
 #include "OS/Mac/ThreadAtomics.h"
 #include "OS/Mac/ThreadManager.h"
 #include "OS/Mac/Utils.h"
+#include "OS/Mac/WindowManager.h"
 #include "OS/Shared/Heap.h"
 #include "OS/iOperatingSystem.h"
 
@@ -32,6 +33,7 @@ public:
    iThreadManager* threadMgr() override { return &threadMgr_; }
    iThreadAtomics* threadAtomics() override { return &threadAtomics_; }
    iProcessManager* processMgr() override { return &processMgr_; }
+   iWindowManager* windowMgr() override { return &windowMgr_; }
    iSystemInfo* systemInfo() override { return &systemInfo_; }
    iHardwareManager* hardwareMgr() override { return &hardwareMgr_; }
    iImageManager* imageManager() override { return &imageManager_; }
@@ -45,6 +47,7 @@ private:
    ThreadManager threadMgr_;
    ThreadAtomics threadAtomics_;
    NSAutoreleasePool* autoreleasePool_ = nullptr;
+   WindowManager windowMgr_;
    SystemInfo systemInfo_;
    ProcessManager processMgr_;
    Shell shell_;

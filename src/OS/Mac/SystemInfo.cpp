@@ -1,5 +1,6 @@
 #include "OS/Mac/SystemInfo.h"
 
+#include "OS/Mac/OpenGLUtils.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/AppKit/NSScreen.h"
@@ -101,10 +102,9 @@ LightweightString<wchar_t> SystemInfo::getGraphicsDriverVendor() const
    return {};
 }
 
-// There is no OpenGL context layer to ask yet; its answer without a context is empty.
 LightweightString<wchar_t> SystemInfo::getOpenGLVersion() const
 {
-   return {};
+   return OpenGLUtils::instance()->getOpenGLVersion();
 }
 
 float SystemInfo::getUserUIScale() const

@@ -3,6 +3,10 @@
 const NSPasteboardType NSPasteboardTypeString = "public.utf8-plain-text";
 const NSPasteboardType NSPasteboardTypePNG = "public.png";
 const NSPasteboardType NSPasteboardTypeTIFF = "public.tiff";
+const NSPasteboardType NSFilenamesPboardType = "NSFilenamesPboardType";
+
+const NSPasteboardName NSPasteboardNameGeneral = "Apple CFPasteboard general";
+const NSPasteboardName NSPasteboardNameDrag = "Apple CFPasteboard drag";
 
 NSPasteboard* NSPasteboard::generalPasteboard()
 {
@@ -10,11 +14,46 @@ NSPasteboard* NSPasteboard::generalPasteboard()
    return pasteboard;
 }
 
+NSPasteboard* NSPasteboard::pasteboardWithName(NSPasteboardName name)
+{
+   if (!name)
+      return nullptr;
+   const std::string wanted(name);
+   if (wanted == NSPasteboardNameGeneral)
+      return generalPasteboard();
+   if (wanted == NSPasteboardNameDrag) {
+      static NSPasteboard* const pasteboard = new NSPasteboard;
+      return pasteboard;
+   }
+   return nullptr;
+}
+
 long NSPasteboard::clearContents()
 {
    std::lock_guard<std::mutex> hold(mutex_);
    representations_.clear();
+   propertyLists_.clear();
    return ++changeCount_;
+}
+
+bool NSPasteboard::setPropertyList(const std::vector<std::string>& list, NSPasteboardType type)
+{
+   if (!type)
+      return false;
+   std::lock_guard<std::mutex> hold(mutex_);
+   propertyLists_[type] = list;
+   return true;
+}
+
+std::optional<std::vector<std::string>> NSPasteboard::propertyListForType(NSPasteboardType type) const
+{
+   if (!type)
+      return std::nullopt;
+   std::lock_guard<std::mutex> hold(mutex_);
+   const auto at = propertyLists_.find(type);
+   if (at == propertyLists_.end())
+      return std::nullopt;
+   return at->second;
 }
 
 bool NSPasteboard::setString(const std::string& text, NSPasteboardType type)

@@ -4,19 +4,29 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 using NSPasteboardType = const char*;
+using NSPasteboardName = const char*;
 
 extern const NSPasteboardType NSPasteboardTypeString; // UTF-8 plain text
 extern const NSPasteboardType NSPasteboardTypePNG;
 extern const NSPasteboardType NSPasteboardTypeTIFF;
+// A property list: the paths of files (dragging).
+extern const NSPasteboardType NSFilenamesPboardType;
+
+extern const NSPasteboardName NSPasteboardNameGeneral;
+extern const NSPasteboardName NSPasteboardNameDrag;
 
 // The general pasteboard: one item, in as many representations (types) as its writer gave,
-// kept in this process. It does not reach the desktop's clipboard. Thread-safe.
+// kept in this process. It does not reach the desktop's clipboard. The dragging pasteboard
+// (NSPasteboardNameDrag) holds what the drag in progress carries. Thread-safe.
 class NSPasteboard
 {
 public:
    static NSPasteboard* generalPasteboard();
+   // The general or the dragging pasteboard; null for any other name.
+   static NSPasteboard* pasteboardWithName(NSPasteboardName name);
 
    // Empties the pasteboard; returns the new change count.
    long clearContents();
@@ -26,6 +36,9 @@ public:
    // The representation of the given type; nothing when the item has none.
    std::optional<std::string> stringForType(NSPasteboardType type) const;
    std::optional<std::string> dataForType(NSPasteboardType type) const;
+   // Property lists (here: lists of texts, as NSFilenamesPboardType carries).
+   bool setPropertyList(const std::vector<std::string>& list, NSPasteboardType type);
+   std::optional<std::vector<std::string>> propertyListForType(NSPasteboardType type) const;
    long changeCount() const;
 
 private:
@@ -33,5 +46,6 @@ private:
 
    mutable std::mutex mutex_;
    std::map<std::string, std::string> representations_;
+   std::map<std::string, std::vector<std::string>> propertyLists_;
    long changeCount_ = 0;
 };

@@ -88,3 +88,8 @@ void NSWorkspace::clearRequests()
    std::lock_guard<std::mutex> hold(mutex_);
    requests_.clear();
 }
+
+NSImage* NSWorkspace::iconForFile(const std::string&) const
+{
+   return nullptr;
+}

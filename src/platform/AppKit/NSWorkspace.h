@@ -2,6 +2,8 @@
 
 #include "platform/Foundation/NSURL.h"
 
+class NSImage;
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ public:
    // True when the desktop's opener was started.
    bool openURL(const NSURL& url);
    bool openFile(const std::string& path);
+
+   // The file's icon for the desktop. There are no icon themes here: always null.
+   NSImage* iconForFile(const std::string& path) const;
 
    std::vector<Request> requests() const;
    void clearRequests();

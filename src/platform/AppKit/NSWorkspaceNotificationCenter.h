@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Foundation/NSNotification.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,12 +23,6 @@
 // the main thread's run loop (CFRunLoopGetMain) and reaches the observers only while that loop
 // runs. Observers may be added and removed on any thread; an observer removed before a
 // notification reaches it is not called with it.
-struct NSNotification
-{
-   std::string name;
-   std::map<std::string, std::string> userInfo;
-};
-
 extern const char* const NSWorkspaceDidMountNotification;
 extern const char* const NSWorkspaceWillUnmountNotification;
 extern const char* const NSWorkspaceDidUnmountNotification;

@@ -18,11 +18,11 @@ struct CFArrayCallBacks
 };
 
 // Retains the values with CFRetain and releases them with CFRelease.
-extern const CFArrayCallBacks kCFTypeArrayCallBacks;
+CF_EXPORT extern const CFArrayCallBacks kCFTypeArrayCallBacks;
 
 // With null call-backs the values are kept as they are, neither retained nor released.
-CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex numValues,
-                         const CFArrayCallBacks* callBacks);
-CFIndex CFArrayGetCount(CFArrayRef array);
+CF_EXPORT CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex numValues,
+                                   const CFArrayCallBacks* callBacks);
+CF_EXPORT CFIndex CFArrayGetCount(CFArrayRef array);
 // Null when the index is out of range.
-const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
+CF_EXPORT const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);

@@ -5,6 +5,12 @@
 #include <atomic>
 #include <cstdint>
 
+// The core types live in HostOS alone (one copy per process); what the libraries beside it
+// call by name is exported with this mark.
+#ifndef CF_EXPORT
+#define CF_EXPORT __attribute__((visibility("default")))
+#endif
+
 // What every object of the platform's core types shares: one reference count, and a virtual
 // destructor so that CFRelease frees an object of any type. Objects are created holding one
 // reference (the platform's create rule); CFRetain and CFRelease may be called from any thread.
@@ -28,7 +34,7 @@ struct __CFType
    mutable std::atomic<int> retainCount{1};
 };
 
-extern const CFAllocatorRef kCFAllocatorDefault;
+CF_EXPORT extern const CFAllocatorRef kCFAllocatorDefault;
 
-CFTypeRef CFRetain(CFTypeRef object);
-void CFRelease(CFTypeRef object);
+CF_EXPORT CFTypeRef CFRetain(CFTypeRef object);
+CF_EXPORT void CFRelease(CFTypeRef object);

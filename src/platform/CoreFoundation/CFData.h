@@ -6,6 +6,6 @@
 using CFDataRef = const struct __CFData*;
 
 // Copies the bytes; null for a negative length.
-CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
-const UInt8* CFDataGetBytePtr(CFDataRef data);
-CFIndex CFDataGetLength(CFDataRef data);
+CF_EXPORT CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
+CF_EXPORT const UInt8* CFDataGetBytePtr(CFDataRef data);
+CF_EXPORT CFIndex CFDataGetLength(CFDataRef data);

@@ -17,16 +17,16 @@ struct CFDictionaryValueCallBacks
 {
    CFIndex version;
 };
-extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
-extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
+CF_EXPORT extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
+CF_EXPORT extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
 
-CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
-                                                 const CFDictionaryKeyCallBacks* keyCallBacks,
-                                                 const CFDictionaryValueCallBacks* valueCallBacks);
+CF_EXPORT CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
+                                                           const CFDictionaryKeyCallBacks* keyCallBacks,
+                                                           const CFDictionaryValueCallBacks* valueCallBacks);
 // Adds the pair, or replaces the value of an equal key. Ignored for a null key or value.
-void CFDictionarySetValue(CFMutableDictionaryRef dictionary, const void* key, const void* value);
+CF_EXPORT void CFDictionarySetValue(CFMutableDictionaryRef dictionary, const void* key, const void* value);
 // Null when the key is not there.
-const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key);
-CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
+CF_EXPORT const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key);
+CF_EXPORT CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
 // Fills each array that is not null with CFDictionaryGetCount entries, in the order the keys were added.
-void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys, const void** values);
+CF_EXPORT void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys, const void** values);

@@ -17,13 +17,13 @@ enum CFNumberType
 };
 
 // Null for a null value pointer.
-CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const void* valuePtr);
-CFNumberType CFNumberGetType(CFNumberRef number);
+CF_EXPORT CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const void* valuePtr);
+CF_EXPORT CFNumberType CFNumberGetType(CFNumberRef number);
 // Converts to the requested type; false when the conversion loses the value's exactness.
-Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
+CF_EXPORT Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
 
 // The two boolean objects; retaining and releasing them never frees them.
 using CFBooleanRef = const struct __CFBoolean*;
-extern const CFBooleanRef kCFBooleanTrue;
-extern const CFBooleanRef kCFBooleanFalse;
-Boolean CFBooleanGetValue(CFBooleanRef boolean);
+CF_EXPORT extern const CFBooleanRef kCFBooleanTrue;
+CF_EXPORT extern const CFBooleanRef kCFBooleanFalse;
+CF_EXPORT Boolean CFBooleanGetValue(CFBooleanRef boolean);

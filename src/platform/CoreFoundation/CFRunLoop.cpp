@@ -139,15 +139,21 @@ struct __CFRunLoopSource : __CFType
 {
    ~__CFRunLoopSource() override
    {
-      {
-         std::lock_guard<std::mutex> hold(bookkeeping());
-         if (descriptor->source == this)
-            descriptor->source = nullptr;
+      if (descriptor) {
+         {
+            std::lock_guard<std::mutex> hold(bookkeeping());
+            if (descriptor->source == this)
+               descriptor->source = nullptr;
+         }
+         CFRelease(descriptor);
       }
-      CFRelease(descriptor);
+      if (context.release)
+         context.release(context.info);
    }
 
+   // A descriptor's source, or (null) a source without a call-out that carries its context.
    CFFileDescriptorRef descriptor = nullptr; // holds a reference
+   CFRunLoopSourceContext context{};
    uint64_t id = 0;                          // the key of its epoll registration
    // Under the bookkeeping lock:
    bool valid = true;
@@ -160,7 +166,7 @@ namespace {
 // The epoll registration a descriptor's enabled call-backs ask for. Lock held.
 void updateRegistration(CFRunLoopSourceRef source)
 {
-   if (!source->loop)
+   if (!source->loop || !source->descriptor)
       return;
    const CFOptionFlags enabled = source->descriptor->valid ? source->descriptor->enabled : 0;
    uint32_t events = 0;
@@ -273,7 +279,7 @@ bool callReadySources(CFRunLoopRef loop, const epoll_event* events, int count)
          std::lock_guard<std::mutex> hold(bookkeeping());
          const auto at = std::find_if(loop->sources.begin(), loop->sources.end(),
                                       [&](CFRunLoopSourceRef s) { return s->id == events[i].data.u64; });
-         if (at == loop->sources.end() || !(*at)->valid || !(*at)->descriptor->valid)
+         if (at == loop->sources.end() || !(*at)->valid || !(*at)->descriptor || !(*at)->descriptor->valid)
             continue;
          CFRunLoopSourceRef source = *at;
          const uint32_t ready = events[i].events;
@@ -609,6 +615,38 @@ Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef source)
 {
    std::lock_guard<std::mutex> hold(bookkeeping());
    return source && source->valid;
+}
+
+void CFRunLoopRemoveSource(CFRunLoopRef loop, CFRunLoopSourceRef source, CFRunLoopMode)
+{
+   if (!loop || !source)
+      return;
+   Releases releases;
+   {
+      std::lock_guard<std::mutex> hold(bookkeeping());
+      if (source->loop == loop)
+         detachSource(source, releases);
+   }
+   releaseAll(releases);
+}
+
+Boolean CFRunLoopContainsSource(CFRunLoopRef loop, CFRunLoopSourceRef source, CFRunLoopMode)
+{
+   if (!loop || !source)
+      return false;
+   std::lock_guard<std::mutex> hold(bookkeeping());
+   return source->valid && source->loop == loop;
+}
+
+CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef, CFIndex, CFRunLoopSourceContext* context)
+{
+   auto* source = new __CFRunLoopSource;
+   if (context) {
+      source->context = *context;
+      if (context->retain)
+         context->retain(context->info);
+   }
+   return source;
 }
 
 // File descriptors ----------------------------------------------------------------------------

@@ -110,6 +110,22 @@ void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timer, CFAbsoluteTime fireD
 void CFRunLoopAddSource(CFRunLoopRef loop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 void CFRunLoopSourceInvalidate(CFRunLoopSourceRef source);
 Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef source);
+// Takes the source out of the loop (without invalidating it).
+void CFRunLoopRemoveSource(CFRunLoopRef loop, CFRunLoopSourceRef source, CFRunLoopMode mode);
+Boolean CFRunLoopContainsSource(CFRunLoopRef loop, CFRunLoopSourceRef source, CFRunLoopMode mode);
+
+// Sources without a call-out: they carry `info` and are delivered to by whoever made them
+// (the window server's event taps). The context's retain call-back is called on the info now
+// and its release call-back when the source is freed.
+struct CFRunLoopSourceContext
+{
+   CFIndex version;
+   void* info;
+   const void* (*retain)(const void* info);
+   void (*release)(const void* info);
+};
+
+CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef allocator, CFIndex order, CFRunLoopSourceContext* context);
 
 // File descriptors ----------------------------------------------------------------------------
 // A descriptor source calls back when its descriptor is readable (or at its end, or failed)

@@ -151,9 +151,24 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
    return encoding == kCFStringEncodingUTF8 ? length * 3 : length * 4;
 }
 
+namespace {
+
+// Mac Roman shares ASCII with UTF-8; its other characters are not converted here.
+bool asciiOnly(const std::string& text)
+{
+   for (const char c : text)
+      if ((unsigned char)c >= 0x80)
+         return false;
+   return true;
+}
+
+} // namespace
+
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding)
 {
-   if (!string || !buffer || encoding != kCFStringEncodingUTF8)
+   if (!string || !buffer)
+      return false;
+   if (encoding != kCFStringEncodingUTF8 && !(encoding == kCFStringEncodingMacRoman && asciiOnly(string->utf8)))
       return false;
    if (CFIndex(string->utf8.size()) + 1 > bufferSize)
       return false;

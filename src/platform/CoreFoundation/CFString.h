@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CoreFoundation/CFBase.h"
 #include "platform/MacTypes.h"
 
 #include <cstdint>
@@ -14,25 +15,28 @@ using CFIndex = long;
 using CFStringEncoding = uint32_t;
 using CFTypeRef = const void*;
 
+// Mac Roman: CFStringGetCString gives only text within ASCII, which it shares with UTF-8;
+// CFStringGetCStringPtr answers null for it.
+constexpr CFStringEncoding kCFStringEncodingMacRoman = 0;
 constexpr CFStringEncoding kCFStringEncodingUTF8 = 0x08000100;
 constexpr CFStringEncoding kCFStringEncodingUTF32LE = 0x1c000100;
 
-extern const CFAllocatorRef kCFAllocatorDefault;
-extern const CFAllocatorRef kCFAllocatorNull;
+CF_EXPORT extern const CFAllocatorRef kCFAllocatorDefault;
+CF_EXPORT extern const CFAllocatorRef kCFAllocatorNull;
 
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
-                                    CFStringEncoding encoding, Boolean isExternalRepresentation);
+CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
+                                              CFStringEncoding encoding, Boolean isExternalRepresentation);
 // The bytes are read at once here; the deallocator (kCFAllocatorNull: none) is not called.
-CFStringRef CFStringCreateWithBytesNoCopy(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
-                                          CFStringEncoding encoding, Boolean isExternalRepresentation,
-                                          CFAllocatorRef contentsDeallocator);
-CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding);
+CF_EXPORT CFStringRef CFStringCreateWithBytesNoCopy(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
+                                                    CFStringEncoding encoding, Boolean isExternalRepresentation,
+                                                    CFAllocatorRef contentsDeallocator);
+CF_EXPORT CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding);
 // Number of UTF-16 units, as the platform counts.
-CFIndex CFStringGetLength(CFStringRef string);
-CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
+CF_EXPORT CFIndex CFStringGetLength(CFStringRef string);
+CF_EXPORT CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 // Copies the text with a terminator; false when the buffer is too small.
-Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
+CF_EXPORT Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
 // The UTF-8 text when it is held that way (always, here).
-const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding);
-void CFRelease(CFTypeRef object);
-CFTypeRef CFRetain(CFTypeRef object);
+CF_EXPORT const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding);
+CF_EXPORT void CFRelease(CFTypeRef object);
+CF_EXPORT CFTypeRef CFRetain(CFTypeRef object);

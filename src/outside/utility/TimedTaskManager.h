@@ -1,0 +1,19 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "outside/utility/TimedTaskBase.h"
+
+// The process's timed tasks by name, so that code in any library times its steps under one
+// shared task:
+//
+//    TaskRecorder timing(TimedTaskManager::getTimedTask("Vellum"), "decode");
+//
+// Thread-safe; tasks live until the process ends.
+class UTILITY_API TimedTaskManager
+{
+public:
+   // The task of that name, made on the first request.
+   static Zb::Ptr<TimedTaskBase> getTimedTask(const LightweightString<char>& name);
+};

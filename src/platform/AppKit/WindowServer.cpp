@@ -1,0 +1,515 @@
+#include "platform/AppKit/WindowServer.h"
+
+#include "platform/AppKit/NSApplication.h"
+#include "platform/AppKit/NSCursor.h"
+#include "platform/AppKit/NSGraphicsContext.h"
+#include "platform/AppKit/NSScreen.h"
+#include "platform/AppKit/NSTextInputClient.h"
+#include "platform/AppKit/NSTextInputContext.h"
+#include "platform/AppKit/NSView.h"
+#include "platform/AppKit/NSWindow.h"
+#include "platform/AppKit/WindowServerState.h"
+#include "platform/CoreFoundation/CFRunLoop.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A source in this process other than a drag in progress: offers a copy everywhere.
+class StandInSource : public NSDraggingSource
+{
+public:
+   NSDragOperation draggingSessionSourceOperationMaskForDraggingContext(NSDraggingSession*,
+                                                                       NSDraggingContext) override
+   {
+      return NSDragOperationCopy;
+   }
+};
+
+// Another application's drag, as a file browser offers it.
+constexpr NSDragOperation kForeignMask = NSDragOperationCopy | NSDragOperationLink | NSDragOperationGeneric;
+
+NSUInteger buttonBit(NSEventType type)
+{
+   switch (type) {
+   case NSEventTypeLeftMouseDown:
+   case NSEventTypeLeftMouseUp:
+      return 1;
+   case NSEventTypeRightMouseDown:
+   case NSEventTypeRightMouseUp:
+      return 2;
+   case NSEventTypeOtherMouseDown:
+   case NSEventTypeOtherMouseUp:
+      return 4;
+   default:
+      return 0;
+   }
+}
+
+bool isPress(NSEventType type)
+{
+   return type == NSEventTypeLeftMouseDown || type == NSEventTypeRightMouseDown || type == NSEventTypeOtherMouseDown;
+}
+
+bool isRelease(NSEventType type)
+{
+   return type == NSEventTypeLeftMouseUp || type == NSEventTypeRightMouseUp || type == NSEventTypeOtherMouseUp;
+}
+
+NSInteger nextEventNumber()
+{
+   static NSInteger next = 0;
+   return ++next;
+}
+
+NSUInteger utf16Length(const std::string& text)
+{
+   NSUInteger units = 0;
+   for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if ((byte & 0xC0) == 0x80)
+         continue;
+      units += byte >= 0xF0 ? 2 : 1;
+   }
+   return units;
+}
+
+void deliver(NSEvent* event, WindowServer::Delivery delivery)
+{
+   if (delivery == WindowServer::Delivery::Post)
+      WindowServer::post(event);
+   else
+      WindowServer::send(event);
+}
+
+// The registered destination under the point: the deepest view there, or its nearest
+// ancestor, that takes one of the pasteboard's types and is a dragging destination.
+NSView* destinationAt(NSWindow* window, NSPoint point)
+{
+   NSView* content = window ? window->contentView() : nullptr;
+   for (NSView* view = content ? content->hitTest(point) : nullptr; view; view = view->superview()) {
+      const auto& types = view->registeredDraggedTypes();
+      if (std::find(types.begin(), types.end(), std::string(NSFilenamesPboardType)) != types.end() &&
+          dynamic_cast<NSDraggingDestination*>(view))
+         return view;
+   }
+   return nullptr;
+}
+
+WindowServer::DropResult runDrop(NSWindow* window, NSPoint point, NSDraggingSource* source, NSDragOperation mask)
+{
+   WindowServer::DropResult result;
+   NSView* view = destinationAt(window, point);
+   if (!view)
+      return result;
+   view->retain();
+   auto* destination = dynamic_cast<NSDraggingDestination*>(view);
+   NSDraggingInfo info(NSPasteboard::pasteboardWithName(NSPasteboardNameDrag), point, source, mask, window);
+   destination->draggingEntered(&info);
+   result.operation = destination->draggingUpdated(&info);
+   if (!(result.operation & mask)) {
+      destination->draggingExited(&info);
+   } else {
+      result.accepted = true;
+      result.prepared = destination->prepareForDragOperation(&info);
+      if (result.prepared) {
+         result.performed = destination->performDragOperation(&info);
+         if (result.performed)
+            destination->concludeDragOperation(&info);
+      }
+   }
+   view->release();
+   return result;
+}
+
+// The operation both sides agree on: copy when offered, else the lowest offered.
+NSDragOperation agreed(NSDragOperation offered)
+{
+   if (offered & NSDragOperationCopy)
+      return NSDragOperationCopy;
+   return offered & (~offered + 1);
+}
+
+void setHardwareMouse(NSPoint global, NSEventType type)
+{
+   auto& state = WindowServerState::get();
+   std::lock_guard<std::mutex> hold(state.hardwareLock);
+   state.mouseLocation = global;
+   if (isPress(type))
+      state.pressedButtons |= buttonBit(type);
+   else if (isRelease(type))
+      state.pressedButtons &= ~buttonBit(type);
+}
+
+// Ends the drag in progress: the source hears where and how.
+NSDragOperation finishDrag(NSDraggingSession* session, NSPoint screenPoint, NSDragOperation operation)
+{
+   auto& state = WindowServerState::get();
+   if (state.dragSession == session) {
+      state.dragSession = nullptr;
+      session->release(); // the server's; the caller holds its own
+   }
+   if (NSDraggingSource* source = session->source())
+      source->draggingSessionEndedAtPoint(session, screenPoint, operation);
+   return operation;
+}
+
+void releaseUpForDrag(NSPoint windowPoint, NSPoint screenPoint, NSInteger windowNumber)
+{
+   setHardwareMouse(screenPoint, NSEventTypeLeftMouseUp);
+   NSEvent* up = NSEvent::mouseEventWithType(NSEventTypeLeftMouseUp, windowNumber ? windowPoint : screenPoint, 0,
+                                             NSEvent::systemUptime(), windowNumber, nullptr, nextEventNumber(), 1, 0);
+   deliverToEventTaps(up);
+   up->release();
+}
+
+} // namespace
+
+// State -----------------------------------------------------------------------------------------
+
+WindowServerState& WindowServerState::get()
+{
+   static WindowServerState* const state = [] {
+      auto* made = new WindowServerState;
+      made->resetScreens();
+      return made;
+   }();
+   return *state;
+}
+
+void WindowServerState::resetScreens()
+{
+   for (NSScreen* screen : screens)
+      retiredScreens.push_back(screen);
+   screens.assign(1, new NSScreen(NSMakeRect(0, 0, 1920, 1080), 1));
+}
+
+// Screens ---------------------------------------------------------------------------------------
+
+WindowServer::Screen WindowServer::screenWithFrame(NSRect frame, CGFloat scale)
+{
+   const NSScreen shape(frame, scale);
+   return Screen{frame, shape.visibleFrame(), scale};
+}
+
+void WindowServer::setScreens(const std::vector<Screen>& screens)
+{
+   auto& state = WindowServerState::get();
+   for (NSScreen* screen : state.screens)
+      state.retiredScreens.push_back(screen);
+   state.screens.clear();
+   for (const Screen& screen : screens)
+      state.screens.push_back(new NSScreen(screen.frame, screen.visibleFrame, screen.scale));
+}
+
+// Hardware --------------------------------------------------------------------------------------
+
+void WindowServer::setMouseLocation(NSPoint location)
+{
+   auto& state = WindowServerState::get();
+   std::lock_guard<std::mutex> hold(state.hardwareLock);
+   state.mouseLocation = location;
+}
+
+void WindowServer::setPressedMouseButtons(NSUInteger buttons)
+{
+   auto& state = WindowServerState::get();
+   std::lock_guard<std::mutex> hold(state.hardwareLock);
+   state.pressedButtons = buttons;
+}
+
+void WindowServer::setModifierFlags(NSEventModifierFlags flags)
+{
+   auto& state = WindowServerState::get();
+   std::lock_guard<std::mutex> hold(state.hardwareLock);
+   state.modifierFlags = flags;
+}
+
+// Events ----------------------------------------------------------------------------------------
+
+void WindowServer::mouse(NSEventType type, NSWindow* window, NSPoint windowPoint, NSEventModifierFlags flags,
+                         Delivery delivery, NSInteger clickCount)
+{
+   const NSPoint global = window ? window->convertPointToScreen(windowPoint) : windowPoint;
+   setHardwareMouse(global, type);
+   NSEvent* event = NSEvent::mouseEventWithType(type, windowPoint, flags, NSEvent::systemUptime(),
+                                                window ? window->windowNumber() : 0, nullptr, nextEventNumber(),
+                                                clickCount, isPress(type) ? 1.0f : 0.0f);
+   deliver(event, delivery);
+   event->release();
+}
+
+void WindowServer::scroll(NSWindow* window, NSPoint windowPoint, CGFloat deltaX, CGFloat deltaY,
+                          NSEventModifierFlags flags, Delivery delivery)
+{
+   setHardwareMouse(window ? window->convertPointToScreen(windowPoint) : windowPoint, NSEventTypeScrollWheel);
+   NSEvent* event = NSEvent::scrollWheelEventWithLocation(windowPoint, flags, NSEvent::systemUptime(),
+                                                          window ? window->windowNumber() : 0, deltaX, deltaY);
+   deliver(event, delivery);
+   event->release();
+}
+
+void WindowServer::key(NSEventType type, NSWindow* window, const std::u16string& characters, unsigned short keyCode,
+                       NSEventModifierFlags flags, Delivery delivery, const std::u16string* charactersIgnoringModifiers)
+{
+   const NSPoint location = window ? window->mouseLocationOutsideOfEventStream() : NSEvent::mouseLocation();
+   NSEvent* event = NSEvent::keyEventWithType(type, location, flags, NSEvent::systemUptime(),
+                                              window ? window->windowNumber() : 0, nullptr, characters,
+                                              charactersIgnoringModifiers ? *charactersIgnoringModifiers : characters,
+                                              false, keyCode);
+   deliver(event, delivery);
+   event->release();
+}
+
+void WindowServer::flagsChanged(NSWindow* window, NSEventModifierFlags flags, unsigned short keyCode,
+                                Delivery delivery)
+{
+   setModifierFlags(flags);
+   const NSPoint location = window ? window->mouseLocationOutsideOfEventStream() : NSEvent::mouseLocation();
+   NSEvent* event = NSEvent::keyEventWithType(NSEventTypeFlagsChanged, location, flags, NSEvent::systemUptime(),
+                                              window ? window->windowNumber() : 0, nullptr, u"", u"", false, keyCode);
+   deliver(event, delivery);
+   event->release();
+}
+
+void WindowServer::send(NSEvent* event)
+{
+   if (event)
+      NSApplication::sharedApplication()->dispatch(event);
+}
+
+void WindowServer::post(NSEvent* event)
+{
+   NSApplication::sharedApplication()->postEvent(event, false);
+}
+
+void WindowServer::processEvents()
+{
+   NSApplication* application = NSApplication::sharedApplication();
+   application->retain();
+   auto drain = [&] {
+      while (NSEvent* event = application->nextQueuedEvent()) {
+         application->dispatch(event);
+         event->release();
+      }
+   };
+   drain();
+   CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+   drain();
+   application->displayWindows();
+   application->release();
+}
+
+bool WindowServer::runApplicationFor(double seconds)
+{
+   NSApplication* application = NSApplication::sharedApplication();
+   bool timedOut = false;
+   CFRunLoopTimerRef timer =
+      CFRunLoopTimerCreateWithHandler(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + seconds, 0, 0, 0,
+                                      [&](CFRunLoopTimerRef) {
+                                         timedOut = true;
+                                         application->stop(nullptr);
+                                      });
+   CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+   application->run();
+   CFRunLoopTimerInvalidate(timer);
+   CFRelease(timer);
+   return !timedOut;
+}
+
+// What windows show -----------------------------------------------------------------------------
+
+void WindowServer::displayAll()
+{
+   NSApplication::sharedApplication()->displayWindows();
+}
+
+uint32_t WindowServer::pixel(NSWindow* window, int x, int y)
+{
+   if (!window || x < 0 || y < 0 || size_t(x) >= window->pixelWidth_ || size_t(y) >= window->pixelHeight_)
+      return 0;
+   if (NSGraphicsContext* context = window->graphicsContext())
+      CGContextFlush(context->CGContext());
+   return window->pixels_[size_t(y) * window->pixelWidth_ + size_t(x)];
+}
+
+std::vector<NSRect> WindowServer::dirtyRects(NSView* view)
+{
+   return view ? view->dirtyRects_ : std::vector<NSRect>{};
+}
+
+// Cursors ---------------------------------------------------------------------------------------
+
+int WindowServer::cursorHideCount()
+{
+   return WindowServerState::get().cursorHideCount;
+}
+
+size_t WindowServer::cursorStackDepth()
+{
+   return WindowServerState::get().cursorStack.size();
+}
+
+// Drags -----------------------------------------------------------------------------------------
+
+WindowServer::DropResult WindowServer::dropFiles(NSWindow* window, NSPoint windowPoint,
+                                                 const std::vector<std::string>& paths, bool fromThisProcess)
+{
+   static StandInSource standIn;
+   NSPasteboard* pasteboard = NSPasteboard::pasteboardWithName(NSPasteboardNameDrag);
+   pasteboard->clearContents();
+   pasteboard->setPropertyList(paths, NSFilenamesPboardType);
+   NSDraggingSource* source = nullptr;
+   NSDragOperation mask = kForeignMask;
+   if (fromThisProcess) {
+      NSDraggingSession* session = WindowServerState::get().dragSession;
+      source = session && session->source() ? session->source() : &standIn;
+      mask = source->draggingSessionSourceOperationMaskForDraggingContext(session,
+                                                                          NSDraggingContextWithinApplication);
+   }
+   return runDrop(window, windowPoint, source, mask);
+}
+
+NSDraggingSession* WindowServer::draggingSession()
+{
+   return WindowServerState::get().dragSession;
+}
+
+NSDragOperation WindowServer::endDragInside(NSWindow* window, NSPoint windowPoint)
+{
+   NSDraggingSession* session = WindowServerState::get().dragSession;
+   if (!session || !window)
+      return NSDragOperationNone;
+   session->retain();
+   const NSPoint screenPoint = window->convertPointToScreen(windowPoint);
+   releaseUpForDrag(windowPoint, screenPoint, window->windowNumber());
+   NSDraggingSource* source = session->source();
+   const NSDragOperation mask =
+      source ? source->draggingSessionSourceOperationMaskForDraggingContext(session, NSDraggingContextWithinApplication)
+             : NSDragOperationNone;
+   NSPasteboard* pasteboard = NSPasteboard::pasteboardWithName(NSPasteboardNameDrag);
+   pasteboard->clearContents();
+   pasteboard->setPropertyList(session->filenames(), NSFilenamesPboardType);
+   const DropResult result = runDrop(window, windowPoint, source, mask);
+   const NSDragOperation operation = result.performed ? agreed(result.operation & mask) : NSDragOperationNone;
+   finishDrag(session, screenPoint, operation);
+   session->release();
+   return operation;
+}
+
+NSDragOperation WindowServer::endDragOutside(NSPoint screenPoint)
+{
+   NSDraggingSession* session = WindowServerState::get().dragSession;
+   if (!session)
+      return NSDragOperationNone;
+   session->retain();
+   releaseUpForDrag(screenPoint, screenPoint, 0);
+   NSDraggingSource* source = session->source();
+   const NSDragOperation mask =
+      source ? source->draggingSessionSourceOperationMaskForDraggingContext(session, NSDraggingContextOutsideApplication)
+             : NSDragOperationNone;
+   // The other application takes a copy when one is offered.
+   const NSDragOperation operation = (mask & NSDragOperationCopy) ? NSDragOperationCopy : NSDragOperationNone;
+   finishDrag(session, screenPoint, operation);
+   session->release();
+   return operation;
+}
+
+void WindowServer::beginDrag(NSDraggingSession* session)
+{
+   auto& state = WindowServerState::get();
+   // One drag at a time: a new one replaces the old, which ends unheard.
+   NSRelease(state.dragSession);
+   state.dragSession = session;
+}
+
+void WindowServer::setEventTapsAllowed(bool allowed)
+{
+   ::setEventTapsAllowed(allowed);
+}
+
+size_t WindowServer::eventTapCount()
+{
+   return liveEventTapCount();
+}
+
+void WindowServer::runTaps(NSEvent* event)
+{
+   deliverToEventTaps(event);
+}
+
+// Input method ----------------------------------------------------------------------------------
+
+void WindowServer::composeText(NSView* view, const std::string& markedText)
+{
+   NSTextInputContext* context = view ? view->inputContext() : nullptr;
+   if (!context || !context->client())
+      return;
+   context->composition_ = markedText;
+   context->client()->setMarkedText(NSStringOrAttributed(markedText), NSMakeRange(utf16Length(markedText), 0),
+                                    NSMakeRange(NSNotFound, 0));
+}
+
+void WindowServer::commitComposition(NSView* view)
+{
+   NSTextInputContext* context = view ? view->inputContext() : nullptr;
+   if (!context || !context->client() || context->composition_.empty())
+      return;
+   const std::string text = std::move(context->composition_);
+   context->composition_.clear();
+   context->client()->insertText(NSStringOrAttributed(text), NSMakeRange(NSNotFound, 0));
+}
+
+// The application -------------------------------------------------------------------------------
+
+void WindowServer::setTerminationHook(std::function<void()> hook)
+{
+   WindowServerState::get().terminationHook = std::move(hook);
+}
+
+void WindowServer::terminateNow()
+{
+   const std::function<void()> hook = WindowServerState::get().terminationHook;
+   if (hook)
+      hook();
+   else
+      std::exit(0);
+}
+
+int WindowServer::hideCount()
+{
+   return WindowServerState::get().hideCount;
+}
+
+void WindowServer::noteHide()
+{
+   ++WindowServerState::get().hideCount;
+}
+
+void WindowServer::reset()
+{
+   NSApplication::forgetSharedApplication();
+   auto& state = WindowServerState::get();
+   {
+      std::lock_guard<std::mutex> hold(state.hardwareLock);
+      state.mouseLocation = NSPoint{};
+      state.pressedButtons = 0;
+      state.modifierFlags = 0;
+   }
+   state.resetScreens();
+   NSRelease(state.currentCursor);
+   state.currentCursor = nullptr;
+   for (NSCursor* cursor : state.cursorStack)
+      cursor->release();
+   state.cursorStack.clear();
+   state.cursorHideCount = 0;
+   NSRelease(state.dragSession);
+   state.dragSession = nullptr;
+   state.terminationHook = nullptr;
+   state.hideCount = 0;
+   forgetEventTaps();
+   ::setEventTapsAllowed(true);
+   NSGraphicsContext::setCurrentContext(nullptr);
+   NSPasteboard::pasteboardWithName(NSPasteboardNameDrag)->clearContents();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/CoreVideo/CVPixelBuffer.h"
+#include "platform/CoreVideo/CVReturn.h"
