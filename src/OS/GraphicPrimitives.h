@@ -166,6 +166,11 @@ public:
    ShaderTechnique& operator=(const ShaderTechnique&);
    ~ShaderTechnique();
 
+   // Selects the technique (when named) on the effect and applies the parameter values in order.
+   void setupShader();
+   // Appends a value for the named parameter (defined with the shader effects, iShaderEffect.h).
+   template <class T> void setShaderParamValue(const LightweightString<char>& name, const T& value);
+
    Zb::Ptr<iShaderEffectBase> effect;
    LightweightString<char> techniqueName;
    std::vector<Zb::Ptr<iShaderParamValue>> parameterValues;

@@ -82,14 +82,25 @@ TEST(GraphicPrimitives, ImageDescriptionExBoundsRoundOutwards)
    EXPECT_EQ(record.reserved[1], 0u);
 }
 
+// An effect that takes every value and technique.
+class AnyEffect : public iShaderEffectBase
+{
+public:
+   bool setValue(const LightweightString<char>&, float) override { return true; }
+   bool setValue(const LightweightString<char>&, const NormalisedRGB&) override { return true; }
+   bool setValue(const LightweightString<char>&, int) override { return true; }
+   bool setTechnique(const LightweightString<char>&) override { return true; }
+   bool setTechnique(unsigned) override { return true; }
+};
+
 TEST(GraphicPrimitives, ImageDescriptionExCopiesShareTheImageAndEffect)
 {
    auto image = Zb::Ptr<iImageBase>(new SizedImage(XY<int>(4, 4)));
-   auto effect = Zb::Ptr<iShaderEffectBase>(new iShaderEffectBase);
+   auto effect = Zb::Ptr<iShaderEffectBase>(new AnyEffect);
    ImageDescriptionEx record;
    record.image = image;
    record.technique = ShaderTechnique(effect, LightweightString<char>("Blur"));
-   record.technique.parameterValues.push_back(Zb::Ptr<iShaderParamValue>(new iShaderParamValue));
+   record.technique.parameterValues.push_back(Zb::Ptr<iShaderParamValue>(new ShaderParamValue<float>(LightweightString<char>("Radius"), 2.0f)));
    {
       const ImageDescriptionEx copy = record;
       EXPECT_EQ(copy.image.get(), image.get());

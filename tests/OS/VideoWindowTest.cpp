@@ -1,5 +1,6 @@
 #include "OS/Mac/ChildVideoWindow.h"
 #include "OS/Mac/FullscreenVideoWindow.h"
+#include "OS/Mac/OpenGLFontBase.h"
 #include "OS/Mac/Region.h"
 #include "OS/Mac/RootWindow.h"
 #include "OS/Mac/RootWindowView.h"
@@ -243,6 +244,7 @@ TEST_F(FullscreenVideoWindowTest, AnswersTheVideoWindowDefaults)
    EXPECT_TRUE(fullscreen->isMaximised());
    Zb::Ptr<iFont> font = fullscreen->createFont(L"Courier", 15, 0, 0);
    ASSERT_TRUE(font.isValid());
+   EXPECT_TRUE(Zb::dynamicCast<OpenGLFontBase>(font).isValid()) << "video windows draw text with OpenGL fonts";
    EXPECT_GT(font->measure(LightweightString<wchar_t>(L"abc"), -1).x, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "OS/Mac/FullscreenVideoWindow.h"
 
-#include "OS/Mac/Font.h"
+#include "OS/Mac/GPUFont.h"
 #include "OS/iRegion.h"
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSEvent.h"
@@ -275,8 +275,7 @@ void FullscreenVideoWindow::postUserMessage()
 Zb::Ptr<iFont> FullscreenVideoWindow::createFont(const LightweightString<wchar_t>& name, uint16_t size,
                                                  uint32_t style, uint16_t extra) const
 {
-   // The OpenGL font comes with the GPU renderer; until then the text-layout font.
-   return Zb::Ptr<iFont>(new Font(name, size, style, extra));
+   return Zb::Ptr<iFont>(new GPUFont(name, size, style, extra));
 }
 
 NSRect FullscreenVideoWindow::makeBottomUp(const Zb::Rectangle<int>& r) const

@@ -1,5 +1,6 @@
 #include "OS/Mac/GPUImage.h"
 
+#include "OS/Mac/GPURenderer.h"
 #include "OS/Mac/OpenGLContextProtector.h"
 #include "OS/Mac/OpenGLTextureCache.h"
 #include "OS/Mac/OpenGLUtils.h"
@@ -123,7 +124,7 @@ void GPUImage::allocTexture(const XY<int>& size, const void* pixels, uint32_t da
 
 Zb::Ptr<iGraphicPrimitivesRenderer> GPUImage::getPrimitivesRenderer(bool)
 {
-   return Zb::Ptr<iGraphicPrimitivesRenderer>();
+   return Zb::Ptr<iGraphicPrimitivesRenderer>(new GPURenderer(this, 0));
 }
 
 Zb::Ptr<iImageBase> GPUImage::createCompatibleImage(const XY<int>& size)

@@ -63,7 +63,7 @@ public:
    int getLocation() const override { return eGPU; }
    XY<int> getSize() const override { return size_; }
    int getBitsPerPixel() const override { return describe(format_).bitsPerPixel; }
-   // Null until the OpenGL renderer exists.
+   // An OpenGL renderer drawing into this image.
    Zb::Ptr<iGraphicPrimitivesRenderer> getPrimitivesRenderer(bool flag) override;
    Zb::Ptr<iImageBase> createCompatibleImage(const XY<int>& size) override;
 

@@ -4,6 +4,7 @@
 #include "OS/Mac/CocoaImage.h"
 #include "OS/Mac/GLContext.h"
 #include "OS/Mac/GPUImage.h"
+#include "OS/Mac/OpenGLFontBase.h"
 #include "OS/Mac/OpenGLContextProtector.h"
 #include "OS/Mac/OpenGLTextureCache.h"
 #include "OS/iCriticalSection.h"
@@ -381,5 +382,6 @@ void OpenGLUtils::reset()
 {
    blackTexture_ = nullptr;
    OpenGLTextureCache::instance().clear();
+   OpenGLFontBase::shutdown();
    getSharedContext()->shutdown();
 }
