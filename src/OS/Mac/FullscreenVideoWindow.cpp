@@ -5,7 +5,6 @@
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSEvent.h"
 #include "platform/AppKit/NSTrackingArea.h"
-#include "platform/mach/mach_time.h"
 
 #include <cstdlib>
 #include <variant>
@@ -258,18 +257,9 @@ bool FullscreenVideoWindow::hasFocus() const
 
 void FullscreenVideoWindow::postUserMessage()
 {
-   NSApplication* app = NSApplication::existingApplication();
-   if (!app)
-      return;
    // Stamped with the host clock, as the root window's messages: the application's current
    // event belongs to the main thread and may be gone by the time another thread reads it.
-   mach_timebase_info_data_t timebase{1, 1};
-   mach_timebase_info(&timebase);
-   const double nanoseconds = double(mach_absolute_time()) * timebase.numer / timebase.denom;
-   NSEvent* event = NSEvent::otherEventWithType(NSEventTypeApplicationDefined, NSEvent::mouseLocation(), 0,
-                                                nanoseconds / 1e9, cachedWindowNumber_.load(), nullptr, 123, 0, 0);
-   app->postEvent(event, false);
-   event->release();
+   postUserMessageToWindow(cachedWindowNumber_.load());
 }
 
 Zb::Ptr<iFont> FullscreenVideoWindow::createFont(const LightweightString<wchar_t>& name, uint16_t size,

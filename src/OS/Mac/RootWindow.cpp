@@ -377,7 +377,7 @@ uint8_t RootWindow::getScale() const
    return screen ? uint8_t(screen->backingScaleFactor()) : 0;
 }
 
-void RootWindow::postUserMessage()
+void postUserMessageToWindow(NSInteger windowNumber)
 {
    NSApplication* app = NSApp;
    if (!app)
@@ -386,9 +386,14 @@ void RootWindow::postUserMessage()
    mach_timebase_info(&timebase);
    const double nanoseconds = double(mach_absolute_time()) * timebase.numer / timebase.denom;
    NSEvent* event = NSEvent::otherEventWithType(NSEventTypeApplicationDefined, NSEvent::mouseLocation(), 0,
-                                                nanoseconds / 1e9, cachedWindowNumber_.load(), nullptr, 123, 0, 0);
+                                                nanoseconds / 1e9, windowNumber, nullptr, 123, 0, 0);
    app->postEvent(event, false);
    event->release();
+}
+
+void RootWindow::postUserMessage()
+{
+   postUserMessageToWindow(cachedWindowNumber_.load());
 }
 
 void RootWindow::setTitle(const LightweightString<wchar_t>& title)

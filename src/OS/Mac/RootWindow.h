@@ -117,6 +117,10 @@ public:
    void drawRect(NSRect dirty) override;
 };
 
+// Posts one user message (an application-defined event, subtype 123) to the window with that
+// number, stamped with the host clock; any thread.
+void postUserMessageToWindow(NSInteger windowNumber);
+
 // A view's top-down area as the view's own bottom-up rectangle.
 NSRect makeViewRectBottomUp(const NSView* view, const Zb::Rectangle<int>& r);
 // Marks a top-down region of a view as needing display: its bounds when it is rectangular,

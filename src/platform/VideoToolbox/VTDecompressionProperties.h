@@ -3,8 +3,8 @@
 #include "platform/CoreFoundation/CFString.h"
 #include "platform/CoreMedia/CMBase.h"
 
-// Decoder specification: whether a hardware decoder may be used (a CFBoolean). This machine has
-// none, so software decoders serve either way.
+// Decoder option: whether a hardware decoder may be used (a CFBoolean). This machine has none,
+// so software decoders serve either way.
 VT_EXPORT extern const CFStringRef kVTVideoDecoderSpecification_EnableHardwareAcceleratedVideoDecoder;
 
 // A dictionary {kVTDecompressionResolutionKey_Width, kVTDecompressionResolutionKey_Height}
