@@ -6,6 +6,7 @@
 #include "OS/Mac/OpenGLContextProtector.h"
 #include "OS/Mac/OpenGLShaderEffect.h"
 #include "OS/Mac/OpenGLUtils.h"
+#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/OpenGL/gl.h"
@@ -29,7 +30,7 @@ Zb::Ptr<OpenGLShaderEffect> effect()
       const std::string path = "/tmp/ShaderEffectBench.fx";
       std::ofstream(path) << "float Gain = 0.5;\nfloat Other = 1;\nfloat Third = 2;\n"
                           << "technique T { pass P { FragmentProgram = <<< " << fragment << " >>>; } }";
-      ShaderCompileResult r = OpenGLShaderEffect::compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
+      ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
       std::remove(path.c_str());
       return Zb::dynamicCast<OpenGLShaderEffect>(r.effect);
    }();

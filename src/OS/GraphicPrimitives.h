@@ -5,6 +5,7 @@
 #include "OS/Ptr.h"
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
+#include "OS/ZbExport.h"
 
 #include <cstdint>
 #include <vector>
@@ -75,7 +76,7 @@ public:
 };
 
 // A straight line.
-class LineDescription : public iGraphicPrimitive
+class HOSTOS_API LineDescription : public iGraphicPrimitive
 {
 public:
    LineDescription() = default;
@@ -95,7 +96,7 @@ public:
 };
 
 // A cubic curve.
-class BezierCurveDescription : public iGraphicPrimitive
+class HOSTOS_API BezierCurveDescription : public iGraphicPrimitive
 {
 public:
    Zb::Rectangle<int> getBounds() const override;
@@ -115,7 +116,7 @@ struct TextAlignment
 };
 
 // One line of text.
-class TextDescription : public iGraphicPrimitive
+class HOSTOS_API TextDescription : public iGraphicPrimitive
 {
 public:
    TextDescription();
@@ -139,7 +140,7 @@ public:
 };
 
 // An image drawn unchanged.
-class ImageDescription : public iGraphicPrimitive
+class HOSTOS_API ImageDescription : public iGraphicPrimitive
 {
 public:
    ImageDescription();
@@ -157,7 +158,7 @@ public:
 };
 
 // A shader effect, the technique to run and its parameter values.
-class ShaderTechnique
+class HOSTOS_API ShaderTechnique
 {
 public:
    ShaderTechnique();
@@ -185,7 +186,7 @@ struct FloatRect
 };
 
 // An image drawn through a shader effect.
-class ImageDescriptionEx : public iGraphicPrimitive
+class HOSTOS_API ImageDescriptionEx : public iGraphicPrimitive
 {
 public:
    ImageDescriptionEx();

@@ -11,16 +11,14 @@ class iProcessManager;
 class iWindowManager;
 class iSystemInfo;
 class iHardwareManager;
+class iMediaServices;
 class iImageManager;
 class iShell;
 class iMIDI;
 
 // The one road to the operating system. Every accessor returns the address of a manager
 // that lives inside the OS object for the life of the process; never null, never deleted
-// by the caller. The declaration order is part of the contract between deliverables;
-// managers join in their fixed places as they are built (window manager, system
-// information, hardware, media services and images between the process manager and the
-// shell, MIDI last).
+// by the caller. The declaration order is part of the contract between deliverables.
 class iOperatingSystem
 {
 public:
@@ -35,6 +33,7 @@ public:
    virtual iWindowManager* windowMgr() = 0;
    virtual iSystemInfo* systemInfo() = 0;
    virtual iHardwareManager* hardwareMgr() = 0;
+   virtual iMediaServices* mediaServices() = 0;
    virtual iImageManager* imageManager() = 0;
    virtual iShell* shell() = 0;
    virtual iMIDI* midi() = 0;

@@ -5,7 +5,10 @@
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
+#include "OS/iMediaServices.h"
 #include "OS/iObject.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iRegion.h"
 #include "OS/iRootWindow.h"
 #include "OS/iTimer.h"
 #include "OS/iVideoWindowBackBuffer.h"
@@ -57,15 +60,62 @@ public:
 class iRootVideoWindow : public iVideoWindow, public iRootWindow
 {
 public:
+   // Draws into a back buffer of the window and shows the frame when it goes: it releases
+   // its renderer, then the back buffer. Used and released on the thread that made it.
+   class PrimitivesRenderer : public iGraphicPrimitivesRenderer
+   {
+   public:
+      PrimitivesRenderer(Zb::Ptr<iVideoWindowBackBuffer> buffer, bool flag)
+         : buffer_(buffer), renderer_(buffer_ ? buffer_->getPrimitivesRenderer(flag) : nullptr)
+      {
+      }
+      ~PrimitivesRenderer() override = default;
+
+      void setClipRegion(Zb::Ptr<iRegion> region) override
+      {
+         if (renderer_)
+            renderer_->setClipRegion(region);
+      }
+      void setAntialiasingEnabled(bool on) override
+      {
+         if (renderer_)
+            renderer_->setAntialiasingEnabled(on);
+      }
+      void renderMulti(const RectDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const EllipseDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const LineDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const TextDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const AlphaRectDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const BezierCurveDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const ImageDescription* records, unsigned count) override { pass(records, count); }
+      void renderMulti(const ImageDescriptionEx* records, unsigned count) override { pass(records, count); }
+
+   private:
+      template <class Record> void pass(const Record* records, unsigned count)
+      {
+         if (renderer_)
+            renderer_->renderMulti(records, count);
+      }
+
+      // Declared first so that it goes last: the frame shows after the renderer has ended.
+      Zb::Ptr<iVideoWindowBackBuffer> buffer_;
+      Zb::Ptr<iGraphicPrimitivesRenderer> renderer_;
+   };
+
    ~iRootVideoWindow() override = default;
 
    // iImage
    int getLocation() const override { return eGPU; }
    int getBitsPerPixel() const override { return 32; }
-   // Drawing goes through lock until the GPU renderer is connected: none here yet.
-   Zb::Ptr<iGraphicPrimitivesRenderer> getPrimitivesRenderer(bool) override { return {}; }
-   // A GPU surface of the media services, once they make them; none here yet.
-   Zb::Ptr<iImageBase> createCompatibleImage(const XY<int>&) override { return {}; }
+   // One frame: drawing through the renderer shows when the renderer is released.
+   Zb::Ptr<iGraphicPrimitivesRenderer> getPrimitivesRenderer(bool flag) override
+   {
+      return Zb::Ptr<iGraphicPrimitivesRenderer>(new PrimitivesRenderer(lock(true), flag));
+   }
+   Zb::Ptr<iImageBase> createCompatibleImage(const XY<int>& size) override
+   {
+      return Zb::Ptr<iImageBase>(OS()->mediaServices()->createGPUSurface(size, iGPUImage::eRGBA8));
+   }
 
    // iRootWindow
    Zb::Rectangle<int> getUserArea() const override

@@ -26,6 +26,14 @@ struct PathsLite
              files->getPathSeparator();
    }
 
+   // Where the error log's numbered backups go: the user data folder, "Logs", a separator,
+   // "Backup" and a separator.
+   static LightweightString<wchar_t> getErrorLogBackupFolder()
+   {
+      const wchar_t separator[2] = {OS()->fileMgr()->getPathSeparator(), 0};
+      return getUserDataPath() + L"Logs" + separator + L"Backup" + separator;
+   }
+
    // The first character and every one after a space upper-cased, the others lower-cased;
    // only the first 65535 characters are looked at. The text is copied only when a
    // character changes.

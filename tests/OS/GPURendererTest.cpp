@@ -444,6 +444,14 @@ Zb::Ptr<iImageBase> lowerHalfMask(const XY<int>& size)
    return Zb::Ptr<iImageBase>(new GPUImage(host, iGPUImage::eRGBA8));
 }
 
+TEST_F(GPURendererTest, TheUtilitiesLoadTheTextEffectOnceAndKeepIt)
+{
+   installTextEffect();
+   const Zb::Ptr<iShaderEffect> first = OpenGLUtils::instance()->getTextEffectsShader();
+   ASSERT_TRUE(first) << "the resources folder holds the effect file";
+   EXPECT_EQ(OpenGLUtils::instance()->getTextEffectsShader().get(), first.get());
+}
+
 TEST_F(GPURendererTest, ImagesThroughAnEffectUseTheWholeTextureAndAreMirroredTopDown)
 {
    installTextEffect();

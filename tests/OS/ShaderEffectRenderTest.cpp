@@ -3,11 +3,12 @@
 // render-target textures, compiler definitions, and the text effect the application ships.
 
 #include "OS/Mac/GPUImage.h"
-#include "OS/Mac/ImageRenderScope.h"
+#include "OS/Mac/GPURenderer.h"
 #include "OS/Mac/OpenGLShaderEffect.h"
 #include "OS/Mac/OpenGLTextureCache.h"
 #include "OS/Mac/OpenGLUtils.h"
 #include "OS/iHostImage.h"
+#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 
@@ -35,7 +36,7 @@ protected:
       const char* home = std::getenv("HOME");
       const std::string path = std::string(home ? home : "/tmp") + "/render.fx";
       std::ofstream(path) << text;
-      ShaderCompileResult r = OpenGLShaderEffect::compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), defs);
+      ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), defs);
       EXPECT_TRUE(r.listing.empty()) << r.listing.c_str();
       return Zb::dynamicCast<OpenGLShaderEffect>(r.effect);
    }
@@ -141,7 +142,7 @@ TEST_F(ShaderEffectRenderTest, PassBeyondTheTechniqueDrawsNothing)
    const Zb::Ptr<GPUImage> target(new GPUImage(XY<int>(8, 8), iGPUImage::eRGBA8));
    paint(target, 0, 0, 1);
    {
-      ImageRenderScope scope(target);
+      const Zb::Ptr<GPURenderer> renderer(new GPURenderer(target.get(), GPURenderer::eBottomUp));
       effect->renderPass(1, Zb::Rectangle<float>(0, 0, 8, 8), {});
       effect->renderPass(600, Zb::Rectangle<float>(0, 0, 8, 8), {});
    }
@@ -169,7 +170,7 @@ TEST_F(ShaderEffectRenderTest, TechniqueWhoseProgramDoesNotCompileIsNotValid)
    testing::internal::CaptureStdout();
    const std::string path = std::string(std::getenv("HOME")) + "/bad.fx";
    std::ofstream(path) << "technique Bad { pass P { FragmentProgram = <<< void main() { x } >>>; } }";
-   const ShaderCompileResult r = OpenGLShaderEffect::compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
+   const ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
    EXPECT_NE(testing::internal::GetCapturedStdout().find("no valid techniques"), std::string::npos);
    EXPECT_FALSE(r.effect);
 }
@@ -177,7 +178,7 @@ TEST_F(ShaderEffectRenderTest, TechniqueWhoseProgramDoesNotCompileIsNotValid)
 TEST_F(ShaderEffectRenderTest, TextEffectColoursTheMask)
 {
    const std::string path = std::string(ZB_TEST_RESOURCES) + "/Shaders/TextEffects.fx";
-   const ShaderCompileResult r = OpenGLShaderEffect::compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
+   const ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
    const Zb::Ptr<OpenGLShaderEffect> effect = Zb::dynamicCast<OpenGLShaderEffect>(r.effect);
    ASSERT_TRUE(effect) << r.listing.c_str();
    ASSERT_TRUE(effect->setTechnique(LightweightString<char>("ClearTypeBlend")));

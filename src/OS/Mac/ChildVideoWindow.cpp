@@ -1,5 +1,7 @@
 #include "OS/Mac/ChildVideoWindow.h"
 
+#include "OS/Mac/BackBufferGuard.h"
+#include "OS/Mac/GLContext.h"
 #include "OS/Mac/RootWindow.h"
 #include "OS/Mac/RootWindowView.h"
 
@@ -32,7 +34,12 @@ ChildVideoWindow::~ChildVideoWindow()
 
 Zb::Ptr<iVideoWindowBackBuffer> ChildVideoWindow::lock(bool)
 {
-   return {};
+   if (!view_ || !view_->openGLContext())
+      return {};
+   Zb::Ptr<BackBufferGuard> buffer(
+      new BackBufferGuard(Zb::Ptr<iOpenGLContext>(new GLContext(view_->openGLContext())), size_));
+   buffer->setOverlay(overlay_);
+   return buffer;
 }
 
 void ChildVideoWindow::setSize(const XY<int>& size)

@@ -19,7 +19,8 @@ public:
    ChildVideoWindow(const ChildVideoWindow&) = delete;
    ChildVideoWindow& operator=(const ChildVideoWindow&) = delete;
 
-   // iVideoWindow: no back buffer without a view's context.
+   // iVideoWindow: a back buffer of the recorded size carrying a copy of the overlay; none
+   // without a view's context.
    Zb::Ptr<iVideoWindowBackBuffer> lock(bool flag) override;
 
    // iChildVideoWindow

@@ -1,6 +1,10 @@
 #include "OS/Mac/FullscreenVideoWindow.h"
 
+#include "OS/Mac/BackBufferGuard.h"
+#include "OS/Mac/GLContext.h"
 #include "OS/Mac/GPUFont.h"
+#include "OS/Mac/OpenGLUtils.h"
+#include "OS/iCriticalSection.h"
 #include "OS/iRegion.h"
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSEvent.h"
@@ -216,11 +220,16 @@ FullscreenVideoWindow::~FullscreenVideoWindow()
 
 Zb::Ptr<iVideoWindowBackBuffer> FullscreenVideoWindow::lock(bool)
 {
-   return {};
+   if (!view_ || !view_->openGLContext())
+      return {};
+   return Zb::Ptr<iVideoWindowBackBuffer>(
+      new BackBufferGuard(Zb::Ptr<iOpenGLContext>(new GLContext(view_->openGLContext())), size_));
 }
 
 bool FullscreenVideoWindow::realize(const InitArgs& args)
 {
+   // The view's context is made and prepared here; no other thread's OpenGL work may overlap.
+   CriticalSectionLock glLock(OpenGLUtils::instance()->getLock());
    size_ = args.size;
    position_ = args.position;
    NSApplication* app = NSApplication::sharedApplication();

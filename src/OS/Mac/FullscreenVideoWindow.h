@@ -95,7 +95,7 @@ public:
    FullscreenVideoWindow(const FullscreenVideoWindow&) = delete;
    FullscreenVideoWindow& operator=(const FullscreenVideoWindow&) = delete;
 
-   // iVideoWindow: no back buffer until the view has an OpenGL context.
+   // iVideoWindow: a back buffer of the window's size, without overlay; none before realize.
    Zb::Ptr<iVideoWindowBackBuffer> lock(bool flag) override;
 
    // iImage

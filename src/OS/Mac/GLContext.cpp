@@ -61,15 +61,5 @@ OpenGLRenderContext::OpenGLRenderContext()
    if (!context_)
       return;
    OpenGLContextProtector protector(*this);
-   for (uint16_t i = 0; i < OpenGLUtils::getNumTextureUnits(); ++i) {
-      glActiveTexture(GL_TEXTURE0 + i);
-      glEnable(GL_TEXTURE_2D);
-      glDisable(GL_LIGHTING);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_STENCIL_TEST);
-      glDisable(GL_COLOR_MATERIAL);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   }
-   glActiveTexture(GL_TEXTURE0);
+   OpenGLUtils::prepareTextureUnits();
 }

@@ -2,10 +2,8 @@
 
 #include "OS/Mac/GLContext.h"
 #include "OS/Mac/GPUImage.h"
-#include "OS/Mac/OpenGLShaderEffect.h"
 #include "OS/Mac/OpenGLUtils.h"
 #include "OS/iOperatingSystem.h"
-#include "OS/iShell.h"
 #include "platform/OpenGL/gl.h"
 
 #include <cmath>
@@ -246,10 +244,7 @@ Zb::Ptr<iShaderEffect> GPURenderer::getTextEffectsShader() const
    static std::mutex mutex;
    static Zb::Ptr<iShaderEffect>* effect = new Zb::Ptr<iShaderEffect>();
    std::lock_guard<std::mutex> guard(mutex);
-   if (!*effect) {
-      const LightweightString<wchar_t> path =
-         OS()->shell()->getFolderLocation(iShell::eResources) + L"Shaders/TextEffects.fx";
-      *effect = OpenGLShaderEffect::compileFXFile(path, {}).effect;
-   }
+   if (!*effect)
+      *effect = OpenGLUtils::loadTextEffectsShader();
    return *effect;
 }

@@ -1,9 +1,10 @@
 // The textured records of the OpenGL renderer: images, images through a shader effect, text.
 #include "OS/Mac/GPURenderer.h"
 
-#include "OS/Mac/GPUImage.h"
 #include "OS/Mac/OpenGLFontBase.h"
 #include "OS/iFont.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iHostImage.h"
 #include "platform/OpenGL/gl.h"
 
@@ -78,7 +79,7 @@ void OpenGLGraphicPrimitivesRendererBase::renderMulti(const ImageDescriptionEx* 
       if (!texture) {
          // A host image is uploaded for this record only.
          if (Zb::Ptr<iHostImage> host = Zb::dynamicCast<iHostImage>(record.image))
-            texture = Zb::Ptr<iOpenGLImage>(new GPUImage(host, iGPUImage::eRGBA8));
+            texture = Zb::dynamicCast<iOpenGLImage>(OS()->mediaServices()->copyToGPU(host, iGPUImage::eRGBA8));
       }
       if (!texture || size_.x <= 0 || size_.y <= 0)
          continue;

@@ -3,6 +3,7 @@
 #include "OS/Mac/FileManager.h"
 #include "OS/Mac/HardwareManager.h"
 #include "OS/Mac/ImageManager.h"
+#include "OS/Mac/MediaServices.h"
 #include "OS/Mac/MIDI.h"
 #include "OS/Mac/ProcessManager.h"
 #include "OS/Mac/Shell.h"
@@ -36,6 +37,7 @@ public:
    iWindowManager* windowMgr() override { return &windowMgr_; }
    iSystemInfo* systemInfo() override { return &systemInfo_; }
    iHardwareManager* hardwareMgr() override { return &hardwareMgr_; }
+   iMediaServices* mediaServices() override { return &mediaServices_; }
    iImageManager* imageManager() override { return &imageManager_; }
    iShell* shell() override { return &shell_; }
    iMIDI* midi() override { return &midi_; }
@@ -51,6 +53,7 @@ private:
    SystemInfo systemInfo_;
    ProcessManager processMgr_;
    Shell shell_;
+   MediaServices mediaServices_;
    ImageManager imageManager_;
    HardwareManager hardwareMgr_;
    MIDI midi_;

@@ -1,7 +1,7 @@
 #include "OS/Mac/OpenGL3DEffect.h"
 
 #include "OS/Mac/GPUImage.h"
-#include "OS/Mac/ImageRenderScope.h"
+#include "OS/Mac/GPURenderer.h"
 #include "OS/Mac/OpenGLContextProtector.h"
 #include "platform/OpenGL/glu.h"
 
@@ -50,7 +50,7 @@ void OpenGL3DEffect::render(Zb::Ptr<iGPUImage> target, const std::vector<Polygon
    const Zb::Ptr<GPUImage> image = Zb::dynamicCast<GPUImage>(target);
    if (!image)
       return;
-   ImageRenderScope scope(image);
+   const Zb::Ptr<GPURenderer> renderer(new GPURenderer(image.get(), GPURenderer::eBottomUp));
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 

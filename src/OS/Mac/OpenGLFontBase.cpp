@@ -1,6 +1,6 @@
 #include "OS/Mac/OpenGLFontBase.h"
 
-#include "OS/Mac/GPUImage.h"
+#include "OS/iMediaServices.h"
 #include "OS/Mac/OpenGLUtils.h"
 #include "OS/iCriticalSection.h"
 #include "OS/iOperatingSystem.h"
@@ -101,7 +101,7 @@ Zb::Ptr<iGPUImage> OpenGLFontBase::copyToGPU(const TextDescription& key, Zb::Ptr
 {
    CriticalSectionLock guard(OpenGLUtils::instance()->getLock());
 
-   const Zb::Ptr<iGPUImage> image(new GPUImage(hostImage, iGPUImage::eRGBA8));
+   const Zb::Ptr<iGPUImage> image = OS()->mediaServices()->copyToGPU(hostImage, iGPUImage::eRGBA8);
    ImageCache& cache = imageCache();
    cache.emplace(key, CachedGPUImage{image, OS()->utils()->timeNow()});
 

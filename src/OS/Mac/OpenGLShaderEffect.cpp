@@ -1,7 +1,7 @@
 #include "OS/Mac/OpenGLShaderEffect.h"
 
 #include "OS/Mac/GPUImage.h"
-#include "OS/Mac/ImageRenderScope.h"
+#include "OS/Mac/GPURenderer.h"
 #include "OS/Mac/OpenGLContextProtector.h"
 #include "OS/Mac/OpenGLUtils.h"
 #include "OS/iOperatingSystem.h"
@@ -9,7 +9,6 @@
 #include "platform/OpenGL/gl.h"
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <strings.h>
 
@@ -295,7 +294,7 @@ void OpenGLShaderEffect::render(Zb::Ptr<iGPUImage> target, const std::vector<Sou
    for (size_t i = 0; i < count; ++i) {
       const bool last = i + 1 == count;
       const Zb::Ptr<GPUImage> into = last ? image : intermediates[i];
-      ImageRenderScope scope(into);
+      const Zb::Ptr<GPURenderer> renderer(new GPURenderer(into.get(), GPURenderer::eBottomUp));
       renderPass(static_cast<unsigned short>(i), Zb::Rectangle<float>(0, 0, float(size.x), float(size.y)), sources);
       if (!last)
          bindTexture(InputEx(passes_[i].second), Zb::Ptr<iGPUResource>(into));
@@ -358,24 +357,4 @@ ShaderCompileResult OpenGLShaderEffect::load(CGcontext context, CGprofile profil
    }
    fprintf(stderr, "done\n");
    return result;
-}
-
-ShaderCompileResult OpenGLShaderEffect::compileFXFile(const LightweightString<wchar_t>& path,
-                                                      const std::vector<CompilerDefinition>& definitions)
-{
-   static std::once_flag once;
-   static CGcontext context = nullptr;
-   static CGprofile profile = CGprofile(0);
-   std::call_once(once, [] {
-      OpenGLContextProtector protector;
-      context = cgCreateContext();
-      if (cgGetError() == CG_NO_ERROR) {
-         profile = cgGLGetLatestProfile(CG_GL_FRAGMENT);
-         cgGLSetOptimalOptions(profile);
-         cgGLRegisterStates(context);
-         cgSetParameterSettingMode(context, CG_DEFERRED_PARAMETER_SETTING);
-      }
-   });
-   const LightweightString<char> file = OS()->utils()->toUTF8(path);
-   return load(context, profile, file.c_str(), definitions);
 }

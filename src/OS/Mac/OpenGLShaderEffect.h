@@ -46,9 +46,6 @@ public:
    // one) on failure or when no technique is valid. Reports on the standard streams.
    static ShaderCompileResult load(CGcontext context, CGprofile profile, const char* file,
                                    const std::vector<CompilerDefinition>& definitions);
-   // load with the process's one runtime context, made on the first call.
-   static ShaderCompileResult compileFXFile(const LightweightString<wchar_t>& path,
-                                            const std::vector<CompilerDefinition>& definitions);
 
    // iShaderEffectBase: as setFloat, setColour and setInt, without copying the name or the
    // parameter's handle.

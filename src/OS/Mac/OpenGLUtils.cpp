@@ -10,7 +10,10 @@
 #include "OS/iCriticalSection.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
+#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/iShaderEffect.h"
+#include "OS/iShell.h"
 #include "OS/iThreadManager.h"
 #include "OS/iUtils.h"
 #include "platform/OpenGL/gl.h"
@@ -279,6 +282,36 @@ Zb::Ptr<iGPUImage> OpenGLUtils::getBlackTexture()
    return blackTexture_;
 }
 
+void OpenGLUtils::prepareTextureUnits()
+{
+   for (uint16_t i = 0; i < getNumTextureUnits(); ++i) {
+      glActiveTexture(GL_TEXTURE0 + i);
+      glEnable(GL_TEXTURE_2D);
+      glDisable(GL_LIGHTING);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_STENCIL_TEST);
+      glDisable(GL_COLOR_MATERIAL);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+   }
+   glActiveTexture(GL_TEXTURE0);
+}
+
+Zb::Ptr<iShaderEffect> OpenGLUtils::getTextEffectsShader()
+{
+   CriticalSectionLock lock(glLock_);
+   if (!textEffectsShader_)
+      textEffectsShader_ = loadTextEffectsShader();
+   return textEffectsShader_;
+}
+
+Zb::Ptr<iShaderEffect> OpenGLUtils::loadTextEffectsShader()
+{
+   const LightweightString<wchar_t> path =
+      OS()->shell()->getFolderLocation(iShell::eResources) + L"Shaders/TextEffects.fx";
+   return Zb::dynamicCast<iShaderEffect>(OS()->mediaServices()->createShaderEffect(path, {}));
+}
+
 void OpenGLUtils::createBlackTexture()
 {
    Zb::Ptr<GPUImage> image(new GPUImage(XY<int>(256, 256), iGPUImage::eRGBA8));
@@ -381,6 +414,7 @@ void OpenGLUtils::shutdown()
 void OpenGLUtils::reset()
 {
    blackTexture_ = nullptr;
+   textEffectsShader_ = nullptr;
    OpenGLTextureCache::instance().clear();
    OpenGLFontBase::shutdown();
    getSharedContext()->shutdown();

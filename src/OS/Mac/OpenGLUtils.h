@@ -12,6 +12,7 @@
 #include <set>
 
 class GPUImage;
+class iShaderEffect;
 class iHostImage;
 class OpenGLRenderContext;
 class OpenGLSharedContext;
@@ -44,6 +45,9 @@ public:
    static void checkForErrors() {}
 
    static uint16_t getNumTextureUnits() { return numTextureUnits_; }
+   // On the current context: every texture unit draws 2-D textures with linear filtering and
+   // without lighting, depth, stencil or colour material; unit 0 is left selected.
+   static void prepareTextureUnits();
    static XY<int> getMaxTextureSize() { return maxTextureDimensions_; }
    // Both sides non-zero and within the maximum texture size; nothing before initialisation.
    static bool isTextureSizePossible(const XY<int>& size);
@@ -61,6 +65,11 @@ public:
 
    // A 256 × 256 opaque black image, made on the first call.
    Zb::Ptr<iGPUImage> getBlackTexture();
+
+   // The text-effects effect of the resources folder, loaded on the first call and again
+   // after a failed load; null when loading fails. `loadTextEffectsShader` loads it anew.
+   Zb::Ptr<iShaderEffect> getTextEffectsShader();
+   static Zb::Ptr<iShaderEffect> loadTextEffectsShader();
 
    // The render-target stack: the framebuffer object renders into the top image, with a
    // viewport of its size and a projection whose y grows upwards from its bottom edge.
@@ -85,6 +94,7 @@ private:
    LightweightString<wchar_t> readString(uint32_t name);
 
    Zb::Ptr<iGPUImage> blackTexture_;
+   Zb::Ptr<iShaderEffect> textEffectsShader_;
    Zb::Ptr<iCriticalSection> glLock_;
    Zb::Ptr<iCriticalSection> cacheLock_;
    uint32_t framebufferObject_ = 0;

@@ -5,6 +5,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/utility/CriticalSection.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
 #include <cmath>
@@ -132,4 +133,9 @@ Cookie EditManager::newEditCookie()
       if (!exists(cookie))
          return cookie;
    }
+}
+
+void EditManager::flushChanges(bool flag)
+{
+   Journal::record("EditManager::flushChanges", {flag ? "true" : "false"});
 }

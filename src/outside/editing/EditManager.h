@@ -26,6 +26,9 @@ public:
    static bool exists(const Cookie& cookie);
    // A cookie of kind 'E' that no edit of the current project has.
    static Cookie newEditCookie();
+   // Writes pending changes of open edits. Every change is written at once already, so
+   // this only records the call ("EditManager::flushChanges" with the flag).
+   static void flushChanges(bool flag);
 
 private:
    // The edit stored in file; null when the file is not an edit of cookie.

@@ -1,6 +1,20 @@
 #include "outside/importexport/Importer.h"
 
+#include "OS/PathFunctions.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
+#include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<unsigned> editsPerImport{1};
+
+} // namespace
 
 Importer::Importer(const LoggerHandle& log)
    : log_(log)
@@ -10,6 +24,41 @@ Importer::Importer(const LoggerHandle& log)
 void Importer::setDestination(const Zb::Ptr<iDiskDrive>& drive)
 {
    destination_ = drive;
+}
+
+void Importer::gatherMetadataForFile(const Zb::Ptr<ImportFileInfoRep>& file)
+{
+   Journal::record("Importer::gatherMetadataForFile", {file ? toUTF8(file->getPath()).c_str() : ""});
+   if (file)
+      file->setHasMetadata(true);
+}
+
+void Importer::start(const Zb::Ptr<ImportFileInfoRep>& file)
+{
+   Journal::record("Importer::start", {file ? toUTF8(file->getPath()).c_str() : ""});
+   editsMade_.clear();
+   if (!file || file->getPath().empty() || !OS()->fileMgr()->fileExists(file->getPath())) {
+      status_ = eFailed;
+      return;
+   }
+   const LightweightString<wchar_t> name = stripPathAndExt(file->getPath());
+   for (unsigned i = 0, n = editsPerImport; i < n; ++i) {
+      EditModifier clip = EditManager::makeNewClip(1, 2, 0, Zb::eFrameRateNone, Cookie());
+      if (!clip) {
+         // Half an import is no import: drop what was made.
+         editsMade_.clear();
+         status_ = eFailed;
+         return;
+      }
+      clip->setName(name, false);
+      editsMade_.push_back(clip.getEdit());
+   }
+   status_ = eSucceeded;
+}
+
+void Importer::setEditsPerImport(unsigned count)
+{
+   editsPerImport = count ? count : 1;
 }
 
 Importer::AudioSync Importer::getInitialAudioSync()

@@ -5,7 +5,10 @@
 #include "OS/iDiskDrive.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/FrameRate.h"
+#include "outside/importexport/ImportFileInfoRep.h"
 #include "outside/utility/LoggerHandle.h"
+
+#include <vector>
 
 // Brings media into the current project, reporting to a task log.
 class IMPORTEXPORT_API Importer
@@ -22,8 +25,32 @@ public:
       Zb::FrameRate rate_;
    };
 
+   // What an import came to.
+   enum eStatus
+   {
+      eNotStarted = 0,
+      eSucceeded = 1,
+      eFailed = 2
+   };
+
    // log: where the import reports (a copy of the caller's handle).
    explicit Importer(const LoggerHandle& log);
+
+   // Reads what can be known of file before importing it (marks it as having its
+   // metadata). Recorded as "Importer::gatherMetadataForFile" with the path.
+   static void gatherMetadataForFile(const Zb::Ptr<ImportFileInfoRep>& file);
+
+   // Imports file into the current project: a file that exists becomes new clips (one
+   // unless setEditsPerImport says otherwise), each named after the file, and the status
+   // eSucceeded; a missing file (or no file) makes nothing, status eFailed. Recorded as
+   // "Importer::start" with the path.
+   void start(const Zb::Ptr<ImportFileInfoRep>& file);
+   eStatus getStatus() const { return status_; }
+   // The edits the last start made, in order.
+   const std::vector<EditPtr>& getEditsMade() const { return editsMade_; }
+
+   // How many edits each later import of a file makes (at least 1); 1 until set.
+   static void setEditsPerImport(unsigned count);
 
    // The drive new media files go to; null until set.
    void setDestination(const Zb::Ptr<iDiskDrive>& drive);
@@ -37,6 +64,8 @@ public:
 private:
    LoggerHandle log_;
    Zb::Ptr<iDiskDrive> destination_;
+   eStatus status_ = eNotStarted;
+   std::vector<EditPtr> editsMade_;
 };
 
 // Makes clip a sound-only clip counted in the sync's rate: audio only, with the sync's

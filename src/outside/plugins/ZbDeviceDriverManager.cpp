@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
@@ -104,4 +105,9 @@ std::vector<ZbPluginBase*> ZbDeviceDriverManager::getPlugins() const
    for (const Module& module : modules_)
       plugins.push_back(module.plugin);
    return plugins;
+}
+
+void ZbDeviceDriverManager::restorePrefOutput()
+{
+   Journal::record("ZbDeviceDriverManager::restorePrefOutput");
 }

@@ -31,6 +31,10 @@ public:
    // is closed, which destroys its module object.
    void closedown();
 
+   // Brings back the video output the user chose last. Recorded in the journal only
+   // ("ZbDeviceDriverManager::restorePrefOutput").
+   static void restorePrefOutput();
+
    // The module objects, in load order.
    std::vector<ZbPluginBase*> getPlugins() const;
 

@@ -10,6 +10,10 @@ std::mutex& journalLock()
    return lock;
 }
 
+// The program's main loop records a few calls on every turn: past this many entries further
+// calls are dropped, so a long run keeps its start-up record and bounded memory.
+constexpr size_t maxEntries = 100000;
+
 std::vector<Journal::Entry>& journal()
 {
    // Never destroyed: services torn down at exit may still record.
@@ -29,7 +33,8 @@ void record(const char* call, std::initializer_list<std::string> args)
 void record(const char* call, const std::vector<std::string>& args)
 {
    std::lock_guard<std::mutex> guard(journalLock());
-   journal().push_back(Entry{call ? call : "", args});
+   if (journal().size() < maxEntries)
+      journal().push_back(Entry{call ? call : "", args});
 }
 
 std::vector<Entry> entries()

@@ -9,7 +9,7 @@
 // The one ordered record of calls into the editor's services that only need to be made
 // (engine start-up, registrations of outside panels). Each stand-in of such a service
 // records its call here with its arguments as text; tests read the record back in order.
-// Safe from any thread.
+// Safe from any thread. The record holds at most 100,000 entries; later calls are dropped.
 namespace Journal {
 
 struct Entry

@@ -2,32 +2,20 @@
 
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "outside/utility/FormatText.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 void LogBoth(const char* format, ...)
 {
-   if (!format)
-      return;
-   char line[1024];
    va_list args;
    va_start(args, format);
-   const int length = vsnprintf(line, sizeof line, format, args);
+   const std::optional<std::string> line = formatText(format, args);
    va_end(args);
-   if (length < 0)
+   if (!line)
       return;
-   const char* text = line;
-   std::vector<char> longLine;
-   if (size_t(length) >= sizeof line) {
-      longLine.resize(size_t(length) + 1);
-      va_start(args, format);
-      vsnprintf(longLine.data(), longLine.size(), format, args);
-      va_end(args);
-      text = longLine.data();
-   }
-   OS()->utils()->log(text, stdout);
-   fputs(text, stderr);
+   OS()->utils()->log(line->c_str(), stdout);
+   fputs(line->c_str(), stderr);
    fflush(stderr);
 }

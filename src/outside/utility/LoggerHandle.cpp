@@ -5,3 +5,14 @@ void LoggerHandle::updateProgress(double fraction, const LightweightString<wchar
    if (log_)
       log_->updateProgress(fraction, message);
 }
+
+void LoggerHandle::write(const LightweightString<wchar_t>& text, int outputType) const
+{
+   if (log_)
+      log_->write(text, outputType);
+}
+
+Zb::Ptr<Zb::Guard> LoggerHandle::addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) const
+{
+   return log_ ? log_->addListener(callback, kind) : Zb::Ptr<Zb::Guard>();
+}

@@ -15,8 +15,12 @@ public:
 
    const Zb::Ptr<iTaskLog>& getLog() const { return log_; }
 
+   // A line of output (iTaskLog::eOutputType).
+   void write(const LightweightString<wchar_t>& text, int outputType) const;
    // fraction from 0 to 1 (1: done).
    void updateProgress(double fraction, const LightweightString<wchar_t>& message) const;
+   // The log's listener registration (iTaskLog::addListener); an empty guard without a log.
+   Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) const;
 
 private:
    Zb::Ptr<iTaskLog> log_;

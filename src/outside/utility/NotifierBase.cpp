@@ -1,5 +1,6 @@
 #include "outside/utility/NotifierBase.h"
 
+#include "outside/utility/Journal.h"
 #include "outside/utility/NotifyMsg.h"
 
 // The lock and the listener list of one notifier, counted so that guards keep them alive
@@ -81,4 +82,9 @@ Zb::Ptr<Zb::Guard> NotifierBase::registerInternal(CallbackInvokerBase* record)
    record->guard_ = guard.get();
    listeners_->append(record);
    return guard;
+}
+
+void NotifierBase::registerCommands()
+{
+   Journal::record("NotifierBase::registerCommands");
 }

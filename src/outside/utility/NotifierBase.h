@@ -65,6 +65,10 @@ public:
    NotifierBase(const NotifierBase&) = delete;
    NotifierBase& operator=(const NotifierBase&) = delete;
 
+   // Registers the notifier core's key-bindable commands (noted in the journal as
+   // "NotifierBase::registerCommands").
+   static void registerCommands();
+
 protected:
    // Adds record (taking ownership) to the list and returns the guard of the registration.
    Zb::Ptr<Zb::Guard> registerInternal(CallbackInvokerBase* record);

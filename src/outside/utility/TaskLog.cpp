@@ -2,15 +2,23 @@
 
 void TaskLog::write(const LightweightString<wchar_t>& text, int outputType)
 {
-   CriticalSectionScope hold(lock_);
-   items_.push_back({text, outputType, indent_});
+   int indent = 0;
+   {
+      CriticalSectionScope hold(lock_);
+      indent = indent_;
+      items_.push_back({text, outputType, indent});
+   }
+   notifyLine(text, outputType, indent);
 }
 
 void TaskLog::updateProgress(double fraction, const LightweightString<wchar_t>& text)
 {
-   CriticalSectionScope hold(lock_);
-   progress_ = fraction;
-   progressText_ = text;
+   {
+      CriticalSectionScope hold(lock_);
+      progress_ = fraction;
+      progressText_ = text;
+   }
+   notifyProgress(fraction, text);
 }
 
 void TaskLog::incIndent()

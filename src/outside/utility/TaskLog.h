@@ -3,12 +3,12 @@
 #include "OS/ZbExport.h"
 #include "outside/utility/CriticalSection.h"
 #include "outside/utility/StdAllocator.h"
-#include "outside/utility/iTaskLog.h"
+#include "outside/utility/LoggerBase.h"
 
 #include <vector>
 
-// A task log kept in memory. Thread-safe.
-class UTILITY_API TaskLog : public iTaskLog
+// A task log kept in memory, with listeners (LoggerBase). Thread-safe.
+class UTILITY_API TaskLog : public LoggerBase
 {
 public:
    struct Item

@@ -3,8 +3,12 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "Zb/Callback.h"
+#include "outside/utility/NotifierBase.h"
+#include "outside/utility/NotifyMsg.h"
 
-// The log of a background task: lines of output and the task's progress.
+// The log of a background task: lines of output and the task's progress, and listeners
+// that hear both as they happen.
 class iTaskLog : public iObject
 {
 public:
@@ -18,6 +22,16 @@ public:
       eSuccessfulEnd = 9
    };
 
+   // What a listener hears (addListener).
+   enum eListenerKind
+   {
+      // Every notice: written lines (payload LoggerBase::Item) and progress (payload
+      // ProgressReportClient::ProgressSnapshot).
+      eAllNotices = 0,
+      // Progress only.
+      eProgressNotices = 1
+   };
+
    virtual void write(const LightweightString<wchar_t>& text, int outputType) = 0;
    // fraction from 0 to 1 (1: done), with a text that says what is being done.
    virtual void updateProgress(double fraction, const LightweightString<wchar_t>& text) = 0;
@@ -25,11 +39,26 @@ public:
    virtual void decIndent() = 0;
    // The last fraction reported, 0 before any.
    virtual double getProgress() const = 0;
+
+   // Registers callback for the notices of kind (eListenerKind); the registration lasts as
+   // long as the guard; an unknown kind registers nothing (empty guard). Notices are issued
+   // on the thread that wrote or reported, after the log has recorded the change.
+   virtual Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) = 0;
 };
 
 class UTILITY_API ProgressReportClient
 {
 public:
+   // The payload of a progress notice of a task log.
+   class UTILITY_API ProgressSnapshot : public iObject
+   {
+   public:
+      ProgressSnapshot(float fraction, const LightweightString<wchar_t>& text) : fraction(fraction), text(text) {}
+
+      float fraction; // 0 to 1
+      LightweightString<wchar_t> text;
+   };
+
    // The combined progress of the log, from 0 to 1; 0 for no log.
    static float calcAggregateProgress(const Zb::Ptr<iTaskLog>& log);
 };

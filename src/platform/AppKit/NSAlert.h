@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/ZbExport.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@ enum NSAlertStyle
 // A modal alert. There is no one to show it to here: the answer comes from the responder
 // that stands in for the user (tests install one to script the answers). Without a
 // responder runModal answers NSModalResponseAbort, as for an alert that was never shown.
-class NSAlert
+// Exported so that the tests of programs over HostOS can script the answers too.
+class HOSTOS_API NSAlert
 {
 public:
    using Responder = std::function<NSModalResponse(const NSAlert&)>;

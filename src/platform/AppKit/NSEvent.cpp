@@ -10,9 +10,8 @@ NSEvent::~NSEvent()
    NSRelease(trackingArea_);
 }
 
-NSEvent* NSEvent::mouseEventWithType(NSEventType type, NSPoint location, NSEventModifierFlags flags,
-                                     NSTimeInterval timestamp, NSInteger windowNumber, NSGraphicsContext* context,
-                                     NSInteger eventNumber, NSInteger clickCount, float pressure)
+NSEvent* NSEvent::make(NSEventType type, NSPoint location, NSEventModifierFlags flags, NSTimeInterval timestamp,
+                       NSInteger windowNumber, NSGraphicsContext* context)
 {
    auto* event = new NSEvent;
    event->type_ = type;
@@ -21,6 +20,14 @@ NSEvent* NSEvent::mouseEventWithType(NSEventType type, NSPoint location, NSEvent
    event->timestamp_ = timestamp;
    event->windowNumber_ = windowNumber;
    event->context_ = context;
+   return event;
+}
+
+NSEvent* NSEvent::mouseEventWithType(NSEventType type, NSPoint location, NSEventModifierFlags flags,
+                                     NSTimeInterval timestamp, NSInteger windowNumber, NSGraphicsContext* context,
+                                     NSInteger eventNumber, NSInteger clickCount, float pressure)
+{
+   NSEvent* event = make(type, location, flags, timestamp, windowNumber, context);
    event->eventNumber_ = eventNumber;
    event->clickCount_ = clickCount;
    event->pressure_ = pressure;
@@ -32,13 +39,7 @@ NSEvent* NSEvent::keyEventWithType(NSEventType type, NSPoint location, NSEventMo
                                    const std::u16string& characters, const std::u16string& charactersIgnoringModifiers,
                                    bool isARepeat, unsigned short keyCode)
 {
-   auto* event = new NSEvent;
-   event->type_ = type;
-   event->location_ = location;
-   event->flags_ = flags;
-   event->timestamp_ = timestamp;
-   event->windowNumber_ = windowNumber;
-   event->context_ = context;
+   NSEvent* event = make(type, location, flags, timestamp, windowNumber, context);
    event->characters_ = characters;
    event->charactersIgnoringModifiers_ = charactersIgnoringModifiers;
    event->isARepeat_ = isARepeat;
@@ -50,13 +51,7 @@ NSEvent* NSEvent::otherEventWithType(NSEventType type, NSPoint location, NSEvent
                                      NSTimeInterval timestamp, NSInteger windowNumber, NSGraphicsContext* context,
                                      short subtype, NSInteger data1, NSInteger data2)
 {
-   auto* event = new NSEvent;
-   event->type_ = type;
-   event->location_ = location;
-   event->flags_ = flags;
-   event->timestamp_ = timestamp;
-   event->windowNumber_ = windowNumber;
-   event->context_ = context;
+   NSEvent* event = make(type, location, flags, timestamp, windowNumber, context);
    event->subtype_ = subtype;
    event->data1_ = data1;
    event->data2_ = data2;
@@ -68,13 +63,7 @@ NSEvent* NSEvent::enterExitEventWithType(NSEventType type, NSPoint location, NSE
                                          NSGraphicsContext* context, NSInteger eventNumber,
                                          NSTrackingArea* trackingArea)
 {
-   auto* event = new NSEvent;
-   event->type_ = type;
-   event->location_ = location;
-   event->flags_ = flags;
-   event->timestamp_ = timestamp;
-   event->windowNumber_ = windowNumber;
-   event->context_ = context;
+   NSEvent* event = make(type, location, flags, timestamp, windowNumber, context);
    event->eventNumber_ = eventNumber;
    event->trackingArea_ = NSRetain(trackingArea);
    return event;
@@ -84,12 +73,7 @@ NSEvent* NSEvent::scrollWheelEventWithLocation(NSPoint location, NSEventModifier
                                                NSInteger windowNumber, CGFloat scrollingDeltaX,
                                                CGFloat scrollingDeltaY)
 {
-   auto* event = new NSEvent;
-   event->type_ = NSEventTypeScrollWheel;
-   event->location_ = location;
-   event->flags_ = flags;
-   event->timestamp_ = timestamp;
-   event->windowNumber_ = windowNumber;
+   NSEvent* event = make(NSEventTypeScrollWheel, location, flags, timestamp, windowNumber, nullptr);
    event->deltaX_ = scrollingDeltaX;
    event->deltaY_ = scrollingDeltaY;
    return event;

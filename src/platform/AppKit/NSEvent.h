@@ -134,6 +134,10 @@ public:
    NSInteger data2() const { return data2_; }
 
 private:
+   // A new event with the fields every kind carries.
+   static NSEvent* make(NSEventType type, NSPoint location, NSEventModifierFlags flags, NSTimeInterval timestamp,
+                        NSInteger windowNumber, NSGraphicsContext* context);
+
    NSEvent() = default;
    ~NSEvent() override;
 

@@ -184,13 +184,31 @@ CGeffect build(CGcontext context, const CgFile::Effect& desc, const char** args)
    return handle;
 }
 
-CGannotation named(const std::vector<std::unique_ptr<_CGannotation>>& list, const char* name)
+template <typename T>
+const std::string& nameOf(const T& item)
+{
+   if constexpr (requires { item.desc.name; })
+      return item.desc.name;
+   else
+      return item.name;
+}
+
+// The first of a list of owned items, or none.
+template <typename T>
+T* first(const std::vector<std::unique_ptr<T>>& list)
+{
+   return list.empty() ? nullptr : list.front().get();
+}
+
+// The first item of a list with that name, or none.
+template <typename T>
+T* named(const std::vector<std::unique_ptr<T>>& list, const char* name)
 {
    if (!name)
       return nullptr;
-   for (const auto& a : list) {
-      if (a->desc.name == name)
-         return a.get();
+   for (const auto& item : list) {
+      if (nameOf(*item) == name)
+         return item.get();
    }
    return nullptr;
 }
@@ -370,7 +388,7 @@ CGtechnique cgGetFirstTechnique(CGeffect effect)
       setError(CG_INVALID_EFFECT_HANDLE_ERROR);
       return nullptr;
    }
-   return effect->techniques.empty() ? nullptr : effect->techniques.front().get();
+   return first(effect->techniques);
 }
 
 CGtechnique cgGetNextTechnique(CGtechnique technique)
@@ -380,13 +398,7 @@ CGtechnique cgGetNextTechnique(CGtechnique technique)
 
 CGtechnique cgGetNamedTechnique(CGeffect effect, const char* name)
 {
-   if (!effect || !name)
-      return nullptr;
-   for (const auto& t : effect->techniques) {
-      if (t->name == name)
-         return t.get();
-   }
-   return nullptr;
+   return effect ? named(effect->techniques, name) : nullptr;
 }
 
 const char* cgGetTechniqueName(CGtechnique technique)
@@ -435,7 +447,7 @@ CGpass cgGetFirstPass(CGtechnique technique)
       setError(CG_INVALID_TECHNIQUE_HANDLE_ERROR);
       return nullptr;
    }
-   return technique->passes.empty() ? nullptr : technique->passes.front().get();
+   return first(technique->passes);
 }
 
 CGpass cgGetNextPass(CGpass pass)
@@ -480,7 +492,7 @@ CGparameter cgGetFirstEffectParameter(CGeffect effect)
       setError(CG_INVALID_EFFECT_HANDLE_ERROR);
       return nullptr;
    }
-   return effect->parameters.empty() ? nullptr : effect->parameters.front().get();
+   return first(effect->parameters);
 }
 
 CGparameter cgGetNextParameter(CGparameter parameter)
@@ -490,13 +502,7 @@ CGparameter cgGetNextParameter(CGparameter parameter)
 
 CGparameter cgGetNamedEffectParameter(CGeffect effect, const char* name)
 {
-   if (!effect || !name)
-      return nullptr;
-   for (const auto& p : effect->parameters) {
-      if (p->desc.name == name)
-         return p.get();
-   }
-   return nullptr;
+   return effect ? named(effect->parameters, name) : nullptr;
 }
 
 const char* cgGetParameterName(CGparameter parameter)
@@ -607,17 +613,17 @@ const char* cgGetStringParameterValue(CGparameter parameter)
 
 CGannotation cgGetFirstParameterAnnotation(CGparameter parameter)
 {
-   return parameter && !parameter->annotations.empty() ? parameter->annotations.front().get() : nullptr;
+   return parameter ? first(parameter->annotations) : nullptr;
 }
 
 CGannotation cgGetFirstTechniqueAnnotation(CGtechnique technique)
 {
-   return technique && !technique->annotations.empty() ? technique->annotations.front().get() : nullptr;
+   return technique ? first(technique->annotations) : nullptr;
 }
 
 CGannotation cgGetFirstPassAnnotation(CGpass pass)
 {
-   return pass && !pass->annotations.empty() ? pass->annotations.front().get() : nullptr;
+   return pass ? first(pass->annotations) : nullptr;
 }
 
 CGannotation cgGetNextAnnotation(CGannotation annotation)
@@ -686,7 +692,7 @@ const CGbool* cgGetBoolAnnotationValues(CGannotation annotation, int* count)
 
 CGstateassignment cgGetFirstSamplerStateAssignment(CGparameter sampler)
 {
-   return sampler && !sampler->states.empty() ? sampler->states.front().get() : nullptr;
+   return sampler ? first(sampler->states) : nullptr;
 }
 
 CGstateassignment cgGetNextStateAssignment(CGstateassignment assignment)

@@ -170,7 +170,11 @@ cl_mem clglCreateFromGLTexture(cl_context context, cl_mem_flags flags, uint32_t 
    return image;
 }
 
-cl_int clglEnqueueAcquireGLObjects(cl_command_queue queue, cl_uint num_objects, const cl_mem* mem_objects)
+namespace {
+
+// Copies each shared texture's level into its image (acquire) or back (release), through a
+// host buffer of the whole level. Objects that are not shared textures are left alone.
+cl_int copySharedTextures(cl_command_queue queue, cl_uint num_objects, const cl_mem* mem_objects, bool toImage)
 {
    if (num_objects > 0 && !mem_objects)
       return CL_INVALID_VALUE;
@@ -178,43 +182,44 @@ cl_int clglEnqueueAcquireGLObjects(cl_command_queue queue, cl_uint num_objects, 
       SharedTexture shared;
       if (!lookUp(mem_objects[i], shared))
          continue;
-      // Left uninitialised: the texture fills it whole.
+      // Left uninitialised: the texture or the image fills it whole.
       std::unique_ptr<unsigned char[]> pixels(new unsigned char[shared.width * shared.height * shared.bytesPerPixel]);
-      {
-         TextureBinding binding(shared.texture);
-         glGetTexImage(GL_TEXTURE_2D, shared.level, GL_RGBA, shared.pixelType, pixels.get());
-      }
       const size_t origin[3] = {0, 0, 0};
       const size_t region[3] = {shared.width, shared.height, 1};
-      const cl_int err = clEnqueueWriteImage(queue, mem_objects[i], CL_TRUE, origin, region, 0, 0, pixels.get(),
-                                             0, nullptr, nullptr);
-      if (err != CL_SUCCESS)
-         return err;
+      if (toImage) {
+         {
+            TextureBinding binding(shared.texture);
+            glGetTexImage(GL_TEXTURE_2D, shared.level, GL_RGBA, shared.pixelType, pixels.get());
+         }
+         const cl_int err = clEnqueueWriteImage(queue, mem_objects[i], CL_TRUE, origin, region, 0, 0, pixels.get(),
+                                                0, nullptr, nullptr);
+         if (err != CL_SUCCESS)
+            return err;
+      }
+      else {
+         // Blocking: kernels enqueued before on this in-order queue have finished when it returns.
+         const cl_int err = clEnqueueReadImage(queue, mem_objects[i], CL_TRUE, origin, region, 0, 0, pixels.get(),
+                                               0, nullptr, nullptr);
+         if (err != CL_SUCCESS)
+            return err;
+         TextureBinding binding(shared.texture);
+         glTexSubImage2D(GL_TEXTURE_2D, shared.level, 0, 0, GLsizei(shared.width), GLsizei(shared.height), GL_RGBA,
+                         shared.pixelType, pixels.get());
+      }
    }
    return CL_SUCCESS;
 }
 
+} // namespace
+
+cl_int clglEnqueueAcquireGLObjects(cl_command_queue queue, cl_uint num_objects, const cl_mem* mem_objects)
+{
+   return copySharedTextures(queue, num_objects, mem_objects, true);
+}
+
 cl_int clglEnqueueReleaseGLObjects(cl_command_queue queue, cl_uint num_objects, const cl_mem* mem_objects)
 {
-   if (num_objects > 0 && !mem_objects)
-      return CL_INVALID_VALUE;
-   for (cl_uint i = 0; i < num_objects; ++i) {
-      SharedTexture shared;
-      if (!lookUp(mem_objects[i], shared))
-         continue;
-      std::unique_ptr<unsigned char[]> pixels(new unsigned char[shared.width * shared.height * shared.bytesPerPixel]);
-      const size_t origin[3] = {0, 0, 0};
-      const size_t region[3] = {shared.width, shared.height, 1};
-      // Blocking: kernels enqueued before on this in-order queue have finished when it returns.
-      const cl_int err = clEnqueueReadImage(queue, mem_objects[i], CL_TRUE, origin, region, 0, 0, pixels.get(), 0,
-                                            nullptr, nullptr);
-      if (err != CL_SUCCESS)
-         return err;
-      TextureBinding binding(shared.texture);
-      glTexSubImage2D(GL_TEXTURE_2D, shared.level, 0, 0, GLsizei(shared.width), GLsizei(shared.height), GL_RGBA,
-                      shared.pixelType, pixels.get());
-   }
-   return CL_SUCCESS;
+   return copySharedTextures(queue, num_objects, mem_objects, false);
 }
 
 bool clglIsGLObject(cl_mem mem)

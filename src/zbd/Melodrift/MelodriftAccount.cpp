@@ -4,10 +4,10 @@
 #include "zbd/Melodrift/MelodriftResource.h"
 
 #include "OSPrivate/HTTPRequest.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
-#include "zbd/Melodrift/MelodriftPreferences.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ iMediaFileRepository::eLogInRC MelodriftResource::signIn(const Credentials& cred
    // Remembered for the next sign-in, owner-readable only, never in the preferences.
    MelodriftPasswordFile::write(LightweightString<char>("^v^") +
                                 MediaFileRepositoryBase::base64Encode(toUTF8(credentials.getPassword())));
-   MelodriftPreferences::setString("MDT User", credentials.getUserName());
+   prefs().setPreference("MDT User", credentials.getUserName());
    return eLogInRC(eOK);
 }
 
@@ -153,7 +153,7 @@ int MelodriftResource::registerNewUser(const configb& form)
    if (JSONServer::isSuccess(status)) {
       // Registered, not signed in: no token is asked for.
       setCredentials(Credentials(user, password));
-      MelodriftPreferences::setString("MDT User", user);
+      prefs().setPreference("MDT User", user);
       return eOK;
    }
    return status == 400 ? eRejected : eFailed;

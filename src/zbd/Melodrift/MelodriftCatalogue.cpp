@@ -17,11 +17,11 @@
 #include "outside/importexport/DiskManager.h"
 #include "outside/importexport/Importer.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Melodrift/MelodriftAttributes.h"
-#include "zbd/Melodrift/MelodriftPreferences.h"
 #include "zbd/Melodrift/MelodriftSettings.h"
 
 #include <cstdio>
@@ -170,7 +170,7 @@ int MelodriftResource::requestExternalPurchase(const std::vector<RemoteAsset>& a
    // service did not fill would buy the wrong tracks.
    const Zb::Ptr<iHTTPResponse> emptied = jsonServer_.post(L"Cues/EmptyCart", LightweightString<wchar_t>());
    bool filled = emptied && JSONServer::isSuccess(emptied->getStatus());
-   const LightweightString<wchar_t> license = Zb::WStringFromInteger(MelodriftPreferences::getInt("MDT License", 0));
+   const LightweightString<wchar_t> license = Zb::WStringFromInteger(prefs().getPreference("MDT License", 0));
    for (const RemoteAsset& asset : assets) {
       HTTPRequest form(L"");
       form.addOpt(L"CueID", asset.id_);

@@ -6,10 +6,10 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "ZbResourcesBase/ChoiceParam.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/ResourceStrings.h"
 #include "outside/utility/iValueChangeHandler.h"
 #include "zbd/Melodrift/MelodriftAttributes.h"
-#include "zbd/Melodrift/MelodriftPreferences.h"
 #include "zbd/Melodrift/MelodriftSettings.h"
 
 namespace {
@@ -85,7 +85,7 @@ std::vector<iMediaFileRepository::CustomCommand> MelodriftResource::getCustomCom
    const std::vector<ChoiceParam::Choice> choices{ChoiceParam::Choice(UIString(L"Standard"), 0),
                                                   ChoiceParam::Choice(UIString(L"Enhanced"), 1)};
    Zb::Ptr<ChoiceParam> license(new ChoiceParam(UIString(resourceStrW(14037)), "license", UIString(),
-                                                MelodriftPreferences::getInt("MDT License", 0), choices));
+                                                prefs().getPreference("MDT License", 0), choices));
    license->addChangeHandler(Zb::Ptr<GenericParam::iValueChangeHandler>(
       new GenericParam::Listener<MelodriftResource, int>(this, &MelodriftResource::handleLicenseSelection)));
 
@@ -97,7 +97,7 @@ std::vector<iMediaFileRepository::CustomCommand> MelodriftResource::getCustomCom
 
 void MelodriftResource::handleLicenseSelection(const LightweightString<char>&, const int& value)
 {
-   MelodriftPreferences::setInt("MDT License", value);
+   prefs().setPreference("MDT License", value);
    notifier_.issueNotification(NotifyMsg(), kLicenseChanged);
 }
 

@@ -15,6 +15,7 @@ public:
    bool isAbortable() const override { return true; }
    int getStatus() const override { return eRunning; }
    void setStatus(int) override {}
+   int run() override { return 0; }
 };
 
 } // namespace

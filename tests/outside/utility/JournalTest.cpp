@@ -31,3 +31,14 @@ TEST(Journal, RecordsFromManyThreadsLoseNothing)
       thread.join();
    EXPECT_EQ(Journal::count("call"), 2000u);
 }
+
+TEST(Journal, StopsRecordingWhenFullAndKeepsTheFirstEntries)
+{
+   Journal::clear();
+   Journal::record("first");
+   for (int i = 0; i < 100005; ++i)
+      Journal::record("turn");
+   EXPECT_EQ(Journal::entries().size(), 100000u);
+   EXPECT_EQ(Journal::entries().front().call, "first");
+   Journal::clear();
+}

@@ -1,8 +1,8 @@
 #include "MelodriftFixture.h"
 
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
-#include "zbd/Melodrift/MelodriftPreferences.h"
 
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/configb.h"
 
@@ -99,7 +99,7 @@ TEST_F(MelodriftTest, SignInKeepsTheTokenAndSendsItWithEveryLaterRequest)
 TEST_F(MelodriftTest, SignInRemembersTheUserAndKeepsThePasswordOutOfThePreferences)
 {
    signIn();
-   EXPECT_EQ(narrow(MelodriftPreferences::getString("MDT User")), "jane@example.com");
+   EXPECT_EQ(narrow(prefs().getPreference("MDT User", L"")), "jane@example.com");
 
    const std::string path = narrow(MelodriftPasswordFile::path());
    EXPECT_EQ(ZbTest::contents(path), "^v^Y29ycmVjdCBob3JzZQ==") << "the Base64 of the password";
@@ -107,9 +107,7 @@ TEST_F(MelodriftTest, SignInRemembersTheUserAndKeepsThePasswordOutOfThePreferenc
    ASSERT_EQ(stat(path.c_str(), &info), 0);
    EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by the user only";
 
-   const std::string preferences = ZbTest::contents(narrow(OS()->shell()->getFolderLocation(iShell::eUserData)) +
-                                                    narrow(OS()->fileMgr()->getAppDescription()) +
-                                                    "/Preferences/UserSettings.txt");
+   const std::string preferences = ZbTest::contents(narrow(EditorPreferences::getFilePath()));
    EXPECT_NE(preferences.find("jane@example.com"), std::string::npos);
    EXPECT_EQ(preferences.find("Y29ycmVjdCBob3JzZQ"), std::string::npos) << "no password in the preferences";
    EXPECT_EQ(preferences.find("Clip Settings"), std::string::npos);
@@ -139,7 +137,7 @@ TEST_F(MelodriftTest, SignInFailuresGiveTheirCodes)
       EXPECT_EQ(repository_->signIn(Credentials(L"jane@example.com", L"correct horse")), c.expected) << c.what;
       EXPECT_FALSE(repository_->isAuthenticated()) << c.what;
    }
-   EXPECT_TRUE(MelodriftPreferences::getString("MDT User").empty()) << "a failed sign-in writes nothing";
+   EXPECT_TRUE(prefs().getPreference("MDT User", L"").empty()) << "a failed sign-in writes nothing";
    EXPECT_FALSE(ZbTest::exists(narrow(MelodriftPasswordFile::path())));
 }
 
@@ -179,7 +177,7 @@ TEST_F(MelodriftTest, RegistrationSendsTheFormInOrderEscapedAndDoesNotSignIn)
    EXPECT_EQ(requests[0].body, "Username=new%40example.com&Password=long%20enough&SecurityQuestion=Pet%20name&"
                                "SecurityAnswer=Rex&FullName=Ann%20%26%20Bob&Address=1%20Main%20St&Address2=&"
                                "City=Z%C3%BCrich&State=&Country=CH");
-   EXPECT_EQ(narrow(MelodriftPreferences::getString("MDT User")), "new@example.com");
+   EXPECT_EQ(narrow(prefs().getPreference("MDT User", L"")), "new@example.com");
    EXPECT_EQ(narrow(repository_->getDescription().connection_.credentials.getUserName()), "new@example.com");
    EXPECT_FALSE(repository_->isAuthenticated()) << "registered, but no token: not signed in";
    EXPECT_EQ(service_.requestsTo("/Account/Token").size(), 0u);

@@ -1,11 +1,10 @@
 #include "MelodriftFixture.h"
 
-#include "zbd/Melodrift/MelodriftPreferences.h"
-
 #include "OS/iHostImage.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/ResourceStrings.h"
 #include "outside/utility/TaskLog.h"
 #include "support/StatusTask.h"
@@ -245,7 +244,7 @@ TEST_F(MelodriftCatalogue, PurchasesListTheUsersBoughtCues)
 TEST_F(MelodriftCatalogue, PurchaseFillsAFreshCartThenOpensTheWebSite)
 {
    signIn();
-   MelodriftPreferences::setInt("MDT License", 1);
+   prefs().setPreference("MDT License", 1);
    service_.addPurchase("jane@example.com", "1099");
    const auto assets = firstCues(3);
    EXPECT_EQ(repository_->requestExternalPurchase(assets), 2);

@@ -1,9 +1,8 @@
 #include "MelodriftFixture.h"
 
-#include "zbd/Melodrift/MelodriftPreferences.h"
-
 #include "ZbResourcesBase/ChoiceParam.h"
 #include "Zb/Callback.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/ResourceStrings.h"
 
 namespace {
@@ -94,7 +93,7 @@ TEST_F(MelodriftTest, TheLicenceChoiceIsStoredAndAnnounced)
    EXPECT_EQ(license->getChoices()[1].value_, 1);
 
    license->setValueFromString(L"1");
-   EXPECT_EQ(MelodriftPreferences::getInt("MDT License", -1), 1);
+   EXPECT_EQ(prefs().getPreference("MDT License", -1), 1);
    EXPECT_EQ(counter.count_, 1) << "listeners hear of the change";
 
    const auto again = repository_->getCustomCommands();

@@ -1,0 +1,12 @@
+#include "outside/editing/MediaFileToClipMap.h"
+
+#include "outside/utility/Journal.h"
+
+MediaFileToClipMap* MediaFileToClipMap::instance()
+{
+   static MediaFileToClipMap* const manager = [] {
+      Journal::record("MediaFileToClipMap::instance");
+      return new MediaFileToClipMap;
+   }();
+   return manager;
+}

@@ -1,0 +1,6 @@
+#include "outside/media/MediaVersion.h"
+
+const char* mediaDllVersionStr()
+{
+   return ZB_BUILD_VERSION;
+}

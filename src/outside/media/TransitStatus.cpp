@@ -1,0 +1,32 @@
+#include "outside/media/TransitStatus.h"
+
+#include "outside/utility/Journal.h"
+
+TransitStatus* TransitStatus::manager()
+{
+   static TransitStatus* const transport = [] {
+      Journal::record("TransitStatus::manager");
+      return new TransitStatus;
+   }();
+   return transport;
+}
+
+int TransitStatus::getState() const
+{
+   return state_;
+}
+
+int TransitStatus::getSecondState() const
+{
+   return secondState_;
+}
+
+void TransitStatus::setState(int state)
+{
+   state_ = state;
+}
+
+void TransitStatus::setSecondState(int state)
+{
+   secondState_ = state;
+}

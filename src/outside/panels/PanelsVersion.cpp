@@ -1,0 +1,6 @@
+#include "outside/panels/PanelsVersion.h"
+
+const char* panelsDllVersionStr()
+{
+   return ZB_BUILD_VERSION;
+}

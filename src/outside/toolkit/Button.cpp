@@ -1,0 +1,53 @@
+#include "outside/toolkit/Button.h"
+
+#include "outside/utility/Journal.h"
+
+Button::Button(const GlobCreationInfo& info) : Glob(info)
+{
+}
+
+Button::Button(const UIString& label, const GlobCreationInfo& info) : Glob(info), label_(label)
+{
+}
+
+Button::~Button() = default;
+
+int Button::handleEvent(Event& event)
+{
+   if (!mouse_event(event) || (event.type_ & 0x20) == 0)
+      return 0;
+   if (!isActive())
+      return 1; // an inactive button swallows clicks
+   if (mouse_down_event(event)) {
+      pressed_ = true;
+      return 1;
+   }
+   if (mouse_up_event(event)) {
+      const bool inside = event.mouse_.local.x >= 0 && event.mouse_.local.x < width() && event.mouse_.local.y >= 0 &&
+                          event.mouse_.local.y < height();
+      if (pressed_ && inside)
+         ++activations_;
+      pressed_ = false;
+      return 1;
+   }
+   return 0;
+}
+
+void Button::registerUIThemeParams()
+{
+   Journal::record("Button::registerUIThemeParams");
+}
+
+PushButton::~PushButton() = default;
+
+void PushButton::registerUIThemeParams()
+{
+   Journal::record("PushButton::registerUIThemeParams");
+}
+
+SettingsButton::~SettingsButton() = default;
+
+void SettingsButton::registerUIThemeParams()
+{
+   Journal::record("SettingsButton::registerUIThemeParams");
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/Glob.h"
+
+// A button: a label and a state value (1 pressed). A left click (press then release)
+// inside an active button counts one activation.
+class TOOLKIT_API Button : public Glob
+{
+public:
+   explicit Button(const GlobCreationInfo& info);
+   Button(const UIString& label, const GlobCreationInfo& info);
+   ~Button() override;
+
+   const UIString& getLabel() const { return label_; }
+   void setLabel(const UIString& label) { label_ = label; }
+   int getState() const { return state_; }
+   void setState(int state) { state_ = state; }
+   unsigned activationCount() const { return activations_; }
+
+   int handleEvent(Event& event) override;
+
+   static void registerUIThemeParams();
+
+private:
+   UIString label_;
+   int state_ = 0;
+   bool pressed_ = false;
+   unsigned activations_ = 0;
+};
+
+// A button that stays pressed or released when clicked.
+class TOOLKIT_API PushButton : public Button
+{
+public:
+   using Button::Button;
+   ~PushButton() override;
+   static void registerUIThemeParams();
+};
+
+// The small button that opens a settings menu.
+class TOOLKIT_API SettingsButton : public Button
+{
+public:
+   using Button::Button;
+   ~SettingsButton() override;
+   static void registerUIThemeParams();
+};

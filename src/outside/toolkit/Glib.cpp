@@ -1,0 +1,361 @@
+#include "outside/toolkit/Glib.h"
+
+#include "OS/iFont.h"
+#include "OS/iMouseCursor.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iTimer.h"
+#include "OS/iUtils.h"
+#include "OS/iWindowManager.h"
+#include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Event.h"
+#include "outside/toolkit/EventHandler.h"
+#include "outside/toolkit/GlibState.h"
+#include "outside/toolkit/Glob.h"
+#include "outside/toolkit/RootWindowEventHandler.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/utility/Journal.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// The root canvas's widget: the size of the root window, drawing nothing itself.
+class RootGlob : public Glob
+{
+public:
+   RootGlob() : Glob(RootTag(), 1024, 768) {}
+};
+
+constexpr unsigned kTickMs = 40;
+
+std::atomic<GlibEventQueueHandler> queueHandler{nullptr};
+std::atomic<bool> shutdownAsked{false};
+std::atomic<bool> wakePending{false};
+std::atomic<unsigned> mouseButtons{0};
+std::atomic<unsigned> cursorUpdates{0};
+std::atomic<bool> textureChangeEnabled{true};
+std::atomic<int> refreshOffCount{0};
+std::atomic<int> backupLevel{0};
+std::atomic<int> pollMode{0};
+EventHandler* dragDropHandler = nullptr;
+
+// Guards the root window pointer against a wake from another thread while glib_init ends.
+std::mutex& windowLock()
+{
+   static auto* lock = new std::mutex;
+   return *lock;
+}
+iRootWindow* theWindow = nullptr;
+// Read without the lock to make a wake cheap when there is no loop to wake.
+std::atomic<bool> haveWindow{false};
+
+Zb::Ptr<iWallpaperProvider>& wallpaperHolder()
+{
+   static auto* holder = new Zb::Ptr<iWallpaperProvider>;
+   return *holder;
+}
+
+std::string utf8(const LightweightString<wchar_t>& text)
+{
+   const LightweightString<char> converted = OS()->utils()->toUTF8(text);
+   return std::string(converted.c_str(), converted.size());
+}
+
+} // namespace
+
+// Loop state ------------------------------------------------------------------------------------------
+
+namespace GlibState {
+
+iRootWindow* rootWindow()
+{
+   std::lock_guard<std::mutex> hold(windowLock());
+   return theWindow;
+}
+
+void setRootWindow(iRootWindow* window)
+{
+   std::lock_guard<std::mutex> hold(windowLock());
+   theWindow = window;
+   haveWindow = window != nullptr;
+   wakePending = false;
+}
+
+void wakeLoop()
+{
+   if (!haveWindow.load() || wakePending.load())
+      return;
+   std::lock_guard<std::mutex> hold(windowLock());
+   if (theWindow && !wakePending.exchange(true))
+      theWindow->postUserMessage();
+}
+
+void noteWoken()
+{
+   wakePending = false;
+}
+
+unsigned runTurn(unsigned limit)
+{
+   runPendingCalls();
+   unsigned calls = 0;
+   do {
+      int result = 0;
+      if (GlibEventQueueHandler handler = queueHandler.load()) {
+         result = handler();
+      } else if (Event* event = event_receive()) {
+         result = Glob::dispatch(*event);
+         event_free(event);
+      }
+      ++calls;
+      // The exit filter's answer for an allowed exit.
+      if (result == 3)
+         Glib::sendShutdownRequestMessage();
+   } while (calls < limit && event_queue_size() > 0 && !shutdownAsked.load());
+   return calls;
+}
+
+void setMouseButtons(unsigned buttons)
+{
+   mouseButtons = buttons;
+}
+
+Zb::Ptr<iWallpaperProvider> wallpaper()
+{
+   return wallpaperHolder();
+}
+
+void setWallpaper(const Zb::Ptr<iWallpaperProvider>& wallpaper)
+{
+   forgetWallpaperImage();
+   wallpaperHolder() = wallpaper;
+}
+
+Glob* rootGlob()
+{
+   static Glob* root = new RootGlob;
+   return root;
+}
+
+} // namespace GlibState
+
+// Loop ----------------------------------------------------------------------------------------------------
+
+GlibEventQueueHandler setGlibEventQueueHandler(GlibEventQueueHandler handler)
+{
+   return queueHandler.exchange(handler);
+}
+
+GlibEventQueueHandler getGlibEventQueueHandler()
+{
+   return queueHandler.load();
+}
+
+int glib_init(iRootWindow::InitArgs& args, Zb::Ptr<iWallpaperProvider> wallpaper)
+{
+   GlibState::setUIThreadToCaller();
+   shutdownAsked = false;
+   if (!args.eventHandler)
+      args.eventHandler = Zb::Ptr<iEventHandler>(new RootWindowEventHandler);
+
+   Zb::Ptr<iRootWindow> window = OS()->windowMgr()->createRootWindow();
+   if (!window || !window->realize(args)) {
+      std::printf("glib_init : the root window could not be made\n");
+      return -1;
+   }
+   GlibState::setWallpaper(wallpaper);
+   glib_rootcanvas()->setWindow(window.get());
+   const XY<int> size = window->getSize();
+   GlibState::rootGlob()->resize(size.x, size.y);
+   GlibState::setRootWindow(window.get());
+
+   // The handler may be released by the window at its end; keep it for the call.
+   const Zb::Ptr<iEventHandler> handler = args.eventHandler;
+   handler->init();
+
+   Zb::Ptr<iTimer> ticks = window->createTimer(kTickMs);
+   // The first turn comes at once rather than at the first tick.
+   GlibState::wakeLoop();
+   OS()->windowMgr()->startEventLoop();
+
+   ticks = Zb::Ptr<iTimer>();
+   GlibState::setRootWindow(nullptr);
+   glib_rootcanvas()->setWindow(nullptr);
+   GlibState::setWallpaper(Zb::Ptr<iWallpaperProvider>());
+   return 0;
+}
+
+Canvas* glib_rootcanvas()
+{
+   return GlibState::rootGlob()->canvas();
+}
+
+bool glib_rootWindowIsMinimized()
+{
+   iRootWindow* window = GlibState::rootWindow();
+   return window && window->isMinimised();
+}
+
+void glib_setRootTextureChangeEnabled(bool enabled)
+{
+   textureChangeEnabled = enabled;
+}
+
+bool glib_rootTextureChangeEnabled()
+{
+   return textureChangeEnabled.load();
+}
+
+void glib_setFileDragDropHandler(EventHandler* handler)
+{
+   dragDropHandler = handler;
+}
+
+EventHandler* glib_getFileDragDropHandler()
+{
+   return dragDropHandler;
+}
+
+unsigned getMouseClickState()
+{
+   return mouseButtons.load();
+}
+
+int getFontYOffset(int height, const Zb::Ptr<iFont>& font)
+{
+   if (!font)
+      return height / 2;
+   const iFont::Metrics m = iFont::Metrics::unpack(font->getMetrics());
+   return (height + m.ascent + m.descent) / 2;
+}
+
+void refresh_off()
+{
+   ++refreshOffCount;
+}
+
+void refresh_on()
+{
+   int count = refreshOffCount.load();
+   while (count > 0 && !refreshOffCount.compare_exchange_weak(count, count - 1)) {
+   }
+}
+
+bool refresh_is_on()
+{
+   return refreshOffCount.load() == 0;
+}
+
+int get_glob_backup_level()
+{
+   return backupLevel.load();
+}
+
+void set_glob_backup_level(int level)
+{
+   backupLevel = level;
+}
+
+int poll_get_mode()
+{
+   return pollMode.load();
+}
+
+void poll_set_mode(int mode)
+{
+   pollMode = mode;
+}
+
+void makeMessage(const UIString& text)
+{
+   const std::string line = utf8(text.getString());
+   Journal::record("makeMessage", {line});
+   std::printf("Message : %s\n", line.c_str());
+}
+
+void makeMessage(const UIString& title, const UIString& text)
+{
+   const std::string t = utf8(title.getString());
+   const std::string line = utf8(text.getString());
+   Journal::record("makeMessage", {t, line});
+   std::printf("Message : %s : %s\n", t.c_str(), line.c_str());
+}
+
+namespace Glib {
+
+void sendShutdownRequestMessage()
+{
+   shutdownAsked = true;
+   GlibState::wakeLoop();
+}
+
+bool shutdownRequested()
+{
+   return shutdownAsked.load();
+}
+
+void updateMouseCursor(bool force)
+{
+   (void)force;
+   ++cursorUpdates;
+   if (!GlibState::rootWindow())
+      return;
+   // Nothing here has a shape of its own: the arrow.
+   static Zb::Ptr<iMouseCursor> arrow;
+   if (!arrow)
+      arrow = OS()->windowMgr()->createMouseCursor(iMouseCursor::eStockCursor(0));
+   OS()->windowMgr()->setMouseCursor(arrow);
+}
+
+unsigned mouseCursorUpdateCount()
+{
+   return cursorUpdates.load();
+}
+
+Zb::Ptr<iFont> getDefaultFont(int kind)
+{
+   // Fonts come from a root window; before glib_init an unrealised one serves.
+   static Zb::Ptr<iFont> fonts[2];
+   static Zb::Ptr<iRootWindow> fontSource;
+   const int index = kind == 0 ? 0 : 1;
+   if (!fonts[index]) {
+      iRootWindow* window = GlibState::rootWindow();
+      if (!window) {
+         if (!fontSource)
+            fontSource = OS()->windowMgr()->createRootWindow();
+         window = fontSource.get();
+      }
+      if (window)
+         fonts[index] = window->createFont(OS()->windowMgr()->getDefaultFont(), index == 0 ? 12 : 10, 0, 0);
+   }
+   return fonts[index];
+}
+
+unsigned runPendingCalls()
+{
+   return GlibState::runPendingCalls();
+}
+
+unsigned runTurn(unsigned limit)
+{
+   return GlibState::runTurn(limit);
+}
+
+void resetForTesting()
+{
+   shutdownAsked = false;
+   queueHandler = nullptr;
+   event_queue_clear();
+   GlibState::clearPendingCalls();
+   refreshOffCount = 0;
+   backupLevel = 0;
+   pollMode = 0;
+   mouseButtons = 0;
+   dragDropHandler = nullptr;
+   textureChangeEnabled = true;
+}
+
+} // namespace Glib

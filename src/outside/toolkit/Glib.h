@@ -1,0 +1,87 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "OS/iRootWindow.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/iWallpaperProvider.h"
+
+class Canvas;
+class EventHandler;
+class iFont;
+
+// The event-queue handler: called once per turn of the loop; it takes events with
+// event_receive and answers 0 (not handled), non-zero (handled), 3 (the exit is allowed:
+// the loop ends).
+using GlibEventQueueHandler = int (*)();
+
+// Installs the handler called each turn; returns the one before. Null: the toolkit takes
+// and dispatches events itself.
+TOOLKIT_API GlibEventQueueHandler setGlibEventQueueHandler(GlibEventQueueHandler handler);
+TOOLKIT_API GlibEventQueueHandler getGlibEventQueueHandler();
+
+// Creates the root window through the OS layer's window manager from the record, puts it
+// behind the root canvas, calls the record's event handler's init, and runs the event loop
+// until a shut-down request (Glib::sendShutdownRequestMessage, the message
+// "exit_cobaltrine" to the root canvas, or a handler answer of 3). A turn runs the queued
+// user-interface calls, then the event-queue handler once and again while events wait.
+// The root canvas ticks (type 0x1001) every 40 ms. Returns 0 when the loop has ended, -1
+// when no root window could be made. Main thread.
+TOOLKIT_API int glib_init(iRootWindow::InitArgs& args, Zb::Ptr<iWallpaperProvider> wallpaper);
+
+// The root canvas: exists from the first call, with the window once glib_init made it.
+TOOLKIT_API Canvas* glib_rootcanvas();
+TOOLKIT_API bool glib_rootWindowIsMinimized();
+// Whether the wallpaper may be fetched again when the root window changes size.
+TOOLKIT_API void glib_setRootTextureChangeEnabled(bool enabled);
+TOOLKIT_API bool glib_rootTextureChangeEnabled();
+// The handler that files dropped on the root window go to (not owned; null for none).
+TOOLKIT_API void glib_setFileDragDropHandler(EventHandler* handler);
+TOOLKIT_API EventHandler* glib_getFileDragDropHandler();
+
+// Mouse buttons held now, from the last mouse events seen (bit 0 left, 1 right, 2 other).
+TOOLKIT_API unsigned getMouseClickState();
+// The y at which text of the font, anchored at the top of its line, sits centred in a box
+// of the height (y up).
+TOOLKIT_API int getFontYOffset(int height, const Zb::Ptr<iFont>& font);
+
+// Screen refreshes: counted, refresh_on undoes one refresh_off.
+TOOLKIT_API void refresh_off();
+TOOLKIT_API void refresh_on();
+TOOLKIT_API bool refresh_is_on();
+
+// The widget backup level: negative while widget layouts may not be saved. 0 at first.
+TOOLKIT_API int get_glob_backup_level();
+TOOLKIT_API void set_glob_backup_level(int level);
+// The poll mode: 3 while a modal poll runs. 0 at first.
+TOOLKIT_API int poll_get_mode();
+TOOLKIT_API void poll_set_mode(int mode);
+
+// Shows a message to the user (here: recorded in the journal as "makeMessage" with its
+// text, or title and text, and logged).
+TOOLKIT_API void makeMessage(const UIString& text);
+TOOLKIT_API void makeMessage(const UIString& title, const UIString& text);
+
+namespace Glib {
+
+// Asks the loop of glib_init to end after the current turn; any thread.
+TOOLKIT_API void sendShutdownRequestMessage();
+TOOLKIT_API bool shutdownRequested();
+// Sets the mouse cursor for what lies under the pointer; `force` even when unchanged.
+TOOLKIT_API void updateMouseCursor(bool force);
+TOOLKIT_API unsigned mouseCursorUpdateCount();
+// The toolkit's default font of a kind (0 the standard text font).
+TOOLKIT_API Zb::Ptr<iFont> getDefaultFont(int kind);
+
+// Test pumps, main thread: run the queued user-interface calls (their number)...
+TOOLKIT_API unsigned runPendingCalls();
+// ... and one turn of the loop without a window: the queued calls, then the event-queue
+// handler once and again while events wait (at most `limit` calls). Returns the handler
+// calls made.
+TOOLKIT_API unsigned runTurn(unsigned limit = 1000);
+// Back to the state before glib_init: no shut-down request, no handler, empty queues,
+// refreshes on, levels 0 (tests).
+TOOLKIT_API void resetForTesting();
+
+} // namespace Glib

@@ -1,0 +1,436 @@
+#include "outside/toolkit/Glob.h"
+
+#include "OS/GraphicPrimitives.h"
+#include "OS/iGraphicPrimitivesRenderer.h"
+#include "OS/iHostImage.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iRegion.h"
+#include "OS/iRootWindow.h"
+#include "OS/iWindowManager.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibState.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/UIThreadCallback.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+// Widgets that exist now. Automation reads widgets from other threads, so the set is locked.
+std::mutex& liveLock()
+{
+   static std::mutex* lock = new std::mutex;
+   return *lock;
+}
+
+std::unordered_set<const Glob*>& liveGlobs()
+{
+   static auto* globs = new std::unordered_set<const Glob*>;
+   return *globs;
+}
+
+Glob* kbdFocus = nullptr;
+
+bool isMouse(const Event& e)
+{
+   return mouse_event(e);
+}
+
+bool isKey(const Event& e)
+{
+   return (e.type_ & 0x600) != 0 && !mouse_event(e);
+}
+
+// The front-most visible, pickable widget under a root point, searching below `canvas`.
+Glob* hit(const Canvas* canvas, const XY<int>& point)
+{
+   Glob* found = nullptr;
+   canvas_walk_children(canvas, [&](Canvas* child) {
+      if (found)
+         return;
+      Glob* g = canvas_to_glob(child);
+      if (!g || !g->isVisible() || !child->isPickable() || !g->containsRootPoint(point))
+         return;
+      Glob* deeper = hit(child, point);
+      found = deeper ? deeper : g;
+   });
+   return found;
+}
+
+// A widget's position relative to its parent (the root widget when null) for a placement.
+XY<int> placementPosition(const GlobPlacement& p, Glob* parent, int width, int height)
+{
+   Glob* base = parent ? parent : GlibState::rootGlob();
+   if (p.kind == GlobPlacement::eCentre) {
+      Glob* centreOn = p.mode == GlobPlacement::eCentreOnRoot ? GlibState::rootGlob() : base;
+      // Centred in root coordinates, then made relative to the parent.
+      const int rx = centreOn->getX() + (centreOn->width() - width) / 2 + p.x;
+      const int ry = centreOn->getY() + (centreOn->height() - height) / 2 + p.y;
+      return XY<int>(rx - base->getX(), ry - base->getY());
+   }
+   if (p.kind == GlobPlacement::eUserBottomLeft) {
+      const Zb::Rectangle<int> area = base->getUserArea();
+      return XY<int>(area.x0 + p.x, area.y0 + p.y);
+   }
+   return XY<int>(p.x, p.y);
+}
+
+} // namespace
+
+// Placement ---------------------------------------------------------------------------------------
+
+Glob::Placement Glob::Centre(int x, int y, int mode)
+{
+   return Placement{Placement::eCentre, x, y, mode};
+}
+
+Glob::Placement Glob::UserBottomLeft(int x, int y)
+{
+   return Placement{Placement::eUserBottomLeft, x, y, 0};
+}
+
+Glob::Placement Glob::BottomLeft(int x, int y)
+{
+   return Placement{Placement::eNone, x, y, 0};
+}
+
+// Life ----------------------------------------------------------------------------------------------
+
+Glob::Glob(const GlobCreationInfo& info)
+   : info_(info), width_(std::max(0, info.width)), height_(std::max(0, info.height))
+{
+   init(info.parent);
+}
+
+Glob::Glob(int width, int height, Glob* parent)
+   : width_(std::max(0, width)), height_(std::max(0, height))
+{
+   info_.width = width_;
+   info_.height = height_;
+   info_.parent = parent;
+   init(parent);
+}
+
+Glob::Glob(RootTag, int width, int height)
+   : stamp_(IdStamp::make()), width_(width), height_(height)
+{
+   canvas_ = new Canvas(this);
+   canvas_->setState(1);
+   {
+      std::lock_guard<std::mutex> hold(liveLock());
+      liveGlobs().insert(this);
+   }
+   EventHandlerExistenceCheck::noteAlive(stamp_);
+}
+
+void Glob::init(Glob* parent)
+{
+   stamp_ = IdStamp::make();
+   canvas_ = new Canvas(this);
+   canvas_->attach(parent ? parent->canvas() : glib_rootcanvas());
+   canvas_->setState(1);
+   {
+      std::lock_guard<std::mutex> hold(liveLock());
+      liveGlobs().insert(this);
+   }
+   EventHandlerExistenceCheck::noteAlive(stamp_);
+   // Placed without announcing a move: the widget is announced once, where it ends up.
+   const XY<int> pos = placementPosition(info_.placement, parent, width_, height_);
+   x_ = pos.x;
+   y_ = pos.y;
+   GlobManager::instance()->notify(GlobManager::eGlobCreated, this);
+}
+
+Glob::~Glob()
+{
+   // Announced while whole (as far as the Glob part goes): listeners may read it.
+   if (canvas_->parent())
+      GlobManager::instance()->notify(GlobManager::eGlobDeleted, this);
+   while (Canvas* child = canvas_->lastChild()) {
+      Glob* g = canvas_to_glob(child);
+      if (g)
+         delete g;
+      else
+         child->detach();
+   }
+   if (kbdFocus == this)
+      kbdFocus = nullptr;
+   canvas_->detach();
+   canvas_->setState(0);
+   {
+      std::lock_guard<std::mutex> hold(liveLock());
+      liveGlobs().erase(this);
+   }
+   EventHandlerExistenceCheck::noteGone(stamp_);
+   delete canvas_;
+}
+
+// Identity -------------------------------------------------------------------------------------------
+
+LightweightString<wchar_t> Glob::contextString(int, int, CanvasClient*) const
+{
+   return context_;
+}
+
+// Tree -------------------------------------------------------------------------------------------------
+
+Glob* Glob::parent() const
+{
+   Canvas* p = canvas_->parent();
+   if (!p || p == glib_rootcanvas())
+      return nullptr;
+   return canvas_to_glob(p);
+}
+
+std::vector<Glob*> Glob::children() const
+{
+   std::vector<Glob*> out;
+   canvas_walk_children_oldest_first(canvas_, [&](Canvas* c) {
+      if (Glob* g = canvas_to_glob(c))
+         out.push_back(g);
+   });
+   return out;
+}
+
+// Geometry ---------------------------------------------------------------------------------------------
+
+int Glob::getX() const
+{
+   int x = x_;
+   for (Canvas* c = canvas_->parent(); c; c = c->parent())
+      if (Glob* g = canvas_to_glob(c))
+         x += g->x_;
+   return x;
+}
+
+int Glob::getY() const
+{
+   int y = y_;
+   for (Canvas* c = canvas_->parent(); c; c = c->parent())
+      if (Glob* g = canvas_to_glob(c))
+         y += g->y_;
+   return y;
+}
+
+void Glob::setPos(int x, int y)
+{
+   if (x == x_ && y == y_)
+      return;
+   x_ = x;
+   y_ = y;
+   GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
+}
+
+void Glob::resize(int width, int height)
+{
+   width = std::max(0, width);
+   height = std::max(0, height);
+   if (width == width_ && height == height_)
+      return;
+   width_ = width;
+   height_ = height;
+   if (canvas_->parent())
+      GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
+}
+
+Zb::Rectangle<int> Glob::getUserArea() const
+{
+   return Zb::Rectangle<int>(0, 0, width_, height_);
+}
+
+void Glob::place(const Placement& placement)
+{
+   const XY<int> pos = placementPosition(placement, parent(), width_, height_);
+   setPos(pos.x, pos.y);
+}
+
+bool Glob::containsRootPoint(const XY<int>& point) const
+{
+   const int x = getX();
+   const int y = getY();
+   return point.x >= x && point.x < x + width_ && point.y >= y && point.y < y + height_;
+}
+
+// State -------------------------------------------------------------------------------------------------
+
+void Glob::setVisible(bool visible)
+{
+   if (visible_ == visible)
+      return;
+   visible_ = visible;
+   redraw();
+}
+
+bool Glob::canBeDestroyed(int) const
+{
+   return true;
+}
+
+void Glob::claimKbdFocus()
+{
+   kbdFocus = this;
+}
+
+bool Glob::hasKbdFocus() const
+{
+   return kbdFocus == this;
+}
+
+// Events -------------------------------------------------------------------------------------------------
+
+int Glob::dispatch(Event* event)
+{
+   return event ? dispatch(*event) : 0;
+}
+
+int Glob::dispatch(Event& event)
+{
+   Canvas* root = glib_rootcanvas();
+   Glob* target = nullptr;
+   if (event.canvas_) {
+      // The event may have waited in the queue while its widget went.
+      if (!is_good_canvas_ptr(event.canvas_))
+         return 0;
+      Glob* g = canvas_to_glob(event.canvas_);
+      if (g && is_good_glob_ptr(g))
+         target = g;
+      else if (event.canvas_ != root)
+         return 0;
+   } else if (isMouse(event)) {
+      target = hit(root, event.mouse_.root);
+   } else if (isKey(event)) {
+      target = kbdFocus;
+   }
+   if (!target)
+      target = GlibState::rootGlob();
+
+   if (target == GlibState::rootGlob() && event.type_ == eMessageEvent &&
+       event.message_ == LightweightString<char>("exit_cobaltrine")) {
+      Glib::sendShutdownRequestMessage();
+      return 1;
+   }
+
+   for (Glob* g = target; g;) {
+      if (isMouse(event)) {
+         event.mouse_.local = XY<int>(event.mouse_.root.x - g->getX(), event.mouse_.root.y - g->getY());
+      }
+      const IdStamp stamp = g->idStamp();
+      Glob* up = g->parent();
+      if (const int r = g->handleEvent(event))
+         return r;
+      // The handler may have deleted the widget (and with it its parent's link).
+      if (!is_good_glob_ptr(g) || g->idStamp() != stamp)
+         return 0;
+      if (g == GlibState::rootGlob())
+         break;
+      g = up ? up : nullptr;
+   }
+   return 0;
+}
+
+int Glob::handleEvent(Event&)
+{
+   return 0;
+}
+
+// Drawing -------------------------------------------------------------------------------------------------
+
+void Glob::draw()
+{
+}
+
+void Glob::redraw()
+{
+   ++redrawCount_;
+   iRootWindow* window = GlibState::rootWindow();
+   if (!window || !refresh_is_on())
+      return;
+   const XY<int> topLeft = glib_rootXYToScreenXY(XY<int>(getX(), getY() + height_));
+   const XY<int> origin = window->getPosition();
+   iWindowManager::RectVector rects;
+   rects.push_back(Zb::Rectangle<int>(topLeft.x - origin.x, topLeft.y - origin.y, topLeft.x - origin.x + width_,
+                                      topLeft.y - origin.y + height_));
+   if (Zb::Ptr<iRegion> region = OS()->windowMgr()->createRegion(rects))
+      window->requestRepaint(region);
+}
+
+void Glob::paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight)
+{
+   if (!visible_ || !renderer)
+      return;
+   painter_ = renderer.get();
+   surfaceHeight_ = surfaceHeight;
+   draw();
+   painter_ = nullptr;
+   for (Glob* child : children())
+      if (is_good_glob_ptr(child))
+         child->paint(renderer, surfaceHeight);
+}
+
+XY<int> Glob::toSurface(int x, int y) const
+{
+   return XY<int>(getX() + x, surfaceHeight_ - (getY() + y));
+}
+
+void Glob::fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour)
+{
+   if (!painter_)
+      return;
+   const XY<int> a = toSurface(x0, y0);
+   const XY<int> b = toSurface(x1, y1);
+   RectDescription rect(Zb::Rectangle<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                           std::max(a.y, b.y)),
+                        colour);
+   painter_->renderMulti(&rect, 1);
+}
+
+void Glob::drawImage(const Zb::Ptr<iHostImage>& image, int x, int y)
+{
+   if (!painter_ || !image)
+      return;
+   const XY<int> size = image->getSize();
+   // (x, y) is the image's bottom-left corner; the description wants its top-left.
+   const XY<int> topLeft = toSurface(x, y + size.y);
+   ImageDescription description(Zb::Ptr<iImageBase>(image), topLeft, true);
+   painter_->renderMulti(&description, 1);
+}
+
+void Glob::drawText(const LightweightString<wchar_t>& text, int x, int y, const Zb::Ptr<iFont>& font,
+                    const NormalisedRGB& colour, int alignX, int alignY, int style)
+{
+   if (!painter_ || text.empty())
+      return;
+   TextAlignment alignment;
+   alignment.horizontal = alignX;
+   alignment.vertical = alignY;
+   TextDescription description(text, toSurface(x, y), colour, alignment, font);
+   description.style = style;
+   painter_->renderMulti(&description, 1);
+}
+
+// Free functions ------------------------------------------------------------------------------------------
+
+bool is_good_glob_ptr(const Glob* glob)
+{
+   if (!glob)
+      return false;
+   std::lock_guard<std::mutex> hold(liveLock());
+   return liveGlobs().count(glob) != 0;
+}
+
+Glob* get_kbd_focus()
+{
+   return kbdFocus;
+}
+
+XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY)
+{
+   Glob* root = GlibState::rootGlob();
+   if (iRootWindow* window = GlibState::rootWindow()) {
+      const XY<int> origin = window->getPosition();
+      return XY<int>(origin.x + rootXY.x, origin.y + (root->height() - rootXY.y));
+   }
+   return XY<int>(rootXY.x, root->height() - rootXY.y);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/NormalisedRGB.h"
+#include "OS/Ptr.h"
+#include "OS/Rectangle.h"
+#include "OS/XY.h"
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Event.h"
+#include "outside/toolkit/GlobCreationInfo.h"
+#include "outside/utility/IdStamp.h"
+
+#include <vector>
+
+class iFont;
+class iGraphicPrimitivesRenderer;
+class iHostImage;
+
+// A point handed to contextString by a canvas that asks on behalf of a client; unused here.
+class CanvasClient;
+
+// A widget: a node of the widget tree with its own canvas. Geometry is in pixels, y up:
+// a widget's position is its bottom-left corner relative to its parent's bottom-left corner;
+// getX and getY give that corner in root canvas coordinates. Children belong to their
+// parent and are deleted with it; a widget without parent sits on the root canvas until it
+// is deleted. Widgets live on the main thread.
+//
+// The widget manager (GlobManager) hears every widget created (after the Glob part is
+// built), moved or resized, and deleted (before anything of it goes).
+class TOOLKIT_API Glob
+{
+public:
+   using Placement = GlobPlacement;
+
+   // Placement values for GlobCreationInfo::placement.
+   static Placement Centre(int x, int y, int mode);
+   static Placement UserBottomLeft(int x, int y);
+   static Placement BottomLeft(int x, int y);
+
+   // Built from the record: size, parent (root canvas when none) and placement.
+   explicit Glob(const GlobCreationInfo& info);
+   Glob(int width, int height, Glob* parent = nullptr);
+   virtual ~Glob();
+   Glob(const Glob&) = delete;
+   Glob& operator=(const Glob&) = delete;
+
+   // Identity --------------------------------------------------------------------------------
+   const IdStamp& idStamp() const { return stamp_; }
+   const LightweightString<char>& idstring() const { return idstring_; }
+   void setIdString(const LightweightString<char>& id) { idstring_ = id; }
+   // The context (tool-tip) text at a point of the widget, in its own coordinates.
+   virtual LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const;
+   void setContextString(const LightweightString<wchar_t>& text) { context_ = text; }
+
+   // Tree -------------------------------------------------------------------------------------
+   Canvas* canvas() const { return canvas_; }
+   Glob* parent() const;
+   // Oldest first.
+   std::vector<Glob*> children() const;
+   // The settings the widget was built with.
+   const GlobCreationInfo& creationInfo() const { return info_; }
+
+   // Geometry ---------------------------------------------------------------------------------
+   int width() const { return width_; }
+   int height() const { return height_; }
+   // Relative to the parent.
+   int xpos() const { return x_; }
+   int ypos() const { return y_; }
+   // Bottom-left corner in root canvas coordinates.
+   int getX() const;
+   int getY() const;
+   void setPos(int x, int y);
+   void resize(int width, int height);
+   // The part of the widget its children are laid out in, in own coordinates with y up:
+   // (x0, y0) its bottom-left corner, (x1, y1) its top-right (exclusive). All of it here.
+   virtual Zb::Rectangle<int> getUserArea() const;
+   // Puts the widget as the placement says, in its parent (or on the root canvas).
+   void place(const Placement& placement);
+   // Whether a root point lies in the widget.
+   bool containsRootPoint(const XY<int>& point) const;
+
+   // State ------------------------------------------------------------------------------------
+   bool isVisible() const { return visible_; }
+   void setVisible(bool visible);
+   bool isActive() const { return active_; }
+   void setActive(bool active) { active_ = active; }
+   bool isPickable() const { return canvas_->isPickable(); }
+   void setPickable(bool pickable) { canvas_->setPickable(pickable); }
+   // Whether the widget lets itself be deleted now; `reason` 1 is the editor's exit.
+   virtual bool canBeDestroyed(int reason) const;
+
+   // Keyboard focus --------------------------------------------------------------------------
+   void claimKbdFocus();
+   bool hasKbdFocus() const;
+
+   // Events -----------------------------------------------------------------------------------
+   // Sends an event to the widget it is meant for: the live widget of its canvas; else, for
+   // a mouse event, the front-most visible pickable widget under its root point; for a key
+   // event, the keyboard focus; else the root. When a widget answers 0 its parents are asked
+   // in turn. A message "exit_cobaltrine" to the root canvas asks the loop to end. Returns
+   // the first non-zero answer, or 0.
+   static int dispatch(Event& event);
+   static int dispatch(Event* event);
+   // This widget's answer to an event: 0 not handled. Nothing here.
+   virtual int handleEvent(Event& event);
+
+   // Drawing ----------------------------------------------------------------------------------
+   // Draws the widget into the renderer that paints it; nothing here.
+   virtual void draw();
+   // Asks for the widget to be drawn again: counts the request and has the root window
+   // repaint the widget's rectangle (when there is a root window).
+   void redraw();
+   unsigned redrawCount() const { return redrawCount_; }
+   // Draws this widget and its visible children, oldest first, into a renderer whose
+   // surface is `surfaceHeight` pixels high (top-down, origin at the root's top-left).
+   void paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight);
+
+   // Drawing helpers for draw(); own coordinates, y up. They draw nothing outside paint.
+   void fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour);
+   void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y);
+   // One line of text anchored at (x, y), aligned as TextAlignment says (horizontal 0 left,
+   // 1 right, 2 centred; vertical 0 on the baseline, 1 top of the line); style as
+   // TextDescription::style.
+   void drawText(const LightweightString<wchar_t>& text, int x, int y, const Zb::Ptr<iFont>& font,
+                 const NormalisedRGB& colour, int alignX, int alignY, int style);
+
+protected:
+   // The root canvas's own widget: on no canvas of its own parent, never announced.
+   struct RootTag
+   {
+   };
+   Glob(RootTag, int width, int height);
+
+private:
+   void init(Glob* parent);
+   // Top-down surface coordinates of an own point.
+   XY<int> toSurface(int x, int y) const;
+
+   IdStamp stamp_;
+   GlobCreationInfo info_;
+   Canvas* canvas_ = nullptr;
+   LightweightString<char> idstring_;
+   LightweightString<wchar_t> context_;
+   int x_ = 0;
+   int y_ = 0;
+   int width_ = 0;
+   int height_ = 0;
+   bool visible_ = true;
+   bool active_ = true;
+   unsigned redrawCount_ = 0;
+   // Set while paint draws this widget.
+   iGraphicPrimitivesRenderer* painter_ = nullptr;
+   int surfaceHeight_ = 0;
+};
+
+// Whether the pointer names a widget that exists now.
+TOOLKIT_API bool is_good_glob_ptr(const Glob* glob);
+// The widget holding the keyboard focus, or null.
+TOOLKIT_API Glob* get_kbd_focus();
+// Root canvas coordinates (y up) to screen coordinates (top-down): through the root
+// window's position and height when it exists, else the root canvas's height.
+TOOLKIT_API XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/utility/configb.h"
+
+class Glob;
+
+// Where a new widget goes, relative to its parent (the root canvas for a top-level one).
+struct TOOLKIT_API GlobPlacement
+{
+   enum eKind
+   {
+      eNone,           // (x, y) from the parent's bottom-left corner
+      eCentre,         // centred, then moved by (x, y)
+      eUserBottomLeft  // (x, y) from the bottom-left corner of the parent's user area
+   };
+   // Centre modes: 2 centres on the root canvas whatever the parent, anything else on the
+   // parent.
+   enum eCentreMode
+   {
+      eCentreOnParent = 0,
+      eCentreOnRoot = 2
+   };
+
+   eKind kind = eNone;
+   int x = 0;
+   int y = 0;
+   int mode = 0;
+};
+
+// The surround a widget draws around itself: style, size, two insets, shade and flags.
+struct TOOLKIT_API WidgetSurround
+{
+   int style = 0;
+   int size = 0;
+   int insetX = 0;
+   int insetY = 0;
+   double shade = 0;
+   int flags = 0;
+};
+
+// The record a widget is built from: its settings block, size, placement, parent and
+// surround. Widget classes extend it with an InitArgs of their own.
+class TOOLKIT_API GlobCreationInfo
+{
+public:
+   GlobCreationInfo() = default;
+   GlobCreationInfo(int w, int h) : width(w), height(h) {}
+   GlobCreationInfo(const GlobCreationInfo&) = default;
+   GlobCreationInfo& operator=(const GlobCreationInfo&) = default;
+   virtual ~GlobCreationInfo() = default;
+
+   const configb& getConfig() const { return config; }
+
+   void setWidgetSurround(int style, int size, int insetX, int insetY, double shade, int flags)
+   {
+      surround = WidgetSurround{style, size, insetX, insetY, shade, flags};
+   }
+
+   // Keyed settings of the widget ("TutorialID", "LogID" ...).
+   configb config;
+   int width = 0;
+   int height = 0;
+   GlobPlacement placement;
+   // Null: a top-level widget on the root canvas.
+   Glob* parent = nullptr;
+   WidgetSurround surround;
+};

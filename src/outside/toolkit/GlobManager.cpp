@@ -1,0 +1,95 @@
+#include "outside/toolkit/GlobManager.h"
+
+#include <string>
+
+namespace {
+
+std::string key(const LightweightString<char>& name)
+{
+   return std::string(name.c_str(), name.size());
+}
+
+const char* messageName(int type)
+{
+   switch (type) {
+   case GlobManager::eGlobDeleted:
+      return "GlobDeleted";
+   case GlobManager::eGlobCreated:
+      return "GlobCreated";
+   case GlobManager::eGlobMoved:
+      return "GlobMoved";
+   default:
+      return "GlobChanged";
+   }
+}
+
+} // namespace
+
+GlobManager::GlobEvent::GlobEvent(int type, Glob* glob)
+   : type_(type), glob_(glob), stamp_(glob ? glob->idStamp() : IdStamp())
+{
+}
+
+GlobManager::GlobEvent::~GlobEvent() = default;
+
+GlobManager* GlobManager::instance()
+{
+   // Lives as long as the process: widgets announce themselves up to its very end.
+   static GlobManager* manager = new GlobManager;
+   return manager;
+}
+
+bool GlobManager::registerUiComponentType(const LightweightString<char>& name, const Creator& creator, bool flag)
+{
+   if (name.empty() || !creator)
+      return false;
+   GlobManager* self = instance();
+   std::lock_guard<std::mutex> hold(self->registryLock_);
+   return self->registry_.emplace(key(name), Registration{creator, flag}).second;
+}
+
+bool GlobManager::canCreate(const LightweightString<char>& name)
+{
+   GlobManager* self = instance();
+   std::lock_guard<std::mutex> hold(self->registryLock_);
+   return self->registry_.count(key(name)) != 0;
+}
+
+Glob* GlobManager::create(const LightweightString<char>& name, GlobCreationInfo& info)
+{
+   Creator creator;
+   {
+      GlobManager* self = instance();
+      std::lock_guard<std::mutex> hold(self->registryLock_);
+      auto it = self->registry_.find(key(name));
+      if (it == self->registry_.end())
+         return nullptr;
+      creator = it->second.creator;
+   }
+   // Outside the lock: a creator may register further types.
+   return creator(&info);
+}
+
+void GlobManager::setDumpEnable(bool enable)
+{
+   instance()->dumpEnabled_ = enable;
+}
+
+bool GlobManager::isDumpEnabled()
+{
+   return instance()->dumpEnabled_;
+}
+
+void GlobManager::notify(int type, Glob* glob)
+{
+   const char* name = messageName(type);
+   NotifyMsg message(LightweightString<char>(name), Zb::Ptr<iObject>(new GlobEvent(type, glob)));
+   issueNotification(message, NotifyMsgTypeDictionary::instance().getType(LightweightString<char>(name)));
+}
+
+void GlobManager::clearRegistrations()
+{
+   GlobManager* self = instance();
+   std::lock_guard<std::mutex> hold(self->registryLock_);
+   self->registry_.clear();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "Zb/Notifier.h"
+#include "outside/toolkit/Glob.h"
+#include "outside/utility/IdStamp.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+// Makes widgets by type name and tells listeners about widgets coming and going. The
+// notifier sends a NotifyMsg whose payload is a GlobEvent, on the thread that changed the
+// widget (the main thread); register with the dictionary's general type to hear all.
+class TOOLKIT_API GlobManager : public GenericNotifier<NotifyMsg>
+{
+public:
+   // Widget event codes.
+   enum eGlobEventType
+   {
+      eGlobDeleted = 10, // about to go: the widget is still whole
+      eGlobCreated = 11,
+      eGlobMoved = 12,   // moved or resized
+      eGlobChanged = 13  // kept for listeners; this toolkit sends none
+   };
+
+   // The payload of a widget event.
+   class TOOLKIT_API GlobEvent : public iObject
+   {
+   public:
+      GlobEvent(int type, Glob* glob);
+      ~GlobEvent() override;
+
+      int type_;
+      Glob* glob_;
+      // The widget's stamp, readable after the widget has gone.
+      IdStamp stamp_;
+   };
+
+   using Creator = std::function<Glob*(GlobCreationInfo*)>;
+
+   static GlobManager* instance();
+
+   // Registers a type name's creator; false when the name is empty, the creator is empty, or
+   // the name is already registered (the first registration stays). `flag` is kept.
+   static bool registerUiComponentType(const LightweightString<char>& name, const Creator& creator, bool flag);
+   static bool canCreate(const LightweightString<char>& name);
+   // The registered creator's widget for the record; null when the name is unknown or the
+   // creator makes none.
+   static Glob* create(const LightweightString<char>& name, GlobCreationInfo& info);
+   // A new T built from args (T's constructor places it).
+   template <class T, class Args> static T* create(Args& args) { return new T(args); }
+
+   static void setDumpEnable(bool enable);
+   static bool isDumpEnabled();
+
+   // Tells listeners about a widget event (the widgets call it).
+   void notify(int type, Glob* glob);
+
+   // Forgets every registered type (tests).
+   static void clearRegistrations();
+
+private:
+   GlobManager() = default;
+   ~GlobManager() override = default;
+
+   struct Registration
+   {
+      Creator creator;
+      bool flag = false;
+   };
+
+   std::mutex registryLock_;
+   std::map<std::string, Registration> registry_;
+   bool dumpEnabled_ = false;
+};

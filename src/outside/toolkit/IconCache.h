@@ -1,0 +1,35 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+class iHostImage;
+
+// The full path of an icon image of the application: the icon folder followed by the name.
+// The icon folder is the application's resources folder unless a test sets another.
+TOOLKIT_API LightweightString<wchar_t> getIconPath(const LightweightString<wchar_t>& name);
+// "" restores the resources folder.
+TOOLKIT_API void setIconFolderForTesting(const LightweightString<wchar_t>& folder);
+
+// Icon images loaded through the OS layer's image manager, kept by path and state. A file
+// that does not load gives an empty image, asked again next time. Any thread.
+class TOOLKIT_API IconCache
+{
+public:
+   static IconCache* instance();
+
+   Zb::Ptr<iHostImage> getIcon(const LightweightString<wchar_t>& path, int state);
+   void clear();
+
+private:
+   IconCache() = default;
+   ~IconCache() = default;
+
+   std::mutex lock_;
+   std::map<std::pair<std::wstring, int>, Zb::Ptr<iHostImage>> icons_;
+};

@@ -1,0 +1,217 @@
+#include "outside/toolkit/RootWindowEventHandler.h"
+
+#include "OS/GraphicPrimitives.h"
+#include "OS/iGraphicPrimitivesRenderer.h"
+#include "OS/iHostImage.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iRootWindow.h"
+#include "OS/iUtils.h"
+#include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Event.h"
+#include "outside/toolkit/EventHandler.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibState.h"
+#include "outside/toolkit/Glob.h"
+#include "outside/toolkit/UIThreadCallback.h"
+
+namespace {
+
+LightweightString<char> utf8(const LightweightString<wchar_t>& text)
+{
+   return OS()->utils()->toUTF8(text);
+}
+
+// OS button bits (right 1, left 2) to the toolkit's (left 1, right 2).
+unsigned toolkitButtons(int32_t osButtons)
+{
+   unsigned b = 0;
+   if (osButtons & MouseEvent::eLeftButton)
+      b |= 1;
+   if (osButtons & MouseEvent::eRightButton)
+      b |= 2;
+   return b;
+}
+
+uint32_t mouseType(int32_t osType)
+{
+   switch (osType) {
+   case MouseEvent::eLeftUp:
+      return eMouseLeftRelease;
+   case MouseEvent::eLeftDown:
+      return eMouseLeftPress;
+   case MouseEvent::eRightUp:
+      return eMouseRightRelease;
+   case MouseEvent::eRightDown:
+      return eMouseRightPress;
+   case MouseEvent::eOtherUp:
+      return eMouseOtherRelease;
+   case MouseEvent::eOtherDown:
+      return eMouseOtherPress;
+   case MouseEvent::eWheel:
+      return eMouseWheel;
+   default:
+      return eMouseMove;
+   }
+}
+
+// The wallpaper image, fetched again only when the size changes and changes are allowed.
+struct WallpaperCache
+{
+   Zb::Ptr<iHostImage> image;
+   XY<int> size;
+   bool fetched = false;
+};
+
+WallpaperCache& wallpaperCache()
+{
+   static auto* cache = new WallpaperCache;
+   return *cache;
+}
+
+} // namespace
+
+void GlibState::forgetWallpaperImage()
+{
+   wallpaperCache() = WallpaperCache();
+}
+
+RootWindowEventHandler::RootWindowEventHandler() : stamp_(IdStamp::make())
+{
+   EventHandlerExistenceCheck::noteAlive(stamp_);
+}
+
+RootWindowEventHandler::~RootWindowEventHandler()
+{
+   EventHandlerExistenceCheck::noteGone(stamp_);
+}
+
+int RootWindowEventHandler::handleEvent(const MouseEvent& event)
+{
+   Event e(mouseType(event.type_));
+   const int height = GlibState::rootGlob()->height();
+   e.mouse_.root = XY<int>(event.position_.x, height - event.position_.y);
+   e.mouse_.buttons = toolkitButtons(event.buttons_);
+   e.mouse_.wheel = event.wheelDelta_;
+   e.time_ = event.time_;
+   // The buttons as they are after this event.
+   unsigned held = e.mouse_.buttons;
+   if (mouse_down_event(e))
+      held |= (e.type_ & 0x20) ? 1u : (e.type_ & 0x40) ? 2u : 4u;
+   else if (mouse_up_event(e))
+      held &= ~((e.type_ & 0x20) ? 1u : (e.type_ & 0x40) ? 2u : 4u);
+   GlibState::setMouseButtons(held);
+   event_send(e, false);
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const KeyEvent& event)
+{
+   Event e;
+   switch (event.type_) {
+   case KeyEvent::eKeyDown:
+      e.type_ = eKeyPress;
+      break;
+   case KeyEvent::eKeyUp:
+      e.type_ = eKeyRelease;
+      break;
+   case KeyEvent::eTextInsert:
+      e.type_ = eKeyText;
+      e.keyboard_.text = event.text_;
+      break;
+   default:
+      return 0; // compositions stay with the input method
+   }
+   e.keyboard_.key = event.key_ | event.modifiers_;
+   e.keyboard_.modifiers = event.modifiers_;
+   e.time_ = event.time_;
+   event_send(e, false);
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const PaintEvent& event)
+{
+   const Zb::Ptr<iGraphicPrimitivesRenderer> renderer = event.renderer_;
+   iRootWindow* window = GlibState::rootWindow();
+   if (!renderer || !window)
+      return 0;
+   const XY<int> size = window->getSize();
+   WallpaperCache& cache = wallpaperCache();
+   if (const Zb::Ptr<iWallpaperProvider> provider = GlibState::wallpaper()) {
+      if (!cache.fetched || (cache.size != size && glib_rootTextureChangeEnabled())) {
+         cache.image = provider->load(size);
+         cache.size = size;
+         cache.fetched = true;
+      }
+      if (cache.image) {
+         ImageDescription description(Zb::Ptr<iImageBase>(cache.image), XY<int>(0, 0), false);
+         renderer->renderMulti(&description, 1);
+      }
+   }
+   GlibState::rootGlob()->paint(renderer, GlibState::rootGlob()->height());
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const WindowEvent& event)
+{
+   if (event.type_ == WindowEvent::eResized) {
+      if (iRootWindow* window = GlibState::rootWindow()) {
+         const XY<int> size = window->getSize();
+         GlibState::rootGlob()->resize(size.x, size.y);
+      }
+   }
+   Event e(eWindowEvent);
+   e.subtype_ = uint32_t(event.type_);
+   e.canvas_ = glib_rootcanvas();
+   event_send(e, false);
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const TimerEvent&)
+{
+   Event tick(eTimeTick);
+   tick.canvas_ = glib_rootcanvas();
+   event_send(tick, false);
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const CursorEvent&)
+{
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const UnhandledOSEvent&)
+{
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const FileDragDropEvent& event)
+{
+   Event e(eFileDropEvent);
+   e.message_ = utf8(event.files_);
+   e.mouse_.root = event.position_;
+   e.canvas_ = glib_rootcanvas();
+   if (EventHandler* handler = glib_getFileDragDropHandler())
+      return handler->handleEvent(e);
+   event_send(e, false);
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const InterProcessEvent&)
+{
+   return 0;
+}
+
+int RootWindowEventHandler::handleEvent(const UserEvent&)
+{
+   GlibState::noteWoken();
+   if (!Glib::shutdownRequested())
+      GlibState::runTurn(1000);
+   // Whatever a turn left (or queued meanwhile) gets a turn of its own.
+   if (!Glib::shutdownRequested() && (event_queue_size() > 0 || GlibState::pendingCallCount() > 0))
+      GlibState::wakeLoop();
+   return Glib::shutdownRequested() ? 1 : 0;
+}
+
+void RootWindowEventHandler::init()
+{
+}

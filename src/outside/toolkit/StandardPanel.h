@@ -1,0 +1,52 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Glob.h"
+
+// A framed panel: a border around a user area, a title, and whether the user may resize
+// or move it.
+class TOOLKIT_API StandardPanel : public Glob
+{
+public:
+   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs() = default;
+      InitArgs(int w, int h) : GlobCreationInfo(w, h) {}
+      LightweightString<wchar_t> title;
+   };
+
+   // The frame: its style, its width on every side and the extra height at the top.
+   struct Border
+   {
+      Border() = default;
+      Border(int type, int size, int top) : type_(type), size_(size), top_(top) {}
+      int type_ = 0;
+      int size_ = 0;
+      int top_ = 0;
+   };
+
+   explicit StandardPanel(const InitArgs& args);
+   ~StandardPanel() override;
+
+   void setBorder(const Border& border) { border_ = border; }
+   const Border& getBorder() const { return border_; }
+   void setResizable(bool resizable) { resizable_ = resizable; }
+   bool isResizable() const { return resizable_; }
+   void setMovable(bool movable) { movable_ = movable; }
+   bool isMovable() const { return movable_; }
+   const LightweightString<wchar_t>& getTitle() const { return title_; }
+   void setTitle(const LightweightString<wchar_t>& title) { title_ = title; }
+
+   // Inside the border: left and right `size`, bottom `size`, top `size` + `top`.
+   Zb::Rectangle<int> getUserArea() const override;
+
+   static void registerUIThemeParams();
+
+private:
+   Border border_;
+   bool resizable_ = true;
+   bool movable_ = true;
+   LightweightString<wchar_t> title_;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "OS/iObject.h"
+#include "Zb/Callback.h"
+#include "outside/utility/IdStamp.h"
+
+// A piece of work for the user-interface thread.
+class TOOLKIT_API iExecutableAction : public iObject
+{
+public:
+   ~iExecutableAction() override = default;
+   virtual void execute() = 0;
+};
+
+// Runs the action on the user-interface thread: queued (any thread, also that one) and run
+// in queuing order at the loop's next turn, or by Glib::runPendingCalls. Wakes the loop.
+TOOLKIT_API void executeInMainThread(const Zb::Ptr<iExecutableAction>& action);
+
+// The user-interface thread: the thread that runs glib_init, or the process's main thread
+// before.
+TOOLKIT_API bool isUIThread();
+
+// Whether the object with an identity stamp still exists. Widgets, EventHandlers and
+// RootWindowEventHandlers are known for their whole life; other objects may note
+// themselves. A check made from the null stamp always answers true.
+class TOOLKIT_API EventHandlerExistenceCheck
+{
+public:
+   EventHandlerExistenceCheck() = default;
+   explicit EventHandlerExistenceCheck(const IdStamp& stamp) : stamp_(stamp) {}
+
+   bool exists() const;
+   const IdStamp& stamp() const { return stamp_; }
+
+   static void noteAlive(const IdStamp& stamp);
+   static void noteGone(const IdStamp& stamp);
+
+private:
+   IdStamp stamp_;
+};
+
+// A callback that runs another on the user-interface thread. execute returns at once (0);
+// the message is copied and the wrapped callback runs later on that thread, unless the
+// existence check says its object has gone by then. With `runNowOnUIThread` set, a call made
+// on the user-interface thread runs at once instead.
+template <class M>
+class UIThreadCallback : public iCallbackBase<int, M>
+{
+public:
+   UIThreadCallback(const Zb::Ptr<iCallbackBase<int, M>>& callback, bool runNowOnUIThread)
+      : callback_(callback), runNow_(runNowOnUIThread)
+   {
+   }
+   UIThreadCallback(const Zb::Ptr<iCallbackBase<int, M>>& callback, bool runNowOnUIThread,
+                    const EventHandlerExistenceCheck& check)
+      : callback_(callback), runNow_(runNowOnUIThread), check_(check)
+   {
+   }
+
+   void setExistenceCheck(const EventHandlerExistenceCheck& check) { check_ = check; }
+
+   int execute(const M& message) override
+   {
+      if (runNow_ && isUIThread()) {
+         if (check_.exists())
+            callback_->execute(message);
+         return 0;
+      }
+      executeInMainThread(Zb::Ptr<iExecutableAction>(new Call(callback_, message, check_)));
+      return 0;
+   }
+
+private:
+   class Call : public iExecutableAction
+   {
+   public:
+      Call(const Zb::Ptr<iCallbackBase<int, M>>& callback, const M& message, const EventHandlerExistenceCheck& check)
+         : callback_(callback), message_(message), check_(check)
+      {
+      }
+      void execute() override
+      {
+         if (check_.exists())
+            callback_->execute(message_);
+      }
+
+   private:
+      Zb::Ptr<iCallbackBase<int, M>> callback_;
+      M message_;
+      EventHandlerExistenceCheck check_;
+   };
+
+   Zb::Ptr<iCallbackBase<int, M>> callback_;
+   bool runNow_;
+   EventHandlerExistenceCheck check_;
+};

@@ -1,0 +1,65 @@
+#include "outside/toolkit/UifStd.h"
+
+#include <algorithm>
+
+namespace {
+
+// A dark grey scheme: window shades step evenly from near black to mid grey.
+NormalisedRGB grey(float level)
+{
+   return NormalisedRGB(level, level, level, 1.0f);
+}
+
+} // namespace
+
+NormalisedRGB Palette::window(int shade) const
+{
+   const int s = std::clamp(shade, 0, 7);
+   return grey(0.08f + 0.06f * float(s));
+}
+
+NormalisedRGB Palette::selectionColour(int appearance) const
+{
+   return appearance == 0 ? NormalisedRGB(0.25f, 0.5f, 0.9f, 1.0f) : NormalisedRGB(0.3f, 0.4f, 0.55f, 1.0f);
+}
+
+NormalisedRGB Palette::childWindow(int type) const
+{
+   return type == 1 ? grey(0.12f) : grey(0.2f);
+}
+
+NormalisedRGB Palette::text(int appearance) const
+{
+   return appearance == 0 ? grey(0.9f) : grey(0.55f);
+}
+
+NormalisedRGB Palette::scaled(const NormalisedRGB& colour, double factor)
+{
+   return NormalisedRGB(float(colour.r * factor), float(colour.g * factor), float(colour.b * factor), colour.a);
+}
+
+UifStd* UifStd::instance()
+{
+   static UifStd std;
+   return &std;
+}
+
+int UifStd::getRowHeight()
+{
+   return 22;
+}
+
+int UifStd::getWidgetGap()
+{
+   return 4;
+}
+
+int UifStd::getIndentWidth()
+{
+   return 8;
+}
+
+Palette UifStd::getColourScheme()
+{
+   return Palette();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "OS/NormalisedRGB.h"
+#include "OS/ZbExport.h"
+
+// The colours of one colour scheme.
+class TOOLKIT_API Palette
+{
+public:
+   // Window backgrounds from shade 0 (darkest) to 7 (lightest); other shades clamp.
+   NormalisedRGB window(int shade) const;
+   // The colour of selected things; appearance 0 normal, 1 inactive.
+   NormalisedRGB selectionColour(int appearance) const;
+   // The background of child windows; type 0 plain, 1 inset.
+   NormalisedRGB childWindow(int type) const;
+   // Text; appearance 0 normal, 1 inactive.
+   NormalisedRGB text(int appearance) const;
+
+   // The colour with red, green and blue multiplied by factor (alpha kept).
+   static NormalisedRGB scaled(const NormalisedRGB& colour, double factor);
+};
+
+// The toolkit's standard metrics and colours.
+class TOOLKIT_API UifStd
+{
+public:
+   static UifStd* instance();
+
+   // Height of a standard row of widgets.
+   static int getRowHeight();
+   // Gap between neighbouring widgets.
+   static int getWidgetGap();
+   // Indent of nested things, and the width of panel borders.
+   static int getIndentWidth();
+   static Palette getColourScheme();
+};

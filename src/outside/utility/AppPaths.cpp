@@ -1,0 +1,64 @@
+#include "outside/utility/AppPaths.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "misc/PathsLite.h"
+#include "outside/utility/CriticalSection.h"
+
+namespace {
+
+LightweightString<wchar_t> separator()
+{
+   return LightweightString<wchar_t>(1, OS()->fileMgr()->getPathSeparator());
+}
+
+struct ProjectsBase
+{
+   CriticalSection lock;
+   LightweightString<wchar_t> folder; // empty: the local projects folder
+};
+
+ProjectsBase& projectsBase()
+{
+   static ProjectsBase* const base = new ProjectsBase;
+   return *base;
+}
+
+} // namespace
+
+LightweightString<wchar_t> getSystemLogDirectory()
+{
+   return Zb::PathsLite::getUserDataPath() + L"Logs" + separator();
+}
+
+LightweightString<wchar_t> getErrorLogPathname()
+{
+   return getSystemLogDirectory() + L"error.log";
+}
+
+LightweightString<wchar_t> getLocalProjectsDir()
+{
+   return Zb::PathsLite::getUserDataPath() + L"Projects" + separator();
+}
+
+LightweightString<wchar_t> getProjectsBaseDirectory()
+{
+   LightweightString<wchar_t> folder;
+   {
+      ProjectsBase& base = projectsBase();
+      CriticalSectionScope hold(base.lock);
+      folder = base.folder;
+   }
+   return folder.empty() ? getLocalProjectsDir() : folder;
+}
+
+void setProjectsBaseDirectory(const LightweightString<wchar_t>& folder)
+{
+   LightweightString<wchar_t> value = folder;
+   const wchar_t sep = OS()->fileMgr()->getPathSeparator();
+   if (!value.empty() && value[value.size() - 1] != sep)
+      value.push_back(sep);
+   ProjectsBase& base = projectsBase();
+   CriticalSectionScope hold(base.lock);
+   base.folder = value;
+}

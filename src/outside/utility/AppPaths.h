@@ -1,0 +1,23 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
+// The editor's standard folders and files, all below the per-user data folder
+// (Zb::PathsLite::getUserDataPath()). Folder paths end with the path separator. Nothing is
+// created here. Safe from any thread.
+
+// The log folder: the user data folder, "Logs" and a separator.
+UTILITY_API LightweightString<wchar_t> getSystemLogDirectory();
+// "error.log" in the log folder: where the program sends standard output.
+UTILITY_API LightweightString<wchar_t> getErrorLogPathname();
+
+// The local projects folder: the user data folder, "Projects" and a separator.
+UTILITY_API LightweightString<wchar_t> getLocalProjectsDir();
+
+// The projects base folder, the folder of the current project space: the local projects
+// folder until setProjectsBaseDirectory names another.
+UTILITY_API LightweightString<wchar_t> getProjectsBaseDirectory();
+// Makes folder the projects base folder (the project-space manager's choice); a separator
+// is added when missing. An empty folder goes back to the local projects folder.
+UTILITY_API void setProjectsBaseDirectory(const LightweightString<wchar_t>& folder);

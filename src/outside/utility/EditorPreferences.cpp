@@ -1,0 +1,243 @@
+#include "outside/utility/EditorPreferences.h"
+
+#include "OS/iFile.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "misc/PathsLite.h"
+#include "outside/utility/ConfigText.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/StringConversion.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string keyOf(const LightweightString<char>& key)
+{
+   return std::string(key.c_str(), key.size());
+}
+
+LightweightString<char> narrowOf(const std::string& text)
+{
+   return LightweightString<char>(text.c_str(), unsigned(text.size()));
+}
+
+std::string textOf(const LightweightString<char>& text)
+{
+   return std::string(text.c_str(), text.size());
+}
+
+// The whole file, or false when it cannot be read.
+bool readFile(const LightweightString<wchar_t>& path, std::string& text)
+{
+   iFileManager* files = OS()->fileMgr();
+   if (!files->fileExists(path))
+      return false;
+   const Zb::Ptr<iFile> file = files->openFile(path, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   if (!file)
+      return false;
+   const uint64_t size = file->getSize();
+   text.assign(size_t(size), '\0');
+   size_t done = 0;
+   while (done < text.size()) {
+      const uint32_t got = file->read(&text[done], unsigned(text.size() - done));
+      if (got == 0)
+         break;
+      done += got;
+   }
+   text.resize(done);
+   return true;
+}
+
+// Writes through a new file that then replaces path, so a reader never sees half a file.
+bool writeFile(const LightweightString<wchar_t>& path, const std::string& text)
+{
+   static std::atomic<unsigned> counter{0};
+   iFileManager* files = OS()->fileMgr();
+   const LightweightString<wchar_t> temporary = path + L"." + Zb::WStringFromInteger(int64_t(::getpid())) + L"." +
+                                                Zb::WStringFromInteger(int64_t(++counter)) + L".tmp";
+   Zb::Ptr<iFile> file = files->openFile(temporary, iFile::eWrite, iFile::eCreateAlways, iFile::eShareNone, 0);
+   if (!file)
+      return false;
+   const bool written = text.empty() || file->write(const_cast<char*>(text.data()), unsigned(text.size()));
+   file = nullptr;
+   if (!written || !files->moveFile(temporary, path, true)) {
+      files->deleteFile(temporary);
+      return false;
+   }
+   return true;
+}
+
+} // namespace
+
+EditorPreferences::EditorPreferences() = default;
+EditorPreferences::~EditorPreferences() = default;
+
+EditorPreferences::WString EditorPreferences::getFilePath()
+{
+   const wchar_t separator[2] = {OS()->fileMgr()->getPathSeparator(), 0};
+   return Zb::PathsLite::getUserDataPath() + L"Preferences" + separator + L"EditorPreferences.json";
+}
+
+void EditorPreferences::loadIfNeeded() const
+{
+   if (loaded_)
+      return;
+   loaded_ = true;
+   std::string text;
+   if (!readFile(getFilePath(), text))
+      return;
+   const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text, nullptr, false);
+   if (!document.is_object()) {
+      Log("EditorPreferences::load() : %s is not a preferences file, starting with defaults\n",
+          toUTF8(getFilePath()).c_str());
+      return;
+   }
+   for (const auto& [key, value] : document.items())
+      values_[key] = value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+bool EditorPreferences::readText(const Key& key, std::string& text) const
+{
+   CriticalSectionScope hold(lock_);
+   loadIfNeeded();
+   const auto found = values_.find(keyOf(key));
+   if (found == values_.end())
+      return false;
+   text = found->second;
+   return true;
+}
+
+void EditorPreferences::store(const Key& key, const std::string& text)
+{
+   CriticalSectionScope hold(lock_);
+   loadIfNeeded();
+   const auto [where, added] = values_.emplace(keyOf(key), text);
+   if (!added) {
+      if (where->second == text)
+         return;
+      where->second = text;
+   }
+   save();
+}
+
+void EditorPreferences::save() const
+{
+   nlohmann::ordered_json document = nlohmann::ordered_json::object();
+   for (const auto& [key, value] : values_)
+      document[key] = value;
+   iFileManager* files = OS()->fileMgr();
+   const WString dataFolder = Zb::PathsLite::getUserDataPath();
+   if (!files->fileExists(dataFolder + L"Preferences")) {
+      files->createDirectory(dataFolder);
+      files->createDirectory(dataFolder + L"Preferences");
+   }
+   // Invalid UTF-8 in a value is replaced rather than failing the whole file.
+   const std::string text = document.dump(3, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+   if (!writeFile(getFilePath(), text))
+      Log("EditorPreferences::save() : cannot write %s\n", toUTF8(getFilePath()).c_str());
+}
+
+bool EditorPreferences::getPreference(const Key& key, bool defaultValue) const
+{
+   std::string text;
+   return readText(key, text) ? ConfigText::toBool(text.c_str(), defaultValue) : defaultValue;
+}
+
+int EditorPreferences::getPreference(const Key& key, int defaultValue) const
+{
+   std::string text;
+   return readText(key, text) ? ConfigText::toInt(text.c_str(), defaultValue) : defaultValue;
+}
+
+EditorPreferences::WString EditorPreferences::getPreference(const Key& key, const WString& defaultValue) const
+{
+   std::string text;
+   return readText(key, text) ? fromUTF8(narrowOf(text)) : defaultValue;
+}
+
+EditorPreferences::WString EditorPreferences::getPreference(const Key& key, const wchar_t* defaultValue) const
+{
+   return getPreference(key, WString(defaultValue));
+}
+
+LightweightString<char> EditorPreferences::getPreference(const Key& key, const LightweightString<char>& defaultValue) const
+{
+   std::string text;
+   return readText(key, text) ? narrowOf(text) : defaultValue;
+}
+
+LightweightString<char> EditorPreferences::getPreference(const Key& key, const char* defaultValue) const
+{
+   return getPreference(key, LightweightString<char>(defaultValue));
+}
+
+void EditorPreferences::setPreference(const Key& key, bool value)
+{
+   store(key, ConfigText::fromBool(value));
+}
+
+void EditorPreferences::setPreference(const Key& key, int value)
+{
+   store(key, std::to_string(value));
+}
+
+void EditorPreferences::setPreference(const Key& key, const WString& value)
+{
+   store(key, textOf(toUTF8(value)));
+}
+
+void EditorPreferences::setPreference(const Key& key, const wchar_t* value)
+{
+   setPreference(key, WString(value));
+}
+
+void EditorPreferences::setPreference(const Key& key, const LightweightString<char>& value)
+{
+   store(key, textOf(value));
+}
+
+void EditorPreferences::setPreference(const Key& key, const char* value)
+{
+   setPreference(key, LightweightString<char>(value));
+}
+
+bool EditorPreferences::hasPreference(const Key& key) const
+{
+   std::string text;
+   return readText(key, text);
+}
+
+bool EditorPreferences::removePreference(const Key& key)
+{
+   CriticalSectionScope hold(lock_);
+   loadIfNeeded();
+   if (values_.erase(keyOf(key)) == 0)
+      return false;
+   save();
+   return true;
+}
+
+int EditorPreferences::makeNotificationType(const Key& key)
+{
+   return NotifyMsgTypeDictionary::instance().getType(LightweightString<char>("EditorPreferences : ") + key);
+}
+
+Zb::Ptr<Zb::Guard> EditorPreferences::addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, const Key& key)
+{
+   return notifier_.addListener(callback, makeNotificationType(key));
+}
+
+EditorPreferences& prefs()
+{
+   // Never destroyed: shut-down callbacks and other threads may still read preferences while
+   // the process's statics go.
+   static EditorPreferences* const store = new EditorPreferences;
+   return *store;
+}

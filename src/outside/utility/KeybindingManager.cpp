@@ -1,0 +1,102 @@
+#include "outside/utility/KeybindingManager.h"
+
+#include "outside/utility/CommandMap.h"
+#include "outside/utility/Journal.h"
+
+#include <mutex>
+#include <utility>
+
+struct KeybindingManager::Impl
+{
+   struct Binding
+   {
+      ComplexKeyboardEvent key;
+      LightweightString<char> command;
+   };
+
+   mutable std::mutex lock;
+   std::vector<Binding> bound; // by bindKey, one per key code
+
+   // The command bound by bindKey to keyCode, or null.
+   const LightweightString<char>* boundTo(uint32_t keyCode) const
+   {
+      for (const Binding& binding : bound)
+         if (binding.key.key_ == keyCode)
+            return &binding.command;
+      return nullptr;
+   }
+};
+
+KeybindingManager* KeybindingManager::instance()
+{
+   static KeybindingManager* manager = [] {
+      Journal::record("KeybindingManager::instance");
+      return new KeybindingManager();
+   }();
+   return manager;
+}
+
+KeybindingManager::KeybindingManager() : impl_(new Impl) {}
+
+LightweightString<char> KeybindingManager::findCommandBoundToKey(const ComplexKeyboardEvent& key) const
+{
+   if (key.key_ == 0)
+      return {};
+   {
+      std::lock_guard<std::mutex> hold(impl_->lock);
+      if (const LightweightString<char>* command = impl_->boundTo(key.key_))
+         return *command;
+   }
+   return CommandMap::instance()->findCommandWithDefaultKey(key.key_);
+}
+
+LightweightString<char> KeybindingManager::findCommandBoundToKey(uint32_t companion, uint32_t key,
+                                                                 uint32_t extra) const
+{
+   return findCommandBoundToKey(ComplexKeyboardEvent(companion, key, extra));
+}
+
+bool KeybindingManager::tryKey(const ComplexKeyboardEvent& key, int kind)
+{
+   const LightweightString<char> command = findCommandBoundToKey(key);
+   if (command.empty())
+      return false;
+   if (kind == eKeyPressed)
+      CommandMap::instance()->callCommand(command, Cmd::Context(Cmd::eSingleCall));
+   return true;
+}
+
+void KeybindingManager::bindKey(const ComplexKeyboardEvent& key, const LightweightString<char>& command)
+{
+   std::lock_guard<std::mutex> hold(impl_->lock);
+   for (Impl::Binding& binding : impl_->bound) {
+      if (binding.key.key_ == key.key_) {
+         binding = {key, command};
+         return;
+      }
+   }
+   impl_->bound.push_back({key, command});
+}
+
+void KeybindingManager::resetToDefault()
+{
+   std::lock_guard<std::mutex> hold(impl_->lock);
+   impl_->bound.clear();
+}
+
+std::vector<ComplexKeyboardEvent> KeybindingManager::getKeysAssignedToCommand(
+   const LightweightString<char>& command) const
+{
+   std::vector<ComplexKeyboardEvent> keys;
+   CommandMapRec rec;
+   const bool registered = CommandMap::instance()->findCommand(command, rec);
+   std::lock_guard<std::mutex> hold(impl_->lock);
+   for (const Impl::Binding& binding : impl_->bound)
+      if (binding.command == command)
+         keys.push_back(binding.key);
+   if (registered)
+      for (const MapItem& item : rec.defaultKeys_)
+         if (item.inForce() && item.key_.key_ != 0 && !impl_->boundTo(item.key_.key_))
+            keys.push_back(item.key_);
+   return keys;
+}

@@ -1,0 +1,66 @@
+#include "outside/utility/Log.h"
+
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
+#include "outside/utility/FormatText.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+// vswprintf only says that the buffer was too small, not how large it must be.
+std::vector<wchar_t> formatWide(const wchar_t* format, va_list args)
+{
+   std::vector<wchar_t> text(256);
+   for (;;) {
+      va_list copy;
+      va_copy(copy, args);
+      const int length = vswprintf(text.data(), text.size(), format, copy);
+      va_end(copy);
+      if (length >= 0 && size_t(length) < text.size())
+         return text;
+      // A format error also gives -1: stop growing at 1 MiB characters and log the error.
+      if (text.size() >= (1u << 20)) {
+         const wchar_t failed[] = L"<unformattable log record>\n";
+         return std::vector<wchar_t>(failed, failed + sizeof failed / sizeof *failed);
+      }
+      text.resize(text.size() * 4);
+   }
+}
+
+} // namespace
+
+void Log(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   const std::optional<std::string> line = formatText(format, args);
+   va_end(args);
+   if (line)
+      OS()->utils()->log(line->c_str(), stdout);
+}
+
+void Log(const wchar_t* format, ...)
+{
+   if (!format)
+      return;
+   va_list args;
+   va_start(args, format);
+   const std::vector<wchar_t> text = formatWide(format, args);
+   va_end(args);
+   OS()->utils()->log(text.data(), stdout);
+}
+
+void LogStringW(const LightweightString<wchar_t>& text)
+{
+   OS()->utils()->log(text.c_str(), stdout);
+}
+
+void LogStringW(const wchar_t* text)
+{
+   if (text)
+      OS()->utils()->log(text, stdout);
+}

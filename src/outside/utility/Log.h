@@ -1,0 +1,17 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
+// The editor's general log: each call is one time-stamped record on standard output (which
+// the program sends to its error log), through the OS layer's log. The text carries its own
+// line end. Safe from any thread.
+
+// printf-style.
+UTILITY_API void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// wprintf-style.
+UTILITY_API void Log(const wchar_t* format, ...);
+
+// The text as it is (no formatting).
+UTILITY_API void LogStringW(const LightweightString<wchar_t>& text);
+UTILITY_API void LogStringW(const wchar_t* text);

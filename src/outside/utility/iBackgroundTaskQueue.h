@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "outside/utility/iBackgroundTask.h"
+
+#include <vector>
+
+// A queue that runs background tasks one at a time on a thread of its own.
+class iBackgroundTaskQueue : public virtual iObject
+{
+public:
+   // Kinds of queue. Tasks of user queues belong to the open project: the project may not
+   // be left while one of lifetime 0 waits or runs.
+   enum eQueueKind
+   {
+      eInternalQueue = 0,
+      eUserQueue = 1
+   };
+
+   // Adds task; with atFront it runs before the tasks already waiting (the running one
+   // finishes first), otherwise after them. False, and the task is marked stopped, once
+   // the queue has shut down.
+   virtual bool queue(const Zb::Ptr<iBackgroundTask>& task, bool atFront) = 0;
+
+   // The task running now (first) and the waiting tasks in the order they will run.
+   virtual std::vector<Zb::Ptr<iBackgroundTask>> getQueuedTasks() const = 0;
+
+   // Drops the tasks not yet started (each is marked stopped); the running one goes on.
+   virtual void clear() = 0;
+
+   // True when no task runs or waits.
+   virtual bool empty() const = 0;
+
+   virtual LightweightString<wchar_t> getName() const = 0;
+   virtual int getKind() const = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+
+// The process-wide manager of context hints. The program only makes it exist during the
+// background start-up; hints themselves come later.
+class PROJECT_API HintManager
+{
+public:
+   // Built on the first call (thread-safe), destroyed at process exit.
+   static HintManager* instance();
+
+   HintManager(const HintManager&) = delete;
+   HintManager& operator=(const HintManager&) = delete;
+
+private:
+   HintManager();
+};

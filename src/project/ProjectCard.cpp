@@ -1,0 +1,9 @@
+#include "project/ProjectCard.h"
+
+#include "outside/utility/Journal.h"
+
+bool ProjectCard::registerTypes()
+{
+   Journal::record("ProjectCard::registerTypes");
+   return true;
+}

@@ -1,0 +1,6 @@
+#include "project/ProjectVersion.h"
+
+const char* projectDllVersionStr()
+{
+   return ZB_BUILD_VERSION;
+}

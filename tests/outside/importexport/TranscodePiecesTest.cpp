@@ -1,0 +1,165 @@
+#include "outside/editing/EditManager.h"
+#include "outside/importexport/DiskManager.h"
+#include "outside/importexport/Importer.h"
+#include "outside/importexport/ProxyTask.h"
+#include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/TaskLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string home()
+{
+   return std::getenv("HOME");
+}
+
+LightweightString<wchar_t> wide(const std::string& text)
+{
+   return fromUTF8(LightweightString<char>(text.c_str()));
+}
+
+std::string writeFile(const std::string& name, const std::string& text)
+{
+   const std::string path = home() + "/" + name;
+   std::ofstream(path) << text;
+   return path;
+}
+
+std::string readFile(const std::string& path)
+{
+   std::ifstream in(path);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+Zb::Ptr<ImportFileInfoRep> describe(const std::string& path)
+{
+   return Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(wide(path), 0, Cookie(), 0, LightweightString<wchar_t>()));
+}
+
+} // namespace
+
+TEST(Importer, AnExistingFileBecomesClipsNamedAfterIt)
+{
+   const std::string path = writeFile("interview.mov", "media");
+   Zb::Ptr<ImportFileInfoRep> file = describe(path);
+   Journal::clear();
+
+   Importer::gatherMetadataForFile(file);
+   EXPECT_TRUE(file->hasMetadata());
+
+   Importer::setEditsPerImport(3);
+   Importer importer{LoggerHandle()};
+   EXPECT_EQ(importer.getStatus(), Importer::eNotStarted);
+   importer.start(file);
+   Importer::setEditsPerImport(1);
+   EXPECT_EQ(importer.getStatus(), Importer::eSucceeded);
+   ASSERT_EQ(importer.getEditsMade().size(), 3u);
+   for (const EditPtr& edit : importer.getEditsMade()) {
+      ASSERT_TRUE(edit);
+      EXPECT_EQ(edit->getName(), LightweightString<wchar_t>(L"interview"));
+      EXPECT_TRUE(EditManager::exists(edit->getCookie())) << "a clip of the current project";
+   }
+   EXPECT_NE(importer.getEditsMade()[0]->getCookie(), importer.getEditsMade()[1]->getCookie());
+
+   const std::vector<std::string> expected = {"Importer::gatherMetadataForFile(" + path + ")",
+                                              "Importer::start(" + path + ")"};
+   EXPECT_EQ(Journal::lines(), expected);
+}
+
+TEST(Importer, AMissingFileMakesNothingAndFails)
+{
+   Importer importer{LoggerHandle()};
+   importer.start(describe(home() + "/absent.mov"));
+   EXPECT_EQ(importer.getStatus(), Importer::eFailed);
+   EXPECT_TRUE(importer.getEditsMade().empty());
+
+   importer.start(Zb::Ptr<ImportFileInfoRep>());
+   EXPECT_EQ(importer.getStatus(), Importer::eFailed) << "no file at all";
+}
+
+class ProxyRender : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      Importer importer{LoggerHandle()};
+      importer.start(describe(writeFile("take.mov", "media")));
+      ASSERT_EQ(importer.getEditsMade().size(), 1u);
+      edit_ = importer.getEditsMade()[0];
+      ProxyTask::getProxyParams(edit_, params_);
+   }
+
+   EditPtr edit_;
+   Zb::FileWriterParams params_;
+   Zb::Ptr<TaskLog> log_{new TaskLog};
+};
+
+TEST_F(ProxyRender, WritesAFileDescribingTheEditAndReportsItsEnd)
+{
+   EXPECT_EQ(params_.fileType_, LightweightString<char>("proxy"));
+   EXPECT_EQ(params_.frameRate_, edit_->getSourceFrameRate());
+
+   const std::string out = home() + "/out.proxy";
+   writeFile("out.proxy", "an older render that is replaced");
+   EXPECT_EQ(ProxyTask::renderToFile(edit_, params_, wide(out), LoggerHandle(Zb::Ptr<iTaskLog>(log_))), 1);
+   const std::string text = readFile(out);
+   EXPECT_NE(text.find(std::string("edit ") + edit_->getCookie().asString().c_str()), std::string::npos) << text;
+   EXPECT_NE(text.find("name take"), std::string::npos) << text;
+   EXPECT_EQ(text.find("older"), std::string::npos) << "the file is replaced";
+   EXPECT_EQ(log_->getProgress(), 1.0);
+}
+
+TEST_F(ProxyRender, FailsForAnUnwritablePathAnEmptyEditAndWhenAskedTo)
+{
+   const LoggerHandle log{Zb::Ptr<iTaskLog>(log_)};
+   EXPECT_EQ(ProxyTask::renderToFile(edit_, params_, wide(home() + "/no/such/folder/out"), log), 0);
+   EXPECT_EQ(ProxyTask::renderToFile(EditPtr(), params_, wide(home() + "/empty.proxy"), log), 0);
+
+   const std::string out = home() + "/asked.proxy";
+   ProxyTask::failNextRenders(2);
+   EXPECT_EQ(ProxyTask::renderToFile(edit_, params_, wide(out), log), 0);
+   EXPECT_EQ(ProxyTask::renderToFile(edit_, params_, wide(out), log), 0);
+   EXPECT_TRUE(readFile(out).empty()) << "a failed render writes nothing";
+   EXPECT_EQ(ProxyTask::renderToFile(edit_, params_, wide(out), log), 1) << "the count has run out";
+}
+
+TEST(DiskManager, FindsTheTaskDriveByItsIdUnlessOffline)
+{
+   const Zb::Ptr<iDiskDrive> drive = DiskManager::getDriveForTask("import", true);
+   ASSERT_TRUE(drive);
+   const Zb::Ptr<MediaDrive> media = DiskManager::getDriveWithUniqueId(drive->getID());
+   ASSERT_TRUE(media);
+   EXPECT_EQ(media->getUniqueId(), drive->getID());
+   EXPECT_FALSE(DiskManager::getDriveWithUniqueId("no such drive"));
+   EXPECT_FALSE(DiskManager::getDriveWithUniqueId(""));
+
+   DiskManager::setDrivesOffline(true);
+   EXPECT_FALSE(DiskManager::getDriveForTask("import", true));
+   EXPECT_FALSE(DiskManager::getDriveWithUniqueId(drive->getID()));
+   DiskManager::setDrivesOffline(false);
+   EXPECT_TRUE(DiskManager::getDriveWithUniqueId(drive->getID())) << "back online";
+}
+
+TEST(MediaDrive, PreparingIsRecordedAndAnswersWhatWasSet)
+{
+   const Zb::Ptr<iDiskDrive> drive = DiskManager::getDriveForTask("import", true);
+   ASSERT_TRUE(drive);
+   MediaDrive media(drive);
+   Journal::clear();
+   EXPECT_TRUE(media.prepareForMedia());
+   MediaDrive::setPreparesForMedia(false);
+   EXPECT_FALSE(media.prepareForMedia());
+   MediaDrive::setPreparesForMedia(true);
+   EXPECT_EQ(Journal::count("MediaDrive::prepareForMedia"), 2u);
+   EXPECT_EQ(Journal::entries().at(0).args, std::vector<std::string>{drive->getID().c_str()});
+}

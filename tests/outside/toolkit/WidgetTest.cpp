@@ -1,0 +1,255 @@
+#include "ToolkitFixture.h"
+#include "OS/GraphicPrimitives.h"
+#include "OS/iFont.h"
+#include "OS/iGraphicPrimitivesRenderer.h"
+#include "OS/iHostImage.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/Gauge.h"
+#include "outside/toolkit/IconCache.h"
+#include "outside/toolkit/Menu.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/ToolkitVersion.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/ZbToolTip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+using ZbTest::ToolkitFixture;
+
+namespace {
+
+class RecordingRenderer : public iGraphicPrimitivesRenderer
+{
+public:
+   void setClipRegion(Zb::Ptr<iRegion>) override {}
+   void setAntialiasingEnabled(bool) override {}
+   void renderMulti(const RectDescription* records, unsigned count) override
+   {
+      rects.insert(rects.end(), records, records + count);
+   }
+   void renderMulti(const EllipseDescription*, unsigned) override {}
+   void renderMulti(const LineDescription*, unsigned) override {}
+   void renderMulti(const TextDescription* records, unsigned count) override
+   {
+      texts.insert(texts.end(), records, records + count);
+   }
+   void renderMulti(const AlphaRectDescription*, unsigned) override {}
+   void renderMulti(const BezierCurveDescription*, unsigned) override {}
+   void renderMulti(const ImageDescription* records, unsigned count) override
+   {
+      images.insert(images.end(), records, records + count);
+   }
+   void renderMulti(const ImageDescriptionEx*, unsigned) override {}
+
+   std::vector<RectDescription> rects;
+   std::vector<TextDescription> texts;
+   std::vector<ImageDescription> images;
+};
+
+const NormalisedRGB kFill(1, 0, 0, 1);
+const NormalisedRGB kBack(0, 0, 1, 1);
+
+} // namespace
+
+// Gauge -------------------------------------------------------------------------------------------------
+
+TEST_F(ToolkitFixture, AGaugeFillsItsMeasureAndLeavesTheRestInTheSecondColour)
+{
+   struct Case
+   {
+      double measure;
+      int split; // x where the fill ends
+   };
+   const Case cases[] = {{0.0, 0}, {0.25, 25}, {1.0, 100}, {1.5, 100}, {-2.0, 0}, {std::nan(""), 0}};
+   for (const Case& c : cases) {
+      auto* gauge = new Gauge(Gauge::InitArgs(100, 20));
+      gauge->setCols(kFill, kBack);
+      gauge->setMeasure(c.measure);
+      Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+      gauge->paint(renderer, 20);
+
+      std::vector<RectDescription> expected;
+      if (c.split > 0)
+         expected.push_back(RectDescription(Zb::Rectangle<int>(0, 0, c.split, 20), kFill));
+      if (c.split < 100)
+         expected.push_back(RectDescription(Zb::Rectangle<int>(c.split, 0, 100, 20), kBack));
+      ASSERT_EQ(renderer->rects.size(), expected.size()) << c.measure;
+      for (size_t i = 0; i < expected.size(); ++i) {
+         EXPECT_EQ(renderer->rects[i].bounds, expected[i].bounds) << c.measure;
+         EXPECT_EQ(renderer->rects[i].colour, expected[i].colour) << c.measure;
+      }
+      EXPECT_TRUE(renderer->texts.empty()) << "no text, nothing written";
+      delete gauge;
+   }
+}
+
+TEST_F(ToolkitFixture, AGaugeWritesItsTextCentredInItsTextColour)
+{
+   auto* gauge = new Gauge(Gauge::InitArgs(100, 20));
+   gauge->setPos(10, 5);
+   gauge->setText(L"Loading..");
+   gauge->setTextColour(NormalisedRGB(0, 1, 0, 1));
+   Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+   gauge->paint(renderer, 200);
+
+   ASSERT_EQ(renderer->texts.size(), 1u);
+   const TextDescription& text = renderer->texts[0];
+   EXPECT_EQ(text.text, LightweightString<wchar_t>(L"Loading.."));
+   EXPECT_EQ(text.position.x, 10 + 50);
+   EXPECT_EQ(text.position.y, 200 - (5 + getFontYOffset(20, text.font))) << "top-down on the surface";
+   EXPECT_EQ(text.alignment.horizontal, 2);
+   EXPECT_EQ(text.alignment.vertical, 1);
+   EXPECT_EQ(text.colour, NormalisedRGB(0, 1, 0, 1));
+   ASSERT_FALSE(renderer->rects.empty());
+   EXPECT_EQ(renderer->rects[0].bounds, Zb::Rectangle<int>(10, 175, 110, 195)) << "offset by the position";
+   delete gauge;
+}
+
+TEST_F(ToolkitFixture, PaintingSkipsHiddenWidgetsAndDrawsChildrenAfterTheirParent)
+{
+   auto* panel = new Gauge(Gauge::InitArgs(100, 100));
+   panel->setCols(kFill, kFill);
+   panel->setMeasure(1);
+   GlobCreationInfo info(10, 10);
+   info.parent = panel;
+   auto* shown = new Gauge(Gauge::InitArgs(info));
+   shown->setCols(kBack, kBack);
+   shown->setMeasure(1);
+   auto* hidden = new Gauge(Gauge::InitArgs(info));
+   hidden->setVisible(false);
+
+   Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+   panel->paint(renderer, 100);
+   ASSERT_EQ(renderer->rects.size(), 2u);
+   EXPECT_EQ(renderer->rects[0].colour, kFill);
+   EXPECT_EQ(renderer->rects[1].colour, kBack) << "the child on top";
+   EXPECT_EQ(hidden->redrawCount(), 1u) << "hiding asks for a redraw";
+   delete panel;
+}
+
+// Panels and buttons ---------------------------------------------------------------------------------------
+
+TEST_F(ToolkitFixture, APanelsUserAreaIsInsideItsBorder)
+{
+   StandardPanel::InitArgs args(200, 100);
+   args.title = L"Start";
+   auto* panel = new StandardPanel(args);
+   EXPECT_EQ(panel->getTitle(), LightweightString<wchar_t>(L"Start"));
+   EXPECT_EQ(panel->getUserArea(), Zb::Rectangle<int>(0, 0, 200, 100)) << "no border yet";
+   panel->setBorder(StandardPanel::Border(0, UifStd::getIndentWidth(), 15));
+   const int s = UifStd::getIndentWidth();
+   EXPECT_EQ(panel->getUserArea(), Zb::Rectangle<int>(s, s, 200 - s, 100 - s - 15));
+   panel->setResizable(false);
+   panel->setMovable(false);
+   EXPECT_FALSE(panel->isResizable());
+   EXPECT_FALSE(panel->isMovable());
+
+   panel->resize(10, 10);
+   const Zb::Rectangle<int> tiny = panel->getUserArea();
+   EXPECT_LE(tiny.x0, tiny.x1) << "a border bigger than the panel gives an empty area, not a negative one";
+   EXPECT_LE(tiny.y0, tiny.y1);
+   delete panel;
+}
+
+TEST_F(ToolkitFixture, AButtonCountsAClickOnlyWhenPressAndReleaseAreInside)
+{
+   auto* button = new Button(UIString(L"OK"), GlobCreationInfo(40, 20));
+   button->setPos(100, 100);
+   auto click = [button](int pressX, int releaseX) {
+      Event press(eMouseLeftPress);
+      press.mouse_.root = XY<int>(pressX, 110);
+      Glob::dispatch(press);
+      // The release goes to the pressed button wherever the pointer is.
+      Event release(eMouseLeftRelease);
+      release.mouse_.root = XY<int>(releaseX, 110);
+      release.canvas_ = button->canvas();
+      Glob::dispatch(release);
+   };
+   click(110, 120);
+   EXPECT_EQ(button->activationCount(), 1u);
+   click(110, 300);
+   EXPECT_EQ(button->activationCount(), 1u) << "released outside";
+   button->setActive(false);
+   click(110, 120);
+   EXPECT_EQ(button->activationCount(), 1u) << "inactive";
+   EXPECT_EQ(button->getLabel().getString(), LightweightString<wchar_t>(L"OK"));
+   delete button;
+}
+
+TEST_F(ToolkitFixture, ThemeParametersAreRecordedUnderEachClassName)
+{
+   StandardPanel::registerUIThemeParams();
+   Menu::registerUIThemeParams();
+   MessageBase::registerUIThemeParams();
+   StatusMessage::registerUIThemeParams();
+   Warn::registerUIThemeParams();
+   ZbToolTip::registerUIThemeParams();
+   Button::registerUIThemeParams();
+   PushButton::registerUIThemeParams();
+   SettingsButton::registerUIThemeParams();
+   TableWidget::registerUIThemeParams();
+   EXPECT_EQ(Journal::lines(),
+             (std::vector<std::string>{"StandardPanel::registerUIThemeParams", "Menu::registerUIThemeParams",
+                                       "MessageBase::registerUIThemeParams", "StatusMessage::registerUIThemeParams",
+                                       "Warn::registerUIThemeParams", "ZbToolTip::registerUIThemeParams",
+                                       "Button::registerUIThemeParams", "PushButton::registerUIThemeParams",
+                                       "SettingsButton::registerUIThemeParams", "TableWidget::registerUIThemeParams"}));
+}
+
+// Standard metrics ------------------------------------------------------------------------------------------
+
+TEST(ToolkitStd, MetricsArePositiveAndShadesGetLighter)
+{
+   EXPECT_GT(UifStd::getRowHeight(), 0);
+   EXPECT_GT(UifStd::getWidgetGap(), 0);
+   EXPECT_GT(UifStd::getIndentWidth(), 0);
+   const Palette palette = UifStd::instance()->getColourScheme();
+   for (int shade = 1; shade < 8; ++shade)
+      EXPECT_GT(palette.window(shade).r, palette.window(shade - 1).r) << shade;
+   EXPECT_EQ(palette.window(99), palette.window(7)) << "shades clamp";
+   const NormalisedRGB scaled = Palette::scaled(NormalisedRGB(0.5f, 1.0f, 0.25f, 0.5f), 0.8);
+   EXPECT_FLOAT_EQ(scaled.r, 0.4f);
+   EXPECT_FLOAT_EQ(scaled.g, 0.8f);
+   EXPECT_FLOAT_EQ(scaled.b, 0.2f);
+   EXPECT_FLOAT_EQ(scaled.a, 0.5f) << "alpha kept";
+}
+
+TEST(ToolkitStd, TheVersionIsTheBuilds)
+{
+   EXPECT_STREQ(toolkitDllVersionStr(), "14.7.3.132343");
+}
+
+// Icons -----------------------------------------------------------------------------------------------------
+
+TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
+{
+   const std::string home = std::getenv("HOME");
+   ZbTest::writeTestPng(home + "/marker.png");
+   const std::wstring folder = std::wstring(home.begin(), home.end()) + L"/";
+   setIconFolderForTesting(LightweightString<wchar_t>(folder.c_str()));
+   const LightweightString<wchar_t> path = getIconPath(L"marker.png");
+   EXPECT_EQ(path, LightweightString<wchar_t>((folder + L"marker.png").c_str()));
+
+   const Zb::Ptr<iHostImage> icon = IconCache::instance()->getIcon(path, 0);
+   ASSERT_TRUE(icon);
+   EXPECT_EQ(icon->getSize().x, 3);
+   EXPECT_EQ(icon->getSize().y, 2);
+   EXPECT_EQ(IconCache::instance()->getIcon(path, 0).get(), icon.get()) << "kept";
+   EXPECT_NE(IconCache::instance()->getIcon(path, 1).get(), icon.get()) << "each state its own";
+
+   const LightweightString<wchar_t> missing = getIconPath(L"missing.png");
+   EXPECT_FALSE(IconCache::instance()->getIcon(missing, 0));
+   ZbTest::writeTestPng(home + "/missing.png");
+   EXPECT_TRUE(IconCache::instance()->getIcon(missing, 0)) << "a failed load is not remembered";
+   IconCache::instance()->clear();
+   setIconFolderForTesting(L"");
+}

@@ -1,0 +1,40 @@
+#include "outside/utility/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string captured(void (*write)())
+{
+   testing::internal::CaptureStdout();
+   write();
+   return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(Log, FormatsNarrowAndWideRecordsIntoTheLog)
+{
+   const std::string narrow = captured([] { Log("%s %d\n", "Checking library versions..", 1); });
+   EXPECT_NE(narrow.find("Checking library versions.. 1\n"), std::string::npos) << narrow;
+
+   const std::string wide = captured([] { Log(L"%ls=%d\n", L"count", 3); });
+   EXPECT_NE(wide.find("count=3\n"), std::string::npos) << wide;
+}
+
+TEST(Log, WritesLongWideRecordsWhole)
+{
+   const std::string log = captured([] {
+      const std::wstring text(5000, L'w');
+      Log(L"%ls|\n", text.c_str());
+   });
+   EXPECT_NE(log.find(std::string(5000, 'w') + "|\n"), std::string::npos);
+}
+
+TEST(Log, LogStringWWritesTheTextAsItIs)
+{
+   const std::string log = captured([] { LogStringW(LightweightString<wchar_t>(L"100% sure \u00e9\n")); });
+   EXPECT_NE(log.find("100% sure \xc3\xa9\n"), std::string::npos) << "no formatting, UTF-8 in the log: " << log;
+}

@@ -1,0 +1,99 @@
+#include "outside/utility/LoggerHandle.h"
+#include "outside/utility/TaskLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hears a task log's notices as text: "line <text>/<type>/<indent>" or "progress <fraction> <text>".
+class Listener
+{
+public:
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback()
+   {
+      return Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Listener, NotifyMsg, int>(this, &Listener::hear));
+   }
+
+   int hear(const NotifyMsg& message)
+   {
+      if (const Zb::Ptr<LoggerBase::Item> item = message.getData<LoggerBase::Item>()) {
+         heard.push_back("line " + narrow(item->text) + "/" + std::to_string(item->outputType) + "/" +
+                         std::to_string(item->indent));
+         if (log)
+            linesInLog = log->getItems().size();
+      }
+      else if (const auto snapshot = message.getData<ProgressReportClient::ProgressSnapshot>()) {
+         heard.push_back("progress " + std::to_string(int(snapshot->fraction * 100)) + " " + narrow(snapshot->text));
+      }
+      return 0;
+   }
+
+   static std::string narrow(const LightweightString<wchar_t>& text)
+   {
+      std::string out;
+      for (wchar_t c : text)
+         out += char(c);
+      return out;
+   }
+
+   std::vector<std::string> heard;
+   Zb::Ptr<TaskLog> log;
+   size_t linesInLog = 0;
+};
+
+} // namespace
+
+TEST(TaskLog, ListenersHearLinesAndProgressByKind)
+{
+   Zb::Ptr<TaskLog> log(new TaskLog);
+   Listener all;
+   Listener progress;
+   all.log = log;
+   const Zb::Ptr<Zb::Guard> allGuard = log->addListener(all.callback(), iTaskLog::eAllNotices);
+   const Zb::Ptr<Zb::Guard> progressGuard = log->addListener(progress.callback(), iTaskLog::eProgressNotices);
+   EXPECT_FALSE(log->addListener(all.callback(), 7)) << "an unknown kind registers nothing";
+
+   log->write(L"Loading..", iTaskLog::eInformation);
+   log->updateProgress(0.25, L"a quarter");
+   log->incIndent();
+   log->write(L"odd", iTaskLog::eWarning);
+
+   EXPECT_EQ(all.heard, (std::vector<std::string>{"line Loading../0/0", "progress 25 a quarter", "line odd/2/1"}));
+   EXPECT_EQ(progress.heard, (std::vector<std::string>{"progress 25 a quarter"}));
+   EXPECT_EQ(all.linesInLog, 2u) << "the log has recorded the line before it tells";
+}
+
+TEST(TaskLog, AReleasedGuardEndsTheRegistrationAndTheLogCanGoFirst)
+{
+   Zb::Ptr<TaskLog> log(new TaskLog);
+   Listener listener;
+   Zb::Ptr<Zb::Guard> guard = log->addListener(listener.callback(), iTaskLog::eAllNotices);
+   log->write(L"one", iTaskLog::eInformation);
+   guard = nullptr;
+   log->write(L"two", iTaskLog::eInformation);
+   EXPECT_EQ(listener.heard, (std::vector<std::string>{"line one/0/0"}));
+
+   guard = log->addListener(listener.callback(), iTaskLog::eAllNotices);
+   log = nullptr;
+   guard = nullptr; // after the log: harmless
+}
+
+TEST(LoggerHandle, WritesAndRegistersThroughItsLogAndAnEmptyHandleDoesNothing)
+{
+   Zb::Ptr<TaskLog> log(new TaskLog);
+   const LoggerHandle handle{Zb::Ptr<iTaskLog>(log)};
+   Listener listener;
+   const Zb::Ptr<Zb::Guard> guard = handle.addListener(listener.callback(), iTaskLog::eProgressNotices);
+   handle.write(L"line", iTaskLog::eError);
+   handle.updateProgress(0.999, L"nearly");
+   ASSERT_EQ(log->getItems().size(), 1u);
+   EXPECT_EQ(log->getItems()[0].outputType, iTaskLog::eError);
+   EXPECT_EQ(listener.heard, (std::vector<std::string>{"progress 99 nearly"}));
+
+   const LoggerHandle empty;
+   empty.write(L"nobody", iTaskLog::eInformation);
+   EXPECT_FALSE(empty.addListener(listener.callback(), iTaskLog::eAllNotices));
+}

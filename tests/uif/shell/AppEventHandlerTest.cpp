@@ -1,0 +1,474 @@
+#include "uif/shell/AppEventHandler.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/VobManager.h"
+#include "outside/toolkit/Event.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/Framework.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Journal.h"
+#include "outside/utility/LoggerBase.h"
+#include "outside/utility/ResourceStrings.h"
+#include "outside/utility/StartEnv.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/TaskLog.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/UILauncher.h"
+#include "uif/shell/AppStartupUtils.h"
+#include "uif/shell/MainEventHandler.h"
+#include "uif/shell/StartupMonitorPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where each expected line is found in the journal, in order; a line missing (or out of
+// order) is reported by name.
+void expectInOrder(const std::vector<std::string>& journal, const std::vector<std::string>& expected)
+{
+   auto from = journal.begin();
+   for (const std::string& line : expected) {
+      auto at = std::find(from, journal.end(), line);
+      if (at == journal.end()) {
+         const bool anywhere = std::find(journal.begin(), journal.end(), line) != journal.end();
+         ADD_FAILURE() << "\"" << line << "\" " << (anywhere ? "out of order" : "missing");
+         continue;
+      }
+      from = at + 1;
+   }
+}
+
+size_t indexOf(const std::vector<std::string>& journal, const std::string& line)
+{
+   return size_t(std::find(journal.begin(), journal.end(), line) - journal.begin());
+}
+
+std::string utf8(const LightweightString<wchar_t>& text)
+{
+   return toUTF8(text).c_str();
+}
+
+std::string readFile(const std::string& path)
+{
+   std::ifstream in(path);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+std::string settingsFile(const char* name)
+{
+   return utf8(OS()->shell()->getFolderLocation(iShell::eUserData) + OS()->fileMgr()->getAppDescription() +
+               L"/Preferences/") +
+          name;
+}
+
+bool monitorPanelShown()
+{
+   bool found = false;
+   canvas_walk_children(glib_rootcanvas(), [&found](Canvas* canvas) {
+      if (dynamic_cast<StartupMonitorPanel*>(canvas_to_glob(canvas)))
+         found = true;
+   });
+   return found;
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      Glib::resetForTesting();
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+      handler_ = Zb::Ptr<AppEventHandler>(new AppEventHandler);
+      Journal::clear();
+   }
+   void TearDown() override { AppEventHandler::keepLauncher(nullptr); }
+
+   // The start-up up to the queued task.
+   void init() { handler_->init(); }
+
+   // Runs the background task on this thread; the user-interface call it posts waits.
+   void runBackgroundTask() { ASSERT_EQ(UIBackgroundTasksQueue::instance()->runQueuedTasks(), 1u); }
+
+   // Runs the user-interface calls posted so far (startUserInterface).
+   static void runUserInterfaceCalls() { Glib::runPendingCalls(); }
+
+   void startAll()
+   {
+      init();
+      runBackgroundTask();
+      runUserInterfaceCalls();
+   }
+
+   Zb::Ptr<AppEventHandler> handler_;
+};
+
+TEST_F(StartupTest, InitShowsTheMonitorAndQueuesTheStartupTask)
+{
+   init();
+   expectInOrder(Journal::lines(), {"SystemCache::instance", "ZbImage::Cache::instance",
+                                    "ZbImage::Loader::getSupportedImageExtensions", "MackieMCU::Manager::initAsync",
+                                    "ExportTasksQueue::instance"});
+   EXPECT_EQ(getGlibEventQueueHandler(), &AppEventHandler::startupEventHandler);
+   EXPECT_TRUE(monitorPanelShown());
+   EXPECT_EQ(UIBackgroundTasksQueue::instance()->getQueuedTasks().size(), 1u);
+   EXPECT_EQ(Journal::count("BinManager::instance"), 0u) << "the slow part waits for the queue";
+}
+
+TEST_F(StartupTest, BackgroundTaskStartsTheEngineInOrderAndLogsItsStages)
+{
+   init();
+   const Zb::Ptr<iTaskLog> log = UIBackgroundTasksQueue::instance()->getQueuedTasks().at(0)->getLog();
+   Journal::clear();
+   runBackgroundTask();
+
+   expectInOrder(Journal::lines(), {
+                                      "Zb::FxResources::Manager::startup(false)",
+                                      "checkAndFixFloatPrecision",
+                                      "BinManager::instance",
+                                      "DocumentManager::instance",
+                                      "ProjectFilterManager::instance",
+                                      "AssetAssociationGroupManager::instance",
+                                      "Render::StillsCache::instance",
+                                      "VobManager::instance",
+                                      "ExternalAuthoringAppManager::registerExternalApplicationEffects",
+                                      "checkAndFixFloatPrecision",
+                                      "UIHWDeviceManager::instance",
+                                      "ZbVideoResourceInfo::createTestPatternGenerator",
+                                      "Legacy::OutputFormat::getFormat(1)",
+                                      "ZbVideoResourceInfo::setVideoStandard(format 1)",
+                                      "ZbDeviceDriverManager::restorePrefOutput",
+                                      "ZbAudioResource::instance",
+                                      "ZbAudioMixer::instance",
+                                      "ZbAudioMixer::setup(1)",
+                                      "ZbAudioMixer::start",
+                                      "AudioMixerManager::instance",
+                                      "ZbVideoResourceInfo::init",
+                                      "SyncManager::init",
+                                      "Render::VidRenderUtils::init",
+                                      "except_init",
+                                      "comms_init",
+                                      "console_init",
+                                      "play_init",
+                                      "edit_init",
+                                      "UifPlayManager::instance",
+                                      "MediaFileToClipMap::instance",
+                                      "ProxyTasksQueue::instance",
+                                      "PlayFileCache::Shared",
+                                      "MackieMCU::Manager::instance",
+                                      "MackieMCU::Manager::setHandler(MackieMCU::StandardHandler)",
+                                      "EffectTemplateManager::init(log)",
+                                      "ProjectSpacesManager::mountUserMaterialDrives()",
+                                   });
+
+   std::vector<std::string> lines;
+   for (const TaskLog::Item& item : dynamic_cast<TaskLog&>(*log).getItems())
+      lines.push_back(utf8(item.text));
+   const std::vector<std::string> stages = {"Loading plugin modules..",    "Initialising comms subsystem..",
+                                            "Initialising disk subsystem..", "Initialising console..",
+                                            "Initialising play engine..",    "Setting up edit manager..",
+                                            "Building effects catalogue..",  "Initialising media folders.."};
+   expectInOrder(lines, stages);
+   EXPECT_EQ(utf8(prefs().getPreference("AvailableIO", L"")), utf8(resourceStrW(13088)));
+   EXPECT_EQ(Journal::count("UILauncher::start"), 0u) << "the user interface starts on its own thread's turn";
+}
+
+TEST_F(StartupTest, MissingPluginOfTheProjectSpaceFallsBackToTheLocalProjects)
+{
+   struct Case
+   {
+      ProjectSpacesManager::eProjectSpaceType type;
+      bool fallsBack;
+   };
+   const Case cases[] = {
+      {ProjectSpacesManager::eLocal, false},
+      {ProjectSpacesManager::eShared, true}, // no module provides a project share here
+      {ProjectSpacesManager::eRemote, true}, // nor a remote project space
+   };
+   const LightweightString<wchar_t> space = getLocalProjectsDir() + L"Elsewhere/";
+   for (const Case& c : cases) {
+      ProjectSpacesManager::setCurrentProjectSpace(space, c.type);
+      handler_->backgroundStartup(NotifyMsg(), Zb::Ptr<iTaskLog>(new TaskLog));
+      if (c.fallsBack) {
+         EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), getLocalProjectsDir()) << int(c.type);
+         EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpaceType(), ProjectSpacesManager::eLocal);
+      } else {
+         EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), space) << int(c.type);
+      }
+   }
+}
+
+TEST_F(StartupTest, NetworkModeMakesTheSharedFoldersAtEveryStart)
+{
+   ProjectSpacesManager::setNetworkMode(true);
+   const LightweightString<wchar_t> base = getProjectsBaseDirectory();
+   OS()->fileMgr()->createDirectory(base);
+   for (int start = 0; start < 2; ++start) {
+      handler_->backgroundStartup(NotifyMsg(), Zb::Ptr<iTaskLog>(new TaskLog));
+      EXPECT_TRUE(OS()->fileMgr()->fileExists(base + L"P0001000")) << start;
+      EXPECT_TRUE(OS()->fileMgr()->fileExists(base + L"G0001000")) << start;
+   }
+   ProjectSpacesManager::setNetworkMode(false);
+}
+
+TEST(LastResolution, UserResolutionElseTheExactMachineType)
+{
+   struct Case
+   {
+      const char* resolution; // "Default resolution", or null
+      const char* machineType; // "machine_type", or null
+      const char* standard;
+   };
+   const Case cases[] = {
+      {nullptr, nullptr, "format 1"},
+      {nullptr, "pal", "format 1"},
+      {nullptr, "PAL", "format 2"}, // the comparison is exact
+      {nullptr, "ntsc", "format 2"},
+      {"1920x1080/25i", "pal", "1920x1080/25i"},
+   };
+   for (const Case& c : cases) {
+      if (c.resolution)
+         UserConfig().setValue("Configuration", "Default resolution", c.resolution);
+      else
+         UserConfig().removeValue("Configuration", "Default resolution");
+      if (c.machineType)
+         GlobalConfig().setValue("", "machine_type", c.machineType);
+      else
+         GlobalConfig().removeValue("", "machine_type");
+      EXPECT_EQ(std::string(getLastResolution().asString().c_str()), c.standard)
+         << (c.resolution ? c.resolution : "-") << " " << (c.machineType ? c.machineType : "-");
+   }
+}
+
+TEST_F(StartupTest, UserInterfaceStartsTheLauncherThenSwitchesToTheMainLoop)
+{
+   GlobalConfig().setValue("", "vob_total_duration_by_selection", 1);
+   init();
+   runBackgroundTask();
+   EXPECT_TRUE(monitorPanelShown());
+   Journal::clear();
+   runUserInterfaceCalls();
+
+   const std::vector<std::string> journal = Journal::lines();
+   expectInOrder(journal, {"SecondaryDisplay::startup", "ProjectCard::registerTypes", "StartupWizard::registerUITypes",
+                           "checkAndFixFloatPrecision", "UILauncher::start", "SecondaryDisplay::registerCommands",
+                           "SystemBusyMonitor::start(500)", "MemoryMonitor::start", "ReelDbManager::instance",
+                           "BackgroundTasksObserver::instance", "TwinPlayManager::instance",
+                           "ImportsDisplayer::instance"});
+   EXPECT_EQ(getGlibEventQueueHandler(), &mainEventHandler);
+   EXPECT_NE(glib_getFileDragDropHandler(), nullptr);
+   EXPECT_FALSE(monitorPanelShown()) << "the monitor goes once the user interface runs";
+   EXPECT_TRUE(refresh_is_on());
+   EXPECT_TRUE(GlobManager::isDumpEnabled());
+   EXPECT_TRUE(VobManager::totalDurationBySelection_);
+   EXPECT_EQ(AppEventHandler::launcher(), static_cast<iUILauncher*>(&UILauncher::instance()));
+   EXPECT_EQ(Journal::count("makeMessage"), 0u);
+
+   handler_ = Zb::Ptr<AppEventHandler>();
+   EXPECT_EQ(glib_getFileDragDropHandler(), nullptr) << "the drop handler goes with its owner";
+}
+
+TEST_F(StartupTest, LeftoverNetworkLobbyIsReportedOnceAfterTheLauncherStarts)
+{
+   ProjectSpacesManager::setNetworkMode(false);
+   ProjectSpacesManager::setCurrentNetworkLobbyName(L"Studio B");
+   addResourceString(12052, L"Not in network mode");
+   startAll();
+   const std::vector<std::string> journal = Journal::lines();
+   EXPECT_EQ(Journal::count("makeMessage"), 1u);
+   EXPECT_LT(indexOf(journal, "UILauncher::start"), indexOf(journal, "makeMessage(Not in network mode)"));
+}
+
+TEST_F(StartupTest, NoLobbyMessageInNetworkMode)
+{
+   ProjectSpacesManager::setNetworkMode(true);
+   ProjectSpacesManager::setCurrentNetworkLobbyName(L"Studio B");
+   startAll();
+   EXPECT_EQ(Journal::count("makeMessage"), 0u);
+   ProjectSpacesManager::setNetworkMode(false);
+}
+
+TEST_F(StartupTest, HandlerGoneBeforeItsCallRunsNeverStartsTheUserInterface)
+{
+   init();
+   runBackgroundTask();
+   handler_ = Zb::Ptr<AppEventHandler>();
+   runUserInterfaceCalls();
+   EXPECT_EQ(Journal::count("UILauncher::start"), 0u);
+   EXPECT_EQ(getGlibEventQueueHandler(), &AppEventHandler::startupEventHandler);
+}
+
+TEST_F(StartupTest, TranscodeRunsAfterTheLobbyAndAsksTheLoopToEnd)
+{
+   wchar_t program[] = L"fable";
+   wchar_t transcode[] = L"-transcode";
+   wchar_t format[] = L"mov";
+   wchar_t* argv[] = {program, transcode, format, nullptr};
+   StartEnv env(3, argv, nullptr);
+   // Without "-in" and "-out" the transcode asks for the help exit, which a test survives.
+   const ExitHook previous = setExitHook([](eExitReason reason, const LightweightString<char>&) {
+      Journal::record("exit", {std::to_string(int(reason))});
+   });
+   startAll();
+   setExitHook(previous);
+
+   const std::vector<std::string> journal = Journal::lines();
+   EXPECT_LT(indexOf(journal, "UILauncher::start"), indexOf(journal, "exit(1)")) << "the lobby exists first";
+   EXPECT_TRUE(Glib::shutdownRequested());
+}
+
+TEST_F(StartupTest, NoTranscodeNoShutdownRequest)
+{
+   startAll();
+   EXPECT_FALSE(Glib::shutdownRequested());
+}
+
+TEST_F(StartupTest, StartupHandlerDispatchesOneEventAtATime)
+{
+   class Answering : public Glob
+   {
+   public:
+      Answering() : Glob(10, 10) { claimKbdFocus(); }
+      int handleEvent(Event& event) override
+      {
+         seenKey = event.keyboard_.key; // read during the dispatch
+         return 5;
+      }
+      uint32_t seenKey = 0;
+   } widget;
+
+   EXPECT_EQ(AppEventHandler::startupEventHandler(), 2) << "an empty queue";
+   Event key(eKeyPress);
+   key.keyboard_.key = 'w';
+   event_send(key, false);
+   event_send(key, false);
+   EXPECT_EQ(AppEventHandler::startupEventHandler(), 5);
+   EXPECT_EQ(widget.seenKey, uint32_t('w'));
+   EXPECT_EQ(event_queue_size(), 1u);
+}
+
+// Shut-down ---------------------------------------------------------------------------------
+
+class CountingLauncher : public iUILauncher
+{
+public:
+   void start() override {}
+   void saveState() override {}
+   void shutdown(Shutdown::eExitType type) override { shutdownTypes.push_back(int(type)); }
+   std::vector<int> shutdownTypes;
+};
+
+TEST(AppShutdown, CallbacksRunInPriorityOrderAfterTheLoop)
+{
+   Glib::resetForTesting();
+   UIBackgroundTasksQueue::instance()->setManualRun(true);
+   Zb::Ptr<AppEventHandler> handler(new AppEventHandler);
+   handler->init();
+   UIBackgroundTasksQueue::instance()->runQueuedTasks();
+   Glib::runPendingCalls();
+
+   // Markers between the program's callbacks show where each ran and what it saw.
+   Shutdown::addCallback([](Shutdown::eExitType) { Journal::record("mark", {"199"}); }, 199);
+   Shutdown::addCallback([](Shutdown::eExitType) { Journal::record("mark", {"201"}); }, 201);
+   Shutdown::addCallback(
+      [](Shutdown::eExitType) {
+         Journal::record("mark", {"798", UserConfig().getValue("Configuration", "Normal Exit", "unset").c_str()});
+      },
+      798);
+   Shutdown::addCallback(
+      [](Shutdown::eExitType) {
+         Journal::record("mark", {"800", UserConfig().getValue("Configuration", "Normal Exit", "unset").c_str()});
+      },
+      800);
+   Journal::clear();
+   testing::internal::CaptureStdout();
+   Shutdown::executeCallbacks(0);
+   const std::string out = testing::internal::GetCapturedStdout();
+
+   const std::vector<std::string> journal = Journal::lines();
+   expectInOrder(journal, {"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"});
+   const size_t exiting = out.find("\n<<<< Exiting at : ");
+   ASSERT_NE(exiting, std::string::npos) << out;
+   EXPECT_EQ(out.back(), '\n');
+   EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("Normal Exit"), std::string::npos)
+      << "the user settings were persisted";
+}
+
+TEST(AppShutdown, AbnormalExitKeepsNormalExitAndStandardOutput)
+{
+   UserConfig().setValue("Configuration", "Normal Exit", false);
+   UserConfig().setValue("Configuration", "UserMarker", "u1");
+   GlobalConfig().setValue("", "GlobalMarker", "g1");
+   AppEventHandler::saveSettings(Shutdown::eAbnormalExit);
+   EXPECT_FALSE(UserConfig().getValue("Configuration", "Normal Exit", true));
+   EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("UserMarker"), std::string::npos);
+   EXPECT_NE(readFile(settingsFile("GlobalSettings.txt")).find("GlobalMarker"), std::string::npos);
+
+   testing::internal::CaptureStdout();
+   AppEventHandler::finish(Shutdown::eAbnormalExit);
+   printf("still here\n");
+   fflush(stdout);
+   const std::string out = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(out.find("Exiting at"), std::string::npos);
+   EXPECT_NE(out.find("still here"), std::string::npos) << "standard output is not taken away";
+   EXPECT_FALSE(OS()->fileMgr()->fileExists(L"CONOUT$"));
+}
+
+TEST(AppShutdown, NormalExitRecordsItselfBeforePersisting)
+{
+   AppEventHandler::saveSettings(Shutdown::eNormalExit);
+   EXPECT_TRUE(UserConfig().getValue("Configuration", "Normal Exit", false));
+   EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("Normal Exit"), std::string::npos);
+}
+
+TEST(AppShutdown, UserInterfaceShutdownHandsTheExitTypeToTheLauncher)
+{
+   CountingLauncher launcher;
+   AppEventHandler::keepLauncher(&launcher);
+   AppEventHandler::shutdownUI(Shutdown::eAbnormalExit);
+   AppEventHandler::shutdownUI(Shutdown::eNormalExit);
+   AppEventHandler::keepLauncher(nullptr);
+   EXPECT_EQ(launcher.shutdownTypes, (std::vector<int>{1, 0}));
+   AppEventHandler::clearOSCache(Shutdown::eNormalExit); // empties the texture cache; nothing to see
+}
+
+TEST(AppStartupUtils, StagesHaveTheirTextsAndGoToTheCommsStream)
+{
+   EXPECT_STREQ(AppStartupUtils::asString(0), "Loading..");
+   EXPECT_STREQ(AppStartupUtils::asString(1), "Checking library versions..");
+   EXPECT_STREQ(AppStartupUtils::asString(17), "Complete");
+   EXPECT_STREQ(AppStartupUtils::asString(4), "") << "no stage 4";
+   EXPECT_STREQ(AppStartupUtils::asString(18), "");
+   EXPECT_STREQ(AppStartupUtils::asString(-1), "");
+
+   FILE* stream = tmpfile();
+   ASSERT_NE(stream, nullptr);
+   AppStartupUtils::commsFileHandle = stream;
+   testing::internal::CaptureStdout();
+   AppStartupUtils::reportInitProgress(AppStartupUtils::eInitialisingComms);
+   const std::string logged = testing::internal::GetCapturedStdout();
+   AppStartupUtils::commsFileHandle = nullptr;
+   rewind(stream);
+   char line[128] = "";
+   ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+   fclose(stream);
+   EXPECT_STREQ(line, "3:Initialising comms subsystem..\n");
+   EXPECT_NE(logged.find("Initialising comms subsystem..\n"), std::string::npos);
+}
+
+} // namespace
