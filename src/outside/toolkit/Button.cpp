@@ -51,3 +51,5 @@ void SettingsButton::registerUIThemeParams()
 {
    Journal::record("SettingsButton::registerUIThemeParams");
 }
+
+ColumnButton::~ColumnButton() = default;

@@ -3,6 +3,7 @@
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/ZbTTF.h"
 
 // A button: a label and a state value (1 pressed). A left click (press then release)
 // inside an active button counts one activation.
@@ -17,6 +18,9 @@ public:
    void setLabel(const UIString& label) { label_ = label; }
    int getState() const { return state_; }
    void setState(int state) { state_ = state; }
+   // The font the label is drawn in; the utility font draws glyphs.
+   const FontDescription& getFontDescription() const { return font_; }
+   void setFontDescription(const FontDescription& font) { font_ = font; }
    unsigned activationCount() const { return activations_; }
 
    int handleEvent(Event& event) override;
@@ -25,6 +29,7 @@ public:
 
 private:
    UIString label_;
+   FontDescription font_;
    int state_ = 0;
    bool pressed_ = false;
    unsigned activations_ = 0;
@@ -46,4 +51,12 @@ public:
    using Button::Button;
    ~SettingsButton() override;
    static void registerUIThemeParams();
+};
+
+// The heading button of a table column.
+class TOOLKIT_API ColumnButton : public Button
+{
+public:
+   using Button::Button;
+   ~ColumnButton() override;
 };

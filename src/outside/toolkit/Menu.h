@@ -1,13 +1,63 @@
 #pragma once
 
+#include "OS/Rectangle.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/MenuData.h"
 
-// A pop-up menu of entries.
+#include <functional>
+#include <vector>
+
+// A pop-up menu: shows the entries of its menu data one under another, the first at the
+// top, each kEntryHeight pixels high and as wide as the menu. A left click (press then
+// release on the same enabled entry) chooses it.
 class TOOLKIT_API Menu : public Glob
 {
 public:
+   static constexpr int kEntryHeight = 20;
+
+   // An entry as shown: its rectangle in the menu's own coordinates, y up (x0 left, y0
+   // bottom, x1 right, y1 top), the index of its item in the menu data, and the positions
+   // in the shown list of the entries before and after it (0xFFFF: none).
+   struct ShownEntry
+   {
+      Zb::Rectangle<int> rect;
+      unsigned short item = MenuData::kNoItem;
+      unsigned short prev = MenuData::kNoItem;
+      unsigned short next = MenuData::kNoItem;
+   };
+
    explicit Menu(const GlobCreationInfo& info);
+   Menu(const MenuData& data, const GlobCreationInfo& info);
    ~Menu() override;
+
+   const MenuData& getMenuData() const { return data_; }
+   // Replaces the entries and lays them out again.
+   void setMenuData(const MenuData& data);
+   // Removes the entry at an index of the menu data.
+   void removeItem(unsigned short index);
+   void setItemEnabled(unsigned short index, bool enabled);
+   const std::vector<ShownEntry>& getShownEntries() const { return shown_; }
+
+   // The item last chosen (empty when none) and how many choices were made.
+   const MenuItem& getChosenItem() const { return chosen_; }
+   unsigned chosenCount() const { return chosenCount_; }
+   // Called with each entry chosen.
+   void setChoiceHandler(std::function<void(const MenuItem&)> handler) { handler_ = std::move(handler); }
+
+   int handleEvent(Event& event) override;
+
    static void registerUIThemeParams();
+
+private:
+   void layout();
+   // The shown entry under an own point, or kNoItem.
+   unsigned short entryAt(const XY<int>& local) const;
+
+   MenuData data_;
+   std::vector<ShownEntry> shown_;
+   unsigned short pressed_ = MenuData::kNoItem;
+   MenuItem chosen_;
+   unsigned chosenCount_ = 0;
+   std::function<void(const MenuItem&)> handler_;
 };

@@ -131,16 +131,21 @@ void BackgroundTaskQueueBase::workerLoop()
       impl_->wake.wait(hold, [this] { return impl_->shutDown || (!impl_->manual && !impl_->waiting.empty()); });
       if (impl_->shutDown)
          return;
-      impl_->running = impl_->waiting.front();
-      impl_->waiting.pop_front();
-      Zb::Ptr<iBackgroundTask> task = impl_->running;
-      hold.unlock();
-      finish(task, false);
-      task = nullptr;
-      hold.lock();
-      impl_->running = nullptr;
-      impl_->idle.notify_all();
+      runFront(hold);
    }
+}
+
+void BackgroundTaskQueueBase::runFront(std::unique_lock<std::mutex>& hold)
+{
+   impl_->running = impl_->waiting.front();
+   impl_->waiting.pop_front();
+   Zb::Ptr<iBackgroundTask> task = impl_->running;
+   hold.unlock();
+   finish(task, false);
+   task = nullptr;
+   hold.lock();
+   impl_->running = nullptr;
+   impl_->idle.notify_all();
 }
 
 void BackgroundTaskQueueBase::finish(const Zb::Ptr<iBackgroundTask>& task, bool dropped)
@@ -246,15 +251,7 @@ unsigned BackgroundTaskQueueBase::runQueuedTasks()
    unsigned ran = 0;
    std::unique_lock<std::mutex> hold(impl_->lock);
    while (!impl_->waiting.empty() && !impl_->running) {
-      impl_->running = impl_->waiting.front();
-      impl_->waiting.pop_front();
-      Zb::Ptr<iBackgroundTask> task = impl_->running;
-      hold.unlock();
-      finish(task, false);
-      task = nullptr;
-      hold.lock();
-      impl_->running = nullptr;
-      impl_->idle.notify_all();
+      runFront(hold);
       ++ran;
    }
    return ran;

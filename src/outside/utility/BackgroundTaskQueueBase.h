@@ -4,6 +4,8 @@
 #include "outside/utility/iBackgroundTask.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
 
+#include <mutex>
+
 // A background task queue: tasks run one at a time, in order, on the queue's own worker
 // thread, which starts with the first queued task. Each queue is known to the
 // BackgroundTaskQueueManager by its kind for as long as it exists; task creation and
@@ -72,6 +74,9 @@ private:
    void workerLoop();
    // Executes task (stopped first when dropped) and announces its completion.
    void finish(const Zb::Ptr<iBackgroundTask>& task, bool dropped);
+   // Runs the front waiting task with the queue's lock released meanwhile; `hold` is held on
+   // entry and on return.
+   void runFront(std::unique_lock<std::mutex>& hold);
 
    struct Impl;
    Impl* impl_;

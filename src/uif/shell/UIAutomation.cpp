@@ -1,11 +1,116 @@
 #include "uif/shell/UIAutomation.h"
 
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "uif/shell/RootWidgetElement.h"
+#include "uif/shell/WidgetElement.h"
+#include "uif/shell/WidgetElementFactory.h"
+
+namespace {
+
+// The shut-down callback; it may outlive the object it stops, so it asks first.
+class ShutdownCallback : public Shutdown::MethodCallback<UIAutomation>
+{
+public:
+   ShutdownCallback(UIAutomation* automation, const IdStamp& stamp)
+      : Shutdown::MethodCallback<UIAutomation>(automation, &UIAutomation::shutdown), check_(stamp)
+   {
+   }
+
+   void execute(const Shutdown::eExitType& type) override
+   {
+      if (check_.exists())
+         Shutdown::MethodCallback<UIAutomation>::execute(type);
+   }
+
+private:
+   EventHandlerExistenceCheck check_;
+};
+
+} // namespace
+
+UIAutomation::UIAutomation() : stamp_(IdStamp::make())
+{
+   EventHandlerExistenceCheck::noteAlive(stamp_);
+}
+
+UIAutomation::~UIAutomation()
+{
+   releaseGuards();
+   EventHandlerExistenceCheck::noteGone(stamp_);
+}
+
 Zb::Ptr<iUIAutomation::iWidget> UIAutomation::getRootWidget() const
 {
-   return Zb::Ptr<iWidget>();
+   {
+      std::lock_guard<std::mutex> hold(guardsLock_);
+      if (guards_.empty())
+         startForwarding();
+   }
+   return WidgetWrapperFactory::instance()->getRootWidget();
 }
 
 void UIAutomation::setEventHandler(iWidgetEventHandler* handler) const
 {
    eventHandler_ = handler;
+}
+
+void UIAutomation::startForwarding() const
+{
+   auto* self = const_cast<UIAutomation*>(this);
+   // Widgets announce themselves on the user-interface thread: the event is forwarded at
+   // once, while the widget is whole (a deleted widget is gone by any later turn). Events
+   // from elsewhere are carried to that thread, and dropped there if this object has gone.
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> method(new MethodCallback<UIAutomation, NotifyMsg, int>(self, &UIAutomation::handleGlobEvents));
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> onUIThread(
+      new UIThreadCallback<NotifyMsg>(method, true, EventHandlerExistenceCheck(stamp_)));
+   guards_.push_back(GlobManager::instance()->addListener(onUIThread, NotifyMsgTypeDictionary::instance().generalType()));
+   Shutdown::addCallback(Zb::Ptr<Shutdown::iCallback>(new ShutdownCallback(self, stamp_)), 0);
+}
+
+int UIAutomation::handleGlobEvents(const NotifyMsg& message)
+{
+   const Zb::Ptr<GlobManager::GlobEvent> event = message.getData<GlobManager::GlobEvent>();
+   iWidgetEventHandler* handler = eventHandler_.load();
+   if (!handler || !event)
+      return 0;
+   Glob* glob = event->glob_;
+   // A widget that went before a carried event arrived cannot be read: drop the event.
+   if (!is_good_glob_ptr(glob) || glob->idStamp() != event->stamp_)
+      return 0;
+   if (!GlobWrapper::isPickableWidget(glob))
+      return 0;
+   switch (event->type_) {
+   case GlobManager::eGlobCreated:
+      handler->widgetCreated(WidgetWrapperFactory::instance()->makeWrapper(glob));
+      break;
+   case GlobManager::eGlobMoved:
+      handler->widgetMoved(glob->idStamp().asString());
+      break;
+   case GlobManager::eGlobDeleted:
+   case GlobManager::eGlobChanged: {
+      const Glob* parent = glob->parent();
+      handler->widgetRemoved(glob->idStamp().asString(), parent ? parent->idStamp().asString()
+                                                                      : LightweightString<char>(RootCanvasWrapper::kID));
+      break;
+   }
+   default:
+      break;
+   }
+   return 0;
+}
+
+void UIAutomation::shutdown(Shutdown::eExitType)
+{
+   releaseGuards();
+   eventHandler_ = nullptr;
+}
+
+void UIAutomation::releaseGuards()
+{
+   std::vector<Zb::Ptr<Zb::Guard>> guards;
+   {
+      std::lock_guard<std::mutex> hold(guardsLock_);
+      guards.swap(guards_);
+   }
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/Glob.h"
+
+// A check box: a label and a ticked flag. A left click inside an active box flips it.
+class TOOLKIT_API Checkbox : public Glob
+{
+public:
+   explicit Checkbox(const GlobCreationInfo& info);
+   Checkbox(const UIString& label, const GlobCreationInfo& info);
+   ~Checkbox() override;
+
+   const UIString& getLabel() const { return label_; }
+   void setLabel(const UIString& label) { label_ = label; }
+   bool getState() const { return ticked_; }
+   void setState(bool ticked);
+
+   int handleEvent(Event& event) override;
+
+private:
+   UIString label_;
+   bool ticked_ = false;
+   bool pressed_ = false;
+};

@@ -1,0 +1,29 @@
+#include "outside/toolkit/DropDownMenuButton.h"
+
+DropDownMenuData::~DropDownMenuData() = default;
+
+bool DropDownMenuData::setSelectedItemPhysical(unsigned short index, bool notify)
+{
+   if (index >= size())
+      return false;
+   if (index != selected_) {
+      selected_ = index;
+      if (notify)
+         ++selections_;
+   }
+   return true;
+}
+
+DropDownMenuButton::DropDownMenuButton(const GlobCreationInfo& info) : Button(info)
+{
+}
+
+DropDownMenuButton::~DropDownMenuButton() = default;
+
+LightweightString<wchar_t> DropDownMenuButton::getSelectedItemNameW() const
+{
+   const unsigned short selected = data_.getSelectedItem();
+   if (selected == MenuData::kNoItem)
+      return LightweightString<wchar_t>();
+   return data_.getItem(selected).getText().getString();
+}

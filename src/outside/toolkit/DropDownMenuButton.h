@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/MenuData.h"
+
+// The entries of a drop-down menu button and which one is selected.
+class TOOLKIT_API DropDownMenuData : public MenuData
+{
+public:
+   ~DropDownMenuData() override;
+
+   // kNoItem when none.
+   unsigned short getSelectedItem() const { return selected_; }
+   // Selects an entry by its index; an index without entry changes nothing. With `notify`
+   // the change counts as made by the user (selectionCount). Returns whether it exists.
+   bool setSelectedItemPhysical(unsigned short index, bool notify);
+   unsigned selectionCount() const { return selections_; }
+
+private:
+   unsigned short selected_ = kNoItem;
+   unsigned selections_ = 0;
+};
+
+// A button that shows the selected entry of its menu and opens the menu when clicked.
+class TOOLKIT_API DropDownMenuButton : public Button
+{
+public:
+   explicit DropDownMenuButton(const GlobCreationInfo& info);
+   ~DropDownMenuButton() override;
+
+   DropDownMenuData& getMenuData() { return data_; }
+   const DropDownMenuData& getMenuData() const { return data_; }
+   // The selected entry's name; empty when none is selected.
+   LightweightString<wchar_t> getSelectedItemNameW() const;
+
+private:
+   DropDownMenuData data_;
+};

@@ -1,0 +1,119 @@
+#include "outside/toolkit/HTMLRenderer.h"
+
+#include <cwctype>
+#include <string>
+
+namespace {
+
+std::wstring lower(std::wstring s)
+{
+   for (auto& c : s)
+      c = static_cast<wchar_t>(std::towlower(c));
+   return s;
+}
+
+bool parseColour(const std::wstring& tag, NormalisedRGB& colour)
+{
+   const auto pos = tag.find(L"color=");
+   if (pos == std::wstring::npos)
+      return false;
+   auto hash = tag.find(L'#', pos);
+   if (hash == std::wstring::npos || hash + 7 > tag.size())
+      return false;
+   try {
+      const unsigned long v = std::stoul(tag.substr(hash + 1, 6), nullptr, 16);
+      colour = NormalisedRGB(float((v >> 16) & 0xFF) / 255.f, float((v >> 8) & 0xFF) / 255.f, float(v & 0xFF) / 255.f, 1.f);
+      return true;
+   } catch (...) {
+      return false;
+   }
+}
+
+} // namespace
+
+bool HTMLRenderer::isHTML(const LightweightString<wchar_t>& text)
+{
+   const wchar_t* p = text.c_str();
+   while (*p && std::iswspace(*p))
+      ++p;
+   return lower(std::wstring(p).substr(0, 5)) == L"<html";
+}
+
+HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& text, const Palette& scheme)
+{
+   Document doc;
+   Paragraph para;
+   Run run;
+   int style = 0;
+   std::vector<NormalisedRGB> colours{scheme.text(0)};
+   std::wstring pending;
+
+   auto flushRun = [&] {
+      if (!pending.empty()) {
+         run.text = pending.c_str();
+         run.colour = colours.back();
+         run.style = style;
+         para.runs.push_back(run);
+         pending.clear();
+      }
+   };
+   auto flushPara = [&] {
+      flushRun();
+      if (!para.runs.empty())
+         doc.push_back(para);
+      para = Paragraph();
+   };
+
+   const std::wstring s(text.c_str());
+   for (size_t i = 0; i < s.size();) {
+      if (s[i] == L'<') {
+         const size_t end = s.find(L'>', i);
+         if (end == std::wstring::npos)
+            break;
+         std::wstring tag = lower(s.substr(i + 1, end - i - 1));
+         i = end + 1;
+         const bool closing = !tag.empty() && tag[0] == L'/';
+         if (closing)
+            tag.erase(0, 1);
+         const std::wstring name = tag.substr(0, tag.find_first_of(L" /"));
+         if (name == L"p" || name == L"br" || name == L"body" || name == L"html") {
+            flushPara();
+         } else if (name == L"b" || name == L"i" || name == L"u") {
+            flushRun();
+            const int bit = name == L"b" ? eBold : name == L"i" ? eItalic : eUnderline;
+            style = closing ? (style & ~bit) : (style | bit);
+         } else if (name == L"font") {
+            flushRun();
+            NormalisedRGB c;
+            if (closing) {
+               if (colours.size() > 1)
+                  colours.pop_back();
+            } else {
+               colours.push_back(parseColour(tag, c) ? c : colours.back());
+            }
+         }
+         continue;
+      }
+      if (s[i] == L'&') {
+         static const std::pair<const wchar_t*, wchar_t> entities[] = {
+            {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&amp;", L'&'}, {L"&quot;", L'"'}, {L"&nbsp;", L' '}};
+         bool done = false;
+         for (const auto& [name, ch] : entities) {
+            const std::wstring n(name);
+            if (s.compare(i, n.size(), n) == 0) {
+               pending.push_back(ch);
+               i += n.size();
+               done = true;
+               break;
+            }
+         }
+         if (done)
+            continue;
+      }
+      if (s[i] != L'\n' && s[i] != L'\r')
+         pending.push_back(s[i]);
+      ++i;
+   }
+   flushPara();
+   return doc;
+}

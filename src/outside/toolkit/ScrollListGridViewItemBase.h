@@ -1,0 +1,24 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Checkbox.h"
+
+// An item of a scrolling grid (a tile with a label): a click ticks or clears it like a
+// check box, a double click opens it.
+class TOOLKIT_API ScrollListGridViewItemBase : public Checkbox
+{
+public:
+   using Checkbox::Checkbox;
+   ~ScrollListGridViewItemBase() override;
+
+   unsigned openCount() const { return opens_; }
+
+   int handleEvent(Event& event) override;
+
+protected:
+   // A double click on an active item; counts it here.
+   virtual void open();
+
+private:
+   unsigned opens_ = 0;
+};

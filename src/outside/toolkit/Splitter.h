@@ -1,0 +1,12 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Glob.h"
+
+// The bar between two panes that the user drags to share space between them.
+class TOOLKIT_API Splitter : public Glob
+{
+public:
+   explicit Splitter(const GlobCreationInfo& info);
+   ~Splitter() override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/Glob.h"
+
+// A line of text that the user cannot change; the text may be HTML (see HTMLRenderer).
+class TOOLKIT_API TextLabel : public Glob
+{
+public:
+   TextLabel(const UIString& text, const GlobCreationInfo& info);
+   ~TextLabel() override;
+
+   const UIString& getText() const { return text_; }
+   void setText(const UIString& text);
+
+private:
+   UIString text_;
+};

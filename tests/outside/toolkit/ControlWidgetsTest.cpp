@@ -1,0 +1,164 @@
+#include "ToolkitFixture.h"
+#include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/HTMLRenderer.h"
+#include "outside/toolkit/ScrollBar.h"
+#include "outside/toolkit/Slider.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextBoxBase.h"
+#include "outside/toolkit/ZbTTF.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using ZbTest::ToolkitFixture;
+
+namespace {
+
+std::wstring str(const LightweightString<wchar_t>& s)
+{
+   return s.c_str();
+}
+
+// A left click (press, release) at a point of the widget, straight to it.
+void click(Glob* glob, int x, int y)
+{
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
+      Event event(type);
+      event.canvas_ = glob->canvas();
+      event.mouse_.local = XY<int>(x, y);
+      event.mouse_.root = XY<int>(glob->getX() + x, glob->getY() + y);
+      Glob::dispatch(event);
+   }
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TEST_F(ToolkitFixture, SliderKeepsItsValueInRange)
+{
+   Slider slider(GlobCreationInfo(100, 20), -10.0, 10.0);
+   EXPECT_EQ(slider.getValue(), -10.0) << "starts at the minimum";
+   const struct
+   {
+      double asked, kept;
+   } cases[] = {{3.5, 3.5}, {11.0, 10.0}, {-1e300, -10.0}, {kNaN, -10.0}};
+   for (const auto& c : cases) {
+      slider.changePosition(-10.0);
+      slider.changePosition(c.asked);
+      EXPECT_EQ(slider.getValue(), c.kept) << "asked " << c.asked;
+   }
+   slider.changePosition(8.0);
+   slider.setRange(5.0, 0.0);
+   EXPECT_EQ(slider.getMinValue(), 0.0);
+   EXPECT_EQ(slider.getMaxValue(), 5.0);
+   EXPECT_EQ(slider.getValue(), 5.0) << "a narrower range pulls the value in";
+}
+
+TEST_F(ToolkitFixture, ScrollBarKeepsItsThumbWithinTheRoomLeftByTheView)
+{
+   ScrollBar bar(GlobCreationInfo(16, 200));
+   bar.setViewSize(0.25);
+   const struct
+   {
+      double asked, kept;
+   } cases[] = {{0.5, 0.5}, {0.9, 0.75}, {-0.1, 0.0}, {kNaN, 0.0}};
+   for (const auto& c : cases) {
+      bar.changeThumbPos(0.0);
+      bar.changeThumbPos(c.asked);
+      EXPECT_DOUBLE_EQ(bar.getThumbPos(), c.kept) << "asked " << c.asked;
+   }
+   bar.changeThumbPos(0.7);
+   bar.setViewSize(1.5);
+   EXPECT_EQ(bar.getViewSize(), 1.0);
+   EXPECT_EQ(bar.getThumbPos(), 0.0) << "a view of the whole leaves the thumb no room";
+}
+
+TEST_F(ToolkitFixture, CheckboxFlipsOnAClickOnlyWhileActive)
+{
+   auto* box = new Checkbox(UIString(L"Loop"), GlobCreationInfo(50, 20));
+   click(box, 5, 5);
+   EXPECT_TRUE(box->getState());
+   click(box, 5, 5);
+   EXPECT_FALSE(box->getState());
+   box->setActive(false);
+   click(box, 5, 5);
+   EXPECT_FALSE(box->getState()) << "an inactive box swallows the click";
+}
+
+TEST_F(ToolkitFixture, TextBoxTakesTypedKeysOnlyWhenEditable)
+{
+   TextBoxBase box(GlobCreationInfo(100, 20));
+   for (unsigned key : {unsigned('a'), unsigned('b'), 8u, unsigned('c'), 0x263Au})
+      EXPECT_EQ(box.handleKeyboardEvent(key), 1) << key;
+   EXPECT_EQ(str(box.getString()), L"ac\u263A") << "backspace removed the b";
+   EXPECT_EQ(box.handleKeyboardEvent(27), 0) << "control keys are not text";
+   EXPECT_EQ(box.handleKeyboardEvent(13), 1);
+   EXPECT_EQ(box.commitCount(), 1u);
+   EXPECT_EQ(str(box.committedString()), L"ac\u263A");
+
+   box.setEditable(false);
+   EXPECT_EQ(box.handleKeyboardEvent('x'), 0);
+   EXPECT_EQ(box.handleKeyboardEvent(13), 0);
+   EXPECT_EQ(str(box.getString()), L"ac\u263A");
+}
+
+TEST_F(ToolkitFixture, TabbedDialogueSelectsPagesByNameAndByItsTabs)
+{
+   auto* dialogue = new TabbedDialogue(GlobCreationInfo(300, 200));
+   EXPECT_TRUE(dialogue->getCurrentTabName().empty());
+   dialogue->addPage(L"General");
+   Tab* audio = dialogue->addPage(L"Audio");
+   EXPECT_EQ(str(dialogue->getCurrentTabName()), L"General") << "the first page is current";
+
+   EXPECT_FALSE(dialogue->selectPage(L"audio", true, true)) << "names match exactly";
+   EXPECT_EQ(str(dialogue->getCurrentTabName()), L"General");
+   EXPECT_EQ(dialogue->selectionCount(), 0u);
+
+   click(audio, 10, 10);
+   EXPECT_EQ(str(dialogue->getCurrentTabName()), L"Audio");
+   EXPECT_EQ(dialogue->selectionCount(), 1u);
+   EXPECT_TRUE(dialogue->selectPage(L"General", false, false));
+   EXPECT_EQ(dialogue->selectionCount(), 1u) << "a change without notify is not counted";
+}
+
+TEST_F(ToolkitFixture, DropDownMenuButtonNamesItsSelectedEntry)
+{
+   DropDownMenuButton button(GlobCreationInfo(100, 20));
+   DropDownMenuData& data = button.getMenuData();
+   data.add(MenuItem(UIString(L"25 fps")));
+   data.add(MenuItem(UIString(L"30 fps")));
+   EXPECT_TRUE(button.getSelectedItemNameW().empty()) << "nothing selected at first";
+   EXPECT_FALSE(data.setSelectedItemPhysical(2, true)) << "no entry at 2";
+   EXPECT_TRUE(data.setSelectedItemPhysical(data.findItem(L"30 fps"), true));
+   EXPECT_EQ(str(button.getSelectedItemNameW()), L"30 fps");
+   EXPECT_EQ(data.selectionCount(), 1u);
+}
+
+TEST(HTMLRenderer, TellsHTMLAndSplitsItIntoStyledRuns)
+{
+   EXPECT_TRUE(HTMLRenderer::isHTML(L"  <HTML><b>x</b></HTML>"));
+   EXPECT_FALSE(HTMLRenderer::isHTML(L"plain <b>text</b>"));
+
+   const auto doc = HTMLRenderer::parse(L"<html><b>Bold</b> then &lt;plain&gt;<p>Second</p></html>",
+                                        UifStd::getColourScheme());
+   ASSERT_EQ(doc.size(), 2u);
+   ASSERT_EQ(doc[0].runs.size(), 2u);
+   EXPECT_EQ(str(doc[0].runs[0].text), L"Bold");
+   EXPECT_EQ(doc[0].runs[0].style, HTMLRenderer::eBold);
+   EXPECT_EQ(str(doc[0].runs[1].text), L" then <plain>");
+   EXPECT_EQ(doc[0].runs[1].style, 0);
+   EXPECT_EQ(str(doc[1].runs[0].text), L"Second");
+
+   EXPECT_TRUE(HTMLRenderer::parse(L"<html></html>", UifStd::getColourScheme()).empty());
+}
+
+TEST(ZbTTF, DescribesGlyphsInWords)
+{
+   EXPECT_EQ(str(ZbTTF::getDescription(ZbTTF::ePlay)), L"Play");
+   EXPECT_EQ(str(ZbTTF::getDescription(0x7A)), L"Glyph 7A");
+}
