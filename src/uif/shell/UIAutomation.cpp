@@ -27,6 +27,31 @@ private:
    EventHandlerExistenceCheck check_;
 };
 
+// Announces a created widget at the next turn of the user-interface thread: the toolkit
+// tells of a widget from its base constructor, before the widget is whole, and only the whole
+// widget has its own kind of element.
+class CreationAnnouncement : public iExecutableAction
+{
+public:
+   CreationAnnouncement(UIAutomation* automation, const IdStamp& automationStamp, Glob* glob, const IdStamp& stamp)
+      : automation_(automation), automationStamp_(automationStamp), glob_(glob), stamp_(stamp)
+   {
+   }
+
+   void execute() override
+   {
+      if (!EventHandlerExistenceCheck(automationStamp_).exists())
+         return;
+      automation_->announceCreation(glob_, stamp_);
+   }
+
+private:
+   UIAutomation* automation_;
+   IdStamp automationStamp_;
+   Glob* glob_;
+   IdStamp stamp_;
+};
+
 } // namespace
 
 UIAutomation::UIAutomation() : stamp_(IdStamp::make())
@@ -82,7 +107,8 @@ int UIAutomation::handleGlobEvents(const NotifyMsg& message)
       return 0;
    switch (event->type_) {
    case GlobManager::eGlobCreated:
-      handler->widgetCreated(WidgetWrapperFactory::instance()->makeWrapper(glob));
+      executeInMainThread(
+         Zb::Ptr<iExecutableAction>(new CreationAnnouncement(this, stamp_, glob, event->stamp_)));
       break;
    case GlobManager::eGlobMoved:
       handler->widgetMoved(glob->idStamp().asString());
@@ -98,6 +124,15 @@ int UIAutomation::handleGlobEvents(const NotifyMsg& message)
       break;
    }
    return 0;
+}
+
+void UIAutomation::announceCreation(Glob* glob, const IdStamp& stamp)
+{
+   iWidgetEventHandler* handler = eventHandler_.load();
+   // A widget that went before its announcement is not announced.
+   if (!handler || !is_good_glob_ptr(glob) || glob->idStamp() != stamp || !GlobWrapper::isPickableWidget(glob))
+      return;
+   handler->widgetCreated(WidgetWrapperFactory::instance()->makeWrapper(glob));
 }
 
 void UIAutomation::shutdown(Shutdown::eExitType)

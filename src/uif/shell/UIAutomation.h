@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+class Glob;
+
 // The program's automation service. Made once by the start-up and held by the widget
 // toolkit through the root window's creation record. The client's first getRootWidget
 // starts forwarding the widget manager's events to the client's handler, on the
@@ -24,6 +26,8 @@ public:
 
    // The widget manager's listener: forwards events of pickable widgets. Always 0.
    int handleGlobEvents(const NotifyMsg& message);
+   // Tells the client of a created widget that is still there and pickable.
+   void announceCreation(Glob* glob, const IdStamp& stamp);
    // Stops the forwarding and forgets the handler.
    void shutdown(Shutdown::eExitType type);
 

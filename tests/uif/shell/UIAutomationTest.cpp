@@ -1,4 +1,5 @@
 #include "UIAutomationTestSupport.h"
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Shutdown.h"
@@ -21,6 +22,7 @@ public:
    void widgetCreated(Zb::Ptr<iUIAutomation::iWidget> widget) override
    {
       calls.push_back("created " + std::string(widget ? widget->getID().c_str() : "null"));
+      lastCreated = widget;
    }
    void widgetRemoved(LightweightString<char> id, LightweightString<char> parentId) override
    {
@@ -29,6 +31,7 @@ public:
    void widgetMoved(LightweightString<char> id) override { calls.push_back("moved " + std::string(id.c_str())); }
 
    std::vector<std::string> calls;
+   Zb::Ptr<iUIAutomation::iWidget> lastCreated;
 };
 
 std::string idOf(const Glob* glob)
@@ -67,6 +70,7 @@ TEST_F(UIAutomationTest, TheRootIsOneElementAndRepeatedRequestsListenOnce)
 
    automation_->setEventHandler(&recorder_);
    Glob* glob = new Glob(10, 10);
+   Glib::runPendingCalls();
    EXPECT_EQ(recorder_.calls, std::vector<std::string>{"created " + idOf(glob)}) << "one listener, one call";
 }
 
@@ -78,6 +82,8 @@ TEST_F(UIAutomationTest, WidgetEventsReachTheHandlerWithTheirIdentities)
    Glob* child = new Glob(10, 10, top);
    const std::string topId = idOf(top);
    const std::string childId = idOf(child);
+   EXPECT_TRUE(recorder_.calls.empty()) << "a creation is told once the widget is whole, at the next turn";
+   Glib::runPendingCalls();
    child->setPos(3, 4);
    delete top;
 
@@ -89,6 +95,23 @@ TEST_F(UIAutomationTest, WidgetEventsReachTheHandlerWithTheirIdentities)
       "removed " + childId + " " + topId,
    };
    EXPECT_EQ(recorder_.calls, expected);
+}
+
+TEST_F(UIAutomationTest, ACreatedWidgetIsAnnouncedAsItsOwnKindUnlessItWentFirst)
+{
+   automation_->getRootWidget();
+   automation_->setEventHandler(&recorder_);
+   GlobCreationInfo info;
+   info.width = 40;
+   info.height = 20;
+   Button* button = new Button(UIString(L"OK"), info);
+   delete new Glob(10, 10); // gone before its announcement
+   recorder_.calls.clear();
+   Glib::runPendingCalls();
+   ASSERT_EQ(recorder_.calls, std::vector<std::string>{"created " + idOf(button)});
+   ASSERT_TRUE(recorder_.lastCreated);
+   EXPECT_EQ(recorder_.lastCreated->getRole(), int(iUIAutomation::eButton)) << "the button's own element";
+   delete button;
 }
 
 TEST_F(UIAutomationTest, EventsAreDroppedWithoutAHandlerOrForWidgetsThatCannotBePicked)
@@ -128,6 +151,7 @@ TEST_F(UIAutomationTest, TheShutDownStopsTheForwardingAndForgetsTheHandler)
 
    automation_->getRootWidget();
    Glob* glob = new Glob(10, 10);
+   Glib::runPendingCalls();
    EXPECT_EQ(recorder_.calls, std::vector<std::string>{"created " + idOf(glob)}) << "a later request listens again";
 }
 
@@ -137,6 +161,7 @@ TEST_F(UIAutomationTest, AnEventCarriedFromAnotherThreadIsDroppedWhenItsWidgetWe
    automation_->setEventHandler(&recorder_);
    Glob* kept = new Glob(10, 10);
    Glob* gone = new Glob(10, 10);
+   Glib::runPendingCalls();
    recorder_.calls.clear();
    std::thread([&] {
       GlobManager::instance()->notify(GlobManager::eGlobMoved, kept);
