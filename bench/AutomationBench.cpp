@@ -4,7 +4,7 @@
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
-#include "uif/shell/UIAutomation.h"
+#include "uif/shell/automation/UIAutomation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // libswscale does for the direct user. Real time is what counts; the CPU time of the whole
 // process (the plug-in works on the toolbox's threads) shows the work apart from waiting,
 // which matters on a loaded machine.
-#include "ZbResourcesBase/FindPluginResource.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "outside/plugins/FrameBufferRep.h"
 #include "outside/plugins/ZbDecoder.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"

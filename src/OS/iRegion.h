@@ -4,7 +4,7 @@
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/iObject.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/StdAllocator.h"
 
 #include <cstdint>
 #include <vector>

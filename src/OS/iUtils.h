@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/UUID.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/StdAllocator.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "OS/iMouseCursor.h"
 #include "OS/iObject.h"
 #include "OS/iStatusWindow.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/StdAllocator.h"
 
 #include <set>
 #include <vector>

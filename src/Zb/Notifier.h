@@ -29,8 +29,8 @@
 
 #include "OS/Ptr.h"
 #include "Zb/Callback.h"
-#include "outside/utility/NotifierBase.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 
 // The listener record of a GenericNotifier<M>.
 template <class M>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/StdAllocator.h"
 
 #include <cstdint>
 #include <vector>

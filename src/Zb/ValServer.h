@@ -2,7 +2,7 @@
 
 #include "Zb/Callback.h"
 #include "Zb/Notifier.h"
-#include "outside/utility/ValServerBase.h"
+#include "Zb/ValServerBase.h"
 
 template <class T> class ValServer;
 

@@ -16,8 +16,8 @@
 #include "outside/editing/LogAttributeMap.h"
 #include "outside/utility/Cookie.h"
 #include "outside/utility/LoggerHandle.h"
-#include "outside/utility/NotifierBase.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/configb.h"
 

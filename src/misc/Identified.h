@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 // Base of shared records that carry an identity. Each new object gets a fresh stamp; a copy
 // keeps the stamp of its original.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/Ptr.h"
-#include "outside/utility/TimedTaskBase.h"
+#include "misc/TimedTaskBase.h"
 
 #include <utility>
 

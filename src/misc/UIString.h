@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 
 #include <cstdint>
 

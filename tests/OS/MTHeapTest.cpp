@@ -1,6 +1,6 @@
 #include "OS/Shared/ZbHeap_LargeObject.h"
 #include "OS/Shared/ZbHeap_MultiThreaded.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "OS/Shared/ZbHeap_StompTracker.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include "support/WaitFor.h"
 

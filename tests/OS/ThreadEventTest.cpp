@@ -1,7 +1,7 @@
 #include "OS/Mac/ThreadEvent.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include "support/WaitFor.h"
 

@@ -1,7 +1,7 @@
 #include "OS/Mac/Mutex.h"
 
 #include "OS/Mac/ThreadManager.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 #include "platform/mach/mach_time.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "OS/Mac/ThreadEvent.h"
 
 #include "OS/Mac/ThreadManager.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "OS/Shared/ZbHeap_LargeObject.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
 #include "OS/iUtils.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
 #include "outside/editing/EditingFiles.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 

@@ -7,7 +7,7 @@
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttributeMap.h"
 #include "outside/utility/Cookie.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"

@@ -9,7 +9,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ExtIDMgr.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/utility/StringConversion.h"
 
 #include <atomic>

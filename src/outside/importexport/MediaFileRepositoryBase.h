@@ -10,9 +10,9 @@
 #include "Zb/Notifier.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/EditModifier.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "OS/iFileManager.h"
 #include "OSPrivate/iHTTPServer.h"
 #include "outside/utility/iMemHolder.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "outside/plugins/CodecInstance.h"
 #include "outside/plugins/CodecSpec.h"
 #include "outside/plugins/FrameBufferRep.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <vector>
 

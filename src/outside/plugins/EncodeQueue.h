@@ -4,7 +4,7 @@
 #include "OS/ZbExport.h"
 #include "outside/plugins/MediaBufferImpl.h"
 #include "outside/plugins/Surface.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <deque>
 

@@ -6,7 +6,7 @@
 #include "outside/plugins/DecodeFormat.h"
 #include "outside/plugins/ShotVideoMetadata.h"
 #include "outside/plugins/Surface.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/iMemHolder.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iThreadEvent.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/iMemHolder.h"
 
 // The buffer one encoded frame is written into: an encoder's output callback (on any

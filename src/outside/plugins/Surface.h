@@ -3,7 +3,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "outside/plugins/ImageDescriptions.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/iMemHolder.h"
 
 #include <cstdint>

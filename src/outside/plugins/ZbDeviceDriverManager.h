@@ -4,7 +4,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iDLL.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/iTaskLog.h"
 
 #include <vector>

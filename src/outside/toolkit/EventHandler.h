@@ -4,7 +4,7 @@
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/FilterStack.h"
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 // A counted receiver of toolkit events that can also sit on an interception stack. Its
 // identity stamp is known to EventHandlerExistenceCheck while it exists. Going away removes

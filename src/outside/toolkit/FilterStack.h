@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/ZbExport.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <algorithm>
 #include <vector>

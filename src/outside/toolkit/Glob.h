@@ -9,7 +9,7 @@
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobCreationInfo.h"
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "outside/toolkit/Glob.h"
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 // A handle on a widget that notices when the widget has gone: its pointer, a copy of the
 // widget's identity stamp taken when the handle was set, and an owning flag. An owning

@@ -5,7 +5,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
 #include "outside/toolkit/Glob.h"
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "OS/ZbExport.h"
 #include "OS/iEventHandler.h"
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 // The toolkit's receiver of the root window's input: each window record becomes a toolkit
 // Event on the queue (mouse, key, window, file drop), the timer becomes the root canvas's

@@ -4,7 +4,7 @@
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "Zb/Callback.h"
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 // A piece of work for the user-interface thread.
 class TOOLKIT_API iExecutableAction : public iObject

@@ -3,8 +3,8 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/Callback.h"
-#include "outside/utility/NotifierBase.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 CriticalSection::CriticalSection()
 {

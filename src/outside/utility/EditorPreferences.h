@@ -3,8 +3,8 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
-#include "outside/utility/CriticalSection.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/CriticalSection.h"
+#include "Zb/NotifyMsg.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "outside/utility/Framework.h"
 
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/FormatText.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/Log.h"

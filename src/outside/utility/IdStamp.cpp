@@ -1,4 +1,4 @@
-#include "outside/utility/IdStamp.h"
+#include "misc/IdStamp.h"
 
 #include <atomic>
 

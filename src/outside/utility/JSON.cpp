@@ -4,7 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/StringConversion.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 #include "outside/utility/iMemHolder.h"
 
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/StdAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "outside/utility/BackgroundTaskBase.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 
 // A background task that runs one member function of an object with a stored message and
 // the task's own log. It does not keep the object alive: the object must outlive the task

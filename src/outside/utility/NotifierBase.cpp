@@ -1,7 +1,7 @@
-#include "outside/utility/NotifierBase.h"
+#include "Zb/NotifierBase.h"
 
 #include "outside/utility/Journal.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 
 // The lock and the listener list of one notifier, counted so that guards keep them alive
 // after the notifier has gone.

@@ -1,4 +1,4 @@
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 
 NotifyMsgRep::NotifyMsgRep(const LightweightString<char>& name, const Zb::Ptr<iObject>& payload)
    : name_(name), payload_(payload)

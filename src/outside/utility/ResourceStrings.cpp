@@ -1,4 +1,4 @@
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "outside/utility/StartEnv.h"
 
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 #include "outside/utility/Framework.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"

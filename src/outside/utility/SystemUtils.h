@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OS/ZbExport.h"
-#include "outside/utility/CriticalSection.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/CriticalSection.h"
+#include "Zb/StdAllocator.h"
 #include "outside/utility/LoggerBase.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "outside/utility/TimedTaskBase.h"
+#include "misc/TimedTaskBase.h"
 
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"

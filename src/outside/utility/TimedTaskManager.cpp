@@ -1,6 +1,6 @@
 #include "outside/utility/TimedTaskManager.h"
 
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
-#include "outside/utility/TimedTaskBase.h"
+#include "misc/TimedTaskBase.h"
 
 // The process's timed tasks by name, so that code in any library times its steps under one
 // shared task:

@@ -1,4 +1,4 @@
-#include "outside/utility/ValServerBase.h"
+#include "Zb/ValServerBase.h"
 
 #include "Zb/ValServer.h"
 

@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
-#include "outside/utility/StdAllocator.h"
+#include "Zb/StdAllocator.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/Callback.h"
-#include "outside/utility/NotifierBase.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 
 // The log of a background task: lines of output and the task's progress, and listeners
 // that hear both as they happen.

@@ -4,7 +4,7 @@
 #include "outside/media/PictureSettings.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/utility/Shutdown.h"
 #include "outside/utility/iTaskLog.h"
 #include "panels/WindowsFileImportHandler.h"

@@ -24,7 +24,7 @@
 #include "uif/shell/PersistableXY.h"
 #include "uif/shell/StartupWallpaper.h"
 #include "uif/shell/Transcode.h"
-#include "uif/shell/UIAutomation.h"
+#include "uif/shell/automation/UIAutomation.h"
 #include "uif/shell/UiRegistration.h"
 
 #include <cstring>

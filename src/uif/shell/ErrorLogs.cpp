@@ -7,7 +7,7 @@
 #include "misc/PathsLite.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/GlobalConfig.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 #include "outside/utility/configb.h"

@@ -19,7 +19,7 @@
 #include "outside/utility/KeybindingManager.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
-#include "project/iUILauncher.h"
+#include "project/lobby/iUILauncher.h"
 #include "uif/shell/AppEventHandler.h"
 #include "uif/shell/UiRegistration.h"
 

@@ -3,8 +3,8 @@
 #include "OS/Ptr.h"
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/StandardPanel.h"
-#include "outside/utility/NotifierBase.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/utility/iTaskLog.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "outside/utility/LoggerHandle.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 
 // The command-line transcode: "-transcode <format> -in <file> -out <file>" imports the input
 // with the editor's importer and renders every edit it makes with the proxy renderer. The

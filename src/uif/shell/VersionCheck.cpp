@@ -6,7 +6,7 @@
 #include "outside/importexport/ImportExportVersion.h"
 #include "outside/media/MediaVersion.h"
 #include "outside/network/NetworkVersion.h"
-#include "outside/panels/PanelsVersion.h"
+#include "outside/editorpanels/PanelsVersion.h"
 #include "outside/plugins/PluginsVersion.h"
 #include "outside/toolkit/ToolkitVersion.h"
 #include "outside/utility/Framework.h"

@@ -18,7 +18,7 @@
 #include "outside/importexport/Importer.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/EditorPreferences.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Melodrift/MelodriftAttributes.h"

@@ -7,7 +7,7 @@
 #include "OS/iOperatingSystem.h"
 #include "ZbResourcesBase/ChoiceParam.h"
 #include "outside/utility/EditorPreferences.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 #include "outside/utility/iValueChangeHandler.h"
 #include "zbd/Melodrift/MelodriftAttributes.h"
 #include "zbd/Melodrift/MelodriftSettings.h"

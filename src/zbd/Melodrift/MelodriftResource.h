@@ -5,7 +5,7 @@
 #include "OSPrivate/HTTPRequest.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
-#include "outside/utility/CriticalSection.h"
+#include "Zb/CriticalSection.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadAtomics.h"
 #include "outside/utility/LogBoth.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 #include "zbd/Melodrift/MelodriftResource.h"
 
 namespace Melodrift {

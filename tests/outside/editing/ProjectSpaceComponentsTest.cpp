@@ -1,4 +1,4 @@
-#include "ZbResourcesBase/FindPluginResource.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/utility/StringConversion.h"

@@ -1,6 +1,6 @@
 #include "TestComponents.h"
 
-#include "ZbResourcesBase/FindPluginResource.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/plugins/ZbPluginManagerIter.h"

@@ -12,7 +12,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UIThreadCallback.h"
-#include "outside/utility/NotifyMsg.h"
+#include "Zb/NotifyMsg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "outside/utility/DLList.h"
+#include "Zb/DLList.h"
 
 #include <gtest/gtest.h>
 

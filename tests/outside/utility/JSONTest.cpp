@@ -1,6 +1,6 @@
 #include "outside/utility/ByteBufferImpl.h"
 #include "outside/utility/JSON.h"
-#include "outside/utility/ZbException.h"
+#include "Zb/ZbException.h"
 
 #include "OS/iFileManager.h"
 #include "OS/iUtils.h"

@@ -2,7 +2,7 @@
 
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
-#include "outside/utility/NotifierBase.h"
+#include "Zb/NotifierBase.h"
 
 #include <gtest/gtest.h>
 

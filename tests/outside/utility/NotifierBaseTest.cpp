@@ -1,6 +1,6 @@
-#include "outside/utility/NotifierBase.h"
-#include "outside/utility/NotifyMsg.h"
-#include "outside/utility/ValServerBase.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
+#include "Zb/ValServerBase.h"
 
 #include <gtest/gtest.h>
 

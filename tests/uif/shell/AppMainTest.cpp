@@ -14,7 +14,7 @@
 #include "uif/shell/AppMain.h"
 #include "uif/shell/MainEventHandler.h"
 #include "uif/shell/PersistableXY.h"
-#include "uif/shell/UIAutomation.h"
+#include "uif/shell/automation/UIAutomation.h"
 
 #include "support/WaitFor.h"
 

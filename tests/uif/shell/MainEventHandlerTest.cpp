@@ -14,8 +14,8 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/KeybindingManager.h"
-#include "outside/utility/ResourceStrings.h"
-#include "project/iUILauncher.h"
+#include "misc/ResourceStrings.h"
+#include "project/lobby/iUILauncher.h"
 #include "uif/shell/AppEventHandler.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/EditorPreferences.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 #include "outside/utility/TaskLog.h"
 #include "support/StatusTask.h"
 #include "support/WaitFor.h"

@@ -3,10 +3,10 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
-#include "ZbResourcesBase/FindPluginResource.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ZbResourcesBase/ChoiceParam.h"
 #include "Zb/Callback.h"
 #include "outside/utility/EditorPreferences.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 
 namespace {
 

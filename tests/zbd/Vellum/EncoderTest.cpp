@@ -1,7 +1,7 @@
 #include "VellumTestSupport.h"
 
 #include "ZbResourcesBase/ChoiceParam.h"
-#include "outside/utility/ResourceStrings.h"
+#include "misc/ResourceStrings.h"
 #include "zbd/Vellum/Encoder.h"
 #include "zbd/Vellum/EncoderInstance.h"
 

@@ -1,4 +1,4 @@
-#include "ZbResourcesBase/FindPluginResource.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "outside/plugins/ZbDecoder.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/plugins/ZbEncoder.h"

@@ -2,7 +2,7 @@
 
 #include "VellumTestSupport.h"
 
-#include "ZbResourcesBase/FindPluginResource.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/utility/StringConversion.h"
 

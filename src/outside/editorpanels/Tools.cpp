@@ -1,0 +1,69 @@
+#include "outside/editorpanels/Tools.h"
+
+#include "outside/utility/Journal.h"
+
+#include <string>
+
+Toolbox::Toolbox(const configb&, int width, int height) : Glob(width, height)
+{
+   Journal::record("Toolbox::Toolbox", {std::to_string(width), std::to_string(height)});
+}
+
+void ExternalAppManagerPanel::registerTypes()
+{
+   Journal::record("ExternalAppManagerPanel::registerTypes");
+}
+
+void ExportPanel::registerTypes()
+{
+   Journal::record("ExportPanel::registerTypes");
+}
+
+void SharkGenerator::registerTypes()
+{
+   Journal::record("SharkGenerator::registerTypes");
+}
+
+void SoundMonitorPanel::registerTypes()
+{
+   Journal::record("SoundMonitorPanel::registerTypes");
+}
+
+void viewblok::registerTypes()
+{
+   Journal::record("viewblok::registerTypes");
+}
+
+Glob* LanguageSetupPanel::create(GlobCreationInfo*)
+{
+   Journal::record("LanguageSetupPanel::create");
+   return nullptr;
+}
+
+Glob* TestOutputsPanel::create(GlobCreationInfo*)
+{
+   Journal::record("TestOutputsPanel::create");
+   return nullptr;
+}
+
+Glob* KeyBindingPanel::create(GlobCreationInfo*)
+{
+   Journal::record("KeyBindingPanel::create");
+   return nullptr;
+}
+
+Glob* VoiceOverPanel::create(GlobCreationInfo*)
+{
+   Journal::record("VoiceOverPanel::create");
+   return nullptr;
+}
+
+void FixedAudioMixer::registerTypes()
+{
+   Journal::record("FixedAudioMixer::registerTypes");
+}
+
+void registerEffectsPanels()
+{
+   Journal::record("registerEffectsPanels");
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Glob.h"
+
+// The editor's tool, audio, effects and set-up panels, stood in for: each call the
+// program makes is recorded in the journal; creators make no widget. Widgets built from a
+// creation record record their construction.
+
+class EDITORPANELS_API Toolbox : public Glob
+{
+public:
+   Toolbox(const configb& settings, int width, int height);
+};
+
+class EDITORPANELS_API ExternalAppManagerPanel
+{
+public:
+   static void registerTypes();
+};
+
+class EDITORPANELS_API ExportPanel
+{
+public:
+   static void registerTypes();
+};
+
+class EDITORPANELS_API SharkGenerator
+{
+public:
+   static void registerTypes();
+};
+
+class EDITORPANELS_API SoundMonitorPanel
+{
+public:
+   static void registerTypes();
+};
+
+class EDITORPANELS_API viewblok
+{
+public:
+   static void registerTypes();
+};
+
+class EDITORPANELS_API LanguageSetupPanel
+{
+public:
+   static Glob* create(GlobCreationInfo* info);
+};
+
+class EDITORPANELS_API TestOutputsPanel
+{
+public:
+   static Glob* create(GlobCreationInfo* info);
+};
+
+class EDITORPANELS_API KeyBindingPanel
+{
+public:
+   static Glob* create(GlobCreationInfo* info);
+};
+
+class EDITORPANELS_API VoiceOverPanel
+{
+public:
+   static Glob* create(GlobCreationInfo* info);
+};
+
+class EDITORPANELS_API FixedAudioMixer
+{
+public:
+   static void registerTypes();
+};
+
+EDITORPANELS_API void registerEffectsPanels();

@@ -1,0 +1,53 @@
+#include "outside/editorpanels/Viewers.h"
+
+#include "outside/utility/Journal.h"
+
+Glob* Viewer::create(GlobCreationInfo*)
+{
+   Journal::record("Viewer::create");
+   return nullptr;
+}
+
+Glob* PlayoutViewer::create(GlobCreationInfo*)
+{
+   Journal::record("PlayoutViewer::create");
+   return nullptr;
+}
+
+Glob* TileView::create(GlobCreationInfo*)
+{
+   Journal::record("TileView::create");
+   return nullptr;
+}
+
+Glob* VideoToolsPanel::create(GlobCreationInfo*)
+{
+   Journal::record("VideoToolsPanel::create");
+   return nullptr;
+}
+
+Glob* VideoAnalysesPanel::create(GlobCreationInfo*)
+{
+   Journal::record("VideoAnalysesPanel::create");
+   return nullptr;
+}
+
+void VtrMonitorUI::registerTypes()
+{
+   Journal::record("VtrMonitorUI::registerTypes");
+}
+
+vtrblock::vtrblock(const GlobCreationInfo& info) : Glob(info)
+{
+   Journal::record("vtrblock::vtrblock");
+}
+
+qcardgen::qcardgen(const GlobCreationInfo& info) : Glob(info)
+{
+   Journal::record("qcardgen::qcardgen");
+}
+
+void vtr_register_commands()
+{
+   Journal::record("vtr_register_commands");
+}

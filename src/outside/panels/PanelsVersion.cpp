@@ -1,6 +1,0 @@
-#include "outside/panels/PanelsVersion.h"
-
-const char* panelsDllVersionStr()
-{
-   return ZB_BUILD_VERSION;
-}

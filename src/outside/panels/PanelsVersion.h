@@ -1,6 +1,0 @@
-#pragma once
-
-#include "OS/ZbExport.h"
-
-// The build's version string, as every library of the editor reports it.
-extern "C" PANELS_API const char* panelsDllVersionStr();

@@ -1,9 +1,0 @@
-#include "panels/EditingCommands.h"
-
-#include "outside/utility/Journal.h"
-
-void registerEditingCommands()
-{
-   // The command table itself arrives with the editing actions behind it.
-   Journal::record("registerEditingCommands");
-}

@@ -1,9 +1,0 @@
-#include "project/ProjectCard.h"
-
-#include "outside/utility/Journal.h"
-
-bool ProjectCard::registerTypes()
-{
-   Journal::record("ProjectCard::registerTypes");
-   return true;
-}

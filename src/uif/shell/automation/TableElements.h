@@ -1,0 +1,87 @@
+#pragma once
+
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "uif/shell/automation/WidgetElement.h"
+
+// The element of a table widget: its children are its visible rows.
+class TableWidgetWrapper : public GlobWrapper
+{
+public:
+   explicit TableWidgetWrapper(TableWidget* table);
+   ~TableWidgetWrapper() override = default;
+
+   // One row element per visible row; empty when the table has gone or has no rows.
+   std::vector<Zb::Ptr<iWidget>> getChildren() const override;
+
+   // The first and last visible row of a table, the last kept below the adaptor's row
+   // count. last < first when no row is shown. User-interface thread.
+   static void visibleRows(const TableWidget* table, int& first, int& last);
+   // The adaptor's row count, 0 without adaptor.
+   static int rowCount(const TableWidget* table);
+};
+
+// A row of a table: no widget of its own. It keeps its row number while rows come and go.
+class VirtualTableRow : public WidgetWrapperBase
+{
+public:
+   VirtualTableRow(const TableWidget* table, unsigned int row);
+   ~VirtualTableRow() override = default;
+
+   Zb::Ptr<iWidget> getNext() const override;
+   Zb::Ptr<iWidget> getPrev() const override;
+   Zb::Ptr<iWidget> getParent() const override;
+   Zb::Rectangle<int> getBounds() const override;
+   unsigned int getState() const override;
+   // One cell per column that is not hidden, in column order.
+   std::vector<Zb::Ptr<iWidget>> getChildren() const override;
+
+private:
+   GlobHandle<TableWidget> table_;
+   unsigned int row_;
+};
+
+// A cell of a table: its value is the adaptor's text for it; a new value is checked against
+// the cell's field type and stored through the adaptor on the user-interface thread.
+class VirtualTableCell : public WidgetWrapperBase, public iUIAutomation::iValue
+{
+public:
+   // Stores a checked value through the table's adaptor; a table that went before it runs
+   // is left alone.
+   class SetValueCommand : public iExecutableAction
+   {
+   public:
+      SetValueCommand(const GlobHandle<TableWidget>& table, const XY<int>& cell, const LightweightString<wchar_t>& value)
+         : table_(table), cell_(cell), value_(value)
+      {
+      }
+      void execute() override;
+
+   private:
+      GlobHandle<TableWidget> table_;
+      XY<int> cell_;
+      LightweightString<wchar_t> value_;
+   };
+
+   VirtualTableCell(const TableWidget* table, const XY<int>& cell);
+   ~VirtualTableCell() override = default;
+
+   Zb::Ptr<iWidget> getNext() const override;
+   Zb::Ptr<iWidget> getPrev() const override;
+   Zb::Ptr<iWidget> getParent() const override;
+   Zb::Rectangle<int> getBounds() const override;
+   unsigned int getState() const override;
+   std::vector<Zb::Ptr<iWidget>> getChildren() const override;
+
+   LightweightString<wchar_t> getValue() const override;
+   // True only when the value suits the cell and was queued for storing.
+   bool setValue(const LightweightString<wchar_t>& value) override;
+
+   // Whether a value suits a cell of that field type with those choices.
+   static bool isAcceptable(char fieldType, const LightweightString<wchar_t>& value, const std::vector<MenuItem>& choices);
+
+private:
+   GlobHandle<TableWidget> table_;
+   XY<int> cell_;
+};

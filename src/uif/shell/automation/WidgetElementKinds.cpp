@@ -1,0 +1,531 @@
+#include "uif/shell/automation/WidgetElementKinds.h"
+
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/Drawable.h"
+#include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/HTMLRenderer.h"
+#include "outside/toolkit/ImageView.h"
+#include "outside/toolkit/ScrollBar.h"
+#include "outside/toolkit/ScrollListGridViewItemBase.h"
+#include "outside/toolkit/Slider.h"
+#include "outside/toolkit/Splitter.h"
+#include "outside/toolkit/Surround.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextBoxBase.h"
+#include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/TipWindowBase.h"
+#include "outside/toolkit/TitleGlob.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/WidgetGroup.h"
+#include "outside/toolkit/ZbTTF.h"
+#include "outside/toolkit/ZbToolTip.h"
+#include "uif/shell/automation/WidgetElementFactory.h"
+
+#include <algorithm>
+
+namespace {
+
+using Factory = WidgetWrapperFactory;
+
+const WidgetKindRegistration kinds[] = {
+   {1, Factory::kindOf<ColumnButton, ColumnButtonWrapper>()},
+   {2, Factory::kindOf<DropDownMenuButton, DropDownMenuButtonWrapper>()},
+   {3, Factory::kindOf<ScrollListGridViewItemBase, ScrollListGridViewItemWrapper>()},
+   {4, Factory::kindOf<Button, ButtonWrapper>()},
+   {5, Factory::kindOf<Checkbox, CheckboxWrapper>()},
+   {6, Factory::kindOf<TextLabel, TextLabelWrapper>()},
+   {7, Factory::kindOf<Slider, SliderWrapper>()},
+   {8, Factory::kindOf<ImageView, ImageViewWrapper>()},
+   {9, Factory::kindOf<Tab, TabWrapper>()},
+   {11, Factory::kindOf<TextBoxBase, TextBoxWrapper>()},
+   {12, Factory::kindOf<ScrollBar, ScrollBarWrapper>()},
+   {14, Factory::kindOf<TabbedDialogue, TabbedDialogueWrapper>()},
+   {15, Factory::kindOf<Splitter, SplitterWrapper>()},
+   {17, Factory::kindOf<WidgetGroup, WidgetGroupWrapper>()},
+   {18, Factory::kindOf<WidgetHost, WidgetHostWrapper>()},
+   {19, Factory::kindOf<TitleGlob, TitleGlobWrapper>()},
+};
+
+// Tip windows and surrounds are decoration, not part of the tree.
+const WidgetExclusionRegistration exclusions[] = {
+   WidgetExclusionRegistration(Factory::exclusionOf<TipWindowBase>()),
+   WidgetExclusionRegistration(Factory::exclusionOf<ZbToolTip>()),
+   WidgetExclusionRegistration(Factory::exclusionOf<Surround>()),
+};
+
+template <class W> W* typed(const WidgetHandle& handle)
+{
+   return handle.getTyped<W>();
+}
+
+// Clicks the widget at its centre, on the user-interface thread, when it is still there.
+void clickCentre(const WidgetHandle& handle, bool doubleClick = false)
+{
+   WidgetWrapperBase::runOnUIThread([&] {
+      if (Glob* glob = handle.get()) {
+         const XY<int> centre(WidgetWrapperBase::kCentre, WidgetWrapperBase::kCentre);
+         if (doubleClick)
+            WidgetWrapperBase::sendDoubleClickEvent(glob, centre);
+         else
+            WidgetWrapperBase::sendClickEvent(glob, centre);
+      }
+   });
+}
+
+void queue(iExecutableAction* action)
+{
+   executeInMainThread(Zb::Ptr<iExecutableAction>(action));
+}
+
+} // namespace
+
+// Button ------------------------------------------------------------------------------------
+
+ButtonWrapper::ButtonWrapper(Button* button) : GlobWrapper(button)
+{
+   role_ = iUIAutomation::eButton;
+   if (!button)
+      return;
+   const LightweightString<wchar_t> label = button->getLabel().getString();
+   if (label.empty())
+      name_ = getHint();
+   else if (button->getFontDescription().name_ == getZbUtilityFontName())
+      name_ = ZbTTF::getDescription(static_cast<unsigned>(label[0]));
+   else
+      name_ = label;
+   if (button->idstring() == "DropDownButton")
+      role_ = iUIAutomation::eDropDownButton;
+}
+
+unsigned int ButtonWrapper::getState() const
+{
+   unsigned int state = GlobWrapper::getState();
+   runOnUIThread([&] {
+      if (Button* button = typed<Button>(widget_); button && button->getState() == 1)
+         state |= iUIAutomation::ePressed;
+   });
+   return state | iUIAutomation::eInteractive;
+}
+
+void ButtonWrapper::invoke()
+{
+   clickCentre(widget_);
+}
+
+ColumnButtonWrapper::ColumnButtonWrapper(ColumnButton* button) : ButtonWrapper(button)
+{
+   role_ = iUIAutomation::eColumnButton;
+}
+
+// Check box ---------------------------------------------------------------------------------
+
+CheckboxWrapper::CheckboxWrapper(Checkbox* checkbox) : GlobWrapper(checkbox)
+{
+   role_ = iUIAutomation::eCheckbox;
+   if (checkbox && !checkbox->getLabel().getString().empty())
+      name_ = checkbox->getLabel().getString();
+}
+
+unsigned int CheckboxWrapper::getState() const
+{
+   unsigned int state = GlobWrapper::getState();
+   if (isEnabled())
+      state |= iUIAutomation::eChecked;
+   return state | iUIAutomation::eInteractive;
+}
+
+bool CheckboxWrapper::isEnabled() const
+{
+   bool ticked = false;
+   runOnUIThread([&] {
+      if (Checkbox* box = typed<Checkbox>(widget_))
+         ticked = box->getState();
+   });
+   return ticked;
+}
+
+void CheckboxWrapper::setEnabled(bool enabled)
+{
+   runOnUIThread([&] {
+      if (Checkbox* box = typed<Checkbox>(widget_))
+         box->setState(enabled);
+   });
+}
+
+ScrollListGridViewItemWrapper::ScrollListGridViewItemWrapper(ScrollListGridViewItemBase* item) : CheckboxWrapper(item)
+{
+}
+
+void ScrollListGridViewItemWrapper::invoke()
+{
+   clickCentre(widget_, true);
+}
+
+// Text label --------------------------------------------------------------------------------
+
+TextLabelWrapper::TextLabelWrapper(TextLabel* label) : GlobWrapper(label)
+{
+   role_ = iUIAutomation::eText;
+   if (!label)
+      return;
+   name_ = label->getText().getString();
+   if (HTMLRenderer::isHTML(name_)) {
+      const HTMLRenderer::Document doc = HTMLRenderer::parse(name_, UifStd::instance()->getColourScheme());
+      if (!doc.empty() && !doc.front().runs.empty())
+         name_ = doc.front().runs.front().text;
+   }
+}
+
+// Text box ----------------------------------------------------------------------------------
+
+TextBoxWrapper::SetValueCommand::SetValueCommand(TextBoxBase* box, const LightweightString<wchar_t>& text)
+   : box_(box), text_(text)
+{
+}
+
+void TextBoxWrapper::SetValueCommand::execute()
+{
+   TextBoxBase* box = typed<TextBoxBase>(box_);
+   if (!box)
+      return;
+   Drawable::disableRedraws();
+   // Redraws come back on whatever a typed key does.
+   struct Enable
+   {
+      ~Enable() { Drawable::enableRedraws(); }
+   } enable;
+   box->setString(UIString());
+   for (wchar_t ch : text_) {
+      box->handleKeyboardEvent(static_cast<unsigned>(ch));
+      // A key may close the box (its owner reacts to typing).
+      if (!box_.valid())
+         return;
+   }
+   box->handleKeyboardEvent(13);
+}
+
+TextBoxWrapper::TextBoxWrapper(TextBoxBase* box) : GlobWrapper(box)
+{
+   role_ = iUIAutomation::eText;
+   if (!box)
+      return;
+   if (box->isEditable())
+      role_ = iUIAutomation::eEditableText;
+   else
+      name_ = box->getString();
+}
+
+unsigned int TextBoxWrapper::getState() const
+{
+   unsigned int state = GlobWrapper::getState();
+   runOnUIThread([&] {
+      TextBoxBase* box = typed<TextBoxBase>(widget_);
+      if (!box || !box->isEditable())
+         return;
+      state |= iUIAutomation::eInteractive;
+      if (get_kbd_focus() == box)
+         state |= iUIAutomation::eFocused;
+   });
+   return state;
+}
+
+LightweightString<wchar_t> TextBoxWrapper::getValue() const
+{
+   LightweightString<wchar_t> value;
+   runOnUIThread([&] {
+      if (TextBoxBase* box = typed<TextBoxBase>(widget_))
+         value = box->getString();
+   });
+   return value;
+}
+
+bool TextBoxWrapper::setValue(const LightweightString<wchar_t>& value)
+{
+   bool queued = false;
+   runOnUIThread([&] {
+      TextBoxBase* box = typed<TextBoxBase>(widget_);
+      if (!box || !box->isEditable())
+         return;
+      queue(new SetValueCommand(box, value));
+      queued = true;
+   });
+   return queued;
+}
+
+// Drop-down menu button ---------------------------------------------------------------------
+
+DropDownMenuButtonWrapper::SetValueCommand::SetValueCommand(DropDownMenuButton* button,
+                                                            const LightweightString<wchar_t>& name)
+   : button_(button), name_(name)
+{
+}
+
+void DropDownMenuButtonWrapper::SetValueCommand::execute()
+{
+   DropDownMenuButton* button = typed<DropDownMenuButton>(button_);
+   if (!button)
+      return;
+   DropDownMenuData& data = button->getMenuData();
+   const unsigned short index = data.findItem(name_);
+   if (index < 0x8000)
+      data.setSelectedItemPhysical(index, true);
+}
+
+DropDownMenuButtonWrapper::DropDownMenuButtonWrapper(DropDownMenuButton* button) : GlobWrapper(button)
+{
+   role_ = iUIAutomation::eDropDownMenuButton;
+}
+
+LightweightString<wchar_t> DropDownMenuButtonWrapper::getValue() const
+{
+   LightweightString<wchar_t> value;
+   runOnUIThread([&] {
+      if (DropDownMenuButton* button = typed<DropDownMenuButton>(widget_))
+         value = button->getSelectedItemNameW();
+   });
+   return value;
+}
+
+bool DropDownMenuButtonWrapper::setValue(const LightweightString<wchar_t>& value)
+{
+   bool queued = false;
+   runOnUIThread([&] {
+      DropDownMenuButton* button = typed<DropDownMenuButton>(widget_);
+      if (!button || button->getMenuData().findItem(value) >= 0x8000)
+         return;
+      queue(new SetValueCommand(button, value));
+      queued = true;
+   });
+   return queued;
+}
+
+// Slider ------------------------------------------------------------------------------------
+
+SliderWrapper::SetValueCommand::SetValueCommand(Slider* slider, double value) : slider_(slider), value_(value)
+{
+}
+
+void SliderWrapper::SetValueCommand::execute()
+{
+   if (Slider* slider = typed<Slider>(slider_))
+      slider->changePosition(value_);
+}
+
+SliderWrapper::SliderWrapper(Slider* slider) : GlobWrapper(slider)
+{
+   role_ = iUIAutomation::eSlider;
+}
+
+double SliderWrapper::getValue() const
+{
+   double value = 0.0;
+   runOnUIThread([&] {
+      if (Slider* slider = typed<Slider>(widget_))
+         value = slider->getValue();
+   });
+   return value;
+}
+
+double SliderWrapper::getMinValue() const
+{
+   double value = 0.0;
+   runOnUIThread([&] {
+      if (Slider* slider = typed<Slider>(widget_))
+         value = slider->getMinValue();
+   });
+   return value;
+}
+
+double SliderWrapper::getMaxValue() const
+{
+   double value = 1.0;
+   runOnUIThread([&] {
+      if (Slider* slider = typed<Slider>(widget_))
+         value = slider->getMaxValue();
+   });
+   return value;
+}
+
+void SliderWrapper::setValue(double value)
+{
+   runOnUIThread([&] {
+      if (Slider* slider = typed<Slider>(widget_))
+         queue(new SetValueCommand(slider, value));
+   });
+}
+
+// Scroll bar --------------------------------------------------------------------------------
+
+ScrollBarWrapper::SetPosCommand::SetPosCommand(ScrollBar* bar, double position) : bar_(bar), position_(position)
+{
+}
+
+void ScrollBarWrapper::SetPosCommand::execute()
+{
+   if (ScrollBar* bar = typed<ScrollBar>(bar_))
+      bar->changeThumbPos(position_);
+}
+
+ScrollBarWrapper::ScrollBarWrapper(ScrollBar* bar) : GlobWrapper(bar)
+{
+   role_ = iUIAutomation::eScrollBar;
+}
+
+int ScrollBarWrapper::getOrientation() const
+{
+   int orientation = 1;
+   runOnUIThread([&] {
+      if (ScrollBar* bar = typed<ScrollBar>(widget_))
+         orientation = bar->getOrientationValue() != 0 ? 1 : 0;
+   });
+   return orientation;
+}
+
+double ScrollBarWrapper::getViewPosition() const
+{
+   double position = 0.0;
+   runOnUIThread([&] {
+      if (ScrollBar* bar = typed<ScrollBar>(widget_)) {
+         const double s = bar->getViewSize();
+         position = s == 1.0 ? 0.0 : bar->getThumbPos() / (1.0 - s);
+      }
+   });
+   return position;
+}
+
+double ScrollBarWrapper::getViewSize() const
+{
+   double size = 1.0;
+   runOnUIThread([&] {
+      if (ScrollBar* bar = typed<ScrollBar>(widget_))
+         size = bar->getViewSize();
+   });
+   return size;
+}
+
+void ScrollBarWrapper::setViewPosition(double position)
+{
+   runOnUIThread([&] {
+      if (ScrollBar* bar = typed<ScrollBar>(widget_))
+         queue(new SetPosCommand(bar, (1.0 - bar->getViewSize()) * position));
+   });
+}
+
+void ScrollBarWrapper::setViewPosition(ePosChange change)
+{
+   if (change != ePageBack && change != ePageForward)
+      return;
+   runOnUIThread([&] {
+      ScrollBar* bar = typed<ScrollBar>(widget_);
+      if (!bar)
+         return;
+      const double p = bar->getThumbPos();
+      const double s = bar->getViewSize();
+      const double to = change == ePageForward ? std::min(1.0 - s, p + s) : std::max(0.0, p - s);
+      queue(new SetPosCommand(bar, to));
+   });
+}
+
+// Image view, tab, tabbed dialogue ------------------------------------------------------------
+
+ImageViewWrapper::ImageViewWrapper(ImageView* view) : GlobWrapper(view)
+{
+   role_ = iUIAutomation::eImageView;
+}
+
+TabWrapper::TabWrapper(Tab* tab) : GlobWrapper(tab)
+{
+   role_ = iUIAutomation::eTab;
+   if (tab)
+      name_ = tab->getLabel().getString();
+}
+
+void TabWrapper::invoke()
+{
+   clickCentre(widget_);
+}
+
+TabbedDialogueWrapper::SetValueCommand::SetValueCommand(TabbedDialogue* dialogue,
+                                                        const LightweightString<wchar_t>& name)
+   : dialogue_(dialogue), name_(name)
+{
+}
+
+void TabbedDialogueWrapper::SetValueCommand::execute()
+{
+   if (TabbedDialogue* dialogue = typed<TabbedDialogue>(dialogue_))
+      dialogue->selectPage(name_, true, true);
+}
+
+TabbedDialogueWrapper::TabbedDialogueWrapper(TabbedDialogue* dialogue) : GlobWrapper(dialogue)
+{
+   role_ = iUIAutomation::eTabbedDialogue;
+}
+
+LightweightString<wchar_t> TabbedDialogueWrapper::getValue() const
+{
+   LightweightString<wchar_t> value;
+   runOnUIThread([&] {
+      if (TabbedDialogue* dialogue = typed<TabbedDialogue>(widget_))
+         value = dialogue->getCurrentTabName();
+   });
+   return value;
+}
+
+bool TabbedDialogueWrapper::setValue(const LightweightString<wchar_t>& value)
+{
+   bool queued = false;
+   runOnUIThread([&] {
+      TabbedDialogue* dialogue = typed<TabbedDialogue>(widget_);
+      if (!dialogue)
+         return;
+      const auto names = dialogue->getPageNames();
+      if (std::find(names.begin(), names.end(), value) == names.end())
+         return;
+      queue(new SetValueCommand(dialogue, value));
+      queued = true;
+   });
+   return queued;
+}
+
+// Splitter, groups, hosts, titles -----------------------------------------------------------
+
+SplitterWrapper::SplitterWrapper(Splitter* splitter) : GlobWrapper(splitter)
+{
+   role_ = iUIAutomation::eSplitter;
+}
+
+unsigned int SplitterWrapper::getState() const
+{
+   unsigned int state = GlobWrapper::getState();
+   // The generic state already carries eInactive for an inactive widget; a gone splitter
+   // answers its last state as it was.
+   bool inactive = false;
+   runOnUIThread([&] {
+      if (Splitter* splitter = typed<Splitter>(widget_))
+         inactive = !splitter->isActive();
+   });
+   if (inactive)
+      state &= ~static_cast<unsigned int>(iUIAutomation::ePickable);
+   return state;
+}
+
+WidgetGroupWrapper::WidgetGroupWrapper(WidgetGroup* group) : GlobWrapper(group)
+{
+   role_ = iUIAutomation::eWidgetGroup;
+   if (group && !group->getTitle().empty())
+      name_ = group->getTitle();
+}
+
+WidgetHostWrapper::WidgetHostWrapper(WidgetHost* host) : GlobWrapper(host)
+{
+   role_ = iUIAutomation::eWidgetGroup;
+}
+
+TitleGlobWrapper::TitleGlobWrapper(TitleGlob* title) : GlobWrapper(title)
+{
+   role_ = iUIAutomation::eGeneric;
+   if (title)
+      name_ = title->getTitle();
+}

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "uif/shell/automation/WidgetElement.h"
+
+class Button;
+class Checkbox;
+class ColumnButton;
+class DropDownMenuButton;
+class ImageView;
+class ScrollBar;
+class ScrollListGridViewItemBase;
+class Slider;
+class Splitter;
+class Tab;
+class TabbedDialogue;
+class TextBoxBase;
+class TextLabel;
+class TitleGlob;
+class WidgetGroup;
+class WidgetHost;
+
+// Elements of the toolkit's widget classes. Each starts from the generic widget element and
+// changes its role, its name and, for some, its state; most offer one behaviour. Reads and
+// changes of widgets happen on the user-interface thread; value and scroll changes are
+// queued there as commands that hold a widget handle, so a widget that went before the
+// command runs is left alone.
+
+class ButtonWrapper : public GlobWrapper, public iUIAutomation::iInvoke
+{
+public:
+   explicit ButtonWrapper(Button* button);
+   // Generic, plus ePressed while the button's state value is 1, plus eInteractive always.
+   unsigned int getState() const override;
+   // A left click at the centre.
+   void invoke() override;
+};
+
+class ColumnButtonWrapper : public ButtonWrapper
+{
+public:
+   explicit ColumnButtonWrapper(ColumnButton* button);
+};
+
+class CheckboxWrapper : public GlobWrapper, public iUIAutomation::iToggle
+{
+public:
+   explicit CheckboxWrapper(Checkbox* checkbox);
+   // Generic, plus eChecked while ticked, plus eInteractive always.
+   unsigned int getState() const override;
+   bool isEnabled() const override;
+   // Ticks or clears the box at once (on the user-interface thread).
+   void setEnabled(bool enabled) override;
+};
+
+// A tile of a scrolling grid: toggled like a check box, opened by a double click.
+class ScrollListGridViewItemWrapper : public CheckboxWrapper, public iUIAutomation::iInvoke
+{
+public:
+   explicit ScrollListGridViewItemWrapper(ScrollListGridViewItemBase* item);
+   // A double click at the centre.
+   void invoke() override;
+};
+
+class TextLabelWrapper : public GlobWrapper
+{
+public:
+   // Named by the label's text; an HTML text by its first styled run.
+   explicit TextLabelWrapper(TextLabel* label);
+};
+
+class TextBoxWrapper : public GlobWrapper, public iUIAutomation::iValue
+{
+public:
+   // Clears the box and types the text into it, then Return.
+   class SetValueCommand : public iExecutableAction
+   {
+   public:
+      SetValueCommand(TextBoxBase* box, const LightweightString<wchar_t>& text);
+      void execute() override;
+
+   private:
+      WidgetHandle box_;
+      LightweightString<wchar_t> text_;
+   };
+
+   explicit TextBoxWrapper(TextBoxBase* box);
+   // Generic; an editable box adds eInteractive, and eFocused while it holds the focus.
+   unsigned int getState() const override;
+   LightweightString<wchar_t> getValue() const override;
+   // Queues the typing; false, with nothing queued, when the box has gone or cannot be
+   // edited.
+   bool setValue(const LightweightString<wchar_t>& value) override;
+};
+
+class DropDownMenuButtonWrapper : public GlobWrapper, public iUIAutomation::iValue
+{
+public:
+   // Selects the entry of that name; a name no entry has changes nothing.
+   class SetValueCommand : public iExecutableAction
+   {
+   public:
+      SetValueCommand(DropDownMenuButton* button, const LightweightString<wchar_t>& name);
+      void execute() override;
+
+   private:
+      WidgetHandle button_;
+      LightweightString<wchar_t> name_;
+   };
+
+   explicit DropDownMenuButtonWrapper(DropDownMenuButton* button);
+   // The selected entry's name.
+   LightweightString<wchar_t> getValue() const override;
+   // Queues the selection; false, with nothing queued, when the button has gone or no entry
+   // has that name.
+   bool setValue(const LightweightString<wchar_t>& value) override;
+};
+
+class SliderWrapper : public GlobWrapper, public iUIAutomation::iRangeValue
+{
+public:
+   // Moves the slider; the slider keeps its value in range.
+   class SetValueCommand : public iExecutableAction
+   {
+   public:
+      SetValueCommand(Slider* slider, double value);
+      void execute() override;
+
+   private:
+      WidgetHandle slider_;
+      double value_;
+   };
+
+   explicit SliderWrapper(Slider* slider);
+   // 0, 0 and 1 once the slider has gone.
+   double getValue() const override;
+   double getMinValue() const override;
+   double getMaxValue() const override;
+   void setValue(double value) override;
+};
+
+class ScrollBarWrapper : public GlobWrapper, public iUIAutomation::iScroll
+{
+public:
+   // Moves the thumb; the scroll bar keeps it in range.
+   class SetPosCommand : public iExecutableAction
+   {
+   public:
+      SetPosCommand(ScrollBar* bar, double position);
+      void execute() override;
+
+   private:
+      WidgetHandle bar_;
+      double position_;
+   };
+
+   explicit ScrollBarWrapper(ScrollBar* bar);
+   // 1, 0 and 1 once the scroll bar has gone.
+   int getOrientation() const override;
+   // The thumb position over the room it has, p / (1 - s); 0 when the view is the whole.
+   double getViewPosition() const override;
+   double getViewSize() const override;
+   void setViewPosition(double position) override;
+   // One view back or forward, within the ends; other values do nothing.
+   void setViewPosition(ePosChange change) override;
+};
+
+class ImageViewWrapper : public GlobWrapper
+{
+public:
+   explicit ImageViewWrapper(ImageView* view);
+};
+
+class TabWrapper : public GlobWrapper, public iUIAutomation::iInvoke
+{
+public:
+   // Named by the tab's label.
+   explicit TabWrapper(Tab* tab);
+   // A left click at the centre.
+   void invoke() override;
+};
+
+class TabbedDialogueWrapper : public GlobWrapper, public iUIAutomation::iValue
+{
+public:
+   // Makes the page of that name current.
+   class SetValueCommand : public iExecutableAction
+   {
+   public:
+      SetValueCommand(TabbedDialogue* dialogue, const LightweightString<wchar_t>& name);
+      void execute() override;
+
+   private:
+      WidgetHandle dialogue_;
+      LightweightString<wchar_t> name_;
+   };
+
+   explicit TabbedDialogueWrapper(TabbedDialogue* dialogue);
+   // The current page's name.
+   LightweightString<wchar_t> getValue() const override;
+   // Queues the change of page; false, with nothing queued, when the dialogue has gone or
+   // has no page of that name.
+   bool setValue(const LightweightString<wchar_t>& value) override;
+};
+
+class SplitterWrapper : public GlobWrapper
+{
+public:
+   explicit SplitterWrapper(Splitter* splitter);
+   // Generic, but not ePickable while the splitter is inactive.
+   unsigned int getState() const override;
+};
+
+class WidgetGroupWrapper : public GlobWrapper
+{
+public:
+   // Named by the panel title when it has one.
+   explicit WidgetGroupWrapper(WidgetGroup* group);
+};
+
+class WidgetHostWrapper : public GlobWrapper
+{
+public:
+   explicit WidgetHostWrapper(WidgetHost* host);
+};
+
+class TitleGlobWrapper : public GlobWrapper
+{
+public:
+   // Named by the title, even an empty one.
+   explicit TitleGlobWrapper(TitleGlob* title);
+};

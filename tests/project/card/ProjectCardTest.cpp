@@ -1,0 +1,12 @@
+#include "outside/utility/Journal.h"
+#include "project/card/ProjectCard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(ProjectCard, RegisterTypesIsAStartUpHook)
+{
+   EXPECT_TRUE(ProjectCard::registerTypes());
+   EXPECT_EQ(Journal::lines(), std::vector<std::string>{"ProjectCard::registerTypes"});
+}

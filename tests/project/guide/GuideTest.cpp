@@ -1,0 +1,41 @@
+#include "outside/toolkit/GlobManager.h"
+#include "project/guide/StartupWizard.h"
+#include "project/guide/TutorialViewerPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(StartupWizard, RegistersOneCreatorThatMakesTheWizard)
+{
+   StartupWizard::registerUITypes();
+   ASSERT_TRUE(GlobManager::canCreate("StartupWizard"));
+   GlobCreationInfo info;
+   Glob* wizard = GlobManager::create("StartupWizard", info);
+   ASSERT_NE(wizard, nullptr);
+   EXPECT_NE(dynamic_cast<StartupWizard*>(wizard), nullptr);
+   delete wizard;
+}
+
+TEST(TutorialViewerPanel, CreatesAViewerOnlyForAKnownTutorial)
+{
+   TutorialsManager::addTutorial(Zb::Ptr<Tutorial>(new Tutorial(L"intro", L"Introduction")));
+
+   GlobCreationInfo unknown;
+   unknown.config.set("TutorialID", "missing");
+   EXPECT_EQ(TutorialViewerPanel::create(&unknown), nullptr);
+   GlobCreationInfo none;
+   EXPECT_EQ(TutorialViewerPanel::create(&none), nullptr) << "no id, no tutorial";
+
+   GlobCreationInfo known;
+   known.config.set("TutorialID", "intro");
+   known.config.set("Admin", "1");
+   Glob* glob = TutorialViewerPanel::create(&known);
+   auto* panel = dynamic_cast<TutorialViewerPanel*>(glob);
+   ASSERT_NE(panel, nullptr);
+   ASSERT_TRUE(panel->getTutorial());
+   EXPECT_EQ(panel->getTutorial()->getID(), LightweightString<wchar_t>(L"intro"));
+   EXPECT_EQ(panel->creationInfo().config.read<LightweightString<char>>("Admin"), LightweightString<char>("1"))
+      << "the record's settings are kept";
+   delete glob;
+}

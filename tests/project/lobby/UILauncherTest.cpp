@@ -1,0 +1,128 @@
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/utility/CommandMap.h"
+#include "outside/utility/Journal.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/ProjectViewBase.h"
+#include "project/lobby/UILauncher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A widget that refuses to go while the editor exits.
+class StubbornPanel : public Glob
+{
+public:
+   explicit StubbornPanel(Glob* parent = nullptr) : Glob(10, 10, parent) {}
+   bool canBeDestroyed(int reason) const override { return reason != 1; }
+};
+
+std::vector<Glob*> topLevelWidgets()
+{
+   std::vector<Glob*> widgets;
+   canvas_walk_children(glib_rootcanvas(), [&widgets](Canvas* canvas) {
+      if (Glob* glob = canvas_to_glob(canvas))
+         widgets.push_back(glob);
+   });
+   return widgets;
+}
+
+Glob* welcomePanel = nullptr;
+
+} // namespace
+
+TEST(UILauncher, StartWithoutWelcomePanelShowsTheProjectBrowser)
+{
+   UILauncher& launcher = UILauncher::instance();
+   EXPECT_EQ(&launcher, &UILauncher::instance()) << "one launcher per process";
+   launcher.start();
+
+   Glob* lobby = launcher.getLobbyWidget();
+   ASSERT_NE(lobby, nullptr);
+   EXPECT_NE(dynamic_cast<FullscreenProjectBrowser*>(lobby), nullptr);
+   EXPECT_EQ(lobby->idstring(), LightweightString<char>("Lobby"));
+   EXPECT_TRUE(launcher.inLobby());
+   EXPECT_FALSE(GlobManager::canCreate("Lobby")) << "\"Lobby\" is registered only for a welcome panel";
+   EXPECT_EQ(launcher.createProjectBrowser(), lobby) << "the lobby is shown once";
+   EXPECT_EQ(Journal::count("UILauncher::start"), 1u);
+
+   CommandMapRec rec;
+   ASSERT_TRUE(CommandMap::instance()->findCommand("BackToLobby", rec));
+   EXPECT_EQ(rec.scope_, 2u);
+   ASSERT_EQ(rec.defaultKeys_.size(), 1u);
+   EXPECT_FALSE(rec.defaultKeys_[0].inForce()) << "no default key";
+}
+
+TEST(UILauncher, StartWithWelcomePanelLetsItCreateTheLobby)
+{
+   // The welcome panel of the server plug-in creates the lobby at once.
+   GlobManager::registerUiComponentType(
+      "WelcomePanel",
+      [](GlobCreationInfo*) {
+         welcomePanel = new Glob(5, 5);
+         GlobCreationInfo info;
+         GlobManager::create("Lobby", info);
+         return welcomePanel;
+      },
+      true);
+
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+
+   EXPECT_NE(welcomePanel, nullptr);
+   EXPECT_TRUE(GlobManager::canCreate("Lobby"));
+   ASSERT_NE(launcher.getLobbyWidget(), nullptr) << "creating \"Lobby\" built the browser";
+   GlobCreationInfo info;
+   EXPECT_EQ(GlobManager::create("Lobby", info), launcher.getLobbyWidget()) << "the creator returns the browser";
+}
+
+TEST(UILauncher, NormalShutdownDeletesEveryWidget)
+{
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   new Glob(20, 20);
+   ASSERT_EQ(topLevelWidgets().size(), 2u);
+
+   launcher.shutdown(Shutdown::eNormalExit);
+
+   EXPECT_TRUE(topLevelWidgets().empty());
+   EXPECT_EQ(launcher.getLobbyWidget(), nullptr);
+   EXPECT_FALSE(refresh_is_on()) << "screen refreshes stop at a normal exit";
+}
+
+TEST(UILauncher, AbnormalShutdownOnlyForgetsTheLobby)
+{
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   Glob* lobby = launcher.getLobbyWidget();
+
+   launcher.shutdown(Shutdown::eAbnormalExit);
+
+   EXPECT_EQ(launcher.getLobbyWidget(), nullptr);
+   EXPECT_TRUE(is_good_glob_ptr(lobby)) << "widgets stay";
+   EXPECT_TRUE(refresh_is_on());
+}
+
+TEST(UILauncher, SaveStateInTheLobbyDoesNothing)
+{
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   launcher.saveState();
+   EXPECT_NE(launcher.getLobbyWidget(), nullptr);
+}
+
+TEST(ProjectViewBase, ExitIsRefusedWhileAWidgetRefusesToGo)
+{
+   EXPECT_TRUE(ProjectViewBase::isProjectExitAllowed()) << "no widgets";
+
+   Glob* parent = new Glob(50, 50);
+   EXPECT_TRUE(ProjectViewBase::isProjectExitAllowed());
+
+   // A refusing child deep in the tree counts as well.
+   new StubbornPanel(parent);
+   EXPECT_FALSE(ProjectViewBase::isProjectExitAllowed());
+
+   delete parent;
+   EXPECT_TRUE(ProjectViewBase::isProjectExitAllowed());
+}

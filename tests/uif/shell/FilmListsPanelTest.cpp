@@ -1,0 +1,30 @@
+#include "outside/toolkit/GlobManager.h"
+#include "outside/utility/CommandMap.h"
+#include "outside/utility/EditorPreferences.h"
+#include "uif/shell/FilmListsPanel.h"
+
+#include <gtest/gtest.h>
+
+TEST(FilmListsPanel, TheShowCommandExistsByDefault)
+{
+   FilmListsPanel::registerCommands();
+   CommandMapRec rec;
+   ASSERT_TRUE(CommandMap::instance()->findCommand("ShowFilmListsPanel", rec));
+   EXPECT_EQ(rec.scope_, 2u);
+   EXPECT_EQ(rec.presentation_.name_, UIString(10630));
+   ASSERT_EQ(rec.defaultKeys_.size(), 1u);
+   EXPECT_FALSE(rec.defaultKeys_[0].inForce()) << "no default key";
+
+   FilmListsPanel::registerTypes();
+   GlobCreationInfo info;
+   Glob* panel = GlobManager::create("filmbox", info);
+   ASSERT_NE(dynamic_cast<FilmListsPanel*>(panel), nullptr);
+   delete panel;
+}
+
+TEST(FilmListsPanel, NoCommandWhenFilmBehaviourIsOff)
+{
+   prefs().setPreference("Behaviour : Film", false);
+   FilmListsPanel::registerCommands();
+   EXPECT_FALSE(CommandMap::instance()->exists("ShowFilmListsPanel"));
+}
