@@ -14,6 +14,9 @@ endfunction()
 function(zb_module_allocation target)
   cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
   target_sources(${target} PRIVATE ${ZB_MODULE_ALLOCATION_SOURCE})
+  # The operators see the foundation headers whatever the layer of the target.
+  set_source_files_properties(${ZB_MODULE_ALLOCATION_SOURCE} TARGET_DIRECTORY ${target}
+    PROPERTIES INCLUDE_DIRECTORIES ${ZB_INCLUDE_ROOTS}/foundation)
   if(ARG_PROGRAM)
     set_source_files_properties(${ZB_MODULE_ALLOCATION_SOURCE} TARGET_DIRECTORY ${target}
       PROPERTIES COMPILE_DEFINITIONS ZB_PROGRAM_ALLOCATION)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/ZbExport.h"
+#include "platform/PlatformExport.h"
 
 #include <functional>
 #include <string>
@@ -24,7 +24,7 @@ enum NSAlertStyle
 // that stands in for the user (tests install one to script the answers). Without a
 // responder runModal answers NSModalResponseAbort, as for an alert that was never shown.
 // Exported so that the tests of programs over HostOS can script the answers too.
-class HOSTOS_API NSAlert
+class PLATFORM_API NSAlert
 {
 public:
    using Responder = std::function<NSModalResponse(const NSAlert&)>;
