@@ -5,11 +5,12 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
+#include "outside/toolkit/ToolkitSettings.h"
 #include "outside/utility/GlobalConfig.h"
 
 LightweightString<wchar_t> getIconPath(const LightweightString<wchar_t>& name)
 {
-   const LightweightString<char> folder = config_string("icon_folder");
+   const LightweightString<char> folder = config_string(ToolkitSettings::kIconFolder);
    if (!folder.empty())
       return OS()->utils()->fromUTF8(folder.c_str(), int(folder.size())) + name;
    return OS()->shell()->getFolderLocation(iShell::eResources) + name;
