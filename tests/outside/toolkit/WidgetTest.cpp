@@ -13,12 +13,13 @@
 #include "outside/toolkit/ToolkitVersion.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -232,12 +233,10 @@ TEST(ToolkitStd, TheVersionIsTheBuilds)
 
 TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
 {
-   const std::string home = std::getenv("HOME");
-   ZbTest::writeTestPng(home + "/marker.png");
-   const std::wstring folder = std::wstring(home.begin(), home.end()) + L"/";
-   setIconFolderForTesting(LightweightString<wchar_t>(folder.c_str()));
+   ZbTest::writeTestPng(ZbTest::homeFile("marker.png"));
+   setIconFolderForTesting(ZbTest::wide(ZbTest::home() + "/"));
    const LightweightString<wchar_t> path = getIconPath(L"marker.png");
-   EXPECT_EQ(path, LightweightString<wchar_t>((folder + L"marker.png").c_str()));
+   EXPECT_EQ(path, ZbTest::wide(ZbTest::homeFile("marker.png")));
 
    const Zb::Ptr<iHostImage> icon = IconCache::instance()->getIcon(path, 0);
    ASSERT_TRUE(icon);
@@ -248,7 +247,7 @@ TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
 
    const LightweightString<wchar_t> missing = getIconPath(L"missing.png");
    EXPECT_FALSE(IconCache::instance()->getIcon(missing, 0));
-   ZbTest::writeTestPng(home + "/missing.png");
+   ZbTest::writeTestPng(ZbTest::homeFile("missing.png"));
    EXPECT_TRUE(IconCache::instance()->getIcon(missing, 0)) << "a failed load is not remembered";
    IconCache::instance()->clear();
    setIconFolderForTesting(L"");
