@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+using ZbTest::readFile;
+using ZbTest::writeFile;
+
 namespace {
 
 class CocoaFileTest : public FileTestFolder
@@ -25,18 +28,18 @@ constexpr uint64_t kSecond = 10000000ull;
 
 TEST_F(CocoaFileTest, AccessChoosesTheHandleAndTheBehaviourIsNotActedOn)
 {
-   put(path("f"), "old");
+   writeFile(path("f"), "old");
    char byte = 'x';
    Zb::Ptr<iFile> reader = open("f", iFile::eRead, iFile::eCreateAlways);
    ASSERT_TRUE(reader->isOpen());
-   EXPECT_EQ(contents(path("f")), "old") << "behaviour 3 does not empty the file";
+   EXPECT_EQ(readFile(path("f")), "old") << "behaviour 3 does not empty the file";
    EXPECT_FALSE(reader->write(&byte, 1)) << "a reading handle cannot write";
 
    Zb::Ptr<iFile> writer = open("f", iFile::eWrite);
    ASSERT_TRUE(writer->isOpen());
    EXPECT_EQ(writer->read(&byte, 1), 0u) << "a writing handle cannot read";
    EXPECT_TRUE(writer->write(&byte, 1));
-   EXPECT_EQ(contents(path("f")), "xld");
+   EXPECT_EQ(readFile(path("f")), "xld");
 
    EXPECT_TRUE(open("f", iFile::eReadWrite)->isOpen());
    EXPECT_TRUE(open("f", 7)->isOpen()) << "any other access updates";
@@ -48,7 +51,7 @@ TEST_F(CocoaFileTest, AccessChoosesTheHandleAndTheBehaviourIsNotActedOn)
 
 TEST_F(CocoaFileTest, ReadsWritesAndMeasuresWithoutMovingThePosition)
 {
-   put(path("f"), "hello world");
+   writeFile(path("f"), "hello world");
    Zb::Ptr<iFile> f = open("f", iFile::eReadWrite);
    char buffer[16] = {};
    EXPECT_EQ(f->read(buffer, 5), 5u);
@@ -68,12 +71,12 @@ TEST_F(CocoaFileTest, ReadsWritesAndMeasuresWithoutMovingThePosition)
    EXPECT_EQ(f->getSize(), 12u);
    EXPECT_FALSE(f->positionAt(~0ull)) << "a position the platform cannot seek to";
    EXPECT_EQ(f->readAt(~0ull, buffer, 1), 0u) << "no read from the old position";
-   EXPECT_EQ(contents(path("f")), "hello World!");
+   EXPECT_EQ(readFile(path("f")), "hello World!");
 }
 
 TEST_F(CocoaFileTest, TimesWorkAsForPlainFiles)
 {
-   put(path("f"), "x");
+   writeFile(path("f"), "x");
    Zb::Ptr<iFile> f = open("f", iFile::eRead);
    EXPECT_FALSE(f->setTime(iFile::eCreated, kSecond));
    ASSERT_TRUE(f->setTime(iFile::eModified, 1700000000ull * kSecond));
@@ -86,7 +89,7 @@ TEST_F(CocoaFileTest, TimesWorkAsForPlainFiles)
 
 TEST_F(CocoaFileTest, RefusesAsynchronousTransfersAndTruncationAndKeepsItsFile)
 {
-   put(path("f"), "abc");
+   writeFile(path("f"), "abc");
    {
       Zb::Ptr<iFile> f = open("f", iFile::eReadWrite, iFile::eOpenExisting, iFile::kDeleteOnClose);
       char buffer[4] = "xyz";
@@ -97,7 +100,7 @@ TEST_F(CocoaFileTest, RefusesAsynchronousTransfersAndTruncationAndKeepsItsFile)
       EXPECT_FALSE(f->truncate(0));
       EXPECT_TRUE(f->getFileName() == name("f"));
    }
-   EXPECT_EQ(contents(path("f")), "abc") << "attributes are kept, not acted on";
+   EXPECT_EQ(readFile(path("f")), "abc") << "attributes are kept, not acted on";
 }
 
 TEST_F(CocoaFileTest, AClosedFileAnswersWithFailures)
@@ -117,7 +120,7 @@ TEST_F(CocoaFileTest, AClosedFileAnswersWithFailures)
 TEST_F(CocoaFileTest, TheFileManagerOpensNetworkPathsAndURLsThroughTheHandle)
 {
    std::filesystem::create_directories(path("smb:/server/share"));
-   put(path("smb:/server/share/a.mov"), "movie");
+   writeFile(path("smb:/server/share/a.mov"), "movie");
    const std::filesystem::path before = std::filesystem::current_path();
    ASSERT_EQ(chdir(folder_.c_str()), 0);
 

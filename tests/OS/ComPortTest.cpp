@@ -3,6 +3,8 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -219,10 +220,9 @@ TEST_F(ComPortTest, OpenRefusesANullReceiverAMissingDeviceAndAFileThatIsNoTermin
    EXPECT_FALSE(OS()->hardwareMgr()->openComPort(pty_.widePath(), nullptr));
    EXPECT_FALSE(OS()->hardwareMgr()->openComPort(L"/dev/no-such-port", receiver_));
 
-   const std::string file = std::string(getenv("HOME")) + "/not-a-port";
-   std::ofstream(file) << "x";
+   const std::string file = ZbTest::writeFile(ZbTest::homeFile("not-a-port"), "x");
    testing::internal::CaptureStdout();
-   EXPECT_FALSE(OS()->hardwareMgr()->openComPort(OS()->utils()->fromUTF8(file.c_str(), -1), receiver_));
+   EXPECT_FALSE(OS()->hardwareMgr()->openComPort(ZbTest::wide(file), receiver_));
    EXPECT_EQ(testing::internal::GetCapturedStdout(),
              "Error setting TIOCEXCL on " + file + " - " + strerror(ENOTTY) + "(" + std::to_string(ENOTTY) + ").\n");
 }

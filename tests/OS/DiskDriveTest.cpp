@@ -9,6 +9,9 @@
 #include <sys/statvfs.h>
 #include <vector>
 
+using ZbTest::narrow;
+using ZbTest::writeFile;
+
 namespace {
 
 iFileManager* files()
@@ -43,7 +46,7 @@ TEST_F(DiskDriveTest, DriveOfAFolderKeepsItsPathAndReportsItsFileSystem)
 
 TEST_F(DiskDriveTest, DriveOfAFileStandsForItsFolder)
 {
-   put(path("clip.mov"), "x");
+   writeFile(path("clip.mov"), "x");
    Zb::Ptr<iDiskDrive> drive = files()->openDrive(name("clip.mov"));
    EXPECT_EQ(narrow(drive->getPath()), folder_ + "/");
    EXPECT_EQ(std::string(drive->getID().c_str()), folder_ + "/");

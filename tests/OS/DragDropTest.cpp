@@ -4,6 +4,8 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "RecordingEventHandler.h"
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSCursor.h"
@@ -24,14 +26,9 @@
 
 using ZbTest::RecordedEvent;
 using ZbTest::RecordingEventHandler;
+using ZbTest::narrow;
 
 namespace {
-
-std::string narrow(const LightweightString<wchar_t>& text)
-{
-   const LightweightString<char> utf8 = OS()->utils()->toUTF8(text);
-   return std::string(utf8.c_str(), utf8.size());
-}
 
 std::vector<std::string> splitAtBars(const std::string& text)
 {
@@ -51,7 +48,7 @@ public:
 
    LightweightString<wchar_t> getFileName() const override
    {
-      return OS()->utils()->fromUTF8(path_.c_str(), int(path_.size()));
+      return ZbTest::wide(path_);
    }
    bool waitForAvailability() const override
    {
@@ -66,7 +63,7 @@ public:
    // Writes the file and lets the wait return.
    void produce()
    {
-      std::ofstream(path_) << "media";
+      ZbTest::writeFile(path_, "media");
       std::lock_guard<std::mutex> lock(mutex_);
       open_ = true;
       changed_.notify_all();
@@ -103,7 +100,7 @@ protected:
       root_ = Zb::Ptr<RootWindow>(new RootWindow());
       ASSERT_TRUE(root_->realize(args));
       window_ = root_->getContentView()->window();
-      folder_ = std::string(getenv("HOME")) + "/";
+      folder_ = ZbTest::home() + "/";
    }
 
    void TearDown() override { DragManager::instance()->setReleaseWaitBound(std::chrono::seconds(30)); }

@@ -10,6 +10,10 @@
 #include <string>
 #include <sys/stat.h>
 
+using ZbTest::narrow;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
 
 using DynDLLTest = FileTestFolder;
@@ -32,7 +36,7 @@ TEST_F(DynDLLTest, LoadsALibraryAndFindsItsFunctions)
 
 TEST_F(DynDLLTest, PathThatIsNeitherLibraryNorBundleIsNotValidAndSaysWhy)
 {
-   put(path("plain.so"), "not a library");
+   writeFile(path("plain.so"), "not a library");
    mkdir(path("Folder.bundle").c_str(), 0755);
    for (const std::string file : {"plain.so", "Folder.bundle", "missing.so"}) {
       testing::internal::CaptureStdout();
@@ -56,7 +60,7 @@ TEST(CFBundle, BundleIsALoadableObjectWithoutResources)
       CFRelease(text);
       return made;
    };
-   CFURLRef folder = url(getenv("HOME"));
+   CFURLRef folder = url(ZbTest::home().c_str());
    EXPECT_EQ(CFBundleCreate(kCFAllocatorDefault, folder), nullptr) << "a folder is not a bundle here";
    CFRelease(folder);
 

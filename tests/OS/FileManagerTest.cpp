@@ -16,6 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+using ZbTest::narrow;
+using ZbTest::readFile;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
 
 iFileManager* files()
@@ -34,7 +39,7 @@ protected:
       std::string bytes(n, 0);
       for (size_t i = 0; i < n; ++i)
          bytes[i] = char(i * 7 + i / 251);
-      put(path(file), bytes);
+      writeFile(path(file), bytes);
       return bytes;
    }
 
@@ -138,24 +143,24 @@ TEST_F(FileManagerTest, OpenFileGivesOnlyOpenFiles)
 
 TEST_F(FileManagerTest, MoveReplacesOnlyWhenAllowed)
 {
-   put(path("a"), "A");
-   put(path("b"), "B");
+   writeFile(path("a"), "A");
+   writeFile(path("b"), "B");
    EXPECT_FALSE(files()->moveFile(name("a"), name("b"), false));
-   EXPECT_EQ(contents(path("a")), "A");
-   EXPECT_EQ(contents(path("b")), "B");
+   EXPECT_EQ(readFile(path("a")), "A");
+   EXPECT_EQ(readFile(path("b")), "B");
 
    EXPECT_TRUE(files()->moveFile(name("a"), name("b"), true));
    EXPECT_FALSE(exists(path("a")));
-   EXPECT_EQ(contents(path("b")), "A");
+   EXPECT_EQ(readFile(path("b")), "A");
 
    EXPECT_TRUE(files()->moveFile(name("b"), name("c"), false));
-   EXPECT_EQ(contents(path("c")), "A");
+   EXPECT_EQ(readFile(path("c")), "A");
    EXPECT_FALSE(files()->moveFile(name("missing"), name("d"), true));
 }
 
 TEST_F(FileManagerTest, DeleteRemovesFilesAndEmptyFolders)
 {
-   put(path("f"), "x");
+   writeFile(path("f"), "x");
    std::filesystem::create_directories(path("empty"));
    std::filesystem::create_directories(path("full/inner"));
    EXPECT_TRUE(files()->deleteFile(name("f")));
@@ -169,7 +174,7 @@ TEST_F(FileManagerTest, DeleteRemovesFilesAndEmptyFolders)
 
 TEST_F(FileManagerTest, OperationsNotOfferedChangeNothing)
 {
-   put(path("f"), "x");
+   writeFile(path("f"), "x");
    setModified("f", 1000);
    EXPECT_FALSE(files()->touchFile(name("f"), iFile::eModified));
    EXPECT_FALSE(files()->recycleFile(name("f")));
@@ -192,7 +197,7 @@ TEST_F(FileManagerTest, CopyMovesEveryByteInChunksReportsProgressAndKeepsTheTime
    setModified("source", 1500000000);
    Progress progress;
    EXPECT_EQ(files()->copyFile(name("source"), name("copy"), true, progress.callback()), iFileManager::eCopied);
-   EXPECT_EQ(contents(path("copy")), bytes);
+   EXPECT_EQ(readFile(path("copy")), bytes);
    EXPECT_EQ(statOf(path("copy")).st_mtime, 1500000000);
    const std::vector<std::pair<uint64_t, uint64_t>> expected = {
       {32768, 100000}, {65536, 100000}, {98304, 100000}, {100000, 100000}};
@@ -201,36 +206,36 @@ TEST_F(FileManagerTest, CopyMovesEveryByteInChunksReportsProgressAndKeepsTheTime
 
 TEST_F(FileManagerTest, CopyOfAnEmptyFileGivesAnEmptyFileWithTheSourceTime)
 {
-   put(path("empty"), "");
+   writeFile(path("empty"), "");
    setModified("empty", 1200000000);
    Progress progress;
    EXPECT_EQ(files()->copyFile(name("empty"), name("copy"), false, progress.callback()), iFileManager::eCopied);
    EXPECT_TRUE(exists(path("copy")));
-   EXPECT_EQ(contents(path("copy")), "");
+   EXPECT_EQ(readFile(path("copy")), "");
    EXPECT_EQ(statOf(path("copy")).st_mtime, 1200000000);
    EXPECT_TRUE(progress.reports.empty());
 }
 
 TEST_F(FileManagerTest, CopyOntoAnExistingTargetFailsOrReplacesAsAsked)
 {
-   put(path("source"), "new");
-   put(path("target"), "old");
+   writeFile(path("source"), "new");
+   writeFile(path("target"), "old");
    EXPECT_EQ(files()->copyFile(name("source"), name("target"), true, {}), iFileManager::eTargetExists);
-   EXPECT_EQ(contents(path("target")), "old");
+   EXPECT_EQ(readFile(path("target")), "old");
    EXPECT_EQ(files()->copyFile(name("source"), name("target"), false, {}), iFileManager::eCopied);
-   EXPECT_EQ(contents(path("target")), "new");
+   EXPECT_EQ(readFile(path("target")), "new");
    EXPECT_EQ(files()->copyFile(name("missing"), name("target"), false, {}), iFileManager::eCopyFailed);
-   EXPECT_EQ(contents(path("target")), "new");
+   EXPECT_EQ(readFile(path("target")), "new");
 }
 
 TEST_F(FileManagerTest, CopyOfAFileOntoItselfFailsAndLeavesIt)
 {
-   put(path("f"), "only copy");
+   writeFile(path("f"), "only copy");
    std::filesystem::create_hard_link(path("f"), path("link"));
    EXPECT_EQ(files()->copyFile(name("f"), name("f"), false, {}), iFileManager::eCopyFailed);
    EXPECT_EQ(files()->copyFile(name("f"), wide(folder_ + "/./f"), false, {}), iFileManager::eCopyFailed);
    EXPECT_EQ(files()->copyFile(name("link"), name("f"), false, {}), iFileManager::eCopyFailed);
-   EXPECT_EQ(contents(path("f")), "only copy");
+   EXPECT_EQ(readFile(path("f")), "only copy");
    EXPECT_EQ(files()->copyFile(name("f"), name("f"), true, {}), iFileManager::eTargetExists);
 }
 
@@ -246,10 +251,10 @@ TEST_F(FileManagerTest, CopyFromASourceThatDoesNotOpenLeavesTheTargetAlone)
    std::strcpy(address.sun_path, socketPath.c_str());
    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
    close(s);
-   put(path("target"), "keep me");
+   writeFile(path("target"), "keep me");
 
    EXPECT_EQ(files()->copyFile(name("socket"), name("target"), false, {}), iFileManager::eCopyFailed);
-   EXPECT_EQ(contents(path("target")), "keep me") << "the target goes only once the source is open";
+   EXPECT_EQ(readFile(path("target")), "keep me") << "the target goes only once the source is open";
 }
 
 TEST_F(FileManagerTest, ACallbackCancelsOnlyWhileBytesRemain)
@@ -292,7 +297,7 @@ TEST_F(FileManagerTest, InfoFlagsFollowTheKindPermissionsAndHeader)
       if (c.bytes.empty())
          std::filesystem::create_directory(path(c.file));
       else
-         put(path(c.file), c.bytes);
+         writeFile(path(c.file), c.bytes);
       ASSERT_EQ(chmod(path(c.file).c_str(), c.mode), 0);
       const iFileManager::DirectoryItem item = files()->getInfo(name(c.file));
       EXPECT_EQ(item.flags, c.flags) << c.file;
@@ -321,7 +326,7 @@ TEST_F(FileManagerTest, InfoCarriesSizeAndTimesOrIsZeroForAMissingFile)
 
 TEST_F(FileManagerTest, ReadOnlyAttributeTogglesTheOwnersWritePermission)
 {
-   put(path("f"), "x");
+   writeFile(path("f"), "x");
    ASSERT_EQ(chmod(path("f").c_str(), 0664), 0);
    files()->setFileAttributes(name("f"), 8 | 1 | 0x20);
    EXPECT_EQ(statOf(path("f")).st_mode & 07777, 0464u) << "other bits of the flags are ignored";
@@ -334,7 +339,7 @@ TEST_F(FileManagerTest, ReadOnlyAttributeTogglesTheOwnersWritePermission)
 
 TEST_F(FileManagerTest, ExistenceNeedsANameThePlatformFinds)
 {
-   put(path("f"), "x");
+   writeFile(path("f"), "x");
    EXPECT_TRUE(files()->fileExists(name("f")));
    EXPECT_TRUE(files()->fileExists(wide(folder_)));
    EXPECT_FALSE(files()->fileExists(name("missing")));
@@ -343,7 +348,7 @@ TEST_F(FileManagerTest, ExistenceNeedsANameThePlatformFinds)
 
 TEST_F(FileManagerTest, OwnerIsTheUserOfTheFile)
 {
-   put(path("f"), "x");
+   writeFile(path("f"), "x");
    const passwd* me = getpwuid(getuid());
    ASSERT_NE(me, nullptr);
    EXPECT_EQ(narrow(files()->getOwner(name("f"))), me->pw_name);
@@ -380,8 +385,8 @@ TEST_F(FileManagerTest, TemporaryNamesAreTakenAtOnceInTheTemporaryFolder)
 TEST(FileManagerProgram, NameAndFolderComeFromTheRunningExecutable)
 {
    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-   EXPECT_EQ(FileTestFolder::narrow(files()->getAppName()), self.filename().string());
-   EXPECT_EQ(FileTestFolder::narrow(files()->getAppPath()), self.parent_path().string() + "/");
+   EXPECT_EQ(narrow(files()->getAppName()), self.filename().string());
+   EXPECT_EQ(narrow(files()->getAppPath()), self.parent_path().string() + "/");
    EXPECT_TRUE(files()->getAppDescription() == files()->getAppName());
 }
 
@@ -435,7 +440,7 @@ TEST(FileManagerTime, DatesUseTheShortMonthAndTheTimeOfDayIsAppendedOnRequest)
    for (const auto& c : cases) {
       const uint64_t time = c.seconds * kSecond + 9999999; // fractions of a second are dropped
       const LightweightString<wchar_t> text = files()->asString(time, c.date, c.time);
-      EXPECT_TRUE(text == c.text) << c.seconds << " " << c.date << " " << c.time << ": " << FileTestFolder::narrow(text);
+      EXPECT_TRUE(text == c.text) << c.seconds << " " << c.date << " " << c.time << ": " << narrow(text);
    }
 }
 
@@ -455,9 +460,9 @@ TEST_F(FileManagerTest, AWritableFolderTakesAndReleasesAProbeFile)
    EXPECT_FALSE(exists(path(".WriteTest"))) << "the probe goes with its object";
    EXPECT_FALSE(files()->isWritable(name("missing/")));
 
-   put(path(".WriteTest"), "someone's");
+   writeFile(path(".WriteTest"), "someone's");
    EXPECT_FALSE(files()->isWritable(wide(folder_ + "/")));
-   EXPECT_EQ(contents(path(".WriteTest")), "someone's");
+   EXPECT_EQ(readFile(path(".WriteTest")), "someone's");
 }
 
 TEST(FileManagerNames, UniversalNamesAreSmbURLsOnThisComputer)
@@ -466,14 +471,14 @@ TEST(FileManagerNames, UniversalNamesAreSmbURLsOnThisComputer)
    ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
    std::string computer = host;
    computer = computer.substr(0, computer.find('.'));
-   EXPECT_EQ(FileTestFolder::narrow(files()->getUniversalName(L"/Volumes/media/a.mov")),
+   EXPECT_EQ(narrow(files()->getUniversalName(L"/Volumes/media/a.mov")),
              "smb://" + computer + "/Volumes/media/a.mov");
-   EXPECT_EQ(FileTestFolder::narrow(files()->getUniversalName(L"media/a.mov")), "smb://" + computer + "/media/a.mov");
+   EXPECT_EQ(narrow(files()->getUniversalName(L"media/a.mov")), "smb://" + computer + "/media/a.mov");
 }
 
 TEST(FileManagerNames, TheSafePathIsTheHomeFolder)
 {
-   EXPECT_EQ(FileTestFolder::narrow(files()->getSafePath()), std::string(getenv("HOME")) + "/");
+   EXPECT_EQ(narrow(files()->getSafePath()), ZbTest::home() + "/");
 }
 
 // Virtual names -----------------------------------------------------------------------------
@@ -512,7 +517,7 @@ TEST_F(FileManagerTest, VirtualNamesGoToTheirProvider)
 {
    EchoProvider provider;
    files()->registerFileProvider(&provider);
-   put(path("real"), "bytes");
+   writeFile(path("real"), "bytes");
 
    EXPECT_EQ(files()->copyFile(L"Virtual:Echo a b", name("copy"), false, {}), iFileManager::eCopyCancelled)
       << "the provider's result, unchanged";

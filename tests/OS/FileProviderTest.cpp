@@ -1,6 +1,7 @@
 #include "OS/Shared/FileProviderManager.h"
 #include "OS/iFileProvider.h"
 #include "OS/iOperatingSystem.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,11 @@
 #include <thread>
 #include <vector>
 
+using ZbTest::wstring;
+
 namespace {
 
 using String = LightweightString<wchar_t>;
-
-std::wstring text(const String& s)
-{
-   return s.c_str();
-}
 
 iFileManager* files()
 {
@@ -112,8 +110,8 @@ TEST(FileProviderNames, IdAndTargetAreSplitAtTheFirstBlankAfterTheExactPrefix)
    };
    for (const Case& c : cases) {
       EXPECT_EQ(files()->isVirtual(c.name), c.isVirtual) << c.name;
-      EXPECT_EQ(text(files()->getProviderID(c.name)), c.id) << c.name;
-      EXPECT_EQ(text(files()->getVirtualTarget(c.name)), c.target) << c.name;
+      EXPECT_EQ(wstring(files()->getProviderID(c.name)), c.id) << c.name;
+      EXPECT_EQ(wstring(files()->getVirtualTarget(c.name)), c.target) << c.name;
    }
 }
 
@@ -151,20 +149,20 @@ TEST(FileProviderRegistry, NameQueriesReachTheOwner)
 {
    FakeProvider provider(L"RemoteImageLoader");
    const String name = L"Virtual:RemoteImageLoader img/a b.png";
-   EXPECT_EQ(text(files()->getRealFilename(name)), L"/real/img/a b.png");
-   EXPECT_EQ(text(files()->getDisplayFilename(name)), L"shown img/a b.png");
-   EXPECT_EQ(text(files()->getMountedFilename(name)), L"/mounted/" + text(name)) << "the whole name is passed";
+   EXPECT_EQ(wstring(files()->getRealFilename(name)), L"/real/img/a b.png");
+   EXPECT_EQ(wstring(files()->getDisplayFilename(name)), L"shown img/a b.png");
+   EXPECT_EQ(wstring(files()->getMountedFilename(name)), L"/mounted/" + wstring(name)) << "the whole name is passed";
    EXPECT_TRUE(files()->isStreamingFile(name));
-   EXPECT_EQ(text(provider.last), text(name)) << "isStreamingFile is handed the whole name";
+   EXPECT_EQ(wstring(provider.last), wstring(name)) << "isStreamingFile is handed the whole name";
 }
 
 TEST(FileProviderRegistry, NamesWithoutAnOwnerComeBackUnchanged)
 {
    for (const wchar_t* name : {L"/Volumes/Media/a.mov", L"Virtual:Nobody a.mov", L"Virtual:Sarn", L"virtual:Sarn a"}) {
-      EXPECT_EQ(text(files()->getRealFilename(name)), name);
-      EXPECT_EQ(text(files()->getDisplayFilename(name)), name);
-      EXPECT_EQ(text(files()->getMountedFilename(name)), name);
-      EXPECT_FALSE(files()->isStreamingFile(name)) << text(name);
+      EXPECT_EQ(wstring(files()->getRealFilename(name)), name);
+      EXPECT_EQ(wstring(files()->getDisplayFilename(name)), name);
+      EXPECT_EQ(wstring(files()->getMountedFilename(name)), name);
+      EXPECT_FALSE(files()->isStreamingFile(name)) << wstring(name);
       EXPECT_EQ(files()->getProviderFor(name), nullptr);
    }
 }
@@ -177,24 +175,24 @@ TEST(FileProviderRegistry, ForwardedOperationsHandTheOwnerItsTarget)
    EXPECT_TRUE(r.FileProviderManager::fileExists(L"Virtual:Sarn here.mov"));
    EXPECT_FALSE(r.FileProviderManager::fileExists(L"Virtual:Sarn gone.mov"));
    EXPECT_EQ(r.FileProviderManager::getFileSize(L"Virtual:Sarn s.mov"), 1234u);
-   EXPECT_EQ(text(provider.last), L"s.mov");
+   EXPECT_EQ(wstring(provider.last), L"s.mov");
    EXPECT_TRUE(r.FileProviderManager::deleteFile(L"Virtual:Sarn d.mov"));
-   EXPECT_EQ(text(provider.last), L"d.mov");
+   EXPECT_EQ(wstring(provider.last), L"d.mov");
    EXPECT_FALSE(r.FileProviderManager::openFile(L"Virtual:Sarn o.mov", iFile::eRead, iFile::eOpenExisting,
                                                 iFile::eShareRead, 0));
-   EXPECT_EQ(text(provider.last), L"o.mov");
+   EXPECT_EQ(wstring(provider.last), L"o.mov");
 
    EXPECT_EQ(r.FileProviderManager::copyFile(L"Virtual:Sarn c.mov", L"/tmp/out.mov", true, {}),
              iFileManager::eCopyCancelled)
       << "the provider's result comes back unchanged";
-   EXPECT_EQ(text(provider.last), L"c.mov");
-   EXPECT_EQ(text(provider.lastDestination), L"/tmp/out.mov");
+   EXPECT_EQ(wstring(provider.last), L"c.mov");
+   EXPECT_EQ(wstring(provider.lastDestination), L"/tmp/out.mov");
    EXPECT_TRUE(provider.lastFailIfExists);
 
    // The interface's defaults: attributes from getInfo, getInfo from getFileSize.
    EXPECT_EQ(r.FileProviderManager::getFileAttributes(L"Virtual:Sarn i.mov"), uint32_t(iFileManager::eFileFlag));
    const iFileManager::DirectoryItem info = r.FileProviderManager::getInfo(L"Virtual:Sarn i.mov");
-   EXPECT_EQ(text(info.name), L"i.mov");
+   EXPECT_EQ(wstring(info.name), L"i.mov");
    EXPECT_EQ(info.flags, uint32_t(iFileManager::eFileFlag));
    EXPECT_EQ(info.size, 1234u);
    EXPECT_FALSE(r.FileProviderManager::createDirectory(L"Virtual:Sarn folder"));
@@ -224,7 +222,7 @@ TEST(FileProviderRegistry, FileManagerSendsVirtualNamesToTheirOwner)
 {
    FakeProvider provider(L"Sarn");
    EXPECT_TRUE(files()->fileExists(L"Virtual:Sarn here.mov"));
-   EXPECT_EQ(text(provider.last), L"here.mov");
+   EXPECT_EQ(wstring(provider.last), L"here.mov");
    EXPECT_EQ(files()->copyFile(L"Virtual:Sarn c.mov", L"/tmp/never-written.mov", false, {}),
              iFileManager::eCopyCancelled);
    EXPECT_EQ(files()->copyFile(L"Virtual:Nobody c.mov", L"/tmp/never-written.mov", false, {}),

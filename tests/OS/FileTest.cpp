@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+using ZbTest::readFile;
+using ZbTest::writeFile;
+
 namespace {
 
 class FileTest : public FileTestFolder
@@ -43,14 +46,14 @@ TEST_F(FileTest, OpenBehavioursCreateEmptyOrRefuseAsAsked)
    for (const Case& c : cases) {
       const std::string file = "f" + std::to_string(i++);
       if (c.existsBefore)
-         put(path(file), "old");
+         writeFile(path(file), "old");
       {
          Zb::Ptr<iFile> f = open(file, iFile::eReadWrite, c.behaviour);
          EXPECT_EQ(f->isOpen(), c.opens) << "behaviour " << c.behaviour << ", existed " << c.existsBefore;
       }
       EXPECT_EQ(exists(path(file)), c.contentAfter != nullptr) << "behaviour " << c.behaviour;
       if (c.contentAfter) {
-         EXPECT_EQ(contents(path(file)), c.contentAfter) << "behaviour " << c.behaviour;
+         EXPECT_EQ(readFile(path(file)), c.contentAfter) << "behaviour " << c.behaviour;
       }
    }
 }
@@ -68,7 +71,7 @@ TEST_F(FileTest, NewFilesGetReadAndWriteAsTheUmaskAllowsButNeverExecute)
 
 TEST_F(FileTest, AccessModeLimitsTheTransfers)
 {
-   put(path("f"), "abc");
+   writeFile(path("f"), "abc");
    char byte = 'x';
    Zb::Ptr<iFile> reader = open("f", iFile::eRead, iFile::eOpenExisting);
    EXPECT_FALSE(reader->write(&byte, 1)) << "read-only";
@@ -100,20 +103,20 @@ TEST_F(FileTest, ReadsAndWritesAtTheCurrentOrAGivenPosition)
    EXPECT_FALSE(f->positionAt(~0ull)) << "a position the platform cannot seek to";
    EXPECT_EQ(f->readAt(~0ull, buffer, 1), 0u);
    EXPECT_FALSE(f->writeAt(~0ull, cap, 1));
-   EXPECT_EQ(contents(path("f")), "hello World");
+   EXPECT_EQ(readFile(path("f")), "hello World");
 }
 
 TEST_F(FileTest, DeleteOnCloseRemovesOnlyAFileItOpened)
 {
-   put(path("kept"), "x");
-   put(path("someone else's"), "theirs");
+   writeFile(path("kept"), "x");
+   writeFile(path("someone else's"), "theirs");
    Zb::Ptr<iFile> doomed = open("doomed", iFile::eWrite, iFile::eCreateNew, iFile::kDeleteOnClose);
    Zb::Ptr<iFile> second = doomed;
    open("kept", iFile::eRead, iFile::eOpenExisting);
    open("someone else's", iFile::eWrite, iFile::eCreateNew, iFile::kDeleteOnClose);
 
    EXPECT_TRUE(exists(path("kept")));
-   EXPECT_EQ(contents(path("someone else's")), "theirs") << "the exclusive create failed; the file is not ours";
+   EXPECT_EQ(readFile(path("someone else's")), "theirs") << "the exclusive create failed; the file is not ours";
    doomed.reset();
    EXPECT_TRUE(exists(path("doomed"))) << "another reference still holds it";
    second.reset();
@@ -165,7 +168,7 @@ TEST_F(FileTest, AClosedFileAnswersWithFailures)
 
 TEST_F(FileTest, KeepsTheNameItWasGivenAndOpensItsUTF8Form)
 {
-   put(path("caf\xC3\xA9.txt"), "x");
+   writeFile(path("caf\xC3\xA9.txt"), "x");
    const LightweightString<wchar_t> given = name("caf\xC3\xA9.txt");
    Zb::Ptr<iFile> f(new File(given, iFile::eRead, iFile::eOpenExisting, iFile::eShareNone, 0));
    EXPECT_TRUE(f->isOpen());

@@ -12,6 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+using ZbTest::narrow;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
 
 iFileManager* files()
@@ -65,14 +69,14 @@ TEST_F(FoldersTest, CreateDirectoryOfAnExistingFolderFails)
 {
    ASSERT_TRUE(files()->createDirectory(name("a")));
    EXPECT_FALSE(files()->createDirectory(name("a")));
-   put(path("file"), "x");
+   writeFile(path("file"), "x");
    EXPECT_FALSE(files()->createDirectory(name("file/sub"))) << "a file stands in the way";
 }
 
 TEST_F(FoldersTest, DeleteDirectoryRemovesOnlyEmptyFolders)
 {
    ASSERT_TRUE(files()->createDirectory(name("full")));
-   put(path("full/f"), "x");
+   writeFile(path("full/f"), "x");
    EXPECT_FALSE(files()->deleteDirectory(name("full")));
    EXPECT_TRUE(exists(path("full/f")));
    ASSERT_EQ(unlink(path("full/f").c_str()), 0);
@@ -109,8 +113,8 @@ TEST_F(FoldersTest, OpenDirectoryWithArgumentsReturnsTheFileOpenOrNot)
 
 TEST_F(FoldersTest, ListingFiltersByKindAndNeverShowsDotEntries)
 {
-   put(path("a.mov"), "1");
-   put(path("b.txt"), "22");
+   writeFile(path("a.mov"), "1");
+   writeFile(path("b.txt"), "22");
    mkdir(path("sub").c_str(), 0755);
 
    EXPECT_EQ(names(list("*.*", true, true)), (Names{"a.mov", "b.txt", "sub"})) << "*.* means every name";
@@ -123,16 +127,16 @@ TEST_F(FoldersTest, ListingFiltersByKindAndNeverShowsDotEntries)
 TEST_F(FoldersTest, ListingByPatternMatchesTheExtensionInAnyCase)
 {
    for (const char* file : {"clip.mov", "CLIP2.MOV", "a.b.mov", "movie.txt", "mov", "x.mov.bak"})
-      put(path(file), "x");
+      writeFile(path(file), "x");
    mkdir(path("folder.mov").c_str(), 0755);
    EXPECT_EQ(names(list("*.mov", true, false)), (Names{"CLIP2.MOV", "a.b.mov", "clip.mov"}));
 }
 
 TEST_F(FoldersTest, ListingGivesFlagsSizeAndTimes)
 {
-   put(path("plain"), "12345");
-   put(path(".hidden"), "");
-   put(path("locked"), "x");
+   writeFile(path("plain"), "12345");
+   writeFile(path(".hidden"), "");
+   writeFile(path("locked"), "x");
    chmod(path("locked").c_str(), 0444);
    mkdir(path("sub").c_str(), 0755);
    const timeval times[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -154,10 +158,10 @@ TEST_F(FoldersTest, ListingMarksOnlyExecutableProgramsWithoutADot)
 {
    // An ELF header's identification, padded past the 28 bytes the test reads.
    const std::string program = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
-   put(path("tool"), program);
-   put(path("tool.bin"), program);
-   put(path("script"), "#!/bin/sh\necho hello, this is not a program at all\n");
-   put(path("notrun"), program);
+   writeFile(path("tool"), program);
+   writeFile(path("tool.bin"), program);
+   writeFile(path("script"), "#!/bin/sh\necho hello, this is not a program at all\n");
+   writeFile(path("notrun"), program);
    for (const char* file : {"tool", "tool.bin", "script"})
       chmod(path(file).c_str(), 0755);
    chmod(path("notrun").c_str(), 0644);
@@ -171,7 +175,7 @@ TEST_F(FoldersTest, ListingMarksOnlyExecutableProgramsWithoutADot)
 
 TEST_F(FoldersTest, SymbolicLinksAreListedAsFoldersWithTheirTargetsSize)
 {
-   put(path("target.mov"), "123456");
+   writeFile(path("target.mov"), "123456");
    ASSERT_EQ(symlink(path("target.mov").c_str(), path("link.mov").c_str()), 0);
    ASSERT_EQ(symlink(path("gone").c_str(), path("dangling").c_str()), 0);
 
@@ -192,7 +196,7 @@ TEST_F(FoldersTest, ListingOfAMissingFolderLeavesTheVectorAlone)
    ASSERT_EQ(items.size(), 1u);
    EXPECT_EQ(narrow(items[0].name), "kept");
 
-   put(path("new"), "x");
+   writeFile(path("new"), "x");
    files()->getDirectoryContents(name("*"), items, true, true);
    ASSERT_EQ(items.size(), 2u) << "entries are appended";
    EXPECT_EQ(narrow(items[1].name), "new");

@@ -3,6 +3,7 @@
 #include "OS/Mac/GraphicPrimitivesRenderer.h"
 #include "OS/Mac/Region.h"
 #include "platform/CoreGraphics/CGContext.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -492,7 +493,7 @@ TEST(GraphicPrimitivesRenderer, HostImageRenderersDrawIntoTheImagePixels)
 // renderer asked for it converts it rather than failing.
 TEST(GraphicPrimitivesRenderer, ImagesHoldingOnlyAPlatformImageAreConvertedForARenderer)
 {
-   const std::string path = std::string(getenv("HOME")) + "/green.png";
+   const std::string path = ZbTest::homeFile("green.png");
    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 4);
    cairo_t* cr = cairo_create(png);
    cairo_set_source_rgba(cr, 0, 1, 0, 1);

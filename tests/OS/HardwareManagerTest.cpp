@@ -7,6 +7,7 @@
 #include "platform/CoreServices/Volumes.h"
 #include "platform/IOKit/IOKitLib.h"
 
+#include "support/Files.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sched.h>
 #include <string>
@@ -274,7 +274,7 @@ class SerialPortList : public testing::Test
 protected:
    void SetUp() override
    {
-      root_ = std::filesystem::path(getenv("HOME")) / testing::UnitTest::GetInstance()->current_test_info()->name();
+      root_ = ZbTest::homeFile(testing::UnitTest::GetInstance()->current_test_info()->name());
       std::filesystem::create_directories(root_);
       IOKitSetTTYClassFolder(root_.c_str());
    }
@@ -286,7 +286,7 @@ protected:
       if (hasDevice)
          std::filesystem::create_directories(root_ / name / "device");
       if (uartType)
-         std::ofstream(root_ / name / "type") << uartType << "\n";
+         ZbTest::writeFile(root_ / name / "type", std::string(uartType) + "\n");
    }
 
    std::filesystem::path root_;
@@ -356,7 +356,7 @@ TEST_F(HardwareManagerTest, TheMountTableWatcherNoticesAMountAndItsUnmount)
       GTEST_SKIP() << "no mount namespace of our own here";
    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       GTEST_SKIP() << "mounts cannot be made private";
-   const std::filesystem::path home = std::filesystem::canonical(getenv("HOME"));
+   const std::filesystem::path home = std::filesystem::canonical(ZbTest::home());
    const std::filesystem::path source = home / "card-source", target = home / "CARD";
    std::filesystem::create_directories(source);
    std::filesystem::create_directories(target);

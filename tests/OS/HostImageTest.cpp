@@ -13,6 +13,11 @@
 #include <cstring>
 #include <vector>
 
+using ZbTest::narrow;
+using ZbTest::readFile;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
 
 uint32_t pixelAt(const Zb::Ptr<iPixelGuard>& lock, int x, int y)
@@ -301,18 +306,18 @@ TEST_F(HostImageFiles, OnlyFilesWithThePNGExtensionAreRead)
 {
    const std::string png = writePNG("picture.png");
    for (const char* other : {"picture.jpg", "picturepng", "picture.png.txt"}) {
-      put(path(other), contents(png));
+      writeFile(path(other), readFile(png));
       Zb::Ptr<CocoaImage> image(new CocoaImage(name(other)));
       EXPECT_EQ(image->getSize(), XY<int>(0, 0)) << other;
       EXPECT_FALSE(image->isAlphaPreMultiplied()) << other;
    }
-   put(path("upper.PNG"), contents(png));
+   writeFile(path("upper.PNG"), readFile(png));
    EXPECT_EQ(Zb::Ptr<CocoaImage>(new CocoaImage(name("upper.PNG")))->getSize(), XY<int>(4, 3)) << "any case";
 }
 
 TEST_F(HostImageFiles, UnreadablePNGGivesAnEmptyImageMarkedPremultiplied)
 {
-   put(path("broken.png"), "not a png at all");
+   writeFile(path("broken.png"), "not a png at all");
    Zb::Ptr<CocoaImage> image(new CocoaImage(name("broken.png")));
    EXPECT_EQ(image->getSize(), XY<int>(0, 0));
    EXPECT_TRUE(image->isAlphaPreMultiplied()) << "the file could be opened";

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+using ZbTest::readFile;
+using ZbTest::writeFile;
+
 namespace {
 
 struct Loaded
@@ -205,13 +208,13 @@ TEST_F(ImageManagerFiles, QualityOutsideOneToHundredMeansTheDefault)
    ASSERT_TRUE(save("qminus.jpg", -5));
    ASSERT_TRUE(save("q50.jpg", 50));
    ASSERT_TRUE(save("q100.jpg", 100));
-   EXPECT_EQ(contents(path("q0.jpg")), contents(path("q101.jpg"))) << "no quality option either way";
-   EXPECT_EQ(contents(path("q0.jpg")), contents(path("qminus.jpg")));
-   EXPECT_NE(contents(path("q50.jpg")), contents(path("q0.jpg"))) << "0.5 is not the default";
-   EXPECT_LT(contents(path("q50.jpg")).size(), contents(path("q100.jpg")).size());
+   EXPECT_EQ(readFile(path("q0.jpg")), readFile(path("q101.jpg"))) << "no quality option either way";
+   EXPECT_EQ(readFile(path("q0.jpg")), readFile(path("qminus.jpg")));
+   EXPECT_NE(readFile(path("q50.jpg")), readFile(path("q0.jpg"))) << "0.5 is not the default";
+   EXPECT_LT(readFile(path("q50.jpg")).size(), readFile(path("q100.jpg")).size());
    ASSERT_TRUE(save("q50.png", 50));
    ASSERT_TRUE(save("q0.png", 0));
-   EXPECT_EQ(contents(path("q50.png")), contents(path("q0.png"))) << "lossless formats ignore the quality";
+   EXPECT_EQ(readFile(path("q50.png")), readFile(path("q0.png"))) << "lossless formats ignore the quality";
 }
 
 TEST_F(ImageManagerFiles, SavingFailsWithoutAnImageOrAWritableFile)
@@ -234,7 +237,7 @@ TEST_F(ImageManagerFiles, SavingFailsWithoutAnImageOrAWritableFile)
 
 TEST_F(ImageManagerFiles, OverwritingReplacesTheFile)
 {
-   put(path("over.bmp"), "old bytes");
+   writeFile(path("over.bmp"), "old bytes");
    ASSERT_TRUE(save("over.bmp"));
    EXPECT_EQ(readBack(path("over.bmp")).width, kWidth);
 }
@@ -255,7 +258,7 @@ TEST_F(ImageManagerFiles, LoadsPNGFiles)
 TEST_F(ImageManagerFiles, LoadFailuresPrintWhyAndGiveNull)
 {
    ASSERT_TRUE(save("photo.jpg"));
-   put(path("broken.png"), "garbage");
+   writeFile(path("broken.png"), "garbage");
    struct Case
    {
       const char* file;
@@ -301,9 +304,9 @@ TEST_F(ImageManagerFiles, TruncatedFilesReadSafely)
 {
    for (const char* file : {"cut.png", "cut.jpg", "cut.tif", "cut.bmp"}) {
       ASSERT_TRUE(save(file));
-      const std::string whole = contents(path(file));
+      const std::string whole = readFile(path(file));
       for (size_t keep : {size_t(0), size_t(2), size_t(20), size_t(60), whole.size() / 2, whole.size() - 1}) {
-         put(path(file), whole.substr(0, keep));
+         writeFile(path(file), whole.substr(0, keep));
          const Loaded loaded = readBack(path(file));
          // A coder may fill in missing rows (JPEG does) or refuse, but reads nothing beyond the bytes.
          if (!loaded.pixels.empty()) {
@@ -311,7 +314,7 @@ TEST_F(ImageManagerFiles, TruncatedFilesReadSafely)
          }
       }
    }
-   put(path("cut.bmp"), "BM");
+   writeFile(path("cut.bmp"), "BM");
    EXPECT_TRUE(readBack(path("cut.bmp")).pixels.empty());
 }
 

@@ -15,6 +15,8 @@
 #include "OS/iUtils.h"
 #include "OpenGLTestHelpers.h"
 #include "support/FakeClock.h"
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -39,9 +40,7 @@ protected:
    // An effect file in the test's home folder.
    static LightweightString<wchar_t> writeEffect(const char* name, const char* text)
    {
-      const std::string path = std::string(std::getenv("HOME")) + "/" + name;
-      std::ofstream(path) << text;
-      return OS()->utils()->fromUTF8(path.c_str(), -1);
+      return ZbTest::wide(ZbTest::writeFile(ZbTest::homeFile(name), text));
    }
 
    iMediaServices* services_ = OS()->mediaServices();
@@ -178,7 +177,7 @@ TEST_F(MediaServicesTest, TheTimerBlocksUntilTheClockHasMovedOnByTheWait)
 
 TEST_F(MediaServicesTest, ScreenCaptureRecordsNothingAndSaysSo)
 {
-   const std::filesystem::path home(std::getenv("HOME"));
+   const std::filesystem::path home(ZbTest::home());
    const auto entries = [&] {
       size_t n = 0;
       for (auto it = std::filesystem::recursive_directory_iterator(home); it != std::filesystem::end(it); ++it)

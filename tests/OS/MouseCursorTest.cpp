@@ -6,10 +6,11 @@
 #include "OS/iUtils.h"
 #include "platform/AppKit/NSImage.h"
 #include "platform/AppKit/WindowServer.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -49,7 +50,7 @@ protected:
    void SetUp() override
    {
       WindowServer::reset();
-      home_ = std::filesystem::path(getenv("HOME"));
+      home_ = std::filesystem::path(ZbTest::home());
       first_ = home_ / "WebCore";
       second_ = home_ / "HIServices";
       std::filesystem::create_directories(first_);
@@ -67,9 +68,7 @@ protected:
    static void writePNG(const std::filesystem::path& path, const XY<int>& size)
    {
       std::filesystem::create_directories(path.parent_path());
-      const std::string text = path.string();
-      ASSERT_TRUE(ImageManager::savePNG(Zb::Ptr<iHostImage>(new CocoaImage(size, 1)),
-                                        OS()->utils()->fromUTF8(text.c_str(), int(text.size())), 0));
+      ASSERT_TRUE(ImageManager::savePNG(Zb::Ptr<iHostImage>(new CocoaImage(size, 1)), ZbTest::wide(path.string()), 0));
    }
 
    std::filesystem::path home_;

@@ -1,10 +1,13 @@
 #include "OS/PathFunctions.h"
 
 #include "OS/Mac/FileManager.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using ZbTest::wstring;
 
 namespace {
 
@@ -16,19 +19,14 @@ struct PathCase
    const wchar_t* expected;
 };
 
-std::wstring text(const WString& s)
-{
-   return std::wstring(s.c_str(), s.size());
-}
-
 TEST(PathFunctions, GetPathKeepsEverythingUpToTheLastSlash)
 {
    const PathCase cases[] = {
       {L"/a/b/c.mov", L"/a/b/"}, {L"c.mov", L"c.mov"}, {L"/a/b/", L"/a/b/"}, {L"/", L"/"}, {L"", L""},
    };
    for (const auto& c : cases) {
-      EXPECT_EQ(text(getPath(c.path)), c.expected) << "getPath of " << c.path;
-      EXPECT_EQ(text(FileManager::getPath(c.path)), c.expected) << "FileManager::getPath of " << c.path;
+      EXPECT_EQ(wstring(getPath(c.path)), c.expected) << "getPath of " << c.path;
+      EXPECT_EQ(wstring(FileManager::getPath(c.path)), c.expected) << "FileManager::getPath of " << c.path;
    }
 }
 
@@ -39,7 +37,7 @@ TEST(PathFunctions, StripPathAndExtLeavesTheNameWithoutItsLastExtension)
       {L"name", L"name"},           {L"/a.b/c", L"c"}, {L"clip.mov", L"clip"},
    };
    for (const auto& c : cases)
-      EXPECT_EQ(text(stripPathAndExt(c.path)), c.expected) << c.path;
+      EXPECT_EQ(wstring(stripPathAndExt(c.path)), c.expected) << c.path;
 }
 
 TEST(PathFunctions, StripExtensionCutsOnlyTheFileNamesExtension)
@@ -49,7 +47,7 @@ TEST(PathFunctions, StripExtensionCutsOnlyTheFileNamesExtension)
       {L"/a.b/c.d", L"/a.b/c"}, {L"c.tar.gz", L"c.tar"}, {L"/a/.hidden", L"/a/"},
    };
    for (const auto& c : cases)
-      EXPECT_EQ(text(stripExtension(c.path)), c.expected) << c.path;
+      EXPECT_EQ(wstring(stripExtension(c.path)), c.expected) << c.path;
 }
 
 TEST(PathFunctions, ArgumentIsNeverChanged)
@@ -58,7 +56,7 @@ TEST(PathFunctions, ArgumentIsNeverChanged)
    getPath(path);
    stripPathAndExt(path);
    stripExtension(path);
-   EXPECT_EQ(text(path), L"/a/b/c.tar.gz");
+   EXPECT_EQ(wstring(path), L"/a/b/c.tar.gz");
 }
 
 TEST(PathFunctions, StringAsFourCCPacksTheFirstCharacterHighest)

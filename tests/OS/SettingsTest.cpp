@@ -1,19 +1,20 @@
 #include "OS/Mac/Settings.h"
 #include "OS/iOperatingSystem.h"
+#include "support/Files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+using ZbTest::readFile;
+using ZbTest::writeFile;
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ namespace {
 // The test program's application folder in the fresh home folder.
 fs::path appFolder()
 {
-   return fs::path(std::getenv("HOME")) / "HostOSTest";
+   return fs::path(ZbTest::homeFile("HostOSTest"));
 }
 
 fs::path preferences()
@@ -38,20 +39,6 @@ fs::path userFile()
 fs::path globalFile()
 {
    return preferences() / "GlobalSettings.txt";
-}
-
-std::string readFile(const fs::path& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::ostringstream out;
-   out << in.rdbuf();
-   return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content)
-{
-   fs::create_directories(path.parent_path());
-   std::ofstream(path, std::ios::binary) << content;
 }
 
 Zb::Ptr<iSettings> load(iSettings::eType type)

@@ -11,13 +11,13 @@
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include "OpenGLTestHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -33,10 +33,8 @@ protected:
    Zb::Ptr<OpenGLShaderEffect> compile(const std::string& text,
                                        const std::vector<iShaderEffect::CompilerDefinition>& defs = {})
    {
-      const char* home = std::getenv("HOME");
-      const std::string path = std::string(home ? home : "/tmp") + "/render.fx";
-      std::ofstream(path) << text;
-      ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), defs);
+      const std::string path = ZbTest::writeFile(ZbTest::homeFile("render.fx"), text);
+      ShaderCompileResult r = OS()->mediaServices()->compileFXFile(ZbTest::wide(path), defs);
       EXPECT_TRUE(r.listing.empty()) << r.listing.c_str();
       return Zb::dynamicCast<OpenGLShaderEffect>(r.effect);
    }
@@ -168,9 +166,9 @@ TEST_F(ShaderEffectRenderTest, TechniqueWhoseProgramDoesNotCompileIsNotValid)
    EXPECT_STREQ(cgGetTechniqueName(effect->getCurrentTechnique()), "Good");
 
    testing::internal::CaptureStdout();
-   const std::string path = std::string(std::getenv("HOME")) + "/bad.fx";
-   std::ofstream(path) << "technique Bad { pass P { FragmentProgram = <<< void main() { x } >>>; } }";
-   const ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
+   const std::string path =
+      ZbTest::writeFile(ZbTest::homeFile("bad.fx"), "technique Bad { pass P { FragmentProgram = <<< void main() { x } >>>; } }");
+   const ShaderCompileResult r = OS()->mediaServices()->compileFXFile(ZbTest::wide(path), {});
    EXPECT_NE(testing::internal::GetCapturedStdout().find("no valid techniques"), std::string::npos);
    EXPECT_FALSE(r.effect);
 }
@@ -178,7 +176,7 @@ TEST_F(ShaderEffectRenderTest, TechniqueWhoseProgramDoesNotCompileIsNotValid)
 TEST_F(ShaderEffectRenderTest, TextEffectColoursTheMask)
 {
    const std::string path = std::string(ZB_TEST_RESOURCES) + "/Shaders/TextEffects.fx";
-   const ShaderCompileResult r = OS()->mediaServices()->compileFXFile(OS()->utils()->fromUTF8(path.c_str(), -1), {});
+   const ShaderCompileResult r = OS()->mediaServices()->compileFXFile(ZbTest::wide(path), {});
    const Zb::Ptr<OpenGLShaderEffect> effect = Zb::dynamicCast<OpenGLShaderEffect>(r.effect);
    ASSERT_TRUE(effect) << r.listing.c_str();
    ASSERT_TRUE(effect->setTechnique(LightweightString<char>("ClearTypeBlend")));

@@ -7,23 +7,13 @@
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
 #include "OS/iShaderEffect.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// A file of the test's own HOME folder.
-std::string writeFile(const std::string& name, const std::string& text)
-{
-   const char* home = std::getenv("HOME");
-   const std::string path = std::string(home ? home : "/tmp") + "/" + name;
-   std::ofstream(path) << text;
-   return path;
-}
 
 const char* const passThrough = "FragmentProgram = <<< void main() { gl_FragColor = vec4(1.0); } >>>;";
 
@@ -45,7 +35,7 @@ protected:
    // Loads text as an effect file; the effect is kept by the fixture.
    ShaderCompileResult load(const std::string& text, const std::vector<iShaderEffect::CompilerDefinition>& defs = {})
    {
-      const std::string path = writeFile("effect.fx", text);
+      const std::string path = ZbTest::writeFile(ZbTest::homeFile("effect.fx"), text);
       ShaderCompileResult result = OpenGLShaderEffect::load(context_, CG_PROFILE_GLSLF, path.c_str(), defs);
       effect_ = Zb::dynamicCast<OpenGLShaderEffect>(result.effect);
       return result;

@@ -11,6 +11,8 @@
 #include "platform/CoreFoundation/CFMachPort.h"
 #include "platform/CoreFoundation/CFString.h"
 
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -19,46 +21,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <pwd.h>
 #include <string>
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
 
+using ZbTest::home;
+using ZbTest::readFile;
+using ZbTest::wide;
+using ZbTest::writeFile;
+using ZbTest::wstring;
+
 namespace fs = std::filesystem;
 
 namespace {
 
 using WString = LightweightString<wchar_t>;
-
-std::wstring wide(const WString& s)
-{
-   return std::wstring(s.c_str(), s.size());
-}
-
-std::wstring wide(const std::string& utf8)
-{
-   const WString text = OS()->utils()->fromUTF8(utf8.c_str(), int(utf8.size()));
-   return wide(text);
-}
-
-std::string home()
-{
-   return getenv("HOME");
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-   fs::create_directories(path.parent_path());
-   std::ofstream(path) << text;
-}
-
-std::string readFile(const fs::path& path)
-{
-   std::ifstream in(path);
-   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A platform string made for one call.
 struct PlatformString
@@ -108,13 +87,13 @@ protected:
 TEST_F(ShellTest, HomeUserDataAndUnknownLocationsAreTheHomeFolderWithASlash)
 {
    for (const int which : {1, 4, 9})
-      EXPECT_EQ(wide(shell()->getFolderLocation(iShell::eFolderLocation(which))), wide(home() + "/")) << which;
+      EXPECT_EQ(wstring(shell()->getFolderLocation(iShell::eFolderLocation(which))), wstring(wide(home() + "/"))) << which;
 }
 
 TEST_F(ShellTest, ResourcesFollowTheApplicationPathEvenWhenMissing)
 {
    const WString resources = shell()->getFolderLocation(iShell::eResources);
-   EXPECT_EQ(wide(resources), wide(OS()->fileMgr()->getAppPath()) + L"../Resources/");
+   EXPECT_EQ(wstring(resources), wstring(OS()->fileMgr()->getAppPath()) + L"../Resources/");
 }
 
 TEST_F(ShellTest, UserFoldersDefaultToTheXDGNamesAndAreMadeWhenMissing)
@@ -131,7 +110,7 @@ TEST_F(ShellTest, UserFoldersDefaultToTheXDGNamesAndAreMadeWhenMissing)
    for (const auto& c : cases) {
       const fs::path expected = fs::path(home()) / c.folder;
       fs::remove_all(expected);
-      EXPECT_EQ(wide(shell()->getFolderLocation(c.which)), wide(expected.string() + "/")) << c.folder;
+      EXPECT_EQ(wstring(shell()->getFolderLocation(c.which)), wstring(wide(expected.string() + "/"))) << c.folder;
       EXPECT_TRUE(fs::is_directory(expected)) << c.folder;
    }
 }
@@ -145,10 +124,10 @@ TEST_F(ShellTest, UserFoldersComeFromUserDirsWithTheirParentsMade)
                                          "XDG_VIDEOS_DIR=\"" +
                                             home() + "/media/Films\"\n"
                                                      "XDG_MUSIC_DIR=not-quoted\n");
-   EXPECT_EQ(wide(shell()->getFolderLocation(iShell::eDocuments)), wide(home() + "/My \"Docs\"/"));
-   EXPECT_EQ(wide(shell()->getFolderLocation(iShell::eMovies)), wide(home() + "/media/Films/"));
+   EXPECT_EQ(wstring(shell()->getFolderLocation(iShell::eDocuments)), wstring(wide(home() + "/My \"Docs\"/")));
+   EXPECT_EQ(wstring(shell()->getFolderLocation(iShell::eMovies)), wstring(wide(home() + "/media/Films/")));
    EXPECT_TRUE(fs::is_directory(home() + "/media/Films")) << "missing parents are made";
-   EXPECT_EQ(wide(shell()->getFolderLocation(iShell::eMusic)), wide(home() + "/Music/"))
+   EXPECT_EQ(wstring(shell()->getFolderLocation(iShell::eMusic)), wstring(wide(home() + "/Music/")))
       << "a line of another form is ignored";
 }
 
@@ -245,7 +224,7 @@ TEST_F(ShellTest, TheUserNameIsTheLoginOrElseTheAccountName)
       expected = account->pw_name;
    }
    EXPECT_FALSE(expected.empty());
-   EXPECT_EQ(wide(shell()->getUserName()), wide(expected));
+   EXPECT_EQ(wstring(shell()->getUserName()), wstring(wide(expected)));
 }
 
 TEST_F(ShellTest, NoAdminRightsProgramOrIcon)
@@ -336,7 +315,7 @@ TEST_F(ShellTest, MessageBoxesOffTheMainThreadOrUnansweredGiveNoResult)
 TEST_F(ShellTest, ClipboardTextRoundTripsAndAnImageReadsAsNoText)
 {
    EXPECT_TRUE(shell()->setClipboardText(L"Cue \u00e9\U0001F3AC"));
-   EXPECT_EQ(wide(shell()->getClipboardText()), L"Cue \u00e9\U0001F3AC");
+   EXPECT_EQ(wstring(shell()->getClipboardText()), L"Cue \u00e9\U0001F3AC");
 
    NSPasteboard* pasteboard = NSPasteboard::generalPasteboard();
    pasteboard->clearContents();

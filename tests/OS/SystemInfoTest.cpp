@@ -5,6 +5,7 @@
 #include "platform/AppKit/WindowServer.h"
 #include "platform/mach/mach_host.h"
 #include "platform/sys/sysctl.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,14 @@
 #include <cstring>
 #include <fstream>
 #include <sched.h>
-#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+using ZbTest::narrow;
 
 namespace {
 
@@ -29,11 +31,6 @@ constexpr uint64_t kMiB = 1024 * 1024;
 iSystemInfo* info()
 {
    return OS()->systemInfo();
-}
-
-std::string narrow(const LightweightString<wchar_t>& text)
-{
-   return OS()->utils()->toUTF8(text).c_str();
 }
 
 // A /proc/meminfo field in bytes.

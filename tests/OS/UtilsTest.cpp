@@ -1,5 +1,7 @@
 #include "OS/Mac/Utils.h"
 #include "OS/iOperatingSystem.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,21 +10,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+
+using ZbTest::wstring;
 
 namespace {
 
 iUtils* utils()
 {
    return OS()->utils();
-}
-
-std::wstring wide(const LightweightString<wchar_t>& s)
-{
-   return std::wstring(s.c_str(), s.size());
 }
 
 std::string bytes(const LightweightString<char>& s)
@@ -81,7 +79,7 @@ TEST(UtilsText, FromUTF8DecodesAsTheEditorAlwaysHas)
       {"\x81z", -1, std::wstring(1, wchar_t(1)) + L"z"},           // no lead: the bits it has
    };
    for (const auto& c : cases)
-      EXPECT_EQ(wide(utils()->fromUTF8(c.text, c.length)), c.expected) << (c.text ? c.text : "(null)");
+      EXPECT_EQ(wstring(utils()->fromUTF8(c.text, c.length)), c.expected) << (c.text ? c.text : "(null)");
 }
 
 TEST(UtilsClock, CountsWholeMillisecondsOfOneMonotonicClock)
@@ -137,7 +135,7 @@ namespace {
 // Runs the probe under the given file name and returns what it printed.
 std::string runProbeAs(const std::string& name)
 {
-   const std::filesystem::path copy = std::filesystem::path(getenv("HOME")) / name;
+   const std::filesystem::path copy = ZbTest::homeFile(name);
    std::filesystem::copy_file(LOG_RECORD_PROBE, copy, std::filesystem::copy_options::overwrite_existing);
    FILE* pipe = popen(copy.c_str(), "r");
    std::string out;

@@ -20,6 +20,10 @@
 #include <thread>
 #include <unistd.h>
 
+using ZbTest::narrow;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
 
 // Counts notifications; stops the watch's run loop on the first one when asked to.
@@ -117,8 +121,8 @@ protected:
    {
       const std::string dir = path(name);
       mkdir(dir.c_str(), 0755);
-      put(dir + "/existing.txt", "old");
-      put(dir + "/.hidden", "old");
+      writeFile(dir + "/existing.txt", "old");
+      writeFile(dir + "/.hidden", "old");
       mkdir((dir + "/sub").c_str(), 0755);
       mkdir((dir + "/gone").c_str(), 0755);
       return dir;
@@ -139,7 +143,7 @@ TEST_F(WatchableTest, ChangesOfDirectEntriesNotifyOnTheWatchThread)
 {
    const std::map<std::string, Change> changes = {
       {"a new folder", [](const std::string& dir) { mkdir((dir + "/new").c_str(), 0755); }},
-      {"a new written file", [](const std::string& dir) { put(dir + "/new.txt", "data"); }},
+      {"a new written file", [](const std::string& dir) { writeFile(dir + "/new.txt", "data"); }},
       {"a modified file", [](const std::string& dir) { append(dir + "/existing.txt", "more"); }},
       {"a removed file", [](const std::string& dir) { unlink((dir + "/existing.txt").c_str()); }},
       {"a renamed file",
@@ -175,7 +179,7 @@ TEST_F(WatchableTest, HiddenNestedCreatedOnlyOrRetouchedEntriesDoNotNotify)
       {"a hidden folder made", [](const std::string& dir) { mkdir((dir + "/.cache").c_str(), 0755); }},
       {"a file created and not written",
        [](const std::string& dir) { close(open((dir + "/empty").c_str(), O_CREAT | O_WRONLY, 0644)); }},
-      {"a file inside a subfolder", [](const std::string& dir) { put(dir + "/sub/inner.txt", "data"); }},
+      {"a file inside a subfolder", [](const std::string& dir) { writeFile(dir + "/sub/inner.txt", "data"); }},
       {"a file's permissions changed", [](const std::string& dir) { chmod((dir + "/existing.txt").c_str(), 0600); }},
    };
    int n = 0;
@@ -267,7 +271,7 @@ TEST_F(WatchableTest, StreamReportsEntryPathsWithTheirItemFlags)
 
 TEST(FSEventStream, OnlyFileLevelStreamsAreOffered)
 {
-   CFStringRef folder = CFStringCreateWithCString(kCFAllocatorDefault, getenv("HOME"), kCFStringEncodingUTF8);
+   CFStringRef folder = CFStringCreateWithCString(kCFAllocatorDefault, ZbTest::home().c_str(), kCFStringEncodingUTF8);
    const void* paths[] = {folder};
    CFArrayRef list = CFArrayCreate(kCFAllocatorDefault, paths, 1, &kCFTypeArrayCallBacks);
    CFRelease(folder);

@@ -1,20 +1,14 @@
 #include "misc/PathsLite.h"
 #include "OS/iUtils.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace {
-
-std::wstring wide(const LightweightString<wchar_t>& s)
-{
-   return std::wstring(s.c_str(), s.size());
-}
-
-} // namespace
+using ZbTest::wstring;
 
 TEST(PathsLite, TitleCaseRaisesTheFirstLetterOfEachWord)
 {
@@ -32,7 +26,7 @@ TEST(PathsLite, TitleCaseRaisesTheFirstLetterOfEachWord)
       {L"", L""},
    };
    for (const auto& c : cases)
-      EXPECT_EQ(wide(Zb::PathsLite::titleCase(c.text)), c.expected) << c.text;
+      EXPECT_EQ(wstring(Zb::PathsLite::titleCase(c.text)), c.expected) << c.text;
 }
 
 TEST(PathsLite, TitleCaseCopiesOnlyWhenSomethingChanges)
@@ -55,16 +49,16 @@ TEST(PathsLite, TitleCaseLooksAtTheFirst65535CharactersOnly)
 
 TEST(PathsLite, TheFolderNameIsTheDescriptionInTitleCase)
 {
-   EXPECT_EQ(wide(Zb::PathsLite::getAppFolderName()),
-             wide(Zb::PathsLite::titleCase(OS()->fileMgr()->getAppDescription())));
+   EXPECT_EQ(wstring(Zb::PathsLite::getAppFolderName()),
+             wstring(Zb::PathsLite::titleCase(OS()->fileMgr()->getAppDescription())));
 }
 
 TEST(PathsLite, UserDataIsTheSettingsFolderInTheHomeFolder)
 {
-   const std::wstring home = wide(OS()->utils()->fromUTF8(std::getenv("HOME"), -1));
-   const std::wstring description = wide(OS()->fileMgr()->getAppDescription());
+   const std::wstring home = wstring(ZbTest::wide(ZbTest::home()));
+   const std::wstring description = wstring(OS()->fileMgr()->getAppDescription());
    ASSERT_FALSE(description.empty());
-   EXPECT_EQ(wide(Zb::PathsLite::getUserDataPath()), home + L"/" + description + L"/")
+   EXPECT_EQ(wstring(Zb::PathsLite::getUserDataPath()), home + L"/" + description + L"/")
       << "spelt as the description, like \"<description>/Preferences\" of the settings";
 }
 

@@ -1,21 +1,15 @@
 #include "misc/UIString.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-std::wstring wide(const LightweightString<wchar_t>& s)
-{
-   return std::wstring(s.c_str(), s.size());
-}
-
-} // namespace
+using ZbTest::wstring;
 
 TEST(UIString, LiteralTextReadsAsItIs)
 {
-   EXPECT_EQ(wide(UIString(L"Export").getString()), L"Export");
+   EXPECT_EQ(wstring(UIString(L"Export").getString()), L"Export");
    EXPECT_EQ(UIString(L"Export").getResId(), kNoResId);
    EXPECT_TRUE(UIString().getString().empty());
 }
@@ -31,17 +25,17 @@ TEST(UIString, AResourceIsReadOnceAndKept)
 {
    addResourceString(31001, L"Open");
    const UIString text(31001);
-   EXPECT_EQ(wide(text.getString()), L"Open");
+   EXPECT_EQ(wstring(text.getString()), L"Open");
    addResourceString(31001, L"Changed");
-   EXPECT_EQ(wide(text.getString()), L"Open") << "resolved on first read only";
-   EXPECT_EQ(wide(UIString(31001).getString()), L"Changed");
+   EXPECT_EQ(wstring(text.getString()), L"Open") << "resolved on first read only";
+   EXPECT_EQ(wstring(UIString(31001).getString()), L"Changed");
 }
 
 TEST(UIString, FlagBitZeroAppendsTwoDots)
 {
    addResourceString(31002, L"Save as");
-   EXPECT_EQ(wide(UIString(31002, 0, UIString::kAppendDots).getString()), L"Save as..");
-   EXPECT_EQ(wide(UIString(31002, 0, 2).getString()), L"Save as");
+   EXPECT_EQ(wstring(UIString(31002, 0, UIString::kAppendDots).getString()), L"Save as..");
+   EXPECT_EQ(wstring(UIString(31002, 0, 2).getString()), L"Save as");
 }
 
 TEST(UIString, ComparesByResolvedTextWhateverTheIds)

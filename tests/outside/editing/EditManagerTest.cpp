@@ -5,24 +5,18 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
+using ZbTest::homeFile;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
-
-std::string home()
-{
-   return std::getenv("HOME");
-}
-
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return fromUTF8(LightweightString<char>(text.c_str()));
-}
 
 // Each test works in a project folder of its own, named after the test.
 class EditManagerTest : public testing::Test
@@ -30,7 +24,7 @@ class EditManagerTest : public testing::Test
 protected:
    void SetUp() override
    {
-      folder_ = home() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
+      folder_ = homeFile(testing::UnitTest::GetInstance()->current_test_info()->name());
       ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder_)));
    }
 
@@ -125,11 +119,11 @@ TEST_F(EditManagerTest, EveryHandleSharesOneEditAndEveryChangeReachesItsFile)
 
 TEST_F(EditManagerTest, OpensAnEditFromItsFile)
 {
-   std::ofstream(folder_ + "/E2a.edit")
-      << R"({"cookie":"E2a","name":"Stored","temporary":true,"imported":false,"audio_only":true,)"
-         R"("video_tracks":0,"audio_tracks":2,"length":12.5,"source_rate":3,)"
-         R"("labels":[{"type":0,"start":25,"rate":3,"scan_mode":1,"drop_frame":false}],)"
-         R"("attributes":[{"type":1,"value":"Stored"}],"media_file":""})";
+   writeFile(folder_ + "/E2a.edit",
+             R"({"cookie":"E2a","name":"Stored","temporary":true,"imported":false,"audio_only":true,)"
+             R"("video_tracks":0,"audio_tracks":2,"length":12.5,"source_rate":3,)"
+             R"("labels":[{"type":0,"start":25,"rate":3,"scan_mode":1,"drop_frame":false}],)"
+             R"("attributes":[{"type":1,"value":"Stored"}],"media_file":""})");
    const EditPtr edit = EditManager::openEdit(Cookie('E', 0x2a));
    ASSERT_TRUE(edit);
    EXPECT_EQ(edit->getName(), L"Stored");
@@ -143,7 +137,7 @@ TEST_F(EditManagerTest, OpensAnEditFromItsFile)
    EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Stored");
 
    EXPECT_FALSE(EditManager::openEdit(Cookie('E', 0x2b))) << "no file, no edit";
-   std::ofstream(folder_ + "/E2c.edit") << R"({"cookie":"E99"})";
+   writeFile(folder_ + "/E2c.edit", R"({"cookie":"E99"})");
    EXPECT_FALSE(EditManager::openEdit(Cookie('E', 0x2c))) << "a file that holds another edit is not this one";
 }
 

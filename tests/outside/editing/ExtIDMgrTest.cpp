@@ -1,18 +1,18 @@
 #include "outside/editing/ExtIDMgr.h"
 
 #include "outside/editing/CurrentProject.h"
-#include "outside/utility/StringConversion.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 LightweightString<wchar_t> projectFolder(const char* name)
 {
-   return fromUTF8(LightweightString<char>((std::string(std::getenv("HOME")) + "/" + name).c_str()));
+   return ZbTest::wide(ZbTest::homeFile(name));
 }
 
 } // namespace

@@ -1,20 +1,20 @@
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
-#include "outside/utility/StringConversion.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 TEST(ProjectSpaceComponents, APluginsComponentIsFoundByItsInterfaceAcrossModules)
 {
-   const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "plugins";
+   const std::filesystem::path folder = std::filesystem::path(ZbTest::homeFile("plugins"));
    std::filesystem::create_directories(folder);
    std::filesystem::copy_file(TEST_SPACE_PLUGIN, folder / "Space.zbd");
-   ZbDeviceDriverManager::initialiseDeviceDriverManager(fromUTF8(LightweightString<char>(folder.c_str())), {});
+   ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder.string()), {});
 
    iRemoteProjectSpace* space = findPluginResource<iRemoteProjectSpace>(1000, 0);
    ASSERT_NE(space, nullptr) << "the module's component casts to the interface of this library";

@@ -12,11 +12,11 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,18 +27,11 @@ using ZbTest::HTTPTestRequest;
 using ZbTest::HTTPTestServer;
 using ZbTest::TestAuthority;
 using ZbTest::TestRepository;
+using ZbTest::homeFile;
+using ZbTest::narrow;
+using ZbTest::wide;
+using ZbTest::writeFile;
 using RemoteAsset = iMediaFileRepository::RemoteAsset;
-
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return fromUTF8(LightweightString<char>(text.c_str()));
-}
-
-std::string narrow(const LightweightString<wchar_t>& text)
-{
-   const LightweightString<char> utf8 = toUTF8(text);
-   return std::string(utf8.c_str(), utf8.size());
-}
 
 RemoteAsset assetWithID(const wchar_t* id)
 {
@@ -61,10 +54,7 @@ class Thumbnails : public testing::Test
 protected:
    void SetUp() override
    {
-      const std::string caFile = std::string(std::getenv("HOME")) + "/authority.pem";
-      FILE* file = std::fopen(caFile.c_str(), "w");
-      std::fwrite(authority_.authority.certificatePem.data(), 1, authority_.authority.certificatePem.size(), file);
-      std::fclose(file);
+      const std::string caFile = writeFile(homeFile("authority.pem"), authority_.authority.certificatePem);
       ASSERT_TRUE(OS()->shell()->getSettings(iSettings::eGlobal)->setValue("HTTPSCAFile", caFile.c_str(), nullptr));
    }
 
@@ -173,7 +163,7 @@ TEST(MediaFileRepositoryBase, OnlyOneSafeNameMayBecomeAFileName)
 
 TEST(MediaFileRepositoryBase, OpenEditMakesAClipOnceAndFindsItAfterwards)
 {
-   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(std::string(std::getenv("HOME")) + "/project")));
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("project"))));
    TestRepository repository;
    const RemoteAsset asset = assetWithID(L"cue-17");
    EXPECT_TRUE(repository.findLocalItem(asset).isNull());

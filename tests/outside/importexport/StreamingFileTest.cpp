@@ -6,15 +6,15 @@
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/StringConversion.h"
 
+#include "support/Files.h"
 #include "support/StatusTask.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -22,6 +22,10 @@ namespace {
 using ZbTest::HTTPTestReply;
 using ZbTest::HTTPTestRequest;
 using ZbTest::HTTPTestServer;
+using ZbTest::home;
+using ZbTest::readFile;
+using ZbTest::wide;
+using ZbTest::writeFile;
 
 // 600 KiB of a pattern that shows where every byte came from.
 const std::string& resource()
@@ -84,24 +88,6 @@ private:
 
    HTTPTestServer server_;
 };
-
-std::string home()
-{
-   return std::getenv("HOME");
-}
-
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return fromUTF8(LightweightString<char>(text.c_str()));
-}
-
-std::string contents(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
 
 // Partial files left in HOME.
 std::size_t partialFiles()
@@ -173,13 +159,13 @@ TEST(StreamingFile, SaveAsCopiesTheWholeResource)
    const std::string target = home() + "/track.mp3";
    const Zb::Ptr<StreamingFile> file = StreamingFile::create(peer.connect(), L"a.mp3", L"a.mp3", L"", 0);
    EXPECT_EQ(file->saveAs(wide(target), true, iFileManager::ProgressCallback()), iFileManager::eCopied);
-   EXPECT_EQ(contents(target), resource());
+   EXPECT_EQ(readFile(target), resource());
 
-   std::ofstream(target) << "kept";
+   writeFile(target, "kept");
    EXPECT_EQ(file->saveAs(wide(target), true, iFileManager::ProgressCallback()), iFileManager::eTargetExists);
-   EXPECT_EQ(contents(target), "kept");
+   EXPECT_EQ(readFile(target), "kept");
    EXPECT_EQ(file->saveAs(wide(target), false, iFileManager::ProgressCallback()), iFileManager::eCopied);
-   EXPECT_EQ(contents(target), resource()) << "replaced when allowed";
+   EXPECT_EQ(readFile(target), resource()) << "replaced when allowed";
    EXPECT_EQ(partialFiles(), 0u);
 }
 
@@ -187,7 +173,7 @@ TEST(StreamingFile, AFailedOrCancelledSaveLeavesTheTargetAsItWas)
 {
    Peer peer;
    const std::string target = home() + "/track.mp3";
-   std::ofstream(target) << "kept";
+   writeFile(target, "kept");
 
    {
       Quiet quiet;
@@ -206,7 +192,7 @@ TEST(StreamingFile, AFailedOrCancelledSaveLeavesTheTargetAsItWas)
    EXPECT_EQ(file->saveAs(wide(target), false, iFileManager::ProgressCallback()), iFileManager::eCopyCancelled)
       << "the task running the copy was stopped";
 
-   EXPECT_EQ(contents(target), "kept");
+   EXPECT_EQ(readFile(target), "kept");
    EXPECT_EQ(partialFiles(), 0u) << "no partial file is left";
 }
 
@@ -239,13 +225,13 @@ TEST(StreamingFile, ALocalCopyIsReadInsteadOfTheNetwork)
 {
    Peer peer;
    const std::string local = home() + "/local.mp3";
-   std::ofstream(local) << "local bytes";
+   writeFile(local, "local bytes");
    const Zb::Ptr<StreamingFile> file = StreamingFile::create(peer.connect(), L"a.mp3", L"a.mp3", wide(local), 0);
    char buffer[32];
    EXPECT_EQ(file->getSize(), 11u);
    EXPECT_EQ(std::string(buffer, file->readAt(6, buffer, sizeof(buffer))), "bytes");
    EXPECT_EQ(file->saveAs(wide(home() + "/copy.mp3"), true, iFileManager::ProgressCallback()), iFileManager::eCopied);
-   EXPECT_EQ(contents(home() + "/copy.mp3"), "local bytes");
+   EXPECT_EQ(readFile(home() + "/copy.mp3"), "local bytes");
    EXPECT_EQ(peer.requests(), 0u);
 
    const Zb::Ptr<StreamingFile> remote =

@@ -5,41 +5,21 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using ZbTest::home;
+using ZbTest::homeFile;
+using ZbTest::readFile;
+using ZbTest::wide;
+using ZbTest::writeFile;
+
 namespace {
-
-std::string home()
-{
-   return std::getenv("HOME");
-}
-
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return fromUTF8(LightweightString<char>(text.c_str()));
-}
-
-std::string writeFile(const std::string& name, const std::string& text)
-{
-   const std::string path = home() + "/" + name;
-   std::ofstream(path) << text;
-   return path;
-}
-
-std::string readFile(const std::string& path)
-{
-   std::ifstream in(path);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
 
 Zb::Ptr<ImportFileInfoRep> describe(const std::string& path)
 {
@@ -50,7 +30,7 @@ Zb::Ptr<ImportFileInfoRep> describe(const std::string& path)
 
 TEST(Importer, AnExistingFileBecomesClipsNamedAfterIt)
 {
-   const std::string path = writeFile("interview.mov", "media");
+   const std::string path = writeFile(homeFile("interview.mov"), "media");
    Zb::Ptr<ImportFileInfoRep> file = describe(path);
    Journal::clear();
 
@@ -93,7 +73,7 @@ protected:
    void SetUp() override
    {
       Importer importer{LoggerHandle()};
-      importer.start(describe(writeFile("take.mov", "media")));
+      importer.start(describe(writeFile(homeFile("take.mov"), "media")));
       ASSERT_EQ(importer.getEditsMade().size(), 1u);
       edit_ = importer.getEditsMade()[0];
       ProxyTask::getProxyParams(edit_, params_);
@@ -110,7 +90,7 @@ TEST_F(ProxyRender, WritesAFileDescribingTheEditAndReportsItsEnd)
    EXPECT_EQ(params_.frameRate_, edit_->getSourceFrameRate());
 
    const std::string out = home() + "/out.proxy";
-   writeFile("out.proxy", "an older render that is replaced");
+   writeFile(homeFile("out.proxy"), "an older render that is replaced");
    EXPECT_EQ(ProxyTask::renderToFile(edit_, params_, wide(out), LoggerHandle(Zb::Ptr<iTaskLog>(log_))), 1);
    const std::string text = readFile(out);
    EXPECT_NE(text.find(std::string("edit ") + edit_->getCookie().asString().c_str()), std::string::npos) << text;

@@ -13,8 +13,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -23,7 +21,8 @@ namespace {
 using ZbTest::home;
 using ZbTest::wide;
 using ZbTest::exists;
-using ZbTest::contents;
+using ZbTest::readFile;
+using ZbTest::writeFile;
 using ZbTest::loopback;
 
 using ZbTest::HTTPTestReply;
@@ -66,7 +65,7 @@ TEST(HTTPFileSaver, WritesEachPieceAtItsOffset)
    EXPECT_TRUE(saver.handleData(6, bufferOf("world")));
    EXPECT_TRUE(saver.handleData(0, bufferOf("hello ")));
    saver.end();
-   EXPECT_EQ(contents(path), "hello world") << "pieces out of order land where they belong";
+   EXPECT_EQ(readFile(path), "hello world") << "pieces out of order land where they belong";
 }
 
 TEST(HTTPFileSaver, ReportsProgressToItsFunctionOrElseItsLog)
@@ -117,12 +116,12 @@ TEST(HTTPFileSaver, ACancelledTaskStopsWithoutWritingAndLeavesNoFile)
 TEST(HTTPFileSaver, BeginRefusesAnExistingFileAndLeavesItAlone)
 {
    const std::string path = home() + "/existing.bin";
-   std::ofstream(path) << "keep me";
+   writeFile(path, "keep me");
    HTTPFileSaver saver(wide(path), 0, LoggerHandle());
    EXPECT_FALSE(saver.begin(0));
    EXPECT_FALSE(saver.handleData(0, bufferOf("x")));
    saver.abort();
-   EXPECT_EQ(contents(path), "keep me") << "only a file the saver created is ever removed";
+   EXPECT_EQ(readFile(path), "keep me") << "only a file the saver created is ever removed";
 }
 
 class Download : public testing::Test
@@ -159,7 +158,7 @@ TEST_F(Download, SavesTheWholeBodyAndReportsProgress)
    ASSERT_TRUE(response);
    EXPECT_EQ(response->getStatus(), 200);
    EXPECT_FALSE(response->getBody()) << "the body went to the file";
-   EXPECT_TRUE(contents(path_) == body_) << "the whole body";
+   EXPECT_TRUE(readFile(path_) == body_) << "the whole body";
    EXPECT_GE(reports.count, 2) << "a slow body arrives in several pieces";
    EXPECT_EQ(reports.position, body_.size());
    EXPECT_EQ(reports.total, body_.size()) << "the announced length";
@@ -172,7 +171,7 @@ TEST_F(Download, AnEmptyBodyStillMakesItsFile)
    Zb::Ptr<iHTTPResponse> response;
    EXPECT_TRUE(server_->download(L"empty", saver, response));
    EXPECT_TRUE(exists(path_));
-   EXPECT_EQ(contents(path_), "");
+   EXPECT_EQ(readFile(path_), "");
 }
 
 TEST_F(Download, AnErrorStatusMakesNoFileAndKeepsTheErrorBody)
@@ -204,7 +203,7 @@ TEST_F(Download, ADroppedTransferRemovesItsPartialFileSoARetrySucceeds)
    HTTPFileSaver retry(wide(path_), 0, LoggerHandle());
    Zb::Ptr<iHTTPResponse> response;
    EXPECT_TRUE(server_->download(L"clip", retry, response));
-   EXPECT_TRUE(contents(path_) == body_) << "the whole body";
+   EXPECT_TRUE(readFile(path_) == body_) << "the whole body";
 }
 
 TEST_F(Download, CancellingTheTaskStopsTheTransferAndRemovesTheFile)

@@ -1,6 +1,7 @@
 #include "OSPrivate/HTTPRequest.h"
 
 #include "outside/utility/StringConversion.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+using ZbTest::narrow;
 
-std::string utf8(const LightweightString<wchar_t>& text)
-{
-   const LightweightString<char> bytes = toUTF8(text);
-   return std::string(bytes.c_str(), bytes.size());
-}
+namespace {
 
 std::string unescape(const std::string& text)
 {
@@ -84,7 +81,7 @@ TEST(HTTPRequest, WritesTheBaseAndOptionsInOrder)
       for (const auto& [key, value] : c.options)
          request.addOpt(key, value);
       for (const auto encoding : {HTTPRequest::eEscaped, HTTPRequest::eRaw})
-         EXPECT_EQ(utf8(request.asString(encoding)), utf8(c.url)) << "base '" << utf8(c.base) << "' encoding " << encoding;
+         EXPECT_EQ(narrow(request.asString(encoding)), narrow(c.url)) << "base '" << narrow(c.base) << "' encoding " << encoding;
    }
 }
 
@@ -92,13 +89,13 @@ TEST(HTTPRequest, EscapesKeysAndValuesOnlyWhenAskedTo)
 {
    HTTPRequest request(L"search");
    request.addOpt(L"q", L"a b&c=\u00e9");
-   EXPECT_EQ(utf8(request.asString(HTTPRequest::eEscaped)), "search?q=a%20b%26c%3D%C3%A9");
-   EXPECT_EQ(utf8(request.asString(HTTPRequest::eRaw)), "search?q=a b%26c=\u00e9")
+   EXPECT_EQ(narrow(request.asString(HTTPRequest::eEscaped)), "search?q=a%20b%26c%3D%C3%A9");
+   EXPECT_EQ(narrow(request.asString(HTTPRequest::eRaw)), "search?q=a b%26c=\u00e9")
       << "raw text keeps its blank, its '=' and its letters, but not the '&'";
 
    HTTPRequest escaped(L"search");
    escaped.addOpt(L"q", L"already%20escaped");
-   EXPECT_EQ(utf8(escaped.asString(HTTPRequest::eRaw)), "search?q=already%20escaped") << "raw text stays as given";
+   EXPECT_EQ(narrow(escaped.asString(HTTPRequest::eRaw)), "search?q=already%20escaped") << "raw text stays as given";
 }
 
 TEST(HTTPRequest, NoKeyOrValueCanAddAnOptionOrChangeThePath)
@@ -111,7 +108,7 @@ TEST(HTTPRequest, NoKeyOrValueCanAddAnOptionOrChangeThePath)
             HTTPRequest request(L"api/v2/items");
             request.addOpt(key, value);
             request.addOpt(L"after", L"1");
-            const std::string url = utf8(request.asString(encoding));
+            const std::string url = narrow(request.asString(encoding));
             const SplitURL parts = split(url);
             EXPECT_EQ(parts.path, "api/v2/items") << url;
             EXPECT_FALSE(parts.hasFragment) << url;
@@ -119,8 +116,8 @@ TEST(HTTPRequest, NoKeyOrValueCanAddAnOptionOrChangeThePath)
             ASSERT_EQ(parts.options.size(), 2u) << url;
             EXPECT_EQ(parts.options[1], std::make_pair(std::string("after"), std::string("1"))) << url;
             if (encoding == HTTPRequest::eEscaped) {
-               EXPECT_EQ(parts.options[0].first, utf8(key)) << url;
-               EXPECT_EQ(parts.options[0].second, utf8(value)) << url;
+               EXPECT_EQ(parts.options[0].first, narrow(key)) << url;
+               EXPECT_EQ(parts.options[0].second, narrow(value)) << url;
             }
          }
       }
@@ -132,7 +129,7 @@ TEST(HTTPRequest, WithoutABaseNoOptionTextCanBecomeAPath)
    HTTPRequest request(L"");
    request.addOpt(L"../admin", L"x/y?z");
    for (const auto encoding : {HTTPRequest::eEscaped, HTTPRequest::eRaw}) {
-      const std::string url = utf8(request.asString(encoding));
+      const std::string url = narrow(request.asString(encoding));
       EXPECT_EQ(url.find_first_of("/?#\\"), std::string::npos) << url;
    }
 }
@@ -143,7 +140,7 @@ TEST(HTTPRequest, AppendJoinsWithOneSeparator)
    request.append(L"/clips");
    request.append(L"42");
    request.addOpt(L"markers", L"true");
-   EXPECT_EQ(utf8(request.asString(HTTPRequest::eEscaped)), "api/v2/clips/42?markers=true");
+   EXPECT_EQ(narrow(request.asString(HTTPRequest::eEscaped)), "api/v2/clips/42?markers=true");
 }
 
 TEST(HTTPRequest, WritesAtMost65535Options)
@@ -151,6 +148,6 @@ TEST(HTTPRequest, WritesAtMost65535Options)
    HTTPRequest request(L"x");
    for (int i = 0; i < 65536; ++i)
       request.addOpt(L"k", L"v");
-   const std::string url = utf8(request.asString(HTTPRequest::eRaw));
+   const std::string url = narrow(request.asString(HTTPRequest::eRaw));
    EXPECT_EQ(split(url).options.size(), 65535u);
 }

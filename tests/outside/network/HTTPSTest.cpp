@@ -4,11 +4,11 @@
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "fakes/HTTPTestServer.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,13 +18,10 @@ using ZbTest::HTTPTestRequest;
 using ZbTest::HTTPTestServer;
 using ZbTest::TestAuthority;
 
-std::string writeFile(const std::string& name, const std::string& text)
+// A file of the test's own HOME folder.
+std::string writeHomeFile(const std::string& name, const std::string& text)
 {
-   const std::string path = std::string(std::getenv("HOME")) + "/" + name;
-   FILE* file = std::fopen(path.c_str(), "w");
-   std::fwrite(text.data(), 1, text.size(), file);
-   std::fclose(file);
-   return path;
+   return ZbTest::writeFile(ZbTest::homeFile(name), text);
 }
 
 void trustAuthorityFile(const std::string& path)
@@ -58,7 +55,7 @@ protected:
 
 TEST_F(HTTPS, TrustsAServerThatTheNamedAuthoritySigned)
 {
-   trustAuthorityFile(writeFile("authority.pem", authority_.authority.certificatePem));
+   trustAuthorityFile(writeHomeFile("authority.pem", authority_.authority.certificatePem));
    const Zb::Ptr<iHTTPResponse> response = secureGet(L"127.0.0.1", peer_.port());
    ASSERT_TRUE(response);
    EXPECT_EQ(response->getStatus(), 200);
@@ -85,9 +82,9 @@ TEST_F(HTTPS, RefusesAServerItCannotVerify)
    for (const Case& c : cases) {
       std::string file;
       if (c.trustOwnAuthority)
-         file = writeFile("own.pem", authority_.authority.certificatePem);
+         file = writeHomeFile("own.pem", authority_.authority.certificatePem);
       else if (c.trustOtherAuthority)
-         file = writeFile("other.pem", TestAuthority::make().authority.certificatePem);
+         file = writeHomeFile("other.pem", TestAuthority::make().authority.certificatePem);
       trustAuthorityFile(file);
       testing::internal::CaptureStdout();
       const Zb::Ptr<iHTTPResponse> response = secureGet(c.host, peer_.port());

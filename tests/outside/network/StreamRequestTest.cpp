@@ -11,9 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,7 +19,7 @@ namespace {
 using ZbTest::home;
 using ZbTest::wide;
 using ZbTest::exists;
-using ZbTest::contents;
+using ZbTest::readFile;
 using ZbTest::loopback;
 
 using ZbTest::HTTPTestReply;
@@ -50,12 +47,12 @@ TEST(StreamRequest, SavesTheBodyOfASuccessfulReplyAndGivesItsStatus)
    const std::string got = home() + "/got.wav";
    HTTPFileSaver getSaver(wide(got), 0, LoggerHandle());
    EXPECT_EQ(server->streamRequest(L"Cues/Download?CueID=7", L"", getSaver), 200);
-   EXPECT_EQ(contents(got), std::string(100000, 'a'));
+   EXPECT_EQ(readFile(got), std::string(100000, 'a'));
 
    const std::string posted = home() + "/posted.txt";
    HTTPFileSaver postSaver(wide(posted), 0, LoggerHandle());
    EXPECT_EQ(server->streamRequest(L"Cues/Download", L"CueID=7", postSaver), 200);
-   EXPECT_EQ(contents(posted), "posted:CueID=7");
+   EXPECT_EQ(readFile(posted), "posted:CueID=7");
 
    const std::vector<HTTPTestRequest> seen = peer.requests();
    ASSERT_EQ(seen.size(), 2u);

@@ -6,12 +6,13 @@
 #include "outside/plugins/ZbPluginManagerIter.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <link.h>
 #include <mutex>
 #include <string>
@@ -105,7 +106,7 @@ protected:
 
    void load(const Zb::Ptr<iTaskLog>& log = Zb::Ptr<iTaskLog>())
    {
-      ZbDeviceDriverManager::initialiseDeviceDriverManager(fromUTF8(LightweightString<char>(folder_.c_str())), log);
+      ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder_.string()), log);
    }
 
    std::filesystem::path folder_;
@@ -135,9 +136,9 @@ TEST_F(PluginManager, LoadsEveryModuleOfTheFolderInNameOrderAndInitialisesEachOn
 
 TEST_F(PluginManager, SkipsFilesThatAreNoModulesWithAWarningEach)
 {
-   std::ofstream(folder_ / "Broken.zbd") << "not a library";
+   ZbTest::writeFile(folder_ / "Broken.zbd", "not a library");
    std::filesystem::copy_file(TEST_NO_ENTRY, folder_ / "NoEntry.zbd");
-   std::ofstream(folder_ / "Other.txt") << "not looked at";
+   ZbTest::writeFile(folder_ / "Other.txt", "not looked at");
    Zb::Ptr<TaskLog> log(new TaskLog());
 
    load(Zb::Ptr<iTaskLog>(log));

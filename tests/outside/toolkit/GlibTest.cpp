@@ -1,4 +1,6 @@
 #include "ToolkitFixture.h"
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 #include "OS/iHostImage.h"
 #include "OS/iRootWindow.h"
@@ -263,10 +265,10 @@ public:
 TEST_F(LoopTest, PaintsDrawTheWallpaperOfTheWindowsSizeThenTheWidgets)
 {
    Watchdog watchdog;
-   const std::string file = std::string(std::getenv("HOME")) + "/wallpaper.png";
+   const std::string file = ZbTest::homeFile("wallpaper.png");
    ZbTest::writeTestPng(file);
    Zb::Ptr<CountingWallpaper> wallpaper(new CountingWallpaper);
-   wallpaper->path = LightweightString<wchar_t>(std::wstring(file.begin(), file.end()).c_str());
+   wallpaper->path = ZbTest::wide(file);
 
    Zb::Ptr<RecordingRenderer> first(new RecordingRenderer);
    Zb::Ptr<RecordingRenderer> second(new RecordingRenderer);

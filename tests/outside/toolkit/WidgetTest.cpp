@@ -16,12 +16,13 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "outside/utility/GlobalConfig.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -245,12 +246,10 @@ TEST(ToolkitIcons, TheIconFolderIsTheResourcesFolderUnlessTheConfigurationNamesA
 
 TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
 {
-   const std::string home = std::getenv("HOME");
-   ZbTest::writeTestPng(home + "/marker.png");
-   GlobalConfig().setValue("", "icon_folder", (home + "/").c_str());
-   const std::wstring folder = std::wstring(home.begin(), home.end()) + L"/";
+   ZbTest::writeTestPng(ZbTest::homeFile("marker.png"));
+   GlobalConfig().setValue("", "icon_folder", (ZbTest::home() + "/").c_str());
    const LightweightString<wchar_t> path = getIconPath(L"marker.png");
-   EXPECT_EQ(path, LightweightString<wchar_t>((folder + L"marker.png").c_str()));
+   EXPECT_EQ(path, ZbTest::wide(ZbTest::homeFile("marker.png")));
 
    const Zb::Ptr<iHostImage> icon = IconCache::instance()->getIcon(path, 0);
    ASSERT_TRUE(icon);
@@ -261,7 +260,7 @@ TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
 
    const LightweightString<wchar_t> missing = getIconPath(L"missing.png");
    EXPECT_FALSE(IconCache::instance()->getIcon(missing, 0));
-   ZbTest::writeTestPng(home + "/missing.png");
+   ZbTest::writeTestPng(ZbTest::homeFile("missing.png"));
    EXPECT_TRUE(IconCache::instance()->getIcon(missing, 0)) << "a failed load is not remembered";
    IconCache::instance()->clear();
    GlobalConfig().removeValue("", "icon_folder");

@@ -2,19 +2,13 @@
 
 #include "misc/PathsLite.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-std::string narrow(const LightweightString<wchar_t>& text)
-{
-   return toUTF8(text).c_str();
-}
-
-} // namespace
+using ZbTest::narrow;
 
 TEST(AppPaths, LogsLiveInTheLogsFolderOfTheUserData)
 {

@@ -3,15 +3,18 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+using ZbTest::readFile;
+using ZbTest::writeFile;
 
 namespace {
 
@@ -19,15 +22,7 @@ using WString = LightweightString<wchar_t>;
 
 std::string filePath()
 {
-   return toUTF8(EditorPreferences::getFilePath()).c_str();
-}
-
-std::string readFile(const std::string& path)
-{
-   std::ifstream in(path);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
+   return ZbTest::narrow(EditorPreferences::getFilePath());
 }
 
 // Counts the notifications it hears.
@@ -121,10 +116,7 @@ TEST(EditorPreferences, EveryChangeReachesTheFileInTheUserDataFolder)
 TEST(EditorPreferences, ACorruptFileGivesDefaultsAndIsReplacedOnTheNextChange)
 {
    prefs().setPreference("ut1 make the folder", 1);
-   {
-      std::ofstream out(filePath(), std::ios::trunc);
-      out << "{ this is not json";
-   }
+   writeFile(filePath(), "{ this is not json");
    EditorPreferences store;
    EXPECT_EQ(store.getPreference("ut1 make the folder", 0), 0);
 

@@ -4,9 +4,12 @@
 #include "OS/iFileManager.h"
 #include "OS/iShell.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using String = LightweightString<char>;
@@ -102,15 +105,9 @@ TEST(RegistryConfig, PersistWritesTheStoresFile)
    UserConfig().persist();
 
    const LightweightString<wchar_t> home = OS()->shell()->getFolderLocation(iShell::eUserData);
-   const std::string path = std::string(toUTF8(home + OS()->fileMgr()->getAppDescription()).c_str()) +
-                            "/Preferences/UserSettings.txt";
-   FILE* file = fopen(path.c_str(), "r");
-   ASSERT_NE(file, nullptr) << path;
-   std::string text;
-   char buffer[512];
-   while (size_t n = fread(buffer, 1, sizeof buffer, file))
-      text.append(buffer, n);
-   fclose(file);
+   const std::string path = ZbTest::narrow(home + OS()->fileMgr()->getAppDescription()) + "/Preferences/UserSettings.txt";
+   ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
+   const std::string text = ZbTest::readFile(path);
    EXPECT_NE(text.find("ut1_persisted"), std::string::npos) << text;
    EXPECT_NE(text.find("kept"), std::string::npos) << text;
 }

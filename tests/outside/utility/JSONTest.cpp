@@ -5,11 +5,13 @@
 #include "OS/iFileManager.h"
 #include "OS/iUtils.h"
 #include "OS/iOperatingSystem.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -111,12 +113,9 @@ TEST(JSON, ParsesTheUsedBytesOfABuffer)
 
 TEST(JSON, ParsesAFileAndRefusesAMissingOne)
 {
-   const std::string path = std::string(std::getenv("HOME")) + "/doc.json";
-   FILE* file = std::fopen(path.c_str(), "w");
-   ASSERT_TRUE(file);
-   std::fputs(R"({"name": "layout"})", file);
-   std::fclose(file);
-   const LightweightString<wchar_t> widePath = OS()->utils()->fromUTF8(path.c_str(), -1);
+   const std::string path = ZbTest::writeFile(ZbTest::homeFile("doc.json"), R"({"name": "layout"})");
+   ASSERT_TRUE(std::filesystem::is_regular_file(path));
+   const LightweightString<wchar_t> widePath = ZbTest::wide(path);
    const auto element = JSON::parseFile(widePath);
    ASSERT_TRUE(element);
    EXPECT_STREQ(element->getString("name").c_str(), "layout");

@@ -2,11 +2,14 @@
 
 #include "outside/utility/Framework.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using ZbTest::narrow;
 
 namespace {
 
@@ -32,11 +35,6 @@ private:
    std::vector<std::wstring> texts_;
    std::vector<wchar_t*> pointers_;
 };
-
-std::string narrow(const WString& text)
-{
-   return toUTF8(text).c_str();
-}
 
 // Records exit requests instead of ending the test program.
 class ExitRecorder

@@ -1,4 +1,5 @@
 #include "outside/utility/StringConversion.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,11 @@
 #include <cstdint>
 #include <string>
 
+using ZbTest::wstring;
+
 namespace {
 
 using WString = LightweightString<wchar_t>;
-
-std::wstring wide(const WString& s)
-{
-   return std::wstring(s.c_str(), s.size());
-}
 
 } // namespace
 
@@ -22,15 +20,15 @@ TEST(StringConversion, UTF8RoundTripsThroughTheOSUtilities)
    const WString text(L"h\u00e9\u20ac\U0001F600");
    const LightweightString<char> utf8 = toUTF8(text);
    EXPECT_STREQ(utf8.c_str(), "h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
-   EXPECT_EQ(wide(fromUTF8(utf8)), wide(text));
+   EXPECT_EQ(wstring(fromUTF8(utf8)), wstring(text));
    EXPECT_TRUE(toUTF8(WString()).empty());
    EXPECT_TRUE(fromUTF8(LightweightString<char>()).empty());
 }
 
 TEST(StringConversion, AsciiWidensEachByteUnsigned)
 {
-   EXPECT_EQ(wide(Zb::WStringFromAscii("key=1")), L"key=1");
-   EXPECT_EQ(wide(Zb::WStringFromAscii("\xE9")), L"\u00e9");
+   EXPECT_EQ(wstring(Zb::WStringFromAscii("key=1")), L"key=1");
+   EXPECT_EQ(wstring(Zb::WStringFromAscii("\xE9")), L"\u00e9");
    EXPECT_TRUE(Zb::WStringFromAscii(LightweightString<char>()).empty());
 }
 
@@ -93,6 +91,6 @@ TEST(StringConversion, FloatsAreWrittenInFixedNotation)
       {0.1, 0, false, L"0"},        {100.0, 0, true, L"100"},  {1e20, 1, false, L"100000000000000000000.0"},
    };
    for (const auto& c : cases)
-      EXPECT_EQ(wide(Zb::WStringFromFloat(c.value, c.precision, c.strip)), c.text) << c.value << " " << c.precision;
+      EXPECT_EQ(wstring(Zb::WStringFromFloat(c.value, c.precision, c.strip)), c.text) << c.value << " " << c.precision;
    EXPECT_DOUBLE_EQ(Zb::FloatFromWString(Zb::WStringFromFloat(0.75, 2, false)), 0.75);
 }

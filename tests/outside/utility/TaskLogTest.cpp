@@ -1,10 +1,13 @@
 #include "outside/utility/LoggerHandle.h"
 #include "outside/utility/TaskLog.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using ZbTest::narrow;
 
 namespace {
 
@@ -29,14 +32,6 @@ public:
          heard.push_back("progress " + std::to_string(int(snapshot->fraction * 100)) + " " + narrow(snapshot->text));
       }
       return 0;
-   }
-
-   static std::string narrow(const LightweightString<wchar_t>& text)
-   {
-      std::string out;
-      for (wchar_t c : text)
-         out += char(c);
-      return out;
    }
 
    std::vector<std::string> heard;

@@ -5,19 +5,16 @@
 #include "platform/CoreFoundation/CFString.h"
 #include "platform/CoreFoundation/CFURL.h"
 #include "platform/ImageIO/ImageIO.h"
+#include "support/Files.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <vector>
+
+using ZbTest::home;
+using ZbTest::writeFile;
 
 using namespace AppKitTest;
 
 namespace {
-
-std::string home()
-{
-   return std::getenv("HOME");
-}
 
 // A 6 × 4 opaque PNG at the path.
 bool writePng(const std::string& path)
@@ -51,8 +48,7 @@ TEST(NSImageFiles, AnImageFileLoadsAndOtherPathsGiveNone)
    EXPECT_EQ(image->size().width, 6);
    EXPECT_EQ(image->size().height, 4);
 
-   const std::string text = home() + "/notes.png";
-   std::ofstream(text) << "not an image";
+   const std::string text = writeFile(home() + "/notes.png", "not an image");
    EXPECT_EQ(NSImage::initByReferencingFile(text), nullptr);
    EXPECT_EQ(NSImage::initByReferencingFile(home() + "/missing.png"), nullptr);
    EXPECT_EQ(NSImage::initByReferencingFile(home()), nullptr) << "a folder";

@@ -21,6 +21,9 @@
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/lobby/UILauncher.h"
+#include "support/Files.h"
+#include "support/JournalMatchers.h"
+#include "support/Text.h"
 #include "uif/shell/AppStartupUtils.h"
 #include "uif/shell/MainEventHandler.h"
 #include "uif/shell/StartupMonitorPanel.h"
@@ -29,51 +32,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using ZbTest::CallsInOrder;
+using ZbTest::narrow;
+using ZbTest::readFile;
+
 namespace {
-
-// Where each expected line is found in the journal, in order; a line missing (or out of
-// order) is reported by name.
-void expectInOrder(const std::vector<std::string>& journal, const std::vector<std::string>& expected)
-{
-   auto from = journal.begin();
-   for (const std::string& line : expected) {
-      auto at = std::find(from, journal.end(), line);
-      if (at == journal.end()) {
-         const bool anywhere = std::find(journal.begin(), journal.end(), line) != journal.end();
-         ADD_FAILURE() << "\"" << line << "\" " << (anywhere ? "out of order" : "missing");
-         continue;
-      }
-      from = at + 1;
-   }
-}
-
-size_t indexOf(const std::vector<std::string>& journal, const std::string& line)
-{
-   return size_t(std::find(journal.begin(), journal.end(), line) - journal.begin());
-}
-
-std::string utf8(const LightweightString<wchar_t>& text)
-{
-   return toUTF8(text).c_str();
-}
-
-std::string readFile(const std::string& path)
-{
-   std::ifstream in(path);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
 
 std::string settingsFile(const char* name)
 {
-   return utf8(OS()->shell()->getFolderLocation(iShell::eUserData) + OS()->fileMgr()->getAppDescription() +
-               L"/Preferences/") +
+   return narrow(OS()->shell()->getFolderLocation(iShell::eUserData) + OS()->fileMgr()->getAppDescription() +
+                 L"/Preferences/") +
           name;
 }
 
@@ -121,9 +92,9 @@ protected:
 TEST_F(StartupTest, InitShowsTheMonitorAndQueuesTheStartupTask)
 {
    init();
-   expectInOrder(Journal::lines(), {"SystemCache::instance", "ZbImage::Cache::instance",
-                                    "ZbImage::Loader::getSupportedImageExtensions", "MackieMCU::Manager::initAsync",
-                                    "ExportTasksQueue::instance"});
+   EXPECT_THAT(Journal::lines(), CallsInOrder({"SystemCache::instance", "ZbImage::Cache::instance",
+                                               "ZbImage::Loader::getSupportedImageExtensions",
+                                               "MackieMCU::Manager::initAsync", "ExportTasksQueue::instance"}));
    EXPECT_EQ(getGlibEventQueueHandler(), &AppEventHandler::startupEventHandler);
    EXPECT_TRUE(monitorPanelShown());
    EXPECT_EQ(UIBackgroundTasksQueue::instance()->getQueuedTasks().size(), 1u);
@@ -137,7 +108,7 @@ TEST_F(StartupTest, BackgroundTaskStartsTheEngineInOrderAndLogsItsStages)
    Journal::clear();
    runBackgroundTask();
 
-   expectInOrder(Journal::lines(), {
+   EXPECT_THAT(Journal::lines(), CallsInOrder({
                                       "Zb::FxResources::Manager::startup(false)",
                                       "checkAndFixFloatPrecision",
                                       "BinManager::instance",
@@ -174,17 +145,17 @@ TEST_F(StartupTest, BackgroundTaskStartsTheEngineInOrderAndLogsItsStages)
                                       "MackieMCU::Manager::setHandler(MackieMCU::StandardHandler)",
                                       "EffectTemplateManager::init(log)",
                                       "ProjectSpacesManager::mountUserMaterialDrives()",
-                                   });
+                                   }));
 
    std::vector<std::string> lines;
    for (const TaskLog::Item& item : dynamic_cast<TaskLog&>(*log).getItems())
-      lines.push_back(utf8(item.text));
+      lines.push_back(narrow(item.text));
    const std::vector<std::string> stages = {"Loading plugin modules..",    "Initialising comms subsystem..",
                                             "Initialising disk subsystem..", "Initialising console..",
                                             "Initialising play engine..",    "Setting up edit manager..",
                                             "Building effects catalogue..",  "Initialising media folders.."};
-   expectInOrder(lines, stages);
-   EXPECT_EQ(utf8(prefs().getPreference("AvailableIO", L"")), utf8(resourceStrW(13088)));
+   EXPECT_THAT(lines, CallsInOrder(stages));
+   EXPECT_EQ(narrow(prefs().getPreference("AvailableIO", L"")), narrow(resourceStrW(13088)));
    EXPECT_EQ(Journal::count("UILauncher::start"), 0u) << "the user interface starts on its own thread's turn";
 }
 
@@ -264,12 +235,12 @@ TEST_F(StartupTest, UserInterfaceStartsTheLauncherThenSwitchesToTheMainLoop)
    Journal::clear();
    runUserInterfaceCalls();
 
-   const std::vector<std::string> journal = Journal::lines();
-   expectInOrder(journal, {"SecondaryDisplay::startup", "ProjectCard::registerTypes", "StartupWizard::registerUITypes",
-                           "checkAndFixFloatPrecision", "UILauncher::start", "SecondaryDisplay::registerCommands",
-                           "SystemBusyMonitor::start(500)", "MemoryMonitor::start", "ReelDbManager::instance",
-                           "BackgroundTasksObserver::instance", "TwinPlayManager::instance",
-                           "ImportsDisplayer::instance"});
+   EXPECT_THAT(Journal::lines(),
+               CallsInOrder({"SecondaryDisplay::startup", "ProjectCard::registerTypes", "StartupWizard::registerUITypes",
+                             "checkAndFixFloatPrecision", "UILauncher::start", "SecondaryDisplay::registerCommands",
+                             "SystemBusyMonitor::start(500)", "MemoryMonitor::start", "ReelDbManager::instance",
+                             "BackgroundTasksObserver::instance", "TwinPlayManager::instance",
+                             "ImportsDisplayer::instance"}));
    EXPECT_EQ(getGlibEventQueueHandler(), &mainEventHandler);
    EXPECT_NE(glib_getFileDragDropHandler(), nullptr);
    EXPECT_FALSE(monitorPanelShown()) << "the monitor goes once the user interface runs";
@@ -289,9 +260,8 @@ TEST_F(StartupTest, LeftoverNetworkLobbyIsReportedOnceAfterTheLauncherStarts)
    ProjectSpacesManager::setCurrentNetworkLobbyName(L"Studio B");
    addResourceString(12052, L"Not in network mode");
    startAll();
-   const std::vector<std::string> journal = Journal::lines();
    EXPECT_EQ(Journal::count("makeMessage"), 1u);
-   EXPECT_LT(indexOf(journal, "UILauncher::start"), indexOf(journal, "makeMessage(Not in network mode)"));
+   EXPECT_THAT(Journal::lines(), CallsInOrder({"UILauncher::start", "makeMessage(Not in network mode)"}));
 }
 
 TEST_F(StartupTest, NoLobbyMessageInNetworkMode)
@@ -327,8 +297,7 @@ TEST_F(StartupTest, TranscodeRunsAfterTheLobbyAndAsksTheLoopToEnd)
    startAll();
    setExitHook(previous);
 
-   const std::vector<std::string> journal = Journal::lines();
-   EXPECT_LT(indexOf(journal, "UILauncher::start"), indexOf(journal, "exit(1)")) << "the lobby exists first";
+   EXPECT_THAT(Journal::lines(), CallsInOrder({"UILauncher::start", "exit(1)"})) << "the lobby exists first";
    EXPECT_TRUE(Glib::shutdownRequested());
 }
 
@@ -400,8 +369,8 @@ TEST(AppShutdown, CallbacksRunInPriorityOrderAfterTheLoop)
    Shutdown::executeCallbacks(0);
    const std::string out = testing::internal::GetCapturedStdout();
 
-   const std::vector<std::string> journal = Journal::lines();
-   expectInOrder(journal, {"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"});
+   EXPECT_THAT(Journal::lines(),
+               CallsInOrder({"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"}));
    const size_t exiting = out.find("\n<<<< Exiting at : ");
    ASSERT_NE(exiting, std::string::npos) << out;
    EXPECT_EQ(out.back(), '\n');

@@ -16,6 +16,9 @@
 #include "uif/shell/PersistableXY.h"
 #include "uif/shell/automation/UIAutomation.h"
 
+#include "support/Files.h"
+#include "support/JournalMatchers.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +34,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using ShellTest::readFile;
-using ShellTest::utf8;
+using ZbTest::CallsInOrder;
+using ZbTest::narrow;
+using ZbTest::readFile;
 
 namespace {
 
@@ -97,11 +101,11 @@ TEST(PersistableXY, ReadsOnlyTheParenthesisedPairForm)
                         Case{L"10,20", unset, unset}, Case{L"", unset, unset}, Case{L"(1,2,3)", unset, unset},
                         Case{L"(10)", unset, unset}, Case{L"(10,20),", unset, unset}}) {
       const PersistableXY<int> xy{LightweightString<wchar_t>(c.text)};
-      EXPECT_EQ(xy.x, c.x) << utf8(c.text);
-      EXPECT_EQ(xy.y, c.y) << utf8(c.text);
-      EXPECT_EQ(xy.isSet(), c.x != unset) << utf8(c.text);
+      EXPECT_EQ(xy.x, c.x) << narrow(c.text);
+      EXPECT_EQ(xy.y, c.y) << narrow(c.text);
+      EXPECT_EQ(xy.isSet(), c.x != unset) << narrow(c.text);
    }
-   EXPECT_EQ(utf8(PersistableXY<int>(10, -20).asString()), "(10,-20)");
+   EXPECT_EQ(narrow(PersistableXY<int>(10, -20).asString()), "(10,-20)");
    EXPECT_FALSE(PersistableXY<int>().isSet());
 }
 
@@ -121,8 +125,8 @@ TEST(AppMain, OnlyIntegratedIntelGraphicsAskBeforeStarting)
                         Case{L"Intel", true, "", false, true}, Case{L"Intel Inc.", false, "No", true, false}}) {
       GlobalConfig().setValue("", "ShowGraphicsWarning", c.warn);
       ShellTest::AlertScript alerts(c.answer);
-      EXPECT_EQ(canStartWith(c.vendor), c.starts) << utf8(c.vendor) << " " << c.answer;
-      EXPECT_EQ(alerts.count(), c.asked ? 1u : 0u) << utf8(c.vendor);
+      EXPECT_EQ(canStartWith(c.vendor), c.starts) << narrow(c.vendor) << " " << c.answer;
+      EXPECT_EQ(alerts.count(), c.asked ? 1u : 0u) << narrow(c.vendor);
       if (alerts.count() == 1) {
          EXPECT_EQ(alerts.texts()[0], "SARN Fable will not run optimally using the integrated intel graphics hardware.  "
                                       "Please consider switching to the discrete nvidia or AMD graphics.\n\n"
@@ -200,7 +204,7 @@ TEST(AppMain, RootWindowRecordCarriesTitleHandlersAndStartFlag)
       iRootWindow::InitArgs args;
       fillRootWindowArgs(args);
       EXPECT_EQ(args.startFlag, c.startFlag) << arguments.count();
-      EXPECT_EQ(utf8(args.title), "SARN Fable");
+      EXPECT_EQ(narrow(args.title), "SARN Fable");
       EXPECT_FALSE(args.eventHandler.isNull());
       EXPECT_NE(dynamic_cast<UIAutomation*>(args.automation.get()), nullptr);
       EXPECT_TRUE(args.icon.isNull());
@@ -235,19 +239,13 @@ protected:
       Glib::resetForTesting();
    }
 
-   static std::string errorLog() { return utf8(getErrorLogPathname()); }
+   static std::string errorLog() { return narrow(getErrorLogPathname()); }
 
-   static std::vector<std::string> calls()
+   // The journal's last call, without its arguments; empty when there is none.
+   static std::string lastCall()
    {
-      std::vector<std::string> names;
-      for (const Journal::Entry& entry : Journal::entries())
-         names.push_back(entry.call);
-      return names;
-   }
-   static long position(const std::vector<std::string>& names, const std::string& call)
-   {
-      const auto found = std::find(names.begin(), names.end(), call);
-      return found == names.end() ? -1 : long(found - names.begin());
+      const std::vector<Journal::Entry> entries = Journal::entries();
+      return entries.empty() ? std::string() : entries.back().call;
    }
 
    // wmain sends the standard streams to the logs; the test's own output goes back to them
@@ -260,15 +258,14 @@ protected:
 
    static void writeFormatRecord(const std::string& text)
    {
-      fs::create_directories(utf8(getProjectsBaseDirectory()));
-      ShellTest::writeFile(utf8(getProjectsBaseDirectory()) + "Last.Version.Used.txt", text);
+      ZbTest::writeFile(narrow(getProjectsBaseDirectory()) + "Last.Version.Used.txt", text);
    }
 };
 
 TEST_F(WmainTest, AnotherInstanceEndsItSilentlyWithItsOwnCode)
 {
    const std::string guard =
-      utf8(OS()->shell()->getFolderLocation(iShell::eDocuments)) + ".SARN Fable.thereCanBeOnlyOne";
+      narrow(OS()->shell()->getFolderLocation(iShell::eDocuments)) + ".SARN Fable.thereCanBeOnlyOne";
    fs::create_directories(fs::path(guard).parent_path());
    int ready[2];
    ASSERT_EQ(pipe(ready), 0);
@@ -307,7 +304,7 @@ TEST_F(WmainTest, HelpLogsTheUsageAndStartsNothing)
    const std::string log = readFile(errorLog());
    EXPECT_NE(log.find("Usage: Mirvex! -server -transcode <format> -in <filename> -out <filename>"), std::string::npos)
       << log;
-   EXPECT_EQ(position(calls(), "herc_init"), -1);
+   EXPECT_EQ(Journal::count("herc_init"), 0u);
    EXPECT_FALSE(prefs().hasPreference("Show debug window")) << "-help comes before the mode options";
 }
 
@@ -321,16 +318,9 @@ TEST_F(WmainTest, RefusedLogFormatStopsBeforeTheWindowButShutsTheFrameworkDown)
 
    EXPECT_EQ(runWmain(arguments), eAppExitLogFormatRefused);
 
-   const std::vector<std::string> names = calls();
-   const std::vector<std::string> expected = {"herc_init", "ProjectSpacesManager::init", "ProjectSpacesManager::netLogout",
-                                              "herc_shutdown"};
-   long last = -1;
-   for (const std::string& call : expected) {
-      const long at = position(names, call);
-      EXPECT_GT(at, last) << call << " in order";
-      last = at;
-   }
-   EXPECT_EQ(position(names, "protectedExecute"), -1) << "no window manager";
+   EXPECT_THAT(Journal::lines(), CallsInOrder({"herc_init", "ProjectSpacesManager::init",
+                                               "ProjectSpacesManager::netLogout", "herc_shutdown"}));
+   EXPECT_EQ(Journal::count("protectedExecute"), 0u) << "no window manager";
    EXPECT_EQ(alerts.count(), 1u);
    EXPECT_FALSE(prefs().getPreference("Show debug window", true)) << "-server hides the debug window";
 
@@ -354,22 +344,11 @@ TEST_F(WmainTest, ServerRunStartsTheEditorAndEndsCleanlyOnRequest)
    user.join();
 
    EXPECT_EQ(result, eAppExitOk);
-   const std::vector<std::string> names = calls();
-   const std::vector<std::string> expected = {"herc_init",
-                                              "ProjectSpacesManager::init",
-                                              "protectedExecute",
-                                              "setPreferredThreadContextForSplat",
-                                              "Zb::ComInitialisor::create",
-                                              "StandardPanel::registerUIThemeParams",
-                                              "herc_shutdown"};
-   long last = -1;
-   for (const std::string& call : expected) {
-      const long at = position(names, call);
-      EXPECT_GT(at, last) << call << " in order";
-      last = at;
-   }
-   ASSERT_FALSE(names.empty());
-   EXPECT_EQ(names.back(), "herc_shutdown") << "the framework goes down last";
+   EXPECT_THAT(Journal::lines(),
+               CallsInOrder({"herc_init", "ProjectSpacesManager::init", "protectedExecute",
+                             "setPreferredThreadContextForSplat", "Zb::ComInitialisor::create",
+                             "StandardPanel::registerUIThemeParams", "herc_shutdown"}));
+   EXPECT_EQ(lastCall(), "herc_shutdown") << "the framework goes down last";
    for (const Journal::Entry& entry : Journal::entries())
       if (entry.call == "Zb::ComInitialisor::create") {
          EXPECT_EQ(entry.args, (std::vector<std::string>{"1"}));
@@ -388,10 +367,8 @@ class WmainTranscodeTest : public WmainTest
 protected:
    int transcode()
    {
-      const std::string home = std::getenv("HOME");
-      input_ = home + "/take1.mov";
-      output_ = home + "/proxy.mov";
-      ShellTest::writeFile(input_, "media");
+      input_ = ZbTest::writeFile(ZbTest::homeFile("take1.mov"), "media");
+      output_ = ZbTest::homeFile("proxy.mov");
       const std::wstring in(input_.begin(), input_.end());
       const std::wstring out(output_.begin(), output_.end());
       Arguments arguments{L"fable", L"-transcode", L"proxy", L"-in", in.c_str(), L"-out", out.c_str()};
@@ -406,7 +383,7 @@ TEST_F(WmainTranscodeTest, SuccessfulTranscodeEndsTheRunWithZero)
 {
    EXPECT_EQ(transcode(), eAppExitOk);
    EXPECT_TRUE(fs::exists(output_));
-   EXPECT_EQ(calls().back(), "herc_shutdown");
+   EXPECT_EQ(lastCall(), "herc_shutdown");
    EXPECT_FALSE(prefs().getPreference("Show debug window", true));
    EXPECT_NE(readFile(errorLog()).find("<<<< Exiting at : "), std::string::npos);
 }
@@ -417,7 +394,7 @@ TEST_F(WmainTranscodeTest, FailedTranscodeGivesItsOwnExitCode)
    const int result = transcode();
    EXPECT_EQ(result, eAppExitTranscodeFailed);
    EXPECT_NE(result, 0);
-   EXPECT_EQ(calls().back(), "herc_shutdown") << "the editor still shuts down in full";
+   EXPECT_EQ(lastCall(), "herc_shutdown") << "the editor still shuts down in full";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "misc/PathsLite.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/GlobalConfig.h"
+#include "support/Files.h"
+#include "support/Text.h"
 #include "uif/shell/ErrorLogs.h"
 #include "uif/shell/VersionCheck.h"
 
@@ -16,9 +18,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using ShellTest::readFile;
-using ShellTest::utf8;
-using ShellTest::writeFile;
+using ZbTest::narrow;
+using ZbTest::readFile;
+using ZbTest::writeFile;
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
       GlobalConfig().removeValue("", "append_console_log");
    }
 
-   static std::string userData() { return utf8(Zb::PathsLite::getUserDataPath()); }
+   static std::string userData() { return narrow(Zb::PathsLite::getUserDataPath()); }
    static std::string logFolder() { return userData() + "Logs/"; }
    static std::string errorLog() { return logFolder() + "error.log"; }
    static std::string stdErrLog() { return logFolder() + "StdErr.log"; }
@@ -43,9 +45,9 @@ protected:
 
 TEST_F(ErrorLogsTest, PathsAgreeWithTheUtilityServices)
 {
-   EXPECT_EQ(utf8(getErrorLogPathname()), errorLog()) << "the log written is the log backed up";
-   EXPECT_EQ(utf8(getSystemLogDirectory()), logFolder());
-   EXPECT_EQ(utf8(Zb::PathsLite::getErrorLogBackupFolder()), backupFolder());
+   EXPECT_EQ(narrow(getErrorLogPathname()), errorLog()) << "the log written is the log backed up";
+   EXPECT_EQ(narrow(getSystemLogDirectory()), logFolder());
+   EXPECT_EQ(narrow(Zb::PathsLite::getErrorLogBackupFolder()), backupFolder());
 }
 
 TEST_F(ErrorLogsTest, BackupMovesEachNumberUpAndKeepsThirty)
@@ -194,7 +196,7 @@ TEST_F(ErrorLogsTest, TempFilesGoOnlyFromTheProgramsOwnFolder)
    for (const char* name : {"a.tmp", "b.crp", "keep.txt", "sub/c.tmp"})
       writeFile(userData() + name, "x");
    // A shared folder's temporary files are not the program's.
-   const std::string shared = utf8(OS()->fileMgr()->getAppPath()) + "removeTempFilesProbe-" + std::to_string(getpid()) + ".tmp";
+   const std::string shared = narrow(OS()->fileMgr()->getAppPath()) + "removeTempFilesProbe-" + std::to_string(getpid()) + ".tmp";
    writeFile(shared, "someone else's");
 
    removeTempFiles();
@@ -214,7 +216,7 @@ class LogFormatCheckTest : public testing::Test
 protected:
    void SetUp() override { fs::create_directories(baseFolder()); }
 
-   static std::string baseFolder() { return utf8(getProjectsBaseDirectory()); }
+   static std::string baseFolder() { return narrow(getProjectsBaseDirectory()); }
    static void writeRecord(const std::string& text) { writeFile(baseFolder() + "Last.Version.Used.txt", text); }
 };
 

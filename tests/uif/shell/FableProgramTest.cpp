@@ -5,6 +5,8 @@
 #include "outside/utility/AppPaths.h"
 #include "uif/shell/AppMain.h"
 
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ int waitForExit(pid_t pid, std::chrono::seconds bound = std::chrono::seconds(60)
 
 std::string errorLog()
 {
-   return ShellTest::readFile(ShellTest::utf8(getErrorLogPathname()));
+   return ZbTest::readFile(ZbTest::narrow(getErrorLogPathname()));
 }
 
 TEST(FableProgram, EndsCleanlyOnATerminationRequestAndGuardsItsSingleInstance)

@@ -1,39 +1,17 @@
 #pragma once
 
 // Helpers for the program's tests: keeping the test program's own standard streams while
-// the code under test redirects them, scripted answers to message boxes, and small files.
+// the code under test redirects them, and scripted answers to message boxes.
 
-#include "OS/LightweightString.h"
-#include "OS/iOperatingSystem.h"
-#include "OS/iUtils.h"
 #include "platform/AppKit/NSAlert.h"
+#include "support/Files.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace ShellTest {
-
-inline std::string utf8(const LightweightString<wchar_t>& text)
-{
-   return OS()->utils()->toUTF8(text).c_str();
-}
-
-inline std::string readFile(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::ostringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // Puts standard output and standard error back where they were when it was made, whatever
 // the code under test reopened them on.
@@ -64,7 +42,7 @@ private:
 class CapturedStdout
 {
 public:
-   CapturedStdout() : path_(std::string(std::getenv("HOME")) + "/captured-stdout.txt")
+   CapturedStdout() : path_(ZbTest::homeFile("captured-stdout.txt"))
    {
       std::fflush(stdout);
       std::freopen(path_.c_str(), "w", stdout);
@@ -72,7 +50,7 @@ public:
    std::string text()
    {
       std::fflush(stdout);
-      return readFile(path_);
+      return ZbTest::readFile(path_);
    }
 
 private:

@@ -6,13 +6,13 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/StartEnv.h"
 #include "outside/utility/iTaskLog.h"
+#include "support/Files.h"
 #include "uif/shell/Transcode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +27,8 @@ class TranscodeTest : public testing::Test
 protected:
    void SetUp() override
    {
-      folder_ = fs::path(std::getenv("HOME")) / "transcode";
-      fs::create_directories(folder_);
-      input_ = (folder_ / "take1.mov").string();
-      std::ofstream(input_) << "media";
+      folder_ = ZbTest::homeFile("transcode");
+      input_ = ZbTest::writeFile((folder_ / "take1.mov").string(), "media");
       output_ = (folder_ / "proxy.mov").string();
       Journal::clear();
    }

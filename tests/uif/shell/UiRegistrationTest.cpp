@@ -8,6 +8,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
+#include "support/Files.h"
+#include "support/Text.h"
 #include "uif/shell/UiRegistration.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,15 +43,9 @@ std::vector<std::string> linesEndingWith(const std::string& suffix)
 // Whether some file below HOME holds the text.
 bool homeHolds(const std::string& text)
 {
-   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME"))) {
-      if (!entry.is_regular_file())
-         continue;
-      std::ifstream in(entry.path());
-      std::stringstream content;
-      content << in.rdbuf();
-      if (content.str().find(text) != std::string::npos)
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(ZbTest::home()))
+      if (entry.is_regular_file() && ZbTest::readFile(entry.path()).find(text) != std::string::npos)
          return true;
-   }
    return false;
 }
 
@@ -233,9 +227,7 @@ TEST(UiRegistration, JSONTestReadsItsFileWhenThereIsOne)
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no file: nothing to read";
 
    // A document that is not JSON is refused by the parser with one log line.
-   const std::string folder = OS()->utils()->toUTF8(Zb::PathsLite::getUserDataPath()).c_str();
-   std::filesystem::create_directories(folder);
-   std::ofstream(folder + "JSONTest.json") << "{\"a\": [1, 2, 3]";
+   ZbTest::writeFile(ZbTest::narrow(Zb::PathsLite::getUserDataPath()) + "JSONTest.json", "{\"a\": [1, 2, 3]");
    testing::internal::CaptureStdout();
    EXPECT_TRUE(CommandMap::instance()->callCommand("JSONTest", Cmd::Context()));
    EXPECT_NE(testing::internal::GetCapturedStdout(), "") << "the whole file was read and parsed";

@@ -102,12 +102,12 @@ TEST_F(MelodriftTest, SignInRemembersTheUserAndKeepsThePasswordOutOfThePreferenc
    EXPECT_EQ(narrow(prefs().getPreference("MDT User", L"")), "jane@example.com");
 
    const std::string path = narrow(MelodriftPasswordFile::path());
-   EXPECT_EQ(ZbTest::contents(path), "^v^Y29ycmVjdCBob3JzZQ==") << "the Base64 of the password";
+   EXPECT_EQ(ZbTest::readFile(path), "^v^Y29ycmVjdCBob3JzZQ==") << "the Base64 of the password";
    struct stat info;
    ASSERT_EQ(stat(path.c_str(), &info), 0);
    EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by the user only";
 
-   const std::string preferences = ZbTest::contents(narrow(EditorPreferences::getFilePath()));
+   const std::string preferences = ZbTest::readFile(narrow(EditorPreferences::getFilePath()));
    EXPECT_NE(preferences.find("jane@example.com"), std::string::npos);
    EXPECT_EQ(preferences.find("Y29ycmVjdCBob3JzZQ"), std::string::npos) << "no password in the preferences";
    EXPECT_EQ(preferences.find("Clip Settings"), std::string::npos);

@@ -294,8 +294,8 @@ TEST_F(MelodriftCatalogue, DownloadPutsABoughtCueInTheMusicFolderAndLinksItsClip
 
    EXPECT_EQ(download({asset}), 1);
    const std::string path = musicFile("1001");
-   EXPECT_EQ(ZbTest::contents(path).substr(0, 16), "RIFF....WAVEfmt ") << "named by the format asked for";
-   EXPECT_EQ(ZbTest::contents(path).size(), 48u * 1024);
+   EXPECT_EQ(ZbTest::readFile(path).substr(0, 16), "RIFF....WAVEfmt ") << "named by the format asked for";
+   EXPECT_EQ(ZbTest::readFile(path).size(), 48u * 1024);
 
    const auto requests = service_.requestsTo("/Cues/DownloadPurchasedCue");
    ASSERT_EQ(requests.size(), 1u);
@@ -325,7 +325,7 @@ TEST_F(MelodriftCatalogue, DownloadLinksAnExistingFileWithoutAsking)
    EXPECT_EQ(download({asset}), 1);
    EXPECT_EQ(service_.requestsTo("/Cues/DownloadPurchasedCue").size(), 0u);
    EXPECT_EQ(narrow(repository_->openEdit(asset, eOpenNormal)->getMediaFile()), path);
-   EXPECT_EQ(ZbTest::contents(path), "already here");
+   EXPECT_EQ(ZbTest::readFile(path), "already here");
 }
 
 TEST_F(MelodriftCatalogue, AFailedDownloadIsReportedLeavesNoFileAndTheOthersGoOn)
@@ -358,7 +358,7 @@ TEST_F(MelodriftCatalogue, ADownloadCutShortIsNeitherKeptNorLinked)
 
    service_.setDownloadDelivery(HTTPTestReply::eWhole);
    EXPECT_EQ(download({asset}), 1) << "a later try starts afresh";
-   EXPECT_EQ(ZbTest::contents(musicFile("1001")).size(), 48u * 1024);
+   EXPECT_EQ(ZbTest::readFile(musicFile("1001")).size(), 48u * 1024);
 }
 
 TEST_F(MelodriftCatalogue, ACancelledDownloadStopsAfterTheCurrentCueWithoutAFailureLine)

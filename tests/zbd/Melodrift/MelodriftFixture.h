@@ -10,52 +10,23 @@
 #include "OS/iUtils.h"
 #include "fakes/MelodriftService.h"
 #include "outside/editing/CurrentProject.h"
+#include "support/Files.h"
+#include "support/Text.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
 #include "zbd/Melodrift/MelodriftResource.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace ZbTest {
 
-inline std::string home()
-{
-   return std::getenv("HOME");
-}
-
-inline LightweightString<wchar_t> wide(const std::string& text)
-{
-   return OS()->utils()->fromUTF8(text.c_str(), int(text.size()));
-}
-
-inline std::string narrow(const LightweightString<wchar_t>& text)
-{
-   const LightweightString<char> utf8 = OS()->utils()->toUTF8(text);
-   return std::string(utf8.c_str(), utf8.size());
-}
-
-inline std::string contents(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
 inline bool exists(const std::string& path)
 {
    return std::ifstream(path).good();
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-   std::ofstream(path, std::ios::binary) << text;
 }
 
 inline void setGlobal(const char* section, const char* key, const std::string& value)

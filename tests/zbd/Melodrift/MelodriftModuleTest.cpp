@@ -7,19 +7,17 @@
 #include "edit/iMediaFileRepository.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "misc/ResourceStrings.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace {
+using ZbTest::wide;
 
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return OS()->utils()->fromUTF8(text.c_str(), int(text.size()));
-}
+namespace {
 
 bool providerRegistered()
 {
@@ -30,7 +28,7 @@ bool providerRegistered()
 
 TEST(MelodriftModule, LoadsThroughThePluginManagerAndOffersItsRepository)
 {
-   const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "plugins";
+   const std::filesystem::path folder = std::filesystem::path(ZbTest::homeFile("plugins"));
    std::filesystem::create_directories(folder);
    std::filesystem::copy_file(MELODRIFT_MODULE, folder / "Melodrift.zbd");
 

@@ -71,8 +71,8 @@ TEST_F(MelodriftPreviews, CopyingAPreviewSavesItWholeOrReportsFailure)
 {
    const std::string target = ZbTest::home() + "/preview.mp3";
    EXPECT_EQ(OS()->fileMgr()->copyFile(assets_[2].previewLocation_, wide(target), false, {}), 0);
-   EXPECT_EQ(ZbTest::contents(target).size(), 16u * 1024);
-   EXPECT_EQ(ZbTest::contents(target).substr(0, 7), "ID31003");
+   EXPECT_EQ(ZbTest::readFile(target).size(), 16u * 1024);
+   EXPECT_EQ(ZbTest::readFile(target).substr(0, 7), "ID31003");
 
    EXPECT_EQ(repository_->copyFile(wide(previewAddress("1003")), wide(target), true, {}), 2) << "target exists";
    EXPECT_EQ(repository_->copyFile(wide(previewAddress("9999")), wide(ZbTest::home() + "/missing.mp3"), false, {}), 1)

@@ -3,6 +3,7 @@
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/plugins/ZbEncoder.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Text.h"
 #include "zbd/Vellum/Decoder.h"
 #include "zbd/Vellum/Encoder.h"
 #include "zbd/Vellum/zbd_main.h"
@@ -26,7 +27,7 @@ protected:
       std::filesystem::remove_all(folder_);
       std::filesystem::create_directories(folder_);
       std::filesystem::copy_file(VELLUM_MODULE, folder_ / "Vellum.zbd");
-      ZbDeviceDriverManager::initialiseDeviceDriverManager(fromUTF8(LightweightString<char>(folder_.c_str())),
+      ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder_.string()),
                                                            Zb::Ptr<iTaskLog>());
    }
 

@@ -5,6 +5,7 @@
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/utility/StringConversion.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
       std::filesystem::remove_all(folder_);
       std::filesystem::create_directories(folder_);
       std::filesystem::copy_file(VELLUM_MODULE, folder_ / "Vellum.zbd");
-      ZbDeviceDriverManager::initialiseDeviceDriverManager(fromUTF8(LightweightString<char>(folder_.c_str())),
+      ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder_.string()),
                                                            Zb::Ptr<iTaskLog>());
       encoder_ = findPluginResource<ZbEncoder>(ZbEncoder::kResourceType, 0);
       decoder_ = findPluginResource<ZbDecoder>(ZbDecoder::kResourceType, 0);
