@@ -21,6 +21,13 @@ protected:
       root = openRoot();
       window = windowOf(root);
    }
+   // The translation remembers the last modifiers for the process: a test lets go of the ones
+   // it held, so that the next one starts with none.
+   void TearDown() override
+   {
+      WindowServer::flagsChanged(window, 0);
+      RootWindowFixture::TearDown();
+   }
 
    void key(NSEventType type, const std::u16string& chars, NSEventModifierFlags flags = 0,
             const std::u16string* ignoring = nullptr)

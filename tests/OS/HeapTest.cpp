@@ -1,5 +1,6 @@
 #include "OS/Shared/Heap.h"
 #include "OS/iUtils.h"
+#include "support/FreshProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,9 +143,13 @@ TEST(HeapVirtualMemory, AFailedReleaseIsReportedAndReturns)
    EXPECT_THAT(out, testing::StartsWith("virtualDealloc failed (22)virtualDealloc failed ("));
 }
 
+// The statistics count for the life of the process, and other tests make heaps: they start
+// at zero in a fresh run of the test program.
 TEST(HeapStats, StartAtZero)
 {
-   const HeapStats* stats = Heap::getHeapStats();
-   for (uint64_t v : stats->values)
-      EXPECT_EQ(v, 0u);
+   ZbTest::inFreshProcess([] {
+      const HeapStats* stats = Heap::getHeapStats();
+      for (uint64_t v : stats->values)
+         EXPECT_EQ(v, 0u);
+   });
 }

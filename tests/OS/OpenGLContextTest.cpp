@@ -8,6 +8,7 @@
 #include "platform/OpenGL/OpenGL.h"
 
 #include "OpenGLTestHelpers.h"
+#include "support/FreshProcess.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -327,99 +328,112 @@ TEST_F(OpenGLContext, DumpStateListsEnabledCapabilitiesAndBoundTextures)
    EXPECT_NE(out.find(bound), std::string::npos) << out;
 }
 
+// Shutting the utilities down is for good: no OpenGL work may follow in the process.
 TEST_F(OpenGLContext, ShutdownReleasesTheSharedContextAndEmptiesTheCache)
 {
-   uint32_t texture;
-   {
-      Zb::Ptr<GPUImage> image(new GPUImage(XY<int>(16, 16), iGPUImage::eRGBA8));
-      texture = image->getTextureID();
-   }
-   Zb::Ptr<iGPUImage> black = OpenGLUtils::instance()->getBlackTexture();
-   const uint32_t blackTexture = dynamic_cast<iOpenGLTexture&>(*black).getTextureID();
-   black = nullptr;
-   {
-      OpenGLContextProtector protector;
-      EXPECT_TRUE(glIsTexture(texture));
-   }
-   OpenGLUtils::shutdown();
-   EXPECT_EQ(OpenGLUtils::getSharedContext()->getContext(), nullptr);
-   const TextureDetails key = GPUImage::getStorageDetails(XY<int>(16, 16), iGPUImage::eRGBA8);
-   EXPECT_EQ(OpenGLTextureCache::instance().extract(key).texture, 0u);
-   OpenGLContextProtector protector; // the render context still shares the objects
-   EXPECT_FALSE(glIsTexture(texture)) << "cached textures are deleted";
-   EXPECT_FALSE(glIsTexture(blackTexture)) << "the black texture went through the cache";
-   EXPECT_TRUE(OpenGLUtils::isInitialised()) << "the limits and locks stay";
+   ZbTest::inFreshProcess([] {
+      uint32_t texture;
+      {
+         Zb::Ptr<GPUImage> image(new GPUImage(XY<int>(16, 16), iGPUImage::eRGBA8));
+         texture = image->getTextureID();
+      }
+      Zb::Ptr<iGPUImage> black = OpenGLUtils::instance()->getBlackTexture();
+      const uint32_t blackTexture = dynamic_cast<iOpenGLTexture&>(*black).getTextureID();
+      black = nullptr;
+      {
+         OpenGLContextProtector protector;
+         EXPECT_TRUE(glIsTexture(texture));
+      }
+      OpenGLUtils::shutdown();
+      EXPECT_EQ(OpenGLUtils::getSharedContext()->getContext(), nullptr);
+      const TextureDetails key = GPUImage::getStorageDetails(XY<int>(16, 16), iGPUImage::eRGBA8);
+      EXPECT_EQ(OpenGLTextureCache::instance().extract(key).texture, 0u);
+      OpenGLContextProtector protector; // the render context still shares the objects
+      EXPECT_FALSE(glIsTexture(texture)) << "cached textures are deleted";
+      EXPECT_FALSE(glIsTexture(blackTexture)) << "the black texture went through the cache";
+      EXPECT_TRUE(OpenGLUtils::isInitialised()) << "the limits and locks stay";
+   });
 }
 
-// The protectors' cases that need a process in which the OpenGL utilities do not exist yet.
-// Each test runs in its own process; run together, they are skipped.
+// The protectors' cases that need a process in which the OpenGL utilities do not exist yet:
+// each runs in a fresh run of the program.
 class OpenGLBeforeInitialisation : public testing::Test
 {
 protected:
-   void SetUp() override
+   template <class Check> static void beforeInitialisation(Check check)
    {
-      if (OpenGLUtils::isInitialised())
-         GTEST_SKIP() << "the OpenGL utilities already exist in this process";
+      ZbTest::inFreshProcess([&check] {
+         ASSERT_FALSE(OpenGLUtils::isInitialised()) << "a fresh process has no OpenGL utilities yet";
+         check();
+      });
    }
 };
 
 TEST_F(OpenGLBeforeInitialisation, DefaultProtectorDoesNothing)
 {
-   EXPECT_FALSE(OpenGLUtils::isTextureSizePossible(XY<int>(1, 1))) << "no size is possible yet";
-   {
-      OpenGLContextProtector protector;
-      EXPECT_EQ(CGLGetCurrentContext(), nullptr) << "no context made current";
-   }
-   EXPECT_FALSE(OpenGLUtils::isInitialised()) << "the protector does not build the utilities";
+   beforeInitialisation([] {
+      EXPECT_FALSE(OpenGLUtils::isTextureSizePossible(XY<int>(1, 1))) << "no size is possible yet";
+      {
+         OpenGLContextProtector protector;
+         EXPECT_EQ(CGLGetCurrentContext(), nullptr) << "no context made current";
+      }
+      EXPECT_FALSE(OpenGLUtils::isInitialised()) << "the protector does not build the utilities";
+   });
 }
 
 TEST_F(OpenGLBeforeInitialisation, ShutdownDoesNothing)
 {
-   OpenGLUtils::shutdown();
-   EXPECT_FALSE(OpenGLUtils::isInitialised());
+   beforeInitialisation([] {
+      OpenGLUtils::shutdown();
+      EXPECT_FALSE(OpenGLUtils::isInitialised());
+   });
 }
 
 TEST_F(OpenGLBeforeInitialisation, EarlyDefaultProtectorPopsNothingAndUnlocksNothing)
 {
-   // A context of the process's own, for the explicit protector pushed before initialisation.
-   const NSOpenGLPixelFormatAttribute attributes[] = {NSOpenGLPFAColorSize, 24, 0};
-   NSOpenGLPixelFormat* format = NSOpenGLPixelFormat::initWithAttributes(attributes);
-   NSOpenGLContext* ns = NSOpenGLContext::initWithFormat(format, nullptr);
-   format->release();
-   GLContext plain(ns);
-   CountingContext counting(plain);
-   {
-      OpenGLContextProtector outer(counting); // no lock: the utilities do not exist
+   beforeInitialisation([] {
+      // A context of the process's own, for the explicit protector pushed before initialisation.
+      const NSOpenGLPixelFormatAttribute attributes[] = {NSOpenGLPFAColorSize, 24, 0};
+      NSOpenGLPixelFormat* format = NSOpenGLPixelFormat::initWithAttributes(attributes);
+      NSOpenGLContext* ns = NSOpenGLContext::initWithFormat(format, nullptr);
+      format->release();
+      GLContext plain(ns);
+      CountingContext counting(plain);
       {
-         OpenGLContextProtector early; // does nothing
-         OpenGLUtils::instance();      // the utilities come into being meanwhile
-         OpenGLUtils::instance()->getLock()->lock();
+         OpenGLContextProtector outer(counting); // no lock: the utilities do not exist
+         {
+            OpenGLContextProtector early; // does nothing
+            OpenGLUtils::instance();      // the utilities come into being meanwhile
+            OpenGLUtils::instance()->getLock()->lock();
+         }
+         EXPECT_EQ(counting.unmakes, 0) << "the early protector popped nothing";
+         EXPECT_FALSE(otherThreadCanTakeGLLock()) << "nor did it release the lock it never took";
+         OpenGLUtils::instance()->getLock()->unlock();
       }
-      EXPECT_EQ(counting.unmakes, 0) << "the early protector popped nothing";
-      EXPECT_FALSE(otherThreadCanTakeGLLock()) << "nor did it release the lock it never took";
-      OpenGLUtils::instance()->getLock()->unlock();
-   }
-   EXPECT_EQ(counting.unmakes, 1);
-   EXPECT_TRUE(otherThreadCanTakeGLLock()) << "the explicit protector took no lock and released none";
-   ns->release();
+      EXPECT_EQ(counting.unmakes, 1);
+      EXPECT_TRUE(otherThreadCanTakeGLLock()) << "the explicit protector took no lock and released none";
+      ns->release();
+   });
 }
 
 TEST_F(OpenGLBeforeInitialisation, EarlyExplicitProtectorPopsWhatItPushedAndUnlocksNothing)
 {
-   const NSOpenGLPixelFormatAttribute attributes[] = {NSOpenGLPFAColorSize, 24, 0};
-   NSOpenGLPixelFormat* format = NSOpenGLPixelFormat::initWithAttributes(attributes);
-   NSOpenGLContext* ns = NSOpenGLContext::initWithFormat(format, nullptr);
-   format->release();
-   GLContext plain(ns);
-   {
-      OpenGLContextProtector early(plain);
-      EXPECT_EQ(CGLGetCurrentContext(), ns->CGLContextObj()) << "it pushes whether or not the utilities exist";
-      OpenGLUtils::instance()->getLock()->lock();
-   }
-   EXPECT_EQ(CGLGetCurrentContext(), nullptr) << "its entry was popped";
-   EXPECT_FALSE(otherThreadCanTakeGLLock()) << "the caller's hold on the GL lock is untouched";
-   OpenGLUtils::instance()->getLock()->unlock();
-   ns->release();
+   beforeInitialisation([] {
+      const NSOpenGLPixelFormatAttribute attributes[] = {NSOpenGLPFAColorSize, 24, 0};
+      NSOpenGLPixelFormat* format = NSOpenGLPixelFormat::initWithAttributes(attributes);
+      NSOpenGLContext* ns = NSOpenGLContext::initWithFormat(format, nullptr);
+      format->release();
+      GLContext plain(ns);
+      {
+         OpenGLContextProtector early(plain);
+         EXPECT_EQ(CGLGetCurrentContext(), ns->CGLContextObj()) << "it pushes whether or not the utilities exist";
+         OpenGLUtils::instance()->getLock()->lock();
+      }
+      EXPECT_EQ(CGLGetCurrentContext(), nullptr) << "its entry was popped";
+      EXPECT_FALSE(otherThreadCanTakeGLLock()) << "the caller's hold on the GL lock is untouched";
+      OpenGLUtils::instance()->getLock()->unlock();
+      ns->release();
+   });
 }
 
 // The platform's contexts themselves.

@@ -67,6 +67,8 @@ protected:
    void TearDown() override
    {
       NSAlert::setResponder({});
+      // The user folders some tests configure.
+      fs::remove(home() + "/.config/user-dirs.dirs");
       for (const char* name : {"ZB_HEADLESS", "DISPLAY", "WAYLAND_DISPLAY", "PATH", "XDG_CONFIG_HOME"})
          unsetenv(name);
       for (const auto& [name, value] : saved_)

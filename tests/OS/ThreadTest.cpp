@@ -2,14 +2,13 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
 
+#include "support/FreshProcess.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -59,36 +58,24 @@ uint32_t kernelThreadNumber()
 
 } // namespace
 
-// Run by the next test in a process of its own, where no thread has been made yet.
-TEST(ThreadNumbers, DISABLED_InAFreshProcess)
-{
-   uint32_t seenInside = 0, kernelInside = 0;
-   Body body = [&] {
-      seenInside = OS()->threadMgr()->getCurrentThreadID();
-      kernelInside = kernelThreadNumber();
-   };
-   Zb::Ptr<iThread> first = startThread(body);
-   first->waitForCompletion(Zb::kWaitForever);
-   EXPECT_EQ(first->getID(), 1u);
-   EXPECT_EQ(seenInside, kernelInside) << "inside, the platform's number";
-   EXPECT_NE(seenInside, 1u);
-   Body nothing = [] {};
-   EXPECT_EQ(startThread(nothing)->getID(), 2u);
-}
-
+// Other tests of this program make threads too: the check runs in a fresh run of the test
+// program, where no thread has been made yet.
 TEST(ThreadNumbers, FirstThreadsOfAProcessAreNumberedOneAndTwo)
 {
-   // Other tests of this program make threads too, so run the check in a new process.
-   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-   const std::string command =
-      self + " --gtest_also_run_disabled_tests --gtest_filter=ThreadNumbers.DISABLED_InAFreshProcess 2>&1";
-   FILE* pipe = popen(command.c_str(), "r");
-   ASSERT_NE(pipe, nullptr);
-   std::string out;
-   std::array<char, 256> buffer;
-   while (fgets(buffer.data(), int(buffer.size()), pipe))
-      out += buffer.data();
-   EXPECT_EQ(pclose(pipe), 0) << out;
+   ZbTest::inFreshProcess([] {
+      uint32_t seenInside = 0, kernelInside = 0;
+      Body body = [&] {
+         seenInside = OS()->threadMgr()->getCurrentThreadID();
+         kernelInside = kernelThreadNumber();
+      };
+      Zb::Ptr<iThread> first = startThread(body);
+      first->waitForCompletion(Zb::kWaitForever);
+      EXPECT_EQ(first->getID(), 1u);
+      EXPECT_EQ(seenInside, kernelInside) << "inside, the platform's number";
+      EXPECT_NE(seenInside, 1u);
+      Body nothing = [] {};
+      EXPECT_EQ(startThread(nothing)->getID(), 2u);
+   });
 }
 
 TEST(ThreadNumbers, ThreadsMadeConcurrentlyGetDistinctConsecutiveNumbers)

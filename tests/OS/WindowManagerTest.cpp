@@ -7,6 +7,7 @@
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSCursor.h"
 #include "platform/AppKit/NSFontManager.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +55,18 @@ TEST_F(WindowManagerTest, ChildWindowsGoIntoTheRootWindowMadeLast)
    EXPECT_EQ(root->getContentView()->subviews().size(), 1u);
 }
 
+// The window manager's shut-down ends OpenGL for the rest of the process: this test runs in a
+// fresh run of the test program.
 TEST_F(WindowManagerTest, FixedAnswers)
 {
-   EXPECT_TRUE(manager.getDefaultFont() == L"Tahoma");
-   EXPECT_TRUE(manager.getDefaultFixedWidthFont() == L"Menlo");
-   EXPECT_EQ(manager.getCaps(), 7u);
-   manager.heartbeat();
-   manager.despatchPendingEvents();
-   manager.shutdown();
+   ZbTest::inFreshProcess([this] {
+      EXPECT_TRUE(manager.getDefaultFont() == L"Tahoma");
+      EXPECT_TRUE(manager.getDefaultFixedWidthFont() == L"Menlo");
+      EXPECT_EQ(manager.getCaps(), 7u);
+      manager.heartbeat();
+      manager.despatchPendingEvents();
+      manager.shutdown();
+   });
 }
 
 TEST_F(WindowManagerTest, RegionsAreMadeOfTheRectangles)

@@ -8,6 +8,7 @@
 #include "panels/FileMsgManager.h"
 #include "panels/ImportIcon.h"
 #include "panels/WindowsFileImportHandler.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ std::vector<Glob*> topLevelWidgets()
 
 TEST(BatchImportPanel, RegistersThePanelAndTheQuickImport)
 {
+   Journal::clear();
    EXPECT_TRUE(BatchImportPanel::registerTypes());
    GlobCreationInfo info;
    Glob* panel = GlobManager::create("ImportPanel", info);
@@ -38,40 +40,47 @@ TEST(BatchImportPanel, RegistersThePanelAndTheQuickImport)
    EXPECT_EQ(Journal::count("BatchImportPanel::invokeQuickImport"), 1u);
 }
 
+// Type names stay registered for the life of the process, and the program registers these
+// at its start-up too: the first registration is tried in a fresh run of the test program.
 TEST(ImportAndExportIcons, RegisterTheirTypesAndTheExportCommand)
 {
-   EXPECT_TRUE(ImportIcon::registerTypes());
-   EXPECT_TRUE(ExportIcon::registerTypes());
-   EXPECT_FALSE(ImportIcon::registerTypes()) << "a second registration is refused by the toolkit";
+   ZbTest::inFreshProcess([] {
+      EXPECT_TRUE(ImportIcon::registerTypes());
+      EXPECT_TRUE(ExportIcon::registerTypes());
+      EXPECT_FALSE(ImportIcon::registerTypes()) << "a second registration is refused by the toolkit";
 
-   GlobCreationInfo info(32, 32);
-   for (const char* type : {"ImportIcon", "ExportIcon"}) {
-      Glob* icon = GlobManager::create(type, info);
-      ASSERT_NE(icon, nullptr) << type;
-      EXPECT_EQ(icon->idstring(), LightweightString<char>(type));
-      delete icon;
-   }
+      GlobCreationInfo info(32, 32);
+      for (const char* type : {"ImportIcon", "ExportIcon"}) {
+         Glob* icon = GlobManager::create(type, info);
+         ASSERT_NE(icon, nullptr) << type;
+         EXPECT_EQ(icon->idstring(), LightweightString<char>(type));
+         delete icon;
+      }
 
-   CommandMapRec rec;
-   ASSERT_TRUE(CommandMap::instance()->findCommand("Export", rec));
-   EXPECT_EQ(rec.scope_, 2u);
-   EXPECT_EQ(rec.presentation_.group_, UIString(10097));
-   ASSERT_EQ(rec.defaultKeys_.size(), 1u);
-   EXPECT_TRUE(rec.defaultKeys_[0].inForce());
-   EXPECT_EQ(rec.defaultKeys_[0].key_, ComplexKeyboardEvent(0, 0x0800003C)) << "F2";
+      CommandMapRec rec;
+      ASSERT_TRUE(CommandMap::instance()->findCommand("Export", rec));
+      EXPECT_EQ(rec.scope_, 2u);
+      EXPECT_EQ(rec.presentation_.group_, UIString(10097));
+      ASSERT_EQ(rec.defaultKeys_.size(), 1u);
+      EXPECT_TRUE(rec.defaultKeys_[0].inForce());
+      EXPECT_EQ(rec.defaultKeys_[0].key_, ComplexKeyboardEvent(0, 0x0800003C)) << "F2";
+   });
 }
 
+// The shut-down is for good: it runs in a fresh run of the test program.
 TEST(FileMsgManager, OneManagerLivesUntilItsShutDownCallback)
 {
-   EXPECT_EQ(FileMsgManager::instance(), nullptr);
-   EXPECT_TRUE(FileMsgManager::start());
-   FileMsgManager* manager = FileMsgManager::instance();
-   ASSERT_NE(manager, nullptr);
-   EXPECT_TRUE(FileMsgManager::start());
-   EXPECT_EQ(FileMsgManager::instance(), manager) << "a second start keeps the manager";
+   ZbTest::inFreshProcess([] {
+      EXPECT_EQ(FileMsgManager::instance(), nullptr);
+      EXPECT_TRUE(FileMsgManager::start());
+      FileMsgManager* manager = FileMsgManager::instance();
+      ASSERT_NE(manager, nullptr);
+      EXPECT_TRUE(FileMsgManager::start());
+      EXPECT_EQ(FileMsgManager::instance(), manager) << "a second start keeps the manager";
 
-   Shutdown::executeCallbacks(Shutdown::eNormalExit);
-   EXPECT_EQ(FileMsgManager::instance(), nullptr);
+      Shutdown::executeCallbacks(Shutdown::eNormalExit);
+      EXPECT_EQ(FileMsgManager::instance(), nullptr);
+   });
 }
 
 TEST(WindowsFileImportHandler, DroppedFilesFillABatchImportPanel)

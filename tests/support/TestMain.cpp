@@ -1,5 +1,6 @@
 // Runs a test program in a hermetic environment: HOME and the XDG user folders in a fresh
-// temporary folder that is removed afterwards, UTC as the time zone, and no desktop.
+// temporary folder that is removed when the program ends (also when a test ends it early, as
+// the child of a death test does), UTC as the time zone, and no desktop.
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,36 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path home;
+pid_t owner = 0;
+
+// Removes the fresh HOME when the program that made it ends; a forked child of a test that
+// ends leaves it to its parent.
+void removeHome()
+{
+   if (getpid() != owner)
+      return;
+   std::error_code ignored;
+   std::filesystem::remove_all(home, ignored);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
    char pattern[] = "/tmp/zbtest-XXXXXX";
-   const char* home = mkdtemp(pattern);
-   if (!home)
+   const char* made = mkdtemp(pattern);
+   if (!made)
       return 2;
-   const std::filesystem::path root(home);
-   setenv("HOME", home, 1);
+   const std::filesystem::path root(made);
+   home = root;
+   owner = getpid();
+   std::atexit(removeHome);
+   setenv("HOME", made, 1);
    for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", ".config"}, std::pair{"XDG_DATA_HOME", ".local/share"},
                                           std::pair{"XDG_CACHE_HOME", ".cache"}}) {
       std::filesystem::create_directories(root / folder);
@@ -31,9 +53,5 @@ int main(int argc, char** argv)
    tzset();
 
    testing::InitGoogleTest(&argc, argv);
-   const int result = RUN_ALL_TESTS();
-
-   std::error_code ignored;
-   std::filesystem::remove_all(root, ignored);
-   return result;
+   return RUN_ALL_TESTS();
 }

@@ -4,6 +4,9 @@
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
 #include "outside/editing/LogAttribute.h"
+#include "support/CurrentProjectGuard.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,9 @@ TEST(CurrentProject, BeforeAnyProjectTheLobbyFolderOfTheUserDataIsCurrent)
 
 TEST(CurrentProject, TheDefaultAudioFrameRateIsTheBaseOfTheProjectsRate)
 {
+   // A project of the test's own, whose settings stay there.
+   const ZbTest::CurrentProjectGuard project;
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(ZbTest::wide(ZbTest::homeFile("rates"))));
    EXPECT_EQ(Zb::CurrentProject::getFrameRate(), Zb::eFrameRate25) << "a project without settings";
    EXPECT_EQ(Zb::CurrentProject::getDefaultAudioFrameRate(), Zb::eFrameRate25);
    ASSERT_TRUE(Zb::CurrentProject::setFrameRate(Zb::eFrameRate29_97));

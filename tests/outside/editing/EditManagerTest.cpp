@@ -5,6 +5,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
+#include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -33,6 +34,7 @@ protected:
       return Zb::CurrentProject::getFolder() + Zb::WStringFromAscii(cookie.asString()) + L".edit";
    }
 
+   ZbTest::CurrentProjectGuard project_;
    std::string folder_;
 };
 

@@ -1,6 +1,7 @@
 #include "outside/editing/ExtIDMgr.h"
 
 #include "outside/editing/CurrentProject.h"
+#include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -19,6 +20,7 @@ LightweightString<wchar_t> projectFolder(const char* name)
 
 TEST(ExtIDMgr, AssociatesEachLocalItemWithOneIdPerProvider)
 {
+   const ZbTest::CurrentProjectGuard project;
    ASSERT_TRUE(Zb::CurrentProject::setFolder(projectFolder("ids")));
    const Cookie clip('E', 1);
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(clip, L"MDT").empty());
@@ -46,6 +48,7 @@ TEST(ExtIDMgr, AssociatesEachLocalItemWithOneIdPerProvider)
 
 TEST(ExtIDMgr, EachProjectKeepsItsIdsInItsFolder)
 {
+   const ZbTest::CurrentProjectGuard project;
    ASSERT_TRUE(Zb::CurrentProject::setFolder(projectFolder("first")));
    ASSERT_TRUE(ExtIDMgr::associate(Cookie('E', 9), L"MDT", L"cue-9"));
 

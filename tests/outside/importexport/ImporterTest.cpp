@@ -4,11 +4,17 @@
 #include "outside/editing/EditManager.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/utility/TaskLog.h"
+#include "support/CurrentProjectGuard.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 TEST(Importer, SoundOnlyClipsAreCountedInTheProjectsAudioRate)
 {
+   // A project of the test's own, whose rate and clips stay there.
+   const ZbTest::CurrentProjectGuard project;
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(ZbTest::wide(ZbTest::homeFile("audio-rate"))));
    ASSERT_TRUE(Zb::CurrentProject::setFrameRate(Zb::eFrameRate59_94));
    const Importer::AudioSync sync = Importer::getInitialAudioSync();
    EXPECT_EQ(sync.getAudioSyncRate(), Zb::eFrameRate60);

@@ -12,6 +12,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/StringConversion.h"
+#include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -163,6 +164,7 @@ TEST(MediaFileRepositoryBase, OnlyOneSafeNameMayBecomeAFileName)
 
 TEST(MediaFileRepositoryBase, OpenEditMakesAClipOnceAndFindsItAfterwards)
 {
+   const ZbTest::CurrentProjectGuard project;
    ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("project"))));
    TestRepository repository;
    const RemoteAsset asset = assetWithID(L"cue-17");

@@ -156,7 +156,7 @@ TEST(StreamingFile, ReadsAtAnyPositionAndStopsAtTheEnd)
 TEST(StreamingFile, SaveAsCopiesTheWholeResource)
 {
    Peer peer;
-   const std::string target = home() + "/track.mp3";
+   const std::string target = home() + "/saved.mp3"; // a name no other test leaves behind
    const Zb::Ptr<StreamingFile> file = StreamingFile::create(peer.connect(), L"a.mp3", L"a.mp3", L"", 0);
    EXPECT_EQ(file->saveAs(wide(target), true, iFileManager::ProgressCallback()), iFileManager::eCopied);
    EXPECT_EQ(readFile(target), resource());

@@ -4,6 +4,7 @@
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/Shutdown.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "support/FreshProcess.h"
 #include "support/StatusTask.h"
 #include "support/WaitFor.h"
 
@@ -262,33 +263,37 @@ TEST_F(BackgroundTaskQueueTest, TheManagerKnowsEachQueueByKindWhileItExists)
    EXPECT_EQ(keep->getStatus(), iBackgroundTask::eStopped) << "a queue that goes drops its tasks";
 }
 
+// The shut-down is for good (the process is exiting, every started queue stops): it runs in a
+// fresh run of the test program.
 TEST_F(BackgroundTaskQueueTest, ShutdownStopsTheQueueAtItsPriorityAndRefusesLaterTasks)
 {
-   const Zb::Ptr<RecordingTask> running = task("running", true);
-   const Zb::Ptr<RecordingTask> waiting = task("waiting");
-   queue_->queue(running, false);
-   ASSERT_TRUE(ZbTest::waitFor([&] { return running->started.load(); }));
-   queue_->queue(waiting, false);
+   ZbTest::inFreshProcess([this] {
+      const Zb::Ptr<RecordingTask> running = task("running", true);
+      const Zb::Ptr<RecordingTask> waiting = task("waiting");
+      queue_->queue(running, false);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return running->started.load(); }));
+      queue_->queue(waiting, false);
 
-   static Zb::Ptr<RecordingTask> watched;
-   static int statusAt200 = -1;
-   static int statusAt202 = -1;
-   watched = running;
-   Shutdown::addCallback([](Shutdown::eExitType) { statusAt200 = watched->getStatus(); }, 200);
-   Shutdown::addCallback([](Shutdown::eExitType) { statusAt202 = watched->getStatus(); }, 202);
+      static Zb::Ptr<RecordingTask> watched;
+      static int statusAt200 = -1;
+      static int statusAt202 = -1;
+      watched = running;
+      Shutdown::addCallback([](Shutdown::eExitType) { statusAt200 = watched->getStatus(); }, 200);
+      Shutdown::addCallback([](Shutdown::eExitType) { statusAt202 = watched->getStatus(); }, 202);
 
-   Shutdown::executeCallbacks(0); // the running task sees the stop request and returns
+      Shutdown::executeCallbacks(0); // the running task sees the stop request and returns
 
-   EXPECT_EQ(statusAt200, iBackgroundTask::eRunning) << "the user interface goes before the queues";
-   EXPECT_EQ(statusAt202, iBackgroundTask::eStopped) << "the queue stopped its task at 201 and waited for it";
-   EXPECT_EQ(waiting->getStatus(), iBackgroundTask::eStopped);
-   EXPECT_EQ(runs(), (std::vector<std::string>{"running"}));
+      EXPECT_EQ(statusAt200, iBackgroundTask::eRunning) << "the user interface goes before the queues";
+      EXPECT_EQ(statusAt202, iBackgroundTask::eStopped) << "the queue stopped its task at 201 and waited for it";
+      EXPECT_EQ(waiting->getStatus(), iBackgroundTask::eStopped);
+      EXPECT_EQ(runs(), (std::vector<std::string>{"running"}));
 
-   const Zb::Ptr<RecordingTask> late = task("late");
-   EXPECT_FALSE(queue_->queue(late, false));
-   EXPECT_EQ(late->getStatus(), iBackgroundTask::eStopped);
-   EXPECT_TRUE(queue_->empty());
-   watched = nullptr;
+      const Zb::Ptr<RecordingTask> late = task("late");
+      EXPECT_FALSE(queue_->queue(late, false));
+      EXPECT_EQ(late->getStatus(), iBackgroundTask::eStopped);
+      EXPECT_TRUE(queue_->empty());
+      watched = nullptr;
+   });
 }
 
 TEST_F(BackgroundTaskQueueTest, ACompletionListenerMayQueueAFollowUpOnTheSameQueue)

@@ -25,6 +25,7 @@ const CommandRegistrar registrar("LoadTimeTest", loadTime, UIString(), UIString(
 
 TEST(CommandMap, AFileScopeRegistrarRegistersAsTheProgramLoads)
 {
+   calls.clear();
    CommandMapRec rec;
    ASSERT_TRUE(CommandMap::instance()->findCommand("LoadTimeTest", rec));
    EXPECT_EQ(rec.scope_, 2u);
@@ -39,6 +40,7 @@ TEST(CommandMap, AFileScopeRegistrarRegistersAsTheProgramLoads)
 
 TEST(CommandMap, CallsTheFunctionWithItsDataWordOrThroughTheRedirector)
 {
+   calls.clear();
    CommandMap* map = CommandMap::instance();
    map->registerCommand(CommandMapRec("Nudge", Cmd::Function(withContext, 10)));
    map->registerCommand(CommandMapRec("ExitApp",

@@ -3,6 +3,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 #include "Zb/NotifierBase.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,15 @@ TEST_F(KeybindingManagerTest, TryKeyRunsTheCommandOnThePressOnly)
    EXPECT_EQ(calls, (std::vector<std::string>{"Play", "ExitApp"}));
 }
 
+// The manager is made once per process, possibly by an earlier test: its creation is seen in a
+// fresh run of the test program.
 TEST(KeybindingManager, ItsCreationIsJournalledOnce)
 {
-   KeybindingManager* first = KeybindingManager::instance();
-   EXPECT_EQ(KeybindingManager::instance(), first);
-   EXPECT_EQ(Journal::count("KeybindingManager::instance"), 1u);
-   NotifierBase::registerCommands();
-   EXPECT_EQ(Journal::lines().back(), "NotifierBase::registerCommands");
+   ZbTest::inFreshProcess([] {
+      KeybindingManager* first = KeybindingManager::instance();
+      EXPECT_EQ(KeybindingManager::instance(), first);
+      EXPECT_EQ(Journal::count("KeybindingManager::instance"), 1u);
+      NotifierBase::registerCommands();
+      EXPECT_EQ(Journal::lines().back(), "NotifierBase::registerCommands");
+   });
 }

@@ -1,4 +1,5 @@
 #include "outside/utility/Shutdown.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,35 +34,41 @@ void addsAnother(Shutdown::eExitType)
 
 } // namespace
 
+// Running the callbacks marks the process as exiting for good (and stops whatever they stop):
+// each test runs in a fresh run of the test program.
 TEST(Shutdown, RunsEachCallbackOnceInAscendingPriorityWithTheExitType)
 {
-   Panel panel;
-   Shutdown::addCallback(at799, 799);
-   Shutdown::addCallback(at200, 200);
-   Shutdown::addCallback(at100000, 100000);
-   Shutdown::addCallback(new Shutdown::MethodCallback<Panel>(&panel, &Panel::shutdown), 0);
-   Shutdown::addCallback(at200Later, 200);
-   EXPECT_FALSE(Shutdown::isExiting());
+   ZbTest::inFreshProcess([] {
+      Panel panel;
+      Shutdown::addCallback(at799, 799);
+      Shutdown::addCallback(at200, 200);
+      Shutdown::addCallback(at100000, 100000);
+      Shutdown::addCallback(new Shutdown::MethodCallback<Panel>(&panel, &Panel::shutdown), 0);
+      Shutdown::addCallback(at200Later, 200);
+      EXPECT_FALSE(Shutdown::isExiting());
 
-   Shutdown::executeCallbacks(1);
+      Shutdown::executeCallbacks(1);
 
-   EXPECT_EQ(calls, (std::vector<std::string>{"panel/1", "200/1", "200 later", "799/1", "100000"}))
-      << "equal priorities keep the order they were added in";
-   EXPECT_TRUE(panel.exitingSeen);
-   EXPECT_TRUE(Shutdown::isExiting()) << "for the rest of the process";
+      EXPECT_EQ(calls, (std::vector<std::string>{"panel/1", "200/1", "200 later", "799/1", "100000"}))
+         << "equal priorities keep the order they were added in";
+      EXPECT_TRUE(panel.exitingSeen);
+      EXPECT_TRUE(Shutdown::isExiting()) << "for the rest of the process";
 
-   calls.clear();
-   Shutdown::executeCallbacks(0);
-   EXPECT_TRUE(calls.empty()) << "each callback runs once";
+      calls.clear();
+      Shutdown::executeCallbacks(0);
+      EXPECT_TRUE(calls.empty()) << "each callback runs once";
+   });
 }
 
 TEST(Shutdown, ACallbackAddedWhileRunningRunsInTheSamePass)
 {
-   Shutdown::addCallback(at799, 799);
-   Shutdown::addCallback(addsAnother, 250);
-   Shutdown::addCallback(Zb::Ptr<Shutdown::iCallback>(), 5); // nothing to run
+   ZbTest::inFreshProcess([] {
+      Shutdown::addCallback(at799, 799);
+      Shutdown::addCallback(addsAnother, 250);
+      Shutdown::addCallback(Zb::Ptr<Shutdown::iCallback>(), 5); // nothing to run
 
-   Shutdown::executeCallbacks(0);
+      Shutdown::executeCallbacks(0);
 
-   EXPECT_EQ(calls, (std::vector<std::string>{"250 adds", "300 added", "799/0"}));
+      EXPECT_EQ(calls, (std::vector<std::string>{"250 adds", "300 added", "799/0"}));
+   });
 }

@@ -7,6 +7,7 @@
 
 TEST(ProjectCard, RegisterTypesIsAStartUpHook)
 {
+   Journal::clear();
    EXPECT_TRUE(ProjectCard::registerTypes());
    EXPECT_EQ(Journal::lines(), std::vector<std::string>{"ProjectCard::registerTypes"});
 }

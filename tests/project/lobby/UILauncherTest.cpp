@@ -30,9 +30,24 @@ std::vector<Glob*> topLevelWidgets()
 
 Glob* welcomePanel = nullptr;
 
+// The launcher is one per process: each test starts with an empty journal and leaves no
+// widgets, no lobby, no registered types and refreshes on, as a fresh process has them.
+class UILauncherTest : public testing::Test
+{
+protected:
+   void SetUp() override { Journal::clear(); }
+   void TearDown() override
+   {
+      UILauncher::instance().shutdown(Shutdown::eNormalExit); // every widget goes, the lobby is forgotten
+      GlobManager::clearRegistrations();
+      Glib::resetForTesting();
+      welcomePanel = nullptr;
+   }
+};
+
 } // namespace
 
-TEST(UILauncher, StartWithoutWelcomePanelShowsTheProjectBrowser)
+TEST_F(UILauncherTest, StartWithoutWelcomePanelShowsTheProjectBrowser)
 {
    UILauncher& launcher = UILauncher::instance();
    EXPECT_EQ(&launcher, &UILauncher::instance()) << "one launcher per process";
@@ -54,7 +69,7 @@ TEST(UILauncher, StartWithoutWelcomePanelShowsTheProjectBrowser)
    EXPECT_FALSE(rec.defaultKeys_[0].inForce()) << "no default key";
 }
 
-TEST(UILauncher, StartWithWelcomePanelLetsItCreateTheLobby)
+TEST_F(UILauncherTest, StartWithWelcomePanelLetsItCreateTheLobby)
 {
    // The welcome panel of the server plug-in creates the lobby at once.
    GlobManager::registerUiComponentType(
@@ -77,7 +92,7 @@ TEST(UILauncher, StartWithWelcomePanelLetsItCreateTheLobby)
    EXPECT_EQ(GlobManager::create("Lobby", info), launcher.getLobbyWidget()) << "the creator returns the browser";
 }
 
-TEST(UILauncher, NormalShutdownDeletesEveryWidget)
+TEST_F(UILauncherTest, NormalShutdownDeletesEveryWidget)
 {
    UILauncher& launcher = UILauncher::instance();
    launcher.start();
@@ -91,7 +106,7 @@ TEST(UILauncher, NormalShutdownDeletesEveryWidget)
    EXPECT_FALSE(refresh_is_on()) << "screen refreshes stop at a normal exit";
 }
 
-TEST(UILauncher, AbnormalShutdownOnlyForgetsTheLobby)
+TEST_F(UILauncherTest, AbnormalShutdownOnlyForgetsTheLobby)
 {
    UILauncher& launcher = UILauncher::instance();
    launcher.start();
@@ -104,7 +119,7 @@ TEST(UILauncher, AbnormalShutdownOnlyForgetsTheLobby)
    EXPECT_TRUE(refresh_is_on());
 }
 
-TEST(UILauncher, SaveStateInTheLobbyDoesNothing)
+TEST_F(UILauncherTest, SaveStateInTheLobbyDoesNothing)
 {
    UILauncher& launcher = UILauncher::instance();
    launcher.start();

@@ -22,6 +22,7 @@
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/lobby/UILauncher.h"
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Text.h"
 #include "uif/shell/AppStartupUtils.h"
@@ -68,7 +69,16 @@ protected:
       handler_ = Zb::Ptr<AppEventHandler>(new AppEventHandler);
       Journal::clear();
    }
-   void TearDown() override { AppEventHandler::keepLauncher(nullptr); }
+   void TearDown() override
+   {
+      AppEventHandler::keepLauncher(nullptr);
+      // A start-up task left waiting would run in the next test.
+      UIBackgroundTasksQueue::instance()->clear();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
+      // The monitor panel and the lobby go as at the editor's exit.
+      UILauncher::instance().shutdown(Shutdown::eNormalExit);
+      Glib::resetForTesting();
+   }
 
    // The start-up up to the queued task.
    void init() { handler_->init(); }
@@ -89,74 +99,80 @@ protected:
    Zb::Ptr<AppEventHandler> handler_;
 };
 
+// The start-up makes the engine's services, each journalled when it is made, once per process:
+// the tests that look for them in the journal run in a fresh run of the test program.
 TEST_F(StartupTest, InitShowsTheMonitorAndQueuesTheStartupTask)
 {
-   init();
-   EXPECT_THAT(Journal::lines(), CallsInOrder({"SystemCache::instance", "ZbImage::Cache::instance",
-                                               "ZbImage::Loader::getSupportedImageExtensions",
-                                               "MackieMCU::Manager::initAsync", "ExportTasksQueue::instance"}));
-   EXPECT_EQ(getGlibEventQueueHandler(), &AppEventHandler::startupEventHandler);
-   EXPECT_TRUE(monitorPanelShown());
-   EXPECT_EQ(UIBackgroundTasksQueue::instance()->getQueuedTasks().size(), 1u);
-   EXPECT_EQ(Journal::count("BinManager::instance"), 0u) << "the slow part waits for the queue";
+   ZbTest::inFreshProcess([this] {
+      init();
+      EXPECT_THAT(Journal::lines(), CallsInOrder({"SystemCache::instance", "ZbImage::Cache::instance",
+                                                  "ZbImage::Loader::getSupportedImageExtensions",
+                                                  "MackieMCU::Manager::initAsync", "ExportTasksQueue::instance"}));
+      EXPECT_EQ(getGlibEventQueueHandler(), &AppEventHandler::startupEventHandler);
+      EXPECT_TRUE(monitorPanelShown());
+      EXPECT_EQ(UIBackgroundTasksQueue::instance()->getQueuedTasks().size(), 1u);
+      EXPECT_EQ(Journal::count("BinManager::instance"), 0u) << "the slow part waits for the queue";
+   });
 }
 
 TEST_F(StartupTest, BackgroundTaskStartsTheEngineInOrderAndLogsItsStages)
 {
-   init();
-   const Zb::Ptr<iTaskLog> log = UIBackgroundTasksQueue::instance()->getQueuedTasks().at(0)->getLog();
-   Journal::clear();
-   runBackgroundTask();
+   ZbTest::inFreshProcess([this] {
+      init();
+      const Zb::Ptr<iTaskLog> log = UIBackgroundTasksQueue::instance()->getQueuedTasks().at(0)->getLog();
+      Journal::clear();
+      runBackgroundTask();
 
-   EXPECT_THAT(Journal::lines(), CallsInOrder({
-                                      "Zb::FxResources::Manager::startup(false)",
-                                      "checkAndFixFloatPrecision",
-                                      "BinManager::instance",
-                                      "DocumentManager::instance",
-                                      "ProjectFilterManager::instance",
-                                      "AssetAssociationGroupManager::instance",
-                                      "Render::StillsCache::instance",
-                                      "VobManager::instance",
-                                      "ExternalAuthoringAppManager::registerExternalApplicationEffects",
-                                      "checkAndFixFloatPrecision",
-                                      "UIHWDeviceManager::instance",
-                                      "ZbVideoResourceInfo::createTestPatternGenerator",
-                                      "Legacy::OutputFormat::getFormat(1)",
-                                      "ZbVideoResourceInfo::setVideoStandard(format 1)",
-                                      "ZbDeviceDriverManager::restorePrefOutput",
-                                      "ZbAudioResource::instance",
-                                      "ZbAudioMixer::instance",
-                                      "ZbAudioMixer::setup(1)",
-                                      "ZbAudioMixer::start",
-                                      "AudioMixerManager::instance",
-                                      "ZbVideoResourceInfo::init",
-                                      "SyncManager::init",
-                                      "Render::VidRenderUtils::init",
-                                      "except_init",
-                                      "comms_init",
-                                      "console_init",
-                                      "play_init",
-                                      "edit_init",
-                                      "UifPlayManager::instance",
-                                      "MediaFileToClipMap::instance",
-                                      "ProxyTasksQueue::instance",
-                                      "PlayFileCache::Shared",
-                                      "MackieMCU::Manager::instance",
-                                      "MackieMCU::Manager::setHandler(MackieMCU::StandardHandler)",
-                                      "EffectTemplateManager::init(log)",
-                                      "ProjectSpacesManager::mountUserMaterialDrives()",
-                                   }));
+      EXPECT_THAT(Journal::lines(), CallsInOrder({
+                                         "Zb::FxResources::Manager::startup(false)",
+                                         "checkAndFixFloatPrecision",
+                                         "BinManager::instance",
+                                         "DocumentManager::instance",
+                                         "ProjectFilterManager::instance",
+                                         "AssetAssociationGroupManager::instance",
+                                         "Render::StillsCache::instance",
+                                         "VobManager::instance",
+                                         "ExternalAuthoringAppManager::registerExternalApplicationEffects",
+                                         "checkAndFixFloatPrecision",
+                                         "UIHWDeviceManager::instance",
+                                         "ZbVideoResourceInfo::createTestPatternGenerator",
+                                         "Legacy::OutputFormat::getFormat(1)",
+                                         "ZbVideoResourceInfo::setVideoStandard(format 1)",
+                                         "ZbDeviceDriverManager::restorePrefOutput",
+                                         "ZbAudioResource::instance",
+                                         "ZbAudioMixer::instance",
+                                         "ZbAudioMixer::setup(1)",
+                                         "ZbAudioMixer::start",
+                                         "AudioMixerManager::instance",
+                                         "ZbVideoResourceInfo::init",
+                                         "SyncManager::init",
+                                         "Render::VidRenderUtils::init",
+                                         "except_init",
+                                         "comms_init",
+                                         "console_init",
+                                         "play_init",
+                                         "edit_init",
+                                         "UifPlayManager::instance",
+                                         "MediaFileToClipMap::instance",
+                                         "ProxyTasksQueue::instance",
+                                         "PlayFileCache::Shared",
+                                         "MackieMCU::Manager::instance",
+                                         "MackieMCU::Manager::setHandler(MackieMCU::StandardHandler)",
+                                         "EffectTemplateManager::init(log)",
+                                         "ProjectSpacesManager::mountUserMaterialDrives()",
+                                      }));
 
-   std::vector<std::string> lines;
-   for (const TaskLog::Item& item : dynamic_cast<TaskLog&>(*log).getItems())
-      lines.push_back(narrow(item.text));
-   const std::vector<std::string> stages = {"Loading plugin modules..",    "Initialising comms subsystem..",
-                                            "Initialising disk subsystem..", "Initialising console..",
-                                            "Initialising play engine..",    "Setting up edit manager..",
-                                            "Building effects catalogue..",  "Initialising media folders.."};
-   EXPECT_THAT(lines, CallsInOrder(stages));
-   EXPECT_EQ(narrow(prefs().getPreference("AvailableIO", L"")), narrow(resourceStrW(13088)));
-   EXPECT_EQ(Journal::count("UILauncher::start"), 0u) << "the user interface starts on its own thread's turn";
+      std::vector<std::string> lines;
+      for (const TaskLog::Item& item : dynamic_cast<TaskLog&>(*log).getItems())
+         lines.push_back(narrow(item.text));
+      const std::vector<std::string> stages = {"Loading plugin modules..",    "Initialising comms subsystem..",
+                                               "Initialising disk subsystem..", "Initialising console..",
+                                               "Initialising play engine..",    "Setting up edit manager..",
+                                               "Building effects catalogue..",  "Initialising media folders.."};
+      EXPECT_THAT(lines, CallsInOrder(stages));
+      EXPECT_EQ(narrow(prefs().getPreference("AvailableIO", L"")), narrow(resourceStrW(13088)));
+      EXPECT_EQ(Journal::count("UILauncher::start"), 0u) << "the user interface starts on its own thread's turn";
+   });
 }
 
 TEST_F(StartupTest, MissingPluginOfTheProjectSpaceFallsBackToTheLocalProjects)
@@ -226,32 +242,35 @@ TEST(LastResolution, UserResolutionElseTheExactMachineType)
    }
 }
 
+// In a fresh run of the test program, as the journal holds the services made on the way.
 TEST_F(StartupTest, UserInterfaceStartsTheLauncherThenSwitchesToTheMainLoop)
 {
-   GlobalConfig().setValue("", "vob_total_duration_by_selection", 1);
-   init();
-   runBackgroundTask();
-   EXPECT_TRUE(monitorPanelShown());
-   Journal::clear();
-   runUserInterfaceCalls();
+   ZbTest::inFreshProcess([this] {
+      GlobalConfig().setValue("", "vob_total_duration_by_selection", 1);
+      init();
+      runBackgroundTask();
+      EXPECT_TRUE(monitorPanelShown());
+      Journal::clear();
+      runUserInterfaceCalls();
 
-   EXPECT_THAT(Journal::lines(),
-               CallsInOrder({"SecondaryDisplay::startup", "ProjectCard::registerTypes", "StartupWizard::registerUITypes",
-                             "checkAndFixFloatPrecision", "UILauncher::start", "SecondaryDisplay::registerCommands",
-                             "SystemBusyMonitor::start(500)", "MemoryMonitor::start", "ReelDbManager::instance",
-                             "BackgroundTasksObserver::instance", "TwinPlayManager::instance",
-                             "ImportsDisplayer::instance"}));
-   EXPECT_EQ(getGlibEventQueueHandler(), &mainEventHandler);
-   EXPECT_NE(glib_getFileDragDropHandler(), nullptr);
-   EXPECT_FALSE(monitorPanelShown()) << "the monitor goes once the user interface runs";
-   EXPECT_TRUE(refresh_is_on());
-   EXPECT_TRUE(GlobManager::isDumpEnabled());
-   EXPECT_TRUE(VobManager::totalDurationBySelection_);
-   EXPECT_EQ(AppEventHandler::launcher(), static_cast<iUILauncher*>(&UILauncher::instance()));
-   EXPECT_EQ(Journal::count("makeMessage"), 0u);
+      EXPECT_THAT(Journal::lines(),
+                  CallsInOrder({"SecondaryDisplay::startup", "ProjectCard::registerTypes", "StartupWizard::registerUITypes",
+                                "checkAndFixFloatPrecision", "UILauncher::start", "SecondaryDisplay::registerCommands",
+                                "SystemBusyMonitor::start(500)", "MemoryMonitor::start", "ReelDbManager::instance",
+                                "BackgroundTasksObserver::instance", "TwinPlayManager::instance",
+                                "ImportsDisplayer::instance"}));
+      EXPECT_EQ(getGlibEventQueueHandler(), &mainEventHandler);
+      EXPECT_NE(glib_getFileDragDropHandler(), nullptr);
+      EXPECT_FALSE(monitorPanelShown()) << "the monitor goes once the user interface runs";
+      EXPECT_TRUE(refresh_is_on());
+      EXPECT_TRUE(GlobManager::isDumpEnabled());
+      EXPECT_TRUE(VobManager::totalDurationBySelection_);
+      EXPECT_EQ(AppEventHandler::launcher(), static_cast<iUILauncher*>(&UILauncher::instance()));
+      EXPECT_EQ(Journal::count("makeMessage"), 0u);
 
-   handler_ = Zb::Ptr<AppEventHandler>();
-   EXPECT_EQ(glib_getFileDragDropHandler(), nullptr) << "the drop handler goes with its owner";
+      handler_ = Zb::Ptr<AppEventHandler>();
+      EXPECT_EQ(glib_getFileDragDropHandler(), nullptr) << "the drop handler goes with its owner";
+   });
 }
 
 TEST_F(StartupTest, LeftoverNetworkLobbyIsReportedOnceAfterTheLauncherStarts)
@@ -342,40 +361,43 @@ public:
    std::vector<int> shutdownTypes;
 };
 
+// The shut-down is for good: it runs in a fresh run of the test program.
 TEST(AppShutdown, CallbacksRunInPriorityOrderAfterTheLoop)
 {
-   Glib::resetForTesting();
-   UIBackgroundTasksQueue::instance()->setManualRun(true);
-   Zb::Ptr<AppEventHandler> handler(new AppEventHandler);
-   handler->init();
-   UIBackgroundTasksQueue::instance()->runQueuedTasks();
-   Glib::runPendingCalls();
+   ZbTest::inFreshProcess([] {
+      Glib::resetForTesting();
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+      Zb::Ptr<AppEventHandler> handler(new AppEventHandler);
+      handler->init();
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      Glib::runPendingCalls();
 
-   // Markers between the program's callbacks show where each ran and what it saw.
-   Shutdown::addCallback([](Shutdown::eExitType) { Journal::record("mark", {"199"}); }, 199);
-   Shutdown::addCallback([](Shutdown::eExitType) { Journal::record("mark", {"201"}); }, 201);
-   Shutdown::addCallback(
-      [](Shutdown::eExitType) {
-         Journal::record("mark", {"798", UserConfig().getValue("Configuration", "Normal Exit", "unset").c_str()});
-      },
-      798);
-   Shutdown::addCallback(
-      [](Shutdown::eExitType) {
-         Journal::record("mark", {"800", UserConfig().getValue("Configuration", "Normal Exit", "unset").c_str()});
-      },
-      800);
-   Journal::clear();
-   testing::internal::CaptureStdout();
-   Shutdown::executeCallbacks(0);
-   const std::string out = testing::internal::GetCapturedStdout();
+      // Markers between the program's callbacks show where each ran and what it saw.
+      Shutdown::addCallback([](Shutdown::eExitType) { Journal::record("mark", {"199"}); }, 199);
+      Shutdown::addCallback([](Shutdown::eExitType) { Journal::record("mark", {"201"}); }, 201);
+      Shutdown::addCallback(
+         [](Shutdown::eExitType) {
+            Journal::record("mark", {"798", UserConfig().getValue("Configuration", "Normal Exit", "unset").c_str()});
+         },
+         798);
+      Shutdown::addCallback(
+         [](Shutdown::eExitType) {
+            Journal::record("mark", {"800", UserConfig().getValue("Configuration", "Normal Exit", "unset").c_str()});
+         },
+         800);
+      Journal::clear();
+      testing::internal::CaptureStdout();
+      Shutdown::executeCallbacks(0);
+      const std::string out = testing::internal::GetCapturedStdout();
 
-   EXPECT_THAT(Journal::lines(),
-               CallsInOrder({"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"}));
-   const size_t exiting = out.find("\n<<<< Exiting at : ");
-   ASSERT_NE(exiting, std::string::npos) << out;
-   EXPECT_EQ(out.back(), '\n');
-   EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("Normal Exit"), std::string::npos)
-      << "the user settings were persisted";
+      EXPECT_THAT(Journal::lines(),
+                  CallsInOrder({"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"}));
+      const size_t exiting = out.find("\n<<<< Exiting at : ");
+      ASSERT_NE(exiting, std::string::npos) << out;
+      EXPECT_EQ(out.back(), '\n');
+      EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("Normal Exit"), std::string::npos)
+         << "the user settings were persisted";
+   });
 }
 
 TEST(AppShutdown, AbnormalExitKeepsNormalExitAndStandardOutput)

@@ -12,11 +12,13 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/StartEnv.h"
 #include "uif/shell/AppMain.h"
+#include "uif/shell/ErrorLogs.h"
 #include "uif/shell/MainEventHandler.h"
 #include "uif/shell/PersistableXY.h"
 #include "uif/shell/automation/UIAutomation.h"
 
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
@@ -237,6 +239,15 @@ protected:
    {
       Journal::clear();
       Glib::resetForTesting();
+      // Each run starts without the logs of earlier runs in the process.
+      fs::remove_all(narrow(getSystemLogDirectory()));
+   }
+   void TearDown() override
+   {
+      // A log-format record a test wrote would refuse every later start, and a server or
+      // transcode run hides the debug window for good.
+      fs::remove(narrow(ErrorLogs::formatRecordPath()));
+      prefs().removePreference("Show debug window");
    }
 
    static std::string errorLog() { return narrow(getErrorLogPathname()); }
@@ -331,37 +342,41 @@ TEST_F(WmainTest, RefusedLogFormatStopsBeforeTheWindowButShutsTheFrameworkDown)
    ProjectSpacesManager::setNetworkMode(false);
 }
 
+// A run that starts the editor ends with the shut-down callbacks, which stop the process's
+// task queues for good: each such run goes to a fresh run of the test program.
 TEST_F(WmainTest, ServerRunStartsTheEditorAndEndsCleanlyOnRequest)
 {
-   Arguments arguments{L"fable", L"-server"};
-   // Asks for the exit once the user interface runs, as a user would.
-   std::thread user([] {
-      if (ZbTest::waitFor([] { return getGlibEventQueueHandler() == &mainEventHandler; }, std::chrono::seconds(30)))
-         Glib::sendShutdownRequestMessage();
+   ZbTest::inFreshProcess([] {
+      Arguments arguments{L"fable", L"-server"};
+      // Asks for the exit once the user interface runs, as a user would.
+      std::thread user([] {
+         if (ZbTest::waitFor([] { return getGlibEventQueueHandler() == &mainEventHandler; }, std::chrono::seconds(30)))
+            Glib::sendShutdownRequestMessage();
+      });
+
+      const int result = runWmain(arguments);
+      user.join();
+
+      EXPECT_EQ(result, eAppExitOk);
+      EXPECT_THAT(Journal::lines(),
+                  CallsInOrder({"herc_init", "ProjectSpacesManager::init", "protectedExecute",
+                                "setPreferredThreadContextForSplat", "Zb::ComInitialisor::create",
+                                "StandardPanel::registerUIThemeParams", "herc_shutdown"}));
+      EXPECT_EQ(lastCall(), "herc_shutdown") << "the framework goes down last";
+      for (const Journal::Entry& entry : Journal::entries())
+         if (entry.call == "Zb::ComInitialisor::create") {
+            EXPECT_EQ(entry.args, (std::vector<std::string>{"1"}));
+         }
+
+      const std::string log = readFile(errorLog());
+      const size_t starting = log.find("Starting window manager");
+      EXPECT_NE(starting, std::string::npos) << log;
+      EXPECT_NE(log.find("<<<< Exiting at : ", starting), std::string::npos) << "the shut-down callbacks ran";
    });
-
-   const int result = runWmain(arguments);
-   user.join();
-
-   EXPECT_EQ(result, eAppExitOk);
-   EXPECT_THAT(Journal::lines(),
-               CallsInOrder({"herc_init", "ProjectSpacesManager::init", "protectedExecute",
-                             "setPreferredThreadContextForSplat", "Zb::ComInitialisor::create",
-                             "StandardPanel::registerUIThemeParams", "herc_shutdown"}));
-   EXPECT_EQ(lastCall(), "herc_shutdown") << "the framework goes down last";
-   for (const Journal::Entry& entry : Journal::entries())
-      if (entry.call == "Zb::ComInitialisor::create") {
-         EXPECT_EQ(entry.args, (std::vector<std::string>{"1"}));
-      }
-
-   const std::string log = readFile(errorLog());
-   const size_t starting = log.find("Starting window manager");
-   EXPECT_NE(starting, std::string::npos) << log;
-   EXPECT_NE(log.find("<<<< Exiting at : ", starting), std::string::npos) << "the shut-down callbacks ran";
 }
 
 // A transcode run ends by itself once the start-up has run the transcode; the exit code
-// says whether it worked.
+// says whether it worked. Like the server run, each goes to a fresh run of the test program.
 class WmainTranscodeTest : public WmainTest
 {
 protected:
@@ -381,20 +396,24 @@ protected:
 
 TEST_F(WmainTranscodeTest, SuccessfulTranscodeEndsTheRunWithZero)
 {
-   EXPECT_EQ(transcode(), eAppExitOk);
-   EXPECT_TRUE(fs::exists(output_));
-   EXPECT_EQ(lastCall(), "herc_shutdown");
-   EXPECT_FALSE(prefs().getPreference("Show debug window", true));
-   EXPECT_NE(readFile(errorLog()).find("<<<< Exiting at : "), std::string::npos);
+   ZbTest::inFreshProcess([this] {
+      EXPECT_EQ(transcode(), eAppExitOk);
+      EXPECT_TRUE(fs::exists(output_));
+      EXPECT_EQ(lastCall(), "herc_shutdown");
+      EXPECT_FALSE(prefs().getPreference("Show debug window", true));
+      EXPECT_NE(readFile(errorLog()).find("<<<< Exiting at : "), std::string::npos);
+   });
 }
 
 TEST_F(WmainTranscodeTest, FailedTranscodeGivesItsOwnExitCode)
 {
-   ProxyTask::failNextRenders(1);
-   const int result = transcode();
-   EXPECT_EQ(result, eAppExitTranscodeFailed);
-   EXPECT_NE(result, 0);
-   EXPECT_EQ(lastCall(), "herc_shutdown") << "the editor still shuts down in full";
+   ZbTest::inFreshProcess([this] {
+      ProxyTask::failNextRenders(1);
+      const int result = transcode();
+      EXPECT_EQ(result, eAppExitTranscodeFailed);
+      EXPECT_NE(result, 0);
+      EXPECT_EQ(lastCall(), "herc_shutdown") << "the editor still shuts down in full";
+   });
 }
 
 } // namespace

@@ -34,6 +34,14 @@ protected:
       GlobalConfig().removeValue("", "use_console_log");
       GlobalConfig().removeValue("", "append_console_log");
    }
+   // The logs of the process go where they would without the tests' folders, files and
+   // settings.
+   void TearDown() override
+   {
+      fs::remove_all(userData() + "Logs");
+      GlobalConfig().removeValue("", "use_console_log");
+      GlobalConfig().removeValue("", "append_console_log");
+   }
 
    static std::string userData() { return narrow(Zb::PathsLite::getUserDataPath()); }
    static std::string logFolder() { return userData() + "Logs/"; }
@@ -215,6 +223,8 @@ class LogFormatCheckTest : public testing::Test
 {
 protected:
    void SetUp() override { fs::create_directories(baseFolder()); }
+   // A record left behind would refuse or question every later start of the program.
+   void TearDown() override { fs::remove(narrow(ErrorLogs::formatRecordPath())); }
 
    static std::string baseFolder() { return narrow(getProjectsBaseDirectory()); }
    static void writeRecord(const std::string& text) { writeFile(baseFolder() + "Last.Version.Used.txt", text); }

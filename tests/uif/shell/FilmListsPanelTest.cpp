@@ -1,6 +1,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "support/FreshProcess.h"
 #include "uif/shell/FilmListsPanel.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,13 @@ TEST(FilmListsPanel, TheShowCommandExistsByDefault)
    delete panel;
 }
 
+// Commands stay registered for the life of the process, and the program registers this one at
+// its start-up: whether it is left out is seen in a fresh run of the test program.
 TEST(FilmListsPanel, NoCommandWhenFilmBehaviourIsOff)
 {
-   prefs().setPreference("Behaviour : Film", false);
-   FilmListsPanel::registerCommands();
-   EXPECT_FALSE(CommandMap::instance()->exists("ShowFilmListsPanel"));
+   ZbTest::inFreshProcess([] {
+      prefs().setPreference("Behaviour : Film", false);
+      FilmListsPanel::registerCommands();
+      EXPECT_FALSE(CommandMap::instance()->exists("ShowFilmListsPanel"));
+   });
 }

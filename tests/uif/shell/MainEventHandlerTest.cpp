@@ -102,6 +102,9 @@ protected:
    {
       AppEventHandler::keepLauncher(nullptr);
       event_queue_clear();
+      // The timers' settings some tests change.
+      for (const char* key : {"edit_backup_time", "edit_backup_debug", "MaxBoardTemperature"})
+         GlobalConfig().removeValue("", key);
    }
 
    static unsigned backups() { return Journal::count("BinManager::saveAll"); }

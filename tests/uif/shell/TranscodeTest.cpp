@@ -33,7 +33,16 @@ protected:
       Journal::clear();
    }
 
-   void TearDown() override { setExitHook(ExitHook()); }
+   void TearDown() override
+   {
+      setExitHook(ExitHook());
+      // What the tests change for the rest of the process: the edits of an import, the renders
+      // asked to fail, the drives, and the files.
+      Importer::setEditsPerImport(1);
+      ProxyTask::failNextRenders(0);
+      DiskManager::setDrivesOffline(false);
+      fs::remove_all(folder_);
+   }
 
    void commandLine(std::vector<std::wstring> args)
    {

@@ -10,6 +10,8 @@
 #include "OS/iUtils.h"
 #include "fakes/MelodriftService.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/utility/EditorPreferences.h"
+#include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
@@ -43,9 +45,8 @@ protected:
       const std::string music = narrow(OS()->shell()->getFolderLocation(iShell::eMusic));
       std::filesystem::remove_all(music + "Melodrift");
       std::filesystem::remove(narrow(MelodriftPasswordFile::path()));
-      const Zb::Ptr<iSettings> user = OS()->shell()->getSettings(iSettings::eUser);
       for (const char* key : {"MDT User", "MDT License"})
-         user->removeValue(key, "Preferences");
+         prefs().removePreference(key);
       setGlobal("Melodrift", "AllowPlainHTTP", "0");
       static int projects = 0;
       ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(home() + "/Project" + std::to_string(++projects) + "/")));
@@ -83,6 +84,7 @@ protected:
       return narrow(OS()->shell()->getFolderLocation(iShell::eMusic)) + "Melodrift/" + id + ".wav";
    }
 
+   CurrentProjectGuard project_; // each test works in a project of its own
    MelodriftService service_;
    Zb::Ptr<MelodriftResource> repository_;
 };

@@ -3,6 +3,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Shutdown.h"
+#include "support/FreshProcess.h"
 #include "uif/shell/automation/UIAutomation.h"
 
 #include <gtest/gtest.h>
@@ -138,21 +139,24 @@ TEST_F(UIAutomationTest, NothingIsForwardedBeforeTheFirstRootRequest)
    EXPECT_TRUE(recorder_.calls.empty());
 }
 
+// The shut-down is for good: the tests that run it go to a fresh run of the test program.
 TEST_F(UIAutomationTest, TheShutDownStopsTheForwardingAndForgetsTheHandler)
 {
-   automation_->getRootWidget();
-   automation_->setEventHandler(&recorder_);
-   Shutdown::executeCallbacks(0);
-   EXPECT_EQ(automation_->eventHandler(), nullptr);
+   ZbTest::inFreshProcess([this] {
+      automation_->getRootWidget();
+      automation_->setEventHandler(&recorder_);
+      Shutdown::executeCallbacks(0);
+      EXPECT_EQ(automation_->eventHandler(), nullptr);
 
-   automation_->setEventHandler(&recorder_);
-   delete new Glob(10, 10);
-   EXPECT_TRUE(recorder_.calls.empty()) << "the listener went with the shut-down";
+      automation_->setEventHandler(&recorder_);
+      delete new Glob(10, 10);
+      EXPECT_TRUE(recorder_.calls.empty()) << "the listener went with the shut-down";
 
-   automation_->getRootWidget();
-   Glob* glob = new Glob(10, 10);
-   Glib::runPendingCalls();
-   EXPECT_EQ(recorder_.calls, std::vector<std::string>{"created " + idOf(glob)}) << "a later request listens again";
+      automation_->getRootWidget();
+      Glob* glob = new Glob(10, 10);
+      Glib::runPendingCalls();
+      EXPECT_EQ(recorder_.calls, std::vector<std::string>{"created " + idOf(glob)}) << "a later request listens again";
+   });
 }
 
 TEST_F(UIAutomationTest, AnEventCarriedFromAnotherThreadIsDroppedWhenItsWidgetWentMeanwhile)
@@ -190,9 +194,11 @@ TEST_F(UIAutomationTest, ACarriedEventIsDroppedWhenTheServiceWentMeanwhile)
 
 TEST_F(UIAutomationTest, TheShutDownCallbackOfAServiceThatWentDoesNothing)
 {
-   automation_->getRootWidget();
-   automation_.reset();
-   Shutdown::executeCallbacks(0); // must not reach the freed service
-   automation_ = Zb::Ptr<UIAutomation>(new UIAutomation);
-   SUCCEED();
+   ZbTest::inFreshProcess([this] {
+      automation_->getRootWidget();
+      automation_.reset();
+      Shutdown::executeCallbacks(0); // must not reach the freed service
+      automation_ = Zb::Ptr<UIAutomation>(new UIAutomation);
+      SUCCEED();
+   });
 }
