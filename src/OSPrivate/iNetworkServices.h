@@ -7,9 +7,8 @@
 // The network services of the private networking facade. Safe from any thread.
 //
 // HTTPS: the server's certificate and name are always checked. The authorities trusted are
-// the system's, or, when the global setting "HTTPSCAFile" (section "Configuration" of
-// OS()->shell()->getSettings(iSettings::eGlobal)) names a PEM file, those of that file in
-// their place. The setting is read each time a connection is made.
+// the system's, or, when the global setting "HTTPSCAFile" (section "Configuration" of the
+// global settings) names a PEM file, those of that file in their place. The setting is read each time a connection is made.
 class iNetworkServices
 {
 public:

@@ -17,15 +17,19 @@
 #include "platform/AppKit/NSGraphicsContext.h"
 #include "platform/AppKit/NSWindow.h"
 #include "platform/AppKit/WindowServer.h"
+#include "support/FakeClock.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -154,13 +158,26 @@ TEST_F(MediaServicesTest, TwoCompilesMakeOneCompilerContext)
    EXPECT_EQ(services.getCgContext(), context);
 }
 
-TEST_F(MediaServicesTest, TheTimerBlocksForTheWait)
+TEST_F(MediaServicesTest, TheTimerBlocksUntilTheClockHasMovedOnByTheWait)
 {
+   ZbTest::FakeClock clock;
    const Zb::Ptr<iTimer> timer = services_->createTimer(40);
    ASSERT_TRUE(timer);
-   const auto start = std::chrono::steady_clock::now();
-   timer->wait(40);
-   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+   constexpr unsigned kHourMs = 3600 * 1000;
+   std::atomic<uint64_t> entered{0};
+   std::atomic<uint64_t> returned{0};
+   std::thread waiter([&] {
+      entered = mach_absolute_time();
+      timer->wait(kHourMs);
+      returned = mach_absolute_time();
+   });
+   // When the waiter begins is not known: move on a minute at a time until it is through.
+   EXPECT_TRUE(ZbTest::waitFor([&] {
+      clock.advance(std::chrono::minutes(1));
+      return returned.load() != 0;
+   })) << "an hour of the clock ends the wait, however little real time passed";
+   waiter.join();
+   EXPECT_GE(returned.load() - entered.load(), uint64_t(kHourMs) * 1000000u) << "not before the hour";
 }
 
 TEST_F(MediaServicesTest, TheScreenGrabShowsTheWindowsInTheirOrderAndPlaces)

@@ -9,15 +9,18 @@
 #include "platform/AppKit/NSMenu.h"
 #include "platform/AppKit/NSScreen.h"
 #include "platform/AppKit/NSTrackingArea.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
 
 namespace {
 
+using namespace std::chrono_literals;
 using ZbTest::RecordedEvent;
 using ZbTest::RecordingEventHandler;
 
@@ -302,26 +305,30 @@ TEST_F(RootWindowTest, ManyUserMessagesGiveAsManyEvents)
 
 // Timers -------------------------------------------------------------------------------------------------
 
-TEST_F(RootWindowTest, TimersTickTheHandlerTheyWereMadeWith)
+TEST_F(RootWindowTest, TimersTickTheHandlerTheyWereMadeWithEveryPeriod)
 {
+   ZbTest::FakeClock clock;
    Zb::Ptr<RootWindow> root = openRoot();
    Zb::Ptr<iTimer> timer = root->createTimer(5);
    Zb::Ptr<RecordingEventHandler> later(new RecordingEventHandler);
    root->setEventHandler(later);
-   handler->onTimer = [&] {
-      if (handler->count(RecordedEvent::eTimer) == 3)
-         NSApp->stop(nullptr);
-   };
-   EXPECT_TRUE(WindowServer::runApplicationFor(10));
-   EXPECT_EQ(handler->count(RecordedEvent::eTimer), 3u);
+   clock.advance(4ms);
+   WindowServer::processEvents();
+   EXPECT_EQ(handler->count(RecordedEvent::eTimer), 0u) << "not before the first period";
+   for (size_t period = 1; period <= 3; ++period) {
+      clock.advance(5ms);
+      WindowServer::processEvents();
+      EXPECT_EQ(handler->count(RecordedEvent::eTimer), period);
+   }
    EXPECT_EQ(later->count(RecordedEvent::eTimer), 0u) << "the handler at creation keeps the ticks";
    timer->wait(100);
 }
 
 TEST_F(RootWindowTest, ReleasingTheLastTimerReferenceStopsItsTicks)
 {
+   ZbTest::FakeClock clock;
    Zb::Ptr<RootWindow> root = openRoot();
-   // A fast timer let go at once, and one let go from inside its own first tick.
+   // A timer let go at once, and one let go from inside its own first tick.
    Zb::Ptr<RecordingEventHandler> dropped(new RecordingEventHandler);
    Zb::Ptr<RecordingEventHandler> selfReleased(new RecordingEventHandler);
    root->setEventHandler(dropped);
@@ -330,14 +337,10 @@ TEST_F(RootWindowTest, ReleasingTheLastTimerReferenceStopsItsTicks)
    Zb::Ptr<iTimer> released = root->createTimer(1);
    selfReleased->onTimer = [&] { released = nullptr; };
 
-   // A slow timer measures the time: by its third tick the others would have ticked often.
-   root->setEventHandler(handler);
-   Zb::Ptr<iTimer> clock = root->createTimer(20);
-   handler->onTimer = [&] {
-      if (handler->count(RecordedEvent::eTimer) == 3)
-         NSApp->stop(nullptr);
-   };
-   EXPECT_TRUE(WindowServer::runApplicationFor(10));
+   for (int period = 0; period < 3; ++period) {
+      clock.advance(1ms);
+      WindowServer::processEvents();
+   }
    EXPECT_EQ(dropped->count(RecordedEvent::eTimer), 0u);
    EXPECT_EQ(selfReleased->count(RecordedEvent::eTimer), 1u);
 }

@@ -53,6 +53,8 @@ TEST(UtilsText, ToUTF8EncodesScalarValuesAndRefusesOthers)
    EXPECT_TRUE(utils()->toUTF8(utils()->widen("\xE9")).empty()) << "negative values are not UTF-32";
    const wchar_t surrogate[] = {L'a', wchar_t(0xD800), 0};
    EXPECT_TRUE(utils()->toUTF8(surrogate).empty());
+   const wchar_t nul[] = {L'a', 0, L'b'};
+   EXPECT_EQ(bytes(utils()->toUTF8(LightweightString<wchar_t>(nul, 3))), "a") << "ends at a NUL, as a C string";
 }
 
 TEST(UtilsText, FromUTF8DecodesAsTheEditorAlwaysHas)
@@ -75,6 +77,8 @@ TEST(UtilsText, FromUTF8DecodesAsTheEditorAlwaysHas)
       {"a\xC0\x80", -1, L"a\uFFFD\uFFFD"},                        // overlong NUL
       {"\xE0\x80\xAF", -1, L"\uFFFD\uFFFD\uFFFD"},                // overlong, three bytes
       {"\xED\xA0\x80!", -1, L"\uFFFD\uFFFD\uFFFD!"},              // surrogate
+      {"\xC3\xA9\xA9", -1, L"\u3A69"},                             // excess continuation shifts in
+      {"\x81z", -1, std::wstring(1, wchar_t(1)) + L"z"},           // no lead: the bits it has
    };
    for (const auto& c : cases)
       EXPECT_EQ(wide(utils()->fromUTF8(c.text, c.length)), c.expected) << (c.text ? c.text : "(null)");

@@ -10,9 +10,11 @@
 #include "platform/AppKit/NSScreen.h"
 #include "platform/AppKit/NSTextInputContext.h"
 #include "platform/AppKit/WindowServer.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using ZbTest::RecordedEvent;
@@ -141,17 +143,21 @@ TEST_F(ChildVideoWindowTest, ADestroyedChildsViewStaysUntilTheExtinctViewsAreRem
 
 TEST_F(ChildVideoWindowTest, TheRootWindowsTimerTickRemovesDeadViews)
 {
+   ZbTest::FakeClock clock;
    Zb::Ptr<ChildVideoWindow> child(new ChildVideoWindow(root_, XY<int>(320, 180), XY<int>(0, 0)));
    VideoWindowView* view = child->getView();
+   int ticks = 0;
    bool goneAtTick = false;
    handler_->onTimer = [&] {
+      ++ticks;
       goneAtTick = !isSubviewOfContent(view);
-      NSApp->stop(nullptr);
    };
    Zb::Ptr<iTimer> timer = root_->createTimer(10);
    child = nullptr;
 
-   ASSERT_TRUE(WindowServer::runApplicationFor(10)) << "the timer ticks";
+   clock.advance(std::chrono::milliseconds(10));
+   WindowServer::processEvents();
+   ASSERT_EQ(ticks, 1) << "the timer ticks";
    EXPECT_TRUE(goneAtTick) << "dead views go before the TimerEvent";
 }
 

@@ -8,33 +8,15 @@
 #include "OS/iRegion.h"
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSEvent.h"
-#include "platform/AppKit/NSTrackingArea.h"
 
 #include <cstdlib>
-#include <variant>
-
-namespace {
-
-std::string plainText(const NSStringOrAttributed& text)
-{
-   if (const auto* attributed = std::get_if<NSAttributedString>(&text))
-      return attributed->string();
-   return std::get<std::string>(text);
-}
-
-} // namespace
 
 // FullscreenVideoWindowView ----------------------------------------------------------------------
 
 FullscreenVideoWindowView::FullscreenVideoWindowView(NSRect frame)
-   : VideoWindowView(frame), textInput_(this, redirector_, TextInputState::eFullscreenView)
+   : InputView(frame, TextInputState::eFullscreenView)
 {
-   auto* area = new NSTrackingArea(bounds(),
-                                   NSTrackingMouseEnteredAndExited | NSTrackingMouseMoved |
-                                      NSTrackingActiveInActiveApp | NSTrackingInVisibleRect,
-                                   this, nullptr);
-   addTrackingArea(area);
-   area->release();
+   addInputTrackingArea();
 }
 
 FullscreenVideoWindowView::~FullscreenVideoWindowView() = default;
@@ -42,155 +24,7 @@ FullscreenVideoWindowView::~FullscreenVideoWindowView() = default;
 void FullscreenVideoWindowView::drawRect(NSRect)
 {
    // The application draws through the window's lock; this only says that a redraw is wanted.
-   redirector_.drawRect(Zb::Ptr<iGraphicPrimitivesRenderer>(), Zb::Rectangle<int>(0, 0, 0, 0));
-}
-
-void FullscreenVideoWindowView::mouseDown(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::mouseUp(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::mouseDragged(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::rightMouseDown(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::rightMouseUp(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::rightMouseDragged(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::mouseMoved(NSEvent* event)
-{
-   redirector_.handleMouseButtonEvent(event, this);
-}
-
-void FullscreenVideoWindowView::scrollWheel(NSEvent* event)
-{
-   redirector_.scrollWheel(event, this);
-}
-
-void FullscreenVideoWindowView::mouseEntered(NSEvent* event)
-{
-   redirector_.mouseEntered(event, this);
-}
-
-void FullscreenVideoWindowView::mouseExited(NSEvent* event)
-{
-   redirector_.mouseExited(event, this);
-}
-
-void FullscreenVideoWindowView::flagsChanged(NSEvent* event)
-{
-   redirector_.flagsChanged(event);
-}
-
-void FullscreenVideoWindowView::keyDown(NSEvent* event)
-{
-   textInput_.keyDown(event);
-}
-
-void FullscreenVideoWindowView::keyUp(NSEvent* event)
-{
-   textInput_.keyUp(event);
-}
-
-bool FullscreenVideoWindowView::respondsToSelector(SEL selector) const
-{
-   return sel_isEqual(selector, "deleteBackward:") || sel_isEqual(selector, "deleteForward:") ||
-          VideoWindowView::respondsToSelector(selector);
-}
-
-void FullscreenVideoWindowView::performSelector(SEL selector, NSObject* object)
-{
-   if (sel_isEqual(selector, "deleteBackward:"))
-      deleteBackward(object);
-   else if (sel_isEqual(selector, "deleteForward:"))
-      deleteForward(object);
-   else
-      VideoWindowView::performSelector(selector, object);
-}
-
-void FullscreenVideoWindowView::insertText(const NSStringOrAttributed& text, NSRange)
-{
-   // The shared text-input code invalidates the character coordinates for this kind of view.
-   textInput_.insertText(plainText(text));
-}
-
-void FullscreenVideoWindowView::setMarkedText(const NSStringOrAttributed& text, NSRange, NSRange)
-{
-   textInput_.setMarkedText(plainText(text));
-}
-
-void FullscreenVideoWindowView::unmarkText()
-{
-   textInput_.unmarkText();
-}
-
-bool FullscreenVideoWindowView::hasMarkedText() const
-{
-   return textInput_.hasMarkedText();
-}
-
-NSRange FullscreenVideoWindowView::markedRange() const
-{
-   return textInput_.markedRange();
-}
-
-NSRange FullscreenVideoWindowView::selectedRange() const
-{
-   return NSMakeRange(NSNotFound, 0);
-}
-
-std::vector<std::string> FullscreenVideoWindowView::validAttributesForMarkedText() const
-{
-   return {NSMarkedClauseSegmentAttributeName, NSGlyphInfoAttributeName};
-}
-
-NSUInteger FullscreenVideoWindowView::characterIndexForPoint(NSPoint) const
-{
-   return NSNotFound;
-}
-
-NSRect FullscreenVideoWindowView::firstRectForCharacterRange(NSRange, NSRange*) const
-{
-   return NSMakeRect(0, 0, 0, 0);
-}
-
-std::optional<NSAttributedString> FullscreenVideoWindowView::attributedSubstringForProposedRange(NSRange,
-                                                                                                 NSRange*) const
-{
-   return std::nullopt;
-}
-
-void FullscreenVideoWindowView::doCommandBySelector(SEL selector)
-{
-   textInput_.doCommandBySelector(selector);
-}
-
-void FullscreenVideoWindowView::deleteBackward(NSObject*)
-{
-   textInput_.deleteBackward();
-}
-
-void FullscreenVideoWindowView::deleteForward(NSObject*)
-{
-   textInput_.deleteForward();
+   redirector().drawRect(Zb::Ptr<iGraphicPrimitivesRenderer>(), Zb::Rectangle<int>(0, 0, 0, 0));
 }
 
 // FullscreenVideoWindowImpl ----------------------------------------------------------------------

@@ -1,73 +1,25 @@
 #pragma once
 
-#include "OS/Mac/NSEventRedirector.h"
+#include "OS/Mac/InputView.h"
 #include "OS/Mac/RootWindow.h"
 #include "OS/Mac/VideoWindowView.h"
 #include "OS/iVideoWindow.h"
-#include "platform/AppKit/NSTextInputClient.h"
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 // The full-screen window's view: takes mouse, wheel, key and input-method input like the root
 // window's view (but not the other mouse buttons, and composition only without modifiers),
 // and reports the platform's redraw wishes as a PaintEvent without renderer. Main thread only.
-class FullscreenVideoWindowView : public VideoWindowView, public NSTextInputClient
+class FullscreenVideoWindowView : public InputView<VideoWindowView>
 {
 public:
    // Adds a tracking area over the bounds, owned by the view.
    explicit FullscreenVideoWindowView(NSRect frame);
    ~FullscreenVideoWindowView() override;
 
-   NSEventRedirector& redirector() { return redirector_; }
-   void setIMEEnabled(bool enabled) { textInput_.setAllowCharacterComposition(enabled); }
-   const TextInputState& textInput() const { return textInput_; }
-
    // NSView
    void drawRect(NSRect dirty) override;
-
-   // NSResponder
-   void mouseDown(NSEvent* event) override;
-   void mouseUp(NSEvent* event) override;
-   void mouseDragged(NSEvent* event) override;
-   void rightMouseDown(NSEvent* event) override;
-   void rightMouseUp(NSEvent* event) override;
-   void rightMouseDragged(NSEvent* event) override;
-   void mouseMoved(NSEvent* event) override;
-   void scrollWheel(NSEvent* event) override;
-   void mouseEntered(NSEvent* event) override;
-   void mouseExited(NSEvent* event) override;
-   void flagsChanged(NSEvent* event) override;
-   void keyDown(NSEvent* event) override;
-   void keyUp(NSEvent* event) override;
-   bool acceptsFirstResponder() override { return true; }
-   // deleteBackward: and deleteForward:, sent by the input method through doCommandBySelector.
-   bool respondsToSelector(SEL selector) const override;
-   void performSelector(SEL selector, NSObject* object) override;
-
-   // NSTextInputClient
-   void insertText(const NSStringOrAttributed& text, NSRange replacementRange) override;
-   void setMarkedText(const NSStringOrAttributed& text, NSRange selectedRange, NSRange replacementRange) override;
-   void unmarkText() override;
-   bool hasMarkedText() const override;
-   NSRange markedRange() const override;
-   NSRange selectedRange() const override;
-   std::vector<std::string> validAttributesForMarkedText() const override;
-   NSUInteger characterIndexForPoint(NSPoint point) const override;
-   NSRect firstRectForCharacterRange(NSRange range, NSRange* actualRange) const override;
-   std::optional<NSAttributedString> attributedSubstringForProposedRange(NSRange range,
-                                                                          NSRange* actualRange) const override;
-   void doCommandBySelector(SEL selector) override;
-
-   void deleteBackward(NSObject* sender);
-   void deleteForward(NSObject* sender);
-
-private:
-   NSEventRedirector redirector_;
-   TextInputState textInput_;
 };
 
 // The full-screen window's platform window: borderless, can take the keyboard, and turns the

@@ -10,6 +10,7 @@ public:
    MMTimer() = default;
    ~MMTimer() override = default;
 
-   // Sleeps ms milliseconds through the thread manager (a signal may end it early).
+   // Blocks until the platform's absolute-time clock has moved on by ms milliseconds (a
+   // signal may end the wait early).
    void wait(unsigned ms) override;
 };

@@ -7,6 +7,7 @@
 #include "platform/AppKit/NSTextInputContext.h"
 #include "platform/AppKit/NSView.h"
 #include "platform/AppKit/NSWindow.h"
+#include "platform/CoreFoundation/UTF8.h"
 
 #include <cmath>
 
@@ -25,18 +26,6 @@ int truncated(double v)
 uint32_t upperCase(uint32_t key)
 {
    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-}
-
-// UTF-16 units of UTF-8 text, as the platform's string length counts them.
-NSUInteger utf16Length(const std::string& text)
-{
-   NSUInteger n = 0;
-   for (unsigned char c : text) {
-      if ((c & 0xC0) == 0x80)
-         continue; // continuation byte
-      n += c >= 0xF0 ? 2 : 1;
-   }
-   return n;
 }
 
 } // namespace
@@ -393,7 +382,7 @@ void TextInputState::insertText(const std::string& text)
 void TextInputState::setMarkedText(const std::string& text)
 {
    if (!text.empty())
-      markedRange_ = NSMakeRange(0, utf16Length(text));
+      markedRange_ = NSMakeRange(0, utf8::utf16Length(text));
    else
       unmarkText();
    keyEvent_.text_ = OS()->utils()->fromUTF8(text.c_str(), int(text.size()));

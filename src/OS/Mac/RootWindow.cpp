@@ -15,7 +15,6 @@
 #include "platform/AppKit/NSGraphicsContext.h"
 #include "platform/AppKit/NSImage.h"
 #include "platform/AppKit/NSMenu.h"
-#include "platform/mach/mach_time.h"
 
 #include <cmath>
 #include <string>
@@ -382,11 +381,8 @@ void postUserMessageToWindow(NSInteger windowNumber)
    NSApplication* app = NSApp;
    if (!app)
       return;
-   mach_timebase_info_data_t timebase{1, 1};
-   mach_timebase_info(&timebase);
-   const double nanoseconds = double(mach_absolute_time()) * timebase.numer / timebase.denom;
    NSEvent* event = NSEvent::otherEventWithType(NSEventTypeApplicationDefined, NSEvent::mouseLocation(), 0,
-                                                nanoseconds / 1e9, windowNumber, nullptr, 123, 0, 0);
+                                                NSEvent::systemUptime(), windowNumber, nullptr, 123, 0, 0);
    app->postEvent(event, false);
    event->release();
 }

@@ -68,7 +68,7 @@ bool RootWindowView::performDragOperation(NSDraggingInfo* info)
       const NSPoint location = info->draggingLocation();
       event.position_ = XY<int>(int(location.x), int(location.y));
    }
-   redirector_.dropFiles(event);
+   redirector().dropFiles(event);
    return true;
 }
 

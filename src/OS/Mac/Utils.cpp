@@ -4,12 +4,14 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "platform/CoreFoundation/CFString.h"
+#include "platform/CoreFoundation/UTF8.h"
 #include "platform/mach/mach_time.h"
 
 #include <cerrno>
 #include <climits>
 #include <cwchar>
 #include <mutex>
+#include <string>
 #include <strings.h>
 #include <sys/random.h>
 #include <syslog.h>
@@ -32,11 +34,6 @@ uint64_t monotonicNanoseconds()
 bool programNameBeginsWithSarnFable()
 {
    return OS()->fileMgr()->getAppName().startsWith(L"sarnFable", false);
-}
-
-bool isContinuation(unsigned char b)
-{
-   return b >= 0x80 && b <= 0xBF;
 }
 
 } // namespace
@@ -79,18 +76,21 @@ LightweightString<char> Utils::narrow(const wchar_t* text) const
    return out;
 }
 
+// The whole text is refused (empty) when one value is not a scalar value; otherwise it ends at
+// the first NUL, as the C string it becomes.
 LightweightString<char> Utils::toUTF8(const LightweightString<wchar_t>& text) const
 {
-   if (text.empty())
-      return {};
-   CFStringRef s = CFStringCreateWithBytesNoCopy(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.c_str()),
-                                                 CFIndex(text.size()) * 4, kCFStringEncodingUTF32LE, false,
-                                                 kCFAllocatorNull);
-   if (!s)
-      return {};
-   LightweightString<char> out(CFStringGetCStringPtr(s, kCFStringEncodingUTF8));
-   CFRelease(s);
-   return out;
+   std::string out;
+   bool ended = false;
+   for (const wchar_t ch : text) {
+      const auto c = static_cast<uint32_t>(ch);
+      if (!utf8::isScalarValue(c))
+         return {};
+      ended = ended || c == 0;
+      if (!ended)
+         utf8::append(out, c);
+   }
+   return LightweightString<char>(out.c_str(), static_cast<unsigned>(out.size()));
 }
 
 // Decodes as the editor always has: malformed input is not rejected (a lead byte without
@@ -105,42 +105,17 @@ LightweightString<wchar_t> Utils::fromUTF8(const char* text, int length) const
       return out;
    const uint32_t n = length < 0 ? static_cast<uint32_t>(std::strlen(text)) : static_cast<uint32_t>(length);
    out.reserve(n);
-   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-
-   static const uint32_t minimumForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-   uint32_t pending = 0;
-   uint32_t expected = 0; // bytes of the current sequence, lead included
-   uint32_t seen = 0;
-   for (uint32_t i = 0; i < n; ++i) {
-      const unsigned char b = bytes[i];
-      if (b < 0x80) {
-         pending = b;
-         expected = seen = 1;
-      } else if (b <= 0xBF) {
-         pending = (pending << 6) | (b & 0x3F);
-         ++seen;
-      } else if (b <= 0xDF) {
-         pending = b & 0x1F;
-         expected = 2;
-         seen = 1;
-      } else if (b <= 0xEF) {
-         pending = b & 0x0F;
-         expected = 3;
-         seen = 1;
-      } else {
-         pending = b & 0x07;
-         expected = 4;
-         seen = 1;
-      }
-      const bool sequenceEnds = i + 1 == n || !isContinuation(bytes[i + 1]);
-      if (!sequenceEnds || pending > 0x10FFFF)
+   for (uint32_t i = 0; i < n;) {
+      const utf8::Run run = utf8::nextRun(text, n, i);
+      i += run.seen;
+      if (run.value > 0x10FFFF)
          continue;
-      const bool complete = seen == expected && expected > 1;
-      if (complete && (pending < minimumForLength[expected] || (pending >= 0xD800 && pending <= 0xDFFF))) {
-         for (uint32_t k = 0; k < seen; ++k)
+      const bool complete = run.seen == run.expected && run.expected > 1;
+      if (complete && (run.value < utf8::minimumForLength(run.expected) || !utf8::isScalarValue(run.value))) {
+         for (uint32_t k = 0; k < run.seen; ++k)
             out.push_back(static_cast<wchar_t>(0xFFFD));
       } else {
-         out.push_back(static_cast<wchar_t>(pending));
+         out.push_back(static_cast<wchar_t>(run.value));
       }
    }
    return out;

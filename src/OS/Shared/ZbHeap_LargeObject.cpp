@@ -1,6 +1,7 @@
 #include "OS/Shared/ZbHeap_LargeObject.h"
 
 #include "OS/Shared/Heap.h"
+#include "OS/Shared/HostOSSettings.h"
 #include "OS/Shared/ZbHeap_MultiThreaded.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uintptr_t kPage = 4096;
 constexpr uint64_t kMegabyte = 1048576;
-const char* const kDefaultPoolMb = "1048576";
 
 uintptr_t pageDown(uintptr_t address)
 {
@@ -71,9 +71,10 @@ private:
 // default applies.
 uint64_t configuredPoolSize()
 {
-   LightweightString<char> text(kDefaultPoolMb);
+   LightweightString<char> text(HostOSSettings::kVirtualPoolSizeMbDefault);
    if (Zb::Ptr<iSettings> settings = OS()->shell()->getSettings(iSettings::eGlobal))
-      text = settings->getValue("VirtualPoolSizeMb", kDefaultPoolMb, "Configuration");
+      text = settings->getValue(HostOSSettings::kVirtualPoolSizeMb, HostOSSettings::kVirtualPoolSizeMbDefault,
+                                HostOSSettings::kSection);
    const int megabytes = atoi(text.c_str());
    return megabytes > 0 ? uint64_t(megabytes) * kMegabyte : 0;
 }

@@ -1,9 +1,8 @@
 #include "outside/network/NetworkServices.h"
 
-#include "OS/iOperatingSystem.h"
-#include "OS/iSettings.h"
-#include "OS/iShell.h"
 #include "outside/network/HTTPServer.h"
+#include "outside/network/NetworkSettings.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
 
 #include <curl/curl.h>
@@ -12,16 +11,9 @@
 
 namespace {
 
-// The global setting that names the file of the authorities HTTPS trusts instead of the
-// system's.
-const char kCAFileKey[] = "HTTPSCAFile";
-
 std::string caFileSetting()
 {
-   Zb::Ptr<iSettings> settings = OS()->shell()->getSettings(iSettings::eGlobal);
-   if (!settings)
-      return std::string();
-   const LightweightString<char> value = settings->getValue(kCAFileKey, "", nullptr);
+   const LightweightString<char> value = config_string(NetworkSettings::kHTTPSCAFile, "");
    return std::string(value.c_str(), value.size());
 }
 

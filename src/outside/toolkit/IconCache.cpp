@@ -4,37 +4,16 @@
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
-
-namespace {
-
-std::mutex& folderLock()
-{
-   static auto* lock = new std::mutex;
-   return *lock;
-}
-
-LightweightString<wchar_t>& testFolder()
-{
-   static auto* folder = new LightweightString<wchar_t>;
-   return *folder;
-}
-
-} // namespace
+#include "OS/iUtils.h"
+#include "outside/toolkit/ToolkitSettings.h"
+#include "outside/utility/GlobalConfig.h"
 
 LightweightString<wchar_t> getIconPath(const LightweightString<wchar_t>& name)
 {
-   {
-      std::lock_guard<std::mutex> hold(folderLock());
-      if (!testFolder().empty())
-         return testFolder() + name;
-   }
+   const LightweightString<char> folder = config_string(ToolkitSettings::kIconFolder);
+   if (!folder.empty())
+      return OS()->utils()->fromUTF8(folder.c_str(), int(folder.size())) + name;
    return OS()->shell()->getFolderLocation(iShell::eResources) + name;
-}
-
-void setIconFolderForTesting(const LightweightString<wchar_t>& folder)
-{
-   std::lock_guard<std::mutex> hold(folderLock());
-   testFolder() = folder;
 }
 
 IconCache* IconCache::instance()

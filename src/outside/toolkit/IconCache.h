@@ -11,10 +11,9 @@
 class iHostImage;
 
 // The full path of an icon image of the application: the icon folder followed by the name.
-// The icon folder is the application's resources folder unless a test sets another.
+// The icon folder is the global configuration's "icon_folder" (a path ending with the
+// separator) when it is set, otherwise the application's resources folder.
 TOOLKIT_API LightweightString<wchar_t> getIconPath(const LightweightString<wchar_t>& name);
-// "" restores the resources folder.
-TOOLKIT_API void setIconFolderForTesting(const LightweightString<wchar_t>& folder);
 
 // Icon images loaded through the OS layer's image manager, kept by path and state. A file
 // that does not load gives an empty image, asked again next time. Any thread.

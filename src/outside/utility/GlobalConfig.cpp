@@ -26,3 +26,8 @@ LightweightString<char> config_string(const char* key, const char* defaultValue)
 {
    return config_string(key, LightweightString<char>(defaultValue));
 }
+
+bool config_bool(const char* key, bool defaultValue)
+{
+   return GlobalConfig().getValue(RegistryConfig::String(), key, defaultValue);
+}

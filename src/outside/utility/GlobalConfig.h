@@ -20,3 +20,6 @@ UTILITY_API int config_int(const char* key, int defaultValue);
 // The global configuration text of key (section "Configuration"), or defaultValue when absent.
 UTILITY_API LightweightString<char> config_string(const char* key, const LightweightString<char>& defaultValue);
 UTILITY_API LightweightString<char> config_string(const char* key, const char* defaultValue = "");
+// The global configuration flag of key (section "Configuration"), read as RegistryConfig reads
+// booleans, or defaultValue when absent or no flag.
+UTILITY_API bool config_bool(const char* key, bool defaultValue);

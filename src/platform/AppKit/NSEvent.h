@@ -98,7 +98,7 @@ public:
    static NSUInteger pressedMouseButtons();
    static NSPoint mouseLocation();
    static NSEventModifierFlags currentModifierFlags(); // the platform's class-side modifierFlags
-   // Seconds since system start, the clock of event timestamps.
+   // Seconds since system start, the clock of event timestamps: the absolute-time clock.
    static NSTimeInterval systemUptime();
 
    NSEventType type() const { return type_; }

@@ -12,6 +12,7 @@
 #include "platform/AppKit/WindowServerState.h"
 #include "platform/AppKit/X11Display.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
+#include "platform/CoreFoundation/UTF8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,18 +65,6 @@ NSInteger nextEventNumber()
 {
    static NSInteger next = 0;
    return ++next;
-}
-
-NSUInteger utf16Length(const std::string& text)
-{
-   NSUInteger units = 0;
-   for (size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if ((byte & 0xC0) == 0x80)
-         continue;
-      units += byte >= 0xF0 ? 2 : 1;
-   }
-   return units;
 }
 
 void deliver(NSEvent* event, WindowServer::Delivery delivery)
@@ -559,7 +548,7 @@ void WindowServer::composeText(NSView* view, const std::string& markedText)
    if (!context || !context->client())
       return;
    context->composition_ = markedText;
-   context->client()->setMarkedText(NSStringOrAttributed(markedText), NSMakeRange(utf16Length(markedText), 0),
+   context->client()->setMarkedText(NSStringOrAttributed(markedText), NSMakeRange(utf8::utf16Length(markedText), 0),
                                     NSMakeRange(NSNotFound, 0));
 }
 

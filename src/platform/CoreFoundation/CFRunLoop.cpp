@@ -1,5 +1,7 @@
 #include "platform/CoreFoundation/CFRunLoop.h"
 
+#include "platform/mach/mach_time.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <mutex>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -27,13 +28,39 @@ std::mutex& bookkeeping()
    return lock;
 }
 
-// The monotonic clock in seconds: deadlines do not move when the calendar clock is set.
+// The absolute-time clock in seconds (its timebase here is 1/1): deadlines do not move when
+// the calendar clock is set, and follow a clock that a test moves by hand.
 double monotonicNow()
 {
-   timespec ts{};
-   clock_gettime(CLOCK_MONOTONIC, &ts);
-   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+   return double(mach_absolute_time()) * 1e-9;
 }
+
+// What to add to a reading of the absolute-time clock to make it a date, fixed at the first
+// look: a date some seconds ahead then comes due after exactly that many seconds of the
+// clock, whoever drives it.
+double dateOffset()
+{
+   static const double offset = [] {
+      constexpr double kSecondsFrom1970To2001 = 978307200.0;
+      timespec calendar{};
+      host_calendar_time(&calendar);
+      return double(calendar.tv_sec) + double(calendar.tv_nsec) * 1e-9 - kSecondsFrom1970To2001 - monotonicNow();
+   }();
+   return offset;
+}
+
+// Whether a deadline has come. Dates are doubles of some 10^9 seconds, good to about 0.1 µs,
+// so a deadline made from a date may stand a hair after the instant it names; within a
+// microsecond it counts as come, or a clock moved on by exactly an interval would miss it.
+constexpr double kSameInstant = 1e-6;
+
+bool hasCome(double deadline, double now)
+{
+   return deadline <= now + kSameInstant;
+}
+
+// Wakes every loop when the clock has been moved by hand, so that each looks at its timers.
+void wakeEveryLoop();
 
 // A reference raised only while the object still has one, so that an object whose last
 // reference is going cannot be picked up again from a weak pointer.
@@ -73,12 +100,28 @@ struct __CFRunLoop : __CFType
       event.events = EPOLLIN;
       event.data.u64 = 0; // source ids start at 1
       epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &event);
+      static const bool watchingTheClock = (mach_clock_set_waker(wakeEveryLoop), true);
+      (void)watchingTheClock;
+      std::lock_guard<std::mutex> hold(bookkeeping());
+      everyLoop().push_back(this);
    }
 
    ~__CFRunLoop() override
    {
+      {
+         std::lock_guard<std::mutex> hold(bookkeeping());
+         std::vector<__CFRunLoop*>& loops = everyLoop();
+         loops.erase(std::find(loops.begin(), loops.end(), this));
+      }
       close(wakeFd);
       close(epollFd);
+   }
+
+   // Every loop not yet freed. Lock held.
+   static std::vector<__CFRunLoop*>& everyLoop()
+   {
+      static auto* loops = new std::vector<__CFRunLoop*>;
+      return *loops;
    }
 
    void wake() const
@@ -257,9 +300,16 @@ struct CurrentLoop
 
 thread_local CurrentLoop currentLoop;
 
+void wakeEveryLoop()
+{
+   std::lock_guard<std::mutex> hold(bookkeeping());
+   for (CFRunLoopRef loop : __CFRunLoop::everyLoop())
+      loop->wake();
+}
+
 double absoluteToMonotonic(CFAbsoluteTime date)
 {
-   return monotonicNow() + (date - CFAbsoluteTimeGetCurrent());
+   return date - dateOffset();
 }
 
 // Calls the sources epoll reported ready; true when any was called.
@@ -309,7 +359,7 @@ void fireDueTimers(CFRunLoopRef loop)
       std::lock_guard<std::mutex> hold(bookkeeping());
       const double now = monotonicNow();
       for (CFRunLoopTimerRef timer : loop->timers)
-         if (timer->deadline <= now) {
+         if (hasCome(timer->deadline, now)) {
             CFRetain(timer);
             due.push_back(timer);
          }
@@ -334,9 +384,11 @@ void fireDueTimers(CFRunLoopRef loop)
          if (fire && timer->valid && timer->loop == loop) {
             const double now = monotonicNow();
             if (timer->interval > 0) {
-               if (timer->deadline <= now)
-                  timer->deadline += timer->interval * (std::floor((now - timer->deadline) / timer->interval) + 1);
-            } else if (timer->deadline <= now) {
+               if (hasCome(timer->deadline, now)) {
+                  const double behind = std::max(now - timer->deadline + kSameInstant, 0.0);
+                  timer->deadline += timer->interval * (std::floor(behind / timer->interval) + 1);
+               }
+            } else if (hasCome(timer->deadline, now)) {
                // One-shot: done, unless the call-out gave it a new fire date.
                timer->valid = false;
                detachTimer(timer, releases);
@@ -373,7 +425,7 @@ int waitMilliseconds(CFRunLoopRef loop, double runDeadline)
       for (CFRunLoopTimerRef timer : loop->timers)
          until = std::min(until, timer->deadline);
    }
-   const double ms = std::ceil((until - monotonicNow()) * 1000.0);
+   const double ms = std::ceil((until - kSameInstant - monotonicNow()) * 1000.0);
    if (ms <= 0)
       return 0;
    return ms >= double(INT_MAX) ? -1 : int(ms);
@@ -440,7 +492,7 @@ SInt32 CFRunLoopRunInMode(CFRunLoopMode, CFTimeInterval seconds, Boolean returnA
       handled = runQueuedBlocks(loop) || handled;
       if (returnAfterSourceHandled && handled)
          return kCFRunLoopRunHandledSource;
-      if (monotonicNow() >= runDeadline) {
+      if (hasCome(runDeadline, monotonicNow())) {
          std::lock_guard<std::mutex> hold(bookkeeping());
          if (!loop->stopRequested)
             return kCFRunLoopRunTimedOut;
@@ -482,10 +534,7 @@ void CFRunLoopPerformBlock(CFRunLoopRef loop, CFRunLoopMode, std::function<void(
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent()
 {
-   constexpr double kSecondsFrom1970To2001 = 978307200.0;
-   timespec ts{};
-   clock_gettime(CLOCK_REALTIME, &ts);
-   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9 - kSecondsFrom1970To2001;
+   return monotonicNow() + dateOffset();
 }
 
 CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate, CFTimeInterval interval, CFOptionFlags,
@@ -561,7 +610,7 @@ CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer)
       std::lock_guard<std::mutex> hold(bookkeeping());
       deadline = timer->deadline;
    }
-   return CFAbsoluteTimeGetCurrent() + (deadline - monotonicNow());
+   return deadline + dateOffset();
 }
 
 void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timer, CFAbsoluteTime fireDate)

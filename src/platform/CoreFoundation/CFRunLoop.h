@@ -74,6 +74,9 @@ void CFRunLoopPerformBlock(CFRunLoopRef loop, CFRunLoopMode mode, std::function<
 // missed firings are skipped, not caught up. A one-shot timer is invalidated after it fires.
 // A timer belongs to at most one loop. The loop holds a reference to the timers added to it
 // until they are invalidated.
+// Fire dates are kept on the absolute-time clock (mach_absolute_time): setting the calendar
+// clock moves no timer, and when a test moves a clock of its own on (mach_clock_moved) every
+// loop wakes and fires the timers that have come due. A run's time-out is on that clock too.
 
 struct CFRunLoopTimerContext
 {
@@ -86,6 +89,8 @@ struct CFRunLoopTimerContext
 
 using CFRunLoopTimerCallBack = void (*)(CFRunLoopTimerRef timer, void* info);
 
+// The current date: the calendar clock's reading at the first call, moved on since by the
+// absolute-time clock, so that a date some seconds ahead comes due after exactly that long.
 CFAbsoluteTime CFAbsoluteTimeGetCurrent();
 
 // The context is copied; its retain call-back is called on the info now and its release

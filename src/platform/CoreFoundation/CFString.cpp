@@ -1,6 +1,7 @@
 #include "platform/CoreFoundation/CFString.h"
 
 #include "platform/CoreFoundation/CFBase.h"
+#include "platform/CoreFoundation/UTF8.h"
 
 #include <atomic>
 #include <cstring>
@@ -23,67 +24,16 @@ const CFAllocatorRef kCFAllocatorNull = &nullAllocator;
 
 namespace {
 
-void appendUTF8(std::string& out, uint32_t cp)
-{
-   if (cp < 0x80) {
-      out += char(cp);
-   } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-   } else if (cp < 0x10000) {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-   } else {
-      out += char(0xF0 | (cp >> 18));
-      out += char(0x80 | ((cp >> 12) & 0x3F));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-   }
-}
-
-bool isScalarValue(uint32_t cp)
-{
-   return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-}
-
 // Counts UTF-16 units of valid UTF-8; -1 when the bytes are not valid UTF-8.
 CFIndex utf16LengthOf(const std::string& s)
 {
    CFIndex units = 0;
-   size_t i = 0;
-   while (i < s.size()) {
-      const auto b = static_cast<unsigned char>(s[i]);
-      size_t n;
-      uint32_t cp;
-      if (b < 0x80) {
-         n = 1;
-         cp = b;
-      } else if ((b & 0xE0) == 0xC0) {
-         n = 2;
-         cp = b & 0x1F;
-      } else if ((b & 0xF0) == 0xE0) {
-         n = 3;
-         cp = b & 0x0F;
-      } else if ((b & 0xF8) == 0xF0) {
-         n = 4;
-         cp = b & 0x07;
-      } else {
+   for (size_t i = 0; i < s.size();) {
+      const utf8::Run run = utf8::nextRun(s.data(), s.size(), i);
+      if (!utf8::isWellFormed(run))
          return -1;
-      }
-      if (i + n > s.size())
-         return -1;
-      for (size_t k = 1; k < n; ++k) {
-         const auto c = static_cast<unsigned char>(s[i + k]);
-         if ((c & 0xC0) != 0x80)
-            return -1;
-         cp = (cp << 6) | (c & 0x3F);
-      }
-      static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (cp < minimum[n] || !isScalarValue(cp))
-         return -1;
-      units += cp >= 0x10000 ? 2 : 1;
-      i += n;
+      units += run.value >= 0x10000 ? 2 : 1;
+      i += run.seen;
    }
    return units;
 }
@@ -116,9 +66,9 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex 
       for (CFIndex i = 0; i < numBytes; i += 4) {
          const uint32_t cp = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
                              uint32_t(bytes[i + 3]) << 24;
-         if (!isScalarValue(cp))
+         if (!utf8::isScalarValue(cp))
             return nullptr;
-         appendUTF8(out, cp);
+         utf8::append(out, cp);
       }
       return makeString(std::move(out));
    }

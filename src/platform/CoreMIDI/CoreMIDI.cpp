@@ -2,16 +2,13 @@
 
 #include "platform/CoreMIDI/ALSASequencer.h"
 #include "platform/CoreMIDI/MIDIBackEnd.h"
+#include "platform/Foundation/WorkerThread.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <mutex>
-#include <pthread.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -78,16 +75,13 @@ struct Services
    std::mutex changes;
    std::mutex lock;
    // Under `lock`:
-   std::condition_variable workQueued;
    std::condition_variable callEnded;
    std::shared_ptr<MIDIBackEnd> backEnd; // null until first use: the system's
    UInt32 generation = 0;
    std::vector<MIDIClientRef> clients;
    std::vector<Port> ports;
    MIDIObjectRef lastRef = 0;
-   std::deque<std::function<void()>> work;
-   bool threadStarted = false;
-   std::thread::id midiThread;
+   WorkerThread* midiThread = nullptr; // started on first use; lives for the process
    MIDIPortRef callingPort = 0; // whose read proc runs now
 };
 
@@ -160,39 +154,18 @@ void waitForCalls(const std::vector<MIDIPortRef>& ports)
 {
    Services& s = services();
    std::unique_lock<std::mutex> hold(s.lock);
-   if (std::this_thread::get_id() == s.midiThread)
+   if (s.midiThread && s.midiThread->onWorkerThread())
       return;
    s.callEnded.wait(hold, [&] { return std::find(ports.begin(), ports.end(), s.callingPort) == ports.end(); });
 }
 
-void midiThreadMain()
-{
-   pthread_setname_np(pthread_self(), "CoreMIDI");
-   Services& s = services();
-   std::unique_lock<std::mutex> hold(s.lock);
-   while (true) {
-      s.workQueued.wait(hold, [&] { return !s.work.empty(); });
-      std::function<void()> job = std::move(s.work.front());
-      s.work.pop_front();
-      hold.unlock();
-      job();
-      job = nullptr;
-      hold.lock();
-   }
-}
-
-void queueWork(std::function<void()> job)
+void queueWork(WorkerThread::Job job)
 {
    Services& s = services();
    std::lock_guard<std::mutex> hold(s.lock);
-   s.work.push_back(std::move(job));
-   if (!s.threadStarted) {
-      s.threadStarted = true;
-      std::thread thread(midiThreadMain);
-      s.midiThread = thread.get_id();
-      thread.detach();
-   }
-   s.workQueued.notify_one();
+   if (!s.midiThread)
+      s.midiThread = new WorkerThread("CoreMIDI");
+   s.midiThread->post(std::move(job));
 }
 
 // On the MIDI thread: hands the list to every port connected to the source, re-checking each
@@ -315,7 +288,7 @@ void MIDIInstallBackEnd(std::shared_ptr<MIDIBackEnd> installed)
    }
    // No read proc of the old back end's data may be running once this returns.
    std::unique_lock<std::mutex> hold(s.lock);
-   if (std::this_thread::get_id() != s.midiThread)
+   if (!s.midiThread || !s.midiThread->onWorkerThread())
       s.callEnded.wait(hold, [&] { return s.callingPort == 0; });
 }
 

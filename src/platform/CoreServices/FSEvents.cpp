@@ -11,18 +11,10 @@
 #include <string>
 #include <sys/inotify.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-double monotonicNow()
-{
-   timespec ts{};
-   clock_gettime(CLOCK_MONOTONIC, &ts);
-   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 std::atomic<FSEventStreamEventId> nextEventId{1};
 
@@ -97,7 +89,7 @@ struct __FSEventStream : __CFType
    CFRunLoopSourceRef source = nullptr;
    CFRunLoopTimerRef timer = nullptr; // delivers a deferred batch
    bool timerArmed = false;
-   double lastDelivery = -std::numeric_limits<double>::infinity();
+   CFAbsoluteTime lastDelivery = -std::numeric_limits<double>::infinity();
    std::vector<Event> pending;
 };
 
@@ -131,7 +123,7 @@ void deliver(StreamCore* core, std::unique_lock<std::mutex>& hold)
    FSEventStreamRef stream = core->stream;
    std::vector<Event> batch;
    batch.swap(stream->pending);
-   stream->lastDelivery = monotonicNow();
+   stream->lastDelivery = CFAbsoluteTimeGetCurrent();
    if (batch.empty())
       return;
    core->delivering = true;
@@ -206,15 +198,16 @@ void onReadable(CFFileDescriptorRef descriptor, CFOptionFlags, void* info)
          readEvents(stream);
          CFFileDescriptorEnableCallBacks(descriptor, kCFFileDescriptorReadCallBack);
          if (!stream->pending.empty() && !stream->timerArmed) {
-            const double now = monotonicNow();
+            // Dates of the run loop's clock, which setting the calendar clock does not move.
+            const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
             const bool noDefer = stream->flags & kFSEventStreamCreateFlagNoDefer;
             if (noDefer && now - stream->lastDelivery >= stream->latency) {
                deliver(core, hold);
             } else {
                // Deferred: `latency` after the last delivery (no-defer) or after this event.
-               const double due = noDefer ? stream->lastDelivery + stream->latency : now + stream->latency;
+               const CFAbsoluteTime due = noDefer ? stream->lastDelivery + stream->latency : now + stream->latency;
                stream->timerArmed = true;
-               CFRunLoopTimerSetNextFireDate(stream->timer, CFAbsoluteTimeGetCurrent() + (due - now));
+               CFRunLoopTimerSetNextFireDate(stream->timer, due);
             }
          }
       }

@@ -1,6 +1,7 @@
 #include "platform/CoreText/CTLine.h"
 
 #include "platform/CoreFoundation/CFNumber.h"
+#include "platform/CoreFoundation/UTF8.h"
 
 #include <cairo.h>
 
@@ -55,24 +56,11 @@ namespace {
 std::vector<uint32_t> codePoints(const char* s)
 {
    std::vector<uint32_t> out;
-   const auto* p = reinterpret_cast<const unsigned char*>(s);
-   while (p && *p) {
-      uint32_t cp = *p;
-      int extra = 0;
-      if (cp >= 0xF0) {
-         cp &= 0x07;
-         extra = 3;
-      } else if (cp >= 0xE0) {
-         cp &= 0x0F;
-         extra = 2;
-      } else if (cp >= 0xC0) {
-         cp &= 0x1F;
-         extra = 1;
-      }
-      ++p;
-      for (int i = 0; i < extra && *p; ++i, ++p)
-         cp = (cp << 6) | (*p & 0x3F);
-      out.push_back(cp);
+   const size_t n = s ? std::strlen(s) : 0;
+   for (size_t i = 0; i < n;) {
+      const utf8::Run run = utf8::nextRun(s, n, i);
+      out.push_back(run.value);
+      i += run.seen;
    }
    return out;
 }

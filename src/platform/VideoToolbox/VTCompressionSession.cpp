@@ -3,8 +3,8 @@
 #include "platform/CoreFoundation/CFNumber.h"
 #include "platform/CoreVideo/PixelFormats.h"
 #include "platform/CoreVideo/PixelTransfer.h"
+#include "platform/Foundation/WorkerThread.h"
 #include "platform/VideoToolbox/CodecCatalog.h"
-#include "platform/VideoToolbox/SessionWorker.h"
 #include "platform/VideoToolbox/VTSessionBase.h"
 
 #include <memory>
@@ -143,7 +143,7 @@ struct OpaqueVTCompressionSession : VTSessionBase
    }
 
    std::shared_ptr<Encoding> encoding;
-   SessionWorker worker;
+   WorkerThread worker;
 };
 
 OSStatus VTCompressionSessionCreate(CFAllocatorRef, int32_t width, int32_t height, CMVideoCodecType codecType,

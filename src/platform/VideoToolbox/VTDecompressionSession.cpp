@@ -4,8 +4,8 @@
 #include "platform/CoreVideo/CVPixelBufferInternal.h"
 #include "platform/CoreVideo/PixelFormats.h"
 #include "platform/CoreVideo/PixelTransfer.h"
+#include "platform/Foundation/WorkerThread.h"
 #include "platform/VideoToolbox/CodecCatalog.h"
-#include "platform/VideoToolbox/SessionWorker.h"
 #include "platform/VideoToolbox/VTSessionBase.h"
 
 #include <memory>
@@ -198,7 +198,7 @@ struct OpaqueVTDecompressionSession : VTSessionBase
    }
 
    std::shared_ptr<Decoding> decoding;
-   SessionWorker worker;
+   WorkerThread worker;
    std::mutex mutex;
    Resolution reduced;
 };

@@ -58,6 +58,7 @@
 #include "project/guide/HintManager.h"
 #include "project/rooms/SecondaryDisplay.h"
 #include "project/lobby/UILauncher.h"
+#include "uif/shell/AppSettings.h"
 #include "uif/shell/AppStartupUtils.h"
 #include "uif/shell/ErrorLogs.h"
 #include "uif/shell/MainEventHandler.h"
@@ -137,7 +138,7 @@ int AppEventHandler::backgroundStartup(const NotifyMsg&, const Zb::Ptr<iTaskLog>
 {
    checkVersionOfAllDlls();
 
-   OS()->shell()->setScreensaverActive(config_int("allow_screen_saver", 0) != 0);
+   OS()->shell()->setScreensaverActive(config_int(AppSettings::kAllowScreenSaver, 0) != 0);
 
    Zb::FxResources::Manager::startup(false);
    checkAndFixFloatPrecision();
@@ -247,7 +248,7 @@ int AppEventHandler::startUserInterface(const NotifyMsg&)
    registerGlobalFeatures();
    KeybindingManager::instance();
    GlobManager::setDumpEnable(true);
-   VobManager::totalDurationBySelection_ = config_int("vob_total_duration_by_selection", 0) != 0;
+   VobManager::totalDurationBySelection_ = config_int(AppSettings::kTotalDurationBySelection, 0) != 0;
 
    refresh_on();
 
@@ -323,6 +324,6 @@ Legacy::PictureSettings getLastResolution()
    if (!resolution.empty())
       return Legacy::PictureSettings(resolution);
    // Exactly "pal": any other spelling is the other family.
-   const bool pal = config_string("machine_type", "pal") == "pal";
+   const bool pal = config_string(AppSettings::kMachineType, "pal") == "pal";
    return Legacy::PictureSettings(Legacy::OutputFormat::getFormat(pal ? 1 : 2));
 }

@@ -20,6 +20,7 @@
 #include "outside/utility/StartEnv.h"
 #include "outside/utility/StringConversion.h"
 #include "uif/shell/AppEventHandler.h"
+#include "uif/shell/AppSettings.h"
 #include "uif/shell/ErrorLogs.h"
 #include "uif/shell/PersistableXY.h"
 #include "uif/shell/StartupWallpaper.h"
@@ -46,6 +47,11 @@ bool serverOrTranscode()
 {
    const StartEnv& env = StartEnv::programEnv();
    return env.arg("-transcode") || env.arg("-server");
+}
+
+bool showGraphicsWarning()
+{
+   return config_bool(AppSettings::kShowGraphicsWarning, true);
 }
 
 } // namespace
@@ -117,14 +123,14 @@ int wmain(int argc, wchar_t** argv)
 
 bool canStart()
 {
-   if (!GlobalConfig().getValue("", "ShowGraphicsWarning", true))
+   if (!showGraphicsWarning())
       return true;
    return canStartWith(OS()->systemInfo()->getGraphicsDriverVendor());
 }
 
 bool canStartWith(const WString& graphicsVendor)
 {
-   if (!GlobalConfig().getValue("", "ShowGraphicsWarning", true))
+   if (!showGraphicsWarning())
       return true;
    if (graphicsVendor.size() < 5 || std::wcsncmp(graphicsVendor.c_str(), L"Intel", 5) != 0)
       return true;

@@ -11,6 +11,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 #include "outside/utility/configb.h"
+#include "uif/shell/AppSettings.h"
 #include "uif/shell/VersionCheck.h"
 
 #include <algorithm>
@@ -198,7 +199,7 @@ WString formatRecordPath()
 
 bool redirectStdoutToErrorLog()
 {
-   if (config_int("use_console_log", 1) == 0)
+   if (config_int(AppSettings::kUseConsoleLog, 1) == 0)
       return true;
 
    iFileManager* files = OS()->fileMgr();
@@ -219,7 +220,7 @@ bool redirectStdoutToErrorLog()
 
    std::fflush(stdout);
    std::fflush(stderr);
-   if (config_int("append_console_log", 0) != 0 || !previousKept) {
+   if (config_int(AppSettings::kAppendConsoleLog, 0) != 0 || !previousKept) {
       reopen(errorLog, "a", stdout);
       reopen(stdErrLog, "a", stderr);
    } else {

@@ -21,6 +21,7 @@
 #include "outside/utility/SystemUtils.h"
 #include "project/lobby/iUILauncher.h"
 #include "uif/shell/AppEventHandler.h"
+#include "uif/shell/AppSettings.h"
 #include "uif/shell/UiRegistration.h"
 
 #include <cstdint>
@@ -41,9 +42,9 @@ bool transportIsLive()
 } // namespace
 
 TimedOperations::TimedOperations()
-   : editBackupIntervalMs_(static_cast<uint32_t>(config_int("edit_backup_time", 3)) * 1000u),
-     maxBoardTemperature_(config_int("MaxBoardTemperature", 70)),
-     editBackupDebug_(config_int("edit_backup_debug", 0) != 0)
+   : editBackupIntervalMs_(static_cast<uint32_t>(config_int(AppSettings::kEditBackupTime, 3)) * 1000u),
+     maxBoardTemperature_(config_int(AppSettings::kMaxBoardTemperature, 70)),
+     editBackupDebug_(config_int(AppSettings::kEditBackupDebug, 0) != 0)
 {
 }
 

@@ -37,6 +37,7 @@
 #include "project/guide/StartupWizard.h"
 #include "project/guide/TutorialViewerPanel.h"
 #include "uif/shell/AppExitHandler.h"
+#include "uif/shell/AppSettings.h"
 
 #include <string>
 #include <vector>
@@ -181,7 +182,7 @@ void registerGlobalFeatures()
 
 void registerUIThemeParams()
 {
-   if (config_int("aa", 0) == 0 && !prefs().getPreference("Behaviour : Advanced appearance", true))
+   if (config_int(AppSettings::kAdvancedAppearance, 0) == 0 && !prefs().getPreference("Behaviour : Advanced appearance", true))
       return;
    StandardPanel::registerUIThemeParams();
    Menu::registerUIThemeParams();

@@ -1,38 +1,36 @@
 #include "MelodriftSettings.h"
 
-#include "outside/utility/RegistryConfig.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
 
 namespace {
 
-const char kSection[] = "Melodrift";
-
 LightweightString<char> setting(const char* key, const char* defaultValue)
 {
-   return RegistryConfig(iSettings::eGlobal).getValue(kSection, key, defaultValue);
+   return GlobalConfig().getValue(MelodriftSettings::kSection, key, defaultValue);
 }
 
 bool plainAllowed()
 {
-   return setting("AllowPlainHTTP", "0") == LightweightString<char>("1");
+   return setting(MelodriftSettings::kAllowPlainHTTP, "0") == LightweightString<char>("1");
 }
 
 } // namespace
 
 LightweightString<wchar_t> MelodriftSettings::apiHost()
 {
-   return fromUTF8(setting("APIHost", "api.melodrift.com/"));
+   return fromUTF8(setting(kAPIHost, "api.melodrift.com/"));
 }
 
 int32_t MelodriftSettings::apiPort()
 {
-   const int port = Zb::IntFromWString(fromUTF8(setting("APIPort", "0")), 0);
+   const int port = Zb::IntFromWString(fromUTF8(setting(kAPIPort, "0")), 0);
    return port < 0 || port > 65535 ? 0 : port;
 }
 
 LightweightString<wchar_t> MelodriftSettings::webSite()
 {
-   return fromUTF8(setting("WebSite", "https://www.melodrift.com/"));
+   return fromUTF8(setting(kWebSite, "https://www.melodrift.com/"));
 }
 
 bool MelodriftSettings::isLoopback(const LightweightString<wchar_t>& host)

@@ -5,16 +5,23 @@
 
 #include <cstdint>
 
-// Where the Melodrift service is, read from the global settings (section "Melodrift") each
-// time it is asked, and which connections to it may be made.
-//    APIHost         host of the programming interface, ending in "/" ("api.melodrift.com/")
-//    APIPort         its port; 0 for the scheme's own
-//    WebSite         address of the web site, ending in "/" ("https://www.melodrift.com/")
-//    AllowPlainHTTP  1 lets plain HTTP reach a loopback host (tests, a local service);
-//                    every other connection is HTTPS
+// Where the Melodrift service is, read from the global settings (section "Melodrift", through
+// GlobalConfig()) each time it is asked, and which connections to it may be made. The module
+// reads no other global setting; the README's "Settings" table lists every library's.
 class MelodriftSettings
 {
 public:
+   static constexpr char kSection[] = "Melodrift";
+   // Host of the programming interface, ending in "/" (default "api.melodrift.com/").
+   static constexpr char kAPIHost[] = "APIHost";
+   // Its port; 0 (the default) for the scheme's own.
+   static constexpr char kAPIPort[] = "APIPort";
+   // Address of the web site, ending in "/" (default "https://www.melodrift.com/").
+   static constexpr char kWebSite[] = "WebSite";
+   // "1" lets plain HTTP reach a loopback host (tests, a local service); every other
+   // connection is HTTPS (default "0").
+   static constexpr char kAllowPlainHTTP[] = "AllowPlainHTTP";
+
    static LightweightString<wchar_t> apiHost();
    static int32_t apiPort();
    static LightweightString<wchar_t> webSite();

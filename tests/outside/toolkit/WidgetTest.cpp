@@ -3,6 +3,8 @@
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/IconCache.h"
@@ -13,6 +15,7 @@
 #include "outside/toolkit/ToolkitVersion.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "outside/utility/GlobalConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -230,12 +233,22 @@ TEST(ToolkitStd, TheVersionIsTheBuilds)
 
 // Icons -----------------------------------------------------------------------------------------------------
 
+TEST(ToolkitIcons, TheIconFolderIsTheResourcesFolderUnlessTheConfigurationNamesAnother)
+{
+   const LightweightString<wchar_t> resources = OS()->shell()->getFolderLocation(iShell::eResources);
+   EXPECT_EQ(getIconPath(L"logo.png"), resources + L"logo.png");
+   GlobalConfig().setValue("", "icon_folder", "/elsewhere/");
+   EXPECT_EQ(getIconPath(L"logo.png"), LightweightString<wchar_t>(L"/elsewhere/logo.png"));
+   GlobalConfig().removeValue("", "icon_folder");
+   EXPECT_EQ(getIconPath(L"logo.png"), resources + L"logo.png");
+}
+
 TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
 {
    const std::string home = std::getenv("HOME");
    ZbTest::writeTestPng(home + "/marker.png");
+   GlobalConfig().setValue("", "icon_folder", (home + "/").c_str());
    const std::wstring folder = std::wstring(home.begin(), home.end()) + L"/";
-   setIconFolderForTesting(LightweightString<wchar_t>(folder.c_str()));
    const LightweightString<wchar_t> path = getIconPath(L"marker.png");
    EXPECT_EQ(path, LightweightString<wchar_t>((folder + L"marker.png").c_str()));
 
@@ -251,5 +264,5 @@ TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
    ZbTest::writeTestPng(home + "/missing.png");
    EXPECT_TRUE(IconCache::instance()->getIcon(missing, 0)) << "a failed load is not remembered";
    IconCache::instance()->clear();
-   setIconFolderForTesting(L"");
+   GlobalConfig().removeValue("", "icon_folder");
 }

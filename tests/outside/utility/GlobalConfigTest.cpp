@@ -32,6 +32,8 @@ TEST(GlobalConfig, AbsentValuesGiveTheDefault)
    EXPECT_STREQ(config_string("ut1_never_set").c_str(), "");
    EXPECT_TRUE(GlobalConfig().getValue("", "ut1_never_set", true));
    EXPECT_FALSE(GlobalConfig().getValue("", "ut1_never_set", false));
+   EXPECT_TRUE(config_bool("ut1_never_set", true));
+   EXPECT_FALSE(config_bool("ut1_never_set", false));
 }
 
 TEST(RegistryConfig, ReadsIntegersOnlyFromWholeNumbers)

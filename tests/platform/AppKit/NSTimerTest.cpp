@@ -1,48 +1,56 @@
 #include "AppKitTestSupport.h"
 
 #include "platform/Foundation/NSTimer.h"
+#include "support/FakeClock.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace AppKitTest;
+using namespace std::chrono_literals;
 
 using TimerTest = Fixture;
 
-TEST_F(TimerTest, ARepeatingTimerTicksWhileTheApplicationRunsUntilInvalidated)
+TEST_F(TimerTest, ARepeatingTimerTicksEveryIntervalUntilInvalidated)
 {
-   NSApplication::sharedApplication();
+   ZbTest::FakeClock clock;
    int ticks = 0;
-   const auto start = std::chrono::steady_clock::now();
    NSTimer* timer = NSTimer::scheduledTimerWithTimeInterval(
       0.002,
       [&](NSTimer* self) {
-         if (++ticks == 5) {
+         if (++ticks == 5)
             self->invalidate();
-            NSApp->stop(nullptr);
-         }
       },
       nullptr, true);
    timer->retain(); // to ask it after its invalidation
    EXPECT_TRUE(timer->isValid());
-   EXPECT_TRUE(WindowServer::runApplicationFor(30));
-   EXPECT_EQ(ticks, 5);
+   clock.advance(1ms);
+   WindowServer::processEvents();
+   EXPECT_EQ(ticks, 0) << "the first tick comes one interval after scheduling";
+   clock.advance(1ms);
+   for (int period = 1; period <= 6; ++period) {
+      WindowServer::processEvents();
+      EXPECT_EQ(ticks, std::min(period, 5)) << "after " << period << " periods";
+      clock.advance(2ms);
+   }
    EXPECT_FALSE(timer->isValid());
-   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10)) << "five periods at least";
    EXPECT_EQ(timer->retainCount(), 1u) << "the run loop let its reference go";
    timer->release();
 }
 
 TEST_F(TimerTest, AOneShotTimerTicksOnceAndIsInvalidated)
 {
-   NSApplication::sharedApplication();
+   ZbTest::FakeClock clock;
    int ticks = 0;
    auto info = make<NSObject>();
    NSTimer* timer = NSTimer::scheduledTimerWithTimeInterval(0.001, [&](NSTimer*) { ++ticks; }, info.get(), false);
    timer->retain();
    EXPECT_EQ(timer->userInfo(), info.get());
    EXPECT_EQ(info->retainCount(), 2u) << "the timer keeps its user information";
-   NSTimer::scheduledTimerWithTimeInterval(0.05, [](NSTimer*) { NSApp->stop(nullptr); }, nullptr, false);
-   EXPECT_TRUE(WindowServer::runApplicationFor(30));
+   for (int period = 0; period < 3; ++period) {
+      clock.advance(1ms);
+      WindowServer::processEvents();
+   }
    EXPECT_EQ(ticks, 1);
    EXPECT_FALSE(timer->isValid());
    timer->fire();
@@ -53,11 +61,11 @@ TEST_F(TimerTest, AOneShotTimerTicksOnceAndIsInvalidated)
 
 TEST_F(TimerTest, AnInvalidatedTimerNeverTicks)
 {
-   NSApplication::sharedApplication();
+   ZbTest::FakeClock clock;
    int ticks = 0;
    NSTimer* timer = NSTimer::scheduledTimerWithTimeInterval(0.001, [&](NSTimer*) { ++ticks; }, nullptr, true);
    timer->invalidate();
-   NSTimer::scheduledTimerWithTimeInterval(0.02, [](NSTimer*) { NSApp->stop(nullptr); }, nullptr, false);
-   EXPECT_TRUE(WindowServer::runApplicationFor(30));
+   clock.advance(10ms);
+   WindowServer::processEvents();
    EXPECT_EQ(ticks, 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/CoreFoundation/CFRunLoop.h"
 
+#include "support/FakeClock.h"
 #include "support/RunOnLoop.h"
 #include "support/WaitFor.h"
 
@@ -158,7 +159,7 @@ struct TimerRecord
    std::atomic<int> retained{0};
    std::atomic<int> released{0};
    std::thread::id thread;
-   CFRunLoopTimerRef stopAfterThree = nullptr;
+   int invalidateAfter = 0; // firings after which the call-out invalidates its timer
 
    static const void* retain(const void* info)
    {
@@ -170,24 +171,34 @@ struct TimerRecord
    {
       auto* self = static_cast<TimerRecord*>(info);
       self->thread = std::this_thread::get_id();
-      if (++self->fired == 3 && timer == self->stopAfterThree)
+      if (++self->fired == self->invalidateAfter)
          CFRunLoopTimerInvalidate(timer);
    }
    CFRunLoopTimerContext context() { return {0, this, retain, release, nullptr}; }
 };
 
-TEST(RunLoopTimer, OneShotTimerFiresOnceOnTheLoopThreadNoEarlierThanItsDate)
+// One turn of the calling thread's loop, without waiting: the timers due now fire.
+void takeATurn()
 {
+   EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false), kCFRunLoopRunTimedOut);
+}
+
+TEST(RunLoopTimer, OneShotTimerFiresOnceOnTheLoopThreadWhenTheClockReachesItsDate)
+{
+   ZbTest::FakeClock clock;
    LoopThread thread;
    TimerRecord record;
    CFRunLoopTimerContext context = record.context();
-   const auto start = std::chrono::steady_clock::now();
-   CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 0.05, 0, 0, 0,
+   CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 3600, 0, 0, 0,
                                                   TimerRecord::fire, &context);
    EXPECT_EQ(record.retained.load(), 1);
    CFRunLoopAddTimer(thread.loop(), timer, kCFRunLoopDefaultMode); // added while the loop waits
+   clock.advance(3600s - 1ms);
+   thread.runOn([] {}); // a later turn: it fires due timers before it runs blocks
+   EXPECT_EQ(record.fired.load(), 0) << "not before its date";
+   clock.advance(1ms);
+   // The loop waits for an hour of the clock; only moving the clock can wake it this soon.
    ASSERT_TRUE(ZbTest::waitFor([&] { return record.fired.load() == 1; }));
-   EXPECT_GE(std::chrono::steady_clock::now() - start, 49ms);
    EXPECT_EQ(record.thread, thread.id());
    thread.runOn([] {});
    EXPECT_FALSE(CFRunLoopTimerIsValid(timer)) << "a one-shot timer is done after firing";
@@ -197,23 +208,43 @@ TEST(RunLoopTimer, OneShotTimerFiresOnceOnTheLoopThreadNoEarlierThanItsDate)
    EXPECT_EQ(record.released.load(), 1) << "the context is released with the timer";
 }
 
-TEST(RunLoopTimer, RepeatingTimerFiresUntilInvalidated)
+TEST(RunLoopTimer, RepeatingTimerFiresEachIntervalSkipsMissedFiringsAndStopsWhenInvalidated)
 {
-   LoopThread thread;
+   ZbTest::FakeClock clock;
    TimerRecord record;
+   record.invalidateAfter = 4;
    CFRunLoopTimerContext context = record.context();
-   CFRunLoopTimerRef timer =
-      CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(), 0.01, 0, 0, TimerRecord::fire, &context);
-   record.stopAfterThree = timer;
-   CFRunLoopAddTimer(thread.loop(), timer, kCFRunLoopDefaultMode);
-   ASSERT_TRUE(ZbTest::waitFor([&] { return !CFRunLoopTimerIsValid(timer); }));
-   thread.runOn([] {});
-   EXPECT_EQ(record.fired.load(), 3) << "invalidated from its own call-out after the third firing";
+   CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 0.01, 0.01, 0, 0,
+                                                  TimerRecord::fire, &context);
+   CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+   const struct
+   {
+      std::chrono::milliseconds at;
+      int fired;
+      const char* why;
+   } steps[] = {
+      {9ms, 0, "before the first date"},
+      {10ms, 1, "at the first date"},
+      {20ms, 2, "one interval later"},
+      {45ms, 3, "the firings due at 30 and 40 ms make one"},
+      {49ms, 3, "the next date stays on the beat of the first"},
+      {50ms, 4, "on the beat; this call-out invalidates the timer"},
+      {100ms, 4, "invalidated from its own call-out"},
+   };
+   std::chrono::milliseconds now{0};
+   for (const auto& step : steps) {
+      clock.advance(step.at - now);
+      now = step.at;
+      takeATurn();
+      EXPECT_EQ(record.fired.load(), step.fired) << step.why;
+   }
+   EXPECT_FALSE(CFRunLoopTimerIsValid(timer));
    CFRelease(timer);
 }
 
 TEST(RunLoopTimer, InvalidatedOrMovedTimerDoesNotFireEarly)
 {
+   ZbTest::FakeClock clock;
    int fired = 0;
    CFRunLoopTimerRef invalid = CFRunLoopTimerCreateWithHandler(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(), 0, 0,
                                                                0, [&](CFRunLoopTimerRef) { ++fired; });
@@ -222,11 +253,17 @@ TEST(RunLoopTimer, InvalidatedOrMovedTimerDoesNotFireEarly)
    CFRunLoopTimerRef moved = CFRunLoopTimerCreateWithHandler(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(), 0, 0, 0,
                                                              [&](CFRunLoopTimerRef) { fired += 10; });
    CFRunLoopAddTimer(CFRunLoopGetCurrent(), moved, kCFRunLoopDefaultMode);
-   CFRunLoopTimerSetNextFireDate(moved, CFAbsoluteTimeGetCurrent() + 3600);
-   EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.05, false), kCFRunLoopRunTimedOut);
+   const CFAbsoluteTime later = CFAbsoluteTimeGetCurrent() + 3600;
+   CFRunLoopTimerSetNextFireDate(moved, later);
+   EXPECT_NEAR(CFRunLoopTimerGetNextFireDate(moved), later, 1e-6);
+   takeATurn();
+   clock.advance(3600s - 1ms);
+   takeATurn();
    EXPECT_EQ(fired, 0);
-   EXPECT_GT(CFRunLoopTimerGetNextFireDate(moved), CFAbsoluteTimeGetCurrent() + 3000);
-   CFRunLoopTimerInvalidate(moved);
+   clock.advance(1ms);
+   takeATurn();
+   EXPECT_EQ(fired, 10) << "the moved timer fires at its new date";
+   EXPECT_FALSE(CFRunLoopTimerIsValid(moved));
    CFRelease(moved);
    CFRelease(invalid);
 }

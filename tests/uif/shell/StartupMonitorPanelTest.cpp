@@ -1,10 +1,12 @@
 #include "OS/iHostImage.h"
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/TaskLog.h"
 #include "uif/shell/StartupMonitorPanel.h"
 #include "uif/shell/StartupWallpaper.h"
@@ -16,12 +18,22 @@
 
 namespace {
 
+// Icons come from `folder` (ending with the separator) through the global configuration;
+// an empty one goes back to the resources folder beside the program.
+void useIconFolder(const LightweightString<wchar_t>& folder)
+{
+   if (folder.empty())
+      GlobalConfig().removeValue("", "icon_folder");
+   else
+      GlobalConfig().setValue("", "icon_folder", OS()->utils()->toUTF8(folder));
+}
+
 // The images of the application's resources.
 class StartupImages : public testing::Test
 {
 protected:
-   void SetUp() override { setIconFolderForTesting(LightweightString<wchar_t>(ZB_TEST_RESOURCES_W)); }
-   void TearDown() override { setIconFolderForTesting(LightweightString<wchar_t>()); }
+   void SetUp() override { useIconFolder(ZB_TEST_RESOURCES_W); }
+   void TearDown() override { useIconFolder(L""); }
 };
 
 struct Pixel
@@ -147,7 +159,7 @@ TEST_F(StartupImages, GaugeFillsUpToTheMarkerInTheMarkersColour)
 
 TEST(StartupGaugeWithoutImage, DrawsAsAPlainGauge)
 {
-   setIconFolderForTesting(L"/nonexistent/");
+   useIconFolder(L"/nonexistent/");
    Gauge::InitArgs args(100, 10);
    StartupGauge* gauge = GlobManager::create<StartupGauge>(args);
    EXPECT_FALSE(gauge->getMarker());
@@ -158,7 +170,7 @@ TEST(StartupGaugeWithoutImage, DrawsAsAPlainGauge)
    gauge->paint(surface->getPrimitivesRenderer(false), 10);
    EXPECT_TRUE(shows(pixelAt(surface, 50, 5), NormalisedRGB(1, 0, 0))) << "the plain gauge's fill";
    delete gauge;
-   setIconFolderForTesting(LightweightString<wchar_t>());
+   useIconFolder(L"");
 }
 
 TEST_F(StartupImages, WallpaperPaintsFourBandsAndTheLogo)
@@ -198,8 +210,8 @@ TEST_F(StartupImages, AShortWindowGetsOnlyTheTopBand)
 
 TEST(StartupWallpaperWithoutLogo, GivesNoImage)
 {
-   setIconFolderForTesting(L"/nonexistent/");
+   useIconFolder(L"/nonexistent/");
    const Zb::Ptr<iWallpaperProvider> wallpaper(new StartupWallpaper);
    EXPECT_FALSE(wallpaper->load(XY<int>(100, 100)));
-   setIconFolderForTesting(LightweightString<wchar_t>());
+   useIconFolder(L"");
 }

@@ -5,12 +5,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-WidgetKindRegistration menuKind(10, WidgetWrapperFactory::kindOf<Menu, MenuWrapper>());
-
-} // namespace
-
 MenuWrapper::MenuWrapper(Menu* menu) : GlobWrapper(menu)
 {
    role_ = iUIAutomation::eGeneric;

@@ -12,8 +12,6 @@
 
 namespace {
 
-WidgetKindRegistration tableKind(13, WidgetWrapperFactory::kindOf<TableWidget, TableWidgetWrapper>());
-
 LightweightString<wchar_t> decimal(unsigned long long n)
 {
    return LightweightString<wchar_t>(std::to_wstring(n).c_str());

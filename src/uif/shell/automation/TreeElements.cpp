@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-WidgetKindRegistration treeKind(16, WidgetWrapperFactory::kindOf<TreeView, TreeViewWrapper>());
-
-} // namespace
-
 // Tree view --------------------------------------------------------------------------------
 
 TreeViewWrapper::TreeViewWrapper(TreeView* tree) : GlobWrapper(tree)

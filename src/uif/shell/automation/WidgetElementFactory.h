@@ -14,10 +14,8 @@ class Canvas;
 //
 //    static WidgetKindRegistration buttonKind(4, WidgetWrapperFactory::kindOf<Button, ButtonWrapper>());
 //
-// Orders of the toolkit's classes: 1 ColumnButton, 2 DropDownMenuButton,
-// 3 ScrollListGridViewItemBase, 4 Button, 5 Checkbox, 6 TextLabel, 7 Slider, 8 ImageView,
-// 9 Tab, 10 Menu, 11 TextBoxBase, 12 ScrollBar, 13 TableWidget, 14 TabbedDialogue,
-// 15 Splitter, 16 TreeView, 17 WidgetGroup, 18 WidgetHost, 19 TitleGlob.
+// The kinds of the toolkit's classes, with their orders, are the one table in
+// WidgetElementKinds.cpp.
 //
 // Tree walks read the toolkit's widgets: user-interface thread only (elements carry their
 // queries there).

@@ -20,6 +20,9 @@
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "uif/shell/automation/MenuElements.h"
+#include "uif/shell/automation/TableElements.h"
+#include "uif/shell/automation/TreeElements.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
 
 #include <algorithm>
@@ -28,6 +31,8 @@ namespace {
 
 using Factory = WidgetWrapperFactory;
 
+// Every element kind of the toolkit's classes with its order: the only place the orders are
+// given. A class derived from another comes before it (a ColumnButton is a Button).
 const WidgetKindRegistration kinds[] = {
    {1, Factory::kindOf<ColumnButton, ColumnButtonWrapper>()},
    {2, Factory::kindOf<DropDownMenuButton, DropDownMenuButtonWrapper>()},
@@ -38,10 +43,13 @@ const WidgetKindRegistration kinds[] = {
    {7, Factory::kindOf<Slider, SliderWrapper>()},
    {8, Factory::kindOf<ImageView, ImageViewWrapper>()},
    {9, Factory::kindOf<Tab, TabWrapper>()},
+   {10, Factory::kindOf<Menu, MenuWrapper>()},
    {11, Factory::kindOf<TextBoxBase, TextBoxWrapper>()},
    {12, Factory::kindOf<ScrollBar, ScrollBarWrapper>()},
+   {13, Factory::kindOf<TableWidget, TableWidgetWrapper>()},
    {14, Factory::kindOf<TabbedDialogue, TabbedDialogueWrapper>()},
    {15, Factory::kindOf<Splitter, SplitterWrapper>()},
+   {16, Factory::kindOf<TreeView, TreeViewWrapper>()},
    {17, Factory::kindOf<WidgetGroup, WidgetGroupWrapper>()},
    {18, Factory::kindOf<WidgetHost, WidgetHostWrapper>()},
    {19, Factory::kindOf<TitleGlob, TitleGlobWrapper>()},
