@@ -7,6 +7,7 @@
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
+#include "outside/utility/GlobalConfig.h"
 #include "uif/shell/StartupWallpaper.h"
 
 #include "support/WaitFor.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -42,11 +44,11 @@ protected:
       server_ = PrivateXServer::start(1920, 1080, why);
       if (!server_)
          GTEST_SKIP() << why;
-      setIconFolderForTesting(LightweightString<wchar_t>(ZB_TEST_RESOURCES_W));
+      GlobalConfig().setValue("", "icon_folder", std::filesystem::path(ZB_TEST_RESOURCES_W).string().c_str());
    }
    void TearDown() override
    {
-      setIconFolderForTesting(LightweightString<wchar_t>());
+      GlobalConfig().removeValue("", "icon_folder");
       if (program_ > 0) {
          kill(program_, SIGKILL);
          waitpid(program_, nullptr, 0);
