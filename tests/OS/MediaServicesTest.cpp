@@ -14,6 +14,9 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "OpenGLTestHelpers.h"
+#include "platform/AppKit/NSGraphicsContext.h"
+#include "platform/AppKit/NSWindow.h"
+#include "platform/AppKit/WindowServer.h"
 #include "support/FakeClock.h"
 #include "support/Files.h"
 #include "support/Text.h"
@@ -24,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -175,6 +179,67 @@ TEST_F(MediaServicesTest, TheTimerBlocksUntilTheClockHasMovedOnByTheWait)
    EXPECT_GE(returned.load() - entered.load(), uint64_t(kHourMs) * 1000000u) << "not before the hour";
 }
 
+TEST_F(MediaServicesTest, TheScreenGrabShowsTheWindowsInTheirOrderAndPlaces)
+{
+   WindowServer::reset();
+   // Two windows painted in one colour each, the second overlapping the first; a third,
+   // ordered out, does not show.
+   struct Painted
+   {
+      NSRect content;
+      uint32_t colour; // opaque 0xAARRGGBB
+      bool shown;
+   };
+   const Painted windows[] = {
+      {NSMakeRect(100, 100, 300, 200), 0xFFFF0000u, true},
+      {NSMakeRect(300, 200, 200, 200), 0xFF0000FFu, true},
+      {NSMakeRect(0, 0, 50, 50), 0xFF00FF00u, false},
+   };
+   std::vector<NSWindow*> made;
+   for (const Painted& w : windows) {
+      auto* window = new NSWindow(w.content, NSWindowStyleMaskBorderless, NSBackingStoreBuffered, false);
+      CGContextRef cg = window->graphicsContext()->CGContext();
+      CGContextSetRGBFillColor(cg, ((w.colour >> 16) & 0xFF) / 255.0, ((w.colour >> 8) & 0xFF) / 255.0,
+                               (w.colour & 0xFF) / 255.0, 1);
+      CGContextFillRect(cg, CGRectMake(0, 0, w.content.size.width, w.content.size.height));
+      if (w.shown)
+         window->orderFront(nullptr);
+      made.push_back(window);
+   }
+
+   const Zb::Ptr<iHostImage> grab = services_->grabScreen(XY<int>(1920, 1080));
+   ASSERT_TRUE(grab);
+   ASSERT_EQ(grab->getSize().x, 1920);
+   ASSERT_EQ(grab->getSize().y, 1080);
+   const Zb::Ptr<iPixelGuard> pixels = grab->lock();
+   ASSERT_TRUE(pixels);
+   const auto at = [&](int x, int y) {
+      uint32_t p = 0;
+      std::memcpy(&p, static_cast<const uint8_t*>(pixels->getPixels()) + y * pixels->getStride() + x * 4, 4);
+      return p;
+   };
+   // Screen points from the top-left corner of the 1080-point screen.
+   struct Probe
+   {
+      int x, y;
+      uint32_t expected;
+      const char* what;
+   };
+   const Probe probes[] = {
+      {150, 1080 - 150, 0xFFFF0000u, "the first window alone"},
+      {350, 1080 - 250, 0xFF0000FFu, "the second window over the first"},
+      {450, 1080 - 350, 0xFF0000FFu, "the second window alone"},
+      {25, 1080 - 25, 0xFF000000u, "an ordered-out window"},
+      {1000, 500, 0xFF000000u, "no window"},
+   };
+   for (const Probe& probe : probes)
+      EXPECT_EQ(at(probe.x, probe.y), probe.expected) << probe.what;
+
+   for (NSWindow* window : made)
+      window->release();
+   WindowServer::reset();
+}
+
 TEST_F(MediaServicesTest, ScreenCaptureRecordsNothingAndSaysSo)
 {
    const std::filesystem::path home(ZbTest::home());
@@ -186,12 +251,10 @@ TEST_F(MediaServicesTest, ScreenCaptureRecordsNothingAndSaysSo)
    };
    const size_t before = entries();
    testing::internal::CaptureStdout();
-   EXPECT_FALSE(services_->grabScreen(XY<int>(1920, 1080)));
    LightweightString<wchar_t> out;
    EXPECT_FALSE(services_->beginScreenCapture(out, LightweightString<char>("capture")));
    services_->endScreenCapture(LightweightString<char>("capture"));
    const std::string log = testing::internal::GetCapturedStdout();
-   EXPECT_NE(log.find("MediaServices::grabScreen() : screens cannot be captured"), std::string::npos) << log;
    EXPECT_NE(log.find("MediaServices::beginScreenCapture() : screens cannot be recorded"), std::string::npos) << log;
    EXPECT_EQ(entries(), before) << "no movie file is made";
 }

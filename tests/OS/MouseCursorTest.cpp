@@ -112,13 +112,40 @@ TEST_F(MouseCursorTest, ResizeKindsTakeTheirImageFromTheFirstFolderElseTheSecond
    }
 }
 
-TEST_F(MouseCursorTest, KindsWithoutAnImageGiveTheArrow)
+TEST_F(MouseCursorTest, ResizeKindsWithoutAFileGiveThePlatformsResizeCursorAndOtherKindsTheArrow)
 {
-   // Kinds 10 to 12 have no file in either folder; the others name none.
-   for (int kind : {10, 11, 12, 0, 13, 16, 99}) {
-      Zb::Ptr<iMouseCursor> cursor = MouseCursor::create(iMouseCursor::eStockCursor(kind));
-      EXPECT_EQ(platformCursor(cursor), NSCursor::arrowCursor()) << "kind " << kind;
+   // Kinds 10 to 12 have no file in either folder; kinds 0, 13, 16 and 99 name none.
+   struct Case
+   {
+      int kind;
+      NSCursor* expected;
+   };
+   const Case cases[] = {
+      {10, NSCursor::windowResizeNorthWestSouthEastCursor()},
+      {11, NSCursor::windowResizeNorthWestSouthEastCursor()},
+      {12, NSCursor::windowResizeNorthWestSouthEastCursor()},
+      {0, NSCursor::arrowCursor()},
+      {13, NSCursor::arrowCursor()},
+      {16, NSCursor::arrowCursor()},
+      {99, NSCursor::arrowCursor()},
+   };
+   for (const Case& c : cases) {
+      Zb::Ptr<iMouseCursor> cursor = MouseCursor::create(iMouseCursor::eStockCursor(c.kind));
+      EXPECT_EQ(platformCursor(cursor), c.expected) << "kind " << c.kind;
    }
+}
+
+TEST_F(MouseCursorTest, WithoutTheCursorFoldersEachResizeShapeIsThePlatformsOwn)
+{
+   MouseCursor::setStockCursorFolders("/nonexistent/first/", "/nonexistent/second/");
+   const std::pair<int, NSCursor*> shapes[] = {
+      {iMouseCursor::eSizeWE, NSCursor::resizeLeftRightCursor()},
+      {4, NSCursor::resizeUpDownCursor()},
+      {7, NSCursor::windowResizeNorthEastSouthWestCursor()},
+      {10, NSCursor::windowResizeNorthWestSouthEastCursor()},
+   };
+   for (const auto& [kind, expected] : shapes)
+      EXPECT_EQ(platformCursor(MouseCursor::create(iMouseCursor::eStockCursor(kind))), expected) << "kind " << kind;
 }
 
 TEST_F(MouseCursorTest, ABrokenImageFileGivesTheArrow)

@@ -1,5 +1,6 @@
 #include "OS/Mac/MediaServices.h"
 
+#include "OS/Mac/CGImageWrapper.h"
 #include "OS/Mac/CocoaImage.h"
 #include "OS/Mac/FileManager.h"
 #include "OS/Mac/Font.h"
@@ -15,6 +16,7 @@
 #include "OS/Mac/OpenGLUtils.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "platform/CoreGraphics/CGDisplay.h"
 
 Zb::Ptr<iHostImage> MediaServices::copyToHost(const Zb::Ptr<iGPUImage>& image) const
 {
@@ -73,8 +75,10 @@ void MediaServices::clearCaches()
 
 Zb::Ptr<iHostImage> MediaServices::grabScreen(const XY<int>&)
 {
-   OS()->utils()->log("MediaServices::grabScreen() : screens cannot be captured on this platform\n", nullptr);
-   return {};
+   CGImageRef image = CGDisplayCreateImage(CGMainDisplayID());
+   if (!image)
+      return {};
+   return Zb::Ptr<iHostImage>(new CGImageWrapper(image));
 }
 
 Zb::Ptr<iObject> MediaServices::beginScreenCapture(LightweightString<wchar_t>&, const LightweightString<char>&)

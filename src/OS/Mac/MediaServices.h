@@ -31,7 +31,7 @@ public:
    Zb::Ptr<iFont> createGPUSurfaceFont(const LightweightString<wchar_t>& family, unsigned size,
                                        unsigned style) const override;
    void clearCaches() override;
-   // Screens cannot be captured here: null, and a line in the log.
+   // The current picture of the main display; null when there is no screen. Main thread.
    Zb::Ptr<iHostImage> grabScreen(const XY<int>& size) override;
    // Records nothing here (and so writes no file): a line in the log, and null.
    Zb::Ptr<iObject> beginScreenCapture(LightweightString<wchar_t>& out, const LightweightString<char>& name) override;

@@ -27,6 +27,17 @@ int resizeShape(iMouseCursor::eStockCursor kind)
    return kind >= 1 && kind <= 12 ? (kind - 1) / 3 : -1;
 }
 
+NSCursor* stockResizeCursor(iMouseCursor::eStockCursor kind)
+{
+   switch (resizeShape(kind)) {
+   case 0: return NSCursor::resizeLeftRightCursor();
+   case 1: return NSCursor::resizeUpDownCursor();
+   case 2: return NSCursor::windowResizeNorthEastSouthWestCursor();
+   case 3: return NSCursor::windowResizeNorthWestSouthEastCursor();
+   default: return nullptr;
+   }
+}
+
 bool fileExists(const std::string& path)
 {
    return OS()->fileMgr()->fileExists(OS()->utils()->fromUTF8(path.c_str(), int(path.size())));
@@ -79,6 +90,9 @@ Zb::Ptr<iMouseCursor> MouseCursor::create(iMouseCursor::eStockCursor kind)
             cursor = new NSCursor(image, NSPoint{size.width / 2, size.height / 2});
             image->release();
          }
+      } else if (NSCursor* stock = stockResizeCursor(kind)) {
+         // Where the cursor folders do not exist (Linux), the platform's own resize shapes.
+         cursor = NSRetain(stock);
       }
    }
    if (!cursor)

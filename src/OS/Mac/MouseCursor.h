@@ -9,7 +9,8 @@
 #include <string>
 
 // A pointer shape over a platform cursor: from the toolkit's own image, or a stock shape found
-// among the platform's cursor images (the arrow when none is found).
+// among the platform's cursor images; a resize shape whose image file is missing is the
+// platform's own resize cursor, any other shape without an image the arrow.
 class MouseCursor : public iMouseCursor
 {
 public:

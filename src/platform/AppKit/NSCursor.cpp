@@ -3,46 +3,65 @@
 #include "platform/AppKit/NSImage.h"
 #include "platform/AppKit/WindowServerState.h"
 
-namespace {
-
-// The stock cursors carry no image here: the window server draws nothing.
-NSCursor* stock(NSPoint hotSpot)
+NSCursor::NSCursor(NSImage* image, NSPoint hotSpot) : image_(NSRetain(image)), hotSpot_(hotSpot)
 {
-   return new NSCursor(nullptr, hotSpot);
 }
 
-} // namespace
-
-NSCursor::NSCursor(NSImage* image, NSPoint hotSpot) : image_(NSRetain(image)), hotSpot_(hotSpot)
+NSCursor::NSCursor(Stock stock, NSPoint hotSpot) : image_(nullptr), hotSpot_(hotSpot), stock_(stock)
 {
 }
 
 NSCursor::~NSCursor()
 {
+   DisplayBackEnd::current().cursorGone(this);
    NSRelease(image_);
 }
 
 NSCursor* NSCursor::arrowCursor()
 {
-   static NSCursor* const cursor = stock(NSPoint{4, 4});
+   static NSCursor* const cursor = new NSCursor(Stock::Arrow, NSPoint{4, 4});
    return cursor;
 }
 
 NSCursor* NSCursor::IBeamCursor()
 {
-   static NSCursor* const cursor = stock(NSPoint{4, 9});
+   static NSCursor* const cursor = new NSCursor(Stock::IBeam, NSPoint{4, 9});
    return cursor;
 }
 
 NSCursor* NSCursor::operationNotAllowedCursor()
 {
-   static NSCursor* const cursor = stock(NSPoint{4, 4});
+   static NSCursor* const cursor = new NSCursor(Stock::OperationNotAllowed, NSPoint{4, 4});
    return cursor;
 }
 
 NSCursor* NSCursor::dragCopyCursor()
 {
-   static NSCursor* const cursor = stock(NSPoint{4, 4});
+   static NSCursor* const cursor = new NSCursor(Stock::DragCopy, NSPoint{4, 4});
+   return cursor;
+}
+
+NSCursor* NSCursor::resizeLeftRightCursor()
+{
+   static NSCursor* const cursor = new NSCursor(Stock::ResizeLeftRight, NSPoint{8, 8});
+   return cursor;
+}
+
+NSCursor* NSCursor::resizeUpDownCursor()
+{
+   static NSCursor* const cursor = new NSCursor(Stock::ResizeUpDown, NSPoint{8, 8});
+   return cursor;
+}
+
+NSCursor* NSCursor::windowResizeNorthEastSouthWestCursor()
+{
+   static NSCursor* const cursor = new NSCursor(Stock::ResizeNorthEastSouthWest, NSPoint{8, 8});
+   return cursor;
+}
+
+NSCursor* NSCursor::windowResizeNorthWestSouthEastCursor()
+{
+   static NSCursor* const cursor = new NSCursor(Stock::ResizeNorthWestSouthEast, NSPoint{8, 8});
    return cursor;
 }
 
@@ -58,6 +77,7 @@ void NSCursor::set()
    retain();
    NSRelease(state.currentCursor);
    state.currentCursor = this;
+   DisplayBackEnd::current().cursorChanged();
 }
 
 void NSCursor::push()
@@ -80,12 +100,13 @@ void NSCursor::pop()
 
 void NSCursor::hide()
 {
-   ++WindowServerState::get().cursorHideCount;
+   if (++WindowServerState::get().cursorHideCount == 1)
+      DisplayBackEnd::current().cursorChanged();
 }
 
 void NSCursor::unhide()
 {
    int& count = WindowServerState::get().cursorHideCount;
-   if (count > 0)
-      --count;
+   if (count > 0 && --count == 0)
+      DisplayBackEnd::current().cursorChanged();
 }

@@ -14,11 +14,31 @@ public:
    NSCursor(NSImage* image, NSPoint hotSpot);
    ~NSCursor() override;
 
-   // The platform's stock cursors: shared objects that live as long as the process.
+   // Which of the platform's stock cursors a cursor is; None for a cursor of an image.
+   enum class Stock
+   {
+      None,
+      Arrow,
+      IBeam,
+      OperationNotAllowed,
+      DragCopy,
+      ResizeLeftRight,
+      ResizeUpDown,
+      ResizeNorthEastSouthWest,
+      ResizeNorthWestSouthEast
+   };
+
+   // The platform's stock cursors: shared objects that live as long as the process. They
+   // carry no image; a display shows its own shapes for them.
    static NSCursor* arrowCursor();
    static NSCursor* IBeamCursor();
    static NSCursor* operationNotAllowedCursor();
    static NSCursor* dragCopyCursor();
+   static NSCursor* resizeLeftRightCursor();
+   static NSCursor* resizeUpDownCursor();
+   // The diagonal window-resize cursors, which the platform keeps to itself under these names.
+   static NSCursor* windowResizeNorthEastSouthWestCursor();
+   static NSCursor* windowResizeNorthWestSouthEastCursor();
 
    // The cursor shown now (the arrow until another is set).
    static NSCursor* currentCursor();
@@ -38,8 +58,12 @@ public:
 
    NSImage* image() const { return image_; }
    NSPoint hotSpot() const { return hotSpot_; }
+   Stock stock() const { return stock_; }
 
 private:
+   NSCursor(Stock stock, NSPoint hotSpot);
+
    NSImage* image_; // retained
    NSPoint hotSpot_;
+   Stock stock_ = Stock::None;
 };

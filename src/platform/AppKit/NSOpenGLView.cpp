@@ -1,5 +1,7 @@
 #include "platform/AppKit/NSOpenGLView.h"
 
+#include "platform/AppKit/DisplayBackEnd.h"
+
 NSOpenGLView::NSOpenGLView(NSRect frame, NSOpenGLPixelFormat* format)
    : NSView(frame), format_(format)
 {
@@ -13,6 +15,8 @@ NSOpenGLView::~NSOpenGLView()
       context_->clearDrawable();
       context_->release();
    }
+   // After the drawable: no flush can name this view any more.
+   DisplayBackEnd::current().openGLViewGone(this);
    if (format_)
       format_->release();
 }
@@ -54,6 +58,7 @@ void NSOpenGLView::update()
          picture_.swap(picture);
          width_ = width;
          height_ = height;
+         context_->setFlushCallback([this] { DisplayBackEnd::current().openGLViewFlushed(this); });
       }
    } else {
       context_->clearDrawable();

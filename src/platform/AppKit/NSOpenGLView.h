@@ -14,7 +14,8 @@
 // window: the context is made current, prepareOpenGL runs, reshape follows, and the thread's
 // earlier current context is current again. A later change of the frame's size gives the
 // context a new drawable of the new size under the context's CGL lock (so it waits while
-// another thread holds that lock to draw), then calls reshape.
+// another thread holds that lock to draw), then calls reshape. Each flushBuffer tells the
+// display back end that the picture changed.
 class NSOpenGLView : public NSView
 {
 public:
@@ -46,6 +47,8 @@ public:
    uint32_t pixel(int x, int y) const;
    int pictureWidth() const { return width_; }
    int pictureHeight() const { return height_; }
+   // The picture's rows, top-down (null when there is none); read under the context's CGL lock.
+   const uint32_t* picture() const { return picture_.empty() ? nullptr : picture_.data(); }
 
 private:
    NSOpenGLPixelFormat* format_ = nullptr;

@@ -13,6 +13,7 @@ NSScreen::NSScreen(NSRect frame, CGFloat backingScaleFactor)
 
 std::vector<NSScreen*> NSScreen::screens()
 {
+   DisplayBackEnd::current(); // a display's screens replace the default
    return WindowServerState::get().screens;
 }
 
@@ -22,7 +23,7 @@ NSScreen* NSScreen::mainScreen()
       if (NSWindow* key = application->keyWindow())
          if (NSScreen* screen = key->screen())
             return screen;
-   const auto& screens = WindowServerState::get().screens;
+   const std::vector<NSScreen*> screens = NSScreen::screens();
    return screens.empty() ? nullptr : screens.front();
 }
 

@@ -215,8 +215,10 @@ void NSView::displayIfNeeded()
 {
    if (window_)
       if (NSGraphicsContext* context = window_->graphicsContext()) {
-         drawTree(context);
+         std::vector<NSRect> drawn;
+         drawTree(context, &drawn);
          CGContextFlush(context->CGContext());
+         window_->presentDrawn(drawn);
       }
 }
 
@@ -241,7 +243,7 @@ NSPoint NSView::originInWindow() const
    return origin;
 }
 
-void NSView::drawTree(NSGraphicsContext* context)
+void NSView::drawTree(NSGraphicsContext* context, std::vector<NSRect>* drawn)
 {
    if (hidden_)
       return;
@@ -257,6 +259,10 @@ void NSView::drawTree(NSGraphicsContext* context)
          drawRect(unionOf(dirty));
          NSGraphicsContext::setCurrentContext(nullptr);
          CGContextRestoreGState(cg);
+         if (drawn)
+            for (const NSRect& rect : dirty)
+               drawn->push_back(NSMakeRect(rect.origin.x + origin.x, rect.origin.y + origin.y, rect.size.width,
+                                           rect.size.height));
       }
       // What this view painted over, its subviews paint again.
       for (NSView* view : subviews_)
@@ -271,7 +277,7 @@ void NSView::drawTree(NSGraphicsContext* context)
    const std::vector<NSView*> views = subviews_;
    for (NSView* view : views) {
       view->retain();
-      view->drawTree(context);
+      view->drawTree(context, drawn);
       view->release();
    }
 }

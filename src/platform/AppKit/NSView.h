@@ -126,8 +126,9 @@ private:
    NSPoint originInWindow() const;
    void markTreeDirty();
    // Draws what is dirty in this view and its subviews into the context (its base space being
-   // that of the root of the tree).
-   void drawTree(NSGraphicsContext* context);
+   // that of the root of the tree); adds the rectangles drawn (window base coordinates) to
+   // `drawn` when given.
+   void drawTree(NSGraphicsContext* context, std::vector<NSRect>* drawn = nullptr);
 
    NSRect frame_;
    NSView* superview_ = nullptr;

@@ -1,11 +1,13 @@
 #include "platform/AppKit/NSWindow.h"
 
+#include "platform/AppKit/DisplayBackEnd.h"
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSEvent.h"
 #include "platform/AppKit/NSGraphicsContext.h"
 #include "platform/AppKit/NSScreen.h"
 #include "platform/AppKit/NSTrackingArea.h"
 #include "platform/AppKit/NSView.h"
+#include "platform/AppKit/WindowServerState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,8 @@ NSWindow::NSWindow(NSRect contentRect, NSWindowStyleMask style, NSBackingStoreTy
 
 NSWindow::~NSWindow()
 {
+   WindowServerState::get().forget(this);
+   DisplayBackEnd::current().windowGone(this);
    if (NSApplication* application = NSApp)
       application->removeWindow(this);
    NSRelease(mouseDownView_);
@@ -117,6 +121,18 @@ void NSWindow::setContentSize(NSSize size)
    setFrame(frameRectForContentRect(NSRect{content.origin, size}));
 }
 
+void NSWindow::setTitle(const std::string& title)
+{
+   title_ = title;
+   DisplayBackEnd::current().windowChanged(this);
+}
+
+void NSWindow::setLevel(NSWindowLevel level)
+{
+   level_ = level;
+   DisplayBackEnd::current().windowChanged(this);
+}
+
 void NSWindow::setStyleMask(NSWindowStyleMask style)
 {
    const NSRect before = frame_;
@@ -135,6 +151,7 @@ void NSWindow::frameChanged(NSRect before)
       resizeBackingStore();
    if (contentView_)
       contentView_->setFrame(NSRect{{0, 0}, content});
+   DisplayBackEnd::current().windowChanged(this);
    NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
    if (before.origin.x != frame_.origin.x || before.origin.y != frame_.origin.y)
       center->postNotificationName(NSWindowDidMoveNotification, this);
@@ -151,11 +168,12 @@ void NSWindow::resizeBackingStore()
    pixelHeight_ = size_t(std::max<CGFloat>(0, std::ceil(content.height * storeScale_)));
    NSRelease(context_);
    context_ = nullptr;
-   pixels_.assign(pixelWidth_ * pixelHeight_, 0);
-   if (pixels_.empty())
+   store_.reset();
+   if (pixelWidth_ == 0 || pixelHeight_ == 0)
       return;
+   store_ = DisplayBackEnd::current().makeBackingStore(pixelWidth_, pixelHeight_);
    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-   CGContextRef cg = CGBitmapContextCreate(pixels_.data(), pixelWidth_, pixelHeight_, 8, pixelWidth_ * 4, space,
+   CGContextRef cg = CGBitmapContextCreate(store_->pixels(), pixelWidth_, pixelHeight_, 8, pixelWidth_ * 4, space,
                                            kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
    CGColorSpaceRelease(space);
    if (!cg)
@@ -253,6 +271,7 @@ void NSWindow::makeKeyWindow()
    }
    application->keyWindow_ = this;
    becomeKeyWindow();
+   DisplayBackEnd::current().windowBecameKey(this);
    release();
 }
 
@@ -316,6 +335,9 @@ void NSWindow::orderFront(NSObject*)
          setFrame(constrained);
    }
    visible_ = true;
+   WindowServerState::get().orderFront(this);
+   if (!miniaturized_)
+      DisplayBackEnd::current().windowOrderedIn(this);
 }
 
 void NSWindow::orderOut(NSObject*)
@@ -324,6 +346,8 @@ void NSWindow::orderOut(NSObject*)
       return;
    retain();
    visible_ = false;
+   WindowServerState::get().forget(this);
+   DisplayBackEnd::current().windowOrderedOut(this);
    resignKeyAndMain();
    release();
 }
@@ -335,6 +359,8 @@ void NSWindow::close()
    closed_ = true;
    retain(); // alive through the callbacks below
    visible_ = false;
+   WindowServerState::get().forget(this);
+   DisplayBackEnd::current().windowGone(this);
    resignKeyAndMain();
    if (NSApplication* application = NSApp)
       application->windowClosed(this);
@@ -356,13 +382,18 @@ void NSWindow::miniaturize(NSObject*)
       return;
    retain();
    miniaturized_ = true;
+   DisplayBackEnd::current().windowMiniaturized(this);
    resignKeyAndMain();
    release();
 }
 
 void NSWindow::deminiaturize(NSObject*)
 {
+   if (!miniaturized_)
+      return;
    miniaturized_ = false;
+   if (visible_)
+      DisplayBackEnd::current().windowOrderedIn(this);
 }
 
 bool NSWindow::isZoomed() const
@@ -471,10 +502,18 @@ void NSWindow::displayIfNeeded()
       return;
    retain();
    NSView* view = NSRetain(contentView_);
-   view->drawTree(context_);
+   std::vector<NSRect> drawn;
+   view->drawTree(context_, &drawn);
    view->release();
    CGContextFlush(context_->CGContext());
+   presentDrawn(drawn);
    release();
+}
+
+void NSWindow::presentDrawn(const std::vector<NSRect>& drawn)
+{
+   if (isVisible() && !drawn.empty())
+      DisplayBackEnd::current().present(this, drawn);
 }
 
 void NSWindow::display()

@@ -5,9 +5,11 @@
 #include "platform/Foundation/NSNotification.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class BackingStore;
 class NSEvent;
 class NSGraphicsContext;
 class NSScreen;
@@ -114,11 +116,11 @@ public:
    void setDelegate(NSWindowDelegate* delegate) { delegate_ = delegate; }
 
    const std::string& title() const { return title_; }
-   void setTitle(const std::string& title) { title_ = title; }
+   void setTitle(const std::string& title);
    NSWindowStyleMask styleMask() const { return styleMask_; }
    void setStyleMask(NSWindowStyleMask style);
    NSWindowLevel level() const { return level_; }
-   void setLevel(NSWindowLevel level) { level_ = level; }
+   void setLevel(NSWindowLevel level);
    bool hasShadow() const { return hasShadow_; }
    void setHasShadow(bool on) { hasShadow_ = on; }
    NSWindowCollectionBehavior collectionBehavior() const { return collectionBehavior_; }
@@ -199,6 +201,8 @@ public:
    void display();
    // The context over the backing store (while a view draws, also the current context).
    NSGraphicsContext* graphicsContext();
+   // The backing store's memory (null while the content is empty), for the display back end.
+   BackingStore* backingStore() const { return store_.get(); }
 
 private:
    friend class NSApplication;
@@ -212,6 +216,8 @@ private:
    bool trackingAreaActive(NSTrackingArea* area) const;
    void sendMouseEvent(NSEvent* event);
    void resignKeyAndMain();
+   // Hands what was drawn (base coordinates) to the display.
+   void presentDrawn(const std::vector<NSRect>& drawn);
 
    NSRect frame_;
    NSWindowStyleMask styleMask_;
@@ -233,9 +239,9 @@ private:
    bool zoomed_ = false;
    NSRect unzoomedFrame_;
    NSRect windowedFrame_; // the frame before full screen
-   // The backing store: its pixels (rows top-down), and the graphics context drawing into them
-   // (none while the content is empty).
-   std::vector<uint32_t> pixels_;
+   // The backing store: its pixels (rows top-down, made by the display back end), and the
+   // graphics context drawing into them (none while the content is empty).
+   std::unique_ptr<BackingStore> store_;
    size_t pixelWidth_ = 0;
    size_t pixelHeight_ = 0;
    CGFloat storeScale_ = 1;

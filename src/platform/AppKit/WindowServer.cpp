@@ -3,16 +3,19 @@
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSCursor.h"
 #include "platform/AppKit/NSGraphicsContext.h"
+#include "platform/AppKit/NSOpenGLView.h"
 #include "platform/AppKit/NSScreen.h"
 #include "platform/AppKit/NSTextInputClient.h"
 #include "platform/AppKit/NSTextInputContext.h"
 #include "platform/AppKit/NSView.h"
 #include "platform/AppKit/NSWindow.h"
 #include "platform/AppKit/WindowServerState.h"
+#include "platform/AppKit/X11Display.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
 #include "platform/CoreFoundation/UTF8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -167,6 +170,87 @@ WindowServerState& WindowServerState::get()
    return *state;
 }
 
+void WindowServerState::orderFront(NSWindow* window)
+{
+   forget(window);
+   windowOrder.push_back(window);
+}
+
+void WindowServerState::forget(NSWindow* window)
+{
+   std::erase(windowOrder, window);
+}
+
+namespace {
+
+// Lays `pixels` (rows `stride` words apart) over the picture at (left, top), premultiplied
+// source over what is there, or as they are when opaque.
+void lay(std::vector<uint32_t>& picture, size_t width, size_t height, const uint32_t* pixels, size_t stride,
+         long left, long top, size_t columns, size_t rows, bool opaque)
+{
+   for (size_t row = 0; row < rows; ++row) {
+      const long y = top + long(row);
+      if (y < 0 || y >= long(height))
+         continue;
+      for (size_t column = 0; column < columns; ++column) {
+         const long x = left + long(column);
+         if (x < 0 || x >= long(width))
+            continue;
+         const uint32_t source = pixels[row * stride + column];
+         uint32_t& target = picture[size_t(y) * width + size_t(x)];
+         if (opaque) {
+            target = source | 0xFF000000u;
+            continue;
+         }
+         const uint32_t keep = 255 - (source >> 24);
+         uint32_t out = 0;
+         for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t under = (target >> shift) & 0xFF;
+            out |= std::min<uint32_t>(255, ((source >> shift) & 0xFF) + (under * keep + 127) / 255) << shift;
+         }
+         target = out;
+      }
+   }
+}
+
+} // namespace
+
+std::vector<uint32_t> WindowServerState::composeMainDisplay(size_t& width, size_t& height) const
+{
+   width = height = 0;
+   if (screens.empty())
+      return {};
+   const NSScreen* main = screens.front();
+   const NSRect frame = main->frame();
+   const CGFloat scale = main->backingScaleFactor();
+   width = size_t(std::max<CGFloat>(0, std::ceil(frame.size.width * scale)));
+   height = size_t(std::max<CGFloat>(0, std::ceil(frame.size.height * scale)));
+   std::vector<uint32_t> picture(width * height, 0xFF000000u);
+   std::vector<NSWindow*> order = windowOrder;
+   std::stable_sort(order.begin(), order.end(),
+                    [](NSWindow* a, NSWindow* b) { return a->level() < b->level(); });
+   const CGFloat screenTop = frame.origin.y + frame.size.height;
+   for (NSWindow* window : order) {
+      const BackingStore* store = window->backingStore();
+      if (!window->isVisible() || !store)
+         continue;
+      const NSRect content = window->contentRectForFrameRect(window->frame());
+      const long left = std::lround((content.origin.x - frame.origin.x) * scale);
+      const long top = std::lround((screenTop - (content.origin.y + content.size.height)) * scale);
+      lay(picture, width, height, store->pixels(), store->width(), left, top, store->width(), store->height(), false);
+      forEachOpenGLView(window->contentView(), [&](NSOpenGLView* view, NSRect rect) {
+         if (!view->picture())
+            return;
+         const long viewTop = top + std::lround((content.size.height - (rect.origin.y + rect.size.height)) * scale);
+         // The OpenGL picture is opaque on the screen, whatever its alpha.
+         lay(picture, width, height, view->picture(), size_t(view->pictureWidth()),
+             left + std::lround(rect.origin.x * scale), viewTop, size_t(view->pictureWidth()),
+             size_t(view->pictureHeight()), true);
+      });
+   }
+   return picture;
+}
+
 void WindowServerState::resetScreens()
 {
    for (NSScreen* screen : screens)
@@ -316,16 +400,44 @@ void WindowServer::displayAll()
 
 uint32_t WindowServer::pixel(NSWindow* window, int x, int y)
 {
-   if (!window || x < 0 || y < 0 || size_t(x) >= window->pixelWidth_ || size_t(y) >= window->pixelHeight_)
+   const BackingStore* store = window ? window->backingStore() : nullptr;
+   if (!store || x < 0 || y < 0 || size_t(x) >= store->width() || size_t(y) >= store->height())
       return 0;
    if (NSGraphicsContext* context = window->graphicsContext())
       CGContextFlush(context->CGContext());
-   return window->pixels_[size_t(y) * window->pixelWidth_ + size_t(x)];
+   return store->pixels()[size_t(y) * store->width() + size_t(x)];
 }
 
 std::vector<NSRect> WindowServer::dirtyRects(NSView* view)
 {
    return view ? view->dirtyRects_ : std::vector<NSRect>{};
+}
+
+// Display back ends -----------------------------------------------------------------------------
+
+bool WindowServer::useDisplay(const char* name)
+{
+   auto& state = WindowServerState::get();
+   DisplayBackEnd::current(); // the start-up choice is made and done with
+   std::unique_ptr<DisplayBackEnd> next;
+   if (!name)
+      next = std::make_unique<NoDisplay>();
+   else if (!(next = X11Display::connect(name)))
+      return false;
+   std::unique_ptr<DisplayBackEnd> old = std::move(state.display);
+   state.display = std::move(next);
+   // Every store is made afresh by the new back end, and what is ordered in shows there.
+   if (NSApplication* application = NSApp) {
+      const std::vector<NSWindow*> windows = application->windows();
+      for (NSWindow* window : windows) {
+         window->retain();
+         window->resizeBackingStore();
+         if (window->isVisible())
+            state.display->windowOrderedIn(window);
+         window->release();
+      }
+   }
+   return true;
 }
 
 // Cursors ---------------------------------------------------------------------------------------
@@ -501,4 +613,7 @@ void WindowServer::reset()
    ::setEventTapsAllowed(true);
    NSGraphicsContext::setCurrentContext(nullptr);
    NSPasteboard::pasteboardWithName(NSPasteboardNameDrag)->clearContents();
+   state.windowOrder.clear();
+   DisplayBackEnd::current(); // the start-up choice is made and done with
+   state.display = std::make_unique<NoDisplay>();
 }

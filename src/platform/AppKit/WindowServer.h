@@ -88,6 +88,13 @@ public:
    // The view's dirty rectangles (view coordinates) waiting to be drawn.
    static std::vector<NSRect> dirtyRects(NSView* view);
 
+   // The display ----------------------------------------------------------------------------------
+   // Shows the windows on the X display of that name from now on (null: on none), in place of
+   // the back end chosen at start-up; every window's backing store is made afresh (and
+   // redrawn), and the windows ordered in show there. False (and no change) when the display
+   // cannot be reached. The screens become the display's.
+   static bool useDisplay(const char* name);
+
    // Cursors -------------------------------------------------------------------------------------
    static int cursorHideCount();
    static bool isCursorHidden() { return cursorHideCount() > 0; }
@@ -137,7 +144,8 @@ public:
    // Back to a fresh window server: no application (the next sharedApplication call makes
    // one), no windows listed, no queued events, one default screen, the pointer at (0, 0) with
    // nothing pressed, the arrow cursor shown, no drag, taps allowed and forgotten, the default
-   // termination hook. Objects made before are not deleted by it (other than the application).
+   // termination hook, no display. Objects made before are not deleted by it (other than the
+   // application).
    static void reset();
 
 private:

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/AppKit/DisplayBackEnd.h"
 #include "platform/AppKit/NSEvent.h"
 #include "platform/Foundation/NSGeometry.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class NSCursor;
 class NSDraggingSession;
 class NSScreen;
+class NSWindow;
 
 // The simulated window server's state, shared by the application kit's classes; callers use
 // WindowServer. The hardware state is read from any thread (under its lock); everything else
@@ -39,8 +42,26 @@ struct WindowServerState
    std::function<void()> terminationHook;
    int hideCount = 0;
 
+   // The display back end (DisplayBackEnd::current), chosen once.
+   std::once_flag displayChosen;
+   std::unique_ptr<DisplayBackEnd> display;
+
+   // The ordered-in windows, back to front, whatever their level (not retained).
+   std::vector<NSWindow*> windowOrder;
+   void orderFront(NSWindow* window);
+   void forget(NSWindow* window);
+
    void resetScreens();
+
+   // The main display's picture: the visible windows' backing stores (and OpenGL views) in
+   // their order and places over black, premultiplied 0xAARRGGBB words, rows top-down, at the
+   // screen's scale. Empty when there is no screen. Main thread.
+   std::vector<uint32_t> composeMainDisplay(size_t& width, size_t& height) const;
 };
+
+// The back end the window server starts with: X11 when DISPLAY is set, ZB_HEADLESS is not
+// and the display answers; none otherwise.
+std::unique_ptr<DisplayBackEnd> chooseDisplayBackEnd();
 
 // The event taps (CGEvent.cpp).
 void deliverToEventTaps(NSEvent* event);

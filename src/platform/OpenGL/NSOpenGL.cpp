@@ -189,6 +189,7 @@ void NSOpenGLContext::clearDrawable()
       old = cgl_->surface;
       cgl_->surface = EGL_NO_SURFACE;
       cgl_->width = cgl_->height = 0;
+      flushed_ = nullptr;
    }
    baseaddr_ = nullptr;
    rowbytes_ = 0;
@@ -199,15 +200,23 @@ void NSOpenGLContext::clearDrawable()
    eglDestroySurface(ZbEGL::display(), old);
 }
 
+void NSOpenGLContext::setFlushCallback(std::function<void()> callback)
+{
+   std::lock_guard<std::mutex> guard(cgl_->stateMutex);
+   flushed_ = std::move(callback);
+}
+
 void NSOpenGLContext::flushBuffer()
 {
    if (CGLGetCurrentContext() != cgl_)
       return;
    int width, height;
+   std::function<void()> flushed;
    {
       std::lock_guard<std::mutex> guard(cgl_->stateMutex);
       width = cgl_->width;
       height = cgl_->height;
+      flushed = flushed_;
    }
    if (!baseaddr_ || width <= 0 || height <= 0) {
       glFlush();
@@ -234,6 +243,8 @@ void NSOpenGLContext::flushBuffer()
    const size_t row = size_t(width) * 4;
    for (int y = 0; y < height; ++y)
       std::memcpy(out + size_t(height - 1 - y) * size_t(rowbytes_), picture.data() + size_t(y) * row, row);
+   if (flushed)
+      flushed();
 }
 
 void NSOpenGLContext::setValues(const GLint* values, NSOpenGLContextParameter parameter)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // The application kit's OpenGL pixel formats and contexts, over EGL with Mesa. Contexts are
 // made on Mesa's surfaceless platform, so they work with no display at all; they use the
@@ -87,8 +88,12 @@ public:
    // bound to the new drawable at once; elsewhere it takes it at its next makeCurrentContext.
    // False when the drawable cannot be made (sizes not positive, rows too short).
    bool setOffScreen(void* baseaddr, GLsizei width, GLsizei height, GLint rowbytes);
-   // Drops the drawable; the context draws only into framebuffer objects again.
+   // Drops the drawable (and the flush call-back); the context draws only into framebuffer
+   // objects again.
    void clearDrawable();
+   // Called by flushBuffer, on its thread, after each copy into the client memory: whoever
+   // shows that memory learns of a new picture.
+   void setFlushCallback(std::function<void()> callback);
 
    // Finishes the drawing and, with a drawable, copies its picture to the client memory. The
    // context must be current on the calling thread; otherwise nothing happens.
@@ -107,5 +112,6 @@ private:
    void* baseaddr_ = nullptr;
    GLint rowbytes_ = 0;
    GLint swapInterval_ = 0;
+   std::function<void()> flushed_; // under the CGL object's state lock
    mutable std::atomic<int> count_{1};
 };

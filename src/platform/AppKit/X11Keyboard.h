@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/AppKit/NSEvent.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct xcb_connection_t;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+// The X keyboard in the platform's terms: a key of an X key event becomes the platform's key
+// code (by the key's place on the keyboard, as the platform numbers places), its characters
+// and its modifier flags. The layout is the X server's keyboard map, read once through XKB.
+//
+// X modifiers map to the platform's as a Linux user expects the shortcut key: Control is
+// Command, Alt is Option, Super is Control, Shift and Caps Lock are themselves.
+// Main thread only (the X display's).
+class X11Keyboard
+{
+public:
+   struct Key
+   {
+      unsigned short keyCode = 0;
+      std::u16string characters;                // as typed, Command and Control not applied
+      std::u16string charactersIgnoringModifiers; // with Shift alone
+      NSEventModifierFlags flags = 0;           // held while the key went down
+      // A modifier key: its flag, and no characters.
+      NSEventModifierFlags modifierFlag = 0;
+      bool numericPad = false;
+   };
+
+   // Null when the server has no XKB (then keys cannot be read).
+   static std::unique_ptr<X11Keyboard> make(xcb_connection_t* connection);
+   X11Keyboard(const X11Keyboard&) = delete;
+   X11Keyboard& operator=(const X11Keyboard&) = delete;
+   ~X11Keyboard();
+
+   // The key of an X key event (its key code and modifier state); none for a key the layout
+   // does not know, or that has neither characters nor a function of the platform's.
+   std::optional<Key> translate(uint8_t keycode, uint16_t state) const;
+   // The platform's flags of an X modifier state.
+   static NSEventModifierFlags flagsOf(uint16_t state);
+
+private:
+   X11Keyboard(xkb_context* context, xkb_keymap* keymap);
+
+   xkb_context* context_ = nullptr;
+   xkb_keymap* keymap_ = nullptr;
+   xkb_state* typed_ = nullptr; // the event's modifiers less Control and Super
+   xkb_state* plain_ = nullptr; // Shift alone
+   std::array<unsigned short, 256> keyCodes_{}; // the platform's code of each X key code
+};

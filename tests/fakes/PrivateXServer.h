@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A private X server (Xvfb) for the tests and benchmarks that show windows: started on a
+// display number no other server uses (Xvfb picks it, -displayfd), with one screen of the
+// given size at 24-bit depth, listening on its local socket only; stopped with the object.
+// The X tools (xdotool, xwd) run against it.
+class PrivateXServer
+{
+public:
+   // Null, with the reason in `why`, when Xvfb is not installed or does not start in time.
+   static std::unique_ptr<PrivateXServer> start(int width, int height, std::string& why);
+   ~PrivateXServer();
+   PrivateXServer(const PrivateXServer&) = delete;
+   PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+   // ":N", the value of DISPLAY.
+   const std::string& display() const { return display_; }
+   // Runs a command line through the shell with DISPLAY set to this server; its standard
+   // output, and its exit status in `status` when given.
+   std::string run(const std::string& command, int* status = nullptr) const;
+
+   // What the screen shows: 0x00RRGGBB words, rows top-down.
+   struct Picture
+   {
+      int width = 0;
+      int height = 0;
+      std::vector<uint32_t> pixels;
+      uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+   };
+   // The whole screen, read with xwd; empty when it cannot be read.
+   Picture screenshot() const;
+
+   // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+   bool closeWindow(uint32_t window) const;
+
+   // Ends the server now (its clients lose their connection); the destructor then does nothing.
+   void stop();
+
+private:
+   PrivateXServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+
+   pid_t pid_;
+   std::string display_;
+};

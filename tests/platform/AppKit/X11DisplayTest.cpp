@@ -1,0 +1,241 @@
+// The window server shown on a private X server: what the windows drew is what the screen
+// shows, and X input, the window manager's requests and the screens come back through the
+// simulation.
+
+#include "AppKitTestSupport.h"
+
+#include "fakes/PrivateXServer.h"
+#include "platform/AppKit/NSGraphicsContext.h"
+#include "platform/AppKit/NSScreen.h"
+#include "platform/Foundation/NSNotification.h"
+#include "support/WaitFor.h"
+
+#include <cmath>
+#include <string>
+
+using namespace AppKitTest;
+
+namespace {
+
+// A view that paints four coloured quarters with a band of grey steps across them, and
+// records the events it gets.
+class PaintedView : public NSView
+{
+public:
+   using NSView::NSView;
+
+   struct Got
+   {
+      NSEventType type;
+      NSPoint location;
+      NSInteger clickCount;
+      std::u16string characters;
+   };
+   std::vector<Got> got;
+
+   bool acceptsFirstResponder() override { return true; }
+
+   void drawRect(NSRect) override
+   {
+      CGContextRef cg = NSGraphicsContext::currentContext()->CGContext();
+      const NSSize size = bounds().size;
+      const CGFloat w = size.width / 2, h = size.height / 2;
+      const CGFloat quarters[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+      for (int i = 0; i < 4; ++i) {
+         CGContextSetRGBFillColor(cg, quarters[i][0], quarters[i][1], quarters[i][2], 1);
+         CGContextFillRect(cg, CGRectMake((i % 2) * w, (i / 2) * h, w, h));
+      }
+      for (int step = 0; step < 10; ++step) {
+         CGContextSetRGBFillColor(cg, step / 10.0, step / 10.0, step / 10.0, 1);
+         CGContextFillRect(cg, CGRectMake(step * size.width / 10, h - 10, size.width / 10, 20));
+      }
+   }
+
+   void mouseDown(NSEvent* e) override { note(e); }
+   void mouseUp(NSEvent* e) override { note(e); }
+   void rightMouseDown(NSEvent* e) override { note(e); }
+   void scrollWheel(NSEvent* e) override { note(e); }
+   void keyDown(NSEvent* e) override { note(e); }
+
+private:
+   void note(NSEvent* e) { got.push_back({e->type(), e->locationInWindow(), e->clickCount(), e->characters()}); }
+};
+
+class X11DisplayTest : public Fixture
+{
+protected:
+   void SetUp() override
+   {
+      Fixture::SetUp();
+      std::string why;
+      server_ = PrivateXServer::start(1920, 1080, why);
+      if (!server_)
+         GTEST_SKIP() << why;
+      ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
+   }
+   void TearDown() override
+   {
+      window_.reset();
+      Fixture::TearDown(); // back to no display before the server goes
+      server_.reset();
+   }
+
+   // A key window titled `title` whose content (300 × 200) sits at (100, 100) of the screen:
+   // at (100, 780) in X's coordinates, top-down.
+   PaintedView* show(const std::string& title)
+   {
+      window_ = make<NSWindow>(NSMakeRect(100, 100, 300, 200), NSWindowStyleMaskTitled | NSWindowStyleMaskClosable |
+                                                                  NSWindowStyleMaskResizable,
+                               NSBackingStoreBuffered, false);
+      auto* view = new PaintedView(NSMakeRect(0, 0, 300, 200));
+      window_->setContentView(view);
+      view->release();
+      window_->setTitle(title);
+      window_->makeKeyAndOrderFront(nullptr);
+      return view;
+   }
+
+   // Turns the main loop until the condition holds (bounded).
+   template <class Condition>
+   bool pumpUntil(Condition condition)
+   {
+      return ZbTest::waitFor([&] {
+         WindowServer::processEvents();
+         return condition();
+      });
+   }
+
+   uint32_t xWindow(const std::string& title) const
+   {
+      const std::string found = server_->run("xdotool search --name '^" + title + "$'");
+      return found.empty() ? 0 : uint32_t(std::stoul(found));
+   }
+
+   // Every pixel of the window's content on the screen is its backing store's.
+   bool screenShowsTheStore(int left, int top)
+   {
+      const PrivateXServer::Picture shot = server_->screenshot();
+      if (shot.pixels.empty())
+         return false;
+      for (int y = 0; y < 200; ++y)
+         for (int x = 0; x < 300; ++x)
+            if (shot.at(left + x, top + y) != (WindowServer::pixel(window_.get(), x, y) & 0xFFFFFF))
+               return false;
+      return true;
+   }
+
+   std::unique_ptr<PrivateXServer> server_;
+   Owned<NSWindow> window_;
+};
+
+TEST_F(X11DisplayTest, TheScreenShowsWhatTheWindowDrewAndRedrew)
+{
+   PaintedView* view = show("Painted");
+   EXPECT_TRUE(pumpUntil([&] { return screenShowsTheStore(100, 780); })) << "the first picture";
+
+   // Moved by the program: the picture follows to the new place.
+   window_->setFrameOrigin(NSPoint{400, 300});
+   view->setNeedsDisplay(true);
+   EXPECT_TRUE(pumpUntil([&] { return screenShowsTheStore(400, 1080 - 300 - 200); })) << "after a move";
+}
+
+TEST_F(X11DisplayTest, TheScreensAreTheDisplaysMonitors)
+{
+   const std::vector<NSScreen*> screens = NSScreen::screens();
+   ASSERT_EQ(screens.size(), 1u);
+   const NSRect frame = screens.front()->frame();
+   EXPECT_EQ(frame.origin.x, 0);
+   EXPECT_EQ(frame.origin.y, 0);
+   EXPECT_EQ(frame.size.width, 1920);
+   EXPECT_EQ(frame.size.height, 1080);
+}
+
+TEST_F(X11DisplayTest, PointerAndKeysReachTheViewInItsCoordinates)
+{
+   PaintedView* view = show("Input");
+   ASSERT_TRUE(pumpUntil([&] { return screenShowsTheStore(100, 780); }));
+
+   struct Case
+   {
+      const char* command;   // xdotool, with the pointer at (150, 830): (50, 150) of the window
+      NSEventType type;
+      NSInteger clickCount;
+      std::u16string characters;
+   };
+   const Case cases[] = {
+      {"click 1", NSEventTypeLeftMouseDown, 1, u""},
+      {"click 3", NSEventTypeRightMouseDown, 1, u""},
+      {"click 4", NSEventTypeScrollWheel, 0, u""},
+      {"key a", NSEventTypeKeyDown, 0, u"a"},
+      {"key shift+b", NSEventTypeKeyDown, 0, u"B"},
+      {"key Return", NSEventTypeKeyDown, 0, u"\r"},
+      {"key Left", NSEventTypeKeyDown, 0, std::u16string(1, NSLeftArrowFunctionKey)},
+   };
+   server_->run("xdotool mousemove 150 830");
+   for (const Case& c : cases) {
+      view->got.clear();
+      server_->run(std::string("xdotool ") + c.command);
+      ASSERT_TRUE(pumpUntil([&] {
+         for (const PaintedView::Got& got : view->got)
+            if (got.type == c.type)
+               return true;
+         return false;
+      })) << c.command;
+      const auto got = std::find_if(view->got.begin(), view->got.end(),
+                                    [&](const PaintedView::Got& g) { return g.type == c.type; });
+      if (c.type == NSEventTypeKeyDown) {
+         EXPECT_EQ(got->characters, c.characters) << c.command;
+      } else {
+         EXPECT_EQ(got->location.x, 50) << c.command;
+         EXPECT_EQ(got->location.y, 150) << c.command;
+      }
+      if (c.clickCount) {
+         EXPECT_EQ(got->clickCount, c.clickCount) << c.command;
+      }
+   }
+
+   // Two quick clicks: the second press counts two.
+   view->got.clear();
+   server_->run("xdotool click --repeat 2 --delay 50 1");
+   ASSERT_TRUE(pumpUntil([&] {
+      return std::count_if(view->got.begin(), view->got.end(),
+                           [](const PaintedView::Got& g) { return g.type == NSEventTypeLeftMouseDown; }) == 2;
+   }));
+   EXPECT_EQ(view->got.back().clickCount, 2);
+}
+
+TEST_F(X11DisplayTest, TheWindowManagersResizeAndCloseGoThroughTheWindow)
+{
+   show("Managed");
+   ASSERT_TRUE(pumpUntil([&] { return screenShowsTheStore(100, 780); }));
+   const uint32_t id = xWindow("Managed");
+   ASSERT_NE(id, 0u);
+
+   int resized = 0;
+   NSNotificationCenter::defaultCenter()->addObserver(
+      this, [&](const NSNotification&) { ++resized; }, NSWindowDidResizeNotification, window_.get());
+   server_->run("xdotool windowsize " + std::to_string(id) + " 400 250");
+   EXPECT_TRUE(pumpUntil([&] { return window_->contentView()->frame().size.width == 400; }));
+   EXPECT_EQ(window_->contentView()->frame().size.height, 250);
+   EXPECT_GT(resized, 0) << "the resize notification";
+   NSNotificationCenter::defaultCenter()->removeObserver(this);
+
+   struct Delegate : NSWindowDelegate
+   {
+      bool windowShouldClose(NSWindow*) override
+      {
+         ++asked;
+         return true;
+      }
+      int asked = 0;
+   } delegate;
+   window_->setDelegate(&delegate);
+   window_->setReleasedWhenClosed(false);
+   ASSERT_TRUE(server_->closeWindow(id));
+   EXPECT_TRUE(pumpUntil([&] { return delegate.asked == 1; })) << "the delegate is asked";
+   EXPECT_FALSE(window_->isVisible());
+   EXPECT_TRUE(pumpUntil([&] { return xWindow("Managed") == 0; })) << "the X window is gone";
+   window_->setDelegate(nullptr);
+}
+
+} // namespace
