@@ -10,6 +10,8 @@
 #include "outside/utility/GlobalConfig.h"
 #include "uif/shell/StartupWallpaper.h"
 
+#include "support/Files.h"
+#include "support/Text.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ using namespace std::chrono_literals;
 
 std::string errorLog()
 {
-   return ShellTest::readFile(ShellTest::utf8(getErrorLogPathname()));
+   return ZbTest::readFile(ZbTest::narrow(getErrorLogPathname()));
 }
 
 struct Geometry
