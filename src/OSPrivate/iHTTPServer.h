@@ -60,6 +60,19 @@ public:
                          Zb::Ptr<iHTTPResponse>& response) = 0;
    virtual Zb::Ptr<iHTTPResponse> del(const LightweightString<wchar_t>& path) = 0;
 
+   // Sends length bytes of data as the body of a POST to path, with contentType as its
+   // type ("application/octet-stream" when empty). A connection without uploads answers
+   // with an empty response.
+   virtual Zb::Ptr<iHTTPResponse> upload(const void* data, unsigned length, const LightweightString<wchar_t>& path,
+                                         const LightweightString<wchar_t>& contentType)
+   {
+      (void)data;
+      (void)length;
+      (void)path;
+      (void)contentType;
+      return Zb::Ptr<iHTTPResponse>();
+   }
+
    // Replaces the headers sent with every later request (at first the options of the
    // connection request) by headers; an empty list sends none. Requests already under way
    // keep the headers they started with. A connection that keeps no headers ignores this.

@@ -418,8 +418,14 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       return Zb::Ptr<iHTTPResponse>(new HTTPResponse(iHTTPResponse::eNoConnection, std::vector<char>()));
    }
    const std::string url = urlFor(path);
-   const std::string payload = body ? utf8Of(*body) : std::string();
+   const std::string payload = extras.bytes ? *extras.bytes : body ? utf8Of(*body) : std::string();
    const std::shared_ptr<const HeaderLists> headers = standingHeaders();
+   curl_slist* bytesHeaders = nullptr;
+   if (extras.bytes) {
+      for (const curl_slist* line = headers->plain; line; line = line->next)
+         bytesHeaders = curl_slist_append(bytesHeaders, line->data);
+      bytesHeaders = curl_slist_append(bytesHeaders, extras.bytesType->c_str());
+   }
    Transfer transfer;
    transfer.handle = handle;
    transfer.saver = saver;
@@ -427,7 +433,8 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    char error[CURL_ERROR_SIZE] = {};
 
    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, body && isJSONText(payload) ? headers->json : headers->plain);
+   curl_easy_setopt(handle, CURLOPT_HTTPHEADER,
+                    bytesHeaders ? bytesHeaders : body && isJSONText(payload) ? headers->json : headers->plain);
    curl_easy_setopt(handle, CURLOPT_RANGE, extras.range ? extras.range->c_str() : nullptr);
    if (extras.contentRange) {
       extras.contentRange->clear();
@@ -461,9 +468,11 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(nullptr));
       curl_easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
    }
-   if (body)
+   if (body || extras.bytes)
       curl_easy_setopt(handle, CURLOPT_POSTFIELDS, static_cast<char*>(nullptr));
+   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
    giveBack(handle);
+   curl_slist_free_all(bytesHeaders);
 
    int status = int(code);
    if (result != CURLE_OK && !transfer.refused) {
@@ -519,6 +528,20 @@ bool HTTPServer::download(const LightweightString<wchar_t>& path, HTTPFileSaver&
 Zb::Ptr<iHTTPResponse> HTTPServer::del(const LightweightString<wchar_t>& path)
 {
    return send(eDelete, path, nullptr, Extras());
+}
+
+Zb::Ptr<iHTTPResponse> HTTPServer::upload(const void* data, unsigned length, const LightweightString<wchar_t>& path,
+                                          const LightweightString<wchar_t>& contentType)
+{
+   const std::string bytes(static_cast<const char*>(data), data ? length : 0);
+   std::string type = utf8Of(contentType);
+   if (type.empty() || type.find_first_of("\r\n") != std::string::npos)
+      type = "application/octet-stream";
+   const std::string typeLine = "Content-Type: " + type;
+   Extras extras;
+   extras.bytes = &bytes;
+   extras.bytesType = &typeLine;
+   return send(ePost, path, nullptr, extras);
 }
 
 int HTTPServer::streamRequest(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body,

@@ -25,6 +25,8 @@ public:
    Zb::Ptr<iHTTPResponse> get(const LightweightString<wchar_t>& path) override;
    bool download(const LightweightString<wchar_t>& path, HTTPFileSaver& saver, Zb::Ptr<iHTTPResponse>& response) override;
    Zb::Ptr<iHTTPResponse> del(const LightweightString<wchar_t>& path) override;
+   Zb::Ptr<iHTTPResponse> upload(const void* data, unsigned length, const LightweightString<wchar_t>& path,
+                                 const LightweightString<wchar_t>& contentType) override;
    void setStandingHeaders(const Options& headers) override;
    int streamRequest(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body,
                      HTTPFileSaver& saver) override;
@@ -50,6 +52,8 @@ private:
       bool* saved = nullptr;          // with saver: whether the whole body was saved
       const std::string* range = nullptr;   // "first-last" bytes to ask for
       std::string* contentRange = nullptr;  // receives the reply's Content-Range value
+      const std::string* bytes = nullptr;   // a body of raw bytes in place of the text body
+      const std::string* bytesType = nullptr; // its "Content-Type" header line
    };
 
    HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile);

@@ -1,6 +1,8 @@
 #include "outside/network/NetworkServices.h"
 
+#include "outside/network/AMQPMessager.h"
 #include "outside/network/HTTPServer.h"
+#include "outside/network/UDPListener.h"
 #include "outside/network/NetworkSettings.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
@@ -8,6 +10,11 @@
 #include <curl/curl.h>
 
 #include <string>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -49,4 +56,45 @@ LightweightString<wchar_t> NetworkServices::escapeURL(const LightweightString<wc
       }
    }
    return escaped;
+}
+
+std::vector<IPAddress> NetworkServices::getLocalIPAddresses() const
+{
+   std::vector<IPAddress> v4, v6, linkLocal;
+   ifaddrs* list = nullptr;
+   if (getifaddrs(&list) != 0)
+      return v4;
+   for (const ifaddrs* item = list; item; item = item->ifa_next) {
+      if (!item->ifa_addr || !(item->ifa_flags & IFF_UP) || (item->ifa_flags & IFF_LOOPBACK))
+         continue;
+      char text[INET6_ADDRSTRLEN] = {};
+      if (item->ifa_addr->sa_family == AF_INET) {
+         const auto* address = reinterpret_cast<const sockaddr_in*>(item->ifa_addr);
+         if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            v4.emplace_back(IPAddress::eIPv4, Zb::WStringFromAscii(text));
+      }
+      else if (item->ifa_addr->sa_family == AF_INET6) {
+         const auto* address = reinterpret_cast<const sockaddr_in6*>(item->ifa_addr);
+         if (inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof text))
+            (IN6_IS_ADDR_LINKLOCAL(&address->sin6_addr) ? linkLocal : v6)
+               .emplace_back(IPAddress::eIPv6, Zb::WStringFromAscii(text));
+      }
+   }
+   freeifaddrs(list);
+   v4.insert(v4.end(), v6.begin(), v6.end());
+   v4.insert(v4.end(), linkLocal.begin(), linkLocal.end());
+   return v4;
+}
+
+Zb::Ptr<iAMQPMessager> NetworkServices::createAMQPMessager(const iHTTPServer::ConnectionRequest& request,
+                                                           iAMQPMessageReceiver* receiver)
+{
+   if (request.host.empty() || !receiver)
+      return Zb::Ptr<iAMQPMessager>();
+   return Zb::Ptr<iAMQPMessager>(new AMQPMessager(request, receiver));
+}
+
+Zb::Ptr<iUDPListener> NetworkServices::createUDPListener(uint16_t port, uint32_t flags, iNetMessageReceiver* receiver)
+{
+   return receiver ? UDPListener::create(port, flags, receiver) : Zb::Ptr<iUDPListener>();
 }

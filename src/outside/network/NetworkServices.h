@@ -2,7 +2,8 @@
 
 #include "OSPrivate/iNetworkServices.h"
 
-// HTTP connections over libcurl and URL escaping.
+// HTTP connections over libcurl, URL escaping, the local addresses (getifaddrs), the message
+// bus over librabbitmq and UDP listeners over sockets.
 class NetworkServices : public iNetworkServices
 {
 public:
@@ -10,4 +11,8 @@ public:
 
    Zb::Ptr<iHTTPServer> createHTTPServer(const iHTTPServer::ConnectionRequest& request) override;
    LightweightString<wchar_t> escapeURL(const LightweightString<wchar_t>& text) const override;
+   std::vector<IPAddress> getLocalIPAddresses() const override;
+   Zb::Ptr<iAMQPMessager> createAMQPMessager(const iHTTPServer::ConnectionRequest& request,
+                                             iAMQPMessageReceiver* receiver) override;
+   Zb::Ptr<iUDPListener> createUDPListener(uint16_t port, uint32_t flags, iNetMessageReceiver* receiver) override;
 };

@@ -1,5 +1,7 @@
 #include "outside/toolkit/Glib.h"
 
+#include "outside/toolkit/EventTimeServer.h"
+
 #include "OS/iFont.h"
 #include "OS/iMouseCursor.h"
 #include "OS/iOperatingSystem.h"
@@ -108,6 +110,8 @@ unsigned runTurn(unsigned limit)
          result = handler();
       } else if (Event* event = event_receive()) {
          result = Glob::dispatch(*event);
+         if (event->type_ == eTimeTick && event->canvas_ == glib_rootcanvas())
+            EventTimeServer::instance().tick();
          event_free(event);
       }
       ++calls;

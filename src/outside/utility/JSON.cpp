@@ -286,10 +286,32 @@ double Element::asDouble(double defaultValue) const
    return doubleOf(static_cast<const Json*>(node_), defaultValue);
 }
 
+std::string Element::toIndentedText() const
+{
+   return jsonOf(node_).dump(3, ' ', false, Json::error_handler_t::replace);
+}
+
 LightweightString<char> Element::toText() const
 {
    const std::string text = dumpOf(jsonOf(node_));
    return LightweightString<char>(text.data(), unsigned(text.size()));
+}
+
+std::vector<LightweightString<wchar_t>> toStrings(const Zb::Ptr<Element>& element)
+{
+   std::vector<LightweightString<wchar_t>> lines;
+   if (!element)
+      return lines;
+   const std::string text = element->toIndentedText();
+   std::size_t start = 0;
+   while (start <= text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+         end = text.size();
+      lines.push_back(fromUTF8(LightweightString<char>(text.data() + start, unsigned(end - start))));
+      start = end + 1;
+   }
+   return lines;
 }
 
 Zb::Ptr<Element> parse(const char* text, std::size_t length)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class iMemHolder;
@@ -72,6 +73,9 @@ public:
 
    // The element written as compact JSON text.
    LightweightString<char> toText() const;
+   // The element written as JSON text indented by three blanks per level, lines ended by
+   // '\n' (none after the last).
+   std::string toIndentedText() const;
 
 private:
    friend struct ElementAccess;
@@ -90,6 +94,8 @@ UTILITY_API Zb::Ptr<Element> parse(const LightweightString<wchar_t>& text);
 UTILITY_API Zb::Ptr<Element> parse(const Zb::Ptr<iMemHolder>& buffer);
 // The whole file, read through the OS file manager; null when it cannot be read or parsed.
 UTILITY_API Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path);
+// The lines of the element's indented text (toIndentedText); none for a null element.
+UTILITY_API std::vector<LightweightString<wchar_t>> toStrings(const Zb::Ptr<Element>& element);
 
 // Writes a JSON document from the outside in. startChild and startArray open a container:
 // at the top it is the document's root (the name is ignored), inside an object a member of

@@ -1,0 +1,455 @@
+#include "zbd/Sarn/server/SarnConnection.h"
+
+#include "OSPrivate/HTTPRequest.h"
+#include "OSPrivate/OSPrivate.h"
+#include "outside/toolkit/EventTimeServer.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/BackgroundTaskBase.h"
+#include "outside/utility/LogBoth.h"
+#include "outside/utility/MethodTask.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/SystemUtils.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
+#include "zbd/Sarn/server/SarnSettings.h"
+
+#include <string>
+
+namespace ZbSarn {
+
+namespace {
+
+const wchar_t kOriginHeader[] = L"X-Sarn-Origin";
+const wchar_t kEncodingHeader[] = L"Accept-Encoding";
+
+std::string utf8Of(const LightweightString<wchar_t>& text)
+{
+   const LightweightString<char> utf8 = toUTF8(text);
+   return std::string(utf8.c_str(), utf8.size());
+}
+
+// The first local address as text; empty when the machine has none.
+LightweightString<wchar_t> firstLocalAddress()
+{
+   const std::vector<IPAddress> addresses = OSPrivate()->network()->getLocalIPAddresses();
+   return addresses.empty() ? LightweightString<wchar_t>() : addresses.front().asString();
+}
+
+void removeOption(iHTTPServer::Options& options, const wchar_t* name)
+{
+   for (auto option = options.begin(); option != options.end();)
+      option = option->first == name ? options.erase(option) : option + 1;
+}
+
+} // namespace
+
+// Runs a task of "Sarn Tasks" through the connection, which notices a lost server.
+struct Connection::WrapperTask : public BackgroundTaskBase
+{
+   WrapperTask(const Zb::Ptr<iBackgroundTask>& task, Connection* connection, int importance)
+      : BackgroundTaskBase(task->getLifetime(), importance), task_(task), connection_(connection)
+   {
+   }
+
+   LightweightString<char> getID() const override { return "WrapperTask"; }
+   LightweightString<wchar_t> getDescription() const override { return task_->getDescription(); }
+   Zb::Ptr<iTaskLog> getLog() const override { return task_->getLog(); }
+   int getLifetime() const override { return task_->getLifetime(); }
+   bool isAbortable() const override { return false; }
+
+protected:
+   int run() override { return connection_->executeTask(task_); }
+
+private:
+   Zb::Ptr<iBackgroundTask> task_;
+   Connection* connection_;
+};
+
+Connection* Connection::instance()
+{
+   static Connection* connection = new Connection; // lives for the process, past shut-down
+   return connection;
+}
+
+Connection::Connection() : taskQueue_(new TaskQueue)
+{
+   Shutdown::addCallback(new Shutdown::MethodCallback<Connection>(this, &Connection::shutdown), 499);
+   EventTimeServer::instance().add(this);
+}
+
+Connection::~Connection()
+{
+   EventTimeServer::instance().remove(this);
+   Receiver::shutdown(Shutdown::eNormalExit);
+}
+
+unsigned Connection::getGatewayPort()
+{
+   return SarnSettings::get().gatewayPort;
+}
+
+unsigned Connection::getLeaseTimeSecs()
+{
+   return SarnSettings::get().leaseSeconds;
+}
+
+LightweightString<wchar_t> Connection::userPath(int endPoint, const LightweightString<wchar_t>& user)
+{
+   return Server::getEndPoint(endPoint) + OSPrivate()->network()->escapeURL(user);
+}
+
+int Connection::connect(const iHTTPServer::ConnectionRequest& request)
+{
+   iHTTPServer::ConnectionRequest copy(request);
+   copy.secure = true;
+   if (copy.port == 0)
+      copy.port = int32_t(getGatewayPort());
+   int result = iMediaFileRepository::eLogInUnreachable;
+   const Zb::Ptr<iHTTPServer> http = OSPrivate()->network()->createHTTPServer(copy);
+   if (http) {
+      server_.setServer(http);
+      server_.setLogFile(getSystemLogDirectory() + L"SarnServer.log");
+      const auto reply = server_.getEx(Server::getEndPoint(eDatabase) + L"version");
+      const Zb::Ptr<iHTTPResponse>& response = reply.second;
+      if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
+         result = response->getStatus() == 408 ? 16 : int(iMediaFileRepository::eLogInUnreachable);
+      else if (response && reply.first) {
+         const Zb::Ptr<JSON::Element> version = reply.first;
+         const bool numbers = version->isArray();
+         const int major = numbers && version->getNumChildren() > 0 ? int(version->getChild(0)->asDouble(-1)) : -1;
+         const int minor = numbers && version->getNumChildren() > 1 ? int(version->getChild(1)->asDouble(-1)) : -1;
+         if (numbers && version->getNumChildren() >= 2 && major == 5 && minor >= 0) {
+            details_ = copy;
+            connected_ = true;
+            retrieveInstanceID();
+            result = iMediaFileRepository::eLogInSuccess;
+         }
+         else {
+            LogBoth("ZbSarn::Connection::connect() : Server running incompatible software (%d.%d required, %d.%d "
+                    "running)\n",
+                    5, 0, major, minor);
+            result = 10;
+         }
+      }
+   }
+   if (!connected_)
+      server_.setServer(Zb::Ptr<iHTTPServer>());
+   return result;
+}
+
+void Connection::retrieveInstanceID()
+{
+   instanceID_ = LightweightString<wchar_t>();
+   if (!server_.getHTTPServer())
+      return;
+   const Zb::Ptr<JSON::Element> reply = server_.get(Server::getEndPoint(eAdmin) + L"cluster");
+   if (reply)
+      instanceID_ = reply->getWString("uuid");
+}
+
+LightweightString<wchar_t> Connection::loginBody(bool withLease) const
+{
+   JSON::Builder body;
+   body.startChild("");
+   body.add("app", appID_);
+   body.add("host", firstLocalAddress());
+   if (withLease)
+      body.add("lease", uint32_t(getLeaseTimeSecs()));
+   body.endChild();
+   return body.getOutput();
+}
+
+int Connection::signIn(const Credentials& credentials)
+{
+   struct UpdatePermissions
+   {
+      ~UpdatePermissions() { PermissionsManager::updateServer(); }
+   } updateAtEnd;
+
+   if (!connected_)
+      return 17;
+   if (user_.valid())
+      return 12;
+   if (firstLocalAddress().empty()) {
+      LogBoth("ZbSarn::Connection::signIn() : Unable to get local IP addresses - signIn() failed\n");
+      return 17;
+   }
+   appID_ = L"browse";
+   details_.credentials = credentials;
+   // The connection is made again so that it sends the new credentials.
+   server_.setServer(OSPrivate()->network()->createHTTPServer(details_));
+
+   HTTPRequest users(Server::getEndPoint(eUsers));
+   users.addOpt(L"username", credentials.getUserName());
+   const auto userReply = server_.getEx(users.asString(HTTPRequest::eEscaped));
+   const bool userKnown = userReply.second && LoggingJSONServer::isSuccess(userReply.second->getStatus());
+   const Zb::Ptr<JSON::Element> user = userKnown ? userReply.first : Zb::Ptr<JSON::Element>();
+   if (user)
+      if (const Zb::Ptr<JSON::Element> applications = user->getChild("applications"))
+         for (const Zb::Ptr<JSON::Element>& application : applications->getChildren())
+            if (application && application->asString() == "fable")
+               appID_ = L"fable";
+
+   const Zb::Ptr<iHTTPResponse> response = server_.put(loginBody(true), userPath(eLogin, credentials.getUserName()));
+   if (response && LoggingJSONServer::isSuccess(response->getStatus())) {
+      nextLeaseRenewal_ = msecsNow() + getLeaseTimeSecs() * 500.0;
+      initAMQP();
+      iHTTPServer::Options& options = details_.params.options;
+      removeOption(options, kOriginHeader);
+      removeOption(options, kEncodingHeader);
+      const LightweightString<char> origin = getOriginID();
+      if (!origin.empty())
+         options.emplace_back(kOriginHeader, fromUTF8(origin));
+      options.emplace_back(kEncodingHeader, L"gzip, deflate");
+      if (const Zb::Ptr<iHTTPServer>& http = server_.getHTTPServer())
+         http->setStandingHeaders(options);
+      getCustomMetadata(false);
+      getAutomationTemplates(127, false);
+      getMediaSpaces(false, Zb::Ptr<iTaskLog>());
+      user_.credentials_ = credentials;
+      user_.administrator_ = user && user->getBool("is_administrator", false);
+      setAllowedUserFeatures(user);
+      return iMediaFileRepository::eLogInSuccess;
+   }
+
+   // Refused: the password is not kept.
+   details_.credentials = Credentials(credentials.getUserName(), LightweightString<wchar_t>());
+   server_.setServer(OSPrivate()->network()->createHTTPServer(details_));
+   const LightweightString<wchar_t> text = LoggingJSONServer::getResponseAsString(response);
+   const Zb::Ptr<JSON::Element> reason = text.empty() ? Zb::Ptr<JSON::Element>() : JSON::parse(text);
+   const int status = response ? response->getStatus() : 0;
+   if (reason) {
+      const LightweightString<char> word = reason->getString("result");
+      if (word == "app_not_enabled_for_user")
+         return 4;
+      if (word == "maximum_users")
+         return 3;
+      if (word == "already_logged_in")
+         return 12;
+      LogBoth("ZbSarn::Connection::signIn() : %s (%d)\n", utf8Of(text).c_str(), status);
+      return 17;
+   }
+   if (!response)
+      return 17;
+   LogBoth("ZbSarn::Connection::signIn() : %s (%d)\n", utf8Of(text).c_str(), status);
+   return status == 401 ? int(iMediaFileRepository::eLogInRefused) : status == 408 ? 16 : 17;
+}
+
+void Connection::setAllowedUserFeatures(const Zb::Ptr<JSON::Element>& user)
+{
+   user_.features_.clear();
+   const Zb::Ptr<JSON::Element> features = user ? user->getChild("features") : Zb::Ptr<JSON::Element>();
+   if (features && features->isArray()) {
+      for (const Zb::Ptr<JSON::Element>& feature : features->getChildren())
+         if (feature && feature->getType() == JSON::Element::eString)
+            user_.features_.insert(feature->asString());
+      if (const Zb::Ptr<JSON::Element> applications = user->getChild("applications"))
+         for (const Zb::Ptr<JSON::Element>& application : applications->getChildren())
+            if (application && application->getType() == JSON::Element::eString)
+               user_.features_.insert(application->asString());
+   }
+   PermissionsManager::setProjectCreationAllowed(user_.isAllowed("create_projects"));
+   PermissionsManager::setMetadataWriteAccess(user_.isAllowed("meta_data_writes"));
+   PermissionsManager::setLockedMetadataWriteAccess(user_.isAllowed("update_all_meta_data"));
+   PermissionsManager::setLocalExportAllowed(user_.isAllowed("fable_local_export"));
+}
+
+int Connection::handleFeaturesChange(const NotifyMsg& message, Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
+   const Zb::Ptr<JSON::Element> value = json ? json->getChild("value") : Zb::Ptr<JSON::Element>();
+   if (!value)
+      return 1;
+   if (value->getWString("username") == details_.credentials.getUserName()) {
+      user_.administrator_ = value->getBool("is_administrator", false);
+      setAllowedUserFeatures(value);
+   }
+   return 1;
+}
+
+int Connection::renewLoginLease(const NotifyMsg&, Zb::Ptr<iTaskLog>&)
+{
+   if (!user_.valid())
+      return 1;
+   const LightweightString<wchar_t> name = user_.credentials_.getUserName();
+   const Zb::Ptr<iHTTPResponse> response = server_.put(loginBody(true), userPath(eLogin, name));
+   if (!response || !LoggingJSONServer::isSuccess(response->getStatus()))
+      LogBoth("ZbSarn::Connection::renewLoginLease() : the lease of '%s' was not renewed (%d)\n", utf8Of(name).c_str(),
+              response ? response->getStatus() : 0);
+   return 1;
+}
+
+int Connection::handleEvent(Event& event)
+{
+   if (event.type_ != eTimeTick || !user_.valid())
+      return 1;
+   const double now = msecsNow();
+   if (now < nextLeaseRenewal_)
+      return 1;
+   nextLeaseRenewal_ = now + getLeaseTimeSecs() * 500.0;
+   queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::renewLoginLease,
+                                                                 LightweightString<wchar_t>(), NotifyMsg(), 1)),
+             1);
+   return 1;
+}
+
+void Connection::signOut()
+{
+   if (!user_.valid())
+      return;
+   const LightweightString<wchar_t> host = firstLocalAddress();
+   if (!server_.isUnreachable() && !host.empty()) {
+      JSON::Builder body;
+      body.startChild("");
+      body.add("app", appID_);
+      body.add("host", host);
+      body.endChild();
+      server_.put(body.getOutput(), userPath(eLogout, user_.credentials_.getUserName()));
+   }
+   user_.reset();
+   appID_ = LightweightString<wchar_t>();
+   // The password goes; the connection is made again without it.
+   details_.credentials = Credentials(details_.credentials.getUserName(), LightweightString<wchar_t>());
+   if (server_.getHTTPServer()) {
+      const Zb::Ptr<iHTTPServer> http = OSPrivate()->network()->createHTTPServer(details_);
+      server_.setServer(http);
+   }
+}
+
+void Connection::disconnect()
+{
+   disableAMQPReception();
+   unmountMediaSpaces();
+   server_.setServer(Zb::Ptr<iHTTPServer>());
+   {
+      CriticalSectionScope hold(lock_);
+      mediaSpaces_.clear();
+      automationTemplates_.clear();
+   }
+   customMetadata_.clear();
+   defaultConfiguration_ = LightweightString<wchar_t>();
+   connected_ = false;
+}
+
+void Connection::initAMQP()
+{
+   iHTTPServer::ConnectionRequest bus(details_);
+   bus.port = int32_t(getAMQPPort());
+   bus.credentials = Credentials();
+   const Zb::Ptr<JSON::Element> reply = server_.get(Server::getEndPoint(eAMQPServiceDetails));
+   if (reply)
+      bus.credentials = Credentials(reply->getWString("username"), reply->getWString("password"));
+   enableAMQPReception(bus);
+}
+
+Zb::Ptr<Zb::Guard> Connection::addAMQPListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
+{
+   return busNotifier_.addListener(callback, eAMQPMessage);
+}
+
+Zb::Ptr<Zb::Guard> Connection::addUDPListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
+{
+   return busNotifier_.addListener(callback, eUDPMessage);
+}
+
+void Connection::receiveAMQP(const Zb::Ptr<JSON::Element>& json)
+{
+   if (!isSarnProjectSpace() || !connected_)
+      return;
+   const NotifyMsg message{Zb::Ptr<iObject>(json)};
+   queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::handleAMQPMessage,
+                                                                 LightweightString<wchar_t>(), message, 0)),
+             0);
+   const LightweightString<wchar_t> key = json->getWString("key");
+   if (key == L"admin:user:features:changed" || key == L"user:updated:permissions")
+      queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::handleFeaturesChange,
+                                                                    LightweightString<wchar_t>(), message, 1)),
+                1);
+   else
+      busNotifier_.issueNotification(message, eAMQPMessage);
+}
+
+void Connection::receiveUDP(const Zb::Ptr<JSON::Element>& json)
+{
+   busNotifier_.issueNotification(NotifyMsg(Zb::Ptr<iObject>(json)), eUDPMessage);
+}
+
+int Connection::handleAMQPMessage(const NotifyMsg& message, Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
+   if (!json)
+      return 1;
+   const LoggingJSONServer::eEventType type = isAMQPReplyMessage(json)    ? LoggingJSONServer::eAMQPReply
+                                              : isAMQPStatusMessage(json) ? LoggingJSONServer::eAMQPStatus
+                                                                          : LoggingJSONServer::eAMQP;
+   const Zb::Ptr<JSON::Element> value = json->getChild("value");
+   server_.log(type, json->getWString("key"), value ? value : json);
+   return 1;
+}
+
+bool Connection::isAMQPReplyMessage(const Zb::Ptr<JSON::Element>& json) const
+{
+   return json && json->getString("origin") == getOriginID();
+}
+
+bool Connection::isAMQPStatusMessage(const Zb::Ptr<JSON::Element>& json)
+{
+   if (!json)
+      return false;
+   const LightweightString<char> key = json->getString("key");
+   for (const char* prefix : {"sync", "ingest", "scan", "proxy:spaces"})
+      if (key.startsWith(prefix, true))
+         return true;
+   return key.endsWith(":status", true);
+}
+
+void Connection::queueTask(const Zb::Ptr<iBackgroundTask>& task, int importance)
+{
+   if (!task || !taskQueue_)
+      return;
+   taskQueue_->queue(Zb::Ptr<iBackgroundTask>(new WrapperTask(task, this, importance)), false);
+}
+
+int Connection::executeTask(const Zb::Ptr<iBackgroundTask>& task)
+{
+   if (!task)
+      return 0;
+   if (server_.isUnreachable()) {
+      LogBoth("connection lost\n");
+      task->setStatus(iBackgroundTask::eStopped);
+   }
+   const int result = task->execute();
+   // One notice per loss: when connected turns false.
+   if (server_.isUnreachable() && connected_.exchange(false))
+      issueNotification(NotifyMsg(), eConnectionLost);
+   return result;
+}
+
+void Connection::getCustomMetadata(bool)
+{
+}
+
+std::vector<AutomationTemplate> Connection::getAutomationTemplates(uint32_t, bool)
+{
+   CriticalSectionScope hold(lock_);
+   return automationTemplates_;
+}
+
+void Connection::getMediaSpaces(bool, const Zb::Ptr<iTaskLog>&)
+{
+}
+
+void Connection::unmountMediaSpaces()
+{
+}
+
+void Connection::shutdown(Shutdown::eExitType)
+{
+   unmountMediaSpaces();
+   {
+      CriticalSectionScope hold(lock_);
+      mediaSpaces_.clear();
+   }
+   taskQueue_ = Zb::Ptr<TaskQueue>();
+}
+
+} // namespace ZbSarn

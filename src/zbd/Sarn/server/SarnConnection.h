@@ -1,0 +1,131 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OSPrivate/iHTTPServer.h"
+#include "Zb/CriticalSection.h"
+#include "Zb/ValServerBase.h"
+#include "edit/MountPointInfo.h"
+#include "outside/toolkit/EventHandler.h"
+#include "outside/utility/iBackgroundTask.h"
+#include "outside/utility/iTaskLog.h"
+#include "zbd/Sarn/server/AutomationTemplate.h"
+#include "zbd/Sarn/server/Receiver.h"
+#include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/server/SarnTaskQueue.h"
+#include "zbd/Sarn/server/SarnUser.h"
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+namespace ZbSarn {
+
+// The plug-in's one connection with a Sarn server, a process-wide singleton: the REST
+// client, how the server was reached, the version check, sign-in with a lease and sign-out,
+// the signed-in user's rights, the message bus and broadcasts, and the "Sarn Tasks" queue.
+// As a notifier it carries the repository's change notices and message type 128 (the
+// server was lost, no payload).
+//
+// Thread contract: connect, signIn, signOut and disconnect come from the repository under
+// its own lock; the user record, the connection details and the identifiers change only
+// there (and in handleFeaturesChange, on "Sarn Tasks"). Bus messages arrive on the bus
+// client's thread, broadcasts on the UDP listener's; their listeners run there. Time events
+// (handleEvent) come on the user-interface thread.
+class Connection : public Receiver, public Notifier, public EventHandler
+{
+public:
+   // Message types of the bus notifier and of the connection's own notices.
+   enum
+   {
+      eAMQPMessage = 10,
+      eUDPMessage = 11,
+      eConnectionLost = 128
+   };
+
+   static Connection* instance();
+
+   // iMediaFileRepository::eLogInRC values.
+   int connect(const iHTTPServer::ConnectionRequest& request);
+   int signIn(const Credentials& credentials);
+   void signOut();
+   void disconnect();
+
+   bool isConnected() const { return connected_; }
+   const iHTTPServer::ConnectionRequest& getConnectionDetails() const { return details_; }
+   const LightweightString<wchar_t>& getAppID() const { return appID_; }
+   const LightweightString<wchar_t>& getInstanceID() const { return instanceID_; }
+   void setCurrentProjectID(const DatabaseID& id) { currentProjectID_ = id.id_; }
+   int32_t getCurrentProjectID() const { return currentProjectID_; }
+   const User& getUser() const { return user_; }
+   Server& getServer() { return server_; }
+   const Server& getServer() const { return server_; }
+
+   static bool isSarnProjectSpace();
+   static unsigned getGatewayPort();
+   static unsigned getLeaseTimeSecs();
+
+   void retrieveInstanceID();
+   void setAllowedUserFeatures(const Zb::Ptr<JSON::Element>& user);
+   int handleFeaturesChange(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
+   // Repeats the sign-in PUT so the server keeps the lease; failures are logged.
+   int renewLoginLease(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
+   // Time events: while signed in, queues renewLoginLease once the renewal time has come and
+   // moves the time on by half a lease. Registered with the toolkit's time events at
+   // construction. Returns 1.
+   int handleEvent(Event& event) override;
+
+   // Message bus and broadcasts.
+   void initAMQP();
+   Zb::Ptr<Zb::Guard> addAMQPListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
+   Zb::Ptr<Zb::Guard> addUDPListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
+   using Receiver::receiveAMQP;
+   void receiveAMQP(const Zb::Ptr<JSON::Element>& json) override;
+   void receiveUDP(const Zb::Ptr<JSON::Element>& json) override;
+   int handleAMQPMessage(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
+   bool isAMQPReplyMessage(const Zb::Ptr<JSON::Element>& json) const;
+   static bool isAMQPStatusMessage(const Zb::Ptr<JSON::Element>& json);
+
+   // The task queue.
+   void queueTask(const Zb::Ptr<iBackgroundTask>& task, int importance);
+   int executeTask(const Zb::Ptr<iBackgroundTask>& task);
+   const Zb::Ptr<TaskQueue>& getTaskQueue() const { return taskQueue_; }
+
+   // Custom metadata and automation templates (filled in by their own code).
+   void getCustomMetadata(bool offline);
+   std::vector<AutomationTemplate> getAutomationTemplates(uint32_t triggers, bool cached);
+   // Media spaces and their mounts (filled in by their own code).
+   void getMediaSpaces(bool cached, const Zb::Ptr<iTaskLog>& log);
+   void unmountMediaSpaces();
+
+   void shutdown(Shutdown::eExitType type);
+
+private:
+   Connection();
+   ~Connection() override;
+
+   struct WrapperTask;
+
+   // The sign-in PUT's body.
+   LightweightString<wchar_t> loginBody(bool withLease) const;
+   static LightweightString<wchar_t> userPath(int endPoint, const LightweightString<wchar_t>& user);
+
+   CriticalSection lock_; // guards the media-space list and the automation templates
+   std::vector<MountPointInfo> mediaSpaces_;
+   Server server_;
+   iHTTPServer::ConnectionRequest details_;
+   int32_t currentProjectID_ = -1;
+   LightweightString<wchar_t> instanceID_;
+   LightweightString<wchar_t> appID_;
+   std::atomic<bool> connected_{false};
+   Notifier busNotifier_;
+   User user_;
+   double nextLeaseRenewal_ = 0;
+   Zb::Ptr<TaskQueue> taskQueue_;
+   std::vector<AutomationTemplate> automationTemplates_;
+   std::map<LightweightString<wchar_t>, Template> customMetadata_;
+   std::map<LightweightString<char>, LightweightString<char>> dbKeys_;
+   LightweightString<wchar_t> defaultConfiguration_;
+};
+
+} // namespace ZbSarn

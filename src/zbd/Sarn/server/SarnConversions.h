@@ -1,0 +1,25 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "outside/editing/EditLabel.h"
+#include "outside/editing/FrameRate.h"
+
+#include <cstdint>
+
+// Server values in editor form: frame rates and timecodes. Free functions, stateless, safe
+// from any thread. The dates, the encodings and the custom metadata come with their users.
+namespace ZbSarn::Conversions {
+
+// The editor rate of a server rate numerator/denominator: the exact rates first (24000/1001,
+// 25/1 ...), else the nearest known rate; none for a denominator or numerator of 0 or less.
+Zb::FrameRate convertSarnFrameRate(int32_t numerator, int32_t denominator);
+
+// Seconds per frame of a rate; 0 for none.
+double frameDuration(Zb::FrameRate rate);
+
+// The label of a server timecode "HH:MM:SS:FF:N/D" (optionally followed by " nd"): its start
+// is the frame count at that rate, dropped frames counted for the 1001 rates unless " nd"
+// follows. A text that is not such a timecode gives the default label (no rate).
+EditLabel makeLabel(const LightweightString<char>& timecode);
+
+} // namespace ZbSarn::Conversions
