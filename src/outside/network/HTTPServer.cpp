@@ -181,11 +181,19 @@ struct HTTPServer::HeaderLists
 {
    curl_slist* plain = nullptr;
    curl_slist* json = nullptr;
+   // The codings asked for with "Accept-Encoding": curl asks for them and decodes replies.
+   std::string acceptEncoding;
+   bool asksEncoding = false;
 
    explicit HeaderLists(const Options& options)
    {
       for (const auto& option : options) {
          const std::string line = headerLine(option.first, option.second);
+         if (!line.empty() && strcasecmp(utf8Of(option.first).c_str(), "Accept-Encoding") == 0) {
+            acceptEncoding = utf8Of(option.second);
+            asksEncoding = true;
+            continue;
+         }
          if (line.empty()) {
             logLine("HTTPServer: option \"" + utf8Of(option.first) + "\" is not a header; not sent");
             continue;
@@ -436,6 +444,7 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    curl_easy_setopt(handle, CURLOPT_HTTPHEADER,
                     bytesHeaders ? bytesHeaders : body && isJSONText(payload) ? headers->json : headers->plain);
    curl_easy_setopt(handle, CURLOPT_RANGE, extras.range ? extras.range->c_str() : nullptr);
+   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, headers->asksEncoding ? headers->acceptEncoding.c_str() : nullptr);
    if (extras.contentRange) {
       extras.contentRange->clear();
       curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::header);

@@ -1,0 +1,354 @@
+#include "fakes/RabbitBroker.h"
+
+#include <amqp.h>
+#include <amqp_ssl_socket.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+extern char** environ;
+
+namespace ZbTest {
+
+namespace {
+
+constexpr const char* kExchange = "notices";
+
+int freePort()
+{
+   const int fd = socket(AF_INET, SOCK_STREAM, 0);
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   socklen_t length = sizeof address;
+   int port = 0;
+   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+   close(fd);
+   return port;
+}
+
+std::string randomText(std::size_t bytes)
+{
+   std::vector<unsigned char> raw(bytes);
+   RAND_bytes(raw.data(), int(raw.size()));
+   static const char hex[] = "0123456789abcdef";
+   std::string text;
+   for (unsigned char c : raw) {
+      text.push_back(hex[c >> 4]);
+      text.push_back(hex[c & 15]);
+   }
+   return text;
+}
+
+std::string base64(const std::vector<unsigned char>& data)
+{
+   std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), int(data.size()));
+   out.resize(std::size_t(n));
+   return out;
+}
+
+// The broker's stored form of a password: a 4-byte salt, then SHA-256 of salt and password.
+std::string passwordHash(const std::string& password)
+{
+   std::vector<unsigned char> salted(4);
+   RAND_bytes(salted.data(), 4);
+   std::vector<unsigned char> input(salted);
+   input.insert(input.end(), password.begin(), password.end());
+   unsigned char digest[EVP_MAX_MD_SIZE];
+   unsigned length = 0;
+   EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+   salted.insert(salted.end(), digest, digest + length);
+   return base64(salted);
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+   std::ofstream(path, std::ios::binary) << text;
+}
+
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int output,
+            bool ownGroup)
+{
+   posix_spawn_file_actions_t actions;
+   posix_spawn_file_actions_init(&actions);
+   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+   if (output >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, output, 1);
+      posix_spawn_file_actions_adddup2(&actions, output, 2);
+   }
+   else {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+   }
+   posix_spawnattr_t attributes;
+   posix_spawnattr_init(&attributes);
+   if (ownGroup) {
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+      posix_spawnattr_setpgroup(&attributes, 0);
+   }
+   std::vector<char*> argv;
+   for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+   argv.push_back(nullptr);
+   std::vector<char*> envp;
+   for (const std::string& variable : environment)
+      envp.push_back(const_cast<char*>(variable.c_str()));
+   envp.push_back(nullptr);
+   pid_t pid = -1;
+   if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+      pid = -1;
+   posix_spawn_file_actions_destroy(&actions);
+   posix_spawnattr_destroy(&attributes);
+   return pid;
+}
+
+// One AMQP connection over TLS trusting the broker's authority, with a channel in confirm
+// mode; null when it cannot be opened with the account.
+amqp_connection_state_t openConnection(int port, const std::string& authorityFile, const std::string& user,
+                                       const std::string& password)
+{
+   amqp_connection_state_t connection = amqp_new_connection();
+   amqp_socket_t* socket = amqp_ssl_socket_new(connection);
+   bool ok = socket && amqp_ssl_socket_set_cacert(socket, authorityFile.c_str()) == AMQP_STATUS_OK;
+   if (ok) {
+      amqp_ssl_socket_set_verify_peer(socket, 1);
+      amqp_ssl_socket_set_verify_hostname(socket, 0);
+      ok = amqp_socket_open(socket, "127.0.0.1", port) == AMQP_STATUS_OK;
+   }
+   ok = ok && amqp_login(connection, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, user.c_str(), password.c_str())
+                    .reply_type == AMQP_RESPONSE_NORMAL;
+   if (ok) {
+      amqp_channel_open(connection, 1);
+      ok = amqp_get_rpc_reply(connection).reply_type == AMQP_RESPONSE_NORMAL;
+   }
+   if (ok) {
+      amqp_confirm_select(connection, 1);
+      ok = amqp_get_rpc_reply(connection).reply_type == AMQP_RESPONSE_NORMAL;
+   }
+   if (!ok) {
+      amqp_destroy_connection(connection);
+      return nullptr;
+   }
+   return connection;
+}
+
+// Publishes and waits for the broker's confirmation; false when it refused or closed.
+bool publishOn(amqp_connection_state_t connection, const std::string& body)
+{
+   amqp_bytes_t message;
+   message.len = body.size();
+   message.bytes = const_cast<char*>(body.data());
+   if (amqp_basic_publish(connection, 1, amqp_cstring_bytes(kExchange), amqp_empty_bytes, 0, 0, nullptr, message) !=
+       AMQP_STATUS_OK)
+      return false;
+   timeval timeout{10, 0};
+   amqp_frame_t frame;
+   if (amqp_simple_wait_frame_noblock(connection, &frame, &timeout) != AMQP_STATUS_OK)
+      return false;
+   return frame.frame_type == AMQP_FRAME_METHOD && frame.payload.method.id == AMQP_BASIC_ACK_METHOD;
+}
+
+} // namespace
+
+struct RabbitBroker::Publisher
+{
+   amqp_connection_state_t connection = nullptr;
+   ~Publisher()
+   {
+      if (connection) {
+         amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+         amqp_destroy_connection(connection);
+      }
+   }
+};
+
+RabbitBroker& RabbitBroker::instance()
+{
+   static RabbitBroker broker;
+   return broker;
+}
+
+int RabbitBroker::reservedPort()
+{
+   static const int port = freePort();
+   return port;
+}
+
+RabbitBroker::RabbitBroker() : authority_(TestAuthority::make())
+{
+   serverPassword_ = randomText(16);
+   clientPassword_ = randomText(16);
+   start();
+}
+
+RabbitBroker::~RabbitBroker()
+{
+   stop();
+}
+
+void RabbitBroker::start()
+{
+   const char* home = std::getenv("HOME");
+   folder_ = std::string(home ? home : "/tmp") + "/rabbit-broker-" + std::to_string(getpid());
+   std::filesystem::create_directories(folder_ + "/home");
+   writeText(folder_ + "/ca.pem", authority_.authority.certificatePem);
+   writeText(folder_ + "/cert.pem", authority_.server.certificatePem);
+   writeText(folder_ + "/key.pem", authority_.server.keyPem);
+   writeText(folder_ + "/enabled_plugins", "[].\n");
+   const std::string user = R"({"name":")";
+   writeText(folder_ + "/definitions.json",
+             R"({"vhosts":[{"name":"/"}],"users":[)" + user + serverUser_ + R"(","password_hash":")" +
+                passwordHash(serverPassword_) +
+                R"(","hashing_algorithm":"rabbit_password_hashing_sha256","tags":""},)" + user + clientUser_ +
+                R"(","password_hash":")" + passwordHash(clientPassword_) +
+                R"(","hashing_algorithm":"rabbit_password_hashing_sha256","tags":""}],"permissions":[)"
+                R"({"user":")" + serverUser_ + R"(","vhost":"/","configure":".*","write":".*","read":".*"},)"
+                R"({"user":")" + clientUser_ +
+                R"(","vhost":"/","configure":"^amq\\.gen-.*","write":"^amq\\.gen-.*","read":".*"}],)"
+                R"("exchanges":[{"name":"notices","vhost":"/","type":"fanout","durable":true,)"
+                R"("auto_delete":false,"internal":false,"arguments":{}}]})");
+   port_ = reservedPort();
+   const int mapperPort = freePort();
+   const int distributionPort = freePort();
+   writeText(folder_ + "/rabbitmq.conf",
+             "listeners.tcp = none\n"
+             "listeners.ssl.1 = 127.0.0.1:" + std::to_string(port_) + "\n"
+             "ssl_options.cacertfile = " + folder_ + "/ca.pem\n"
+             "ssl_options.certfile = " + folder_ + "/cert.pem\n"
+             "ssl_options.keyfile = " + folder_ + "/key.pem\n"
+             "ssl_options.verify = verify_none\n"
+             "ssl_options.fail_if_no_peer_cert = false\n"
+             "load_definitions = " + folder_ + "/definitions.json\n"
+             "loopback_users = none\n"
+             "disk_free_limit.absolute = 1\n"
+             "log.console = true\n"
+             "log.console.level = warning\n"
+             "log.file = false\n");
+
+   const std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+   const std::vector<std::string> mapperEnvironment = {path, "HOME=" + folder_ + "/home"};
+   mapper_ = spawn({"/usr/bin/epmd", "-port", std::to_string(mapperPort), "-address", "127.0.0.1"}, mapperEnvironment,
+                   -1, false);
+
+   int output[2];
+   if (pipe2(output, O_CLOEXEC) != 0 || mapper_ < 0) {
+      error_ = "cannot start the port mapper";
+      return;
+   }
+   const std::vector<std::string> environment = {
+      path,
+      "HOME=" + folder_ + "/home",
+      "LANG=C.UTF-8",
+      "RUNNING_UNDER_SYSTEMD=true", // the start script then runs the broker in its own process
+      "ERL_EPMD_PORT=" + std::to_string(mapperPort),
+      "RABBITMQ_NODENAME=zbtest" + std::to_string(getpid()) + "@localhost",
+      "RABBITMQ_DIST_PORT=" + std::to_string(distributionPort),
+      "RABBITMQ_CONFIG_FILE=" + folder_ + "/rabbitmq",
+      "RABBITMQ_ADVANCED_CONFIG_FILE=" + folder_ + "/advanced.config",
+      "RABBITMQ_ENABLED_PLUGINS_FILE=" + folder_ + "/enabled_plugins",
+      "RABBITMQ_MNESIA_BASE=" + folder_ + "/data",
+      "RABBITMQ_LOG_BASE=" + folder_ + "/log",
+      "RABBITMQ_CONF_ENV_FILE=/dev/null",
+   };
+   broker_ = spawn({"/usr/lib/rabbitmq/bin/rabbitmq-server"}, environment, output[1], true);
+   close(output[1]);
+   if (broker_ < 0) {
+      close(output[0]);
+      error_ = "cannot start rabbitmq-server";
+      return;
+   }
+   const int readEnd = output[0];
+   reader_ = std::thread([this, readEnd] {
+      std::string seen;
+      char buffer[4096];
+      for (;;) {
+         const ssize_t got = read(readEnd, buffer, sizeof buffer);
+         if (got <= 0)
+            break;
+         if (!ready_) {
+            seen.append(buffer, std::size_t(got));
+            if (seen.find("completed with") != std::string::npos) {
+               std::lock_guard<std::mutex> hold(lock_);
+               ready_ = true;
+               started_.notify_all();
+            }
+            else if (seen.size() > 65536)
+               seen.erase(0, seen.size() - 1024);
+         }
+      }
+      close(readEnd);
+      std::lock_guard<std::mutex> hold(lock_);
+      ended_ = true;
+      if (!ready_)
+         error_ = "rabbitmq-server ended before it started: " + seen.substr(seen.size() > 2000 ? seen.size() - 2000 : 0);
+      started_.notify_all();
+   });
+   std::unique_lock<std::mutex> hold(lock_);
+   started_.wait_for(hold, std::chrono::seconds(90), [this] { return ready_ || ended_; });
+   running_ = ready_;
+   if (!running_ && error_.empty())
+      error_ = "rabbitmq-server did not start within 90 s";
+}
+
+void RabbitBroker::stop()
+{
+   {
+      std::lock_guard<std::mutex> hold(publishLock_);
+      publisher_.reset();
+   }
+   if (broker_ > 0) {
+      kill(-broker_, SIGKILL); // the broker and its helpers share its process group
+      waitpid(broker_, nullptr, 0);
+   }
+   if (mapper_ > 0) {
+      kill(mapper_, SIGKILL);
+      waitpid(mapper_, nullptr, 0);
+   }
+   if (reader_.joinable())
+      reader_.join();
+   std::error_code ignored;
+   std::filesystem::remove_all(folder_, ignored);
+}
+
+bool RabbitBroker::publish(const std::string& body)
+{
+   std::lock_guard<std::mutex> hold(publishLock_);
+   if (!running_)
+      return false;
+   if (!publisher_) {
+      publisher_ = std::make_unique<Publisher>();
+      publisher_->connection = openConnection(port_, folder_ + "/ca.pem", serverUser_, serverPassword_);
+   }
+   if (publisher_->connection && publishOn(publisher_->connection, body))
+      return true;
+   publisher_.reset();
+   return false;
+}
+
+bool RabbitBroker::publishAs(const std::string& user, const std::string& password, const std::string& body)
+{
+   if (!running_)
+      return false;
+   Publisher own;
+   own.connection = openConnection(port_, folder_ + "/ca.pem", user, password);
+   return own.connection && publishOn(own.connection, body);
+}
+
+} // namespace ZbTest

@@ -1,0 +1,333 @@
+#include "fakes/SarnServer.h"
+
+#include "fakes/RabbitBroker.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace ZbTest {
+
+namespace {
+
+std::string decode(const std::string& text)
+{
+   std::string out;
+   for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '%' && i + 2 < text.size()) {
+         out.push_back(char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16)));
+         i += 2;
+      }
+      else
+         out.push_back(text[i] == '+' ? ' ' : text[i]);
+   }
+   return out;
+}
+
+std::map<std::string, std::string> queryOf(const std::string& target)
+{
+   std::map<std::string, std::string> options;
+   const std::size_t mark = target.find('?');
+   if (mark == std::string::npos)
+      return options;
+   std::stringstream pairs(target.substr(mark + 1));
+   std::string pair;
+   while (std::getline(pairs, pair, '&')) {
+      const std::size_t equals = pair.find('=');
+      options[decode(pair.substr(0, equals))] = equals == std::string::npos ? "" : decode(pair.substr(equals + 1));
+   }
+   return options;
+}
+
+// The path without the leading "/api/v2/" and the query.
+std::string pathOf(const std::string& target)
+{
+   std::string path = target.substr(0, target.find('?'));
+   if (path.rfind("/api/v2/", 0) == 0)
+      path.erase(0, 8);
+   return path;
+}
+
+HTTPTestReply reply(int status, const std::string& body)
+{
+   HTTPTestReply r;
+   r.status = status;
+   r.body = body;
+   if (!body.empty() && (body[0] == '{' || body[0] == '['))
+      r.headers.emplace_back("Content-Type", "application/json");
+   return r;
+}
+
+std::string quoted(const std::string& text)
+{
+   std::string out = "\"";
+   for (char c : text) {
+      if (c == '"' || c == '\\')
+         out.push_back('\\');
+      out.push_back(c);
+   }
+   return out + "\"";
+}
+
+std::string list(const std::vector<std::string>& items)
+{
+   std::string out = "[";
+   for (std::size_t i = 0; i < items.size(); ++i)
+      out += (i ? "," : "") + quoted(items[i]);
+   return out + "]";
+}
+
+// user and password of "Authorization: Basic ..."; empty when absent.
+std::pair<std::string, std::string> basicAuth(const HTTPTestRequest& request)
+{
+   const std::string header = request.header("Authorization");
+   if (header.rfind("Basic ", 0) != 0)
+      return {};
+   const std::string coded = header.substr(6);
+   std::string plain(coded.size(), '\0');
+   const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(plain.data()),
+                                 reinterpret_cast<const unsigned char*>(coded.data()), int(coded.size()));
+   if (n < 0)
+      return {};
+   plain.resize(std::size_t(n));
+   while (!plain.empty() && plain.back() == '\0')
+      plain.pop_back();
+   const std::size_t colon = plain.find(':');
+   return colon == std::string::npos ? std::make_pair(plain, std::string())
+                                     : std::make_pair(plain.substr(0, colon), plain.substr(colon + 1));
+}
+
+} // namespace
+
+SarnServer::SarnServer() : authority_(TestAuthority::make())
+{
+   server_ = std::make_unique<HTTPTestServer>([this](const HTTPTestRequest& request) { return handle(request); },
+                                              authority_.server);
+}
+
+SarnServer::~SarnServer()
+{
+   server_.reset(); // no handler runs once the members go
+}
+
+void SarnServer::setVersionReply(int status, const std::string& body)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   versionStatus_ = status;
+   versionBody_ = body;
+}
+
+void SarnServer::setClusterID(const std::string& uuid)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   clusterID_ = uuid;
+}
+
+void SarnServer::addUser(const SarnUserAccount& user)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   users_[user.name] = user;
+}
+
+void SarnServer::setLoginRefusal(int status, const std::string& body)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   refusalStatus_ = status;
+   refusalBody_ = body;
+}
+
+void SarnServer::addRecord(const std::string& kind, int id, const std::string& data)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   records_[kind][id] = data;
+}
+
+void SarnServer::addClip(int id, int assetID, const std::string& more)
+{
+   addRecord("clips", id,
+             "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(assetID) + "}" +
+                (more.empty() ? "" : "," + more) + "}");
+}
+
+void SarnServer::setSearchHits(const std::vector<std::string>& hits)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   hits_ = hits;
+}
+
+void SarnServer::dropCachedSearches()
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   cachedSearches_.clear();
+}
+
+void SarnServer::failNext(const std::string& prefix, const HTTPTestReply& reply, int times)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   for (int i = 0; i < times; ++i)
+      failures_.emplace_back(prefix, reply);
+}
+
+std::vector<HTTPTestRequest> SarnServer::requestsTo(const std::string& prefix) const
+{
+   std::vector<HTTPTestRequest> matching;
+   for (const HTTPTestRequest& request : server_->requests())
+      if ((request.method + " " + pathOf(request.target)).rfind(prefix, 0) == 0)
+         matching.push_back(request);
+   return matching;
+}
+
+void SarnServer::useBroker(RabbitBroker* broker)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   broker_ = broker;
+}
+
+bool SarnServer::publishNotice(const std::string& key, const std::string& value, const std::string& origin)
+{
+   RabbitBroker* broker = nullptr;
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      broker = broker_;
+   }
+   const std::string body =
+      "{\"key\":" + quoted(key) + (value.empty() ? "" : ",\"value\":" + value) + ",\"origin\":" + quoted(origin) + "}";
+   return broker && broker->publish(body);
+}
+
+bool SarnServer::sendDatagram(int port, const std::string& json)
+{
+   uLongf size = compressBound(uLong(json.size()));
+   std::string packed(size, '\0');
+   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(json.data()),
+                 uLong(json.size()), 6) != Z_OK)
+      return false;
+   packed.resize(size);
+   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   address.sin_port = htons(uint16_t(port));
+   const bool sent = sendto(fd, packed.data(), packed.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                            sizeof address) == ssize_t(packed.size());
+   close(fd);
+   return sent;
+}
+
+HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
+{
+   const std::string path = pathOf(request.target);
+   const std::string call = request.method + " " + path;
+   std::unique_lock<std::mutex> hold(lock_);
+   for (auto failure = failures_.begin(); failure != failures_.end(); ++failure)
+      if (call.rfind(failure->first, 0) == 0) {
+         HTTPTestReply forced = failure->second;
+         failures_.erase(failure);
+         return forced;
+      }
+   const std::map<std::string, std::string> query = queryOf(request.target);
+   if (call == "GET database/version")
+      return reply(versionStatus_, versionBody_);
+   if (call == "GET admin/cluster")
+      return reply(200, "{\"uuid\":" + quoted(clusterID_) + "}");
+   if (call == "GET admin/users/" || call == "GET admin/users") {
+      const auto found = query.count("username") ? users_.find(query.at("username")) : users_.end();
+      if (found == users_.end())
+         return reply(404, "{\"error\":\"no such user\"}");
+      const SarnUserAccount& user = found->second;
+      return reply(200, "{\"username\":" + quoted(user.name) +
+                           ",\"is_administrator\":" + (user.administrator ? "true" : "false") +
+                           (user.hasFeatures ? ",\"features\":" + list(user.features) : "") +
+                           ",\"applications\":" + list(user.applications) + "}");
+   }
+   if (call == "GET admin/service-details/amqp") {
+      if (!broker_)
+         return reply(404, "{\"error\":\"no bus\"}");
+      return reply(200, "{\"username\":" + quoted(broker_->clientUser()) + ",\"password\":" +
+                           quoted(broker_->clientPassword()) + "}");
+   }
+   if (request.method == "PUT" && path.rfind("admin/login/", 0) == 0) {
+      if (refusalStatus_ != 0)
+         return reply(refusalStatus_, refusalBody_);
+      const auto credentials = basicAuth(request);
+      const auto found = users_.find(decode(path.substr(12)));
+      if (found == users_.end() || credentials.first != found->second.name ||
+          credentials.second != found->second.password)
+         return reply(401, "Unauthorized");
+      return reply(200, "{}");
+   }
+   if (request.method == "PUT" && path.rfind("admin/logout/", 0) == 0)
+      return reply(200, "{}");
+   for (const char* kind : {"clips", "sequences", "files", "images"})
+      if (call == std::string("GET database/") + kind)
+         return records(kind, query.count("ids") ? query.at("ids") : "");
+   if (path.rfind("search/cached", 0) == 0) {
+      hold.unlock();
+      return search(request, path);
+   }
+   if (path.rfind("database/sequence_entries", 0) == 0)
+      return reply(200, "{}");
+   if (request.method == "POST")
+      return reply(200, "{}");
+   return reply(404, "{\"error\":\"not found\"}");
+}
+
+HTTPTestReply SarnServer::records(const std::string& kind, const std::string& ids)
+{
+   const std::map<int, std::string>& known = records_[kind];
+   std::string out = "[";
+   bool first = true;
+   std::stringstream list(ids);
+   std::string item;
+   while (std::getline(list, item, ',')) {
+      const int id = std::atoi(item.c_str());
+      const auto found = known.find(id);
+      if (kind == "sequences") {
+         if (found == known.end())
+            continue;
+         out += (first ? "" : ",") + found->second;
+      }
+      else if (found == known.end())
+         out += (first ? "" : ",") + std::string("{\"id\":") + std::to_string(id) + ",\"result_code\":404}";
+      else
+         out += (first ? "" : ",") + std::string("{\"id\":") + std::to_string(id) +
+                ",\"result_code\":0,\"data\":" + found->second + "}";
+      first = false;
+   }
+   return reply(200, out + "]");
+}
+
+HTTPTestReply SarnServer::search(const HTTPTestRequest& request, const std::string& path)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   if (request.method == "POST" && path == "search/cached") {
+      const std::string id = "cache-" + std::to_string(nextCacheID_++);
+      cachedSearches_[id] = hits_;
+      return reply(200, "{\"cache_id\":" + quoted(id) + ",\"results\":" + std::to_string(hits_.size()) + "}");
+   }
+   const std::string id = decode(path.substr(std::string("search/cached/").size()));
+   const auto found = cachedSearches_.find(id);
+   if (request.method == "DELETE") {
+      cachedSearches_.erase(id);
+      return reply(200, "{}");
+   }
+   if (found == cachedSearches_.end())
+      return reply(404, "no such cached search");
+   const std::map<std::string, std::string> query = queryOf(request.target);
+   const std::size_t start = query.count("start") ? std::size_t(std::atoi(query.at("start").c_str())) : 0;
+   const std::size_t count = query.count("max_results") ? std::size_t(std::atoi(query.at("max_results").c_str())) : 25;
+   std::string out = "{\"results\":[";
+   for (std::size_t i = start; i < found->second.size() && i < start + count; ++i)
+      out += (i == start ? "" : ",") + found->second[i];
+   return reply(200, out + "]}");
+}
+
+} // namespace ZbTest

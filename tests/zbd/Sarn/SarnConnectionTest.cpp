@@ -1,0 +1,316 @@
+#include "SarnFixture.h"
+
+#include "outside/toolkit/EventTimeServer.h"
+#include "outside/utility/MethodTask.h"
+#include "support/FakeClock.h"
+#include "support/WaitFor.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+using namespace ZbTest;
+using ZbSarn::Connection;
+
+namespace {
+
+class SarnConnectionTest : public SarnTest
+{
+};
+
+struct VersionCase
+{
+   int status;
+   const char* body;
+   int result;
+   const char* logged; // "" for no line
+};
+
+TEST_F(SarnConnectionTest, TheServerMustRunVersionFive)
+{
+   const VersionCase cases[] = {
+      {200, "[5,0]", 0, ""},
+      {200, "[5,3,1]", 0, ""},
+      {200, "[4,9]", 10, "(5.0 required, 4.9 running)"},
+      {200, "[6,0]", 10, "(5.0 required, 6.0 running)"},
+      {200, "[5,-1]", 10, "(5.0 required, 5.-1 running)"},
+      {200, "[]", 10, "(5.0 required, -1.-1 running)"},
+      {200, "[5]", 10, "(5.0 required, 5.-1 running)"},
+      {200, "not json", 11, ""},
+      {408, "", 16, ""},
+      {500, "[5,0]", 11, ""},
+   };
+   for (const VersionCase& c : cases) {
+      SCOPED_TRACE(c.body + std::string(" ") + std::to_string(c.status));
+      sarn_.setVersionReply(c.status, c.body);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(connection()->connect(request()), c.result);
+      const std::string log = testing::internal::GetCapturedStderr();
+      if (*c.logged)
+         EXPECT_NE(log.find(std::string("ZbSarn::Connection::connect() : Server running incompatible software ") +
+                            c.logged),
+                   std::string::npos)
+            << log;
+      EXPECT_EQ(connection()->isConnected(), c.result == 0);
+      EXPECT_EQ(bool(connection()->getServer().getHTTPServer()), c.result == 0) << "no connection stays bound";
+      connection()->disconnect();
+   }
+   iHTTPServer::ConnectionRequest unreachable = request();
+   unreachable.port = 1;
+   EXPECT_EQ(connection()->connect(unreachable), 11);
+}
+
+TEST_F(SarnConnectionTest, AConnectionIsAlwaysSecureAndKnowsTheServersID)
+{
+   sarn_.setClusterID("5e7e1d00-0000-4000-8000-00000000abcd");
+   ASSERT_EQ(connection()->connect(request()), 0);
+   EXPECT_TRUE(connection()->getConnectionDetails().secure);
+   EXPECT_EQ(connection()->getConnectionDetails().port, sarn_.port());
+   EXPECT_EQ(narrow(connection()->getInstanceID()), "5e7e1d00-0000-4000-8000-00000000abcd");
+   EXPECT_EQ(connection()->getCurrentProjectID(), -1);
+   EXPECT_NE(logFile().find("GET  --- database/version"), std::string::npos) << logFile();
+}
+
+struct SignInCase
+{
+   const char* name;
+   std::vector<std::string> applications;
+   const char* app; // the "app" the sign-in asked for
+};
+
+TEST_F(SarnConnectionTest, TheApplicationIsFableOnlyWhenTheServerListsItExactly)
+{
+   const SignInCase cases[] = {
+      {"listed", {"browse", "fable"}, "fable"},
+      {"capitalised", {"Fable"}, "browse"},
+      {"none", {}, "browse"},
+   };
+   for (const SignInCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      sarn_.addUser({"jane", "correct horse", c.applications, {}, true, false});
+      signIn();
+      const auto logins = sarn_.requestsTo("PUT admin/login/jane");
+      ASSERT_FALSE(logins.empty());
+      const Zb::Ptr<JSON::Element> body = JSON::parse(LightweightString<char>(logins.back().body.c_str()));
+      EXPECT_EQ(body->getString("app"), c.app);
+      EXPECT_EQ(body->getInt("lease"), 30);
+      EXPECT_FALSE(body->getString("host").empty());
+      EXPECT_EQ(narrow(connection()->getAppID()), c.app);
+      connection()->signOut();
+   }
+}
+
+TEST_F(SarnConnectionTest, RequestsAfterSignInCarryTheOriginAndEncodingOnce)
+{
+   signIn();
+   connection()->signOut();
+   ASSERT_EQ(connection()->signIn(Credentials(L"jane", L"correct horse")), 0);
+   connection()->getServer().get(L"api/v2/database/version");
+   const HTTPTestRequest last = sarn_.requestsTo("GET database/version").back();
+   const std::string origin = connection()->getOriginID().c_str();
+   EXPECT_FALSE(origin.empty());
+   EXPECT_EQ(last.header("X-Sarn-Origin"), origin);
+   EXPECT_NE(last.header("Accept-Encoding").find("gzip"), std::string::npos);
+   int origins = 0;
+   for (const auto& option : connection()->getConnectionDetails().params.options)
+      origins += option.first == L"X-Sarn-Origin";
+   EXPECT_EQ(origins, 1) << "a second sign-in replaces the options";
+}
+
+struct RefusalCase
+{
+   int status;
+   const char* body;
+   int result;
+   bool logged;
+};
+
+TEST_F(SarnConnectionTest, ARefusedSignInSaysWhyAndKeepsNoPassword)
+{
+   const RefusalCase cases[] = {
+      {403, "{\"result\":\"maximum_users\"}", 3, false},
+      {403, "{\"result\":\"app_not_enabled_for_user\"}", 4, false},
+      {409, "{\"result\":\"already_logged_in\"}", 12, false},
+      {403, "{\"result\":\"gone_fishing\"}", 17, true},
+      {401, "Unauthorized", 2, true},
+      {408, "", 16, true},
+      {500, "oops", 17, true},
+   };
+   for (const RefusalCase& c : cases) {
+      SCOPED_TRACE(c.body);
+      ASSERT_EQ(connection()->connect(request()), 0);
+      sarn_.setLoginRefusal(c.status, c.body);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"correct horse")), c.result);
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(log.find("ZbSarn::Connection::signIn() : ") != std::string::npos, c.logged) << log;
+      EXPECT_EQ(log.find("correct horse"), std::string::npos);
+      EXPECT_FALSE(connection()->getUser().valid());
+      EXPECT_TRUE(connection()->getConnectionDetails().credentials.getPassword().empty());
+      connection()->disconnect();
+   }
+   sarn_.setLoginRefusal(0, "");
+   ASSERT_EQ(connection()->connect(request()), 0);
+   EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"wrong")), 2);
+}
+
+TEST_F(SarnConnectionTest, UserNamesAreOnePathSegment)
+{
+   sarn_.addUser({"a b/c", "pw", {}, {}, true, false});
+   signIn("a b/c", "pw");
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/login/a%20b%2Fc").size(), 1u);
+   connection()->signOut();
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/a%20b%2Fc").size(), 1u);
+}
+
+TEST_F(SarnConnectionTest, ASecondSignInIsRefusedWithoutARequestButUpdatesPermissions)
+{
+   signIn();
+   const std::size_t before = sarn_.requests().size();
+   const unsigned updates = ZbSarn::PermissionsManager::getServerUpdates();
+   EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"correct horse")), 12);
+   EXPECT_EQ(sarn_.requests().size(), before);
+   EXPECT_EQ(ZbSarn::PermissionsManager::getServerUpdates(), updates + 1);
+   connection()->signOut();
+   connection()->disconnect();
+   EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"correct horse")), 17) << "not connected";
+}
+
+struct RightsCase
+{
+   const char* name;
+   bool administrator;
+   bool hasFeatures;
+   std::vector<std::string> features;
+   bool create, write, lockedWrite, exportLocal;
+};
+
+TEST_F(SarnConnectionTest, TheUsersFeaturesBecomeItsPermissions)
+{
+   const RightsCase cases[] = {
+      {"administrator", true, true, {}, true, true, true, true},
+      {"features", false, true, {"create_projects", "fable_local_export"}, true, false, false, true},
+      {"no features list", false, false, {"create_projects"}, false, false, false, false},
+   };
+   for (const RightsCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      sarn_.addUser({"jane", "correct horse", {"fable"}, c.features, c.hasFeatures, c.administrator});
+      signIn();
+      EXPECT_EQ(ZbSarn::PermissionsManager::isProjectCreationAllowed(), c.create);
+      EXPECT_EQ(ZbSarn::PermissionsManager::hasMetadataWriteAccess(), c.write);
+      EXPECT_EQ(ZbSarn::PermissionsManager::hasLockedMetadataWriteAccess(), c.lockedWrite);
+      EXPECT_EQ(ZbSarn::PermissionsManager::isLocalExportAllowed(), c.exportLocal);
+      EXPECT_EQ(connection()->getUser().features_.empty(), !c.hasFeatures);
+      connection()->signOut();
+   }
+}
+
+TEST_F(SarnConnectionTest, SigningOutForgetsTheUserAndThePassword)
+{
+   signIn();
+   connection()->signOut();
+   EXPECT_FALSE(connection()->getUser().valid());
+   EXPECT_TRUE(connection()->getAppID().empty());
+   EXPECT_EQ(narrow(connection()->getConnectionDetails().credentials.getUserName()), "jane");
+   EXPECT_TRUE(connection()->getConnectionDetails().credentials.getPassword().empty());
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/jane").size(), 1u);
+}
+
+TEST_F(SarnConnectionTest, TheLeaseIsRenewedEveryHalfLeaseWhileSignedIn)
+{
+   FakeClock clock;
+   signIn();
+   EventTimeServer::instance().tick();
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 1u) << "not yet";
+
+   for (int renewal = 1; renewal <= 2; ++renewal) {
+      clock.advance(std::chrono::seconds(15));
+      EventTimeServer::instance().tick();
+      ASSERT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() == 1u + renewal; }));
+   }
+   connection()->signOut();
+   clock.advance(std::chrono::seconds(60));
+   EventTimeServer::instance().tick();
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 3u) << "sign-out stops it";
+}
+
+// A task that sends one request through the connection's client.
+class RequestTask : public BackgroundTaskBase
+{
+public:
+   explicit RequestTask(const char* path) : path_(path) {}
+   LightweightString<char> getID() const override { return "RequestTask"; }
+   LightweightString<wchar_t> getDescription() const override { return L"request"; }
+   bool isAbortable() const override { return true; }
+   std::atomic<bool> ran{false};
+
+protected:
+   int run() override
+   {
+      ran = true;
+      Connection::instance()->getServer().get(wide(path_));
+      return 1;
+   }
+
+private:
+   std::string path_;
+};
+
+TEST_F(SarnConnectionTest, ATimedOutRequestMarksTheConnectionLostOnce)
+{
+   signIn();
+   std::atomic<int> lost{0};
+   struct Counter
+   {
+      std::atomic<int>* count;
+      int heard(const NotifyMsg&)
+      {
+         ++*count;
+         return 0;
+      }
+   } counter{&lost};
+   const Zb::Ptr<Zb::Guard> guard = connection()->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Counter, NotifyMsg, int>(&counter, &Counter::heard)),
+      Connection::eConnectionLost);
+
+   connection()->queueTask(Zb::Ptr<iBackgroundTask>(), 1);
+   sarn_.failNext("GET database/slow", {408, "timed out"});
+   Zb::Ptr<RequestTask> first(new RequestTask("api/v2/database/slow"));
+   connection()->queueTask(first, 1);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_FALSE(connection()->isConnected());
+   EXPECT_EQ(lost.load(), 1);
+
+   testing::internal::CaptureStderr();
+   Zb::Ptr<RequestTask> second(new RequestTask("api/v2/database/version"));
+   connection()->queueTask(second, 1);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_NE(testing::internal::GetCapturedStderr().find("connection lost\n"), std::string::npos);
+   EXPECT_EQ(lost.load(), 1) << "one notice per loss";
+   EXPECT_FALSE(second->ran) << "a task is stopped while the server is lost";
+}
+
+TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)
+{
+   signIn();
+   Zb::Ptr<RequestTask> task(new RequestTask("api/v2/database/version"));
+   const Zb::Ptr<iBackgroundTask> wrapper = [&] {
+      connection()->getTaskQueue()->setManualRun(true);
+      connection()->queueTask(task, 2);
+      const auto queued = connection()->getTaskQueue()->getQueuedTasks();
+      return queued.empty() ? Zb::Ptr<iBackgroundTask>() : queued.back();
+   }();
+   ASSERT_TRUE(wrapper);
+   EXPECT_EQ(narrow(wrapper->getDescription()), "request");
+   EXPECT_EQ(wrapper->getLog().get(), task->getLog().get());
+   EXPECT_FALSE(wrapper->isAbortable());
+   EXPECT_EQ(wrapper->getImportance(), 2);
+   EXPECT_EQ(connection()->getTaskQueue()->runQueuedTasks(), 1u);
+   connection()->getTaskQueue()->setManualRun(false);
+   EXPECT_TRUE(task->ran);
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "SarnFixture.h"
+
+#include "outside/utility/ZbDataCompression.h"
+#include "zbd/Sarn/server/SarnServer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace ZbTest;
+using ZbSarn::Server;
+using ZbSarn::TypedAssetID;
+
+namespace {
+
+constexpr int kClip = iMediaFileRepository::eClip;
+constexpr int kSequence = iMediaFileRepository::eSequence;
+constexpr int kFile = iMediaFileRepository::eFile;
+constexpr int kImage = iMediaFileRepository::eImage;
+
+class SarnServerTest : public SarnTest
+{
+protected:
+   void SetUp() override
+   {
+      SarnTest::SetUp();
+      server_.setServer(httpConnection());
+   }
+
+   static Server::IDVector ids(std::initializer_list<std::pair<int, int>> typed)
+   {
+      Server::IDVector out;
+      for (const auto& id : typed)
+         out.push_back(TypedAssetID(id.first, id.second));
+      return out;
+   }
+
+   // The "ids" option of each request to a record end point, in order.
+   std::vector<std::string> idLists(const std::string& kind) const
+   {
+      std::vector<std::string> lists;
+      for (const HTTPTestRequest& request : sarn_.requestsTo("GET database/" + kind)) {
+         const std::size_t at = request.target.find("ids=");
+         const std::size_t end = request.target.find('&', at);
+         std::string list = request.target.substr(at + 4, end - at - 4);
+         for (std::size_t comma; (comma = list.find("%2C")) != std::string::npos;)
+            list.replace(comma, 3, ",");
+         lists.push_back(list);
+      }
+      return lists;
+   }
+
+   Server server_;
+};
+
+TEST_F(SarnServerTest, EndPointsAreTheServersPathsUnderTheAPIPrefix)
+{
+   const std::pair<int, const char*> table[] = {
+      {0, ""}, {1, "api/v2/database/"}, {16, "api/v2/search/cached"}, {31, "api/v2/admin/login/"},
+      {39, "api/v2/database/shared_resources/"}, {40, ""}, {41, ""},
+   };
+   for (const auto& [value, path] : table)
+      EXPECT_EQ(narrow(Server::getEndPoint(value)), path) << value;
+   EXPECT_EQ(narrow(Server::getSearchEndPoint(16)), "api/v2/database/clips");
+   EXPECT_EQ(narrow(Server::getSearchEndPoint(kFile)), "api/v2/database/files");
+   EXPECT_EQ(narrow(Server::getSearchEndPoint(3)), "");
+}
+
+TEST_F(SarnServerTest, MissingRecordsAreFetchedInBatchesAndCachedOnesNeverAgain)
+{
+   Server::IDVector wanted;
+   for (int id = 1; id <= 250; ++id) {
+      sarn_.addClip(id);
+      wanted.push_back(TypedAssetID(kClip, id));
+   }
+   const Server::AssetVector first = server_.getItems(wanted, true);
+   ASSERT_EQ(first.size(), 250u);
+   const std::vector<std::string> lists = idLists("clips");
+   ASSERT_EQ(lists.size(), 3u);
+   EXPECT_EQ(std::count(lists[0].begin(), lists[0].end(), ','), 99);
+   EXPECT_EQ(std::count(lists[2].begin(), lists[2].end(), ','), 49);
+   EXPECT_EQ(lists[2].substr(0, 4), "201,");
+
+   sarn_.addRecord("images", 9, "{\"image_id\":9}");
+   server_.getItems(ids({{kImage, 9}}), true);
+   const std::size_t before = sarn_.requests().size();
+   const Server::AssetVector both = server_.getItems(ids({{kImage, 9}, {kClip, 7}}), true);
+   EXPECT_EQ(sarn_.requests().size(), before) << "both were cached";
+   ASSERT_EQ(both.size(), 2u);
+   EXPECT_EQ(both[0]->getDatabaseID().id_, 9);
+   EXPECT_EQ(both[1]->getDatabaseID().id_, 7);
+}
+
+TEST_F(SarnServerTest, AnUncachedFetchEmptiesTheWholeCache)
+{
+   sarn_.addClip(1);
+   sarn_.addClip(2);
+   server_.getItems(ids({{kClip, 1}, {kClip, 2}}), true);
+   server_.getItems(ids({{kClip, 1}}), false);
+   server_.getItems(ids({{kClip, 2}}), true);
+   EXPECT_EQ(idLists("clips"), (std::vector<std::string>{"1,2", "1", "2"}));
+}
+
+TEST_F(SarnServerTest, ASequencesClipsAreFetchedTogetherAndAttached)
+{
+   sarn_.addRecord("sequences", 40,
+                   R"({"sequence_id":40,"asset":{"asset_id":400},"entries":[)"
+                   R"({"clip_id":5,"sequence_entry_id":51},{"clip_id":3,"sequence_entry_id":52},)"
+                   R"({"clip_id":5,"sequence_entry_id":53},{"clip_id":8,"sequence_entry_id":54}]})");
+   sarn_.addClip(3);
+   sarn_.addClip(5);
+   const Zb::Ptr<ZbSarn::Sequence> sequence = server_.getSequence(40, true);
+   ASSERT_TRUE(sequence);
+   EXPECT_EQ(idLists("clips"), (std::vector<std::string>{"3,5,8"}));
+   ASSERT_TRUE(sequence->getSegmentClip(0));
+   EXPECT_EQ(sequence->getSegmentClip(1)->getDatabaseID().id_, 3);
+   EXPECT_FALSE(sequence->getSegmentClip(3)) << "clip 8 is not on the server";
+   EXPECT_EQ(sequence->findSegmentWithID(53), 2);
+
+   const Zb::Ptr<ZbSarn::Sequence> again = server_.getSequence(40, false);
+   EXPECT_NE(again.get(), sequence.get()) << "refetched alone";
+   EXPECT_EQ(idLists("clips").size(), 1u) << "its clips stayed cached";
+}
+
+TEST_F(SarnServerTest, ARecordTheServerCannotDeliverIsLoggedAndLeftOut)
+{
+   sarn_.addRecord("files", 2, R"({"file":{"file_id":2}})");
+   testing::internal::CaptureStderr();
+   const Server::AssetVector found = server_.getItems(ids({{kFile, 1}, {kFile, 2}}), true);
+   const std::string log = testing::internal::GetCapturedStderr();
+   ASSERT_EQ(found.size(), 1u);
+   EXPECT_NE(log.find("retrieveMetadataFromServer : Failed to retrieve document (id 1, code 404)\n"),
+             std::string::npos)
+      << log;
+   EXPECT_NE(log.find("retrieveMetadataFromServer : expected 2 assets, retrieved 1\n"), std::string::npos) << log;
+}
+
+TEST_F(SarnServerTest, RemovingByAssetIDMatchesOnlyClipsAndImages)
+{
+   sarn_.addRecord("sequences", 4, R"({"sequence_id":4,"asset":{"asset_id":77}})");
+   sarn_.addClip(5, 77);
+   server_.getItems(ids({{kSequence, 4}, {kClip, 5}}), true);
+   Server::removeFromAssetCache(ZbSarn::DatabaseID(77));
+   Server::removeFromAssetCache(ZbSarn::DatabaseID(77));
+   const std::size_t before = sarn_.requests().size();
+   server_.getItems(ids({{kSequence, 4}}), true);
+   EXPECT_EQ(sarn_.requests().size(), before) << "the sequence stayed";
+   server_.getItems(ids({{kClip, 5}}), true);
+   EXPECT_EQ(sarn_.requests().size(), before + 1) << "the clip went";
+}
+
+ZbSarn::CachedSearchRequest searchFor(const char* text)
+{
+   return ZbSarn::CachedSearchRequest(wide(std::string("{\"text\":\"") + text + "\"}"), L"");
+}
+
+TEST_F(SarnServerTest, ACachedSearchIsPostedOnceAndRefreshedOnRequest)
+{
+   sarn_.setSearchHits({R"({"sequence_id":1,"data":{"sequence_id":1}})"});
+   const ZbSarn::CachedSearch first = server_.createServerCachedSearch(searchFor("a"), false);
+   const ZbSarn::CachedSearch second = server_.createServerCachedSearch(searchFor("a"), false);
+   EXPECT_EQ(narrow(first.cacheID_), "cache-1");
+   EXPECT_EQ(first.count_, 1);
+   EXPECT_EQ(narrow(second.cacheID_), "cache-1");
+   EXPECT_EQ(sarn_.requestsTo("POST search/cached").size(), 1u);
+
+   const ZbSarn::CachedSearch refreshed = server_.createServerCachedSearch(searchFor("a"), true);
+   EXPECT_EQ(narrow(refreshed.cacheID_), "cache-2");
+   EXPECT_EQ(narrow(server_.getCachedSearch(searchFor("a")).cacheID_), "cache-2");
+   EXPECT_TRUE(sarn_.requestsTo("DELETE").empty()) << "the old one stays on the server";
+
+   server_.createServerCachedSearch(ZbSarn::CachedSearchRequest(L"", L"q=blue&type=clip"), false);
+   const auto posts = sarn_.requestsTo("POST search/cached");
+   EXPECT_EQ(posts.back().target, "/api/v2/search/cached?q=blue&type=clip");
+   EXPECT_EQ(posts.back().body, "");
+
+   server_.clearCachedSearches(false);
+   EXPECT_TRUE(sarn_.requestsTo("DELETE").empty());
+   server_.createServerCachedSearch(searchFor("a"), false);
+   server_.clearCachedSearches(true);
+   EXPECT_EQ(sarn_.requestsTo("DELETE search/cached/cache-4").size(), 1u);
+}
+
+TEST_F(SarnServerTest, APageListsClipHitsFirstWithTheirTimes)
+{
+   sarn_.addClip(11, -1, R"("video":[{"frame_rate":"25/1"}])");
+   sarn_.addClip(12);
+   sarn_.setSearchHits({
+      R"({"sequence_id":30,"data":{"sequence_id":30}})",
+      R"({"clip_id":11,"in":"00:00:02:00:25/1","data":{"clip_id":11}})",
+      R"({"clip_id":12,"data":{"clip_id":12}})",
+      R"({"clip_id":13,"data":{"clip_id":13}})",
+      R"({"image_id":40,"data":{"image_id":40}})",
+   });
+   const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("b"), false);
+   const std::vector<ZbSarn::SearchResult> page = server_.performSearch(search, 0, 10, {});
+   ASSERT_EQ(page.size(), 4u) << "clip 13 is not on the server";
+   EXPECT_EQ(page[0].dbID().id_, 11);
+   EXPECT_DOUBLE_EQ(page[0].time_, 2.0);
+   EXPECT_EQ(page[1].dbID().id_, 12);
+   EXPECT_DOUBLE_EQ(page[1].time_, 0.0);
+   EXPECT_EQ(page[2].type(), kSequence);
+   EXPECT_EQ(page[3].type(), kImage);
+   const std::string target = sarn_.requestsTo("GET search/cached/cache-1").back().target;
+   EXPECT_NE(target.find("start=0&max_results=10&wait_for_results=true"), std::string::npos) << target;
+   EXPECT_EQ(target.find("sort_by"), std::string::npos) << target;
+
+   iMediaFileRepository::SortOrder byName;
+   byName.attribute_ = LogAttribute(LogAttribute::eType(1));
+   byName.direction_ = 1;
+   server_.performSearch(search, 2, 2, byName);
+   const std::string sorted = sarn_.requestsTo("GET search/cached/cache-1").back().target;
+   EXPECT_NE(sorted.find("start=2&max_results=2&wait_for_results=true&sort_by=CLIPNAME&sort_order=descending"),
+             std::string::npos)
+      << sorted;
+}
+
+TEST_F(SarnServerTest, APageOfADroppedSearchIsAskedOnceMoreAfterARefresh)
+{
+   sarn_.setSearchHits({R"({"image_id":40,"data":{"image_id":40}})"});
+   const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("c"), false);
+   sarn_.dropCachedSearches();
+   EXPECT_EQ(server_.performSearch(search, 0, 10, {}).size(), 1u);
+   EXPECT_EQ(sarn_.requestsTo("GET search/cached/cache-2").size(), 1u);
+
+   const ZbSarn::CachedSearch none;
+   const std::size_t before = sarn_.requests().size();
+   EXPECT_TRUE(server_.performSearch(none, 0, 10, {}).empty());
+   EXPECT_EQ(sarn_.requests().size(), before) << "a search without results asks nothing";
+}
+
+ZbSarn::SequenceSegment segment(const char* clipID)
+{
+   return {L"shot", wide(clipID), L"01:00:00:00:25/1", L"01:00:01:00:25/1"};
+}
+
+struct EntriesCase
+{
+   const char* name;
+   std::vector<ZbSarn::SequenceSegment> local;
+   int serverEntries;
+   std::vector<std::string> calls; // method, path and "sequence_index" of each request after the fetch
+};
+
+TEST_F(SarnServerTest, SequenceEntriesAreMadeToMatchTheLocalSegments)
+{
+   const EntriesCase cases[] = {
+      {"more local segments", {segment("1"), segment("2"), segment("3"), segment("4"), segment("5")}, 3,
+       {"PUT sequence_entries/100 0", "PUT sequence_entries/101 1", "PUT sequence_entries/102 2",
+        "POST sequence_entries 3", "POST sequence_entries 4"}},
+      {"fewer local segments", {segment("1"), segment("2")}, 4,
+       {"PUT sequence_entries/100 0", "PUT sequence_entries/101 1", "DELETE sequence_entries/102 -",
+        "DELETE sequence_entries/103 -"}},
+      {"segments without a usable clip id", {segment(""), segment("2x"), segment("3")}, 3,
+       {"PUT sequence_entries/102 0"}},
+   };
+   int sequence = 60;
+   for (const EntriesCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      ++sequence;
+      std::string entries;
+      for (int i = 0; i < c.serverEntries; ++i)
+         entries += (i ? "," : "") + std::string("{\"clip_id\":1,\"sequence_entry_id\":") + std::to_string(100 + i) + "}";
+      sarn_.addRecord("sequences", sequence,
+                      "{\"sequence_id\":" + std::to_string(sequence) + ",\"entries\":[" + entries + "]}");
+      const std::size_t before = sarn_.requests().size();
+      server_.updateRemoteSequenceContents(wide(std::to_string(sequence)), c.local);
+      std::vector<std::string> calls;
+      const auto all = sarn_.requests();
+      for (std::size_t i = before; i < all.size(); ++i) {
+         const std::string path = all[i].target.substr(std::string("/api/v2/database/").size());
+         if (path.rfind("sequence_entries", 0) != 0)
+            continue;
+         const Zb::Ptr<JSON::Element> body = all[i].body.empty() ? Zb::Ptr<JSON::Element>() : JSON::parse(LightweightString<char>(all[i].body.c_str()));
+         calls.push_back(all[i].method + " " + path + " " +
+                         (body ? std::to_string(body->getInt("sequence_index")) : std::string("-")));
+         if (body && all[i].method == "POST")
+            EXPECT_EQ(body->getInt("sequence_id"), sequence) << "a bare number";
+      }
+      EXPECT_EQ(calls, c.calls);
+   }
+   const auto last = sarn_.requestsTo("PUT database/sequence_entries/102").back();
+   EXPECT_EQ(last.body, "{\"name\":\"shot\",\"clip_id\":3,\"sequence_entry_id\":102,\"sequence_index\":0,"
+                        "\"start\":\"01:00:00:00:25/1\",\"end\":\"01:00:01:00:25/1\"}");
+}
+
+TEST_F(SarnServerTest, FileURLsKeepEveryNameOneSegment)
+{
+   EXPECT_EQ(narrow(Server::makeFileURI(L"aaf", L"a1b2c3d4.aaf")), "api/v2/files/aaf/aaf-d4/a1b2c3d4.aaf");
+   EXPECT_EQ(narrow(Server::makeFileURI(L"images", L"../x.png")), "api/v2/files/images/images-%2Fx/..%2Fx.png");
+   EXPECT_EQ(narrow(Server::getSequenceUploadEndPoint(2, L"42")), "api/v2/database/sequences/42/aaf");
+   EXPECT_EQ(narrow(Server::getSequenceUploadEndPoint(0, L"4/2")), "api/v2/database/sequences/4%2F2");
+}
+
+TEST_F(SarnServerTest, UploadsSendTheFileAndDownloadsNeverReplaceAFile)
+{
+   const std::string source = writeFile(homeFile("upload.bin"), std::string(5000, 'z'));
+   const Zb::Ptr<iHTTPResponse> sent = server_.uploadFile(wide(source), L"api/v2/transfer/upload", true);
+   ASSERT_TRUE(sent);
+   EXPECT_EQ(sent->getStatus(), 200);
+   const std::string body = sarn_.requestsTo("POST transfer/upload").back().body;
+   const Zb::Ptr<iMemHolder> restored = ZbDataCompression::zlibUncompress(body.data(), unsigned(body.size()));
+   ASSERT_TRUE(restored);
+   EXPECT_EQ(std::string(static_cast<char*>(restored->getBuffer()), restored->getUsed()), std::string(5000, 'z'));
+   EXPECT_FALSE(server_.uploadFile(wide(homeFile("missing.bin")), L"api/v2/transfer/upload", false));
+
+   const std::string existing = writeFile(homeFile("existing.bin"), "before");
+   const Zb::Ptr<iMemHolder> data = ZbDataCompression::zlibCompress("after", 5, 5);
+   EXPECT_FALSE(Server::saveBufferToFile(data, wide(existing)));
+   EXPECT_EQ(readFile(existing), "before");
+   const std::string fresh = homeFile("fresh.bin");
+   EXPECT_TRUE(Server::saveBufferToFile(data, wide(fresh)));
+   EXPECT_EQ(readFile(fresh).size(), data->getUsed());
+   EXPECT_FALSE(Server::saveResponseToFile(Zb::Ptr<iHTTPResponse>(), wide(homeFile("none.bin"))));
+}
+
+} // namespace
