@@ -19,7 +19,14 @@ protected:
       server_.setLogFile(wide(path_));
    }
 
-   std::string lines() const { return readFile(path_); }
+   // The file's lines so far: the file is closed (flushed) and opened again for the next ones.
+   std::string lines()
+   {
+      server_.setServer(Zb::Ptr<iHTTPServer>());
+      const std::string text = readFile(path_);
+      server_.setServer(httpConnection());
+      return text;
+   }
 
    const std::string path_ = homeFile("requests.log");
    Server server_;
@@ -57,7 +64,8 @@ TEST_F(LoggingJSONServerTest, EveryRequestIsWrittenAndFailuresOrChosenKindsAreRe
          EXPECT_EQ(items[0].status_, c.status);
          EXPECT_EQ(narrow(items[0].url_), "api/v2/database/thing") << "the URL as the caller passed it";
       }
-      EXPECT_NE(lines().find(c.line), std::string::npos) << lines();
+      const std::string text = lines();
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
    }
 }
 
@@ -69,7 +77,8 @@ TEST_F(LoggingJSONServerTest, AFailedPutKeepsItsPayloadAndTheServersAnswer)
    ASSERT_EQ(items.size(), 1u);
    EXPECT_EQ(narrow(fromUTF8(items[0].reply_->toText())),
              "{\"payload\":{\"name\":\"x\"},\"response\":{\"error\":\"broken\",\"code\":500}}");
-   EXPECT_NE(lines().find("PUT  500 database/thing {\"name\":\"x\"} broken"), std::string::npos) << lines();
+   const std::string text = lines();
+   EXPECT_NE(text.find("PUT  500 database/thing {\"name\":\"x\"} broken"), std::string::npos) << text;
 }
 
 TEST_F(LoggingJSONServerTest, WithoutAConnectionARequestFailsWithStatusZero)
@@ -83,7 +92,8 @@ TEST_F(LoggingJSONServerTest, WithoutAConnectionARequestFailsWithStatusZero)
    EXPECT_EQ(items[0].status_, 0) << "never 200 for a request without a response";
    EXPECT_EQ(items[1].status_, 0);
    EXPECT_EQ(narrow(fromUTF8(items[1].reply_->toText())), "{\"payload\":{\"q\":1},\"response\":null}");
-   EXPECT_NE(lines().find("GET  --- database/version\n"), std::string::npos) << lines();
+   unbound.setLogFile(wide(homeFile("other.log")));
+   EXPECT_NE(readFile(path_).find("GET  --- database/version\n"), std::string::npos) << readFile(path_);
 }
 
 TEST_F(LoggingJSONServerTest, PasswordsInRepliesAreMaskedInTheListTheFileAndTheSavedLog)
@@ -99,7 +109,8 @@ TEST_F(LoggingJSONServerTest, PasswordsInRepliesAreMaskedInTheListTheFileAndTheS
    const std::string saved = homeFile("saved.log");
    ASSERT_TRUE(server_.saveToFile(wide(saved)));
    EXPECT_EQ(readFile(saved).find("s3cret"), std::string::npos) << readFile(saved);
-   EXPECT_EQ(lines().find("s3cret"), std::string::npos) << lines();
+   const std::string text = lines();
+   EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
 }
 
 TEST_F(LoggingJSONServerTest, BusEventsAreRecordedByMaskAndOnlyOrdinaryOnesWritten)
@@ -114,8 +125,9 @@ TEST_F(LoggingJSONServerTest, BusEventsAreRecordedByMaskAndOnlyOrdinaryOnesWritt
    EXPECT_EQ(items[0].type_, Server::eAMQP);
    EXPECT_EQ(items[1].type_, Server::eAMQPReply);
    EXPECT_EQ(items[1].status_, 200);
-   EXPECT_NE(lines().find("AMQP --- asset:changed\n"), std::string::npos) << lines();
-   EXPECT_EQ(lines().find("scan:asset:progress"), std::string::npos) << "status events are never written";
+   const std::string text = lines();
+   EXPECT_NE(text.find("AMQP --- asset:changed\n"), std::string::npos) << text;
+   EXPECT_EQ(text.find("scan:asset:progress"), std::string::npos) << "status events are never written";
 
    const std::string saved = homeFile("bus.log");
    ASSERT_TRUE(server_.saveToFile(wide(saved)));
@@ -134,7 +146,7 @@ TEST_F(LoggingJSONServerTest, UnbindingTheConnectionClosesTheLogFile)
 {
    server_.setServer(Zb::Ptr<iHTTPServer>());
    server_.get(L"api/v2/database/after");
-   EXPECT_EQ(lines().find("after"), std::string::npos) << lines();
+   EXPECT_EQ(readFile(path_).find("after"), std::string::npos) << readFile(path_);
 }
 
 TEST_F(LoggingJSONServerTest, ListenersHearEveryChangeOfTheList)

@@ -2,7 +2,7 @@
 
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/utility/MethodTask.h"
-#include "support/FakeClock.h"
+#include "outside/utility/SystemUtils.h"
 #include "support/WaitFor.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 
@@ -69,6 +69,7 @@ TEST_F(SarnConnectionTest, AConnectionIsAlwaysSecureAndKnowsTheServersID)
    EXPECT_EQ(connection()->getConnectionDetails().port, sarn_.port());
    EXPECT_EQ(narrow(connection()->getInstanceID()), "5e7e1d00-0000-4000-8000-00000000abcd");
    EXPECT_EQ(connection()->getCurrentProjectID(), -1);
+   connection()->disconnect(); // closes the request log
    EXPECT_NE(logFile().find("GET  --- database/version"), std::string::npos) << logFile();
 }
 
@@ -217,22 +218,33 @@ TEST_F(SarnConnectionTest, SigningOutForgetsTheUserAndThePassword)
    EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/jane").size(), 1u);
 }
 
+// A time event at ms milliseconds from now.
+Event timeEvent(double ms)
+{
+   Event tick(eTimeTick);
+   tick.time_ = uint32_t(uint64_t(msecsNow() + ms));
+   return tick;
+}
+
 TEST_F(SarnConnectionTest, TheLeaseIsRenewedEveryHalfLeaseWhileSignedIn)
 {
-   FakeClock clock;
    signIn();
    EventTimeServer::instance().tick();
+   Event early = timeEvent(10000);
+   connection()->handleEvent(early);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 1u) << "not yet";
 
    for (int renewal = 1; renewal <= 2; ++renewal) {
-      clock.advance(std::chrono::seconds(15));
-      EventTimeServer::instance().tick();
-      ASSERT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() == 1u + renewal; }));
+      Event due = timeEvent(15000.0 * renewal + 100);
+      connection()->handleEvent(due);
+      connection()->handleEvent(due);
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 1u + renewal) << "one renewal per half lease";
    }
    connection()->signOut();
-   clock.advance(std::chrono::seconds(60));
-   EventTimeServer::instance().tick();
+   Event later = timeEvent(120000);
+   connection()->handleEvent(later);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 3u) << "sign-out stops it";
 }

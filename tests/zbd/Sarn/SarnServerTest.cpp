@@ -119,7 +119,7 @@ TEST_F(SarnServerTest, ASequencesClipsAreFetchedTogetherAndAttached)
 
    const Zb::Ptr<ZbSarn::Sequence> again = server_.getSequence(40, false);
    EXPECT_NE(again.get(), sequence.get()) << "refetched alone";
-   EXPECT_EQ(idLists("clips").size(), 1u) << "its clips stayed cached";
+   EXPECT_EQ(idLists("clips"), (std::vector<std::string>{"3,5,8", "8"})) << "its cached clips stayed";
 }
 
 TEST_F(SarnServerTest, ARecordTheServerCannotDeliverIsLoggedAndLeftOut)

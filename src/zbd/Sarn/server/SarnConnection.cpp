@@ -2,6 +2,8 @@
 
 #include "OSPrivate/HTTPRequest.h"
 #include "OSPrivate/OSPrivate.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/BackgroundTaskBase.h"
@@ -80,6 +82,12 @@ Connection::~Connection()
 {
    EventTimeServer::instance().remove(this);
    Receiver::shutdown(Shutdown::eNormalExit);
+}
+
+bool Connection::isSarnProjectSpace()
+{
+   const LightweightString<wchar_t> location = RepositorySyncer::getRepositoryLocation(L"Sarn");
+   return !location.empty() && ProjectSpacesManager::getCurrentProjectSpace().startsWith(location.c_str(), true);
 }
 
 unsigned Connection::getGatewayPort()
@@ -282,10 +290,12 @@ int Connection::handleEvent(Event& event)
 {
    if (event.type_ != eTimeTick || !user_.valid())
       return 1;
-   const double now = msecsNow();
-   if (now < nextLeaseRenewal_)
+   // The event's time is the millisecond clock cut to 32 bits: compared wrap-safe.
+   const uint32_t now = event.time_ ? event.time_ : uint32_t(uint64_t(msecsNow()));
+   const int32_t late = int32_t(now - uint32_t(uint64_t(nextLeaseRenewal_)));
+   if (late < 0)
       return 1;
-   nextLeaseRenewal_ = now + getLeaseTimeSecs() * 500.0;
+   nextLeaseRenewal_ += late + getLeaseTimeSecs() * 500.0;
    queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::renewLoginLease,
                                                                  LightweightString<wchar_t>(), NotifyMsg(), 1)),
              1);

@@ -70,8 +70,9 @@ public:
    int handleFeaturesChange(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
    // Repeats the sign-in PUT so the server keeps the lease; failures are logged.
    int renewLoginLease(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
-   // Time events: while signed in, queues renewLoginLease once the renewal time has come and
-   // moves the time on by half a lease. Registered with the toolkit's time events at
+   // Time events: while signed in, queues renewLoginLease once the renewal time has come (the
+   // event's time, the millisecond clock, or the clock now when it has none) and moves the
+   // time on to half a lease after the event. Registered with the toolkit's time events at
    // construction. Returns 1.
    int handleEvent(Event& event) override;
 
