@@ -13,6 +13,8 @@
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
+#include "BenchHome.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -31,25 +33,7 @@ namespace {
 
 constexpr int kPages = 7;
 
-// A fresh home folder (settings, project, thumbnails), set before anything asks for it and
-// removed at exit.
-struct BenchHome
-{
-   fs::path root;
-   BenchHome()
-   {
-      char pattern[] = "/tmp/zbbench-XXXXXX";
-      if (const char* made = mkdtemp(pattern)) {
-         root = made;
-         setenv("HOME", made, 1);
-      }
-   }
-   ~BenchHome()
-   {
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-   }
-} const benchHome;
+const ZbBench::BenchHome benchHome; // HOME for the whole program
 
 // The fake service with 140 cues, its authority trusted, and the repository's settings
 // pointing at it.

@@ -4,6 +4,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 
+#include "BenchHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,24 +20,7 @@ namespace {
 
 constexpr int kKeys = 200; // about the number of preferences an editor keeps
 
-// A fresh home folder, set before anything asks for it and removed at exit.
-struct BenchHome
-{
-   fs::path root;
-   BenchHome()
-   {
-      char pattern[] = "/tmp/zbbench-XXXXXX";
-      if (const char* made = mkdtemp(pattern)) {
-         root = made;
-         setenv("HOME", made, 1);
-      }
-   }
-   ~BenchHome()
-   {
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-   }
-} const benchHome;
+const ZbBench::BenchHome benchHome; // HOME for the whole program
 
 std::string keyOf(int i)
 {

@@ -2,22 +2,21 @@
 
 #include <amqp.h>
 #include <amqp_ssl_socket.h>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
+#include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -28,19 +27,26 @@ namespace {
 
 constexpr const char* kExchange = "notices";
 
+// A port free now, below the range the system hands out for outgoing connections and for
+// port 0, so that no connection of this or another program takes it before the broker binds
+// it (a port chosen may be announced long before the broker starts).
 int freePort()
 {
-   const int fd = socket(AF_INET, SOCK_STREAM, 0);
-   sockaddr_in address{};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   socklen_t length = sizeof address;
-   int port = 0;
-   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-   close(fd);
-   return port;
+   std::random_device seed;
+   std::mt19937 random(seed() ^ unsigned(getpid()));
+   for (int attempt = 0; attempt < 1000; ++attempt) {
+      const int port = 20000 + int(random() % 12000);
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(uint16_t(port));
+      const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      close(fd);
+      if (free)
+         return port;
+   }
+   return 0;
 }
 
 std::string randomText(std::size_t bytes)
@@ -83,8 +89,7 @@ void writeText(const std::string& path, const std::string& text)
    std::ofstream(path, std::ios::binary) << text;
 }
 
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int output,
-            bool ownGroup)
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int output, bool ownGroup)
 {
    posix_spawn_file_actions_t actions;
    posix_spawn_file_actions_init(&actions);
@@ -92,8 +97,7 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
    if (output >= 0) {
       posix_spawn_file_actions_adddup2(&actions, output, 1);
       posix_spawn_file_actions_adddup2(&actions, output, 2);
-   }
-   else {
+   } else {
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
    }
@@ -132,8 +136,8 @@ amqp_connection_state_t openConnection(int port, const std::string& authorityFil
       amqp_ssl_socket_set_verify_hostname(socket, 0);
       ok = amqp_socket_open(socket, "127.0.0.1", port) == AMQP_STATUS_OK;
    }
-   ok = ok && amqp_login(connection, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, user.c_str(), password.c_str())
-                    .reply_type == AMQP_RESPONSE_NORMAL;
+   ok = ok && amqp_login(connection, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, user.c_str(), password.c_str()).reply_type ==
+                 AMQP_RESPONSE_NORMAL;
    if (ok) {
       amqp_channel_open(connection, 1);
       ok = amqp_get_rpc_reply(connection).reply_type == AMQP_RESPONSE_NORMAL;
@@ -170,6 +174,7 @@ bool publishOn(amqp_connection_state_t connection, const std::string& body)
 struct RabbitBroker::Publisher
 {
    amqp_connection_state_t connection = nullptr;
+   uint64_t sent = 0; // messages published on its channel
    ~Publisher()
    {
       if (connection) {
@@ -215,37 +220,47 @@ void RabbitBroker::start()
    const std::string user = R"({"name":")";
    writeText(folder_ + "/definitions.json",
              R"({"vhosts":[{"name":"/"}],"users":[)" + user + serverUser_ + R"(","password_hash":")" +
-                passwordHash(serverPassword_) +
-                R"(","hashing_algorithm":"rabbit_password_hashing_sha256","tags":""},)" + user + clientUser_ +
-                R"(","password_hash":")" + passwordHash(clientPassword_) +
+                passwordHash(serverPassword_) + R"(","hashing_algorithm":"rabbit_password_hashing_sha256","tags":""},)" + user +
+                clientUser_ + R"(","password_hash":")" + passwordHash(clientPassword_) +
                 R"(","hashing_algorithm":"rabbit_password_hashing_sha256","tags":""}],"permissions":[)"
-                R"({"user":")" + serverUser_ + R"(","vhost":"/","configure":".*","write":".*","read":".*"},)"
-                R"({"user":")" + clientUser_ +
+                R"({"user":")" +
+                serverUser_ +
+                R"(","vhost":"/","configure":".*","write":".*","read":".*"},)"
+                R"({"user":")" +
+                clientUser_ +
                 R"(","vhost":"/","configure":"^amq\\.gen-.*","write":"^amq\\.gen-.*","read":".*"}],)"
                 R"("exchanges":[{"name":"notices","vhost":"/","type":"fanout","durable":true,)"
                 R"("auto_delete":false,"internal":false,"arguments":{}}]})");
    port_ = reservedPort();
    const int mapperPort = freePort();
    const int distributionPort = freePort();
-   writeText(folder_ + "/rabbitmq.conf",
-             "listeners.tcp = none\n"
-             "listeners.ssl.1 = 127.0.0.1:" + std::to_string(port_) + "\n"
-             "ssl_options.cacertfile = " + folder_ + "/ca.pem\n"
-             "ssl_options.certfile = " + folder_ + "/cert.pem\n"
-             "ssl_options.keyfile = " + folder_ + "/key.pem\n"
-             "ssl_options.verify = verify_none\n"
-             "ssl_options.fail_if_no_peer_cert = false\n"
-             "load_definitions = " + folder_ + "/definitions.json\n"
-             "loopback_users = none\n"
-             "disk_free_limit.absolute = 1\n"
-             "log.console = true\n"
-             "log.console.level = warning\n"
-             "log.file = false\n");
+   writeText(folder_ + "/rabbitmq.conf", "listeners.tcp = none\n"
+                                         "listeners.ssl.1 = 127.0.0.1:" +
+                                            std::to_string(port_) +
+                                            "\n"
+                                            "ssl_options.cacertfile = " +
+                                            folder_ +
+                                            "/ca.pem\n"
+                                            "ssl_options.certfile = " +
+                                            folder_ +
+                                            "/cert.pem\n"
+                                            "ssl_options.keyfile = " +
+                                            folder_ +
+                                            "/key.pem\n"
+                                            "ssl_options.verify = verify_none\n"
+                                            "ssl_options.fail_if_no_peer_cert = false\n"
+                                            "load_definitions = " +
+                                            folder_ +
+                                            "/definitions.json\n"
+                                            "loopback_users = none\n"
+                                            "disk_free_limit.absolute = 1\n"
+                                            "log.console = true\n"
+                                            "log.console.level = warning\n"
+                                            "log.file = false\n");
 
    const std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
    const std::vector<std::string> mapperEnvironment = {path, "HOME=" + folder_ + "/home"};
-   mapper_ = spawn({"/usr/bin/epmd", "-port", std::to_string(mapperPort), "-address", "127.0.0.1"}, mapperEnvironment,
-                   -1, false);
+   mapper_ = spawn({"/usr/bin/epmd", "-port", std::to_string(mapperPort), "-address", "127.0.0.1"}, mapperEnvironment, -1, false);
 
    int output[2];
    if (pipe2(output, O_CLOEXEC) != 0 || mapper_ < 0) {
@@ -288,8 +303,7 @@ void RabbitBroker::start()
                std::lock_guard<std::mutex> hold(lock_);
                ready_ = true;
                started_.notify_all();
-            }
-            else if (seen.size() > 65536)
+            } else if (seen.size() > 65536)
                seen.erase(0, seen.size() - 1024);
          }
       }
@@ -329,6 +343,11 @@ void RabbitBroker::stop()
 
 bool RabbitBroker::publish(const std::string& body)
 {
+   return publishMany(body, 1);
+}
+
+bool RabbitBroker::publishMany(const std::string& body, int count)
+{
    std::lock_guard<std::mutex> hold(publishLock_);
    if (!running_)
       return false;
@@ -336,10 +355,34 @@ bool RabbitBroker::publish(const std::string& body)
       publisher_ = std::make_unique<Publisher>();
       publisher_->connection = openConnection(port_, folder_ + "/ca.pem", serverUser_, serverPassword_);
    }
-   if (publisher_->connection && publishOn(publisher_->connection, body))
-      return true;
-   publisher_.reset();
-   return false;
+   amqp_connection_state_t connection = publisher_->connection;
+   if (!connection) {
+      publisher_.reset();
+      return false;
+   }
+   amqp_bytes_t message;
+   message.len = body.size();
+   message.bytes = const_cast<char*>(body.data());
+   for (int i = 0; i < count; ++i)
+      if (amqp_basic_publish(connection, 1, amqp_cstring_bytes(kExchange), amqp_empty_bytes, 0, 0, nullptr, message) !=
+          AMQP_STATUS_OK) {
+         publisher_.reset();
+         return false;
+      }
+   // Confirmations count from the channel's first message: wait for the last one sent.
+   publisher_->sent += uint64_t(count);
+   for (;;) {
+      timeval timeout{30, 0};
+      amqp_frame_t frame;
+      if (amqp_simple_wait_frame_noblock(connection, &frame, &timeout) != AMQP_STATUS_OK ||
+          frame.frame_type != AMQP_FRAME_METHOD || frame.payload.method.id != AMQP_BASIC_ACK_METHOD) {
+         publisher_.reset();
+         return false;
+      }
+      const auto* ack = static_cast<amqp_basic_ack_t*>(frame.payload.method.decoded);
+      if (ack->delivery_tag >= publisher_->sent)
+         return true;
+   }
 }
 
 bool RabbitBroker::publishAs(const std::string& user, const std::string& password, const std::string& body)

@@ -44,6 +44,8 @@ public:
    // Publishes a notice to "notices" as the server account, over one kept connection;
    // true when the broker took it (publisher confirms).
    bool publish(const std::string& body);
+   // Publishes the body count times in a row and waits for the broker to confirm them all.
+   bool publishMany(const std::string& body, int count);
    // Publishes once with the given account on a connection of its own; true when the
    // broker took it, false when it refused (or could not be reached).
    bool publishAs(const std::string& user, const std::string& password, const std::string& body);

@@ -2,17 +2,15 @@
 
 #include "fakes/RabbitBroker.h"
 
-#include <openssl/evp.h>
-#include <zlib.h>
-
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
+#include <netinet/in.h>
+#include <openssl/evp.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace ZbTest {
 
@@ -25,8 +23,7 @@ std::string decode(const std::string& text)
       if (text[i] == '%' && i + 2 < text.size()) {
          out.push_back(char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16)));
          i += 2;
-      }
-      else
+      } else
          out.push_back(text[i] == '+' ? ' ' : text[i]);
    }
    return out;
@@ -109,8 +106,8 @@ std::pair<std::string, std::string> basicAuth(const HTTPTestRequest& request)
 
 SarnServer::SarnServer() : authority_(TestAuthority::make())
 {
-   server_ = std::make_unique<HTTPTestServer>([this](const HTTPTestRequest& request) { return handle(request); },
-                                              authority_.server);
+   server_ =
+      std::make_unique<HTTPTestServer>([this](const HTTPTestRequest& request) { return handle(request); }, authority_.server);
 }
 
 SarnServer::~SarnServer()
@@ -207,8 +204,8 @@ bool SarnServer::sendDatagram(int port, const std::string& json)
 {
    uLongf size = compressBound(uLong(json.size()));
    std::string packed(size, '\0');
-   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(json.data()),
-                 uLong(json.size()), 6) != Z_OK)
+   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(json.data()), uLong(json.size()),
+                 6) != Z_OK)
       return false;
    packed.resize(size);
    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -216,8 +213,8 @@ bool SarnServer::sendDatagram(int port, const std::string& json)
    address.sin_family = AF_INET;
    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
    address.sin_port = htons(uint16_t(port));
-   const bool sent = sendto(fd, packed.data(), packed.size(), 0, reinterpret_cast<sockaddr*>(&address),
-                            sizeof address) == ssize_t(packed.size());
+   const bool sent = sendto(fd, packed.data(), packed.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address) ==
+                     ssize_t(packed.size());
    close(fd);
    return sent;
 }
@@ -251,16 +248,15 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    if (call == "GET admin/service-details/amqp") {
       if (!broker_)
          return reply(404, "{\"error\":\"no bus\"}");
-      return reply(200, "{\"username\":" + quoted(broker_->clientUser()) + ",\"password\":" +
-                           quoted(broker_->clientPassword()) + "}");
+      return reply(200,
+                   "{\"username\":" + quoted(broker_->clientUser()) + ",\"password\":" + quoted(broker_->clientPassword()) + "}");
    }
    if (request.method == "PUT" && path.rfind("admin/login/", 0) == 0) {
       if (refusalStatus_ != 0)
          return reply(refusalStatus_, refusalBody_);
       const auto credentials = basicAuth(request);
       const auto found = users_.find(decode(path.substr(12)));
-      if (found == users_.end() || credentials.first != found->second.name ||
-          credentials.second != found->second.password)
+      if (found == users_.end() || credentials.first != found->second.name || credentials.second != found->second.password)
          return reply(401, "Unauthorized");
       return reply(200, "{}");
    }
@@ -294,8 +290,7 @@ HTTPTestReply SarnServer::records(const std::string& kind, const std::string& id
          if (found == known.end())
             continue;
          out += (first ? "" : ",") + found->second;
-      }
-      else if (found == known.end())
+      } else if (found == known.end())
          out += (first ? "" : ",") + std::string("{\"id\":") + std::to_string(id) + ",\"result_code\":404}";
       else
          out += (first ? "" : ",") + std::string("{\"id\":") + std::to_string(id) +

@@ -10,15 +10,13 @@
 #include <amqp.h>
 #include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
 #include <arpa/inet.h>
-#include <sys/time.h>
-
 #include <chrono>
 #include <cstring>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <random>
+#include <sys/time.h>
 
 namespace {
 
@@ -173,19 +171,17 @@ bool AMQPMessager::listen(const Target& target, unsigned generation)
       socket = amqp_ssl_socket_new(connection);
       if (socket) {
          const LightweightString<char> caFile = config_string(NetworkSettings::kHTTPSCAFile, "");
-         const std::string authorities = caFile.empty() ? "/etc/ssl/certs/ca-certificates.crt"
-                                                        : std::string(caFile.c_str(), caFile.size());
+         const std::string authorities =
+            caFile.empty() ? "/etc/ssl/certs/ca-certificates.crt" : std::string(caFile.c_str(), caFile.size());
          amqp_ssl_socket_set_verify_peer(socket, 1);
          // Checked through OpenSSL's own matching, which also knows addresses.
          amqp_ssl_socket_set_verify_hostname(socket, 0);
-         if (amqp_ssl_socket_set_cacert(socket, authorities.c_str()) != AMQP_STATUS_OK ||
-             !setExpectedHost(socket, target.host)) {
+         if (amqp_ssl_socket_set_cacert(socket, authorities.c_str()) != AMQP_STATUS_OK || !setExpectedHost(socket, target.host)) {
             logLine("cannot use the authorities of " + authorities);
             socket = nullptr;
          }
       }
-   }
-   else
+   } else
       socket = amqp_tcp_socket_new(connection);
 
    timeval timeout{10, 0};
@@ -194,8 +190,8 @@ bool AMQPMessager::listen(const Target& target, unsigned generation)
       logLine("cannot reach " + target.host + ":" + std::to_string(target.port));
    bool loggedIn = false;
    if (open) {
-      const amqp_rpc_reply_t login = amqp_login(connection, "/", 0, 131072, 30, AMQP_SASL_METHOD_PLAIN,
-                                                target.user.c_str(), target.password.c_str());
+      const amqp_rpc_reply_t login =
+         amqp_login(connection, "/", 0, 131072, 30, AMQP_SASL_METHOD_PLAIN, target.user.c_str(), target.password.c_str());
       loggedIn = login.reply_type == AMQP_RESPONSE_NORMAL;
       if (!loggedIn)
          logLine("the broker at " + target.host + " refused the sign-in of \"" + target.user + "\"");
@@ -207,8 +203,7 @@ bool AMQPMessager::listen(const Target& target, unsigned generation)
       channel = rpcOK(connection, "opening a channel");
    }
    if (channel) {
-      amqp_queue_declare_ok_t* declared =
-         amqp_queue_declare(connection, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
+      amqp_queue_declare_ok_t* declared = amqp_queue_declare(connection, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
       if (rpcOK(connection, "declaring a queue") && declared) {
          queue = amqp_bytes_malloc_dup(declared->queue);
          amqp_queue_bind(connection, 1, queue, amqp_cstring_bytes(kExchange), amqp_empty_bytes, amqp_empty_table);

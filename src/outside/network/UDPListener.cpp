@@ -5,15 +5,14 @@
 #include "outside/utility/ByteBufferImpl.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,8 +56,7 @@ Zb::Ptr<iUDPListener> UDPListener::create(uint16_t port, uint32_t flags, iNetMes
        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
       const std::string why = std::strerror(errno);
       close(fd);
-      OS()->utils()->log(("UDPListener: cannot listen on port " + std::to_string(port) + ": " + why + "\n").c_str(),
-                         nullptr);
+      OS()->utils()->log(("UDPListener: cannot listen on port " + std::to_string(port) + ": " + why + "\n").c_str(), nullptr);
       return Zb::Ptr<iUDPListener>();
    }
    return Zb::Ptr<iUDPListener>(new UDPListener(fd, ntohs(address.sin_port), wake[0], wake[1], receiver));

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <string>
-
 #include <unistd.h>
 
 Zb::Ptr<iMemHolder> loadFile(const LightweightString<wchar_t>& path)

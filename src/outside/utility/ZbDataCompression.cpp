@@ -2,10 +2,9 @@
 
 #include "outside/utility/ByteBufferImpl.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 

@@ -20,8 +20,6 @@ public:
 
    // The bytes of one whole zlib stream; null when the data is empty, is not one whole
    // stream (trailing bytes included), or would restore to more than limit bytes.
-   static Zb::Ptr<iMemHolder> zlibUncompress(const void* data, unsigned length,
-                                             unsigned limit = kDefaultInflateLimit);
-   static Zb::Ptr<iMemHolder> zlibUncompress(const Zb::Ptr<iMemHolder>& data,
-                                             unsigned limit = kDefaultInflateLimit);
+   static Zb::Ptr<iMemHolder> zlibUncompress(const void* data, unsigned length, unsigned limit = kDefaultInflateLimit);
+   static Zb::Ptr<iMemHolder> zlibUncompress(const Zb::Ptr<iMemHolder>& data, unsigned limit = kDefaultInflateLimit);
 };

@@ -1,5 +1,4 @@
 #include "SarnFixture.h"
-
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <string>
@@ -36,27 +35,28 @@ struct RequestCase
 {
    const char* name;
    uint32_t mask;
-   HTTPTestReply reply;
+   int replyStatus;
+   const char* replyBody;
    bool recorded;
-   int status;              // of the recorded item
-   const char* line;        // the file line after its time stamp, up to the duration
+   int status;       // of the recorded item
+   const char* line; // the file line after its time stamp, up to the duration
 };
 
 TEST_F(LoggingJSONServerTest, EveryRequestIsWrittenAndFailuresOrChosenKindsAreRecorded)
 {
    const RequestCase cases[] = {
-      {"success, mask 0", 0, {200, "{\"a\":1}"}, false, 0, "GET  --- database/thing"},
-      {"success, GET chosen", 1, {200, "{\"a\":1}"}, true, 200, "GET  --- database/thing"},
-      {"success, other kinds chosen", 30, {200, "{\"a\":1}"}, false, 0, "GET  --- database/thing"},
-      {"not found", 0, {404, "no such thing"}, true, 404, "GET  404 database/thing no such thing"},
-      {"no content counts as a failure", 0, {204, ""}, true, 204, "GET  204 database/thing "},
+      {"success, mask 0", 0, 200, "{\"a\":1}", false, 0, "GET  --- database/thing"},
+      {"success, GET chosen", 1, 200, "{\"a\":1}", true, 200, "GET  --- database/thing"},
+      {"success, other kinds chosen", 30, 200, "{\"a\":1}", false, 0, "GET  --- database/thing"},
+      {"not found", 0, 404, "no such thing", true, 404, "GET  404 database/thing no such thing"},
+      {"no content counts as a failure", 0, 204, "", true, 204, "GET  204 database/thing "},
    };
    for (const RequestCase& c : cases) {
       SCOPED_TRACE(c.name);
       server_.clearLog();
       server_.setLogFile(wide(path_));
       server_.setRecordMask(c.mask);
-      sarn_.failNext("GET database/thing", c.reply);
+      sarn_.failNext("GET database/thing", replyOf(c.replyStatus, c.replyBody));
       server_.get(L"api/v2/database/thing");
       const auto items = server_.getLogItems();
       ASSERT_EQ(items.size(), c.recorded ? 1u : 0u);
@@ -71,7 +71,7 @@ TEST_F(LoggingJSONServerTest, EveryRequestIsWrittenAndFailuresOrChosenKindsAreRe
 
 TEST_F(LoggingJSONServerTest, AFailedPutKeepsItsPayloadAndTheServersAnswer)
 {
-   sarn_.failNext("PUT database/thing", {500, "broken"});
+   sarn_.failNext("PUT database/thing", replyOf(500, "broken"));
    server_.put(L"{\"name\":\"x\"}", L"api/v2/database/thing");
    const auto items = server_.getLogItems();
    ASSERT_EQ(items.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(LoggingJSONServerTest, WithoutAConnectionARequestFailsWithStatusZero)
 
 TEST_F(LoggingJSONServerTest, PasswordsInRepliesAreMaskedInTheListTheFileAndTheSavedLog)
 {
-   sarn_.failNext("GET admin/service-details/amqp", {200, "{\"username\":\"bus\",\"password\":\"s3cret\"}"});
+   sarn_.failNext("GET admin/service-details/amqp", replyOf(200, "{\"username\":\"bus\",\"password\":\"s3cret\"}"));
    server_.setRecordMask(31);
    const Zb::Ptr<JSON::Element> reply = server_.get(Server::getEndPoint(ZbSarn::eAMQPServiceDetails));
    ASSERT_TRUE(reply);
@@ -164,7 +164,7 @@ TEST_F(LoggingJSONServerTest, ListenersHearEveryChangeOfTheList)
    const Zb::Ptr<Zb::Guard> guard = server_.addListener(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Counter, NotifyMsg, int>(&counter, &Counter::heard)),
       NotifyMsgTypeDictionary::instance().generalType());
-   sarn_.failNext("GET database/thing", {404, ""});
+   sarn_.failNext("GET database/thing", replyOf(404, ""));
    server_.get(L"api/v2/database/thing");
    server_.clearLog();
    EXPECT_EQ(changes, 2);

@@ -1,9 +1,9 @@
 #include "SarnFixture.h"
-
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
-#include "support/WaitFor.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
+
+#include "support/WaitFor.h"
 
 #include <mutex>
 #include <string>
@@ -104,8 +104,8 @@ TEST_F(SarnBusTest, ARightsChangeIsAppliedAndNotHandedOn)
    ASSERT_FALSE(ZbSarn::PermissionsManager::isLocalExportAllowed());
    ASSERT_TRUE(sarn_.publishNotice("admin:user:features:changed",
                                    "{\"username\":\"someone\",\"features\":[\"fable_local_export\"]}", "x"));
-   ASSERT_TRUE(sarn_.publishNotice("user:updated:permissions",
-                                   "{\"username\":\"jane\",\"features\":[\"fable_local_export\"]}", "x"));
+   ASSERT_TRUE(
+      sarn_.publishNotice("user:updated:permissions", "{\"username\":\"jane\",\"features\":[\"fable_local_export\"]}", "x"));
    ASSERT_TRUE(waitFor([] { return ZbSarn::PermissionsManager::isLocalExportAllowed(); }));
    EXPECT_FALSE(ZbSarn::PermissionsManager::isProjectCreationAllowed()) << "the new list replaces the old";
    EXPECT_EQ(heard.count(), 0u);

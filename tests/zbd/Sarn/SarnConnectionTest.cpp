@@ -1,10 +1,10 @@
 #include "SarnFixture.h"
-
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/utility/MethodTask.h"
 #include "outside/utility/SystemUtils.h"
-#include "support/WaitFor.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
+
+#include "support/WaitFor.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,8 +16,7 @@ using ZbSarn::Connection;
 namespace {
 
 class SarnConnectionTest : public SarnTest
-{
-};
+{};
 
 struct VersionCase
 {
@@ -47,11 +46,11 @@ TEST_F(SarnConnectionTest, TheServerMustRunVersionFive)
       testing::internal::CaptureStderr();
       EXPECT_EQ(connection()->connect(request()), c.result);
       const std::string log = testing::internal::GetCapturedStderr();
-      if (*c.logged)
-         EXPECT_NE(log.find(std::string("ZbSarn::Connection::connect() : Server running incompatible software ") +
-                            c.logged),
+      if (*c.logged) {
+         EXPECT_NE(log.find(std::string("ZbSarn::Connection::connect() : Server running incompatible software ") + c.logged),
                    std::string::npos)
             << log;
+      }
       EXPECT_EQ(connection()->isConnected(), c.result == 0);
       EXPECT_EQ(bool(connection()->getServer().getHTTPServer()), c.result == 0) << "no connection stays bound";
       connection()->disconnect();
@@ -289,7 +288,7 @@ TEST_F(SarnConnectionTest, ATimedOutRequestMarksTheConnectionLostOnce)
       Connection::eConnectionLost);
 
    connection()->queueTask(Zb::Ptr<iBackgroundTask>(), 1);
-   sarn_.failNext("GET database/slow", {408, "timed out"});
+   sarn_.failNext("GET database/slow", replyOf(408, "timed out"));
    Zb::Ptr<RequestTask> first(new RequestTask("api/v2/database/slow"));
    connection()->queueTask(first, 1);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));

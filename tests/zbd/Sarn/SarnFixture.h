@@ -11,15 +11,24 @@
 #include "fakes/RabbitBroker.h"
 #include "fakes/SarnServer.h"
 #include "outside/utility/AppPaths.h"
+#include "zbd/Sarn/server/SarnConnection.h"
+
 #include "support/Files.h"
 #include "support/Text.h"
-#include "zbd/Sarn/server/SarnConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace ZbTest {
+
+inline HTTPTestReply replyOf(int status, const std::string& body)
+{
+   HTTPTestReply reply;
+   reply.status = status;
+   reply.body = body;
+   return reply;
+}
 
 inline void setGlobal(const char* key, const std::string& value)
 {

@@ -1,7 +1,7 @@
-#include "SarnFixture.h"
-
-#include "outside/utility/ZbDataCompression.h"
 #include "zbd/Sarn/server/SarnServer.h"
+
+#include "SarnFixture.h"
+#include "outside/utility/ZbDataCompression.h"
 
 #include <algorithm>
 #include <string>
@@ -56,8 +56,13 @@ protected:
 TEST_F(SarnServerTest, EndPointsAreTheServersPathsUnderTheAPIPrefix)
 {
    const std::pair<int, const char*> table[] = {
-      {0, ""}, {1, "api/v2/database/"}, {16, "api/v2/search/cached"}, {31, "api/v2/admin/login/"},
-      {39, "api/v2/database/shared_resources/"}, {40, ""}, {41, ""},
+      {0, ""},
+      {1, "api/v2/database/"},
+      {16, "api/v2/search/cached"},
+      {31, "api/v2/admin/login/"},
+      {39, "api/v2/database/shared_resources/"},
+      {40, ""},
+      {41, ""},
    };
    for (const auto& [value, path] : table)
       EXPECT_EQ(narrow(Server::getEndPoint(value)), path) << value;
@@ -129,9 +134,7 @@ TEST_F(SarnServerTest, ARecordTheServerCannotDeliverIsLoggedAndLeftOut)
    const Server::AssetVector found = server_.getItems(ids({{kFile, 1}, {kFile, 2}}), true);
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_EQ(found.size(), 1u);
-   EXPECT_NE(log.find("retrieveMetadataFromServer : Failed to retrieve document (id 1, code 404)\n"),
-             std::string::npos)
-      << log;
+   EXPECT_NE(log.find("retrieveMetadataFromServer : Failed to retrieve document (id 1, code 404)\n"), std::string::npos) << log;
    EXPECT_NE(log.find("retrieveMetadataFromServer : expected 2 assets, retrieved 1\n"), std::string::npos) << log;
 }
 
@@ -147,6 +150,11 @@ TEST_F(SarnServerTest, RemovingByAssetIDMatchesOnlyClipsAndImages)
    EXPECT_EQ(sarn_.requests().size(), before) << "the sequence stayed";
    server_.getItems(ids({{kClip, 5}}), true);
    EXPECT_EQ(sarn_.requests().size(), before + 1) << "the clip went";
+}
+
+iMediaFileRepository::SortOrder unsorted()
+{
+   return iMediaFileRepository::SortOrder();
 }
 
 ZbSarn::CachedSearchRequest searchFor(const char* text)
@@ -193,7 +201,7 @@ TEST_F(SarnServerTest, APageListsClipHitsFirstWithTheirTimes)
       R"({"image_id":40,"data":{"image_id":40}})",
    });
    const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("b"), false);
-   const std::vector<ZbSarn::SearchResult> page = server_.performSearch(search, 0, 10, {});
+   const std::vector<ZbSarn::SearchResult> page = server_.performSearch(search, 0, 10, unsorted());
    ASSERT_EQ(page.size(), 4u) << "clip 13 is not on the server";
    EXPECT_EQ(page[0].dbID().id_, 11);
    EXPECT_DOUBLE_EQ(page[0].time_, 2.0);
@@ -210,8 +218,7 @@ TEST_F(SarnServerTest, APageListsClipHitsFirstWithTheirTimes)
    byName.direction_ = 1;
    server_.performSearch(search, 2, 2, byName);
    const std::string sorted = sarn_.requestsTo("GET search/cached/cache-1").back().target;
-   EXPECT_NE(sorted.find("start=2&max_results=2&wait_for_results=true&sort_by=CLIPNAME&sort_order=descending"),
-             std::string::npos)
+   EXPECT_NE(sorted.find("start=2&max_results=2&wait_for_results=true&sort_by=CLIPNAME&sort_order=descending"), std::string::npos)
       << sorted;
 }
 
@@ -220,12 +227,12 @@ TEST_F(SarnServerTest, APageOfADroppedSearchIsAskedOnceMoreAfterARefresh)
    sarn_.setSearchHits({R"({"image_id":40,"data":{"image_id":40}})"});
    const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("c"), false);
    sarn_.dropCachedSearches();
-   EXPECT_EQ(server_.performSearch(search, 0, 10, {}).size(), 1u);
+   EXPECT_EQ(server_.performSearch(search, 0, 10, unsorted()).size(), 1u);
    EXPECT_EQ(sarn_.requestsTo("GET search/cached/cache-2").size(), 1u);
 
    const ZbSarn::CachedSearch none;
    const std::size_t before = sarn_.requests().size();
-   EXPECT_TRUE(server_.performSearch(none, 0, 10, {}).empty());
+   EXPECT_TRUE(server_.performSearch(none, 0, 10, unsorted()).empty());
    EXPECT_EQ(sarn_.requests().size(), before) << "a search without results asks nothing";
 }
 
@@ -245,14 +252,17 @@ struct EntriesCase
 TEST_F(SarnServerTest, SequenceEntriesAreMadeToMatchTheLocalSegments)
 {
    const EntriesCase cases[] = {
-      {"more local segments", {segment("1"), segment("2"), segment("3"), segment("4"), segment("5")}, 3,
-       {"PUT sequence_entries/100 0", "PUT sequence_entries/101 1", "PUT sequence_entries/102 2",
-        "POST sequence_entries 3", "POST sequence_entries 4"}},
-      {"fewer local segments", {segment("1"), segment("2")}, 4,
+      {"more local segments",
+       {segment("1"), segment("2"), segment("3"), segment("4"), segment("5")},
+       3,
+       {"PUT sequence_entries/100 0", "PUT sequence_entries/101 1", "PUT sequence_entries/102 2", "POST sequence_entries 3",
+        "POST sequence_entries 4"}},
+      {"fewer local segments",
+       {segment("1"), segment("2")},
+       4,
        {"PUT sequence_entries/100 0", "PUT sequence_entries/101 1", "DELETE sequence_entries/102 -",
         "DELETE sequence_entries/103 -"}},
-      {"segments without a usable clip id", {segment(""), segment("2x"), segment("3")}, 3,
-       {"PUT sequence_entries/102 0"}},
+      {"segments without a usable clip id", {segment(""), segment("2x"), segment("3")}, 3, {"PUT sequence_entries/102 0"}},
    };
    int sequence = 60;
    for (const EntriesCase& c : cases) {
@@ -261,8 +271,7 @@ TEST_F(SarnServerTest, SequenceEntriesAreMadeToMatchTheLocalSegments)
       std::string entries;
       for (int i = 0; i < c.serverEntries; ++i)
          entries += (i ? "," : "") + std::string("{\"clip_id\":1,\"sequence_entry_id\":") + std::to_string(100 + i) + "}";
-      sarn_.addRecord("sequences", sequence,
-                      "{\"sequence_id\":" + std::to_string(sequence) + ",\"entries\":[" + entries + "]}");
+      sarn_.addRecord("sequences", sequence, "{\"sequence_id\":" + std::to_string(sequence) + ",\"entries\":[" + entries + "]}");
       const std::size_t before = sarn_.requests().size();
       server_.updateRemoteSequenceContents(wide(std::to_string(sequence)), c.local);
       std::vector<std::string> calls;
@@ -271,11 +280,13 @@ TEST_F(SarnServerTest, SequenceEntriesAreMadeToMatchTheLocalSegments)
          const std::string path = all[i].target.substr(std::string("/api/v2/database/").size());
          if (path.rfind("sequence_entries", 0) != 0)
             continue;
-         const Zb::Ptr<JSON::Element> body = all[i].body.empty() ? Zb::Ptr<JSON::Element>() : JSON::parse(LightweightString<char>(all[i].body.c_str()));
+         const Zb::Ptr<JSON::Element> body =
+            all[i].body.empty() ? Zb::Ptr<JSON::Element>() : JSON::parse(LightweightString<char>(all[i].body.c_str()));
          calls.push_back(all[i].method + " " + path + " " +
                          (body ? std::to_string(body->getInt("sequence_index")) : std::string("-")));
-         if (body && all[i].method == "POST")
+         if (body && all[i].method == "POST") {
             EXPECT_EQ(body->getInt("sequence_id"), sequence) << "a bare number";
+         }
       }
       EXPECT_EQ(calls, c.calls);
    }

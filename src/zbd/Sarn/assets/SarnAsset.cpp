@@ -27,7 +27,7 @@ Clip::Clip(const Zb::Ptr<JSON::Element>& element)
    if (!element)
       return;
    parentClipID_ = element->hasNum("virtual_parent_clip_id") ? numberOf(element, "virtual_parent_clip_id")
-                                                              : numberOf(element, "parent_clip_id");
+                                                             : numberOf(element, "parent_clip_id");
    const Zb::Ptr<JSON::Element> metadata = element->getChild("metadata");
    if (metadata)
       startLabel_ = Conversions::makeLabel(metadata->getString("timecode_start"));
@@ -81,8 +81,7 @@ int SequenceBase::findSegmentWithID(int32_t entryID) const
 
 Document::Document(const Zb::Ptr<JSON::Element>& element)
    : Asset(element ? element->getChild("file") : Zb::Ptr<JSON::Element>(), "file_id",
-           element && element->getChild("file") ? element->getChild("file")->getChild("asset")
-                                                : Zb::Ptr<JSON::Element>())
+           element && element->getChild("file") ? element->getChild("file")->getChild("asset") : Zb::Ptr<JSON::Element>())
 {
 }
 
@@ -91,8 +90,7 @@ Image::Image(const Zb::Ptr<JSON::Element>& element)
 {
 }
 
-LightweightString<wchar_t> CompoundID::getComponent(const LightweightString<wchar_t>& id,
-                                                    const LightweightString<wchar_t>& key)
+LightweightString<wchar_t> CompoundID::getComponent(const LightweightString<wchar_t>& id, const LightweightString<wchar_t>& key)
 {
    const std::wstring text(id.c_str() ? id.c_str() : L"", id.size());
    const std::wstring wanted = std::wstring(key.c_str() ? key.c_str() : L"", key.size()) + L"=";

@@ -6,11 +6,10 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 
-#include <sys/time.h>
-
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <sys/time.h>
 
 namespace {
 
@@ -143,9 +142,7 @@ void LoggingJSONServer::LogFile::flush()
       std::fflush(file_);
 }
 
-LoggingJSONServer::LoggingJSONServer()
-   : logLock_(new CriticalSection),
-     recordMask_(uint32_t(config_int("SarnServerLogTypes", 0)))
+LoggingJSONServer::LoggingJSONServer() : logLock_(new CriticalSection), recordMask_(uint32_t(config_int("SarnServerLogTypes", 0)))
 {
 }
 
@@ -181,7 +178,8 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::put(const LightweightString<wchar_t>& 
    return sendLogged(ePut, body, url, nullptr);
 }
 
-Zb::Ptr<iHTTPResponse> LoggingJSONServer::post(const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url) const
+Zb::Ptr<iHTTPResponse> LoggingJSONServer::post(const LightweightString<wchar_t>& body,
+                                               const LightweightString<wchar_t>& url) const
 {
    return sendLogged(ePost, body, url, nullptr);
 }
@@ -192,8 +190,7 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::del(const LightweightString<wchar_t>& 
 }
 
 Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const LightweightString<wchar_t>& body,
-                                                     const LightweightString<wchar_t>& url,
-                                                     Zb::Ptr<JSON::Element>* parsed) const
+                                                     const LightweightString<wchar_t>& url, Zb::Ptr<JSON::Element>* parsed) const
 {
    const EventTime start = EventTime::now();
    Zb::Ptr<iHTTPResponse> response;
@@ -253,9 +250,8 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
    return response;
 }
 
-void LoggingJSONServer::writeLine(eEventType type, const LightweightString<wchar_t>& body,
-                                  const LightweightString<wchar_t>& url, const Zb::Ptr<iHTTPResponse>& response,
-                                  double duration) const
+void LoggingJSONServer::writeLine(eEventType type, const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url,
+                                  const Zb::Ptr<iHTTPResponse>& response, double duration) const
 {
    const Zb::Ptr<LogFile> file = logFile_;
    if (!file || type == eAMQPStatus || type == eAMQPReply)

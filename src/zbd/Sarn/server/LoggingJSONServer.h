@@ -41,9 +41,9 @@ public:
    // The system time stamp as ftime fills it.
    struct EventTime
    {
-      int64_t time = 0;      // seconds since the epoch
+      int64_t time = 0; // seconds since the epoch
       uint16_t millitm = 0;
-      int16_t timezone = 0;  // minutes west of Greenwich
+      int16_t timezone = 0; // minutes west of Greenwich
       int16_t dstflag = 0;
       static EventTime now();
       double milliseconds() const { return double(time) * 1000 + millitm; }
@@ -58,7 +58,7 @@ public:
       LightweightString<wchar_t> url_; // as the caller passed it, or a bus message's key
       int32_t status_ = 200;           // 0 for a request without a response
       EventTime time_;
-      double duration_ = 0;            // milliseconds
+      double duration_ = 0; // milliseconds
    };
 
    // The open request log file; lines go through the OS layer's time-stamped log writer.

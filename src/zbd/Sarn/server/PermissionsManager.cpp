@@ -29,14 +29,38 @@ State& state()
 
 } // namespace
 
-void PermissionsManager::setProjectCreationAllowed(bool allowed) { state().projectCreation = allowed; }
-void PermissionsManager::setMetadataWriteAccess(bool allowed) { state().metadataWrite = allowed; }
-void PermissionsManager::setLockedMetadataWriteAccess(bool allowed) { state().lockedMetadataWrite = allowed; }
-void PermissionsManager::setLocalExportAllowed(bool allowed) { state().localExport = allowed; }
-bool PermissionsManager::isProjectCreationAllowed() { return state().projectCreation; }
-bool PermissionsManager::hasMetadataWriteAccess() { return state().metadataWrite; }
-bool PermissionsManager::hasLockedMetadataWriteAccess() { return state().lockedMetadataWrite; }
-bool PermissionsManager::isLocalExportAllowed() { return state().localExport; }
+void PermissionsManager::setProjectCreationAllowed(bool allowed)
+{
+   state().projectCreation = allowed;
+}
+void PermissionsManager::setMetadataWriteAccess(bool allowed)
+{
+   state().metadataWrite = allowed;
+}
+void PermissionsManager::setLockedMetadataWriteAccess(bool allowed)
+{
+   state().lockedMetadataWrite = allowed;
+}
+void PermissionsManager::setLocalExportAllowed(bool allowed)
+{
+   state().localExport = allowed;
+}
+bool PermissionsManager::isProjectCreationAllowed()
+{
+   return state().projectCreation;
+}
+bool PermissionsManager::hasMetadataWriteAccess()
+{
+   return state().metadataWrite;
+}
+bool PermissionsManager::hasLockedMetadataWriteAccess()
+{
+   return state().lockedMetadataWrite;
+}
+bool PermissionsManager::isLocalExportAllowed()
+{
+   return state().localExport;
+}
 
 void PermissionsManager::updateServer()
 {

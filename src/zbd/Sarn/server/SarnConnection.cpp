@@ -130,8 +130,7 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
             connected_ = true;
             retrieveInstanceID();
             result = iMediaFileRepository::eLogInSuccess;
-         }
-         else {
+         } else {
             LogBoth("ZbSarn::Connection::connect() : Server running incompatible software (%d.%d required, %d.%d "
                     "running)\n",
                     5, 0, major, minor);
@@ -296,8 +295,8 @@ int Connection::handleEvent(Event& event)
    if (late < 0)
       return 1;
    nextLeaseRenewal_ += late + getLeaseTimeSecs() * 500.0;
-   queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::renewLoginLease,
-                                                                 LightweightString<wchar_t>(), NotifyMsg(), 1)),
+   queueTask(Zb::Ptr<iBackgroundTask>(
+                new MethodTask<Connection>(this, &Connection::renewLoginLease, LightweightString<wchar_t>(), NotifyMsg(), 1)),
              1);
    return 1;
 }
@@ -366,13 +365,13 @@ void Connection::receiveAMQP(const Zb::Ptr<JSON::Element>& json)
    if (!isSarnProjectSpace() || !connected_)
       return;
    const NotifyMsg message{Zb::Ptr<iObject>(json)};
-   queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::handleAMQPMessage,
-                                                                 LightweightString<wchar_t>(), message, 0)),
+   queueTask(Zb::Ptr<iBackgroundTask>(
+                new MethodTask<Connection>(this, &Connection::handleAMQPMessage, LightweightString<wchar_t>(), message, 0)),
              0);
    const LightweightString<wchar_t> key = json->getWString("key");
    if (key == L"admin:user:features:changed" || key == L"user:updated:permissions")
-      queueTask(Zb::Ptr<iBackgroundTask>(new MethodTask<Connection>(this, &Connection::handleFeaturesChange,
-                                                                    LightweightString<wchar_t>(), message, 1)),
+      queueTask(Zb::Ptr<iBackgroundTask>(
+                   new MethodTask<Connection>(this, &Connection::handleFeaturesChange, LightweightString<wchar_t>(), message, 1)),
                 1);
    else
       busNotifier_.issueNotification(message, eAMQPMessage);

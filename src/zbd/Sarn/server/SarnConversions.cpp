@@ -16,9 +16,9 @@ struct KnownRate
 };
 
 const KnownRate kRates[] = {
-   {24, 1, Zb::eFrameRate24},          {24000, 1001, Zb::eFrameRate23_976}, {25, 1, Zb::eFrameRate25},
-   {30, 1, Zb::eFrameRate30},          {30000, 1001, Zb::eFrameRate29_97},  {50, 1, Zb::eFrameRate50},
-   {60, 1, Zb::eFrameRate60},          {60000, 1001, Zb::eFrameRate59_94},  {100, 1, Zb::eFrameRate100},
+   {24, 1, Zb::eFrameRate24}, {24000, 1001, Zb::eFrameRate23_976}, {25, 1, Zb::eFrameRate25},
+   {30, 1, Zb::eFrameRate30}, {30000, 1001, Zb::eFrameRate29_97},  {50, 1, Zb::eFrameRate50},
+   {60, 1, Zb::eFrameRate60}, {60000, 1001, Zb::eFrameRate59_94},  {100, 1, Zb::eFrameRate100},
 };
 
 bool isDropFrameRate(Zb::FrameRate rate)
@@ -60,8 +60,7 @@ EditLabel makeLabel(const LightweightString<char>& timecode)
 {
    int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0, used = 0;
    const char* text = timecode.c_str();
-   if (!text || std::sscanf(text, "%d:%d:%d:%d:%d/%d%n", &h, &m, &s, &f, &n, &d, &used) != 6 || h < 0 || m < 0 ||
-       s < 0 || f < 0)
+   if (!text || std::sscanf(text, "%d:%d:%d:%d:%d/%d%n", &h, &m, &s, &f, &n, &d, &used) != 6 || h < 0 || m < 0 || s < 0 || f < 0)
       return EditLabel();
    const Zb::FrameRate rate = convertSarnFrameRate(n, d);
    if (rate == Zb::eFrameRateNone)

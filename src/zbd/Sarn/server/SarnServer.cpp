@@ -1,8 +1,8 @@
 #include "zbd/Sarn/server/SarnServer.h"
 
+#include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSystemInfo.h"
-#include "OS/iFileManager.h"
 #include "OSPrivate/HTTPRequest.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/LogBoth.h"
@@ -141,8 +141,7 @@ Server::AssetVector Server::getItems(const IDVector& ids, bool cached) const
    if (!cached) {
       cache.clear();
       retrieveMetadataFromServer(ids);
-   }
-   else {
+   } else {
       IDVector missing;
       for (const TypedAssetID& id : ids)
          if (cache.find(id) == cache.end())
@@ -202,10 +201,9 @@ void Server::removeFromAssetCache(const DatabaseID& assetID)
    auto& cache = assetCache();
    for (auto entry = cache.begin(); entry != cache.end(); ++entry) {
       const int type = entry->first.type();
-      const bool candidate =
-         ((type == iMediaFileRepository::eClip || type == iMediaFileRepository::eSubClip) &&
-          Zb::dynamicCast<Clip>(entry->second)) ||
-         (type == iMediaFileRepository::eImage && Zb::dynamicCast<Image>(entry->second));
+      const bool candidate = ((type == iMediaFileRepository::eClip || type == iMediaFileRepository::eSubClip) &&
+                              Zb::dynamicCast<Clip>(entry->second)) ||
+                             (type == iMediaFileRepository::eImage && Zb::dynamicCast<Image>(entry->second));
       if (candidate && entry->second->getAssetID().id_ == assetID.id_) {
          cache.erase(entry);
          return;
@@ -250,8 +248,7 @@ void Server::retrieveMetadataFromServer(const IDVector& ids) const
             request.addOpt(L"display", L"false");
             request.addOpt(L"custom_types", L"false");
             request.addOpt(L"asset_site", L"false");
-         }
-         else if (type != iMediaFileRepository::eSequence)
+         } else if (type != iMediaFileRepository::eSequence)
             request.addOpt(L"always_list", L"true");
          const Zb::Ptr<JSON::Element> reply = get(request.asString(HTTPRequest::eEscaped));
          if (!reply)
@@ -331,8 +328,8 @@ LightweightString<wchar_t> Server::getMediaSpaceDefaultDir(const LightweightStri
    // add options.
    const iNetworkServices* network = OSPrivate()->network();
    const LightweightString<wchar_t> url = getEndPoint(eDatabase) + L"mediaspaces/" + network->escapeURL(uuid) +
-                                          L"/defaultDir?hostname=" +
-                                          network->escapeURL(OS()->systemInfo()->getComputerName()) + L"&os=mac";
+                                          L"/defaultDir?hostname=" + network->escapeURL(OS()->systemInfo()->getComputerName()) +
+                                          L"&os=mac";
    const Zb::Ptr<iHTTPResponse> response = connection->get(url);
    if (!response || !isSuccess(response->getStatus()))
       return LightweightString<wchar_t>();

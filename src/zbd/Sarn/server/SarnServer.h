@@ -117,8 +117,7 @@ public:
    void updateRemoteSequenceContents(const LightweightString<wchar_t>& sequenceID,
                                      const std::vector<SequenceSegment>& segments) const;
    static LightweightString<wchar_t> getSequenceUploadEndPoint(int type, const LightweightString<wchar_t>& sequenceID);
-   static LightweightString<wchar_t> makeFileURI(const LightweightString<wchar_t>& kind,
-                                                 const LightweightString<wchar_t>& name);
+   static LightweightString<wchar_t> makeFileURI(const LightweightString<wchar_t>& kind, const LightweightString<wchar_t>& name);
    // Sends a local file's bytes (zlib-compressed at level 5 when compress is set); null when
    // the file cannot be read or no connection is bound. Not logged.
    Zb::Ptr<iHTTPResponse> uploadFile(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& url,

@@ -1,11 +1,10 @@
-#include "zbd/Sarn/server/SarnServer.h"
-
 #include "OSPrivate/OSPrivate.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/ZbDataCompression.h"
+#include "zbd/Sarn/server/SarnServer.h"
 
 #include <string>
 
@@ -48,8 +47,7 @@ void Server::updateRemoteSequenceContents(const LightweightString<wchar_t>& sequ
 {
    int64_t sequenceNumber = 0;
    if (!digitsOf(sequenceID, sequenceNumber) || sequenceNumber > INT32_MAX) {
-      LogBoth("Server::updateRemoteSequenceContents : sequence id '%s' is not a number\n",
-              toUTF8(sequenceID).c_str());
+      LogBoth("Server::updateRemoteSequenceContents : sequence id '%s' is not a number\n", toUTF8(sequenceID).c_str());
       return;
    }
    const Zb::Ptr<Sequence> record = getSequence(int32_t(sequenceNumber), false);

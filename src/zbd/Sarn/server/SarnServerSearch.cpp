@@ -1,10 +1,9 @@
-#include "zbd/Sarn/server/SarnServer.h"
-
 #include "OSPrivate/HTTPRequest.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Sarn/assets/SearchQueryComponent.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnServer.h"
 
 #include <utility>
 
@@ -142,16 +141,13 @@ std::vector<SearchResult> Server::performSearch(const CachedSearch& search, unsi
       if (element->hasNum("sequence_id")) {
          id = TypedAssetID(iMediaFileRepository::eSequence, int32_t(element->getInt("sequence_id")));
          record = Zb::Ptr<Asset>(new Sequence(data));
-      }
-      else if (element->hasNum("file_id")) {
+      } else if (element->hasNum("file_id")) {
          id = TypedAssetID(iMediaFileRepository::eFile, int32_t(element->getInt("file_id")));
          record = Zb::Ptr<Asset>(new Document(data));
-      }
-      else if (element->hasNum("image_id")) {
+      } else if (element->hasNum("image_id")) {
          id = TypedAssetID(iMediaFileRepository::eImage, int32_t(element->getInt("image_id")));
          record = Zb::Ptr<Asset>(new Image(data));
-      }
-      else
+      } else
          continue;
       results.emplace_back(id, 0.0);
       cache.emplace(id, record);

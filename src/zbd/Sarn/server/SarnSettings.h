@@ -6,9 +6,9 @@ namespace ZbSarn {
 // the process.
 struct SarnSettings
 {
-   unsigned gatewayPort = 8006;   // "GatewayPort": the REST port when a request names none
-   unsigned leaseSeconds = 30;    // "sarn_lease_secs"
-   unsigned amqpPort = 8006;      // "AMQPPort"
+   unsigned gatewayPort = 8006;    // "GatewayPort": the REST port when a request names none
+   unsigned leaseSeconds = 30;     // "sarn_lease_secs"
+   unsigned amqpPort = 8006;       // "AMQPPort"
    unsigned broadcastPort = 10101; // "BroadcastPort"
 
    static const SarnSettings& get();

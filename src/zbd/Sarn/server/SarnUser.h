@@ -12,10 +12,7 @@ class User
 {
 public:
    bool valid() const { return !credentials_.getUserName().empty(); }
-   bool isAllowed(const LightweightString<char>& name) const
-   {
-      return administrator_ || features_.count(name) != 0;
-   }
+   bool isAllowed(const LightweightString<char>& name) const { return administrator_ || features_.count(name) != 0; }
    void reset() { *this = User(); }
 
    bool administrator_ = false;

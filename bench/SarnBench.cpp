@@ -1,0 +1,231 @@
+// The Sarn connection on loopback, each beside what a C++ programmer would otherwise use:
+// - a logged GET through ZbSarn::Server (timed, written to the request log, parsed) against
+//   one reused libcurl handle parsing with nlohmann::json, both keep-alive HTTPS to the fake
+//   server;
+// - 10,000 notices from the private broker to a listener of the connection's bus (message
+//   type 10, each also logged on "Sarn Tasks") against a bare librabbitmq consumer;
+// - getItems of 1,000 uncached clips (10 batches of 100).
+#include "OS/iOperatingSystem.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
+#include "OSPrivate/OSPrivate.h"
+#include "fakes/RabbitBroker.h"
+#include "fakes/SarnServer.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/server/SarnConnection.h"
+
+#include "BenchHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <amqp.h>
+#include <amqp_ssl_socket.h>
+#include <atomic>
+#include <cstdlib>
+#include <curl/curl.h>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNotices = 10000;
+
+const ZbBench::BenchHome benchHome; // HOME for the whole program
+
+void setGlobal(const char* key, const std::string& value)
+{
+   OS()->shell()->getSettings(iSettings::eGlobal)->setValue(key, value.c_str(), nullptr);
+}
+
+const std::string& authorities()
+{
+   static const std::string path = (benchHome.root / "ca.pem").string();
+   return path;
+}
+
+// The fake server with 1,000 clips, a user, the broker, and the settings pointing at them.
+ZbTest::SarnServer& fake()
+{
+   static ZbTest::SarnServer* server = [] {
+      auto* made = new ZbTest::SarnServer();
+      for (int id = 1; id <= 1000; ++id)
+         made->addClip(id, id, R"("metadata":{"timecode_start":"01:00:00:00:25/1"})");
+      made->addUser({"bench", "bench password", {"fable"}, {}, true, false});
+      ZbTest::RabbitBroker& broker = ZbTest::RabbitBroker::instance();
+      made->useBroker(&broker);
+      std::ofstream(authorities()) << made->authorityPem() << broker.authorityPem();
+      setGlobal("HTTPSCAFile", authorities());
+      setGlobal("AMQPPort", std::to_string(broker.port()));
+      fs::create_directories(benchHome.root / "logs");
+      return made;
+   }();
+   return *server;
+}
+
+iHTTPServer::ConnectionRequest request()
+{
+   iHTTPServer::ConnectionRequest to;
+   to.host = L"127.0.0.1";
+   to.port = fake().port();
+   to.secure = true;
+   return to;
+}
+
+void BM_SarnLoggedGet(benchmark::State& state)
+{
+   ZbSarn::Server server(OSPrivate()->network()->createHTTPServer(request()));
+   server.setLogFile(fromUTF8((benchHome.root / "logs/requests.log").string().c_str()));
+   for (auto _ : state) {
+      const Zb::Ptr<JSON::Element> reply = server.get(L"api/v2/admin/cluster");
+      if (!reply)
+         state.SkipWithError("no reply");
+      benchmark::DoNotOptimize(reply);
+   }
+}
+BENCHMARK(BM_SarnLoggedGet)->Unit(benchmark::kMicrosecond);
+
+size_t keep(char* data, size_t size, size_t count, void* out)
+{
+   static_cast<std::string*>(out)->append(data, size * count);
+   return size * count;
+}
+
+void BM_RawCurlGet(benchmark::State& state)
+{
+   const std::string url = "https://127.0.0.1:" + std::to_string(fake().port()) + "/api/v2/admin/cluster";
+   CURL* handle = curl_easy_init();
+   std::string body;
+   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+   curl_easy_setopt(handle, CURLOPT_CAINFO, authorities().c_str());
+   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep);
+   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+   for (auto _ : state) {
+      body.clear();
+      if (curl_easy_perform(handle) != CURLE_OK)
+         state.SkipWithError("no reply");
+      const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+      benchmark::DoNotOptimize(reply);
+   }
+   curl_easy_cleanup(handle);
+}
+BENCHMARK(BM_RawCurlGet)->Unit(benchmark::kMicrosecond);
+
+struct Counter
+{
+   std::atomic<int> heard{0};
+   int hear(const NotifyMsg&)
+   {
+      ++heard;
+      return 0;
+   }
+};
+
+void BM_SarnBusNotices(benchmark::State& state)
+{
+   fake();
+   ZbSarn::Connection* connection = ZbSarn::Connection::instance();
+   ProjectSpacesManager::setCurrentProjectSpace(RepositorySyncer::getRepositoryLocation(L"Sarn") + L"bench/",
+                                                ProjectSpacesManager::eRemote);
+   iHTTPServer::ConnectionRequest to = request();
+   to.secure = false; // the connection sets it
+   if (connection->connect(to) != 0 || connection->signIn(Credentials(L"bench", L"bench password")) != 0) {
+      state.SkipWithError("no sign-in");
+      return;
+   }
+   while (!connection->isAMQPListening())
+      std::this_thread::yield();
+   Counter counter;
+   const Zb::Ptr<Zb::Guard> guard = connection->addAMQPListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Counter, NotifyMsg, int>(&counter, &Counter::hear)));
+   const std::string notice = R"({"key":"asset:changed","value":{"asset_id":5},"origin":"bench"})";
+   for (auto _ : state) {
+      counter.heard = 0;
+      ZbTest::RabbitBroker::instance().publishMany(notice, kNotices);
+      while (counter.heard.load() < kNotices)
+         std::this_thread::yield();
+   }
+   connection->getTaskQueue()->waitForIdle(60000);
+   connection->signOut();
+   connection->disconnect();
+   state.SetItemsProcessed(state.iterations() * kNotices);
+}
+BENCHMARK(BM_SarnBusNotices)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawRabbitConsumer(benchmark::State& state)
+{
+   fake();
+   ZbTest::RabbitBroker& broker = ZbTest::RabbitBroker::instance();
+   amqp_connection_state_t connection = amqp_new_connection();
+   amqp_socket_t* socket = amqp_ssl_socket_new(connection);
+   amqp_ssl_socket_set_cacert(socket, authorities().c_str());
+   amqp_ssl_socket_set_verify_hostname(socket, 0);
+   if (amqp_socket_open(socket, "127.0.0.1", broker.port()) != AMQP_STATUS_OK ||
+       amqp_login(connection, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, broker.clientUser().c_str(),
+                  broker.clientPassword().c_str())
+             .reply_type != AMQP_RESPONSE_NORMAL) {
+      state.SkipWithError("no broker");
+      return;
+   }
+   amqp_channel_open(connection, 1);
+   amqp_queue_declare_ok_t* declared = amqp_queue_declare(connection, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
+   const amqp_bytes_t queue = amqp_bytes_malloc_dup(declared->queue);
+   amqp_queue_bind(connection, 1, queue, amqp_cstring_bytes("notices"), amqp_empty_bytes, amqp_empty_table);
+   amqp_basic_consume(connection, 1, queue, amqp_empty_bytes, 0, 1, 1, amqp_empty_table);
+   std::atomic<int> heard{0};
+   std::atomic<bool> stop{false};
+   std::thread consumer([&] {
+      while (!stop) {
+         amqp_maybe_release_buffers(connection);
+         amqp_envelope_t envelope;
+         timeval poll{0, 100000};
+         const amqp_rpc_reply_t reply = amqp_consume_message(connection, &envelope, &poll, 0);
+         if (reply.reply_type != AMQP_RESPONSE_NORMAL)
+            continue;
+         const nlohmann::json json = nlohmann::json::parse(
+            static_cast<const char*>(envelope.message.body.bytes),
+            static_cast<const char*>(envelope.message.body.bytes) + envelope.message.body.len, nullptr, false);
+         benchmark::DoNotOptimize(json);
+         ++heard;
+         amqp_destroy_envelope(&envelope);
+      }
+   });
+   const std::string notice = R"({"key":"asset:changed","value":{"asset_id":5},"origin":"bench"})";
+   for (auto _ : state) {
+      heard = 0;
+      broker.publishMany(notice, kNotices);
+      while (heard.load() < kNotices)
+         std::this_thread::yield();
+   }
+   stop = true;
+   consumer.join();
+   amqp_bytes_free(queue);
+   amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+   amqp_destroy_connection(connection);
+   state.SetItemsProcessed(state.iterations() * kNotices);
+}
+BENCHMARK(BM_RawRabbitConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SarnGetItems1000(benchmark::State& state)
+{
+   ZbSarn::Server server(OSPrivate()->network()->createHTTPServer(request()));
+   ZbSarn::Server::IDVector ids;
+   for (int id = 1; id <= 1000; ++id)
+      ids.push_back(ZbSarn::TypedAssetID(iMediaFileRepository::eClip, id));
+   for (auto _ : state) {
+      ZbSarn::Server::clearAssetCache();
+      const ZbSarn::Server::AssetVector found = server.getItems(ids, true);
+      if (found.size() != 1000)
+         state.SkipWithError("records missing");
+   }
+}
+BENCHMARK(BM_SarnGetItems1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
