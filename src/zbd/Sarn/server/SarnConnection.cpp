@@ -327,6 +327,7 @@ void Connection::signOut()
 void Connection::disconnect()
 {
    disableAMQPReception();
+   mountThread_.stop();
    unmountMediaSpaces();
    server_.setServer(Zb::Ptr<iHTTPServer>());
    {
@@ -431,24 +432,6 @@ int Connection::executeTask(const Zb::Ptr<iBackgroundTask>& task)
    if (server_.isUnreachable() && connected_.exchange(false))
       issueNotification(NotifyMsg(), eConnectionLost);
    return result;
-}
-
-void Connection::getCustomMetadata(bool)
-{
-}
-
-std::vector<AutomationTemplate> Connection::getAutomationTemplates(uint32_t, bool)
-{
-   CriticalSectionScope hold(lock_);
-   return automationTemplates_;
-}
-
-void Connection::getMediaSpaces(bool, const Zb::Ptr<iTaskLog>&)
-{
-}
-
-void Connection::unmountMediaSpaces()
-{
 }
 
 void Connection::shutdown(Shutdown::eExitType)

@@ -11,6 +11,7 @@
 #include "outside/utility/iTaskLog.h"
 #include "zbd/Sarn/server/AutomationTemplate.h"
 #include "zbd/Sarn/server/Receiver.h"
+#include "zbd/Sarn/server/SarnMount.h"
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/server/SarnTaskQueue.h"
 #include "zbd/Sarn/server/SarnUser.h"
@@ -124,6 +125,7 @@ private:
    double nextLeaseRenewal_ = 0;
    Zb::Ptr<TaskQueue> taskQueue_;
    std::vector<AutomationTemplate> automationTemplates_;
+   MountThread mountThread_;
    std::map<LightweightString<wchar_t>, Template> customMetadata_;
    std::map<LightweightString<char>, LightweightString<char>> dbKeys_;
    LightweightString<wchar_t> defaultConfiguration_;
