@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -37,14 +38,15 @@ fs::path guardFile(const std::string& name)
 }
 
 // The guard probe in a process of its own (spawned: this test process has threads).
-// With `hold`, its standard input and output are pipes to the test.
+// With `hold`, its standard input and output are pipes to the test. `program` may name a
+// copy of the probe.
 struct Probe
 {
    pid_t pid = -1;
    int input = -1;  // the probe's standard input
    int output = -1; // the probe's standard output
 
-   Probe(const std::string& name, bool hold)
+   Probe(const std::string& name, bool hold, std::string program = GUARD_PROBE)
    {
       int in[2] = {-1, -1};
       int out[2] = {-1, -1};
@@ -56,7 +58,6 @@ struct Probe
          for (int fd : {in[0], in[1], out[0], out[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
       }
-      std::string program = GUARD_PROBE;
       std::string mode = "hold";
       std::string nameArgument = name;
       std::vector<char*> argv = {program.data(), nameArgument.data(), hold ? mode.data() : nullptr, nullptr};
@@ -136,15 +137,27 @@ TEST(ProcessManager, RunningApplicationsIncludeThisProgram)
 
 TEST(ProcessManager, ProcessByNameMatchesTheWholeNameWithExactCase)
 {
-   Zb::Ptr<iProcess> found = processes()->getProcess(LightweightString<wchar_t>(L"HostOSTest"));
+   // An application of a name no other process has, running until the check is over: other
+   // processes of this test program come and go while tests run side by side.
+   const std::string name = "OwnedProbe" + std::to_string(getpid()) + "z";
+   const fs::path program = documents() / name;
+   fs::copy_file(GUARD_PROBE, program);
+   Probe owned(name, true, program.string());
+   ASSERT_FALSE(owned.answer().empty()) << "the probe is running";
+   const auto wide = [](const std::string& text) { return OS()->utils()->fromUTF8(text.c_str(), -1); };
+
+   Zb::Ptr<iProcess> found = processes()->getProcess(wide(name));
    ASSERT_TRUE(found);
+   EXPECT_EQ(found->getID(), uint32_t(owned.pid));
    const std::vector<iProcessManager::RunningProcess> running = processes()->getRunningProcesses();
    EXPECT_TRUE(std::any_of(running.begin(), running.end(), [&](const iProcessManager::RunningProcess& p) {
-      return uint32_t(p.pid) == found->getID() && p.name == L"HostOSTest";
+      return p.pid == owned.pid && p.name == wide(name);
    })) << "the id is that of an application of that name";
 
-   EXPECT_FALSE(processes()->getProcess(LightweightString<wchar_t>(L"hostostest")));
-   EXPECT_FALSE(processes()->getProcess(LightweightString<wchar_t>(L"HostOS")));
+   std::string lower = name;
+   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+   EXPECT_FALSE(processes()->getProcess(wide(lower)));
+   EXPECT_FALSE(processes()->getProcess(wide(name.substr(0, name.size() - 1))));
    EXPECT_FALSE(processes()->getProcess(LightweightString<wchar_t>(L"no such application \u00e9")));
 }
 
