@@ -66,11 +66,10 @@ void BM_VideoToolboxEncodeDecode(benchmark::State& state)
    CFDictionaryRef attributes = yuvsAttributes();
    Output encoded, decoded;
    VTCompressionSessionRef encoder = nullptr;
-   VTCompressionSessionCreate(nullptr, kWidth, kHeight, kCMVideoCodecType_VellumHQ, nullptr, attributes,
-                              nullptr, Output::encoded, &encoded, &encoder);
+   VTCompressionSessionCreate(nullptr, kWidth, kHeight, kCMVideoCodecType_VellumHQ, nullptr, attributes, nullptr, Output::encoded,
+                              &encoded, &encoder);
    CMVideoFormatDescriptionRef description = nullptr;
-   CMVideoFormatDescriptionCreate(nullptr, kCMVideoCodecType_VellumHQ, kWidth, kHeight, nullptr,
-                                  &description);
+   CMVideoFormatDescriptionCreate(nullptr, kCMVideoCodecType_VellumHQ, kWidth, kHeight, nullptr, &description);
    const VTDecompressionOutputCallbackRecord callback{Output::decoded, &decoded};
    VTDecompressionSessionRef decoder = nullptr;
    VTDecompressionSessionCreate(nullptr, description, nullptr, attributes, &callback, &decoder);

@@ -50,8 +50,8 @@ TEST_F(GPUImageTest, HostPixelsGoUpAndComeBackInEveryFormat)
    // colour whole in its 10 bits, and an opaque alpha in its 2.
    const XY<int> size(7, 5); // an odd width catches row-alignment mistakes
    Zb::Ptr<iHostImage> source = patternImage(size);
-   for (const iGPUImage::eFormat format : {iGPUImage::eRGBA8, iGPUImage::eRGBA16, iGPUImage::eRGBA16F,
-                                           iGPUImage::eRGBA32F, iGPUImage::eRGB10A2}) {
+   for (const iGPUImage::eFormat format :
+        {iGPUImage::eRGBA8, iGPUImage::eRGBA16, iGPUImage::eRGBA16F, iGPUImage::eRGBA32F, iGPUImage::eRGB10A2}) {
       Zb::Ptr<GPUImage> image(new GPUImage(source, format));
       ASSERT_NE(image->getTextureID(), 0u) << "format " << format;
       EXPECT_EQ(image->getSize(), size);

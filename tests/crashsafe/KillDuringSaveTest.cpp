@@ -8,11 +8,9 @@
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
-
 #include "SavedGenerations.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <chrono>
@@ -21,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <poll.h>
 #include <random>
@@ -62,8 +61,8 @@ public:
       posix_spawn_file_actions_addclose(&actions, out[0]);
       posix_spawn_file_actions_addclose(&actions, out[1]);
       std::string program = SAVE_LOOP, kindArgument = kind, firstArgument = std::to_string(first), onceArgument = "once";
-      std::vector<char*> argv = {program.data(), kindArgument.data(), firstArgument.data(),
-                                 once ? onceArgument.data() : nullptr, nullptr};
+      std::vector<char*> argv = {program.data(), kindArgument.data(), firstArgument.data(), once ? onceArgument.data() : nullptr,
+                                 nullptr};
       if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
          pid_ = -1;
       posix_spawn_file_actions_destroy(&actions);
@@ -179,8 +178,8 @@ protected:
       {
          const Zb::Ptr<iPixelGuard> pixels = image->lock();
          for (int y = 0; y < ZbKillTest::kPictureHeight; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->getPixels()) +
-                                                    size_t(y) * size_t(pixels->getStride()));
+            auto* row =
+               reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->getPixels()) + size_t(y) * size_t(pixels->getStride()));
             for (int x = 0; x < ZbKillTest::pictureWidth(k); ++x)
                row[x] = ZbKillTest::picturePixel(k, x, y);
          }
@@ -235,9 +234,9 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
       }
       const Found found = inspect(*path, saved);
       ASSERT_TRUE(found.generation == saved || found.generation == saved + 1)
-         << "kill " << i << ": the file is " << (found.problem.empty() ? "generation " + std::to_string(found.generation)
-                                                                        : found.problem)
-         << "; generation " << saved << " was the last saved";
+         << "kill " << i << ": the file is "
+         << (found.problem.empty() ? "generation " + std::to_string(found.generation) : found.problem) << "; generation " << saved
+         << " was the last saved";
       last = found.generation;
    }
 
@@ -247,8 +246,8 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
       const std::string name = entry.path().filename().string();
       temporaries += name != file.filename().string() && name.rfind(file.filename().string(), 0) == 0;
    }
-   std::printf("%s: %u kills, %u whole saves between them, %zu temporary files left beside it\n", GetParam(), kills,
-               saves, temporaries);
+   std::printf("%s: %u kills, %u whole saves between them, %zu temporary files left beside it\n", GetParam(), kills, saves,
+               temporaries);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture"),

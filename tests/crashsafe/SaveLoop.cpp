@@ -11,10 +11,9 @@
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
+#include "SavedGenerations.h"
 #include "outside/utility/EditorPreferences.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
-
-#include "SavedGenerations.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,8 +54,7 @@ struct Writer
 Writer settingsWriter()
 {
    const Zb::Ptr<iSettings> settings = OS()->shell()->getSettings(iSettings::eGlobal);
-   const std::string path =
-      home() + utf8(OS()->fileMgr()->getAppDescription()) + "/Preferences/GlobalSettings.txt";
+   const std::string path = home() + utf8(OS()->fileMgr()->getAppDescription()) + "/Preferences/GlobalSettings.txt";
    return {path, [settings](uint32_t k) {
               settings->setValue("state", ZbKillTest::stateText(k).c_str(), nullptr);
               settings->persist();
@@ -82,8 +80,8 @@ Writer pictureWriter()
 {
    const std::string path = home() + "picture.png";
    return {path, [path](uint32_t k) {
-              const Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(
-                 XY<int>(ZbKillTest::pictureWidth(k), ZbKillTest::kPictureHeight));
+              const Zb::Ptr<iHostImage> image =
+                 OS()->mediaServices()->createHostSurface(XY<int>(ZbKillTest::pictureWidth(k), ZbKillTest::kPictureHeight));
               {
                  const Zb::Ptr<iPixelGuard> pixels = image->lock();
                  for (int y = 0; y < ZbKillTest::kPictureHeight; ++y) {

@@ -32,8 +32,7 @@ GlobManager::GlobEvent::GlobEvent(int type, Glob* glob)
 
 GlobManager::GlobEvent::~GlobEvent() = default;
 
-GlobManager::UIActionEvent::UIActionEvent(int32_t action, const WidgetPosition& position)
-   : action_(action), position_(position)
+GlobManager::UIActionEvent::UIActionEvent(int32_t action, const WidgetPosition& position) : action_(action), position_(position)
 {
 }
 

@@ -104,10 +104,9 @@ TEST(TaskLog, SubTasksShareTheProgressEquallyAndFractionsCountWithinTheStepUnder
    handle.updateProgress(0.1, L"whole");
    handle.nextSubTask(); // outside sub-tasks: nothing
 
-   EXPECT_EQ(progress.heard,
-             (std::vector<std::string>{"progress 12 first half", "progress 25 first half", "progress 50 beyond",
-                                       "progress 50 beyond", "progress 75 beyond", "progress 100 beyond",
-                                       "progress 100 beyond", "progress 10 whole"}));
+   EXPECT_EQ(progress.heard, (std::vector<std::string>{"progress 12 first half", "progress 25 first half", "progress 50 beyond",
+                                                       "progress 50 beyond", "progress 75 beyond", "progress 100 beyond",
+                                                       "progress 100 beyond", "progress 10 whole"}));
    handle.startSubTasks(0);
    EXPECT_EQ(log->getSubTasks().count, 0) << "no steps to divide into";
 }

@@ -104,8 +104,7 @@ TEST(VTCompressionSession, VideoRangeBlackAndWhiteDecodeToFullRangeRGB)
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> decoder;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, width, height, kCVPixelFormatType_32BGRA, &deliveries,
-                         decoder.out()),
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, width, height, kCVPixelFormatType_32BGRA, &deliveries, decoder.out()),
              noErr);
    ASSERT_EQ(VTDecompressionSessionDecodeFrame(decoder, sample, 0, nullptr, nullptr), noErr);
    ASSERT_EQ(deliveries.count(), 1u);
@@ -148,8 +147,7 @@ TEST(VTCompressionSession, CallbacksRunOnTheSessionsThreadInOrderWithTheirTimesA
       EXPECT_EQ(d.presentationTimeStamp.value, CMTimeValue(i));
       EXPECT_EQ(d.presentationTimeStamp.timescale, 1);
       auto* sample = static_cast<CMSampleBufferRef>(const_cast<void*>(d.output));
-      EXPECT_EQ(CMFormatDescriptionGetMediaSubType(CMSampleBufferGetFormatDescription(sample)),
-                kCMVideoCodecType_VellumSD);
+      EXPECT_EQ(CMFormatDescriptionGetMediaSubType(CMSampleBufferGetFormatDescription(sample)), kCMVideoCodecType_VellumSD);
       CMBlockBufferRef block = CMSampleBufferGetDataBuffer(sample);
       const size_t length = CMBlockBufferGetDataLength(block);
       EXPECT_GT(length, 0u);
@@ -182,12 +180,12 @@ TEST(VTCompressionSession, RefusesBadArgumentsAtOnce)
    EXPECT_EQ(VTCompressionSessionCreate(nullptr, 0, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr,
                                         Deliveries::compressionCallback, &deliveries, &session),
              kVTParameterErr);
-   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr,
-                                        nullptr, &deliveries, &session),
+   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr, nullptr,
+                                        &deliveries, &session),
              kVTParameterErr);
    Held<CFDictionaryRef> attributes(pixelFormatAttributes(fourCC("none")));
-   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, attributes,
-                                        nullptr, Deliveries::compressionCallback, &deliveries, &session),
+   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, attributes, nullptr,
+                                        Deliveries::compressionCallback, &deliveries, &session),
              kVTPixelTransferNotSupportedErr);
    EXPECT_EQ(session, nullptr);
 }
@@ -227,8 +225,8 @@ TEST(VTCompressionSession, CallersMemoryIsHeldOnlyUntilItsFrameIsDelivered)
    Deliveries deliveries;
    {
       Held<VTCompressionSessionRef> session;
-      ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumHQ, nullptr, nullptr,
-                                           nullptr, Deliveries::compressionCallback, &deliveries, session.out()),
+      ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumHQ, nullptr, nullptr, nullptr,
+                                           Deliveries::compressionCallback, &deliveries, session.out()),
                 noErr);
       ASSERT_EQ(VTCompressionSessionEncodeFrame(session, picture, CMTimeMake(0, 1), kCMTimeInvalid, nullptr, nullptr,
                                                 nullptr),
@@ -254,8 +252,8 @@ TEST(VTCompressionSession, InvalidatingDeliversWhatWasQueuedAndRefusesMore)
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, 64, 32, false));
    Deliveries deliveries;
    Held<VTCompressionSessionRef> session;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumLT, nullptr, nullptr,
-                                        nullptr, Deliveries::compressionCallback, &deliveries, session.out()),
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumLT, nullptr, nullptr, nullptr,
+                                        Deliveries::compressionCallback, &deliveries, session.out()),
              noErr);
    for (int i = 0; i < 3; ++i)
       ASSERT_EQ(VTCompressionSessionEncodeFrame(session, picture, CMTimeMake(i, 1), kCMTimeInvalid, nullptr, nullptr,
@@ -276,8 +274,8 @@ TEST(VTCompressionSession, ACallbackMayReleaseItsOwnSession)
 {
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, 64, 32, false));
    SelfReleasing self;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumProxy, nullptr, nullptr,
-                                        nullptr, SelfReleasing::callback, &self, &self.session),
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumProxy, nullptr, nullptr, nullptr,
+                                        SelfReleasing::callback, &self, &self.session),
              noErr);
    VTCompressionSessionRef session = self.session;
    for (int i = 0; i < 3; ++i)

@@ -64,8 +64,8 @@ TEST(VTDecompressionSession, ReducedResolutionDecodesAtTheAskedSizeWhenItIsNoLar
       ASSERT_NE(sample.get(), nullptr);
       Deliveries deliveries;
       Held<VTDecompressionSessionRef> session;
-      ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, c.width, c.height,
-                            kCVPixelFormatType_422YpCbCr8_yuvs, &deliveries, session.out()),
+      ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, c.width, c.height, kCVPixelFormatType_422YpCbCr8_yuvs, &deliveries,
+                            session.out()),
                 noErr);
       if (c.reducedWidth) {
          Held<CFDictionaryRef> reduced(resolution(c.reducedWidth, c.reducedHeight));
@@ -91,9 +91,7 @@ TEST(VTDecompressionSession, EachFrameKeepsTheResolutionSetWhenItWasHandedIn)
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 640, 360, kCVPixelFormatType_32BGRA, &deliveries,
-                         session.out()),
-             noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 640, 360, kCVPixelFormatType_32BGRA, &deliveries, session.out()), noErr);
    for (const auto& [width, height] : {std::pair{320, 180}, std::pair{160, 90}}) {
       Held<CFDictionaryRef> reduced(resolution(width, height));
       ASSERT_EQ(VTSessionSetProperty(session, kVTDecompressionPropertyKey_ReducedResolutionDecode, reduced), noErr);
@@ -188,9 +186,7 @@ TEST(VTDecompressionSession, DataThatDoesNotDecodeFailsInTheCallback)
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 64, 32, kCVPixelFormatType_32BGRA, &deliveries,
-                         session.out()),
-             noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 64, 32, kCVPixelFormatType_32BGRA, &deliveries, session.out()), noErr);
    int context = 0;
    ASSERT_EQ(VTDecompressionSessionDecodeFrame(session, sample, kVTDecodeFrame_EnableAsynchronousDecompression,
                                                &context, nullptr),

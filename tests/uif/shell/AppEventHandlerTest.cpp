@@ -205,9 +205,9 @@ public:
    StageRecorder(const Zb::Ptr<iTaskLog>& log, std::string commsFile, std::string tempFile)
       : commsFile_(std::move(commsFile)), tempFile_(std::move(tempFile))
    {
-      guard_ = log->addListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
-                                   new MethodCallback<StageRecorder, NotifyMsg, int>(this, &StageRecorder::line)),
-                                iTaskLog::eAllNotices);
+      guard_ = log->addListener(
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<StageRecorder, NotifyMsg, int>(this, &StageRecorder::line)),
+         iTaskLog::eAllNotices);
    }
 
    int line(const NotifyMsg& message)
@@ -224,8 +224,7 @@ public:
       note(versionsChecked_, "library versions checked",
            readFile(commsFile_).find("1:Checking library versions..") != std::string::npos);
       note(tempFilesRemoved_, "temporary files removed", !std::ifstream(tempFile_).good());
-      note(hardwareStarted_, "hardware manager started",
-           NSWorkspaceNotificationCenter::sharedCenter()->isWatchingMountTable());
+      note(hardwareStarted_, "hardware manager started", NSWorkspaceNotificationCenter::sharedCenter()->isWatchingMountTable());
    }
 
 private:
@@ -262,27 +261,27 @@ TEST_F(StartupTest, BackgroundTaskTakesEveryStepInItsPlace)
    AppStartupUtils::commsFileHandle = nullptr;
    std::fclose(stream);
 
-   expectInOrder(Journal::lines(), {
-                                      "library versions checked",
-                                      "stage(Loading plugin modules..)",
-                                      "ZbDeviceDriverManager::initialiseDeviceDriverManager(" +
-                                         utf8(OS()->fileMgr()->getAppPath()) + ")",
-                                      "ZbDeviceDriverManager::restorePrefOutput",
-                                      "stage(Initialising comms subsystem..)",
-                                      "comms_init",
-                                      "stage(Initialising disk subsystem..)",
-                                      "temporary files removed",
-                                      "stage(Initialising console..)",
-                                      "console_init",
-                                      "stage(Initialising play engine..)",
-                                      "stage(Setting up edit manager..)",
-                                      "edit_init",
-                                      "HintManager::instance",
-                                      "stage(Building effects catalogue..)",
-                                      "stage(Initialising media folders..)",
-                                      "ProjectSpacesManager::mountUserMaterialDrives()",
-                                      "hardware manager started",
-                                   });
+   expectInOrder(Journal::lines(),
+                 {
+                    "library versions checked",
+                    "stage(Loading plugin modules..)",
+                    "ZbDeviceDriverManager::initialiseDeviceDriverManager(" + utf8(OS()->fileMgr()->getAppPath()) + ")",
+                    "ZbDeviceDriverManager::restorePrefOutput",
+                    "stage(Initialising comms subsystem..)",
+                    "comms_init",
+                    "stage(Initialising disk subsystem..)",
+                    "temporary files removed",
+                    "stage(Initialising console..)",
+                    "console_init",
+                    "stage(Initialising play engine..)",
+                    "stage(Setting up edit manager..)",
+                    "edit_init",
+                    "HintManager::instance",
+                    "stage(Building effects catalogue..)",
+                    "stage(Initialising media folders..)",
+                    "ProjectSpacesManager::mountUserMaterialDrives()",
+                    "hardware manager started",
+                 });
    OS()->hardwareMgr()->deinitialise();
 }
 

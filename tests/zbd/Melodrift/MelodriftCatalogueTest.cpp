@@ -327,18 +327,19 @@ public:
    DownloadWatcher(ZbTest::MelodriftService& service, const Zb::Ptr<TaskLog>& log) : service_(service), log_(log)
    {
       guards_.push_back(GlobManager::instance()->addListener(
-         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<DownloadWatcher, NotifyMsg, int>(this, &DownloadWatcher::action)),
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
+            new MethodCallback<DownloadWatcher, NotifyMsg, int>(this, &DownloadWatcher::action)),
          GlobManager::uiActionType()));
-      guards_.push_back(log->addListener(
-         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<DownloadWatcher, NotifyMsg, int>(this, &DownloadWatcher::line)),
-         iTaskLog::eAllNotices));
+      guards_.push_back(log->addListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
+                                            new MethodCallback<DownloadWatcher, NotifyMsg, int>(this, &DownloadWatcher::line)),
+                                         iTaskLog::eAllNotices));
    }
 
    int action(const NotifyMsg& message)
    {
       if (const auto event = message.getData<GlobManager::UIActionEvent>())
-         actions.push_back({event->action_, service_.requestsTo("/Cues/DownloadPurchasedCue").size(),
-                            event->position_.relativity});
+         actions.push_back(
+            {event->action_, service_.requestsTo("/Cues/DownloadPurchasedCue").size(), event->position_.relativity});
       return 0;
    }
 
