@@ -215,21 +215,6 @@ TEST(NotifierEx, StampsTheTypeAndItselfIntoEachEvent)
    NotifierEx<int> notifier;
    EventLog log;
    log.guard = listen(notifier, log, 4);
-   NotifierEvent<int> event;
-   event.type_ = 99;
-   event.value_ = 17;
-   notifier.issueNotification(event, 4);
-   ASSERT_EQ(log.events.size(), 1u);
-   EXPECT_EQ(log.events[0].type_, 4);
-   EXPECT_EQ(log.events[0].value_, 17);
-   EXPECT_EQ(log.events[0].sender_, &notifier);
-}
-
-TEST(NotifierEx, StampsTheCallersEventInPlaceAndAConstEventInACopy)
-{
-   NotifierEx<int> notifier;
-   EventLog log;
-   log.guard = listen(notifier, log, 4);
 
    NotifierEvent<int> lent;
    lent.type_ = 99;
@@ -242,7 +227,7 @@ TEST(NotifierEx, StampsTheCallersEventInPlaceAndAConstEventInACopy)
    kept.type_ = 99;
    kept.value_ = 18;
    notifier.issueNotification(std::as_const(kept), 4);
-   EXPECT_EQ(kept.type_, 99) << "a const event is left as it was";
+   EXPECT_EQ(kept.type_, 99) << "a const event is stamped in a copy";
    EXPECT_EQ(kept.sender_, nullptr);
 
    ASSERT_EQ(log.events.size(), 2u);
@@ -250,6 +235,7 @@ TEST(NotifierEx, StampsTheCallersEventInPlaceAndAConstEventInACopy)
       EXPECT_EQ(heard.type_, 4);
       EXPECT_EQ(heard.sender_, &notifier);
    }
+   EXPECT_EQ(log.events[0].value_, 17);
    EXPECT_EQ(log.events[1].value_, 18);
 }
 
