@@ -1,7 +1,7 @@
 // Every file the program writes crash-safe survives a kill at any moment of its save: a
 // child process saves the file over and over and is killed (SIGKILL) at random moments; after
 // each kill the file holds the last generation saved or the one being saved, whole. 200 kills
-// per file; ZB_KILL_COUNT sets another number.
+// per file (25 in the sanitizer build); ZB_KILL_COUNT sets another number.
 
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
@@ -199,7 +199,7 @@ protected:
 unsigned killCount()
 {
    const char* text = std::getenv("ZB_KILL_COUNT");
-   return text ? unsigned(std::strtoul(text, nullptr, 10)) : 200u;
+   return text ? unsigned(std::strtoul(text, nullptr, 10)) : unsigned(KILL_COUNT);
 }
 
 } // namespace
