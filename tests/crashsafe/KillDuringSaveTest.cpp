@@ -3,9 +3,7 @@
 // each kill the file holds the last generation saved or the one being saved, whole. 200 kills
 // per file (25 in the sanitizer build); ZB_KILL_COUNT sets another number.
 
-#include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
-#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
@@ -159,7 +157,7 @@ protected:
          k = ZbKillTest::generationOf(bytes);
       } else if (kind == "picture") {
          for (const int64_t candidate : {saved, saved + 1})
-            if (candidate >= 0 && bytes == picture(uint32_t(candidate)))
+            if (candidate >= 0 && bytes == pictureBytes(uint32_t(candidate)))
                k = candidate;
       }
       if (k < 0)
@@ -168,24 +166,13 @@ protected:
    }
 
    // The bytes of picture k as the image manager writes it.
-   const std::string& picture(uint32_t k)
+   const std::string& pictureBytes(uint32_t k)
    {
       auto known = pictures_.find(k);
       if (known != pictures_.end())
          return known->second;
-      const Zb::Ptr<iHostImage> image =
-         OS()->mediaServices()->createHostSurface(XY<int>(ZbKillTest::pictureWidth(k), ZbKillTest::kPictureHeight));
-      {
-         const Zb::Ptr<iPixelGuard> pixels = image->lock();
-         for (int y = 0; y < ZbKillTest::kPictureHeight; ++y) {
-            auto* row =
-               reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->getPixels()) + size_t(y) * size_t(pixels->getStride()));
-            for (int x = 0; x < ZbKillTest::pictureWidth(k); ++x)
-               row[x] = ZbKillTest::picturePixel(k, x, y);
-         }
-      }
       const std::string reference = fs::temp_directory_path() / ("reference-" + std::to_string(getpid()) + ".png");
-      OS()->imageManager()->saveImage(image, OS()->utils()->fromUTF8(reference.c_str(), -1), 100);
+      OS()->imageManager()->saveImage(ZbKillTest::picture(k), OS()->utils()->fromUTF8(reference.c_str(), -1), 100);
       std::string bytes = contents(reference);
       fs::remove(reference);
       if (pictures_.size() > 8)

@@ -4,9 +4,7 @@
 // generation once its save has returned; with "once" it saves one generation and ends.
 
 #include "OS/iFileManager.h"
-#include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
-#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
@@ -79,20 +77,7 @@ Writer passwordWriter()
 Writer pictureWriter()
 {
    const std::string path = home() + "picture.png";
-   return {path, [path](uint32_t k) {
-              const Zb::Ptr<iHostImage> image =
-                 OS()->mediaServices()->createHostSurface(XY<int>(ZbKillTest::pictureWidth(k), ZbKillTest::kPictureHeight));
-              {
-                 const Zb::Ptr<iPixelGuard> pixels = image->lock();
-                 for (int y = 0; y < ZbKillTest::kPictureHeight; ++y) {
-                    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->getPixels()) +
-                                                            size_t(y) * size_t(pixels->getStride()));
-                    for (int x = 0; x < ZbKillTest::pictureWidth(k); ++x)
-                       row[x] = ZbKillTest::picturePixel(k, x, y);
-                 }
-              }
-              return OS()->imageManager()->saveImage(image, wide(path), 100);
-           }};
+   return {path, [path](uint32_t k) { return OS()->imageManager()->saveImage(ZbKillTest::picture(k), wide(path), 100); }};
 }
 
 } // namespace

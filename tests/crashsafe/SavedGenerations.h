@@ -4,6 +4,10 @@
 // made from k alone, of a length that changes with k, so that a file cut short, or made of
 // two generations, is told apart from every whole one.
 
+#include "OS/iHostImage.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,16 +37,18 @@ inline int64_t generationOf(const std::string& text)
 }
 
 // Picture k: a width that changes with k, every pixel opaque and made from k, x and y.
-inline int pictureWidth(uint32_t k)
+inline Zb::Ptr<iHostImage> picture(uint32_t k)
 {
-   return 64 + int(k % 97);
-}
-
-constexpr int kPictureHeight = 48;
-
-inline uint32_t picturePixel(uint32_t k, int x, int y)
-{
-   return 0xFF000000u | ((k * 40503u + uint32_t(x) * 97u + uint32_t(y) * 13u) & 0xFFFFFFu);
+   const int width = 64 + int(k % 97), height = 48;
+   const Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(XY<int>(width, height));
+   const Zb::Ptr<iPixelGuard> pixels = image->lock();
+   for (int y = 0; y < height; ++y) {
+      auto* row =
+         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->getPixels()) + size_t(y) * size_t(pixels->getStride()));
+      for (int x = 0; x < width; ++x)
+         row[x] = 0xFF000000u | ((k * 40503u + uint32_t(x) * 97u + uint32_t(y) * 13u) & 0xFFFFFFu);
+   }
+   return image;
 }
 
 } // namespace ZbKillTest
