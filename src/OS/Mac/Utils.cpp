@@ -7,6 +7,7 @@
 #include "platform/mach/mach_time.h"
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cwchar>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <syslog.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,11 @@ bool programNameBeginsWithSarnFable()
 bool isContinuation(unsigned char b)
 {
    return b >= 0x80 && b <= 0xBF;
+}
+
+bool isScalarValue(wchar_t c)
+{
+   return c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
 } // namespace
@@ -79,69 +86,82 @@ LightweightString<char> Utils::narrow(const wchar_t* text) const
    return out;
 }
 
+// A value that is no Unicode scalar value (a surrogate, a negative value as widen makes, one
+// above U+10FFFF) becomes U+FFFD, so one bad character never costs the rest of the text; an
+// embedded U+0000 stays a zero byte.
 LightweightString<char> Utils::toUTF8(const LightweightString<wchar_t>& text) const
 {
-   if (text.empty())
-      return {};
-   CFStringRef s = CFStringCreateWithBytesNoCopy(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.c_str()),
-                                                 CFIndex(text.size()) * 4, kCFStringEncodingUTF32LE, false,
-                                                 kCFAllocatorNull);
-   if (!s)
-      return {};
-   LightweightString<char> out(CFStringGetCStringPtr(s, kCFStringEncodingUTF8));
-   CFRelease(s);
+   LightweightString<char> out;
+   std::vector<wchar_t> run;
+   run.reserve(text.size());
+   const char zero = 0;
+   for (uint32_t i = 0; i <= text.size(); ++i) {
+      const wchar_t c = i < text.size() ? text[i] : 0;
+      if (c != 0) {
+         run.push_back(isScalarValue(c) ? c : wchar_t(0xFFFD));
+         continue;
+      }
+      // The platform string ends at a zero byte: each run between two zeros goes by itself.
+      if (!run.empty()) {
+         CFStringRef s = CFStringCreateWithBytesNoCopy(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(run.data()),
+                                                       CFIndex(run.size()) * 4, kCFStringEncodingUTF32LE, false,
+                                                       kCFAllocatorNull);
+         if (s) {
+            const char* utf8 = CFStringGetCStringPtr(s, kCFStringEncodingUTF8);
+            out.append(utf8, unsigned(std::strlen(utf8)));
+            CFRelease(s);
+         }
+         run.clear();
+      }
+      if (i < text.size())
+         out.append(&zero, 1);
+   }
    return out;
 }
 
-// Decodes as the editor always has: malformed input is not rejected (a lead byte without
-// its continuation bytes yields its own bits, excess continuation bytes shift into the same
-// code point, code points above U+10FFFF are dropped). A complete sequence that is an
-// overlong form or a surrogate is not decoded: each of its bytes becomes U+FFFD, so no
-// hidden '/' or NUL can slip through.
+// Strict UTF-8: a byte that does not begin a well-formed sequence (a stray continuation byte,
+// a lead byte without all its continuation bytes, an overlong form, a surrogate, a value
+// above U+10FFFF, the bytes C0, C1 and F5 to FF) becomes U+FFFD by itself and decoding goes
+// on at the next byte. So no '/' or NUL hides in malformed bytes, and every text toUTF8
+// writes comes back whole, embedded zeros included.
 LightweightString<wchar_t> Utils::fromUTF8(const char* text, int length) const
 {
    LightweightString<wchar_t> out;
-   if (!text || length == 0 || text[0] == 0)
+   if (!text || length == 0)
       return out;
    const uint32_t n = length < 0 ? static_cast<uint32_t>(std::strlen(text)) : static_cast<uint32_t>(length);
    out.reserve(n);
    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-
-   static const uint32_t minimumForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-   uint32_t pending = 0;
-   uint32_t expected = 0; // bytes of the current sequence, lead included
-   uint32_t seen = 0;
-   for (uint32_t i = 0; i < n; ++i) {
+   for (uint32_t i = 0; i < n;) {
       const unsigned char b = bytes[i];
+      uint32_t count = 0;
+      uint32_t cp = b;
+      uint32_t minimum = 0;
       if (b < 0x80) {
-         pending = b;
-         expected = seen = 1;
-      } else if (b <= 0xBF) {
-         pending = (pending << 6) | (b & 0x3F);
-         ++seen;
-      } else if (b <= 0xDF) {
-         pending = b & 0x1F;
-         expected = 2;
-         seen = 1;
-      } else if (b <= 0xEF) {
-         pending = b & 0x0F;
-         expected = 3;
-         seen = 1;
-      } else {
-         pending = b & 0x07;
-         expected = 4;
-         seen = 1;
+         count = 1;
+      } else if (b >= 0xC2 && b <= 0xDF) {
+         count = 2;
+         cp = b & 0x1F;
+         minimum = 0x80;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+         count = 3;
+         cp = b & 0x0F;
+         minimum = 0x800;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+         count = 4;
+         cp = b & 0x07;
+         minimum = 0x10000;
       }
-      const bool sequenceEnds = i + 1 == n || !isContinuation(bytes[i + 1]);
-      if (!sequenceEnds || pending > 0x10FFFF)
-         continue;
-      const bool complete = seen == expected && expected > 1;
-      if (complete && (pending < minimumForLength[expected] || (pending >= 0xD800 && pending <= 0xDFFF))) {
-         for (uint32_t k = 0; k < seen; ++k)
-            out.push_back(static_cast<wchar_t>(0xFFFD));
-      } else {
-         out.push_back(static_cast<wchar_t>(pending));
+      bool wellFormed = count != 0 && count <= n - i;
+      for (uint32_t k = 1; wellFormed && k < count; ++k) {
+         wellFormed = isContinuation(bytes[i + k]);
+         cp = (cp << 6) | (bytes[i + k] & 0x3F);
       }
+      wellFormed = wellFormed && cp >= minimum && isScalarValue(wchar_t(cp));
+      // append, not push_back: a decoded U+0000 is kept.
+      const wchar_t c = wellFormed ? wchar_t(cp) : wchar_t(0xFFFD);
+      out.append(&c, 1);
+      i += wellFormed ? count : 1;
    }
    return out;
 }
