@@ -274,6 +274,19 @@ TEST_F(SettingsFile, StartingAndSavingRemoveTheTemporariesOfSavesThatDidNotEnd)
    EXPECT_TRUE(fs::exists(live));
 }
 
+TEST_F(SettingsFile, AZeroByteInTheFileEndsANameOrValueSoASaveReadsBackTheSame)
+{
+   const char text[] = "[S\0x]\nv=ab\0\0\0cd=1\nk\0ey=1\nz=\0\0\n";
+   writeFile(userFile(), std::string(text, sizeof(text) - 1));
+   Zb::Ptr<iSettings> settings = load(iSettings::eUser);
+   EXPECT_EQ(get(settings, "v", "S"), "ab");
+   EXPECT_EQ(get(settings, "k", "S"), "1");
+   EXPECT_EQ(get(settings, "z", "S"), "");
+   settings->setValue("w", "2", "S");
+   settings->persist();
+   EXPECT_EQ(readFile(userFile()), "[S]\nk=1\nv=ab\nw=2\nz=\n\n");
+}
+
 TEST_F(SettingsFile, StoringTheSameValueLeavesTheFileAlone)
 {
    Zb::Ptr<iSettings> settings = load(iSettings::eUser);

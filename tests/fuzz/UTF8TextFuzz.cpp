@@ -59,7 +59,8 @@ void checkDecoding(const char* bytes, size_t size)
 void checkEncoding(const uint8_t* data, size_t size)
 {
    std::vector<wchar_t> values(size / sizeof(wchar_t));
-   std::memcpy(values.data(), data, values.size() * sizeof(wchar_t));
+   if (!values.empty())
+      std::memcpy(values.data(), data, values.size() * sizeof(wchar_t));
    const LightweightString<wchar_t> text = exactly(values.data(), values.size());
 
    const LightweightString<char> encoded = OS()->utils()->toUTF8(text);

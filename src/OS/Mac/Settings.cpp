@@ -107,6 +107,14 @@ int createTemporaryBeside(const std::string& path, std::string& temporary)
    return -1;
 }
 
+// The bytes from `from` to `to` up to the first zero: names and values are C texts, so a
+// zero in the file ends one.
+LightweightString<char> textOf(const char* from, const char* to)
+{
+   const char* zero = static_cast<const char*>(std::memchr(from, 0, size_t(to - from)));
+   return LightweightString<char>(from, unsigned((zero ? zero : to) - from));
+}
+
 // A save ended between making its temporary and renaming it leaves the temporary behind:
 // removes those of this file whose process has gone (a live one may be saving right now).
 void removeStaleTemporaries(const std::string& path)
@@ -277,7 +285,7 @@ void Settings::restore()
       if (*line == '[') {
          const char* close = static_cast<const char*>(std::memchr(line, ']', size_t(lineEnd - line)));
          if (close) {
-            current = LightweightString<char>(line + 1, unsigned(close - line - 1));
+            current = textOf(line + 1, close);
             pairs = nullptr;
          }
          continue;
@@ -285,13 +293,13 @@ void Settings::restore()
       const char* equals = static_cast<const char*>(std::memchr(line, '=', size_t(lineEnd - line)));
       if (!equals)
          continue;
-      const char* valueEnd = lineEnd;
+      const char* zero = static_cast<const char*>(std::memchr(equals + 1, 0, size_t(lineEnd - equals - 1)));
+      const char* valueEnd = zero ? zero : lineEnd;
       while (valueEnd > equals + 1 && isControl(valueEnd[-1]))
          --valueEnd;
       if (!pairs)
          pairs = &sections_[current];
-      (*pairs)[LightweightString<char>(line, unsigned(equals - line))] =
-         LightweightString<char>(equals + 1, unsigned(valueEnd - equals - 1));
+      (*pairs)[textOf(line, equals)] = textOf(equals + 1, valueEnd);
    }
 }
 
