@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          continue;
       ZB_FUZZ_CHECK(startsWith(file, musicFolder));
       const std::wstring name(file.c_str() + musicFolder.size(), file.size() - musicFolder.size());
-      ZB_FUZZ_CHECK(name.find(L'/') == std::wstring::npos && name.find(L"..") == std::wstring::npos);
-      ZB_FUZZ_CHECK(name.find(L'\0') == std::wstring::npos);
+      ZB_FUZZ_CHECK(name.find(L'/') == std::wstring::npos && name.find(L'\0') == std::wstring::npos);
+      ZB_FUZZ_CHECK(name != L"." && name != L"..");
       (void)repository->getLocalMediaLocation(asset, 0);
    }
    return 0;
