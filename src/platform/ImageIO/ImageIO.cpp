@@ -317,16 +317,23 @@ TIFF* openTIFF(TiffMemory& memory, size_t limit)
    return tiff;
 }
 
-// Read in bands of rows, so that no second whole-image buffer is needed.
+void readTIFFSize(TIFF* tiff, uint32_t& width, uint32_t& height)
+{
+   width = height = 0;
+   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+}
+
+// Read in bands of rows, so that no second whole-image buffer is needed where the file
+// keeps its rows in several strips.
 bool decodeTIFF(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    TiffMemory memory{bytes, size, 0};
    TIFF* tiff = openTIFF(memory, limit);
    if (!tiff)
       return false;
-   uint32_t width = 0, height = 0;
-   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+   uint32_t width, height;
+   readTIFFSize(tiff, width, height);
    char message[1024];
    TIFFRGBAImage image;
    bool ok = affordable(width, height, limit) && TIFFRGBAImageOK(tiff, message) &&
@@ -336,11 +343,14 @@ bool decodeTIFF(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
       return false;
    }
    image.req_orientation = ORIENTATION_TOPLEFT;
-   constexpr uint32_t kBand = 64;
-   std::vector<uint32_t> band(size_t(width) * kBand);
+   // A band is a row of strips (or tiles), so that each is decoded once.
+   uint32_t bandRows = height;
+   TIFFGetField(tiff, TIFFIsTiled(tiff) ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP, &bandRows);
+   bandRows = std::clamp<uint32_t>(bandRows, 1, height);
+   std::vector<uint32_t> band(size_t(width) * bandRows);
    ok = out.allocate(width, height);
-   for (uint32_t y = 0; ok && y < height; y += kBand) {
-      const uint32_t rows = std::min(kBand, height - y);
+   for (uint32_t y = 0; ok && y < height; y += bandRows) {
+      const uint32_t rows = std::min(bandRows, height - y);
       image.row_offset = int(y);
       image.col_offset = 0;
       // The RGBA interface gives associated (premultiplied) alpha, red in the lowest byte.
@@ -474,9 +484,8 @@ bool headerSize(FileType type, const uint8_t* bytes, size_t size, size_t& width,
       TIFF* tiff = openTIFF(memory, kCGImageSourceDefaultMaximumDecodedBytes);
       if (!tiff)
          return false;
-      uint32_t w = 0, h = 0;
-      TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
-      TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
+      uint32_t w, h;
+      readTIFFSize(tiff, w, h);
       TIFFClose(tiff);
       width = w;
       height = h;
