@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (size > 1 << 16)
       return 0;
    // The first load makes the file's folder.
-   Zb::Ptr<iSettings>(new Settings(iSettings::eUser));
+   static const bool folderMade = bool(Zb::Ptr<iSettings>(new Settings(iSettings::eUser)));
+   (void)folderMade;
    writeFile(data, size);
    const std::set<std::string> sections = sectionsOf(std::string(reinterpret_cast<const char*>(data), size));
 
