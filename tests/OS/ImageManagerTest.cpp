@@ -1,16 +1,16 @@
-#include "OS/Mac/CocoaImage.h"
 #include "OS/Mac/ImageManager.h"
+
+#include "FileTestFolder.h"
+#include "OS/Mac/CocoaImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "platform/CoreFoundation/CFNumber.h"
 #include "platform/CoreFoundation/CFString.h"
-#include "platform/CoreGraphics/CGImage.h"
 #include "platform/CoreFoundation/CFURL.h"
+#include "platform/CoreGraphics/CGImage.h"
 #include "platform/ImageIO/ImageIO.h"
-
-#include "FileTestFolder.h"
 
 #include <gtest/gtest.h>
 

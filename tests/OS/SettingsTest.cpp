@@ -1,4 +1,5 @@
 #include "OS/Mac/Settings.h"
+
 #include "OS/iOperatingSystem.h"
 
 #include <gmock/gmock.h>
@@ -10,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -220,8 +221,8 @@ TEST_F(SettingsFile, EveryStoredPairReadsBackAsItWasStored)
       const char* section;
    };
    const Case cases[] = {
-      {"a", "", "S"},  {"", "1", "S"},        {"", "", "T"},        {"k", "=", "S"},
-      {"b", "\t lead", "S"}, {"mid\tdle", "x\ty", "S"}, {"u", "\xC3\xA9", "[x"}, {"z", "v", ""},
+      {"a", "", "S"},          {"", "1", "S"}, {"", "", "T"}, {"k", "=", "S"}, {"b", "\t lead", "S"}, {"mid\tdle", "x\ty", "S"},
+      {"u", "\xC3\xA9", "[x"}, {"z", "v", ""},
    };
    Zb::Ptr<iSettings> settings = load(iSettings::eUser);
    for (const Case& c : cases)
@@ -327,9 +328,12 @@ TEST_F(SettingsFile, PairsThatWouldNotReadBackAreRefusedWithALogLine)
       const char* section;
    };
    const Case cases[] = {
-      {"line\nend", "v", "S"}, {"carriage\rreturn", "v", "S"}, {"a=b", "v", "S"}, {"[header]", "v", "S"},
-      {"k", "two\nlines", "S"}, {"k", "cr\r", "S"},       {"k", "v", "bad]name"},  {"k", "v", "new\nline"},
-      {"k", "tab\t", "S"},      {"k", "del\x7F", "S"},    {"k", "\x01", "S"},
+      {"line\nend", "v", "S"},  {"carriage\rreturn", "v", "S"},
+      {"a=b", "v", "S"},        {"[header]", "v", "S"},
+      {"k", "two\nlines", "S"}, {"k", "cr\r", "S"},
+      {"k", "v", "bad]name"},   {"k", "v", "new\nline"},
+      {"k", "tab\t", "S"},      {"k", "del\x7F", "S"},
+      {"k", "\x01", "S"},
    };
    Zb::Ptr<iSettings> settings = load(iSettings::eUser);
    for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "OS/Mac/Utils.h"
+
 #include "OS/iOperatingSystem.h"
 
 #include <gmock/gmock.h>
@@ -64,14 +65,16 @@ TEST(UtilsText, ToUTF8EncodesScalarValuesAndReplacesOthers)
       std::wstring text;
       std::string expected;
    } cases[] = {
-      {std::wstring(L"a") + wchar_t(-23) + L"b", "a\xEF\xBF\xBD" "b"}, // a negative value, as widen makes
+      {std::wstring(L"a") + wchar_t(-23) + L"b", "a\xEF\xBF\xBD"
+                                                 "b"}, // a negative value, as widen makes
       {std::wstring(L"photo-") + wchar_t(0xD800) + L".png", "photo-\xEF\xBF\xBD.png"},
       {std::wstring(L"x") + wchar_t(0x110000), "x\xEF\xBF\xBD"},
       {std::wstring(L"a\0b\0", 4), std::string("a\0b\0", 4)},
       {std::wstring(L"\0", 1), std::string("\0", 1)},
    };
    for (const auto& c : cases) {
-      EXPECT_EQ(bytes(utils()->toUTF8(exactly(c.text))), c.expected) << "character values stand for themselves, nothing else is lost";
+      EXPECT_EQ(bytes(utils()->toUTF8(exactly(c.text))), c.expected)
+         << "character values stand for themselves, nothing else is lost";
    }
 }
 
@@ -89,17 +92,17 @@ TEST(UtilsText, FromUTF8ReplacesEveryMalformedByteAndNothingElse)
       {nullptr, -1, L""},
       {"h\xC3\xA9xyz", 3, L"h\u00e9"},
       {"\xE2\x82\xAC\xF0\x9F\x98\x80", -1, L"\u20ac\U0001F600"},
-      {"a\0b", 3, std::wstring(L"a\0b", 3)},                      // an embedded zero is a character
-      {"ab\xC3", -1, L"ab\uFFFD"},                                // lone lead byte
-      {"\xE2\x82z", -1, L"\uFFFD\uFFFDz"},                        // lead byte without all its continuations
-      {"\x80\xAF", -1, L"\uFFFD\uFFFD"},                          // stray continuation bytes are never '/'
-      {"\xCD\xA0\x80", -1, L"\u0360\uFFFD"},                      // never an unpaired surrogate
-      {"\xF4\x90\x80\x80z", -1, L"\uFFFD\uFFFD\uFFFD\uFFFDz"},    // above U+10FFFF
-      {"\xC0\xAF", -1, L"\uFFFD\uFFFD"},                          // overlong '/'
-      {"a\xC0\x80", -1, L"a\uFFFD\uFFFD"},                        // overlong NUL
-      {"\xE0\x80\xAF", -1, L"\uFFFD\uFFFD\uFFFD"},                // overlong, three bytes
-      {"\xED\xA0\x80!", -1, L"\uFFFD\uFFFD\uFFFD!"},              // surrogate
-      {"\xF5\xFF", -1, L"\uFFFD\uFFFD"},                          // bytes that begin no sequence
+      {"a\0b", 3, std::wstring(L"a\0b", 3)},                   // an embedded zero is a character
+      {"ab\xC3", -1, L"ab\uFFFD"},                             // lone lead byte
+      {"\xE2\x82z", -1, L"\uFFFD\uFFFDz"},                     // lead byte without all its continuations
+      {"\x80\xAF", -1, L"\uFFFD\uFFFD"},                       // stray continuation bytes are never '/'
+      {"\xCD\xA0\x80", -1, L"\u0360\uFFFD"},                   // never an unpaired surrogate
+      {"\xF4\x90\x80\x80z", -1, L"\uFFFD\uFFFD\uFFFD\uFFFDz"}, // above U+10FFFF
+      {"\xC0\xAF", -1, L"\uFFFD\uFFFD"},                       // overlong '/'
+      {"a\xC0\x80", -1, L"a\uFFFD\uFFFD"},                     // overlong NUL
+      {"\xE0\x80\xAF", -1, L"\uFFFD\uFFFD\uFFFD"},             // overlong, three bytes
+      {"\xED\xA0\x80!", -1, L"\uFFFD\uFFFD\uFFFD!"},           // surrogate
+      {"\xF5\xFF", -1, L"\uFFFD\uFFFD"},                       // bytes that begin no sequence
    };
    for (const auto& c : cases)
       EXPECT_EQ(wide(utils()->fromUTF8(c.text, c.length)), c.expected) << (c.text ? c.text : "(null)");

@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          ZB_FUZZ_CHECK(env.arg(args[i]));
       }
       for (const wchar_t* option : {L"-transcode", L"-in", L"-out"}) {
-         const auto at = std::find_if(args.begin(), args.end(), [option](const auto& a) { return std::wcscmp(a.c_str(), option) == 0 && a.size() == std::wcslen(option); });
+         const auto at = std::find_if(args.begin(), args.end(), [option](const auto& a) {
+            return std::wcscmp(a.c_str(), option) == 0 && a.size() == std::wcslen(option);
+         });
          const LightweightString<wchar_t> value = env.optionArg(option);
          // A lone "-" is a value, as it is for most programs.
          if (at == args.end() || at + 1 == args.end() || ((at + 1)->size() > 1 && (*(at + 1))[0] == L'-'))

@@ -2,6 +2,7 @@
 // first input and removed when the process ends normally.
 
 #include "fuzz/FuzzTarget.h"
+
 #include "support/TestHome.h"
 
 namespace {

@@ -88,8 +88,8 @@ std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
 
 bool isUnreserved(wchar_t c)
 {
-   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-          c == L'.' || c == L'_' || c == L'~';
+   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'.' ||
+          c == L'_' || c == L'~';
 }
 
 void check(const std::vector<std::pair<WString, WString>>& options, HTTPRequest::eEncoding encoding)

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size > 1 << 20)
       return 0;
-   std::ofstream(imageFile(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+   std::ofstream(imageFile(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
    readThroughImageSource(size);
    const LightweightString<wchar_t> path = OS()->utils()->fromUTF8(imageFile().c_str(), -1);
    if (const Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(path)) {

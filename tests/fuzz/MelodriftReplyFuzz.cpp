@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (size > 1 << 16)
       return 0;
    static const Zb::Ptr<MelodriftResource> repository(new MelodriftResource());
-   static const LightweightString<wchar_t> musicFolder =
-      OS()->shell()->getFolderLocation(iShell::eMusic) + L"Melodrift/";
+   static const LightweightString<wchar_t> musicFolder = OS()->shell()->getFolderLocation(iShell::eMusic) + L"Melodrift/";
 
    const Zb::Ptr<JSON::Element> reply = JSON::parse(reinterpret_cast<const char*>(data), size);
    if (!reply)

@@ -33,7 +33,8 @@ std::string readFile()
 
 void writeFile(const uint8_t* data, size_t size)
 {
-   std::ofstream(settingsFile(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+   std::ofstream(settingsFile(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
 // The section names a file may give: the text of every header line, and the empty name.

@@ -13,7 +13,8 @@
 
 namespace {
 
-template <class Ch> LightweightString<Ch> exactly(const Ch* text, size_t n)
+template <class Ch>
+LightweightString<Ch> exactly(const Ch* text, size_t n)
 {
    // Copying a text stops at its first zero: these strings hold every character given.
    LightweightString<Ch> s(unsigned(n), Ch(' '));
@@ -21,7 +22,8 @@ template <class Ch> LightweightString<Ch> exactly(const Ch* text, size_t n)
    return s;
 }
 
-template <class Ch> bool same(const LightweightString<Ch>& a, const LightweightString<Ch>& b)
+template <class Ch>
+bool same(const LightweightString<Ch>& a, const LightweightString<Ch>& b)
 {
    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
@@ -66,7 +68,8 @@ void checkEncoding(const uint8_t* data, size_t size)
    const LightweightString<char> encoded = OS()->utils()->toUTF8(text);
    ZB_FUZZ_CHECK(same(encoded, toUTF8(text)));
    std::vector<wchar_t> expected(values);
-   std::replace_if(expected.begin(), expected.end(), [](wchar_t c) { return !isScalar(c); }, wchar_t(0xFFFD));
+   std::replace_if(
+      expected.begin(), expected.end(), [](wchar_t c) { return !isScalar(c); }, wchar_t(0xFFFD));
    const LightweightString<wchar_t> decoded = OS()->utils()->fromUTF8(encoded.c_str(), int(encoded.size()));
    ZB_FUZZ_CHECK(decoded.size() == expected.size() && std::equal(decoded.begin(), decoded.end(), expected.begin()));
 }

@@ -37,8 +37,10 @@ bool affordable(CGImageSourceRef source, const char* path)
    if (!properties)
       return false;
    int64_t width = 0, height = 0;
-   CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, kCGImagePropertyPixelWidth)), kCFNumberSInt64Type, &width);
-   CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, kCGImagePropertyPixelHeight)), kCFNumberSInt64Type, &height);
+   CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, kCGImagePropertyPixelWidth)), kCFNumberSInt64Type,
+                    &width);
+   CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, kCGImagePropertyPixelHeight)), kCFNumberSInt64Type,
+                    &height);
    CFRelease(properties);
    struct stat info = {};
    const size_t fileSize = ::stat(path, &info) == 0 ? size_t(info.st_size) : 0;

@@ -7,8 +7,8 @@
 #include "platform/mach/mach_time.h"
 
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 #include <strings.h>
@@ -103,9 +103,9 @@ LightweightString<char> Utils::toUTF8(const LightweightString<wchar_t>& text) co
       }
       // The platform string ends at a zero byte: each run between two zeros goes by itself.
       if (!run.empty()) {
-         CFStringRef s = CFStringCreateWithBytesNoCopy(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(run.data()),
-                                                       CFIndex(run.size()) * 4, kCFStringEncodingUTF32LE, false,
-                                                       kCFAllocatorNull);
+         CFStringRef s =
+            CFStringCreateWithBytesNoCopy(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(run.data()),
+                                          CFIndex(run.size()) * 4, kCFStringEncodingUTF32LE, false, kCFAllocatorNull);
          if (s) {
             const char* utf8 = CFStringGetCStringPtr(s, kCFStringEncodingUTF8);
             out.append(utf8, unsigned(std::strlen(utf8)));

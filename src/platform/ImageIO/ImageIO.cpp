@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -25,8 +25,10 @@ const CFStringRef kUTTypeTIFF = CFStringCreateWithCString(kCFAllocatorDefault, "
 const CFStringRef kUTTypeBMP = CFStringCreateWithCString(kCFAllocatorDefault, "com.microsoft.bmp", kCFStringEncodingUTF8);
 const CFStringRef kCGImageDestinationLossyCompressionQuality =
    CFStringCreateWithCString(kCFAllocatorDefault, "kCGImageDestinationLossyCompressionQuality", kCFStringEncodingUTF8);
-const CFStringRef kCGImagePropertyPixelWidth = CFStringCreateWithCString(kCFAllocatorDefault, "PixelWidth", kCFStringEncodingUTF8);
-const CFStringRef kCGImagePropertyPixelHeight = CFStringCreateWithCString(kCFAllocatorDefault, "PixelHeight", kCFStringEncodingUTF8);
+const CFStringRef kCGImagePropertyPixelWidth =
+   CFStringCreateWithCString(kCFAllocatorDefault, "PixelWidth", kCFStringEncodingUTF8);
+const CFStringRef kCGImagePropertyPixelHeight =
+   CFStringCreateWithCString(kCFAllocatorDefault, "PixelHeight", kCFStringEncodingUTF8);
 const CFStringRef kCGImageSourceMaximumDecodedBytes =
    CFStringCreateWithCString(kCFAllocatorDefault, "kCGImageSourceMaximumDecodedBytes", kCFStringEncodingUTF8);
 
@@ -208,8 +210,7 @@ void installJpegErrors(JpegError& error)
 // Kept apart so that no object with a destructor lives in a frame that longjmp leaves.
 // Rows are decoded straight into the pixels, blue, green, red and an opaque alpha, and
 // libjpeg's own buffers (whole-image ones for progressive files) stay within the limit.
-bool decodeJPEGRows(jpeg_decompress_struct& info, JpegError& error, const uint8_t* bytes, size_t size, size_t limit,
-                    Decoded& out)
+bool decodeJPEGRows(jpeg_decompress_struct& info, JpegError& error, const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    if (setjmp(error.jump))
       return false;
@@ -311,8 +312,8 @@ TIFF* openTIFF(TiffMemory& memory, size_t limit)
    // libtiff's own buffers (a strip, a tile) stay within the limit too.
    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(std::min(limit, size_t(INT64_MAX))));
-   TIFF* tiff = TIFFClientOpenExt("memory", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
-                                  tiffUnmap, options);
+   TIFF* tiff =
+      TIFFClientOpenExt("memory", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap, tiffUnmap, options);
    TIFFOpenOptionsFree(options);
    return tiff;
 }
@@ -336,8 +337,7 @@ bool decodeTIFF(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
    readTIFFSize(tiff, width, height);
    char message[1024];
    TIFFRGBAImage image;
-   bool ok = affordable(width, height, limit) && TIFFRGBAImageOK(tiff, message) &&
-             TIFFRGBAImageBegin(&image, tiff, 0, message);
+   bool ok = affordable(width, height, limit) && TIFFRGBAImageOK(tiff, message) && TIFFRGBAImageBegin(&image, tiff, 0, message);
    if (!ok) {
       TIFFClose(tiff);
       return false;
@@ -867,7 +867,8 @@ CFStringRef CGImageSourceGetType(CGImageSourceRef source)
 
 size_t CGImageSourceMaximumDecodedSize(size_t fileSize, size_t ceiling)
 {
-   const size_t byFile = fileSize > SIZE_MAX / kCGImageSourceMaximumExpansion ? SIZE_MAX : fileSize * kCGImageSourceMaximumExpansion;
+   const size_t byFile =
+      fileSize > SIZE_MAX / kCGImageSourceMaximumExpansion ? SIZE_MAX : fileSize * kCGImageSourceMaximumExpansion;
    return std::min(byFile, ceiling);
 }
 
@@ -878,7 +879,8 @@ CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size
       return nullptr;
    CFMutableDictionaryRef properties =
       CFDictionaryCreateMutable(kCFAllocatorDefault, 2, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-   for (const auto& [key, value] : {std::pair{kCGImagePropertyPixelWidth, int64_t(width)}, std::pair{kCGImagePropertyPixelHeight, int64_t(height)}}) {
+   for (const auto& [key, value] :
+        {std::pair{kCGImagePropertyPixelWidth, int64_t(width)}, std::pair{kCGImagePropertyPixelHeight, int64_t(height)}}) {
       CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value);
       CFDictionarySetValue(properties, key, number);
       CFRelease(number);
@@ -891,12 +893,13 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
    if (!source || index != 0 || source->type == FileType::None)
       return nullptr;
    int64_t ceiling = int64_t(kCGImageSourceDefaultMaximumDecodedBytes);
-   const auto number = options ? static_cast<CFNumberRef>(CFDictionaryGetValue(options, kCGImageSourceMaximumDecodedBytes)) : nullptr;
+   const auto number =
+      options ? static_cast<CFNumberRef>(CFDictionaryGetValue(options, kCGImageSourceMaximumDecodedBytes)) : nullptr;
    if (number && !(CFNumberGetValue(number, kCFNumberSInt64Type, &ceiling) && ceiling >= 0))
       return nullptr;
    Decoded decoded;
-   if (!decode(source->type, source->bytes(), source->size(),
-               CGImageSourceMaximumDecodedSize(source->size(), size_t(ceiling)), decoded))
+   if (!decode(source->type, source->bytes(), source->size(), CGImageSourceMaximumDecodedSize(source->size(), size_t(ceiling)),
+               decoded))
       return nullptr;
    return makeImage(decoded);
 }
@@ -906,7 +909,8 @@ CGImageRef CGImageCreateWithPNGDataProvider(CGDataProviderRef source, const CGFl
    const auto* bytes = static_cast<const uint8_t*>(CGDataProviderGetBytePointer(source));
    Decoded decoded;
    const size_t size = CGDataProviderGetSize(source);
-   if (!bytes || !decodePNG(bytes, size, CGImageSourceMaximumDecodedSize(size, kCGImageSourceDefaultMaximumDecodedBytes), decoded))
+   if (!bytes ||
+       !decodePNG(bytes, size, CGImageSourceMaximumDecodedSize(size, kCGImageSourceDefaultMaximumDecodedBytes), decoded))
       return nullptr;
    return makeImage(decoded);
 }

@@ -35,7 +35,9 @@ TEST(StringConversion, MalformedUTF8BecomesReplacementCharactersAndNeverEmptiesT
       std::wstring text;
    } cases[] = {
       {"photo-\xCD\xA0\x80.png", L"photo-\u0360\uFFFD.png"},
-      {"a\x80\xAF" "b", L"a\uFFFD\uFFFDb"},
+      {"a\x80\xAF"
+       "b",
+       L"a\uFFFD\uFFFDb"},
       {"\xC0\xAF", L"\uFFFD\uFFFD"},
    };
    for (const auto& c : cases) {
