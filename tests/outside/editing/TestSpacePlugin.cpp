@@ -1,7 +1,9 @@
-// A plug-in module whose one component (resource type 1000) keeps projects on a server.
+// A plug-in module whose components (resource type 1000) keep projects on a server and
+// decide what the user may do.
 
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
 namespace {
@@ -12,6 +14,15 @@ public:
    TestRemoteSpace() : ZbResourceTypeBase("TestRemoteSpace", 0x53505354, 1000) {}
 };
 
+// Refuses project creation and keeps the interface's defaults elsewhere.
+class TestPermissions : public LocalPermissionsManager, public ZbResourceTypeBase
+{
+public:
+   TestPermissions() : LocalPermissionsManager("TestPermissions"), ZbResourceTypeBase("TestPermissions", 0x4d524550, 1000) {}
+   bool canCreateProjects() override { return false; }
+   uint32_t getCaps() override { return iPermissionsManager::getCaps(); }
+};
+
 class TestSpaceDriver : public ZbDeviceDriverBase
 {
 public:
@@ -20,6 +31,7 @@ public:
    void postLoadInitialization() override
    {
       components_.push_back(new TestRemoteSpace);
+      components_.push_back(new TestPermissions);
       loaded_ = true;
    }
 
