@@ -60,13 +60,16 @@ EditLabel makeLabel(const LightweightString<char>& timecode)
 {
    int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0, used = 0;
    const char* text = timecode.c_str();
-   if (!text || std::sscanf(text, "%d:%d:%d:%d:%d/%d%n", &h, &m, &s, &f, &n, &d, &used) != 6 || h < 0 || m < 0 || s < 0 || f < 0)
+   if (!text || std::sscanf(text, "%d:%d:%d:%d:%d/%d%n", &h, &m, &s, &f, &n, &d, &used) != 6)
       return EditLabel();
    const Zb::FrameRate rate = convertSarnFrameRate(n, d);
    if (rate == Zb::eFrameRateNone)
       return EditLabel();
+   // Whole frames per second the count uses: 24 for 23.976, 30 for 29.97, 60 for 59.94.
+   const int64_t base = int64_t(std::ceil(1.0 / frameDuration(rate) - 1e-9));
+   if (h < 0 || h > 9999 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0 || f >= base)
+      return EditLabel();
    const bool counted = std::strcmp(text + used, " nd") == 0;
-   const int64_t base = (int64_t(n) + d - 1) / d; // whole frames per second the count uses
    const int64_t minutes = int64_t(h) * 60 + m;
    int64_t frames = (minutes * 60 + s) * base + f;
    const bool drop = isDropFrameRate(rate) && !counted;

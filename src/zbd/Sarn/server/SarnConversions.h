@@ -19,7 +19,8 @@ double frameDuration(Zb::FrameRate rate);
 
 // The label of a server timecode "HH:MM:SS:FF:N/D" (optionally followed by " nd"): its start
 // is the frame count at that rate, dropped frames counted for the 1001 rates unless " nd"
-// follows. A text that is not such a timecode gives the default label (no rate).
+// follows. A text that is not such a timecode (minutes or seconds above 59, hours above 9999,
+// frames not below the rate) gives the default label (no rate).
 EditLabel makeLabel(const LightweightString<char>& timecode);
 
 } // namespace ZbSarn::Conversions
