@@ -13,7 +13,7 @@
 #include <openssl/rand.h>
 #include <random>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,24 +89,11 @@ void writeText(const std::string& path, const std::string& text)
    std::ofstream(path, std::ios::binary) << text;
 }
 
+// Starts a program with the environment given, its output to `output` (or nowhere), in a
+// process group of its own when asked. It is killed when the thread that started it ends,
+// so a test program that dies leaves no broker behind.
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int output, bool ownGroup)
 {
-   posix_spawn_file_actions_t actions;
-   posix_spawn_file_actions_init(&actions);
-   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-   if (output >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, output, 1);
-      posix_spawn_file_actions_adddup2(&actions, output, 2);
-   } else {
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-   }
-   posix_spawnattr_t attributes;
-   posix_spawnattr_init(&attributes);
-   if (ownGroup) {
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-      posix_spawnattr_setpgroup(&attributes, 0);
-   }
    std::vector<char*> argv;
    for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -115,12 +102,22 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
    for (const std::string& variable : environment)
       envp.push_back(const_cast<char*>(variable.c_str()));
    envp.push_back(nullptr);
-   pid_t pid = -1;
-   if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
-      pid = -1;
-   posix_spawn_file_actions_destroy(&actions);
-   posix_spawnattr_destroy(&attributes);
-   return pid;
+   const pid_t parent = getpid();
+   const pid_t pid = fork();
+   if (pid != 0)
+      return pid;
+   // The child: only calls that are safe after a fork in a threaded program.
+   prctl(PR_SET_PDEATHSIG, SIGKILL);
+   if (getppid() != parent)
+      _exit(127);
+   if (ownGroup)
+      setpgid(0, 0);
+   const int nothing = open("/dev/null", O_RDWR);
+   dup2(nothing, 0);
+   dup2(output >= 0 ? output : nothing, 1);
+   dup2(output >= 0 ? output : nothing, 2);
+   execve(argv[0], argv.data(), envp.data());
+   _exit(127);
 }
 
 // One AMQP connection over TLS trusting the broker's authority, with a channel in confirm
