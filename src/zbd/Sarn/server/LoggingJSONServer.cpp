@@ -150,15 +150,35 @@ LoggingJSONServer::~LoggingJSONServer() = default;
 
 void LoggingJSONServer::setServer(const Zb::Ptr<iHTTPServer>& server)
 {
+   Zb::Ptr<LogFile> released; // closed after the lock is left
+   std::lock_guard<std::mutex> hold(bindLock_);
    JSONServer::setServer(server);
    if (!server)
-      logFile_ = Zb::Ptr<LogFile>();
+      released = std::move(logFile_);
 }
 
 void LoggingJSONServer::setLogFile(const LightweightString<wchar_t>& path)
 {
-   logFile_ = Zb::Ptr<LogFile>();
-   logFile_ = Zb::Ptr<LogFile>(new LogFile(path));
+   {
+      Zb::Ptr<LogFile> released;
+      std::lock_guard<std::mutex> hold(bindLock_);
+      released = std::move(logFile_);
+   }
+   Zb::Ptr<LogFile> opened(new LogFile(path));
+   std::lock_guard<std::mutex> hold(bindLock_);
+   logFile_ = opened;
+}
+
+Zb::Ptr<iHTTPServer> LoggingJSONServer::getHTTPServer() const
+{
+   std::lock_guard<std::mutex> hold(bindLock_);
+   return server_;
+}
+
+Zb::Ptr<LoggingJSONServer::LogFile> LoggingJSONServer::logFile() const
+{
+   std::lock_guard<std::mutex> hold(bindLock_);
+   return logFile_;
 }
 
 Zb::Ptr<JSON::Element> LoggingJSONServer::get(const LightweightString<wchar_t>& url) const
@@ -193,22 +213,25 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
                                                      const LightweightString<wchar_t>& url, Zb::Ptr<JSON::Element>* parsed) const
 {
    const EventTime start = EventTime::now();
+   const Zb::Ptr<iHTTPServer> connection = getHTTPServer();
    Zb::Ptr<iHTTPResponse> response;
    Zb::Ptr<JSON::Element> reply;
-   switch (type) {
-   case eGet:
-      response = getHTTP(url);
-      reply = parseBody(response);
-      break;
-   case ePut:
-      response = JSONServer::put(url, body);
-      break;
-   case ePost:
-      response = JSONServer::post(url, body);
-      break;
-   default:
-      response = JSONServer::del(url);
-      break;
+   if (connection) {
+      switch (type) {
+      case eGet:
+         response = checkResponse(connection->get(url));
+         reply = parseBody(response);
+         break;
+      case ePut:
+         response = checkResponse(connection->put(url, body));
+         break;
+      case ePost:
+         response = checkResponse(connection->post(url, body));
+         break;
+      default:
+         response = checkResponse(connection->del(url));
+         break;
+      }
    }
    const double duration = EventTime::now().milliseconds() - start.milliseconds();
    if (parsed)
@@ -216,7 +239,7 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
 
    const bool succeeded = response && isSuccess(response->getStatus());
    writeLine(type, type == ePut || type == ePost ? body : LightweightString<wchar_t>(), url, response, duration);
-   if (succeeded && !(recordMask_ & type))
+   if (succeeded && !(getRecordMask() & type))
       return response;
 
    const Zb::Ptr<JSON::Element> payload = type == ePut || type == ePost ? JSON::parse(body) : Zb::Ptr<JSON::Element>();
@@ -253,7 +276,7 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
 void LoggingJSONServer::writeLine(eEventType type, const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url,
                                   const Zb::Ptr<iHTTPResponse>& response, double duration) const
 {
-   const Zb::Ptr<LogFile> file = logFile_;
+   const Zb::Ptr<LogFile> file = logFile();
    if (!file || type == eAMQPStatus || type == eAMQPReply)
       return;
    const bool failed = response && !isSuccess(response->getStatus());
@@ -289,7 +312,7 @@ void LoggingJSONServer::append(LogItem&& item) const
 void LoggingJSONServer::log(eEventType type, const LightweightString<wchar_t>& key, const Zb::Ptr<JSON::Element>& json) const
 {
    writeLine(type, LightweightString<wchar_t>(), key, Zb::Ptr<iHTTPResponse>(), 0);
-   if (!(recordMask_ & type))
+   if (!(getRecordMask() & type))
       return;
    LogItem item;
    item.type_ = type;

@@ -8,10 +8,12 @@
 #include "misc/Identified.h"
 #include "outside/utility/JSON.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 // The client through which the plug-in speaks to the server's REST interface: every GET,
@@ -23,7 +25,8 @@
 //
 // Unlike JSONServer's, put and post take the body first and the URL second; the base is
 // protected so that nobody reaches them in JSONServer's order. Requests may be sent from any
-// thread; setServer and setLogFile may not run beside them.
+// thread, also while setServer or setLogFile runs on another: a request uses the connection
+// and log file bound when it started.
 class LoggingJSONServer : protected JSONServer, public Notifier
 {
 public:
@@ -111,15 +114,16 @@ public:
    std::deque<LogItem> getLogItems() const;
    CriticalSection& getLogLock() const { return *logLock_; }
 
-   uint32_t getRecordMask() const { return recordMask_; }
-   void setRecordMask(uint32_t mask) { recordMask_ = mask; }
+   uint32_t getRecordMask() const { return recordMask_.load(std::memory_order_relaxed); }
+   void setRecordMask(uint32_t mask) { recordMask_.store(mask, std::memory_order_relaxed); }
 
    static LightweightString<wchar_t> getDisplayString(eEventType type);
    static LightweightString<wchar_t> getResponseAsString(const Zb::Ptr<iHTTPResponse>& response);
 
    using JSONServer::isSuccess;
    using JSONServer::isUnreachable;
-   const Zb::Ptr<iHTTPServer>& getHTTPServer() const { return server_; }
+   // The bound connection; empty when none is bound.
+   Zb::Ptr<iHTTPServer> getHTTPServer() const;
 
 protected:
    // The search cache's lock (the notifier's).
@@ -140,8 +144,11 @@ private:
                   const Zb::Ptr<iHTTPResponse>& response, double duration) const;
    void append(LogItem&& item) const;
 
+   Zb::Ptr<LogFile> logFile() const;
+
    mutable std::deque<LogItem> items_;
    std::unique_ptr<CriticalSection> logLock_;
+   mutable std::mutex bindLock_; // guards the bound connection and the log file
    Zb::Ptr<LogFile> logFile_;
-   uint32_t recordMask_ = 0;
+   std::atomic<uint32_t> recordMask_{0};
 };

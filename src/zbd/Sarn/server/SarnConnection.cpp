@@ -207,7 +207,7 @@ int Connection::signIn(const Credentials& credentials)
       if (!origin.empty())
          options.emplace_back(kOriginHeader, fromUTF8(origin));
       options.emplace_back(kEncodingHeader, L"gzip, deflate");
-      if (const Zb::Ptr<iHTTPServer>& http = server_.getHTTPServer())
+      if (const Zb::Ptr<iHTTPServer> http = server_.getHTTPServer())
          http->setStandingHeaders(options);
       getCustomMetadata(false);
       getAutomationTemplates(127, false);

@@ -321,7 +321,7 @@ LightweightString<wchar_t> Server::getRemotePath(const MountPointInfo& mount)
 
 LightweightString<wchar_t> Server::getMediaSpaceDefaultDir(const LightweightString<wchar_t>& uuid) const
 {
-   const Zb::Ptr<iHTTPServer>& connection = getHTTPServer();
+   const Zb::Ptr<iHTTPServer> connection = getHTTPServer();
    if (!connection)
       return LightweightString<wchar_t>();
    // The uuid and the computer's name are escaped so that neither can change the path or

@@ -124,7 +124,7 @@ Zb::Ptr<iHTTPResponse> Server::uploadFile(const LightweightString<wchar_t>& path
       if (!data)
          return Zb::Ptr<iHTTPResponse>();
    }
-   const Zb::Ptr<iHTTPServer>& connection = getHTTPServer();
+   const Zb::Ptr<iHTTPServer> connection = getHTTPServer();
    if (!connection)
       return Zb::Ptr<iHTTPResponse>();
    return connection->upload(data->getBuffer(), data->getUsed(), url, LightweightString<wchar_t>());
