@@ -12,10 +12,12 @@
 #include <amqp_tcp_socket.h>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <random>
+#include <set>
 #include <sys/time.h>
 
 namespace {
@@ -80,11 +82,42 @@ bool setExpectedHost(amqp_socket_t* socket, const std::string& host)
                     : X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1;
 }
 
+// The clients alive, halted by an exit handler registered after the TLS library's own, so
+// that it runs first: no delivery thread may use the library while it is torn down.
+std::mutex& liveLock()
+{
+   static std::mutex* lock = new std::mutex;
+   return *lock;
+}
+
+std::set<AMQPMessager*>& live()
+{
+   static std::set<AMQPMessager*>* clients = new std::set<AMQPMessager*>;
+   return *clients;
+}
+
+void haltAll()
+{
+   // Held throughout: a client going away meanwhile waits for its halt to end.
+   std::lock_guard<std::mutex> hold(liveLock());
+   for (AMQPMessager* client : live())
+      client->halt();
+}
+
 } // namespace
 
 AMQPMessager::AMQPMessager(const iHTTPServer::ConnectionRequest& request, iAMQPMessageReceiver* receiver)
    : receiver_(receiver), target_(targetOf(request))
 {
+   static const bool registered = [] {
+      OPENSSL_init_ssl(0, nullptr);
+      return std::atexit(haltAll) == 0;
+   }();
+   (void)registered;
+   {
+      std::lock_guard<std::mutex> hold(liveLock());
+      live().insert(this);
+   }
    const std::string id = makeIdentity();
    for (char c : id)
       identity_.push_back(wchar_t(c));
@@ -93,13 +126,22 @@ AMQPMessager::AMQPMessager(const iHTTPServer::ConnectionRequest& request, iAMQPM
 
 AMQPMessager::~AMQPMessager()
 {
+   halt();
+   std::lock_guard<std::mutex> hold(liveLock());
+   live().erase(this);
+}
+
+void AMQPMessager::halt()
+{
    {
       std::lock_guard<std::mutex> hold(lock_);
       stopping_ = true;
       ++generation_;
    }
    changed_.notify_all();
-   thread_.join();
+   std::lock_guard<std::mutex> joining(joinLock_);
+   if (thread_.joinable())
+      thread_.join();
 }
 
 AMQPMessager::Target AMQPMessager::targetOf(const iHTTPServer::ConnectionRequest& request)

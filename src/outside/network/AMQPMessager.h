@@ -31,6 +31,10 @@ public:
    LightweightString<wchar_t> getIdentity() const override { return identity_; }
    bool isListening() const override;
 
+   // Stops the delivery thread and waits for it; safe to call more than once. Every client
+   // still alive is halted at process exit, before the TLS library is torn down.
+   void halt();
+
 private:
    struct Target
    {
@@ -57,5 +61,6 @@ private:
    bool stopping_ = false;
    bool listening_ = false;
    std::mutex deliveryLock_; // held while a message is handed to the receiver
+   std::mutex joinLock_;
    std::thread thread_;
 };
