@@ -74,14 +74,23 @@ std::vector<CommandMapRec> CommandMap::getCommands() const
    return impl_->records;
 }
 
-LightweightString<char> CommandMap::findCommandWithDefaultKey(uint32_t keyCode) const
+LightweightString<char> CommandMap::findCommandWithDefaultKey(uint32_t keyCode, bool (*companionHeld)(uint32_t)) const
 {
    std::lock_guard<std::mutex> hold(impl_->lock);
-   for (const CommandMapRec& rec : impl_->records)
-      for (const MapItem& item : rec.defaultKeys_)
-         if (item.inForce() && item.key_.key_ == keyCode)
+   const CommandMapRec* plain = nullptr;
+   for (const CommandMapRec& rec : impl_->records) {
+      for (const MapItem& item : rec.defaultKeys_) {
+         if (!item.inForce() || item.key_.key_ != keyCode)
+            continue;
+         if (item.key_.companion_ == 0) {
+            if (!plain)
+               plain = &rec;
+         } else if (companionHeld && companionHeld(item.key_.companion_)) {
             return rec.name_;
-   return {};
+         }
+      }
+   }
+   return plain ? plain->name_ : LightweightString<char>();
 }
 
 CommandRegistrar::CommandRegistrar(const LightweightString<char>& name, const Cmd::Function& function,

@@ -326,6 +326,14 @@ void WindowServer::scroll(NSWindow* window, NSPoint windowPoint, CGFloat deltaX,
 void WindowServer::key(NSEventType type, NSWindow* window, const std::u16string& characters, unsigned short keyCode,
                        NSEventModifierFlags flags, Delivery delivery, const std::u16string* charactersIgnoringModifiers)
 {
+   if (type == NSEventTypeKeyDown || type == NSEventTypeKeyUp) {
+      // The key's hardware state, as a keyboard would set it.
+      auto& state = WindowServerState::get();
+      std::lock_guard<std::mutex> hold(state.hardwareLock);
+      std::erase(state.keysDown, keyCode);
+      if (type == NSEventTypeKeyDown)
+         state.keysDown.push_back(keyCode);
+   }
    const NSPoint location = window ? window->mouseLocationOutsideOfEventStream() : NSEvent::mouseLocation();
    NSEvent* event = NSEvent::keyEventWithType(type, location, flags, NSEvent::systemUptime(),
                                               window ? window->windowNumber() : 0, nullptr, characters,

@@ -26,6 +26,7 @@ struct WindowServerState
    NSPoint mouseLocation;
    NSUInteger pressedButtons = 0;
    NSEventModifierFlags modifierFlags = 0;
+   std::vector<unsigned short> keysDown; // virtual key codes held, by key-down and key-up events
 
    // Screens; replaced ones are kept (callers may still hold them).
    std::vector<NSScreen*> screens;
