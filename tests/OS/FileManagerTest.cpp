@@ -259,10 +259,10 @@ TEST_F(FileManagerTest, CopyFromASourceThatDoesNotOpenLeavesTheTargetAlone)
 
 TEST_F(FileManagerTest, CopyToADestinationThatCannotBeCreatedFails)
 {
-   put(path("source"), "bytes");
+   writeFile(path("source"), "bytes");
    // A folder in the way: an empty one would be removed as an old target is, this one is not.
    std::filesystem::create_directory(path("folder"));
-   put(path("folder") + "/inside", "");
+   writeFile(path("folder") + "/inside", "");
    Progress progress;
    for (const char* destination : {"no such folder/copy", "folder"}) {
       EXPECT_EQ(files()->copyFile(name("source"), name(destination), false, progress.callback()), iFileManager::eCopyFailed)
@@ -271,7 +271,7 @@ TEST_F(FileManagerTest, CopyToADestinationThatCannotBeCreatedFails)
    }
    EXPECT_TRUE(progress.reports.empty()) << "not a byte was copied";
    EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
-   EXPECT_EQ(contents(path("source")), "bytes");
+   EXPECT_EQ(readFile(path("source")), "bytes");
 }
 
 TEST_F(FileManagerTest, ACallbackCancelsOnlyWhileBytesRemain)

@@ -397,7 +397,7 @@ TEST_F(ImageManagerFiles, HeadersClaimingMoreThanTheirFileCanHoldAreRefusedBefor
    for (const char* type : {"png", "jpg", "tif"}) {
       const std::string file = std::string("claims.") + type;
       ASSERT_TRUE(save(file));
-      put(path(file), claimingSize(contents(path(file)), type, 16384, 16384));
+      writeFile(path(file), claimingSize(readFile(path(file)), type, 16384, 16384));
       EXPECT_EQ(headerNumber(path(file), kCGImagePropertyPixelWidth), 16384) << file;
       EXPECT_EQ(headerNumber(path(file), kCGImagePropertyPixelHeight), 16384) << file;
       EXPECT_TRUE(readBack(path(file)).pixels.empty()) << file << " is refused, not decoded";
@@ -409,7 +409,7 @@ TEST_F(ImageManagerFiles, HeadersClaimingMoreThanTheirFileCanHoldAreRefusedBefor
 TEST_F(ImageManagerFiles, LoadingRefusesWhatItsSizeOrTheSettableCeilingDoesNotAllowWithALogLine)
 {
    ASSERT_TRUE(ImageManager::savePNG(Zb::Ptr<iHostImage>(new CocoaImage(XY<int>(600, 600), 1)), name("large.png"), 0));
-   put(path("claims.png"), claimingSize(contents(path("large.png")), "png", 16384, 16384));
+   writeFile(path("claims.png"), claimingSize(readFile(path("large.png")), "png", 16384, 16384));
    const Zb::Ptr<iSettings> global = OS()->shell()->getSettings(iSettings::eGlobal);
    struct Case
    {

@@ -4,6 +4,7 @@
 #include "OS/iShell.h"
 #include "OS/iThreadManager.h"
 #include "OS/iUtils.h"
+#include "platform/Foundation/TemporaryBeside.h"
 
 #include <atomic>
 #include <cctype>
@@ -94,52 +95,12 @@ bool writeAll(int fd, const std::string& text)
    return true;
 }
 
-// Makes a file beside `path` that no one else has, with the permissions a new file gets.
-int createTemporaryBeside(const std::string& path, std::string& temporary)
-{
-   static std::atomic<unsigned> counter{0};
-   for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0 || errno != EEXIST)
-         return fd;
-   }
-   return -1;
-}
-
 // The bytes from `from` to `to` up to the first zero: names and values are C texts, so a
 // zero in the file ends one.
 LightweightString<char> textOf(const char* from, const char* to)
 {
    const char* zero = static_cast<const char*>(std::memchr(from, 0, size_t(to - from)));
    return LightweightString<char>(from, unsigned((zero ? zero : to) - from));
-}
-
-// A save ended between making its temporary and renaming it leaves the temporary behind:
-// removes those of this file whose process has gone (a live one may be saving right now).
-void removeStaleTemporaries(const std::string& path)
-{
-   const size_t slash = path.rfind('/');
-   if (slash == std::string::npos)
-      return;
-   const std::string folder = path.substr(0, slash + 1);
-   const std::string prefix = path.substr(slash + 1) + ".tmp-";
-   DIR* dir = ::opendir(folder.c_str());
-   if (!dir)
-      return;
-   while (const dirent* entry = ::readdir(dir)) {
-      const char* name = entry->d_name;
-      if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
-         continue;
-      const char* digits = name + prefix.size();
-      char* end = nullptr;
-      const long pid = std::isdigit(static_cast<unsigned char>(*digits)) ? std::strtol(digits, &end, 10) : 0;
-      if (pid <= 0 || *end != '-' || pid == long(::getpid()))
-         continue;
-      if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-         ::unlink((folder + name).c_str());
-   }
-   ::closedir(dir);
 }
 
 } // namespace
@@ -263,7 +224,7 @@ void Settings::restore()
    if (path.empty())
       return;
    const LightweightString<char> file = OS()->utils()->toUTF8(path);
-   removeStaleTemporaries(file.c_str());
+   TemporaryBeside::removeStale(file.c_str());
    std::vector<char> data;
    if (!readWhole(file.c_str(), data))
       return;
@@ -322,9 +283,9 @@ bool Settings::save() const
 
    // Written beside the old file and renamed over it, so a crash leaves one whole file.
    const std::string target = OS()->utils()->toUTF8(path).c_str();
-   removeStaleTemporaries(target);
+   TemporaryBeside::removeStale(target);
    std::string temporary;
-   const int fd = createTemporaryBeside(target, temporary);
+   const int fd = TemporaryBeside::create(target, temporary, 0666);
    if (fd < 0)
       return false;
    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;

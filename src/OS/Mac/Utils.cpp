@@ -7,6 +7,7 @@
 #include "platform/CoreFoundation/UTF8.h"
 #include "platform/mach/mach_time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -89,8 +90,16 @@ LightweightString<char> Utils::toUTF8(const LightweightString<wchar_t>& text) co
       const auto c = static_cast<uint32_t>(ch);
       utf8::append(out, utf8::isScalarValue(c) ? c : 0xFFFD);
    }
+   // The string copies as strncpy does: each run between two zeros goes by itself.
    LightweightString<char> result;
-   result.append(out.data(), static_cast<unsigned>(out.size()));
+   for (size_t from = 0; from <= out.size();) {
+      const size_t zero = std::min(out.find('\0', from), out.size());
+      if (zero > from)
+         result.append(out.data() + from, static_cast<unsigned>(zero - from));
+      if (zero < out.size())
+         result.append(out.data() + zero, 1);
+      from = zero + 1;
+   }
    return result;
 }
 

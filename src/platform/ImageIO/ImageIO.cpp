@@ -1,6 +1,7 @@
 #include "platform/ImageIO/ImageIO.h"
 
 #include "platform/CoreFoundation/CFNumber.h"
+#include "platform/Foundation/TemporaryBeside.h"
 
 #include <algorithm>
 #include <climits>
@@ -726,11 +727,12 @@ bool encodeBMP(FILE* file, const Rows& rows)
 }
 
 // Writes through a temporary file beside the target and renames it into place, so a failed
-// write leaves no partial file.
+// or killed write leaves no partial file (and a later write removes what a killed one left).
 bool writeFile(const std::string& path, FileType type, const Rows& rows, int quality)
 {
-   std::string temporary = path + ".XXXXXX";
-   const int fd = mkstemp(temporary.data());
+   TemporaryBeside::removeStale(path);
+   std::string temporary;
+   const int fd = TemporaryBeside::create(path, temporary, 0666);
    if (fd == -1)
       return false;
    bool ok = false;
@@ -751,10 +753,6 @@ bool writeFile(const std::string& path, FileType type, const Rows& rows, int qua
          ok = std::fclose(file) == 0 && ok;
       }
    }
-   // mkstemp makes the file private; give it the mode a newly created file gets.
-   const mode_t mask = umask(0);
-   umask(mask);
-   ok = ok && chmod(temporary.c_str(), 0666 & ~mask) == 0;
    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
    if (!ok)
       unlink(temporary.c_str());

@@ -1,5 +1,6 @@
 #include "MelodriftPasswordFile.h"
 
+#include "OS/TemporaryFiles.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
@@ -52,9 +53,9 @@ bool MelodriftPasswordFile::write(const LightweightString<char>& text)
    if (target.empty())
       return false;
    const LightweightString<char> osPath = toUTF8(target);
-   const LightweightString<char> temporary = osPath + ".new";
-   ::unlink(temporary.c_str());
-   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+   Zb::removeStaleTemporaries(osPath);
+   LightweightString<char> temporary;
+   const int fd = Zb::createTemporaryBeside(osPath, temporary, S_IRUSR | S_IWUSR);
    if (fd < 0)
       return false;
    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, text.c_str(), text.size()) && ::fsync(fd) == 0;

@@ -104,7 +104,7 @@ TEST(HTTPRequest, AnEscapedKeyOrValueKeepsItsTextAroundACharacterUTF8CannotHold)
    HTTPRequest request(L"search");
    request.addOpt(unpaired, L"x");
    request.addOpt(L"q", unpaired);
-   EXPECT_EQ(utf8(request.asString(HTTPRequest::eEscaped)), "search?p-%EF%BF%BD.png=x&q=p-%EF%BF%BD.png")
+   EXPECT_EQ(narrow(request.asString(HTTPRequest::eEscaped)), "search?p-%EF%BF%BD.png=x&q=p-%EF%BF%BD.png")
       << "the character becomes U+FFFD; the rest stays";
 }
 

@@ -40,8 +40,8 @@ TEST(StringConversion, MalformedUTF8BecomesReplacementCharactersAndNeverEmptiesT
    };
    for (const auto& c : cases) {
       const WString text = fromUTF8(LightweightString<char>(c.bytes));
-      EXPECT_EQ(wide(text), c.text) << c.bytes;
-      EXPECT_EQ(wide(fromUTF8(toUTF8(text))), c.text) << "the decoded text round-trips whole";
+      EXPECT_EQ(wstring(text), c.text) << c.bytes;
+      EXPECT_EQ(wstring(fromUTF8(toUTF8(text))), c.text) << "the decoded text round-trips whole";
    }
 }
 
