@@ -18,8 +18,7 @@ CelEventPair::CelEventPair(const EditPtr& edit, const IdStamp& track, double tim
    }
 }
 
-CelEventPair::CelEventPair(const EditPtr& edit, const IdStamp& track, const IdStamp& segment)
-   : edit_(edit), track_(track)
+CelEventPair::CelEventPair(const EditPtr& edit, const IdStamp& track, const IdStamp& segment) : edit_(edit), track_(track)
 {
    if (!edit_ || track.isNull())
       return;

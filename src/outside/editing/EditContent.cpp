@@ -52,7 +52,8 @@ namespace {
 
 bool typeMatches(const EditContent::Channel& channel, int32_t type, int32_t subType)
 {
-   const bool typeOk = type == eChanAny || (type == eChanVideoAndAudio && (channel.type == eChanVideo || channel.type == eChanAudio)) ||
+   const bool typeOk = type == eChanAny ||
+                       (type == eChanVideoAndAudio && (channel.type == eChanVideo || channel.type == eChanAudio)) ||
                        channel.type == type;
    return typeOk && (subType == 15 || channel.subType == subType);
 }
@@ -313,8 +314,7 @@ void EditContent::addCue(double time)
    CuePoint cue;
    cue.id = IdStamp::make();
    cue.time = time;
-   const auto at = std::lower_bound(cues_.begin(), cues_.end(), time,
-                                    [](const CuePoint& c, double t) { return c.time < t; });
+   const auto at = std::lower_bound(cues_.begin(), cues_.end(), time, [](const CuePoint& c, double t) { return c.time < t; });
    cues_.insert(at, cue);
 }
 
@@ -355,8 +355,8 @@ bool Edit::writeToFile(const LightweightString<wchar_t>& path, int32_t fileType)
 {
    const EditContent& c = content();
    char text[256];
-   std::snprintf(text, sizeof text, "edit %s\ntype %d\nlength %.6f\ntracks %d\ncues %d\nname ",
-                 getCookie().asString().c_str(), fileType, getLength(), c.getNumChans(), c.getNumCuePoints());
+   std::snprintf(text, sizeof text, "edit %s\ntype %d\nlength %.6f\ntracks %d\ncues %d\nname ", getCookie().asString().c_str(),
+                 fileType, getLength(), c.getNumChans(), c.getNumCuePoints());
    LightweightString<char> all(text);
    all += toUTF8(getName()).c_str();
    all += "\n";

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "Zb/CriticalSection.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogType.h"
-#include "Zb/CriticalSection.h"
 
 #include <cstdint>
 #include <vector>

@@ -33,8 +33,8 @@ EditModifier makeLog(const EditPtr& source, eLogType logType, const LightweightS
 {
    const int32_t video = source ? source->getNumVideoTracks() : 1;
    const int32_t audio = source ? source->getNumAudioTracks() : 2;
-   EditModifier made = EditManager::makeNewClip(video, audio, length, source ? source->getSourceFrameRate() : Zb::eFrameRateNone,
-                                                Cookie());
+   EditModifier made =
+      EditManager::makeNewClip(video, audio, length, source ? source->getSourceFrameRate() : Zb::eFrameRateNone, Cookie());
    if (made) {
       made->setName(name, false);
       made->content().setLogType(logType);
@@ -127,9 +127,9 @@ void addModification(const EditPtr& edit, const EditModification& modification, 
                      const NumRange& range)
 {
    Journal::record("Edit::addModification",
-                   {cookieText(edit), std::to_string(modification.getKind()), std::to_string(int(modification.getAttributeType())),
-                    channel.isNull() ? "null" : channel.asString().c_str(), timeText(range.start), timeText(range.end),
-                    yes(notify)});
+                   {cookieText(edit), std::to_string(modification.getKind()),
+                    std::to_string(int(modification.getAttributeType())), channel.isNull() ? "null" : channel.asString().c_str(),
+                    timeText(range.start), timeText(range.end), yes(notify)});
 }
 
 void makeEditBackup(const EditPtr& edit)
@@ -169,7 +169,8 @@ EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType, c
                                        const EditModule& module)
 {
    const EditPtr edit = module.getEdit() ? module.getEdit() : EditManager::openEdit(source);
-   Journal::record("edcopy_general_copy_range", {source.asString().c_str(), std::to_string(int(logType)), toUTF8(suffix).c_str()});
+   Journal::record("edcopy_general_copy_range",
+                   {source.asString().c_str(), std::to_string(int(logType)), toUTF8(suffix).c_str()});
    if (!edit)
       return {};
    LightweightString<wchar_t> name = edit->getName();
@@ -232,8 +233,7 @@ LightweightString<wchar_t> generateNewEditName()
    return (L"Untitled " + std::to_wstring(next++)).c_str();
 }
 
-LightweightString<wchar_t> generateNewEditName(const LightweightString<wchar_t>&, const LightweightString<wchar_t>& word,
-                                               int32_t)
+LightweightString<wchar_t> generateNewEditName(const LightweightString<wchar_t>&, const LightweightString<wchar_t>& word, int32_t)
 {
    static int32_t next = 1;
    LightweightString<wchar_t> name = word;

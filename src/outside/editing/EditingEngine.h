@@ -77,7 +77,7 @@ EDITING_API Cookie makeNewEditCookie();
 // "Untitled N" for the next free N; with a base and word: "<word> N".
 EDITING_API LightweightString<wchar_t> generateNewEditName();
 EDITING_API LightweightString<wchar_t> generateNewEditName(const LightweightString<wchar_t>& base,
-                                                         const LightweightString<wchar_t>& word, int32_t flags);
+                                                           const LightweightString<wchar_t>& word, int32_t flags);
 // The name of a log type ("subclip", "sync", "sequence"; plural with an "s").
 EDITING_API LightweightString<wchar_t> getDisplayString(eLogType type, bool plural, int32_t format);
 // The rate of a stored rate text (its number, "25"); none for text that is not one.

@@ -1,7 +1,7 @@
 #include "outside/media/SourceImageGrabber.h"
 
-#include "OS/iMediaServices.h"
 #include "OS/iImageManager.h"
+#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 
 #include <cstdint>

@@ -58,8 +58,8 @@ int YesNoDialogue::handleEvent(Event& event)
    return 1;
 }
 
-YesNoDialogue* makeYesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks,
-                                 Glob*, int, int)
+YesNoDialogue* makeYesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks, Glob*,
+                                 int, int)
 {
    auto* dialogue = new YesNoDialogue(title, text, callbacks);
    dialogue->place(Glob::Centre(0, 0, 2));

@@ -3,9 +3,9 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/Callback.h"
+#include "Zb/NotifyMsg.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/StandardPanel.h"
-#include "Zb/NotifyMsg.h"
 
 #include <vector>
 

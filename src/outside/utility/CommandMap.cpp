@@ -82,7 +82,7 @@ LightweightString<char> CommandMap::findCommandWithDefaultKey(uint32_t keyCode, 
       for (const MapItem& item : rec.defaultKeys_) {
          if (!item.inForce() || item.key_.key_ != keyCode)
             continue;
-         if (item.key_.companion_ == 0) {
+         if (!isHeldKey(item.key_.companion_)) {
             if (!plain)
                plain = &rec;
          } else if (companionHeld && companionHeld(item.key_.companion_)) {

@@ -29,8 +29,9 @@ public:
    std::vector<CommandMapRec> getCommands() const;
 
    // The first command, in registration order, with a default key in force of keyCode;
-   // empty when none. An item with a companion key matches only while companionHeld answers
-   // true for it, and before any item without one; with no companionHeld it never matches.
+   // empty when none. An item with a companion key (isHeldKey) matches only while
+   // companionHeld answers true for it, and before any item without one; with no
+   // companionHeld it never matches.
    LightweightString<char> findCommandWithDefaultKey(uint32_t keyCode,
                                                      bool (*companionHeld)(uint32_t) = nullptr) const;
 

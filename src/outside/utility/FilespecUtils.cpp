@@ -7,10 +7,8 @@
 
 namespace Zb::FilespecUtils {
 
-LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightString<wchar_t>& folder,
-                                                 const LightweightString<wchar_t>& name,
-                                                 const LightweightString<wchar_t>& extension, bool keepPath,
-                                                 wchar_t replacement)
+LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightString<wchar_t>& folder, const LightweightString<wchar_t>& name,
+                                                 const LightweightString<wchar_t>& extension, bool keepPath, wchar_t replacement)
 {
    std::wstring valid;
    for (const wchar_t c : std::wstring(name.c_str(), name.size())) {

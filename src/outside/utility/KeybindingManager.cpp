@@ -27,7 +27,7 @@ struct KeybindingManager::Impl
       for (const Binding& binding : bound) {
          if (binding.key.key_ != keyCode)
             continue;
-         if (binding.key.companion_ == 0) {
+         if (!isHeldKey(binding.key.companion_)) {
             if (!plain)
                plain = &binding.command;
          } else if (held && held(binding.key.companion_)) {

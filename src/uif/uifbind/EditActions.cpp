@@ -1,8 +1,6 @@
 // The segment and edit operations: four-point edits, record creation on demand, trims and
 // shot moves, joins, segment activation and selection, segment removal, effect inputs,
 // fades, the speed, render and unrender panels, and command macros.
-#include "uif/uifbind/EditingActions.h"
-
 #include "OS/iOperatingSystem.h"
 #include "OS/iWindowManager.h"
 #include "misc/ResourceStrings.h"
@@ -19,11 +17,11 @@
 #include "outside/toolkit/WidgetPosition.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
+#include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
-#include <string>
-
 #include <cmath>
+#include <string>
 
 namespace {
 

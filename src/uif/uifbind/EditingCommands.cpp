@@ -249,8 +249,8 @@ void registerRow(CommandMap* map, const Row& row, bool allowEditButtons)
       map->registerCommand(CommandMapRec(row.name, row.function));
       return;
    }
-   const Cmd::Presentation presentation(row.literalName ? UIString(row.literalName) : text(row.texts[0]),
-                                        text(row.texts[1]), text(row.texts[2]));
+   const Cmd::Presentation presentation(row.literalName ? UIString(row.literalName) : text(row.texts[0]), text(row.texts[1]),
+                                        text(row.texts[2]));
    std::vector<MapItem> items;
    for (const KeyItem& item : row.items) {
       if (item.key == 0)
@@ -290,17 +290,19 @@ bool registerTrackCommands()
       registerFamilyMember(map, named("Toggle", " V", i), Cmd::Function(&toggleVideoTrack, uint64_t(i)), 13991,
                            digitKey(i <= 2 ? i : -1));
       registerFamilyMember(map, named("Enable only", " V", i), Cmd::Function(&enableOnlyVideoTrack, uint64_t(i)), 13991);
-      registerFamilyMember(map, named("Enable all except", " V", i),
-                           Cmd::Function(&enableAllExceptVideoTrack, uint64_t(i)), 13991);
+      registerFamilyMember(map, named("Enable all except", " V", i), Cmd::Function(&enableAllExceptVideoTrack, uint64_t(i)),
+                           13991);
    }
    for (int i = 1; i <= video; ++i)
       registerFamilyMember(map, named("Toggle", " FX", i), Cmd::Function(&toggleVFXTrack, uint64_t(i)), 13991);
    for (int i = 1; i <= audio; ++i) {
       registerFamilyMember(map, named("Toggle", " A", i), Cmd::Function(&toggleAudioTrack, uint64_t(i)), 13991,
-                           digitKey(i <= 7 ? 2 + i : i == 8 ? 0 : -1));
+                           digitKey(i <= 7   ? 2 + i
+                                    : i == 8 ? 0
+                                             : -1));
       registerFamilyMember(map, named("Enable only", " A", i), Cmd::Function(&enableOnlyAudioTrack, uint64_t(i)), 13991);
-      registerFamilyMember(map, named("Enable all except", " A", i),
-                           Cmd::Function(&enableAllExceptAudioTrack, uint64_t(i)), 13991);
+      registerFamilyMember(map, named("Enable all except", " A", i), Cmd::Function(&enableAllExceptAudioTrack, uint64_t(i)),
+                           13991);
    }
    for (int k = 0; k < audio; ++k) {
       registerFamilyMember(map, "Toggle Mute A" + std::to_string(k + 1), Cmd::Function(&toggleMuteAudioTrack, uint64_t(k)),

@@ -1,7 +1,5 @@
 // Logs, sequences, the clipboard, track enabling, mute and solo, images and the small
 // panels of the editing commands.
-#include "uif/uifbind/EditingActions.h"
-
 #include "OS/iHeap.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
@@ -26,6 +24,7 @@
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
+#include "uif/uifbind/EditingActions.h"
 #include "uif/uifbind/NudgePanel.h"
 
 #include <algorithm>
@@ -70,10 +69,7 @@ public:
       makeYesNoDialogue(UIString(kNoResId), UIString(text.c_str()), callbacks, nullptr, 0, 0);
    }
 
-   void perform() override
-   {
-      revealLogsInBinView(makeLogsUsingCuePoints(logType_, vob_->getEditModule()), 33);
-   }
+   void perform() override { revealLogsInBinView(makeLogsUsingCuePoints(logType_, vob_->getEditModule()), 33); }
 
 private:
    Zb::Ptr<Vob> vob_;
@@ -233,8 +229,8 @@ void makeLog(const Zb::Ptr<Vob>& view, eLogType logType)
          GlobManager::instance()->recordAction(33, WidgetPosition());
       }
       LightweightString<wchar_t> suffix(L" (");
-      suffix += generateNewEditName(getDisplayString(logType, false, 3), logType == eLogSubclip ? L"subclip" : L"sync", 1)
-                   .c_str();
+      suffix +=
+         generateNewEditName(getDisplayString(logType, false, 3), logType == eLogSubclip ? L"subclip" : L"sync", 1).c_str();
       suffix += L")";
       EditModifier log = edcopy_general_copy_range(e->getCookie(), logType, suffix, m);
       if (log)

@@ -1,7 +1,5 @@
 // The transport, navigation, nudge, mark, cue, focus, undo and timeline-zoom actions, and
 // how every editing action finds its view.
-#include "uif/uifbind/EditingActions.h"
-
 #include "outside/editing/CelEventPair.h"
 #include "outside/editing/EditModification.h"
 #include "outside/editing/EditingEngine.h"
@@ -17,6 +15,7 @@
 #include "outside/toolkit/WidgetPosition.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
+#include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
 #include <map>
@@ -65,9 +64,8 @@ bool liveCutInstead(int source)
 bool cueChangeAllowed(const Vob* view)
 {
    iPermissionsManager* permissions = iPermissionsManager::instance();
-   return !permissions ||
-          permissions->isModificationAllowed(view->getCookie(), EditModification(EditModification::eMarkerChange,
-                                                                                 LogAttribute::eType(1)));
+   return !permissions || permissions->isModificationAllowed(
+                             view->getCookie(), EditModification(EditModification::eMarkerChange, LogAttribute::eType(1)));
 }
 
 void searchWithMode(const Cmd::Context& context, int mode, bool next)
@@ -248,8 +246,7 @@ bool isLiveEditPossible()
    const bool playing = player()->playInProgress() && player()->playSpeed() == 1024;
    if (record == playMachine() || !source || !record || !playing)
       return false;
-   return VobManager::isGrouped(source) && !VobManager::isGrouped(record) &&
-          prefs().getPreference("Live Editing Enabled", true);
+   return VobManager::isGrouped(source) && !VobManager::isGrouped(record) && prefs().getPreference("Live Editing Enabled", true);
 }
 
 // Transport ---------------------------------------------------------------------------------------
@@ -691,8 +688,8 @@ void addCue(const Cmd::Context& context)
    }
    const double now = target->getCurrentTime(1);
    const IdStamp cue = target->getEdit()->content().getCuePoint(index).id;
-   addModification(target->getEdit(), EditModification(EditModification::eMarkerChange, LogAttribute::eType(1)), true,
-                   cue, NumRange(now, now));
+   addModification(target->getEdit(), EditModification(EditModification::eMarkerChange, LogAttribute::eType(1)), true, cue,
+                   NumRange(now, now));
 }
 
 void addCueNoDialogue()

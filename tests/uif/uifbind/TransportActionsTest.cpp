@@ -1,0 +1,1 @@
+#include "EditingWorld.h"
