@@ -238,8 +238,6 @@ protected:
    void SetUp() override
    {
       EditingWorld::SetUp();
-      static const bool registered = (registerAll(), true);
-      (void)registered;
       previous = view(L"Previous");
       source = view(L"Source clip");
       EditModule marks = source->getEditModule();

@@ -13,16 +13,19 @@
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
+#include "uif/uifbind/EditingCommands.h"
 
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,21 @@ inline void setPermission(const char* what, bool allow)
    GlobalConfig().setValue("", (std::string("TestPermissions.") + what).c_str(), allow ? 1 : 0);
 }
 
+// A notifier listener that runs a function.
+class LambdaCallback : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   explicit LambdaCallback(std::function<void(const NotifyMsg&)> fn) : fn_(std::move(fn)) {}
+   int execute(const NotifyMsg& message) override
+   {
+      fn_(message);
+      return 0;
+   }
+
+private:
+   std::function<void(const NotifyMsg&)> fn_;
+};
+
 // The lines of the journal since the last clear, as text.
 inline std::vector<std::string> journal()
 {
@@ -56,12 +74,27 @@ inline bool journalHas(const std::string& line)
    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// Registers the editing commands, with a "RenderPanel" type so that the render row exists.
+inline void registerCommandsWithRenderPanel()
+{
+   GlobManager::registerUiComponentType(
+      "RenderPanel", [](GlobCreationInfo*) -> Glob* { return nullptr; }, true);
+   registerEditingCommands();
+}
+
+inline void registerCommandsOnce()
+{
+   static const bool registered = (registerCommandsWithRenderPanel(), true);
+   (void)registered;
+}
+
 class EditingWorld : public testing::Test
 {
 protected:
    void SetUp() override
    {
       loadTestPermissions();
+      registerCommandsOnce();
       Journal::clear();
    }
 
