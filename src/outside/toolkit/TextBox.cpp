@@ -28,7 +28,7 @@ int TextBox::handleKeyboardEvent(unsigned key)
 {
    const bool printable = key >= 0x20 && key != 0x7F && key < 0x110000;
    if (printable && !characters_.empty() && !std::wcschr(characters_.c_str(), wchar_t(key)))
-      return 1; // taken, and dropped
+      return 0; // not the box's: it goes on to the parents and the key bindings
    const int answer = TextBoxBase::handleKeyboardEvent(key);
    if (answer && key == 13 && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
       sendMsg(target_, this, message_);

@@ -21,6 +21,9 @@ struct WindowServerState
 {
    static WindowServerState& get();
 
+   // Notes a key going down or up (types other than key-down and key-up change nothing).
+   void noteKey(NSEventType type, unsigned short keyCode);
+
    // Hardware.
    std::mutex hardwareLock;
    NSPoint mouseLocation;

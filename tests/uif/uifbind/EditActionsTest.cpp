@@ -1,10 +1,10 @@
 #include "EditingWorld.h"
-
 #include "outside/editing/CelEventPair.h"
 #include "outside/editing/EditContent.h"
 #include "outside/toolkit/GlobManager.h"
-#include "support/JournalMatchers.h"
 #include "uif/uifbind/EditingActions.h"
+
+#include "support/JournalMatchers.h"
 
 #include <gmock/gmock.h>
 
@@ -190,7 +190,8 @@ TEST_F(EditActions, MacroBracketsSwitchRefreshAtTheOutermostOnly)
    EXPECT_FALSE(refresh_is_on());
    run("MacroEnd");
    EXPECT_EQ(refresh_is_on(), refreshWasOn);
-   EXPECT_EQ(Journal::lines(), (std::vector<std::string>{"EditView::setStillsEnabled(false)", "EditView::setStillsEnabled(true)"}));
+   EXPECT_EQ(Journal::lines(),
+             (std::vector<std::string>{"EditView::setStillsEnabled(false)", "EditView::setStillsEnabled(true)"}));
 
    Journal::clear();
    run("MacroEnd");
@@ -207,9 +208,9 @@ TEST_F(EditActions, FadesGoOnBothSidesOfTheCutOfTheSelectedAudioTrack)
    machines(nullptr, record, record);
    record->setCurrentTime(2);
    run("Add UTR audio fades");
-   EXPECT_THAT(Journal::lines(), CallsInOrder({"EasyBackup", "AudCel::setFadeType(0, 2)", "AudCel::setFadeType(10, 2)",
-                                               "AudCel::setFadeLength(0, 500)", "AudCel::setFadeLength(10, 500)",
-                                               "Edit::addModification"}))
+   EXPECT_THAT(Journal::lines(),
+               CallsInOrder({"EasyBackup", "AudCel::setFadeType(0, 2)", "AudCel::setFadeType(10, 2)",
+                             "AudCel::setFadeLength(0, 500)", "AudCel::setFadeLength(10, 500)", "Edit::addModification"}))
       << "5 seconds at 25 frames, in quarter frames";
    record->setSelected(0xFFFF, false);
    record->setSelected(0, true); // the video track only

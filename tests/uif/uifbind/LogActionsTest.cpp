@@ -1,23 +1,23 @@
 #include "EditingWorld.h"
-
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
+#include "misc/ResourceStrings.h"
 #include "outside/editing/CelEventPair.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editorpanels/EditingPanels.h"
 #include "outside/toolkit/Button.h"
-#include "outside/toolkit/GlobMessages.h"
-#include "outside/utility/KeybindingManager.h"
-#include "misc/ResourceStrings.h"
 #include "outside/toolkit/Event.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/YesNoDialogue.h"
-#include "support/FreshProcess.h"
-#include "support/JournalMatchers.h"
+#include "outside/utility/KeybindingManager.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
 #include "uif/uifbind/EditingActions.h"
 #include "uif/uifbind/NudgePanel.h"
+
+#include "support/FreshProcess.h"
+#include "support/JournalMatchers.h"
 
 #include <gmock/gmock.h>
 
@@ -53,8 +53,7 @@ std::string pictures()
 } // namespace
 
 class LogActions : public EditingWorld
-{
-};
+{};
 
 TEST(TrackCommandFamilies, FollowTheChannelCountsOfTheEditType)
 {
@@ -206,10 +205,12 @@ TEST_F(LogActions, TheFirstSubclipFlagsItsClipImportedAndConfirmingTheDialogueMa
    dynamic_cast<iUIAutomation::iInvoke*>(yes.get())->invoke();
    dispatchQueuedEvents();
    EXPECT_EQ(findGlob("YesNoDialogue"), nullptr) << "the dialogue closes";
-   EXPECT_THAT(Journal::lines(), CallsInOrder({"makeLogsUsingCuePoints(16, " + std::string(clip->getCookie().asString().c_str()) + ")",
-                                               "revealLogsInBinView"}));
+   EXPECT_THAT(Journal::lines(),
+               CallsInOrder({"makeLogsUsingCuePoints(16, " + std::string(clip->getCookie().asString().c_str()) + ")",
+                             "revealLogsInBinView"}));
    const std::vector<std::string> lines = Journal::lines();
-   const auto reveal = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("revealLogsInBinView", 0) == 0; });
+   const auto reveal =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("revealLogsInBinView", 0) == 0; });
    ASSERT_NE(reveal, lines.end());
    EXPECT_EQ(std::count(reveal->begin(), reveal->end(), 'E'), 2) << "two subclips from three cues: " << *reveal;
 }
@@ -342,7 +343,7 @@ TEST_F(LogActions, TheNudgePanelAsksForFramesThroughUIAutomation)
    } cases[] = {
       {"QueryNudgeForwards", "12", 5 + 12 / 25.0, 12},
       {"QueryNudgeBackwards", "12", 5, 12},
-      {"QueryNudgeForwards", "1x2", 5 + 12 / 25.0, 12}, // only digits are taken
+      {"QueryNudgeForwards", "1x2", 5 + 12 / 25.0, 12},          // only digits are taken
       {"QueryNudgeBackwards", "99999999999", 5 + 12 / 25.0, 12}, // beyond 32 bits: only closes
       {"QueryNudgeBackwards", "", 5 + 12 / 25.0, 12},
    };
@@ -354,7 +355,8 @@ TEST_F(LogActions, TheNudgePanelAsksForFramesThroughUIAutomation)
       const Zb::Ptr<iUIAutomation::iWidget> box = WidgetWrapperFactory::instance()->makeWrapper(panel->textBox());
       ASSERT_EQ(box->getRole(), iUIAutomation::eEditableText);
       auto* value = dynamic_cast<iUIAutomation::iValue*>(box.get());
-      EXPECT_EQ(narrow(value->getValue()), prefs().getPreference("Nudge : Size", 0) ? std::to_string(prefs().getPreference("Nudge : Size", 0)) : "");
+      EXPECT_EQ(narrow(value->getValue()),
+                prefs().getPreference("Nudge : Size", 0) ? std::to_string(prefs().getPreference("Nudge : Size", 0)) : "");
       value->setValue(wide(c.typed)); // types the text and Return
       runQueuedCalls();
       EXPECT_EQ(NudgePanel::openPanel(), nullptr) << "the panel closes";
@@ -363,7 +365,8 @@ TEST_F(LogActions, TheNudgePanelAsksForFramesThroughUIAutomation)
    }
    run("QueryNudgeForwards");
    WidgetWrapperFactory::instance()->makeWrapper(NudgePanel::openPanel()->textBox());
-   const Zb::Ptr<iUIAutomation::iWidget> button = WidgetWrapperFactory::instance()->makeWrapper(NudgePanel::openPanel()->doItButton());
+   const Zb::Ptr<iUIAutomation::iWidget> button =
+      WidgetWrapperFactory::instance()->makeWrapper(NudgePanel::openPanel()->doItButton());
    dynamic_cast<iUIAutomation::iInvoke*>(button.get())->invoke();
    dispatchQueuedEvents();
    EXPECT_EQ(NudgePanel::openPanel(), nullptr) << "the button does it too";
