@@ -27,15 +27,20 @@ CommandMap::CommandMap() : impl_(new Impl) {}
 
 void CommandMap::registerCommand(const CommandMapRec& rec)
 {
+   registerCommand(CommandMapRec(rec));
+}
+
+void CommandMap::registerCommand(CommandMapRec&& rec)
+{
    std::lock_guard<std::mutex> hold(impl_->lock);
-   const std::string name(rec.name_.c_str());
+   std::string name(rec.name_.c_str());
    const auto it = impl_->byName.find(name);
    if (it != impl_->byName.end()) {
-      impl_->records[it->second] = rec;
+      impl_->records[it->second] = std::move(rec);
       return;
    }
-   impl_->byName.emplace(name, impl_->records.size());
-   impl_->records.push_back(rec);
+   impl_->byName.emplace(std::move(name), impl_->records.size());
+   impl_->records.push_back(std::move(rec));
 }
 
 bool CommandMap::findCommand(const LightweightString<char>& name, CommandMapRec& rec) const

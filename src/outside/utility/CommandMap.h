@@ -16,6 +16,8 @@ public:
 
    // Keeps a copy of rec under its name; registering a name again replaces the record.
    void registerCommand(const CommandMapRec& rec);
+   // The same, taking the record over.
+   void registerCommand(CommandMapRec&& rec);
 
    // The record registered under name (copied into rec); false when there is none.
    bool findCommand(const LightweightString<char>& name, CommandMapRec& rec) const;

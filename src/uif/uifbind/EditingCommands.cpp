@@ -15,6 +15,9 @@
 #include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -243,6 +246,12 @@ UIString text(ResId id)
    return UIString(id);
 }
 
+MapItem itemOf(const KeyItem& item, bool allowEditButtons)
+{
+   const uint8_t flag = item.kind == kKey ? 0 : item.kind == kEditButton ? !allowEditButtons : 1;
+   return MapItem(flag, item.companion, item.key);
+}
+
 void registerRow(CommandMap* map, const Row& row, bool allowEditButtons)
 {
    if (row.form == eNameOnly) {
@@ -251,26 +260,37 @@ void registerRow(CommandMap* map, const Row& row, bool allowEditButtons)
    }
    const Cmd::Presentation presentation(row.literalName ? UIString(row.literalName) : text(row.texts[0]), text(row.texts[1]),
                                         text(row.texts[2]));
-   std::vector<MapItem> items;
-   for (const KeyItem& item : row.items) {
-      if (item.key == 0)
-         break;
-      const uint8_t flag = item.kind == kKey ? 0 : item.kind == kEditButton ? !allowEditButtons : 1;
-      items.emplace_back(flag, item.companion, item.key);
+   if (row.form == eOneItem) {
+      const MapItem item = row.items[0].key == 0 ? MapItem() : itemOf(row.items[0], allowEditButtons);
+      map->registerCommand(CommandMapRec(row.name, row.function, presentation, row.scope, item));
+      return;
    }
-   if (row.form == eItems)
-      map->registerCommand(CommandMapRec(row.name, row.function, presentation, row.scope, items));
-   else
-      map->registerCommand(
-         CommandMapRec(row.name, row.function, presentation, row.scope, items.empty() ? MapItem() : items.front()));
+   std::vector<MapItem> items;
+   items.reserve(std::size(row.items));
+   for (const KeyItem& item : row.items)
+      if (item.key != 0)
+         items.push_back(itemOf(item, allowEditButtons));
+   map->registerCommand(CommandMapRec(row.name, row.function, presentation, row.scope, items));
 }
 
-void registerFamilyMember(CommandMap* map, const std::string& name, const Cmd::Function& function, ResId group,
+void registerFamilyMember(CommandMap* map, const char* name, const Cmd::Function& function, ResId group,
                           const MapItem& key = MapItem())
 {
-   map->registerCommand(CommandMapRec(name.c_str(), function, Cmd::Presentation(text(kNoResId), text(kNoResId), text(group)),
-                                      eCmdScopeGlobal, key));
+   map->registerCommand(
+      CommandMapRec(name, function, Cmd::Presentation(text(kNoResId), text(kNoResId), text(group)), eCmdScopeGlobal, key));
 }
+
+// A family member's name: a word, a track letter and a number ("Toggle V1").
+struct Name
+{
+   Name(const char* word, const char* track, int number)
+   {
+      char* end = ::stpcpy(::stpcpy(text, word), track);
+      *std::to_chars(end, text + sizeof text - 1, number).ptr = '\0';
+   }
+   operator const char*() const { return text; }
+   char text[64];
+};
 
 // The digit key of a track toggle; the empty item for none.
 MapItem digitKey(int digit)
@@ -285,30 +305,27 @@ bool registerTrackCommands()
    CommandMap* map = CommandMap::instance();
    const uint8_t audio = uint8_t(std::clamp(Vob::getMaxNumChans(eChanAudio), 0, 16));
    const uint8_t video = uint8_t(std::clamp(Vob::getMaxNumChans(eChanVideo), 0, 8));
-   auto named = [](const char* word, const char* track, int i) { return std::string(word) + track + std::to_string(i); };
    for (int i = 1; i <= video; ++i) {
-      registerFamilyMember(map, named("Toggle", " V", i), Cmd::Function(&toggleVideoTrack, uint64_t(i)), 13991,
+      registerFamilyMember(map, Name("Toggle", " V", i), Cmd::Function(&toggleVideoTrack, uint64_t(i)), 13991,
                            digitKey(i <= 2 ? i : -1));
-      registerFamilyMember(map, named("Enable only", " V", i), Cmd::Function(&enableOnlyVideoTrack, uint64_t(i)), 13991);
-      registerFamilyMember(map, named("Enable all except", " V", i), Cmd::Function(&enableAllExceptVideoTrack, uint64_t(i)),
+      registerFamilyMember(map, Name("Enable only", " V", i), Cmd::Function(&enableOnlyVideoTrack, uint64_t(i)), 13991);
+      registerFamilyMember(map, Name("Enable all except", " V", i), Cmd::Function(&enableAllExceptVideoTrack, uint64_t(i)),
                            13991);
    }
    for (int i = 1; i <= video; ++i)
-      registerFamilyMember(map, named("Toggle", " FX", i), Cmd::Function(&toggleVFXTrack, uint64_t(i)), 13991);
+      registerFamilyMember(map, Name("Toggle", " FX", i), Cmd::Function(&toggleVFXTrack, uint64_t(i)), 13991);
    for (int i = 1; i <= audio; ++i) {
-      registerFamilyMember(map, named("Toggle", " A", i), Cmd::Function(&toggleAudioTrack, uint64_t(i)), 13991,
+      registerFamilyMember(map, Name("Toggle", " A", i), Cmd::Function(&toggleAudioTrack, uint64_t(i)), 13991,
                            digitKey(i <= 7   ? 2 + i
                                     : i == 8 ? 0
                                              : -1));
-      registerFamilyMember(map, named("Enable only", " A", i), Cmd::Function(&enableOnlyAudioTrack, uint64_t(i)), 13991);
-      registerFamilyMember(map, named("Enable all except", " A", i), Cmd::Function(&enableAllExceptAudioTrack, uint64_t(i)),
+      registerFamilyMember(map, Name("Enable only", " A", i), Cmd::Function(&enableOnlyAudioTrack, uint64_t(i)), 13991);
+      registerFamilyMember(map, Name("Enable all except", " A", i), Cmd::Function(&enableAllExceptAudioTrack, uint64_t(i)),
                            13991);
    }
    for (int k = 0; k < audio; ++k) {
-      registerFamilyMember(map, "Toggle Mute A" + std::to_string(k + 1), Cmd::Function(&toggleMuteAudioTrack, uint64_t(k)),
-                           10054);
-      registerFamilyMember(map, "Toggle Solo A" + std::to_string(k + 1), Cmd::Function(&toggleSoloAudioTrack, uint64_t(k)),
-                           10054);
+      registerFamilyMember(map, Name("Toggle Mute", " A", k + 1), Cmd::Function(&toggleMuteAudioTrack, uint64_t(k)), 10054);
+      registerFamilyMember(map, Name("Toggle Solo", " A", k + 1), Cmd::Function(&toggleSoloAudioTrack, uint64_t(k)), 10054);
    }
    return true;
 }
@@ -316,12 +333,15 @@ bool registerTrackCommands()
 bool registerPlaySpeedCommands()
 {
    CommandMap* map = CommandMap::instance();
-   const std::string base = resourceStr(11665).c_str();
+   const LightweightString<char> base = resourceStr(11665);
    int numbers[4] = {10, -10, 200, -200};
    for (;;) {
-      for (const int n : numbers)
-         registerFamilyMember(map, base + " (" + std::to_string(n) + "%)", Cmd::Function(&setPlaySpeed, uint64_t(int64_t(n))),
-                              13988);
+      for (const int n : numbers) {
+         LightweightString<char> name = base;
+         name += Name(" (", "", n);
+         name += "%)";
+         registerFamilyMember(map, name.c_str(), Cmd::Function(&setPlaySpeed, uint64_t(int64_t(n))), 13988);
+      }
       if (numbers[0] == 90)
          break;
       numbers[0] += 10;
@@ -339,7 +359,7 @@ void registerLiveCutCommands()
    CommandMap* map = CommandMap::instance();
    void (*const cuts[8])() = {liveCut1, liveCut2, liveCut3, liveCut4, liveCut5, liveCut6, liveCut7, liveCut8};
    for (int i = 0; i < 8; ++i)
-      registerFamilyMember(map, "Live cut source " + std::to_string(i + 1), Cmd::Function(cuts[i]), 14125);
+      registerFamilyMember(map, Name("Live cut source", " ", i + 1), Cmd::Function(cuts[i]), 14125);
 }
 
 void setPlaySpeed(const Cmd::Context& context)
