@@ -187,13 +187,16 @@ TEST(EditingCommandTable, TheTableHasItsCountsOfFormsKeysAndScopes)
 TEST(EditingCommandTable, EveryKeyInForceFindsItsCommand)
 {
    registerAll();
-   for (const TableRow& row : table())
-      for (size_t i = 0; i < row.keys.size(); ++i)
-         if (row.flags[i] == '0')
-            EXPECT_EQ(std::string(
-                         KeybindingManager::instance()->findCommandBoundToKey(row.keys[i].first, row.keys[i].second, 0).c_str()),
-                      row.name)
-               << std::hex << row.keys[i].first << "+" << row.keys[i].second;
+   for (const TableRow& row : table()) {
+      for (size_t i = 0; i < row.keys.size(); ++i) {
+         if (row.flags[i] != '0')
+            continue;
+         EXPECT_EQ(
+            std::string(KeybindingManager::instance()->findCommandBoundToKey(row.keys[i].first, row.keys[i].second, 0).c_str()),
+            row.name)
+            << std::hex << row.keys[i].first << "+" << row.keys[i].second;
+      }
+   }
 }
 
 TEST(EditingCommandTable, ConditionalRowsExistOnlyWhileTheirPreferenceIsOn)
@@ -269,14 +272,19 @@ TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
    using Check = std::function<bool(EditingCommandRuns&)>;
    struct Run
    {
-      const char* expected = ""; // a journal line starting so
-      Check check;               // or a state to find afterwards
+      Run(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
+          Cmd::eCallType t = Cmd::eSingleCall)
+         : expected(e), check(std::move(c)), before(std::move(b)), callType(t)
+      {
+      }
+      const char* expected; // a journal line starting so
+      Check check;          // or a state to find afterwards
       std::function<void(EditingCommandRuns&)> before;
-      Cmd::eCallType callType = Cmd::eSingleCall;
+      Cmd::eCallType callType;
    };
-   auto state = [](Check check) { return Run{"", std::move(check)}; };
+   auto state = [](Check check) { return Run("", std::move(check)); };
    auto after = [](std::function<void(EditingCommandRuns&)> before, const char* expected) {
-      return Run{expected, nullptr, std::move(before)};
+      return Run(expected, nullptr, std::move(before));
    };
    auto time = [](double t) { return [t](EditingCommandRuns& w) { return w.record->getCurrentTime() == t; }; };
    auto selectSegments = [](EditingCommandRuns& w) {
