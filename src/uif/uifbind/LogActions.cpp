@@ -256,9 +256,13 @@ void copyMarkedSection()
 {
    EditGlob* widget = get_play_machine();
    Vob* view = widget ? widget->getVob() : nullptr;
-   if (!view || !view->getEdit() || !canCreate(view->getCookie(), eLogSubclip))
+   if (!view || !view->getEdit())
       return;
-   if (view->getEdit()->content().getOriginalMaterial() != 0) {
+   const bool original = view->getEdit()->content().getOriginalMaterial() != 0;
+   // A subclip of original material, else a sequence.
+   if (!canCreate(view->getCookie(), original ? eLogSubclip : eLogSequence))
+      return;
+   if (original) {
       if (!view->isMarkValid(0xFFFF))
          makeMessage(UIString(12899));
       else if (!view->marksAligned(true))
