@@ -1,4 +1,5 @@
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobMessages.h"
 
 #include "outside/utility/Journal.h"
 
@@ -25,12 +26,23 @@ int Button::handleEvent(Event& event)
    if (mouse_up_event(event)) {
       const bool inside = event.mouse_.local.x >= 0 && event.mouse_.local.x < width() && event.mouse_.local.y >= 0 &&
                           event.mouse_.local.y < height();
-      if (pressed_ && inside)
-         ++activations_;
+      const bool activated = pressed_ && inside;
       pressed_ = false;
+      if (activated) {
+         ++activations_;
+         if (!message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
+            sendMsg(target_, this, message_);
+      }
       return 1;
    }
    return 0;
+}
+
+void Button::requestCallback(const LightweightString<char>& message, Glob* target)
+{
+   message_ = message;
+   target_ = target;
+   targetStamp_ = target ? target->idStamp() : IdStamp();
 }
 
 void Button::registerUIThemeParams()

@@ -22,6 +22,8 @@ public:
    const FontDescription& getFontDescription() const { return font_; }
    void setFontDescription(const FontDescription& font) { font_ = font; }
    unsigned activationCount() const { return activations_; }
+   // Each activation then sends the message to target (sendMsg); an empty message sends none.
+   void requestCallback(const LightweightString<char>& message, Glob* target);
 
    int handleEvent(Event& event) override;
 
@@ -33,6 +35,9 @@ private:
    int state_ = 0;
    bool pressed_ = false;
    unsigned activations_ = 0;
+   LightweightString<char> message_;
+   Glob* target_ = nullptr;
+   IdStamp targetStamp_;
 };
 
 // A button that stays pressed or released when clicked.

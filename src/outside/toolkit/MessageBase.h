@@ -37,4 +37,7 @@ public:
    using MessageBase::MessageBase;
    ~Warn() override;
    static void registerUIThemeParams();
+   // Tells the user that a file could not be written (a message naming the path; recorded
+   // "Warn::fileWriteFailure").
+   static void fileWriteFailure(const LightweightString<wchar_t>& path, Glob* parent);
 };

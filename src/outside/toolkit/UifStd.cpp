@@ -1,5 +1,7 @@
 #include "outside/toolkit/UifStd.h"
 
+#include "outside/utility/EditorPreferences.h"
+
 #include <algorithm>
 
 namespace {
@@ -42,6 +44,11 @@ UifStd* UifStd::instance()
 {
    static UifStd std;
    return &std;
+}
+
+int UifStd::getWindowArrangement()
+{
+   return prefs().getPreference("UI : Window Arrangement", 0);
 }
 
 int UifStd::getRowHeight()

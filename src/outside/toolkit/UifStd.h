@@ -28,6 +28,9 @@ public:
 
    // Height of a standard row of widgets.
    static int getRowHeight();
+   // The window arrangement: 1 the fixed, docked one; any other value (0 at first) a
+   // floating one. The editor preference "UI : Window Arrangement".
+   static int getWindowArrangement();
    // Gap between neighbouring widgets.
    static int getWidgetGap();
    // Indent of nested things, and the width of panel borders.
