@@ -1,5 +1,5 @@
 // Encoding and decoding 100 frames of 1920 × 1080 as Vellum HQ: through the Vellum plug-in
-// (codec framework, module, video toolbox) against calling libavcodec's ProRes encoder and
+// (codec framework, module, video toolbox) against calling libavcodec's Vellum encoder and
 // decoder directly, with the same packed 4:2:2 pictures in and out and the conversions
 // libswscale does for the direct user. Real time is what counts; the CPU time of the whole
 // process (the plug-in works on the toolbox's threads) shows the work apart from waiting,
@@ -112,14 +112,14 @@ void BM_VellumPluginEncodeDecode100(benchmark::State& state)
 }
 BENCHMARK(BM_VellumPluginEncodeDecode100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// What a programmer writes with libavcodec alone: the same ProRes profile and threading,
+// What a programmer writes with libavcodec alone: the same Vellum HQ profile and threading,
 // packed 4:2:2 converted to the codec's planar 10-bit form and back by libswscale.
 void BM_LibavcodecEncodeDecode100(benchmark::State& state)
 {
    const AVCodec* encoderCodec = avcodec_find_encoder_by_name("prores_ks");
    const AVCodec* decoderCodec = avcodec_find_decoder_by_name("prores");
    if (!encoderCodec || !decoderCodec) {
-      state.SkipWithError("no ProRes in libavcodec");
+      state.SkipWithError("no Vellum encoder or decoder in libavcodec");
       return;
    }
    std::vector<std::vector<uint8_t>> pictures(kPictures, std::vector<uint8_t>(size_t(kWidth) * 2 * kHeight));

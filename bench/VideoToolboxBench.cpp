@@ -1,4 +1,4 @@
-// One 1920 × 1080 'yuvs' frame compressed to ProRes 422 HQ and decompressed back to 'yuvs':
+// One 1920 × 1080 'yuvs' frame compressed to Vellum HQ ('apch') and decompressed back to 'yuvs':
 // through the video toolbox's sessions (a worker thread each, block and sample buffers, pixel
 // buffers) against the same conversions and codecs driven through libavcodec directly.
 #include "platform/VideoToolbox/VideoToolbox.h"
@@ -66,11 +66,10 @@ void BM_VideoToolboxEncodeDecode(benchmark::State& state)
    CFDictionaryRef attributes = yuvsAttributes();
    Output encoded, decoded;
    VTCompressionSessionRef encoder = nullptr;
-   VTCompressionSessionCreate(nullptr, kWidth, kHeight, kCMVideoCodecType_AppleProRes422HQ, nullptr, attributes,
-                              nullptr, Output::encoded, &encoded, &encoder);
+   VTCompressionSessionCreate(nullptr, kWidth, kHeight, kCMVideoCodecType_VellumHQ, nullptr, attributes, nullptr, Output::encoded,
+                              &encoded, &encoder);
    CMVideoFormatDescriptionRef description = nullptr;
-   CMVideoFormatDescriptionCreate(nullptr, kCMVideoCodecType_AppleProRes422HQ, kWidth, kHeight, nullptr,
-                                  &description);
+   CMVideoFormatDescriptionCreate(nullptr, kCMVideoCodecType_VellumHQ, kWidth, kHeight, nullptr, &description);
    const VTDecompressionOutputCallbackRecord callback{Output::decoded, &decoded};
    VTDecompressionSessionRef decoder = nullptr;
    VTDecompressionSessionCreate(nullptr, description, nullptr, attributes, &callback, &decoder);
@@ -100,8 +99,8 @@ void BM_LibavcodecEncodeDecode(benchmark::State& state)
    std::vector<uint8_t> source(size_t(kWidth) * 2 * kHeight), target(source.size());
    fillPattern(source.data(), size_t(kWidth) * 2);
 
-   const AVCodec* proresEncoder = avcodec_find_encoder_by_name("prores_ks");
-   AVCodecContext* encoder = avcodec_alloc_context3(proresEncoder);
+   const AVCodec* vellumEncoder = avcodec_find_encoder_by_name("prores_ks");
+   AVCodecContext* encoder = avcodec_alloc_context3(vellumEncoder);
    encoder->width = kWidth;
    encoder->height = kHeight;
    encoder->pix_fmt = AV_PIX_FMT_YUV422P10LE;
@@ -110,13 +109,13 @@ void BM_LibavcodecEncodeDecode(benchmark::State& state)
    encoder->thread_type = FF_THREAD_SLICE;
    AVDictionary* options = nullptr;
    av_dict_set(&options, "profile", "hq", 0);
-   avcodec_open2(encoder, proresEncoder, &options);
+   avcodec_open2(encoder, vellumEncoder, &options);
    av_dict_free(&options);
-   const AVCodec* proresDecoder = avcodec_find_decoder_by_name("prores");
-   AVCodecContext* decoder = avcodec_alloc_context3(proresDecoder);
+   const AVCodec* vellumDecoder = avcodec_find_decoder_by_name("prores");
+   AVCodecContext* decoder = avcodec_alloc_context3(vellumDecoder);
    decoder->thread_count = 0;
    decoder->thread_type = FF_THREAD_SLICE;
-   avcodec_open2(decoder, proresDecoder, nullptr);
+   avcodec_open2(decoder, vellumDecoder, nullptr);
 
    AVFrame* input = av_frame_alloc();
    input->format = AV_PIX_FMT_YUV422P10LE;

@@ -5,6 +5,13 @@
 set(ZB_LOCAL_ALLOCATION_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/local-allocation.map")
 
 function(zb_keep_allocation_local target)
+  # Under ThreadSanitizer a program linked with the script loses the runtime's view of the
+  # mutex a condition-variable wait releases, and reports races that are not there. A
+  # program's operators are its own anyway: nothing links against an executable.
+  get_target_property(type ${target} TYPE)
+  if(ZB_TSAN AND type STREQUAL "EXECUTABLE")
+    return()
+  endif()
   target_link_options(${target} PRIVATE "-Wl,--version-script=${ZB_LOCAL_ALLOCATION_SCRIPT}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZB_LOCAL_ALLOCATION_SCRIPT}")
 endfunction()

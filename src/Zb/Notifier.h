@@ -120,11 +120,19 @@ public:
       }
    }
 
+   // Stamps the type and this notifier into the caller's event, then issues it.
+   void issueNotification(NotifierEvent<T>& event, int messageType) const
+   {
+      event.type_ = messageType;
+      event.sender_ = const_cast<NotifierEx*>(this);
+      GenericNotifier<NotifierEvent<T>>::issueNotification(event, messageType);
+   }
+
+   // The form the value servers' table holds: an event the caller cannot lend is stamped
+   // and issued as a copy.
    virtual void issueNotification(const NotifierEvent<T>& event, int messageType) const
    {
       NotifierEvent<T> stamped(event);
-      stamped.type_ = messageType;
-      stamped.sender_ = const_cast<NotifierEx*>(this);
-      GenericNotifier<NotifierEvent<T>>::issueNotification(stamped, messageType);
+      issueNotification(stamped, messageType);
    }
 };

@@ -4,6 +4,8 @@
 #include "Zb/Notifier.h"
 #include "Zb/ValServerBase.h"
 
+#include <utility>
+
 template <class T> class ValServer;
 
 // The manager of a value server: asked before every change of the value, and able to
@@ -115,7 +117,8 @@ private:
          return;
       NotifierEvent<T> event;
       event.value_ = value_;
-      this->issueNotification(event, messageType);
+      // Through the table, so that a server type with a form of its own is heard.
+      this->issueNotification(std::as_const(event), messageType);
    }
 
    T value_;

@@ -257,6 +257,23 @@ TEST_F(FileManagerTest, CopyFromASourceThatDoesNotOpenLeavesTheTargetAlone)
    EXPECT_EQ(readFile(path("target")), "keep me") << "the target goes only once the source is open";
 }
 
+TEST_F(FileManagerTest, CopyToADestinationThatCannotBeCreatedFails)
+{
+   put(path("source"), "bytes");
+   // A folder in the way: an empty one would be removed as an old target is, this one is not.
+   std::filesystem::create_directory(path("folder"));
+   put(path("folder") + "/inside", "");
+   Progress progress;
+   for (const char* destination : {"no such folder/copy", "folder"}) {
+      EXPECT_EQ(files()->copyFile(name("source"), name(destination), false, progress.callback()), iFileManager::eCopyFailed)
+         << destination;
+      EXPECT_FALSE(std::filesystem::is_regular_file(path(destination))) << destination;
+   }
+   EXPECT_TRUE(progress.reports.empty()) << "not a byte was copied";
+   EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
+   EXPECT_EQ(contents(path("source")), "bytes");
+}
+
 TEST_F(FileManagerTest, ACallbackCancelsOnlyWhileBytesRemain)
 {
    patterned("source", 3 * 32768);

@@ -46,11 +46,12 @@ Zb::Ptr<iHostImage> patternImage(const XY<int>& size)
 TEST_F(GPUImageTest, HostPixelsGoUpAndComeBackInEveryFormat)
 {
    // Host images hold 8-bit channels: wider formats take them in and give them back without
-   // reading or writing past the host image's pixels.
+   // reading or writing past the host image's pixels. The packed 2101010 format keeps 8-bit
+   // colour whole in its 10 bits, and an opaque alpha in its 2.
    const XY<int> size(7, 5); // an odd width catches row-alignment mistakes
    Zb::Ptr<iHostImage> source = patternImage(size);
    for (const iGPUImage::eFormat format :
-        {iGPUImage::eRGBA8, iGPUImage::eRGBA16, iGPUImage::eRGBA16F, iGPUImage::eRGBA32F}) {
+        {iGPUImage::eRGBA8, iGPUImage::eRGBA16, iGPUImage::eRGBA16F, iGPUImage::eRGBA32F, iGPUImage::eRGB10A2}) {
       Zb::Ptr<GPUImage> image(new GPUImage(source, format));
       ASSERT_NE(image->getTextureID(), 0u) << "format " << format;
       EXPECT_EQ(image->getSize(), size);

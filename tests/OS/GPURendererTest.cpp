@@ -222,6 +222,72 @@ TEST_F(GPURendererTest, EllipsesAreCirclesOfTheBoxWidthInWholeStepsOf25Degrees)
    EXPECT_EQ(pixelAt(p, 100, 152), kBlack) << "beyond radius 49.5";
 }
 
+TEST_F(GPURendererTest, EllipseOutlinesAreDrawnOnTheCircleInTheLineColour)
+{
+   // A 100-wide box: a circle of radius 49.5 about (100, 100), points every 25 degrees.
+   const struct
+   {
+      int32_t style;
+      bool filled, outlined;
+   } cases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+   for (const auto& c : cases) {
+      Zb::Ptr<GPUImage> image = target(XY<int>(200, 200));
+      {
+         GPURenderer renderer(image.get(), OpenGLGraphicPrimitivesRendererBase::eBottomUp);
+         EllipseDescription e;
+         e.bounds = Zb::Rectangle<int>(50, 75, 150, 125);
+         e.style = c.style;
+         e.fillColour = red;
+         e.lineColour = green;
+         e.startAngle = 0;
+         e.endAngle = 180;
+         renderer.renderMulti(&e, 1);
+      }
+      Zb::Ptr<iPixelGuard> p = pixels(image);
+      EXPECT_EQ(pixelAt(p, 100, 110), c.filled ? kRed : kBlack) << "inside, style " << c.style;
+      // The points at 50 and 75 degrees, and half-way along the line between them.
+      for (const float degrees : {50.0f, 75.0f}) {
+         const uint32_t rim = polar(p, 100, 100, degrees, 49.5f);
+         EXPECT_EQ((rim >> 8 & 0xFF) > 0x80, c.outlined) << "style " << c.style << " at " << degrees << ": " << std::hex << rim;
+      }
+      const float b = 50.0f * 3.14159265f / 180.0f, d = 75.0f * 3.14159265f / 180.0f;
+      const int midX = int(100 + (std::cos(b) + std::cos(d)) * 49.5f / 2);
+      const int midY = int(100 + (std::sin(b) + std::sin(d)) * 49.5f / 2);
+      EXPECT_EQ((pixelAt(p, midX, midY) >> 8 & 0xFF) > 0x80, c.outlined) << "style " << c.style << " between the points";
+      EXPECT_EQ(polar(p, 100, 100, 270, 30), kBlack) << "style " << c.style << ": the lower half is not drawn";
+   }
+}
+
+TEST_F(GPURendererTest, EllipsesLinesAndAlphaRectanglesIgnoreTheClipRegion)
+{
+   Zb::Ptr<GPUImage> image = target(XY<int>(64, 64));
+   {
+      GPURenderer renderer(image.get(), OpenGLGraphicPrimitivesRendererBase::eBottomUp);
+      iRegion::RectVector inside;
+      inside.push_back(Zb::Rectangle<int>(0, 0, 4, 4));
+      renderer.setClipRegion(Zb::Ptr<iRegion>(new Region(inside)));
+      // Everything below lies outside the clip rectangle.
+      const RectDescription clipped = rect(10, 10, 20, 20, blue);
+      renderer.renderMulti(&clipped, 1);
+      AlphaRectDescription a;
+      a.bounds = Zb::Rectangle<int>(30, 10, 40, 20);
+      a.colour = red;
+      a.alpha = 1.0f;
+      renderer.renderMulti(&a, 1);
+      EllipseDescription e;
+      e.bounds = Zb::Rectangle<int>(10, 30, 30, 50);
+      e.fillColour = green;
+      renderer.renderMulti(&e, 1);
+      const LineDescription line(XY<int>(50, 30), XY<int>(50, 60), blue);
+      renderer.renderMulti(&line, 1);
+   }
+   Zb::Ptr<iPixelGuard> p = pixels(image);
+   EXPECT_EQ(pixelAt(p, 15, 15), kBlack) << "a plain rectangle is clipped";
+   EXPECT_EQ(pixelAt(p, 35, 15), kRed) << "an alpha rectangle is not";
+   EXPECT_EQ(pixelAt(p, 20, 40), kGreen) << "nor is an ellipse";
+   EXPECT_EQ(pixelAt(p, 50, 45), kBlue) << "nor a line";
+}
+
 TEST_F(GPURendererTest, EllipsesOfAnySpanStayWithinTheirPointBuffer)
 {
    // Spans beyond a full circle need more points than one turn; all of them must fit.

@@ -10,6 +10,8 @@
 #include "OS/Mac/OpenGLShaderEffect.h"
 #include "OS/Mac/OpenGLTextureCache.h"
 #include "OS/Mac/OpenGLUtils.h"
+#include "OS/iGPUBuffer.h"
+#include "OS/iGPUComputeContext.h"
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
@@ -65,6 +67,15 @@ TEST_F(MediaServicesTest, UnsupportedOperationsAnswerNull)
    const Zb::Ptr<iGPUComputeContext> none = services_->createGPUComputeContext(iGPUComputeContext::eType(1));
    EXPECT_FALSE(none);
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "OpenCL is not asked for another type";
+}
+
+TEST_F(MediaServicesTest, ComputeContextsOfTypeZeroAreOpenCLContexts)
+{
+   const Zb::Ptr<iGPUComputeContext> context = services_->createGPUComputeContext(iGPUComputeContext::eOpenCL);
+   ASSERT_TRUE(context) << "no OpenCL device: is an OpenCL platform (PoCL) installed?";
+   EXPECT_TRUE(Zb::dynamicCast<OpenCLContext>(context));
+   EXPECT_TRUE(context->createBuffer(64));
+   EXPECT_NE(services_->createGPUComputeContext(iGPUComputeContext::eOpenCL).get(), context.get()) << "a new one each time";
 }
 
 TEST_F(MediaServicesTest, SurfacesAndFontsAreOfTheAskedKind)

@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,39 @@
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
    return "leak:libpocl.so\nleak:libLLVM\n";
+}
+
+namespace {
+
+// The device vendor every device reports while a test sets one (null: the device's own).
+const char* reportedVendor = nullptr;
+
+class VendorReported
+{
+public:
+   explicit VendorReported(const char* vendor) { reportedVendor = vendor; }
+   ~VendorReported() { reportedVendor = nullptr; }
+};
+
+} // namespace
+
+// Stands in front of the OpenCL library's device query, which the OS layer linked into this
+// program calls, so that make() meets devices of any vendor.
+extern "C" cl_int clGetDeviceInfo(cl_device_id device, cl_device_info name, size_t size, void* value, size_t* returned)
+{
+   using Query = cl_int (*)(cl_device_id, cl_device_info, size_t, void*, size_t*);
+   static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "clGetDeviceInfo"));
+   if (name != CL_DEVICE_VENDOR || !reportedVendor)
+      return next(device, name, size, value, returned);
+   const size_t needed = std::strlen(reportedVendor) + 1;
+   if (returned)
+      *returned = needed;
+   if (value) {
+      if (size < needed)
+         return CL_INVALID_VALUE;
+      std::memcpy(value, reportedVendor, needed);
+   }
+   return CL_SUCCESS;
 }
 
 namespace {
@@ -124,6 +159,31 @@ TEST(OpenCLVendorRules, OnlyTheWholeNameIntelIsSkippedAndOnlyAppleMarksTheContex
    for (const Case& c : cases) {
       EXPECT_EQ(OpenCLContext::isSkippedVendor(c.vendor), c.skipped) << c.vendor;
       EXPECT_EQ(OpenCLContext::isApple(c.vendor), c.apple) << c.vendor;
+   }
+}
+
+TEST_F(OpenCLTest, MakeSkipsDevicesOfTheSkippedVendorAndMarksApplesContexts)
+{
+   const struct
+   {
+      const char* vendor;
+      bool made;
+      bool apple;
+   } cases[] = {
+      {"Intel", false, false}, // the only device is skipped, and with it the context
+      {"Intel(R) Corporation", true, false},
+      {"Apple", true, true},
+      {"Apple Inc.", true, false},
+   };
+   for (const auto& c : cases) {
+      VendorReported as(c.vendor);
+      testing::internal::CaptureStdout();
+      const Zb::Ptr<OpenCLContext> made = OpenCLContext::make();
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(bool(made), c.made) << c.vendor;
+      if (made) {
+         EXPECT_EQ(made->isAppleVendor(), c.apple) << c.vendor;
+      }
    }
 }
 

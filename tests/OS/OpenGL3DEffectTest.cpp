@@ -63,6 +63,64 @@ TEST_F(OpenGL3DEffectTest, ProjectsPointsOntoTheImage)
    }
 }
 
+TEST_F(OpenGL3DEffectTest, RotationsTurnThePointAboutZThenYThenX)
+{
+   const float quarter = 1.5707964f, half = 3.1415927f;
+   const struct
+   {
+      const char* what;
+      XYZ<float> point;
+      XYZ<float> rotation;
+      XY<float> expected;
+   } cases[] = {
+      {"z: x becomes y", XYZ<float>(1, 0, 0), XYZ<float>(0, 0, quarter), XY<float>(0.5f, 1.0f)},
+      {"y: x turns to -x", XYZ<float>(1, 0, 0), XYZ<float>(0, half, 0), XY<float>(1.0f, 0.5f)},
+      {"x: y turns away from the eye", XYZ<float>(0, 1, 0), XYZ<float>(quarter, 0, 0), XY<float>(0.5f, 0.5f)},
+      // About z first (x becomes y), then about x (y turns away): on the axis. The other
+      // order would leave x alone and then turn it into y.
+      {"z then x", XYZ<float>(1, 0, 0), XYZ<float>(quarter, 0, quarter), XY<float>(0.5f, 0.5f)},
+   };
+   for (const auto& c : cases) {
+      const XY<float> p = effect_.projectPoint(c.point, none_, c.rotation, 1.0f);
+      EXPECT_NEAR(p.x, c.expected.x, 1e-4) << c.what;
+      EXPECT_NEAR(p.y, c.expected.y, 1e-4) << c.what;
+   }
+}
+
+TEST_F(OpenGL3DEffectTest, PolygonsAreDrawnMirroredWhereTheCameraProjectsThem)
+{
+   // A small square around a point, drawn with each camera: its pixels lie where
+   // projectPoint puts the point mirrored through the centre, as a vertex (x, y, z) is drawn at
+   // (-x, -y, z). Host copies of GPU images hold the bottom row first, and projections run
+   // upwards, so both count rows from the bottom.
+   const int size = 64;
+   const XYZ<float> point(0.5f, 0.25f, 0);
+   const struct
+   {
+      const char* what;
+      XYZ<float> translation;
+      XYZ<float> rotation;
+   } cameras[] = {
+      {"still", XYZ<float>(), XYZ<float>()},
+      {"turned about z", XYZ<float>(), XYZ<float>(0, 0, 1.5707964f)},
+      {"turned about y and moved", XYZ<float>(0.2f, 0, 0), XYZ<float>(0, 0.5f, 0)},
+   };
+   for (const auto& c : cameras) {
+      const Zb::Ptr<GPUImage> target(new GPUImage(XY<int>(size, size), iGPUImage::eRGBA8));
+      paint(target, 0, 0, 0);
+      Polygon3D dot = square(0.06f, NormalisedRGB(1, 0, 0, 1));
+      for (Polygon3D::Vertex& v : dot.vertices)
+         v.position = XYZ<float>(v.position.x + point.x, v.position.y + point.y, point.z);
+      effect_.render(Zb::Ptr<iGPUImage>(target), {dot}, c.translation, c.rotation, 1.0f);
+
+      const XY<float> at = effect_.projectPoint(XYZ<float>(-point.x, -point.y, point.z), c.translation, c.rotation, 1.0f);
+      const int x = int(at.x * size), y = int(at.y * size);
+      ASSERT_TRUE(x > 0 && x < size && y > 0 && y < size) << c.what;
+      EXPECT_EQ(pixel(target, x, y), 0xFFFF0000u) << c.what << ": where the mirrored point projects";
+      EXPECT_EQ(pixel(target, size - 1 - x, size - 1 - y), 0xFF000000u) << c.what << ": not unmirrored";
+   }
+}
+
 TEST_F(OpenGL3DEffectTest, UnprojectionKeepsDepthAndMapsTheCentreToTheAxis)
 {
    const XYZ<float> centre = effect_.unProjectPoint(XYZ<float>(0.5f, 0.5f, 0.75f), none_, none_, 1.0f);

@@ -5,6 +5,7 @@
 #include "platform/AppKit/WindowServer.h"
 #include "platform/mach/mach_host.h"
 #include "platform/sys/sysctl.h"
+#include "support/FreshProcess.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -143,18 +144,22 @@ TEST(SystemInfo, MemoryFiguresAreTheKernelsOwn)
    EXPECT_EQ(memory.availableVirtual, 0u);
 }
 
+// The process's sizes also move with what threads left by earlier tests do (a stack unmapped as
+// one ends): they are measured in a fresh run of the test program.
 TEST(SystemInfo, ProcessSizesFollowWhatTheProcessMaps)
 {
-   const size_t size = 64 * kMiB;
-   const iSystemInfo::MemoryInfo before = info()->getMemoryInfo();
-   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-   ASSERT_NE(block, MAP_FAILED);
-   std::memset(block, 1, size);
-   const iSystemInfo::MemoryInfo after = info()->getMemoryInfo();
-   munmap(block, size);
+   ZbTest::inFreshProcess([] {
+      const size_t size = 64 * kMiB;
+      const iSystemInfo::MemoryInfo before = info()->getMemoryInfo();
+      void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      ASSERT_NE(block, MAP_FAILED);
+      std::memset(block, 1, size);
+      const iSystemInfo::MemoryInfo after = info()->getMemoryInfo();
+      munmap(block, size);
 
-   EXPECT_GE(after.virtualSize, before.virtualSize + size) << "a fresh read, not a cached one";
-   EXPECT_GE(after.residentSize, before.residentSize + size - 8 * kMiB) << "touched pages are resident";
+      EXPECT_GE(after.virtualSize, before.virtualSize + size) << "a fresh read, not a cached one";
+      EXPECT_GE(after.residentSize, before.residentSize + size - 8 * kMiB) << "touched pages are resident";
+   });
 }
 
 TEST(SystemInfo, PlatformMemoryQueriesRefuseBuffersTooSmall)

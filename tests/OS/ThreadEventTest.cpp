@@ -71,17 +71,34 @@ TEST(ThreadEvent, TimedWaitOnAClearEventTimesOutAndLeavesNoSubscriber)
 
 TEST(ThreadEvent, WaiterIsWokenBySetOnAnotherThread)
 {
-   for (const bool manualReset : {false, true}) {
-      Zb::Ptr<ThreadEvent> e = makeEvent(manualReset, false);
-      unsigned result = 0;
-      std::thread waiter([&] { result = e->wait(Zb::kWaitForever); });
-      ASSERT_TRUE(ZbTest::waitFor([&] { return e->subscriberCount() == 1; }));
-      e->set();
-      waiter.join();
-      EXPECT_EQ(result, Zb::eWaitSignalled);
-      EXPECT_EQ(isSet(e, manualReset), manualReset) << "only an auto-reset event is consumed";
-      EXPECT_EQ(e->subscriberCount(), 0u);
-   }
+   // A limited wait is ended by the set long before its time-out, which would answer 1.
+   for (const unsigned timeOut : {Zb::kWaitForever, 600000u})
+      for (const bool manualReset : {false, true}) {
+         Zb::Ptr<ThreadEvent> e = makeEvent(manualReset, false);
+         unsigned result = 0;
+         std::thread waiter([&] { result = e->wait(timeOut); });
+         ASSERT_TRUE(ZbTest::waitFor([&] { return e->subscriberCount() == 1; }));
+         EXPECT_TRUE(e->set());
+         waiter.join();
+         EXPECT_EQ(result, Zb::eWaitSignalled) << "time-out " << timeOut;
+         EXPECT_EQ(isSet(e, manualReset), manualReset) << "only an auto-reset event is consumed";
+         EXPECT_EQ(e->subscriberCount(), 0u);
+      }
+}
+
+TEST(ThreadEvent, SetReportsAWaiterItCouldNotWake)
+{
+   Zb::Ptr<ThreadEvent> e = makeEvent(true, false);
+   // This thread holds the waiter's error-checking mutex, so set() cannot take it.
+   ThreadEvent::Subscriber stuck;
+   ASSERT_EQ(pthread_mutex_lock(&stuck.mutex_), 0);
+   e->addSubscriber(&stuck);
+   EXPECT_FALSE(e->set());
+   EXPECT_TRUE(isSet(e, true)) << "the flag is raised all the same";
+
+   e->removeSubscriber(&stuck);
+   pthread_mutex_unlock(&stuck.mutex_);
+   EXPECT_TRUE(e->set());
 }
 
 TEST(ThreadEvent, TwoWaitersOnAnAutoResetEventAreReleasedOnePerSet)

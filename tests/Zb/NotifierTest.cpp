@@ -215,14 +215,28 @@ TEST(NotifierEx, StampsTheTypeAndItselfIntoEachEvent)
    NotifierEx<int> notifier;
    EventLog log;
    log.guard = listen(notifier, log, 4);
-   NotifierEvent<int> event;
-   event.type_ = 99;
-   event.value_ = 17;
-   notifier.issueNotification(event, 4);
-   ASSERT_EQ(log.events.size(), 1u);
-   EXPECT_EQ(log.events[0].type_, 4);
+
+   NotifierEvent<int> lent;
+   lent.type_ = 99;
+   lent.value_ = 17;
+   notifier.issueNotification(lent, 4);
+   EXPECT_EQ(lent.type_, 4) << "stamped where the caller holds it";
+   EXPECT_EQ(lent.sender_, &notifier);
+
+   NotifierEvent<int> kept;
+   kept.type_ = 99;
+   kept.value_ = 18;
+   notifier.issueNotification(std::as_const(kept), 4);
+   EXPECT_EQ(kept.type_, 99) << "a const event is stamped in a copy";
+   EXPECT_EQ(kept.sender_, nullptr);
+
+   ASSERT_EQ(log.events.size(), 2u);
+   for (const NotifierEvent<int>& heard : log.events) {
+      EXPECT_EQ(heard.type_, 4);
+      EXPECT_EQ(heard.sender_, &notifier);
+   }
    EXPECT_EQ(log.events[0].value_, 17);
-   EXPECT_EQ(log.events[0].sender_, &notifier);
+   EXPECT_EQ(log.events[1].value_, 18);
 }
 
 TEST(NotifierEx, ADyingNotifierTellsEachMatchingListenerOnce)

@@ -208,9 +208,14 @@ bool ThreadEvent::set()
 
    if (!lock(subscriberLock_, __LINE__))
       return false;
+   // A waiter whose mutex cannot be taken may sleep on although the flag is up: the others
+   // are still woken, and the caller learns that not every waiter was.
+   bool wokeAll = true;
    for (Subscriber* s : subscribers_) {
-      if (!lock(s->mutex_, __LINE__))
+      if (!lock(s->mutex_, __LINE__)) {
+         wokeAll = false;
          continue;
+      }
       if (manualReset_)
          pthread_cond_broadcast(&s->condition_);
       else
@@ -218,7 +223,7 @@ bool ThreadEvent::set()
       unlock(s->mutex_, __LINE__);
    }
    unlock(subscriberLock_, __LINE__);
-   return true;
+   return wokeAll;
 }
 
 bool ThreadEvent::reset()
@@ -288,15 +293,16 @@ unsigned ThreadEvent::wait(unsigned int milliseconds)
       unlock(stateLock_, __LINE__);
       const int rc = limited ? pthread_cond_timedwait(&subscriber.condition_, &subscriber.mutex_, &deadline)
                              : pthread_cond_wait(&subscriber.condition_, &subscriber.mutex_);
+      // The subscriber's mutex goes before the state lock is taken again, so that the two
+      // are only ever taken in one order. Nothing is lost in between: set() raises the flag
+      // under the state lock before it wakes anyone, and the flag is tested under it next.
+      unlock(subscriber.mutex_, __LINE__);
       if (rc != 0) {
          if (rc != ETIMEDOUT)
             report(__LINE__, rc);
-         unlock(subscriber.mutex_, __LINE__);
          return rc == ETIMEDOUT ? Zb::eWaitTimedOut : Zb::eWaitFailed;
       }
-      const bool relocked = lock(stateLock_, __LINE__);
-      unlock(subscriber.mutex_, __LINE__);
-      if (!relocked)
+      if (!lock(stateLock_, __LINE__))
          return Zb::eWaitFailed;
    }
    consume();
@@ -373,27 +379,16 @@ ThreadEvent::WaitResult ThreadEvent::waitForEventsNonZero(const std::vector<Zb::
    for (;;) {
       if (!lock(subscriber.mutex_, __LINE__))
          return {Zb::eWaitFailed, kNoIndex};
+      // Only the flags are read under the subscriber's mutex; the events are taken by
+      // waitForEvents0 after it has been released, so no state lock is ever taken while a
+      // subscriber's mutex is held.
       uint32_t setCount = 0;
       for (size_t i = 0; i < events.size(); ++i) {
          ThreadEvent* e = eventAt(events, i);
-         if (!e || !e->signalled_.load(std::memory_order_relaxed))
-            continue;
-         if (waitForAll) {
+         if (e && e->signalled_.load(std::memory_order_relaxed))
             ++setCount;
-            continue;
-         }
-         if (!lock(e->stateLock_, __LINE__)) {
-            unlock(subscriber.mutex_, __LINE__);
-            return {Zb::eWaitFailed, kNoIndex};
-         }
-         const bool signalled = e->consume();
-         unlock(e->stateLock_, __LINE__);
-         if (signalled) {
-            unlock(subscriber.mutex_, __LINE__);
-            return {Zb::eWaitSignalled, static_cast<uint32_t>(i)};
-         }
       }
-      if (!waitForAll || setCount != listed) {
+      if (waitForAll ? setCount != listed : setCount == 0) {
          const int rc = limited ? pthread_cond_timedwait(&subscriber.condition_, &subscriber.mutex_, &deadline)
                                 : pthread_cond_wait(&subscriber.condition_, &subscriber.mutex_);
          if (rc != 0) {

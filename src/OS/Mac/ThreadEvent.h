@@ -57,8 +57,9 @@ private:
 // the state lock until it sleeps, so no wake-up is lost. The final decision of a list wait
 // is always taken under the events' own state locks.
 //
-// Lock order: an event's state lock, then a subscriber's mutex; set() lets go of the state
-// lock before it takes the subscriber lock and each subscriber's mutex. A wait for all
+// Lock order: an event's state lock, then a subscriber's mutex, never the other way round (a
+// waiter lets go of its mutex before it takes the state lock again); set() lets go of the
+// state lock before it takes the subscriber lock and each subscriber's mutex. A wait for all
 // holds several state locks at once and takes them in address order, so waiters listing
 // the same events in different orders cannot deadlock.
 //
@@ -115,6 +116,8 @@ public:
 
    // 3 signalled, 1 not signalled within the time-out, 2 failed.
    unsigned wait(unsigned int milliseconds) override;
+   // False when a registered waiter's mutex could not be locked (that waiter may not have
+   // been woken); the flag is raised and the other waiters are woken all the same.
    bool set() override;
    bool reset() override;
 

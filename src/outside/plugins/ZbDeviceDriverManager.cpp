@@ -35,6 +35,7 @@ ZbDeviceDriverManager* ZbDeviceDriverManager::theDeviceDriverManager()
 void ZbDeviceDriverManager::initialiseDeviceDriverManager(const LightweightString<wchar_t>& folder,
                                                           const Zb::Ptr<iTaskLog>& log)
 {
+   Journal::record("ZbDeviceDriverManager::initialiseDeviceDriverManager", {toUTF8(folder).c_str()});
    LightweightString<wchar_t> prefix = folder;
    if (!prefix.empty() && !prefix.endsWith(L"/"))
       prefix += L"/";

@@ -32,6 +32,12 @@ GlobManager::GlobEvent::GlobEvent(int type, Glob* glob)
 
 GlobManager::GlobEvent::~GlobEvent() = default;
 
+GlobManager::UIActionEvent::UIActionEvent(int32_t action, const WidgetPosition& position) : action_(action), position_(position)
+{
+}
+
+GlobManager::UIActionEvent::~UIActionEvent() = default;
+
 GlobManager* GlobManager::instance()
 {
    // Lives as long as the process: widgets announce themselves up to its very end.
@@ -85,6 +91,18 @@ void GlobManager::notify(int type, Glob* glob)
    const char* name = messageName(type);
    NotifyMsg message(LightweightString<char>(name), Zb::Ptr<iObject>(new GlobEvent(type, glob)));
    issueNotification(message, NotifyMsgTypeDictionary::instance().getType(LightweightString<char>(name)));
+}
+
+void GlobManager::recordAction(int32_t action, const WidgetPosition& position)
+{
+   const NotifyMsg message(LightweightString<char>("UIAction"), Zb::Ptr<iObject>(new UIActionEvent(action, position)));
+   issueNotification(message, uiActionType());
+}
+
+int GlobManager::uiActionType()
+{
+   static const int type = NotifyMsgTypeDictionary::instance().getType(LightweightString<char>("UIAction"));
+   return type;
 }
 
 void GlobManager::clearRegistrations()

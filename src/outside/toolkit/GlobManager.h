@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/WidgetPosition.h"
 #include "misc/IdStamp.h"
 
 #include <functional>
@@ -14,7 +15,9 @@
 
 // Makes widgets by type name and tells listeners about widgets coming and going. The
 // notifier sends a NotifyMsg whose payload is a GlobEvent, on the thread that changed the
-// widget (the main thread); register with the dictionary's general type to hear all.
+// widget (the main thread); register with the dictionary's general type to hear all. It
+// also tells of the user's actions (recordAction): the notice "UIAction" with a
+// UIActionEvent, on the thread that recorded it.
 class TOOLKIT_API GlobManager : public GenericNotifier<NotifyMsg>
 {
 public:
@@ -40,6 +43,17 @@ public:
       IdStamp stamp_;
    };
 
+   // The payload of a user-interface action.
+   class TOOLKIT_API UIActionEvent : public iObject
+   {
+   public:
+      UIActionEvent(int32_t action, const WidgetPosition& position);
+      ~UIActionEvent() override;
+
+      int32_t action_;
+      WidgetPosition position_;
+   };
+
    using Creator = std::function<Glob*(GlobCreationInfo*)>;
 
    static GlobManager* instance();
@@ -59,6 +73,12 @@ public:
 
    // Tells listeners about a widget event (the widgets call it).
    void notify(int type, Glob* glob);
+
+   // Tells listeners that the user did something (the action's code), where it happened;
+   // hints and tours follow them. Any thread.
+   void recordAction(int32_t action, const WidgetPosition& position);
+   // The message type of those notices ("UIAction").
+   static int uiActionType();
 
    // Forgets every registered type (tests).
    static void clearRegistrations();

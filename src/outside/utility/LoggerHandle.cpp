@@ -6,6 +6,24 @@ void LoggerHandle::updateProgress(double fraction, const LightweightString<wchar
       log_->updateProgress(fraction, message);
 }
 
+void LoggerHandle::startSubTasks(int count) const
+{
+   if (log_)
+      log_->startSubTasks(count);
+}
+
+void LoggerHandle::nextSubTask() const
+{
+   if (log_)
+      log_->nextSubTask();
+}
+
+void LoggerHandle::endSubTasks() const
+{
+   if (log_)
+      log_->endSubTasks();
+}
+
 void LoggerHandle::write(const LightweightString<wchar_t>& text, int outputType) const
 {
    if (log_)

@@ -19,6 +19,10 @@ public:
    void write(const LightweightString<wchar_t>& text, int outputType) const;
    // fraction from 0 to 1 (1: done).
    void updateProgress(double fraction, const LightweightString<wchar_t>& message) const;
+   // The log's sub-tasks (iTaskLog): count equal steps of the progress, one after another.
+   void startSubTasks(int count) const;
+   void nextSubTask() const;
+   void endSubTasks() const;
    // The log's listener registration (iTaskLog::addListener); an empty guard without a log.
    Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) const;
 

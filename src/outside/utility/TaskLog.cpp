@@ -13,12 +13,51 @@ void TaskLog::write(const LightweightString<wchar_t>& text, int outputType)
 
 void TaskLog::updateProgress(double fraction, const LightweightString<wchar_t>& text)
 {
+   double progress = fraction;
    {
       CriticalSectionScope hold(lock_);
-      progress_ = fraction;
+      if (subTasks_.count > 0) {
+         const double within = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
+         progress = (subTasks_.current + within) / subTasks_.count;
+      }
+      progress_ = progress;
       progressText_ = text;
    }
-   notifyProgress(fraction, text);
+   notifyProgress(progress, text);
+}
+
+void TaskLog::startSubTasks(int count)
+{
+   CriticalSectionScope hold(lock_);
+   subTasks_ = count > 0 ? SubTasks{0, count} : SubTasks();
+}
+
+void TaskLog::nextSubTask()
+{
+   double progress = 0;
+   LightweightString<wchar_t> text;
+   {
+      CriticalSectionScope hold(lock_);
+      if (subTasks_.count == 0)
+         return;
+      if (subTasks_.current < subTasks_.count)
+         ++subTasks_.current;
+      progress_ = progress = double(subTasks_.current) / subTasks_.count;
+      text = progressText_;
+   }
+   notifyProgress(progress, text);
+}
+
+void TaskLog::endSubTasks()
+{
+   CriticalSectionScope hold(lock_);
+   subTasks_ = SubTasks();
+}
+
+TaskLog::SubTasks TaskLog::getSubTasks() const
+{
+   CriticalSectionScope hold(lock_);
+   return subTasks_;
 }
 
 void TaskLog::incIndent()

@@ -24,9 +24,20 @@ public:
    void incIndent() override;
    void decIndent() override;
    double getProgress() const override;
+   void startSubTasks(int count) override;
+   void nextSubTask() override;
+   void endSubTasks() override;
+
+   // The step under way (from 0) and the number of steps; both 0 outside sub-tasks.
+   struct SubTasks
+   {
+      int current = 0;
+      int count = 0;
+   };
 
    Items getItems() const;
    LightweightString<wchar_t> getProgressText() const;
+   SubTasks getSubTasks() const;
 
 private:
    mutable CriticalSection lock_;
@@ -34,4 +45,5 @@ private:
    int indent_ = 0;
    double progress_ = 0;
    LightweightString<wchar_t> progressText_;
+   SubTasks subTasks_;
 };

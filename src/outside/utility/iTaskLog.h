@@ -39,6 +39,14 @@ public:
    virtual void decIndent() = 0;
    // The last fraction reported, 0 before any.
    virtual double getProgress() const = 0;
+   // Divides the progress into count equal steps, the first under way: a fraction reported
+   // during a step counts within that step's share. Not nested: a new start replaces the
+   // steps. A count below 1 divides nothing.
+   virtual void startSubTasks(int count) = 0;
+   // Completes the step under way and reports the progress reached.
+   virtual void nextSubTask() = 0;
+   // Fractions count for the whole task again.
+   virtual void endSubTasks() = 0;
 
    // Registers callback for the notices of kind (eListenerKind); the registration lasts as
    // long as the guard; an unknown kind registers nothing (empty guard). Notices are issued

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Foundation/NSNotification.h"
+#include "platform/PlatformExport.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,12 +23,13 @@
 // As on the platform, the workspace posts on the main thread: a posted notification is run on
 // the main thread's run loop (CFRunLoopGetMain) and reaches the observers only while that loop
 // runs. Observers may be added and removed on any thread; an observer removed before a
-// notification reaches it is not called with it.
+// notification reaches it is not called with it. Exported so that the tests of programs over
+// HostOS can see whether the OS layer listens.
 extern const char* const NSWorkspaceDidMountNotification;
 extern const char* const NSWorkspaceWillUnmountNotification;
 extern const char* const NSWorkspaceDidUnmountNotification;
 
-class NSWorkspaceNotificationCenter
+class PLATFORM_API NSWorkspaceNotificationCenter
 {
 public:
    using Block = std::function<void(const NSNotification&)>;

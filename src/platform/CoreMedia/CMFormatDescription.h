@@ -13,13 +13,13 @@ using CMVideoCodecType = FourCharCode;
 
 constexpr CMMediaType kCMMediaType_Video = 0x76696465; // 'vide'
 
-// The codec types of the ProRes family, first character in the highest byte.
-constexpr CMVideoCodecType kCMVideoCodecType_AppleProRes4444XQ = 0x61703478; // 'ap4x'
-constexpr CMVideoCodecType kCMVideoCodecType_AppleProRes4444 = 0x61703468;   // 'ap4h'
-constexpr CMVideoCodecType kCMVideoCodecType_AppleProRes422HQ = 0x61706368;  // 'apch'
-constexpr CMVideoCodecType kCMVideoCodecType_AppleProRes422 = 0x6170636e;    // 'apcn'
-constexpr CMVideoCodecType kCMVideoCodecType_AppleProRes422LT = 0x61706373;  // 'apcs'
-constexpr CMVideoCodecType kCMVideoCodecType_AppleProRes422Proxy = 0x6170636f; // 'apco'
+// The codec types of the Vellum family, first character in the highest byte.
+constexpr CMVideoCodecType kCMVideoCodecType_Vellum4444XQ = 0x61703478; // 'ap4x'
+constexpr CMVideoCodecType kCMVideoCodecType_Vellum4444 = 0x61703468;   // 'ap4h'
+constexpr CMVideoCodecType kCMVideoCodecType_VellumHQ = 0x61706368;     // 'apch'
+constexpr CMVideoCodecType kCMVideoCodecType_VellumSD = 0x6170636e;     // 'apcn'
+constexpr CMVideoCodecType kCMVideoCodecType_VellumLT = 0x61706373;     // 'apcs'
+constexpr CMVideoCodecType kCMVideoCodecType_VellumProxy = 0x6170636f;  // 'apco'
 
 struct CMVideoDimensions
 {

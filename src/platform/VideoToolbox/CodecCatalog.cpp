@@ -18,12 +18,12 @@ struct QuietLibraryLog
 } quietLibraryLog;
 
 const CodecEntry entries[] = {
-   {kCMVideoCodecType_AppleProRes4444XQ, "prores_ks", "prores", "4444xq", true, "ProRes 4444 XQ"},
-   {kCMVideoCodecType_AppleProRes4444, "prores_ks", "prores", "4444", true, "ProRes 4444"},
-   {kCMVideoCodecType_AppleProRes422HQ, "prores_ks", "prores", "hq", false, "ProRes 422 HQ"},
-   {kCMVideoCodecType_AppleProRes422, "prores_ks", "prores", "standard", false, "ProRes 422"},
-   {kCMVideoCodecType_AppleProRes422LT, "prores_ks", "prores", "lt", false, "ProRes 422 LT"},
-   {kCMVideoCodecType_AppleProRes422Proxy, "prores_ks", "prores", "proxy", false, "ProRes 422 Proxy"},
+   {kCMVideoCodecType_Vellum4444XQ, "prores_ks", "prores", "4444xq", true, "Vellum 4444 XQ"},
+   {kCMVideoCodecType_Vellum4444, "prores_ks", "prores", "4444", true, "Vellum 4444"},
+   {kCMVideoCodecType_VellumHQ, "prores_ks", "prores", "hq", false, "Vellum HQ"},
+   {kCMVideoCodecType_VellumSD, "prores_ks", "prores", "standard", false, "Vellum SD"},
+   {kCMVideoCodecType_VellumLT, "prores_ks", "prores", "lt", false, "Vellum LT"},
+   {kCMVideoCodecType_VellumProxy, "prores_ks", "prores", "proxy", false, "Vellum Proxy"},
 };
 
 constexpr size_t entryCount = std::size(entries);

@@ -52,11 +52,9 @@ OSStatus VTCopyVideoEncoderList(CFDictionaryRef, CFArrayRef* listOfVideoEncoders
       CFNumberRef type = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &codecType);
       CFDictionarySetValue(item, kVTVideoEncoderList_CodecType, type);
       CFRelease(type);
-      setString(item, kVTVideoEncoderList_EncoderID,
-                std::string("libavcodec.") + entry.encoderName + "." + fourCharacters(entry.codecType));
+      setString(item, kVTVideoEncoderList_EncoderID, "libavcodec." + fourCharacters(entry.codecType));
       setString(item, kVTVideoEncoderList_CodecName, entry.codecName);
-      setString(item, kVTVideoEncoderList_EncoderName, std::string(entry.codecName) + " (libavcodec " +
-                                                          entry.encoderName + ")");
+      setString(item, kVTVideoEncoderList_EncoderName, std::string(entry.codecName) + " (libavcodec)");
       setString(item, kVTVideoEncoderList_DisplayName, entry.codecName);
       list.push_back(item);
    }

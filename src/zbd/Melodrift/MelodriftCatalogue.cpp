@@ -16,6 +16,7 @@
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/importexport/Importer.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/EditorPreferences.h"
 #include "misc/ResourceStrings.h"
@@ -29,6 +30,8 @@
 namespace {
 
 const wchar_t kAffiliate[] = L"COBALTRINE";
+// The user-interface action of a track download, for hints and tours.
+constexpr int32_t kDownloadAction = 34;
 
 // "TotalPages" and "TotalCuesInSearch": unsigned numbers written as text; 0 when absent or
 // not a number.
@@ -200,11 +203,15 @@ LightweightString<wchar_t> MelodriftResource::getPurchasePageAddress(const Light
 int MelodriftResource::downloadMediaFiles(const std::vector<RemoteAsset>& assets, const std::vector<int32_t>&,
                                           const LoggerHandle& log)
 {
+   // Each asset is one step of the task's progress.
+   log.startSubTasks(int(assets.size()));
    iHTTPServer::ConnectionRequest request = getDescription().connection_;
    request.params.options = iHTTPServer::Options{{L"Authorization", LightweightString<wchar_t>(L"Bearer ") + getToken()}};
    const Zb::Ptr<iHTTPServer> connection = makeConnection(request);
-   if (!connection)
+   if (!connection) {
+      log.endSubTasks();
       return eFailed;
+   }
 
    Importer importer(log);
    importer.setDestination(DiskManager::getDriveForTask("import", true));
@@ -226,12 +233,13 @@ int MelodriftResource::downloadMediaFiles(const std::vector<RemoteAsset>& assets
          else if (!downloadCue(connection, asset, clip, path, log))
             allInPlace = false;
       }
-      log.updateProgress(double(i + 1) / double(assets.size()), LightweightString<wchar_t>());
+      log.nextSubTask();
       if (isCancelled()) {
          allInPlace = allInPlace && i + 1 == assets.size();
          break;
       }
    }
+   log.endSubTasks();
    return allInPlace ? eDownloaded : eFailed;
 }
 
@@ -240,6 +248,7 @@ bool MelodriftResource::downloadCue(const Zb::Ptr<iHTTPServer>& connection, cons
                                     const LoggerHandle& log) const
 {
    OS()->fileMgr()->createDirectory(getPath(path));
+   GlobManager::instance()->recordAction(kDownloadAction, WidgetPosition());
    writeLog(log, path, iTaskLog::eInformation);
    const Zb::Ptr<iTaskLog>& taskLog = log.getLog();
    if (taskLog)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using ZbTest::ToolkitFixture;
@@ -269,6 +270,66 @@ TEST_F(ToolkitFixture, TheManagerTellsCreationMovesAndDeletionsWhileTheWidgetIsW
    EXPECT_EQ(recorder.events[4].stamp, parentStamp) << "the parent is announced first";
    EXPECT_EQ(recorder.events[5].stamp, childStamp);
    EXPECT_TRUE(recorder.events[4].alive && recorder.events[5].alive) << "listeners can still read the widget";
+}
+
+namespace {
+
+// Records the user-interface actions the widget manager tells of.
+class ActionRecorder
+{
+public:
+   ActionRecorder()
+   {
+      guard_ = GlobManager::instance()->addListener(
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<ActionRecorder, NotifyMsg, int>(this, &ActionRecorder::heard)),
+         GlobManager::uiActionType());
+   }
+
+   int heard(const NotifyMsg& message)
+   {
+      if (const Zb::Ptr<GlobManager::UIActionEvent> event = message.getData<GlobManager::UIActionEvent>())
+         actions.push_back({event->action_, event->position_, std::this_thread::get_id()});
+      return 0;
+   }
+
+   struct Heard
+   {
+      int32_t action;
+      WidgetPosition position;
+      std::thread::id thread;
+   };
+   std::vector<Heard> actions;
+
+private:
+   Zb::Ptr<Zb::Guard> guard_;
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, RecordedActionsAreToldWithTheirPositionOnTheRecordingThread)
+{
+   ActionRecorder recorder;
+   Glob* anchor = new Glob(10, 10);
+   WidgetPosition beside;
+   beside.relativity = 1;
+   beside.anchor = anchor;
+   beside.gap = 3;
+   GlobManager::instance()->recordAction(13, beside);
+   std::thread::id worker;
+   std::thread([&] {
+      worker = std::this_thread::get_id();
+      GlobManager::instance()->recordAction(34, WidgetPosition());
+   }).join();
+   delete anchor;
+
+   ASSERT_EQ(recorder.actions.size(), 2u) << "widget events are not actions";
+   EXPECT_EQ(recorder.actions[0].action, 13);
+   EXPECT_EQ(recorder.actions[0].position.anchor, anchor);
+   EXPECT_EQ(recorder.actions[0].position.gap, 3);
+   EXPECT_EQ(recorder.actions[1].action, 34);
+   EXPECT_EQ(recorder.actions[1].thread, worker);
+   EXPECT_EQ(recorder.actions[1].position.relativity, 4) << "the default position is tied to no widget";
+   EXPECT_EQ(recorder.actions[1].position.anchor, nullptr);
 }
 
 TEST_F(ToolkitFixture, TypesRegisterOnceAndCreateThroughTheirCreator)

@@ -100,7 +100,7 @@ TEST(StartEnv, UsageMessageNamesTheIdentifierAndTheDeclaredText)
 
 TEST(StartEnv, ArgAndOptionArgFindOptionsAndTheirValues)
 {
-   Args args({L"-transcode", L"prores", L"-in", L"/media/in put.mov", L"-server", L"-out"});
+   Args args({L"-transcode", L"apch", L"-in", L"/media/in put.mov", L"-server", L"-out"});
    StartEnv env(args.count(), args.array(), nullptr);
 
    EXPECT_TRUE(env.arg("-server"));
@@ -108,7 +108,7 @@ TEST(StartEnv, ArgAndOptionArgFindOptionsAndTheirValues)
    EXPECT_FALSE(env.arg("-help"));
    EXPECT_FALSE(env.arg("-SERVER")) << "names are compared exactly";
    EXPECT_FALSE(env.arg("fable")) << "the program's name is no argument";
-   EXPECT_EQ(narrow(env.optionArg("-transcode")), "prores");
+   EXPECT_EQ(narrow(env.optionArg("-transcode")), "apch");
    EXPECT_EQ(narrow(env.optionArg(L"-in")), "/media/in put.mov");
    EXPECT_EQ(narrow(env.optionArg("-out")), "") << "last argument: no value";
    EXPECT_EQ(narrow(env.optionArg("-missing")), "");

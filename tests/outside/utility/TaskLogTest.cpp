@@ -76,6 +76,36 @@ TEST(TaskLog, AReleasedGuardEndsTheRegistrationAndTheLogCanGoFirst)
    guard = nullptr; // after the log: harmless
 }
 
+TEST(TaskLog, SubTasksShareTheProgressEquallyAndFractionsCountWithinTheStepUnderWay)
+{
+   Zb::Ptr<TaskLog> log(new TaskLog);
+   const LoggerHandle handle{Zb::Ptr<iTaskLog>(log)};
+   Listener progress;
+   const Zb::Ptr<Zb::Guard> guard = log->addListener(progress.callback(), iTaskLog::eProgressNotices);
+
+   handle.startSubTasks(4);
+   EXPECT_EQ(log->getSubTasks().current, 0);
+   EXPECT_EQ(log->getSubTasks().count, 4);
+   handle.updateProgress(0.5, L"first half");
+   handle.nextSubTask();
+   handle.updateProgress(2.0, L"beyond"); // kept within the step
+   handle.nextSubTask();
+   handle.nextSubTask();
+   handle.nextSubTask();
+   handle.nextSubTask(); // past the last step: stays done
+   EXPECT_EQ(log->getSubTasks().current, 4);
+   handle.endSubTasks();
+   EXPECT_EQ(log->getSubTasks().count, 0);
+   handle.updateProgress(0.1, L"whole");
+   handle.nextSubTask(); // outside sub-tasks: nothing
+
+   EXPECT_EQ(progress.heard, (std::vector<std::string>{"progress 12 first half", "progress 25 first half", "progress 50 beyond",
+                                                       "progress 50 beyond", "progress 75 beyond", "progress 100 beyond",
+                                                       "progress 100 beyond", "progress 10 whole"}));
+   handle.startSubTasks(0);
+   EXPECT_EQ(log->getSubTasks().count, 0) << "no steps to divide into";
+}
+
 TEST(LoggerHandle, WritesAndRegistersThroughItsLogAndAnEmptyHandleDoesNothing)
 {
    Zb::Ptr<TaskLog> log(new TaskLog);

@@ -100,12 +100,11 @@ TEST(VTCompressionSession, VideoRangeBlackAndWhiteDecodeToFullRangeRGB)
       for (int x = 0; x < width; ++x)
          writePixel(kCVPixelFormatType_422YpCbCr8_yuvs, base, CVPixelBufferGetBytesPerRow(picture), x, y,
                     Pixel{{(x < width / 2 ? 16 : 235) / 255.0, 128 / 255.0, 128 / 255.0, 1}});
-   Held<CMSampleBufferRef> sample(encodeOne(kCMVideoCodecType_AppleProRes422HQ, picture));
+   Held<CMSampleBufferRef> sample(encodeOne(kCMVideoCodecType_VellumHQ, picture));
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> decoder;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, width, height, kCVPixelFormatType_32BGRA, &deliveries,
-                         decoder.out()),
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, width, height, kCVPixelFormatType_32BGRA, &deliveries, decoder.out()),
              noErr);
    ASSERT_EQ(VTDecompressionSessionDecodeFrame(decoder, sample, 0, nullptr, nullptr), noErr);
    ASSERT_EQ(deliveries.count(), 1u);
@@ -126,7 +125,7 @@ TEST(VTCompressionSession, CallbacksRunOnTheSessionsThreadInOrderWithTheirTimesA
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, 64, 32, false));
    Deliveries deliveries;
    Held<VTCompressionSessionRef> session;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422, nullptr, nullptr, nullptr,
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr,
                                         Deliveries::compressionCallback, &deliveries, session.out()),
              noErr);
    int contexts[5] = {};
@@ -148,8 +147,7 @@ TEST(VTCompressionSession, CallbacksRunOnTheSessionsThreadInOrderWithTheirTimesA
       EXPECT_EQ(d.presentationTimeStamp.value, CMTimeValue(i));
       EXPECT_EQ(d.presentationTimeStamp.timescale, 1);
       auto* sample = static_cast<CMSampleBufferRef>(const_cast<void*>(d.output));
-      EXPECT_EQ(CMFormatDescriptionGetMediaSubType(CMSampleBufferGetFormatDescription(sample)),
-                kCMVideoCodecType_AppleProRes422);
+      EXPECT_EQ(CMFormatDescriptionGetMediaSubType(CMSampleBufferGetFormatDescription(sample)), kCMVideoCodecType_VellumSD);
       CMBlockBufferRef block = CMSampleBufferGetDataBuffer(sample);
       const size_t length = CMBlockBufferGetDataLength(block);
       EXPECT_GT(length, 0u);
@@ -179,15 +177,15 @@ TEST(VTCompressionSession, RefusesBadArgumentsAtOnce)
 {
    Deliveries deliveries;
    VTCompressionSessionRef session = nullptr;
-   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 0, 32, kCMVideoCodecType_AppleProRes422, nullptr, nullptr, nullptr,
+   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 0, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr,
                                         Deliveries::compressionCallback, &deliveries, &session),
              kVTParameterErr);
-   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422, nullptr, nullptr, nullptr,
-                                        nullptr, &deliveries, &session),
+   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr, nullptr,
+                                        &deliveries, &session),
              kVTParameterErr);
    Held<CFDictionaryRef> attributes(pixelFormatAttributes(fourCC("none")));
-   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422, nullptr, attributes,
-                                        nullptr, Deliveries::compressionCallback, &deliveries, &session),
+   EXPECT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, attributes, nullptr,
+                                        Deliveries::compressionCallback, &deliveries, &session),
              kVTPixelTransferNotSupportedErr);
    EXPECT_EQ(session, nullptr);
 }
@@ -196,7 +194,7 @@ TEST(VTCompressionSession, AFrameRefusedAtOnceGetsNoCallbackAndIsNotKept)
 {
    Deliveries deliveries;
    Held<VTCompressionSessionRef> session;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 8, 8, kCMVideoCodecType_AppleProRes422, nullptr, nullptr, nullptr,
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 8, 8, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr,
                                         Deliveries::compressionCallback, &deliveries, session.out()),
              noErr);
    uint8_t bytes[8 * 8 * 4] = {};
@@ -227,8 +225,8 @@ TEST(VTCompressionSession, CallersMemoryIsHeldOnlyUntilItsFrameIsDelivered)
    Deliveries deliveries;
    {
       Held<VTCompressionSessionRef> session;
-      ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422HQ, nullptr, nullptr,
-                                           nullptr, Deliveries::compressionCallback, &deliveries, session.out()),
+      ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumHQ, nullptr, nullptr, nullptr,
+                                           Deliveries::compressionCallback, &deliveries, session.out()),
                 noErr);
       ASSERT_EQ(VTCompressionSessionEncodeFrame(session, picture, CMTimeMake(0, 1), kCMTimeInvalid, nullptr, nullptr,
                                                 nullptr),
@@ -246,7 +244,7 @@ TEST(VTCompressionSession, CallersMemoryIsHeldOnlyUntilItsFrameIsDelivered)
    CMBlockBufferRef block = CMSampleBufferGetDataBuffer(sample);
    char* data = nullptr;
    ASSERT_EQ(CMBlockBufferAccessDataBytes(block, 0, CMBlockBufferGetDataLength(block), nullptr, &data), 0);
-   EXPECT_EQ(std::memcmp(data + 4, "icpf", 4), 0) << "a ProRes frame starts with its size and 'icpf'";
+   EXPECT_EQ(std::memcmp(data + 4, "icpf", 4), 0) << "a Vellum frame starts with its size and 'icpf'";
 }
 
 TEST(VTCompressionSession, InvalidatingDeliversWhatWasQueuedAndRefusesMore)
@@ -254,8 +252,8 @@ TEST(VTCompressionSession, InvalidatingDeliversWhatWasQueuedAndRefusesMore)
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, 64, 32, false));
    Deliveries deliveries;
    Held<VTCompressionSessionRef> session;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422LT, nullptr, nullptr,
-                                        nullptr, Deliveries::compressionCallback, &deliveries, session.out()),
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumLT, nullptr, nullptr, nullptr,
+                                        Deliveries::compressionCallback, &deliveries, session.out()),
              noErr);
    for (int i = 0; i < 3; ++i)
       ASSERT_EQ(VTCompressionSessionEncodeFrame(session, picture, CMTimeMake(i, 1), kCMTimeInvalid, nullptr, nullptr,
@@ -276,8 +274,8 @@ TEST(VTCompressionSession, ACallbackMayReleaseItsOwnSession)
 {
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, 64, 32, false));
    SelfReleasing self;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422Proxy, nullptr, nullptr,
-                                        nullptr, SelfReleasing::callback, &self, &self.session),
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumProxy, nullptr, nullptr, nullptr,
+                                        SelfReleasing::callback, &self, &self.session),
              noErr);
    VTCompressionSessionRef session = self.session;
    for (int i = 0; i < 3; ++i)
@@ -295,7 +293,7 @@ TEST(VTCompressionSession, InvalidatingFromTwoThreadsAtOnceWaitsForTheQueuedFram
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, 64, 32, false));
    Deliveries deliveries;
    Held<VTCompressionSessionRef> session;
-   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_AppleProRes422, nullptr, nullptr, nullptr,
+   ASSERT_EQ(VTCompressionSessionCreate(nullptr, 64, 32, kCMVideoCodecType_VellumSD, nullptr, nullptr, nullptr,
                                         Deliveries::compressionCallback, &deliveries, session.out()),
              noErr);
    for (int i = 0; i < 4; ++i)

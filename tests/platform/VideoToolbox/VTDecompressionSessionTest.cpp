@@ -25,7 +25,7 @@ CFDictionaryRef resolution(int32_t width, int32_t height)
 CMSampleBufferRef encodedFrame(int width, int height)
 {
    Held<CVPixelBufferRef> picture(makePicture(kCVPixelFormatType_422YpCbCr8_yuvs, width, height, false));
-   return encodeOne(kCMVideoCodecType_AppleProRes422HQ, picture);
+   return encodeOne(kCMVideoCodecType_VellumHQ, picture);
 }
 
 CMSampleBufferRef sampleOver(void* bytes, size_t size, CMVideoCodecType codecType)
@@ -64,8 +64,8 @@ TEST(VTDecompressionSession, ReducedResolutionDecodesAtTheAskedSizeWhenItIsNoLar
       ASSERT_NE(sample.get(), nullptr);
       Deliveries deliveries;
       Held<VTDecompressionSessionRef> session;
-      ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, c.width, c.height,
-                            kCVPixelFormatType_422YpCbCr8_yuvs, &deliveries, session.out()),
+      ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, c.width, c.height, kCVPixelFormatType_422YpCbCr8_yuvs, &deliveries,
+                            session.out()),
                 noErr);
       if (c.reducedWidth) {
          Held<CFDictionaryRef> reduced(resolution(c.reducedWidth, c.reducedHeight));
@@ -91,9 +91,7 @@ TEST(VTDecompressionSession, EachFrameKeepsTheResolutionSetWhenItWasHandedIn)
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, 640, 360, kCVPixelFormatType_32BGRA, &deliveries,
-                         session.out()),
-             noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 640, 360, kCVPixelFormatType_32BGRA, &deliveries, session.out()), noErr);
    for (const auto& [width, height] : {std::pair{320, 180}, std::pair{160, 90}}) {
       Held<CFDictionaryRef> reduced(resolution(width, height));
       ASSERT_EQ(VTSessionSetProperty(session, kVTDecompressionPropertyKey_ReducedResolutionDecode, reduced), noErr);
@@ -111,7 +109,7 @@ TEST(VTDecompressionSession, ReducedResolutionPropertyReadsBackAndRefusesBadValu
 {
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, 640, 360, 0, &deliveries, session.out()), noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 640, 360, 0, &deliveries, session.out()), noErr);
    CFTypeRef value = nullptr;
    ASSERT_EQ(VTSessionCopyProperty(session, kVTDecompressionPropertyKey_ReducedResolutionDecode, nullptr, &value),
              noErr);
@@ -153,7 +151,7 @@ TEST(VTDecompressionSession, WithoutTheAsynchronousFlagTheCallbackHasRunWhenDeco
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, 64, 32, 0, &deliveries, session.out()), noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 64, 32, 0, &deliveries, session.out()), noErr);
    int context = 0;
    VTDecodeInfoFlags flags = 0;
    ASSERT_EQ(VTDecompressionSessionDecodeFrame(session, sample, 0, &context, &flags), noErr);
@@ -184,13 +182,11 @@ TEST(VTDecompressionSession, DataThatDoesNotDecodeFailsInTheCallback)
    char garbage[256];
    for (size_t i = 0; i < sizeof(garbage); ++i)
       garbage[i] = char(i * 37);
-   Held<CMSampleBufferRef> sample(sampleOver(garbage, sizeof(garbage), kCMVideoCodecType_AppleProRes422HQ));
+   Held<CMSampleBufferRef> sample(sampleOver(garbage, sizeof(garbage), kCMVideoCodecType_VellumHQ));
    ASSERT_NE(sample.get(), nullptr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, 64, 32, kCVPixelFormatType_32BGRA, &deliveries,
-                         session.out()),
-             noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 64, 32, kCVPixelFormatType_32BGRA, &deliveries, session.out()), noErr);
    int context = 0;
    ASSERT_EQ(VTDecompressionSessionDecodeFrame(session, sample, kVTDecodeFrame_EnableAsynchronousDecompression,
                                                &context, nullptr),
@@ -211,7 +207,7 @@ TEST(VTDecompressionSession, RefusedFramesGetNoCallback)
              noErr);
    Deliveries deliveries;
    Held<VTDecompressionSessionRef> session;
-   ASSERT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes422HQ, 64, 32, 0, &deliveries, session.out()), noErr);
+   ASSERT_EQ(makeDecoder(kCMVideoCodecType_VellumHQ, 64, 32, 0, &deliveries, session.out()), noErr);
    EXPECT_EQ(VTDecompressionSessionDecodeFrame(session, nullptr, 0, nullptr, nullptr), kVTParameterErr);
    EXPECT_EQ(VTDecompressionSessionDecodeFrame(session, empty, 0, nullptr, nullptr), kVTParameterErr);
    VTDecompressionSessionInvalidate(session);
@@ -228,7 +224,7 @@ TEST(VTDecompressionSession, CreationRefusesWhatItCannotDeliver)
 {
    Deliveries deliveries;
    VTDecompressionSessionRef session = nullptr;
-   EXPECT_EQ(makeDecoder(kCMVideoCodecType_AppleProRes4444, 64, 32, fourCC("none"), &deliveries, &session),
+   EXPECT_EQ(makeDecoder(kCMVideoCodecType_Vellum4444, 64, 32, fourCC("none"), &deliveries, &session),
              kVTPixelTransferNotSupportedErr);
    EXPECT_EQ(session, nullptr);
    const VTDecompressionOutputCallbackRecord callback{Deliveries::decompressionCallback, &deliveries};

@@ -35,7 +35,7 @@ TEST(VTVideoEncoderList, ListsEachWorkingCodecOnceWithItsNames)
       for (const char c : text(entry, kVTVideoEncoderList_EncoderName))
          EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "encoder names are plain ASCII";
    }
-   // libavcodec as installed by the setup script has the ProRes encoder and decoder.
+   // libavcodec as installed by the setup script codes the whole Vellum family.
    const std::set<uint32_t> expected{fourCC("ap4x"), fourCC("ap4h"), fourCC("apch"),
                                      fourCC("apcn"), fourCC("apcs"), fourCC("apco")};
    EXPECT_EQ(codecTypes, expected);

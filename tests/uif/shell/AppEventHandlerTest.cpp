@@ -20,6 +20,9 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "misc/PathsLite.h"
+#include "OS/iHardwareManager.h"
+#include "platform/AppKit/NSWorkspaceNotificationCenter.h"
 #include "project/lobby/UILauncher.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
@@ -33,7 +36,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ZbTest::CallsInOrder;
@@ -66,6 +72,7 @@ protected:
    {
       Glib::resetForTesting();
       UIBackgroundTasksQueue::instance()->setManualRun(true);
+      UIBackgroundTasksQueue::instance()->clear(); // a start-up task an earlier test left queued
       handler_ = Zb::Ptr<AppEventHandler>(new AppEventHandler);
       Journal::clear();
    }
@@ -172,6 +179,98 @@ TEST_F(StartupTest, BackgroundTaskStartsTheEngineInOrderAndLogsItsStages)
       EXPECT_THAT(lines, CallsInOrder(stages));
       EXPECT_EQ(narrow(prefs().getPreference("AvailableIO", L"")), narrow(resourceStrW(13088)));
       EXPECT_EQ(Journal::count("UILauncher::start"), 0u) << "the user interface starts on its own thread's turn";
+   });
+}
+
+namespace {
+
+// Journals each line of the start-up task's log as "stage(<line>)", after what the steps
+// before the line did that the journal shows no call for: the library versions checked (the
+// comms stream says so), the temporary files removed and the hardware manager started.
+class StageRecorder
+{
+public:
+   StageRecorder(const Zb::Ptr<iTaskLog>& log, std::string commsFile, std::string tempFile)
+      : commsFile_(std::move(commsFile)), tempFile_(std::move(tempFile))
+   {
+      guard_ = log->addListener(
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<StageRecorder, NotifyMsg, int>(this, &StageRecorder::line)),
+         iTaskLog::eAllNotices);
+   }
+
+   int line(const NotifyMsg& message)
+   {
+      if (const auto item = message.getData<LoggerBase::Item>()) {
+         noteChanges();
+         Journal::record("stage", {narrow(item->text)});
+      }
+      return 0;
+   }
+
+   void noteChanges()
+   {
+      note(versionsChecked_, "library versions checked",
+           readFile(commsFile_).find("1:Checking library versions..") != std::string::npos);
+      note(tempFilesRemoved_, "temporary files removed", !std::ifstream(tempFile_).good());
+      note(hardwareStarted_, "hardware manager started", NSWorkspaceNotificationCenter::sharedCenter()->isWatchingMountTable());
+   }
+
+private:
+   static void note(bool& seen, const char* what, bool now)
+   {
+      if (!seen && now)
+         Journal::record(what);
+      seen = seen || now;
+   }
+
+   std::string commsFile_, tempFile_;
+   bool versionsChecked_ = false, tempFilesRemoved_ = false, hardwareStarted_ = false;
+   Zb::Ptr<Zb::Guard> guard_;
+};
+
+} // namespace
+
+TEST_F(StartupTest, BackgroundTaskTakesEveryStepInItsPlace)
+{
+   ZbTest::inFreshProcess([this] {
+      const std::string userData = narrow(Zb::PathsLite::getUserDataPath());
+      const std::string comms = userData + "startup-comms.txt", temp = userData + "startup.tmp";
+      std::filesystem::create_directories(userData);
+      std::ofstream(temp) << "left over";
+      FILE* stream = std::fopen(comms.c_str(), "w");
+      ASSERT_NE(stream, nullptr);
+      AppStartupUtils::commsFileHandle = stream;
+      init();
+      StageRecorder recorder(UIBackgroundTasksQueue::instance()->getQueuedTasks().at(0)->getLog(), comms, temp);
+      recorder.noteChanges();
+      Journal::clear();
+      runBackgroundTask();
+      recorder.noteChanges();
+      AppStartupUtils::commsFileHandle = nullptr;
+      std::fclose(stream);
+
+      EXPECT_THAT(Journal::lines(),
+                  CallsInOrder({
+                     "library versions checked",
+                     "stage(Loading plugin modules..)",
+                     "ZbDeviceDriverManager::initialiseDeviceDriverManager(" + narrow(OS()->fileMgr()->getAppPath()) + ")",
+                     "ZbDeviceDriverManager::restorePrefOutput",
+                     "stage(Initialising comms subsystem..)",
+                     "comms_init",
+                     "stage(Initialising disk subsystem..)",
+                     "temporary files removed",
+                     "stage(Initialising console..)",
+                     "console_init",
+                     "stage(Initialising play engine..)",
+                     "stage(Setting up edit manager..)",
+                     "edit_init",
+                     "HintManager::instance",
+                     "stage(Building effects catalogue..)",
+                     "stage(Initialising media folders..)",
+                     "ProjectSpacesManager::mountUserMaterialDrives()",
+                     "hardware manager started",
+                  }));
+      OS()->hardwareMgr()->deinitialise();
    });
 }
 

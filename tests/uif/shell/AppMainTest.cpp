@@ -245,7 +245,7 @@ protected:
    void TearDown() override
    {
       // A log-format record a test wrote would refuse every later start, and a server or
-      // transcode run hides the debug window for good.
+      // transcode run turns the debug window off in the preferences.
       fs::remove(narrow(ErrorLogs::formatRecordPath()));
       prefs().removePreference("Show debug window");
    }

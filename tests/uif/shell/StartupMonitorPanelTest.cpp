@@ -5,6 +5,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/IconCache.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/TaskLog.h"
@@ -116,15 +117,17 @@ TEST(StartupMonitorPanel, ShowsTheLatestLineAndProgressOnTheUserInterfaceThread)
 
 TEST(StartupMonitorPanel, NoticesAfterThePanelHasGoneAreDropped)
 {
+   Glib::runPendingCalls(); // nothing of earlier tests left waiting
    const Zb::Ptr<iTaskLog> log(new TaskLog);
    StartupMonitorPanel::InitArgs args(log);
    StartupMonitorPanel* panel = GlobManager::create<StartupMonitorPanel>(args);
+   const IdStamp stamp = panel->idStamp();
 
    log->write(L"queued before", 0); // its call waits while the panel goes
    delete panel;
+   EXPECT_FALSE(EventHandlerExistenceCheck(stamp).exists()) << "the waiting call finds the panel gone";
    log->write(L"written after", 0);
-   Glib::runPendingCalls();
-   SUCCEED() << "neither notice reached the deleted panel";
+   EXPECT_EQ(Glib::runPendingCalls(), 1u) << "the notice written after the panel had gone is not even queued";
 }
 
 TEST(StartupGauge, MarkerTravelsFromJustLeftToJustRight)

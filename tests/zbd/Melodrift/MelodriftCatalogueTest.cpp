@@ -3,9 +3,11 @@
 #include "OS/iHostImage.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/EditorPreferences.h"
 #include "misc/ResourceStrings.h"
+#include "outside/utility/LoggerBase.h"
 #include "outside/utility/TaskLog.h"
 #include "support/StatusTask.h"
 #include "support/WaitFor.h"
@@ -312,6 +314,93 @@ TEST_F(MelodriftCatalogue, DownloadPutsABoughtCueInTheMusicFolderAndLinksItsClip
    EXPECT_TRUE(clip->isImported());
    EXPECT_TRUE(logLines(iTaskLog::eError).empty());
    EXPECT_EQ(logLines(iTaskLog::eInformation).back(), path);
+}
+
+namespace {
+
+// What happens while assets download: the user-interface actions recorded (with how many
+// downloads the service had been asked for by then) and the sub-task under way when each
+// line reaches the log.
+class DownloadWatcher
+{
+public:
+   DownloadWatcher(ZbTest::MelodriftService& service, const Zb::Ptr<TaskLog>& log) : service_(service), log_(log)
+   {
+      guards_.push_back(GlobManager::instance()->addListener(
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
+            new MethodCallback<DownloadWatcher, NotifyMsg, int>(this, &DownloadWatcher::action)),
+         GlobManager::uiActionType()));
+      guards_.push_back(log->addListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
+                                            new MethodCallback<DownloadWatcher, NotifyMsg, int>(this, &DownloadWatcher::line)),
+                                         iTaskLog::eAllNotices));
+   }
+
+   int action(const NotifyMsg& message)
+   {
+      if (const auto event = message.getData<GlobManager::UIActionEvent>())
+         actions.push_back(
+            {event->action_, service_.requestsTo("/Cues/DownloadPurchasedCue").size(), event->position_.relativity});
+      return 0;
+   }
+
+   int line(const NotifyMsg& message)
+   {
+      if (const auto item = message.getData<LoggerBase::Item>())
+         lines.push_back({narrow(item->text), log_->getSubTasks().current, log_->getSubTasks().count});
+      return 0;
+   }
+
+   struct Action
+   {
+      int32_t code;
+      size_t downloadsAsked;
+      int32_t relativity;
+   };
+   struct Line
+   {
+      std::string text;
+      int subTask, subTasks;
+   };
+   std::vector<Action> actions;
+   std::vector<Line> lines;
+
+private:
+   ZbTest::MelodriftService& service_;
+   Zb::Ptr<TaskLog> log_;
+   std::vector<Zb::Ptr<Zb::Guard>> guards_;
+};
+
+} // namespace
+
+TEST_F(MelodriftCatalogue, EachDownloadIsRecordedAsAnActionFirstAndEachAssetIsASubTask)
+{
+   signIn();
+   service_.addPurchase("jane@example.com", "1001");
+   service_.addPurchase("jane@example.com", "1003");
+   const auto assets = firstCues(3);
+   const std::string present = musicFile("1002");
+   ASSERT_TRUE(OS()->fileMgr()->createDirectory(wide(present.substr(0, present.rfind('/')))));
+   ZbTest::writeFile(present, "already here");
+   DownloadWatcher watcher(service_, log_);
+
+   EXPECT_EQ(download(assets), 1);
+
+   ASSERT_EQ(watcher.actions.size(), 2u) << "one per download; none for the file already there";
+   for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(watcher.actions[i].code, 34);
+      EXPECT_EQ(watcher.actions[i].downloadsAsked, i) << "recorded before its download is asked for";
+      EXPECT_EQ(watcher.actions[i].relativity, 4) << "at the default position";
+   }
+   std::vector<std::string> perSubTask(3);
+   for (const DownloadWatcher::Line& line : watcher.lines) {
+      ASSERT_EQ(line.subTasks, 3) << line.text;
+      perSubTask[size_t(line.subTask)] += line.text + "|";
+   }
+   EXPECT_NE(perSubTask[0].find(musicFile("1001")), std::string::npos) << perSubTask[0];
+   EXPECT_EQ(perSubTask[1].find(present), std::string::npos) << "linked without a download: " << perSubTask[1];
+   EXPECT_NE(perSubTask[2].find(musicFile("1003")), std::string::npos) << perSubTask[2];
+   EXPECT_EQ(log_->getSubTasks().count, 0) << "the sub-tasks end with the call";
+   EXPECT_DOUBLE_EQ(log_->getProgress(), 1.0);
 }
 
 TEST_F(MelodriftCatalogue, DownloadLinksAnExistingFileWithoutAsking)

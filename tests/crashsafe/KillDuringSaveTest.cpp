@@ -1,0 +1,241 @@
+// Every file the program writes crash-safe survives a kill at any moment of its save: a
+// child process saves the file over and over and is killed (SIGKILL) at random moments; after
+// each kill the file holds the last generation saved or the one being saved, whole. 200 kills
+// per file (25 in the sanitizer build); ZB_KILL_COUNT sets another number.
+
+#include "OS/iImageManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
+#include "SavedGenerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <poll.h>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string contents(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::ostringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+// The saving child, its standard output a pipe to the test.
+class SaveLoop
+{
+public:
+   SaveLoop(const std::string& kind, uint32_t first, bool once)
+   {
+      int out[2];
+      if (pipe(out) != 0)
+         return;
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+      posix_spawn_file_actions_addclose(&actions, out[0]);
+      posix_spawn_file_actions_addclose(&actions, out[1]);
+      std::string program = SAVE_LOOP, kindArgument = kind, firstArgument = std::to_string(first), onceArgument = "once";
+      std::vector<char*> argv = {program.data(), kindArgument.data(), firstArgument.data(), once ? onceArgument.data() : nullptr,
+                                 nullptr};
+      if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+         pid_ = -1;
+      posix_spawn_file_actions_destroy(&actions);
+      close(out[1]);
+      output_ = out[0];
+   }
+
+   ~SaveLoop()
+   {
+      kill();
+      if (output_ >= 0)
+         close(output_);
+   }
+
+   // The next line the child says; none once it has ended, or after `bound` without one.
+   std::optional<std::string> line(std::chrono::milliseconds bound = 60s)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + bound;
+      for (;;) {
+         const size_t end = said_.find('\n');
+         if (end != std::string::npos) {
+            std::string text = said_.substr(0, end);
+            said_.erase(0, end + 1);
+            return text;
+         }
+         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+         pollfd ready{output_, POLLIN, 0};
+         if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+            return std::nullopt;
+         char buffer[4096];
+         const ssize_t got = read(output_, buffer, sizeof buffer);
+         if (got <= 0)
+            return std::nullopt;
+         said_.append(buffer, size_t(got));
+      }
+   }
+
+   void kill()
+   {
+      if (pid_ <= 0)
+         return;
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+   }
+
+   // The exit status after the child has ended by itself.
+   int wait()
+   {
+      int status = -1;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      return status;
+   }
+
+private:
+   pid_t pid_ = -1;
+   int output_ = -1;
+   std::string said_;
+};
+
+// The generation a saved file holds, or a description of what is wrong with it.
+struct Found
+{
+   int64_t generation = -1;
+   std::string problem;
+};
+
+class KillDuringSave : public testing::TestWithParam<const char*>
+{
+protected:
+   // `saved`: the last generation saved whole; pictures are told by comparing with it and
+   // the next.
+   Found inspect(const std::string& path, int64_t saved)
+   {
+      std::error_code error;
+      if (!fs::exists(path, error))
+         return {-1, "missing"};
+      const std::string bytes = contents(path);
+      if (bytes.empty())
+         return {-1, "empty"};
+      const std::string kind = GetParam();
+      int64_t k = -1;
+      if (kind == "settings") {
+         const std::string head = "[Configuration]\nstate=", tail = "\n\n";
+         if (bytes.size() > head.size() + tail.size() && bytes.compare(0, head.size(), head) == 0 &&
+             bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0)
+            k = ZbKillTest::generationOf(bytes.substr(head.size(), bytes.size() - head.size() - tail.size()));
+      } else if (kind == "preferences") {
+         const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+         if (document.is_object() && document.size() == 1 && document.contains("state") && document["state"].is_string())
+            k = ZbKillTest::generationOf(document["state"].get<std::string>());
+      } else if (kind == "password") {
+         k = ZbKillTest::generationOf(bytes);
+      } else if (kind == "picture") {
+         for (const int64_t candidate : {saved, saved + 1})
+            if (candidate >= 0 && bytes == pictureBytes(uint32_t(candidate)))
+               k = candidate;
+      }
+      if (k < 0)
+         return {-1, "not a whole generation (" + std::to_string(bytes.size()) + " bytes)"};
+      return {k, ""};
+   }
+
+   // The bytes of picture k as the image manager writes it.
+   const std::string& pictureBytes(uint32_t k)
+   {
+      auto known = pictures_.find(k);
+      if (known != pictures_.end())
+         return known->second;
+      const std::string reference = fs::temp_directory_path() / ("reference-" + std::to_string(getpid()) + ".png");
+      OS()->imageManager()->saveImage(ZbKillTest::picture(k), OS()->utils()->fromUTF8(reference.c_str(), -1), 100);
+      std::string bytes = contents(reference);
+      fs::remove(reference);
+      if (pictures_.size() > 8)
+         pictures_.clear();
+      return pictures_[k] = bytes;
+   }
+
+   std::map<uint32_t, std::string> pictures_;
+};
+
+unsigned killCount()
+{
+   const char* text = std::getenv("ZB_KILL_COUNT");
+   return text ? unsigned(std::strtoul(text, nullptr, 10)) : unsigned(KILL_COUNT);
+}
+
+} // namespace
+
+TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
+{
+   // Generation 0, saved to the end, is where the kills begin.
+   SaveLoop seed(GetParam(), 0, true);
+   const std::optional<std::string> path = seed.line();
+   ASSERT_TRUE(path) << "the saving program did not start";
+   ASSERT_EQ(seed.line(), "0");
+   ASSERT_EQ(seed.wait(), 0);
+   const Found first = inspect(*path, 0);
+   ASSERT_EQ(first.generation, 0) << first.problem;
+   int64_t last = 0;
+
+   // A fixed seed: the same kill moments on every run, as far as the timing allows.
+   std::mt19937 random(17);
+   std::uniform_int_distribution<int> delay(0, 20000);
+   unsigned saves = 0;
+   const unsigned kills = killCount();
+   for (unsigned i = 0; i < kills; ++i) {
+      SaveLoop loop(GetParam(), uint32_t(last + 1), false);
+      ASSERT_EQ(loop.line(), *path) << "kill " << i << ": the saving program did not start";
+      // Not a wait for something: the moment of the kill, anywhere in the saves under way.
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      loop.kill();
+      int64_t saved = last;
+      while (const std::optional<std::string> said = loop.line(1s)) {
+         saved = std::stoll(*said);
+         ++saves;
+      }
+      const Found found = inspect(*path, saved);
+      ASSERT_TRUE(found.generation == saved || found.generation == saved + 1)
+         << "kill " << i << ": the file is "
+         << (found.problem.empty() ? "generation " + std::to_string(found.generation) : found.problem) << "; generation " << saved
+         << " was the last saved";
+      last = found.generation;
+   }
+
+   size_t temporaries = 0;
+   const fs::path file(*path);
+   for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
+      const std::string name = entry.path().filename().string();
+      temporaries += name != file.filename().string() && name.rfind(file.filename().string(), 0) == 0;
+   }
+   std::printf("%s: %u kills, %u whole saves between them, %zu temporary files left beside it\n", GetParam(), kills, saves,
+               temporaries);
+}
+
+INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

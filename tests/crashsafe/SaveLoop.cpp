@@ -1,0 +1,106 @@
+// Saves one of the files the program writes crash-safe, over and over, for the
+// kill-during-save test: SaveLoop <settings | preferences | password | picture> <first
+// generation> [once]. Prints the file's path on a line of its own, then the number of each
+// generation once its save has returned; with "once" it saves one generation and ends.
+
+#include "OS/iFileManager.h"
+#include "OS/iImageManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
+#include "OS/iUtils.h"
+#include "SavedGenerations.h"
+#include "outside/utility/EditorPreferences.h"
+#include "zbd/Melodrift/MelodriftPasswordFile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Straight to the pipe: the test reads what was said up to the moment of the kill.
+void say(const std::string& line)
+{
+   const std::string text = line + "\n";
+   (void)!::write(STDOUT_FILENO, text.data(), text.size());
+}
+
+std::string utf8(const LightweightString<wchar_t>& text)
+{
+   return OS()->utils()->toUTF8(text).c_str();
+}
+
+LightweightString<wchar_t> wide(const std::string& text)
+{
+   return OS()->utils()->fromUTF8(text.c_str(), -1);
+}
+
+std::string home()
+{
+   return utf8(OS()->shell()->getFolderLocation(iShell::eUserData));
+}
+
+struct Writer
+{
+   std::string path;
+   std::function<bool(uint32_t)> save;
+};
+
+Writer settingsWriter()
+{
+   const Zb::Ptr<iSettings> settings = OS()->shell()->getSettings(iSettings::eGlobal);
+   const std::string path = home() + utf8(OS()->fileMgr()->getAppDescription()) + "/Preferences/GlobalSettings.txt";
+   return {path, [settings](uint32_t k) {
+              settings->setValue("state", ZbKillTest::stateText(k).c_str(), nullptr);
+              settings->persist();
+              return true;
+           }};
+}
+
+Writer preferencesWriter()
+{
+   return {utf8(EditorPreferences::getFilePath()), [](uint32_t k) {
+              prefs().setPreference("state", ZbKillTest::stateText(k).c_str());
+              return true;
+           }};
+}
+
+Writer passwordWriter()
+{
+   return {utf8(MelodriftPasswordFile::path()),
+           [](uint32_t k) { return MelodriftPasswordFile::write(ZbKillTest::stateText(k).c_str()); }};
+}
+
+Writer pictureWriter()
+{
+   const std::string path = home() + "picture.png";
+   return {path, [path](uint32_t k) { return OS()->imageManager()->saveImage(ZbKillTest::picture(k), wide(path), 100); }};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   if (argc < 3)
+      return 2;
+   const std::string kind = argv[1];
+   const Writer writer = kind == "settings"      ? settingsWriter()
+                         : kind == "preferences" ? preferencesWriter()
+                         : kind == "password"    ? passwordWriter()
+                         : kind == "picture"     ? pictureWriter()
+                                                 : Writer();
+   if (!writer.save)
+      return 2;
+   const bool once = argc > 3 && std::strcmp(argv[3], "once") == 0;
+   say(writer.path);
+   for (uint32_t k = uint32_t(std::stoul(argv[2]));; ++k) {
+      if (!writer.save(k))
+         return 1;
+      say(std::to_string(k));
+      if (once)
+         return 0;
+   }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the kill-during-save test writes: generation k of each file is a text (or picture)
+// made from k alone, of a length that changes with k, so that a file cut short, or made of
+// two generations, is told apart from every whole one.
+
+#include "OS/iHostImage.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ZbKillTest {
+
+// "<k>:<letters>:<k>", between 1,000 and 41,000 letters long.
+inline std::string stateText(uint32_t k)
+{
+   std::string text = std::to_string(k) + ":";
+   const uint32_t letters = 1000 + k * 7919 % 40000;
+   uint32_t x = k * 2654435761u + 1;
+   for (uint32_t i = 0; i < letters; ++i) {
+      x = x * 1664525u + 1013904223u;
+      text += char('a' + x % 26);
+   }
+   return text + ":" + std::to_string(k);
+}
+
+// The generation a state text names, or -1 when it is not one.
+inline int64_t generationOf(const std::string& text)
+{
+   const size_t colon = text.find(':');
+   if (colon == 0 || colon == std::string::npos || colon > 9)
+      return -1;
+   const int64_t k = std::stoll(text.substr(0, colon));
+   return text == stateText(uint32_t(k)) ? k : -1;
+}
+
+// Picture k: a width that changes with k, every pixel opaque and made from k, x and y.
+inline Zb::Ptr<iHostImage> picture(uint32_t k)
+{
+   const int width = 64 + int(k % 97), height = 48;
+   const Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(XY<int>(width, height));
+   const Zb::Ptr<iPixelGuard> pixels = image->lock();
+   for (int y = 0; y < height; ++y) {
+      auto* row =
+         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels->getPixels()) + size_t(y) * size_t(pixels->getStride()));
+      for (int x = 0; x < width; ++x)
+         row[x] = 0xFF000000u | ((k * 40503u + uint32_t(x) * 97u + uint32_t(y) * 13u) & 0xFFFFFFu);
+   }
+   return image;
+}
+
+} // namespace ZbKillTest
