@@ -100,9 +100,27 @@ ProjectSpacesManager* ProjectSpacesManager::instance()
    return manager;
 }
 
+namespace {
+
+// The payload of a notice: listeners of every type learn which event it is.
+class SpaceEvent : public iObject
+{
+public:
+   explicit SpaceEvent(int event) : event_(event) {}
+   const int event_;
+};
+
+} // namespace
+
 void ProjectSpacesManager::issueEvent(eEventType event)
 {
-   instance()->issueNotification(NotifyMsg(), event);
+   instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new SpaceEvent(event))), event);
+}
+
+int ProjectSpacesManager::eventOf(const NotifyMsg& message)
+{
+   const Zb::Ptr<SpaceEvent> event = message.getData<SpaceEvent>();
+   return event ? event->event_ : 0;
 }
 
 bool ProjectSpacesManager::setCurrentProjectSpace(const LightweightString<wchar_t>& folder, eProjectSpaceType type)

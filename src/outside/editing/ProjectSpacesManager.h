@@ -106,6 +106,8 @@ public:
 
    // Tells listeners of a change made elsewhere (the repository framework's 101 and 102).
    static void issueEvent(eEventType event);
+   // The event a notice of this manager carries (its payload); 0 for any other message.
+   static int eventOf(const NotifyMsg& message);
 
 private:
    ProjectSpacesManager() = default;

@@ -25,12 +25,23 @@ int Button::handleEvent(Event& event)
    if (mouse_up_event(event)) {
       const bool inside = event.mouse_.local.x >= 0 && event.mouse_.local.x < width() && event.mouse_.local.y >= 0 &&
                           event.mouse_.local.y < height();
-      if (pressed_ && inside)
-         ++activations_;
+      const bool activated = pressed_ && inside;
       pressed_ = false;
+      if (activated)
+         activate();
       return 1;
    }
    return 0;
+}
+
+void Button::activate()
+{
+   if (!isActive())
+      return;
+   ++activations_;
+   // The callback may delete the button (a dialog closing itself): copy it first.
+   const WidgetCallback callback = callback_;
+   callback.execute();
 }
 
 void Button::registerUIThemeParams()

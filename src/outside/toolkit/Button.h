@@ -3,6 +3,7 @@
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/WidgetCallback.h"
 #include "outside/toolkit/ZbTTF.h"
 
 // A button: a label and a state value (1 pressed). A left click (press then release)
@@ -22,6 +23,10 @@ public:
    const FontDescription& getFontDescription() const { return font_; }
    void setFontDescription(const FontDescription& font) { font_ = font; }
    unsigned activationCount() const { return activations_; }
+   // Called at every activation, after the count has risen.
+   void setCallback(const WidgetCallback& callback) { callback_ = callback; }
+   // One activation, as a click of the user gives it; nothing while inactive.
+   void activate();
 
    int handleEvent(Event& event) override;
 
@@ -33,6 +38,7 @@ private:
    int state_ = 0;
    bool pressed_ = false;
    unsigned activations_ = 0;
+   WidgetCallback callback_;
 };
 
 // A button that stays pressed or released when clicked.

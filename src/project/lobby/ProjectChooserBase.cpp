@@ -1,0 +1,529 @@
+#include "project/lobby/ProjectChooserBase.h"
+
+#include "OS/PathFunctions.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iThreadManager.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iProjectShare.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/plugins/FindPluginResource.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/HTMLUtils.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/TaskLog.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/RepositoryAvailabilityCheckTask.h"
+
+#include <cwctype>
+
+namespace {
+
+const char kSortKey[] = "Project Browser : Sort";
+
+iMediaFileRepository* repositoryOf(const iRemoteProjectSpace* space)
+{
+   return dynamic_cast<iMediaFileRepository*>(const_cast<iRemoteProjectSpace*>(space));
+}
+
+iMediaFileRepository::Description describe(const iRemoteProjectSpace* space)
+{
+   const iMediaFileRepository* repository = repositoryOf(space);
+   return repository ? repository->getDescription() : iMediaFileRepository::Description();
+}
+
+bool startsWith(const LightweightString<wchar_t>& text, const LightweightString<wchar_t>& prefix)
+{
+   return !text.empty() && text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+bool equalIgnoringCase(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b)
+{
+   if (a.size() != b.size())
+      return false;
+   for (size_t i = 0; i < a.size(); ++i)
+      if (std::towlower(wint_t(a[i])) != std::towlower(wint_t(b[i])))
+         return false;
+   return true;
+}
+
+LightweightString<wchar_t> replace(LightweightString<wchar_t> text, const wchar_t* placeholder,
+                                   const LightweightString<wchar_t>& value)
+{
+   text.substitute(placeholder, LightweightString<wchar_t>::npos, value.c_str(), value.size());
+   return text;
+}
+
+int messageFor(int result, size_t addresses)
+{
+   switch (result) {
+   case 2:
+      return 13927;
+   case 3:
+      return 13535;
+   case 4:
+      return 13534;
+   case 10:
+      return 13568;
+   case 11:
+      return addresses >= 2 ? 14153 : 13388;
+   case 12:
+      return 13840;
+   case 15:
+      return 14152;
+   case 16:
+      return 14317;
+   default:
+      return 13538;
+   }
+}
+
+} // namespace
+
+std::vector<Zb::Ptr<ProjectChooserBase::Authentication>>& ProjectChooserBase::authenticationCache()
+{
+   static auto* const cache = new std::vector<Zb::Ptr<Authentication>>;
+   return *cache;
+}
+
+ProjectChooserBase::ProjectChooserBase(const InitArgs& args) : StandardPanel(args)
+{
+   getProjectSpaces();
+   guards_.push_back(ProjectSpacesManager::instance()->addListener(
+      makeUIThreadCallback(this, &ProjectChooserBase::handleProjectSpaceChange, true),
+      NotifyMsgTypeDictionary::instance().generalType()));
+}
+
+ProjectChooserBase::~ProjectChooserBase()
+{
+   guards_.clear();
+}
+
+void ProjectChooserBase::getProjectSpaces()
+{
+   projects_.clear();
+   repositories_ = RepositorySyncer::getRepositories();
+   std::vector<iRemoteProjectSpace*> spaces;
+   findPluginResources<iRemoteProjectSpace>(spaces, 1000);
+   for (iRemoteProjectSpace* space : spaces) {
+      const LightweightString<wchar_t> name = describe(space).name_;
+      bool known = false;
+      for (const RepositorySyncer::Repository& repository : repositories_)
+         known = known || repository.name_ == name;
+      if (!known && !name.empty()) {
+         RepositorySyncer::Repository repository;
+         repository.name_ = name;
+         repository.location_ = RepositorySyncer::getRepositoryLocation(name);
+         repositories_.push_back(repository);
+      }
+   }
+   if (ProjectSpacesManager::getCurrentProjectSpaceType() != ProjectSpacesManager::eRemote ||
+       isProjectSpaceAuthenticated(getProjectsBaseDirectory())) {
+      const ProjectList list(getProjectsBaseDirectory(), getSortMethod(), 32);
+      for (const Zb::ProjectSummary& summary : list.getProjects()) {
+         if (summary.cookie_.kind() == 'P') {
+            const Cookie twin = convertCookie(summary.cookie_, 'U', 255);
+            bool hasTwin = false;
+            for (const Zb::ProjectSummary& other : list.getProjects())
+               hasTwin = hasTwin || other.cookie_ == twin;
+            if (hasTwin)
+               continue;
+         }
+         if (summary.cookie_.kind() == 'U' || summary.cookie_.kind() == 'P')
+            projects_.push_back(summary);
+      }
+   }
+   networkLobbies_.clear();
+   if (findPluginResource<iProjectShare>(1000, 0))
+      networkLobbies_ = ProjectSpacesManager::getAvailableNetworkLobbies();
+}
+
+bool ProjectChooserBase::isProjectSpaceAuthenticated(const LightweightString<wchar_t>& folder) const
+{
+   if (!RepositorySyncer::getResourceForRemoteProjectSpace(folder))
+      return true;
+   return findCached(folder) != nullptr;
+}
+
+bool ProjectChooserBase::isAuthenticationRequired() const
+{
+   return ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote;
+}
+
+ProjectList::eSortMethod ProjectChooserBase::getSortMethod() const
+{
+   return ProjectList::clampSortMethod(prefs().getPreference(kSortKey, 1));
+}
+
+void ProjectChooserBase::setSortMethod(ProjectList::eSortMethod method)
+{
+   prefs().setPreference(kSortKey, int(method));
+}
+
+Cookie ProjectChooserBase::getSuggestedProject() const
+{
+   return EditManager::getLastUsedProject(ProjectSpacesManager::getCurrentProjectSpace());
+}
+
+void ProjectChooserBase::storeSuggestedProject(const Cookie& project)
+{
+   EditManager::setLastUsedProject(ProjectSpacesManager::getCurrentProjectSpace(), project);
+}
+
+iRemoteProjectSpace* ProjectChooserBase::findRemoteProjectSpaceResource(const LightweightString<wchar_t>& name) const
+{
+   return RepositorySyncer::findRemoteProjectSpaceResource(name);
+}
+
+iRemoteProjectSpace*
+ProjectChooserBase::findRemoteProjectSpaceResourceFromServerID(const LightweightString<wchar_t>& serverID) const
+{
+   for (const RepositorySyncer::Repository& repository : repositories_)
+      for (const ServerSpace& space : repository.serverSpaces_)
+         if (space.serverID_ == serverID) {
+            if (iRemoteProjectSpace* found = RepositorySyncer::findRemoteProjectSpaceResource(repository.name_))
+               return found;
+            break;
+         }
+   return nullptr;
+}
+
+void ProjectChooserBase::switchToSharedProjects(const LightweightString<wchar_t>& lobby)
+{
+   if (ProjectSpacesManager::getCurrentProjectSpace() == ProjectSpacesManager::getNetworkLobbyFullPath(lobby, true))
+      return;
+   if (!ProjectSpacesManager::setCurrentNetworkLobby(lobby))
+      Warn::fileWriteFailure(
+         ProjectSpacesManager::getNetLoginLockFileName(ProjectSpacesManager::getNetworkProjectsRoot() + lobby), nullptr);
+}
+
+// Signing in ---------------------------------------------------------------------------
+
+bool ProjectChooserBase::switchToRepositoryProjects(const LightweightString<wchar_t>& serverID, const Credentials& credentials)
+{
+   return switchToRepositoryProjects(findRemoteProjectSpaceResourceFromServerID(serverID), serverID, credentials);
+}
+
+bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID,
+                                                    const Credentials& credentials)
+{
+   iMediaFileRepository* repository = repositoryOf(space);
+   if (!repository)
+      return false;
+   const iMediaFileRepository::Description description = repository->getDescription();
+   const LightweightString<wchar_t> name = description.name_;
+   Zb::Ptr<Authentication> authentication(new Authentication);
+   authentication->credentials_ = credentials;
+   authentication->projectsPath_ =
+      RepositorySyncer::getLocalProjectsLocation(name, serverID, ProjectSpacesManager::getRepoGuestUser());
+
+   if (credentials.getUserName().empty()) {
+      const LightweightString<wchar_t> location = RepositorySyncer::getServerSpaceLocation(name, serverID);
+      for (const Zb::Ptr<Authentication>& cached : authenticationCache())
+         if (!location.empty() && startsWith(cached->projectsPath_, location)) {
+            *authentication = *cached;
+            break;
+         }
+   }
+
+   bool result = false;
+   const auto finish = [&authentication, &result] {
+      ProjectSpacesManager::setCurrentProjectSpace(authentication->projectsPath_);
+      return result;
+   };
+
+   if (authentication->offline_) {
+      if (repository->isConnected())
+         repository->disconnect();
+      return finish();
+   }
+   const LightweightString<wchar_t> userName = authentication->credentials_.getUserName();
+   if (userName.empty())
+      return finish();
+   if (description.serverID_ == serverID && description.connection_.credentials.getUserName() == userName &&
+       repository->isConnected())
+      return finish();
+
+   const ServerSpace serverSpace = RepositorySyncer::getServerSpaceDetails(name, serverID);
+   const LightweightString<wchar_t> host = getPreferredServerAddress(space, serverSpace);
+   int connected = iMediaFileRepository::eLogInUnreachable;
+   if (!host.empty()) {
+      iHTTPServer::ConnectionRequest request;
+      request.host = host;
+      connected = repository->connect(request, LoggerHandle(Zb::Ptr<iTaskLog>(new TaskLog)));
+   }
+   if (connected == 11 || connected == 16) {
+      if (Authentication* cached = findCached(authentication->projectsPath_))
+         cached->offline_ = true;
+      else {
+         bool known = false;
+         for (const ServerSpace::User& user : RepositorySyncer::getServerSpaceDetails(name, serverID).users_)
+            known = known || user.credentials_ == authentication->credentials_;
+         if (known)
+            suggestWorkOffline(name, serverID, authentication->credentials_);
+         else
+            handleServerResponse(space, connected, serverID, *authentication);
+      }
+      return finish();
+   }
+   if (connected != 0) {
+      handleServerResponse(space, connected, serverID, *authentication);
+      return finish();
+   }
+   if (repository->getDescription().serverID_ != serverSpace.serverID_) {
+      handleServerResponse(space, 15, serverID, *authentication);
+      return finish();
+   }
+
+   const int signedIn = repository->signIn(authentication->credentials_);
+   if (signedIn != 0) {
+      handleServerResponse(space, signedIn, serverID, *authentication);
+      repository->disconnect();
+      return finish();
+   }
+   RepositorySyncer::saveUserDetails(name, repository->getDescription().serverID_, authentication->credentials_);
+   result = RepositorySyncer::updateProjectSpace(space, false, LoggerHandle());
+   if (result)
+      authentication->projectsPath_ = RepositorySyncer::getLocalProjectsLocation(space);
+   cacheAuthentication(authentication);
+   storeLastUser(space, authentication->credentials_);
+   return finish();
+}
+
+LightweightString<wchar_t> ProjectChooserBase::getPreferredServerAddress(iRemoteProjectSpace* space,
+                                                                         const ServerSpace& serverSpace)
+{
+   if (serverSpace.addresses_.size() < 2)
+      return serverSpace.addresses_.empty() ? LightweightString<wchar_t>() : serverSpace.addresses_.front().host_;
+   std::vector<Zb::Ptr<RepositoryAvailabilityCheckTask>> probes;
+   for (const ServerSpace::Address& address : serverSpace.addresses_) {
+      iHTTPServer::ConnectionRequest request;
+      request.host = address.host_;
+      request.port = address.port_;
+      Zb::Ptr<RepositoryAvailabilityCheckTask> probe(new RepositoryAvailabilityCheckTask(repositoryOf(space), request));
+      UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(probe), false);
+      probes.push_back(probe);
+   }
+   for (int pass = 0; pass < 100; ++pass) {
+      bool allEnded = true;
+      for (const Zb::Ptr<RepositoryAvailabilityCheckTask>& probe : probes) {
+         OS()->threadMgr()->sleep(250);
+         // A probe that has not run yet counts as running, not as an empty answer.
+         if (!probe->hasEnded()) {
+            allEnded = false;
+            continue;
+         }
+         if (probe->getAnswer().serverID_ == serverSpace.serverID_)
+            return probe->getAnswer().connection_.host;
+      }
+      if (allEnded)
+         break;
+   }
+   return {};
+}
+
+LightweightString<wchar_t> ProjectChooserBase::serverHost(const iMediaFileRepository::Description& description,
+                                                          const LightweightString<wchar_t>& serverID) const
+{
+   const ServerSpace serverSpace = RepositorySyncer::getServerSpaceDetails(description.name_, serverID);
+   const LightweightString<wchar_t> host =
+      serverSpace.addresses_.empty() ? LightweightString<wchar_t>() : serverSpace.addresses_.front().host_;
+   return HTMLUtils::addColourTags(HTMLUtils::escape(host), "subheading", -1, -1);
+}
+
+void ProjectChooserBase::handleServerResponse(const iRemoteProjectSpace* space, int result,
+                                              const LightweightString<wchar_t>& serverID, const Authentication& authentication)
+{
+   if (result == 0)
+      return;
+   const iMediaFileRepository::Description description = describe(space);
+   const ServerSpace serverSpace = RepositorySyncer::getServerSpaceDetails(description.name_, serverID);
+   LightweightString<wchar_t> text = resourceStrW(messageFor(result, serverSpace.addresses_.size()));
+   text = replace(text, L"$SERVER$", serverHost(description, serverID));
+   text = replace(text, L"$USER$", HTMLUtils::escape(authentication.credentials_.getUserName()));
+   makeMessage(UIString(description.name_), UIString(HTMLUtils::convertToHTML(text, 2)));
+}
+
+void ProjectChooserBase::suggestWorkOffline(const LightweightString<wchar_t>& repositoryName,
+                                            const LightweightString<wchar_t>& serverID, const Credentials& credentials)
+{
+   iMediaFileRepository::Description description;
+   description.name_ = repositoryName;
+   const ServerSpace serverSpace = RepositorySyncer::getServerSpaceDetails(repositoryName, serverID);
+   LightweightString<wchar_t> text = resourceStrW(serverSpace.addresses_.size() <= 1 ? 13388 : 14153);
+   text = replace(text, L"$SERVER$", serverHost(description, serverID)) + L"  " + resourceStrW(13537);
+   Zb::Ptr<Authentication> offline(new Authentication);
+   offline->credentials_ = credentials;
+   offline->offline_ = true;
+   offline->projectsPath_ = RepositorySyncer::getLocalProjectsLocation(repositoryName, serverID, credentials.getUserName());
+
+   class WorkOffline : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      WorkOffline(ProjectChooserBase* chooser, const Zb::Ptr<Authentication>& authentication)
+         : callback_(makeUIThreadCallback(chooser, &ProjectChooserBase::workOffline, true)), authentication_(authentication)
+      {
+      }
+      int execute(const NotifyMsg&) override { return callback_->execute(NotifyMsg(Zb::Ptr<iObject>(authentication_))); }
+
+   private:
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback_;
+      Zb::Ptr<Authentication> authentication_;
+   };
+   make_warn(UIString(repositoryName), UIString(text),
+             {{UIString(10000), WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new WorkOffline(this, offline)), {})},
+              {UIString(10001), WidgetCallback()}});
+}
+
+int ProjectChooserBase::workOffline(const NotifyMsg& message)
+{
+   const Zb::Ptr<Authentication> authentication = message.getData<Authentication>();
+   if (!authentication)
+      return 0;
+   cacheAuthentication(authentication);
+   ProjectSpacesManager::setCurrentProjectSpace(authentication->projectsPath_);
+   return 0;
+}
+
+void ProjectChooserBase::signOut()
+{
+   LightweightString<wchar_t> target = getLocalProjectsDir();
+   const LightweightString<wchar_t> base = getProjectsBaseDirectory();
+   if (iMediaFileRepository* repository = repositoryOf(RepositorySyncer::getResourceForRemoteProjectSpace(base))) {
+      if (repository->isConnected())
+         repository->disconnect();
+      LightweightString<wchar_t> current = ProjectSpacesManager::getCurrentProjectSpace();
+      const wchar_t separator = OS()->fileMgr()->getPathSeparator();
+      if (!current.empty() && current[current.size() - 1] == separator)
+         current = current.substr(0, current.size() - 1);
+      const wchar_t separatorText[2] = {separator, 0};
+      target = getPath(current) + ProjectSpacesManager::getRepoGuestUser() + separatorText;
+   }
+   auto& cache = authenticationCache();
+   for (auto it = cache.begin(); it != cache.end(); ++it)
+      if ((*it)->projectsPath_ == base) {
+         cache.erase(it);
+         break;
+      }
+   ProjectSpacesManager::setCurrentProjectSpace(target);
+}
+
+// Remembered users ----------------------------------------------------------------------
+
+LightweightString<char> ProjectChooserBase::makePrefKey(const iRemoteProjectSpace* space,
+                                                        const LightweightString<wchar_t>& serverID,
+                                                        const LightweightString<char>& name) const
+{
+   return toUTF8(describe(space).name_ + L":" + serverID + L":") + name;
+}
+
+void ProjectChooserBase::storeLastUser(const iRemoteProjectSpace* space, const Credentials& credentials)
+{
+   const LightweightString<wchar_t> serverID = describe(space).serverID_;
+   const bool persist = shouldPersistPasswords(space, serverID);
+   if (persist)
+      prefs().setPreference(makePrefKey(space, serverID, "User"), credentials.getUserName());
+   else
+      prefs().setPreference(makePrefKey(space, serverID, "User"), LightweightString<char>());
+   RepositorySyncer::setStoredText(makePrefKey(space, serverID, "Pswd"),
+                                   persist ? RepositorySyncer::obscure(toUTF8(credentials.getPassword()))
+                                           : LightweightString<char>());
+}
+
+Credentials ProjectChooserBase::getLastUser(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID)
+{
+   const LightweightString<wchar_t> user =
+      prefs().getPreference(makePrefKey(space, serverID, "User"), LightweightString<wchar_t>());
+   const LightweightString<char> stored = RepositorySyncer::getStoredText(makePrefKey(space, serverID, "Pswd"));
+   const LightweightString<wchar_t> password =
+      stored.empty() ? LightweightString<wchar_t>() : fromUTF8(RepositorySyncer::deObscure(stored));
+   return Credentials(user, password);
+}
+
+bool ProjectChooserBase::shouldPersistPasswords(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID)
+{
+   return prefs().getPreference(makePrefKey(space, serverID, "Persist"), false);
+}
+
+void ProjectChooserBase::setShouldPersistPasswords(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID,
+                                                   bool persist)
+{
+   prefs().setPreference(makePrefKey(space, serverID, "Persist"), persist);
+}
+
+int ProjectChooserBase::handleProjectSpaceChange(const NotifyMsg& message)
+{
+   if (ProjectSpacesManager::eventOf(message) == ProjectSpacesManager::eDisconnected) {
+      signOut();
+      makeMessage(UIString(13734));
+   } else {
+      handleProjectSpaceChange();
+   }
+   return 0;
+}
+
+// Making projects ---------------------------------------------------------------------
+
+bool ProjectChooserBase::createNewProject(Zb::ProjectSummary& summary)
+{
+   if (!EditManager::createProject(summary, {})) {
+      makeMessage(UIString(replace(resourceStrW(11970), L"$FOLDER$", ProjectSpacesManager::getCurrentProjectSpace())));
+      return false;
+   }
+   storeSuggestedProject(summary.cookie_);
+   return true;
+}
+
+bool ProjectChooserBase::createNewProject(const Cookie& project, const LightweightString<wchar_t>& name)
+{
+   Zb::ProjectSummary summary{Cookie()};
+   summary.cookie_ = project;
+   summary.name_ = name;
+   return createNewProject(summary);
+}
+
+bool ProjectChooserBase::createDirectory(const LightweightString<wchar_t>& path)
+{
+   const wchar_t separator = OS()->fileMgr()->getPathSeparator();
+   const bool trailing = !path.empty() && path[path.size() - 1] == separator;
+   return OS()->fileMgr()->createDirectory(trailing ? path.substr(0, path.size() - 1) : path);
+}
+
+LightweightString<wchar_t> ProjectChooserBase::makeUniqueName(const LightweightString<wchar_t>& name) const
+{
+   LightweightString<wchar_t> candidate = name;
+   int counter = 1;
+   for (size_t i = 0; i < projects_.size(); ++i)
+      if (equalIgnoringCase(projects_[i].name_, candidate)) {
+         ++counter;
+         candidate = name + L" #" + Zb::WStringFromInteger(int64_t(counter));
+         i = size_t(-1); // from the first project again
+      }
+   return candidate;
+}
+
+void ProjectChooserBase::cacheAuthentication(const Zb::Ptr<Authentication>& authentication)
+{
+   auto& cache = authenticationCache();
+   for (auto it = cache.begin(); it != cache.end(); ++it)
+      if ((*it)->projectsPath_ == authentication->projectsPath_) {
+         cache.erase(it);
+         break;
+      }
+   cache.push_back(authentication);
+}
+
+ProjectChooserBase::Authentication* ProjectChooserBase::findCached(const LightweightString<wchar_t>& folder)
+{
+   for (const Zb::Ptr<Authentication>& cached : authenticationCache())
+      if (cached->projectsPath_ == folder)
+         return cached.get();
+   return nullptr;
+}
