@@ -1,5 +1,7 @@
 #include "outside/toolkit/UifStd.h"
 
+#include "outside/utility/EditorPreferences.h"
+
 #include <algorithm>
 
 namespace {
@@ -62,4 +64,14 @@ int UifStd::getIndentWidth()
 Palette UifStd::getColourScheme()
 {
    return Palette();
+}
+
+UifStd::eWindowArrangement UifStd::getWindowArrangement() const
+{
+   return prefs().getPreference("UI : Window Arrangement", -1) == 1 ? eFixed : eFloating;
+}
+
+void UifStd::setWindowArrangement(eWindowArrangement arrangement)
+{
+   prefs().setSharedPreference("UI : Window Arrangement", int(arrangement));
 }

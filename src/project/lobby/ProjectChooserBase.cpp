@@ -5,6 +5,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
 #include "misc/ResourceStrings.h"
+#include "outside/editing/AudioMixFiles.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -471,12 +472,40 @@ int ProjectChooserBase::handleProjectSpaceChange(const NotifyMsg& message)
 
 // Making projects ---------------------------------------------------------------------
 
-bool ProjectChooserBase::createNewProject(Zb::ProjectSummary& summary)
+bool ProjectChooserBase::createProject(Zb::ProjectSummary& summary)
 {
    if (!EditManager::createProject(summary, {})) {
-      makeMessage(UIString(replace(resourceStrW(11970), L"$FOLDER$", ProjectSpacesManager::getCurrentProjectSpace())));
+      const UIString text(replace(resourceStrW(11970), L"$FOLDER$", ProjectSpacesManager::getCurrentProjectSpace()));
+      // The upgrade task creates on its queue's thread: the message goes to the user's.
+      class Message : public iExecutableAction
+      {
+      public:
+         explicit Message(const UIString& text) : text_(text) {}
+         void execute() override { makeMessage(text_); }
+
+      private:
+         UIString text_;
+      };
+      if (isUIThread())
+         makeMessage(text);
+      else
+         defer(Zb::Ptr<iExecutableAction>(new Message(text)));
       return false;
    }
+   // Missing templates are no error.
+   iFileManager* files = OS()->fileMgr();
+   const LightweightString<wchar_t> mixes = getAudioMixDirectory();
+   files->copyFile(mixes + L"DefaultForShots.tmx", Aud::IO::getProjectDefaultMixConfigFilenameForShots(summary.cookie_), false,
+                   {});
+   files->copyFile(mixes + L"DefaultForEdits.tmx", Aud::IO::getProjectDefaultMixConfigFilenameForEdits(summary.cookie_), false,
+                   {});
+   return true;
+}
+
+bool ProjectChooserBase::createNewProject(Zb::ProjectSummary& summary)
+{
+   if (!createProject(summary))
+      return false;
    storeSuggestedProject(summary.cookie_);
    return true;
 }

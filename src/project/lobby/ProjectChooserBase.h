@@ -82,6 +82,9 @@ public:
 
    // Making projects -------------------------------------------------------------------
    bool createNewProject(Zb::ProjectSummary& summary);
+   // The creation itself, on any thread: the project and its default mixes; a failure is
+   // told to the user on the user-interface thread.
+   static bool createProject(Zb::ProjectSummary& summary);
    bool createNewProject(const Cookie& project, const LightweightString<wchar_t>& name);
    bool createDirectory(const LightweightString<wchar_t>& path);
    // The name, else the name with " #2", " #3" ... that no listed project has (any case).
