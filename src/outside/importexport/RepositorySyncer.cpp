@@ -267,7 +267,8 @@ ServerSpace RepositorySyncer::createServerSpace(iRemoteProjectSpace* component, 
    if (answer.serverID_.empty() || getServerSpaceLocation(name, answer.serverID_).empty())
       return created;
    created.serverID_ = answer.serverID_;
-   created.folder_ = getServerSpaceLocation(name, created.serverID_);
+   // The folder that holds the users' folders (the guest's among them).
+   created.folder_ = getServerSpaceLocation(name, created.serverID_) + L"Users" + separator();
    if (!setServerSpaceDetails(name, created))
       created.serverID_ = {};
    return created;

@@ -47,13 +47,15 @@ int ProjectUpgradeTask::run()
    LoggerHandle logger(getLog());
    if (!selection_)
       return 1;
-   if (selection_->summary_.cookie_.kind() == 'P') {
-      createUniversalProject(logger);
-      return 1;
-   }
-   // A failed rebuild opens nothing: the log shows the failure.
-   if (EditManager::rebuildProjdb(selection_->summary_.cookie_, logger) && completion_)
+   const bool upgraded = selection_->summary_.cookie_.kind() == 'P'
+                            ? createUniversalProject(logger)
+                            : EditManager::rebuildProjdb(selection_->summary_.cookie_, logger);
+   if (!upgraded && completion_) {
+      // Nothing opens: the log shows the failure, and the lobby is told without a selection.
+      completion_->execute(NotifyMsg());
+   } else if (upgraded && completion_ && selection_->summary_.cookie_.kind() != 'P') {
       completion_->execute(NotifyMsg(Zb::Ptr<iObject>(selection_)));
+   }
    return 1;
 }
 
@@ -74,8 +76,10 @@ bool ProjectUpgradeTask::createUniversalProject(LoggerHandle& logger)
    const LightweightString<wchar_t> editFile = projectEdit.asWString() + getEditFilenameExt(false);
    files->copyFile(oldFolder + editFile, newFolder + editFile, false, {});
    copyDirectoryContentsTo(oldFolder, L"*.json", newFolder, false);
-   // The summary of the new project is its own, not the old one's copy.
+   // The summary of the new project is its own, not the old one's copy, at the current
+   // database version.
    EditManager::updateProject(summary, {});
+   EditManager::rebuildProjdb(newCookie, logger);
    EditManager::setCurrentProject(newCookie, 0);
    for (const LightweightString<wchar_t>& folder :
         {getRoomsDir(newCookie), getProjectDocumentsDirectory(newCookie, {}), getProjectSearchesDirectory(newCookie, {}),

@@ -10,8 +10,8 @@
 // Brings a chosen project to the engine's database version on the user-interface
 // background queue: a project of the current kind ('U') is rebuilt in place; one of the
 // old kind ('P') is converted into a new 'U' project (its files copied, its edits added).
-// When done it calls the completion callback with the ProjectSelection to open; a failed
-// rebuild or conversion sends nothing (its log says why).
+// When done it calls the completion callback with the ProjectSelection to open; after a
+// failed rebuild or conversion (its log says why) the message carries no selection.
 class ProjectUpgradeTask : public BackgroundTaskBase
 {
 public:

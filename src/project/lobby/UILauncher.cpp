@@ -124,7 +124,8 @@ void UILauncher::setupUIBehaviour()
    if (p.getPreference("UI : Window Arrangement", -1) == -1) {
       const int64_t now = int64_t(OS()->fileMgr()->timeNow());
       bool recent = false;
-      for (const Zb::ProjectSummary& summary : ProjectList(getProjectsBaseDirectory(), ProjectList::eLastUsed, 17).getProjects())
+      const ProjectList list(getProjectsBaseDirectory(), ProjectList::eLastUsed, 17);
+      for (const Zb::ProjectSummary& summary : list.getProjects())
          recent = recent || summary.lastUsed_ > now - kThirtyDays;
       UifStd::instance()->setWindowArrangement(recent ? UifStd::eFloating : UifStd::eFixed);
    }
@@ -236,6 +237,8 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
    Logger::InitArgs args(version.valid() ? 5 : 0, 20 * UifStd::getRowHeight(), 100);
    args.log = task->getLog();
    args.title = resourceStrW(12456);
+   args.placement = Glob::Centre(0, 0, 2);
+   upgradePanel_.set(new Logger(args));
    if (version.valid()) {
       LoggerHandle log(task->getLog());
       const LightweightString<wchar_t> name =
@@ -244,16 +247,20 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
       LightweightString<wchar_t> versions = replace(resourceStrW(12458), L"$VERSION1$", fromUTF8(version.asString()));
       log.write(replace(versions, L"$VERSION2$", fromUTF8(projdb::getCurrentVersion().asString())), 3);
    }
-   args.placement = Glob::Centre(0, 0, 2);
-   upgradePanel_.set(new Logger(args));
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
 }
 
 int UILauncher::handleProjectUpgraded(const NotifyMsg& message)
 {
+   const Zb::Ptr<ProjectSelection> selection = message.getData<ProjectSelection>();
+   if (!selection) {
+      // A failed upgrade opens nothing: its log stays in view and the browser is usable.
+      if (Glob* lobby = lobby_.get())
+         lobby->setActive(true);
+      return 0;
+   }
    upgradePanel_.deleteGlob();
-   if (const Zb::Ptr<ProjectSelection> selection = message.getData<ProjectSelection>())
-      switchToProject(selection);
+   switchToProject(selection);
    return 0;
 }
 

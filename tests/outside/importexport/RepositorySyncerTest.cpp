@@ -119,7 +119,7 @@ TEST(RepositorySyncer, ANewServerSpaceIsStoredUnderTheIdItsServerGives)
    const ServerSpace made = RepositorySyncer::createServerSpace(&answering, spaceAt(L"new.example", L""));
    EXPECT_EQ(answering.asked_, (std::vector<std::string>{"new.example"}));
    EXPECT_EQ(ZbTest::narrow(made.serverID_), "srv-new");
-   EXPECT_EQ(made.folder_, RepositorySyncer::getServerSpaceLocation(L"Vault", L"srv-new"));
+   EXPECT_EQ(made.folder_, RepositorySyncer::getServerSpaceLocation(L"Vault", L"srv-new") + L"Users/");
    EXPECT_FALSE(RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-new").serverID_.empty());
 
    for (const wchar_t* id : {L"", L"../../etc"}) {
