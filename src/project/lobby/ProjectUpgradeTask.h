@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/Ptr.h"
+#include "OS/ZbExport.h"
 #include "Zb/Callback.h"
 #include "Zb/NotifyMsg.h"
 #include "outside/utility/BackgroundTaskBase.h"
@@ -12,7 +13,7 @@
 // old kind ('P') is converted into a new 'U' project (its files copied, its edits added).
 // When done it calls the completion callback with the ProjectSelection to open; after a
 // failed rebuild or conversion (its log says why) the message carries no selection.
-class ProjectUpgradeTask : public BackgroundTaskBase
+class PROJECT_API ProjectUpgradeTask : public BackgroundTaskBase
 {
 public:
    ProjectUpgradeTask(const Zb::Ptr<ProjectSelection>& selection, const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& completion);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/ZbExport.h"
 #include "OSPrivate/iHTTPServer.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/utility/BackgroundTaskBase.h"
@@ -7,7 +8,7 @@
 // Asks a repository whether a server answers at one address and keeps the server's
 // description. The description is written on the queue's thread before the task's status
 // leaves "running" and may be read once the status says the task has ended.
-class RepositoryAvailabilityCheckTask : public BackgroundTaskBase
+class PROJECT_API RepositoryAvailabilityCheckTask : public BackgroundTaskBase
 {
 public:
    // repository is not counted and must outlive the task; null gives an empty answer.
