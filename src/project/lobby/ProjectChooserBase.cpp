@@ -7,21 +7,30 @@
 #include "misc/ResourceStrings.h"
 #include "outside/editing/AudioMixFiles.h"
 #include "outside/editing/ConvertCookie.h"
+#include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/importexport/DiskManager.h"
+#include "outside/importexport/MediaDrive.h"
+#include "outside/importexport/UnArchiver.h"
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLUtils.h"
+#include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/UIThreadCallback.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/ProjectRestoreTasks.h"
 #include "project/lobby/RepositoryAvailabilityCheckTask.h"
+#include "project/rooms/RoomManager.h"
 
 #include <cwctype>
 
@@ -555,4 +564,145 @@ ProjectChooserBase::Authentication* ProjectChooserBase::findCached(const Lightwe
       if (cached->projectsPath_ == folder)
          return cached.get();
    return nullptr;
+}
+
+// Restoring an archive -----------------------------------------------------------------
+
+namespace {
+
+// Queues the restore of an archive that needs no answer from the user.
+class ProjectRestoreAction : public iExecutableAction
+{
+public:
+   explicit ProjectRestoreAction(const Zb::Ptr<ImportFileInfoRep>& archive) : archive_(archive) {}
+   void execute() override
+   {
+      UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new ProjectRestoreTask(archive_)), false);
+   }
+
+private:
+   Zb::Ptr<ImportFileInfoRep> archive_;
+};
+
+// The already-exists warning's first button.
+class SendMessage : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   SendMessage(ProjectChooserBase* chooser, const char* message)
+      : chooser_(chooser), check_(chooser->idStamp()), message_(message)
+   {
+   }
+   int execute(const NotifyMsg&) override { return check_.exists() ? chooser_->handleMessageEvent(message_) : 0; }
+
+private:
+   ProjectChooserBase* chooser_;
+   EventHandlerExistenceCheck check_;
+   LightweightString<char> message_;
+};
+
+} // namespace
+
+void ProjectChooserBase::chooseArchive(const LightweightString<wchar_t>& archiveFolder)
+{
+   archivePath_ = archiveFolder;
+   archiveBrowser_.deleteGlob();
+   restoreFromArchive(Cookie());
+}
+
+int ProjectChooserBase::handleMessageEvent(const LightweightString<char>& message)
+{
+   if (message != LightweightString<char>("RestoreOverrideMsg"))
+      return 0;
+   restoreWarning_.deleteGlob();
+   restoreFromArchive(newCookie('U', 0));
+   return 1;
+}
+
+void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
+{
+   Cookie requested = requestedCookie;
+   LightweightString<wchar_t> folder = archivePath_;
+   const wchar_t separator = OS()->fileMgr()->getPathSeparator();
+   if (!folder.empty() && folder[folder.size() - 1] == separator)
+      folder = folder.substr(0, folder.size() - 1);
+   prefs().setPreference("New Project : Last archive path", getPath(folder));
+   const UnArchiver::Details details = UnArchiver::getArchiveDetails(archivePath_);
+   if (details.cookie.isNull() || details.cookie.kind() == 'I' || (details.cookie.kind() == 'P' && details.videoStandard == 0))
+      return;
+   const Cookie archived = convertCookie(details.cookie, 'U', 255);
+   bool listed = false;
+   for (const Zb::ProjectSummary& project : projects_)
+      listed = listed || convertCookie(project.cookie_, 'U', 255) == archived;
+   if (listed && requested.isNull()) {
+      const LightweightString<wchar_t> text = replace(resourceStrW(12274), L"$PROJCOOKIE$", details.cookie.asWString());
+      restoreWarning_.set(
+         make_warn(UIString(12971), UIString(text),
+                   {{UIString(10000, 3),
+                     WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new SendMessage(this, "RestoreOverrideMsg")), {})},
+                    {UIString(10001, 3), WidgetCallback()}}));
+      return;
+   }
+   if (requested.isNull())
+      requested = details.cookie;
+
+   // The record names the project restored into, so the restore never writes into the
+   // archived project when it is restored as a new one.
+   Zb::Ptr<ImportFileInfoRep> archive(new ImportFileInfoRep(archivePath_, 0, requested, 0, {}));
+   Zb::ProjectSummary summary{Cookie()};
+   summary.cookie_ = requested;
+   summary.name_ = fromUTF8(details.name);
+   const wchar_t separatorText[2] = {separator, 0};
+   summary.assetMetadata_ =
+      LogAttribute::load(archivePath_ + separatorText + L"misc" + separatorText + L"CustomAssetMetadata.json");
+   summary.markerMetadata_ =
+      LogAttribute::load(archivePath_ + separatorText + L"misc" + separatorText + L"CustomMarkerMetadata.json");
+   if (!createNewProject(summary)) {
+      Warn::folderCreationFailure(getProjectsBaseDirectory() + requested.asWString(), nullptr);
+      return;
+   }
+   const Zb::Ptr<iDiskDrive> drive = DiskManager::getDriveForTask("import", true);
+   const Zb::Ptr<MediaDrive> media = drive ? DiskManager::getDriveWithUniqueId(drive->getID()) : Zb::Ptr<MediaDrive>();
+   if (!media || !media->prepareForMedia()) {
+      make_warn(UIString(), UIString(11571), {{UIString(10006), WidgetCallback()}});
+      return;
+   }
+   archive->setDestDrive(drive);
+
+   if (details.cookie.kind() == 'P') {
+      setActive(false);
+      Zb::Ptr<LegacyProjectRestoreTask> task(new LegacyProjectRestoreTask(
+         archive, summary, makeUIThreadCallback(this, &ProjectChooserBase::handleLegacyProjectRestored, false)));
+      Logger::InitArgs args(0, 20 * UifStd::getRowHeight(), 0);
+      args.log = task->getLog();
+      args.title = resourceStrW(12204);
+      args.placement = Glob::Centre(0, 0, 2);
+      restoreLog_.set(new Logger(args));
+      UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
+      return;
+   }
+   iFileManager* files = OS()->fileMgr();
+   const LightweightString<wchar_t> archiveFolder = archivePath_ + separatorText;
+   const LightweightString<wchar_t> editName = convertCookie(details.cookie, 'E', 255).asWString() + getEditFilenameExt(false);
+   if (files->fileExists(archiveFolder + editName))
+      files->copyFile(archiveFolder + editName,
+                      getProjectDirectory(requested, {}) + convertCookie(requested, 'E', 255).asWString() +
+                         getEditFilenameExt(false),
+                      false, {});
+   const LightweightString<wchar_t> counter = archiveFolder + L"Rooms" + separatorText + RoomManager::getRoomCountFileName();
+   if (UifStd::instance()->getWindowArrangement() == UifStd::eFloating && files->fileExists(counter)) {
+      const LightweightString<wchar_t> rooms = getRoomsDir(requested);
+      files->createDirectory(rooms.substr(0, rooms.size() - 1));
+      files->copyFile(counter, rooms + RoomManager::getRoomCountFileName(), false, {});
+   }
+   prepareToRestoreProject(requested);
+   handleProjectRestoration(requested);
+   defer(Zb::Ptr<iExecutableAction>(new ProjectRestoreAction(archive)));
+}
+
+int ProjectChooserBase::handleLegacyProjectRestored(const NotifyMsg& message)
+{
+   restoreLog_.deleteGlob();
+   if (const Zb::Ptr<Zb::ProjectSummary> summary = message.getData<Zb::ProjectSummary>())
+      handleProjectRestoration(summary->cookie_);
+   return 0;
 }

@@ -90,6 +90,18 @@ public:
    // The name, else the name with " #2", " #3" ... that no listed project has (any case).
    LightweightString<wchar_t> makeUniqueName(const LightweightString<wchar_t>& name) const;
 
+   // Restoring an archive folder -----------------------------------------------------------
+   // The archive browser's choice: the folder becomes the archive and is restored.
+   void chooseArchive(const LightweightString<wchar_t>& archiveFolder);
+   // Restores the archive of archivePath_; an invalid cookie: under the archive's own.
+   void restoreFromArchive(const Cookie& requested);
+   // "RestoreOverrideMsg" (the already-exists warning's first button): restores as a new
+   // project. 1 when the message was handled.
+   int handleMessageEvent(const LightweightString<char>& message);
+   int handleLegacyProjectRestored(const NotifyMsg& message);
+   Glob* getRestoreWarning() const { return restoreWarning_.get(); }
+   Glob* getRestoreLog() const { return restoreLog_.get(); }
+
    // The process-wide sign-ins, newest last, one per folder.
    static std::vector<Zb::Ptr<Authentication>>& authenticationCache();
 
