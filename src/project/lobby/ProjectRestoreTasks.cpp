@@ -14,11 +14,11 @@
 
 LegacyProjectRestoreTask::LegacyProjectRestoreTask(const Zb::Ptr<ImportFileInfoRep>& archive, const Zb::ProjectSummary& summary,
                                                    const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& completion)
-   : BackgroundTaskBase(1, eMemorable), archive_(archive), summary_(summary), completion_(completion)
+   : archive_(archive), summary_(summary), completion_(completion)
 {
 }
 
-LightweightString<wchar_t> LegacyProjectRestoreTask::getDescription() const
+LightweightString<wchar_t> ProjectRestoreTaskBase::getDescription() const
 {
    return resourceStrW(11015);
 }
@@ -41,15 +41,7 @@ int LegacyProjectRestoreTask::run()
    return result;
 }
 
-ProjectRestoreTask::ProjectRestoreTask(const Zb::Ptr<ImportFileInfoRep>& archive)
-   : BackgroundTaskBase(1, eMemorable), archive_(archive)
-{
-}
-
-LightweightString<wchar_t> ProjectRestoreTask::getDescription() const
-{
-   return resourceStrW(11015);
-}
+ProjectRestoreTask::ProjectRestoreTask(const Zb::Ptr<ImportFileInfoRep>& archive) : archive_(archive) {}
 
 int ProjectRestoreTask::run()
 {
