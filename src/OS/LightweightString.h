@@ -23,7 +23,13 @@ template <> struct CharOps<char>
    static int ncmp(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); }
    static int nicmp(const char* a, const char* b, size_t n) { return ::strncasecmp(a, b, n); }
    static const char* str(const char* text, const char* pattern) { return std::strstr(text, pattern); }
-   static const char* empty() { return ""; }
+   // One object, so that begin() and end() of an empty string meet: two evaluations of a
+   // literal may give two objects (clang's AddressSanitizer does).
+   static const char* empty()
+   {
+      static const char text[1] = {};
+      return text;
+   }
 };
 
 template <> struct CharOps<wchar_t>
@@ -34,7 +40,11 @@ template <> struct CharOps<wchar_t>
    static int ncmp(const wchar_t* a, const wchar_t* b, size_t n) { return std::wcsncmp(a, b, n); }
    static int nicmp(const wchar_t* a, const wchar_t* b, size_t n) { return ::wcsncasecmp(a, b, n); }
    static const wchar_t* str(const wchar_t* text, const wchar_t* pattern) { return std::wcsstr(text, pattern); }
-   static const wchar_t* empty() { return L""; }
+   static const wchar_t* empty()
+   {
+      static const wchar_t text[1] = {};
+      return text;
+   }
 };
 
 } // namespace Zb

@@ -1,13 +1,16 @@
-#include "OS/Mac/CocoaImage.h"
 #include "OS/Mac/ImageManager.h"
-#include "OS/iImageManager.h"
-#include "OS/iOperatingSystem.h"
-#include "platform/CoreFoundation/CFString.h"
-#include "platform/CoreGraphics/CGImage.h"
-#include "platform/CoreFoundation/CFURL.h"
-#include "platform/ImageIO/ImageIO.h"
 
 #include "FileTestFolder.h"
+#include "OS/Mac/CocoaImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
+#include "platform/CoreFoundation/CFNumber.h"
+#include "platform/CoreFoundation/CFString.h"
+#include "platform/CoreFoundation/CFURL.h"
+#include "platform/CoreGraphics/CGImage.h"
+#include "platform/ImageIO/ImageIO.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,76 @@ Loaded readBack(const std::string& osPath)
    }
    CFRelease(source);
    return result;
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value, int count)
+{
+   for (int i = 0; i < count; ++i)
+      bytes[at + size_t(i)] = char(value >> (8 * (count - 1 - i)));
+}
+
+void putLittleEndian(std::string& bytes, size_t at, uint32_t value, int count)
+{
+   for (int i = 0; i < count; ++i)
+      bytes[at + size_t(i)] = char(value >> (8 * i));
+}
+
+uint32_t crc32(const std::string& bytes, size_t from, size_t to)
+{
+   uint32_t crc = 0xFFFFFFFFu;
+   for (size_t i = from; i < to; ++i) {
+      crc ^= uint8_t(bytes[i]);
+      for (int k = 0; k < 8; ++k)
+         crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+   }
+   return ~crc;
+}
+
+// The file with its header claiming width x height; the pixel data stays as it was.
+std::string claimingSize(std::string bytes, const std::string& type, uint32_t width, uint32_t height)
+{
+   if (type == "png") {
+      putBigEndian(bytes, 16, width, 4);
+      putBigEndian(bytes, 20, height, 4);
+      putBigEndian(bytes, 29, crc32(bytes, 12, 29), 4);
+   } else if (type == "jpg") {
+      const size_t frame = bytes.find("\xFF\xC0");
+      putBigEndian(bytes, frame + 5, height, 2);
+      putBigEndian(bytes, frame + 7, width, 2);
+   } else if (type == "tif") {
+      // Little-endian: the first directory's width (256) and length (257) entries.
+      const auto le = [&bytes](size_t at, int count) {
+         uint32_t v = 0;
+         for (int i = count - 1; i >= 0; --i)
+            v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+         return v;
+      };
+      const size_t directory = le(4, 4);
+      for (uint32_t i = 0, n = le(directory, 2); i < n; ++i) {
+         const size_t entry = directory + 2 + 12 * i;
+         const uint32_t tag = le(entry, 2);
+         if (tag == 256 || tag == 257)
+            putLittleEndian(bytes, entry + 8, tag == 256 ? width : height, le(entry + 2, 2) == 3 ? 2 : 4);
+      }
+   }
+   return bytes;
+}
+
+int64_t headerNumber(const std::string& osPath, CFStringRef key)
+{
+   CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, osPath.c_str(), kCFStringEncodingUTF8);
+   CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, false);
+   CFRelease(text);
+   CGImageSourceRef source = CGImageSourceCreateWithURL(url, nullptr);
+   CFRelease(url);
+   int64_t value = -1;
+   if (CFDictionaryRef properties = source ? CGImageSourceCopyPropertiesAtIndex(source, 0, nullptr) : nullptr) {
+      CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, key)), kCFNumberSInt64Type, &value);
+      CFRelease(properties);
+   }
+   if (source)
+      CFRelease(source);
+   return value;
 }
 
 int channelDistance(uint32_t a, uint32_t b)
@@ -316,6 +389,51 @@ TEST_F(ImageManagerFiles, TruncatedFilesReadSafely)
    }
    writeFile(path("cut.bmp"), "BM");
    EXPECT_TRUE(readBack(path("cut.bmp")).pixels.empty());
+}
+
+TEST_F(ImageManagerFiles, HeadersClaimingMoreThanTheirFileCanHoldAreRefusedBeforeDecoding)
+{
+   // 2^28 pixels, a gigabyte decoded, from a file of a few hundred bytes.
+   for (const char* type : {"png", "jpg", "tif"}) {
+      const std::string file = std::string("claims.") + type;
+      ASSERT_TRUE(save(file));
+      writeFile(path(file), claimingSize(readFile(path(file)), type, 16384, 16384));
+      EXPECT_EQ(headerNumber(path(file), kCGImagePropertyPixelWidth), 16384) << file;
+      EXPECT_EQ(headerNumber(path(file), kCGImagePropertyPixelHeight), 16384) << file;
+      EXPECT_TRUE(readBack(path(file)).pixels.empty()) << file << " is refused, not decoded";
+   }
+   EXPECT_EQ(CGImageSourceMaximumDecodedSize(600, size_t(1) << 30), size_t(600) * kCGImageSourceMaximumExpansion);
+   EXPECT_EQ(CGImageSourceMaximumDecodedSize(size_t(1) << 30, size_t(1) << 20), size_t(1) << 20) << "the ceiling";
+}
+
+TEST_F(ImageManagerFiles, LoadingRefusesWhatItsSizeOrTheSettableCeilingDoesNotAllowWithALogLine)
+{
+   ASSERT_TRUE(ImageManager::savePNG(Zb::Ptr<iHostImage>(new CocoaImage(XY<int>(600, 600), 1)), name("large.png"), 0));
+   writeFile(path("claims.png"), claimingSize(readFile(path("large.png")), "png", 16384, 16384));
+   const Zb::Ptr<iSettings> global = OS()->shell()->getSettings(iSettings::eGlobal);
+   struct Case
+   {
+      const char* file;
+      const char* ceilingMb; // null: the default
+      const char* refusal;   // null: loads
+   };
+   const Case cases[] = {
+      {"large.png", nullptr, nullptr},
+      {"large.png", "1", "large.png is 600 x 600 pixels, 1440000 bytes decoded, more than the 1048576 bytes"},
+      {"claims.png", nullptr, "claims.png is 16384 x 16384 pixels, 1073741824 bytes decoded, more than the "},
+   };
+   for (const Case& c : cases) {
+      if (c.ceilingMb)
+         global->setValue("MaxImageMb", c.ceilingMb, "Configuration");
+      testing::internal::CaptureStdout();
+      const Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(name(c.file));
+      const std::string out = testing::internal::GetCapturedStdout();
+      global->removeValue("MaxImageMb", "Configuration");
+      EXPECT_EQ(bool(image), c.refusal == nullptr) << c.file;
+      if (c.refusal) {
+         EXPECT_NE(out.find(c.refusal), std::string::npos) << out;
+      }
+   }
 }
 
 TEST_F(ImageManagerFiles, AFolderIsNoImageFile)

@@ -39,6 +39,15 @@ TEST(LightweightString, NullAndEmptyTextMakeTheSameEmptyString)
    EXPECT_EQ(assigned.impl(), nullptr);
 }
 
+TEST(LightweightString, AnEmptyStringIsAnEmptyRange)
+{
+   const WString wide;
+   const AString narrow;
+   EXPECT_EQ(wide.begin(), wide.end()) << "a loop over an empty string reads nothing";
+   EXPECT_EQ(narrow.begin(), narrow.end());
+   EXPECT_EQ(wide.c_str(), WString(nullptr).c_str()) << "every empty string shows the same text";
+}
+
 TEST(LightweightString, CompareTreatsNullAsEmptyAndSortsItFirst)
 {
    const struct

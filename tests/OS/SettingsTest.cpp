@@ -1,4 +1,5 @@
 #include "OS/Mac/Settings.h"
+
 #include "OS/iOperatingSystem.h"
 #include "support/Files.h"
 
@@ -8,8 +9,9 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -169,7 +171,7 @@ TEST_F(SettingsFile, LoadingReadsTheFileLineByLine)
    const Case cases[] = {
       {"", "top", "level"},
       {"Paths", "path", "/tmp/a=b"},
-      {"Paths", "a", "<default>"}, // shorter than 4 characters with its line end
+      {"Paths", "a", ""}, // an empty value is a value, however short the line
       {"Paths", "b", "1"},
       {"Paths", " sp ace ", "  kept  "},
       {"Paths", "tab", "x"},
@@ -195,6 +197,82 @@ TEST_F(SettingsFile, LoadingReadsTheFileLineByLine)
 
    settings->persist();
    EXPECT_THAT(readFile(userFile()), testing::StartsWith("top=level")) << "loading sets no changed flag";
+}
+
+TEST_F(SettingsFile, EveryStoredPairReadsBackAsItWasStored)
+{
+   struct Case
+   {
+      const char* key;
+      const char* value;
+      const char* section;
+   };
+   const Case cases[] = {
+      {"a", "", "S"},          {"", "1", "S"}, {"", "", "T"}, {"k", "=", "S"}, {"b", "\t lead", "S"}, {"mid\tdle", "x\ty", "S"},
+      {"u", "\xC3\xA9", "[x"}, {"z", "v", ""},
+   };
+   Zb::Ptr<iSettings> settings = load(iSettings::eUser);
+   for (const Case& c : cases)
+      EXPECT_TRUE(settings->setValue(c.key, c.value, c.section)) << "[" << c.section << "] " << c.key;
+   settings->persist();
+   const std::string written = readFile(userFile());
+
+   Zb::Ptr<iSettings> again = load(iSettings::eUser);
+   for (const Case& c : cases)
+      EXPECT_EQ(get(again, c.key, c.section), c.value) << "[" << c.section << "] " << c.key;
+   again->setValue("k", "changed", "S");
+   again->setValue("k", "=", "S");
+   again->persist();
+   EXPECT_EQ(readFile(userFile()), written) << "loading and saving again gives the same file";
+}
+
+TEST_F(SettingsFile, StartingAndSavingRemoveTheTemporariesOfSavesThatDidNotEnd)
+{
+   // A process that has ended: a save it began can never finish.
+   const pid_t child = fork();
+   if (child == 0)
+      _exit(0);
+   ASSERT_GT(child, 0);
+   int status = 0;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   const std::string ended = std::to_string(child);
+
+   fs::create_directories(preferences());
+   const fs::path stale = preferences() / ("UserSettings.txt.tmp-" + ended + "-1");
+   const fs::path staleGlobal = preferences() / ("GlobalSettings.txt.tmp-" + ended + "-2");
+   const fs::path live = preferences() / "UserSettings.txt.tmp-1-7"; // process 1 outlives the test
+   const fs::path other = preferences() / ("Other.txt.tmp-" + ended + "-1");
+   for (const fs::path& path : {stale, staleGlobal, live, other})
+      writeFile(path, "partial");
+
+   Zb::Ptr<iSettings> user = load(iSettings::eUser);
+   EXPECT_FALSE(fs::exists(stale)) << "the start removes its own stale temporary";
+   EXPECT_TRUE(fs::exists(staleGlobal)) << "the user settings leave the global settings' files alone";
+   EXPECT_TRUE(fs::exists(live)) << "a live process may still be saving";
+   EXPECT_TRUE(fs::exists(other));
+
+   writeFile(stale, "partial");
+   user->setValue("k", "v", "S");
+   user->persist();
+   EXPECT_FALSE(fs::exists(stale)) << "a save removes it too";
+   EXPECT_EQ(readFile(userFile()), "[S]\nk=v\n\n");
+
+   Zb::Ptr<iSettings> global = load(iSettings::eGlobal);
+   EXPECT_FALSE(fs::exists(staleGlobal));
+   EXPECT_TRUE(fs::exists(live));
+}
+
+TEST_F(SettingsFile, AZeroByteInTheFileEndsANameOrValueSoASaveReadsBackTheSame)
+{
+   const char text[] = "[S\0x]\nv=ab\0\0\0cd=1\nk\0ey=1\nz=\0\0\n";
+   writeFile(userFile(), std::string(text, sizeof(text) - 1));
+   Zb::Ptr<iSettings> settings = load(iSettings::eUser);
+   EXPECT_EQ(get(settings, "v", "S"), "ab");
+   EXPECT_EQ(get(settings, "k", "S"), "1");
+   EXPECT_EQ(get(settings, "z", "S"), "");
+   settings->setValue("w", "2", "S");
+   settings->persist();
+   EXPECT_EQ(readFile(userFile()), "[S]\nk=1\nv=ab\nw=2\nz=\n\n");
 }
 
 TEST_F(SettingsFile, StoringTheSameValueLeavesTheFileAlone)
@@ -228,7 +306,7 @@ TEST_F(SettingsFile, RemoveValueReportsWhetherTheKeyExisted)
    EXPECT_EQ(readFile(globalFile()), "");
 }
 
-TEST_F(SettingsFile, PairsThatWouldBreakTheLinesAreRefusedWithALogLine)
+TEST_F(SettingsFile, PairsThatWouldNotReadBackAreRefusedWithALogLine)
 {
    struct Case
    {
@@ -237,8 +315,12 @@ TEST_F(SettingsFile, PairsThatWouldBreakTheLinesAreRefusedWithALogLine)
       const char* section;
    };
    const Case cases[] = {
-      {"line\nend", "v", "S"}, {"carriage\rreturn", "v", "S"}, {"a=b", "v", "S"}, {"[header]", "v", "S"},
-      {"k", "two\nlines", "S"}, {"k", "cr\r", "S"},       {"k", "v", "bad]name"},  {"k", "v", "new\nline"},
+      {"line\nend", "v", "S"},  {"carriage\rreturn", "v", "S"},
+      {"a=b", "v", "S"},        {"[header]", "v", "S"},
+      {"k", "two\nlines", "S"}, {"k", "cr\r", "S"},
+      {"k", "v", "bad]name"},   {"k", "v", "new\nline"},
+      {"k", "tab\t", "S"},      {"k", "del\x7F", "S"},
+      {"k", "\x01", "S"},
    };
    Zb::Ptr<iSettings> settings = load(iSettings::eUser);
    for (const Case& c : cases) {

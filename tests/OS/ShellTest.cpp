@@ -9,6 +9,7 @@
 #include "platform/AppKit/NSPasteboard.h"
 #include "platform/AppKit/NSWorkspace.h"
 #include "platform/CoreFoundation/CFMachPort.h"
+#include "platform/Foundation/NSProcessInfo.h"
 #include "platform/CoreFoundation/CFString.h"
 
 #include "support/Files.h"
@@ -235,6 +236,21 @@ TEST_F(ShellTest, NoAdminRightsProgramOrIcon)
    EXPECT_FALSE(shell()->runProgram({L"/bin/true", L""}));
    EXPECT_FALSE(shell()->getIconForFile(L"/bin/true"));
    EXPECT_FALSE(shell()->getIconForFile(L""));
+}
+
+TEST_F(ShellTest, AForbiddenScreenSaverHoldsOneDisplaySleepActivityUntilAllowed)
+{
+   const auto displaySleepHeld = [] {
+      return (NSProcessInfo::processInfo()->activeActivityOptions() & NSProcessInfo::NSActivityIdleDisplaySleepDisabled) != 0;
+   };
+   ASSERT_FALSE(displaySleepHeld());
+   shell()->setScreensaverActive(false);
+   shell()->setScreensaverActive(false);
+   EXPECT_TRUE(displaySleepHeld());
+   shell()->setScreensaverActive(true);
+   EXPECT_FALSE(displaySleepHeld()) << "one allow ends what two forbids began";
+   shell()->setScreensaverActive(true);
+   EXPECT_FALSE(displaySleepHeld());
 }
 
 // Message boxes -------------------------------------------------------------------------------

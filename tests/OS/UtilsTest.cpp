@@ -1,4 +1,5 @@
 #include "OS/Mac/Utils.h"
+
 #include "OS/iOperatingSystem.h"
 #include "support/Files.h"
 #include "support/Text.h"
@@ -6,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +30,14 @@ std::string bytes(const LightweightString<char>& s)
    return std::string(s.c_str(), s.size());
 }
 
+// A string of exactly these characters, zeros included: copying text stops at its first zero.
+LightweightString<wchar_t> exactly(const std::wstring& text)
+{
+   LightweightString<wchar_t> s(unsigned(text.size()), L' ');
+   std::copy(text.begin(), text.end(), const_cast<wchar_t*>(s.c_str()));
+   return s;
+}
+
 } // namespace
 
 TEST(UtilsText, WideningAndNarrowingKeepEveryByte)
@@ -44,18 +54,29 @@ TEST(UtilsText, WideningAndNarrowingKeepEveryByte)
    EXPECT_EQ(bytes(utils()->narrow(utils()->widen(all.c_str()).c_str())), all);
 }
 
-TEST(UtilsText, ToUTF8EncodesScalarValuesAndRefusesOthers)
+TEST(UtilsText, ToUTF8EncodesScalarValuesAndReplacesOthers)
 {
    EXPECT_EQ(bytes(utils()->toUTF8(L"h\u00e9\u20ac\U0001F600")), "h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
    EXPECT_TRUE(utils()->toUTF8(LightweightString<wchar_t>()).empty());
-   EXPECT_TRUE(utils()->toUTF8(utils()->widen("\xE9")).empty()) << "negative values are not UTF-32";
-   const wchar_t surrogate[] = {L'a', wchar_t(0xD800), 0};
-   EXPECT_TRUE(utils()->toUTF8(surrogate).empty());
-   const wchar_t nul[] = {L'a', 0, L'b'};
-   EXPECT_EQ(bytes(utils()->toUTF8(LightweightString<wchar_t>(nul, 3))), "a") << "ends at a NUL, as a C string";
+   const struct
+   {
+      std::wstring text;
+      std::string expected;
+   } cases[] = {
+      {std::wstring(L"a") + wchar_t(-23) + L"b", "a\xEF\xBF\xBD"
+                                                 "b"}, // a negative value, as widen makes
+      {std::wstring(L"photo-") + wchar_t(0xD800) + L".png", "photo-\xEF\xBF\xBD.png"},
+      {std::wstring(L"x") + wchar_t(0x110000), "x\xEF\xBF\xBD"},
+      {std::wstring(L"a\0b\0", 4), std::string("a\0b\0", 4)},
+      {std::wstring(L"\0", 1), std::string("\0", 1)},
+   };
+   for (const auto& c : cases) {
+      EXPECT_EQ(bytes(utils()->toUTF8(exactly(c.text))), c.expected)
+         << "character values stand for themselves, nothing else is lost";
+   }
 }
 
-TEST(UtilsText, FromUTF8DecodesAsTheEditorAlwaysHas)
+TEST(UtilsText, FromUTF8ReplacesEveryMalformedByteAndNothingElse)
 {
    const struct
    {
@@ -69,17 +90,33 @@ TEST(UtilsText, FromUTF8DecodesAsTheEditorAlwaysHas)
       {nullptr, -1, L""},
       {"h\xC3\xA9xyz", 3, L"h\u00e9"},
       {"\xE2\x82\xAC\xF0\x9F\x98\x80", -1, L"\u20ac\U0001F600"},
-      {"ab\xC3", -1, std::wstring(L"ab") + wchar_t(3)},           // lone lead byte: its own bits
-      {"\xF4\x90\x80\x80z", -1, L"z"},                             // above U+10FFFF: dropped
-      {"\xC0\xAF", -1, L"\uFFFD\uFFFD"},                          // overlong '/'
-      {"a\xC0\x80", -1, L"a\uFFFD\uFFFD"},                        // overlong NUL
-      {"\xE0\x80\xAF", -1, L"\uFFFD\uFFFD\uFFFD"},                // overlong, three bytes
-      {"\xED\xA0\x80!", -1, L"\uFFFD\uFFFD\uFFFD!"},              // surrogate
-      {"\xC3\xA9\xA9", -1, L"\u3A69"},                             // excess continuation shifts in
-      {"\x81z", -1, std::wstring(1, wchar_t(1)) + L"z"},           // no lead: the bits it has
+      {"a\0b", 3, std::wstring(L"a\0b", 3)},                   // an embedded zero is a character
+      {"ab\xC3", -1, L"ab\uFFFD"},                             // lone lead byte
+      {"\xE2\x82z", -1, L"\uFFFD\uFFFDz"},                     // lead byte without all its continuations
+      {"\x80\xAF", -1, L"\uFFFD\uFFFD"},                       // stray continuation bytes are never '/'
+      {"\xCD\xA0\x80", -1, L"\u0360\uFFFD"},                   // never an unpaired surrogate
+      {"\xF4\x90\x80\x80z", -1, L"\uFFFD\uFFFD\uFFFD\uFFFDz"}, // above U+10FFFF
+      {"\xC0\xAF", -1, L"\uFFFD\uFFFD"},                       // overlong '/'
+      {"a\xC0\x80", -1, L"a\uFFFD\uFFFD"},                     // overlong NUL
+      {"\xE0\x80\xAF", -1, L"\uFFFD\uFFFD\uFFFD"},             // overlong, three bytes
+      {"\xED\xA0\x80!", -1, L"\uFFFD\uFFFD\uFFFD!"},           // surrogate
+      {"\xF5\xFF", -1, L"\uFFFD\uFFFD"},                       // bytes that begin no sequence
    };
    for (const auto& c : cases)
       EXPECT_EQ(wstring(utils()->fromUTF8(c.text, c.length)), c.expected) << (c.text ? c.text : "(null)");
+}
+
+TEST(UtilsText, ATextRoundTripsWholeThroughUTF8)
+{
+   const std::wstring texts[] = {
+      L"photo-\u0360.png",
+      std::wstring(L"\0a\0\0b\0", 6),
+      L"\U0010FFFF\uFFFD\uE000\u07FF\u0800\U00010000",
+   };
+   for (const std::wstring& text : texts) {
+      const LightweightString<char> utf8 = utils()->toUTF8(exactly(text));
+      EXPECT_EQ(wstring(utils()->fromUTF8(utf8.c_str(), int(utf8.size()))), text);
+   }
 }
 
 TEST(UtilsClock, CountsWholeMillisecondsOfOneMonotonicClock)

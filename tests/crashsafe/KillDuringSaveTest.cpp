@@ -227,14 +227,19 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
       last = found.generation;
    }
 
+   // One more save, to the end: it removes the temporaries the killed saves left.
+   SaveLoop final(GetParam(), uint32_t(last + 1), true);
+   ASSERT_EQ(final.line(), *path);
+   ASSERT_EQ(final.line(), std::to_string(last + 1));
+   ASSERT_EQ(final.wait(), 0);
    size_t temporaries = 0;
    const fs::path file(*path);
    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
       const std::string name = entry.path().filename().string();
       temporaries += name != file.filename().string() && name.rfind(file.filename().string(), 0) == 0;
    }
-   std::printf("%s: %u kills, %u whole saves between them, %zu temporary files left beside it\n", GetParam(), kills, saves,
-               temporaries);
+   std::printf("%s: %u kills, %u whole saves between them\n", GetParam(), kills, saves);
+   EXPECT_EQ(temporaries, 0u) << "temporary files left beside " << *path << " after a whole save";
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture"),

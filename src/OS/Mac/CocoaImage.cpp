@@ -3,14 +3,56 @@
 #include "OS/Mac/FileManager.h"
 #include "OS/Mac/GraphicPrimitivesRenderer.h"
 #include "OS/iHeap.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
 #include "platform/AppKit/NSImage.h"
+#include "platform/CoreFoundation/CFNumber.h"
 #include "platform/CoreGraphics/CGContext.h"
+#include "platform/ImageIO/ImageIO.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr CGBitmapInfo kStraightAlphaFormat = CGBitmapInfo(kCGImageAlphaFirst) | kCGBitmapByteOrder32Little; // 8196
+
+// The most bytes one decoded image may take: "MaxImageMb" of the global settings' section
+// "Configuration", 1024 (MB) by default.
+size_t maximumDecodedBytes()
+{
+   LightweightString<char> text("1024");
+   if (Zb::Ptr<iSettings> settings = OS()->shell()->getSettings(iSettings::eGlobal))
+      text = settings->getValue("MaxImageMb", "1024", "Configuration");
+   const long long megabytes = std::atoll(text.c_str());
+   return megabytes > 0 ? size_t(megabytes) << 20 : kCGImageSourceDefaultMaximumDecodedBytes;
+}
+
+// Whether the header's size may be decoded from a file of its size; a log line says why not.
+bool affordable(CGImageSourceRef source, const char* path)
+{
+   CFDictionaryRef properties = CGImageSourceCopyPropertiesAtIndex(source, 0, nullptr);
+   if (!properties)
+      return false;
+   int64_t width = 0, height = 0;
+   CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, kCGImagePropertyPixelWidth)), kCFNumberSInt64Type,
+                    &width);
+   CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(properties, kCGImagePropertyPixelHeight)), kCFNumberSInt64Type,
+                    &height);
+   CFRelease(properties);
+   struct stat info = {};
+   const size_t fileSize = ::stat(path, &info) == 0 ? size_t(info.st_size) : 0;
+   const size_t allowed = CGImageSourceMaximumDecodedSize(fileSize, maximumDecodedBytes());
+   const unsigned long long wanted = (unsigned long long)width * (unsigned long long)height * 4;
+   if (wanted <= allowed)
+      return true;
+   printf("MediaServices::loadImage() : %s is %lld x %lld pixels, %llu bytes decoded, more than the %llu bytes a file of "
+          "%llu bytes may take; not loaded\n",
+          path, (long long)width, (long long)height, wanted, (unsigned long long)allowed, (unsigned long long)fileSize);
+   return false;
+}
 
 } // namespace
 
@@ -41,12 +83,24 @@ CocoaImage::CocoaImage(const LightweightString<wchar_t>& path)
    const LightweightString<char> osPath = FileManager::ZbtoOS(path);
    if (!FileManager::extMatch(osPath.c_str(), ".png"))
       return;
-   CGDataProviderRef provider = CGDataProviderCreateWithFilename(osPath.c_str());
-   if (!provider)
-      return;
-   premultiplied_ = true;
-   image_ = CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault);
-   CGDataProviderRelease(provider);
+   CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, osPath.c_str(), kCFStringEncodingUTF8);
+   CFURLRef url = text ? CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, false) : nullptr;
+   CGImageSourceRef source = url ? CGImageSourceCreateWithURL(url, nullptr) : nullptr;
+   // Marked premultiplied once the file could be opened, as the image would be.
+   premultiplied_ = source != nullptr;
+   if (source && CGImageSourceGetType(source) == kUTTypePNG && affordable(source, osPath.c_str())) {
+      const int64_t ceiling = int64_t(maximumDecodedBytes());
+      CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &ceiling);
+      CFMutableDictionaryRef options =
+         CFDictionaryCreateMutable(kCFAllocatorDefault, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+      CFDictionarySetValue(options, kCGImageSourceMaximumDecodedBytes, number);
+      image_ = CGImageSourceCreateImageAtIndex(source, 0, options);
+      CFRelease(options);
+      CFRelease(number);
+   }
+   for (CFTypeRef object : {CFTypeRef(source), CFTypeRef(url), CFTypeRef(text)})
+      if (object)
+         CFRelease(object);
    if (image_) {
       size_ = XY<int>(int(CGImageGetWidth(image_)), int(CGImageGetHeight(image_)));
       pixelSize_ = size_;

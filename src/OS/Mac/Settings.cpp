@@ -4,10 +4,15 @@
 #include "OS/iShell.h"
 #include "OS/iThreadManager.h"
 #include "OS/iUtils.h"
+#include "platform/Foundation/TemporaryBeside.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -23,7 +28,13 @@ bool hasLineEnd(const char* text)
    return std::strpbrk(text, "\r\n") != nullptr;
 }
 
-// Why a pair cannot be stored without breaking the file's lines, or null when it can.
+bool isControl(char c)
+{
+   const unsigned char u = static_cast<unsigned char>(c);
+   return u < 32 || u == 127;
+}
+
+// Why a pair cannot be stored so that loading the file gives it back, or null when it can.
 // A key beginning with '[' would be read back as a section header.
 const char* refusal(const char* key, const char* value, const char* section)
 {
@@ -35,15 +46,12 @@ const char* refusal(const char* key, const char* value, const char* section)
       return "key begins with '['";
    if (hasLineEnd(value))
       return "line end in value";
+   // Loading strips control characters from the end of a line (its line end among them).
+   if (*value && isControl(value[std::strlen(value) - 1]))
+      return "value ends in a control character";
    if (hasLineEnd(section) || std::strchr(section, ']'))
       return "line end or ']' in section name";
    return nullptr;
-}
-
-bool isControl(char c)
-{
-   const unsigned char u = static_cast<unsigned char>(c);
-   return u < 32 || u == 127;
 }
 
 bool readWhole(const char* path, std::vector<char>& data)
@@ -87,17 +95,12 @@ bool writeAll(int fd, const std::string& text)
    return true;
 }
 
-// Makes a file beside `path` that no one else has, with the permissions a new file gets.
-int createTemporaryBeside(const std::string& path, std::string& temporary)
+// The bytes from `from` to `to` up to the first zero: names and values are C texts, so a
+// zero in the file ends one.
+LightweightString<char> textOf(const char* from, const char* to)
 {
-   static std::atomic<unsigned> counter{0};
-   for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0 || errno != EEXIST)
-         return fd;
-   }
-   return -1;
+   const char* zero = static_cast<const char*>(std::memchr(from, 0, size_t(to - from)));
+   return LightweightString<char>(from, unsigned((zero ? zero : to) - from));
 }
 
 } // namespace
@@ -218,11 +221,16 @@ void Settings::restore()
    changed_ = false;
 
    const LightweightString<wchar_t> path = getPath();
+   if (path.empty())
+      return;
+   const LightweightString<char> file = OS()->utils()->toUTF8(path);
+   TemporaryBeside::removeStale(file.c_str());
    std::vector<char> data;
-   if (path.empty() || !readWhole(OS()->utils()->toUTF8(path).c_str(), data))
+   if (!readWhole(file.c_str(), data))
       return;
 
-   // Whole lines, however long. A pair lands in the section of the last header above it.
+   // Whole lines, however long. A pair lands in the section of the last header above it;
+   // every line with an '=' is one, however short ("a=" and "=1" are what setValue stores).
    LightweightString<char> current;
    Section* pairs = nullptr;
    const char* at = data.data();
@@ -238,23 +246,21 @@ void Settings::restore()
       if (*line == '[') {
          const char* close = static_cast<const char*>(std::memchr(line, ']', size_t(lineEnd - line)));
          if (close) {
-            current = LightweightString<char>(line + 1, unsigned(close - line - 1));
+            current = textOf(line + 1, close);
             pairs = nullptr;
          }
          continue;
       }
-      if (next - line < 4) // counting the line end
-         continue;
       const char* equals = static_cast<const char*>(std::memchr(line, '=', size_t(lineEnd - line)));
       if (!equals)
          continue;
-      const char* valueEnd = lineEnd;
+      const char* zero = static_cast<const char*>(std::memchr(equals + 1, 0, size_t(lineEnd - equals - 1)));
+      const char* valueEnd = zero ? zero : lineEnd;
       while (valueEnd > equals + 1 && isControl(valueEnd[-1]))
          --valueEnd;
       if (!pairs)
          pairs = &sections_[current];
-      (*pairs)[LightweightString<char>(line, unsigned(equals - line))] =
-         LightweightString<char>(equals + 1, unsigned(valueEnd - equals - 1));
+      (*pairs)[textOf(line, equals)] = textOf(equals + 1, valueEnd);
    }
 }
 
@@ -277,8 +283,9 @@ bool Settings::save() const
 
    // Written beside the old file and renamed over it, so a crash leaves one whole file.
    const std::string target = OS()->utils()->toUTF8(path).c_str();
+   TemporaryBeside::removeStale(target);
    std::string temporary;
-   const int fd = createTemporaryBeside(target, temporary);
+   const int fd = TemporaryBeside::create(target, temporary, 0666);
    if (fd < 0)
       return false;
    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;

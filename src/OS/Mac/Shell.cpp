@@ -13,6 +13,7 @@
 #include "platform/CoreFoundation/CFMachPort.h"
 #include "platform/CoreFoundation/CFString.h"
 #include "platform/CoreServices/FolderManager.h"
+#include "platform/Foundation/NSProcessInfo.h"
 #include "platform/Foundation/NSThread.h"
 #include "platform/Foundation/NSURL.h"
 
@@ -218,8 +219,16 @@ Zb::Ptr<iHostImage> Shell::getIconForFile(const LightweightString<wchar_t>&) con
    return {};
 }
 
-void Shell::setScreensaverActive(bool) const
+// Forbidding the screen saver holds one display-sleep activity until it is allowed again.
+void Shell::setScreensaverActive(bool active) const
 {
+   NSProcessInfo* process = NSProcessInfo::processInfo();
+   if (!active && noScreenSaver_ == 0)
+      noScreenSaver_ = process->beginActivityWithOptions(NSProcessInfo::NSActivityIdleDisplaySleepDisabled, "screen saver not allowed");
+   else if (active && noScreenSaver_ != 0) {
+      process->endActivity(noScreenSaver_);
+      noScreenSaver_ = 0;
+   }
 }
 
 // Exported platform helpers ---------------------------------------------------------------

@@ -27,4 +27,6 @@ public:
 private:
    mutable Zb::Ptr<iSettings> userSettings_;
    mutable Zb::Ptr<iSettings> globalSettings_;
+   // The activity that keeps the screen saver away while it is not allowed; 0 when none.
+   mutable uint64_t noScreenSaver_ = 0;
 };

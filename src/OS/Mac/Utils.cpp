@@ -7,8 +7,10 @@
 #include "platform/CoreFoundation/UTF8.h"
 #include "platform/mach/mach_time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 #include <string>
@@ -17,6 +19,7 @@
 #include <syslog.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -76,47 +79,48 @@ LightweightString<char> Utils::narrow(const wchar_t* text) const
    return out;
 }
 
-// The whole text is refused (empty) when one value is not a scalar value; otherwise it ends at
-// the first NUL, as the C string it becomes.
+// A value that is no Unicode scalar value (a surrogate, a negative value as widen makes, one
+// above U+10FFFF) becomes U+FFFD, so one bad character never costs the rest of the text; an
+// embedded U+0000 stays a zero byte.
 LightweightString<char> Utils::toUTF8(const LightweightString<wchar_t>& text) const
 {
    std::string out;
-   bool ended = false;
+   out.reserve(text.size());
    for (const wchar_t ch : text) {
       const auto c = static_cast<uint32_t>(ch);
-      if (!utf8::isScalarValue(c))
-         return {};
-      ended = ended || c == 0;
-      if (!ended)
-         utf8::append(out, c);
+      utf8::append(out, utf8::isScalarValue(c) ? c : 0xFFFD);
    }
-   return LightweightString<char>(out.c_str(), static_cast<unsigned>(out.size()));
+   // The string copies as strncpy does: each run between two zeros goes by itself.
+   LightweightString<char> result;
+   for (size_t from = 0; from <= out.size();) {
+      const size_t zero = std::min(out.find('\0', from), out.size());
+      if (zero > from)
+         result.append(out.data() + from, static_cast<unsigned>(zero - from));
+      if (zero < out.size())
+         result.append(out.data() + zero, 1);
+      from = zero + 1;
+   }
+   return result;
 }
 
-// Decodes as the editor always has: malformed input is not rejected (a lead byte without
-// its continuation bytes yields its own bits, excess continuation bytes shift into the same
-// code point, code points above U+10FFFF are dropped). A complete sequence that is an
-// overlong form or a surrogate is not decoded: each of its bytes becomes U+FFFD, so no
-// hidden '/' or NUL can slip through.
+// Strict UTF-8: a byte that does not begin a well-formed sequence (a stray continuation byte,
+// a lead byte without all its continuation bytes, an overlong form, a surrogate, a value
+// above U+10FFFF, the bytes C0, C1 and F5 to FF) becomes U+FFFD by itself and decoding goes
+// on at the next byte. So no '/' or NUL hides in malformed bytes, and every text toUTF8
+// writes comes back whole, embedded zeros included.
 LightweightString<wchar_t> Utils::fromUTF8(const char* text, int length) const
 {
    LightweightString<wchar_t> out;
-   if (!text || length == 0 || text[0] == 0)
+   if (!text || length == 0)
       return out;
    const uint32_t n = length < 0 ? static_cast<uint32_t>(std::strlen(text)) : static_cast<uint32_t>(length);
    out.reserve(n);
    for (uint32_t i = 0; i < n;) {
-      const utf8::Run run = utf8::nextRun(text, n, i);
-      i += run.seen;
-      if (run.value > 0x10FFFF)
-         continue;
-      const bool complete = run.seen == run.expected && run.expected > 1;
-      if (complete && (run.value < utf8::minimumForLength(run.expected) || !utf8::isScalarValue(run.value))) {
-         for (uint32_t k = 0; k < run.seen; ++k)
-            out.push_back(static_cast<wchar_t>(0xFFFD));
-      } else {
-         out.push_back(static_cast<wchar_t>(run.value));
-      }
+      const utf8::Sequence sequence = utf8::nextSequence(text, n, i);
+      // append, not push_back: a decoded U+0000 is kept.
+      const wchar_t c = sequence.wellFormed ? wchar_t(sequence.value) : wchar_t(0xFFFD);
+      out.append(&c, 1);
+      i += sequence.length;
    }
    return out;
 }

@@ -1,5 +1,6 @@
 #include "outside/utility/EditorPreferences.h"
 
+#include "OS/TemporaryFiles.h"
 #include "OS/iFile.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
@@ -10,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -58,13 +58,20 @@ bool readFile(const LightweightString<wchar_t>& path, std::string& text)
 // Writes through a new file that then replaces path, so a reader never sees half a file.
 bool writeFile(const LightweightString<wchar_t>& path, const std::string& text)
 {
-   static std::atomic<unsigned> counter{0};
    iFileManager* files = OS()->fileMgr();
-   const LightweightString<wchar_t> temporary = path + L"." + Zb::WStringFromInteger(int64_t(::getpid())) + L"." +
-                                                Zb::WStringFromInteger(int64_t(++counter)) + L".tmp";
-   Zb::Ptr<iFile> file = files->openFile(temporary, iFile::eWrite, iFile::eCreateAlways, iFile::eShareNone, 0);
-   if (!file)
+   const LightweightString<char> target = toUTF8(path);
+   Zb::removeStaleTemporaries(target);
+   LightweightString<char> made;
+   const int fd = Zb::createTemporaryBeside(target, made, 0666);
+   if (fd < 0)
       return false;
+   ::close(fd);
+   const LightweightString<wchar_t> temporary = fromUTF8(made);
+   Zb::Ptr<iFile> file = files->openFile(temporary, iFile::eWrite, iFile::eCreateAlways, iFile::eShareNone, 0);
+   if (!file) {
+      files->deleteFile(temporary);
+      return false;
+   }
    const bool written = text.empty() || file->write(const_cast<char*>(text.data()), unsigned(text.size()));
    file = nullptr;
    if (!written || !files->moveFile(temporary, path, true)) {

@@ -1,5 +1,6 @@
 #include "outside/utility/PrivateFile.h"
 
+#include "OS/TemporaryFiles.h"
 #include "outside/utility/StringConversion.h"
 
 #include <cerrno>
@@ -32,9 +33,9 @@ bool write(const LightweightString<wchar_t>& path, const LightweightString<char>
    if (path.empty())
       return false;
    const LightweightString<char> osPath = toUTF8(path);
-   const LightweightString<char> temporary = osPath + ".new";
-   ::unlink(temporary.c_str());
-   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+   Zb::removeStaleTemporaries(osPath);
+   LightweightString<char> temporary;
+   const int fd = Zb::createTemporaryBeside(osPath, temporary, S_IRUSR | S_IWUSR);
    if (fd < 0)
       return false;
    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, text.c_str(), text.size()) && ::fsync(fd) == 0;

@@ -66,6 +66,39 @@ bool isWellFormed(const Run& run)
           isScalarValue(run.value);
 }
 
+Sequence nextSequence(const char* text, size_t size, size_t at)
+{
+   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+   const unsigned char lead = bytes[at];
+   Sequence sequence;
+   uint32_t count = 0;
+   if (lead < 0x80) {
+      count = 1;
+      sequence.value = lead;
+   } else if (lead >= 0xC2 && lead <= 0xDF) {
+      count = 2;
+      sequence.value = lead & 0x1F;
+   } else if (lead >= 0xE0 && lead <= 0xEF) {
+      count = 3;
+      sequence.value = lead & 0x0F;
+   } else if (lead >= 0xF0 && lead <= 0xF4) {
+      count = 4;
+      sequence.value = lead & 0x07;
+   }
+   bool ok = count != 0 && count <= size - at;
+   for (uint32_t k = 1; ok && k < count; ++k) {
+      ok = isContinuation(bytes[at + k]);
+      sequence.value = (sequence.value << 6) | (bytes[at + k] & 0x3F);
+   }
+   if (ok && sequence.value >= minimumForLength(count) && isScalarValue(sequence.value)) {
+      sequence.length = count;
+      sequence.wellFormed = true;
+   } else {
+      sequence.value = lead;
+   }
+   return sequence;
+}
+
 size_t utf16Length(std::string_view text)
 {
    size_t units = 0;

@@ -47,6 +47,17 @@ uint32_t minimumForLength(uint32_t length);
 // not overlong, a scalar value.
 bool isWellFormed(const Run& run);
 
+// The strict reading of the bytes at `at` (< size): one well-formed sequence (a valid lead
+// with exactly the continuation bytes it announces, not overlong, a scalar value), or else
+// the one byte at `at`, not decoded (`wellFormed` false, `length` 1).
+struct Sequence
+{
+   uint32_t value = 0;
+   uint32_t length = 1;
+   bool wellFormed = false;
+};
+Sequence nextSequence(const char* text, size_t size, size_t at);
+
 // UTF-16 units of UTF-8 text, counted by its lead bytes (four-byte leads count two),
 // without checking the text.
 size_t utf16Length(std::string_view text);

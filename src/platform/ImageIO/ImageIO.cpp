@@ -1,8 +1,10 @@
 #include "platform/ImageIO/ImageIO.h"
 
 #include "platform/CoreFoundation/CFNumber.h"
+#include "platform/Foundation/TemporaryBeside.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -23,6 +26,12 @@ const CFStringRef kUTTypeTIFF = CFStringCreateWithCString(kCFAllocatorDefault, "
 const CFStringRef kUTTypeBMP = CFStringCreateWithCString(kCFAllocatorDefault, "com.microsoft.bmp", kCFStringEncodingUTF8);
 const CFStringRef kCGImageDestinationLossyCompressionQuality =
    CFStringCreateWithCString(kCFAllocatorDefault, "kCGImageDestinationLossyCompressionQuality", kCFStringEncodingUTF8);
+const CFStringRef kCGImagePropertyPixelWidth =
+   CFStringCreateWithCString(kCFAllocatorDefault, "PixelWidth", kCFStringEncodingUTF8);
+const CFStringRef kCGImagePropertyPixelHeight =
+   CFStringCreateWithCString(kCFAllocatorDefault, "PixelHeight", kCFStringEncodingUTF8);
+const CFStringRef kCGImageSourceMaximumDecodedBytes =
+   CFStringCreateWithCString(kCFAllocatorDefault, "kCGImageSourceMaximumDecodedBytes", kCFStringEncodingUTF8);
 
 namespace {
 
@@ -90,11 +99,11 @@ uint8_t unpremultiply(uint8_t c, uint8_t a)
    return uint8_t(v > 255 ? 255 : v);
 }
 
-// Decoding allocates the whole image at once: refuse sizes no editor image reaches rather
-// than fail the allocation.
-bool tooLarge(size_t width, size_t height)
+// Whether an image of the size may be decoded within limit bytes, 4 a pixel. Checked on the
+// header's size before anything is allocated for the pixels.
+bool affordable(size_t width, size_t height, size_t limit)
 {
-   return width == 0 || height == 0 || width > 65535 || height > 65535 || width * height > (size_t(1) << 28);
+   return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= limit / 4;
 }
 
 // ---- Decoded pixels: tightly packed premultiplied BGRA, top-down, in a malloc'd block that
@@ -153,7 +162,7 @@ void premultiplyAll(Decoded& d)
    }
 }
 
-bool decodePNG(const uint8_t* bytes, size_t size, Decoded& out)
+bool decodePNG(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    png_image image;
    std::memset(&image, 0, sizeof(image));
@@ -161,7 +170,7 @@ bool decodePNG(const uint8_t* bytes, size_t size, Decoded& out)
    if (!png_image_begin_read_from_memory(&image, bytes, size))
       return false;
    image.format = PNG_FORMAT_BGRA;
-   if (tooLarge(image.width, image.height)) {
+   if (!affordable(image.width, image.height, limit)) {
       png_image_free(&image);
       return false;
    }
@@ -200,52 +209,41 @@ void installJpegErrors(JpegError& error)
 }
 
 // Kept apart so that no object with a destructor lives in a frame that longjmp leaves.
-bool decodeJPEGRows(jpeg_decompress_struct& info, JpegError& error, const uint8_t* bytes, size_t size,
-                    std::vector<uint8_t>& rgb, size_t& width, size_t& height)
+// Rows are decoded straight into the pixels, blue, green, red and an opaque alpha, and
+// libjpeg's own buffers (whole-image ones for progressive files) stay within the limit.
+bool decodeJPEGRows(jpeg_decompress_struct& info, JpegError& error, const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    if (setjmp(error.jump))
       return false;
    jpeg_create_decompress(&info);
+   info.mem->max_memory_to_use = long(std::min(limit, size_t(LONG_MAX)));
    jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(size));
    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
       return false;
-   info.out_color_space = JCS_RGB;
-   if (tooLarge(info.image_width, info.image_height))
+   info.out_color_space = JCS_EXT_BGRA;
+   if (!affordable(info.image_width, info.image_height, limit))
       return false;
    jpeg_start_decompress(&info);
-   width = info.output_width;
-   height = info.output_height;
-   rgb.resize(width * height * 3);
+   if (!affordable(info.output_width, info.output_height, limit) || !out.allocate(info.output_width, info.output_height))
+      return false;
    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
+      JSAMPROW row = out.bytes + size_t(info.output_scanline) * out.width * 4;
       jpeg_read_scanlines(&info, &row, 1);
    }
    jpeg_finish_decompress(&info);
    return true;
 }
 
-bool decodeJPEG(const uint8_t* bytes, size_t size, Decoded& out)
+bool decodeJPEG(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    jpeg_decompress_struct info;
    JpegError error;
    std::memset(&info, 0, sizeof(info));
    installJpegErrors(error);
    info.err = &error.manager;
-   std::vector<uint8_t> rgb;
-   size_t width = 0, height = 0;
-   const bool ok = decodeJPEGRows(info, error, bytes, size, rgb, width, height);
+   const bool ok = decodeJPEGRows(info, error, bytes, size, limit, out);
    jpeg_destroy_decompress(&info);
-   if (!ok)
-      return false;
-   if (!out.allocate(width, height))
-      return false;
-   for (size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
-      out.bytes[j] = rgb[i + 2];
-      out.bytes[j + 1] = rgb[i + 1];
-      out.bytes[j + 2] = rgb[i];
-      out.bytes[j + 3] = 255;
-   }
-   return true;
+   return ok;
 }
 
 // libtiff over bytes in memory.
@@ -309,37 +307,67 @@ void silenceTiff()
    TIFFSetWarningHandler(tiffQuiet);
 }
 
-bool decodeTIFF(const uint8_t* bytes, size_t size, Decoded& out)
+TIFF* openTIFF(TiffMemory& memory, size_t limit)
 {
    silenceTiff();
-   TiffMemory memory{bytes, size, 0};
-   TIFF* tiff = TIFFClientOpen("memory", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
-                               tiffUnmap);
-   if (!tiff)
-      return false;
-   uint32_t width = 0, height = 0;
+   // libtiff's own buffers (a strip, a tile) stay within the limit too.
+   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+   TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(std::min(limit, size_t(INT64_MAX))));
+   TIFF* tiff =
+      TIFFClientOpenExt("memory", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+   TIFFOpenOptionsFree(options);
+   return tiff;
+}
+
+void readTIFFSize(TIFF* tiff, uint32_t& width, uint32_t& height)
+{
+   width = height = 0;
    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-   if (tooLarge(width, height)) {
+}
+
+// Read in bands of rows, so that no second whole-image buffer is needed where the file
+// keeps its rows in several strips.
+bool decodeTIFF(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
+{
+   TiffMemory memory{bytes, size, 0};
+   TIFF* tiff = openTIFF(memory, limit);
+   if (!tiff)
+      return false;
+   uint32_t width, height;
+   readTIFFSize(tiff, width, height);
+   char message[1024];
+   TIFFRGBAImage image;
+   bool ok = affordable(width, height, limit) && TIFFRGBAImageOK(tiff, message) && TIFFRGBAImageBegin(&image, tiff, 0, message);
+   if (!ok) {
       TIFFClose(tiff);
       return false;
    }
-   std::vector<uint32_t> raster(size_t(width) * height);
-   // The RGBA interface gives associated (premultiplied) alpha, red in the lowest byte.
-   const bool ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
-   TIFFClose(tiff);
-   if (!ok)
-      return false;
-   if (!out.allocate(width, height))
-      return false;
-   for (size_t i = 0; i < raster.size(); ++i) {
-      const uint32_t p = raster[i];
-      out.bytes[i * 4] = uint8_t(TIFFGetB(p));
-      out.bytes[i * 4 + 1] = uint8_t(TIFFGetG(p));
-      out.bytes[i * 4 + 2] = uint8_t(TIFFGetR(p));
-      out.bytes[i * 4 + 3] = uint8_t(TIFFGetA(p));
+   image.req_orientation = ORIENTATION_TOPLEFT;
+   // A band is a row of strips (or tiles), so that each is decoded once.
+   uint32_t bandRows = height;
+   TIFFGetField(tiff, TIFFIsTiled(tiff) ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP, &bandRows);
+   bandRows = std::clamp<uint32_t>(bandRows, 1, height);
+   std::vector<uint32_t> band(size_t(width) * bandRows);
+   ok = out.allocate(width, height);
+   for (uint32_t y = 0; ok && y < height; y += bandRows) {
+      const uint32_t rows = std::min(bandRows, height - y);
+      image.row_offset = int(y);
+      image.col_offset = 0;
+      // The RGBA interface gives associated (premultiplied) alpha, red in the lowest byte.
+      ok = TIFFRGBAImageGet(&image, band.data(), width, rows) == 1;
+      uint8_t* dst = out.bytes + size_t(y) * width * 4;
+      for (size_t i = 0; ok && i < size_t(width) * rows; ++i) {
+         const uint32_t p = band[i];
+         dst[i * 4] = uint8_t(TIFFGetB(p));
+         dst[i * 4 + 1] = uint8_t(TIFFGetG(p));
+         dst[i * 4 + 2] = uint8_t(TIFFGetR(p));
+         dst[i * 4 + 3] = uint8_t(TIFFGetA(p));
+      }
    }
-   return true;
+   TIFFRGBAImageEnd(&image);
+   TIFFClose(tiff);
+   return ok;
 }
 
 uint32_t le32(const uint8_t* p)
@@ -354,7 +382,7 @@ uint16_t le16(const uint8_t* p)
 
 // Uncompressed 24- and 32-bit files, bottom-up or top-down; 32-bit pixels with straight
 // alpha in the fourth byte, or no alpha at all when every fourth byte is 0.
-bool decodeBMP(const uint8_t* bytes, size_t size, Decoded& out)
+bool decodeBMP(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    if (size < 54 || bytes[0] != 'B' || bytes[1] != 'M')
       return false;
@@ -366,7 +394,7 @@ bool decodeBMP(const uint8_t* bytes, size_t size, Decoded& out)
    const auto rawHeight = int32_t(le32(bytes + 22));
    const uint16_t bitCount = le16(bytes + 28);
    const uint32_t compression = le32(bytes + 30);
-   if (width <= 0 || rawHeight < -65535 || rawHeight > 65535 || tooLarge(size_t(width), size_t(std::abs(rawHeight))))
+   if (width <= 0 || rawHeight < -65535 || rawHeight > 65535 || !affordable(size_t(width), size_t(std::abs(rawHeight)), limit))
       return false;
    const bool bitFields = compression == 3 && bitCount == 32 && headerSize >= 56 &&
                           le32(bytes + 54) == 0x00FF0000 && le32(bytes + 58) == 0x0000FF00 && le32(bytes + 62) == 0x000000FF;
@@ -416,17 +444,77 @@ FileType sniff(const uint8_t* bytes, size_t size)
    return FileType::None;
 }
 
-bool decode(FileType type, const uint8_t* bytes, size_t size, Decoded& out)
+bool readJPEGHeader(jpeg_decompress_struct& info, JpegError& error, const uint8_t* bytes, size_t size)
+{
+   if (setjmp(error.jump))
+      return false;
+   jpeg_create_decompress(&info);
+   jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(size));
+   return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+}
+
+// The size the file's header gives, without decoding any pixel.
+bool headerSize(FileType type, const uint8_t* bytes, size_t size, size_t& width, size_t& height)
+{
+   switch (type) {
+   case FileType::PNG: {
+      png_image image;
+      std::memset(&image, 0, sizeof(image));
+      image.version = PNG_IMAGE_VERSION;
+      if (!png_image_begin_read_from_memory(&image, bytes, size))
+         return false;
+      width = image.width;
+      height = image.height;
+      png_image_free(&image);
+      return true;
+   }
+   case FileType::JPEG: {
+      jpeg_decompress_struct info;
+      JpegError error;
+      std::memset(&info, 0, sizeof(info));
+      installJpegErrors(error);
+      info.err = &error.manager;
+      const bool ok = readJPEGHeader(info, error, bytes, size);
+      width = info.image_width;
+      height = info.image_height;
+      jpeg_destroy_decompress(&info);
+      return ok;
+   }
+   case FileType::TIFF: {
+      TiffMemory memory{bytes, size, 0};
+      TIFF* tiff = openTIFF(memory, kCGImageSourceDefaultMaximumDecodedBytes);
+      if (!tiff)
+         return false;
+      uint32_t w, h;
+      readTIFFSize(tiff, w, h);
+      TIFFClose(tiff);
+      width = w;
+      height = h;
+      return true;
+   }
+   case FileType::BMP:
+      if (size < 26)
+         return false;
+      width = size_t(std::abs(int64_t(int32_t(le32(bytes + 18)))));
+      height = size_t(std::abs(int64_t(int32_t(le32(bytes + 22)))));
+      return true;
+   case FileType::None:
+      break;
+   }
+   return false;
+}
+
+bool decode(FileType type, const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
 {
    switch (type) {
    case FileType::PNG:
-      return decodePNG(bytes, size, out);
+      return decodePNG(bytes, size, limit, out);
    case FileType::JPEG:
-      return decodeJPEG(bytes, size, out);
+      return decodeJPEG(bytes, size, limit, out);
    case FileType::TIFF:
-      return decodeTIFF(bytes, size, out);
+      return decodeTIFF(bytes, size, limit, out);
    case FileType::BMP:
-      return decodeBMP(bytes, size, out);
+      return decodeBMP(bytes, size, limit, out);
    case FileType::None:
       break;
    }
@@ -639,11 +727,12 @@ bool encodeBMP(FILE* file, const Rows& rows)
 }
 
 // Writes through a temporary file beside the target and renames it into place, so a failed
-// write leaves no partial file.
+// or killed write leaves no partial file (and a later write removes what a killed one left).
 bool writeFile(const std::string& path, FileType type, const Rows& rows, int quality)
 {
-   std::string temporary = path + ".XXXXXX";
-   const int fd = mkstemp(temporary.data());
+   TemporaryBeside::removeStale(path);
+   std::string temporary;
+   const int fd = TemporaryBeside::create(path, temporary, 0666);
    if (fd == -1)
       return false;
    bool ok = false;
@@ -664,10 +753,6 @@ bool writeFile(const std::string& path, FileType type, const Rows& rows, int qua
          ok = std::fclose(file) == 0 && ok;
       }
    }
-   // mkstemp makes the file private; give it the mode a newly created file gets.
-   const mode_t mask = umask(0);
-   umask(mask);
-   ok = ok && chmod(temporary.c_str(), 0666 & ~mask) == 0;
    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
    if (!ok)
       unlink(temporary.c_str());
@@ -778,12 +863,41 @@ CFStringRef CGImageSourceGetType(CGImageSourceRef source)
    return source ? constantOf(source->type) : nullptr;
 }
 
-CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef)
+size_t CGImageSourceMaximumDecodedSize(size_t fileSize, size_t ceiling)
+{
+   const size_t byFile =
+      fileSize > SIZE_MAX / kCGImageSourceMaximumExpansion ? SIZE_MAX : fileSize * kCGImageSourceMaximumExpansion;
+   return std::min(byFile, ceiling);
+}
+
+CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef)
+{
+   size_t width = 0, height = 0;
+   if (!source || index != 0 || !headerSize(source->type, source->bytes(), source->size(), width, height))
+      return nullptr;
+   CFMutableDictionaryRef properties =
+      CFDictionaryCreateMutable(kCFAllocatorDefault, 2, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+   for (const auto& [key, value] :
+        {std::pair{kCGImagePropertyPixelWidth, int64_t(width)}, std::pair{kCGImagePropertyPixelHeight, int64_t(height)}}) {
+      CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value);
+      CFDictionarySetValue(properties, key, number);
+      CFRelease(number);
+   }
+   return properties;
+}
+
+CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef options)
 {
    if (!source || index != 0 || source->type == FileType::None)
       return nullptr;
+   int64_t ceiling = int64_t(kCGImageSourceDefaultMaximumDecodedBytes);
+   const auto number =
+      options ? static_cast<CFNumberRef>(CFDictionaryGetValue(options, kCGImageSourceMaximumDecodedBytes)) : nullptr;
+   if (number && !(CFNumberGetValue(number, kCFNumberSInt64Type, &ceiling) && ceiling >= 0))
+      return nullptr;
    Decoded decoded;
-   if (!decode(source->type, source->bytes(), source->size(), decoded))
+   if (!decode(source->type, source->bytes(), source->size(), CGImageSourceMaximumDecodedSize(source->size(), size_t(ceiling)),
+               decoded))
       return nullptr;
    return makeImage(decoded);
 }
@@ -792,7 +906,9 @@ CGImageRef CGImageCreateWithPNGDataProvider(CGDataProviderRef source, const CGFl
 {
    const auto* bytes = static_cast<const uint8_t*>(CGDataProviderGetBytePointer(source));
    Decoded decoded;
-   if (!bytes || !decodePNG(bytes, CGDataProviderGetSize(source), decoded))
+   const size_t size = CGDataProviderGetSize(source);
+   if (!bytes ||
+       !decodePNG(bytes, size, CGImageSourceMaximumDecodedSize(size, kCGImageSourceDefaultMaximumDecodedBytes), decoded))
       return nullptr;
    return makeImage(decoded);
 }

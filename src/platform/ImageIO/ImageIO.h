@@ -20,6 +20,24 @@ extern const CFStringRef kUTTypeBMP;
 // Property key: a number from 0.0 to 1.0, the quality of lossy compression (JPEG).
 extern const CFStringRef kCGImageDestinationLossyCompressionQuality;
 
+// Property keys of CGImageSourceCopyPropertiesAtIndex: numbers, the size in pixels that the
+// file's header gives.
+extern const CFStringRef kCGImagePropertyPixelWidth;
+extern const CFStringRef kCGImagePropertyPixelHeight;
+
+// What decoding one file may cost. A header can claim any size, so an image is refused,
+// before anything is allocated for its pixels, when it would take (at 4 bytes a pixel) more
+// than its file's size times kCGImageSourceMaximumExpansion (far beyond what compression
+// reaches in the files an editor meets) or more than a ceiling: the option
+// kCGImageSourceMaximumDecodedBytes of CGImageSourceCreateImageAtIndex (a number, our
+// stand-in's own), else kCGImageSourceDefaultMaximumDecodedBytes. The decoders' own buffers
+// stay within the same bound.
+extern const CFStringRef kCGImageSourceMaximumDecodedBytes;
+constexpr size_t kCGImageSourceDefaultMaximumDecodedBytes = size_t(1) << 30;
+constexpr size_t kCGImageSourceMaximumExpansion = 65536;
+// The bound for a file of fileSize bytes under ceiling.
+size_t CGImageSourceMaximumDecodedSize(size_t fileSize, size_t ceiling);
+
 using CGImageDestinationRef = struct CGImageDestination*;
 using CGImageSourceRef = struct CGImageSource*;
 
@@ -40,5 +58,9 @@ CGImageSourceRef CGImageSourceCreateWithURL(CFURLRef url, CFDictionaryRef option
 size_t CGImageSourceGetCount(CGImageSourceRef source);
 // One of the type constants; null when the bytes are of none of them.
 CFStringRef CGImageSourceGetType(CGImageSourceRef source);
-// The decoded image (premultiplied, 8194); null when the index is not 0 or decoding fails.
+// The header's size (kCGImagePropertyPixelWidth, kCGImagePropertyPixelHeight); null when the
+// index is not 0 or the header cannot be read. The caller releases it.
+CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef options);
+// The decoded image (premultiplied, 8194); null when the index is not 0, decoding fails or
+// the image would cost more than allowed (above).
 CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef options);

@@ -98,6 +98,16 @@ TEST(HTTPRequest, EscapesKeysAndValuesOnlyWhenAskedTo)
    EXPECT_EQ(narrow(escaped.asString(HTTPRequest::eRaw)), "search?q=already%20escaped") << "raw text stays as given";
 }
 
+TEST(HTTPRequest, AnEscapedKeyOrValueKeepsItsTextAroundACharacterUTF8CannotHold)
+{
+   const wchar_t unpaired[] = {L'p', L'-', wchar_t(0xD800), L'.', L'p', L'n', L'g', 0};
+   HTTPRequest request(L"search");
+   request.addOpt(unpaired, L"x");
+   request.addOpt(L"q", unpaired);
+   EXPECT_EQ(narrow(request.asString(HTTPRequest::eEscaped)), "search?p-%EF%BF%BD.png=x&q=p-%EF%BF%BD.png")
+      << "the character becomes U+FFFD; the rest stays";
+}
+
 TEST(HTTPRequest, NoKeyOrValueCanAddAnOptionOrChangeThePath)
 {
    const wchar_t* hostile[] = {L"a&admin=1", L"x#frag", L"../../etc?p=1", L"k=v", L"line\r\nHost: evil", L"\\..\\",

@@ -147,6 +147,20 @@ TEST(JSONBuilder, WritesNestedObjectsAndArraysInOrder)
    EXPECT_STREQ(back->getName(0).c_str(), "b");
 }
 
+TEST(JSONBuilder, AMemberKeepsItsTextAroundACharacterUTF8CannotHold)
+{
+   const wchar_t unpaired[] = {L'p', L'-', wchar_t(0xD800), L'.', L'p', L'n', L'g', 0};
+   JSON::Builder builder;
+   builder.startChild(nullptr);
+   builder.add("name", unpaired);
+   builder.add("after", L"kept");
+   builder.endChild();
+   const auto back = JSON::parse(builder.getOutput());
+   ASSERT_TRUE(back);
+   EXPECT_STREQ(back->getString("name").c_str(), "p-\xEF\xBF\xBD.png") << "the character becomes U+FFFD; the rest stays";
+   EXPECT_STREQ(back->getString("after").c_str(), "kept");
+}
+
 TEST(JSONBuilder, MisuseIsABrokenInvariant)
 {
    {

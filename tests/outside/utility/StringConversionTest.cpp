@@ -25,6 +25,26 @@ TEST(StringConversion, UTF8RoundTripsThroughTheOSUtilities)
    EXPECT_TRUE(fromUTF8(LightweightString<char>()).empty());
 }
 
+TEST(StringConversion, MalformedUTF8BecomesReplacementCharactersAndNeverEmptiesTheText)
+{
+   const struct
+   {
+      const char* bytes;
+      std::wstring text;
+   } cases[] = {
+      {"photo-\xCD\xA0\x80.png", L"photo-\u0360\uFFFD.png"},
+      {"a\x80\xAF"
+       "b",
+       L"a\uFFFD\uFFFDb"},
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},
+   };
+   for (const auto& c : cases) {
+      const WString text = fromUTF8(LightweightString<char>(c.bytes));
+      EXPECT_EQ(wstring(text), c.text) << c.bytes;
+      EXPECT_EQ(wstring(fromUTF8(toUTF8(text))), c.text) << "the decoded text round-trips whole";
+   }
+}
+
 TEST(StringConversion, AsciiWidensEachByteUnsigned)
 {
    EXPECT_EQ(wstring(Zb::WStringFromAscii("key=1")), L"key=1");

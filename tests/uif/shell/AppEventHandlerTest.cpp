@@ -23,6 +23,7 @@
 #include "misc/PathsLite.h"
 #include "OS/iHardwareManager.h"
 #include "platform/AppKit/NSWorkspaceNotificationCenter.h"
+#include "platform/Foundation/NSProcessInfo.h"
 #include "project/lobby/UILauncher.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
@@ -186,7 +187,8 @@ namespace {
 
 // Journals each line of the start-up task's log as "stage(<line>)", after what the steps
 // before the line did that the journal shows no call for: the library versions checked (the
-// comms stream says so), the temporary files removed and the hardware manager started.
+// comms stream says so), the screen saver forbidden, the temporary files removed and the
+// hardware manager started.
 class StageRecorder
 {
 public:
@@ -211,6 +213,8 @@ public:
    {
       note(versionsChecked_, "library versions checked",
            readFile(commsFile_).find("1:Checking library versions..") != std::string::npos);
+      note(screenSaverForbidden_, "screen saver forbidden",
+           (NSProcessInfo::processInfo()->activeActivityOptions() & NSProcessInfo::NSActivityIdleDisplaySleepDisabled) != 0);
       note(tempFilesRemoved_, "temporary files removed", !std::ifstream(tempFile_).good());
       note(hardwareStarted_, "hardware manager started", NSWorkspaceNotificationCenter::sharedCenter()->isWatchingMountTable());
    }
@@ -224,7 +228,7 @@ private:
    }
 
    std::string commsFile_, tempFile_;
-   bool versionsChecked_ = false, tempFilesRemoved_ = false, hardwareStarted_ = false;
+   bool versionsChecked_ = false, screenSaverForbidden_ = false, tempFilesRemoved_ = false, hardwareStarted_ = false;
    Zb::Ptr<Zb::Guard> guard_;
 };
 
@@ -252,6 +256,7 @@ TEST_F(StartupTest, BackgroundTaskTakesEveryStepInItsPlace)
       EXPECT_THAT(Journal::lines(),
                   CallsInOrder({
                      "library versions checked",
+                     "screen saver forbidden",
                      "stage(Loading plugin modules..)",
                      "ZbDeviceDriverManager::initialiseDeviceDriverManager(" + narrow(OS()->fileMgr()->getAppPath()) + ")",
                      "ZbDeviceDriverManager::restorePrefOutput",

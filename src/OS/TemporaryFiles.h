@@ -1,0 +1,20 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
+// The temporaries of crash-safe saves, for the deliverables that write files of their own: a
+// save writes a temporary beside its target (paths in UTF-8) and renames it into place. A save
+// killed in between leaves its temporary; a later save of the same target removes it once its
+// process has gone.
+namespace Zb {
+
+// Makes a temporary for target that no one else has, never through a link, created with
+// `mode` less the umask; its descriptor (the caller closes it), or -1.
+HOSTOS_API int createTemporaryBeside(const LightweightString<char>& target, LightweightString<char>& temporary,
+                                     unsigned mode);
+
+// Removes the temporaries of target left by saves whose processes have gone.
+HOSTOS_API void removeStaleTemporaries(const LightweightString<char>& target);
+
+} // namespace Zb
