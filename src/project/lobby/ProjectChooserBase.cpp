@@ -288,7 +288,9 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
       return finish();
    }
    if (repository->getDescription().serverID_ != serverSpace.serverID_) {
+      // Connected to another server than the space's: no session is kept with it.
       handleServerResponse(space, 15, serverID, *authentication);
+      repository->disconnect();
       return finish();
    }
 

@@ -332,7 +332,7 @@ int UILauncher::handleProjectSpaceChange(const NotifyMsg& message)
 {
    switch (ProjectSpacesManager::eventOf(message)) {
    case ProjectSpacesManager::eCurrentSpaceChanged:
-      if (!lobby_.valid() && projectView_.valid() == false && ProjectSpacesManager::isRemoteProjectSpace({})) {
+      if (!lobby_.valid() && ProjectSpacesManager::isRemoteProjectSpace({})) {
          createProjectBrowser();
          GlobManager::instance()->recordAction(22, WidgetPosition());
       }

@@ -175,6 +175,19 @@ TEST_F(ChooserTest, AnAddressOfAnotherServerIsRefused)
    EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
    ASSERT_EQ(messages().size(), 1u);
    EXPECT_NE(messages()[0].find("another server"), std::string::npos);
+   EXPECT_FALSE(script.connected) << "no session is kept with the other server";
+}
+
+TEST_F(ChooserTest, ACachedSignInServesOnlyItsOwnServerSpace)
+{
+   withServer();
+   TestChooser chooser;
+   Zb::Ptr<ProjectChooserBase::Authentication> other(new ProjectChooserBase::Authentication);
+   other->credentials_ = Credentials(L"ann", L"pw");
+   other->projectsPath_ = RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-10", L"ann");
+   ProjectChooserBase::authenticationCache().push_back(other);
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials()));
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest")) << "srv-10's sign-in is not srv-1's";
 }
 
 TEST_F(ChooserTest, AnUnreachableServerOffersTheLocalCopyToAKnownUser)
