@@ -39,12 +39,13 @@ namespace {
 class WarnButtonCallback : public iCallbackBase<int, NotifyMsg>
 {
 public:
-   WarnButtonCallback(Warn* warn, const WidgetCallback& callback) : warn_(warn), callback_(callback) {}
+   // The stamp is taken now: the button's own callback may delete the warning.
+   WarnButtonCallback(Warn* warn, const WidgetCallback& callback) : warn_(warn), check_(warn->idStamp()), callback_(callback) {}
 
    int execute(const NotifyMsg&) override
    {
       callback_.execute();
-      executeInMainThread(Zb::Ptr<iExecutableAction>(new Remove(warn_)));
+      executeInMainThread(Zb::Ptr<iExecutableAction>(new Remove(warn_, check_)));
       return 0;
    }
 
@@ -52,7 +53,7 @@ private:
    class Remove : public iExecutableAction
    {
    public:
-      explicit Remove(Warn* warn) : warn_(warn), check_(warn->idStamp()) {}
+      Remove(Warn* warn, const EventHandlerExistenceCheck& check) : warn_(warn), check_(check) {}
       void execute() override
       {
          if (check_.exists())
@@ -65,6 +66,7 @@ private:
    };
 
    Warn* warn_;
+   EventHandlerExistenceCheck check_;
    WidgetCallback callback_;
 };
 
