@@ -11,10 +11,11 @@
 
 namespace {
 
+// Lives as long as the module: a test reads it only while the module is loaded.
 FakeRemoteSpaceScript& script()
 {
-   static FakeRemoteSpaceScript* const instance = new FakeRemoteSpaceScript;
-   return *instance;
+   static FakeRemoteSpaceScript instance;
+   return instance;
 }
 
 std::string narrow(const std::wstring& text)
