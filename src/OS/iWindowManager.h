@@ -52,7 +52,9 @@ public:
    // The platform counts these: every hide needs its own show.
    virtual void showMouseCursor(bool show) const = 0;
    virtual void heartbeat() const = 0;
-   // One of KeyEvent's modifier bits, alone; anything else answers false.
+   // One of KeyEvent's modifier bits, alone, or a lower-case letter or digit key's
+   // character (a key held with another, such as k held while l is typed); anything else
+   // answers false.
    virtual bool isKeyPressed(unsigned modifier) const = 0;
    // Runs the platform event loop on the main thread until a UserEvent answered with 1.
    virtual void startEventLoop() = 0;

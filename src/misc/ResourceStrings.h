@@ -20,6 +20,12 @@ constexpr ResId kNoResId = 999999;
 // missing entry shows on screen rather than an empty label.
 UTILITY_API LightweightString<wchar_t> resourceStrW(ResId id, ResStrFmt format = 0);
 
+// The text of id as UTF-8.
+UTILITY_API LightweightString<char> resourceStr(ResId id, ResStrFmt format = 0);
+// The text of id between before and after ("[" text "]").
+UTILITY_API LightweightString<wchar_t> paddedResourceStrW(ResId id, const wchar_t* before, const wchar_t* after,
+                                                          ResStrFmt format = 0);
+
 // Adds or replaces the text of id.
 UTILITY_API void addResourceString(ResId id, const LightweightString<wchar_t>& text);
 

@@ -122,6 +122,27 @@ TEST_F(WindowManagerTest, KeyPressedReadsOneModifierOfTheHardwareState)
    }
 }
 
+TEST_F(WindowManagerTest, ALetterKeyIsPressedFromItsKeyDownToItsKeyUp)
+{
+   // k and l by their places on the keyboard (virtual key codes 0x28 and 0x25).
+   const struct
+   {
+      NSEventType type;
+      unsigned short keyCode;
+      bool kHeld;
+      bool lHeld;
+   } steps[] = {
+      {NSEventTypeKeyDown, 0x28, true, false}, {NSEventTypeKeyDown, 0x25, true, true},
+      {NSEventTypeKeyUp, 0x25, true, false},   {NSEventTypeKeyUp, 0x28, false, false},
+   };
+   for (const auto& s : steps) {
+      WindowServer::key(s.type, nullptr, s.keyCode == 0x28 ? u"k" : u"l", s.keyCode);
+      EXPECT_EQ(manager.isKeyPressed('k'), s.kHeld) << s.type << " " << s.keyCode;
+      EXPECT_EQ(manager.isKeyPressed('l'), s.lHeld) << s.type << " " << s.keyCode;
+   }
+   EXPECT_FALSE(manager.isKeyPressed('K')) << "a character of no key of its own";
+}
+
 TEST_F(WindowManagerTest, MousePositionIsTheGlobalBottomUpPointTruncated)
 {
    WindowServer::setMouseLocation(NSPoint{12.7, 30.2});

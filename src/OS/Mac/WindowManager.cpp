@@ -134,8 +134,17 @@ bool WindowManager::isKeyPressed(unsigned modifier) const
    case KeyEvent::eOption:
       return flags & kCGEventFlagMaskAlternate;
    default:
-      return false;
+      break;
    }
+   // A letter or digit key, by the virtual key code of its place on an ANSI keyboard.
+   static const int16_t letters[26] = {0x00, 0x0B, 0x08, 0x02, 0x0E, 0x03, 0x05, 0x04, 0x22, 0x26, 0x28, 0x25, 0x2E,
+                                       0x2D, 0x1F, 0x23, 0x0C, 0x0F, 0x01, 0x11, 0x20, 0x09, 0x0D, 0x07, 0x10, 0x06};
+   static const int16_t digits[10] = {0x1D, 0x12, 0x13, 0x14, 0x15, 0x17, 0x16, 0x1A, 0x1C, 0x19};
+   if (modifier >= 'a' && modifier <= 'z')
+      return CGEventSourceKeyState(kCGEventSourceStateHIDSystemState, CGKeyCode(letters[modifier - 'a']));
+   if (modifier >= '0' && modifier <= '9')
+      return CGEventSourceKeyState(kCGEventSourceStateHIDSystemState, CGKeyCode(digits[modifier - '0']));
+   return false;
 }
 
 void WindowManager::startEventLoop()

@@ -27,6 +27,10 @@ public:
    // The rate that sound-only material of the project is counted in: the base rate of the
    // project's frame rate (getBaseFrameRate).
    static FrameRate getDefaultAudioFrameRate();
+
+   // Tells the open project that the output quality changed (recorded
+   // "Zb::CurrentProject::outputQualityChange").
+   static void outputQualityChange();
 };
 
 } // namespace Zb

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/EditContent.h"
 #include "outside/editing/EditLabel.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttributeMap.h"
@@ -60,6 +61,14 @@ public:
    LightweightString<wchar_t> getMediaFile() const;
    void setMediaFile(const LightweightString<wchar_t>& path);
 
+   // The tracks, segments, cues and audio mix (in memory; made from the shape on first use).
+   EditContent& content() const;
+   // The duration of one frame of the source frame rate; 0 without a rate.
+   double getCelResolution() const;
+   // Writes a description of the edit to path (fileType: the engine's file type, kept in
+   // the file); false when it cannot be written.
+   bool writeToFile(const LightweightString<wchar_t>& path, int32_t fileType) const;
+
 private:
    friend class EditManager;
 
@@ -83,6 +92,8 @@ private:
    std::vector<EditLabel> labels_;
    LogAttributeMap attributes_;
    LightweightString<wchar_t> mediaFile_;
+   mutable EditContent content_;
+   mutable bool contentMade_ = false;
 };
 
 // How an edit is opened.

@@ -1,5 +1,6 @@
 #include "outside/editing/VobManager.h"
 
+#include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
@@ -11,4 +12,80 @@ VobManager* VobManager::instance()
       return new VobManager;
    }();
    return manager;
+}
+
+namespace {
+
+std::vector<std::vector<Zb::Ptr<Vob>>>& groups()
+{
+   static std::vector<std::vector<Zb::Ptr<Vob>>> all;
+   return all;
+}
+
+std::vector<Zb::Ptr<Vob>>* groupOf(const Vob* view)
+{
+   for (std::vector<Zb::Ptr<Vob>>& g : groups())
+      for (const Zb::Ptr<Vob>& member : g)
+         if (member.get() == view)
+            return &g;
+   return nullptr;
+}
+
+} // namespace
+
+void VobManager::group(const std::vector<Zb::Ptr<Vob>>& views)
+{
+   for (const Zb::Ptr<Vob>& view : views)
+      ungroup(view.get());
+   groups().push_back(views);
+}
+
+void VobManager::ungroup(Vob* view)
+{
+   if (std::vector<Zb::Ptr<Vob>>* g = groupOf(view)) {
+      std::erase_if(*g, [view](const Zb::Ptr<Vob>& member) { return member.get() == view; });
+      std::erase_if(groups(), [](const std::vector<Zb::Ptr<Vob>>& each) { return each.empty(); });
+   }
+}
+
+bool VobManager::isGrouped(const Vob* view)
+{
+   return view && groupOf(view) != nullptr;
+}
+
+std::vector<Zb::Ptr<Vob>> VobManager::getVobGroup(const Vob* view)
+{
+   if (!view)
+      return {};
+   if (std::vector<Zb::Ptr<Vob>>* g = groupOf(view))
+      return *g;
+   return {Zb::Ptr<Vob>(const_cast<Vob*>(view))};
+}
+
+LightweightVector<Zb::Ptr<Vob>> VobManager::getPlaybackGroup(const Zb::Ptr<Vob>& view)
+{
+   LightweightVector<Zb::Ptr<Vob>> members;
+   for (const Zb::Ptr<Vob>& member : getVobGroup(view.get()))
+      members.push_back(member);
+   return members;
+}
+
+Zb::FrameRate VobManager::getGroupFrameRate(const Zb::Ptr<Vob>& view)
+{
+   if (!view || !view->getEdit())
+      return Zb::eFrameRateNone;
+   return view->getEdit()->getSourceFrameRate();
+}
+
+Zb::Ptr<Vob> VobManager::getVobWithCookie(const Cookie& cookie)
+{
+   for (const Zb::Ptr<Vob>& view : {Vob::getRecordMachine(), Vob::getSourceMachine(), Vob::getPlayMachine(),
+                                    Vob::getPreviousSourceMachine()})
+      if (view && view->getCookie() == cookie)
+         return view;
+   for (const std::vector<Zb::Ptr<Vob>>& g : groups())
+      for (const Zb::Ptr<Vob>& member : g)
+         if (member->getCookie() == cookie)
+            return member;
+   return {};
 }

@@ -1,15 +1,37 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "Zb/LightweightVector.h"
+#include "outside/editing/FrameRate.h"
+#include "outside/utility/Cookie.h"
 
 #include <atomic>
+#include <vector>
 
-// The viewers of edits (vobs). Journal stand-in: made once, recorded once
-// ("VobManager::instance").
+class Vob;
+
+// The views of edits (vobs) and their groups: views in one group (several sources of a
+// multicam edit) play and move together. Made once, recorded once ("VobManager::instance");
+// the group operations are static and work on the views' own lists (user-interface thread).
 class EDITING_API VobManager
 {
 public:
    static VobManager* instance();
+
+   // Puts the views in one group (a view belongs to one group at most).
+   static void group(const std::vector<Zb::Ptr<Vob>>& views);
+   // Takes the view out of its group.
+   static void ungroup(Vob* view);
+   static bool isGrouped(const Vob* view);
+   // The members of the view's group in order; the view alone when it is in none; empty for
+   // no view.
+   static std::vector<Zb::Ptr<Vob>> getVobGroup(const Vob* view);
+   static LightweightVector<Zb::Ptr<Vob>> getPlaybackGroup(const Zb::Ptr<Vob>& view);
+   // The frame rate the group plays at: the view's edit's source rate; none without one.
+   static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
+   // The open view of the edit, among the machines and groups; empty for none.
+   static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -2,9 +2,36 @@
 
 #include "outside/utility/Journal.h"
 
+#include <string>
+
 StripView::StripView(const GlobCreationInfo& info) : Glob(info)
 {
    Journal::record("StripView::StripView");
+}
+
+StripView* StripView::make(const Zb::Ptr<Vob>& view)
+{
+   Journal::record("StripView::make");
+   GlobCreationInfo info(400, 120);
+   auto* strip = new StripView(info);
+   strip->setIdString("StripView");
+   strip->setVob(view);
+   return strip;
+}
+
+void StripView::minimiseTrack(const IdStamp& track)
+{
+   Journal::record("StripView::minimiseTrack", {track.asString().c_str()});
+}
+
+int StripView::handleEvent(Event& event)
+{
+   if (event.type_ == eMessageEvent && (event.message_ == "zoom_in" || event.message_ == "zoom_out")) {
+      const std::string call = std::string("StripView::") + event.message_.c_str();
+      Journal::record(call.c_str());
+      return 1;
+   }
+   return Glob::handleEvent(event);
 }
 
 void StripView::registerCommmands()
@@ -30,11 +57,6 @@ void TrimObj::registerCommands()
 void EditCache::registerCommands()
 {
    Journal::record("EditCache::registerCommands");
-}
-
-void Vob::registerCommands()
-{
-   Journal::record("Vob::registerCommands");
 }
 
 void ChequerPanel::registerCommands()

@@ -10,3 +10,8 @@ PlayFileCache* PlayFileCache::Shared()
    }();
    return cache;
 }
+
+void PlayFileCache::closeAll()
+{
+   Journal::record("PlayFileCache::closeAll");
+}

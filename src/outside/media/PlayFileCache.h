@@ -9,6 +9,8 @@ public:
    // The shared cache, made on the first call and never destroyed; only that call is
    // recorded ("PlayFileCache::Shared").
    static PlayFileCache* Shared();
+   // Closes every open play file (recorded "PlayFileCache::closeAll").
+   void closeAll();
 
    PlayFileCache(const PlayFileCache&) = delete;
    PlayFileCache& operator=(const PlayFileCache&) = delete;

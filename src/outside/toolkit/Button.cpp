@@ -1,4 +1,5 @@
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobMessages.h"
 
 #include "outside/utility/Journal.h"
 
@@ -42,6 +43,15 @@ void Button::activate()
    // The callback may delete the button (a dialog closing itself): copy it first.
    const WidgetCallback callback = callback_;
    callback.execute();
+   if (!message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
+      sendMsg(target_, this, message_);
+}
+
+void Button::requestCallback(const LightweightString<char>& message, Glob* target)
+{
+   message_ = message;
+   target_ = target;
+   targetStamp_ = target ? target->idStamp() : IdStamp();
 }
 
 void Button::registerUIThemeParams()

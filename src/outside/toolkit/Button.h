@@ -27,6 +27,8 @@ public:
    void setCallback(const WidgetCallback& callback) { callback_ = callback; }
    // One activation, as a click of the user gives it; nothing while inactive.
    void activate();
+   // Each activation then sends the message to target (sendMsg); an empty message sends none.
+   void requestCallback(const LightweightString<char>& message, Glob* target);
 
    int handleEvent(Event& event) override;
 
@@ -39,6 +41,9 @@ private:
    bool pressed_ = false;
    unsigned activations_ = 0;
    WidgetCallback callback_;
+   LightweightString<char> message_;
+   Glob* target_ = nullptr;
+   IdStamp targetStamp_;
 };
 
 // A button that stays pressed or released when clicked.

@@ -51,6 +51,15 @@ TOOLKIT_API int getFontYOffset(int height, const Zb::Ptr<iFont>& font);
 TOOLKIT_API void refresh_off();
 TOOLKIT_API void refresh_on();
 TOOLKIT_API bool refresh_is_on();
+// The same counted switch under the names the editing commands use.
+inline void glib_refresh_off()
+{
+   refresh_off();
+}
+inline void glib_refresh_on()
+{
+   refresh_on();
+}
 
 // The widget backup level: negative while widget layouts may not be saved. 0 at first.
 TOOLKIT_API int get_glob_backup_level();

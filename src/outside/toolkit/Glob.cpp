@@ -434,3 +434,11 @@ XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY)
    }
    return XY<int>(rootXY.x, root->height() - rootXY.y);
 }
+
+void Glob::popToTop(bool)
+{
+   if (Canvas* parentCanvas = canvas_->parent()) {
+      canvas_->attach(parentCanvas);
+      redraw();
+   }
+}

@@ -77,6 +77,8 @@ public:
    virtual Zb::Rectangle<int> getUserArea() const;
    // Puts the widget as the placement says, in its parent (or on the root canvas).
    void place(const Placement& placement);
+   // Brings the widget in front of its siblings (newest among them); redraw: draw it at once.
+   void popToTop(bool redrawNow);
    // Whether a root point lies in the widget.
    bool containsRootPoint(const XY<int>& point) const;
 

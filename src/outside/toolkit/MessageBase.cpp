@@ -1,5 +1,6 @@
 #include "outside/toolkit/MessageBase.h"
 
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
@@ -104,14 +105,6 @@ Warn* Warn::folderCreationFailure(const LightweightString<wchar_t>& folder, Glob
    return warn;
 }
 
-Warn* Warn::fileWriteFailure(const LightweightString<wchar_t>& file, Glob*)
-{
-   Journal::record("Warn::fileWriteFailure", {utf8(file)});
-   Warn* warn = new Warn(UIString(L"File"), UIString(file), GlobCreationInfo(300, 120));
-   warn->addButton(UIString(10006), WidgetCallback());
-   return warn;
-}
-
 Warn* make_warn(const UIString& title, const UIString& text, const std::vector<std::pair<UIString, WidgetCallback>>& buttons)
 {
    Journal::record("make_warn", {utf8(title.getString()), utf8(text.getString())});
@@ -121,4 +114,12 @@ Warn* make_warn(const UIString& title, const UIString& text, const std::vector<s
    for (const auto& [label, callback] : buttons)
       warn->addButton(label, callback);
    return warn;
+}
+
+void Warn::fileWriteFailure(const LightweightString<wchar_t>& path, Glob*)
+{
+   Journal::record("Warn::fileWriteFailure", {toUTF8(path).c_str()});
+   LightweightString<wchar_t> text(L"Could not write ");
+   text += path.c_str();
+   makeMessage(UIString(text));
 }

@@ -48,10 +48,12 @@ public:
    Button* addButton(const UIString& label, const WidgetCallback& callback);
    std::vector<Button*> getButtons() const;
 
-   // A warning that a folder could not be made / a file could not be written (journalled
-   // as "Warn::folderCreationFailure" / "Warn::fileWriteFailure" with the path).
+   // A warning that a folder could not be made (journalled as "Warn::folderCreationFailure"
+   // with the path).
    static Warn* folderCreationFailure(const LightweightString<wchar_t>& folder, Glob* parent);
-   static Warn* fileWriteFailure(const LightweightString<wchar_t>& file, Glob* parent);
+   // Tells the user that a file could not be written (a message naming the path; recorded
+   // "Warn::fileWriteFailure").
+   static void fileWriteFailure(const LightweightString<wchar_t>& path, Glob* parent);
 };
 
 // A centred warning with a title, a text and one button per label (journalled as

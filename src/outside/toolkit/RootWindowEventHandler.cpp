@@ -121,7 +121,12 @@ int RootWindowEventHandler::handleEvent(const KeyEvent& event)
    default:
       return 0; // compositions stay with the input method
    }
-   e.keyboard_.key = event.key_ | event.modifiers_;
+   uint32_t key = event.key_;
+   // Letters held with Control or Command carry their upper-case code, as the key bindings
+   // name them (Control+Z); with Option or alone, their lower-case one.
+   if ((event.modifiers_ & (KeyEvent::eControl | KeyEvent::eCommand)) && key >= 'a' && key <= 'z')
+      key -= 'a' - 'A';
+   e.keyboard_.key = key | event.modifiers_;
    e.keyboard_.modifiers = event.modifiers_;
    e.time_ = event.time_;
    event_send(e, false);

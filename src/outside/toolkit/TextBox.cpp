@@ -1,5 +1,9 @@
 #include "outside/toolkit/TextBox.h"
 
+#include "outside/toolkit/GlobMessages.h"
+
+#include <cwchar>
+
 TextBox::TextBox(const GlobCreationInfo& info) : TextBoxBase(info, true)
 {
 }
@@ -11,14 +15,33 @@ void TextBox::setCallback(eEvent event, const WidgetCallback& callback)
    (event == eEntered ? entered_ : typed_) = callback;
 }
 
+void TextBox::setCharacters(const LightweightString<wchar_t>& characters, int mode)
+{
+   characters_ = mode == 1 ? characters : LightweightString<wchar_t>();
+}
+
+void TextBox::requestCallback(const LightweightString<char>& message, Glob* target, int event)
+{
+   if (event != kCommitEvent)
+      return;
+   message_ = message;
+   target_ = target;
+   targetStamp_ = target ? target->idStamp() : IdStamp();
+}
+
 int TextBox::handleKeyboardEvent(unsigned key)
 {
-   const int handled = TextBoxBase::handleKeyboardEvent(key);
-   if (handled) {
+   const bool printable = key >= 0x20 && key != 0x7F && key < 0x110000;
+   if (printable && !characters_.empty() && !std::wcschr(characters_.c_str(), wchar_t(key)))
+      return 0; // not the box's: it goes on to the parents and the key bindings
+   const int answer = TextBoxBase::handleKeyboardEvent(key);
+   if (answer && key == 13 && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
+      sendMsg(target_, this, message_);
+   if (answer) {
       const WidgetCallback callback = key == 13 ? entered_ : typed_;
       callback.execute();
    }
-   return handled;
+   return answer;
 }
 
 void TextBox::type(const LightweightString<wchar_t>& text)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/TextBoxBase.h"
 #include "outside/toolkit/WidgetCallback.h"
 
-// An editable text box with a ghost label (shown while it is empty) and callbacks for
+// A text box that may be limited to some characters, tells a widget when its text is
+// committed (Return), and has a ghost label (shown while it is empty) and callbacks for
 // typing (each key that changes the text) and entry (Return).
 class TOOLKIT_API TextBox : public TextBoxBase
 {
 public:
+   // Callback event of a commit.
+   static constexpr int kCommitEvent = 3;
    enum eEvent
    {
       eTyped = 2,
@@ -18,6 +22,14 @@ public:
    explicit TextBox(const GlobCreationInfo& info);
    ~TextBox() override;
 
+   // Only these characters are taken (mode 1); others are left to the widgets around and
+   // the key bindings. An empty set or another mode takes any.
+   void setCharacters(const LightweightString<wchar_t>& characters, int mode);
+   // On the event (kCommitEvent), sends the message to target (sendMsg).
+   void requestCallback(const LightweightString<char>& message, Glob* target, int event);
+   // The caption shown in the box while it is empty.
+   void setCaption(const LightweightString<wchar_t>& caption) { caption_ = caption; }
+   const LightweightString<wchar_t>& getCaption() const { return caption_; }
    const UIString& getGhostLabel() const { return ghost_; }
    void setGhostLabel(const UIString& ghost) { ghost_ = ghost; }
    void setCallback(eEvent event, const WidgetCallback& callback);
@@ -27,6 +39,11 @@ public:
    void type(const LightweightString<wchar_t>& text);
 
 private:
+   LightweightString<wchar_t> characters_;
+   LightweightString<char> message_;
+   Glob* target_ = nullptr;
+   IdStamp targetStamp_;
+   LightweightString<wchar_t> caption_;
    UIString ghost_;
    WidgetCallback typed_;
    WidgetCallback entered_;

@@ -46,6 +46,11 @@ UifStd* UifStd::instance()
    return &std;
 }
 
+int UifStd::getWindowArrangement()
+{
+   return prefs().getPreference("UI : Window Arrangement", 0);
+}
+
 int UifStd::getRowHeight()
 {
    return 22;
@@ -64,11 +69,6 @@ int UifStd::getIndentWidth()
 Palette UifStd::getColourScheme()
 {
    return Palette();
-}
-
-UifStd::eWindowArrangement UifStd::getWindowArrangement() const
-{
-   return prefs().getPreference("UI : Window Arrangement", -1) == 1 ? eFixed : eFloating;
 }
 
 void UifStd::setWindowArrangement(eWindowArrangement arrangement)

@@ -35,12 +35,14 @@ public:
 
    static UifStd* instance();
 
-   // The stored arrangement; 0 (floating) while none was chosen.
-   eWindowArrangement getWindowArrangement() const;
+   // Stores the arrangement (listeners of the preference hear it).
    void setWindowArrangement(eWindowArrangement arrangement);
 
    // Height of a standard row of widgets.
    static int getRowHeight();
+   // The window arrangement: 1 the fixed, docked one; any other value (0 at first) a
+   // floating one. The editor preference "UI : Window Arrangement".
+   static int getWindowArrangement();
    // Gap between neighbouring widgets.
    static int getWidgetGap();
    // Indent of nested things, and the width of panel borders.

@@ -19,6 +19,8 @@ public:
    bool empty() const { return !callback_; }
    const LightweightString<char>& getMessageName() const { return messageName_; }
 
+   // Calls the callback with the message name and no payload.
+   void run() const { execute(); }
    // Calls the callback with the message name and payload (none: no payload).
    int execute(const Zb::Ptr<iObject>& payload = Zb::Ptr<iObject>()) const
    {

@@ -27,15 +27,20 @@ CommandMap::CommandMap() : impl_(new Impl) {}
 
 void CommandMap::registerCommand(const CommandMapRec& rec)
 {
+   registerCommand(CommandMapRec(rec));
+}
+
+void CommandMap::registerCommand(CommandMapRec&& rec)
+{
    std::lock_guard<std::mutex> hold(impl_->lock);
-   const std::string name(rec.name_.c_str());
+   std::string name(rec.name_.c_str());
    const auto it = impl_->byName.find(name);
    if (it != impl_->byName.end()) {
-      impl_->records[it->second] = rec;
+      impl_->records[it->second] = std::move(rec);
       return;
    }
-   impl_->byName.emplace(name, impl_->records.size());
-   impl_->records.push_back(rec);
+   impl_->byName.emplace(std::move(name), impl_->records.size());
+   impl_->records.push_back(std::move(rec));
 }
 
 bool CommandMap::findCommand(const LightweightString<char>& name, CommandMapRec& rec) const
@@ -74,14 +79,23 @@ std::vector<CommandMapRec> CommandMap::getCommands() const
    return impl_->records;
 }
 
-LightweightString<char> CommandMap::findCommandWithDefaultKey(uint32_t keyCode) const
+LightweightString<char> CommandMap::findCommandWithDefaultKey(uint32_t keyCode, bool (*companionHeld)(uint32_t)) const
 {
    std::lock_guard<std::mutex> hold(impl_->lock);
-   for (const CommandMapRec& rec : impl_->records)
-      for (const MapItem& item : rec.defaultKeys_)
-         if (item.inForce() && item.key_.key_ == keyCode)
+   const CommandMapRec* plain = nullptr;
+   for (const CommandMapRec& rec : impl_->records) {
+      for (const MapItem& item : rec.defaultKeys_) {
+         if (!item.inForce() || item.key_.key_ != keyCode)
+            continue;
+         if (!isHeldKey(item.key_.companion_)) {
+            if (!plain)
+               plain = &rec;
+         } else if (companionHeld && companionHeld(item.key_.companion_)) {
             return rec.name_;
-   return {};
+         }
+      }
+   }
+   return plain ? plain->name_ : LightweightString<char>();
 }
 
 CommandRegistrar::CommandRegistrar(const LightweightString<char>& name, const Cmd::Function& function,

@@ -16,6 +16,8 @@ public:
 
    // Keeps a copy of rec under its name; registering a name again replaces the record.
    void registerCommand(const CommandMapRec& rec);
+   // The same, taking the record over.
+   void registerCommand(CommandMapRec&& rec);
 
    // The record registered under name (copied into rec); false when there is none.
    bool findCommand(const LightweightString<char>& name, CommandMapRec& rec) const;
@@ -29,8 +31,11 @@ public:
    std::vector<CommandMapRec> getCommands() const;
 
    // The first command, in registration order, with a default key in force of keyCode;
-   // empty when none.
-   LightweightString<char> findCommandWithDefaultKey(uint32_t keyCode) const;
+   // empty when none. An item with a companion key (isHeldKey) matches only while
+   // companionHeld answers true for it, and before any item without one; with no
+   // companionHeld it never matches.
+   LightweightString<char> findCommandWithDefaultKey(uint32_t keyCode,
+                                                     bool (*companionHeld)(uint32_t) = nullptr) const;
 
 private:
    CommandMap();

@@ -29,6 +29,13 @@ struct ComplexKeyboardEvent
    uint32_t extra_ = 0;
 };
 
+// Whether a companion word names a key that must be held (a character key); 0 and the
+// other words are kept with the key but ask for nothing held.
+inline bool isHeldKey(uint32_t companion)
+{
+   return companion != 0 && companion < 0x10000;
+}
+
 // One default key of a command: a flag byte (0: in force; 1: the empty item, or a key
 // recorded but not in force) and the key.
 struct MapItem

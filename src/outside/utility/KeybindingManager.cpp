@@ -1,5 +1,7 @@
 #include "outside/utility/KeybindingManager.h"
 
+#include "OS/iOperatingSystem.h"
+#include "OS/iWindowManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 
@@ -17,13 +19,22 @@ struct KeybindingManager::Impl
    mutable std::mutex lock;
    std::vector<Binding> bound; // by bindKey, one per key code
 
-   // The command bound by bindKey to keyCode, or null.
-   const LightweightString<char>* boundTo(uint32_t keyCode) const
+   // The command bound by bindKey to keyCode, or null; a binding with a companion only
+   // while held answers it (and comes first).
+   const LightweightString<char>* boundTo(uint32_t keyCode, bool (*held)(uint32_t) = nullptr) const
    {
-      for (const Binding& binding : bound)
-         if (binding.key.key_ == keyCode)
+      const LightweightString<char>* plain = nullptr;
+      for (const Binding& binding : bound) {
+         if (binding.key.key_ != keyCode)
+            continue;
+         if (!isHeldKey(binding.key.companion_)) {
+            if (!plain)
+               plain = &binding.command;
+         } else if (held && held(binding.key.companion_)) {
             return &binding.command;
-      return nullptr;
+         }
+      }
+      return plain;
    }
 };
 
@@ -38,16 +49,29 @@ KeybindingManager* KeybindingManager::instance()
 
 KeybindingManager::KeybindingManager() : impl_(new Impl) {}
 
+namespace {
+
+// The companion of the key being looked up (0: none), for companionHeld.
+thread_local uint32_t eventCompanion = 0;
+
+bool companionHeld(uint32_t companion)
+{
+   return companion == eventCompanion || OS()->windowMgr()->isKeyPressed(companion);
+}
+
+} // namespace
+
 LightweightString<char> KeybindingManager::findCommandBoundToKey(const ComplexKeyboardEvent& key) const
 {
    if (key.key_ == 0)
       return {};
+   eventCompanion = key.companion_;
    {
       std::lock_guard<std::mutex> hold(impl_->lock);
-      if (const LightweightString<char>* command = impl_->boundTo(key.key_))
+      if (const LightweightString<char>* command = impl_->boundTo(key.key_, companionHeld))
          return *command;
    }
-   return CommandMap::instance()->findCommandWithDefaultKey(key.key_);
+   return CommandMap::instance()->findCommandWithDefaultKey(key.key_, companionHeld);
 }
 
 LightweightString<char> KeybindingManager::findCommandBoundToKey(uint32_t companion, uint32_t key,

@@ -8,8 +8,9 @@
 
 // Which command each key runs: the keys bound by the user (bindKey), then the default keys
 // in force of the commands of the CommandMap (first registered command first). A key
-// matches a binding by its key code alone: the companion key and the third word are kept
-// but not compared, since key events do not say which other key is held.
+// matches a binding by its key code; a binding with a companion key matches only while that
+// key is held (the event's own companion, or the OS layer's isKeyPressed), and then before
+// the key's bindings without one. The third word is kept but not compared.
 // Thread-safe; command functions run without the manager's lock held.
 class UTILITY_API KeybindingManager
 {

@@ -1,5 +1,7 @@
 #include "misc/ResourceStrings.h"
 
+#include "outside/utility/StringConversion.h"
+
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -21,6 +23,19 @@ Table& table()
 }
 
 } // namespace
+
+LightweightString<char> resourceStr(ResId id, ResStrFmt format)
+{
+   return toUTF8(resourceStrW(id, format));
+}
+
+LightweightString<wchar_t> paddedResourceStrW(ResId id, const wchar_t* before, const wchar_t* after, ResStrFmt format)
+{
+   LightweightString<wchar_t> text(before);
+   text += resourceStrW(id, format).c_str();
+   text += after;
+   return text;
+}
 
 LightweightString<wchar_t> resourceStrW(ResId id, ResStrFmt)
 {

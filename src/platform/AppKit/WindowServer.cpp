@@ -160,6 +160,16 @@ void releaseUpForDrag(NSPoint windowPoint, NSPoint screenPoint, NSInteger window
 
 // State -----------------------------------------------------------------------------------------
 
+void WindowServerState::noteKey(NSEventType type, unsigned short keyCode)
+{
+   if (type != NSEventTypeKeyDown && type != NSEventTypeKeyUp)
+      return;
+   std::lock_guard<std::mutex> hold(hardwareLock);
+   std::erase(keysDown, keyCode);
+   if (type == NSEventTypeKeyDown)
+      keysDown.push_back(keyCode);
+}
+
 WindowServerState& WindowServerState::get()
 {
    static WindowServerState* const state = [] {
@@ -326,6 +336,7 @@ void WindowServer::scroll(NSWindow* window, NSPoint windowPoint, CGFloat deltaX,
 void WindowServer::key(NSEventType type, NSWindow* window, const std::u16string& characters, unsigned short keyCode,
                        NSEventModifierFlags flags, Delivery delivery, const std::u16string* charactersIgnoringModifiers)
 {
+   WindowServerState::get().noteKey(type, keyCode);
    const NSPoint location = window ? window->mouseLocationOutsideOfEventStream() : NSEvent::mouseLocation();
    NSEvent* event = NSEvent::keyEventWithType(type, location, flags, NSEvent::systemUptime(),
                                               window ? window->windowNumber() : 0, nullptr, characters,

@@ -21,11 +21,15 @@ struct WindowServerState
 {
    static WindowServerState& get();
 
+   // Notes a key going down or up (types other than key-down and key-up change nothing).
+   void noteKey(NSEventType type, unsigned short keyCode);
+
    // Hardware.
    std::mutex hardwareLock;
    NSPoint mouseLocation;
    NSUInteger pressedButtons = 0;
    NSEventModifierFlags modifierFlags = 0;
+   std::vector<unsigned short> keysDown; // virtual key codes held, by key-down and key-up events
 
    // Screens; replaced ones are kept (callers may still hold them).
    std::vector<NSScreen*> screens;

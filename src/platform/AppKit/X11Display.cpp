@@ -8,6 +8,7 @@
 #include "platform/AppKit/NSView.h"
 #include "platform/AppKit/NSWindow.h"
 #include "platform/AppKit/WindowServer.h"
+#include "platform/AppKit/WindowServerState.h"
 #include "platform/AppKit/X11Keyboard.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
 #include "platform/OpenGL/OpenGL.h"
@@ -651,6 +652,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       }
       const NSEventModifierFlags flags = key->flags | (key->numericPad ? NSEventModifierFlags(NSEventModifierFlagNumericPad) : 0);
       WindowServer::setModifierFlags(key->flags);
+      WindowServerState::get().noteKey(press ? NSEventTypeKeyDown : NSEventTypeKeyUp, key->keyCode);
       NSEvent* event = NSEvent::keyEventWithType(press ? NSEventTypeKeyDown : NSEventTypeKeyUp,
                                                  window->mouseLocationOutsideOfEventStream(), flags,
                                                  NSEvent::systemUptime(), window->windowNumber(), nullptr,

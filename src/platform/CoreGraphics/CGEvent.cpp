@@ -62,6 +62,13 @@ CGEventFlags CGEventSourceFlagsState(CGEventSourceStateID)
    return state.modifierFlags & NSEventModifierFlagDeviceIndependentFlagsMask;
 }
 
+bool CGEventSourceKeyState(CGEventSourceStateID, CGKeyCode key)
+{
+   auto& state = WindowServerState::get();
+   std::lock_guard<std::mutex> hold(state.hardwareLock);
+   return std::find(state.keysDown.begin(), state.keysDown.end(), key) != state.keysDown.end();
+}
+
 CGEventType CGEventGetType(CGEventRef event)
 {
    return event ? event->type : kCGEventNull;

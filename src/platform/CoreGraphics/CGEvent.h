@@ -37,6 +37,12 @@ enum CGEventSourceStateID : int32_t
 // The modifier keys held now.
 CGEventFlags CGEventSourceFlagsState(CGEventSourceStateID state);
 
+// A virtual key code of the keyboard (the position of a key, not its character).
+using CGKeyCode = uint16_t;
+// Whether the key is held now: a key-down event of it reached the window server and no
+// key-up since.
+bool CGEventSourceKeyState(CGEventSourceStateID state, CGKeyCode key);
+
 // Event types: the same numbers as the application kit's.
 enum CGEventType : uint32_t
 {

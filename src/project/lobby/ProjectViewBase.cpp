@@ -33,7 +33,7 @@ bool projectTaskPending()
 
 UifStd::eWindowArrangement currentArrangement()
 {
-   return UifStd::instance()->getWindowArrangement();
+   return UifStd::getWindowArrangement() == UifStd::eFixed ? UifStd::eFixed : UifStd::eFloating;
 }
 
 // A plain command function: the bound data is the function itself.

@@ -7,6 +7,7 @@
 #include "OS/iShell.h"
 #include "misc/PathsLite.h"
 #include "outside/editing/BinManager.h"
+#include "outside/editing/Vob.h"
 #include "outside/media/TwinPlayManager.h"
 #include "outside/editorpanels/Bins.h"
 #include "outside/editorpanels/Timeline.h"

@@ -377,6 +377,37 @@ TEST_F(ToolkitFixture, KeyRecordsCarryTheirModifiersInTheKeyCode)
    }
 }
 
+TEST_F(ToolkitFixture, LettersWithControlOrCommandCarryTheirUpperCaseCode)
+{
+   Zb::Ptr<RootWindowEventHandler> handler(new RootWindowEventHandler);
+   const struct
+   {
+      uint32_t key;
+      uint32_t modifiers;
+      uint32_t expected;
+   } cases[] = {
+      {'z', KeyEvent::eControl, 0x0200005A},
+      {'z', KeyEvent::eCommand, 0x0010005A},
+      {'z', KeyEvent::eCommand | KeyEvent::eShift, 0x0110005A},
+      {'Z', KeyEvent::eCommand | KeyEvent::eShift, 0x0110005A},
+      {'m', KeyEvent::eOption, 0x0400006D},
+      {'l', 0, 0x6C},
+      {'1', KeyEvent::eControl, 0x02000031},
+      {0x2B | KeyEvent::eKeypad, 0, 0x8000002B},
+   };
+   for (const auto& c : cases) {
+      KeyEvent key;
+      key.type_ = KeyEvent::eKeyDown;
+      key.key_ = c.key;
+      key.modifiers_ = c.modifiers;
+      handler->handleEvent(key);
+      Event* e = event_receive();
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->keyboard_.key, c.expected) << std::hex << c.key << " " << c.modifiers;
+      event_free(e);
+   }
+}
+
 TEST_F(ToolkitFixture, TimerTicksAndWindowRecordsAreAddressedToTheRootCanvas)
 {
    Zb::Ptr<RootWindowEventHandler> handler(new RootWindowEventHandler);

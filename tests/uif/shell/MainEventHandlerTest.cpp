@@ -415,7 +415,7 @@ TEST_F(MainLoopTest, KeysNoWidgetTookGoToTheKeyBindings)
       {eKeyPress, 'k', 0, 1, 1},    // a press runs the bound command
       {eKeyRelease, 'k', 0, 1, 1},  // a release is the command's key but runs nothing
       {eKeyText, 'k', 0, 1, 1},
-      {eKeyPress, 'z', 0, 0, 1},    // an unbound key is not handled
+      {eKeyPress, 0x8000002A, 0, 0, 1}, // an unbound key (keypad *) is not handled
       {eKeyPress, 'k', 6, 6, 1},    // the widget's answer wins; no binding is tried
       {eMouseMove, 'k', 0, 0, 1},   // a non-key event nobody took
    };

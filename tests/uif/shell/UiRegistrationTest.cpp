@@ -146,7 +146,6 @@ TEST(UiRegistration, RegisterGlobalFeaturesRegistersTheCommandTablesInOrder)
                                        "TrimObj::registerCommands",
                                        "StripView::registerCommmands",
                                        "vtr_register_commands",
-                                       "registerEditingCommands",
                                        "registerKeybindableTransitionsCommands",
                                        "registerKeybindableMulticamCommands",
                                        "ChequerPanel::registerCommands",
@@ -155,6 +154,7 @@ TEST(UiRegistration, RegisterGlobalFeaturesRegistersTheCommandTablesInOrder)
                                        "EditAssociatesPanel::registerTypes",
                                        "DocumentAssociatesPanel::registerTypes"}));
    EXPECT_TRUE(CommandMap::instance()->exists("ToggleFullScreen"));
+   EXPECT_TRUE(CommandMap::instance()->exists("Nudge forward")) << "the editing commands";
 }
 
 TEST(UiRegistration, ThemeParametersFollowAdvancedAppearance)

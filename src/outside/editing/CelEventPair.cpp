@@ -1,0 +1,58 @@
+#include "outside/editing/CelEventPair.h"
+
+CelEventPair::CelEventPair(const EditPtr& edit, int32_t channel, double time)
+   : CelEventPair(edit, edit ? edit->content().getId(channel) : IdStamp(), time)
+{
+}
+
+CelEventPair::CelEventPair(const EditPtr& edit, const IdStamp& track, double time) : edit_(edit), track_(track)
+{
+   if (!edit_ || track.isNull())
+      return;
+   for (const EditContent::Segment& s : edit_->content().getSegments(edit_->content().indexOf(track))) {
+      if (time >= s.start && time < s.end) {
+         segment_ = s;
+         valid_ = true;
+         return;
+      }
+   }
+}
+
+CelEventPair::CelEventPair(const EditPtr& edit, const IdStamp& track, const IdStamp& segment) : edit_(edit), track_(track)
+{
+   if (!edit_ || track.isNull())
+      return;
+   for (const EditContent::Segment& s : edit_->content().getSegments(edit_->content().indexOf(track))) {
+      if (s.id == segment) {
+         segment_ = s;
+         valid_ = true;
+         return;
+      }
+   }
+}
+
+void CelEventPair::setActive(bool active)
+{
+   if (!valid_)
+      return;
+   segment_.active = active;
+   edit_->content().setSegmentActive(edit_->content().indexOf(track_), segment_.id, active);
+}
+
+CelIterator::CelIterator(const EditPtr& edit, const IdStamp& track) : edit_(edit), track_(track)
+{
+   if (edit_)
+      segments_ = edit_->content().getSegments(edit_->content().indexOf(track));
+}
+
+EditGraphIterator::EditGraphIterator(const EditPtr& edit, const IdStamp& track, double, int)
+{
+   if (edit && (index_ = edit->content().indexOf(track)) >= 0)
+      id_ = track;
+}
+
+EditGraphIterator::EditGraphIterator(const EditPtr& edit, int32_t channel, double, int)
+{
+   if (edit && !(id_ = edit->content().getId(channel)).isNull())
+      index_ = channel;
+}

@@ -1,0 +1,494 @@
+#include "outside/editing/Vob.h"
+
+#include "outside/utility/Journal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Machines
+{
+   Zb::Ptr<Vob> record;
+   Zb::Ptr<Vob> source;
+   Zb::Ptr<Vob> previousSource;
+   ConsoleHandler* focus = nullptr;
+   bool consoleActive = false;
+   bool lobby = false;
+   bool onDemand = false;
+   int32_t maxVideo = 8;
+   int32_t maxAudio = 16;
+};
+
+Machines& machines()
+{
+   static Machines m;
+   return m;
+}
+
+} // namespace
+
+std::string timeText(double time)
+{
+   if (time == 1e99)
+      return "none";
+   char text[32];
+   std::snprintf(text, sizeof text, "%g", time);
+   return text;
+}
+
+ConsoleHandler::~ConsoleHandler()
+{
+   if (machines().focus == this)
+      machines().focus = nullptr;
+}
+
+void set_console_focus(ConsoleHandler* handler)
+{
+   machines().focus = handler;
+   Journal::record("set_console_focus", {handler ? "view" : "null"});
+}
+
+ConsoleHandler* get_console_focus()
+{
+   return machines().focus;
+}
+
+bool console_active()
+{
+   return machines().consoleActive;
+}
+
+void set_console_active(bool active)
+{
+   machines().consoleActive = active;
+}
+
+bool inLobby()
+{
+   return machines().lobby;
+}
+
+void setInLobby(bool lobby)
+{
+   machines().lobby = lobby;
+}
+
+// Clients ----------------------------------------------------------------------------------------
+
+VobClient::~VobClient()
+{
+   setVob(Zb::Ptr<Vob>());
+}
+
+void VobClient::setVob(const Zb::Ptr<Vob>& vob)
+{
+   if (vob_)
+      std::erase(vob_->clients_, this);
+   vob_ = vob;
+   if (vob_)
+      vob_->clients_.push_back(this);
+}
+
+EditPtr VobClient::getEdit() const
+{
+   return vob_ ? vob_->getEdit() : EditPtr();
+}
+
+// The view ---------------------------------------------------------------------------------------
+
+Vob::Vob(const EditPtr& edit) : edit_(edit), module_(edit)
+{
+}
+
+Vob::~Vob() = default;
+
+Zb::Ptr<Vob> Vob::getPlayMachine()
+{
+   return Zb::Ptr<Vob>(dynamic_cast<Vob*>(machines().focus));
+}
+
+Zb::Ptr<Vob> Vob::getRecordMachine()
+{
+   return machines().record;
+}
+
+Zb::Ptr<Vob> Vob::getSourceMachine()
+{
+   return machines().source;
+}
+
+Zb::Ptr<Vob> Vob::getPreviousSourceMachine()
+{
+   return machines().previousSource;
+}
+
+void Vob::setRecordMachine(const Zb::Ptr<Vob>& vob)
+{
+   machines().record = vob;
+}
+
+void Vob::setSourceMachine(const Zb::Ptr<Vob>& vob)
+{
+   Machines& m = machines();
+   if (m.source != vob)
+      m.previousSource = m.source;
+   m.source = vob;
+}
+
+int32_t Vob::getMaxNumChans(int32_t type)
+{
+   return type == eChanVideo ? machines().maxVideo : type == eChanAudio ? machines().maxAudio : 0;
+}
+
+void Vob::setMaxNumChans(int32_t type, int32_t count)
+{
+   if (type == eChanVideo)
+      machines().maxVideo = count;
+   else if (type == eChanAudio)
+      machines().maxAudio = count;
+}
+
+bool Vob::createEditsOnDemand()
+{
+   return machines().onDemand;
+}
+
+void Vob::setCreateEditsOnDemand(bool on)
+{
+   machines().onDemand = on;
+}
+
+void Vob::registerCommands()
+{
+   Journal::record("Vob::registerCommands");
+}
+
+void Vob::note(const char* call, std::initializer_list<std::string> args) const
+{
+   std::string name = "Vob::";
+   name += call;
+   Journal::record(name.c_str(), args);
+}
+
+Cookie Vob::getCookie() const
+{
+   return edit_ ? edit_->getCookie() : Cookie();
+}
+
+double Vob::getCurrentTime(int accuracy) const
+{
+   return module_.getCurrentTime(accuracy);
+}
+
+void Vob::setCurrentTime(double time)
+{
+   module_.setCurrentTime(time);
+}
+
+void Vob::setCurrentTimeTrim(double time, bool a, bool b)
+{
+   module_.setCurrentTime(time);
+   note("setCurrentTimeTrim", {timeText(time), a ? "true" : "false", b ? "true" : "false"});
+}
+
+void Vob::setCurrentTimeTrimDelta(double delta, bool a, bool b)
+{
+   module_.setCurrentTime(module_.getCurrentTime() + delta);
+   note("setCurrentTimeTrimDelta", {timeText(delta), a ? "true" : "false", b ? "true" : "false"});
+}
+
+void Vob::setTransientTimeChange(bool on)
+{
+   transient_ = on;
+   note("setTransientTimeChange", {on ? "true" : "false"});
+}
+
+void Vob::setPreviewing(bool on, bool b)
+{
+   note("setPreviewing", {on ? "true" : "false", b ? "true" : "false"});
+}
+
+std::vector<double> Vob::eventTimes() const
+{
+   std::vector<double> times;
+   if (!edit_)
+      return times;
+   const EditContent& content = edit_->content();
+   if (eventMode_ != 4)
+      for (int32_t i = 0; i < content.getNumChans(); ++i)
+         for (const EditContent::Segment& s : content.getSegments(i)) {
+            times.push_back(s.start);
+            times.push_back(s.end);
+         }
+   if (eventMode_ != 1)
+      for (int32_t i = 0; i < content.getNumCuePoints(); ++i)
+         times.push_back(content.getCuePoint(i).time);
+   std::sort(times.begin(), times.end());
+   times.erase(std::unique(times.begin(), times.end()), times.end());
+   return times;
+}
+
+std::pair<double, double> Vob::getNextEvent(double time, bool, bool) const
+{
+   for (double t : eventTimes())
+      if (t > time + 1e-9)
+         return {t, time};
+   return {1e99, 0};
+}
+
+std::pair<double, double> Vob::getPrevEvent(double time, bool, bool) const
+{
+   const std::vector<double> times = eventTimes();
+   for (auto t = times.rbegin(); t != times.rend(); ++t)
+      if (*t < time - 1e-9)
+         return {*t, time};
+   return {1e99, 0};
+}
+
+void Vob::setTimeToNextEvent()
+{
+   const double next = getNextEvent(getCurrentTime(), false, false).first;
+   if (next != 1e99)
+      setCurrentTime(next);
+   note("setTimeToNextEvent", {std::to_string(eventMode_)});
+}
+
+void Vob::setTimeToPrevEvent()
+{
+   const double prev = getPrevEvent(getCurrentTime(), false, false).first;
+   if (prev != 1e99)
+      setCurrentTime(prev);
+   note("setTimeToPrevEvent", {std::to_string(eventMode_)});
+}
+
+void Vob::setTimeToFirstEvent()
+{
+   setCurrentTime(getExtent().isSet() ? getExtent().start : 0);
+   note("setTimeToFirstEvent");
+}
+
+void Vob::setTimeToLastEvent()
+{
+   setCurrentTime(getExtent().isSet() ? getExtent().end : 0);
+   note("setTimeToLastEvent");
+}
+
+NumRange Vob::getExtent() const
+{
+   if (extent_.isSet() || !edit_)
+      return extent_;
+   return {0, edit_->getLength()};
+}
+
+NumRange Vob::getViewRegion() const
+{
+   return viewRegion_.isSet() ? viewRegion_ : getExtent();
+}
+
+void Vob::setViewRegion(const NumRange& range, bool)
+{
+   viewRegion_ = range;
+   note("setViewRegion", {timeText(range.start), timeText(range.end)});
+}
+
+void Vob::setEditModule(const EditModule& module, bool)
+{
+   module_ = module;
+}
+
+bool Vob::isMarkValid(uint32_t) const
+{
+   return module_.isMarked();
+}
+
+bool Vob::marksAligned(bool) const
+{
+   return marksAligned_;
+}
+
+void Vob::exchangeCurrentAndMark(uint32_t channel)
+{
+   note("exchangeCurrentAndMark", {std::to_string(channel)});
+}
+
+void Vob::setMarkTime(uint32_t channel, double time, int type)
+{
+   module_.markAllAt(time, type, advancedMarks_);
+   note("setMarkTime", {std::to_string(channel), timeText(time), std::to_string(type)});
+}
+
+void Vob::setMarkTime(const IdStamp& channel, double time, int type)
+{
+   module_.markAllAt(time, type, advancedMarks_);
+   note("setMarkTime", {channel.isNull() ? "null" : channel.asString().c_str(), timeText(time), std::to_string(type)});
+}
+
+void Vob::setMarkTime(const IdStamp& channel, const NumRange& range)
+{
+   module_.markAllAt(range, advancedMarks_);
+   note("setMarkTime", {channel.isNull() ? "null" : channel.asString().c_str(), timeText(range.start), timeText(range.end)});
+}
+
+void Vob::alignMarks(int type)
+{
+   note("alignMarks", {std::to_string(type)});
+}
+
+int32_t Vob::firstSelectedChannel(int32_t type, int32_t subType) const
+{
+   if (!edit_)
+      return 0x8000;
+   const EditContent& content = edit_->content();
+   for (int32_t index : content.getChans(type, subType))
+      if (module_.isSelected(content.getId(index)))
+         return index;
+   return 0x8000;
+}
+
+IdStamp Vob::firstSelectedTrack(int32_t type, int32_t subType) const
+{
+   const int32_t index = firstSelectedChannel(type, subType);
+   return index == 0x8000 ? IdStamp() : edit_->content().getId(index);
+}
+
+bool Vob::getSelected(int32_t channel) const
+{
+   return edit_ && module_.isSelected(edit_->content().getId(channel));
+}
+
+void Vob::setSelected(int32_t channel, bool on)
+{
+   if (!edit_)
+      return;
+   if (channel == 0xFFFF)
+      module_.selectAll(on);
+   else
+      module_.setSelected(edit_->content().getId(channel), on);
+   note("setSelected", {std::to_string(channel), on ? "true" : "false"});
+}
+
+std::vector<IdStamp> Vob::getSelectedChans(int32_t type, int32_t subType) const
+{
+   std::vector<IdStamp> ids;
+   if (edit_)
+      for (const IdStamp& id : edit_->content().getChanIds(type, subType))
+         if (module_.isSelected(id))
+            ids.push_back(id);
+   return ids;
+}
+
+std::vector<IdStamp> Vob::getTrackSelections(const IdStamp& track) const
+{
+   std::vector<IdStamp> segments;
+   for (const auto& [t, s] : selectedSegments_)
+      if (t == track)
+         segments.push_back(s);
+   return segments;
+}
+
+void Vob::selectSegments(const std::vector<std::pair<IdStamp, IdStamp>>& trackAndSegment)
+{
+   selectedSegments_ = trackAndSegment;
+   note("selectSegments", {std::to_string(trackAndSegment.size())});
+}
+
+bool Vob::anySelectedSegments() const
+{
+   return !selectedSegments_.empty();
+}
+
+void Vob::clearSelectedSegments()
+{
+   selectedSegments_.clear();
+   note("clearSelectedSegments");
+}
+
+int32_t Vob::atCue(double time) const
+{
+   return edit_ ? edit_->content().findCue(time) : -1;
+}
+
+void Vob::addCue(double time)
+{
+   if (edit_)
+      edit_->content().addCue(time);
+   note("addCue", {timeText(time)});
+}
+
+void Vob::deleteCue(double time)
+{
+   if (!edit_)
+      return;
+   const double at = time == 1e99 ? getCurrentTime() : time;
+   edit_->content().deleteCue(edit_->content().findCue(at));
+   note("deleteCue", {timeText(time)});
+}
+
+void Vob::undoRequest()
+{
+   note("undoRequest");
+}
+
+void Vob::redoRequest()
+{
+   note("redoRequest");
+}
+
+void Vob::makeBackup()
+{
+   ++backups_;
+   note("makeBackup");
+}
+
+void Vob::consoleUnjoin(int32_t action, double time, const std::vector<IdStamp>& tracks)
+{
+   note("consoleUnjoin", {std::to_string(action), timeText(time), std::to_string(tracks.size())});
+}
+
+void Vob::toggleSelectAll()
+{
+   note("toggleSelectAll");
+}
+
+void Vob::deleteSelectedAudioNodes()
+{
+   audioNodes_ = false;
+   note("deleteSelectedAudioNodes");
+}
+
+void Vob::deleteSelectedSegments(bool deleteThem, uint32_t flags)
+{
+   selectedSegments_.clear();
+   note("deleteSelectedSegments", {deleteThem ? "true" : "false", std::to_string(flags)});
+}
+
+void Vob::simplify()
+{
+   note("simplify");
+}
+
+void Vob::performEdit(const EditModule& src, const EditModule& dst, int32_t op, uint32_t flags, bool b)
+{
+   char hex[16];
+   std::snprintf(hex, sizeof hex, "0x%X", flags);
+   note("performEdit", {src.getEdit() ? "edit" : "none", timeText(dst.getMarkTime(1)), timeText(dst.getMarkTime(2)),
+                        std::to_string(op), hex, b ? "true" : "false"});
+}
+
+void Vob::addChannel(int32_t type, int32_t subType, int32_t after, int32_t count, bool a, bool b)
+{
+   if (edit_)
+      for (int32_t i = 0; i < count; ++i)
+         edit_->content().addChan(type, subType, edit_->getLength());
+   note("addChannel", {std::to_string(type), std::to_string(subType), std::to_string(after), std::to_string(count),
+                       a ? "true" : "false", b ? "true" : "false"});
+}
+
+void Vob::setChangeDescription(int32_t modification, int32_t subValue, int32_t vobModification, double time)
+{
+   note("setChangeDescription",
+        {std::to_string(modification), std::to_string(subValue), std::to_string(vobModification), timeText(time)});
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "OS/Ptr.h"
+#include "OS/XY.h"
+#include "OS/ZbExport.h"
+#include "misc/IdStamp.h"
+#include "outside/editing/Vob.h"
+#include "outside/toolkit/Glob.h"
+#include "outside/utility/Cookie.h"
+
+// The viewers and small panels of the editor that the editing commands open or address,
+// stood in for: the viewer (EditGlob) and the panels are real widgets that clients find by
+// idstring; what they do is recorded in the journal.
+
+// A viewer of a view: a real widget and a client of the view (idstring "EditGlob").
+class EDITORPANELS_API EditGlob : public Glob, public VobClient
+{
+public:
+   explicit EditGlob(const Zb::Ptr<Vob>& view);
+   ~EditGlob() override;
+
+   // Each recorded as "EditGlob::<name>" with its arguments.
+   void ifJogEnabled_suspend();
+   void popOutOriginal(int position);
+   void stepSequenceNumber();
+   void popOutCopy(int logType, bool a, bool b);
+};
+
+// The viewer of the play machine: its first EditGlob client; null for none.
+EDITORPANELS_API EditGlob* get_play_machine();
+
+// A grid of tiles of an edit (idstring "TileView").
+class EDITORPANELS_API TileView : public Glob
+{
+public:
+   TileView(const Cookie& cookie, const XY<int>& tileSize);
+   const Cookie& getCookie() const { return cookie_; }
+   // Tiles the current edit into the viewer (recorded).
+   static void tileToViewer();
+
+private:
+   Cookie cookie_;
+};
+
+// The track tool of a view (idstring "ChanTool"); "poot" closes it.
+class EDITORPANELS_API ChanTool : public Glob, public VobClient
+{
+public:
+   explicit ChanTool(const Zb::Ptr<Vob>& view);
+   static XY<int> calcSize();
+};
+
+// Opens the panels, each a real widget with the idstring of its name (recorded too).
+namespace VarispeedPanel {
+EDITORPANELS_API Glob* show(const Zb::Ptr<Vob>& view);
+}
+namespace MakeEmptySequencePanel {
+EDITORPANELS_API Glob* make(const Cookie& bin);
+}
+EDITORPANELS_API Glob* makeRenderPanel(const Zb::Ptr<Vob>& view, const XY<int>& position);
+EDITORPANELS_API Glob* makeSequenceExportTestsPanel(const XY<int>& size);
+
+// Outside functions the command table registers (recorded).
+EDITORPANELS_API void toggle_user_play_speed();
+namespace ProjectBackupPanel {
+EDITORPANELS_API void make();
+}
+namespace KeyBindingPanel {
+EDITORPANELS_API void create();
+}
+namespace EditView {
+EDITORPANELS_API void setStillsEnabled(bool enabled);
+}
+// Turns on the record status of the view's tracks (recorded).
+EDITORPANELS_API void autoEnableRecordStatus(Vob* view);
+
+// The sequence-variant test tools (recorded): variants of a frame rate made as new edits of
+// the project, and an export of them queued on the user-interface task queue.
+namespace SequenceExportTestsTask {
+EDITORPANELS_API std::vector<Cookie> createSequenceVariants(int rate, int flags);
+EDITORPANELS_API void queueExport();
+} // namespace SequenceExportTestsTask

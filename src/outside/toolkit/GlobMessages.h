@@ -1,0 +1,18 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
+class Glob;
+
+// Named messages between widgets, and the removal of widgets by request. Main thread.
+
+// Sends target a message event (type 0x4001 with the text) at once and answers the target's
+// answer. The message "poot", when the target does not take it itself, asks the target to
+// go (requestDeletion).
+TOOLKIT_API int sendMsg(Glob* target, Glob* sender, const LightweightString<char>& message);
+// Deletes the widget at the loop's next turn (or Glib::runPendingCalls), when it is still
+// there then; never from inside its own event handling.
+TOOLKIT_API void requestDeletion(Glob* glob);
+// The first widget on the root canvas, newest first, whose idstring is name; null for none.
+TOOLKIT_API Glob* findGlob(const LightweightString<char>& name);

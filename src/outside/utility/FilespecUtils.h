@@ -1,0 +1,18 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
+namespace Zb::FilespecUtils {
+
+// folder + name + extension, with the name made one valid file name: every character a file
+// name cannot hold on the editor's file systems ('/', '\\', ':', '*', '?', '"', '<', '>',
+// '|', NUL and control characters) becomes replacement. A name that is then empty, "." or
+// ".." gives the empty path, with a log line. keepPath: a name's folders are kept (false:
+// the name is one file name).
+UTILITY_API LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightString<wchar_t>& folder,
+                                                             const LightweightString<wchar_t>& name,
+                                                             const LightweightString<wchar_t>& extension, bool keepPath,
+                                                             wchar_t replacement);
+
+} // namespace Zb::FilespecUtils
