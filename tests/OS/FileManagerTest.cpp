@@ -120,13 +120,11 @@ TEST(FileManagerPaths, ExtensionsMatchTheEndOfLongerNamesWithoutRegardToCase)
       const char* extension;
       bool matches;
    } cases[] = {
-      {"clip.MOV", ".mov", true}, {"clip.mov", "mov", true},    {"clip.mov", ".mp4", false},
-      {".mov", ".mov", false},    {"mov", "clip.mov", false},   {"clip.mov", "", false},
-      {nullptr, ".mov", false},   {"a.tar.gz", ".GZ", true},
+      {"clip.MOV", ".mov", true}, {"clip.mov", "mov", true}, {"clip.mov", ".mp4", false}, {".mov", ".mov", false},
+      {"mov", "clip.mov", false}, {"clip.mov", "", false},   {nullptr, ".mov", false},    {"a.tar.gz", ".GZ", true},
    };
    for (const auto& c : cases)
-      EXPECT_EQ(FileManager::extMatch(c.name, c.extension), c.matches)
-         << (c.name ? c.name : "(null)") << " / " << c.extension;
+      EXPECT_EQ(FileManager::extMatch(c.name, c.extension), c.matches) << (c.name ? c.name : "(null)") << " / " << c.extension;
 }
 
 // Opening, moving, deleting -----------------------------------------------------------------
@@ -294,7 +292,8 @@ TEST_F(FileManagerTest, ACallbackCancelsOnlyWhileBytesRemain)
 
 TEST_F(FileManagerTest, InfoFlagsFollowTheKindPermissionsAndHeader)
 {
-   std::string elf = "\x7F" "ELF";
+   std::string elf = "\x7F"
+                     "ELF";
    elf.resize(64, '\x01');
    std::string macho = "\xCF\xFA\xED\xFE";
    macho.resize(64, '\x01');
@@ -305,9 +304,18 @@ TEST_F(FileManagerTest, InfoFlagsFollowTheKindPermissionsAndHeader)
       mode_t mode;
       uint32_t flags;
    } cases[] = {
-      {"folder", "", 0755, 0x10},        {"locked folder", "", 0555, 0x10 | 8}, {"plain", "x", 0644, 1},
-      {"read-only", "x", 0444, 1 | 8},   {"tool", elf, 0755, 1 | 0x20},         {"tool.sh", elf, 0755, 1},
-      {"not marked", elf, 0644, 1},      {"macho", macho, 0755, 1},             {"short", "\x7F" "ELF", 0755, 1},
+      {"folder", "", 0755, 0x10},
+      {"locked folder", "", 0555, 0x10 | 8},
+      {"plain", "x", 0644, 1},
+      {"read-only", "x", 0444, 1 | 8},
+      {"tool", elf, 0755, 1 | 0x20},
+      {"tool.sh", elf, 0755, 1},
+      {"not marked", elf, 0644, 1},
+      {"macho", macho, 0755, 1},
+      {"short",
+       "\x7F"
+       "ELF",
+       0755, 1},
       {"script", "#!/bin/sh\n" + std::string(40, '#'), 0755, 1},
    };
    for (const auto& c : cases) {
@@ -413,8 +421,8 @@ TEST_F(FileManagerTest, TheProductNameFollowsTheProgramName)
    {
       const char* program;
       const char* description;
-   } cases[] = {{"fable", "SARN Fable"},       {"FABLE2", "SARN Fable"}, {"Cobaltrine", "Cobaltrine"},
-                {"cobaltrine-x", "Cobaltrine"}, {"other", "other"},      {"sarnFable", "sarnFable"}};
+   } cases[] = {{"fable", "SARN Fable"},        {"FABLE2", "SARN Fable"}, {"Cobaltrine", "Cobaltrine"},
+                {"cobaltrine-x", "Cobaltrine"}, {"other", "other"},       {"sarnFable", "sarnFable"}};
    for (const auto& c : cases) {
       std::filesystem::copy_file(APP_IDENTITY_PROBE, path(c.program));
       ASSERT_EQ(chmod(path(c.program).c_str(), 0755), 0);
@@ -488,8 +496,7 @@ TEST(FileManagerNames, UniversalNamesAreSmbURLsOnThisComputer)
    ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
    std::string computer = host;
    computer = computer.substr(0, computer.find('.'));
-   EXPECT_EQ(narrow(files()->getUniversalName(L"/Volumes/media/a.mov")),
-             "smb://" + computer + "/Volumes/media/a.mov");
+   EXPECT_EQ(narrow(files()->getUniversalName(L"/Volumes/media/a.mov")), "smb://" + computer + "/Volumes/media/a.mov");
    EXPECT_EQ(narrow(files()->getUniversalName(L"media/a.mov")), "smb://" + computer + "/media/a.mov");
 }
 

@@ -16,6 +16,11 @@ void BinManager::saveAll()
    Journal::record("BinManager::saveAll");
 }
 
+void BinManager::reInit()
+{
+   Journal::record("BinManager::reInit");
+}
+
 void revealLogInBinView(const Cookie& cookie, bool flag)
 {
    Journal::record("revealLogInBinView", {cookie.asString().c_str(), flag ? "true" : "false"});

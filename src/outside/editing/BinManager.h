@@ -12,6 +12,8 @@ public:
 
    // Recorded as "BinManager::saveAll".
    void saveAll();
+   // Reads the bins again. Recorded as "BinManager::reInit".
+   void reInit();
 
    BinManager(const BinManager&) = delete;
    BinManager& operator=(const BinManager&) = delete;

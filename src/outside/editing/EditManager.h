@@ -4,7 +4,9 @@
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/FrameRate.h"
+#include "outside/editing/ProjectSummary.h"
 #include "outside/utility/Cookie.h"
+#include "outside/utility/LoggerHandle.h"
 
 #include <cstdint>
 
@@ -29,6 +31,36 @@ public:
    // Writes pending changes of open edits. Every change is written at once already, so
    // this only records the call ("EditManager::flushChanges" with the flag).
    static void flushChanges(bool flag);
+
+   // Projects. A project lives in the folder of its cookie in a project space (space: empty
+   // for the current one) with its summary; the lobby is the project "P0001000", current
+   // until another is made current.
+   static Cookie lobbyCookie();
+   // Makes the project's folder and summary. A null cookie gets a new 'U' cookie (put in
+   // the summary). False when the cookie is not a project's ('U' or 'P'), the project
+   // exists already or its folder cannot be made. A 'P' project gets no database version.
+   static bool createProject(Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
+   // Rewrites the summary of an existing project; false when there is none.
+   static bool updateProject(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
+   // The project's summary; an invalid cookie (null, 'I') is the current project. A summary
+   // with a null cookie when there is no such project.
+   static Zb::ProjectSummary getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space);
+   static LightweightString<wchar_t> getProjectName(const Cookie& project);
+   // The database version recorded for the project; 0 for none.
+   static uint32_t getProjectDatabaseVersion(const Cookie& project);
+   // Brings the project's database to the current version, reporting through logger.
+   static bool rebuildProjdb(const Cookie& project, const LoggerHandle& logger);
+   // Makes the project current (its last-used time is now) and its folder the current
+   // project's; the lobby cookie makes the lobby current. 0 on success, 1 when there is no
+   // such project (nothing changes).
+   static int setCurrentProject(const Cookie& project, int openBehaviour);
+   static Cookie getCurrentProjectID();
+   static bool inLobby();
+   // Copies the edit of cookie from folder into the current project; false when it cannot.
+   static bool addToProject(const Cookie& edit, const LightweightString<wchar_t>& folder);
+   // The project last used in a space, kept in the space's folder.
+   static Cookie getLastUsedProject(const LightweightString<wchar_t>& space);
+   static void setLastUsedProject(const LightweightString<wchar_t>& space, const Cookie& project);
 
 private:
    // The edit stored in file; null when the file is not an edit of cookie.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zb {
 
@@ -24,5 +26,10 @@ enum FrameRate : int32_t
 // The whole-number rate a rate is counted in: the 1001 rates give their rounded rate
 // (23.976 gives 24, 29.97 gives 30, 59.94 gives 60); every other value is returned as it is.
 EDITING_API FrameRate getBaseFrameRate(FrameRate rate);
+
+// The rates a project can have, in the order the editor offers them.
+EDITING_API std::vector<FrameRate> getProjectFrameRates();
+// A rate as the user reads it ("25", "29.97").
+EDITING_API LightweightString<wchar_t> getDisplayString(FrameRate rate);
 
 } // namespace Zb

@@ -5,6 +5,7 @@
 #include "misc/UIString.h"
 
 #include <cstdint>
+#include <vector>
 
 // A log (metadata) attribute of the editing engine. It is identified by its type number
 // alone: every custom attribute has a type of its own, so two attributes of one type are
@@ -28,8 +29,8 @@ public:
    LogAttribute(eType type, const UIString& displayName, const LightweightString<char>& internalName);
    // An attribute described by the caller: its field type (how values are entered and
    // shown), flags word and column width in characters.
-   LogAttribute(const UIString& displayName, const LightweightString<char>& internalName, int32_t fieldType,
-                uint32_t flags, int32_t width, eType type);
+   LogAttribute(const UIString& displayName, const LightweightString<char>& internalName, int32_t fieldType, uint32_t flags,
+                int32_t width, eType type);
 
    eType getType() const { return type_; }
    void setType(eType type) { type_ = type; }
@@ -39,6 +40,10 @@ public:
    uint32_t getFlags() const { return flags_; }
    void setFlags(uint32_t flags) { flags_ = flags; }
    int32_t getWidth() const { return width_; }
+
+   // The attributes of a definitions file (a JSON array of {"name", "internal", "type",
+   // "field", "flags", "width"}); empty when the file is missing or not such a file.
+   static std::vector<LogAttribute> load(const LightweightString<wchar_t>& path);
 
    bool operator==(const LogAttribute& other) const { return type_ == other.type_; }
    bool operator!=(const LogAttribute& other) const { return type_ != other.type_; }

@@ -20,7 +20,7 @@ public:
    Cookie cookie_;
    LightweightString<wchar_t> name_;
    LightweightString<wchar_t> description_;
-   // Seconds since the epoch: last opened, and made.
+   // Last opened, and made: 100-nanosecond units since 1970 (the file manager's timeNow).
    int64_t lastUsed_ = 0;
    int64_t created_ = 0;
    LightweightString<wchar_t> note_;

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iDiskDrive.h"
 #include "outside/utility/Cookie.h"
 
 // One file to import and what the importer learns of it.
@@ -20,6 +21,10 @@ public:
    int getLogType() const { return logType_; }
    const LightweightString<wchar_t>& getText() const { return text_; }
 
+   // The drive media go to (an archive's restore); empty until set.
+   const Zb::Ptr<iDiskDrive>& getDestDrive() const { return destDrive_; }
+   void setDestDrive(const Zb::Ptr<iDiskDrive>& drive) { destDrive_ = drive; }
+
    // Set by Importer::gatherMetadataForFile.
    bool hasMetadata() const { return hasMetadata_; }
    void setHasMetadata(bool has) { hasMetadata_ = has; }
@@ -31,4 +36,5 @@ private:
    int logType_;
    LightweightString<wchar_t> text_;
    bool hasMetadata_ = false;
+   Zb::Ptr<iDiskDrive> destDrive_;
 };

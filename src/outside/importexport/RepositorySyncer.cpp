@@ -1,7 +1,25 @@
 #include "outside/importexport/RepositorySyncer.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "edit/iMediaFileRepository.h"
 #include "misc/PathsLite.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
+#include "outside/plugins/FindPluginResource.h"
+#include "outside/utility/PrivateFile.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/SystemUtils.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -22,7 +40,7 @@ LightweightString<wchar_t> RepositorySyncer::getRepositoryLocation(const Lightwe
 {
    if (!isSafeFolderName(name))
       return {};
-   return Zb::PathsLite::getUserDataPath() + L"Repositories" + separator() + name + separator();
+   return ProjectSpacesManager::getRepositoriesRoot() + name + separator();
 }
 
 LightweightString<wchar_t> RepositorySyncer::getServerSpaceLocation(const LightweightString<wchar_t>& name,
@@ -49,4 +67,346 @@ LightweightString<wchar_t> RepositorySyncer::getTempFolder(const LightweightStri
 {
    const LightweightString<wchar_t> space = getServerSpaceLocation(name, serverID);
    return space.empty() ? space : space + L"Temp" + separator();
+}
+
+// Server spaces, users and stored texts --------------------------------------------------
+
+namespace {
+
+std::mutex& storeLock()
+{
+   static std::mutex* const lock = new std::mutex;
+   return *lock;
+}
+
+LightweightString<wchar_t> storePath()
+{
+   return ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json";
+}
+
+std::string utf8(const LightweightString<wchar_t>& text)
+{
+   return toUTF8(text).c_str();
+}
+
+LightweightString<wchar_t> wide(const std::string& text)
+{
+   return fromUTF8(LightweightString<char>(text.c_str()));
+}
+
+std::string member(const nlohmann::json& object, const char* key)
+{
+   const auto found = object.find(key);
+   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+nlohmann::json loadStore()
+{
+   std::ifstream in(utf8(storePath()), std::ios::binary);
+   nlohmann::json store = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+   return store.is_object() ? store : nlohmann::json::object();
+}
+
+bool saveStore(const nlohmann::json& store)
+{
+   if (!makeFolders(ProjectSpacesManager::getRepositoriesRoot()))
+      return false;
+   return PrivateFile::write(storePath(), LightweightString<char>(store.dump(1).c_str()));
+}
+
+nlohmann::json toJSON(const ServerSpace& space)
+{
+   nlohmann::json addresses = nlohmann::json::array();
+   for (const ServerSpace::Address& address : space.addresses_)
+      addresses.push_back({{"host", utf8(address.host_)}, {"port", address.port_}});
+   nlohmann::json users = nlohmann::json::array();
+   for (const ServerSpace::User& user : space.users_)
+      users.push_back({{"user", utf8(user.credentials_.getUserName())},
+                       {"password", RepositorySyncer::obscure(toUTF8(user.credentials_.getPassword())).c_str()},
+                       {"text", utf8(user.text_)}});
+   return {{"addresses", addresses},    {"name", utf8(space.name_)}, {"server_id", utf8(space.serverID_)}, {"users", users},
+           {"option0", space.option0_}, {"option1", space.option1_}, {"folder", utf8(space.folder_)}};
+}
+
+ServerSpace fromJSON(const nlohmann::json& object)
+{
+   ServerSpace space;
+   if (!object.is_object())
+      return space;
+   const nlohmann::json addresses = object.value("addresses", nlohmann::json::array());
+   for (const nlohmann::json& item : addresses) {
+      ServerSpace::Address address;
+      address.host_ = wide(member(item, "host"));
+      address.port_ = item.value("port", uint16_t(0));
+      space.addresses_.push_back(address);
+   }
+   const nlohmann::json users = object.value("users", nlohmann::json::array());
+   for (const nlohmann::json& item : users) {
+      ServerSpace::User user;
+      const LightweightString<char> password =
+         RepositorySyncer::deObscure(LightweightString<char>(member(item, "password").c_str()));
+      user.credentials_ = Credentials(wide(member(item, "user")), fromUTF8(password));
+      user.text_ = wide(member(item, "text"));
+      space.users_.push_back(user);
+   }
+   space.name_ = wide(member(object, "name"));
+   space.serverID_ = wide(member(object, "server_id"));
+   space.option0_ = object.value("option0", false);
+   space.option1_ = object.value("option1", false);
+   space.folder_ = wide(member(object, "folder"));
+   return space;
+}
+
+// The parts of a remote space's folder below the repositories root: repository, server
+// id, "Users", user.
+std::vector<LightweightString<wchar_t>> folderParts(const LightweightString<wchar_t>& path)
+{
+   const LightweightString<wchar_t> folder = path.empty() ? ProjectSpacesManager::getCurrentProjectSpace() : path;
+   const LightweightString<wchar_t> root = ProjectSpacesManager::getRepositoriesRoot();
+   std::vector<LightweightString<wchar_t>> parts;
+   if (folder.size() <= root.size() || folder.substr(0, root.size()) != root)
+      return parts;
+   const wchar_t separator = OS()->fileMgr()->getPathSeparator();
+   size_t start = root.size();
+   for (size_t i = start; i <= folder.size(); ++i)
+      if (i == folder.size() || folder[i] == separator) {
+         if (i > start)
+            parts.push_back(folder.substr(start, i - start));
+         start = i + 1;
+      }
+   return parts;
+}
+
+iMediaFileRepository* repositoryOf(iRemoteProjectSpace* space)
+{
+   return dynamic_cast<iMediaFileRepository*>(space);
+}
+
+std::atomic<int64_t> lastSync{0};
+
+} // namespace
+
+std::vector<RepositorySyncer::Repository> RepositorySyncer::getRepositories()
+{
+   std::vector<Repository> repositories;
+   nlohmann::json store;
+   {
+      std::lock_guard<std::mutex> guard(storeLock());
+      store = loadStore();
+   }
+   const auto found = store.find("repositories");
+   if (found == store.end() || !found->is_object())
+      return repositories;
+   for (auto item = found->begin(); item != found->end(); ++item) {
+      const nlohmann::json& spaces = item.value();
+      Repository repository;
+      repository.name_ = wide(item.key());
+      repository.location_ = getRepositoryLocation(repository.name_);
+      for (const nlohmann::json& space : spaces)
+         repository.serverSpaces_.push_back(fromJSON(space));
+      if (!repository.location_.empty())
+         repositories.push_back(repository);
+   }
+   return repositories;
+}
+
+std::vector<ServerSpace> RepositorySyncer::getServerSpaces(const LightweightString<wchar_t>& name)
+{
+   for (const Repository& repository : getRepositories())
+      if (repository.name_ == name)
+         return repository.serverSpaces_;
+   return {};
+}
+
+ServerSpace RepositorySyncer::getServerSpaceDetails(const LightweightString<wchar_t>& name,
+                                                    const LightweightString<wchar_t>& serverID)
+{
+   for (const ServerSpace& space : getServerSpaces(name))
+      if (space.serverID_ == serverID)
+         return space;
+   return ServerSpace();
+}
+
+bool RepositorySyncer::setServerSpaceDetails(const LightweightString<wchar_t>& name, const ServerSpace& space)
+{
+   if (getServerSpaceLocation(name, space.serverID_).empty())
+      return false;
+   {
+      std::lock_guard<std::mutex> guard(storeLock());
+      nlohmann::json store = loadStore();
+      nlohmann::json& spaces = store["repositories"][utf8(name)];
+      if (!spaces.is_array())
+         spaces = nlohmann::json::array();
+      bool replaced = false;
+      for (nlohmann::json& stored : spaces)
+         if (member(stored, "server_id") == utf8(space.serverID_)) {
+            stored = toJSON(space);
+            replaced = true;
+         }
+      if (!replaced)
+         spaces.push_back(toJSON(space));
+      if (!saveStore(store))
+         return false;
+   }
+   ProjectSpacesManager::issueEvent(ProjectSpacesManager::eServerSpacesChanged);
+   return true;
+}
+
+ServerSpace RepositorySyncer::createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space)
+{
+   ServerSpace created = space;
+   created.serverID_ = {};
+   iMediaFileRepository* repository = repositoryOf(component);
+   if (!repository || space.addresses_.empty())
+      return created;
+   iHTTPServer::ConnectionRequest request;
+   request.host = space.addresses_.front().host_;
+   request.port = space.addresses_.front().port_;
+   const iMediaFileRepository::Description answer = repository->canConnect(request);
+   const LightweightString<wchar_t> name = repository->getDescription().name_;
+   if (answer.serverID_.empty() || getServerSpaceLocation(name, answer.serverID_).empty())
+      return created;
+   created.serverID_ = answer.serverID_;
+   // The folder that holds the users' folders (the guest's among them).
+   created.folder_ = getServerSpaceLocation(name, created.serverID_) + L"Users" + separator();
+   if (!setServerSpaceDetails(name, created))
+      created.serverID_ = {};
+   return created;
+}
+
+bool RepositorySyncer::saveUserDetails(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,
+                                       const Credentials& credentials)
+{
+   ServerSpace space = getServerSpaceDetails(name, serverID);
+   if (space.serverID_.empty())
+      return false;
+   ServerSpace::User user;
+   user.credentials_ = credentials;
+   auto same = [&credentials](const ServerSpace::User& u) { return u.credentials_.getUserName() == credentials.getUserName(); };
+   const auto found = std::find_if(space.users_.begin(), space.users_.end(), same);
+   if (found != space.users_.end())
+      *found = user;
+   else
+      space.users_.push_back(user);
+   return setServerSpaceDetails(name, space);
+}
+
+LightweightString<wchar_t> RepositorySyncer::getRepositoryNameFromProjectSpace(const LightweightString<wchar_t>& path)
+{
+   const std::vector<LightweightString<wchar_t>> parts = folderParts(path);
+   return parts.empty() ? LightweightString<wchar_t>() : parts[0];
+}
+
+LightweightString<wchar_t> RepositorySyncer::getServerIDFromProjectSpace(const LightweightString<wchar_t>& path)
+{
+   const std::vector<LightweightString<wchar_t>> parts = folderParts(path);
+   return parts.size() < 2 ? LightweightString<wchar_t>() : parts[1];
+}
+
+LightweightString<wchar_t> RepositorySyncer::getUserFromProjectSpace(const LightweightString<wchar_t>& path)
+{
+   const std::vector<LightweightString<wchar_t>> parts = folderParts(path);
+   return parts.size() < 4 || parts[2] != L"Users" ? LightweightString<wchar_t>() : parts[3];
+}
+
+LightweightString<wchar_t> RepositorySyncer::getLocalProjectsLocation(iRemoteProjectSpace* space)
+{
+   iMediaFileRepository* repository = repositoryOf(space);
+   if (!repository)
+      return {};
+   const iMediaFileRepository::Description description = repository->getDescription();
+   const LightweightString<wchar_t> user = description.connection_.credentials.getUserName();
+   return getLocalProjectsLocation(description.name_, description.serverID_,
+                                   user.empty() ? ProjectSpacesManager::getRepoGuestUser() : user);
+}
+
+bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, const LoggerHandle&)
+{
+   const LightweightString<wchar_t> folder = getLocalProjectsLocation(space);
+   return !folder.empty() && makeFolders(folder);
+}
+
+void RepositorySyncer::updateLastSyncTime()
+{
+   lastSync = int64_t(msecsNow());
+}
+
+int64_t RepositorySyncer::getLastSyncTime()
+{
+   return lastSync;
+}
+
+iRemoteProjectSpace* RepositorySyncer::findRemoteProjectSpaceResource(const LightweightString<wchar_t>& name)
+{
+   std::vector<iRemoteProjectSpace*> spaces;
+   findPluginResources<iRemoteProjectSpace>(spaces, 1000);
+   for (iRemoteProjectSpace* space : spaces)
+      if (iMediaFileRepository* repository = repositoryOf(space); repository && repository->getDescription().name_ == name)
+         return space;
+   return nullptr;
+}
+
+iRemoteProjectSpace* RepositorySyncer::getResourceForRemoteProjectSpace(const LightweightString<wchar_t>& folder)
+{
+   if (!ProjectSpacesManager::isRemoteProjectSpace(folder))
+      return nullptr;
+   const LightweightString<wchar_t> name = getRepositoryNameFromProjectSpace(folder);
+   return name.empty() ? nullptr : findRemoteProjectSpaceResource(name);
+}
+
+namespace {
+
+const char kObscureKey[] = "Cobaltrine lobby";
+const char kHex[] = "0123456789abcdef";
+
+// The project-space manager answers its remote-space look-ups through this library.
+const bool finders = [] {
+   ProjectSpacesManager::setRemoteSpaceFinders(&RepositorySyncer::getResourceForRemoteProjectSpace,
+                                               &RepositorySyncer::findRemoteProjectSpaceResource);
+   return true;
+}();
+
+} // namespace
+
+LightweightString<char> RepositorySyncer::obscure(const LightweightString<char>& text)
+{
+   std::string out = "~";
+   for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char byte = (unsigned char)(text[i]) ^ (unsigned char)(kObscureKey[i % (sizeof kObscureKey - 1)]);
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+   }
+   return LightweightString<char>(out.c_str());
+}
+
+LightweightString<char> RepositorySyncer::deObscure(const LightweightString<char>& text)
+{
+   if (text.size() % 2 != 1 || text[0] != '~')
+      return {};
+   std::string out;
+   for (size_t i = 1; i < text.size(); i += 2) {
+      const char* high = std::strchr(kHex, text[i]);
+      const char* low = std::strchr(kHex, text[i + 1]);
+      if (!high || !low || text[i] == 0 || text[i + 1] == 0)
+         return {};
+      const unsigned char byte = (unsigned char)((high - kHex) << 4 | (low - kHex));
+      out += char(byte ^ (unsigned char)(kObscureKey[out.size() % (sizeof kObscureKey - 1)]));
+   }
+   return LightweightString<char>(out.c_str());
+}
+
+LightweightString<char> RepositorySyncer::getStoredText(const LightweightString<char>& key)
+{
+   std::lock_guard<std::mutex> guard(storeLock());
+   const nlohmann::json store = loadStore();
+   const nlohmann::json texts = store.value("stored", nlohmann::json::object());
+   return LightweightString<char>(member(texts, key.c_str()).c_str());
+}
+
+bool RepositorySyncer::setStoredText(const LightweightString<char>& key, const LightweightString<char>& text)
+{
+   std::lock_guard<std::mutex> guard(storeLock());
+   nlohmann::json store = loadStore();
+   store["stored"][key.c_str()] = text.c_str();
+   return saveStore(store);
 }

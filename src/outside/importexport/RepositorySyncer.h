@@ -1,16 +1,24 @@
 #pragma once
 
+#include "OS/Credentials.h"
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/importexport/ServerSpace.h"
+#include "outside/utility/LoggerHandle.h"
 
 #include <vector>
+
+class iRemoteProjectSpace;
 
 // The repositories that hold projects (media repositories with a remote project space)
 // and their server spaces, with the local folders of each: one folder per repository in
 // "Repositories" of the user data folder, one per server id in it, and one per user in its
 // "Users" folder. Every name from outside becomes exactly one folder name: a name with a
 // separator, "." or ".." gives no folder (the empty text). Safe from any thread.
+//
+// The server spaces, their users and the stored texts (setStoredText) are kept in
+// "Repositories/ServerSpaces.json", a file only its owner may read; passwords in it are
+// obscured. Changes to the server spaces issue the project-space event 102.
 class IMPORTEXPORT_API RepositorySyncer
 {
 public:
@@ -35,6 +43,46 @@ public:
    // A scratch folder of the server space; empty when a name is unsafe.
    static LightweightString<wchar_t> getTempFolder(const LightweightString<wchar_t>& name,
                                                    const LightweightString<wchar_t>& serverID);
+
+   // Every repository with stored server spaces, in name order.
+   static std::vector<Repository> getRepositories();
+   static std::vector<ServerSpace> getServerSpaces(const LightweightString<wchar_t>& name);
+   // The stored server space of that id; one with an empty server id when there is none.
+   static ServerSpace getServerSpaceDetails(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);
+   // Stores the space (replacing the one of its server id); false when the names are unsafe.
+   static bool setServerSpaceDetails(const LightweightString<wchar_t>& name, const ServerSpace& space);
+   // Asks the component's server at the space's first address for its id and stores the
+   // space under it (with its folder). Without an answer the space comes back with an empty
+   // server id and nothing is stored.
+   static ServerSpace createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space);
+   // Records the user (and password) with the server space, replacing one of that name.
+   static bool saveUserDetails(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,
+                               const Credentials& credentials);
+
+   // What a remote space's folder says (path empty: the current project space).
+   static LightweightString<wchar_t> getRepositoryNameFromProjectSpace(const LightweightString<wchar_t>& path);
+   static LightweightString<wchar_t> getServerIDFromProjectSpace(const LightweightString<wchar_t>& path);
+   static LightweightString<wchar_t> getUserFromProjectSpace(const LightweightString<wchar_t>& path);
+
+   // The signed-in user's projects folder of a remote space (the guest's before a sign-in).
+   static LightweightString<wchar_t> getLocalProjectsLocation(iRemoteProjectSpace* space);
+   // Makes that folder; false when it cannot be made.
+   static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
+   static void updateLastSyncTime();
+   static int64_t getLastSyncTime();
+
+   // The loaded remote project space of a repository, and of a space's folder; null when none.
+   static iRemoteProjectSpace* findRemoteProjectSpaceResource(const LightweightString<wchar_t>& name);
+   static iRemoteProjectSpace* getResourceForRemoteProjectSpace(const LightweightString<wchar_t>& folder);
+
+   // Makes a secret unreadable at a glance (not encryption: the file's access is the
+   // protection); deObscure gives back what obscure was given, and empty for text that no
+   // obscure made.
+   static LightweightString<char> obscure(const LightweightString<char>& text);
+   static LightweightString<char> deObscure(const LightweightString<char>& text);
+   // Texts kept in the owner-only file under a key (empty when none).
+   static LightweightString<char> getStoredText(const LightweightString<char>& key);
+   static bool setStoredText(const LightweightString<char>& key, const LightweightString<char>& text);
 
    // Whether text can be one folder name: not empty, not "." or "..", no separator or
    // control character.

@@ -28,14 +28,23 @@ int Button::handleEvent(Event& event)
                           event.mouse_.local.y < height();
       const bool activated = pressed_ && inside;
       pressed_ = false;
-      if (activated) {
-         ++activations_;
-         if (!message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
-            sendMsg(target_, this, message_);
-      }
+      if (activated)
+         activate();
       return 1;
    }
    return 0;
+}
+
+void Button::activate()
+{
+   if (!isActive())
+      return;
+   ++activations_;
+   // The callback may delete the button (a dialog closing itself): copy it first.
+   const WidgetCallback callback = callback_;
+   callback.execute();
+   if (!message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
+      sendMsg(target_, this, message_);
 }
 
 void Button::requestCallback(const LightweightString<char>& message, Glob* target)

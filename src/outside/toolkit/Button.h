@@ -3,6 +3,7 @@
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/WidgetCallback.h"
 #include "outside/toolkit/ZbTTF.h"
 
 // A button: a label and a state value (1 pressed). A left click (press then release)
@@ -22,6 +23,10 @@ public:
    const FontDescription& getFontDescription() const { return font_; }
    void setFontDescription(const FontDescription& font) { font_ = font; }
    unsigned activationCount() const { return activations_; }
+   // Called at every activation, after the count has risen.
+   void setCallback(const WidgetCallback& callback) { callback_ = callback; }
+   // One activation, as a click of the user gives it; nothing while inactive.
+   void activate();
    // Each activation then sends the message to target (sendMsg); an empty message sends none.
    void requestCallback(const LightweightString<char>& message, Glob* target);
 
@@ -35,6 +40,7 @@ private:
    int state_ = 0;
    bool pressed_ = false;
    unsigned activations_ = 0;
+   WidgetCallback callback_;
    LightweightString<char> message_;
    Glob* target_ = nullptr;
    IdStamp targetStamp_;

@@ -363,3 +363,30 @@ void resetForTesting()
 }
 
 } // namespace Glib
+
+void deleteAllGlobs(bool flag, Canvas* canvas)
+{
+   Journal::record("deleteAllGlobs", {flag ? "1" : "0"});
+   Canvas* root = canvas ? canvas : glib_rootcanvas();
+   while (Canvas* child = root->lastChild())
+      delete canvas_to_glob(child);
+}
+
+void defer(const Zb::Ptr<iExecutableAction>& action)
+{
+   executeInMainThread(action);
+}
+
+namespace Glib {
+
+UpdateDeferrer::UpdateDeferrer(Canvas*)
+{
+   refresh_off();
+}
+
+UpdateDeferrer::~UpdateDeferrer()
+{
+   refresh_on();
+}
+
+} // namespace Glib

@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "OS/iRootWindow.h"
 #include "misc/UIString.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/iWallpaperProvider.h"
 
 class Canvas;
@@ -72,7 +73,25 @@ TOOLKIT_API void poll_set_mode(int mode);
 TOOLKIT_API void makeMessage(const UIString& text);
 TOOLKIT_API void makeMessage(const UIString& title, const UIString& text);
 
+// Deletes every top-level widget (of the root canvas when canvas is null); the flag is
+// kept for the toolkit (journalled as "deleteAllGlobs" with it).
+TOOLKIT_API void deleteAllGlobs(bool flag, Canvas* canvas);
+
+// Runs the action later on the user-interface thread (at the loop's next turn, or by
+// Glib::runPendingCalls).
+TOOLKIT_API void defer(const Zb::Ptr<iExecutableAction>& action);
+
 namespace Glib {
+
+// Holds screen updates back while it lives (refresh_off, then refresh_on).
+class TOOLKIT_API UpdateDeferrer
+{
+public:
+   explicit UpdateDeferrer(Canvas* canvas);
+   ~UpdateDeferrer();
+   UpdateDeferrer(const UpdateDeferrer&) = delete;
+   UpdateDeferrer& operator=(const UpdateDeferrer&) = delete;
+};
 
 // Asks the loop of glib_init to end after the current turn; any thread.
 TOOLKIT_API void sendShutdownRequestMessage();

@@ -10,9 +10,9 @@ struct TOOLKIT_API GlobPlacement
 {
    enum eKind
    {
-      eNone,           // (x, y) from the parent's bottom-left corner
-      eCentre,         // centred, then moved by (x, y)
-      eUserBottomLeft  // (x, y) from the bottom-left corner of the parent's user area
+      eNone,          // (x, y) from the parent's bottom-left corner
+      eCentre,        // centred, then moved by (x, y)
+      eUserBottomLeft // (x, y) from the bottom-left corner of the parent's user area
    };
    // Centre modes: 2 centres on the root canvas whatever the parent, anything else on the
    // parent.
@@ -64,5 +64,7 @@ public:
    GlobPlacement placement;
    // Null: a top-level widget on the root canvas.
    Glob* parent = nullptr;
+   // The component type the widget is made as (GlobManager::create sets it).
+   LightweightString<char> typeName;
    WidgetSurround surround;
 };

@@ -25,8 +25,7 @@ const char* messageName(int type)
 
 } // namespace
 
-GlobManager::GlobEvent::GlobEvent(int type, Glob* glob)
-   : type_(type), glob_(glob), stamp_(glob ? glob->idStamp() : IdStamp())
+GlobManager::GlobEvent::GlobEvent(int type, Glob* glob) : type_(type), glob_(glob), stamp_(glob ? glob->idStamp() : IdStamp())
 {
 }
 
@@ -73,6 +72,7 @@ Glob* GlobManager::create(const LightweightString<char>& name, GlobCreationInfo&
       creator = it->second.creator;
    }
    // Outside the lock: a creator may register further types.
+   info.typeName = name;
    return creator(&info);
 }
 
@@ -110,4 +110,21 @@ void GlobManager::clearRegistrations()
    GlobManager* self = instance();
    std::lock_guard<std::mutex> hold(self->registryLock_);
    self->registry_.clear();
+}
+
+GlobManager::Creator GlobManager::getUiComponentCreator(const LightweightString<char>& name)
+{
+   GlobManager* self = instance();
+   std::lock_guard<std::mutex> hold(self->registryLock_);
+   auto it = self->registry_.find(key(name));
+   return it == self->registry_.end() ? Creator() : it->second.creator;
+}
+
+void GlobManager::replaceUiComponentType(const LightweightString<char>& name, const Creator& creator, bool flag)
+{
+   if (name.empty() || !creator)
+      return;
+   GlobManager* self = instance();
+   std::lock_guard<std::mutex> hold(self->registryLock_);
+   self->registry_[key(name)] = Registration{creator, flag};
 }

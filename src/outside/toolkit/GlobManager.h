@@ -4,9 +4,9 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
+#include "misc/IdStamp.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/WidgetPosition.h"
-#include "misc/IdStamp.h"
 
 #include <functional>
 #include <map>
@@ -26,8 +26,8 @@ public:
    {
       eGlobDeleted = 10, // about to go: the widget is still whole
       eGlobCreated = 11,
-      eGlobMoved = 12,   // moved or resized
-      eGlobChanged = 13  // kept for listeners; this toolkit sends none
+      eGlobMoved = 12,  // moved or resized
+      eGlobChanged = 13 // kept for listeners; this toolkit sends none
    };
 
    // The payload of a widget event.
@@ -62,11 +62,19 @@ public:
    // the name is already registered (the first registration stays). `flag` is kept.
    static bool registerUiComponentType(const LightweightString<char>& name, const Creator& creator, bool flag);
    static bool canCreate(const LightweightString<char>& name);
+   // The creator registered for a name; empty when none is.
+   static Creator getUiComponentCreator(const LightweightString<char>& name);
+   // Registers the creator for a name, replacing one registered before.
+   static void replaceUiComponentType(const LightweightString<char>& name, const Creator& creator, bool flag);
    // The registered creator's widget for the record; null when the name is unknown or the
    // creator makes none.
    static Glob* create(const LightweightString<char>& name, GlobCreationInfo& info);
    // A new T built from args (T's constructor places it).
-   template <class T, class Args> static T* create(Args& args) { return new T(args); }
+   template <class T, class Args>
+   static T* create(Args& args)
+   {
+      return new T(args);
+   }
 
    static void setDumpEnable(bool enable);
    static bool isDumpEnabled();

@@ -10,6 +10,11 @@ TextBox::TextBox(const GlobCreationInfo& info) : TextBoxBase(info, true)
 
 TextBox::~TextBox() = default;
 
+void TextBox::setCallback(eEvent event, const WidgetCallback& callback)
+{
+   (event == eEntered ? entered_ : typed_) = callback;
+}
+
 void TextBox::setCharacters(const LightweightString<wchar_t>& characters, int mode)
 {
    characters_ = mode == 1 ? characters : LightweightString<wchar_t>();
@@ -32,5 +37,22 @@ int TextBox::handleKeyboardEvent(unsigned key)
    const int answer = TextBoxBase::handleKeyboardEvent(key);
    if (answer && key == 13 && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
       sendMsg(target_, this, message_);
+   if (answer) {
+      const WidgetCallback callback = key == 13 ? entered_ : typed_;
+      callback.execute();
+   }
    return answer;
+}
+
+void TextBox::type(const LightweightString<wchar_t>& text)
+{
+   for (size_t i = 0; i < text.size(); ++i)
+      handleKeyboardEvent(unsigned(text[i]));
+}
+
+ScrollableMultiLineTextBox::~ScrollableMultiLineTextBox() = default;
+
+int ScrollableMultiLineTextBox::calcHeightForLines(int lines, int fontSize, int gap)
+{
+   return lines * (fontSize + gap) + gap;
 }

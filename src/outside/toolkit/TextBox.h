@@ -3,14 +3,21 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/TextBoxBase.h"
+#include "outside/toolkit/WidgetCallback.h"
 
-// A text box that may be limited to some characters and tells a widget when its text is
-// committed (Return).
+// A text box that may be limited to some characters, tells a widget when its text is
+// committed (Return), and has a ghost label (shown while it is empty) and callbacks for
+// typing (each key that changes the text) and entry (Return).
 class TOOLKIT_API TextBox : public TextBoxBase
 {
 public:
    // Callback event of a commit.
    static constexpr int kCommitEvent = 3;
+   enum eEvent
+   {
+      eTyped = 2,
+      eEntered = 3
+   };
 
    explicit TextBox(const GlobCreationInfo& info);
    ~TextBox() override;
@@ -23,8 +30,13 @@ public:
    // The caption shown in the box while it is empty.
    void setCaption(const LightweightString<wchar_t>& caption) { caption_ = caption; }
    const LightweightString<wchar_t>& getCaption() const { return caption_; }
+   const UIString& getGhostLabel() const { return ghost_; }
+   void setGhostLabel(const UIString& ghost) { ghost_ = ghost; }
+   void setCallback(eEvent event, const WidgetCallback& callback);
 
    int handleKeyboardEvent(unsigned key) override;
+   // Types each character of text, as the keyboard would.
+   void type(const LightweightString<wchar_t>& text);
 
 private:
    LightweightString<wchar_t> characters_;
@@ -32,4 +44,17 @@ private:
    Glob* target_ = nullptr;
    IdStamp targetStamp_;
    LightweightString<wchar_t> caption_;
+   UIString ghost_;
+   WidgetCallback typed_;
+   WidgetCallback entered_;
+};
+
+// A box of several lines of text.
+class TOOLKIT_API ScrollableMultiLineTextBox : public TextBox
+{
+public:
+   using TextBox::TextBox;
+   ~ScrollableMultiLineTextBox() override;
+   // The height of lines of text of a font size, with the gap.
+   static int calcHeightForLines(int lines, int fontSize, int gap);
 };

@@ -4,6 +4,7 @@
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "Zb/Callback.h"
+#include "Zb/NotifyMsg.h"
 #include "misc/IdStamp.h"
 
 // A piece of work for the user-interface thread.
@@ -96,3 +97,17 @@ private:
    bool runNow_;
    EventHandlerExistenceCheck check_;
 };
+
+// A callback that runs object->method on the user-interface thread, built as the toolkit's
+// UIThreadCallback with the flag. When the object is a widget or an EventHandler, a call
+// arriving after it has gone is dropped.
+template <class Obj>
+Zb::Ptr<iCallbackBase<int, NotifyMsg>> makeUIThreadCallback(Obj* object, int (Obj::*method)(const NotifyMsg&),
+                                                            bool runNowOnUIThread)
+{
+   auto* callback = new UIThreadCallback<NotifyMsg>(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Obj, NotifyMsg, int>(object, method)), runNowOnUIThread);
+   if constexpr (requires { object->idStamp(); })
+      callback->setExistenceCheck(EventHandlerExistenceCheck(object->idStamp()));
+   return Zb::Ptr<iCallbackBase<int, NotifyMsg>>(callback);
+}

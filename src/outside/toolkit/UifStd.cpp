@@ -70,3 +70,8 @@ Palette UifStd::getColourScheme()
 {
    return Palette();
 }
+
+void UifStd::setWindowArrangement(eWindowArrangement arrangement)
+{
+   prefs().setSharedPreference("UI : Window Arrangement", int(arrangement));
+}

@@ -24,7 +24,19 @@ public:
 class TOOLKIT_API UifStd
 {
 public:
+   // How an open project's windows are arranged: 1 docked (fixed layout), any other value
+   // floating windows in rooms. Kept in the preference "UI : Window Arrangement" (-1: not
+   // yet chosen).
+   enum eWindowArrangement
+   {
+      eFloating = 0,
+      eFixed = 1
+   };
+
    static UifStd* instance();
+
+   // Stores the arrangement (listeners of the preference hear it).
+   void setWindowArrangement(eWindowArrangement arrangement);
 
    // Height of a standard row of widgets.
    static int getRowHeight();

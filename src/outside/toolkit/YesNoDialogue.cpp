@@ -13,12 +13,6 @@ const char* const kNoMsg = "YesNoDialogue::no";
 
 } // namespace
 
-void WidgetCallback::run() const
-{
-   if (callback_)
-      callback_->execute(NotifyMsg(message_));
-}
-
 YesNoDialogue::YesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks)
    : StandardPanel(StandardPanel::InitArgs(320, 120)), text_(text), callbacks_(callbacks)
 {

@@ -6,27 +6,11 @@
 #include "Zb/NotifyMsg.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/WidgetCallback.h"
 
 #include <vector>
 
 class Button;
-
-// A callback of a dialogue button: a counted callback and the message name it is run with;
-// an empty one does nothing.
-class TOOLKIT_API WidgetCallback
-{
-public:
-   WidgetCallback() = default;
-   WidgetCallback(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, const LightweightString<char>& message)
-      : callback_(callback), message_(message)
-   {
-   }
-   void run() const;
-
-private:
-   Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback_;
-   LightweightString<char> message_;
-};
 
 // A modal question with two buttons, "Yes" (the first callback) and "No" (the second). While
 // it is open it holds the keyboard focus and the poll mode is 3 (modal); a button runs its

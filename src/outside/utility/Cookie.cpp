@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 Cookie::Cookie(char kind, uint64_t number)
    : kind_(std::isalpha(static_cast<unsigned char>(kind)) ? kind : 0), number_(kind_ ? number : 0)
@@ -49,4 +50,11 @@ int Cookie::compare(const Cookie& other) const
    if (number_ != other.number_)
       return number_ < other.number_ ? -1 : 1;
    return 0;
+}
+
+LightweightString<wchar_t> Cookie::asWString() const
+{
+   const LightweightString<char> text = asString();
+   std::wstring wide(text.c_str(), text.c_str() + text.size());
+   return LightweightString<wchar_t>(wide.c_str());
 }

@@ -20,6 +20,7 @@ public:
    char kind() const { return kind_; }
    uint64_t number() const { return number_; }
    LightweightString<char> asString() const;
+   LightweightString<wchar_t> asWString() const;
 
    // Kind first, then number; negative, 0 or positive.
    int compare(const Cookie& other) const;

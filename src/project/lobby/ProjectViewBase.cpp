@@ -1,13 +1,15 @@
 #include "project/lobby/ProjectViewBase.h"
 
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
+#include "outside/utility/CommandMap.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
-#include "project/lobby/UILauncher.h"
 
 namespace {
 
-// Whether a widget of the tree below canvas refuses to go for the exit.
 bool anyWidgetRefuses(const Canvas* canvas)
 {
    bool refuses = false;
@@ -20,7 +22,6 @@ bool anyWidgetRefuses(const Canvas* canvas)
    return refuses;
 }
 
-// A task of the project's queues that must finish before the project may be left.
 bool projectTaskPending()
 {
    for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eUserQueue))
@@ -30,23 +31,170 @@ bool projectTaskPending()
    return false;
 }
 
+UifStd::eWindowArrangement currentArrangement()
+{
+   return UifStd::getWindowArrangement() == UifStd::eFixed ? UifStd::eFixed : UifStd::eFloating;
+}
+
+// A plain command function: the bound data is the function itself.
+class CommandWithoutContext : public iCommand
+{
+public:
+   explicit CommandWithoutContext(uint64_t function) : function_(function) {}
+   void execute(int) override { reinterpret_cast<void (*)()>(function_)(); }
+
+private:
+   uint64_t function_;
+};
+
+// A command function with its bound data, called with a context.
+class CommandWithContext : public iCommand
+{
+public:
+   explicit CommandWithContext(const Cmd::Function& function) : function_(function) {}
+   void execute(int argument) override { function_.call(Cmd::Context(Cmd::eCallType(argument), nullptr, function_.data_)); }
+
+private:
+   Cmd::Function function_;
+};
+
 } // namespace
 
-ProjectViewBase::ProjectViewBase(const GlobCreationInfo& info) : Glob(info)
+uint32_t ProjectViewBase::CommandExecutor::nextID_ = 0;
+
+ProjectViewBase::CommandExecutor::CommandExecutor() : id(++nextID_)
+{
+}
+
+void ProjectViewBase::CommandExecutor::set(UifStd::eWindowArrangement arrangement, const Zb::Ptr<iCommand>& command)
+{
+   (arrangement == UifStd::eFixed ? fixed : floating) = command;
+}
+
+void ProjectViewBase::CommandExecutor::execute(int argument) const
+{
+   const Zb::Ptr<iCommand>& command = currentArrangement() == UifStd::eFixed ? fixed : floating;
+   if (command)
+      command->execute(argument);
+}
+
+void ProjectViewBase::UiComponentCreator::set(UifStd::eWindowArrangement arrangement, Creator creator)
+{
+   auto& slot = arrangement == UifStd::eFixed ? fixed : floating;
+   slot = creator ? std::function<Glob*(GlobCreationInfo*)>(creator) : nullptr;
+}
+
+Glob* ProjectViewBase::UiComponentCreator::create(GlobCreationInfo* info) const
+{
+   const auto& creator = currentArrangement() == UifStd::eFixed ? fixed : floating;
+   return creator ? creator(info) : nullptr;
+}
+
+std::map<std::string, ProjectViewBase::UiComponentCreator>& ProjectViewBase::creators()
+{
+   static auto* const map = new std::map<std::string, UiComponentCreator>;
+   return *map;
+}
+
+std::map<std::string, ProjectViewBase::CommandExecutor>& ProjectViewBase::commands()
+{
+   static auto* const map = new std::map<std::string, CommandExecutor>;
+   return *map;
+}
+
+ProjectViewBase::ProjectViewBase(const InitArgs& args) : StandardPanel(args)
 {
 }
 
 ProjectViewBase::~ProjectViewBase() = default;
 
-void ProjectViewBase::saveState()
+void ProjectViewBase::registerUiComponentType(UifStd::eWindowArrangement arrangement, const LightweightString<char>& name,
+                                              Creator creator)
+{
+   const auto found = creators().find(name.c_str());
+   if (found != creators().end()) {
+      found->second.set(arrangement, creator);
+      return;
+   }
+   UiComponentCreator entry;
+   if (arrangement == UifStd::eFixed) {
+      entry.set(UifStd::eFixed, creator);
+      // A type the toolkit knew stays available in the floating arrangement.
+      entry.floating = GlobManager::getUiComponentCreator(name);
+   } else {
+      entry.set(UifStd::eFloating, creator);
+   }
+   creators()[name.c_str()] = entry;
+   GlobManager::replaceUiComponentType(name, &ProjectViewBase::createUiComponent, true);
+}
+
+Glob* ProjectViewBase::createUiComponent(GlobCreationInfo* info)
+{
+   if (!info)
+      return nullptr;
+   const auto found = creators().find(info->typeName.c_str());
+   return found == creators().end() ? nullptr : found->second.create(info);
+}
+
+void ProjectViewBase::registerKeybindableCommand(UifStd::eWindowArrangement arrangement, const LightweightString<char>& name,
+                                                 const Cmd::Function& function, const Cmd::Presentation& presentation,
+                                                 const std::vector<MapItem>& defaultKeys)
+{
+   Zb::Ptr<iCommand> command;
+   if (function.fn_ == &Cmd::Function::contextlessCommandRedirector)
+      command = Zb::Ptr<iCommand>(new CommandWithoutContext(function.data_));
+   else
+      command = Zb::Ptr<iCommand>(new CommandWithContext(function));
+   registerKeybindableCommand(arrangement, name, command, presentation, defaultKeys);
+}
+
+void ProjectViewBase::registerKeybindableCommand(UifStd::eWindowArrangement arrangement, const LightweightString<char>& name,
+                                                 const Zb::Ptr<iCommand>& command, const Cmd::Presentation& presentation,
+                                                 const std::vector<MapItem>& defaultKeys)
+{
+   const auto found = commands().find(name.c_str());
+   if (found != commands().end()) {
+      found->second.set(arrangement, command);
+      return;
+   }
+   CommandExecutor executor;
+   executor.set(arrangement, command);
+   commands().emplace(name.c_str(), executor);
+   const unsigned scope = presentation.name_.getString().empty() ? eCmdScopeNone : eCmdScopeGlobal;
+   CommandMap::instance()->registerCommand(
+      CommandMapRec(name, Cmd::Function(&ProjectViewBase::executeCommand, executor.id), presentation, scope, defaultKeys));
+}
+
+void ProjectViewBase::executeCommand(const Cmd::Context& context)
+{
+   for (const auto& [name, executor] : commands())
+      if (executor.id == context.data_) {
+         executor.execute(int(context.callType_));
+         return;
+      }
+}
+
+LightweightString<wchar_t> ProjectViewBase::getUIStateFolder(const Cookie& project)
+{
+   const Cookie cookie = project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
+   return getRoomsDir(cookie);
+}
+
+void ProjectViewBase::saveDefaultsForNewProjects()
 {
 }
 
 bool ProjectViewBase::isProjectExitAllowed()
 {
-   if (!UILauncher::instance().inLobby() && projectTaskPending()) {
+   if (!EditManager::inLobby() && projectTaskPending()) {
       makeMessage(UIString(13046));
       return false;
    }
    return !anyWidgetRefuses(glib_rootcanvas());
+}
+
+void ProjectViewBase::clearRegistrations()
+{
+   creators().clear();
+   commands().clear();
 }

@@ -1,19 +1,91 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
-#include "outside/toolkit/Glob.h"
+#include "OS/iObject.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/CommandMapRec.h"
+#include "outside/utility/Cookie.h"
 
-// The view of an open project (fixed layout or floating rooms).
-class PROJECT_API ProjectViewBase : public Glob
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A view of an open project saves its window state when asked.
+class PROJECT_API iProjectView
 {
 public:
-   explicit ProjectViewBase(const GlobCreationInfo& info);
+   virtual ~iProjectView() = default;
+   virtual void saveState() = 0;
+};
+
+// A command one window arrangement implements.
+class PROJECT_API iCommand : public iObject
+{
+public:
+   virtual void execute(int argument) = 0;
+};
+
+// The base of the two views of an open project (the fixed layout, and the floating windows
+// of rooms). Its class services let each arrangement give its own creator for a component
+// type of one name and its own implementation of a key-bindable command of one name; the
+// arrangement current when the component is made or the key pressed picks which. The
+// registries are filled at start-up and read afterwards, on the user-interface thread.
+class PROJECT_API ProjectViewBase : public StandardPanel, public iProjectView
+{
+public:
+   using Creator = Glob* (*)(GlobCreationInfo*);
+
+   explicit ProjectViewBase(const InitArgs& args);
    ~ProjectViewBase() override;
 
-   // Saves the view's window layout.
-   virtual void saveState();
+   static void registerUiComponentType(UifStd::eWindowArrangement arrangement, const LightweightString<char>& name,
+                                       Creator creator);
+   // The creator registered with the toolkit for every such name.
+   static Glob* createUiComponent(GlobCreationInfo* info);
 
-   // Whether the editor may be left now: false when a widget refuses to be destroyed for
-   // the exit (canBeDestroyed(1)); true otherwise.
+   static void registerKeybindableCommand(UifStd::eWindowArrangement arrangement, const LightweightString<char>& name,
+                                          const Cmd::Function& function, const Cmd::Presentation& presentation,
+                                          const std::vector<MapItem>& defaultKeys);
+   static void registerKeybindableCommand(UifStd::eWindowArrangement arrangement, const LightweightString<char>& name,
+                                          const Zb::Ptr<iCommand>& command, const Cmd::Presentation& presentation,
+                                          const std::vector<MapItem>& defaultKeys);
+   // The function registered with the command map for every such name.
+   static void executeCommand(const Cmd::Context& context);
+
+   // The rooms folder of the project (kind 'I' or null: the current project).
+   static LightweightString<wchar_t> getUIStateFolder(const Cookie& project);
+   // Called before a project is left and when a room is left; nothing to keep yet.
+   static void saveDefaultsForNewProjects();
+
+   // Whether the editor may leave the open project now: not while a project task of
+   // lifetime 0 is queued (message 13046), nor while a widget refuses to go (canBeDestroyed(1)).
    static bool isProjectExitAllowed();
+
+   // Forgets every registration (tests).
+   static void clearRegistrations();
+
+private:
+   struct UiComponentCreator
+   {
+      std::function<Glob*(GlobCreationInfo*)> fixed;
+      std::function<Glob*(GlobCreationInfo*)> floating;
+      void set(UifStd::eWindowArrangement arrangement, Creator creator);
+      Glob* create(GlobCreationInfo* info) const;
+   };
+   struct CommandExecutor
+   {
+      CommandExecutor();
+      Zb::Ptr<iCommand> fixed;
+      Zb::Ptr<iCommand> floating;
+      uint32_t id;
+      static uint32_t nextID_;
+      void set(UifStd::eWindowArrangement arrangement, const Zb::Ptr<iCommand>& command);
+      void execute(int argument) const;
+   };
+   static std::map<std::string, UiComponentCreator>& creators();
+   static std::map<std::string, CommandExecutor>& commands();
 };

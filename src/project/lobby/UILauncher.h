@@ -2,20 +2,28 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
-#include "outside/toolkit/GlobHandle.h"
 #include "Zb/NotifierBase.h"
 #include "Zb/NotifyMsg.h"
+#include "outside/editing/Projdb.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/utility/Cookie.h"
+#include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectViewBase.h"
 #include "project/lobby/iUILauncher.h"
 
 #include <vector>
 
+class iRemoteProjectSpace;
+
 namespace Cmd {
 struct Context;
 }
 
-// The process-wide launcher: shows the lobby (the project browser, or the welcome panel
-// that creates it) and will switch between the lobby and an open project. Main thread.
+// The process-wide launcher: shows the lobby (the project browser, the dialog that defines
+// a first server space, or the welcome panel that creates the lobby), opens the chosen
+// project (upgrading it first when its database differs) in the view of the window
+// arrangement, and goes back to the lobby. User-interface thread; every notice reaches it
+// there through a UIThreadCallback.
 class PROJECT_API UILauncher : public iUILauncher
 {
 public:
@@ -27,17 +35,41 @@ public:
    void saveState() override;
    void shutdown(Shutdown::eExitType exitType) override;
 
-   // Shows the lobby unless it is already shown; returns the project browser.
+   // Shows the lobby unless it is already shown; returns the project browser, or null when
+   // the first-server dialog was shown instead.
    Glob* createProjectBrowser();
    // Creator of the component type "Lobby": the argument is not used.
    static Glob* createProjectBrowser(GlobCreationInfo* info);
 
-   // The project browser while the lobby shows, else null.
    Glob* getLobbyWidget() const { return lobby_.get(); }
+   ProjectViewBase* getProjectView() const { return projectView_.get(); }
+   Glob* getUpgradePanel() const { return upgradePanel_.get(); }
    bool inLobby() const { return !projectView_.valid(); }
 
    // The function of the command "BackToLobby": nothing while the exit check refuses.
    static void backToLobby(const Cmd::Context& context);
+   void backToLobby();
+   void closeProject(bool flag);
+
+   void switchToProject(const Zb::Ptr<ProjectSelection>& selection);
+   void upgradeProject(const Zb::Ptr<ProjectSelection>& selection, const projdb::Version& version);
+   void setCurrentProject(const Cookie& project);
+   void writeProjectStatsToErrorLog();
+   // Applies the behaviour preferences of the window arrangement (choosing one first when
+   // none was chosen: floating when a local project was used in the last 30 days).
+   void setupUIBehaviour();
+
+   static iRemoteProjectSpace* findRemoteProjectResource();
+
+   // Whether a project of this version must be upgraded before it opens.
+   static bool needsUpgrade(const projdb::Version& project, const projdb::Version& current);
+
+   int handleProjectSpaceChange(const NotifyMsg& message);
+   int handleLayoutStyleChange(const NotifyMsg& message);
+   int handleProjectSelection(const NotifyMsg& message);
+   int handleRepositoryEvent(const NotifyMsg& message);
+   int handleProjectUpgraded(const NotifyMsg& message);
+   int addServerSpace(const NotifyMsg& message);
 
    UILauncher(const UILauncher&) = delete;
    UILauncher& operator=(const UILauncher&) = delete;
@@ -46,10 +78,11 @@ private:
    UILauncher();
    ~UILauncher();
 
-   int handleLayoutStyleChange(const NotifyMsg& message);
    void registerKeybindableCommands();
 
    GlobHandle<ProjectViewBase> projectView_;
    GlobHandle<Glob> lobby_;
+   GlobHandle<Glob> upgradePanel_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
+   Zb::Ptr<Zb::Guard> repositoryListener_;
 };

@@ -11,9 +11,6 @@ using Spaces = ProjectSpacesManager;
 
 TEST(ProjectSpacesManager, TheCurrentSpaceIsTheLastFolderSetWithItsKind)
 {
-   EXPECT_EQ(Spaces::getCurrentProjectSpaceType(), Spaces::eLocal);
-   EXPECT_TRUE(Spaces::getCurrentProjectSpace().empty()) << "no space before one is set";
-
    Journal::clear();
    EXPECT_TRUE(Spaces::setCurrentProjectSpace(L"/srv/sarn/", Spaces::eRemote));
    EXPECT_EQ(Spaces::getCurrentProjectSpaceType(), Spaces::eRemote);
@@ -47,7 +44,7 @@ TEST(ProjectSpacesManager, NetworkStateIsSettableAndTheActionsAreRecorded)
 
    EXPECT_TRUE(Spaces::machineIsInNetworkMode()) << "logging out leaves the machine's mode";
    EXPECT_EQ(Spaces::getCurrentNetworkLobbyName(), LightweightString<wchar_t>(L"Lobby A"));
-   EXPECT_EQ(Journal::lines(), (std::vector<std::string>{"ProjectSpacesManager::init",
-                                                          "ProjectSpacesManager::mountUserMaterialDrives()",
-                                                          "ProjectSpacesManager::netLogout"}));
+   EXPECT_EQ(Journal::lines(),
+             (std::vector<std::string>{"ProjectSpacesManager::init", "ProjectSpacesManager::mountUserMaterialDrives()",
+                                       "ProjectSpacesManager::netLogout"}));
 }

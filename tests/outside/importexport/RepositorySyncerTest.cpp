@@ -1,11 +1,17 @@
 #include "outside/importexport/RepositorySyncer.h"
 
+#include "edit/iMediaFileRepository.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+
 #include "support/Files.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 TEST(RepositorySyncer, FoldersNestRepositoryServerAndUser)
 {
@@ -29,4 +35,107 @@ TEST(RepositorySyncer, NamesThatAreNotOneFolderGiveNoFolder)
       EXPECT_TRUE(RepositorySyncer::getLocalProjectsLocation(L"Sarn", L"srv", name).empty()) << ZbTest::narrow(name);
    }
    EXPECT_FALSE(RepositorySyncer::getRepositoryLocation(L"..hidden").empty()) << "dots inside a name are fine";
+}
+
+namespace {
+
+// A remote project space whose server answers with a set id (empty: no answer).
+class AnsweringSpace : public iRemoteProjectSpace, public iMediaFileRepository
+{
+public:
+   explicit AnsweringSpace(const wchar_t* serverID) : serverID_(serverID) {}
+   Description getDescription() const override
+   {
+      Description description;
+      description.name_ = L"Vault";
+      return description;
+   }
+   Description canConnect(const iHTTPServer::ConnectionRequest& request) const override
+   {
+      Description description = getDescription();
+      description.serverID_ = serverID_;
+      description.connection_ = request;
+      asked_.push_back(ZbTest::narrow(request.host));
+      return description;
+   }
+   LightweightString<wchar_t> serverID_;
+   mutable std::vector<std::string> asked_;
+};
+
+ServerSpace spaceAt(const wchar_t* host, const wchar_t* serverID)
+{
+   ServerSpace space;
+   ServerSpace::Address address;
+   address.host_ = host;
+   address.port_ = 8006;
+   space.addresses_.push_back(address);
+   space.name_ = L"Studio";
+   space.serverID_ = serverID;
+   return space;
+}
+
+} // namespace
+
+TEST(RepositorySyncer, ObscuredTextComesBackAndOtherTextGivesNothing)
+{
+   for (const char* text : {"", "secret", "pässwörd", "~not obscured", "0123456789abcdef0123"}) {
+      const LightweightString<char> obscured = RepositorySyncer::obscure(text);
+      EXPECT_EQ(RepositorySyncer::deObscure(obscured), LightweightString<char>(text)) << text;
+      if (*text) {
+         EXPECT_EQ(std::string(obscured.c_str()).find(text), std::string::npos) << "not readable: " << text;
+      }
+   }
+   for (const char* garbage : {"", "secret", "~a", "~zz", "~0"})
+      EXPECT_TRUE(RepositorySyncer::deObscure(garbage).empty()) << garbage;
+}
+
+TEST(RepositorySyncer, ServerSpacesAndUsersLiveInAnOwnerOnlyFile)
+{
+   ASSERT_TRUE(RepositorySyncer::setServerSpaceDetails(L"Vault", spaceAt(L"alpha.example", L"srv-a")));
+   ASSERT_TRUE(RepositorySyncer::saveUserDetails(L"Vault", L"srv-a", Credentials(L"ann", L"hunter2")));
+   ASSERT_TRUE(RepositorySyncer::saveUserDetails(L"Vault", L"srv-a", Credentials(L"ann", L"changed")));
+   EXPECT_FALSE(RepositorySyncer::saveUserDetails(L"Vault", L"srv-none", Credentials(L"bob", L"x")));
+   EXPECT_FALSE(RepositorySyncer::setServerSpaceDetails(L"Vault", spaceAt(L"h", L"../escape")));
+
+   const ServerSpace stored = RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-a");
+   ASSERT_EQ(stored.users_.size(), 1u) << "a user is recorded once";
+   EXPECT_TRUE(stored.users_[0].credentials_ == Credentials(L"ann", L"changed"));
+   EXPECT_EQ(ZbTest::narrow(stored.getName()), "Studio");
+   EXPECT_TRUE(RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-b").serverID_.empty());
+
+   const std::string file = ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()) + "ServerSpaces.json";
+   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+   EXPECT_EQ(ZbTest::readFile(file).find("changed"), std::string::npos) << "no password in the clear";
+
+   ASSERT_TRUE(RepositorySyncer::setStoredText("Vault:srv-a:Pswd", RepositorySyncer::obscure("kept")));
+   EXPECT_EQ(RepositorySyncer::deObscure(RepositorySyncer::getStoredText("Vault:srv-a:Pswd")), LightweightString<char>("kept"));
+   EXPECT_TRUE(RepositorySyncer::getStoredText("Vault:other:Pswd").empty());
+}
+
+TEST(RepositorySyncer, ANewServerSpaceIsStoredUnderTheIdItsServerGives)
+{
+   AnsweringSpace answering(L"srv-new");
+   const ServerSpace made = RepositorySyncer::createServerSpace(&answering, spaceAt(L"new.example", L""));
+   EXPECT_EQ(answering.asked_, (std::vector<std::string>{"new.example"}));
+   EXPECT_EQ(ZbTest::narrow(made.serverID_), "srv-new");
+   EXPECT_EQ(made.folder_, RepositorySyncer::getServerSpaceLocation(L"Vault", L"srv-new") + L"Users/");
+   EXPECT_FALSE(RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-new").serverID_.empty());
+
+   for (const wchar_t* id : {L"", L"../../etc"}) {
+      AnsweringSpace silent(id);
+      const size_t before = RepositorySyncer::getServerSpaces(L"Vault").size();
+      EXPECT_TRUE(RepositorySyncer::createServerSpace(&silent, spaceAt(L"quiet.example", L"")).serverID_.empty());
+      EXPECT_EQ(RepositorySyncer::getServerSpaces(L"Vault").size(), before) << "nothing stored";
+   }
+}
+
+TEST(RepositorySyncer, ARemoteSpaceFolderNamesRepositoryServerAndUser)
+{
+   const LightweightString<wchar_t> folder = RepositorySyncer::getLocalProjectsLocation(L"Vault", L"srv-a", L"ann");
+   EXPECT_EQ(ZbTest::narrow(RepositorySyncer::getRepositoryNameFromProjectSpace(folder)), "Vault");
+   EXPECT_EQ(ZbTest::narrow(RepositorySyncer::getServerIDFromProjectSpace(folder)), "srv-a");
+   EXPECT_EQ(ZbTest::narrow(RepositorySyncer::getUserFromProjectSpace(folder)), "ann");
+   EXPECT_TRUE(RepositorySyncer::getUserFromProjectSpace(ZbTest::wide(ZbTest::homeFile("local/"))).empty());
+   EXPECT_EQ(RepositorySyncer::getResourceForRemoteProjectSpace(folder), nullptr) << "no repository loaded";
 }

@@ -1,0 +1,171 @@
+// The project operations of the editing engine: projects as folders of a project space.
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "misc/PathsLite.h"
+#include "outside/editing/CookieJar.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingFiles.h"
+#include "outside/editing/Projdb.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSummaryFile.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/StringConversion.h"
+
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct State
+{
+   std::mutex lock;
+   Cookie current = Cookie(LightweightString<char>("P0001000"));
+};
+
+State& state()
+{
+   static State* const instance = new State;
+   return *instance;
+}
+
+bool isProjectCookie(const Cookie& cookie)
+{
+   return cookie.kind() == 'U' || cookie.kind() == 'P';
+}
+
+Cookie resolve(const Cookie& project)
+{
+   return project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
+}
+
+LightweightString<wchar_t> lastUsedFile(const LightweightString<wchar_t>& space)
+{
+   return EditingFiles::withSeparator(space.empty() ? getProjectsBaseDirectory() : space) + L"LastProject.txt";
+}
+
+} // namespace
+
+Cookie EditManager::lobbyCookie()
+{
+   return Cookie(LightweightString<char>("P0001000"));
+}
+
+bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
+{
+   if (summary.cookie_.isNull())
+      summary.cookie_ = newCookie('U', 0);
+   if (!isProjectCookie(summary.cookie_) || summary.cookie_ == lobbyCookie())
+      return false;
+   iFileManager* files = OS()->fileMgr();
+   LightweightString<wchar_t> folder = getProjectDirectory(summary.cookie_, space);
+   // createDirectory makes one level; a trailing separator names the same folder.
+   if (files->fileExists(folder) || !files->createDirectory(folder.substr(0, folder.size() - 1)))
+      return false;
+   summary.created_ = summary.lastUsed_ = ProjectSummaryFile::now();
+   const uint32_t version = summary.cookie_.kind() == 'U' ? projdb::getCurrentVersion().value() : 0;
+   return ProjectSummaryFile::write(getProjectSummaryFile(summary.cookie_, space), summary, version);
+}
+
+bool EditManager::updateProject(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
+{
+   const LightweightString<wchar_t> path = getProjectSummaryFile(summary.cookie_, space);
+   Zb::ProjectSummary stored;
+   uint32_t version = 0;
+   if (!isProjectCookie(summary.cookie_) || !ProjectSummaryFile::read(path, summary.cookie_, stored, &version))
+      return false;
+   return ProjectSummaryFile::write(path, summary, version);
+}
+
+Zb::ProjectSummary EditManager::getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space)
+{
+   const Cookie cookie = resolve(project);
+   Zb::ProjectSummary summary;
+   if (!ProjectSummaryFile::read(getProjectSummaryFile(cookie, space), cookie, summary, nullptr))
+      return Zb::ProjectSummary();
+   return summary;
+}
+
+LightweightString<wchar_t> EditManager::getProjectName(const Cookie& project)
+{
+   return getProjectSummary(project, {}).name_;
+}
+
+uint32_t EditManager::getProjectDatabaseVersion(const Cookie& project)
+{
+   const Cookie cookie = resolve(project);
+   Zb::ProjectSummary summary;
+   uint32_t version = 0;
+   ProjectSummaryFile::read(getProjectSummaryFile(cookie, {}), cookie, summary, &version);
+   return version;
+}
+
+bool EditManager::rebuildProjdb(const Cookie& project, const LoggerHandle& logger)
+{
+   const Cookie cookie = resolve(project);
+   const LightweightString<wchar_t> path = getProjectSummaryFile(cookie, {});
+   Zb::ProjectSummary summary;
+   uint32_t version = 0;
+   if (!ProjectSummaryFile::read(path, cookie, summary, &version)) {
+      logger.write(L"The project database cannot be read.", 2);
+      return false;
+   }
+   logger.updateProgress(0.0, {});
+   const bool written = ProjectSummaryFile::write(path, summary, projdb::getCurrentVersion().value());
+   logger.write(written ? L"The project database was rebuilt." : L"The project database cannot be written.", written ? 0 : 2);
+   logger.updateProgress(1.0, {});
+   return written;
+}
+
+int EditManager::setCurrentProject(const Cookie& project, int)
+{
+   if (project == lobbyCookie() || project.isNull()) {
+      Zb::CurrentProject::setFolder(Zb::PathsLite::getUserDataPath() + L"Lobby");
+      std::lock_guard<std::mutex> guard(state().lock);
+      state().current = project.isNull() ? Cookie() : project;
+      return 0;
+   }
+   Zb::ProjectSummary summary;
+   uint32_t version = 0;
+   const LightweightString<wchar_t> path = getProjectSummaryFile(project, {});
+   if (!isProjectCookie(project) || !ProjectSummaryFile::read(path, project, summary, &version))
+      return 1;
+   summary.lastUsed_ = ProjectSummaryFile::now();
+   ProjectSummaryFile::write(path, summary, version);
+   Zb::CurrentProject::setFolder(getProjectDirectory(project, {}));
+   std::lock_guard<std::mutex> guard(state().lock);
+   state().current = project;
+   return 0;
+}
+
+Cookie EditManager::getCurrentProjectID()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   return state().current;
+}
+
+bool EditManager::inLobby()
+{
+   return getCurrentProjectID() == lobbyCookie();
+}
+
+bool EditManager::addToProject(const Cookie& edit, const LightweightString<wchar_t>& folder)
+{
+   const LightweightString<wchar_t> name = edit.asWString() + getEditFilenameExt(false);
+   return OS()->fileMgr()->copyFile(EditingFiles::withSeparator(folder) + name, Zb::CurrentProject::getFolder() + name, false,
+                                    {}) == iFileManager::eCopied;
+}
+
+Cookie EditManager::getLastUsedProject(const LightweightString<wchar_t>& space)
+{
+   std::ifstream in(toUTF8(lastUsedFile(space)).c_str());
+   std::string text;
+   std::getline(in, text);
+   return Cookie(LightweightString<char>(text.c_str()));
+}
+
+void EditManager::setLastUsedProject(const LightweightString<wchar_t>& space, const Cookie& project)
+{
+   EditingFiles::writeText(lastUsedFile(space), project.asString());
+}

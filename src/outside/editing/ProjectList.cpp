@@ -1,0 +1,80 @@
+#include "outside/editing/ProjectList.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectSummaryFile.h"
+#include "outside/utility/StringConversion.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+// Letter case is ignored; equal names keep cookie order.
+int compareNames(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b)
+{
+   const size_t n = std::min(a.size(), b.size());
+   for (size_t i = 0; i < n; ++i) {
+      const wint_t x = std::towlower(wint_t(a[i]));
+      const wint_t y = std::towlower(wint_t(b[i]));
+      if (x != y)
+         return x < y ? -1 : 1;
+   }
+   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod method, uint32_t)
+{
+   iFileManager* files = OS()->fileMgr();
+   const LightweightString<wchar_t> folder = EditingFiles::withSeparator(space);
+   const wchar_t separator[2] = {files->getPathSeparator(), 0};
+   std::vector<iFileManager::DirectoryItem> items;
+   files->getDirectoryContents(folder + L"*", items, false, true);
+   for (const iFileManager::DirectoryItem& item : items) {
+      const Cookie cookie(toUTF8(item.name));
+      if (cookie.kind() != 'U' && cookie.kind() != 'P')
+         continue;
+      Zb::ProjectSummary summary;
+      if (ProjectSummaryFile::read(folder + item.name + separator + L"Summary.json", cookie, summary, nullptr))
+         projects_.push_back(summary);
+   }
+   sort(projects_, method);
+}
+
+ProjectList::eSortMethod ProjectList::clampSortMethod(int value)
+{
+   if (value == 0)
+      return eLastUsed;
+   if (value < 0 || value > 6)
+      return eNameDescending;
+   return eSortMethod(value);
+}
+
+void ProjectList::sort(std::vector<Zb::ProjectSummary>& projects, eSortMethod method)
+{
+   const auto byCookie = [](const Zb::ProjectSummary& a, const Zb::ProjectSummary& b) { return a.cookie_ < b.cookie_; };
+   std::sort(projects.begin(), projects.end(), byCookie);
+   const auto stable = [&projects](auto less) { std::stable_sort(projects.begin(), projects.end(), less); };
+   switch (method) {
+   case eLastUsed:
+      stable([](const auto& a, const auto& b) { return a.lastUsed_ > b.lastUsed_; });
+      break;
+   case eNameAscending:
+      stable([](const auto& a, const auto& b) { return compareNames(a.name_, b.name_) < 0; });
+      break;
+   case eNewestFirst:
+      stable([](const auto& a, const auto& b) { return a.created_ > b.created_; });
+      break;
+   case eOldestFirst:
+      stable([](const auto& a, const auto& b) { return a.created_ < b.created_; });
+      break;
+   case eNameDescending:
+      stable([](const auto& a, const auto& b) { return compareNames(a.name_, b.name_) > 0; });
+      break;
+   default:
+      break;
+   }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/editing/ProjectSummary.h"
+
+#include <cstdint>
+#include <vector>
+
+// The projects of one project space, read from their folders: every sub-folder named by a
+// project cookie ('U', or 'P' of the old kind) that holds a project summary.
+class EDITING_API ProjectList
+{
+public:
+   enum eSortMethod : int32_t
+   {
+      eLastUsed = 1,    // most recently used first
+      eCookieOrder = 2, // by cookie
+      eNameAscending = 3,
+      eNewestFirst = 4, // by creation
+      eOldestFirst = 5,
+      eNameDescending = 6
+   };
+
+   // flags are kept for the caller; every listed project is read whole.
+   ProjectList(const LightweightString<wchar_t>& space, eSortMethod method, uint32_t flags);
+
+   const std::vector<Zb::ProjectSummary>& getProjects() const { return projects_; }
+   size_t size() const { return projects_.size(); }
+   const Zb::ProjectSummary& operator[](size_t i) const { return projects_[i]; }
+
+   // The method a stored preference value stands for: 0 is 1, a negative value or one above
+   // 6 is 6.
+   static eSortMethod clampSortMethod(int value);
+   static void sort(std::vector<Zb::ProjectSummary>& projects, eSortMethod method);
+
+private:
+   std::vector<Zb::ProjectSummary> projects_;
+};

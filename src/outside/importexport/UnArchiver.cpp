@@ -1,0 +1,83 @@
+#include "outside/importexport/UnArchiver.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/importexport/MediaFileRepositoryBase.h"
+#include "outside/utility/StringConversion.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace {
+
+LightweightString<wchar_t> withSeparator(const LightweightString<wchar_t>& folder)
+{
+   const wchar_t separator[2] = {OS()->fileMgr()->getPathSeparator(), 0};
+   return folder.empty() || folder[folder.size() - 1] == separator[0] ? folder : folder + separator;
+}
+
+// Copies the folder's files (and, below it, its folders') into target; false when one fails.
+bool copyTree(const LightweightString<wchar_t>& from, const LightweightString<wchar_t>& target, bool top,
+              const LoggerHandle& logger)
+{
+   iFileManager* files = OS()->fileMgr();
+   bool ok = makeFolders(target);
+   std::vector<iFileManager::DirectoryItem> items;
+   files->getDirectoryContents(from + L"*", items, true, false);
+   for (const iFileManager::DirectoryItem& item : items) {
+      if (top && item.name == L"Archive.json")
+         continue;
+      if (!MediaFileRepositoryBase::isSafeFileName(item.name) ||
+          files->copyFile(from + item.name, target + item.name, false, {}) != iFileManager::eCopied) {
+         logger.write(LightweightString<wchar_t>(L"Not restored: ") + item.name, 2);
+         ok = false;
+      }
+   }
+   items.clear();
+   files->getDirectoryContents(from + L"*", items, false, true);
+   for (const iFileManager::DirectoryItem& item : items)
+      if (MediaFileRepositoryBase::isSafeFileName(item.name))
+         ok = copyTree(withSeparator(from + item.name), withSeparator(target + item.name), false, logger) && ok;
+   return ok;
+}
+
+} // namespace
+
+UnArchiver::UnArchiver(const LoggerHandle& logger) : logger_(logger)
+{
+}
+
+UnArchiver::Details UnArchiver::getArchiveDetails(const LightweightString<wchar_t>& archiveFolder)
+{
+   Details details;
+   std::ifstream in(toUTF8(withSeparator(archiveFolder) + L"Archive.json").c_str(), std::ios::binary);
+   const nlohmann::json object = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+   if (!object.is_object())
+      return details;
+   details.videoStandard = object.value("video_standard", 0);
+   details.name = object.value("name", std::string()).c_str();
+   details.cookie = Cookie(LightweightString<char>(object.value("cookie", std::string()).c_str()));
+   return details;
+}
+
+int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
+{
+   if (!archive)
+      return 0;
+   const LightweightString<wchar_t> folder = withSeparator(archive->getPath());
+   Cookie project = destProject_;
+   if (project.isNull() && (archive->getCookie().kind() == 'U' || archive->getCookie().kind() == 'P'))
+      project = archive->getCookie();
+   if (project.isNull())
+      project = getArchiveDetails(folder).cookie;
+   if (project.isNull()) {
+      logger_.write(L"The folder is no archive.", 2);
+      return 0;
+   }
+   logger_.updateProgress(0.0, {});
+   const bool ok = copyTree(folder, getProjectDirectory(project, {}), true, logger_);
+   logger_.updateProgress(1.0, {});
+   return ok ? 1 : 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/utility/iTaskLog.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A panel that shows a task's log: each line written to the log, as it comes.
+class TOOLKIT_API Logger : public StandardPanel
+{
+public:
+   class TOOLKIT_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      // rows: lines kept in view; height and width in pixels (0: the default).
+      InitArgs(int rows, int height, int width);
+      Zb::Ptr<iTaskLog> log;
+      int rows = 0;
+   };
+
+   explicit Logger(const InitArgs& args);
+   ~Logger() override;
+
+   const Zb::Ptr<iTaskLog>& getLog() const { return log_; }
+   // The lines written so far (any thread writes; read on the user-interface thread).
+   std::vector<std::string> getLines() const;
+
+private:
+   int handleLogNotice(const NotifyMsg& message);
+
+   Zb::Ptr<iTaskLog> log_;
+   Zb::Ptr<Zb::Guard> guard_;
+   mutable std::mutex linesLock_;
+   std::vector<std::string> lines_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "outside/editing/ProjectSummary.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/WidgetCallback.h"
+
+class ProjectDetailsWidget;
+
+// The form in which the user describes a new project. Its do-it button, active only while
+// the name is not empty, hands the summary to the owner's callback; the form neither
+// closes itself nor makes the project. With custom metadata allowed (the permissions
+// manager) it has name and description fields and a custom metadata button, otherwise
+// the project card's details widget.
+class PROJECT_API NewProjectDetailsPanel : public StandardPanel
+{
+public:
+   class PROJECT_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      explicit InitArgs(const WidgetCallback& callback);
+      WidgetCallback callback;
+   };
+
+   explicit NewProjectDetailsPanel(const InitArgs& args);
+   ~NewProjectDetailsPanel() override;
+
+   static XY<int> calcSize();
+   bool canCreateProject() const;
+   const Zb::Ptr<Zb::ProjectSummary>& getSummary() const { return summary_; }
+   TextBox* getNameBox() const { return name_; }
+   TextBox* getDescriptionBox() const { return description_; }
+   ProjectDetailsWidget* getDetailsWidget() const { return details_; }
+   Button* getDoItButton() const { return doIt_; }
+
+   int handleTextTyped(const NotifyMsg& message);
+   int handleTextEntered(const NotifyMsg& message);
+   int handleSettingsChange(const NotifyMsg& message);
+   int setCustomMetadata(const NotifyMsg& message);
+   int handleDoIt(const NotifyMsg& message);
+
+private:
+   void updateDoIt();
+
+   ProjectDetailsWidget* details_ = nullptr;
+   TextBox* name_ = nullptr;
+   TextBox* description_ = nullptr;
+   Button* doIt_ = nullptr;
+   WidgetCallback callback_;
+   Zb::Ptr<Zb::ProjectSummary> summary_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifyMsg.h"
+#include "outside/utility/BackgroundTaskBase.h"
+#include "outside/utility/LoggerHandle.h"
+#include "project/lobby/ProjectSelection.h"
+
+// Brings a chosen project to the engine's database version on the user-interface
+// background queue: a project of the current kind ('U') is rebuilt in place; one of the
+// old kind ('P') is converted into a new 'U' project (its files copied, its edits added).
+// When done it calls the completion callback with the ProjectSelection to open; after a
+// failed rebuild or conversion (its log says why) the message carries no selection.
+class PROJECT_API ProjectUpgradeTask : public BackgroundTaskBase
+{
+public:
+   ProjectUpgradeTask(const Zb::Ptr<ProjectSelection>& selection, const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& completion);
+
+   LightweightString<char> getID() const override { return "ProjectUpgradeTask"; }
+   LightweightString<wchar_t> getDescription() const override { return {}; }
+   int getImportance() const override { return 0; }
+   bool isAbortable() const override { return true; }
+
+   // The conversion of an old-kind project; false when the new project cannot be made.
+   bool createUniversalProject(LoggerHandle& logger);
+
+protected:
+   int run() override;
+
+private:
+   Zb::Ptr<ProjectSelection> selection_;
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> completion_;
+};

@@ -1,0 +1,43 @@
+#include "project/rooms/RoomManager.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/utility/StringConversion.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+std::vector<Room> RoomManager::getRooms(const Cookie& project)
+{
+   std::vector<Room> rooms;
+   const LightweightString<wchar_t> folder = getRoomsDir(project);
+   std::vector<iFileManager::DirectoryItem> items;
+   OS()->fileMgr()->getDirectoryContents(folder + L"*.Room", items, true, false);
+   for (const iFileManager::DirectoryItem& item : items) {
+      Room room;
+      room.path_ = folder + item.name;
+      std::ifstream in(toUTF8(room.path_).c_str());
+      std::string line;
+      bool versionOne = false;
+      while (std::getline(in, line)) {
+         if (line.rfind("NAME=", 0) == 0)
+            room.name_ = fromUTF8(LightweightString<char>(line.substr(5).c_str()));
+         else if (line == "VERSION=1")
+            versionOne = true;
+      }
+      if (versionOne)
+         rooms.push_back(room);
+   }
+   std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) {
+      const int byName = LightweightString<wchar_t>::compare(a.name_.c_str(), b.name_.c_str());
+      return byName != 0 ? byName < 0 : LightweightString<wchar_t>::compare(a.path_.c_str(), b.path_.c_str()) < 0;
+   });
+   return rooms;
+}
+
+LightweightString<wchar_t> RoomManager::getRoomCountFileName()
+{
+   return L"Count.txt";
+}

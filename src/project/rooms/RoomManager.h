@@ -1,0 +1,26 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/utility/Cookie.h"
+
+#include <vector>
+
+// A saved arrangement of a project's floating windows: a text file with the extension
+// "Room" in the project's rooms folder, with lines "NAME=..." (UTF-8) and "VERSION=...".
+class PROJECT_API Room
+{
+public:
+   LightweightString<wchar_t> name_;
+   LightweightString<wchar_t> path_;
+};
+
+class PROJECT_API RoomManager
+{
+public:
+   // The rooms of version 1 in the project's rooms folder (kind 'I' or null: the current
+   // project), by name, equal names by path.
+   static std::vector<Room> getRooms(const Cookie& project);
+   // The room counter of a rooms folder: "Count.txt".
+   static LightweightString<wchar_t> getRoomCountFileName();
+};

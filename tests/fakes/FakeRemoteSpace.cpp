@@ -1,0 +1,138 @@
+// A plug-in module offering a remote project space (resource type 26, as the Sarn module
+// registers its own) whose answers a test scripts.
+#include "fakes/FakeRemoteSpace.h"
+
+#include "ZbResourcesBase/ZbPluginBase.h"
+#include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "edit/iMediaFileRepository.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+
+#include <string>
+
+namespace {
+
+// Lives as long as the module: a test reads it only while the module is loaded.
+FakeRemoteSpaceScript& script()
+{
+   static FakeRemoteSpaceScript instance;
+   return instance;
+}
+
+std::string narrow(const std::wstring& text)
+{
+   return std::string(text.begin(), text.end());
+}
+
+class FakeRemoteSpace : public iRemoteProjectSpace, public iMediaFileRepository, public ZbResourceTypeBase
+{
+public:
+   FakeRemoteSpace() : ZbResourceTypeBase("Fake::RemoteSpace", 0x50535246, 26) {}
+
+   Description getDescription() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      Description description;
+      description.name_ = s.name.c_str();
+      description.shortName_ = s.name.c_str();
+      if (s.connected) {
+         description.serverID_ = s.connectedID.c_str();
+         description.connection_.host = s.connectedHost.c_str();
+         description.connection_.credentials = Credentials(s.user.c_str(), L"");
+      }
+      return description;
+   }
+
+   Description canConnect(const iHTTPServer::ConnectionRequest& request) const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      Description description = getDescription();
+      std::lock_guard<std::mutex> hold(s.lock);
+      const std::wstring host = request.host.c_str();
+      s.calls.push_back("canConnect " + narrow(host));
+      const auto found = s.serverIDs.find(host);
+      if (found == s.serverIDs.end())
+         return Description();
+      description.serverID_ = found->second.c_str();
+      description.connection_ = request;
+      return description;
+   }
+
+   eLogInRC connect(const iHTTPServer::ConnectionRequest& request, const LoggerHandle&) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      const std::wstring host = request.host.c_str();
+      s.calls.push_back("connect " + narrow(host));
+      const auto result = s.connectResults.find(host);
+      const auto id = s.serverIDs.find(host);
+      if (result != s.connectResults.end() && result->second != 0)
+         return eLogInRC(result->second);
+      if (id == s.serverIDs.end())
+         return eLogInRC(11);
+      s.connected = true;
+      s.connectedHost = host;
+      s.connectedID = id->second;
+      s.user.clear();
+      return eLogInRC(0);
+   }
+
+   eLogInRC signIn(const Credentials& credentials) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      const std::wstring user = credentials.getUserName().c_str();
+      s.calls.push_back("signIn " + narrow(user));
+      if (s.signInResult != 0)
+         return eLogInRC(s.signInResult);
+      const auto password = s.passwords.find(user);
+      if (password != s.passwords.end() && password->second != credentials.getPassword().c_str())
+         return eLogInRC(2);
+      s.user = user;
+      return eLogInRC(0);
+   }
+
+   void disconnect() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.calls.push_back("disconnect");
+      s.connected = false;
+      s.user.clear();
+   }
+
+   bool isConnected() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.connected;
+   }
+};
+
+class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
+{
+public:
+   FakeRemoteSpaceDriver() : ZbDeviceDriverBase(1, ZB_BUILD_VERSION, "Fake Remote Space") {}
+
+   void postLoadInitialization() override
+   {
+      components_.push_back(new FakeRemoteSpace);
+      loaded_ = true;
+   }
+
+   void preUnloadDeinitialization() override { loaded_ = false; }
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) bool zbPluginInstance(ZbPluginBase** out)
+{
+   static FakeRemoteSpaceDriver driver;
+   *out = &driver;
+   return driver.isLoaded();
+}
+
+extern "C" __attribute__((visibility("default"))) FakeRemoteSpaceScript* fakeRemoteSpaceScript()
+{
+   return &script();
+}

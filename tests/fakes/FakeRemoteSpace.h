@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// What the fake remote project space module answers, set by a test. The module exports
+// "fakeRemoteSpaceScript", which gives the one script of the loaded module.
+struct FakeRemoteSpaceScript
+{
+   std::mutex lock;
+   // The repository name (string 0 of the description).
+   std::wstring name = L"Fake";
+   // The server id each host answers with; a host not listed does not answer.
+   std::map<std::wstring, std::wstring> serverIDs;
+   // connect's result per host (0 when not listed); 11 also for a host without an id.
+   std::map<std::wstring, int> connectResults;
+   // signIn's result, and the password each user must give (any password when not listed).
+   int signInResult = 0;
+   std::map<std::wstring, std::wstring> passwords;
+   // The calls made, in order: "canConnect host", "connect host", "signIn user", "disconnect".
+   std::vector<std::string> calls;
+   // State.
+   bool connected = false;
+   std::wstring connectedHost;
+   std::wstring connectedID;
+   std::wstring user;
+
+   void reset()
+   {
+      std::lock_guard<std::mutex> hold(lock);
+      name = L"Fake";
+      serverIDs.clear();
+      connectResults.clear();
+      signInResult = 0;
+      passwords.clear();
+      calls.clear();
+      connected = false;
+      connectedHost.clear();
+      connectedID.clear();
+      user.clear();
+   }
+};
+
+using FakeRemoteSpaceScriptFunction = FakeRemoteSpaceScript* (*)();

@@ -1,0 +1,184 @@
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/Projdb.h"
+#include "outside/editing/ProjectList.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/utility/AppPaths.h"
+
+#include "support/Files.h"
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each test works in a project space of its own, so the cases also pass in one process.
+class ProjectsTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      space_ = ZbTest::homeFile("spaces/" + name) + "/";
+      std::filesystem::create_directories(space_);
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
+   }
+   void TearDown() override { EditManager::setCurrentProject(EditManager::lobbyCookie(), 0); }
+
+   Cookie make(const wchar_t* name, Cookie cookie = Cookie())
+   {
+      Zb::ProjectSummary summary(cookie);
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, {})) << ZbTest::narrow(name);
+      return summary.cookie_;
+   }
+
+   std::string space_;
+};
+
+std::vector<std::string> names(const ProjectList& list)
+{
+   std::vector<std::string> out;
+   for (const Zb::ProjectSummary& summary : list.getProjects())
+      out.push_back(ZbTest::narrow(summary.name_));
+   return out;
+}
+
+} // namespace
+
+TEST_F(ProjectsTest, ACreatedProjectIsAFolderWithItsSummaryAndTheCurrentDatabase)
+{
+   const Cookie cookie = make(L"Holiday");
+   EXPECT_EQ(cookie.kind(), 'U') << "a null cookie gets a new project cookie";
+   EXPECT_TRUE(std::filesystem::is_directory(space_ + cookie.asString().c_str()));
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(cookie, {}).name_), "Holiday");
+   EXPECT_EQ(projdb::getVersion(cookie), projdb::getCurrentVersion());
+
+   Zb::ProjectSummary again(cookie);
+   EXPECT_FALSE(EditManager::createProject(again, {})) << "a project is made once";
+   Zb::ProjectSummary edit(Cookie('E', 5));
+   EXPECT_FALSE(EditManager::createProject(edit, {})) << "only project cookies";
+   Zb::ProjectSummary old(Cookie('P', 0x77));
+   ASSERT_TRUE(EditManager::createProject(old, {}));
+   EXPECT_FALSE(projdb::getVersion(old.cookie_).valid()) << "an old-kind project has no database version";
+}
+
+TEST_F(ProjectsTest, TheListReadsEveryProjectFolderAndSortsByEachMethod)
+{
+   make(L"beta", Cookie('U', 3));
+   make(L"Alpha", Cookie('U', 1));
+   make(L"gamma", Cookie('U', 2));
+   std::filesystem::create_directories(space_ + "Uff");               // no summary: not a project
+   ZbTest::writeFile(space_ + "E9/Summary.json", "{\"name\":\"x\"}"); // not a project cookie
+   ZbTest::writeFile(space_ + "U9/Summary.json", "not json");
+
+   const struct
+   {
+      ProjectList::eSortMethod method;
+      std::vector<std::string> expected;
+   } cases[] = {{ProjectList::eCookieOrder, {"Alpha", "gamma", "beta"}},
+                {ProjectList::eNameAscending, {"Alpha", "beta", "gamma"}},
+                {ProjectList::eNameDescending, {"gamma", "beta", "Alpha"}}};
+   for (const auto& c : cases)
+      EXPECT_EQ(names(ProjectList(ZbTest::wide(space_), c.method, 0)), c.expected) << int(c.method);
+
+   Zb::ProjectSummary beta = EditManager::getProjectSummary(Cookie('U', 3), {});
+   beta.lastUsed_ += 10'000'000;
+   ASSERT_TRUE(EditManager::updateProject(beta, {}));
+   EXPECT_EQ(names(ProjectList(ZbTest::wide(space_), ProjectList::eLastUsed, 0)).front(), "beta")
+      << "the project used last comes first";
+}
+
+TEST_F(ProjectsTest, StoredSortMethodsOutOfRangeAreClamped)
+{
+   const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {4, 4}, {6, 6}, {7, 6}, {9, 6}, {-1, 6}};
+   for (const auto& [stored, method] : cases)
+      EXPECT_EQ(int(ProjectList::clampSortMethod(stored)), method) << stored;
+}
+
+TEST_F(ProjectsTest, MakingAProjectCurrentNeedsTheProject)
+{
+   const Cookie cookie = make(L"Open me");
+   EXPECT_EQ(EditManager::setCurrentProject(Cookie('U', 0xdead), 0), 1);
+   EXPECT_TRUE(EditManager::inLobby()) << "an unknown project changes nothing";
+
+   const int64_t made = EditManager::getProjectSummary(cookie, {}).lastUsed_;
+   EXPECT_EQ(EditManager::setCurrentProject(cookie, 0), 0);
+   EXPECT_EQ(EditManager::getCurrentProjectID(), cookie);
+   EXPECT_GE(EditManager::getProjectSummary(cookie, {}).lastUsed_, made);
+   EXPECT_FALSE(EditManager::inLobby());
+   EXPECT_EQ(ZbTest::narrow(getProjectDirectory(Cookie(), {})), space_ + cookie.asString().c_str() + "/")
+      << "a null cookie stands for the current project";
+   EXPECT_EQ(ZbTest::narrow(getRoomsDir(Cookie())), space_ + cookie.asString().c_str() + "/Rooms/");
+
+   EXPECT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   EXPECT_TRUE(EditManager::inLobby());
+}
+
+TEST_F(ProjectsTest, RebuildingBringsTheDatabaseToTheCurrentVersion)
+{
+   const Cookie cookie = make(L"Old database");
+   const std::string file = space_ + cookie.asString().c_str() + "/Summary.json";
+   std::string text = ZbTest::readFile(file);
+   const std::string current = "\"projdb\": " + std::to_string(projdb::getCurrentVersion().value());
+   text.replace(text.find(current), current.size(), "\"projdb\": 65542");
+   ZbTest::writeFile(file, text);
+   EXPECT_EQ(projdb::getVersion(cookie).format(), 6);
+
+   EXPECT_TRUE(EditManager::rebuildProjdb(cookie, LoggerHandle()));
+   EXPECT_EQ(projdb::getVersion(cookie), projdb::getCurrentVersion());
+   EXPECT_FALSE(EditManager::rebuildProjdb(Cookie('U', 0xbad), LoggerHandle())) << "no project, no rebuild";
+}
+
+TEST_F(ProjectsTest, TheLastUsedProjectIsKeptPerSpace)
+{
+   EXPECT_TRUE(EditManager::getLastUsedProject(ZbTest::wide(space_)).isNull());
+   EditManager::setLastUsedProject(ZbTest::wide(space_), Cookie('U', 0x42));
+   EXPECT_EQ(EditManager::getLastUsedProject(ZbTest::wide(space_)), Cookie('U', 0x42));
+   EXPECT_TRUE(EditManager::getLastUsedProject(ZbTest::wide(ZbTest::homeFile("elsewhere"))).isNull());
+}
+
+TEST_F(ProjectsTest, SpaceChangesAndDisconnectionsAreAnnounced)
+{
+   std::vector<int> events;
+   class Listener : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      explicit Listener(std::vector<int>& events) : events_(events) {}
+      int execute(const NotifyMsg&) override
+      {
+         events_.push_back(0);
+         return 0;
+      }
+      std::vector<int>& events_;
+   };
+   std::vector<int> types;
+   for (int type : {100, 105}) {
+      const Zb::Ptr<Zb::Guard> guard =
+         ProjectSpacesManager::instance()->addListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Listener(events)), type);
+      events.clear();
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_)); // unchanged: no notice
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_ + "other/"));
+      ProjectSpacesManager::issueDisconnectionNotification();
+      types.push_back(int(events.size()));
+   }
+   EXPECT_EQ(types, (std::vector<int>{1, 1})) << "one change notice, one disconnection notice";
+}
+
+TEST_F(ProjectsTest, AFolderOfTheRepositoriesIsARemoteSpace)
+{
+   const LightweightString<wchar_t> remote = ProjectSpacesManager::getRepositoriesRoot() + L"Sarn/srv/Users/Guest/";
+   EXPECT_TRUE(ProjectSpacesManager::registerNewLobby(remote));
+   EXPECT_TRUE(std::filesystem::is_directory(ZbTest::narrow(remote)));
+   ProjectSpacesManager::setCurrentProjectSpace(remote);
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpaceType(), ProjectSpacesManager::eRemote);
+   EXPECT_TRUE(ProjectSpacesManager::isRemoteProjectSpace({}));
+   EXPECT_EQ(ProjectSpacesManager::getResourceForRemoteProjectSpace({}), nullptr) << "no repository loaded";
+   ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpaceType(), ProjectSpacesManager::eLocal);
+}

@@ -1,0 +1,165 @@
+#include "LobbyFixture.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/importexport/DiskManager.h"
+#include "outside/toolkit/Logger.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/ProjectChooserBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RestoringChooser : public ProjectChooserBase
+{
+public:
+   RestoringChooser() : ProjectChooserBase(InitArgs(400, 300)) {}
+   std::vector<Cookie> restored;
+
+protected:
+   void handleProjectSpaceChange() override { getProjectSpaces(); }
+   void prepareToRestoreProject(const Cookie&) override {}
+   void handleProjectRestoration(const Cookie& project) override
+   {
+      restored.push_back(project);
+      getProjectSpaces();
+   }
+};
+
+class ArchiveRestoreTest : public ZbTest::LobbyFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyFixture::SetUp();
+      prefs().setPreference("UI : Window Arrangement", 0);
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+   }
+   void TearDown() override
+   {
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
+      DiskManager::setDrivesOffline(false);
+      LobbyFixture::TearDown();
+   }
+
+   // An archive folder of the project cookie with its edit, a clip, a document and the
+   // room counter.
+   std::string archive(const char* cookie, int standard = 3)
+   {
+      const std::string folder =
+         ZbTest::homeFile("archives/") + testing::UnitTest::GetInstance()->current_test_info()->name() + "/" + cookie;
+      const std::string number = std::string(cookie).substr(1);
+      ZbTest::writeFile(folder + "/Archive.json", std::string("{\"cookie\":\"") + cookie +
+                                                     "\",\"name\":\"Trip\",\"video_standard\":" + std::to_string(standard) + "}");
+      ZbTest::writeFile(folder + "/E" + number + ".edit", "project edit");
+      ZbTest::writeFile(folder + "/E99.edit", "clip");
+      ZbTest::writeFile(folder + "/Rooms/Count.txt", "4");
+      ZbTest::writeFile(folder + "/misc/CustomAssetMetadata.json", "[{\"name\":\"Mood\",\"internal\":\"mood\",\"type\":900}]");
+      return folder;
+   }
+
+   static std::vector<Warn*> warnings()
+   {
+      std::vector<Warn*> out;
+      canvas_walk_children(glib_rootcanvas(), [&out](Canvas* c) {
+         if (Warn* warn = dynamic_cast<Warn*>(canvas_to_glob(c)))
+            out.push_back(warn);
+      });
+      return out;
+   }
+
+   static void runAll()
+   {
+      Glib::runPendingCalls();
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      Glib::runPendingCalls();
+   }
+};
+
+} // namespace
+
+TEST_F(ArchiveRestoreTest, AnArchiveBecomesAProjectWithItsFiles)
+{
+   RestoringChooser chooser;
+   chooser.chooseArchive(ZbTest::wide(archive("U1a")));
+   const Cookie project('U', 0x1a);
+   ASSERT_EQ(chooser.restored, (std::vector<Cookie>{project}));
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Trip");
+   const std::string folder = ZbTest::narrow(getProjectDirectory(project, {}));
+   EXPECT_EQ(ZbTest::readFile(folder + "E1a.edit"), "project edit");
+   EXPECT_EQ(ZbTest::readFile(folder + "Rooms/Count.txt"), "4") << "arrangement 0 copies the room counter";
+   EXPECT_FALSE(std::filesystem::exists(folder + "E99.edit")) << "the rest comes with the task";
+
+   runAll();
+   EXPECT_EQ(ZbTest::readFile(folder + "E99.edit"), "clip");
+   EXPECT_EQ(ZbTest::readFile(folder + "misc/CustomAssetMetadata.json").substr(0, 2), "[{");
+   EXPECT_EQ(Journal::count("BinManager::reInit"), 1u);
+   EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())),
+             ZbTest::homeFile("archives/") + "AnArchiveBecomesAProjectWithItsFiles/");
+}
+
+TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)
+{
+   Zb::ProjectSummary existing(Cookie('U', 0x2b));
+   existing.name_ = L"Mine";
+   ASSERT_TRUE(EditManager::createProject(existing, {}));
+   const std::string existingFolder = ZbTest::narrow(getProjectDirectory(existing.cookie_, {}));
+   RestoringChooser chooser;
+   chooser.chooseArchive(ZbTest::wide(archive("U2b")));
+   ASSERT_EQ(warnings().size(), 1u) << "asks first";
+   EXPECT_TRUE(chooser.restored.empty());
+
+   warnings()[0]->getButtons()[0]->activate();
+   runAll();
+   ASSERT_EQ(chooser.restored.size(), 1u);
+   const Cookie made = chooser.restored[0];
+   EXPECT_EQ(made.kind(), 'U');
+   EXPECT_NE(made, existing.cookie_) << "a new identity";
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(made, {})) + "E99.edit"), "clip");
+   EXPECT_FALSE(std::filesystem::exists(existingFolder + "E99.edit")) << "the listed project is left alone";
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectName(existing.cookie_)), "Mine");
+   EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(ArchiveRestoreTest, TheDockedArrangementLeavesTheRoomCounter)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   RestoringChooser chooser;
+   chooser.chooseArchive(ZbTest::wide(archive("U3c")));
+   EXPECT_FALSE(std::filesystem::exists(ZbTest::narrow(getRoomsDir(Cookie('U', 0x3c))) + "Count.txt"));
+}
+
+TEST_F(ArchiveRestoreTest, WithoutADriveTheProjectStaysEmptyAndTheUserIsTold)
+{
+   DiskManager::setDrivesOffline(true);
+   RestoringChooser chooser;
+   chooser.chooseArchive(ZbTest::wide(archive("U4d")));
+   ASSERT_EQ(warnings().size(), 1u);
+   EXPECT_EQ(ZbTest::narrow(warnings()[0]->getText().getString()), "No drive can take the restored media.");
+   EXPECT_TRUE(EditManager::getProjectSummary(Cookie('U', 0x4d), {}).isValid()) << "the project made stays";
+   EXPECT_TRUE(chooser.restored.empty());
+}
+
+TEST_F(ArchiveRestoreTest, AnOldKindArchiveIsRestoredByTheLegacyTask)
+{
+   RestoringChooser chooser;
+   chooser.chooseArchive(ZbTest::wide(archive("P5e", 0)));
+   EXPECT_FALSE(EditManager::getProjectSummary(Cookie('P', 0x5e), {}).isValid()) << "no video standard: nothing";
+   EXPECT_TRUE(warnings().empty()) << "and says nothing";
+
+   chooser.chooseArchive(ZbTest::wide(archive("P6f", 2)));
+   EXPECT_NE(dynamic_cast<Logger*>(chooser.getRestoreLog()), nullptr);
+   EXPECT_FALSE(chooser.isActive());
+   const std::string folder = ZbTest::narrow(getProjectDirectory(Cookie('P', 0x6f), {}));
+   ZbTest::writeFile(folder + "O6f.odb", "table");
+   runAll();
+   EXPECT_EQ(chooser.restored, (std::vector<Cookie>{Cookie('P', 0x6f)}));
+   EXPECT_FALSE(std::filesystem::exists(folder + "O6f.odb")) << "the object table goes";
+   EXPECT_EQ(ZbTest::readFile(folder + "E99.edit"), "clip");
+   EXPECT_EQ(chooser.getRestoreLog(), nullptr);
+}

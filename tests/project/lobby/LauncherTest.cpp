@@ -1,0 +1,322 @@
+#include "LobbyFixture.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/Projdb.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/Logger.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/MethodTask.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/layouts/FixedLayoutProjectView.h"
+#include "project/lobby/AddRepositoryServerPanel.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/UILauncher.h"
+#include "project/rooms/FloatingLayoutProjectView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kArrangement[] = "UI : Window Arrangement";
+
+class LauncherTest : public ZbTest::LobbyFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyFixture::SetUp();
+      prefs().setPreference(kArrangement, 0);
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+   }
+   void TearDown() override
+   {
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
+      UILauncher::instance().shutdown(Shutdown::eNormalExit);
+      Glib::runPendingCalls();
+      GlobManager::clearRegistrations();
+      LobbyFixture::TearDown();
+   }
+
+   static Cookie make(const wchar_t* name, Cookie cookie = Cookie())
+   {
+      Zb::ProjectSummary summary(cookie);
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, {}));
+      return summary.cookie_;
+   }
+
+   // Double-clicks the project's row in the browser, as the user does.
+   static void openInBrowser(const wchar_t* name)
+   {
+      auto* browser = dynamic_cast<FullscreenProjectBrowser*>(UILauncher::instance().getLobbyWidget());
+      ASSERT_NE(browser, nullptr);
+      for (Button* row : browser->getChooser()->getList()->getRows())
+         if (row->getLabel().getString() == LightweightString<wchar_t>(name)) {
+            row->activate();
+            row->activate();
+            return;
+         }
+      FAIL() << "no row " << ZbTest::narrow(name);
+   }
+
+   // Runs the queued background tasks and the calls they posted.
+   static void runTasks()
+   {
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      Glib::runPendingCalls();
+   }
+};
+
+void setLastUsed(const Cookie& cookie, int64_t ago)
+{
+   Zb::ProjectSummary summary = EditManager::getProjectSummary(cookie, {});
+   summary.lastUsed_ = int64_t(OS()->fileMgr()->timeNow()) - ago;
+   ASSERT_TRUE(EditManager::updateProject(summary, {}));
+}
+
+} // namespace
+
+TEST_F(LauncherTest, AnUnchosenArrangementFollowsTheLastMonthsWork)
+{
+   const int64_t day = 864'000'000'000;
+   const struct
+   {
+      std::vector<int64_t> ages;
+      int arrangement;
+   } cases[] = {{{}, 1}, {{29 * day}, 0}, {{31 * day, 40 * day}, 1}, {{40 * day, 1 * day}, 0}};
+   int n = 0;
+   for (const auto& c : cases) {
+      const std::string space = space_ + "case" + std::to_string(n++) + "/";
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space));
+      std::filesystem::create_directories(space);
+      for (int64_t age : c.ages)
+         setLastUsed(make(L"p"), age);
+      prefs().setPreference(kArrangement, -1);
+      UILauncher::instance().setupUIBehaviour();
+      EXPECT_EQ(prefs().getPreference(kArrangement, -1), c.arrangement) << "case " << n;
+   }
+}
+
+TEST_F(LauncherTest, TheArrangementSetsTheBehaviourPreferences)
+{
+   EditorPreferences& p = prefs();
+   for (const char* key : {"DragDropASAP", "Gallery : Link tiles", "Search : Bins in racks"})
+      p.removePreference(key);
+   p.setPreference(kArrangement, 0);
+   UILauncher::instance().setupUIBehaviour();
+   EXPECT_FALSE(p.hasPreference("DragDropASAP")) << "the floating arrangement leaves the five untouched";
+   const struct
+   {
+      const char* key;
+      bool floating;
+   } table[] = {{"Behaviour : Cue Panel", true},        {"Behaviour : Audio Mixer", true},
+                {"Behaviour : Recording", true},        {"Behaviour : Sizable tracks", true},
+                {"Behaviour : Clip sound", true},       {"Behaviour : Timeline ppms", false},
+                {"Behaviour : Easy Audio Mute", false}, {"Behaviour : TrimView all tracks", false}};
+   for (int arrangement : {0, 1}) {
+      p.setPreference(kArrangement, arrangement);
+      UILauncher::instance().setupUIBehaviour();
+      for (const auto& row : table)
+         EXPECT_EQ(p.getPreference(row.key, !row.floating), arrangement == 0 ? row.floating : !row.floating)
+            << row.key << " in arrangement " << arrangement;
+   }
+   EXPECT_TRUE(p.getPreference("DragDropASAP", false));
+   EXPECT_TRUE(p.getPreference("Gallery : Link tiles", false));
+   EXPECT_FALSE(p.getPreference("Search : Bins in racks", true));
+   EXPECT_EQ(p.getPreference("Stripview : Slide black", 0), 0x2000020);
+}
+
+TEST_F(LauncherTest, AProjectIsUpgradedWhenItsFormatDiffersOrItsRevisionIsLower)
+{
+   const projdb::Version current(7, 3);
+   const struct
+   {
+      projdb::Version project;
+      bool upgrade;
+   } cases[] = {{projdb::Version(7, 3), false},
+                {projdb::Version(7, 4), false},
+                {projdb::Version(7, 2), true},
+                {projdb::Version(6, 3), true},
+                {projdb::Version(), true}};
+   for (const auto& c : cases)
+      EXPECT_EQ(UILauncher::needsUpgrade(c.project, current), c.upgrade) << c.project.asString().c_str();
+   EXPECT_FALSE(UILauncher::needsUpgrade(projdb::Version(), projdb::Version())) << "an old project, no current version";
+}
+
+TEST_F(LauncherTest, AProjectOpensFromTheBrowserAndTheViewLeadsBack)
+{
+   const Cookie cookie = make(L"Holiday");
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   openInBrowser(L"Holiday");
+
+   auto* view = dynamic_cast<FloatingLayoutProjectView*>(launcher.getProjectView());
+   ASSERT_NE(view, nullptr) << "arrangement 0: the floating view";
+   EXPECT_EQ(EditManager::getCurrentProjectID(), cookie);
+   EXPECT_EQ(launcher.getLobbyWidget(), nullptr);
+   EXPECT_TRUE(std::filesystem::is_directory(ZbTest::narrow(getRoomsDir(cookie)))) << "the rooms folder is made";
+
+   // A project task of lifetime 0 holds the user in the project.
+   class Blocking : public BackgroundTaskBase
+   {
+   public:
+      Blocking() : BackgroundTaskBase(0) {}
+      LightweightString<char> getID() const override { return "Blocking"; }
+      LightweightString<wchar_t> getDescription() const override { return {}; }
+      bool isAbortable() const override { return true; }
+
+   protected:
+      int run() override { return 1; }
+   };
+   UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new Blocking), false);
+   Button* back = nullptr;
+   for (Glob* child : view->children())
+      if (child->idstring() == LightweightString<char>("BackToLobby"))
+         back = dynamic_cast<Button*>(child);
+   ASSERT_NE(back, nullptr);
+   back->activate();
+   EXPECT_EQ(launcher.getProjectView(), view) << "refused while the task waits";
+   UIBackgroundTasksQueue::instance()->runQueuedTasks();
+
+   back->activate();
+   EXPECT_EQ(launcher.getProjectView(), nullptr);
+   EXPECT_NE(launcher.getLobbyWidget(), nullptr);
+   EXPECT_TRUE(EditManager::inLobby());
+}
+
+TEST_F(LauncherTest, SelectingTheCurrentProjectMakesNoCall)
+{
+   const Cookie cookie = make(L"Here");
+   UILauncher& launcher = UILauncher::instance();
+   launcher.setCurrentProject(cookie);
+   Journal::clear();
+   launcher.setCurrentProject(cookie);
+   EXPECT_TRUE(Journal::lines().empty()) << "no flush, no switch";
+}
+
+TEST_F(LauncherTest, AnOldDatabaseIsRebuiltBeforeTheProjectOpens)
+{
+   const Cookie cookie = make(L"Old");
+   const std::string file = ZbTest::narrow(getProjectSummaryFile(cookie, {}));
+   std::string text = ZbTest::readFile(file);
+   const std::string current = "\"projdb\": " + std::to_string(projdb::getCurrentVersion().value());
+   text.replace(text.find(current), current.size(), "\"projdb\": 6");
+   ZbTest::writeFile(file, text);
+
+   prefs().setPreference(kArrangement, 1);
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   openInBrowser(L"Old");
+   auto* panel = dynamic_cast<Logger*>(launcher.getUpgradePanel());
+   ASSERT_NE(panel, nullptr) << "the upgrade shows its log";
+   EXPECT_FALSE(launcher.getLobbyWidget()->isActive());
+   ASSERT_EQ(panel->getLines().size(), 2u);
+   EXPECT_NE(panel->getLines()[0].find("Old"), std::string::npos);
+   EXPECT_EQ(launcher.getProjectView(), nullptr) << "nothing opens before the task ran";
+
+   runTasks();
+   EXPECT_NE(dynamic_cast<FixedLayoutProjectView*>(launcher.getProjectView()), nullptr);
+   EXPECT_EQ(projdb::getVersion(cookie), projdb::getCurrentVersion());
+   EXPECT_EQ(launcher.getUpgradePanel(), nullptr);
+}
+
+TEST_F(LauncherTest, AFailedRebuildOpensNothingAndLeavesTheBrowserUsable)
+{
+   const Cookie cookie = make(L"Broken");
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   ZbTest::writeFile(ZbTest::narrow(getProjectSummaryFile(cookie, {})), "damaged");
+   openInBrowser(L"Broken");
+   runTasks();
+   EXPECT_EQ(launcher.getProjectView(), nullptr);
+   auto* panel = dynamic_cast<Logger*>(launcher.getUpgradePanel());
+   ASSERT_NE(panel, nullptr) << "the log stays";
+   EXPECT_NE(panel->getLines().back().find("cannot be read"), std::string::npos);
+   EXPECT_TRUE(launcher.getLobbyWidget()->isActive());
+}
+
+TEST_F(LauncherTest, AnOldKindProjectIsConvertedWithItsFilesAndOpensAsTheNewProject)
+{
+   const Cookie old = make(L"Legacy", Cookie('P', 0x5a));
+   const std::string folder = ZbTest::narrow(getProjectDirectory(old, {}));
+   ZbTest::writeFile(folder + "E5a.edit", "project edit");
+   ZbTest::writeFile(folder + "E77.edit", "clip");
+   ZbTest::writeFile(folder + "Settings.json", "{}");
+   ZbTest::writeFile(folder + "Look.icg", "grade");
+   ZbTest::writeFile(folder + "Rooms/One.Room", "NAME=One\nVERSION=1\n");
+   ZbTest::writeFile(folder + "Documents/notes.txt", "notes");
+
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   openInBrowser(L"Legacy");
+   runTasks();
+
+   const Cookie converted('U', 0x5a);
+   EXPECT_EQ(EditManager::getCurrentProjectID(), converted) << "the new project opens";
+   const std::string made = ZbTest::narrow(getProjectDirectory(converted, {}));
+   const std::pair<const char*, const char*> files[] = {{"E5a.edit", "project edit"}, {"E77.edit", "clip"},
+                                                        {"Settings.json", "{}"},      {"Look.icg", "grade"},
+                                                        {"Rooms/One.Room", nullptr},  {"Documents/notes.txt", "notes"}};
+   for (const auto& [name, content] : files) {
+      EXPECT_TRUE(std::filesystem::exists(made + name)) << name;
+      if (content) {
+         EXPECT_EQ(ZbTest::readFile(made + name), content) << name;
+      }
+   }
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(converted, {}).name_), "Legacy");
+   EXPECT_TRUE(projdb::getVersion(converted).valid());
+}
+
+TEST_F(LauncherTest, WithAServerRepositoryAndNoSpaceTheFirstServerDialogComesFirst)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   script.serverIDs[L"first.test"] = L"srv-9";
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   EXPECT_EQ(launcher.getLobbyWidget(), nullptr);
+   AddRepositoryServerPanel* dialog = nullptr;
+   for (Canvas* c = glib_rootcanvas()->lastChild(); c && !dialog; c = nullptr)
+      dialog = dynamic_cast<AddRepositoryServerPanel*>(canvas_to_glob(c));
+   ASSERT_NE(dialog, nullptr);
+   EXPECT_FALSE(dialog->isMovable());
+   EXPECT_EQ(ZbTest::narrow(dialog->getDoItButton()->getLabel().getString()), "Add server");
+
+   dialog->getNameBox()->type(L"Studio");
+   dialog->getAddressBox()->type(L"first.test:8443");
+   dialog->getDoItButton()->activate();
+   Glib::runPendingCalls();
+
+   const ServerSpace stored = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-9");
+   ASSERT_EQ(stored.addresses_.size(), 1u);
+   EXPECT_EQ(stored.addresses_[0].port_, 8443);
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(),
+             RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-9", L"Guest"));
+   EXPECT_NE(launcher.getLobbyWidget(), nullptr) << "the new space's browser";
+}
+
+TEST_F(LauncherTest, ADisconnectionClosesTheOpenProjectForTheGuestSpace)
+{
+   const LightweightString<wchar_t> userSpace = RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", L"ann");
+   makeFolders(userSpace);
+   ProjectSpacesManager::setCurrentProjectSpace(userSpace);
+   make(L"Remote");
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   openInBrowser(L"Remote");
+   ASSERT_NE(launcher.getProjectView(), nullptr);
+
+   Journal::clear();
+   ProjectSpacesManager::issueDisconnectionNotification();
+   EXPECT_EQ(launcher.getProjectView(), nullptr);
+   EXPECT_TRUE(EditManager::inLobby());
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(),
+             RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", L"Guest"));
+   EXPECT_EQ(Journal::count("makeMessage"), 2u) << "leaving the project, then the disconnection";
+}

@@ -1,0 +1,205 @@
+#include "LobbyFixture.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/CommandMap.h"
+#include "outside/utility/EditorPreferences.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/NewProjectDetailsPanel.h"
+#include "project/lobby/ProjectChooser.h"
+#include "project/lobby/ProjectSelection.h"
+#include "project/lobby/ProjectViewBase.h"
+#include "project/lobby/RepositoryAvailabilityCheckTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class LobbyWidgetsTest : public ZbTest::LobbyFixture
+{
+protected:
+   void TearDown() override
+   {
+      ProjectViewBase::clearRegistrations();
+      GlobManager::clearRegistrations();
+      prefs().setPreference("UI : Window Arrangement", 0);
+      LobbyFixture::TearDown();
+   }
+};
+
+std::vector<std::string> made;
+
+Glob* makeNamed(const char* name)
+{
+   made.push_back(name);
+   return nullptr;
+}
+
+Glob* oldCreator(GlobCreationInfo*)
+{
+   return makeNamed("old");
+}
+Glob* fixedCreator(GlobCreationInfo*)
+{
+   return makeNamed("fixed");
+}
+Glob* floatingCreator(GlobCreationInfo*)
+{
+   return makeNamed("floating");
+}
+
+void fixedCommand()
+{
+   made.push_back("fixed command");
+}
+void floatingCommand()
+{
+   made.push_back("floating command");
+}
+
+// Collects the messages a handler hears.
+class Heard : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   int execute(const NotifyMsg& message) override
+   {
+      names.push_back(message.getMessageName().c_str());
+      payload = message.getData<Zb::ProjectSummary>();
+      return 0;
+   }
+   std::vector<std::string> names;
+   Zb::Ptr<Zb::ProjectSummary> payload;
+};
+
+} // namespace
+
+TEST_F(LobbyWidgetsTest, EachArrangementMakesItsOwnComponentsAndRunsItsOwnCommands)
+{
+   GlobManager::registerUiComponentType("Known", &oldCreator, true);
+   ProjectViewBase::registerUiComponentType(UifStd::eFixed, "Known", &fixedCreator);
+   ProjectViewBase::registerUiComponentType(UifStd::eFloating, "Late", &floatingCreator);
+   ProjectViewBase::registerKeybindableCommand(UifStd::eFixed, "Twin", Cmd::Function(&fixedCommand),
+                                               Cmd::Presentation(UIString(L"Twin")), {MapItem(1, 0, 0)});
+   ProjectViewBase::registerKeybindableCommand(UifStd::eFloating, "Twin", Cmd::Function(&floatingCommand),
+                                               Cmd::Presentation(UIString(L"Twin")), {MapItem(1, 0, 0)});
+   ProjectViewBase::registerKeybindableCommand(UifStd::eFixed, "Quiet", Cmd::Function(&fixedCommand), Cmd::Presentation(),
+                                               {MapItem(1, 0, 0)});
+
+   const struct
+   {
+      int arrangement;
+      std::vector<std::string> expected;
+   } cases[] = {{1, {"fixed", "fixed command"}}, {0, {"old", "floating", "floating command"}}};
+   for (const auto& c : cases) {
+      made.clear();
+      prefs().setPreference("UI : Window Arrangement", c.arrangement);
+      GlobCreationInfo info;
+      GlobManager::create("Known", info);
+      GlobManager::create("Late", info);
+      CommandMap::instance()->callCommand("Twin", Cmd::Context());
+      EXPECT_EQ(made, c.expected) << "arrangement " << c.arrangement;
+   }
+   CommandMapRec twin, quiet;
+   ASSERT_TRUE(CommandMap::instance()->findCommand("Twin", twin));
+   ASSERT_TRUE(CommandMap::instance()->findCommand("Quiet", quiet));
+   EXPECT_EQ(twin.scope_, 2u);
+   EXPECT_EQ(quiet.scope_, 0u) << "no presentation text, no scope";
+}
+
+TEST_F(LobbyWidgetsTest, AProbeWithoutARepositoryEndsAtOnceWithNoAnswer)
+{
+   RepositoryAvailabilityCheckTask probe(nullptr, iHTTPServer::ConnectionRequest());
+   EXPECT_FALSE(probe.hasEnded()) << "a probe that has not run is not read";
+   probe.execute();
+   EXPECT_TRUE(probe.hasEnded());
+   EXPECT_TRUE(probe.getAnswer().serverID_.empty());
+   EXPECT_EQ(probe.getLifetime(), 1);
+   EXPECT_EQ(probe.getImportance(), 0);
+   EXPECT_FALSE(probe.isAbortable());
+}
+
+TEST_F(LobbyWidgetsTest, TheNewProjectFormsDoItFollowsTheName)
+{
+   Zb::Ptr<Heard> heard(new Heard);
+   NewProjectDetailsPanel form(NewProjectDetailsPanel::InitArgs(WidgetCallback(heard, "NewProject")));
+   ASSERT_NE(form.getNameBox(), nullptr) << "the local manager allows custom metadata: the tabbed form";
+   EXPECT_FALSE(form.getDoItButton()->isActive());
+   form.getNameBox()->type(L"A");
+   EXPECT_TRUE(form.getDoItButton()->isActive());
+   form.getNameBox()->type(L"\b");
+   EXPECT_FALSE(form.getDoItButton()->isActive());
+   form.getNameBox()->type(L"Film");
+   form.getDescriptionBox()->type(L"About it");
+   form.getNameBox()->type(L"\r");
+   EXPECT_TRUE(form.getDoItButton()->hasKbdFocus()) << "Return moves to the do-it button";
+   EXPECT_TRUE(heard->names.empty()) << "without pressing it";
+
+   form.getDoItButton()->activate();
+   ASSERT_EQ(heard->names, (std::vector<std::string>{"NewProject"}));
+   ASSERT_TRUE(heard->payload);
+   EXPECT_EQ(ZbTest::narrow(heard->payload->name_), "Film");
+   EXPECT_EQ(ZbTest::narrow(heard->payload->description_), "About it");
+}
+
+TEST_F(LobbyWidgetsTest, TheSimpleChooserOpensTheSelectedProject)
+{
+   for (const wchar_t* name : {L"One", L"Two"}) {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      ASSERT_TRUE(EditManager::createProject(summary, {}));
+   }
+   Zb::Ptr<Heard> heard(new Heard);
+   ProjectChooser chooser(WidgetCallback(heard, ProjectChooser::projectChooserSelectedMsg), 0);
+   ASSERT_EQ(chooser.getList()->getRows().size(), 2u);
+   EXPECT_FALSE(chooser.getDoItButton()->isActive()) << "nothing selected";
+   EXPECT_EQ(chooser.handleMessageEvent("anything"), 0);
+
+   Button* row = chooser.getList()->getRows()[1];
+   row->activate();
+   EXPECT_TRUE(chooser.getDoItButton()->isActive()) << "every message brings the button up to date";
+   EXPECT_TRUE(heard->names.empty());
+   const std::string selected = ZbTest::narrow(chooser.getSelectedProjectName());
+   row->activate(); // the second click of a double-click
+   EXPECT_EQ(heard->names, (std::vector<std::string>{"project_selected"}));
+   chooser.getDoItButton()->activate();
+   EXPECT_EQ(heard->names.size(), 2u);
+   EXPECT_EQ(selected, ZbTest::narrow(row->getLabel().getString()));
+
+   EXPECT_TRUE(ProjectFrameRateIsAvailable(Zb::eFrameRate25));
+   EXPECT_FALSE(ProjectFrameRateIsAvailable(Zb::eFrameRate100));
+   std::vector<UIString> standards;
+   getProjectStandards(standards);
+   EXPECT_EQ(standards.size(), Zb::getProjectFrameRates().size());
+}
+
+TEST_F(LobbyWidgetsTest, TheBrowsersNewProjectButtonMakesAndOpensAUniquelyNamedProject)
+{
+   Zb::ProjectSummary existing;
+   existing.name_ = L"Film";
+   ASSERT_TRUE(EditManager::createProject(existing, {}));
+   class Selection : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      int execute(const NotifyMsg& message) override
+      {
+         if (const Zb::Ptr<ProjectSelection> selection = message.getData<ProjectSelection>())
+            names.push_back(ZbTest::narrow(selection->summary_.name_));
+         return 0;
+      }
+      std::vector<std::string> names;
+   };
+   Zb::Ptr<Selection> selection(new Selection);
+   FullscreenProjectBrowser browser{FullscreenProjectBrowser::InitArgs(selection)};
+   browser.getNewProjectButton()->activate();
+   NewProjectDetailsPanel* form = browser.getNewProjectForm();
+   ASSERT_NE(form, nullptr);
+   form->getNameBox()->type(L"film");
+   form->getDoItButton()->activate();
+   Glib::runPendingCalls();
+
+   EXPECT_EQ(selection->names, (std::vector<std::string>{"film #2"}));
+   EXPECT_EQ(browser.getNewProjectForm(), nullptr) << "the form goes";
+   EXPECT_EQ(browser.getChooser()->getList()->getRows().size(), 2u);
+}

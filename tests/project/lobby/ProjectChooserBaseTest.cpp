@@ -1,0 +1,288 @@
+#include "project/lobby/ProjectChooserBase.h"
+
+#include "LobbyFixture.h"
+#include "outside/editing/ProjectList.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/EditorPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TestChooser : public ProjectChooserBase
+{
+public:
+   TestChooser() : ProjectChooserBase(InitArgs(400, 300)) {}
+   using ProjectChooserBase::handleProjectSpaceChange;
+   int changes = 0;
+
+protected:
+   void handleProjectSpaceChange() override
+   {
+      ++changes;
+      getProjectSpaces();
+   }
+   void prepareToRestoreProject(const Cookie&) override {}
+   void handleProjectRestoration(const Cookie&) override {}
+};
+
+// The messages shown since the journal was cleared, title and text.
+std::vector<std::string> messages()
+{
+   std::vector<std::string> out;
+   for (const std::string& line : Journal::lines())
+      if (line.rfind("makeMessage(", 0) == 0 || line.rfind("make_warn(", 0) == 0)
+         out.push_back(line);
+   return out;
+}
+
+ServerSpace serverSpace(std::vector<std::wstring> hosts, const wchar_t* serverID)
+{
+   ServerSpace space;
+   for (const std::wstring& host : hosts) {
+      ServerSpace::Address address;
+      address.host_ = host.c_str();
+      space.addresses_.push_back(address);
+   }
+   space.serverID_ = serverID;
+   return space;
+}
+
+class ChooserTest : public ZbTest::LobbyFixture
+{
+protected:
+   // The fake repository with one server space "srv-1" answering at alpha.test.
+   FakeRemoteSpaceScript& withServer(std::vector<std::wstring> hosts = {L"alpha.test"})
+   {
+      FakeRemoteSpaceScript& script = loadFakeSpace();
+      script.serverIDs[L"alpha.test"] = L"srv-1";
+      RepositorySyncer::setServerSpaceDetails(L"Fake", serverSpace(hosts, L"srv-1"));
+      return script;
+   }
+   static LightweightString<wchar_t> userFolder(const wchar_t* user)
+   {
+      return RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", user);
+   }
+};
+
+} // namespace
+
+TEST_F(ChooserTest, TheSortPreferenceIsReadWithinRange)
+{
+   TestChooser chooser;
+   const std::pair<int, int> cases[] = {{0, 1}, {3, 3}, {9, 6}, {-2, 6}};
+   for (const auto& [stored, read] : cases) {
+      prefs().setPreference("Project Browser : Sort", stored);
+      EXPECT_EQ(int(chooser.getSortMethod()), read) << stored;
+   }
+   chooser.setSortMethod(ProjectList::eNameAscending);
+   EXPECT_EQ(prefs().getPreference("Project Browser : Sort", 0), 3);
+}
+
+TEST_F(ChooserTest, AnOldProjectWithANewTwinIsListedOnce)
+{
+   for (const Cookie& cookie : {Cookie('P', 0x10), Cookie('U', 0x10), Cookie('P', 0x20)}) {
+      Zb::ProjectSummary summary(cookie);
+      summary.name_ = cookie.asWString();
+      ASSERT_TRUE(EditManager::createProject(summary, {}));
+   }
+   TestChooser chooser;
+   std::vector<std::string> listed;
+   for (const Zb::ProjectSummary& summary : chooser.getProjects())
+      listed.push_back(summary.cookie_.asString().c_str());
+   std::sort(listed.begin(), listed.end());
+   EXPECT_EQ(listed, (std::vector<std::string>{"P20", "U10"}));
+}
+
+TEST_F(ChooserTest, NewProjectsGetUniqueNamesAndBecomeTheSuggestion)
+{
+   TestChooser chooser;
+   EXPECT_EQ(ZbTest::narrow(chooser.makeUniqueName(L"Trip")), "Trip");
+   for (const wchar_t* name : {L"trip", L"Trip #3", L"Trip #2"}) {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      ASSERT_TRUE(chooser.createNewProject(summary));
+      EXPECT_EQ(chooser.getSuggestedProject(), summary.cookie_) << "the new project is suggested";
+   }
+   chooser.getProjectSpaces();
+   EXPECT_EQ(ZbTest::narrow(chooser.makeUniqueName(L"TRIP")), "TRIP #4")
+      << "any case matches, and the search starts again after every change";
+
+   Zb::ProjectSummary clash(chooser.getSuggestedProject());
+   EXPECT_FALSE(chooser.createNewProject(clash));
+   ASSERT_EQ(messages().size(), 1u);
+   EXPECT_NE(messages()[0].find(space_), std::string::npos) << "the message names the space";
+}
+
+TEST_F(ChooserTest, SigningInOpensTheUsersFolderAndRemembersTheSignIn)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   TestChooser chooser;
+   ASSERT_NE(chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1"), nullptr);
+
+   EXPECT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   EXPECT_EQ(script.calls, (std::vector<std::string>{"connect alpha.test", "signIn ann"})) << "one address: no probe";
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"ann"));
+   EXPECT_TRUE(chooser.isProjectSpaceAuthenticated(userFolder(L"ann")));
+   EXPECT_FALSE(chooser.isProjectSpaceAuthenticated(userFolder(L"bob")));
+   EXPECT_EQ(RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1").users_.size(), 1u) << "the user is recorded";
+   EXPECT_TRUE(messages().empty());
+
+   // The same user again, while connected: nothing is signed in again, the guest folder opens.
+   script.calls.clear();
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   EXPECT_TRUE(script.calls.empty());
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest"));
+
+   // Choosing the space's tab (no credentials) reuses the cached sign-in.
+   script.calls.clear();
+   chooser.switchToRepositoryProjects(L"srv-1", Credentials());
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"ann"));
+}
+
+TEST_F(ChooserTest, EachRefusalShowsItsMessageWithTheNamesEscaped)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   const struct
+   {
+      int connect, signIn;
+      const char* text;
+   } cases[] = {{0, 2, "password was refused"},   {0, 3, "maximum number of users"}, {0, 4, "not enabled for &lt;b&gt;"},
+                {10, 0, "incompatible software"}, {0, 12, "&lt;b&gt; is already"},   {0, 17, "Signing in to"}};
+   for (const auto& c : cases) {
+      TestChooser chooser;
+      script.connectResults[L"alpha.test"] = c.connect;
+      script.signInResult = c.signIn;
+      Journal::clear();
+      EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"<b>", L"pw")));
+      ASSERT_EQ(messages().size(), 1u) << c.text;
+      EXPECT_NE(messages()[0].find(c.text), std::string::npos) << messages()[0];
+      EXPECT_FALSE(script.connected) << "a refused sign-in leaves the space disconnected";
+      EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest"));
+   }
+}
+
+TEST_F(ChooserTest, AnAddressOfAnotherServerIsRefused)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   script.serverIDs[L"alpha.test"] = L"srv-other";
+   TestChooser chooser;
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   ASSERT_EQ(messages().size(), 1u);
+   EXPECT_NE(messages()[0].find("another server"), std::string::npos);
+   EXPECT_FALSE(script.connected) << "no session is kept with the other server";
+}
+
+TEST_F(ChooserTest, ACachedSignInServesOnlyItsOwnServerSpace)
+{
+   withServer();
+   TestChooser chooser;
+   Zb::Ptr<ProjectChooserBase::Authentication> other(new ProjectChooserBase::Authentication);
+   other->credentials_ = Credentials(L"ann", L"pw");
+   other->projectsPath_ = RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-10", L"ann");
+   ProjectChooserBase::authenticationCache().push_back(other);
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials()));
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest")) << "srv-10's sign-in is not srv-1's";
+}
+
+TEST_F(ChooserTest, AnUnreachableServerOffersTheLocalCopyToAKnownUser)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   TestChooser chooser;
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   script.connected = false;
+   script.serverIDs.clear(); // the server is gone
+   ProjectChooserBase::authenticationCache().clear();
+
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   Warn* warn = nullptr;
+   for (Glob* glob : {canvas_to_glob(glib_rootcanvas()->lastChild())})
+      warn = dynamic_cast<Warn*>(glob);
+   ASSERT_NE(warn, nullptr) << "the known user is offered to work offline";
+   ASSERT_EQ(warn->getButtons().size(), 2u);
+   warn->getButtons()[0]->activate();
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"ann")) << "the user's local copy";
+   ASSERT_EQ(ProjectChooserBase::authenticationCache().size(), 1u);
+   EXPECT_TRUE(ProjectChooserBase::authenticationCache()[0]->offline_);
+
+   // Working offline: choosing the tab opens the folder without asking the server.
+   script.calls.clear();
+   chooser.switchToRepositoryProjects(L"srv-1", Credentials());
+   EXPECT_TRUE(script.calls.empty());
+
+   // A stranger gets the plain message.
+   Journal::clear();
+   chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"eve", L"x"));
+   ASSERT_EQ(messages().size(), 1u);
+   EXPECT_NE(messages()[0].find("cannot be reached"), std::string::npos);
+}
+
+TEST_F(ChooserTest, ProbesFindTheAddressThatAnswersForTheServer)
+{
+   FakeRemoteSpaceScript& script = withServer({L"beta.test", L"alpha.test"});
+   script.serverIDs[L"beta.test"] = L"srv-other";
+   TestChooser chooser;
+   const ServerSpace space = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1");
+   iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
+   EXPECT_EQ(ZbTest::narrow(chooser.getPreferredServerAddress(remote, space)), "alpha.test");
+
+   script.serverIDs[L"alpha.test"] = L"srv-other";
+   EXPECT_TRUE(chooser.getPreferredServerAddress(remote, space).empty()) << "no address answers for srv-1";
+   Journal::clear();
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"zed", L"x")));
+   ASSERT_EQ(messages().size(), 1u);
+   EXPECT_NE(messages()[0].find("None of the addresses"), std::string::npos);
+}
+
+TEST_F(ChooserTest, ThePasswordIsKeptOnlyWhenAskedAndNeverInThePreferences)
+{
+   withServer();
+   TestChooser chooser;
+   iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
+   chooser.setShouldPersistPasswords(remote, L"srv-1", true);
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"s3cret")));
+   EXPECT_TRUE(chooser.getLastUser(remote, L"srv-1") == Credentials(L"ann", L"s3cret"));
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(EditorPreferences::getFilePath())).find("s3cret"), std::string::npos);
+   EXPECT_EQ(std::string(chooser.makePrefKey(remote, L"srv-1", "User").c_str()), "Fake:srv-1:User");
+
+   chooser.setShouldPersistPasswords(remote, L"srv-1", false);
+   chooser.signOut();
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"s3cret")));
+   EXPECT_TRUE(chooser.getLastUser(remote, L"srv-1") == Credentials()) << "Persist off clears user and password";
+}
+
+TEST_F(ChooserTest, SigningOutOpensTheGuestFolderAndForgetsTheSignIn)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   TestChooser chooser;
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   chooser.signOut();
+   EXPECT_FALSE(script.connected);
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest"));
+   EXPECT_TRUE(ProjectChooserBase::authenticationCache().empty());
+
+   ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
+   chooser.signOut();
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), getLocalProjectsDir()) << "a local space: local projects";
+}
+
+TEST_F(ChooserTest, ADisconnectionNoticeSignsOutAndSaysSoOnce)
+{
+   withServer();
+   TestChooser chooser;
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   const int changesBefore = chooser.changes;
+   Journal::clear();
+   ProjectSpacesManager::issueDisconnectionNotification();
+   std::vector<std::string> shown = messages();
+   ASSERT_EQ(shown.size(), 1u);
+   EXPECT_NE(shown[0].find("disconnected this client"), std::string::npos);
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest"));
+   EXPECT_EQ(chooser.changes, changesBefore + 1) << "the sign-out's change of space rebuilds the browser";
+}
