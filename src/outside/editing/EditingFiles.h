@@ -5,8 +5,8 @@
 // The editing library's own file helpers (not exported).
 namespace EditingFiles {
 
-// Writes text to path through a new file beside it that then replaces path, so a reader
-// never sees half a file. False when the file cannot be written.
+// Writes text to path whole (saveFile), so a reader never sees half a file. False when the
+// file cannot be written.
 bool writeText(const LightweightString<wchar_t>& path, const LightweightString<char>& text);
 
 // folder ending in the path separator (an empty folder stays empty).

@@ -9,7 +9,7 @@
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/plugins/FindPluginResource.h"
-#include "outside/utility/PrivateFile.h"
+#include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 
@@ -111,7 +111,8 @@ bool saveStore(const nlohmann::json& store)
 {
    if (!makeFolders(ProjectSpacesManager::getRepositoriesRoot()))
       return false;
-   return PrivateFile::write(storePath(), LightweightString<char>(store.dump(1).c_str()));
+   const std::string text = store.dump(1);
+   return saveFile(storePath(), text.data(), unsigned(text.size()), true, FileAccess::eOwnerOnly);
 }
 
 nlohmann::json toJSON(const ServerSpace& space)

@@ -1,11 +1,11 @@
 #include "outside/utility/EditorPreferences.h"
 
-#include "OS/TemporaryFiles.h"
 #include "OS/iFile.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
 #include "outside/utility/ConfigText.h"
+#include "outside/utility/FileData.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
@@ -52,32 +52,6 @@ bool readFile(const LightweightString<wchar_t>& path, std::string& text)
       done += got;
    }
    text.resize(done);
-   return true;
-}
-
-// Writes through a new file that then replaces path, so a reader never sees half a file.
-bool writeFile(const LightweightString<wchar_t>& path, const std::string& text)
-{
-   iFileManager* files = OS()->fileMgr();
-   const LightweightString<char> target = toUTF8(path);
-   Zb::removeStaleTemporaries(target);
-   LightweightString<char> made;
-   const int fd = Zb::createTemporaryBeside(target, made, 0666);
-   if (fd < 0)
-      return false;
-   ::close(fd);
-   const LightweightString<wchar_t> temporary = fromUTF8(made);
-   Zb::Ptr<iFile> file = files->openFile(temporary, iFile::eWrite, iFile::eCreateAlways, iFile::eShareNone, 0);
-   if (!file) {
-      files->deleteFile(temporary);
-      return false;
-   }
-   const bool written = text.empty() || file->write(const_cast<char*>(text.data()), unsigned(text.size()));
-   file = nullptr;
-   if (!written || !files->moveFile(temporary, path, true)) {
-      files->deleteFile(temporary);
-      return false;
-   }
    return true;
 }
 
@@ -147,7 +121,7 @@ void EditorPreferences::save() const
    }
    // Invalid UTF-8 in a value is replaced rather than failing the whole file.
    const std::string text = document.dump(3, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-   if (!writeFile(getFilePath(), text))
+   if (!saveFile(getFilePath(), text.data(), unsigned(text.size())))
       Log("EditorPreferences::save() : cannot write %s\n", toUTF8(getFilePath()).c_str());
 }
 

@@ -1,13 +1,14 @@
 #include "outside/utility/FileData.h"
 
+#include "OS/TemporaryFiles.h"
 #include "OS/iFile.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
-#include "OS/iThreadManager.h"
 #include "outside/utility/ByteBufferImpl.h"
+#include "outside/utility/StringConversion.h"
 
-#include <atomic>
-#include <string>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Zb::Ptr<iMemHolder> loadFile(const LightweightString<wchar_t>& path)
@@ -32,25 +33,47 @@ Zb::Ptr<iMemHolder> loadFile(const LightweightString<wchar_t>& path)
    return buffer;
 }
 
-bool saveFile(const LightweightString<wchar_t>& path, const void* data, unsigned length, bool replace)
+namespace {
+
+bool writeAll(int fd, const char* data, size_t size)
 {
-   if (path.empty() || (!replace && OS()->fileMgr()->fileExists(path)))
-      return false;
-   static std::atomic<unsigned> serial{0};
-   const std::string suffix = ".part-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-   LightweightString<wchar_t> temporary(path);
-   for (char c : suffix)
-      temporary.push_back(wchar_t(c));
-   iFileManager* files = OS()->fileMgr();
-   bool written = false;
-   {
-      Zb::Ptr<iFile> file = files->openFile(temporary, iFile::eWrite, iFile::eCreateNew, iFile::eShareNone, 0);
-      if (!file)
+   while (size > 0) {
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
          return false;
-      written = length == 0 || file->write(const_cast<void*>(data), length);
+      data += n;
+      size -= size_t(n);
    }
-   if (written && files->moveFile(temporary, path, replace))
-      return true;
-   files->deleteFile(temporary);
-   return false;
+   return true;
+}
+
+} // namespace
+
+bool saveFile(const LightweightString<wchar_t>& path, const void* data, unsigned length, bool replace, FileAccess access)
+{
+   if (path.empty())
+      return false;
+   const LightweightString<char> target = toUTF8(path);
+   if (!replace && ::access(target.c_str(), F_OK) == 0)
+      return false;
+   Zb::removeStaleTemporaries(target);
+   const bool ownerOnly = access == FileAccess::eOwnerOnly;
+   LightweightString<char> temporary;
+   const int fd = Zb::createTemporaryBeside(target, temporary, ownerOnly ? S_IRUSR | S_IWUSR : 0666);
+   if (fd < 0)
+      return false;
+   bool ok = (!ownerOnly || ::fchmod(fd, S_IRUSR | S_IWUSR) == 0) &&
+             writeAll(fd, static_cast<const char*>(data), length) && ::fsync(fd) == 0;
+   ok = ::close(fd) == 0 && ok;
+   if (ok) {
+      // Without replace, a link cannot take the place of a file made meanwhile.
+      ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : ::link(temporary.c_str(), target.c_str()) == 0;
+      if (ok && !replace)
+         ::unlink(temporary.c_str());
+   }
+   if (!ok)
+      ::unlink(temporary.c_str());
+   return ok;
 }

@@ -3,7 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
-#include "outside/utility/PrivateFile.h"
+#include "outside/utility/FileData.h"
 
 LightweightString<wchar_t> MelodriftPasswordFile::path()
 {
@@ -23,5 +23,6 @@ LightweightString<wchar_t> MelodriftPasswordFile::path()
 
 bool MelodriftPasswordFile::write(const LightweightString<char>& text)
 {
-   return PrivateFile::write(path(), text);
+   const LightweightString<wchar_t> target = path();
+   return !target.empty() && saveFile(target, text.c_str(), unsigned(text.size()), true, FileAccess::eOwnerOnly);
 }
