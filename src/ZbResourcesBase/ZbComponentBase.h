@@ -15,6 +15,13 @@ public:
    PLUGINS_API ZbComponentBase(const LightweightString<char>& name, uint32_t kind);
    virtual ~ZbComponentBase() = default;
 
+   // The kind of a four-character code: "SRMR" gives 'S' | 'R' << 8 | 'M' << 16 | 'R' << 24.
+   static constexpr uint32_t makeKind(const char (&code)[5])
+   {
+      return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
+             uint32_t(uint8_t(code[3])) << 24;
+   }
+
    virtual bool debug() const { return true; }
    // Same kind and same name, whatever the ids.
    virtual bool operator==(const ZbComponentBase& other) const { return kind_ == other.kind_ && name_ == other.name_; }

@@ -74,6 +74,14 @@ std::string quoted(const std::string& text)
    return out + "\"";
 }
 
+std::string joined(const std::vector<std::string>& items)
+{
+   std::string out;
+   for (std::size_t i = 0; i < items.size(); ++i)
+      out += (i ? "," : "") + items[i];
+   return out;
+}
+
 std::string list(const std::vector<std::string>& items)
 {
    std::string out = "[";
@@ -262,6 +270,24 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    }
    if (request.method == "PUT" && path.rfind("admin/logout/", 0) == 0)
       return reply(200, "{}");
+   if (call == "GET admin/mediaspaces")
+      return reply(200, "[" + joined(mediaSpaces_) + "]");
+   if (call == "GET admin/mountpoints")
+      return reply(200, "[" + joined(mountPoints_) + "]");
+   if (request.method == "GET" && path.rfind("admin/mountpoints/", 0) == 0) {
+      const auto found = mountPointOf_.find(decode(path.substr(18)));
+      return found == mountPointOf_.end() ? reply(404, "{}") : reply(200, found->second);
+   }
+   if (call == "GET admin/clients")
+      return clientBuilds_.empty() ? reply(404, "{}") : reply(200, clientBuilds_);
+   if ((call == "GET admin/users/" || call == "GET admin/users") && !query.count("username"))
+      return reply(200, "[" + joined(listedUsers_) + "]");
+   if (request.method == "GET" && path.rfind("files/images/", 0) == 0) {
+      const auto found = pictures_.find(decode(path.substr(path.rfind('/') + 1)));
+      return found == pictures_.end() ? reply(404, "{}") : reply(200, found->second);
+   }
+   if (request.method == "PUT" && path.rfind("database/sequences/", 0) == 0)
+      return reply(200, "{}");
    for (const char* kind : {"clips", "sequences", "files", "images"})
       if (call == std::string("GET database/") + kind)
          return records(kind, query.count("ids") ? query.at("ids") : "");
@@ -274,6 +300,48 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    if (request.method == "POST")
       return reply(200, "{}");
    return reply(404, "{\"error\":\"not found\"}");
+}
+
+void SarnServer::setMediaSpaces(const std::vector<std::string>& spaces)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   mediaSpaces_ = spaces;
+}
+
+void SarnServer::setMountPoints(const std::vector<std::string>& points)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   mountPoints_ = points;
+}
+
+void SarnServer::addMediaSpace(const std::string& uuid, const std::string& name, const std::string& share, const std::string& more)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   mediaSpaces_.push_back("{\"uuid\":" + quoted(uuid) + ",\"name\":" + quoted(name) + ",\"description\":" + quoted(name) + more + "}");
+   mountPoints_.push_back("{\"media_space_id\":" + quoted(uuid) +
+                          ",\"space_type\":\"smb\",\"space_structure_type\":\"generic\",\"credentials\":{\"smb_host\":"
+                          "\"storage.test\",\"smb_share\":" +
+                          quoted(share) + "}}");
+}
+
+void SarnServer::setMountPoint(const std::string& uuid, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   mountPointOf_[uuid] = json;
+}
+
+void SarnServer::setClientBuilds(const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   clientBuilds_ = json;
+}
+
+void SarnServer::addListedUser(const std::string& name, const std::string& fullName, const std::string& thumbnail,
+                               const std::string& picture)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   listedUsers_.push_back("{\"username\":" + quoted(name) + ",\"fullname\":" + quoted(fullName) + ",\"thumbnail\":" + quoted(thumbnail) + "}");
+   pictures_[thumbnail] = picture;
 }
 
 HTTPTestReply SarnServer::records(const std::string& kind, const std::string& ids)

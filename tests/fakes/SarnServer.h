@@ -31,6 +31,8 @@ struct SarnUserAccount
 //    GET  database/clips|sequences|files|images?ids=...  (records added by the test)
 //    POST search/cached, GET and DELETE search/cached/<id>  (the hits set by the test)
 //    PUT, POST, DELETE database/sequence_entries[/<id>], POST of uploads (any other path)
+//    GET  admin/mediaspaces, admin/mountpoints[/<uuid>], admin/clients, admin/users/ (list)
+//    GET  stored images of the listed users; PUT database/sequences/<id>/acquire|release
 // Anything else is 404. A test can make chosen requests fail (a status, a slow reply, a
 // dropped connection), publish notices on a private broker under the server's account, and
 // send zlib-compressed datagrams to a UDP port. Thread-safe.
@@ -71,6 +73,23 @@ public:
    // Requests whose method and path (without "api/v2/" and the query) start with prefix.
    std::vector<HTTPTestRequest> requestsTo(const std::string& prefix) const;
 
+   // admin/mediaspaces and admin/mountpoints: the JSON elements of each list, in order.
+   void setMediaSpaces(const std::vector<std::string>& spaces);
+   void setMountPoints(const std::vector<std::string>& points);
+   // A media space {"uuid", "name", "description" = name, ...more} with an "smb" mount point
+   // on host "storage.test" whose share is `share` (the folder of that name in the mount
+   // root is the space's storage, which the test fills).
+   void addMediaSpace(const std::string& uuid, const std::string& name, const std::string& share, const std::string& more = "");
+   // admin/mountpoints/<uuid>: the reply object for that uuid (404 when none).
+   void setMountPoint(const std::string& uuid, const std::string& json);
+
+   // admin/clients: the JSON list of client builds (404 when empty).
+   void setClientBuilds(const std::string& json);
+   // The user list (admin/users/ without "username"): each user's "username", "fullname" and
+   // "thumbnail"; the thumbnail's bytes are served as the stored image of that name.
+   void addListedUser(const std::string& name, const std::string& fullName, const std::string& thumbnail,
+                      const std::string& picture);
+
    // The message bus: the client account handed out by admin/service-details/amqp.
    void useBroker(RabbitBroker* broker);
    // Publishes {"key", "value" (JSON text; none when empty), "origin"} as the server.
@@ -93,6 +112,12 @@ private:
    std::string refusalBody_;
    std::map<std::string, std::map<int, std::string>> records_;
    std::vector<std::string> hits_;
+   std::vector<std::string> mediaSpaces_;
+   std::vector<std::string> mountPoints_;
+   std::map<std::string, std::string> mountPointOf_;
+   std::string clientBuilds_;
+   std::vector<std::string> listedUsers_;
+   std::map<std::string, std::string> pictures_;
    std::map<std::string, std::vector<std::string>> cachedSearches_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;

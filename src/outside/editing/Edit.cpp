@@ -38,6 +38,19 @@ void Edit::setTemporary(bool temporary)
    store();
 }
 
+LightweightString<wchar_t> Edit::getOwner() const
+{
+   CriticalSectionScope hold(lock_);
+   return owner_;
+}
+
+void Edit::setOwner(const LightweightString<wchar_t>& owner)
+{
+   CriticalSectionScope hold(lock_);
+   owner_ = owner;
+   store();
+}
+
 bool Edit::isImported() const
 {
    CriticalSectionScope hold(lock_);
@@ -176,6 +189,7 @@ bool Edit::store() const
    builder.add("name", name_);
    builder.add("temporary", temporary_);
    builder.add("imported", imported_);
+   builder.add("OWNER", owner_);
    builder.add("audio_only", audioOnly_);
    builder.add("video_tracks", videoTracks_);
    builder.add("audio_tracks", audioTracks_);

@@ -33,6 +33,10 @@ public:
    bool isTemporary() const;
    void setTemporary(bool temporary);
    // An imported edit came from a media repository or an import.
+   // The user who holds the edit (its configuration value "OWNER"); empty for nobody.
+   LightweightString<wchar_t> getOwner() const;
+   void setOwner(const LightweightString<wchar_t>& owner);
+
    bool isImported() const;
    void setImported(bool imported);
 
@@ -84,6 +88,7 @@ private:
    LightweightString<wchar_t> name_;
    bool temporary_ = false;
    bool imported_ = false;
+   LightweightString<wchar_t> owner_;
    bool audioOnly_ = false;
    int32_t videoTracks_ = 0;
    int32_t audioTracks_ = 0;

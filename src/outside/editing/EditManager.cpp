@@ -48,6 +48,7 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    edit->name_ = root->getWString("name");
    edit->temporary_ = root->getBool("temporary", false);
    edit->imported_ = root->getBool("imported", false);
+   edit->owner_ = root->getWString("OWNER");
    edit->audioOnly_ = root->getBool("audio_only", false);
    edit->videoTracks_ = int32_t(root->getInt("video_tracks"));
    edit->audioTracks_ = int32_t(root->getInt("audio_tracks"));

@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/AppPaths.h"
 
 namespace {
@@ -65,4 +66,10 @@ LightweightString<wchar_t> getProjectSummaryFile(const Cookie& project, const Li
 bool makeFolders(const LightweightString<wchar_t>& folder)
 {
    return EditingFiles::makeFolders(folder);
+}
+
+LightweightString<wchar_t> getProjectSpaceResourcesDir()
+{
+   const LightweightString<wchar_t> space = ProjectSpacesManager::getCurrentProjectSpace();
+   return EditingFiles::withSeparator(space.empty() ? getProjectsBaseDirectory() : space) + L"Resources" + separator();
 }

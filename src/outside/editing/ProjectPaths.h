@@ -17,6 +17,8 @@ EDITING_API LightweightString<wchar_t> getProjectDocumentsDirectory(const Cookie
 EDITING_API LightweightString<wchar_t> getProjectSearchesDirectory(const Cookie& project,
                                                                    const LightweightString<wchar_t>& space);
 EDITING_API LightweightString<wchar_t> getProjectResourcesDir(const Cookie& project);
+// The resources folder of the current project space ("Resources" in its folder).
+EDITING_API LightweightString<wchar_t> getProjectSpaceResourcesDir();
 // The ending of edit files, ".edit" (the flag asks for the ending without the point).
 EDITING_API LightweightString<wchar_t> getEditFilenameExt(bool withoutPoint);
 // The file that holds what the project list shows of a project.

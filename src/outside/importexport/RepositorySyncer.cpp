@@ -411,3 +411,30 @@ bool RepositorySyncer::setStoredText(const LightweightString<char>& key, const L
    store["stored"][key.c_str()] = text.c_str();
    return saveStore(store);
 }
+
+namespace {
+
+LightweightString<char> autoMountKey(const char* what, const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID)
+{
+   return LightweightString<char>(what) + ":" + toUTF8(name) + ":" + toUTF8(serverID);
+}
+
+} // namespace
+
+bool RepositorySyncer::hasAutoMountableMediaSpaces(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID)
+{
+   return getStoredText(autoMountKey("AutoMount", name, serverID)) != "0";
+}
+
+bool RepositorySyncer::hasAutoUnmountableMediaSpaces(const LightweightString<wchar_t>& name,
+                                                     const LightweightString<wchar_t>& serverID)
+{
+   return getStoredText(autoMountKey("AutoUnmount", name, serverID)) != "0";
+}
+
+bool RepositorySyncer::setAutoMountMediaSpaces(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,
+                                               bool mount, bool unmount)
+{
+   return setStoredText(autoMountKey("AutoMount", name, serverID), mount ? "1" : "0") &&
+          setStoredText(autoMountKey("AutoUnmount", name, serverID), unmount ? "1" : "0");
+}

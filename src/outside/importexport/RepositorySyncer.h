@@ -84,6 +84,13 @@ public:
    static LightweightString<char> getStoredText(const LightweightString<char>& key);
    static bool setStoredText(const LightweightString<char>& key, const LightweightString<char>& text);
 
+   // Whether the media spaces of the server space are mounted automatically, and unmounted
+   // when the connection ends; both true unless set otherwise.
+   static bool hasAutoMountableMediaSpaces(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);
+   static bool hasAutoUnmountableMediaSpaces(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);
+   static bool setAutoMountMediaSpaces(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,
+                                       bool mount, bool unmount);
+
    // Whether text can be one folder name: not empty, not "." or "..", no separator or
    // control character.
    static bool isSafeFolderName(const LightweightString<wchar_t>& text);

@@ -1,5 +1,6 @@
 #include "OSPrivate/OSPrivate.h"
 
+#include "outside/network/MountServices.h"
 #include "outside/network/NetworkServices.h"
 
 namespace {
@@ -8,9 +9,11 @@ class Facade : public iOSPrivate
 {
 public:
    iNetworkServices* network() override { return &network_; }
+   iMountServices* mounts() override { return &mounts_; }
 
 private:
    NetworkServices network_;
+   MountServices mounts_;
 };
 
 } // namespace

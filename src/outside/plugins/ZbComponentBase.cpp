@@ -1,5 +1,7 @@
 #include "ZbResourcesBase/ZbComponentBase.h"
 
+#include "outside/plugins/iQCChecker.h"
+
 #include <atomic>
 
 namespace {
@@ -13,3 +15,6 @@ ZbComponentBase::ZbComponentBase(const LightweightString<char>& name, uint32_t k
    : kind_(kind), name_(name), id_(++lastComponentID)
 {
 }
+
+// The interface's type information lives here, so casting a component to it works in every module.
+iQCChecker::~iQCChecker() = default;

@@ -60,6 +60,12 @@ bool GlobManager::canCreate(const LightweightString<char>& name)
    return self->registry_.count(key(name)) != 0;
 }
 
+Glob* GlobManager::createGlob(const LightweightString<char>& name, int width, int height)
+{
+   GlobCreationInfo info(width, height);
+   return create(name, info);
+}
+
 Glob* GlobManager::create(const LightweightString<char>& name, GlobCreationInfo& info)
 {
    Creator creator;

@@ -69,6 +69,8 @@ public:
    // The registered creator's widget for the record; null when the name is unknown or the
    // creator makes none.
    static Glob* create(const LightweightString<char>& name, GlobCreationInfo& info);
+   // The registered creator's widget of that size (0: the creator's choice); null as create.
+   static Glob* createGlob(const LightweightString<char>& name, int width, int height);
    // A new T built from args (T's constructor places it).
    template <class T, class Args>
    static T* create(Args& args)

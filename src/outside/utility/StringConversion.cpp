@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cwchar>
 #include <string>
 #include <system_error>
 
@@ -106,6 +107,11 @@ int IntFromWString(const LightweightString<wchar_t>& text, int defaultValue)
    return numberFromWString(text, defaultValue);
 }
 
+int64_t Int64FromWString(const LightweightString<wchar_t>& text, int64_t defaultValue)
+{
+   return numberFromWString(text, defaultValue);
+}
+
 double FloatFromWString(const LightweightString<wchar_t>& text, double defaultValue)
 {
    return numberFromWString(text, defaultValue, std::chars_format::general);
@@ -131,3 +137,44 @@ LightweightString<wchar_t> WStringFromFloat(double value, unsigned precision, bo
 }
 
 } // namespace Zb
+
+uint32_t UIntFromString(const LightweightString<char>& text, uint32_t defaultValue)
+{
+   uint32_t value = 0;
+   const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+   return error == std::errc() && end == text.end() && !text.empty() ? value : defaultValue;
+}
+
+int wstrxcmp(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b)
+{
+   if (const int folded = ::wcscasecmp(a.c_str(), b.c_str()))
+      return folded;
+   return std::wcscmp(a.c_str(), b.c_str());
+}
+
+bool UUIDFromWString(const LightweightString<wchar_t>& text, Zb::UUID& out)
+{
+   if (text.size() != 36)
+      return false;
+   Zb::UUID read;
+   unsigned byte = 0;
+   for (unsigned i = 0; i < 36;) {
+      if (i == 8 || i == 13 || i == 18 || i == 23) {
+         if (text[i] != L'-')
+            return false;
+         ++i;
+         continue;
+      }
+      unsigned value = 0;
+      for (unsigned half = 0; half < 2; ++half, ++i) {
+         const wchar_t ch = text[i];
+         const int digit = ch >= L'0' && ch <= L'9' ? ch - L'0' : ch >= L'a' && ch <= L'f' ? ch - L'a' + 10 : ch >= L'A' && ch <= L'F' ? ch - L'A' + 10 : -1;
+         if (digit < 0)
+            return false;
+         value = value * 16 + unsigned(digit);
+      }
+      read.bytes[byte++] = uint8_t(value);
+   }
+   out = read;
+   return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/UUID.h"
 #include "OS/ZbExport.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ UTILITY_API LightweightString<wchar_t> WStringFromInteger(int64_t value);
 // Optional sign and decimal digits.
 UTILITY_API int IntFromWString(const LightweightString<wchar_t>& text, int defaultValue = 0);
 
+// Optional sign and decimal digits, 64-bit.
+UTILITY_API int64_t Int64FromWString(const LightweightString<wchar_t>& text, int64_t defaultValue = 0);
+
 // Decimal or scientific notation, optional sign; "inf" and "nan" are read too.
 UTILITY_API double FloatFromWString(const LightweightString<wchar_t>& text, double defaultValue = 0);
 
@@ -36,3 +40,14 @@ UTILITY_API double FloatFromWString(const LightweightString<wchar_t>& text, doub
 UTILITY_API LightweightString<wchar_t> WStringFromFloat(double value, unsigned precision = 2, bool stripTrailingZeros = false);
 
 } // namespace Zb
+
+// Decimal digits as an unsigned 32-bit number; defaultValue for anything else.
+UTILITY_API uint32_t UIntFromString(const LightweightString<char>& text, uint32_t defaultValue = 0);
+
+// Reads the 36-character form of a UUID (8-4-4-4-12 hexadecimal digits, either case) into
+// out; false, leaving out alone, for any other text.
+UTILITY_API bool UUIDFromWString(const LightweightString<wchar_t>& text, Zb::UUID& out);
+
+// Compares two wide texts ignoring letter case (then by code when they differ only in case,
+// so the order is total): negative, 0 or positive like wcscmp.
+UTILITY_API int wstrxcmp(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b);

@@ -211,7 +211,7 @@ int Connection::signIn(const Credentials& credentials)
          http->setStandingHeaders(options);
       getCustomMetadata(false);
       getAutomationTemplates(127, false);
-      getMediaSpaces(false, Zb::Ptr<iTaskLog>());
+      getMediaSpaces(false, LoggerHandle());
       user_.credentials_ = credentials;
       user_.administrator_ = user && user->getBool("is_administrator", false);
       setAllowedUserFeatures(user);
@@ -436,6 +436,7 @@ int Connection::executeTask(const Zb::Ptr<iBackgroundTask>& task)
 
 void Connection::shutdown(Shutdown::eExitType)
 {
+   mountThread_.stop();
    unmountMediaSpaces();
    {
       CriticalSectionScope hold(lock_);

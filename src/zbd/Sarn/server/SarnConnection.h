@@ -8,7 +8,10 @@
 #include "edit/MountPointInfo.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/utility/iBackgroundTask.h"
+#include "outside/utility/LoggerHandle.h"
 #include "outside/utility/iTaskLog.h"
+#include "outside/importexport/MediaSpaceFolder.h"
+#include "zbd/Sarn/assets/RemoteMediaFile.h"
 #include "zbd/Sarn/server/AutomationTemplate.h"
 #include "zbd/Sarn/server/Receiver.h"
 #include "zbd/Sarn/server/SarnMount.h"
@@ -96,9 +99,35 @@ public:
    // Custom metadata and automation templates (filled in by their own code).
    void getCustomMetadata(bool offline);
    std::vector<AutomationTemplate> getAutomationTemplates(uint32_t triggers, bool cached);
-   // Media spaces and their mounts (filled in by their own code).
-   void getMediaSpaces(bool cached, const Zb::Ptr<iTaskLog>& log);
+   // Media spaces and their mounts (SarnMediaSpaces.cpp). The list is sorted by display name;
+   // its mounts are made in the background on the mount thread, in usage order. Change
+   // codes of the handlers: eMediaSpaceAdded, eMediaSpaceDeleted, eMediaSpaceUpdated, or 0.
+   enum
+   {
+      eMediaSpaceAdded = 256,
+      eMediaSpaceDeleted = 512,
+      eMediaSpaceUpdated = 1024
+   };
+   // A copy of the list, rebuilt first when an HTTP connection is bound and the list is
+   // empty or refresh is set.
+   std::vector<MountPointInfo> getMediaSpaces(bool refresh, const LoggerHandle& log);
+   // The entry of that uuid; a default one when there is none.
+   MountPointInfo getMediaSpace(const LightweightString<wchar_t>& uuid) const;
+   LightweightString<wchar_t> getMediaSpaceName(const LightweightString<wchar_t>& uuid) const;
+   // Where the file's first location lies on this machine; empty when it cannot be told or
+   // the location's path would leave its media space's folder. Waits for that space's mount.
+   LightweightString<wchar_t> getPhysicalFileLocation(const RemoteMediaFile& file) const;
+   bool isAutoMountEnabled() const;
    void unmountMediaSpaces();
+   int handleMediaSpaceAdded(const LightweightString<wchar_t>& uuid);
+   int handleMediaSpaceDeleted(const LightweightString<wchar_t>& uuid);
+   int handleMediaSpaceUpdated(const LightweightString<wchar_t>& uuid);
+   // The mounted media space whose folder is path or lies in it (whole path components); null
+   // when none.
+   Zb::Ptr<MediaSpaceFolder> getMediaSpaceFolder(const LightweightString<wchar_t>& path) const;
+   Zb::Ptr<MediaSpaceFolder> handleDeviceArrival(const LightweightString<wchar_t>& path);
+   Zb::Ptr<MediaSpaceFolder> handleDevicePreRemoval(const LightweightString<wchar_t>& path);
+   Zb::Ptr<MediaSpaceFolder> handleDeviceRemoval(const LightweightString<wchar_t>& path);
 
    void shutdown(Shutdown::eExitType type);
 
@@ -108,11 +137,15 @@ private:
 
    struct WrapperTask;
 
+   std::vector<MountPointInfo> getMediaSpacesInternal(const LoggerHandle& log);
+   // The first entry with a mount whose location is path or lies in it; null when none.
+   const MountPointInfo* findMountedAt(const LightweightString<wchar_t>& path) const;
+
    // The sign-in PUT's body.
    LightweightString<wchar_t> loginBody(bool withLease) const;
    static LightweightString<wchar_t> userPath(int endPoint, const LightweightString<wchar_t>& user);
 
-   CriticalSection lock_; // guards the media-space list and the automation templates
+   mutable CriticalSection lock_; // guards the media-space list and the automation templates
    std::vector<MountPointInfo> mediaSpaces_;
    Server server_;
    iHTTPServer::ConnectionRequest details_;

@@ -1,0 +1,9 @@
+#include "zbd/Sarn/repository/RemoteProjectSpace.h"
+
+namespace ZbSarn {
+
+RemoteProjectSpace::RemoteProjectSpace() : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26)
+{
+}
+
+} // namespace ZbSarn
