@@ -84,7 +84,7 @@ HTTPTestServer::HTTPTestServer(Handler handler)
    start(std::move(handler));
 }
 
-HTTPTestServer::HTTPTestServer(Handler handler, const TestCertificate& certificate)
+HTTPTestServer::HTTPTestServer(Handler handler, const TestCertificate& certificate, int port)
    : tls_(new Tls)
 {
    tls_->context = SSL_CTX_new(TLS_server_method());
@@ -102,10 +102,10 @@ HTTPTestServer::HTTPTestServer(Handler handler, const TestCertificate& certifica
    EVP_PKEY_free(key);
    if (!ok)
       throw std::runtime_error("HTTPTestServer: server certificate not usable");
-   start(std::move(handler));
+   start(std::move(handler), port);
 }
 
-void HTTPTestServer::start(Handler handler)
+void HTTPTestServer::start(Handler handler, int port)
 {
    handler_ = std::move(handler);
    // A client that goes away mid-reply must not end the program.
@@ -114,7 +114,7 @@ void HTTPTestServer::start(Handler handler)
    sockaddr_in address{};
    address.sin_family = AF_INET;
    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   address.sin_port = 0;
+   address.sin_port = htons(uint16_t(port));
    socklen_t length = sizeof address;
    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
        listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||

@@ -58,8 +58,9 @@ public:
 
    // Plain HTTP.
    explicit HTTPTestServer(Handler handler);
-   // TLS with the given server certificate.
-   HTTPTestServer(Handler handler, const TestCertificate& certificate);
+   // TLS with the given server certificate, on port (0: one the system chooses; a port in use
+   // throws std::runtime_error).
+   HTTPTestServer(Handler handler, const TestCertificate& certificate, int port = 0);
    ~HTTPTestServer();
 
    HTTPTestServer(const HTTPTestServer&) = delete;
@@ -76,7 +77,7 @@ private:
    struct Connection;
    struct Tls;
 
-   void start(Handler handler);
+   void start(Handler handler, int port = 0);
    void acceptLoop();
    void serve(Connection& connection);
    void reapFinished();

@@ -112,10 +112,10 @@ std::pair<std::string, std::string> basicAuth(const HTTPTestRequest& request)
 
 } // namespace
 
-SarnServer::SarnServer() : authority_(TestAuthority::make())
+SarnServer::SarnServer(int port) : authority_(TestAuthority::make())
 {
-   server_ =
-      std::make_unique<HTTPTestServer>([this](const HTTPTestRequest& request) { return handle(request); }, authority_.server);
+   server_ = std::make_unique<HTTPTestServer>([this](const HTTPTestRequest& request) { return handle(request); },
+                                              authority_.server, port);
 }
 
 SarnServer::~SarnServer()
@@ -243,6 +243,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       return reply(versionStatus_, versionBody_);
    if (call == "GET admin/cluster")
       return reply(200, "{\"uuid\":" + quoted(clusterID_) + "}");
+   if ((call == "GET admin/users/" || call == "GET admin/users") && !query.count("username"))
+      return reply(200, "[" + joined(listedUsers_) + "]");
    if (call == "GET admin/users/" || call == "GET admin/users") {
       const auto found = query.count("username") ? users_.find(query.at("username")) : users_.end();
       if (found == users_.end())
@@ -280,8 +282,6 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    }
    if (call == "GET admin/clients")
       return clientBuilds_.empty() ? reply(404, "{}") : reply(200, clientBuilds_);
-   if ((call == "GET admin/users/" || call == "GET admin/users") && !query.count("username"))
-      return reply(200, "[" + joined(listedUsers_) + "]");
    if (request.method == "GET" && path.rfind("files/images/", 0) == 0) {
       const auto found = pictures_.find(decode(path.substr(path.rfind('/') + 1)));
       return found == pictures_.end() ? reply(404, "{}") : reply(200, found->second);

@@ -39,7 +39,8 @@ struct SarnUserAccount
 class SarnServer
 {
 public:
-   SarnServer();
+   // On port (0: one the system chooses; a port in use throws std::runtime_error).
+   explicit SarnServer(int port = 0);
    ~SarnServer();
    SarnServer(const SarnServer&) = delete;
    SarnServer& operator=(const SarnServer&) = delete;
