@@ -13,6 +13,24 @@ StillsCache* StillsCache::instance()
    return cache;
 }
 
+std::vector<Cookie> StillsCache::getCachedItems() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return items_;
+}
+
+void StillsCache::addItem(const Cookie& item)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   items_.push_back(item);
+}
+
+void StillsCache::clear()
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   items_.clear();
+}
+
 void VidRenderUtils::init()
 {
    Journal::record("Render::VidRenderUtils::init");

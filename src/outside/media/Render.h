@@ -1,6 +1,10 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/utility/Cookie.h"
+
+#include <mutex>
+#include <vector>
 
 // The render engine's services. Journal stand-ins.
 namespace Render {
@@ -14,8 +18,17 @@ public:
    StillsCache(const StillsCache&) = delete;
    StillsCache& operator=(const StillsCache&) = delete;
 
+   // The cookies of the items whose stills are cached, in the order they came (functional,
+   // safe from any thread).
+   std::vector<Cookie> getCachedItems() const;
+   void addItem(const Cookie& item);
+   void clear();
+
 private:
    StillsCache() = default;
+
+   mutable std::mutex lock_;
+   std::vector<Cookie> items_;
 };
 
 class MEDIA_API VidRenderUtils

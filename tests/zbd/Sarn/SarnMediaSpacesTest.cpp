@@ -1,8 +1,12 @@
 #include "SarnFixture.h"
 
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/EditModifier.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/media/Render.h"
+#include "outside/media/SystemCache.h"
 #include "outside/utility/TextFile.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
 #include "zbd/Sarn/server/SarnMount.h"
@@ -265,4 +269,41 @@ TEST_F(SarnMediaSpaces, TheProjectsUsageRecordOrdersTheMounts)
    for (const Zb::Ptr<iMount>& mount : OSPrivate()->mounts()->getMounts())
       order.push_back(std::filesystem::path(narrow(mount->mountLocation())).filename().string());
    EXPECT_EQ(order, (std::vector<std::string>{"b-share", "a-share", "c-share"})) << "in the lobby the last project's record decides";
+}
+
+TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)
+{
+   sarn_.addMediaSpace(kBeta, "B", "b-share");
+   sarn_.addMediaSpace(kAlpha, "A", "a-share");
+   signIn();
+   const std::string usage = narrow(ZbSarn::MediaSpacePriority::getUsageFilename(Cookie('I', 0)));
+   std::filesystem::create_directories(std::filesystem::path(usage).parent_path());
+   std::filesystem::remove(usage);
+
+   // Shots whose media lie in the given spaces ("" for media not linked to a file).
+   auto shots = [this](const std::vector<const char*>& spaces) {
+      Render::StillsCache::instance()->clear();
+      for (const char* space : spaces) {
+         const Cookie shot = EditManager::newEditCookie();
+         ASSERT_TRUE(EditManager::makeNewClip(1, 2, 10, Zb::FrameRate(25), shot));
+         Render::StillsCache::instance()->addItem(shot);
+         SystemCache::instance()->setEntry(convertCookie(shot, 'V', 255),
+                                           Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(
+                                              wide(root_ + "/" + (*space ? space : "none") + "/clip.mov"), *space != 0)));
+      }
+   };
+
+   shots({kBeta, kAlpha, kAlpha, kAlpha});
+   ZbSarn::MediaSpacePriority::saveProjectUsage();
+   EXPECT_EQ(readFile(usage), std::string(kAlpha) + "\n" + kBeta + "\n");
+
+   shots({kBeta, kAlpha});
+   ZbSarn::MediaSpacePriority::saveProjectUsage();
+   EXPECT_EQ(readFile(usage), std::string(kAlpha) + "\n" + kBeta + "\n") << "equal counts in ascending uuid order";
+
+   shots({"", ""});
+   writeFile(usage, "former\n");
+   ZbSarn::MediaSpacePriority::saveProjectUsage();
+   EXPECT_EQ(readFile(usage), "former\n") << "no linked media: the former record stays";
+   Render::StillsCache::instance()->clear();
 }
