@@ -23,10 +23,15 @@ void Mount::mount()
    }
    // The facade is asked without the lock: unmount and abandon must not wait for it.
    const Zb::Ptr<iMount> made = OSPrivate()->mounts()->mount(args_);
+   bool undo = false;
    {
       std::lock_guard<std::mutex> hold(lock_);
-      platformMount_ = made;
+      undo = unmounted_;
+      if (!undo)
+         platformMount_ = made;
    }
+   if (undo && made)
+      made->unmount();
    mounted_->set();
 }
 
@@ -65,6 +70,7 @@ void Mount::unmount()
    Zb::Ptr<iMount> platform;
    {
       std::lock_guard<std::mutex> hold(lock_);
+      unmounted_ = true;
       platform = platformMount_;
    }
    if (platform)

@@ -43,8 +43,9 @@ private:
    Zb::Ptr<iMount> platformMount_;
    MountPointArgs args_;
    LightweightString<wchar_t> structureType_;
-   std::mutex lock_; // guards platformMount_ and attempted_
+   std::mutex lock_; // guards platformMount_, attempted_ and unmounted_
    bool attempted_ = false;
+   bool unmounted_ = false; // a mount finishing after unmount() is undone at once
 };
 
 // The connection's mount thread: mounts the spaces of its own copy of the list in order.
