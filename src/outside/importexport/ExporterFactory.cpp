@@ -20,7 +20,8 @@ ExporterFactoryBase::ExporterFactoryBase(const FormatDescription& format)
 
 ExporterFactoryBase::~ExporterFactoryBase() = default;
 
-Zb::Ptr<Zb::Guard> ExporterFactoryBase::registerForAvailabilityChangeNotification(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
+Zb::Ptr<Zb::Guard>
+ExporterFactoryBase::registerForAvailabilityChangeNotification(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
 {
    return addListener(callback, NotifyMsgTypeDictionary::instance().generalType());
 }

@@ -3,8 +3,8 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
-#include "Zb/ZbException.h"
 #include "Zb/ValServerBase.h"
+#include "Zb/ZbException.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "misc/UIString.h"
 

@@ -15,7 +15,8 @@ bool isOneFolderName(const LightweightString<wchar_t>& name)
 {
    if (name.empty() || name == L"." || name == L"..")
       return false;
-   return std::none_of(name.begin(), name.end(), [](wchar_t ch) { return ch == L'/' || ch == L'\\' || std::iswcntrl(wint_t(ch)); });
+   return std::none_of(name.begin(), name.end(),
+                       [](wchar_t ch) { return ch == L'/' || ch == L'\\' || std::iswcntrl(wint_t(ch)); });
 }
 
 LightweightString<wchar_t> mountRoot()
@@ -84,7 +85,8 @@ void MountServices::forget(const iMount* mount)
 {
    Zb::Ptr<iMount> released; // released after the lock: it may be the last reference
    std::lock_guard<std::mutex> hold(lock_);
-   const auto found = std::find_if(mounts_.begin(), mounts_.end(), [mount](const Zb::Ptr<iMount>& each) { return each.get() == mount; });
+   const auto found =
+      std::find_if(mounts_.begin(), mounts_.end(), [mount](const Zb::Ptr<iMount>& each) { return each.get() == mount; });
    if (found == mounts_.end())
       return;
    released = *found;

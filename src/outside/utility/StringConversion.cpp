@@ -168,8 +168,14 @@ bool UUIDFromWString(const LightweightString<wchar_t>& text, Zb::UUID& out)
       unsigned value = 0;
       for (unsigned half = 0; half < 2; ++half, ++i) {
          const wchar_t ch = text[i];
-         const int digit = ch >= L'0' && ch <= L'9' ? ch - L'0' : ch >= L'a' && ch <= L'f' ? ch - L'a' + 10 : ch >= L'A' && ch <= L'F' ? ch - L'A' + 10 : -1;
-         if (digit < 0)
+         int digit = -1;
+         if (ch >= L'0' && ch <= L'9')
+            digit = ch - L'0';
+         else if (ch >= L'a' && ch <= L'f')
+            digit = ch - L'a' + 10;
+         else if (ch >= L'A' && ch <= L'F')
+            digit = ch - L'A' + 10;
+         else
             return false;
          value = value * 16 + unsigned(digit);
       }

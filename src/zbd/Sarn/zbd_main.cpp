@@ -55,7 +55,8 @@ void DeviceDriver::postLoadInitialization()
    jobs.registerJobBuilder("PartialTransfer", PartialTransferJob::build);
    jobs.registerJobBuilder("TransferFolder", TransferFolderJob::build);
 
-   addComponent(new SarnExporterFactory<SarnSequenceExporter>(ZbExport::FormatDescription(UIString(L"SARN"), "SarnSeq", kSarnFormatGroup)));
+   addComponent(
+      new SarnExporterFactory<SarnSequenceExporter>(ZbExport::FormatDescription(UIString(L"SARN"), "SarnSeq", kSarnFormatGroup)));
    addComponent(new SarnDragDropExporter);
    addComponent(new PermissionsManager);
    loaded_ = true;

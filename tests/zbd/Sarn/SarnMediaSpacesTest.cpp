@@ -1,5 +1,4 @@
 #include "SarnFixture.h"
-
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
@@ -42,7 +41,10 @@ protected:
       return writeFile(root_ + "/" + name + "/" + file, bytes);
    }
 
-   static std::vector<MountPointInfo> spaces(bool refresh = false) { return connection()->getMediaSpaces(refresh, LoggerHandle()); }
+   static std::vector<MountPointInfo> spaces(bool refresh = false)
+   {
+      return connection()->getMediaSpaces(refresh, LoggerHandle());
+   }
 
    static std::vector<std::string> names(const std::vector<MountPointInfo>& list)
    {
@@ -104,7 +106,8 @@ TEST_F(SarnMediaSpaces, PathsThatWouldLeaveTheMountFolderGiveNoLocation)
    spaces();
    for (const wchar_t* path : {L"../alpha-share-2/secret.mov", L"a/../../alpha-share-2/secret.mov", L"..", L"sub/.."})
       EXPECT_TRUE(connection()->getPhysicalFileLocation(fileIn(kAlpha, path)).empty()) << narrow(path);
-   EXPECT_FALSE(connection()->getPhysicalFileLocation(fileIn(kAlpha, L"..clip.mov")).empty()) << "a name that only starts with ..";
+   EXPECT_FALSE(connection()->getPhysicalFileLocation(fileIn(kAlpha, L"..clip.mov")).empty())
+      << "a name that only starts with ..";
 
    // Device paths match whole path components.
    EXPECT_TRUE(connection()->getMediaSpaceFolder(wide(root_ + "/alpha-share")));
@@ -135,12 +138,14 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
                          space("05000000-0000-4000-8000-000000000005", "5 san", ",\"mount_scan_create_proxies\":true"),
                          space("06000000-0000-4000-8000-000000000006", "6 no point",
                                ",\"readonly\":true,\"removed\":\"yes\",\"access_level\":\"browse\"")});
-   sarn_.setMountPoints({point("01000000-0000-4000-8000-000000000001", "smb", R"({"smb_host":"127.0.0.1","smb_share":"s"})"),
-                         point("02000000-0000-4000-8000-000000000002", "smb", R"({"smb_host":"","smb_share":"s2"})"),
-                         point("03000000-0000-4000-8000-000000000003", "orvendale", R"({"vesk_share":"v","vesk_ip":"10.0.0.3"})"),
-                         point("04000000-0000-4000-8000-000000000004", "orvendale",
-                               R"({"vesk_share":"v","vesk_ip":"","smb_share":"fs","smb_server":{"interfaces":[{"address":"10.9.9.9"}],"netbiosName":"","serverName":"srv4"}})"),
-                         point("05000000-0000-4000-8000-000000000005", "generic_san", R"({"smb_host":"h","smb_share":"s"})")});
+   sarn_.setMountPoints(
+      {point("01000000-0000-4000-8000-000000000001", "smb", R"({"smb_host":"127.0.0.1","smb_share":"s"})"),
+       point("02000000-0000-4000-8000-000000000002", "smb", R"({"smb_host":"","smb_share":"s2"})"),
+       point("03000000-0000-4000-8000-000000000003", "orvendale", R"({"vesk_share":"v","vesk_ip":"10.0.0.3"})"),
+       point(
+          "04000000-0000-4000-8000-000000000004", "orvendale",
+          R"({"vesk_share":"v","vesk_ip":"","smb_share":"fs","smb_server":{"interfaces":[{"address":"10.9.9.9"}],"netbiosName":"","serverName":"srv4"}})"),
+       point("05000000-0000-4000-8000-000000000005", "generic_san", R"({"smb_host":"h","smb_share":"s"})")});
    signIn();
    const std::vector<MountPointInfo> list = spaces();
    ASSERT_EQ(list.size(), 6u);
@@ -268,7 +273,8 @@ TEST_F(SarnMediaSpaces, TheProjectsUsageRecordOrdersTheMounts)
    std::vector<std::string> order;
    for (const Zb::Ptr<iMount>& mount : OSPrivate()->mounts()->getMounts())
       order.push_back(std::filesystem::path(narrow(mount->mountLocation())).filename().string());
-   EXPECT_EQ(order, (std::vector<std::string>{"b-share", "a-share", "c-share"})) << "in the lobby the last project's record decides";
+   EXPECT_EQ(order, (std::vector<std::string>{"b-share", "a-share", "c-share"}))
+      << "in the lobby the last project's record decides";
 }
 
 TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)

@@ -70,7 +70,7 @@ TEST(SarnModuleInFable, ListsTheComponentsAndJobBuilders)
    ASSERT_TRUE(module->isLoaded());
    const auto& components = module->getComponents();
    ASSERT_EQ(components.size(), 6u);
-   const char* names[] = {"Sarn::MediaRepository", "Sarn::QCChecker", "Sarn::SoftwareUpdateChecker", "SarnSeq", "SarnDDEX",
+   const char* names[] = {"Sarn::MediaRepository",   "Sarn::QCChecker", "Sarn::SoftwareUpdateChecker", "SarnSeq", "SarnDDEX",
                           "Sarn::PermissionsManager"};
    for (unsigned i = 0; i < 6; ++i)
       EXPECT_STREQ(components[i]->getName().c_str(), names[i]) << i;
@@ -103,7 +103,7 @@ TEST(SarnModuleInFable, ListsTheComponentsAndJobBuilders)
    ZbSarn::DeviceDriver driver;
    driver.postLoadInitialization();
    EXPECT_EQ(ServerJobQueue::instance().getJobTypes(),
-             (std::vector<LightweightString<char>>{"ScanMediaSpace", "ScanAsset", "TransferMedia", "Automation", "PartialTransfer",
-                                                   "TransferFolder"}));
+             (std::vector<LightweightString<char>>{"ScanMediaSpace", "ScanAsset", "TransferMedia", "Automation",
+                                                   "PartialTransfer", "TransferFolder"}));
    EXPECT_EQ(driver.getComponents().size(), 6u);
 }

@@ -1,5 +1,4 @@
 #include "SarnFixture.h"
-
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/ExtIDMgr.h"
@@ -112,12 +111,13 @@ TEST(SarnPermissions, AttributeChangesFollowTheItemKind)
       bool allowed;
    };
    const Case cases[] = {
-      {'E', 1, L"", false}, {'E', 1, L"new name", true}, {'E', 7, L"", true},
-      {'D', 1, L"x", false}, {'D', 7, L"x", true},       {'P', 1, L"", true},
+      {'E', 1, L"", false},  {'E', 1, L"new name", true}, {'E', 7, L"", true},
+      {'D', 1, L"x", false}, {'D', 7, L"x", true},        {'P', 1, L"", true},
    };
    for (const Case& each : cases)
-      EXPECT_EQ(manager.isModificationAllowed(Cookie(each.kind, 5), LogAttribute(LogAttribute::eType(each.attribute)), each.value),
-                each.allowed)
+      EXPECT_EQ(
+         manager.isModificationAllowed(Cookie(each.kind, 5), LogAttribute(LogAttribute::eType(each.attribute)), each.value),
+         each.allowed)
          << each.kind << " " << each.attribute;
    EXPECT_FALSE(manager.canTranferOwnership());
    EXPECT_FALSE(manager.isCustomMetadataDefinitionAllowed());

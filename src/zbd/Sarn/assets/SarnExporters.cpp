@@ -1,6 +1,7 @@
 #include "zbd/Sarn/assets/SarnExporters.h"
 
-SarnSequenceExporter::SarnSequenceExporter() : ZbExport::ExporterBase("SarnSeq", Zb::Ptr<ZbExport::OptionsBase>(new SarnExportOptions))
+SarnSequenceExporter::SarnSequenceExporter()
+   : ZbExport::ExporterBase("SarnSeq", Zb::Ptr<ZbExport::OptionsBase>(new SarnExportOptions))
 {
 }
 

@@ -8,8 +8,7 @@
 
 // The options of a sequence export to the server.
 class SarnExportOptions : public ZbExport::OptionsBase
-{
-};
+{};
 
 // Exports a sequence to the Sarn server (format "SarnSeq"); its options are always
 // SarnExportOptions.

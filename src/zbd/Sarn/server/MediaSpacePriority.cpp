@@ -73,7 +73,8 @@ void MediaSpacePriority::prioritise(std::vector<MountPointInfo>& list)
    const TextFile usage(getUsageFilename(project), false);
    for (unsigned line = usage.getNumLines(); line-- > 0;) {
       const LightweightString<wchar_t>& uuid = usage.getLine(line);
-      const auto found = std::find_if(list.begin(), list.end(), [&uuid](const MountPointInfo& entry) { return entry.args_.uuid_ == uuid; });
+      const auto found =
+         std::find_if(list.begin(), list.end(), [&uuid](const MountPointInfo& entry) { return entry.args_.uuid_ == uuid; });
       if (found != list.end() && found != list.begin())
          std::rotate(list.begin(), found, found + 1);
    }

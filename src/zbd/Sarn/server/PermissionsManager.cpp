@@ -292,7 +292,8 @@ std::vector<iPermissionsManager::User> PermissionsManager::getUserList()
       user.fullName_ = each->getWString("fullname");
       const LightweightString<wchar_t> thumbnail = each->getWString("thumbnail");
       // Both names come from the server and make a file name: only plain names are used.
-      if (!thumbnail.empty() && RepositorySyncer::isSafeFolderName(thumbnail) && RepositorySyncer::isSafeFolderName(user.userName_)) {
+      if (!thumbnail.empty() && RepositorySyncer::isSafeFolderName(thumbnail) &&
+          RepositorySyncer::isSafeFolderName(user.userName_)) {
          const LightweightString<wchar_t> picture = resources + user.userName_ + L"." + getExtension(thumbnail);
          std::error_code error;
          if (std::filesystem::exists(std::filesystem::path(toUTF8(picture).c_str()), error))
@@ -300,7 +301,8 @@ std::vector<iPermissionsManager::User> PermissionsManager::getUserList()
          else {
             std::filesystem::create_directories(std::filesystem::path(toUTF8(resources).c_str()), error);
             const Zb::Ptr<iHTTPServer> http = state().server.getHTTPServer();
-            const Zb::Ptr<iHTTPResponse> image = http ? http->get(Server::makeFileURI(L"images", thumbnail)) : Zb::Ptr<iHTTPResponse>();
+            const Zb::Ptr<iHTTPResponse> image =
+               http ? http->get(Server::makeFileURI(L"images", thumbnail)) : Zb::Ptr<iHTTPResponse>();
             if (image && LoggingJSONServer::isSuccess(image->getStatus()) && Server::saveResponseToFile(image, picture))
                user.picture_ = picture;
          }

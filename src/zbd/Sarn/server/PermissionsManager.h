@@ -2,8 +2,8 @@
 
 #include "OS/LightweightString.h"
 #include "OSPrivate/iHTTPServer.h"
-#include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "Zb/Notifier.h"
+#include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/iPermissionsManager.h"
 
@@ -28,7 +28,8 @@ public:
    void addUser(const User&) override {}
    bool isDirtiable(const Cookie&) override { return true; }
    bool isModificationAllowed(const Cookie& cookie, const EditModification& modification) override;
-   bool isModificationAllowed(const Cookie& cookie, const LogAttribute& attribute, const LightweightString<wchar_t>& value) override;
+   bool isModificationAllowed(const Cookie& cookie, const LogAttribute& attribute,
+                              const LightweightString<wchar_t>& value) override;
    void setOwner(const Cookie& cookie, const LightweightString<wchar_t>& owner, int32_t objectType, bool notify) override;
    void flushOnProjectChange() override;
    bool canManageCurrentProjectSpace() override;

@@ -109,8 +109,9 @@ std::vector<MountPointInfo> Connection::getMediaSpaces(bool refresh, const Logge
    if (server_.getHTTPServer() && (mediaSpaces_.empty() || refresh)) {
       unmountMediaSpaces();
       std::vector<MountPointInfo> list = getMediaSpacesInternal(log);
-      std::stable_sort(list.begin(), list.end(),
-                       [](const MountPointInfo& a, const MountPointInfo& b) { return wstrxcmp(a.args_.name_, b.args_.name_) < 0; });
+      std::stable_sort(list.begin(), list.end(), [](const MountPointInfo& a, const MountPointInfo& b) {
+         return wstrxcmp(a.args_.name_, b.args_.name_) < 0;
+      });
       mediaSpaces_.swap(list);
    }
    return mediaSpaces_;
@@ -278,7 +279,8 @@ Zb::Ptr<MediaSpaceFolder> Connection::getMediaSpaceFolder(const LightweightStrin
 {
    CriticalSectionScope hold(lock_);
    const MountPointInfo* entry = findMountedAt(path);
-   return entry ? Zb::Ptr<MediaSpaceFolder>(new MediaSpaceFolder(entry->args_.uuid_, entry->args_.name_)) : Zb::Ptr<MediaSpaceFolder>();
+   return entry ? Zb::Ptr<MediaSpaceFolder>(new MediaSpaceFolder(entry->args_.uuid_, entry->args_.name_))
+                : Zb::Ptr<MediaSpaceFolder>();
 }
 
 Zb::Ptr<MediaSpaceFolder> Connection::handleDeviceArrival(const LightweightString<wchar_t>& path)

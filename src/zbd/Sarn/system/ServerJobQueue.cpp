@@ -13,7 +13,8 @@ ServerJobQueue& ServerJobQueue::instance()
 ServerJobQueue::ServerJobQueue()
 {
    // The queue's jobs end with their own code; the place in the shut-down order is kept.
-   Shutdown::addCallback(+[](Shutdown::eExitType) {}, 100);
+   Shutdown::addCallback(
+      +[](Shutdown::eExitType) {}, 100);
 }
 
 void ServerJobQueue::registerJobBuilder(const LightweightString<char>& type, const Builder& builder)

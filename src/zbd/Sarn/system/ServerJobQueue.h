@@ -10,8 +10,7 @@
 
 // A job of the server job queue that can be saved and restored.
 class iServerJob : public iObject
-{
-};
+{};
 
 // The queue of the plug-in's persisted server jobs, one per process, made on first use. The
 // job builders restore saved jobs by their type name. Safe from any thread.
