@@ -90,17 +90,4 @@ Image::Image(const Zb::Ptr<JSON::Element>& element)
 {
 }
 
-LightweightString<wchar_t> CompoundID::getComponent(const LightweightString<wchar_t>& id, const LightweightString<wchar_t>& key)
-{
-   const std::wstring text(id.c_str() ? id.c_str() : L"", id.size());
-   const std::wstring wanted = std::wstring(key.c_str() ? key.c_str() : L"", key.size()) + L"=";
-   const std::size_t at = text.find(wanted);
-   if (at == std::wstring::npos)
-      return LightweightString<wchar_t>();
-   const std::size_t start = at + wanted.size();
-   const std::size_t end = text.find(L'|', start);
-   const std::wstring value = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-   return LightweightString<wchar_t>(value.c_str(), unsigned(value.size()));
-}
-
 } // namespace ZbSarn

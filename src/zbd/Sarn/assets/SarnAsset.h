@@ -7,6 +7,7 @@
 #include "outside/editing/EditLabel.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/utility/JSON.h"
+#include "zbd/Sarn/assets/SarnID.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,37 +16,6 @@
 // parent of a subclip, the timecode range of a clip, the entries of a sequence. Built once
 // from the record's JSON; shared, never copied.
 namespace ZbSarn {
-
-// The server's id of one record; -1 for none.
-struct DatabaseID
-{
-   int32_t id_ = -1;
-   DatabaseID() = default;
-   DatabaseID(int32_t id) : id_(id) {}
-   operator int32_t() const { return id_; }
-};
-
-// An asset type (iMediaFileRepository::eRemoteAssetType) and a record id; ordered by type,
-// then id.
-class TypedAssetID : public Identified
-{
-public:
-   TypedAssetID() = default;
-   TypedAssetID(int32_t type, DatabaseID id) : type_(type), id_(id) {}
-
-   int32_t type() const { return type_; }
-   DatabaseID dbID() const { return id_; }
-
-   bool operator<(const TypedAssetID& other) const
-   {
-      return type_ != other.type_ ? type_ < other.type_ : id_.id_ < other.id_.id_;
-   }
-   bool operator==(const TypedAssetID& other) const { return type_ == other.type_ && id_.id_ == other.id_.id_; }
-
-private:
-   int32_t type_ = 0;
-   DatabaseID id_;
-};
 
 // A file kept by the server beside a record.
 struct RemoteFileBlob
@@ -135,11 +105,5 @@ class Image : public Asset
 public:
    explicit Image(const Zb::Ptr<JSON::Element>& element);
 };
-
-// Compound ids "key=value|key=value".
-namespace CompoundID {
-// The text after the first "key=" up to the next '|' or the end; empty when absent.
-LightweightString<wchar_t> getComponent(const LightweightString<wchar_t>& id, const LightweightString<wchar_t>& key);
-} // namespace CompoundID
 
 } // namespace ZbSarn

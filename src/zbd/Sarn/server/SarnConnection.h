@@ -95,6 +95,9 @@ public:
 
    // Custom metadata and automation templates (filled in by their own code).
    void getCustomMetadata(bool offline);
+   // The server's "db_key" of the custom field with that internal name; empty for any other
+   // name. Takes no lock.
+   LightweightString<char> getCustomMetadataDbKey(const LightweightString<char>& key) const;
    std::vector<AutomationTemplate> getAutomationTemplates(uint32_t triggers, bool cached);
    // Media spaces and their mounts (filled in by their own code).
    void getMediaSpaces(bool cached, const Zb::Ptr<iTaskLog>& log);
