@@ -23,6 +23,8 @@ LightweightString<wchar_t> calculateFromFile(const LightweightString<wchar_t>& p
       const uint32_t got = file->read(buffer.data(), unsigned(buffer.size()));
       if (got == 0)
          break;
+      if (got > buffer.size())
+         return LightweightString<wchar_t>(); // a read error
       if (EVP_DigestUpdate(context.get(), buffer.data(), got) != 1)
          return LightweightString<wchar_t>();
    }
