@@ -85,7 +85,7 @@ Zb::Ptr<iFile> ProxyFileProvider::openFile(const LightweightString<wchar_t>& tar
    LightweightString<wchar_t> partial;
    if (!(flags & kNoPartialFile) && !partialFolder_.empty())
       partial = partialFolder_ + OS()->fileMgr()->getPathSeparator() + makePartialFileName(uri);
-   return StreamingFile::create(connection_, uri, makeVirtualFileName(target), partial, 0);
+   return StreamingFile::createWithPartialFile(connection_, uri, makeVirtualFileName(target), partial, 0);
 }
 
 uint64_t ProxyFileProvider::remoteSize(const LightweightString<wchar_t>& target) const
