@@ -61,12 +61,12 @@ LightweightString<wchar_t> StreamingFile::getFileName() const
    return name_;
 }
 
-bool StreamingFile::fetch(uint64_t position)
+bool StreamingFile::fetch(uint64_t position, uint32_t wanted)
 {
    if (atEnd(position))
       return false;
    uint64_t total = 0;
-   const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, kBlockSize, total);
+   const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, std::max(kBlockSize, wanted), total);
    if (!response)
       return false;
    const int status = response->getStatus();
@@ -123,7 +123,7 @@ uint32_t StreamingFile::readLocked(uint64_t position, void* buffer, uint32_t cou
             continue;
          }
       }
-      if (!inBlock(at) && !fetch(at))
+      if (!inBlock(at) && !fetch(at, count - done))
          break;
       const uint64_t offset = at - blockStart_;
       const uint32_t n = uint32_t(std::min<uint64_t>(count - done, blockSize_ - offset));

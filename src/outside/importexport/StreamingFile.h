@@ -69,7 +69,8 @@ private:
 
    // Makes the block hold the bytes from position on; false when it cannot (a failed
    // request, or position at or past the end). Called with the lock held.
-   bool fetch(uint64_t position);
+   // wanted: the bytes the caller still needs; a request asks for at least one block.
+   bool fetch(uint64_t position, uint32_t wanted = 0);
    // Whether position is past the last byte, as far as is known.
    bool atEnd(uint64_t position) const { return sizeKnown_ && position >= size_; }
    uint32_t readLocked(uint64_t position, void* buffer, uint32_t count);
