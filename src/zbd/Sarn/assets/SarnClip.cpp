@@ -11,11 +11,6 @@ namespace ZbSarn {
 
 namespace {
 
-int32_t numberOr(const Zb::Ptr<JSON::Element>& element, const char* key, int32_t absent)
-{
-   return element && element->hasNum(key) ? int32_t(element->getInt(key, absent)) : absent;
-}
-
 // The rate of a label's timecode; none when it has none.
 Zb::FrameRate rateOfLabel(const EditLabel& label)
 {

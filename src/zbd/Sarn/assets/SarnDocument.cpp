@@ -27,7 +27,7 @@ Document::Document(const Zb::Ptr<JSON::Element>& element) : Asset(fileBlockOf(el
    if (!file)
       return;
    created_ = Conversions::parseSarnDateString(file->getString("created"));
-   id_ = file->hasNum("file_id") ? int32_t(file->getInt("file_id")) : -1;
+   id_ = numberOr(file, "file_id", -1);
    fileSize_ = file->hasNum("filesize") ? uint64_t(file->getDouble("filesize")) : ~uint64_t(0);
 }
 

@@ -7,13 +7,13 @@ namespace ZbSarn {
 
 Image::Image(const Zb::Ptr<JSON::Element>& element) : Asset(element)
 {
-   id_ = element && element->hasNum("image_id") ? int32_t(element->getInt("image_id")) : -1;
+   id_ = numberOr(element, "image_id", -1);
    if (!element)
       return;
    if (const Zb::Ptr<JSON::Element> asset = element->getChild("asset"))
       thumbnailPath_ = asset->getWString("thumbnail_path");
-   width_ = element->hasNum("width") ? int32_t(element->getInt("width")) : -1;
-   height_ = element->hasNum("height") ? int32_t(element->getInt("height")) : -1;
+   width_ = numberOr(element, "width", -1);
+   height_ = numberOr(element, "height", -1);
    name_ = element->getWString("display_name");
    created_ = lastModified_;
    if (const Zb::Ptr<JSON::Element> file = element->getChild("file"))

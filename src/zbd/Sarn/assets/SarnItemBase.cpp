@@ -19,11 +19,6 @@ bool isZero(const std::tm& time)
    return time.tm_year == 0 && time.tm_mon == 0 && time.tm_mday == 0 && time.tm_hour == 0 && time.tm_min == 0 && time.tm_sec == 0;
 }
 
-int32_t numberOr(const Zb::Ptr<JSON::Element>& element, const char* key, int32_t absent)
-{
-   return element && element->hasNum(key) ? int32_t(element->getInt(key, absent)) : absent;
-}
-
 // The media spaces whose kinds the locations take. The connection's list is read here once
 // its media-space code offers it; until then every location is online.
 std::vector<MountPointInfo> connectionMediaSpaces()

@@ -20,6 +20,12 @@
 // only the owning task changes it (setSegmentClip, removeRemoteBlob).
 namespace ZbSarn {
 
+// A number of the record's JSON truncated toward zero; absent when the key holds no number.
+inline int32_t numberOr(const Zb::Ptr<JSON::Element>& element, const char* key, int32_t absent)
+{
+   return element && element->hasNum(key) ? int32_t(element->getInt(key, absent)) : absent;
+}
+
 // A file the server keeps beside a record (native edit file, AAF, XML).
 struct RemoteFileBlob
 {

@@ -12,11 +12,6 @@ namespace ZbSarn {
 
 namespace {
 
-int32_t numberOr(const Zb::Ptr<JSON::Element>& element, const char* key, int32_t absent)
-{
-   return element && element->hasNum(key) ? int32_t(element->getInt(key, absent)) : absent;
-}
-
 // value rounded to the nearest multiple of quantum.
 double roundTo(double value, double quantum)
 {
