@@ -4,7 +4,10 @@
 //   server;
 // - 10,000 notices from the private broker to a listener of the connection's bus (message
 //   type 10, each also logged on "Sarn Tasks") against a bare librabbitmq consumer;
-// - getItems of 1,000 uncached clips (10 batches of 100).
+// - getItems of 1,000 uncached clips (10 batches of 100);
+// - a 64 MiB proxy read in 1 MiB pieces through the proxy file provider (streaming, no
+//   partial file) against one plain libcurl download of it.
+#include "BenchHome.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
@@ -14,9 +17,8 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/assets/ProxyFileProvider.h"
 #include "zbd/Sarn/server/SarnConnection.h"
-
-#include "BenchHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -227,5 +230,78 @@ void BM_SarnGetItems1000(benchmark::State& state)
    }
 }
 BENCHMARK(BM_SarnGetItems1000)->Unit(benchmark::kMillisecond);
+
+constexpr size_t kProxyBytes = size_t(64) << 20;
+
+void storeProxy()
+{
+   static const bool stored = [] {
+      std::string bytes(kProxyBytes, '\0');
+      for (size_t i = 0; i < bytes.size(); ++i)
+         bytes[i] = char(i * 31 + 3);
+      fake().addStoredFile("proxies/bench.mp4", bytes);
+      return true;
+   }();
+   (void)stored;
+}
+
+void BM_SarnProxyRead64MiB(benchmark::State& state)
+{
+   storeProxy();
+   ZbSarn::Connection* connection = ZbSarn::Connection::instance();
+   iHTTPServer::ConnectionRequest to = request();
+   to.secure = false; // the connection sets it
+   if (connection->connect(to) != 0 || connection->signIn(Credentials(L"bench", L"bench password")) != 0) {
+      state.SkipWithError("no sign-in");
+      return;
+   }
+   {
+      ZbSarn::ProxyFileProvider provider(L"bench");
+      std::vector<char> piece(1 << 20);
+      for (auto _ : state) {
+         const Zb::Ptr<iFile> file = provider.openFile(L"Sarn/proxies/bench.mp4", iFile::eRead, iFile::eOpenExisting,
+                                                       iFile::eShareRead, ZbSarn::ProxyFileProvider::kNoPartialFile);
+         size_t total = 0;
+         while (file) {
+            const uint32_t got = file->read(piece.data(), unsigned(piece.size()));
+            if (got == 0 || got > piece.size())
+               break;
+            total += got;
+         }
+         if (total != kProxyBytes)
+            state.SkipWithError("short read");
+      }
+      state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProxyBytes));
+   }
+   connection->signOut();
+   connection->disconnect();
+}
+BENCHMARK(BM_SarnProxyRead64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+size_t count(char*, size_t size, size_t items, void* total)
+{
+   *static_cast<size_t*>(total) += size * items;
+   return size * items;
+}
+
+void BM_RawCurlDownload64MiB(benchmark::State& state)
+{
+   storeProxy();
+   const std::string url = "https://127.0.0.1:" + std::to_string(fake().port()) + "/api/v2/files/proxies/bench.mp4";
+   CURL* handle = curl_easy_init();
+   size_t total = 0;
+   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+   curl_easy_setopt(handle, CURLOPT_CAINFO, authorities().c_str());
+   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &count);
+   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &total);
+   for (auto _ : state) {
+      total = 0;
+      if (curl_easy_perform(handle) != CURLE_OK || total != kProxyBytes)
+         state.SkipWithError("no download");
+   }
+   curl_easy_cleanup(handle);
+   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProxyBytes));
+}
+BENCHMARK(BM_RawCurlDownload64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "fakes/RabbitBroker.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <netinet/in.h>
@@ -291,6 +293,11 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    for (const char* kind : {"clips", "sequences", "files", "images"})
       if (call == std::string("GET database/") + kind)
          return records(kind, query.count("ids") ? query.at("ids") : "");
+   if (request.method == "GET" && path.rfind("files/", 0) == 0) {
+      const auto stored = storedFiles_.find(decode(path.substr(6)));
+      if (stored != storedFiles_.end())
+         return storedFile(request, stored->second);
+   }
    if (path.rfind("search/cached", 0) == 0) {
       hold.unlock();
       return search(request, path);
@@ -342,6 +349,27 @@ void SarnServer::addListedUser(const std::string& name, const std::string& fullN
    std::lock_guard<std::mutex> hold(lock_);
    listedUsers_.push_back("{\"username\":" + quoted(name) + ",\"fullname\":" + quoted(fullName) + ",\"thumbnail\":" + quoted(thumbnail) + "}");
    pictures_[thumbnail] = picture;
+}
+
+void SarnServer::addStoredFile(const std::string& path, const std::string& bytes)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   storedFiles_[path] = bytes;
+}
+
+HTTPTestReply SarnServer::storedFile(const HTTPTestRequest& request, const std::string& bytes) const
+{
+   unsigned long long first = 0, last = 0;
+   const std::string range = request.header("Range");
+   if (range.empty() || std::sscanf(range.c_str(), "bytes=%llu-%llu", &first, &last) != 2)
+      return reply(200, bytes);
+   if (first >= bytes.size())
+      return reply(416, "");
+   last = std::min<unsigned long long>(last, bytes.size() - 1);
+   HTTPTestReply part = reply(206, bytes.substr(first, last - first + 1));
+   part.headers.emplace_back("Content-Range",
+                             "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(bytes.size()));
+   return part;
 }
 
 HTTPTestReply SarnServer::records(const std::string& kind, const std::string& ids)

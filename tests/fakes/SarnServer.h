@@ -61,6 +61,10 @@ public:
    // A clip record {"clip_id": id, "asset": {"asset_id": assetID}, ...more}.
    void addClip(int id, int assetID = -1, const std::string& more = "");
 
+   // A file of the server's file store, served at "files/" + path with ranged GETs (206 and
+   // Content-Range for a "Range: bytes=a-b" request, 416 past the end).
+   void addStoredFile(const std::string& path, const std::string& bytes);
+
    // The hits every new cached search holds: JSON elements of "results".
    void setSearchHits(const std::vector<std::string>& hits);
    // Forgets every cached search (pages of them are then 404).
@@ -102,6 +106,7 @@ private:
    HTTPTestReply handle(const HTTPTestRequest& request);
    HTTPTestReply records(const std::string& kind, const std::string& ids);
    HTTPTestReply search(const HTTPTestRequest& request, const std::string& path);
+   HTTPTestReply storedFile(const HTTPTestRequest& request, const std::string& bytes) const;
 
    TestAuthority authority_;
    mutable std::mutex lock_;
@@ -119,6 +124,7 @@ private:
    std::string clientBuilds_;
    std::vector<std::string> listedUsers_;
    std::map<std::string, std::string> pictures_;
+   std::map<std::string, std::string> storedFiles_;
    std::map<std::string, std::vector<std::string>> cachedSearches_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;

@@ -40,6 +40,9 @@ public:
    uint32_t getFlags() const { return flags_; }
    void setFlags(uint32_t flags) { flags_ = flags; }
    int32_t getWidth() const { return width_; }
+   // The values a choice-list attribute allows; empty for free text.
+   const std::vector<LightweightString<wchar_t>>& getAllowedValues() const { return allowedValues_; }
+   void setAllowedValues(const std::vector<LightweightString<wchar_t>>& values) { allowedValues_ = values; }
 
    // The attributes of a definitions file (a JSON array of {"name", "internal", "type",
    // "field", "flags", "width"}); empty when the file is missing or not such a file.
@@ -56,4 +59,5 @@ private:
    int32_t fieldType_ = 0;
    uint32_t flags_ = 0;
    int32_t width_ = 0;
+   std::vector<LightweightString<wchar_t>> allowedValues_;
 };

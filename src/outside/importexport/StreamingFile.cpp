@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,8 +19,8 @@ constexpr uint32_t kBlockSize = 256 * 1024;
 } // namespace
 
 Zb::Ptr<StreamingFile> StreamingFile::create(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
-                                             const LightweightString<wchar_t>& name,
-                                             const LightweightString<wchar_t>& localCopy, uint64_t size)
+                                             const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& localCopy,
+                                             uint64_t size)
 {
    if (!server || path.empty())
       return Zb::Ptr<StreamingFile>();
@@ -31,11 +31,26 @@ Zb::Ptr<StreamingFile> StreamingFile::create(const Zb::Ptr<iHTTPServer>& server,
    return Zb::Ptr<StreamingFile>(new StreamingFile(server, path, name, local, localPath, size));
 }
 
+Zb::Ptr<StreamingFile> StreamingFile::createWithPartialFile(const Zb::Ptr<iHTTPServer>& server,
+                                                            const LightweightString<wchar_t>& path,
+                                                            const LightweightString<wchar_t>& name,
+                                                            const LightweightString<wchar_t>& partialFile, uint64_t size)
+{
+   Zb::Ptr<StreamingFile> file = create(server, path, name, LightweightString<wchar_t>(), size);
+   if (!file || partialFile.empty())
+      return file;
+   file->partial_ = OS()->fileMgr()->openFile(partialFile, iFile::eReadWrite, iFile::eOpenAlways, iFile::eShareReadWrite, 0);
+   if (file->partial_) {
+      file->partialPath_ = partialFile;
+      file->partialSize_ = file->partial_->getSize();
+   }
+   return file;
+}
+
 StreamingFile::StreamingFile(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
                              const LightweightString<wchar_t>& name, const Zb::Ptr<iFile>& local,
                              const LightweightString<wchar_t>& localPath, uint64_t size)
-   : server_(server), path_(path), name_(name), local_(local), localPath_(localPath), size_(size),
-     sizeKnown_(size != 0)
+   : server_(server), path_(path), name_(name), local_(local), localPath_(localPath), size_(size), sizeKnown_(size != 0)
 {
 }
 
@@ -46,12 +61,12 @@ LightweightString<wchar_t> StreamingFile::getFileName() const
    return name_;
 }
 
-bool StreamingFile::fetch(uint64_t position)
+bool StreamingFile::fetch(uint64_t position, uint32_t wanted)
 {
    if (atEnd(position))
       return false;
    uint64_t total = 0;
-   const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, kBlockSize, total);
+   const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, std::max(kBlockSize, wanted), total);
    if (!response)
       return false;
    const int status = response->getStatus();
@@ -65,16 +80,15 @@ bool StreamingFile::fetch(uint64_t position)
       if (status == 200) {
          size_ = used;
          sizeKnown_ = true;
-      }
-      else if (total != 0) {
+      } else if (total != 0) {
          size_ = total;
          sizeKnown_ = true;
-      }
-      else if (used == 0) {
+      } else if (used == 0) {
          // No total and nothing more: this is the end.
          size_ = position;
          sizeKnown_ = true;
       }
+      keepBlock();
       return inBlock(position);
    }
    if (status == 416) {
@@ -86,13 +100,30 @@ bool StreamingFile::fetch(uint64_t position)
    return false;
 }
 
+void StreamingFile::keepBlock()
+{
+   if (!partial_ || blockSize_ == 0 || blockStart_ > partialSize_ || blockStart_ + blockSize_ <= partialSize_)
+      return;
+   const uint64_t skip = partialSize_ - blockStart_;
+   if (partial_->writeAt(partialSize_, const_cast<char*>(blockBytes()) + skip, unsigned(blockSize_ - skip)))
+      partialSize_ = blockStart_ + blockSize_;
+}
+
 uint32_t StreamingFile::readLocked(uint64_t position, void* buffer, uint32_t count)
 {
    char* out = static_cast<char*>(buffer);
    uint32_t done = 0;
    while (done < count) {
       const uint64_t at = position + done;
-      if (!inBlock(at) && !fetch(at))
+      if (partial_ && at < partialSize_ && !inBlock(at)) {
+         const uint32_t want = uint32_t(std::min<uint64_t>(count - done, partialSize_ - at));
+         const uint32_t got = partial_->readAt(at, out + done, want);
+         if (got != 0 && got <= want) {
+            done += got;
+            continue;
+         }
+      }
+      if (!inBlock(at) && !fetch(at, count - done))
          break;
       const uint64_t offset = at - blockStart_;
       const uint32_t n = uint32_t(std::min<uint64_t>(count - done, blockSize_ - offset));
@@ -167,6 +198,8 @@ int StreamingFile::saveRemote(const LightweightString<wchar_t>& destination, boo
    int result = iFileManager::eCopied;
    {
       CriticalSectionScope hold(lock_);
+      // Through readLocked, so a partial file serves what it holds and keeps what is fetched.
+      std::vector<char> chunk(kBlockSize);
       uint64_t position = 0;
       for (;;) {
          if (BackgroundTaskQueueBase::getCurrentTaskStatus() == iBackgroundTask::eStopped) {
@@ -175,14 +208,13 @@ int StreamingFile::saveRemote(const LightweightString<wchar_t>& destination, boo
          }
          if (atEnd(position))
             break;
-         if (!inBlock(position) && !fetch(position)) {
+         const uint32_t n = readLocked(position, chunk.data(), kBlockSize);
+         if (n == 0) {
             if (!atEnd(position))
                result = iFileManager::eCopyFailed;
             break;
          }
-         const uint64_t offset = position - blockStart_;
-         const uint32_t n = uint32_t(blockSize_ - offset);
-         if (!out->writeAt(position, const_cast<char*>(blockBytes()) + offset, n)) {
+         if (!out->writeAt(position, chunk.data(), n)) {
             result = iFileManager::eCopyFailed;
             break;
          }

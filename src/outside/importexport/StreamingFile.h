@@ -6,8 +6,8 @@
 #include "OS/iFile.h"
 #include "OS/iFileManager.h"
 #include "OSPrivate/iHTTPServer.h"
-#include "outside/utility/iMemHolder.h"
 #include "Zb/CriticalSection.h"
+#include "outside/utility/iMemHolder.h"
 
 #include <cstdint>
 
@@ -23,8 +23,17 @@ public:
    // come from it and nothing is requested (empty: none). size: the resource's size when
    // known, 0 to learn it from the first reply. Null without a connection or a path.
    static Zb::Ptr<StreamingFile> create(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
-                                        const LightweightString<wchar_t>& name,
-                                        const LightweightString<wchar_t>& localCopy, uint64_t size);
+                                        const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& localCopy,
+                                        uint64_t size);
+   // The same, keeping what is fetched in a partial file: the file holds the resource's
+   // first bytes, reads within them come from it, and each block fetched where it ends is
+   // added to it, so a later file on the same partial file (another run, a copy that was
+   // cancelled) fetches only what is missing. Bytes of the partial file are the resource's
+   // own, so two files filling one partial file at once write the same bytes. Without a
+   // partial file (it cannot be opened) the file streams as create would.
+   static Zb::Ptr<StreamingFile> createWithPartialFile(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
+                                                       const LightweightString<wchar_t>& name,
+                                                       const LightweightString<wchar_t>& partialFile, uint64_t size);
    ~StreamingFile() override;
 
    // Copies the whole resource to destination, with the file manager's copy results:
@@ -32,8 +41,7 @@ public:
    // eCopyCancelled (progress answered false, or the running background task was stopped).
    // The bytes go to a new file beside destination that replaces it only once complete,
    // so a failed or cancelled copy leaves destination as it was.
-   int saveAs(const LightweightString<wchar_t>& destination, bool failIfExists,
-              iFileManager::ProgressCallback progress);
+   int saveAs(const LightweightString<wchar_t>& destination, bool failIfExists, iFileManager::ProgressCallback progress);
 
    // iFile
    LightweightString<wchar_t> getFileName() const override;
@@ -56,26 +64,32 @@ public:
 
 private:
    StreamingFile(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
-                 const LightweightString<wchar_t>& name, const Zb::Ptr<iFile>& local,
-                 const LightweightString<wchar_t>& localPath, uint64_t size);
+                 const LightweightString<wchar_t>& name, const Zb::Ptr<iFile>& local, const LightweightString<wchar_t>& localPath,
+                 uint64_t size);
 
    // Makes the block hold the bytes from position on; false when it cannot (a failed
    // request, or position at or past the end). Called with the lock held.
-   bool fetch(uint64_t position);
+   // wanted: the bytes the caller still needs; a request asks for at least one block.
+   bool fetch(uint64_t position, uint32_t wanted = 0);
    // Whether position is past the last byte, as far as is known.
    bool atEnd(uint64_t position) const { return sizeKnown_ && position >= size_; }
    uint32_t readLocked(uint64_t position, void* buffer, uint32_t count);
-   int saveRemote(const LightweightString<wchar_t>& destination, bool failIfExists,
-                  iFileManager::ProgressCallback progress);
+   // Adds the block to the partial file when it starts where the partial bytes end.
+   void keepBlock();
+
+   int saveRemote(const LightweightString<wchar_t>& destination, bool failIfExists, iFileManager::ProgressCallback progress);
 
    Zb::Ptr<iHTTPServer> server_;
    LightweightString<wchar_t> path_;
    LightweightString<wchar_t> name_;
    Zb::Ptr<iFile> local_;
    LightweightString<wchar_t> localPath_;
+   Zb::Ptr<iFile> partial_;
+   LightweightString<wchar_t> partialPath_;
+   uint64_t partialSize_ = 0; // the resource's bytes the partial file holds
 
    CriticalSection lock_;
-   uint64_t size_;      // 0: not known yet
+   uint64_t size_; // 0: not known yet
    bool sizeKnown_;
    uint64_t position_ = 0;
    uint64_t blockStart_ = 0;

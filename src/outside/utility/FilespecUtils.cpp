@@ -27,3 +27,24 @@ LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightString<wchar_t
 }
 
 } // namespace Zb::FilespecUtils
+
+LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b)
+{
+   if (a.empty())
+      return b;
+   if (b.empty() || a.endsWith(L"/") || a.endsWith(L"\\"))
+      return a + b;
+   return a + L'/' + b;
+}
+
+LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path)
+{
+   LightweightString<wchar_t> fixed = path;
+   fixed.substituteInPlace(L'\\', L'/');
+   return fixed;
+}
+
+LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<char>& path)
+{
+   return fixForeignOSFileName(fromUTF8(path));
+}

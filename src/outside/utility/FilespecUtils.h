@@ -16,3 +16,11 @@ UTILITY_API LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightSt
                                                              wchar_t replacement);
 
 } // namespace Zb::FilespecUtils
+
+// a and b joined by one '/' (none added when either is empty or a already ends with '/' or
+// '\\').
+UTILITY_API LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b);
+
+// A path written on another system in local form: every '\\' becomes '/'.
+UTILITY_API LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path);
+UTILITY_API LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<char>& path);

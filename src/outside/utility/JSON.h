@@ -139,4 +139,13 @@ private:
    State* state_;
 };
 
+// An object that writes itself into a builder and reads itself back from an element.
+class iPersistable : public iObject
+{
+public:
+   virtual void write(Builder& builder) const = 0;
+   // False when the element does not hold the object.
+   virtual bool read(const Zb::Ptr<Element>& element) = 0;
+};
+
 } // namespace JSON

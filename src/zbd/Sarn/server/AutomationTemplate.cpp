@@ -9,6 +9,12 @@ void Connection::getCustomMetadata(bool)
 {
 }
 
+LightweightString<char> Connection::getCustomMetadataDbKey(const LightweightString<char>& key) const
+{
+   const auto found = dbKeys_.find(key);
+   return found == dbKeys_.end() ? LightweightString<char>() : found->second;
+}
+
 std::vector<AutomationTemplate> Connection::getAutomationTemplates(uint32_t, bool)
 {
    CriticalSectionScope hold(lock_);

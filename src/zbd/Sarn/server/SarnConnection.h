@@ -98,6 +98,9 @@ public:
 
    // Custom metadata and automation templates (filled in by their own code).
    void getCustomMetadata(bool offline);
+   // The server's "db_key" of the custom field with that internal name; empty for any other
+   // name. Takes no lock.
+   LightweightString<char> getCustomMetadataDbKey(const LightweightString<char>& key) const;
    std::vector<AutomationTemplate> getAutomationTemplates(uint32_t triggers, bool cached);
    // Media spaces and their mounts (SarnMediaSpaces.cpp). The list is sorted by display name;
    // its mounts are made in the background on the mount thread, in usage order. Change

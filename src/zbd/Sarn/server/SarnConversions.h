@@ -5,6 +5,7 @@
 #include "outside/editing/FrameRate.h"
 
 #include <cstdint>
+#include <ctime>
 
 // Server values in editor form: frame rates and timecodes. Free functions, stateless, safe
 // from any thread. The dates, the encodings and the custom metadata come with their users.
@@ -13,6 +14,20 @@ namespace ZbSarn::Conversions {
 // The editor rate of a server rate numerator/denominator: the exact rates first (24000/1001,
 // 25/1 ...), else the nearest known rate; none for a denominator or numerator of 0 or less.
 Zb::FrameRate convertSarnFrameRate(int32_t numerator, int32_t denominator);
+
+// The rate of "N/D"; none when the text is not such a pair.
+Zb::FrameRate convertSarnFrameRate(const LightweightString<char>& text);
+
+// The broken-down UTC time of "YYYY-MM-DDTHH:MM:SSZ" or "YYYY-MM-DDTHH:MMZ"; every member 0
+// for an empty text or any other form.
+std::tm parseSarnDateString(const LightweightString<char>& text);
+// Epoch seconds of a broken-down UTC time; the record itself is not normalised.
+time_t makeLogTime(const std::tm& time);
+
+// 1 for "4:3", 2 for "16:9", 0 otherwise.
+int convertAspectRatio(const LightweightString<char>& text);
+// 1 top field first, 2 bottom field first, 3 progressive, 0 otherwise.
+int convertScanMode(const LightweightString<char>& text);
 
 // Seconds per frame of a rate; 0 for none.
 double frameDuration(Zb::FrameRate rate);

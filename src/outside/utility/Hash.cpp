@@ -1,0 +1,46 @@
+#include "outside/utility/Hash.h"
+
+#include "OS/iFile.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+
+#include <memory>
+#include <openssl/evp.h>
+#include <vector>
+
+namespace Hash {
+
+LightweightString<wchar_t> calculateFromFile(const LightweightString<wchar_t>& path)
+{
+   const Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(path, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   if (!file)
+      return LightweightString<wchar_t>();
+   const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+      return LightweightString<wchar_t>();
+   std::vector<unsigned char> buffer(1 << 20);
+   for (;;) {
+      const uint32_t got = file->read(buffer.data(), unsigned(buffer.size()));
+      if (got == 0)
+         break;
+      if (got > buffer.size())
+         return LightweightString<wchar_t>(); // a read error
+      if (EVP_DigestUpdate(context.get(), buffer.data(), got) != 1)
+         return LightweightString<wchar_t>();
+   }
+   if (file->getPosition() != file->getSize())
+      return LightweightString<wchar_t>(); // a read failed before the end
+   unsigned char digest[EVP_MAX_MD_SIZE];
+   unsigned length = 0;
+   if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+      return LightweightString<wchar_t>();
+   static const wchar_t digits[] = L"0123456789abcdef";
+   LightweightString<wchar_t> text;
+   for (unsigned i = 0; i < length; ++i) {
+      text.push_back(digits[digest[i] >> 4]);
+      text.push_back(digits[digest[i] & 0xF]);
+   }
+   return text;
+}
+
+} // namespace Hash
