@@ -63,24 +63,6 @@ void setProjectsBaseDirectory(const LightweightString<wchar_t>& folder)
    base.folder = value;
 }
 
-LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& folder, const LightweightString<wchar_t>& path)
-{
-   if (folder.empty())
-      return path;
-   if (path.empty())
-      return folder;
-   LightweightString<wchar_t> joined = folder;
-   const bool folderEnds = folder.endsWith(L"/");
-   const bool pathStarts = path.startsWith(L"/");
-   if (folderEnds && pathStarts)
-      joined += path.c_str() + 1;
-   else if (!folderEnds && !pathStarts)
-      joined = joined + L'/' + path;
-   else
-      joined += path.c_str();
-   return joined;
-}
-
 LightweightString<wchar_t> getExtension(const LightweightString<wchar_t>& path)
 {
    const int32_t slash = path.find_last_of(L"/");

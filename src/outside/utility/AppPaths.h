@@ -22,7 +22,5 @@ UTILITY_API LightweightString<wchar_t> getProjectsBaseDirectory();
 // is added when missing. An empty folder goes back to the local projects folder.
 UTILITY_API void setProjectsBaseDirectory(const LightweightString<wchar_t>& folder);
 
-// folder and path joined with exactly one separator between them (either may be empty).
-UTILITY_API LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& folder, const LightweightString<wchar_t>& path);
 // The extension of the path's file name without its point; empty when there is none.
 UTILITY_API LightweightString<wchar_t> getExtension(const LightweightString<wchar_t>& path);

@@ -32,9 +32,18 @@ LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& a, const 
 {
    if (a.empty())
       return b;
-   if (b.empty() || a.endsWith(L"/") || a.endsWith(L"\\"))
-      return a + b;
-   return a + L'/' + b;
+   if (b.empty())
+      return a;
+   LightweightString<wchar_t> joined = a;
+   const bool aEnds = a.endsWith(L"/") || a.endsWith(L"\\");
+   const bool bStarts = b.startsWith(L"/");
+   if (aEnds && bStarts)
+      joined += b.c_str() + 1;
+   else if (!aEnds && !bStarts)
+      joined = joined + L'/' + b;
+   else
+      joined += b.c_str();
+   return joined;
 }
 
 LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path)

@@ -17,8 +17,8 @@ UTILITY_API LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightSt
 
 } // namespace Zb::FilespecUtils
 
-// a and b joined by one '/' (none added when either is empty or a already ends with '/' or
-// '\\').
+// a and b joined by exactly one separator: '/' is added unless a ends with '/' or '\\' or b
+// starts with '/', and a '/' on both sides is taken once; either may be empty.
 UTILITY_API LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b);
 
 // A path written on another system in local form: every '\\' becomes '/'.

@@ -152,35 +152,3 @@ int wstrxcmp(const LightweightString<wchar_t>& a, const LightweightString<wchar_
    return std::wcscmp(a.c_str(), b.c_str());
 }
 
-bool UUIDFromWString(const LightweightString<wchar_t>& text, Zb::UUID& out)
-{
-   if (text.size() != 36)
-      return false;
-   Zb::UUID read;
-   unsigned byte = 0;
-   for (unsigned i = 0; i < 36;) {
-      if (i == 8 || i == 13 || i == 18 || i == 23) {
-         if (text[i] != L'-')
-            return false;
-         ++i;
-         continue;
-      }
-      unsigned value = 0;
-      for (unsigned half = 0; half < 2; ++half, ++i) {
-         const wchar_t ch = text[i];
-         int digit = -1;
-         if (ch >= L'0' && ch <= L'9')
-            digit = ch - L'0';
-         else if (ch >= L'a' && ch <= L'f')
-            digit = ch - L'a' + 10;
-         else if (ch >= L'A' && ch <= L'F')
-            digit = ch - L'A' + 10;
-         else
-            return false;
-         value = value * 16 + unsigned(digit);
-      }
-      read.bytes[byte++] = uint8_t(value);
-   }
-   out = read;
-   return true;
-}

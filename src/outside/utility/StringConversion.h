@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "OS/UUID.h"
 #include "OS/ZbExport.h"
 
 #include <cstdint>
@@ -44,9 +43,6 @@ UTILITY_API LightweightString<wchar_t> WStringFromFloat(double value, unsigned p
 // Decimal digits as an unsigned 32-bit number; defaultValue for anything else.
 UTILITY_API uint32_t UIntFromString(const LightweightString<char>& text, uint32_t defaultValue = 0);
 
-// Reads the 36-character form of a UUID (8-4-4-4-12 hexadecimal digits, either case) into
-// out; false, leaving out alone, for any other text.
-UTILITY_API bool UUIDFromWString(const LightweightString<wchar_t>& text, Zb::UUID& out);
 
 // Compares two wide texts ignoring letter case (then by code when they differ only in case,
 // so the order is total): negative, 0 or positive like wcscmp.

@@ -1,8 +1,10 @@
 #include "misc/ResourceStrings.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/AppPaths.h"
+#include "outside/utility/FilespecUtils.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
@@ -98,7 +100,7 @@ bool hasParentStep(const LightweightString<wchar_t>& path)
 bool hasUUIDForm(const LightweightString<wchar_t>& text)
 {
    Zb::UUID uuid;
-   return UUIDFromWString(text, uuid);
+   return Zb::UUIDFromString(text, uuid);
 }
 
 } // namespace
