@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/iObject.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 
@@ -83,6 +85,8 @@ public:
    // focus, or the root).
    Canvas* canvas_ = nullptr;
    LightweightString<char> message_;
+   // The counted data of a message event sent with sendMessageWithData; usually none.
+   Zb::Ptr<iObject> data_;
    Keyboard keyboard_;
    Mouse mouse_;
    // Set while the interception stacks look at the event.

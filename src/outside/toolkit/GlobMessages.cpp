@@ -34,6 +34,17 @@ int sendMsg(Glob* target, Glob*, const LightweightString<char>& message)
    return answer;
 }
 
+int sendMessageWithData(Glob* target, Glob*, const LightweightString<char>& message, const Zb::Ptr<iObject>& data)
+{
+   if (!is_good_glob_ptr(target))
+      return 0;
+   Event event(eMessageEvent);
+   event.canvas_ = target->canvas();
+   event.message_ = message;
+   event.data_ = data;
+   return target->handleEvent(event);
+}
+
 void requestDeletion(Glob* glob)
 {
    if (is_good_glob_ptr(glob))
