@@ -88,7 +88,7 @@ ProjectTile::ProjectTile(const InitArgs& args)
       flags_ = eTitle | eMenuButton;
       synced = remote->isConnected() ? remote->isSyncedProject(summary_.cookie_) : true;
    } else {
-      flags_ = summary_.readOnly_ ? (eTitle | eMenuButton) : (eTitle | eEditableTitle | eMenuButton);
+      flags_ = summary_.readOnly_ ? (eTitle | eMenuButton) : (eEditableTitle | eMenuButton);
    }
    menuButtonHidden_ = (flags_ & eMenuButton) != 0;
 

@@ -31,7 +31,7 @@ public:
       Zb::ProjectSummary summary;
    };
 
-   // Standard widgets the tile asks for: 32 the title, 64 an editable title, 128 a menu button.
+   // Standard widgets the tile asks for: 32 a fixed title, 64 an editable title, 128 a menu button.
    enum eWidgetFlags
    {
       eTitle = 32,
