@@ -57,6 +57,13 @@ void ScrollListGridViewBase::resetView()
    layout();
 }
 
+int ScrollListGridViewBase::handleEvent(Event& event)
+{
+   if (event.type_ != eMessageEvent)
+      return Glob::handleEvent(event);
+   return sendMessageWithData(parent(), event.sender_, event.message_, event.data_);
+}
+
 void ScrollListGridViewBase::itemClicked(const ScrollListGridViewItemBase* item)
 {
    const int index = indexOf(item);

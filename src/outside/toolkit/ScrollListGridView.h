@@ -38,6 +38,9 @@ public:
    // Redraws the grid.
    void update() { redraw(); }
 
+   // Message events of the items go on to the grid's parent, sender and payload kept.
+   int handleEvent(Event& event) override;
+
    // From the items.
    void itemClicked(const ScrollListGridViewItemBase* item);
    void itemOpened(const ScrollListGridViewItemBase* item);

@@ -17,6 +17,6 @@ public:
    // Registers the tool-tip's component types.
    static void registerTypes();
    // Label and value pairs as tool-tip text: one "label: value" line each, joined by new lines.
-   static LightweightString<wchar_t>
-   makeAVPairsTooltipString(const std::vector<std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>>& pairs);
+   static LightweightString<wchar_t> makeAVPairsTooltipString(
+      const std::vector<std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>>& pairs);
 };

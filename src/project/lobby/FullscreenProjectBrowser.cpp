@@ -27,6 +27,8 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
+#include "project/lobby/ProjectDestroyer.h"
+#include "project/lobby/ProjectThumbManager.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -126,45 +128,6 @@ private:
 };
 
 } // namespace
-
-// Tiles ------------------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kTileIndent = 4;
-
-int tileTitleHeight()
-{
-   return UifStd::getRowHeight();
-}
-
-} // namespace
-
-FullscreenProjectBrowser::ProjectItem::InitArgs::InitArgs(const Zb::ProjectSummary& s, unsigned short width,
-                                                          unsigned short height)
-   : GlobCreationInfo(width, height), summary(s)
-{
-}
-
-FullscreenProjectBrowser::ProjectItem::ProjectItem(const InitArgs& args)
-   : ScrollListGridViewItemBase(UIString(args.summary.name_), args), summary_(args.summary)
-{
-   setIdString("ProjectItem");
-   if (!summary_.isValid())
-      setActive(false);
-}
-
-FullscreenProjectBrowser::ProjectItem::~ProjectItem() = default;
-
-unsigned short FullscreenProjectBrowser::ProjectItem::calcWidth(unsigned short height)
-{
-   return (unsigned short)((height - tileTitleHeight() - 2 * kTileIndent) * 16 / 9 + 4 * kTileIndent);
-}
-
-unsigned short FullscreenProjectBrowser::ProjectItem::calcHeight(unsigned short width)
-{
-   return (unsigned short)((width - 4 * kTileIndent) * 9 / 16 + tileTitleHeight() + 2 * kTileIndent);
-}
 
 // Construction and frame ---------------------------------------------------------------------
 
@@ -807,7 +770,9 @@ void FullscreenProjectBrowser::handleNavigationKey(uint32_t key)
       break;
    case kDelete:
    case kBackspace:
-      // Deletion asks the project destroyer, which refuses what canDeleteProject forbids.
+      // As the tile's menu: only what the permissions manager lets the user delete.
+      if (iPermissionsManager::instance()->canDeleteProject(projects_[size_t(s)]))
+         ProjectDestroyer::queryProjectDeletion(projects_[size_t(s)]);
       return;
    case kReturn:
       defer(Zb::Ptr<iExecutableAction>(new DeferredOpen(this, selectionOf(s))));
@@ -925,6 +890,7 @@ int FullscreenProjectBrowser::handleDataMessageEvent(const LightweightString<cha
    if (message == TabbedDialogue::changePageMsg) {
       const auto* details = dynamic_cast<const EventMsgData<TabbedDialogue::TabDetails>*>(payload.get());
       const unsigned short tab = details ? details->data_.index_ : 0;
+      ProjectThumbManager::instance().abort();
       if (const auto server = serverSpaceTabs_.find(tab); server != serverSpaceTabs_.end())
          switchToRepositoryProjects(server->second, Credentials());
       else if (const auto lobby = lobbyTabs_.find(tab); lobby != lobbyTabs_.end())

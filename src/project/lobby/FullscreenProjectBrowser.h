@@ -18,6 +18,7 @@
 #include "outside/toolkit/TextLabel.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectSelection.h"
+#include "project/lobby/ProjectTile.h"
 
 #include <map>
 #include <vector>
@@ -29,26 +30,8 @@
 class PROJECT_API FullscreenProjectBrowser : public ProjectChooserBase
 {
 public:
-   // One tile of the grid. A summary of cookie kind 'I' is a blank tile: inactive.
-   class PROJECT_API ProjectItem : public ScrollListGridViewItemBase
-   {
-   public:
-      class PROJECT_API InitArgs : public GlobCreationInfo
-      {
-      public:
-         InitArgs(const Zb::ProjectSummary& summary, unsigned short width, unsigned short height);
-         Zb::ProjectSummary summary;
-      };
-      explicit ProjectItem(const InitArgs& args);
-      ~ProjectItem() override;
-      // The picture keeps 16:9 inside an indent, under a title row.
-      static unsigned short calcWidth(unsigned short height);
-      static unsigned short calcHeight(unsigned short width);
-      const Zb::ProjectSummary& getSummary() const { return summary_; }
-
-   private:
-      Zb::ProjectSummary summary_;
-   };
+   // One tile of the grid.
+   using ProjectItem = ProjectTile;
    using Grid = ScrollListGridView<ProjectItem, Zb::ProjectSummary>;
 
    class PROJECT_API InitArgs : public ProjectChooserBase::InitArgs
