@@ -420,3 +420,13 @@ TEST_F(BrowserTest, TheMenuPanelsOpenOneAtATimeAndASecondRequestClosesOne)
    browser().createPanel("UIAppearancePanel");
    EXPECT_EQ(browser().getPanel(), nullptr) << "the second request closes it";
 }
+
+TEST_F(BrowserTest, ATilesRoomChoiceReachesTheOwnerThroughTheGrid)
+{
+   const Cookie cookie = make(L"Film");
+   Zb::Ptr<ProjectSelection> selection(new ProjectSelection(browser().getProjects()[0], L"/rooms/One.Room"));
+   sendMessageWithData(browser().getGrid(), browser().getGrid()->getItem(0), "LoadRoomMsg", selection);
+   EXPECT_EQ(selections_->cookies, std::vector<Cookie>{cookie});
+   sendMessageWithData(browser().getGrid(), nullptr, "LoadRoomMsg", Zb::Ptr<iObject>(new Zb::ProjectSummary));
+   EXPECT_EQ(selections_->cookies.size(), 1u) << "another payload is ignored";
+}
