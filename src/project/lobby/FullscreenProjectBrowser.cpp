@@ -644,13 +644,7 @@ int FullscreenProjectBrowser::requestCreateProject(const NotifyMsg&)
 
 int FullscreenProjectBrowser::requestProjectRestoration(const NotifyMsg&)
 {
-   if (archiveBrowser_.valid())
-      return 0;
-   // The archive browser is the menu's (ArchiveBrowser); until it exists the last archive
-   // folder is restored directly when one was chosen before.
-   const LightweightString<wchar_t> folder = prefs().getPreference("New Project : Last archive path", L"");
-   if (!folder.empty())
-      chooseArchive(folder);
+   // The archive file browser of the settings menu is not built yet: nothing opens.
    return 0;
 }
 
