@@ -26,6 +26,9 @@ UTILITY_API LightweightString<char> resourceStr(ResId id, ResStrFmt format = 0);
 UTILITY_API LightweightString<wchar_t> paddedResourceStrW(ResId id, const wchar_t* before, const wchar_t* after,
                                                           ResStrFmt format = 0);
 
+// The text of id followed by "...", for entries that open a dialogue.
+UTILITY_API LightweightString<wchar_t> ellipsisResourceStrW(ResId id, ResStrFmt format = 0);
+
 // Adds or replaces the text of id.
 UTILITY_API void addResourceString(ResId id, const LightweightString<wchar_t>& text);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iHostImage.h"
+#include "outside/utility/Cookie.h"
 
 // The plug-in component (resource type 1000) that keeps the projects of a project space on
 // a media-repository server. Found through the plug-in manager by casting its components.
@@ -8,4 +11,11 @@ class EDITING_API iRemoteProjectSpace
 {
 public:
    virtual ~iRemoteProjectSpace();
+
+   // Whether the space's server is reachable now.
+   virtual bool isConnected() { return false; }
+   // Whether the local copy of a project matches the server's.
+   virtual bool isSyncedProject(const Cookie&) { return true; }
+   // The server's picture of a project; null when it has none.
+   virtual Zb::Ptr<iHostImage> getThumbnail(const Cookie&) { return {}; }
 };

@@ -1,5 +1,7 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 
+#include "outside/toolkit/GlobMessages.h"
+
 DropDownMenuData::~DropDownMenuData() = default;
 
 bool DropDownMenuData::setSelectedItemPhysical(unsigned short index, bool notify)
@@ -26,4 +28,12 @@ LightweightString<wchar_t> DropDownMenuButton::getSelectedItemNameW() const
    if (selected == MenuData::kNoItem)
       return LightweightString<wchar_t>();
    return data_.getItem(selected).getText().getString();
+}
+
+const char* const DropDownMenuButton::dropDownMenuButtonMsg = "DropDownMenuButton::choice";
+
+void DropDownMenuButton::chooseItem(unsigned short index)
+{
+   if (data_.setSelectedItemPhysical(index, true))
+      sendMsg(parent(), this, dropDownMenuButtonMsg);
 }

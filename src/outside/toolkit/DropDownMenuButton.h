@@ -34,6 +34,11 @@ public:
    const DropDownMenuData& getMenuData() const { return data_; }
    // The selected entry's name; empty when none is selected.
    LightweightString<wchar_t> getSelectedItemNameW() const;
+   // The message the button sends its parent when the user chose an entry.
+   static const char* const dropDownMenuButtonMsg; // "DropDownMenuButton::choice"
+   // The user's choice of the entry at index: selects it and tells the parent (sendMsg);
+   // an index without entry does nothing.
+   void chooseItem(unsigned short index);
 
 private:
    DropDownMenuData data_;

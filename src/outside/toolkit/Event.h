@@ -1,12 +1,15 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 
 #include <cstdint>
 
 class Canvas;
+class Glob;
 
 // Type codes of toolkit events.
 //  0x1xx  mouse: low nibble 1 release, 2 press; 0x20 left, 0x40 right, 0x80 other button;
@@ -83,10 +86,14 @@ public:
    // focus, or the root).
    Canvas* canvas_ = nullptr;
    LightweightString<char> message_;
+   // The counted data of a message event sent with sendMessageWithData; usually none.
+   Zb::Ptr<iObject> data_;
    Keyboard keyboard_;
    Mouse mouse_;
    // Set while the interception stacks look at the event.
    bool intercepted_ = false;
+   // Of a message event: the widget that sent it, null when unknown.
+   Glob* sender_ = nullptr;
    // OS timestamp in milliseconds, 0 for events the toolkit makes.
    uint32_t time_ = 0;
 };

@@ -4,9 +4,12 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iRootWindow.h"
+#include "OS/iSystemInfo.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/iWallpaperProvider.h"
+
+#include <vector>
 
 class Canvas;
 class EventHandler;
@@ -33,6 +36,17 @@ TOOLKIT_API int glib_init(iRootWindow::InitArgs& args, Zb::Ptr<iWallpaperProvide
 
 // The root canvas: exists from the first call, with the window once glib_init made it.
 TOOLKIT_API Canvas* glib_rootcanvas();
+// The root window's content size in pixels; 0 without a root window.
+TOOLKIT_API int glib_getRootWindowWidth();
+TOOLKIT_API int glib_getRootWindowHeight();
+// Whether the root window shows the desktop's title bar; false without a root window.
+TOOLKIT_API bool glib_rootWindowHasTitleBar();
+// Shows or hides the desktop's title bar of the root window.
+TOOLKIT_API void glib_setUseWindowsTitleBar(bool use);
+// Minimises the root window (a false argument does nothing: the desktop restores it).
+TOOLKIT_API void glib_setRootWindowMinimised(bool minimised);
+// The number of screens (Glib::getMonitors).
+TOOLKIT_API int glib_getNumMonitors();
 TOOLKIT_API bool glib_rootWindowIsMinimized();
 // Whether the wallpaper may be fetched again when the root window changes size.
 TOOLKIT_API void glib_setRootTextureChangeEnabled(bool enabled);
@@ -82,6 +96,9 @@ TOOLKIT_API void deleteAllGlobs(bool flag, Canvas* canvas);
 TOOLKIT_API void defer(const Zb::Ptr<iExecutableAction>& action);
 
 namespace Glib {
+
+// The screens, one entry each (the OS layer's system information; main thread).
+TOOLKIT_API std::vector<iSystemInfo::MonitorInfo> getMonitors();
 
 // Holds screen updates back while it lives (refresh_off, then refresh_on).
 class TOOLKIT_API UpdateDeferrer

@@ -21,17 +21,26 @@ private:
 
 } // namespace
 
-int sendMsg(Glob* target, Glob*, const LightweightString<char>& message)
+int sendMsg(Glob* target, Glob* sender, const LightweightString<char>& message)
+{
+   if (!is_good_glob_ptr(target))
+      return 0;
+   const int answer = sendMessageWithData(target, sender, message, Zb::Ptr<iObject>());
+   if (answer == 0 && message == "poot")
+      requestDeletion(target);
+   return answer;
+}
+
+int sendMessageWithData(Glob* target, Glob* sender, const LightweightString<char>& message, const Zb::Ptr<iObject>& data)
 {
    if (!is_good_glob_ptr(target))
       return 0;
    Event event(eMessageEvent);
    event.canvas_ = target->canvas();
    event.message_ = message;
-   const int answer = target->handleEvent(event);
-   if (answer == 0 && message == "poot")
-      requestDeletion(target);
-   return answer;
+   event.sender_ = sender;
+   event.data_ = data;
+   return target->handleEvent(event);
 }
 
 void requestDeletion(Glob* glob)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 
 class Glob;
 
@@ -11,6 +13,9 @@ class Glob;
 // answer. The message "poot", when the target does not take it itself, asks the target to
 // go (requestDeletion).
 TOOLKIT_API int sendMsg(Glob* target, Glob* sender, const LightweightString<char>& message);
+// As sendMsg, with counted data in the event (Event::data_); "poot" has no special meaning.
+TOOLKIT_API int sendMessageWithData(Glob* target, Glob* sender, const LightweightString<char>& message,
+                                    const Zb::Ptr<iObject>& data);
 // Deletes the widget at the loop's next turn (or Glib::runPendingCalls), when it is still
 // there then; never from inside its own event handling.
 TOOLKIT_API void requestDeletion(Glob* glob);

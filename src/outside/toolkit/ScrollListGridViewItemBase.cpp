@@ -1,5 +1,7 @@
 #include "outside/toolkit/ScrollListGridViewItemBase.h"
 
+#include "outside/toolkit/ScrollListGridView.h"
+
 ScrollListGridViewItemBase::~ScrollListGridViewItemBase() = default;
 
 int ScrollListGridViewItemBase::handleEvent(Event& event)
@@ -10,10 +12,17 @@ int ScrollListGridViewItemBase::handleEvent(Event& event)
          open();
       return 1;
    }
-   return Checkbox::handleEvent(event);
+   const int answer = Checkbox::handleEvent(event);
+   // In a grid, a click selects this item alone.
+   if (answer && isActive() && mouse_up_event(event))
+      if (auto* grid = dynamic_cast<ScrollListGridViewBase*>(parent()))
+         grid->itemClicked(this);
+   return answer;
 }
 
 void ScrollListGridViewItemBase::open()
 {
    ++opens_;
+   if (auto* grid = dynamic_cast<ScrollListGridViewBase*>(parent()))
+      grid->itemOpened(this);
 }

@@ -1,5 +1,10 @@
 #include "outside/toolkit/TabbedDialogue.h"
 
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
+
+#include <algorithm>
+
 Tab::Tab(const UIString& label, const GlobCreationInfo& info) : Glob(info), label_(label)
 {
 }
@@ -19,29 +24,45 @@ int Tab::handleEvent(Event& event)
    if (mouse_up_event(event)) {
       const XY<int>& p = event.mouse_.local;
       const bool inside = p.x >= 0 && p.x < width() && p.y >= 0 && p.y < height();
-      if (pressed_ && inside) {
-         if (auto* dialogue = dynamic_cast<TabbedDialogue*>(parent()))
-            dialogue->selectPage(label_.getString(), true, true);
-      }
+      const bool chosen = pressed_ && inside;
       pressed_ = false;
+      // The dialogue's owner may replace every tab, this one included: nothing of it after.
+      if (chosen)
+         if (auto* dialogue = dynamic_cast<TabbedDialogue*>(parent()))
+            dialogue->chooseTab(this);
       return 1;
    }
    return 0;
 }
 
+const char* const TabbedDialogue::changePageMsg = "TabbedDialogue::changePage";
+
+TabbedDialogue::JumboInitArgs::JumboInitArgs(int width) : GlobCreationInfo(width, height())
+{
+}
+
+int TabbedDialogue::JumboInitArgs::height()
+{
+   return 2 * UifStd::getRowHeight();
+}
+
 TabbedDialogue::TabbedDialogue(const GlobCreationInfo& info) : Glob(info)
 {
+   if (dynamic_cast<const JumboInitArgs*>(&info))
+      tabWidth_ = kJumboTabWidth;
 }
 
 TabbedDialogue::~TabbedDialogue() = default;
 
 Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
 {
-   GlobCreationInfo info(kTabWidth, kTabHeight);
+   const int tabHeight = std::min(height(), tabWidth_ == kJumboTabWidth ? JumboInitArgs::height() : kTabHeight);
+   GlobCreationInfo info(tabWidth_, tabHeight);
    info.parent = this;
    auto* tab = new Tab(UIString(name), info);
-   tab->setPos(int(pages_.size()) * kTabWidth, height() - kTabHeight);
+   tab->setPos(int(pages_.size()) * tabWidth_, height() - tabHeight);
    pages_.push_back(name);
+   tabs_.push_back(tab);
    if (current_ < 0)
       current_ = 0;
    return tab;
@@ -59,17 +80,69 @@ LightweightString<wchar_t> TabbedDialogue::getCurrentTabName() const
 
 bool TabbedDialogue::selectPage(const LightweightString<wchar_t>& name, bool redrawNow, bool notify)
 {
-   for (size_t i = 0; i < pages_.size(); ++i) {
-      if (pages_[i] == name) {
-         if (int(i) != current_) {
-            current_ = int(i);
-            if (notify)
-               ++selections_;
-         }
-         if (redrawNow)
-            redraw();
-         return true;
-      }
-   }
+   for (size_t i = 0; i < pages_.size(); ++i)
+      if (pages_[i] == name)
+         return selectPage((unsigned short)i, redrawNow, notify);
    return false;
+}
+
+void TabbedDialogue::setPages(const std::vector<LightweightString<wchar_t>>& names, int, bool)
+{
+   for (Tab* tab : tabs_)
+      delete tab;
+   tabs_.clear();
+   pages_.clear();
+   current_ = -1;
+   for (const LightweightString<wchar_t>& name : names)
+      addPage(name);
+}
+
+bool TabbedDialogue::selectPage(unsigned short index, bool redrawNow, bool notify)
+{
+   if (index >= pages_.size())
+      return false;
+   if (int(index) != current_) {
+      current_ = int(index);
+      if (notify)
+         ++selections_;
+   }
+   if (redrawNow)
+      redraw();
+   if (notify) {
+      TabDetails details;
+      details.index_ = index;
+      details.name_ = pages_[index];
+      sendMessageWithData(parent(), this, changePageMsg, Zb::Ptr<iObject>(new EventMsgData<TabDetails>(details)));
+   }
+   return true;
+}
+
+std::vector<Tab*> TabbedDialogue::getTabs() const
+{
+   return tabs_;
+}
+
+void TabbedDialogue::setTabContextString(unsigned short index, const LightweightString<wchar_t>& text,
+                                         const LightweightString<char>&)
+{
+   if (index < tabs_.size())
+      tabs_[index]->setContextString(text);
+}
+
+void TabbedDialogue::setActive(unsigned short index, bool active, int redraw)
+{
+   if (index >= tabs_.size())
+      return;
+   tabs_[index]->setActive(active);
+   if (redraw)
+      tabs_[index]->redraw();
+}
+
+void TabbedDialogue::chooseTab(const Tab* tab)
+{
+   for (size_t i = 0; i < tabs_.size(); ++i)
+      if (tabs_[i] == tab) {
+         selectPage((unsigned short)i, true, true);
+         return;
+      }
 }

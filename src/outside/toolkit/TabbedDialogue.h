@@ -2,10 +2,20 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
 
 #include <vector>
+
+// The payload of a message event that carries a plain value.
+template <class T>
+class EventMsgData : public iObject
+{
+public:
+   explicit EventMsgData(const T& data) : data_(data) {}
+   T data_;
+};
 
 // One tab of a tabbed dialogue: a label; a left click inside an active tab selects its page.
 class TOOLKIT_API Tab : public Glob
@@ -30,6 +40,24 @@ class TOOLKIT_API TabbedDialogue : public Glob
 public:
    static constexpr int kTabHeight = 20;
    static constexpr int kTabWidth = 80;
+   static constexpr int kJumboTabWidth = 160;
+
+   // The message a dialogue sends its parent when the user chose a tab: its payload is an
+   // EventMsgData<TabDetails> (sendMessageWithData).
+   static const char* const changePageMsg; // "TabbedDialogue::changePage"
+   struct TabDetails
+   {
+      unsigned short index_ = 0;
+      LightweightString<wchar_t> name_;
+   };
+
+   // A strip of large tabs only, `width` wide and height() high.
+   class TOOLKIT_API JumboInitArgs : public GlobCreationInfo
+   {
+   public:
+      explicit JumboInitArgs(int width);
+      static int height();
+   };
 
    explicit TabbedDialogue(const GlobCreationInfo& info);
    ~TabbedDialogue() override;
@@ -39,15 +67,39 @@ public:
    std::vector<LightweightString<wchar_t>> getPageNames() const;
    // The name of the current page; empty without pages.
    LightweightString<wchar_t> getCurrentTabName() const;
-   // Makes the page of that name current (exact match); with `redrawNow` the dialogue is
-   // redrawn, with `notify` the change counts as made by the user (selectionCount). A name
-   // that no page has changes nothing. Returns whether the page exists.
+   // Makes the first page of that name current (exact match), as selectPage of its index
+   // does. A name that no page has changes nothing. Returns whether the page exists.
    bool selectPage(const LightweightString<wchar_t>& name, bool redrawNow, bool notify);
    // How many changes of page were notified.
    unsigned selectionCount() const { return selections_; }
 
+   // Replaces every page by one page per name, the first current. The tab widget kind and
+   // the flag are kept for the toolkit.
+   void setPages(const std::vector<LightweightString<wchar_t>>& names, int tabWidget, bool flag);
+   // Makes the page at index current; with `redrawNow` the dialogue is redrawn, with
+   // `notify` the change counts as made by the user (selectionCount) and the parent hears
+   // changePageMsg. An index without page changes nothing. Returns whether the page exists.
+   bool selectPage(unsigned short index, bool redrawNow, bool notify);
+   // The current page's index; -1 without pages.
+   int getCurrentTabIndex() const { return current_; }
+   std::vector<Tab*> getTabs() const;
+   // The tool-tip of one tab; the 8-bit text is kept for the toolkit.
+   void setTabContextString(unsigned short index, const LightweightString<wchar_t>& text, const LightweightString<char>& extra);
+   // (De)activates one tab: an inactive tab takes no clicks.
+   void setActive(unsigned short index, bool active, int redraw);
+   using Glob::setActive;
+   const NormalisedRGB& getBackgroundColour() const { return background_; }
+   void setBackgroundColour(const NormalisedRGB& colour) { background_ = colour; }
+
 private:
+   friend class Tab;
+   // A click of the user on a tab.
+   void chooseTab(const Tab* tab);
+
    std::vector<LightweightString<wchar_t>> pages_;
+   std::vector<Tab*> tabs_;
+   int tabWidth_ = kTabWidth;
+   NormalisedRGB background_;
    int current_ = -1;
    unsigned selections_ = 0;
 };

@@ -16,6 +16,8 @@ public:
    LightweightString<wchar_t> getString() const { return text_.getString(); }
    void setString(const UIString& text);
    bool isEditable() const { return editable_; }
+   // A box that keeps its text to itself (a password): the automation tree never reads it.
+   virtual bool concealsText() const { return false; }
    void setEditable(bool editable) { editable_ = editable; }
    // The text at the last Return, and how many Returns there were.
    const LightweightString<wchar_t>& committedString() const { return committed_; }

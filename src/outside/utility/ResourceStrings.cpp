@@ -37,6 +37,13 @@ LightweightString<wchar_t> paddedResourceStrW(ResId id, const wchar_t* before, c
    return text;
 }
 
+LightweightString<wchar_t> ellipsisResourceStrW(ResId id, ResStrFmt format)
+{
+   LightweightString<wchar_t> text = resourceStrW(id, format);
+   text += L"...";
+   return text;
+}
+
 LightweightString<wchar_t> resourceStrW(ResId id, ResStrFmt)
 {
    Table& t = table();

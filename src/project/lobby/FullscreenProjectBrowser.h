@@ -1,21 +1,39 @@
 #pragma once
 
 #include "OS/Ptr.h"
+#include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "OS/iSystemInfo.h"
+#include "outside/editing/ProjectList.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/GlobHandle.h"
-#include "project/lobby/NewProjectDetailsPanel.h"
-#include "project/lobby/ProjectChooser.h"
+#include "outside/toolkit/ImageView.h"
+#include "outside/toolkit/ScrollListGridView.h"
+#include "outside/toolkit/SignInWidget.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/TextLabel.h"
 #include "project/lobby/ProjectChooserBase.h"
+#include "project/lobby/ProjectSelection.h"
+#include "project/lobby/ProjectTile.h"
 
-// The lobby's full-screen project browser: covers the root canvas, neither movable nor
-// resizable. For now it shows the simple project chooser of the current project space and
-// a "NewProject" button; the project chosen (or made) is handed to the owner's callback as
-// a ProjectSelection.
+#include <map>
+#include <vector>
+
+// The lobby screen: fills the root window and shows, top down, a banner with the logo, one
+// tab per project space, and the page of the current space: the grid of project tiles with
+// its buttons, or the sign-in page of a remote space not signed in to. The project the user
+// opens goes to the owner's callback as a ProjectSelection. User-interface thread only.
 class PROJECT_API FullscreenProjectBrowser : public ProjectChooserBase
 {
 public:
+   // One tile of the grid.
+   using ProjectItem = ProjectTile;
+   using Grid = ScrollListGridView<ProjectItem, Zb::ProjectSummary>;
+
    class PROJECT_API InitArgs : public ProjectChooserBase::InitArgs
    {
    public:
@@ -23,15 +41,93 @@ public:
       Zb::Ptr<iCallbackBase<int, NotifyMsg>> selectionCallback;
    };
 
+   // The tile sizes and the grid's height.
+   struct ChooserSize
+   {
+      XY<int> tile;
+      unsigned short gridHeight = 0;
+   };
+
    explicit FullscreenProjectBrowser(const InitArgs& args);
    ~FullscreenProjectBrowser() override;
 
-   // The size of the root canvas.
+   // The root window's size.
    static XY<int> calcSize();
+   // Tiles across (3 or more) and rows down (2 or more), from the preferences.
+   static XY<int> getNumThumbs();
+   // The logo's height plus a row, or a row without logo.
+   static unsigned short calcBannerHeight();
+   // The sort methods the sort menu offers, in order, and their display names.
+   static const std::vector<ProjectList::eSortMethod>& sortMethods();
+   static UIString getDisplayString(ProjectList::eSortMethod method);
 
-   ProjectChooser* getChooser() const { return chooser_; }
-   Button* getNewProjectButton() const { return newProject_; }
-   NewProjectDetailsPanel* getNewProjectForm() const { return form_.get(); }
+   // Frame and list -------------------------------------------------------------------------
+   Zb::Rectangle<int> calcScreenSafeArea() const;
+   // The part of the face within one monitor's width: the main display's part of the root
+   // window (desktop rectangle, top-down) when more than 900 pixels wide, else the leftmost
+   // such part, else the whole face.
+   static Zb::Rectangle<int> calcScreenSafeArea(const Zb::Rectangle<int>& face, std::vector<iSystemInfo::MonitorInfo> monitors,
+                                                const Zb::Rectangle<int>& root);
+   const Zb::Rectangle<int>& getSafeArea() const { return safeArea_; }
+   ChooserSize calcChooserSize() const;
+   void makeProjectsList();
+   const std::vector<Zb::ProjectSummary>& getGridItems() const { return gridItems_; }
+   void saveProjectsSummary();
+   // An index into the projects, -1 for none.
+   short getSuggestedProjectIndex() const;
+   int handleBaseWindowMove(const NotifyMsg& message);
+
+   // Tabs and pages -----------------------------------------------------------------------
+   void initProjectSpacesTabs();
+   bool createWidgetsForProjectSpace(int redraw);
+   void deleteProjectSpaceWidgets();
+   void setActive(bool active, int redraw);
+   int requestCreateProject(const NotifyMsg& message);
+   int requestProjectRestoration(const NotifyMsg& message);
+   int signOut(const NotifyMsg& message);
+   int attemptSignIn(const NotifyMsg& message);
+   int toggleAutoPasswords(const NotifyMsg& message);
+   void attemptSignIn();
+
+   // Opening, keys and messages ------------------------------------------------------------
+   void openProject(const Zb::Ptr<ProjectSelection>& selection);
+   void openProject(const Cookie& cookie, bool newRoom);
+   int handleOpenClicked(const NotifyMsg& message);
+   int openLegacyProject(const NotifyMsg& message);
+   // 1 for the navigation keys (acting on key presses), 0 for every other event.
+   int intercept(const Event& event);
+   void handleNavigationKey(uint32_t key);
+   void findProject(const LightweightString<wchar_t>& text);
+   int handleZoom(int direction);
+   int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
+   int handleDataMessageEvent(const LightweightString<char>& message, Glob* sender, const Zb::Ptr<iObject>& payload);
+   int createNewProject(const NotifyMsg& message);
+   // Opens the registered UI type as the one menu panel; a second request closes it.
+   void createPanel(const LightweightString<char>& name);
+   void removeDialogues();
+   Glob* getPanel() const { return panel_.get(); }
+   void resize(int width, int height);
+   int handlePoot();
+
+   int handleEvent(Event& event) override;
+
+   // Widgets, for the lobby's owner and tests.
+   Grid* getGrid() const { return grid_; }
+   TabbedDialogue* getSpaceTabs() const { return spaceTabs_; }
+   Button* getNewProjectButton() const { return newProjectButton_; }
+   Button* getRestoreButton() const { return restoreButton_; }
+   DropDownMenuButton* getSortButton() const { return sortButton_; }
+   TextBox* getSearchBox() const { return searchButton_; }
+   PushButton* getSignInButton() const { return signInButton_; }
+   SignInWidget* getSignInWidget() const { return signInWidget_; }
+   Checkbox* getKeepPasswordCheckbox() const { return keepPasswordCheckbox_; }
+   TextLabel* getSignInLabel() const { return signInLabel_; }
+   TextLabel* getSignInMessage() const { return signInMessage_; }
+   TextLabel* getSpaceStatus() const { return spaceStatus_; }
+   SettingsButton* getSettingsButton() const { return settingsButton_; }
+   Glob* getNewProjectForm() const { return newProjectPanel_.get(); }
+   const std::map<unsigned short, LightweightString<wchar_t>>& getServerSpaceTabs() const { return serverSpaceTabs_; }
+   const std::map<unsigned short, LightweightString<wchar_t>>& getLobbyTabs() const { return lobbyTabs_; }
 
 protected:
    void handleProjectSpaceChange() override;
@@ -39,13 +135,42 @@ protected:
    void handleProjectRestoration(const Cookie& project) override;
 
 private:
-   int handleChosen(const NotifyMsg& message);
-   int showNewProjectForm(const NotifyMsg& message);
-   int handleNewProject(const NotifyMsg& message);
-   void open(const Zb::ProjectSummary& summary);
+   void createWidgets();
+   void deleteWidgets();
+   void createSignInPage(iRemoteProjectSpace* space);
+   void createGridPage();
+   void createStatusLine(iRemoteProjectSpace* space);
+   void removeWidget(Glob*& widget);
+   template <class T>
+   void removeWidget(T*& widget)
+   {
+      Glob* glob = widget;
+      removeWidget(glob);
+      widget = nullptr;
+   }
+   Zb::Ptr<ProjectSelection> selectionOf(int index) const;
 
+   Grid* grid_ = nullptr;
+   Button* newProjectButton_ = nullptr;
+   Button* restoreButton_ = nullptr;
+   TextLabel* bottomRow_ = nullptr;
+   DropDownMenuButton* sortButton_ = nullptr;
+   // The search field: Return searches for its text.
+   TextBox* searchButton_ = nullptr;
+   TabbedDialogue* spaceTabs_ = nullptr;
+   ImageView* logo_ = nullptr;
+   PushButton* signInButton_ = nullptr;
+   TextLabel* signInLabel_ = nullptr;
+   TextLabel* signInMessage_ = nullptr;
+   SignInWidget* signInWidget_ = nullptr;
+   Checkbox* keepPasswordCheckbox_ = nullptr;
+   TextLabel* spaceStatus_ = nullptr;
+   SettingsButton* settingsButton_ = nullptr;
+   Zb::Rectangle<int> safeArea_;
+   GlobHandle<Glob> newProjectPanel_;
+   std::map<unsigned short, LightweightString<wchar_t>> serverSpaceTabs_;
+   std::map<unsigned short, LightweightString<wchar_t>> lobbyTabs_;
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> selectionCallback_;
-   ProjectChooser* chooser_ = nullptr;
-   Button* newProject_ = nullptr;
-   GlobHandle<NewProjectDetailsPanel> form_;
+   GlobHandle<Glob> panel_;
+   std::vector<Zb::ProjectSummary> gridItems_;
 };

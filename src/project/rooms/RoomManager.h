@@ -13,6 +13,9 @@ class PROJECT_API Room
 public:
    LightweightString<wchar_t> name_;
    LightweightString<wchar_t> path_;
+   // Another user has the room open.
+   bool occupied_ = false;
+   bool isOccupied() const { return occupied_; }
 };
 
 class PROJECT_API RoomManager

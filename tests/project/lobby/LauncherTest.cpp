@@ -52,18 +52,18 @@ protected:
       return summary.cookie_;
    }
 
-   // Double-clicks the project's row in the browser, as the user does.
+   // Double-clicks the project's tile in the browser, as the user does.
    static void openInBrowser(const wchar_t* name)
    {
       auto* browser = dynamic_cast<FullscreenProjectBrowser*>(UILauncher::instance().getLobbyWidget());
       ASSERT_NE(browser, nullptr);
-      for (Button* row : browser->getChooser()->getList()->getRows())
-         if (row->getLabel().getString() == LightweightString<wchar_t>(name)) {
-            row->activate();
-            row->activate();
+      ASSERT_NE(browser->getGrid(), nullptr);
+      for (size_t i = 0; i < browser->getProjects().size(); ++i)
+         if (browser->getProjects()[i].name_ == LightweightString<wchar_t>(name)) {
+            ZbTest::LobbyFixture::doubleClick(browser->getGrid()->getItem(i));
             return;
          }
-      FAIL() << "no row " << ZbTest::narrow(name);
+      FAIL() << "no tile " << ZbTest::narrow(name);
    }
 
    // Runs the queued background tasks and the calls they posted.
@@ -256,6 +256,8 @@ TEST_F(LauncherTest, AnOldKindProjectIsConvertedWithItsFilesAndOpensAsTheNewProj
    UILauncher& launcher = UILauncher::instance();
    launcher.start();
    openInBrowser(L"Legacy");
+   ASSERT_EQ(warnings().size(), 1u) << "an old-kind project is confirmed first";
+   warnings()[0]->getButtons()[0]->activate();
    runTasks();
 
    const Cookie converted('U', 0x5a);

@@ -3,10 +3,12 @@
 #include "fakes/FakeRemoteSpace.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/MessageBase.h"
 #include "outside/utility/Journal.h"
 #include "project/lobby/ProjectChooserBase.h"
 
@@ -18,6 +20,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ZbTest {
 
@@ -44,6 +47,8 @@ protected:
       deleteAllWidgets();
       Glib::resetForTesting();
       if (script_) {
+         // Server spaces stored by the test go with it.
+         std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"));
          script_->reset();
          ZbDeviceDriverManager::theDeviceDriverManager()->closedown();
       }
@@ -66,6 +71,56 @@ protected:
       dlclose(module); // the plug-in manager keeps its own reference
       script_->reset();
       return *script_;
+   }
+
+   // The warnings on the screen, oldest first.
+   static std::vector<Warn*> warnings()
+   {
+      std::vector<Warn*> out;
+      canvas_walk_children(glib_rootcanvas(), [&out](Canvas* c) {
+         if (Warn* warn = dynamic_cast<Warn*>(canvas_to_glob(c)))
+            out.push_back(warn);
+      });
+      return out;
+   }
+
+   // A left click, then the second click of a double click, on the widget's centre.
+   static void doubleClick(Glob* glob)
+   {
+      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease), uint32_t(eMouseLeftPress | eDoubleClickBit),
+                            uint32_t(eMouseLeftRelease | eDoubleClickBit)}) {
+         Event event(type);
+         event.canvas_ = glob->canvas();
+         event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
+         glob->handleEvent(event);
+      }
+   }
+
+   // A server space answering at the hosts, with no port.
+   static ServerSpace serverSpace(std::vector<std::wstring> hosts, const wchar_t* serverID)
+   {
+      ServerSpace space;
+      for (const std::wstring& host : hosts) {
+         ServerSpace::Address address;
+         address.host_ = host.c_str();
+         space.addresses_.push_back(address);
+      }
+      space.serverID_ = serverID;
+      return space;
+   }
+
+   // The fake repository with one server space "srv-1" answering at alpha.test.
+   FakeRemoteSpaceScript& withServer(std::vector<std::wstring> hosts = {L"alpha.test"})
+   {
+      FakeRemoteSpaceScript& script = loadFakeSpace();
+      script.serverIDs[L"alpha.test"] = L"srv-1";
+      RepositorySyncer::setServerSpaceDetails(L"Fake", serverSpace(hosts, L"srv-1"));
+      return script;
+   }
+
+   static LightweightString<wchar_t> userFolder(const wchar_t* user)
+   {
+      return RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", user);
    }
 
    static void deleteAllWidgets()

@@ -185,7 +185,7 @@ TEST_F(LobbyWidgetsTest, TheBrowsersNewProjectButtonMakesAndOpensAUniquelyNamedP
       int execute(const NotifyMsg& message) override
       {
          if (const Zb::Ptr<ProjectSelection> selection = message.getData<ProjectSelection>())
-            names.push_back(ZbTest::narrow(selection->summary_.name_));
+            names.push_back(ZbTest::narrow(EditManager::getProjectSummary(selection->summary_.cookie_, {}).name_));
          return 0;
       }
       std::vector<std::string> names;
@@ -193,7 +193,7 @@ TEST_F(LobbyWidgetsTest, TheBrowsersNewProjectButtonMakesAndOpensAUniquelyNamedP
    Zb::Ptr<Selection> selection(new Selection);
    FullscreenProjectBrowser browser{FullscreenProjectBrowser::InitArgs(selection)};
    browser.getNewProjectButton()->activate();
-   NewProjectDetailsPanel* form = browser.getNewProjectForm();
+   auto* form = dynamic_cast<NewProjectDetailsPanel*>(browser.getNewProjectForm());
    ASSERT_NE(form, nullptr);
    form->getNameBox()->type(L"film");
    form->getDoItButton()->activate();
@@ -201,5 +201,5 @@ TEST_F(LobbyWidgetsTest, TheBrowsersNewProjectButtonMakesAndOpensAUniquelyNamedP
 
    EXPECT_EQ(selection->names, (std::vector<std::string>{"film #2"}));
    EXPECT_EQ(browser.getNewProjectForm(), nullptr) << "the form goes";
-   EXPECT_EQ(browser.getChooser()->getList()->getRows().size(), 2u);
+   EXPECT_EQ(browser.getProjects().size(), 2u);
 }

@@ -41,34 +41,8 @@ std::vector<std::string> messages()
    return out;
 }
 
-ServerSpace serverSpace(std::vector<std::wstring> hosts, const wchar_t* serverID)
-{
-   ServerSpace space;
-   for (const std::wstring& host : hosts) {
-      ServerSpace::Address address;
-      address.host_ = host.c_str();
-      space.addresses_.push_back(address);
-   }
-   space.serverID_ = serverID;
-   return space;
-}
-
 class ChooserTest : public ZbTest::LobbyFixture
-{
-protected:
-   // The fake repository with one server space "srv-1" answering at alpha.test.
-   FakeRemoteSpaceScript& withServer(std::vector<std::wstring> hosts = {L"alpha.test"})
-   {
-      FakeRemoteSpaceScript& script = loadFakeSpace();
-      script.serverIDs[L"alpha.test"] = L"srv-1";
-      RepositorySyncer::setServerSpaceDetails(L"Fake", serverSpace(hosts, L"srv-1"));
-      return script;
-   }
-   static LightweightString<wchar_t> userFolder(const wchar_t* user)
-   {
-      return RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", user);
-   }
-};
+{};
 
 } // namespace
 

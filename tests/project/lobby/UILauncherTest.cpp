@@ -1,10 +1,11 @@
+#include "project/lobby/UILauncher.h"
+
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectViewBase.h"
-#include "project/lobby/UILauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST_F(UILauncherTest, StartWithoutWelcomePanelShowsTheProjectBrowser)
    Glob* lobby = launcher.getLobbyWidget();
    ASSERT_NE(lobby, nullptr);
    EXPECT_NE(dynamic_cast<FullscreenProjectBrowser*>(lobby), nullptr);
-   EXPECT_EQ(lobby->idstring(), LightweightString<char>("Lobby"));
+   EXPECT_EQ(lobby->idstring(), LightweightString<char>("FullscreenProjectBrowser"));
    EXPECT_TRUE(launcher.inLobby());
    EXPECT_FALSE(GlobManager::canCreate("Lobby")) << "\"Lobby\" is registered only for a welcome panel";
    EXPECT_EQ(launcher.createProjectBrowser(), lobby) << "the lobby is shown once";

@@ -62,7 +62,8 @@ const WidgetExclusionRegistration exclusions[] = {
    WidgetExclusionRegistration(Factory::exclusionOf<Surround>()),
 };
 
-template <class W> W* typed(const WidgetHandle& handle)
+template <class W>
+W* typed(const WidgetHandle& handle)
 {
    return handle.getTyped<W>();
 }
@@ -242,7 +243,7 @@ LightweightString<wchar_t> TextBoxWrapper::getValue() const
 {
    LightweightString<wchar_t> value;
    runOnUIThread([&] {
-      if (TextBoxBase* box = typed<TextBoxBase>(widget_))
+      if (TextBoxBase* box = typed<TextBoxBase>(widget_); box && !box->concealsText())
          value = box->getString();
    });
    return value;
@@ -263,8 +264,7 @@ bool TextBoxWrapper::setValue(const LightweightString<wchar_t>& value)
 
 // Drop-down menu button ---------------------------------------------------------------------
 
-DropDownMenuButtonWrapper::SetValueCommand::SetValueCommand(DropDownMenuButton* button,
-                                                            const LightweightString<wchar_t>& name)
+DropDownMenuButtonWrapper::SetValueCommand::SetValueCommand(DropDownMenuButton* button, const LightweightString<wchar_t>& name)
    : button_(button), name_(name)
 {
 }
@@ -454,8 +454,7 @@ void TabWrapper::invoke()
    clickCentre(widget_);
 }
 
-TabbedDialogueWrapper::SetValueCommand::SetValueCommand(TabbedDialogue* dialogue,
-                                                        const LightweightString<wchar_t>& name)
+TabbedDialogueWrapper::SetValueCommand::SetValueCommand(TabbedDialogue* dialogue, const LightweightString<wchar_t>& name)
    : dialogue_(dialogue), name_(name)
 {
 }

@@ -1,0 +1,103 @@
+#include "outside/toolkit/ScrollListGridView.h"
+
+#include "outside/toolkit/GlobMessages.h"
+
+#include <algorithm>
+
+const char* const ScrollListGridViewBase::doubleClickMsg = "SLIDoubleClickMsg";
+
+ScrollListGridViewBase::ScrollListGridViewBase(const GlobCreationInfo& info, const XY<int>& itemSize, int across, int gap)
+   : Glob(info), itemSize_(itemSize), across_(std::max(1, across)), gap_(gap)
+{
+}
+
+ScrollListGridViewBase::~ScrollListGridViewBase() = default;
+
+void ScrollListGridViewBase::rebuild(size_t count)
+{
+   for (ScrollListGridViewItemBase* item : items_)
+      delete item;
+   items_.clear();
+   selected_ = -1;
+   firstRow_ = 0;
+   items_.reserve(count);
+   for (size_t i = 0; i < count; ++i)
+      items_.push_back(makeItem(i, itemSize_));
+   layout();
+}
+
+void ScrollListGridViewBase::setSelectedItem(int index)
+{
+   if (index < 0 || size_t(index) >= items_.size())
+      index = -1;
+   selected_ = index;
+   for (size_t i = 0; i < items_.size(); ++i)
+      items_[i]->setState(int(i) == index);
+   if (index >= 0) {
+      const int row = index / across_;
+      if (row < firstRow_)
+         firstRow_ = row;
+      else if (row >= firstRow_ + visibleRows())
+         firstRow_ = row - visibleRows() + 1;
+      layout();
+   }
+}
+
+void ScrollListGridViewBase::setItemSize(const XY<int>& size)
+{
+   itemSize_ = size;
+   for (ScrollListGridViewItemBase* item : items_)
+      item->resize(size.x, size.y);
+   layout();
+}
+
+void ScrollListGridViewBase::resetView()
+{
+   firstRow_ = 0;
+   layout();
+}
+
+int ScrollListGridViewBase::handleEvent(Event& event)
+{
+   if (event.type_ != eMessageEvent)
+      return Glob::handleEvent(event);
+   return sendMessageWithData(parent(), event.sender_, event.message_, event.data_);
+}
+
+void ScrollListGridViewBase::itemClicked(const ScrollListGridViewItemBase* item)
+{
+   const int index = indexOf(item);
+   if (index >= 0)
+      setSelectedItem(index);
+}
+
+void ScrollListGridViewBase::itemOpened(const ScrollListGridViewItemBase* item)
+{
+   if (indexOf(item) >= 0)
+      sendMsg(parent(), this, doubleClickMsg);
+}
+
+int ScrollListGridViewBase::indexOf(const ScrollListGridViewItemBase* item) const
+{
+   const auto found = std::find(items_.begin(), items_.end(), item);
+   return found == items_.end() ? -1 : int(found - items_.begin());
+}
+
+int ScrollListGridViewBase::visibleRows() const
+{
+   const int pitch = itemSize_.y + gap_;
+   return pitch > 0 ? std::max(1, (height() + gap_) / pitch) : 1;
+}
+
+void ScrollListGridViewBase::layout()
+{
+   const int rows = visibleRows();
+   for (size_t i = 0; i < items_.size(); ++i) {
+      const int row = int(i) / across_ - firstRow_;
+      const int column = int(i) % across_;
+      ScrollListGridViewItemBase* item = items_[i];
+      item->setVisible(row >= 0 && row < rows);
+      // Rows run down from the top edge (y up).
+      item->setPos(column * (itemSize_.x + gap_), height() - (row + 1) * itemSize_.y - row * gap_);
+   }
+}

@@ -1,0 +1,404 @@
+#include "project/lobby/ProjectTile.h"
+
+#include "OS/iFileManager.h"
+#include "OS/iFont.h"
+#include "OS/iHostImage.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iPermissionsManager.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ZbToolTip.h"
+#include "outside/utility/StringConversion.h"
+#include "project/lobby/ProjectDestroyer.h"
+#include "project/lobby/ProjectSelection.h"
+#include "project/lobby/ProjectThumbManager.h"
+#include "project/rooms/RoomManager.h"
+
+namespace {
+
+using WString = LightweightString<wchar_t>;
+
+// Menu entry identifiers; a room's entry carries its file path (UTF-8) after kRoomPrefix.
+const char* const kNewRoom = "NewRoom";
+const char* const kRoomPrefix = "Room:";
+const char* const kRoomsTitle = "Rooms";
+const char* const kRestoreEdits = "RestoreEditsMsg";
+const char* const kCustomMetadata = "ShowCustomMetadata";
+const char* const kReveal = "RevealProjectLocation";
+const char* const kDestroy = "DestroyProjectMsg";
+
+NormalisedRGB mix(const NormalisedRGB& a, const NormalisedRGB& b, double amount)
+{
+   return NormalisedRGB(a.r + (b.r - a.r) * amount, a.g + (b.g - a.g) * amount, a.b + (b.b - a.b) * amount, 1.0);
+}
+
+bool canModify(const Zb::ProjectSummary& summary)
+{
+   return iPermissionsManager::instance()->canModifyProject(summary);
+}
+
+// Owner first unless the list already holds it, then the list, joined by ", ".
+WString ownerAndNames(const WString& owner, const std::vector<WString>& names)
+{
+   WString text;
+   bool listed = false;
+   for (const WString& name : names)
+      listed = listed || name == owner;
+   if (!listed && !owner.empty())
+      text = owner;
+   for (const WString& name : names) {
+      if (!text.empty())
+         text += L", ";
+      text += name.c_str();
+   }
+   return text;
+}
+
+WString timeText(int64_t stamp)
+{
+   return OS()->fileMgr()->asString(static_cast<uint64_t>(stamp), iFileManager::eLongDate, iFileManager::eNoTime);
+}
+
+} // namespace
+
+ProjectTile::InitArgs::InitArgs(const Zb::ProjectSummary& s, unsigned short w, unsigned short h)
+   : GlobCreationInfo(w, h), summary(s)
+{
+}
+
+ProjectTile::ProjectTile(const InitArgs& args)
+   : ScrollListGridViewItemBase(UIString(args.summary.name_), args), summary_(args.summary), palette_(UifStd::getColourScheme())
+{
+   setIdString("ProjectItem");
+   iRemoteProjectSpace* remote = ProjectSpacesManager::getResourceForRemoteProjectSpace(WString());
+   const bool allowed = canModify(summary_);
+   bool synced = true;
+   if (isBlank() || summary_.unavailable_) {
+      setActive(false);
+      flags_ = eTitle;
+   } else if (!allowed) {
+      flags_ = eTitle;
+   } else if (remote) {
+      flags_ = eTitle | eMenuButton;
+      synced = remote->isConnected() ? remote->isSyncedProject(summary_.cookie_) : true;
+   } else {
+      flags_ = summary_.readOnly_ ? (eTitle | eMenuButton) : (eEditableTitle | eMenuButton);
+   }
+   menuButtonHidden_ = (flags_ & eMenuButton) != 0;
+
+   ResId label = kNoResId;
+   if (!synced)
+      label = 14130;
+   else if (!allowed)
+      label = 13783;
+   if (label != kNoResId) {
+      const int gap = UifStd::getWidgetGap();
+      GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
+      info.parent = this;
+      statusLabel_ = new TextLabel(UIString(paddedResourceStrW(label, L"(", L")")), info);
+      statusLabel_->setPos(width() - statusLabel_->width() - gap, height() - calcTitleHeight());
+      if (label == 14130)
+         statusLabel_->setContextString(resourceStrW(14131));
+   }
+   resize(width(), height());
+}
+
+ProjectTile::~ProjectTile() = default;
+
+unsigned short ProjectTile::calcTitleHeight()
+{
+   return static_cast<unsigned short>(UifStd::getRowHeight() + 2 * UifStd::getIndentWidth());
+}
+
+unsigned short ProjectTile::calcBorderSize()
+{
+   return static_cast<unsigned short>(2 * UifStd::getIndentWidth());
+}
+
+unsigned short ProjectTile::calcHeight(unsigned short width)
+{
+   const unsigned short indent = static_cast<unsigned short>(UifStd::getIndentWidth());
+   const unsigned short picture = static_cast<unsigned short>(static_cast<unsigned short>(width - 4 * indent) * 9 / 16);
+   return static_cast<unsigned short>(picture + calcTitleHeight() + 2 * indent);
+}
+
+unsigned short ProjectTile::calcWidth(unsigned short height)
+{
+   const unsigned short indent = static_cast<unsigned short>(UifStd::getIndentWidth());
+   const unsigned short picture = static_cast<unsigned short>(height - calcTitleHeight() - 2 * indent);
+   return static_cast<unsigned short>(picture * 16 / 9 + 4 * indent);
+}
+
+bool ProjectTile::isBlank() const
+{
+   return summary_.cookie_.kind() == 'I';
+}
+
+void ProjectTile::setProjectDetails(const Zb::ProjectSummary& summary)
+{
+   summary_ = summary;
+   setLabel(UIString(summary_.name_));
+   redraw();
+}
+
+bool ProjectTile::isMenuButtonShown() const
+{
+   return (flags_ & eMenuButton) && (!menuButtonHidden_ || pointerInside_);
+}
+
+Zb::Rectangle<int> ProjectTile::pictureRect() const
+{
+   const int m = calcBorderSize();
+   return Zb::Rectangle<int>(m, m, width() - m, m + (width() - 2 * m) * 9 / 16);
+}
+
+LightweightString<wchar_t> ProjectTile::contextString(int, int, CanvasClient*) const
+{
+   if (isBlank())
+      return WString();
+   std::vector<std::pair<WString, WString>> pairs;
+   pairs.emplace_back(resourceStrW(10668), summary_.name_);
+   if (summary_.created_ != 0)
+      pairs.emplace_back(resourceStrW(13213), timeText(summary_.created_));
+   if (summary_.lastUsed_ != 0)
+      pairs.emplace_back(resourceStrW(13214), timeText(summary_.lastUsed_));
+   if (!summary_.ownerName_.empty())
+      pairs.emplace_back(resourceStrW(11414), summary_.ownerName_);
+   if (iPermissionsManager::instance()->getCaps() & 2) {
+      pairs.emplace_back(resourceStrW(13785),
+                         summary_.public_ ? resourceStrW(13787) : ownerAndNames(summary_.ownerName_, summary_.members_));
+      pairs.emplace_back(resourceStrW(13786),
+                         summary_.readOnly_ ? ownerAndNames(summary_.ownerName_, summary_.editors_) : resourceStrW(13787));
+   }
+   return ZbToolTip::makeAVPairsTooltipString(pairs);
+}
+
+void ProjectTile::setPalette(const Palette& palette)
+{
+   palette_ = palette;
+   redraw();
+}
+
+void ProjectTile::draw()
+{
+   drawBackground();
+   drawWidgets();
+}
+
+void ProjectTile::drawBackground()
+{
+   const int w = width();
+   const int h = height();
+   const int indent = UifStd::getIndentWidth();
+   const Palette& p = palette_;
+   if (!isBlank()) {
+      const Zb::Rectangle<int> r = pictureRect();
+      // The rectangle is top-down; the drawing helpers are bottom-up.
+      const int x0 = r.x0, x1 = r.x1, y0 = h - r.y1, y1 = h - r.y0;
+      const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+      const int rowHeight = UifStd::getRowHeight();
+      if (summary_.unavailable_) {
+         fillRect(x0, y0, x1, y1, mix(NormalisedRGB(1, 1, 1, 1), p.window(3), 0.05));
+         const int y = y0 + getFontYOffset(y1 - y0, font) + rowHeight / 2;
+         drawText(resourceStrW(13498), (x0 + x1) / 2, y, font, p.text(1), 2, 1, 1);
+         if (!summary_.note_.empty())
+            drawText(WString(L"(") + summary_.note_ + L")", (x0 + x1) / 2, y + rowHeight, font, p.text(1), 2, 1, 1);
+      } else {
+         ProjectThumbManager& thumbs = ProjectThumbManager::instance();
+         if (!image_ && !thumbRequested_) {
+            image_ = thumbs.requestThumb(summary_.cookie_, XY<int>(x1 - x0, y1 - y0),
+                                         makeUIThreadCallback(this, &ProjectTile::handlePreviewGenerated, false));
+            // Asked once: the manager calls back when the picture is made.
+            thumbRequested_ = !image_ && !thumbs.isThumbCached(summary_.cookie_);
+            if (image_ && !canModify(summary_))
+               image_ = ProjectThumbManager::makeGreyscale(image_);
+         }
+         if (image_) {
+            drawImage(image_, x0, y0);
+         } else {
+            fillRect(x0, y0, x1, y1, p.childWindow(0));
+            const WString text = thumbs.isThumbCached(summary_.cookie_) ? resourceStrW(12203) : ellipsisResourceStrW(13232);
+            drawText(text, w / 2, y0 + getFontYOffset(y1 - y0, font), font, mix(NormalisedRGB(1, 1, 1, 1), p.window(3), 0.2), 2,
+                     1, 1);
+         }
+         const NormalisedRGB frame = Palette::scaled(p.window(3), 0.6);
+         fillRect(x0 - indent, y0 - indent, x1 + indent, y0, frame);
+         fillRect(x0 - indent, y1, x1 + indent, y1 + indent, frame);
+         fillRect(x0 - indent, y0, x0, y1, frame);
+         fillRect(x1, y0, x1 + indent, y1, frame);
+      }
+   }
+   // Outer frames: the face, then an inner frame one indent in.
+   const NormalisedRGB face = p.window(5);
+   const NormalisedRGB inner = p.window(1);
+   fillRect(0, 0, w, indent, face);
+   fillRect(0, h - indent, w, h, face);
+   fillRect(0, 0, indent, h, face);
+   fillRect(w - indent, 0, w, h, face);
+   fillRect(indent, indent, w - indent, 2 * indent, inner);
+   fillRect(indent, h - 2 * indent, w - indent, h - indent, inner);
+}
+
+void ProjectTile::drawWidgets()
+{
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   NormalisedRGB colour = palette_.text(0);
+   if (!isActive())
+      colour = palette_.text(1);
+   else if (getState())
+      colour = palette_.selectionColour(0);
+   const int indent = UifStd::getIndentWidth();
+   drawText(summary_.name_, 2 * indent, calcTitleHeight() / 2, font, colour, 0, 1, 1);
+}
+
+int ProjectTile::handleEvent(Event& event)
+{
+   if (mouse_event(event)) {
+      const bool inside = event.mouse_.local.x >= 0 && event.mouse_.local.y >= 0 && event.mouse_.local.x < width() &&
+                          event.mouse_.local.y < height();
+      if (inside != pointerInside_) {
+         pointerInside_ = inside;
+         redraw();
+      }
+   }
+   if (event.type_ == eMessageEvent) {
+      const int handled = handleMessageEvent(event.message_, nullptr);
+      if (handled)
+         return handled;
+   }
+   return ScrollListGridViewItemBase::handleEvent(event);
+}
+
+void ProjectTile::reviewMenu(MenuData& menu)
+{
+   menu.clear();
+   if (isBlank() || summary_.unavailable_ || !canModify(summary_))
+      return;
+   if (!getState())
+      setState(true);
+   if (UifStd::getWindowArrangement() == UifStd::eFloating) {
+      menu.add(MenuItem(UIString(resourceStrW(11768)), kRoomsTitle, false));
+      menu.add(MenuItem(UIString(resourceStrW(13622)), kNewRoom));
+      for (const Room& room : RoomManager::getRooms(summary_.cookie_))
+         menu.add(MenuItem(UIString(room.name_), LightweightString<char>(kRoomPrefix) + toUTF8(room.path_), !room.isOccupied()));
+   }
+   menu.add(MenuItem(UIString(ellipsisResourceStrW(11993)), kRestoreEdits));
+   iPermissionsManager* permissions = iPermissionsManager::instance();
+   if (permissions->isCustomMetadataDefinitionAllowed())
+      menu.add(MenuItem(UIString(ellipsisResourceStrW(13679)), kCustomMetadata));
+   menu.add(MenuItem(UIString(resourceStrW(14483)), kReveal));
+   menu.add(MenuItem(UIString(ellipsisResourceStrW(10873)), kDestroy, permissions->canDeleteProject(summary_)));
+}
+
+void ProjectTile::chooseMenuItem(const MenuItem& item)
+{
+   if (!item.isEnabled())
+      return;
+   const LightweightString<char>& id = item.getId();
+   if (id == kNewRoom)
+      newRoom(NotifyMsg(id));
+   else if (id.startsWith(kRoomPrefix))
+      loadRoom(NotifyMsg(id.substr(static_cast<unsigned>(strlen(kRoomPrefix)))));
+   else if (id == kCustomMetadata)
+      showCustomMetadata(NotifyMsg(id));
+   else if (id == kReveal)
+      revealProjectLocation(NotifyMsg(id));
+   else
+      handleMessageEvent(id, this);
+}
+
+int ProjectTile::handleMessageEvent(const LightweightString<char>& message, Glob*)
+{
+   if (message == kRestoreEdits) {
+      // The edit-recovery panel belongs to the editor's panels; the lobby offers the entry.
+      return 1;
+   }
+   if (message == kDestroy) {
+      // Deleting needs the same permission as the menu entry, wherever the request came from.
+      if (iPermissionsManager::instance()->canDeleteProject(summary_))
+         ProjectDestroyer::queryProjectDeletion(summary_);
+      return 1;
+   }
+   return 0;
+}
+
+void ProjectTile::handleTitleChange(const LightweightString<wchar_t>& title)
+{
+   if (title.empty() || isBlank()) {
+      setLabel(UIString(summary_.name_));
+      return;
+   }
+   summary_.name_ = title;
+   setLabel(UIString(title));
+   EditManager::updateProject(summary_, WString());
+}
+
+int ProjectTile::calcMaxTitleWidgetWidth() const
+{
+   const int gap = UifStd::getWidgetGap();
+   int w = getUserArea().x1 - getUserArea().x0;
+   if (flags_ & eMenuButton)
+      w -= UifStd::getRowHeight() + gap;
+   if (statusLabel_)
+      w -= statusLabel_->width() + gap;
+   return w;
+}
+
+int ProjectTile::handlePreviewGenerated(const NotifyMsg&)
+{
+   thumbRequested_ = false;
+   redraw();
+   return 0;
+}
+
+void ProjectTile::sendLoadRoom(const LightweightString<wchar_t>& roomPath, bool newRoom)
+{
+   Zb::Ptr<ProjectSelection> selection(new ProjectSelection(summary_, roomPath));
+   selection->newRoom_ = newRoom;
+   sendMessageWithData(parent(), this, "LoadRoomMsg", selection);
+}
+
+int ProjectTile::newRoom(const NotifyMsg&)
+{
+   sendLoadRoom(WString(), true);
+   return 0;
+}
+
+int ProjectTile::loadRoom(const NotifyMsg& message)
+{
+   sendLoadRoom(fromUTF8(message.getMessageName()), false);
+   return 0;
+}
+
+int ProjectTile::showCustomMetadata(const NotifyMsg&)
+{
+   if (summary_.assetMetadata_.empty()) {
+      const WString folder = getProjectDirectory(summary_.cookie_, WString());
+      summary_.assetMetadata_ = LogAttribute::load(folder + L"CustomAssetMetadata.json");
+      summary_.markerMetadata_ = LogAttribute::load(folder + L"CustomMarkerMetadata.json");
+   }
+   return 0;
+}
+
+int ProjectTile::setCustomMetadata(const NotifyMsg& message)
+{
+   const Zb::Ptr<Zb::ProjectSummary> edited = message.getData<Zb::ProjectSummary>();
+   if (!edited)
+      return 0;
+   summary_.assetMetadata_ = edited->assetMetadata_;
+   summary_.markerMetadata_ = edited->markerMetadata_;
+   EditManager::updateProject(summary_, WString());
+   return 0;
+}
+
+int ProjectTile::revealProjectLocation(const NotifyMsg&)
+{
+   OS()->shell()->revealFiles({getProjectDirectory(summary_.cookie_, WString())});
+   return 0;
+}

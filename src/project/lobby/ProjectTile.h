@@ -1,0 +1,111 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
+#include "outside/editing/ProjectSummary.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/MenuData.h"
+#include "outside/toolkit/ScrollListGridViewItemBase.h"
+#include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/UifStd.h"
+
+#include <vector>
+
+class iHostImage;
+
+// One tile of the project browser's grid: the project's thumbnail, its name as the title
+// (which the user may edit to rename the project), an access label, a tool-tip with the
+// project's details and a menu of the project's rooms and actions. A tile whose summary
+// has cookie kind 'I' is blank: it fills a row, draws no picture, is inactive and has no
+// menu. The tile's check-box state is its selection. User-interface thread only.
+class PROJECT_API ProjectTile : public ScrollListGridViewItemBase
+{
+public:
+   class PROJECT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs(const Zb::ProjectSummary& summary, unsigned short width, unsigned short height);
+      Zb::ProjectSummary summary;
+   };
+
+   // Standard widgets the tile asks for: 32 a fixed title, 64 an editable title, 128 a menu button.
+   enum eWidgetFlags
+   {
+      eTitle = 32,
+      eEditableTitle = 64,
+      eMenuButton = 128
+   };
+
+   explicit ProjectTile(const InitArgs& args);
+   ~ProjectTile() override;
+
+   // Size rules, in unsigned 16-bit arithmetic: the picture keeps 16:9.
+   static unsigned short calcWidth(unsigned short height);
+   static unsigned short calcHeight(unsigned short width);
+   static unsigned short calcTitleHeight();
+   static unsigned short calcBorderSize();
+
+   const Zb::ProjectSummary& getSummary() const { return summary_; }
+   // Replaces the summary and asks for a redraw.
+   void setProjectDetails(const Zb::ProjectSummary& summary);
+
+   // The standard widgets chosen at construction (eWidgetFlags), and whether the menu
+   // button shows now.
+   int widgetFlags() const { return flags_; }
+   bool isMenuButtonShown() const;
+   // The access label, or null when none is shown.
+   TextLabel* getStatusLabel() const { return statusLabel_; }
+   // The thumbnail drawn, null until the thumbnail manager had one.
+   const Zb::Ptr<iHostImage>& getImage() const { return image_; }
+   // The picture rectangle (own coordinates, top-down from the tile's top-left).
+   Zb::Rectangle<int> pictureRect() const;
+
+   // Glob
+   LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const override;
+   void draw() override;
+   int handleEvent(Event& event) override;
+
+   virtual void setPalette(const Palette& palette);
+   const Palette& getPalette() const { return palette_; }
+   virtual void drawBackground();
+   virtual void drawWidgets();
+   // Fills the tile's menu; leaves it empty when the tile offers none.
+   virtual void reviewMenu(MenuData& menu);
+   // Carries out the menu entry the user chose.
+   void chooseMenuItem(const MenuItem& item);
+   // "RestoreEditsMsg" and "DestroyProjectMsg": 1 handled, else 0.
+   virtual int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
+   // The user has edited the title: the project takes the new name (an empty one is refused).
+   virtual void handleTitleChange(const LightweightString<wchar_t>& title);
+   virtual int calcMaxTitleWidgetWidth() const;
+
+   // The thumbnail manager's notice: asks for a redraw.
+   int handlePreviewGenerated(const NotifyMsg& message);
+
+   // Menu callbacks.
+   int newRoom(const NotifyMsg& message);
+   int loadRoom(const NotifyMsg& message);
+   int showCustomMetadata(const NotifyMsg& message);
+   int setCustomMetadata(const NotifyMsg& message);
+   int revealProjectLocation(const NotifyMsg& message);
+
+private:
+   bool isBlank() const;
+   void sendLoadRoom(const LightweightString<wchar_t>& roomPath, bool newRoom);
+
+   TextLabel* statusLabel_ = nullptr;
+   Zb::Ptr<iHostImage> image_;
+   Zb::ProjectSummary summary_;
+   std::vector<Zb::Ptr<Zb::Guard>> guards_;
+   GlobHandle<Glob> editRecoveryPanel_;
+   GlobHandle<Glob> customMetadataPanel_;
+   Palette palette_;
+   int flags_ = 0;
+   bool menuButtonHidden_ = false;
+   bool pointerInside_ = false;
+   // A thumbnail has been asked for and has not arrived: not asked again at each redraw.
+   bool thumbRequested_ = false;
+};

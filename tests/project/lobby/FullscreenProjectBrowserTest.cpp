@@ -1,0 +1,432 @@
+#include "project/lobby/FullscreenProjectBrowser.h"
+
+#include "LobbyFixture.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iWindowManager.h"
+#include "outside/editing/CookieJar.h"
+#include "outside/editing/EditManager.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/RootWindowEventHandler.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/EditorPreferences.h"
+
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Collects the selections the browser hands its owner.
+class Selections : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   int execute(const NotifyMsg& message) override
+   {
+      if (const Zb::Ptr<ProjectSelection> selection = message.getData<ProjectSelection>())
+         cookies.push_back(selection->summary_.cookie_);
+      return 0;
+   }
+   std::vector<Cookie> cookies;
+};
+
+class BrowserTest : public ZbTest::LobbyFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyFixture::SetUp();
+      prefs().removePreference("Project Browser : Num across");
+      prefs().removePreference("Project Browser : Num down");
+      prefs().removePreference("Project Browser : Sort");
+   }
+
+   void TearDown() override
+   {
+      browser_.reset();
+      glib_rootcanvas()->setWindow(nullptr);
+      root_ = Zb::Ptr<iRootWindow>();
+      prefs().removePreference("Project Browser : Num across");
+      prefs().removePreference("Project Browser : Num down");
+      prefs().removePreference("Project Browser : Sort");
+      GlobManager::clearRegistrations();
+      LobbyFixture::TearDown();
+   }
+
+   // A root window on the simulated screens, without title bar, at (x, y) top-down.
+   void openRoot(int width, int height, int x = 0, int y = 0)
+   {
+      root_ = OS()->windowMgr()->createRootWindow();
+      iRootWindow::InitArgs args;
+      args.size = XY<int>(width, height);
+      args.position = XY<int>(x, y);
+      args.maximised = false;
+      args.titleBar = false;
+      args.eventHandler = Zb::Ptr<iEventHandler>(new RootWindowEventHandler);
+      ASSERT_TRUE(root_->realize(args));
+      glib_rootcanvas()->setWindow(root_.get());
+   }
+
+   static Cookie make(const wchar_t* name, Cookie cookie = Cookie())
+   {
+      Zb::ProjectSummary summary(cookie);
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, {}));
+      return summary.cookie_;
+   }
+
+   FullscreenProjectBrowser& browser()
+   {
+      if (!browser_)
+         browser_.reset(new FullscreenProjectBrowser(FullscreenProjectBrowser::InitArgs(selections_)));
+      return *browser_;
+   }
+
+   void key(uint32_t code)
+   {
+      Event event(eKeyPress);
+      event.keyboard_.key = code;
+      EXPECT_EQ(browser().handleEvent(event), 1);
+   }
+
+   Zb::Ptr<iRootWindow> root_;
+   Zb::Ptr<Selections> selections_{new Selections};
+   std::unique_ptr<FullscreenProjectBrowser> browser_;
+};
+
+// A bare widget typed as the panel name it is registered under.
+template <int kIndex>
+Glob* namedPanel(GlobCreationInfo* info)
+{
+   static const char* const names[] = {"KeyBindingPanel", "UIAppearancePanel"};
+   auto* glob = new Glob(*info);
+   glob->setIdString(names[kIndex]);
+   return glob;
+}
+
+constexpr uint32_t kUp = 134217800, kLeft = 134217803, kRight = 134217805, kDown = 134217808;
+
+} // namespace
+
+TEST_F(BrowserTest, TheGridSizeComesFromThePreferencesWithinItsLowerLimits)
+{
+   const struct
+   {
+      int across, down; // -1: not set
+      int wantAcross, wantDown;
+   } cases[] = {{-1, -1, 4, 3}, {2, 1, 3, 2}, {7, 5, 7, 5}};
+   for (const auto& c : cases) {
+      if (c.across >= 0) {
+         prefs().setPreference("Project Browser : Num across", c.across);
+         prefs().setPreference("Project Browser : Num down", c.down);
+      }
+      EXPECT_EQ(FullscreenProjectBrowser::getNumThumbs(), XY<int>(c.wantAcross, c.wantDown)) << c.across;
+   }
+}
+
+TEST_F(BrowserTest, TheGridHoldsWholeRowsAndAtLeastOnePage)
+{
+   const struct
+   {
+      int projects;
+      size_t entries;
+   } cases[] = {{0, 12}, {7, 12}, {12, 12}, {13, 16}};
+   int made = 0;
+   for (const auto& c : cases) {
+      for (; made < c.projects; ++made)
+         make((L"P" + std::to_wstring(made)).c_str());
+      browser_.reset();
+      deleteAllWidgets();
+      browser().makeProjectsList();
+      ASSERT_EQ(browser().getGridItems().size(), c.entries) << c.projects << " projects";
+      EXPECT_EQ(browser().getGrid()->getNumItems(), c.entries);
+      for (size_t i = size_t(c.projects); i < c.entries; ++i) {
+         EXPECT_EQ(browser().getGridItems()[i].cookie_.kind(), 'I') << "blank after the projects";
+         EXPECT_FALSE(browser().getGrid()->getItem(i)->isActive()) << "a blank tile is inactive";
+      }
+   }
+}
+
+TEST_F(BrowserTest, TheProjectListFileLinesUpItsNamesAndKeepsTheFirstOfEqualNames)
+{
+   const Cookie first = make(L"ab");
+   const Cookie accented = make(L"\u00e9t\u00e9s");
+   make(L"ab");
+   browser();
+   const std::string file = ZbTest::readFile(space_ + "projects.txt");
+   const std::string expected = "ab   : " + std::string(first.asString().c_str()) + "\n" +
+                                "\xc3\xa9t\xc3\xa9s : " + std::string(accented.asString().c_str()) + "\n";
+   EXPECT_EQ(file, expected) << "one line per name; blanks count characters, not bytes";
+
+   browser_.reset();
+   const std::string empty = space_ + "empty/";
+   std::filesystem::create_directories(empty);
+   ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(empty));
+   browser();
+   EXPECT_EQ(ZbTest::readFile(empty + "projects.txt"), "") << "a space without projects";
+}
+
+TEST_F(BrowserTest, TheSuggestedProjectIsTheLastUsedOneWhenUsableElseTheFirstUsable)
+{
+   const Cookie a = make(L"A");
+   const Cookie b = make(L"B");
+   browser().storeSuggestedProject(b);
+   browser().getProjectSpaces();
+   const short bIndex = short(std::find_if(browser().getProjects().begin(), browser().getProjects().end(),
+                                           [&](const auto& p) { return p.cookie_ == b; }) -
+                              browser().getProjects().begin());
+   EXPECT_EQ(browser().getSuggestedProjectIndex(), bIndex);
+   browser().storeSuggestedProject(newCookie('U', 0));
+   EXPECT_EQ(browser().getSuggestedProjectIndex(), 0) << "a missing project: the first usable";
+   (void)a;
+}
+
+TEST_F(BrowserTest, TheSafeAreaIsTheMainDisplaysPartOfTheWindowWhenWideEnough)
+{
+   // The main display at x 0, a second one right of it, both 1920 wide; a window 1800 wide.
+   const struct
+   {
+      int windowLeft;
+      int wantLeft;
+      int wantWidth;
+   } cases[] = {{0, 0, 1800},       // all on the main display
+                {1019, 0, 901},     // the main display's part is 901 wide
+                {1020, 0, 1800},    // both parts exactly 900: the whole face
+                {1200, 720, 1080}}; // only the second display's part qualifies
+   const auto monitor = [](int left, bool primary) {
+      iSystemInfo::MonitorInfo info;
+      info.monitor = {left, 0, left + 1920, 1080};
+      info.primary = primary;
+      return info;
+   };
+   const Zb::Rectangle<int> face(0, 0, 1800, 800);
+   for (const auto& c : cases) {
+      const Zb::Rectangle<int> safe = FullscreenProjectBrowser::calcScreenSafeArea(
+         face, {monitor(1920, false), monitor(0, true)}, Zb::Rectangle<int>(c.windowLeft, 0, c.windowLeft + 1800, 800));
+      EXPECT_EQ(safe.x0, c.wantLeft) << c.windowLeft;
+      EXPECT_EQ(safe.width(), c.wantWidth) << c.windowLeft;
+      EXPECT_EQ(safe.height(), 800);
+   }
+   EXPECT_EQ(FullscreenProjectBrowser::calcScreenSafeArea(face, {monitor(0, true)}, face), face) << "one monitor";
+}
+
+TEST_F(BrowserTest, CursorKeysMoveWithinTheProjectsAndNeverOntoBlankTiles)
+{
+   for (int i = 0; i < 10; ++i)
+      make((L"P" + std::to_wstring(i)).c_str());
+   const struct
+   {
+      int from;
+      uint32_t key;
+      int to;
+   } cases[] = {{7, kDown, 7}, {5, kDown, 9}, {9, kRight, 9}, {2, kUp, 2}, {6, kUp, 2}, {0, kLeft, 0}, {3, kRight, 4}};
+   for (const auto& c : cases) {
+      browser().getGrid()->setSelectedItem(c.from);
+      key(c.key);
+      EXPECT_EQ(browser().getGrid()->getSelectedItem(), c.to) << "from " << c.from << " key " << c.key;
+   }
+   browser().getGrid()->setSelectedItem(11);
+   key(kLeft);
+   key(13);
+   Glib::runPendingCalls();
+   EXPECT_EQ(browser().getGrid()->getSelectedItem(), 11) << "a blank tile: nothing moves";
+   EXPECT_TRUE(selections_->cookies.empty()) << "a blank tile opens nothing";
+
+   Event other(eKeyPress);
+   other.keyboard_.key = 'x';
+   EXPECT_EQ(browser().intercept(other), 0);
+}
+
+TEST_F(BrowserTest, FewerProjectsThanTilesAcrossKeepCursorDownInPlace)
+{
+   make(L"One");
+   make(L"Two");
+   browser().getGrid()->setSelectedItem(0);
+   key(kDown);
+   EXPECT_EQ(browser().getGrid()->getSelectedItem(), 0) << "n - a is negative: compared signed";
+}
+
+TEST_F(BrowserTest, ReturnOpensAfterTheKeyEventAndDoubleClickOpensAtOnce)
+{
+   const Cookie cookie = make(L"Film");
+   browser().getGrid()->setSelectedItem(0);
+   key(13);
+   EXPECT_TRUE(selections_->cookies.empty()) << "deferred";
+   Glib::runPendingCalls();
+   EXPECT_EQ(selections_->cookies, std::vector<Cookie>{cookie});
+   EXPECT_EQ(browser().getSuggestedProject(), cookie) << "recorded as the last used";
+
+   doubleClick(browser().getGrid()->getItem(0));
+   EXPECT_EQ(selections_->cookies.size(), 2u);
+}
+
+TEST_F(BrowserTest, AnOldKindProjectIsConfirmedFirstInALocalSpace)
+{
+   const Cookie old = make(L"Old", Cookie('P', 0x42));
+   browser().getGrid()->setSelectedItem(0);
+   doubleClick(browser().getGrid()->getItem(0));
+   EXPECT_TRUE(selections_->cookies.empty());
+   ASSERT_EQ(warnings().size(), 1u);
+   warnings()[0]->getButtons()[1]->activate();
+   EXPECT_TRUE(selections_->cookies.empty()) << "10038 opens nothing";
+   EXPECT_EQ(browser().getSuggestedProject(), old) << "yet it is the last used";
+
+   doubleClick(browser().getGrid()->getItem(0));
+   ASSERT_FALSE(warnings().empty());
+   warnings().back()->getButtons()[0]->activate();
+   EXPECT_EQ(selections_->cookies, std::vector<Cookie>{old});
+}
+
+TEST_F(BrowserTest, SearchWrapsFromTheTileAfterTheSelectionIgnoringCase)
+{
+   for (const wchar_t* name : {L"Abacus", L"Other", L"Slab", L"Zzz", L"CAB"})
+      make(name);
+   const std::vector<Zb::ProjectSummary>& projects = browser().getProjects();
+   const auto indexOf = [&](const wchar_t* name) {
+      for (size_t i = 0; i < projects.size(); ++i)
+         if (projects[i].name_ == LightweightString<wchar_t>(name))
+            return int(i);
+      return -1;
+   };
+   // From each selection, the next name holding "ab" in wrap-around order.
+   for (int from = -1; from < int(projects.size()); ++from) {
+      browser().getGrid()->setSelectedItem(from);
+      sendMsg(&browser(), nullptr, "StartSearch=aB");
+      int want = -1;
+      for (size_t k = 0; k < projects.size() && want < 0; ++k) {
+         const size_t i = (size_t(from + 1) + k) % projects.size();
+         const std::wstring name(projects[i].name_.c_str());
+         std::wstring lower;
+         for (wchar_t c : name)
+            lower += wchar_t(std::towlower(wint_t(c)));
+         if (lower.find(L"ab") != std::wstring::npos)
+            want = int(i);
+      }
+      EXPECT_EQ(browser().getGrid()->getSelectedItem(), want) << "from " << from;
+   }
+   ASSERT_GE(indexOf(L"Slab"), 0);
+   Journal::clear();
+   browser().getGrid()->setSelectedItem(indexOf(L"Other"));
+   browser().findProject(L"nothing");
+   EXPECT_EQ(browser().getGrid()->getSelectedItem(), indexOf(L"Other")) << "no hit keeps the selection";
+   EXPECT_EQ(Journal::count("makeMessage"), 1u);
+}
+
+TEST_F(BrowserTest, ZoomStepsBetweenThreeAndSixRowsOnTheRootWindow)
+{
+   openRoot(1920, 1080);
+   make(L"Keep");
+   browser().getGrid()->setSelectedItem(0);
+   const struct
+   {
+      int direction;
+      XY<int> want; // across, down
+   } steps[] = {{-1, {7, 4}}, {-1, {8, 5}}, {-1, {10, 6}}, {-1, {10, 6}}, {1, {8, 5}}, {1, {7, 4}}, {1, {4, 3}}, {1, {4, 3}}};
+   for (const auto& step : steps) {
+      EXPECT_EQ(browser().handleZoom(step.direction), 1);
+      EXPECT_EQ(FullscreenProjectBrowser::getNumThumbs(), step.want) << step.direction;
+      ASSERT_NE(browser().getGrid(), nullptr);
+      EXPECT_EQ(browser().getGrid()->getNumAcross(), step.want.x);
+      EXPECT_EQ(browser().getGrid()->getSelectedItem(), 0) << "the selection is kept";
+   }
+}
+
+TEST_F(BrowserTest, TheSortMenuOffersFiveMethodsAndChoosingOneResorts)
+{
+   EXPECT_TRUE(FullscreenProjectBrowser::getDisplayString(ProjectList::eSortMethod(2)).getString().empty());
+   DropDownMenuButton* sort = browser().getSortButton();
+   ASSERT_NE(sort, nullptr);
+   ASSERT_EQ(sort->getMenuData().size(), 5u);
+   EXPECT_EQ(sort->getSelectedItemNameW(), FullscreenProjectBrowser::getDisplayString(ProjectList::eSortMethod(1)).getString());
+   sort->chooseItem(2);
+   EXPECT_EQ(int(browser().getSortMethod()), 4);
+   sendMsg(&browser(), nullptr, DropDownMenuButton::dropDownMenuButtonMsg);
+   EXPECT_EQ(int(browser().getSortMethod()), 4) << "another sender changes nothing";
+}
+
+TEST_F(BrowserTest, ALocalSpaceAloneShowsOneLocalTabWithoutTooltips)
+{
+   browser();
+   TabbedDialogue* tabs = browser().getSpaceTabs();
+   ASSERT_EQ(tabs->getTabs().size(), 1u);
+   EXPECT_EQ(tabs->getCurrentTabIndex(), 0);
+   EXPECT_TRUE(tabs->getTabs()[0]->contextString(0, 0).empty());
+   EXPECT_NE(browser().getGrid(), nullptr);
+   EXPECT_TRUE(browser().getRestoreButton()->isVisible());
+   EXPECT_EQ(browser().getSpaceStatus(), nullptr);
+}
+
+TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink)
+{
+   withServer();
+   browser();
+   TabbedDialogue* tabs = browser().getSpaceTabs();
+   ASSERT_EQ(tabs->getTabs().size(), 1u) << "repositories without \"lp\": no local tab";
+   EXPECT_EQ(browser().getServerSpaceTabs().at(0), LightweightString<wchar_t>(L"srv-1"));
+
+   // Choosing the tab switches to the server space's guest folder: the sign-in page.
+   sendMessageWithData(&browser(), tabs, TabbedDialogue::changePageMsg,
+                       Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L"alpha.test"})));
+   Glib::runPendingCalls();
+   ASSERT_NE(browser().getSignInButton(), nullptr);
+   EXPECT_EQ(browser().getGrid(), nullptr);
+   EXPECT_FALSE(browser().getSignInButton()->isActive()) << "no stored password";
+
+   SignInWidget* fields = browser().getSignInWidget();
+   fields->getUserNameBox()->type(L"ann");
+   EXPECT_FALSE(browser().getSignInButton()->isActive()) << "a user name alone";
+   fields->getPasswordBox()->type(L"pw");
+   EXPECT_TRUE(browser().getSignInButton()->isActive());
+   EXPECT_TRUE(fields->getPasswordBox()->concealsText());
+
+   fields->getPasswordBox()->type(L"\r");
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"ann"));
+   ASSERT_NE(browser().getGrid(), nullptr) << "signed in: the grid page";
+   EXPECT_EQ(browser().getSignInButton(), nullptr);
+   EXPECT_FALSE(browser().getRestoreButton()->isVisible()) << "no restore in a remote space";
+   ASSERT_NE(browser().getSpaceStatus(), nullptr);
+   const std::string status = ZbTest::narrow(browser().getSpaceStatus()->getText().getString());
+   EXPECT_NE(status.find("href=\"SignOut\""), std::string::npos) << status;
+
+   browser().signOut(NotifyMsg());
+   Glib::runPendingCalls();
+   EXPECT_NE(browser().getSignInButton(), nullptr) << "signed out: the sign-in page returns";
+}
+
+TEST_F(BrowserTest, AnOfflineSignInIsNamedInTheStatusLineAndNamesAreEscaped)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   browser().switchToRepositoryProjects(L"srv-1", Credentials(L"a<b>", L"pw"));
+   script.connected = false;
+   Glib::runPendingCalls();
+   ASSERT_NE(browser().getSpaceStatus(), nullptr);
+   const std::string status = ZbTest::narrow(browser().getSpaceStatus()->getText().getString());
+   EXPECT_EQ(status.find("<b>"), std::string::npos) << "the name is text: " << status;
+}
+
+TEST_F(BrowserTest, TheMenuPanelsOpenOneAtATimeAndASecondRequestClosesOne)
+{
+   GlobManager::registerUiComponentType("KeyBindingPanel", &namedPanel<0>, true);
+   GlobManager::registerUiComponentType("UIAppearancePanel", &namedPanel<1>, true);
+   browser().createPanel("KeyBindingPanel");
+   ASSERT_NE(browser().getPanel(), nullptr);
+   browser().createPanel("UIAppearancePanel");
+   ASSERT_NE(browser().getPanel(), nullptr);
+   EXPECT_EQ(browser().getPanel()->idstring(), LightweightString<char>("UIAppearancePanel")) << "replaced";
+   browser().createPanel("UIAppearancePanel");
+   EXPECT_EQ(browser().getPanel(), nullptr) << "the second request closes it";
+}
+
+TEST_F(BrowserTest, ATilesRoomChoiceReachesTheOwnerThroughTheGrid)
+{
+   const Cookie cookie = make(L"Film");
+   Zb::Ptr<ProjectSelection> selection(new ProjectSelection(browser().getProjects()[0], L"/rooms/One.Room"));
+   sendMessageWithData(browser().getGrid(), browser().getGrid()->getItem(0), "LoadRoomMsg", selection);
+   EXPECT_EQ(selections_->cookies, std::vector<Cookie>{cookie});
+   sendMessageWithData(browser().getGrid(), nullptr, "LoadRoomMsg", Zb::Ptr<iObject>(new Zb::ProjectSummary));
+   EXPECT_EQ(selections_->cookies.size(), 1u) << "another payload is ignored";
+}

@@ -1,0 +1,334 @@
+#include "project/lobby/ProjectTile.h"
+
+#include "LobbyFixture.h"
+#include "OS/iFileManager.h"
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/EditManager.h"
+#include "outside/media/ImageConverter.h"
+#include "outside/media/ThumbnailRenderTaskQueue.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/EditorPreferences.h"
+#include "project/lobby/ProjectSelection.h"
+#include "project/lobby/ProjectThumbManager.h"
+#include "project/lobby/ProjectViewBase.h"
+
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+using ZbTest::wide;
+
+class ProjectTileTest : public ZbTest::LobbyFixture
+{
+protected:
+   void TearDown() override
+   {
+      prefs().setPreference("UI : Window Arrangement", 0);
+      LobbyFixture::TearDown();
+   }
+
+   Zb::ProjectSummary makeProject(const char* name)
+   {
+      Zb::ProjectSummary summary;
+      summary.name_ = wide(name);
+      EXPECT_TRUE(EditManager::createProject(summary, {}));
+      return summary;
+   }
+
+   static std::vector<std::string> menuIds(ProjectTile& tile)
+   {
+      MenuData menu;
+      tile.reviewMenu(menu);
+      std::vector<std::string> ids;
+      for (unsigned short i = 0; i < menu.size(); ++i)
+         ids.push_back(std::string(menu.getItem(i).getId().c_str()) + (menu.getItem(i).isEnabled() ? "" : "(off)"));
+      return ids;
+   }
+};
+
+// A parent that keeps the rooms the tiles ask for.
+class RoomCatcher : public Glob
+{
+public:
+   RoomCatcher() : Glob(400, 400) {}
+   int handleEvent(Event& event) override
+   {
+      if (event.type_ == eMessageEvent && event.message_ == "LoadRoomMsg") {
+         selection = Zb::dynamicCast<ProjectSelection>(event.data_);
+         return 1;
+      }
+      return Glob::handleEvent(event);
+   }
+   Zb::Ptr<ProjectSelection> selection;
+};
+
+Zb::Ptr<iHostImage> solidImage(int w, int h, uint8_t b, uint8_t g, uint8_t r)
+{
+   Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(XY<int>(w, h));
+   Zb::Ptr<iPixelGuard> pixels = image->lock();
+   for (int y = 0; y < h; ++y) {
+      auto* row = static_cast<uint8_t*>(pixels->getPixels()) + y * pixels->getStride();
+      for (int x = 0; x < w; ++x) {
+         row[4 * x] = b;
+         row[4 * x + 1] = g;
+         row[4 * x + 2] = r;
+         row[4 * x + 3] = 255;
+      }
+   }
+   return image;
+}
+
+TEST_F(ProjectTileTest, SizeRulesKeepTheSixteenByNinePicture)
+{
+   // Indent 8, row 22: the title is 38 high and the border 16.
+   struct Case
+   {
+      unsigned short width;
+      unsigned short height;
+   } cases[] = {{364, 186 + 38 + 16}, {320, 162 + 38 + 16}, {100, 38 + 38 + 16}};
+   EXPECT_EQ(ProjectTile::calcTitleHeight(), 38);
+   EXPECT_EQ(ProjectTile::calcBorderSize(), 16);
+   for (const Case& c : cases) {
+      EXPECT_EQ(ProjectTile::calcHeight(c.width), c.height) << "width " << c.width;
+      // Back again loses at most the remainders of the two integer divisions.
+      EXPECT_LE(c.width - ProjectTile::calcWidth(c.height), 2) << "width " << c.width;
+   }
+   Zb::ProjectSummary summary = makeProject("Sizes");
+   ProjectTile tile(ProjectTile::InitArgs(summary, 364, ProjectTile::calcHeight(364)));
+   const Zb::Rectangle<int> picture = tile.pictureRect();
+   EXPECT_EQ(picture.x0, 16);
+   EXPECT_EQ(picture.x1, 348);
+   EXPECT_EQ(picture.y1 - picture.y0, 186);
+}
+
+TEST_F(ProjectTileTest, BlankTileIsInactiveWithoutMenuOrTooltip)
+{
+   Zb::ProjectSummary blank{Cookie("I0000000")};
+   ProjectTile tile(ProjectTile::InitArgs(blank, 200, 150));
+   EXPECT_FALSE(tile.isActive());
+   EXPECT_EQ(tile.widgetFlags(), ProjectTile::eTitle);
+   EXPECT_TRUE(tile.contextString(0, 0).empty());
+   EXPECT_TRUE(menuIds(tile).empty());
+   EXPECT_EQ(tile.idstring(), "ProjectItem");
+   EXPECT_EQ(tile.handleMessageEvent("DestroyProjectMsg", nullptr), 1) << "handled, though nothing is deleted";
+}
+
+TEST_F(ProjectTileTest, FlagsFollowReadOnlyAndAvailability)
+{
+   Zb::ProjectSummary writable = makeProject("Writable");
+   Zb::ProjectSummary readOnly = makeProject("ReadOnly");
+   readOnly.readOnly_ = true;
+   Zb::ProjectSummary offline = makeProject("Offline");
+   offline.unavailable_ = true;
+   EXPECT_EQ(ProjectTile(ProjectTile::InitArgs(writable, 200, 150)).widgetFlags(), 192);
+   EXPECT_EQ(ProjectTile(ProjectTile::InitArgs(readOnly, 200, 150)).widgetFlags(), 160);
+   ProjectTile off(ProjectTile::InitArgs(offline, 200, 150));
+   EXPECT_EQ(off.widgetFlags(), 32);
+   EXPECT_FALSE(off.isActive());
+   EXPECT_TRUE(menuIds(off).empty());
+   ProjectTile tile(ProjectTile::InitArgs(writable, 200, 150));
+   EXPECT_FALSE(tile.isMenuButtonShown()) << "shown only while the pointer is inside";
+   EXPECT_EQ(tile.getStatusLabel(), nullptr);
+}
+
+TEST_F(ProjectTileTest, TooltipListsTheDetailsThatAreSet)
+{
+   Zb::ProjectSummary summary = makeProject("Tips");
+   summary.created_ = 0;
+   summary.lastUsed_ = 0;
+   summary.ownerName_ = wide("ann");
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, 150));
+   const std::string expected = ZbTest::narrow(resourceStrW(10668)) + ": Tips\n" + ZbTest::narrow(resourceStrW(11414)) + ": ann";
+   EXPECT_EQ(ZbTest::narrow(tile.contextString(0, 0)), expected);
+}
+
+TEST_F(ProjectTileTest, MenuHasRoomsOnlyForFloatingWindows)
+{
+   Zb::ProjectSummary summary = makeProject("Menus");
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, 150));
+   const std::vector<std::string> floating = menuIds(tile);
+   ASSERT_GE(floating.size(), 2u);
+   EXPECT_EQ(floating[0], "Rooms(off)");
+   EXPECT_EQ(floating[1], "NewRoom");
+   EXPECT_EQ(floating.back(), "DestroyProjectMsg");
+   EXPECT_TRUE(tile.getState()) << "the menu selects its tile";
+
+   UifStd::instance()->setWindowArrangement(UifStd::eFixed);
+   const std::vector<std::string> fixed = menuIds(tile);
+   EXPECT_EQ(std::count(fixed.begin(), fixed.end(), "NewRoom"), 0);
+   EXPECT_EQ(fixed.front(), "RestoreEditsMsg");
+}
+
+TEST_F(ProjectTileTest, NewRoomReachesTheParentWithTheProject)
+{
+   Zb::ProjectSummary summary = makeProject("Rooms");
+   auto* parent = new RoomCatcher;
+   ProjectTile::InitArgs args(summary, 200, 150);
+   args.parent = parent;
+   auto* tile = new ProjectTile(args);
+   tile->chooseMenuItem(MenuItem(UIString(L"new"), "NewRoom"));
+   ASSERT_TRUE(parent->selection);
+   EXPECT_TRUE(parent->selection->newRoom_);
+   EXPECT_EQ(parent->selection->summary_.cookie_, summary.cookie_);
+   EXPECT_TRUE(parent->selection->roomPath_.empty());
+   tile->chooseMenuItem(MenuItem(UIString(L"r"), "Room:/rooms/a.Room"));
+   EXPECT_FALSE(parent->selection->newRoom_);
+   EXPECT_EQ(ZbTest::narrow(parent->selection->roomPath_), "/rooms/a.Room");
+   delete parent;
+}
+
+TEST_F(ProjectTileTest, RenamingSavesTheNameAndRefusesAnEmptyOne)
+{
+   Zb::ProjectSummary summary = makeProject("Before");
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, 150));
+   tile.handleTitleChange(wide("After"));
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(summary.cookie_, {}).name_), "After");
+   tile.handleTitleChange(wide(""));
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(summary.cookie_, {}).name_), "After");
+   EXPECT_EQ(ZbTest::narrow(tile.getSummary().name_), "After");
+}
+
+class ThumbnailTest : public ProjectTileTest
+{
+protected:
+   void SetUp() override
+   {
+      ProjectTileTest::SetUp();
+      ProjectThumbManager::instance().clear();
+   }
+   void TearDown() override
+   {
+      ProjectThumbManager::instance().abort();
+      ProjectThumbManager::instance().clear();
+      ProjectTileTest::TearDown();
+   }
+};
+
+// A requester that keeps the last completion it heard.
+class Completion : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   int execute(const NotifyMsg& message) override
+   {
+      data = message.getData<ProjectThumbTask::CompletionData>();
+      done = true;
+      return 0;
+   }
+   std::atomic<bool> done{false};
+   Zb::Ptr<ProjectThumbTask::CompletionData> data;
+};
+
+TEST_F(ThumbnailTest, StoredPictureIsScaledAndCachedWithoutTouchingTheFile)
+{
+   Zb::ProjectSummary summary = makeProject("Pictured");
+   const LightweightString<wchar_t> path = ProjectThumbManager::thumbnailPath(summary.cookie_);
+   OS()->fileMgr()->createDirectory(ProjectViewBase::getUIStateFolder(summary.cookie_));
+   ASSERT_TRUE(OS()->imageManager()->saveImage(solidImage(96, 54, 0, 0, 255), path, 0));
+   const std::string before = ZbTest::readFile(ZbTest::narrow(path));
+
+   ProjectThumbManager& thumbs = ProjectThumbManager::instance();
+   Zb::Ptr<Completion> completion(new Completion);
+   EXPECT_FALSE(thumbs.requestThumb(summary.cookie_, XY<int>(32, 18), completion)) << "made in the background";
+   ASSERT_TRUE(ZbTest::waitFor([&] { return completion->done.load(); }));
+   ASSERT_TRUE(completion->data && completion->data->image_);
+   EXPECT_EQ(completion->data->image_->getSize().x, 32);
+   EXPECT_EQ(completion->data->image_->getSize().y, 18);
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(path)), before);
+   EXPECT_TRUE(thumbs.isThumbCached(summary.cookie_));
+   EXPECT_TRUE(thumbs.requestThumb(summary.cookie_, XY<int>(32, 18), completion)) << "from the cache";
+}
+
+TEST_F(ThumbnailTest, FailureIsCachedAndNothingIsWritten)
+{
+   Zb::ProjectSummary summary = makeProject("Bare");
+   ProjectThumbManager& thumbs = ProjectThumbManager::instance();
+   Zb::Ptr<Completion> completion(new Completion);
+   EXPECT_FALSE(thumbs.requestThumb(summary.cookie_, XY<int>(32, 18), completion));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return completion->done.load(); }));
+   ASSERT_TRUE(completion->data);
+   EXPECT_FALSE(completion->data->image_);
+   EXPECT_TRUE(thumbs.isThumbCached(summary.cookie_)) << "a project without a picture is not tried again";
+   EXPECT_FALSE(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(summary.cookie_)));
+}
+
+TEST_F(ThumbnailTest, AddThumbStoresAndReplacesButIgnoresTheCurrentProjectCookie)
+{
+   Zb::ProjectSummary summary = makeProject("Added");
+   ProjectThumbManager& thumbs = ProjectThumbManager::instance();
+   thumbs.addThumb(Cookie("I0000000"), solidImage(8, 8, 1, 2, 3));
+   thumbs.addThumb(summary.cookie_, Zb::Ptr<iHostImage>());
+   EXPECT_FALSE(thumbs.isThumbCached(summary.cookie_));
+   const Zb::Ptr<iHostImage> image = solidImage(48, 27, 10, 20, 30);
+   thumbs.addThumb(summary.cookie_, image);
+   EXPECT_TRUE(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(summary.cookie_)));
+   EXPECT_EQ(thumbs.requestThumb(summary.cookie_, XY<int>(1, 1), {}).get(), image.get());
+}
+
+TEST_F(ThumbnailTest, ATileAsksOnceUntilThePictureArrives)
+{
+   Zb::ProjectSummary summary = makeProject("Waiting");
+   ThumbnailRenderTaskQueue* queue = ThumbnailRenderTaskQueue::instance();
+   queue->setManualRun(true);
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, ProjectTile::calcHeight(200)));
+   tile.drawBackground();
+   tile.drawBackground();
+   EXPECT_EQ(queue->getQueuedTasks().size(), 1u) << "redraws do not queue again";
+   queue->runQueuedTasks();
+   queue->setManualRun(false);
+   EXPECT_TRUE(ProjectThumbManager::instance().isThumbCached(summary.cookie_));
+}
+
+TEST_F(ThumbnailTest, AbortDropsTasksNotStarted)
+{
+   Zb::ProjectSummary summary = makeProject("Dropped");
+   ThumbnailRenderTaskQueue* queue = ThumbnailRenderTaskQueue::instance();
+   queue->setManualRun(true);
+   Zb::Ptr<Completion> completion(new Completion);
+   ProjectThumbManager::instance().requestThumb(summary.cookie_, XY<int>(32, 18), completion);
+   ProjectThumbManager::instance().abort();
+   EXPECT_TRUE(queue->empty());
+   queue->setManualRun(false);
+   EXPECT_FALSE(completion->done.load()) << "a dropped task does not complete for its requester";
+}
+
+TEST(ScreenshotBand, IsSixteenByNineWithMargins)
+{
+   struct Case
+   {
+      int w, h, x0, y0, x1, y1;
+   } cases[] = {{1920, 1080, 108, 108, 1644, 972}, {2560, 1080, 108, 108, 1644, 972}, {1280, 1024, 0, 152, 1280, 872}};
+   for (const Case& c : cases) {
+      const Zb::Rectangle<int> band = ProjectThumbManager::screenshotBand(c.w, c.h);
+      EXPECT_EQ(band.x0, c.x0) << c.w << "x" << c.h;
+      EXPECT_EQ(band.y0, c.y0) << c.w << "x" << c.h;
+      EXPECT_EQ(band.x1, c.x1) << c.w << "x" << c.h;
+      EXPECT_EQ(band.y1, c.y1) << c.w << "x" << c.h;
+   }
+}
+
+TEST(ImageConverter, GreyKeepsLuminanceAndAlpha)
+{
+   const Zb::Ptr<iHostImage> grey = ImageConverter::makeGreyscaleImage(solidImage(4, 2, 0, 0, 255));
+   ASSERT_TRUE(grey);
+   Zb::Ptr<iPixelGuard> pixels = grey->lock();
+   const auto* px = static_cast<const uint8_t*>(static_cast<const iPixelGuard&>(*pixels).getPixels());
+   EXPECT_EQ(px[0], px[1]);
+   EXPECT_EQ(px[1], px[2]);
+   EXPECT_EQ(px[2], 77) << "red's weight";
+   EXPECT_EQ(px[3], 255);
+   EXPECT_FALSE(ImageConverter::makeGreyscaleImage({}));
+}
+
+} // namespace
