@@ -57,7 +57,7 @@ protected:
    static ZbSarn::RemoteMediaFile fileIn(const char* uuid, const wchar_t* path)
    {
       ZbSarn::RemoteMediaFile file;
-      file.addLocation({wide(uuid), path});
+      file.locations.insert({L"", wide(uuid), path});
       return file;
    }
 

@@ -2,26 +2,27 @@
 
 #include "OS/LightweightString.h"
 
-#include <vector>
+#include <cstdint>
+#include <set>
 
 namespace ZbSarn {
 
-// A media file of the server by where it lies: an ordered set of locations, each a media
-// space's uuid and the file's path in that space.
-class RemoteMediaFile
+// One media file of a record and the places where it lies.
+struct RemoteMediaFile
 {
-public:
    struct Location
    {
-      LightweightString<wchar_t> mediaSpaceUUID_;
-      LightweightString<wchar_t> path_;
+      LightweightString<wchar_t> mediaSpaceName; // empty for a backup
+      LightweightString<wchar_t> mediaSpaceUUID; // empty for a backup
+      LightweightString<wchar_t> path;           // in the space, or a backup's display text
+      int32_t kind = 1;                          // 1 online, 2 nearline, 3 archive
+
+      // Online first, then nearline, then archives; then by uuid + path as text.
+      bool operator<(const Location& other) const;
    };
 
-   const std::vector<Location>& getLocations() const { return locations_; }
-   void addLocation(const Location& location) { locations_.push_back(location); }
-
-private:
-   std::vector<Location> locations_;
+   std::set<Location> locations;
+   int32_t fileID = -1;
 };
 
 } // namespace ZbSarn

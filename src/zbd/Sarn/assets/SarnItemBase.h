@@ -7,6 +7,7 @@
 #include "outside/editing/LogAttribute.h"
 #include "outside/editing/LogAttributeMap.h"
 #include "outside/utility/JSON.h"
+#include "zbd/Sarn/assets/RemoteMediaFile.h"
 #include "zbd/Sarn/assets/SarnID.h"
 
 #include <cstdint>
@@ -51,24 +52,6 @@ struct RemoteFileBlob
    eType type = eNone;
    time_t time = 0;
    LightweightString<wchar_t> name;
-};
-
-// One media file of a record and the places where it lies.
-struct RemoteMediaFile
-{
-   struct Location
-   {
-      LightweightString<wchar_t> mediaSpaceName; // empty for a backup
-      LightweightString<wchar_t> mediaSpaceUUID; // empty for a backup
-      LightweightString<wchar_t> path;           // in the space, or a backup's display text
-      int32_t kind = 1;                          // 1 online, 2 nearline, 3 archive
-
-      // Online first, then nearline, then archives; then by uuid + path as text.
-      bool operator<(const Location& other) const;
-   };
-
-   std::set<Location> locations;
-   int32_t fileID = -1;
 };
 
 class Asset : public virtual iObject

@@ -190,19 +190,19 @@ LightweightString<wchar_t> Connection::getMediaSpaceName(const LightweightString
 
 LightweightString<wchar_t> Connection::getPhysicalFileLocation(const RemoteMediaFile& file) const
 {
-   if (file.getLocations().empty())
+   if (file.locations.empty())
       return LightweightString<wchar_t>();
-   const RemoteMediaFile::Location& location = file.getLocations().front();
-   if (hasParentStep(location.path_))
+   const RemoteMediaFile::Location& location = *file.locations.begin();
+   if (hasParentStep(location.path))
       return LightweightString<wchar_t>();
    CriticalSectionScope hold(lock_);
    for (const MountPointInfo& entry : mediaSpaces_) {
-      if (entry.args_.uuid_ != location.mediaSpaceUUID_)
+      if (entry.args_.uuid_ != location.mediaSpaceUUID)
          continue;
       const LightweightString<wchar_t> folder = entry.mount_ ? entry.mount_->mountLocation() : LightweightString<wchar_t>();
       if (folder.empty())
          return folder;
-      const LightweightString<wchar_t> path = joinPaths(folder, location.path_);
+      const LightweightString<wchar_t> path = joinPaths(folder, location.path);
       return isInFolder(path, folder) ? path : LightweightString<wchar_t>();
    }
    return LightweightString<wchar_t>();
