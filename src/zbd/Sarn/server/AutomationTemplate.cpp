@@ -9,6 +9,13 @@ void Connection::getCustomMetadata(bool)
 {
 }
 
+LightweightString<char> Connection::getCustomMetadataDbKey(const LightweightString<char>& key) const
+{
+   std::lock_guard<std::mutex> hold(metadataLock_);
+   const auto found = dbKeys_.find(key);
+   return found == dbKeys_.end() ? LightweightString<char>() : found->second;
+}
+
 std::vector<AutomationTemplate> Connection::getAutomationTemplates(uint32_t, bool)
 {
    CriticalSectionScope hold(lock_);

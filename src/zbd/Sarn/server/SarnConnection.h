@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace ZbSarn {
@@ -95,6 +96,8 @@ public:
 
    // Custom metadata and automation templates (filled in by their own code).
    void getCustomMetadata(bool offline);
+   // The server's database key ("db_key") of a custom attribute's key; empty when none.
+   LightweightString<char> getCustomMetadataDbKey(const LightweightString<char>& key) const;
    std::vector<AutomationTemplate> getAutomationTemplates(uint32_t triggers, bool cached);
    // Media spaces and their mounts (filled in by their own code).
    void getMediaSpaces(bool cached, const Zb::Ptr<iTaskLog>& log);
@@ -128,6 +131,7 @@ private:
    MountThread mountThread_;
    std::map<LightweightString<wchar_t>, Template> customMetadata_;
    std::map<LightweightString<char>, LightweightString<char>> dbKeys_;
+   mutable std::mutex metadataLock_; // guards dbKeys_
    LightweightString<wchar_t> defaultConfiguration_;
 };
 
