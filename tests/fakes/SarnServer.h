@@ -31,6 +31,8 @@ struct SarnUserAccount
 //    GET  database/clips|sequences|files|images?ids=...  (records added by the test)
 //    POST search/cached, GET and DELETE search/cached/<id>  (the hits set by the test)
 //    PUT, POST, DELETE database/sequence_entries[/<id>], POST of uploads (any other path)
+//    GET  database/custom_metadata_configurations, automation/templates/external (as set;
+//         "[]" until then)
 // Anything else is 404. A test can make chosen requests fail (a status, a slow reply, a
 // dropped connection), publish notices on a private broker under the server's account, and
 // send zlib-compressed datagrams to a UDP port. Thread-safe.
@@ -59,6 +61,8 @@ public:
    void addClip(int id, int assetID = -1, const std::string& more = "");
 
    // The hits every new cached search holds: JSON elements of "results".
+   void setCustomMetadataConfigurations(const std::string& json);
+   void setAutomationTemplates(const std::string& json);
    void setSearchHits(const std::vector<std::string>& hits);
    // Forgets every cached search (pages of them are then 404).
    void dropCachedSearches();
@@ -93,6 +97,8 @@ private:
    std::string refusalBody_;
    std::map<std::string, std::map<int, std::string>> records_;
    std::vector<std::string> hits_;
+   std::string configurations_ = "[]";
+   std::string templates_ = "[]";
    std::map<std::string, std::vector<std::string>> cachedSearches_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
