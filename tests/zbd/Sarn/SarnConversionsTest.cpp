@@ -1,5 +1,6 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include "outside/editing/EditContent.h"
 #include "outside/editing/EditManager.h"
 #include "outside/utility/StringConversion.h"
 
@@ -267,6 +268,136 @@ TEST(SarnConversions, CustomValues)
    EXPECT_EQ(value('d', "2020-09-14"), "1600041600");
    EXPECT_EQ(value('A', "as it came"), "as it came");
    EXPECT_EQ(value('M', ""), "");
+}
+
+// A clip of 10 s at 25 fps whose user label starts at 10:00:00:00.
+EditPtr labelledClip()
+{
+   const EditModifier clip = EditManager::makeNewClip(1, 0, 10, Zb::eFrameRate25, Cookie());
+   EditLabel user = makeLabel("10:00:00:00:25/1");
+   user.labelType_ = 3;
+   user.mediumRoll_ = {1, 2};
+   user.length_ = 250;
+   user.lengthState_ = 1;
+   user.hasLength_ = true;
+   clip->addLabel(user, true);
+   return clip.getEdit();
+}
+
+Zb::Ptr<JSON::Element> json(const std::string& text)
+{
+   return JSON::parse(LightweightString<char>(text.c_str()));
+}
+
+TEST(SarnConversions, ClipMarkersArePlacedOnTheClipsLabel)
+{
+   const EditPtr clip = labelledClip();
+   const Cue placed =
+      makeClipMarker(clip, json(R"({"in_time":"10:00:02:00:25/1","out_time":"10:00:03:00:25/1","name":"n","comment":"c",)"
+                                R"("log_entry_id":12,"color":"#ff0000","source":"qc","user":"u","comments":[{"comment":"x"}]})"));
+   EXPECT_DOUBLE_EQ(placed.getTime(), 2.0);
+   EXPECT_DOUBLE_EQ(placed.getOutTime(), 3.0);
+   EXPECT_EQ(narrow(placed.getName()), "n");
+   EXPECT_EQ(narrow(placed.getComment()), "c");
+   EXPECT_EQ(std::string(placed.getServerID().c_str()), "12");
+   EXPECT_EQ(placed.getColour(), 0xFF0000u);
+   EXPECT_EQ(placed.getFlags(), 14u | Cue::eSourceQC);
+   EXPECT_TRUE(placed.getComments().empty()) << "a QC marker's user and comments are not read";
+   EXPECT_EQ(narrow(placed.getReviewUser()), "");
+
+   const Cue noOut = makeClipMarker(clip, json(R"({"in_time":"10:00:02:00:25/1"})"));
+   EXPECT_EQ(noOut.getOutTime(), Cue::kUnsetTime);
+   EXPECT_EQ(std::string(noOut.getServerID().c_str()), "-1");
+
+   const struct
+   {
+      const char* in;
+      bool recording;
+      bool kept;
+   } places[] = {
+      {"09:59:59:00:25/1", false, false},
+      {"10:00:20:00:25/1", false, false},
+      {"10:00:20:00:25/1", true, true},
+      {"09:59:59:00:25/1", true, false},
+   };
+   for (const auto& p : places) {
+      clip->setRecording(p.recording);
+      const Cue cue = makeClipMarker(clip, json(std::string("{\"in_time\":\"") + p.in + "\"}"));
+      EXPECT_EQ(cue.getTime() != Cue::kUnsetTime, p.kept) << p.in << (p.recording ? " recording" : "");
+   }
+   clip->setRecording(false);
+   EXPECT_EQ(makeClipMarker(clip, json("{}")).getTime(), Cue::kUnsetTime) << "no in time";
+}
+
+TEST(SarnConversions, ReviewMarkersCarryTheirThread)
+{
+   const EditModifier sequence = EditManager::makeNewClip(1, 0, 60, Zb::eFrameRate25, Cookie());
+   sequence->content().setLogType(eLogSequence);
+   EditLabel user = makeLabel("01:00:00:00:25/1");
+   user.labelType_ = 3;
+   user.mediumRoll_ = {8, 1};
+   sequence->addLabel(user, true);
+   const Cue cue = makeSequenceMarker(
+      sequence.getEdit(),
+      json(R"({"time_in_sequence":"01:00:04:00:25/1","out_time":"01:00:05:00:25/1","sequence_marker_id":7,)"
+           R"("source":"review_approve","approved":false,"user":"jane","created_date":"2020-09-14T10:20:30Z",)"
+           R"("comments":[{"comment":"first","comment_id":4,"user":"a","created":"2020-09-14T10:20:30Z"},)"
+           R"({"comment":"answer","comment_id":5,"replying_to":4},{"comment":"early","comment_id":6,"replying_to":9},)"
+           R"({"comment":"late","comment_id":9}]})"));
+   EXPECT_DOUBLE_EQ(cue.getTime(), 4.0);
+   EXPECT_DOUBLE_EQ(cue.getOutTime(), 5.0);
+   EXPECT_EQ(cue.getFlags(), 14u | Cue::eSourceReview) << "not approved";
+   EXPECT_EQ(narrow(cue.getReviewUser()), "jane");
+   EXPECT_EQ(cue.getReviewTime(), 1600078830);
+   EXPECT_EQ(std::string(cue.getServerID().c_str()), "7");
+   ASSERT_EQ(cue.getComments().size(), 4u);
+   EXPECT_EQ(cue.getComments()[0].created, 1600078830);
+   EXPECT_EQ(cue.getComments()[1].replyTo, cue.getComments()[0].id()) << "a reply to an earlier comment is linked";
+   EXPECT_TRUE(cue.getComments()[2].replyTo.isNull()) << "a reply to a later comment is not";
+   const Cue::Comment copy = cue.getComments()[0];
+   EXPECT_EQ(copy.id(), cue.getComments()[0].id()) << "a copy keeps its identity";
+}
+
+TEST(SarnConversions, EntryMarkersArePlacedOnTheirSegment)
+{
+   const EditModifier edit = EditManager::makeNewClip(1, 0, 60, Zb::eFrameRate25, Cookie());
+   EditContent::Segment first, second;
+   first.start = 0;
+   first.end = 4;
+   second.start = 4;
+   second.end = 10;
+   second.sourceStart = 1;
+   edit->content().setSegments(0, {first, second});
+   const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
+      json(R"({"sequence_id":3,"entries":[{"clip_id":5,"sequence_entry_id":100},{"clip_id":5,"sequence_entry_id":101},)"
+           R"({"clip_id":5,"sequence_entry_id":102}]})")));
+   const Zb::Ptr<ZbSarn::Clip> clip(new ZbSarn::Clip(json(R"({"clip_id":5,"metadata":{"timecode_start":"10:00:00:00:25/1"}})")));
+   for (int i = 0; i < 3; ++i)
+      record->setSegmentClip(i, clip);
+
+   const Cue placed = makeSequenceMarkerFromSegmentMarker(
+      record, edit.getEdit(),
+      json(
+         R"({"sequence_entry_id":101,"time_in_sequence_entry":"10:00:03:00:25/1","name":"n","sequence_marker_id":8,"comment":"not read"})"));
+   EXPECT_DOUBLE_EQ(placed.getTime(), 6.0) << "3 s into the clip, which the segment shows from 1 s, placed at 4 s";
+   EXPECT_EQ(narrow(placed.getComment()), "");
+   EXPECT_EQ(placed.getFlags(), 14u);
+   EXPECT_EQ(std::string(placed.getServerID().c_str()), "8");
+   for (const char* marker : {R"({"sequence_entry_id":999,"time_in_sequence_entry":"10:00:03:00:25/1"})",
+                              R"({"sequence_entry_id":102,"time_in_sequence_entry":"10:00:03:00:25/1"})"})
+      EXPECT_EQ(makeSequenceMarkerFromSegmentMarker(record, edit.getEdit(), json(marker)).getTime(), Cue::kUnsetTime) << marker;
+}
+
+TEST(SarnConversions, MarkerColours)
+{
+   EXPECT_EQ(getMarkerColour("#ff0000"), 0xFF0000u);
+   EXPECT_EQ(getMarkerColour("ff0000"), 0x0F0000u) << "the first character is always skipped";
+   EXPECT_EQ(getMarkerColour(""), 0x00FF00u);
+   EXPECT_EQ(getMarkerColour("#"), 0x00FF00u);
+   EXPECT_EQ(narrow(getSarnColourString(Cue())), "#00ff00");
+   Cue blue;
+   blue.setColour(0xff);
+   EXPECT_EQ(narrow(getSarnColourString(blue)), "#0000ff");
 }
 
 } // namespace

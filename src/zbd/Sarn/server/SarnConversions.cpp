@@ -1,6 +1,7 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include "OS/PathFunctions.h"
+#include "outside/editing/CelEventPair.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/utility/StringConversion.h"
@@ -601,6 +602,179 @@ LightweightString<char> convertSarnCustomMetadataValue(const LogAttribute& attri
    default:
       return value;
    }
+}
+
+// Markers ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kMarkerFlags = 14;
+constexpr uint32_t kGreen = 0x00FF00;
+
+// Name, comment, flags, colour and server id, as every marker has them.
+void fillCommon(Cue& cue, const Zb::Ptr<JSON::Element>& marker, const char* idKey)
+{
+   cue.setName(marker->getWString("name"));
+   cue.setComment(marker->getWString("comment"));
+   cue.setFlags(kMarkerFlags);
+   cue.setColour(getMarkerColour(marker));
+   cue.setServerID(toUTF8(Zb::WStringFromInteger(marker->getInt(idKey, -1))));
+}
+
+void fillSourceAndReview(Cue& cue, const Zb::Ptr<JSON::Element>& marker)
+{
+   const LightweightString<char> source = marker->getString("source");
+   uint32_t flags = cue.getFlags();
+   if (source == "qc")
+      flags |= Cue::eSourceQC;
+   else if (source == "video_metadata")
+      flags |= Cue::eSourceVideoMetadata;
+   else if (source == "audio_metadata")
+      flags |= Cue::eSourceAudioMetadata;
+   else if (source == "review_approve") {
+      flags |= Cue::eSourceReview;
+      cue.setReviewUser(marker->getWString("user"));
+      cue.setReviewTime(int32_t(makeLogTime(parseSarnDateString(marker->getString("created_date")))));
+      if (marker->getBool("approved", false))
+         flags |= Cue::eApproved;
+      for (const Cue::Comment& comment : getMarkerComments(marker))
+         cue.addComment(comment);
+   }
+   cue.setFlags(flags);
+}
+
+void fillCustom(Cue& cue, const Zb::Ptr<JSON::Element>& marker)
+{
+   const LogAttributeMap values =
+      convertCustomMetadataToLogAttributes(marker->getChild("custom"), Cue::getCustomMetadataDefinitions());
+   for (const auto& [attribute, value] : values)
+      cue.setCustomMetadata(attribute.getInternalName(), fromUTF8(value));
+}
+
+} // namespace
+
+Cue makeClipMarker(const EditPtr& edit, const Zb::Ptr<JSON::Element>& marker)
+{
+   if (!edit || !marker || !marker->hasString("in_time"))
+      return Cue();
+   const MediumRollIdent userRoll{1, 2};
+   const EditLabel clip = edit->getLabel(3, userRoll);
+   const EditLabel in = makeLabel(marker->getString("in_time"));
+   if (!clip.valid())
+      return Cue();
+   if (!clip.contains(in)) {
+      // Markers beyond the current end of a clip still being recorded stay.
+      if (!(edit->isRecording() && in.valid() && in.start_ > clip.end()))
+         return Cue();
+   }
+   Cue cue;
+   fillCommon(cue, marker, "log_entry_id");
+   fillSourceAndReview(cue, marker);
+   const Label label(clip);
+   const double base = mPosn_Xlate(label.get_abs_posn(0), in.mediumRoll_, 12, edit);
+   cue.setTime(mPosn_Xlate(label.get_abs_posn(in.start_ - clip.start_), in.mediumRoll_, 12, edit) - base);
+   if (marker->hasString("out_time")) {
+      const EditLabel out = makeLabel(marker->getString("out_time"));
+      cue.setOutTime(mPosn_Xlate(label.get_abs_posn(out.start_ - clip.start_), in.mediumRoll_, 12, edit) - base);
+   }
+   fillCustom(cue, marker);
+   return cue;
+}
+
+Cue makeSequenceMarker(const EditPtr& edit, const Zb::Ptr<JSON::Element>& marker)
+{
+   if (!edit || !marker)
+      return Cue();
+   const EditLabel sequence = edit->getLabel(3, MediumRollIdent{8, 1});
+   const int64_t origin = sequence.valid() ? sequence.start_ : 0;
+   const EditLabel in = makeLabel(marker->getString("time_in_sequence"));
+   Cue cue;
+   fillCommon(cue, marker, "sequence_marker_id");
+   cue.setTime(edit->getFrameTime() * double(in.start_ - origin));
+   fillSourceAndReview(cue, marker);
+   if (marker->hasString("out_time"))
+      cue.setOutTime(edit->getFrameTime() * double(makeLabel(marker->getString("out_time")).start_ - origin));
+   fillCustom(cue, marker);
+   return cue;
+}
+
+Cue makeSequenceMarkerFromSegmentMarker(const Zb::Ptr<SequenceBase>& sequence, const EditPtr& edit,
+                                        const Zb::Ptr<JSON::Element>& marker)
+{
+   if (!sequence || !edit || !marker)
+      return Cue();
+   const int index = sequence->findSegmentWithID(int32_t(marker->getInt("sequence_entry_id", -1)));
+   if (index < 0)
+      return Cue();
+   const Zb::Ptr<Clip> clip = sequence->getSegmentClip(index);
+   if (!clip)
+      return Cue();
+   const int64_t clipStart = clip->getStartLabel().start_;
+   const int64_t offset = makeLabel(marker->getString("time_in_sequence_entry")).start_;
+   const double frame = Zb::getFrameDuration(clip->getFrameRate());
+
+   CelEventPair segment(edit, 0, 0);
+   for (int i = 0; i < index && segment.valid(); ++i)
+      segment = segment.next();
+   if (!segment.valid())
+      return Cue();
+   Cue cue;
+   cue.setName(marker->getWString("name"));
+   cue.setTime(
+      frameRound(frame * double(offset - clipStart) - segment.stripTime() + segment.editTime(), edit->getCelResolution()));
+   cue.setFlags(kMarkerFlags);
+   cue.setColour(getMarkerColour(marker));
+   cue.setServerID(toUTF8(Zb::WStringFromInteger(marker->getInt("sequence_marker_id", -1))));
+   return cue;
+}
+
+std::vector<Cue::Comment> getMarkerComments(const Zb::Ptr<JSON::Element>& marker)
+{
+   std::vector<Cue::Comment> comments;
+   const Zb::Ptr<JSON::Element> thread = marker ? marker->getChild("comments") : Zb::Ptr<JSON::Element>();
+   if (!thread)
+      return comments;
+   comments.reserve(thread->getNumChildren());
+   for (const Zb::Ptr<JSON::Element>& entry : thread->getChildren()) {
+      Cue::Comment comment;
+      comment.text = entry->getWString("comment");
+      comment.user = entry->getWString("user");
+      comment.created = makeLogTime(parseSarnDateString(entry->getString("created")));
+      comment.commentId = toUTF8(Zb::WStringFromInteger(entry->getInt("comment_id", -1)));
+      const int64_t replyingTo = entry->getInt("replying_to", -1);
+      if (replyingTo > 0) {
+         for (const Cue::Comment& earlier : comments) {
+            if (Zb::IntFromWString(fromUTF8(earlier.commentId), 0) == replyingTo) {
+               comment.replyTo = earlier.id();
+               break;
+            }
+         }
+      }
+      comments.push_back(comment);
+   }
+   return comments;
+}
+
+uint32_t getMarkerColour(const Zb::Ptr<JSON::Element>& marker)
+{
+   return getMarkerColour(marker ? marker->getString("color") : LightweightString<char>());
+}
+
+uint32_t getMarkerColour(const LightweightString<char>& text)
+{
+   unsigned colour = 0;
+   if (text.empty() || std::sscanf(text.c_str() + 1, "%x", &colour) != 1)
+      return kGreen;
+   return colour;
+}
+
+LightweightString<wchar_t> getSarnColourString(const Cue& cue)
+{
+   if (!(cue.getFlags() & Cue::eColourSet))
+      return L"#00ff00";
+   char text[16];
+   std::snprintf(text, sizeof text, "#%.6x", cue.getColour());
+   return Zb::WStringFromAscii(text);
 }
 
 } // namespace ZbSarn::Conversions

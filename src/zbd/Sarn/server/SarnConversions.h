@@ -97,4 +97,23 @@ LogAttributeMap convertCustomMetadataToLogAttributes(const Zb::Ptr<JSON::Element
 LightweightString<wchar_t> packCustomStringChoices(const Zb::Ptr<JSON::Element>& json);
 LightweightString<char> convertSarnCustomMetadataValue(const LogAttribute& attribute, const LightweightString<char>& value);
 
+// Markers ----------------------------------------------------------------------------------------
+// A cue of a clip's marker ("in_time" on the clip's user label); a default cue when it lies
+// before the label or after its end (unless the clip is still recording).
+Cue makeClipMarker(const EditPtr& edit, const Zb::Ptr<JSON::Element>& marker);
+// A cue of a sequence's marker ("time_in_sequence" on the sequence's user label).
+Cue makeSequenceMarker(const EditPtr& edit, const Zb::Ptr<JSON::Element>& marker);
+// A cue of a marker on a sequence entry, placed on the edit's segment of the entry's index; a
+// default cue when the entry, its clip or the segment is missing.
+Cue makeSequenceMarkerFromSegmentMarker(const Zb::Ptr<SequenceBase>& sequence, const EditPtr& edit,
+                                        const Zb::Ptr<JSON::Element>& marker);
+// The marker's comment thread in order, replies linked to earlier comments they answer.
+std::vector<Cue::Comment> getMarkerComments(const Zb::Ptr<JSON::Element>& marker);
+uint32_t getMarkerColour(const Zb::Ptr<JSON::Element>& marker);
+// The number after the text's first character, in hexadecimal; green for an empty text or
+// no digits.
+uint32_t getMarkerColour(const LightweightString<char>& text);
+// "#rrggbb" of a cue's colour; "#00ff00" when it has none.
+LightweightString<wchar_t> getSarnColourString(const Cue& cue);
+
 } // namespace ZbSarn::Conversions
