@@ -40,11 +40,14 @@ void Button::activate()
    if (!isActive())
       return;
    ++activations_;
-   // The callback may delete the button (a dialog closing itself): copy it first.
+   // The callback may delete the button (a dialog closing itself): nothing of it is read after.
    const WidgetCallback callback = callback_;
+   const LightweightString<char> message = message_;
+   Glob* const target = target_;
+   const IdStamp targetStamp = targetStamp_;
    callback.execute();
-   if (!message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
-      sendMsg(target_, this, message_);
+   if (!message.empty() && is_good_glob_ptr(target) && target->idStamp() == targetStamp)
+      sendMsg(target, nullptr, message);
 }
 
 void Button::requestCallback(const LightweightString<char>& message, Glob* target)
