@@ -7,6 +7,9 @@
 // - getItems of 1,000 uncached clips (10 batches of 100);
 // - a 64 MiB proxy read in 1 MiB pieces through the proxy file provider (streaming, no
 //   partial file) against one plain libcurl download of it.
+// - makeLabel of server timecodes against sscanf and the frame arithmetic written by hand;
+// - parseSarnDateString (with makeLogTime) against strptime plus mktime;
+// - getCustomMetadata over a reply of 50 configurations and 2,000 fields.
 #include "BenchHome.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
@@ -19,13 +22,17 @@
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnConversions.h"
 
 #include <benchmark/benchmark.h>
 
 #include <amqp.h>
 #include <amqp_ssl_socket.h>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <curl/curl.h>
 #include <filesystem>
 #include <fstream>
@@ -303,5 +310,97 @@ void BM_RawCurlDownload64MiB(benchmark::State& state)
    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProxyBytes));
 }
 BENCHMARK(BM_RawCurlDownload64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 timecodes at 25 fps, and 1,000 at 29.97 counted without dropping.
+std::vector<std::string> timecodes()
+{
+   std::vector<std::string> texts;
+   char text[64];
+   for (int i = 0; i < 1000; ++i) {
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d:25/1", i % 24, i % 60, (i * 7) % 60, i % 25);
+      texts.push_back(text);
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d:30000/1001 nd", i % 24, i % 60, (i * 7) % 60, i % 30);
+      texts.push_back(text);
+   }
+   return texts;
+}
+
+void BM_SarnMakeLabel(benchmark::State& state)
+{
+   const std::vector<std::string> texts = timecodes();
+   std::vector<LightweightString<char>> inputs;
+   for (const std::string& text : texts)
+      inputs.emplace_back(text.c_str());
+   for (auto _ : state)
+      for (const LightweightString<char>& text : inputs)
+         benchmark::DoNotOptimize(ZbSarn::Conversions::makeLabel(text));
+   state.SetItemsProcessed(state.iterations() * int64_t(inputs.size()));
+}
+BENCHMARK(BM_SarnMakeLabel)->Unit(benchmark::kMicrosecond);
+
+void BM_HandWrittenTimecode(benchmark::State& state)
+{
+   const std::vector<std::string> texts = timecodes();
+   for (auto _ : state) {
+      for (const std::string& text : texts) {
+         int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0;
+         if (std::sscanf(text.c_str(), "%d:%d:%d:%d:%d/%d", &h, &m, &s, &f, &n, &d) != 6)
+            continue;
+         const double rate = double(n) / d;
+         benchmark::DoNotOptimize(std::lround((f / rate + h * 3600.0 + m * 60.0 + s) * rate));
+      }
+   }
+   state.SetItemsProcessed(state.iterations() * int64_t(texts.size()));
+}
+BENCHMARK(BM_HandWrittenTimecode)->Unit(benchmark::kMicrosecond);
+
+void BM_SarnParseDate(benchmark::State& state)
+{
+   const LightweightString<char> text("2020-09-14T10:20:30Z");
+   for (auto _ : state)
+      benchmark::DoNotOptimize(ZbSarn::Conversions::makeLogTime(ZbSarn::Conversions::parseSarnDateString(text)));
+}
+BENCHMARK(BM_SarnParseDate);
+
+void BM_StrptimeMktime(benchmark::State& state)
+{
+   const char* text = "2020-09-14T10:20:30Z";
+   for (auto _ : state) {
+      std::tm t{};
+      strptime(text, "%Y-%m-%dT%H:%M:%SZ", &t);
+      benchmark::DoNotOptimize(std::mktime(&t));
+   }
+}
+BENCHMARK(BM_StrptimeMktime);
+
+void BM_SarnCustomMetadata(benchmark::State& state)
+{
+   std::string reply = "[";
+   for (int c = 0; c < 50; ++c) {
+      reply += std::string(c ? "," : "") + R"({"name":"config )" + std::to_string(c) +
+               R"(","is_enabled":true,"is_public":true,"fields":[)";
+      for (int f = 0; f < 40; ++f)
+         reply += std::string(f ? "," : "") + R"({"extends":")" + (f % 2 ? "assets" : "logs") +
+                  R"(","type":"QString","name":"Field","uuid":"u-)" + std::to_string(c * 40 + f) + R"(","db_key":"field_)" +
+                  std::to_string(c * 40 + f) +
+                  R"(","allowed_values":{"values":[{"value":"a","thumbnail":""},{"value":"b","thumbnail":""}]}})";
+      reply += "]}";
+   }
+   reply += "]";
+   fake().setCustomMetadataConfigurations(reply);
+   ZbSarn::Connection* connection = ZbSarn::Connection::instance();
+   iHTTPServer::ConnectionRequest to = request();
+   to.secure = false; // the connection sets it
+   if (connection->connect(to) != 0 || connection->signIn(Credentials(L"bench", L"bench password")) != 0) {
+      state.SkipWithError("no sign-in");
+      return;
+   }
+   for (auto _ : state)
+      if (connection->getCustomMetadata(true).size() != 50)
+         state.SkipWithError("configurations missing");
+   connection->signOut();
+   connection->disconnect();
+}
+BENCHMARK(BM_SarnCustomMetadata)->Unit(benchmark::kMillisecond);
 
 } // namespace

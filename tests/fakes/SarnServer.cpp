@@ -164,6 +164,18 @@ void SarnServer::addClip(int id, int assetID, const std::string& more)
                 (more.empty() ? "" : "," + more) + "}");
 }
 
+void SarnServer::setCustomMetadataConfigurations(const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   configurations_ = json;
+}
+
+void SarnServer::setAutomationTemplates(const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   templates_ = json;
+}
+
 void SarnServer::setSearchHits(const std::vector<std::string>& hits)
 {
    std::lock_guard<std::mutex> hold(lock_);
@@ -241,6 +253,10 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
          return forced;
       }
    const std::map<std::string, std::string> query = queryOf(request.target);
+   if (call == "GET database/custom_metadata_configurations")
+      return reply(200, configurations_);
+   if (call == "GET automation/templates/external")
+      return reply(200, templates_);
    if (call == "GET database/version")
       return reply(versionStatus_, versionBody_);
    if (call == "GET admin/cluster")

@@ -33,6 +33,8 @@ struct SarnUserAccount
 //    PUT, POST, DELETE database/sequence_entries[/<id>], POST of uploads (any other path)
 //    GET  admin/mediaspaces, admin/mountpoints[/<uuid>], admin/clients, admin/users/ (list)
 //    GET  stored images of the listed users; PUT database/sequences/<id>/acquire|release
+//    GET  database/custom_metadata_configurations, automation/templates/external (as set;
+//         "[]" until then)
 // Anything else is 404. A test can make chosen requests fail (a status, a slow reply, a
 // dropped connection), publish notices on a private broker under the server's account, and
 // send zlib-compressed datagrams to a UDP port. Thread-safe.
@@ -66,6 +68,8 @@ public:
    void addStoredFile(const std::string& path, const std::string& bytes);
 
    // The hits every new cached search holds: JSON elements of "results".
+   void setCustomMetadataConfigurations(const std::string& json);
+   void setAutomationTemplates(const std::string& json);
    void setSearchHits(const std::vector<std::string>& hits);
    // Forgets every cached search (pages of them are then 404).
    void dropCachedSearches();
@@ -125,6 +129,8 @@ private:
    std::vector<std::string> listedUsers_;
    std::map<std::string, std::string> pictures_;
    std::map<std::string, std::string> storedFiles_;
+   std::string configurations_ = "[]";
+   std::string templates_ = "[]";
    std::map<std::string, std::vector<std::string>> cachedSearches_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;

@@ -56,3 +56,15 @@ EditGraphIterator::EditGraphIterator(const EditPtr& edit, int32_t channel, doubl
    if (edit && !(id_ = edit->content().getId(channel)).isNull())
       index_ = channel;
 }
+
+CelEventPair CelEventPair::next() const
+{
+   if (!valid_)
+      return CelEventPair();
+   const int32_t track = edit_->content().indexOf(track_);
+   const std::vector<EditContent::Segment> segments = edit_->content().getSegments(track);
+   for (size_t i = 0; i + 1 < segments.size(); ++i)
+      if (segments[i].id == segment_.id)
+         return CelEventPair(edit_, track_, segments[i + 1].id);
+   return CelEventPair();
+}

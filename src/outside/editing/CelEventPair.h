@@ -26,6 +26,11 @@ public:
    NumRange editRange(int) const { return {segment_.start, segment_.end}; }
    IdStamp trackId() const { return track_; }
    IdStamp segmentId() const { return segment_.id; }
+   // Where the segment starts in its material and on the edit's timeline (seconds).
+   double stripTime() const { return segment_.sourceStart; }
+   double editTime() const { return segment_.start; }
+   // The following segment of the same track; not valid after the last.
+   CelEventPair next() const;
    // The handles of the events either side of the cut: the segment's start and end.
    double ce_handle(int side) const { return side == 0 ? segment_.start : segment_.end; }
 

@@ -53,6 +53,11 @@ bool isKnownRate(int64_t rate)
 
 } // namespace
 
+std::vector<LogAttribute> CurrentProject::getCustomAttributes()
+{
+   return LogAttribute::load(getFolder() + L"CustomAttributes.json");
+}
+
 LightweightString<wchar_t> CurrentProject::getFolder()
 {
    State& s = state();

@@ -3,6 +3,9 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/FrameRate.h"
+#include "outside/editing/LogAttribute.h"
+
+#include <vector>
 
 namespace Zb {
 
@@ -27,6 +30,10 @@ public:
    // The rate that sound-only material of the project is counted in: the base rate of the
    // project's frame rate (getBaseFrameRate).
    static FrameRate getDefaultAudioFrameRate();
+
+   // The project's custom log attributes, in order: the definitions file
+   // "CustomAttributes.json" of its folder (LogAttribute::load); none without one.
+   static std::vector<LogAttribute> getCustomAttributes();
 
    // Tells the open project that the output quality changed (recorded
    // "Zb::CurrentProject::outputQualityChange").

@@ -132,6 +132,40 @@ std::vector<EditLabel> Edit::getLabels() const
    return labels_;
 }
 
+EditLabel Edit::getLabel(int32_t labelType, const MediumRollIdent& mediumRoll) const
+{
+   CriticalSectionScope hold(lock_);
+   for (const EditLabel& label : labels_)
+      if (label.labelType_ == labelType && label.mediumRoll_ == mediumRoll)
+         return label;
+   return EditLabel();
+}
+
+bool Edit::isStill() const
+{
+   CriticalSectionScope hold(lock_);
+   return still_;
+}
+
+void Edit::setStill(bool still)
+{
+   CriticalSectionScope hold(lock_);
+   still_ = still;
+   store();
+}
+
+bool Edit::isRecording() const
+{
+   CriticalSectionScope hold(lock_);
+   return recording_;
+}
+
+void Edit::setRecording(bool recording)
+{
+   CriticalSectionScope hold(lock_);
+   recording_ = recording;
+}
+
 LogAttributeMap Edit::getAttributes() const
 {
    CriticalSectionScope hold(lock_);
@@ -191,6 +225,7 @@ bool Edit::store() const
    builder.add("imported", imported_);
    builder.add("OWNER", owner_);
    builder.add("audio_only", audioOnly_);
+   builder.add("still", still_);
    builder.add("video_tracks", videoTracks_);
    builder.add("audio_tracks", audioTracks_);
    builder.add("length", length_);
@@ -203,6 +238,10 @@ bool Edit::store() const
       builder.add("rate", int32_t(label.rate_));
       builder.add("scan_mode", label.scanMode_);
       builder.add("drop_frame", label.dropFrame_);
+      builder.add("medium", label.mediumRoll_.medium);
+      builder.add("roll", label.mediumRoll_.roll);
+      if (label.hasLength_)
+         builder.add("length", label.length_);
       builder.endChild();
    }
    builder.endArray();

@@ -55,6 +55,16 @@ public:
    // replaced rather than kept beside the new one.
    void addLabel(const EditLabel& label, bool replace);
    std::vector<EditLabel> getLabels() const;
+   // The label of a type on a medium and roll; the default label (not valid) when none.
+   EditLabel getLabel(int32_t labelType, const MediumRollIdent& mediumRoll) const;
+   // The duration of one frame on the edit's timeline (that of the source frame rate).
+   double getFrameTime() const { return getCelResolution(); }
+   // A clip of a still picture (an image).
+   bool isStill() const;
+   void setStill(bool still);
+   // A clip whose media is still being recorded (it grows).
+   bool isRecording() const;
+   void setRecording(bool recording);
 
    // Log attribute values (UTF-8). add: sets every value of attributes, keeping others.
    LogAttributeMap getAttributes() const;
@@ -90,6 +100,8 @@ private:
    bool imported_ = false;
    LightweightString<wchar_t> owner_;
    bool audioOnly_ = false;
+   bool recording_ = false;
+   bool still_ = false;
    int32_t videoTracks_ = 0;
    int32_t audioTracks_ = 0;
    double length_ = 0;

@@ -263,7 +263,9 @@ void EditContent::addCut(double time)
             Segment after = track[i];
             after.id = IdStamp::make();
             after.start = time;
+            after.sourceStart = track[i].sourceStart + track[i].speed * (time - track[i].start);
             track[i].end = time;
+            track[i].sourceEnd = after.sourceStart;
             track.insert(track.begin() + long(i) + 1, after);
             break;
          }
@@ -275,6 +277,18 @@ std::vector<EditContent::Segment> EditContent::getSegments(int32_t index) const
 {
    CriticalSectionScope hold(lock_);
    return index >= 0 && size_t(index) < segments_.size() ? segments_[size_t(index)] : std::vector<Segment>();
+}
+
+void EditContent::setSegments(int32_t index, const std::vector<Segment>& segments)
+{
+   CriticalSectionScope hold(lock_);
+   if (index < 0 || size_t(index) >= segments_.size())
+      return;
+   std::vector<Segment>& track = segments_[size_t(index)];
+   track = segments;
+   for (Segment& segment : track)
+      if (segment.id.isNull())
+         segment.id = IdStamp::make();
 }
 
 void EditContent::setSegmentActive(int32_t index, const IdStamp& segment, bool active)

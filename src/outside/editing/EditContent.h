@@ -5,6 +5,7 @@
 #include "misc/IdStamp.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogType.h"
+#include "outside/utility/Cookie.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,13 +46,19 @@ public:
       bool mute = false;
       bool solo = false;
    };
-   // One segment of a track: [start, end) in seconds.
+   // One segment of a track: [start, end) in seconds on the edit, showing [sourceStart,
+   // sourceEnd) of its material at speed source seconds per edit second. A segment whose
+   // material cookie's second word is 647 is filler (a gap).
    struct Segment
    {
       IdStamp id;
       double start = 0;
       double end = 0;
       bool active = true;
+      Cookie material;
+      double sourceStart = 0;
+      double sourceEnd = 0;
+      float speed = 1;
    };
    struct CuePoint
    {
@@ -97,6 +104,8 @@ public:
    // Cuts every track at time.
    void addCut(double time);
    std::vector<Segment> getSegments(int32_t index) const;
+   // Replaces the segments of the track at index (segments without an id get one).
+   void setSegments(int32_t index, const std::vector<Segment>& segments);
    void setSegmentActive(int32_t index, const IdStamp& segment, bool active);
 
    // Cues ---------------------------------------------------------------------------------------

@@ -50,6 +50,7 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    edit->imported_ = root->getBool("imported", false);
    edit->owner_ = root->getWString("OWNER");
    edit->audioOnly_ = root->getBool("audio_only", false);
+   edit->still_ = root->getBool("still", false);
    edit->videoTracks_ = int32_t(root->getInt("video_tracks"));
    edit->audioTracks_ = int32_t(root->getInt("audio_tracks"));
    edit->length_ = root->getDouble("length");
@@ -62,6 +63,13 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
          label.rate_ = Zb::FrameRate(item->getInt("rate"));
          label.scanMode_ = int32_t(item->getInt("scan_mode"));
          label.dropFrame_ = item->getBool("drop_frame", false);
+         label.mediumRoll_.medium = int32_t(item->getInt("medium", 1));
+         label.mediumRoll_.roll = int32_t(item->getInt("roll", 1));
+         if (item->hasNum("length")) {
+            label.length_ = item->getInt("length");
+            label.lengthState_ = 1;
+            label.hasLength_ = true;
+         }
          edit->labels_.push_back(label);
       }
    }

@@ -3,6 +3,8 @@
 #include "outside/utility/StringConversion.h"
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -19,6 +21,23 @@ LogAttribute::LogAttribute(const UIString& displayName, const LightweightString<
                            uint32_t flags, int32_t width, eType type)
    : type_(type), displayName_(displayName), internalName_(internalName), fieldType_(fieldType), flags_(flags), width_(width)
 {
+}
+
+LogAttribute LogAttribute::makeCustom(const UIString& displayName, const LightweightString<char>& key, int32_t dataType,
+                                      int32_t style, uint32_t access, int32_t kind)
+{
+   static std::mutex lock;
+   static std::map<std::string, int32_t> types; // custom types start above the engine's own
+   int32_t type = 0;
+   {
+      std::lock_guard<std::mutex> hold(lock);
+      const auto inserted = types.emplace(key.c_str(), int32_t(10000 + types.size()));
+      type = inserted.first->second;
+   }
+   LogAttribute attribute(displayName, key, dataType, access, 0, eType(type));
+   attribute.style_ = style;
+   attribute.kind_ = kind;
+   return attribute;
 }
 
 std::vector<LogAttribute> LogAttribute::load(const LightweightString<wchar_t>& path)

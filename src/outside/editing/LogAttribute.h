@@ -32,6 +32,27 @@ public:
    LogAttribute(const UIString& displayName, const LightweightString<char>& internalName, int32_t fieldType, uint32_t flags,
                 int32_t width, eType type);
 
+   // One allowed value of a field with a list of choices.
+   struct ListItem
+   {
+      LightweightString<wchar_t> value;
+      LightweightString<wchar_t> thumbnail;
+      LightweightString<char> extra;
+      bool operator==(const ListItem&) const = default;
+   };
+
+   // A custom attribute of a media repository's configuration, keyed by key: its data type
+   // (a value-kind letter, or 'W'/'w' for a multi-/single-choice list), presentation style,
+   // access (flags: 3 editable, 1 read only) and kind. Each key gets a type of its own for
+   // the life of the process, the same type every time it is made.
+   static LogAttribute makeCustom(const UIString& displayName, const LightweightString<char>& key, int32_t dataType,
+                                  int32_t style, uint32_t access, int32_t kind);
+
+   const std::vector<ListItem>& getAllowedValues() const { return allowedValues_; }
+   void setAllowedValues(const std::vector<ListItem>& values) { allowedValues_ = values; }
+   int32_t getStyle() const { return style_; }
+   int32_t getKind() const { return kind_; }
+
    eType getType() const { return type_; }
    void setType(eType type) { type_ = type; }
    const UIString& getDisplayName() const { return displayName_; }
@@ -59,5 +80,7 @@ private:
    int32_t fieldType_ = 0;
    uint32_t flags_ = 0;
    int32_t width_ = 0;
-   std::vector<LightweightString<wchar_t>> allowedValues_;
+   int32_t style_ = 0;
+   int32_t kind_ = 0;
+   std::vector<ListItem> allowedValues_;
 };

@@ -1,5 +1,7 @@
 #include "outside/utility/BackgroundTaskQueueBase.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/Shutdown.h"
 
@@ -52,6 +54,7 @@ struct BackgroundTaskQueueBase::Impl
    std::condition_variable wake;         // the worker: a task to take, or stop
    mutable std::condition_variable idle; // waitForIdle: a task finished
    std::deque<Zb::Ptr<iBackgroundTask>> waiting;
+   std::deque<CompletedTask> completed;
    Zb::Ptr<iBackgroundTask> running;
    bool manual = false;
    bool shutDown = false;
@@ -157,6 +160,13 @@ void BackgroundTaskQueueBase::finish(const Zb::Ptr<iBackgroundTask>& task, bool 
       RunningTask scope(task.get());
       task->execute();
    }
+   {
+      CompletedTask record{task->getLog(), task->getDescription(), OS()->fileMgr()->timeNow(), task->getStatus()};
+      std::lock_guard<std::mutex> hold(impl_->lock);
+      impl_->completed.push_back(std::move(record));
+      if (impl_->completed.size() > kMaxCompleted)
+         impl_->completed.pop_front();
+   }
    BackgroundTaskQueueManager::instance()->notify(impl_->kind,
                                                   NotifyMsg("BackgroundTaskCompleted", Zb::Ptr<iObject>(task)),
                                                   BackgroundTaskQueueManager::taskCompletedType());
@@ -170,6 +180,18 @@ std::vector<Zb::Ptr<iBackgroundTask>> BackgroundTaskQueueBase::getQueuedTasks() 
       tasks.push_back(impl_->running);
    tasks.insert(tasks.end(), impl_->waiting.begin(), impl_->waiting.end());
    return tasks;
+}
+
+std::vector<BackgroundTaskQueueBase::CompletedTask> BackgroundTaskQueueBase::getCompletedTasks() const
+{
+   std::lock_guard<std::mutex> hold(impl_->lock);
+   return std::vector<CompletedTask>(impl_->completed.begin(), impl_->completed.end());
+}
+
+void BackgroundTaskQueueBase::clearCompletedTasks()
+{
+   std::lock_guard<std::mutex> hold(impl_->lock);
+   impl_->completed.clear();
 }
 
 void BackgroundTaskQueueBase::clear()

@@ -3,6 +3,7 @@
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/Shutdown.h"
+#include "outside/utility/StringConversion.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/FreshProcess.h"
 #include "support/StatusTask.h"
@@ -34,7 +35,7 @@ public:
    }
 
    LightweightString<char> getID() const override { return name_.c_str(); }
-   LightweightString<wchar_t> getDescription() const override { return {}; }
+   LightweightString<wchar_t> getDescription() const override { return fromUTF8(name_.c_str()); }
    bool isAbortable() const override { return true; }
 
    void open()
@@ -177,6 +178,15 @@ TEST_F(BackgroundTaskQueueTest, RunsTasksOneAtATimeInOrderOnItsOwnThread)
    EXPECT_EQ(second->getStatus(), iBackgroundTask::eComplete);
    EXPECT_TRUE(queue_->empty());
    EXPECT_TRUE(queue_->getQueuedTasks().empty());
+
+   const auto completed = queue_->getCompletedTasks();
+   ASSERT_EQ(completed.size(), 3u);
+   EXPECT_EQ(completed[1].description, LightweightString<wchar_t>(L"urgent")) << "records in the order the tasks completed";
+   EXPECT_EQ(completed[2].status, iBackgroundTask::eComplete);
+   EXPECT_EQ(completed[2].log, second->getLog());
+   EXPECT_NE(completed[2].completedAt, 0u);
+   queue_->clearCompletedTasks();
+   EXPECT_TRUE(queue_->getCompletedTasks().empty());
 }
 
 TEST_F(BackgroundTaskQueueTest, ManualModeRunsQueuedTasksOnTheCallingThread)

@@ -171,3 +171,25 @@ TEST_F(LoggingJSONServerTest, ListenersHearEveryChangeOfTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoggingJSONServerTest, ACopySharesConnectionAndLogFileButKeepsItsOwnList)
+{
+   server_.setRecordMask(1);
+   server_.get(L"api/v2/database/first");
+   Server copy(server_);
+   ASSERT_EQ(copy.getLogItems().size(), 1u) << "the copy starts with the original's list";
+   EXPECT_EQ(&copy.getLogLock(), &server_.getLogLock()) << "one log lock";
+
+   copy.get(L"api/v2/database/second");
+   EXPECT_EQ(copy.getLogItems().size(), 2u);
+   EXPECT_EQ(server_.getLogItems().size(), 1u) << "the original's list is its own";
+   copy.setRecordMask(0);
+   EXPECT_EQ(server_.getRecordMask(), 1u);
+
+   const std::string text = lines();
+   EXPECT_NE(text.find("GET  404 database/second"), std::string::npos) << "the copy writes to the same file\n" << text;
+}
+
+} // namespace

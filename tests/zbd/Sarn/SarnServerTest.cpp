@@ -1,7 +1,10 @@
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include "SarnFixture.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/ZbDataCompression.h"
+#include "zbd/Sarn/server/SarnConversions.h"
 
 #include <algorithm>
 #include <string>
@@ -293,6 +296,99 @@ TEST_F(SarnServerTest, SequenceEntriesAreMadeToMatchTheLocalSegments)
    const auto last = sarn_.requestsTo("PUT database/sequence_entries/102").back();
    EXPECT_EQ(last.body, "{\"name\":\"shot\",\"clip_id\":3,\"sequence_entry_id\":102,\"sequence_index\":0,"
                         "\"start\":\"01:00:00:00:25/1\",\"end\":\"01:00:01:00:25/1\"}");
+}
+
+// A clip of the current project with a user label at 01:00:00:00 (25 fps) and, when sarnID
+// is not empty, that Sarn id.
+EditPtr sarnClip(const wchar_t* name, const wchar_t* sarnID)
+{
+   const EditModifier clip = EditManager::makeNewClip(1, 0, 100, Zb::eFrameRate25, Cookie());
+   clip->setName(name, false);
+   EditLabel user = ZbSarn::Conversions::makeLabel("01:00:00:00:25/1");
+   user.labelType_ = 3;
+   user.mediumRoll_ = {1, 2};
+   clip->addLabel(user, true);
+   if (*sarnID)
+      ExtIDMgr::associate(clip->getCookie(), L"Sarn", LightweightString<wchar_t>(L"type=clip|id=") + sarnID);
+   return clip.getEdit();
+}
+
+EditContent::Segment cel(const EditPtr& clip, double start, double end, double sourceStart)
+{
+   EditContent::Segment segment;
+   segment.material = clip->getCookie();
+   segment.start = start;
+   segment.end = end;
+   segment.sourceStart = sourceStart;
+   segment.sourceEnd = sourceStart + (end - start);
+   return segment;
+}
+
+EditContent::Segment gap(uint32_t firstWord, double start, double end)
+{
+   EditContent::Segment segment;
+   segment.material = VUtr::fillerCookie(firstWord);
+   segment.start = start;
+   segment.end = end;
+   return segment;
+}
+
+EditPtr sequenceOf(const std::vector<EditContent::Segment>& segments, const wchar_t* sarnID)
+{
+   const EditModifier sequence = EditManager::makeNewClip(1, 0, 100, Zb::eFrameRate25, Cookie());
+   sequence->content().setLogType(eLogSequence);
+   sequence->content().setSegments(sequence->content().getChans(eChanVideo, 0).back(), segments);
+   ExtIDMgr::associate(sequence->getCookie(), L"Sarn", LightweightString<wchar_t>(L"type=sequence|id=") + sarnID);
+   return sequence.getEdit();
+}
+
+TEST_F(SarnServerTest, APictureTrackIsSimplifiedToItsClipSegments)
+{
+   const EditPtr a = sarnClip(L"A", L"");
+   const EditPtr b = sarnClip(L"B", L"");
+   const struct
+   {
+      const char* name;
+      std::vector<EditContent::Segment> segments;
+      std::vector<std::vector<double>> expected; // edit start, edit end, source start, source end
+   } cases[] = {
+      {"a gap between two clips lengthens the first",
+       {cel(a, 0, 3, 10), gap(2, 3, 5), cel(b, 5, 6, 0)},
+       {{0, 5, 10, 15}, {5, 6, 0, 1}}},
+      {"a leading gap moves the first clip's start", {gap(2, 0, 1), cel(a, 1, 3, 10)}, {{0, 3, 9, 12}}},
+      {"a trailing gap lengthens the last clip", {cel(a, 0, 2, 0), gap(5, 2, 4)}, {{0, 4, 0, 4}}},
+      {"blanks are dropped outright", {cel(a, 0, 2, 0), gap(1, 2, 3), cel(b, 3, 4, 0)}, {{0, 2, 0, 2}, {3, 4, 0, 1}}},
+      {"only gaps", {gap(2, 0, 1), gap(3, 1, 2)}, {}},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const LightweightVector<VUtr> simplified = Server::getSimplifiedContents(sequenceOf(c.segments, L"1"));
+      std::vector<std::vector<double>> got;
+      for (std::size_t i = 0; i < simplified.size(); ++i)
+         got.push_back({simplified[i].editStart, simplified[i].editEnd, simplified[i].sourceStart, simplified[i].sourceEnd});
+      EXPECT_EQ(got, c.expected);
+   }
+   EXPECT_EQ(Server::getSimplifiedContents(EditPtr()).size(), 0u);
+}
+
+TEST_F(SarnServerTest, ASequenceEditsSegmentsBecomeItsServerEntries)
+{
+   const EditPtr a = sarnClip(L"A", L"3");
+   const EditPtr unknown = sarnClip(L"local only", L"");
+   const EditPtr b = sarnClip(L"B", L"4");
+   const EditPtr sequence = sequenceOf({cel(a, 0, 2, 1), gap(2, 2, 4), cel(unknown, 4, 5, 0), cel(b, 5, 6, 2)}, L"71");
+   sarn_.addRecord("sequences", 71, "{\"sequence_id\":71,\"entries\":[{\"clip_id\":1,\"sequence_entry_id\":100}]}");
+   server_.updateRemoteSequenceContents(sequence);
+
+   const auto put = sarn_.requestsTo("PUT database/sequence_entries/100");
+   ASSERT_EQ(put.size(), 1u);
+   EXPECT_EQ(put[0].body, "{\"name\":\"A\",\"clip_id\":3,\"sequence_entry_id\":100,\"sequence_index\":0,"
+                          "\"start\":\"01:00:01:00:25/1\",\"end\":\"01:00:05:00:25/1\"}")
+      << "the gap lengthens A's entry";
+   const auto post = sarn_.requestsTo("POST database/sequence_entries");
+   ASSERT_EQ(post.size(), 1u) << "the clip without a Sarn id is skipped";
+   EXPECT_EQ(post[0].body, "{\"name\":\"B\",\"clip_id\":4,\"sequence_id\":71,\"sequence_index\":1,"
+                           "\"start\":\"01:00:02:00:25/1\",\"end\":\"01:00:03:00:25/1\"}");
 }
 
 TEST_F(SarnServerTest, FileURLsKeepEveryNameOneSegment)

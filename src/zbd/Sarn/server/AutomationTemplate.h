@@ -2,23 +2,59 @@
 
 #include "OS/LightweightString.h"
 #include "OS/UUID.h"
+#include "outside/editing/LogAttribute.h"
+#include "outside/editing/LogType.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ZbSarn {
 
 // A server-side job a client may start on items of the kinds of its triggers.
 struct AutomationTemplate
 {
+   // The item kinds a template may run on.
+   enum eTrigger : uint32_t
+   {
+      eClips = 1,
+      eSequences = 2,
+      eLogEntries = 4,
+      eMediaSpaces = 8,
+      eProjects = 16,
+      eFiles = 32,
+      eImages = 64
+   };
+
+   AutomationTemplate() = default;
+   AutomationTemplate(const LightweightString<wchar_t>& name, const Zb::UUID& id) : name_(name), id_(id) {}
+
+   bool valid() const { return triggers_ != 0; }
+   bool isTriggeredBy(eTrigger trigger) const { return (triggers_ & trigger) != 0; }
+   // Clips (log types 1, 16, 1024) and sequences (2); false for any other log type.
+   bool isTriggeredBy(eLogType type) const;
+   // The bit of a server trigger name ("clips" ...), exact; 0 for any other name.
+   static uint32_t triggerFromString(const LightweightString<char>& name);
+
    LightweightString<wchar_t> name_;
    LightweightString<wchar_t> notes_;
    Zb::UUID id_;
    uint32_t triggers_ = 0;
 };
 
-// A custom-metadata configuration (its fields come with the configurations' own code).
+// A codec a project of a configuration may use.
+struct AllowedFormat
+{
+   LightweightString<char> wrapper_;
+   LightweightString<char> name_;
+};
+
+// A custom-metadata configuration: its fields for assets and for log entries, its codecs,
+// and whether the signed-in user may use it (enabled, and public or listing the user).
 struct Template
 {
+   std::vector<LogAttribute> assetFields_;
+   std::vector<LogAttribute> logFields_;
+   std::vector<AllowedFormat> codecs_;
    bool available_ = false;
 };
 

@@ -146,6 +146,19 @@ LoggingJSONServer::LoggingJSONServer() : logLock_(new CriticalSection), recordMa
 {
 }
 
+LoggingJSONServer::LoggingJSONServer(const LoggingJSONServer& other)
+   : JSONServer(), logLock_(other.logLock_), recordMask_(other.getRecordMask())
+{
+   {
+      std::lock_guard<std::mutex> hold(other.bindLock_);
+      server_ = other.server_;
+      unreachable_ = other.unreachable_.load();
+      logFile_ = other.logFile_;
+   }
+   CriticalSectionScope hold(*logLock_);
+   items_ = other.items_;
+}
+
 LoggingJSONServer::~LoggingJSONServer() = default;
 
 void LoggingJSONServer::setServer(const Zb::Ptr<iHTTPServer>& server)

@@ -87,7 +87,10 @@ public:
    // No connection, no log file; the mask is the global setting "SarnServerLogTypes".
    LoggingJSONServer();
    ~LoggingJSONServer() override;
-   LoggingJSONServer(const LoggingJSONServer&) = delete;
+   // A copy shares the connection, the log lock and the log file with the original and has
+   // its own request list (a copy of the original's), connection-lost flag, mask and
+   // listeners. Searches still go through the connection's own object.
+   LoggingJSONServer(const LoggingJSONServer& other);
    LoggingJSONServer& operator=(const LoggingJSONServer&) = delete;
 
    // Binds the connection and clears the connection-lost flag; an empty connection also
@@ -147,7 +150,7 @@ private:
    Zb::Ptr<LogFile> logFile() const;
 
    mutable std::deque<LogItem> items_;
-   std::unique_ptr<CriticalSection> logLock_;
+   std::shared_ptr<CriticalSection> logLock_;
    mutable std::mutex bindLock_; // guards the bound connection and the log file
    Zb::Ptr<LogFile> logFile_;
    std::atomic<uint32_t> recordMask_{0};

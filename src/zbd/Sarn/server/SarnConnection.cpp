@@ -335,8 +335,11 @@ void Connection::disconnect()
       mediaSpaces_.clear();
       automationTemplates_.clear();
    }
-   customMetadata_.clear();
-   defaultConfiguration_ = LightweightString<wchar_t>();
+   {
+      std::lock_guard<std::mutex> hold(metadataLock_);
+      customMetadata_.clear();
+      defaultConfiguration_ = LightweightString<wchar_t>();
+   }
    connected_ = false;
 }
 

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace ZbSarn {
@@ -97,9 +98,15 @@ public:
    const Zb::Ptr<TaskQueue>& getTaskQueue() const { return taskQueue_; }
 
    // Custom metadata and automation templates (filled in by their own code).
-   void getCustomMetadata(bool offline);
-   // The server's "db_key" of the custom field with that internal name; empty for any other
-   // name. Takes no lock.
+   // The custom-metadata configurations by name: the cached ones unless refresh is set or
+   // none are cached; else fetched anew (and kept in "CustomMetadata.json" of the server
+   // space) or, while not connected, read from that file. The map is live: a rebuild on one
+   // thread while another reads it is the callers' to avoid. The database keys and the
+   // default name are guarded.
+   const std::map<LightweightString<wchar_t>, Template>& getCustomMetadata(bool refresh);
+   // The name of the default configuration; empty when none is.
+   LightweightString<wchar_t> getDefaultConfiguration() const;
+   // The server's database key ("db_key") of a custom attribute's key; empty when none.
    LightweightString<char> getCustomMetadataDbKey(const LightweightString<char>& key) const;
    std::vector<AutomationTemplate> getAutomationTemplates(uint32_t triggers, bool cached);
    // Media spaces and their mounts (SarnMediaSpaces.cpp). The list is sorted by display name;
@@ -164,6 +171,7 @@ private:
    MountThread mountThread_;
    std::map<LightweightString<wchar_t>, Template> customMetadata_;
    std::map<LightweightString<char>, LightweightString<char>> dbKeys_;
+   mutable std::mutex metadataLock_; // guards the rebuild, dbKeys_ and defaultConfiguration_
    LightweightString<wchar_t> defaultConfiguration_;
 };
 

@@ -1,83 +1,780 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include "OS/PathFunctions.h"
+#include "outside/editing/CelEventPair.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/server/SarnConnection.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <map>
+#include <string>
 
 namespace ZbSarn::Conversions {
 
 namespace {
 
-struct KnownRate
+bool endsWith(const LightweightString<char>& text, const char* suffix)
 {
-   int32_t numerator;
-   int32_t denominator;
-   Zb::FrameRate rate;
-};
+   const std::size_t n = std::strlen(suffix);
+   return text.size() >= n && std::strcmp(text.c_str() + text.size() - n, suffix) == 0;
+}
 
-const KnownRate kRates[] = {
-   {24, 1, Zb::eFrameRate24}, {24000, 1001, Zb::eFrameRate23_976}, {25, 1, Zb::eFrameRate25},
-   {30, 1, Zb::eFrameRate30}, {30000, 1001, Zb::eFrameRate29_97},  {50, 1, Zb::eFrameRate50},
-   {60, 1, Zb::eFrameRate60}, {60000, 1001, Zb::eFrameRate59_94},  {100, 1, Zb::eFrameRate100},
-};
-
-bool isDropFrameRate(Zb::FrameRate rate)
+bool startsWith(const LightweightString<char>& text, const char* prefix)
 {
-   return rate == Zb::eFrameRate29_97 || rate == Zb::eFrameRate59_94;
+   return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
 } // namespace
+
+// Dates ------------------------------------------------------------------------------------------
+
+std::tm parseSarnDateString(const LightweightString<char>& text)
+{
+   std::tm time{};
+   if (text.empty())
+      return time;
+   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+   if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second) != 6) {
+      second = 0;
+      if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%dZ", &year, &month, &day, &hour, &minute) != 5)
+         return std::tm{};
+   }
+   time.tm_year = year - 1900;
+   time.tm_mon = month - 1;
+   time.tm_mday = day;
+   time.tm_hour = hour;
+   time.tm_min = minute;
+   time.tm_sec = second;
+   time.tm_isdst = 0; // UTC has no daylight saving
+   return time;
+}
+
+time_t makeLogTime(const std::tm& time)
+{
+   std::tm copy = time;
+   return timegm(&copy);
+}
+
+LightweightString<wchar_t> makeSarnDate(time_t seconds, bool withTime, bool withDate)
+{
+   std::tm t{};
+   if (!gmtime_r(&seconds, &t))
+      return {};
+   wchar_t text[128];
+   if (withTime && withDate)
+      std::swprintf(text, 128, L"%04d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                    t.tm_sec);
+   else if (withDate)
+      std::swprintf(text, 128, L"%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+   else
+      std::swprintf(text, 128, L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+   return text;
+}
+
+LightweightString<wchar_t> makeSarnDate(uint64_t stamp, bool withTime, bool withDate)
+{
+   return makeSarnDate(time_t(stamp / 10000000u), withTime, withDate);
+}
+
+LightweightString<wchar_t> makeSarnDate(const LightweightString<wchar_t>& seconds, bool withTime, bool withDate)
+{
+   if (seconds.empty())
+      return {};
+   return makeSarnDate(time_t(Zb::IntFromWString(seconds, 0)), withTime, withDate);
+}
+
+LightweightString<wchar_t> getDisplayString(const std::tm& time, bool withTime)
+{
+   if (time.tm_year <= 0)
+      return {};
+   char text[64];
+   const std::size_t n =
+      withTime ? std::strftime(text, 64, "%H:%M, %b %d %Y", &time) : std::strftime(text, 32, "%b %d %Y", &time);
+   return Zb::WStringFromAscii(LightweightString<char>(text, unsigned(n)));
+}
+
+// Frame rates ------------------------------------------------------------------------------------
+
+Zb::FrameRate convertSarnFrameRate(const LightweightString<char>& text)
+{
+   int numerator = 0, denominator = 0;
+   if (text.empty() || std::sscanf(text.c_str(), "%d/%d", &numerator, &denominator) != 2)
+      return Zb::eFrameRateNone;
+   return convertSarnFrameRate(numerator, denominator);
+}
 
 Zb::FrameRate convertSarnFrameRate(int32_t numerator, int32_t denominator)
 {
    if (numerator <= 0 || denominator <= 0)
       return Zb::eFrameRateNone;
-   for (const KnownRate& known : kRates)
-      if (int64_t(known.numerator) * denominator == int64_t(numerator) * known.denominator)
-         return known.rate;
-   const double fps = double(numerator) / denominator;
-   Zb::FrameRate best = Zb::eFrameRateNone;
-   double distance = 1e99;
-   for (const KnownRate& known : kRates) {
-      const double d = std::fabs(double(known.numerator) / known.denominator - fps);
-      if (d < distance) {
-         distance = d;
-         best = known.rate;
+   if (denominator == 1001) {
+      switch (numerator) {
+      case 24000:
+         return Zb::eFrameRate23_976;
+      case 30000:
+         return Zb::eFrameRate29_97;
+      case 60000:
+         return Zb::eFrameRate59_94;
       }
    }
-   return best;
+   if (denominator == 1) {
+      switch (numerator) {
+      case 24:
+         return Zb::eFrameRate24;
+      case 25:
+         return Zb::eFrameRate25;
+      case 30:
+         return Zb::eFrameRate30;
+      case 50:
+         return Zb::eFrameRate50;
+      case 60:
+         return Zb::eFrameRate60;
+      case 100:
+         return Zb::eFrameRate100;
+      }
+   }
+   const double fps = double(numerator) / denominator;
+   for (int32_t value = 1; value <= 10; ++value) {
+      const double known = Zb::getFramesPerSecond(Zb::FrameRate(value));
+      if (known != 0 && std::fabs(known - fps) < 1e-6)
+         return Zb::FrameRate(value);
+   }
+   return Zb::getEquivalentZbFrameRate(fps);
+}
+
+LightweightString<wchar_t> convertZBFrameRate(Zb::FrameRate rate)
+{
+   if (rate == Zb::eFrameRateNone)
+      return {};
+   const unsigned ticks = Zb::getTicksPerSecond(rate);
+   if (Zb::has1001Factor(rate))
+      return Zb::WStringFromInteger(int64_t(ticks) * 1000) + L"/1001";
+   return Zb::WStringFromInteger(ticks) + L"/1";
+}
+
+Zb::FrameRate convertFrameRate(const LightweightString<char>& text)
+{
+   return Zb::getFrameRateFromDisplayString(fromUTF8(text));
 }
 
 double frameDuration(Zb::FrameRate rate)
 {
-   for (const KnownRate& known : kRates)
-      if (known.rate == rate)
-         return double(known.denominator) / known.numerator;
-   return 0;
+   return Zb::getFrameDuration(rate);
 }
+
+// Timecodes --------------------------------------------------------------------------------------
 
 EditLabel makeLabel(const LightweightString<char>& timecode)
 {
-   int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0, used = 0;
-   const char* text = timecode.c_str();
-   if (!text || std::sscanf(text, "%d:%d:%d:%d:%d/%d%n", &h, &m, &s, &f, &n, &d, &used) != 6)
-      return EditLabel();
-   const Zb::FrameRate rate = convertSarnFrameRate(n, d);
-   if (rate == Zb::eFrameRateNone)
-      return EditLabel();
-   // Whole frames per second the count uses: 24 for 23.976, 30 for 29.97, 60 for 59.94.
-   const int64_t base = int64_t(std::ceil(1.0 / frameDuration(rate) - 1e-9));
-   if (h < 0 || h > 9999 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0 || f >= base)
-      return EditLabel();
-   const bool counted = std::strcmp(text + used, " nd") == 0;
-   const int64_t minutes = int64_t(h) * 60 + m;
-   int64_t frames = (minutes * 60 + s) * base + f;
-   const bool drop = isDropFrameRate(rate) && !counted;
-   if (drop) {
-      const int64_t perDrop = base / 15; // 2 frames at 30, 4 at 60
-      frames -= perDrop * (minutes - minutes / 10);
+   EditLabel label;
+   int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0;
+   if (timecode.empty() || std::sscanf(timecode.c_str(), "%d:%d:%d:%d:%d/%d", &h, &m, &s, &f, &n, &d) != 6)
+      return label;
+   Zb::FrameRate rate = convertSarnFrameRate(n, d);
+   if (rate == Zb::eFrameRateNone || rate == Zb::eFrameRate100)
+      rate = Zb::eFrameRate25;
+   if (Zb::canUseDropFrameTimeCode(rate) && !endsWith(timecode, " nd")) {
+      label = editLabFrom(LightweightString<char>(timecode.c_str(), timecode.size() < 11 ? timecode.size() : 11), 1, rate, true);
+   } else {
+      // Frames over the real time the fields spell (at N/D frames per second).
+      const double seconds = f / (double(n) / d) + h * 3600.0 + m * 60.0 + s;
+      label = editLabFrom(std::lround(seconds / Zb::getFrameDuration(rate)), 1, rate, false);
    }
-   return editLabFrom(frames, 0, rate, drop);
+   label.lengthState_ = 0;
+   return label;
+}
+
+EditLabel makeLabel(const LightweightString<char>& in, const LightweightString<char>& out)
+{
+   EditLabel label = makeLabel(in);
+   const EditLabel end = makeLabel(out);
+   label.length_ = end.valid() && end.start_ > label.start_ ? end.start_ - label.start_ + 1 : 0;
+   label.lengthState_ = 1;
+   label.hasLength_ = true;
+   return label;
+}
+
+LightweightString<wchar_t> getSarnTimecodeString(const EditPtr& edit, double seconds)
+{
+   if (!edit)
+      return {};
+   const bool sequence = edit->content().getLogType() == eLogSequence;
+   const EditLabel label = edit->getLabel(3, sequence ? MediumRollIdent{8, 1} : MediumRollIdent{1, 2});
+   if (!label.valid())
+      return {};
+   const double frameTime = edit->getFrameTime();
+   const int64_t frame = frameTime > 0 ? std::llround(seconds / frameTime) : 0;
+   LabelPoint point = Label(label).get_label_point(frame);
+   point.removePadding();
+   std::string text = point.getText().c_str();
+   for (char& c : text)
+      if (c == '.' || c == ';' || c == '+')
+         c = ':';
+   switch (Zb::getNonDecimatedFrameRate(label.rate_)) {
+   case Zb::eFrameRate24:
+      text += ":24/1";
+      break;
+   case Zb::eFrameRate23_976:
+      text += ":24000/1001";
+      break;
+   case Zb::eFrameRate25:
+      text += ":25/1";
+      break;
+   case Zb::eFrameRate30:
+      text += ":30/1";
+      break;
+   case Zb::eFrameRate29_97:
+      text += ":30000/1001";
+      break;
+   case Zb::eFrameRate50:
+      text += ":50/1";
+      break;
+   case Zb::eFrameRate60:
+      text += ":60/1";
+      break;
+   case Zb::eFrameRate59_94:
+      text += ":60000/1001";
+      break;
+   default:
+      break;
+   }
+   return fromUTF8(LightweightString<char>(text.c_str()));
+}
+
+// Media formats ----------------------------------------------------------------------------------
+
+int convertAspectRatio(const LightweightString<char>& text)
+{
+   if (text == "4:3")
+      return 1;
+   if (text == "16:9")
+      return 2;
+   return 0;
+}
+
+LightweightString<wchar_t> makeSarnAspectRatio(const ShotVideoMetadata& shot)
+{
+   const int aspect = shot.getVideoData().getAspect();
+   if (aspect == 1)
+      return L"4:3";
+   if (aspect == 2)
+      return L"16:9";
+   const int64_t width = shot.getCoreData().width;
+   const int64_t height = shot.getCoreData().height;
+   int64_t a = width > height ? width : height;
+   int64_t b = width > height ? height : width;
+   if (a <= 0)
+      return {}; // no picture: no ratio
+   while (b > 0) {
+      const int64_t r = a % b;
+      a = b;
+      b = r;
+   }
+   return Zb::WStringFromInteger(width / a) + L":" + Zb::WStringFromInteger(height / a);
+}
+
+int convertScanMode(const LightweightString<char>& text)
+{
+   if (text == "top field first")
+      return 1;
+   if (text == "bottom field first")
+      return 2;
+   if (text == "progressive")
+      return 3;
+   return 0;
+}
+
+int encodingID(const ShotVideoMetadata& shot, Zb::FrameRate rate)
+{
+   const uint32_t height = shot.getCoreData().height;
+   const int scan = shot.getVideoData().getScanMode();
+   const bool progressive = scan == 3 || scan == 4;
+   const bool tenBit = shot.getCoreData().bitsPerComponent == 10;
+   const uint32_t code = shot.getDataFormat();
+   auto pick = [tenBit](int eight, int ten) { return tenBit ? ten : eight; };
+   switch (code) {
+   case 1235:
+      return rate == Zb::eFrameRate29_97 ? 956 : 0;
+   case 0x35336478: // xd35
+      if (height == 720)
+         return 410;
+      if (height == 1080)
+         return progressive ? 409 : 408;
+      return 0;
+   case 0x69637662: // bvci
+      return 1400;
+   case 0x6E645641: // AVdn
+      if (height == 720 && progressive) {
+         switch (rate) {
+         case Zb::eFrameRate23_976:
+            return pick(915, 935);
+         case Zb::eFrameRate25:
+            return pick(917, 936);
+         case Zb::eFrameRate30:
+            return pick(919, 937);
+         case Zb::eFrameRate50:
+            return pick(920, 938);
+         case Zb::eFrameRate60:
+            return pick(923, 939);
+         default:
+            return 0;
+         }
+      }
+      if (height == 1080 && progressive) {
+         switch (rate) {
+         case Zb::eFrameRate23_976:
+            return pick(906, 932);
+         case Zb::eFrameRate25:
+            return pick(909, 933);
+         case Zb::eFrameRate30:
+            return pick(912, 934);
+         case Zb::eFrameRate50:
+            return 924;
+         case Zb::eFrameRate60:
+            return pick(941, 924);
+         default:
+            return 0;
+         }
+      }
+      if (height == 1080) {
+         if (rate == Zb::eFrameRate25)
+            return pick(902, 930);
+         if (rate == Zb::eFrameRate29_97)
+            return pick(904, 931);
+      }
+      return 0;
+   default:
+      return 0;
+   }
+}
+
+int32_t convertSarnVideoEncoding(int id, const LightweightString<char>& codec)
+{
+   struct Range
+   {
+      int first, last;
+      uint32_t code;
+   };
+   static const Range kCodes[] = {
+      {100, 101, 0x64737664},   {150, 150, 0x64737664},   {102, 102, 0x32766468},   {103, 103, 0x39766468},
+      {104, 104, 0x20637664},   {105, 105, 0x70707664},   {106, 106, 0x30357664},   {107, 107, 0x33766468},
+      {108, 108, 0x61766468},   {109, 109, 0x37766468},   {110, 110, 0x38766468},   {151, 152, 0x31687664},
+      {200, 200, 0x7035786D},   {201, 201, 0x6E35786D},   {202, 202, 0x7034786D},   {203, 203, 0x6E34786D},
+      {204, 204, 0x7033786D},   {205, 205, 0x6E33786D},   {900, 902, 0x6E645641},   {1100, 1102, 0x35637661},
+      {1103, 1105, 0x36637661}, {1106, 1106, 0x58637661}, {1200, 1200, 0x68637061}, {1201, 1201, 0x73637061},
+      {1202, 1202, 0x6E637061}, {1203, 1203, 0x6F637061}, {1204, 1204, 0x68347061}, {1205, 1205, 0x78347061},
+      {1300, 1300, 0x3467706D}, {1400, 1400, 0x34363248}, {2300, 2316, 0x52334420}, {2400, 2400, 0x444E4720},
+   };
+   for (const Range& range : kCodes)
+      if (id >= range.first && id <= range.last)
+         return int32_t(range.code);
+   if (codec.empty())
+      return -1;
+   return int32_t(StringAsFourCC(codec));
+}
+
+Aud::Metadata convertSarnAudioEncoding(const LightweightString<char>& text)
+{
+   Aud::Metadata audio;
+   audio.bitsPerSample = 16;
+   if (endsWith(text, "le"))
+      audio.endian = Aud::Metadata::eLittleEndian;
+   else if (endsWith(text, "be"))
+      audio.endian = Aud::Metadata::eBigEndian;
+   if (text == "aac")
+      audio.dataType = 140;
+   else if (text == "ac3")
+      audio.dataType = 150;
+   else if (text == "eac3")
+      audio.dataType = 151;
+   else if (startsWith(text, "pcm")) {
+      if (startsWith(text, "pcmf"))
+         audio.dataType = Aud::Metadata::eFloatPCM;
+      int bits = 0;
+      if (std::sscanf(text.c_str(), "pcm%d", &bits) == 1)
+         audio.bitsPerSample = bits;
+      if (endsWith(text, "s"))
+         audio.sign = Aud::Metadata::eSigned;
+      else if (endsWith(text, "u"))
+         audio.sign = Aud::Metadata::eUnsigned;
+      if (startsWith(text, "pcm24in32"))
+         audio.stride = 4;
+   } else if (text == "alaw")
+      audio.dataType = 241;
+   else if (text == "mulaw")
+      audio.dataType = 242;
+   else if (text == "aes3")
+      audio.dataType = 210;
+   else if (text == "mp1")
+      audio.dataType = 131;
+   else if (text == "mp2" || text == "mp3")
+      audio.dataType = 132;
+   else if (text == "wma")
+      audio.dataType = 165;
+   return audio;
+}
+
+// Names and types --------------------------------------------------------------------------------
+
+LightweightString<wchar_t> getSarnAttributeName(const EditPtr& edit, int attributeType)
+{
+   const bool clipLike = [&] {
+      if (!edit)
+         return false;
+      const eLogType type = edit->content().getLogType();
+      return type == eLogClip || type == eLogSubclip || type == eLogDocument;
+   }();
+   switch (attributeType) {
+   case 1:
+      return edit ? LightweightString<wchar_t>(clipLike ? L"clip_name" : L"name") : LightweightString<wchar_t>();
+   case 4:
+      return L"scene";
+   case 7:
+      return L"comment";
+   case 20:
+      return edit ? LightweightString<wchar_t>(clipLike ? L"timecode_start" : L"start_timecode") : LightweightString<wchar_t>();
+   case 23:
+      return L"tape";
+   case 51:
+      return L"take";
+   case 60:
+      return L"project";
+   default:
+      return {};
+   }
+}
+
+int getZbAttribute(const LightweightString<char>& name)
+{
+   if (name == "clip_name" || name == "clipname" || name == "name")
+      return 1;
+   if (name == "take")
+      return 51;
+   if (name == "scene")
+      return 4;
+   if (name == "comment")
+      return 7;
+   if (name == "tape")
+      return 23;
+   if (name == "project")
+      return 60;
+   if (startsWith(name, "field_")) {
+      for (const LogAttribute& attribute : Zb::CurrentProject::getCustomAttributes())
+         if (Connection::instance()->getCustomMetadataDbKey(attribute.getInternalName()) == name)
+            return attribute.getType();
+   }
+   return 0;
+}
+
+TypedAssetID getTypedAsset(const Zb::Ptr<JSON::Element>& json)
+{
+   if (!json)
+      return TypedAssetID();
+   const LightweightString<char> type = json->getString("asset_type_text");
+   int32_t assetType = 0;
+   if (type == "clip")
+      assetType = 1;
+   else if (type == "sequence")
+      assetType = 2;
+   else if (type == "file")
+      assetType = 2048;
+   else if (type == "image")
+      assetType = 4096;
+   else
+      return TypedAssetID();
+   return TypedAssetID(assetType, DatabaseID(int32_t(json->getInt("asset_type_id", -1))));
+}
+
+LightweightString<char> getSarnAssetType(const Cookie& cookie)
+{
+   if (cookie.kind() == 'D')
+      return "file";
+   EditPtr edit;
+   edit.i_open(convertCookie(cookie, 'E'), eOpenNormal);
+   const eLogType type = edit ? edit->content().getLogType() : eLogNone;
+   if (type == eLogClip)
+      return edit->isStill() ? "image" : "clip";
+   if (type == eLogSubclip || type == eLogDocument)
+      return "subclip";
+   return "sequence";
+}
+
+// Custom metadata --------------------------------------------------------------------------------
+
+char getCustomDataType(const LightweightString<char>& type)
+{
+   static const std::pair<const char*, char> kTypes[] = {
+      {"QString", 'A'}, {"QUrl", 'U'},  {"double", 'f'},    {"int", 'n'},         {"bool", 'b'},
+      {"QDate", 'd'},   {"QTime", 'D'}, {"QDateTime", 'M'}, {"QVariantMap", 'B'},
+   };
+   for (const auto& [name, letter] : kTypes)
+      if (type == name)
+         return letter;
+   return 0;
+}
+
+LightweightString<wchar_t> packCustomStringChoices(const Zb::Ptr<JSON::Element>& json)
+{
+   LightweightString<wchar_t> packed;
+   if (!json)
+      return packed;
+   for (const Zb::Ptr<JSON::Element>& child : json->getChildren()) {
+      if (!child || child->getType() != JSON::Element::eString)
+         continue;
+      std::wstring value = child->asWString().c_str();
+      for (wchar_t& c : value)
+         if (c == L'|')
+            c = L':';
+      if (!packed.empty())
+         packed += L"|";
+      packed = packed + LightweightString<wchar_t>(value.c_str(), unsigned(value.size()));
+   }
+   return packed;
+}
+
+LogAttributeMap convertCustomMetadataToLogAttributes(const Zb::Ptr<JSON::Element>& custom,
+                                                     const std::vector<LogAttribute>& attributes)
+{
+   LogAttributeMap result;
+   if (!custom)
+      return result;
+   std::map<std::string, LightweightString<char>> values; // the first value of a name wins
+   const unsigned count = custom->getNumChildren();
+   for (const JSON::Element::eType kind :
+        {JSON::Element::eString, JSON::Element::eNumber, JSON::Element::eBool, JSON::Element::eArray}) {
+      for (unsigned i = 0; i < count; ++i) {
+         const Zb::Ptr<JSON::Element> child = custom->getChild(int(i));
+         if (!child)
+            continue;
+         const JSON::Element::eType type = child->getType();
+         const bool nested = type == JSON::Element::eArray || type == JSON::Element::eObject;
+         if (nested ? kind != JSON::Element::eArray : type != kind)
+            continue;
+         const std::string name = custom->getName(int(i)).c_str();
+         if (values.count(name))
+            continue;
+         if (type == JSON::Element::eString)
+            values[name] = child->asString();
+         else if (type == JSON::Element::eNumber) {
+            if (child->asDouble() != 0)
+               values[name] = toUTF8(Zb::WStringFromFloat(child->asDouble(), 2, true));
+         } else if (type == JSON::Element::eBool)
+            values[name] = child->asBool() ? "true" : "false";
+         else {
+            const LightweightString<wchar_t> packed = packCustomStringChoices(child);
+            if (!packed.empty())
+               values[name] = toUTF8(packed);
+         }
+      }
+   }
+   if (values.empty())
+      return result;
+   for (const LogAttribute& attribute : attributes) {
+      const LightweightString<char> key = Connection::instance()->getCustomMetadataDbKey(attribute.getInternalName());
+      const auto found = values.find(key.c_str());
+      if (!key.empty() && found != values.end())
+         result.add(attribute, convertSarnCustomMetadataValue(attribute, found->second));
+   }
+   return result;
+}
+
+LightweightString<char> convertSarnCustomMetadataValue(const LogAttribute& attribute, const LightweightString<char>& value)
+{
+   if (value.empty())
+      return value;
+   switch (attribute.getFieldType()) {
+   case 'D': {
+      const std::string text = value.c_str();
+      if (std::count(text.begin(), text.end(), ':') == 1)
+         return value + ":00";
+      return value;
+   }
+   case 'M':
+      return toUTF8(Zb::WStringFromInteger(makeLogTime(parseSarnDateString(value))));
+   case 'd':
+      return toUTF8(Zb::WStringFromInteger(makeLogTime(parseSarnDateString(value + "T00:00:00Z"))));
+   default:
+      return value;
+   }
+}
+
+// Markers ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kMarkerFlags = 14;
+constexpr uint32_t kGreen = 0x00FF00;
+
+// Name, comment, flags, colour and server id, as every marker has them.
+void fillCommon(Cue& cue, const Zb::Ptr<JSON::Element>& marker, const char* idKey)
+{
+   cue.setName(marker->getWString("name"));
+   cue.setComment(marker->getWString("comment"));
+   cue.setFlags(kMarkerFlags);
+   cue.setColour(getMarkerColour(marker));
+   cue.setServerID(toUTF8(Zb::WStringFromInteger(marker->getInt(idKey, -1))));
+}
+
+void fillSourceAndReview(Cue& cue, const Zb::Ptr<JSON::Element>& marker)
+{
+   const LightweightString<char> source = marker->getString("source");
+   uint32_t flags = cue.getFlags();
+   if (source == "qc")
+      flags |= Cue::eSourceQC;
+   else if (source == "video_metadata")
+      flags |= Cue::eSourceVideoMetadata;
+   else if (source == "audio_metadata")
+      flags |= Cue::eSourceAudioMetadata;
+   else if (source == "review_approve") {
+      flags |= Cue::eSourceReview;
+      cue.setReviewUser(marker->getWString("user"));
+      cue.setReviewTime(int32_t(makeLogTime(parseSarnDateString(marker->getString("created_date")))));
+      if (marker->getBool("approved", false))
+         flags |= Cue::eApproved;
+      for (const Cue::Comment& comment : getMarkerComments(marker))
+         cue.addComment(comment);
+   }
+   cue.setFlags(flags);
+}
+
+void fillCustom(Cue& cue, const Zb::Ptr<JSON::Element>& marker)
+{
+   const LogAttributeMap values =
+      convertCustomMetadataToLogAttributes(marker->getChild("custom"), Cue::getCustomMetadataDefinitions());
+   for (const auto& [attribute, value] : values)
+      cue.setCustomMetadata(attribute.getInternalName(), fromUTF8(value));
+}
+
+} // namespace
+
+Cue makeClipMarker(const EditPtr& edit, const Zb::Ptr<JSON::Element>& marker)
+{
+   if (!edit || !marker || !marker->hasString("in_time"))
+      return Cue();
+   const MediumRollIdent userRoll{1, 2};
+   const EditLabel clip = edit->getLabel(3, userRoll);
+   const EditLabel in = makeLabel(marker->getString("in_time"));
+   if (!clip.valid())
+      return Cue();
+   if (!clip.contains(in)) {
+      // Markers beyond the current end of a clip still being recorded stay.
+      if (!(edit->isRecording() && in.valid() && in.start_ > clip.end()))
+         return Cue();
+   }
+   Cue cue;
+   fillCommon(cue, marker, "log_entry_id");
+   fillSourceAndReview(cue, marker);
+   const Label label(clip);
+   const double base = mPosn_Xlate(label.get_abs_posn(0), in.mediumRoll_, 12, edit);
+   cue.setTime(mPosn_Xlate(label.get_abs_posn(in.start_ - clip.start_), in.mediumRoll_, 12, edit) - base);
+   if (marker->hasString("out_time")) {
+      const EditLabel out = makeLabel(marker->getString("out_time"));
+      cue.setOutTime(mPosn_Xlate(label.get_abs_posn(out.start_ - clip.start_), in.mediumRoll_, 12, edit) - base);
+   }
+   fillCustom(cue, marker);
+   return cue;
+}
+
+Cue makeSequenceMarker(const EditPtr& edit, const Zb::Ptr<JSON::Element>& marker)
+{
+   if (!edit || !marker)
+      return Cue();
+   const EditLabel sequence = edit->getLabel(3, MediumRollIdent{8, 1});
+   const int64_t origin = sequence.valid() ? sequence.start_ : 0;
+   const EditLabel in = makeLabel(marker->getString("time_in_sequence"));
+   Cue cue;
+   fillCommon(cue, marker, "sequence_marker_id");
+   cue.setTime(edit->getFrameTime() * double(in.start_ - origin));
+   fillSourceAndReview(cue, marker);
+   if (marker->hasString("out_time"))
+      cue.setOutTime(edit->getFrameTime() * double(makeLabel(marker->getString("out_time")).start_ - origin));
+   fillCustom(cue, marker);
+   return cue;
+}
+
+Cue makeSequenceMarkerFromSegmentMarker(const Zb::Ptr<SequenceBase>& sequence, const EditPtr& edit,
+                                        const Zb::Ptr<JSON::Element>& marker)
+{
+   if (!sequence || !edit || !marker)
+      return Cue();
+   const int index = sequence->findSegmentWithID(int32_t(marker->getInt("sequence_entry_id", -1)));
+   if (index < 0)
+      return Cue();
+   const Zb::Ptr<Clip> clip = sequence->getSegmentClip(index);
+   if (!clip)
+      return Cue();
+   const int64_t clipStart = clip->getStartLabel().start_;
+   const int64_t offset = makeLabel(marker->getString("time_in_sequence_entry")).start_;
+   const double frame = Zb::getFrameDuration(clip->getFrameRate());
+
+   CelEventPair segment(edit, 0, 0);
+   for (int i = 0; i < index && segment.valid(); ++i)
+      segment = segment.next();
+   if (!segment.valid())
+      return Cue();
+   Cue cue;
+   cue.setName(marker->getWString("name"));
+   cue.setTime(
+      frameRound(frame * double(offset - clipStart) - segment.stripTime() + segment.editTime(), edit->getCelResolution()));
+   cue.setFlags(kMarkerFlags);
+   cue.setColour(getMarkerColour(marker));
+   cue.setServerID(toUTF8(Zb::WStringFromInteger(marker->getInt("sequence_marker_id", -1))));
+   return cue;
+}
+
+std::vector<Cue::Comment> getMarkerComments(const Zb::Ptr<JSON::Element>& marker)
+{
+   std::vector<Cue::Comment> comments;
+   const Zb::Ptr<JSON::Element> thread = marker ? marker->getChild("comments") : Zb::Ptr<JSON::Element>();
+   if (!thread)
+      return comments;
+   comments.reserve(thread->getNumChildren());
+   for (const Zb::Ptr<JSON::Element>& entry : thread->getChildren()) {
+      Cue::Comment comment;
+      comment.text = entry->getWString("comment");
+      comment.user = entry->getWString("user");
+      comment.created = makeLogTime(parseSarnDateString(entry->getString("created")));
+      comment.commentId = toUTF8(Zb::WStringFromInteger(entry->getInt("comment_id", -1)));
+      const int64_t replyingTo = entry->getInt("replying_to", -1);
+      if (replyingTo > 0) {
+         for (const Cue::Comment& earlier : comments) {
+            if (Zb::IntFromWString(fromUTF8(earlier.commentId), 0) == replyingTo) {
+               comment.replyTo = earlier.id();
+               break;
+            }
+         }
+      }
+      comments.push_back(comment);
+   }
+   return comments;
+}
+
+uint32_t getMarkerColour(const Zb::Ptr<JSON::Element>& marker)
+{
+   return getMarkerColour(marker ? marker->getString("color") : LightweightString<char>());
+}
+
+uint32_t getMarkerColour(const LightweightString<char>& text)
+{
+   unsigned colour = 0;
+   if (text.empty() || std::sscanf(text.c_str() + 1, "%x", &colour) != 1)
+      return kGreen;
+   return colour;
+}
+
+LightweightString<wchar_t> getSarnColourString(const Cue& cue)
+{
+   if (!(cue.getFlags() & Cue::eColourSet))
+      return L"#00ff00";
+   char text[16];
+   std::snprintf(text, sizeof text, "#%.6x", cue.getColour());
+   return Zb::WStringFromAscii(text);
 }
 
 } // namespace ZbSarn::Conversions

@@ -6,6 +6,7 @@
 #include "Zb/LightweightVector.h"
 #include "edit/MountPointInfo.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/DeepCelIterator.h"
 #include "zbd/Sarn/assets/SarnAsset.h"
 #include "zbd/Sarn/server/CachedSearch.h"
 #include "zbd/Sarn/server/LoggingJSONServer.h"
@@ -116,6 +117,13 @@ public:
    // segment, in order; replies are not looked at.
    void updateRemoteSequenceContents(const LightweightString<wchar_t>& sequenceID,
                                      const std::vector<SequenceSegment>& segments) const;
+   // The same for a local sequence edit: the sequence's server id from its Sarn external id,
+   // one entry per simplified segment; a segment whose clip cannot be opened or has no Sarn
+   // id is skipped.
+   void updateRemoteSequenceContents(const EditPtr& sequence) const;
+   // The cels of the edit's last picture track, gaps absorbed into their neighbours and
+   // blanks dropped; empty for a null edit or one without picture tracks.
+   static LightweightVector<VUtr> getSimplifiedContents(const EditPtr& edit);
    static LightweightString<wchar_t> getSequenceUploadEndPoint(int type, const LightweightString<wchar_t>& sequenceID);
    static LightweightString<wchar_t> makeFileURI(const LightweightString<wchar_t>& kind, const LightweightString<wchar_t>& name);
    // Sends a local file's bytes (zlib-compressed at level 5 when compress is set); null when

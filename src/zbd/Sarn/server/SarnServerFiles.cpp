@@ -1,9 +1,13 @@
 #include "OSPrivate/OSPrivate.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditContent.h"
+#include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/ZbDataCompression.h"
+#include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <string>
@@ -88,6 +92,87 @@ void Server::updateRemoteSequenceContents(const LightweightString<wchar_t>& sequ
    }
    for (std::size_t i = segments.size(); i < entries; ++i)
       del(URIBuilder::join(getEndPoint(eSequenceEntries), Zb::WStringFromInteger(record->getSegmentID(int(i)).id_)));
+}
+
+namespace {
+
+// Lengthens cel by the gap's duration, its source end following at its speed.
+void absorbTrailingGap(VUtr& cel, const VUtr& gap)
+{
+   cel.editEnd += gap.duration();
+   cel.sourceEnd = cel.sourceStart + cel.speed * (cel.editEnd - cel.editStart);
+}
+
+// The "id" component of an item's Sarn external id.
+LightweightString<wchar_t> sarnIDOf(const Cookie& cookie)
+{
+   return CompoundID::getComponent(ExtIDMgr::getAssociatedID(cookie, L"Sarn"), L"id");
+}
+
+} // namespace
+
+LightweightVector<VUtr> Server::getSimplifiedContents(const EditPtr& edit)
+{
+   LightweightVector<VUtr> result;
+   if (!edit)
+      return result;
+   const std::vector<int32_t> pictures = edit->content().getChans(eChanVideo, 0);
+   if (pictures.empty())
+      return result;
+   std::vector<VUtr> cels;
+   for (DeepCelIterator it(edit, pictures.back(), 0); it.valid(); ++it)
+      if (!(it->isFiller() && it->firstWord() == 1))
+         cels.push_back(*it);
+
+   while (!cels.empty() && cels.front().isFiller()) {
+      if (cels.size() > 1) {
+         cels[1].sourceStart -= cels.front().duration();
+         cels[1].editStart = 0;
+      }
+      cels.erase(cels.begin());
+   }
+   while (!cels.empty() && cels.back().isFiller()) {
+      if (cels.size() > 1)
+         absorbTrailingGap(cels[cels.size() - 2], cels.back());
+      cels.pop_back();
+   }
+   if (cels.empty())
+      return result;
+   std::vector<VUtr> simplified{cels.front()};
+   for (std::size_t i = 1; i < cels.size(); ++i) {
+      if (cels[i].isFiller())
+         absorbTrailingGap(simplified.back(), cels[i]);
+      else
+         simplified.push_back(cels[i]);
+   }
+   for (const VUtr& cel : simplified)
+      result.push_back(cel);
+   return result;
+}
+
+void Server::updateRemoteSequenceContents(const EditPtr& sequence) const
+{
+   if (!sequence)
+      return;
+   const double resolution = sequence->getCelResolution();
+   const LightweightVector<VUtr> cels = getSimplifiedContents(sequence);
+   std::vector<SequenceSegment> segments;
+   for (std::size_t i = 0; i < cels.size(); ++i) {
+      const VUtr& cel = cels[i];
+      SequenceSegment entry;
+      EditPtr clip;
+      clip.i_open(convertCookie(cel.material, 'E'), eOpenNormal);
+      if (clip) {
+         entry.clipID_ = sarnIDOf(clip->getCookie());
+         entry.name_ = clip->getName();
+         const double start = frameRound(cel.sourceStart, resolution);
+         entry.start_ = Conversions::getSarnTimecodeString(clip, start);
+         entry.end_ = Conversions::getSarnTimecodeString(clip, frameRound(start + cel.duration(), resolution));
+      }
+      clip.i_close();
+      segments.push_back(entry);
+   }
+   updateRemoteSequenceContents(sarnIDOf(sequence->getCookie()), segments);
 }
 
 LightweightString<wchar_t> Server::getSequenceUploadEndPoint(int type, const LightweightString<wchar_t>& sequenceID)
