@@ -48,6 +48,7 @@ public:
    static LogAttribute makeCustom(const UIString& displayName, const LightweightString<char>& key, int32_t dataType,
                                   int32_t style, uint32_t access, int32_t kind);
 
+   // The values a choice-list attribute allows; empty for free text.
    const std::vector<ListItem>& getAllowedValues() const { return allowedValues_; }
    void setAllowedValues(const std::vector<ListItem>& values) { allowedValues_ = values; }
    int32_t getStyle() const { return style_; }
@@ -61,9 +62,6 @@ public:
    uint32_t getFlags() const { return flags_; }
    void setFlags(uint32_t flags) { flags_ = flags; }
    int32_t getWidth() const { return width_; }
-   // The values a choice-list attribute allows; empty for free text.
-   const std::vector<LightweightString<wchar_t>>& getAllowedValues() const { return allowedValues_; }
-   void setAllowedValues(const std::vector<LightweightString<wchar_t>>& values) { allowedValues_ = values; }
 
    // The attributes of a definitions file (a JSON array of {"name", "internal", "type",
    // "field", "flags", "width"}); empty when the file is missing or not such a file.

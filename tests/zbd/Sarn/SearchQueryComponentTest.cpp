@@ -102,7 +102,7 @@ TEST(SearchQueryComponent, FieldNamesAndMatchesFollowTheAttribute)
          << m.match << " " << m.text;
 
    LogAttribute choice = attributeOf(900, 'w', "mood");
-   choice.setAllowedValues({L"calm", L"tense"});
+   choice.setAllowedValues({{L"calm", L"", ""}, {L"tense", L"", ""}});
    EXPECT_EQ(SearchQueryComponent::getSearchMatchMethod(choice, criterionOf("calm")), L"EQUAL_TO") << "choice lists match whole";
    EXPECT_EQ(SearchQueryComponent::getSearchMatchMethod(attributeOf(900, 'b'), criterionOf("true")), L"EQUAL_TO");
 }
