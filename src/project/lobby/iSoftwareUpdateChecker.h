@@ -13,16 +13,7 @@ public:
    class PROJECT_API UpdateDetails : public iObject
    {
    public:
-      UpdateDetails() = default;
-      UpdateDetails(const UpdateDetails& other)
-         : iObject(),
-           build_(other.build_),
-           downloadURL_(other.downloadURL_),
-           version_(other.version_),
-           updateAvailable_(other.updateAvailable_)
-      {
-      }
-
+      // Copies take all four fields.
       LightweightString<wchar_t> build_;
       LightweightString<wchar_t> downloadURL_;
       LightweightString<wchar_t> version_;
