@@ -272,6 +272,12 @@ bool ProjectSpacesManager::setCurrentNetworkLobby(const LightweightString<wchar_
 
 bool ProjectSpacesManager::createNewLobby(const LightweightString<wchar_t>& lobby)
 {
+   // A lobby is one folder of the network projects root: a name never reaches outside it.
+   for (uint32_t i = 0; i < lobby.size(); ++i)
+      if (lobby[i] == L'/' || lobby[i] == L'\\')
+         return false;
+   if (lobby.empty() || lobby == LightweightString<wchar_t>(L".") || lobby == LightweightString<wchar_t>(L".."))
+      return false;
    const LightweightString<wchar_t> folder = getNetworkLobbyFullPath(lobby, false);
    if (folder.empty() || !OS()->fileMgr()->createDirectory(folder))
       return false;

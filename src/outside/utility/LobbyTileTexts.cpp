@@ -20,6 +20,8 @@ const ResourceStringEntry kTexts[] = {
    {11414, L"Owner"},
    {11768, L"Rooms"},
    {11924, L"Project"},
+   {11971, L"Other machines are signed in to this lobby."},
+   {11972, L"The lobby still holds projects."},
    {11993, L"Restore edits"},
    {12203, L"No picture"},
    {13213, L"Created"},
