@@ -103,6 +103,21 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    return EditModifier(EditPtr(edit), L"New clip");
 }
 
+void EditManager::deleteShots(const std::vector<Cookie>& cookies)
+{
+   Registry& r = registry();
+   for (const Cookie& cookie : cookies) {
+      if (cookie.kind() != 'E')
+         continue;
+      const LightweightString<wchar_t> file = fileOf(cookie);
+      {
+         CriticalSectionScope hold(r.lock);
+         r.edits.erase(file);
+      }
+      OS()->fileMgr()->deleteFile(file);
+   }
+}
+
 EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)
 {
    if (cookie.kind() != 'E')

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "OS/ZbExport.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModifier.h"
@@ -31,6 +33,9 @@ public:
    // Writes pending changes of open edits. Every change is written at once already, so
    // this only records the call ("EditManager::flushChanges" with the flag).
    static void flushChanges(bool flag);
+   // Deletes the edits of the cookies from the current project (their files and open
+   // copies); a cookie without an edit there is passed over.
+   static void deleteShots(const std::vector<Cookie>& cookies);
 
    // Projects. A project lives in the folder of its cookie in a project space (space: empty
    // for the current one) with its summary; the lobby is the project "P0001000", current

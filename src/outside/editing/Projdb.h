@@ -5,6 +5,7 @@
 #include "outside/utility/Cookie.h"
 
 #include <cstdint>
+#include <vector>
 
 // The project database: its version is kept with each project.
 namespace projdb {
@@ -35,5 +36,9 @@ private:
 EDITING_API Version getCurrentVersion();
 // The version of a project of the current space; no version when it has none.
 EDITING_API Version getVersion(const Cookie& project);
+
+// The records of the current project's database that match: the cookies of its edits,
+// by cookie. The arguments choose what to search for; every record matches here.
+EDITING_API std::vector<Cookie> search(int scope, int what);
 
 } // namespace projdb

@@ -8,6 +8,7 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -153,6 +154,11 @@ void ProjectSpacesManager::issueDisconnectionNotification()
 void ProjectSpacesManager::removeProjectFromLobby(const LightweightString<wchar_t>& space, const Cookie& project)
 {
    Journal::record("ProjectSpacesManager::removeProjectFromLobby", {utf8(space), project.asString().c_str()});
+   // Only a project's own folder: the cookie's text is letters and digits, never a path.
+   if (project.kind() != 'U' && project.kind() != 'P')
+      return;
+   std::error_code failed;
+   std::filesystem::remove_all(std::filesystem::path(utf8(withSeparator(space) + project.asWString())), failed);
    issueEvent(eLocalProjectRemoved);
 }
 
@@ -266,6 +272,12 @@ bool ProjectSpacesManager::setCurrentNetworkLobby(const LightweightString<wchar_
 
 bool ProjectSpacesManager::createNewLobby(const LightweightString<wchar_t>& lobby)
 {
+   // A lobby is one folder of the network projects root: a name never reaches outside it.
+   for (uint32_t i = 0; i < lobby.size(); ++i)
+      if (lobby[i] == L'/' || lobby[i] == L'\\')
+         return false;
+   if (lobby.empty() || lobby == LightweightString<wchar_t>(L".") || lobby == LightweightString<wchar_t>(L".."))
+      return false;
    const LightweightString<wchar_t> folder = getNetworkLobbyFullPath(lobby, false);
    if (folder.empty() || !OS()->fileMgr()->createDirectory(folder))
       return false;

@@ -12,8 +12,6 @@ class EDITING_API iRemoteProjectSpace
 public:
    virtual ~iRemoteProjectSpace();
 
-   // Whether the space's server is reachable now.
-   virtual bool isConnected() { return false; }
    // Whether the local copy of a project matches the server's.
    virtual bool isSyncedProject(const Cookie&) { return true; }
    // The server's picture of a project; null when it has none.

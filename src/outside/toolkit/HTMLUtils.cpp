@@ -54,3 +54,17 @@ LightweightString<wchar_t> convertToHTML(const LightweightString<wchar_t>& text,
 }
 
 } // namespace HTMLUtils
+
+namespace HTMLUtils {
+
+LightweightString<wchar_t> makeLink(const LightweightString<wchar_t>& text, const LightweightString<wchar_t>& url)
+{
+   LightweightString<wchar_t> link(L"<a href=\"");
+   link += escape(url).c_str();
+   link += L"\">";
+   link += escape(text).c_str();
+   link += L"</a>";
+   return link;
+}
+
+} // namespace HTMLUtils

@@ -18,6 +18,7 @@ void TextBox::setCallback(eEvent event, const WidgetCallback& callback)
 void TextBox::setCharacters(const LightweightString<wchar_t>& characters, int mode)
 {
    characters_ = mode == 1 ? characters : LightweightString<wchar_t>();
+   refused_ = mode == 2 ? characters : LightweightString<wchar_t>();
 }
 
 void TextBox::requestCallback(const LightweightString<char>& message, Glob* target, int event)
@@ -34,6 +35,8 @@ int TextBox::handleKeyboardEvent(unsigned key)
    const bool printable = key >= 0x20 && key != 0x7F && key < 0x110000;
    if (printable && !characters_.empty() && !std::wcschr(characters_.c_str(), wchar_t(key)))
       return 0; // not the box's: it goes on to the parents and the key bindings
+   if (printable && !refused_.empty() && std::wcschr(refused_.c_str(), wchar_t(key)))
+      return 0;
    const int answer = TextBoxBase::handleKeyboardEvent(key);
    if (answer && key == 13 && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
       sendMsg(target_, this, message_);

@@ -22,8 +22,8 @@ public:
    explicit TextBox(const GlobCreationInfo& info);
    ~TextBox() override;
 
-   // Only these characters are taken (mode 1); others are left to the widgets around and
-   // the key bindings. An empty set or another mode takes any.
+   // Only these characters are taken (mode 1), or all but these (mode 2); others are left to
+   // the widgets around and the key bindings. An empty set or another mode takes any.
    void setCharacters(const LightweightString<wchar_t>& characters, int mode);
    // On the event (kCommitEvent), sends the message to target (sendMsg).
    void requestCallback(const LightweightString<char>& message, Glob* target, int event);
@@ -40,6 +40,7 @@ public:
 
 private:
    LightweightString<wchar_t> characters_;
+   LightweightString<wchar_t> refused_;
    LightweightString<char> message_;
    Glob* target_ = nullptr;
    IdStamp targetStamp_;

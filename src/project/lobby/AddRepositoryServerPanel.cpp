@@ -1,65 +1,201 @@
 #include "project/lobby/AddRepositoryServerPanel.h"
 
-#include <cwchar>
+#include "edit/iMediaFileRepository.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/StringConversion.h"
+
+#include <string>
+
+namespace {
+
+using WString = LightweightString<wchar_t>;
+
+// Characters an address may not hold.
+const wchar_t kNotInAddress[] = L"<>,\\|'@# !\"()*^+`";
+
+bool sameAddresses(const std::vector<ServerSpace::Address>& a, const std::vector<ServerSpace::Address>& b)
+{
+   if (a.size() != b.size())
+      return false;
+   for (size_t i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i]))
+         return false;
+   return true;
+}
+
+} // namespace
 
 AddRepositoryServerPanel::InitArgs::InitArgs(iRemoteProjectSpace* s, const WidgetCallback& c, const ServerSpace& space)
-   : StandardPanel::InitArgs(360, 160), space(s), callback(c), serverSpace(space)
+   : StandardPanel::InitArgs(calcSize().x, calcSize().y), space(s), callback(c), serverSpace(space)
 {
 }
 
+XY<int> AddRepositoryServerPanel::calcSize()
+{
+   const int row = UifStd::getRowHeight();
+   const int gap = UifStd::getWidgetGap();
+   const int border = UifStd::getIndentWidth();
+   // Three boxes and the confirm button's row below them.
+   return XY<int>(15 * row + 2 * border, 4 * row + 4 * gap + 2 * border + row);
+}
+
 AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
-   : StandardPanel(args), callback_(args.callback), space_(args.serverSpace)
+   : StandardPanel(args), component_(args.space), space_(args.serverSpace), callback_(args.callback)
 {
    setIdString("AddRepositoryServerPanel");
-   GlobCreationInfo box(300, 24);
-   box.parent = this;
-   name_ = new TextBox(box);
-   name_->setIdString("Name");
-   name_->setString(UIString(space_.name_));
-   address_ = new TextBox(box);
-   address_->setIdString("Address");
-   address_->setPos(0, 30);
-   if (!space_.addresses_.empty())
-      address_->setString(UIString(space_.addresses_.front().host_));
-   GlobCreationInfo button(80, 24);
+   setResizable(false);
+   const auto* repository = dynamic_cast<const iMediaFileRepository*>(component_);
+   const iMediaFileRepository::Description description =
+      repository ? repository->getDescription() : iMediaFileRepository::Description();
+   setTitle(resourceStrW(13386).substitute(L"$VENDOR$", description.name_));
+
+   WString first;
+   WString second;
+   if (space_.addresses_.empty()) {
+      first = addressText(description.connection_.host, description.connection_.port);
+   } else {
+      first = addressText(space_.addresses_[0].host_, space_.addresses_[0].port_);
+      if (space_.addresses_.size() >= 2)
+         second = addressText(space_.addresses_[1].host_, space_.addresses_[1].port_);
+   }
+
+   const int row = UifStd::getRowHeight();
+   const int gap = UifStd::getWidgetGap();
+   const int border = UifStd::getIndentWidth();
+   const int top = height() - border - row;
+   auto makeBox = [&](const char* id, int index, const WString& text, ResId hint) {
+      GlobCreationInfo info(15 * row, row);
+      info.parent = this;
+      auto* box = new TextBox(info);
+      box->setIdString(id);
+      box->setPos(border, top - index * (row + gap));
+      box->setString(UIString(text));
+      box->setGhostLabel(UIString(paddedResourceStrW(hint, L"[", L"]")));
+      box->setCallback(TextBox::eTyped,
+                       WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleKeyPress, true), {}));
+      return box;
+   };
+   name_ = makeBox("Name", 0, space_.name_, 13387);
+   name_->setContextString(resourceStrW(13678));
+   address1_ = makeBox("Address", 1, first, 13569);
+   address2_ = makeBox("SecondAddress", 2, second, 13569);
+   address2_->setContextString(resourceStrW(14151));
+   address1_->setCharacters(kNotInAddress, 2);
+   address2_->setCharacters(kNotInAddress, 2);
+   // Return confirms from the name and first-address boxes (handleDoIt checks the button).
+   name_->setCallback(TextBox::eEntered,
+                      WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), "Entered"));
+   address1_->setCallback(TextBox::eEntered,
+                          WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), "Entered"));
+
+   GlobCreationInfo button(5 * row, row);
    button.parent = this;
-   doIt_ = new Button(UIString(10000), button);
+   doIt_ = new Button(UIString(space_.addresses_.empty() ? 11278 : 10091), button);
    doIt_->setIdString("DoIt");
-   doIt_->setPos(0, 60);
-   doIt_->setCallback(
-      WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<AddRepositoryServerPanel, NotifyMsg, int>(
-                        this, &AddRepositoryServerPanel::handleDoIt)),
-                     {}));
+   doIt_->setPos(width() - border - doIt_->width(), border);
+   doIt_->setActive(false);
+   doIt_->setCallback(WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), {}));
+
+   if (!space_.addresses_.empty() && repository && repository->isConnected() && space_.serverID_ == description.serverID_) {
+      // The addresses of the server the repository is connected to stay as they are.
+      address1_->setActive(false);
+      address2_->setActive(false);
+   }
 }
 
 AddRepositoryServerPanel::~AddRepositoryServerPanel() = default;
 
-ServerSpace AddRepositoryServerPanel::getServerSpace() const
+LightweightString<wchar_t> AddRepositoryServerPanel::addressText(const LightweightString<wchar_t>& host, int port)
 {
-   ServerSpace space = space_;
+   if (host.empty() || port == 0)
+      return host;
+   return host + L":" + fromUTF8(std::to_string(port).c_str());
+}
+
+bool AddRepositoryServerPanel::makeConnectionRequest(const LightweightString<wchar_t>& text,
+                                                     iHTTPServer::ConnectionRequest& request)
+{
+   request = iHTTPServer::ConnectionRequest();
+   request.secure = true;
+   WString rest = text;
+   if (rest.startsWith(L"http://")) {
+      rest = rest.substr(7);
+      request.secure = false;
+   } else if (rest.startsWith(L"https://")) {
+      rest = rest.substr(8);
+   }
+   const int colon = rest.find(L":");
+   if (colon < 0) {
+      request.host = rest;
+      return true;
+   }
+   const WString host = rest.substr(0, unsigned(colon));
+   const WString portText = rest.substr(unsigned(colon) + 1);
+   if (portText.find(L":") >= 0)
+      return true; // more than two parts: neither host nor port
+   // A port is 1 to 5 digits naming 1-65535; anything else is refused rather than wrapped.
+   long port = 0;
+   bool digits = !portText.empty() && portText.size() <= 5;
+   for (uint32_t i = 0; digits && i < portText.size(); ++i) {
+      digits = portText[i] >= L'0' && portText[i] <= L'9';
+      port = port * 10 + (portText[i] - L'0');
+   }
+   if (!digits || port < 1 || port > 65535)
+      return false;
+   request.host = host;
+   request.port = int32_t(port);
+   return true;
+}
+
+bool AddRepositoryServerPanel::portsValid() const
+{
+   iHTTPServer::ConnectionRequest ignored;
+   return makeConnectionRequest(address1_->getString(), ignored) && makeConnectionRequest(address2_->getString(), ignored);
+}
+
+ServerSpace AddRepositoryServerPanel::gatherUserData() const
+{
+   ServerSpace space;
+   space.serverID_ = space_.serverID_;
    space.name_ = name_->getString();
-   space.addresses_.clear();
-   const LightweightString<wchar_t> text = address_->getString();
-   if (!text.empty()) {
-      ServerSpace::Address address;
-      address.host_ = text;
-      // "host:port" names its port; anything else is all host.
-      for (size_t i = text.size(); i-- > 0;)
-         if (text[i] == L':') {
-            const unsigned long port = std::wcstoul(text.c_str() + i + 1, nullptr, 10);
-            if (port > 0 && port < 65536) {
-               address.host_ = text.substr(0, i);
-               address.port_ = uint16_t(port);
-            }
-            break;
-         }
+   iHTTPServer::ConnectionRequest first;
+   iHTTPServer::ConnectionRequest second;
+   makeConnectionRequest(address1_->getString(), first);
+   makeConnectionRequest(address2_->getString(), second);
+   ServerSpace::Address address;
+   address.host_ = first.host;
+   address.port_ = uint16_t(first.port);
+   space.addresses_.push_back(address);
+   if (!second.host.empty()) {
+      address.host_ = second.host;
+      address.port_ = uint16_t(second.port);
       space.addresses_.push_back(address);
    }
    return space;
 }
 
+int AddRepositoryServerPanel::handleKeyPress(const NotifyMsg&)
+{
+   bool active = false;
+   if (!space_.serverID_.empty()) {
+      const ServerSpace gathered = gatherUserData();
+      active = !(gathered.name_ == space_.name_) || !sameAddresses(gathered.addresses_, space_.addresses_);
+   } else {
+      active = !address1_->getString().empty();
+   }
+   doIt_->setActive(active && portsValid());
+   doIt_->redraw();
+   return 0;
+}
+
 int AddRepositoryServerPanel::handleDoIt(const NotifyMsg&)
 {
-   callback_.execute(Zb::Ptr<iObject>(new ServerSpace(getServerSpace())));
+   // Return in a box confirms only what the button would.
+   if (!doIt_->isActive())
+      return 0;
+   callback_.execute(Zb::Ptr<iObject>(new ServerSpace(gatherUserData())));
    return 0;
 }

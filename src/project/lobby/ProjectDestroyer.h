@@ -5,6 +5,10 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/editing/ProjectSummary.h"
 #include "outside/utility/Cookie.h"
+#include "outside/utility/LoggerHandle.h"
+
+#include <set>
+#include <vector>
 
 // Deletes a project from the project browser: asks the user, refuses while sequences of
 // the project are locked or the project is in use elsewhere, deletes the material files no
@@ -25,3 +29,20 @@ public:
    // Removes the project from the current project space, unless it is the lobby.
    static void removeProjectFolders(const Cookie& project);
 };
+
+// The cookies of the edits found in the folders of the projects of the projects base
+// folder: material another project may still use. The cookie given is not consulted.
+class PROJECT_API GlobalLogList
+{
+public:
+   GlobalLogList(const Cookie& project, const LoggerHandle& logger);
+   bool contains(const Cookie& cookie) const { return cookies_.count(cookie) != 0; }
+   size_t size() const { return cookies_.size(); }
+
+private:
+   std::set<Cookie> cookies_;
+};
+
+// Deletes the media files of the material the list does not hold, then the shots of all of
+// it; returns how many were left alone.
+PROJECT_API int kill_material(const std::vector<Cookie>& material, const GlobalLogList& list);

@@ -34,6 +34,21 @@ Zb::Ptr<iHostImage> drawScaled(const Zb::Ptr<iHostImage>& image, const Zb::Recta
    return target;
 }
 
+// Writes "project.png" beside and renames it over the old one, so that a reader never sees
+// half a file.
+bool writeThumbnail(const Cookie& project, const Zb::Ptr<iHostImage>& image)
+{
+   iFileManager* files = OS()->fileMgr();
+   const LightweightString<wchar_t> folder = ProjectViewBase::getUIStateFolder(project);
+   files->createDirectory(folder);
+   const LightweightString<wchar_t> partial = folder + L"project-writing.png";
+   if (OS()->imageManager()->saveImage(image, partial, 0) &&
+       files->moveFile(partial, ProjectThumbManager::thumbnailPath(project), true))
+      return true;
+   files->deleteFile(partial);
+   return false;
+}
+
 } // namespace
 
 ProjectThumbManager& ProjectThumbManager::instance()
@@ -75,10 +90,7 @@ void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Ptr<iHostIma
 {
    if (!image || project.kind() == 'I')
       return;
-   const LightweightString<wchar_t> path = thumbnailPath(project);
-   OS()->fileMgr()->createDirectory(ProjectViewBase::getUIStateFolder(project));
-   // The image manager writes beside and renames over, so a reader never sees half a file.
-   OS()->imageManager()->saveImage(image, path, 0);
+   writeThumbnail(project, image);
    {
       CriticalSectionScope hold(lock_);
       cache_[project] = image;
@@ -171,8 +183,7 @@ void ProjectThumbTask::savePreview(const Zb::Ptr<iHostImage>& image) const
 {
    if (!image)
       return;
-   OS()->fileMgr()->createDirectory(ProjectViewBase::getUIStateFolder(cookie_));
-   OS()->imageManager()->saveImage(image, ProjectThumbManager::thumbnailPath(cookie_), 0);
+   writeThumbnail(cookie_, image);
 }
 
 int ProjectThumbTask::run()

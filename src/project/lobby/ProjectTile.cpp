@@ -5,6 +5,7 @@
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
+#include "edit/iMediaFileRepository.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
@@ -86,7 +87,8 @@ ProjectTile::ProjectTile(const InitArgs& args)
       flags_ = eTitle;
    } else if (remote) {
       flags_ = eTitle | eMenuButton;
-      synced = remote->isConnected() ? remote->isSyncedProject(summary_.cookie_) : true;
+      const auto* repository = dynamic_cast<const iMediaFileRepository*>(remote);
+      synced = repository && repository->isConnected() ? remote->isSyncedProject(summary_.cookie_) : true;
    } else {
       flags_ = summary_.readOnly_ ? (eTitle | eMenuButton) : (eEditableTitle | eMenuButton);
    }

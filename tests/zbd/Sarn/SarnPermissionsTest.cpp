@@ -79,15 +79,14 @@ TEST_F(SarnSpaceTest, UpdateCheckComparesTheServersFirstBuildWithThisOne)
    for (const Case& each : cases) {
       SCOPED_TRACE(each.builds);
       sarn.setClientBuilds(each.builds);
-      const Zb::Ptr<iSoftwareUpdateChecker::UpdateDetails> details = checker.checkForUpdates();
-      ASSERT_TRUE(details);
-      EXPECT_EQ(narrow(details->build_), each.build);
-      EXPECT_EQ(details->updateAvailable_, each.newer);
+      const iSoftwareUpdateChecker::UpdateDetails details = checker.checkForUpdates();
+      EXPECT_EQ(narrow(details.build_), each.build);
+      EXPECT_EQ(details.updateAvailable_, each.newer);
    }
    sarn.setClientBuilds(R"([{"build":"140000","version":"15.0"}])");
-   const Zb::Ptr<iSoftwareUpdateChecker::UpdateDetails> details = checker.checkForUpdates();
-   EXPECT_EQ(narrow(details->version_), "15.0");
-   EXPECT_EQ(narrow(details->downloadURL_), "http://127.0.0.1");
+   const iSoftwareUpdateChecker::UpdateDetails details = checker.checkForUpdates();
+   EXPECT_EQ(narrow(details.version_), "15.0");
+   EXPECT_EQ(narrow(details.downloadURL_), "http://127.0.0.1");
    const std::vector<HTTPTestRequest> asked = sarn.requestsTo("GET admin/clients");
    ASSERT_FALSE(asked.empty());
    EXPECT_NE(asked.back().target.find("product=fable&platform=mac"), std::string::npos) << asked.back().target;
@@ -96,7 +95,7 @@ TEST_F(SarnSpaceTest, UpdateCheckComparesTheServersFirstBuildWithThisOne)
    ASSERT_TRUE(ProjectSpacesManager::setCurrentProjectSpace(wide(homeFile("local-space")), ProjectSpacesManager::eLocal));
    const std::size_t before = sarn.requests().size();
    EXPECT_FALSE(checker.isActive());
-   EXPECT_FALSE(checker.checkForUpdates()->updateAvailable_);
+   EXPECT_FALSE(checker.checkForUpdates().updateAvailable_);
    EXPECT_EQ(sarn.requests().size(), before) << "nothing is sent outside a Sarn space";
 }
 

@@ -22,14 +22,14 @@ SoftwareUpdateChecker::SoftwareUpdateChecker() : ZbResourceTypeBase("Sarn::Softw
 {
 }
 
-bool SoftwareUpdateChecker::isActive()
+bool SoftwareUpdateChecker::isActive() const
 {
    return ProjectSpacesManager::getCurrentProjectSpaceType() == 2;
 }
 
-Zb::Ptr<iSoftwareUpdateChecker::UpdateDetails> SoftwareUpdateChecker::checkForUpdates()
+iSoftwareUpdateChecker::UpdateDetails SoftwareUpdateChecker::checkForUpdates() const
 {
-   Zb::Ptr<UpdateDetails> details(new UpdateDetails);
+   UpdateDetails details;
    if (!isActive())
       return details;
 
@@ -55,11 +55,11 @@ Zb::Ptr<iSoftwareUpdateChecker::UpdateDetails> SoftwareUpdateChecker::checkForUp
    const Zb::Ptr<JSON::Element> first = reply && reply->isArray() ? reply->getChild(0) : Zb::Ptr<JSON::Element>();
    if (!first)
       return details;
-   details->build_ = first->getWString("build");
-   details->version_ = first->getWString("version");
-   details->downloadURL_ = URIBuilder::join(L"http://", request.host);
+   details.build_ = first->getWString("build");
+   details.version_ = first->getWString("version");
+   details.downloadURL_ = URIBuilder::join(L"http://", request.host);
    // Compared in the low 32 bits as unsigned numbers, so a negative build counts as newer.
-   details->updateAvailable_ = uint32_t(Zb::Int64FromWString(details->build_, 0)) > UIntFromString(kThisBuild);
+   details.updateAvailable_ = uint32_t(Zb::Int64FromWString(details.build_, 0)) > UIntFromString(kThisBuild);
    return details;
 }
 

@@ -14,9 +14,9 @@ public:
    SoftwareUpdateChecker();
 
    // The current project space is a remote one.
-   bool isActive() override;
+   bool isActive() const override;
    // A fresh record unless the server answers with a client build.
-   Zb::Ptr<UpdateDetails> checkForUpdates() override;
+   UpdateDetails checkForUpdates() const override;
 
    // The platform word sent to the server.
    static LightweightString<wchar_t> getOS() { return L"mac"; }
