@@ -14,11 +14,16 @@ public:
    Zb::FrameRate rate_ = Zb::eFrameRateNone;
    int32_t scanMode_ = 0;
    bool dropFrame_ = false;
+   int32_t medium_ = 0;     // the medium the label was recorded on (Medium); 0 none
+   int32_t tcKind_ = 0;     // the kind of timecode the label counts in
+
+   int32_t get_MediumRoll() const { return medium_; }
 
    bool operator==(const EditLabel& other) const
    {
       return labelType_ == other.labelType_ && start_ == other.start_ && rate_ == other.rate_ &&
-             scanMode_ == other.scanMode_ && dropFrame_ == other.dropFrame_;
+             scanMode_ == other.scanMode_ && dropFrame_ == other.dropFrame_ && medium_ == other.medium_ &&
+             tcKind_ == other.tcKind_;
    }
 };
 
