@@ -354,19 +354,31 @@ TEST_F(LauncherTest, AConvertedProjectsEditsAreRepairedForTheNewKind)
       eLogType type;
       Cookie source;
       EditLabel label;
-      double stripTime;      // after the conversion
-      Zb::FrameRate rate;    // after the conversion
+      double stripTime;        // after the conversion
+      Zb::FrameRate rate;      // after the conversion
       Zb::FrameRate videoRate; // of the video metadata after the conversion
    };
    const Case cases[] = {
-      {"a sequence of 25-frame material is counted at 24", 0x101, eLogSequence, from25, {}, 48, Zb::eFrameRate24,
+      {"a sequence of 25-frame material is counted at 24",
+       0x101,
+       eLogSequence,
+       from25,
+       {},
+       48,
+       Zb::eFrameRate24,
        Zb::eFrameRate24},
-      {"a sequence of 24-frame material keeps its offsets", 0x102, eLogSequence, from24, {}, 50, Zb::eFrameRate24,
+      {"a sequence of 24-frame material keeps its offsets",
+       0x102,
+       eLogSequence,
+       from24,
+       {},
+       50,
+       Zb::eFrameRate24,
        Zb::eFrameRate24},
       {"a subclip takes its medium's rate and is rescaled", 0x103, eLogSubclip, from25, pal, 48, Zb::eFrameRate25,
        Zb::eFrameRate25},
-      {"a subclip without a medium keeps its rate but is rescaled", 0x104, eLogSubclip, from25, noMedium, 48,
-       Zb::eFrameRate29_97, Zb::eFrameRate24},
+      {"a subclip without a medium keeps its rate but is rescaled", 0x104, eLogSubclip, from25, noMedium, 48, Zb::eFrameRate29_97,
+       Zb::eFrameRate24},
       {"a subclip whose source is gone is left alone", 0x105, eLogSubclip, missing, pal, 50, Zb::eFrameRate29_97,
        Zb::eFrameRate24},
       {"a clip is not touched", 0x106, eLogClip, from25, pal, 50, Zb::eFrameRate29_97, Zb::eFrameRateNone},
