@@ -5,9 +5,11 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/ProjectChooser.h"
@@ -246,4 +248,31 @@ TEST_F(LobbyWidgetsTest, AThumbnailReplacesTheFileBefore)
 
    ProjectViewBase::saveProjectThumbnail(Zb::Image::Surface(), ZbTest::wide(path));
    EXPECT_FALSE(std::filesystem::exists(path)) << "an empty still leaves no thumbnail";
+}
+
+TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromTheConfirmedEditorOnly)
+{
+   NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+   const LogAttribute scene(UIString(L"Scene"), "scene", 1, 0, 0, LogAttribute::eNoType);
+   const auto child = [](Glob* parent, const char* name) -> Button* {
+      for (Glob* glob : parent->children())
+         if (glob->idstring() == LightweightString<char>(name))
+            return dynamic_cast<Button*>(glob);
+      return nullptr;
+   };
+   for (const bool confirm : {false, true}) {
+      form.getCustomMetadataButton()->activate();
+      Glib::runPendingCalls();
+      auto* editor = dynamic_cast<CustomMetadataBuilderPanel*>(findGlob("CustomMetadataBuilderPanel"));
+      ASSERT_NE(editor, nullptr) << "the button opens the editor";
+      editor->getSummary().assetMetadata_ = {scene};
+      editor->getSummary().markerMetadata_ = {scene, scene};
+      Button* button = child(editor, confirm ? "DoIt" : "Cancel");
+      ASSERT_NE(button, nullptr);
+      button->activate();
+      Glib::runPendingCalls();
+      EXPECT_EQ(findGlob("CustomMetadataBuilderPanel"), nullptr) << "the editor goes either way";
+      EXPECT_EQ(form.getSummary()->assetMetadata_.size(), confirm ? 1u : 0u) << confirm;
+      EXPECT_EQ(form.getSummary()->markerMetadata_.size(), confirm ? 2u : 0u) << confirm;
+   }
 }
