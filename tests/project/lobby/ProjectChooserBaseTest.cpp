@@ -240,6 +240,18 @@ TEST_F(ChooserTest, ProbesFindTheAddressThatAnswersForTheServer)
    EXPECT_NE(messages()[0].find("None of the addresses"), std::string::npos);
 }
 
+TEST_F(ChooserTest, ASlowProbeIsWaitedForRatherThanTakenForNoAnswer)
+{
+   FakeRemoteSpaceScript& script = withServer({L"alpha.test", L"beta.test"});
+   script.canConnectDelays[L"alpha.test"] = 300;
+   script.serverIDs[L"beta.test"] = L"srv-other";
+   TestChooser chooser;
+   const ServerSpace space = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1");
+   iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
+   EXPECT_EQ(ZbTest::narrow(chooser.getPreferredServerAddress(remote, space)), "alpha.test")
+      << "still running when first looked at, it answers for the server later";
+}
+
 TEST_F(ChooserTest, ThePasswordIsKeptOnlyWhenAskedAndNeverInThePreferences)
 {
    withServer();
