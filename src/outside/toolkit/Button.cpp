@@ -1,6 +1,6 @@
 #include "outside/toolkit/Button.h"
-#include "outside/toolkit/GlobMessages.h"
 
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/utility/Journal.h"
 
 Button::Button(const GlobCreationInfo& info) : Glob(info)
@@ -40,11 +40,18 @@ void Button::activate()
    if (!isActive())
       return;
    ++activations_;
-   // The callback may delete the button (a dialog closing itself): copy it first.
+   // The callback may delete the button (a dialog closing itself): copy what follows it
+   // first, and send the message only from a button still there.
    const WidgetCallback callback = callback_;
+   const LightweightString<char> message = message_;
+   Glob* const target = target_;
+   const auto targetStamp = targetStamp_;
+   const auto stamp = idStamp();
    callback.execute();
-   if (!message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
-      sendMsg(target_, this, message_);
+   if (!is_good_glob_ptr(this) || idStamp() != stamp)
+      return;
+   if (!message.empty() && is_good_glob_ptr(target) && target->idStamp() == targetStamp)
+      sendMsg(target, this, message);
 }
 
 void Button::requestCallback(const LightweightString<char>& message, Glob* target)
