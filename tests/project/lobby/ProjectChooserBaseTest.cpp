@@ -1,6 +1,7 @@
 #include "project/lobby/ProjectChooserBase.h"
 
 #include "LobbyFixture.h"
+#include "outside/editing/AudioMixFiles.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/MessageBase.h"
@@ -117,6 +118,37 @@ TEST_F(ChooserTest, NewProjectsGetUniqueNamesAndBecomeTheSuggestion)
    EXPECT_FALSE(chooser.createNewProject(clash));
    ASSERT_EQ(messages().size(), 1u);
    EXPECT_NE(messages()[0].find(space_), std::string::npos) << "the message names the space";
+}
+
+TEST_F(ChooserTest, ANewProjectTakesTheMixTemplatesThatExist)
+{
+   const std::string mixes = ZbTest::narrow(getAudioMixDirectory());
+   std::filesystem::remove_all(mixes);
+   TestChooser chooser;
+   struct Case
+   {
+      const char* what;
+      const char* shots; // the template's text, null when it is missing
+      const char* edits;
+   };
+   const Case cases[] = {
+      {"both", "shots mix", "edits mix"}, {"only the shots' one", "shots mix 2", nullptr}, {"none", nullptr, nullptr}};
+   for (const Case& c : cases) {
+      std::filesystem::remove_all(mixes);
+      if (c.shots)
+         ZbTest::writeFile(mixes + "DefaultForShots.tmx", c.shots);
+      if (c.edits)
+         ZbTest::writeFile(mixes + "DefaultForEdits.tmx", c.edits);
+      Zb::ProjectSummary summary;
+      summary.name_ = chooser.makeUniqueName(L"Mixed");
+      ASSERT_TRUE(chooser.createNewProject(summary)) << c.what << ": a missing template is no error";
+      chooser.getProjectSpaces();
+      const std::string shots = ZbTest::narrow(Aud::IO::getProjectDefaultMixConfigFilenameForShots(summary.cookie_));
+      const std::string edits = ZbTest::narrow(Aud::IO::getProjectDefaultMixConfigFilenameForEdits(summary.cookie_));
+      EXPECT_EQ(std::filesystem::exists(shots) ? ZbTest::readFile(shots) : "", c.shots ? c.shots : "") << c.what;
+      EXPECT_EQ(std::filesystem::exists(edits) ? ZbTest::readFile(edits) : "", c.edits ? c.edits : "") << c.what;
+   }
+   EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ChooserTest, SigningInOpensTheUsersFolderAndRemembersTheSignIn)
