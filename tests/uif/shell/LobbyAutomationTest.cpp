@@ -6,6 +6,8 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/UILauncher.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
 
@@ -63,9 +65,12 @@ protected:
       ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       prefs().setPreference("UI : Window Arrangement", 0);
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
    }
    void TearDown() override
    {
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
       UILauncher::instance().shutdown(Shutdown::eNormalExit);
       Glib::runPendingCalls();
       GlobManager::clearRegistrations();
@@ -108,4 +113,34 @@ TEST_F(LobbyAutomation, ANewProjectIsMadeOpenedAndLeftForTheLobby)
    pump();
    EXPECT_TRUE(EditManager::inLobby());
    EXPECT_TRUE(find(iUIAutomation::eButton, L"New project")) << "the lobby is shown again";
+}
+
+TEST_F(LobbyAutomation, AnArchiveOfAListedProjectIsRestoredAsANewOneWhenTheUserSaysSo)
+{
+   Zb::ProjectSummary existing(Cookie('U', 0x3c));
+   existing.name_ = L"Trip";
+   ASSERT_TRUE(EditManager::createProject(existing, {}));
+   const std::string archive = ZbTest::homeFile("archives/U3c");
+   ZbTest::writeFile(archive + "/Archive.json", R"({"cookie":"U3c","name":"Trip","video_standard":3})");
+   ZbTest::writeFile(archive + "/E3c.edit", "project edit");
+   UILauncher::instance().start();
+   auto* lobby = dynamic_cast<ProjectChooserBase*>(UILauncher::instance().getLobbyWidget());
+   ASSERT_NE(lobby, nullptr);
+   lobby->openArchiveBrowser();
+
+   const Element path = find(iUIAutomation::eEditableText, L"Path");
+   ASSERT_TRUE(path) << "the archive browser";
+   ASSERT_TRUE(as<iUIAutomation::iValue>(path)->setValue(ZbTest::wide(archive)));
+   pump();
+   EXPECT_FALSE(find(iUIAutomation::eEditableText, L"Path")) << "the browser went with the pick";
+   const Element restoreAsNew = find(iUIAutomation::eButton, L"OK");
+   ASSERT_TRUE(restoreAsNew) << "the project exists: the user is asked first";
+   EXPECT_TRUE(EditManager::inLobby());
+
+   as<iUIAutomation::iInvoke>(restoreAsNew)->invoke();
+   pump();
+   const Cookie opened = EditManager::getCurrentProjectID();
+   ASSERT_FALSE(EditManager::inLobby()) << "the restored project opens";
+   EXPECT_NE(opened, existing.cookie_) << "as a new project, with a new cookie";
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(opened, {}).name_), "Trip");
 }
