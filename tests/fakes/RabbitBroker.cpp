@@ -312,10 +312,17 @@ void RabbitBroker::start()
       started_.notify_all();
    });
    std::unique_lock<std::mutex> hold(lock_);
-   started_.wait_for(hold, std::chrono::seconds(90), [this] { return ready_ || ended_; });
+   // The virtual machine's start is slow on a loaded machine (and under the race check).
+   started_.wait_for(hold, std::chrono::seconds(240), [this] { return ready_ || ended_; });
    running_ = ready_;
    if (!running_ && error_.empty())
-      error_ = "rabbitmq-server did not start within 90 s";
+      error_ = "rabbitmq-server did not start within 240 s";
+}
+
+std::string RabbitBroker::error() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return error_;
 }
 
 void RabbitBroker::stop()

@@ -32,7 +32,7 @@ public:
 
    // False (with the reason in error()) when the broker did not start.
    bool running() const { return running_; }
-   const std::string& error() const { return error_; }
+   std::string error() const;
    int port() const { return port_; }
    const std::string& authorityPem() const { return authority_.authority.certificatePem; }
 
@@ -70,7 +70,7 @@ private:
    std::string error_;
 
    std::thread reader_; // drains the broker's output and notices its start
-   std::mutex lock_;
+   mutable std::mutex lock_;
    std::condition_variable started_;
    bool ready_ = false;
    bool ended_ = false;

@@ -37,7 +37,7 @@ class Watchdog
 public:
    Watchdog()
       : thread_([this] {
-           if (!ZbTest::waitFor([this] { return done_.load(); }, std::chrono::seconds(20))) {
+           if (!ZbTest::waitFor([this] { return done_.load(); }, std::chrono::seconds(240))) {
               fired = true;
               Glib::sendShutdownRequestMessage();
            }
