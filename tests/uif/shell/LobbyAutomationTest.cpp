@@ -4,7 +4,6 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
-#include "outside/toolkit/GlobManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/lobby/ProjectChooserBase.h"
@@ -73,7 +72,6 @@ protected:
       UIBackgroundTasksQueue::instance()->setManualRun(false);
       UILauncher::instance().shutdown(Shutdown::eNormalExit);
       Glib::runPendingCalls();
-      GlobManager::clearRegistrations();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       AutomationFixture::TearDown();
    }
