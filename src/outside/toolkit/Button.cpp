@@ -1,6 +1,6 @@
 #include "outside/toolkit/Button.h"
-
 #include "outside/toolkit/GlobMessages.h"
+
 #include "outside/utility/Journal.h"
 
 Button::Button(const GlobCreationInfo& info) : Glob(info)
@@ -40,18 +40,14 @@ void Button::activate()
    if (!isActive())
       return;
    ++activations_;
-   // The callback may delete the button (a dialog closing itself): copy what follows it
-   // first, and send the message only from a button still there.
+   // The callback may delete the button (a dialog closing itself): nothing of it is read after.
    const WidgetCallback callback = callback_;
    const LightweightString<char> message = message_;
    Glob* const target = target_;
-   const auto targetStamp = targetStamp_;
-   const auto stamp = idStamp();
+   const IdStamp targetStamp = targetStamp_;
    callback.execute();
-   if (!is_good_glob_ptr(this) || idStamp() != stamp)
-      return;
    if (!message.empty() && is_good_glob_ptr(target) && target->idStamp() == targetStamp)
-      sendMsg(target, this, message);
+      sendMsg(target, nullptr, message);
 }
 
 void Button::requestCallback(const LightweightString<char>& message, Glob* target)

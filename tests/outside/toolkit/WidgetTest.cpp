@@ -190,7 +190,7 @@ TEST_F(ToolkitFixture, AButtonCountsAClickOnlyWhenPressAndReleaseAreInside)
    delete button;
 }
 
-TEST_F(ToolkitFixture, AButtonWhoseCallbackDeletesItSendsNoMessage)
+TEST_F(ToolkitFixture, AButtonMayBeDeletedByItsCallbackAndStillSendsItsMessage)
 {
    // The panel records the messages it hears; the button's callback deletes the button.
    class Listener : public Glob
@@ -226,7 +226,8 @@ TEST_F(ToolkitFixture, AButtonWhoseCallbackDeletesItSendsNoMessage)
       if (!deletes)
          delete button;
    }
-   EXPECT_EQ(listener.heard, std::vector<std::string>{"Pressed"}) << "only from the button still there";
+   EXPECT_EQ(listener.heard, (std::vector<std::string>{"Pressed", "Pressed"}))
+      << "what follows the callback is read before it";
 }
 
 TEST_F(ToolkitFixture, ThemeParametersAreRecordedUnderEachClassName)
