@@ -7,7 +7,9 @@
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,8 +49,15 @@ public:
    {
       FakeRemoteSpaceScript& s = script();
       Description description = getDescription();
-      std::lock_guard<std::mutex> hold(s.lock);
       const std::wstring host = request.host.c_str();
+      int delay = 0;
+      {
+         std::lock_guard<std::mutex> hold(s.lock);
+         const auto slow = s.canConnectDelays.find(host);
+         delay = slow == s.canConnectDelays.end() ? 0 : slow->second;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      std::lock_guard<std::mutex> hold(s.lock);
       s.calls.push_back("canConnect " + narrow(host));
       const auto found = s.serverIDs.find(host);
       if (found == s.serverIDs.end())

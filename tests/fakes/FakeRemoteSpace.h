@@ -14,6 +14,9 @@ struct FakeRemoteSpaceScript
    std::wstring name = L"Fake";
    // The server id each host answers with; a host not listed does not answer.
    std::map<std::wstring, std::wstring> serverIDs;
+   // How long canConnect takes to answer for a host, in milliseconds (0 when not listed):
+   // a slow server whose probe is still running when the poller first looks.
+   std::map<std::wstring, int> canConnectDelays;
    // connect's result per host (0 when not listed); 11 also for a host without an id.
    std::map<std::wstring, int> connectResults;
    // signIn's result, and the password each user must give (any password when not listed).
@@ -32,6 +35,7 @@ struct FakeRemoteSpaceScript
       std::lock_guard<std::mutex> hold(lock);
       name = L"Fake";
       serverIDs.clear();
+      canConnectDelays.clear();
       connectResults.clear();
       signInResult = 0;
       passwords.clear();

@@ -198,6 +198,72 @@ void Edit::setMediaFile(const LightweightString<wchar_t>& path)
    store();
 }
 
+EditLabel Edit::gropeLabel(int32_t, double, int32_t labelType, const MediumRollIdent&) const
+{
+   CriticalSectionScope hold(lock_);
+   for (const EditLabel& label : labels_)
+      if (label.labelType_ == labelType)
+         return label;
+   EditLabel none;
+   none.labelType_ = labelType;
+   return none;
+}
+
+void Edit::remove_all_labels()
+{
+   CriticalSectionScope hold(lock_);
+   labels_.clear();
+   store();
+}
+
+eLogType Edit::getLogType() const
+{
+   return content_.getLogType();
+}
+
+void Edit::setLogType(eLogType type)
+{
+   CriticalSectionScope hold(lock_);
+   content_.setLogType(type);
+   store();
+}
+
+VideoMetadata Edit::getVideoMetadata() const
+{
+   CriticalSectionScope hold(lock_);
+   return videoMetadata_;
+}
+
+void Edit::setVideoMetadata(const VideoMetadata& metadata, bool)
+{
+   CriticalSectionScope hold(lock_);
+   videoMetadata_ = metadata;
+   store();
+}
+
+Medium Edit::getSourceMedium() const
+{
+   CriticalSectionScope hold(lock_);
+   return sourceMedium_;
+}
+
+void Edit::setSourceMedium(Medium medium)
+{
+   CriticalSectionScope hold(lock_);
+   sourceMedium_ = medium;
+   store();
+}
+
+bool Edit::isEmpty(int32_t) const
+{
+   return !(getLength() > 0);
+}
+
+bool Edit::isAudioOnlyRecording() const
+{
+   return getNumVideoTracks() == 0 && getNumAudioTracks() > 0;
+}
+
 void Edit::setShape(int32_t videoTracks, int32_t audioTracks, double length)
 {
    CriticalSectionScope hold(lock_);
@@ -242,6 +308,8 @@ bool Edit::store() const
       builder.add("roll", label.mediumRoll_.roll);
       if (label.hasLength_)
          builder.add("length", label.length_);
+      builder.add("recorded_medium", label.medium_);
+      builder.add("tc_kind", label.tcKind_);
       builder.endChild();
    }
    builder.endArray();
@@ -254,6 +322,23 @@ bool Edit::store() const
    }
    builder.endArray();
    builder.add("media_file", mediaFile_);
+   builder.add("log_type", int32_t(content_.getLogType()));
+   builder.startChild("video");
+   builder.add("rate", int32_t(videoMetadata_.frameRate));
+   builder.add("width", int64_t(videoMetadata_.width));
+   builder.add("height", int64_t(videoMetadata_.height));
+   builder.add("format", int64_t(videoMetadata_.format));
+   builder.endChild();
+   builder.add("medium", sourceMedium_);
+   builder.startArray("events");
+   for (const StripEvent& event : events_) {
+      builder.startChild("");
+      builder.add("channel", event.channel);
+      builder.add("strip", event.strip.asString());
+      builder.add("time", event.time);
+      builder.endChild();
+   }
+   builder.endArray();
    builder.endChild();
    return EditingFiles::writeText(file_, toUTF8(builder.getOutput()));
 }

@@ -7,11 +7,16 @@
 #include "outside/editing/EditLabel.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttributeMap.h"
+#include "outside/editing/LogType.h"
+#include "outside/editing/Medium.h"
+#include "outside/editing/VideoMetadata.h"
 #include "outside/utility/Cookie.h"
 #include "Zb/CriticalSection.h"
 
 #include <cstdint>
 #include <vector>
+
+class Cel;
 
 // An edit (a clip or sequence) of the editing engine. Edits made or opened through
 // EditManager live in a file of their project's folder; every change is written to that
@@ -66,6 +71,37 @@ public:
    bool isRecording() const;
    void setRecording(bool recording);
 
+   // The label of a type (the edit's labels hold for every channel and time); a label of
+   // that type and nothing else when the edit has none.
+   EditLabel gropeLabel(int32_t channel, double time, int32_t labelType, const MediumRollIdent& ident) const;
+   void remove_all_labels();
+
+   // The kind of log (clip, sequence, subclip ...); kept with the edit.
+   eLogType getLogType() const;
+   void setLogType(eLogType type);
+   // The edit's rate: the source frame rate.
+   Zb::FrameRate getFrameRate() const { return getSourceFrameRate(); }
+   void setFrameRate(Zb::FrameRate rate) { setSourceFrameRate(rate); }
+   VideoMetadata getVideoMetadata() const;
+   void setVideoMetadata(const VideoMetadata& metadata, bool notify);
+   // The medium the source material was recorded on; 0 none.
+   Medium getSourceMedium() const;
+   void setSourceMedium(Medium medium);
+   // Whether the edit has nothing over its extent (extentType: the engine's; every type
+   // is the whole edit here).
+   bool isEmpty(int32_t extentType) const;
+   // A recording of sound only: audio tracks and no video track.
+   bool isAudioOnlyRecording() const;
+
+   // Channels of a type (3 or 127: any) and sub-type (15: any), by index; 0x8000 for none.
+   int32_t getFirstChan(int32_t type, int32_t subType) const;
+   int32_t getNextChan(int32_t channel, int32_t type, int32_t subType) const;
+   // The cel of a channel: its events, each the source material (a strip cookie) it shows
+   // from a strip time. Kept with the edit.
+   Cel get_edit_cel_p(int32_t channel) const;
+   // Adds an event at the end of the channel's cel.
+   void addStripEvent(int32_t channel, const Cookie& strip, double stripTime);
+
    // Log attribute values (UTF-8). add: sets every value of attributes, keeping others.
    LogAttributeMap getAttributes() const;
    void addAttributes(const LogAttributeMap& attributes);
@@ -85,6 +121,17 @@ public:
 
 private:
    friend class EditManager;
+   friend class ce_handle;
+
+   struct StripEvent
+   {
+      int32_t channel = 0;
+      Cookie strip;
+      double time = 0;
+   };
+   // The n-th event of a channel; false when there is none.
+   bool getStripEvent(int32_t channel, size_t n, StripEvent& event) const;
+   void setStripTime(int32_t channel, size_t n, double time);
 
    // The fields EditManager sets when it makes or reads the edit.
    void setShape(int32_t videoTracks, int32_t audioTracks, double length);
@@ -109,6 +156,9 @@ private:
    std::vector<EditLabel> labels_;
    LogAttributeMap attributes_;
    LightweightString<wchar_t> mediaFile_;
+   VideoMetadata videoMetadata_;
+   Medium sourceMedium_ = 0;
+   std::vector<StripEvent> events_;
    mutable EditContent content_;
    mutable bool contentMade_ = false;
 };

@@ -30,6 +30,10 @@ public:
    int64_t length_ = 0;      // in frames; meaningful when hasLength_
    int32_t lengthState_ = 0; // 1 when the length is set
    bool hasLength_ = false;
+   int32_t medium_ = 0; // the medium the label was recorded on (Medium); 0 none
+   int32_t tcKind_ = 0; // the kind of timecode the label counts in
+
+   int32_t get_MediumRoll() const { return medium_; }
 
    // A label with a rate; the default label has none.
    bool valid() const { return rate_ != Zb::eFrameRateNone; }
@@ -45,7 +49,7 @@ public:
    bool operator==(const EditLabel& other) const
    {
       return labelType_ == other.labelType_ && start_ == other.start_ && rate_ == other.rate_ && scanMode_ == other.scanMode_ &&
-             dropFrame_ == other.dropFrame_;
+             dropFrame_ == other.dropFrame_ && medium_ == other.medium_ && tcKind_ == other.tcKind_;
    }
 };
 

@@ -70,6 +70,8 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
             label.lengthState_ = 1;
             label.hasLength_ = true;
          }
+         label.medium_ = int32_t(item->getInt("recorded_medium"));
+         label.tcKind_ = int32_t(item->getInt("tc_kind"));
          edit->labels_.push_back(label);
       }
    }
@@ -78,6 +80,19 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
          edit->attributes_.add(LogAttribute(LogAttribute::eType(item->getInt("type"))), item->getString("value"));
    }
    edit->mediaFile_ = root->getWString("media_file");
+   edit->content_.setLogType(eLogType(root->getInt("log_type", eLogClip)));
+   if (const Zb::Ptr<JSON::Element> video = root->getChild("video")) {
+      edit->videoMetadata_.frameRate = Zb::FrameRate(video->getInt("rate"));
+      edit->videoMetadata_.width = uint32_t(video->getInt("width"));
+      edit->videoMetadata_.height = uint32_t(video->getInt("height"));
+      edit->videoMetadata_.format = uint32_t(video->getInt("format"));
+   }
+   edit->sourceMedium_ = Medium(root->getInt("medium"));
+   if (const Zb::Ptr<JSON::Element> events = root->getChild("events")) {
+      for (const Zb::Ptr<JSON::Element>& item : events->getChildren())
+         edit->events_.push_back({int32_t(item->getInt("channel")), Cookie(item->getString("strip")),
+                                  item->getDouble("time")});
+   }
    edit->file_ = file;
    return edit;
 }

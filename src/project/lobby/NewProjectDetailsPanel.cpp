@@ -5,7 +5,9 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/card/ProjectDetailsWidget.h"
 
 namespace {
@@ -55,6 +57,23 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
       description_->setIdString("Description");
       description_->setGhostLabel(UIString(10669));
       description_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
+      box.height = row;
+      GlobCreationInfo tabs(area.width(), TabbedDialogue::kTabHeight);
+      tabs.parent = this;
+      pages_ = new TabbedDialogue(tabs);
+      pages_->addPage(resourceStrW(12241));
+      pages_->addPage(resourceStrW(11279));
+      customMetadata_ = new TitleButton(UIString(13679), UIString(resourceStrW(14204) + L"..."), box);
+      customMetadata_->setIdString("CustomMetadata");
+      customMetadata_->setCallback(
+         WidgetCallback(makeUIThreadCallback(this, &NewProjectDetailsPanel::showCustomMetadata, true), {}));
+      // The name and description under the tabs; the custom metadata button under them.
+      const int indent = UifStd::getIndentWidth();
+      int y = TabbedDialogue::kTabHeight + UifStd::getWidgetGap();
+      name_->setPos(indent, y);
+      y += name_->height() + 2 * UifStd::getWidgetGap();
+      description_->setPos(indent, y);
+      customMetadata_->setPos(indent, y + description_->height() + 2 * UifStd::getWidgetGap());
       name_->claimKbdFocus();
    } else {
       ProjectDetailsWidget::InitArgs details(summary_, handler(this, &NewProjectDetailsPanel::handleSettingsChange), area.width(),
@@ -68,6 +87,7 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    doIt_->setIdString("DoIt");
    doIt_->setCallback(handler(this, &NewProjectDetailsPanel::handleDoIt));
    doIt_->setActive(false);
+   doIt_->setPos(area.width() - doIt_->width(), area.height() - doIt_->height());
 }
 
 NewProjectDetailsPanel::~NewProjectDetailsPanel() = default;
@@ -108,6 +128,14 @@ int NewProjectDetailsPanel::handleTextEntered(const NotifyMsg&)
 int NewProjectDetailsPanel::handleSettingsChange(const NotifyMsg&)
 {
    updateDoIt();
+   return 0;
+}
+
+int NewProjectDetailsPanel::showCustomMetadata(const NotifyMsg&)
+{
+   CustomMetadataBuilderPanel::InitArgs args(*summary_,
+                                             makeUIThreadCallback(this, &NewProjectDetailsPanel::setCustomMetadata, true));
+   (new CustomMetadataBuilderPanel(args))->popToTop(true);
    return 0;
 }
 

@@ -5,7 +5,9 @@
 #include "outside/editing/ProjectSummary.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/TitleButton.h"
 #include "outside/toolkit/WidgetCallback.h"
 
 class ProjectDetailsWidget;
@@ -35,19 +37,23 @@ public:
    TextBox* getDescriptionBox() const { return description_; }
    ProjectDetailsWidget* getDetailsWidget() const { return details_; }
    Button* getDoItButton() const { return doIt_; }
+   TitleButton* getCustomMetadataButton() const { return customMetadata_; }
 
    int handleTextTyped(const NotifyMsg& message);
    int handleTextEntered(const NotifyMsg& message);
    int handleSettingsChange(const NotifyMsg& message);
+   int showCustomMetadata(const NotifyMsg& message);
    int setCustomMetadata(const NotifyMsg& message);
    int handleDoIt(const NotifyMsg& message);
 
 private:
    void updateDoIt();
 
+   TabbedDialogue* pages_ = nullptr;
    ProjectDetailsWidget* details_ = nullptr;
    TextBox* name_ = nullptr;
    TextBox* description_ = nullptr;
+   TitleButton* customMetadata_ = nullptr;
    Button* doIt_ = nullptr;
    WidgetCallback callback_;
    Zb::Ptr<Zb::ProjectSummary> summary_;

@@ -3,6 +3,7 @@
 #include "OS/PathFunctions.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
 #include "OS/iThreadManager.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/AudioMixFiles.h"
@@ -17,6 +18,7 @@
 #include "outside/importexport/MediaDrive.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/plugins/FindPluginResource.h"
+#include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/Logger.h"
@@ -611,8 +613,26 @@ void ProjectChooserBase::chooseArchive(const LightweightString<wchar_t>& archive
    restoreFromArchive(Cookie());
 }
 
+void ProjectChooserBase::openArchiveBrowser()
+{
+   const LightweightString<wchar_t> folder = prefs().getPreference("New Project : Last archive path", L"");
+   FileBrowserBase::InitArgs args(
+      folder.empty() ? OS()->shell()->getFolderLocation(iShell::eHome) : folder,
+      WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new SendMessage(this, FileBrowserBase::fileBrowserSelectedMsg)), {}),
+      24 * UifStd::getRowHeight(), 16 * UifStd::getRowHeight());
+   archiveBrowser_.deleteGlob();
+   archiveBrowser_.set(new FileBrowser(args));
+}
+
 int ProjectChooserBase::handleMessageEvent(const LightweightString<char>& message)
 {
+   if (message == LightweightString<char>(FileBrowserBase::fileBrowserSelectedMsg)) {
+      auto* browser = dynamic_cast<FileBrowserBase*>(archiveBrowser_.get());
+      if (!browser)
+         return 0;
+      chooseArchive(browser->getSelectedFileW());
+      return 1;
+   }
    if (message != LightweightString<char>("RestoreOverrideMsg"))
       return 0;
    restoreWarning_.deleteGlob();

@@ -91,12 +91,17 @@ public:
    LightweightString<wchar_t> makeUniqueName(const LightweightString<wchar_t>& name) const;
 
    // Restoring an archive folder -----------------------------------------------------------
+   // Opens the archive file browser at the folder of the archive chosen last; its choice
+   // (fileBrowserSelectedMsg) restores the archive.
+   void openArchiveBrowser();
+   Glob* getArchiveBrowser() const { return archiveBrowser_.get(); }
    // The archive browser's choice: the folder becomes the archive and is restored.
    void chooseArchive(const LightweightString<wchar_t>& archiveFolder);
    // Restores the archive of archivePath_; an invalid cookie: under the archive's own.
    void restoreFromArchive(const Cookie& requested);
    // "RestoreOverrideMsg" (the already-exists warning's first button): restores as a new
-   // project. 1 when the message was handled.
+   // project; fileBrowserSelectedMsg (the archive browser): restores the chosen archive.
+   // 1 when the message was handled.
    int handleMessageEvent(const LightweightString<char>& message);
    int handleLegacyProjectRestored(const NotifyMsg& message);
    Glob* getRestoreWarning() const { return restoreWarning_.get(); }

@@ -26,6 +26,17 @@ public:
    // The conversion of an old-kind project; false when the new project cannot be made.
    bool createUniversalProject(LoggerHandle& logger);
 
+   // Repairs of the edits of a converted project, given the old project's cookie; the old
+   // kind kept frame rates and offsets differently. Edits that do not open are skipped.
+   // Every video-capable log (types 2, 4, 8, 16) takes the project edit's video metadata.
+   static void dealWithVideoMetadataIssues(const Cookie& oldProject);
+   // Subclips (type 16) take the rate of their first label's medium; at 24 frames with
+   // labels of timecode kind 5 their offsets are scaled by 24/25.
+   static void dealWithSubclipFrameratesAndOffsets(const Cookie& oldProject);
+   // At a 24-frame project, sequences (types 2, 4, 8) count at 24 frames and their events
+   // from 25-frame sources are scaled by 24/25.
+   static void patchUpSequenceEventsStartOffsetOnly(const Cookie& oldProject);
+
 protected:
    int run() override;
 

@@ -1,12 +1,20 @@
 #include "project/lobby/ProjectViewBase.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/Vob.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
+
+#include <cstring>
 
 namespace {
 
@@ -178,6 +186,40 @@ LightweightString<wchar_t> ProjectViewBase::getUIStateFolder(const Cookie& proje
 {
    const Cookie cookie = project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
    return getRoomsDir(cookie);
+}
+
+bool ProjectViewBase::hasSuitableThumbnail(const EditPtr& edit)
+{
+   return edit && !edit->isEmpty(1) && !edit->isAudioOnlyRecording();
+}
+
+bool ProjectViewBase::hasSuitableThumbnail(const Zb::Ptr<Vob>& vob)
+{
+   return vob && hasSuitableThumbnail(vob->getEdit());
+}
+
+Zb::Image::Surface ProjectViewBase::grabViewerImage()
+{
+   // No still of an edit is rendered yet: the thumbnail renderer is still to come.
+   return {};
+}
+
+void ProjectViewBase::saveProjectThumbnail(const Zb::Image::Surface& still, const LightweightString<wchar_t>& path)
+{
+   OS()->fileMgr()->deleteFile(path);
+   const uint32_t width = still.getWidth();
+   const uint32_t height = still.getHeight();
+   const Zb::Ptr<Zb::Image::SurfaceDataRep> rep = still.getDataRep();
+   if (!still.valid() || !rep || !rep->getBuffer() || rep->getCoreData().storageBits != 32 || still.getRowBytes() < width * 4)
+      return;
+   const Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(XY<int>(int(width), int(height)));
+   const Zb::Ptr<iPixelGuard> pixels = image ? image->lock() : Zb::Ptr<iPixelGuard>();
+   if (!pixels)
+      return;
+   for (uint32_t row = 0; row < height; ++row)
+      std::memcpy(static_cast<char*>(pixels->getPixels()) + size_t(row) * size_t(pixels->getStride()),
+                  static_cast<const char*>(rep->getBuffer()) + size_t(row) * still.getRowBytes(), size_t(width) * 4);
+   OS()->imageManager()->saveImage(image, path, 0);
 }
 
 void ProjectViewBase::saveDefaultsForNewProjects()

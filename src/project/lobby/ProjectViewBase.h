@@ -4,6 +4,8 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
+#include "outside/editing/Edit.h"
+#include "outside/plugins/Surface.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMapRec.h"
@@ -13,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+class Vob;
 
 // A view of an open project saves its window state when asked.
 class PROJECT_API iProjectView
@@ -58,6 +62,17 @@ public:
 
    // The rooms folder of the project (kind 'I' or null: the current project).
    static LightweightString<wchar_t> getUIStateFolder(const Cookie& project);
+   // A still of what the viewers show, for the project's thumbnail: the record machine's
+   // edit, else the source machine's, when suitable; empty when nothing suitable is found.
+   static Zb::Image::Surface grabViewerImage();
+   // An open edit with something over its extent that is not a recording of sound only.
+   static bool hasSuitableThumbnail(const EditPtr& edit);
+   // The same of the view's edit; false without a view.
+   static bool hasSuitableThumbnail(const Zb::Ptr<Vob>& vob);
+   // Replaces the file at path by the still (a PNG of its 32-bit pixels); an empty still
+   // only removes the file.
+   static void saveProjectThumbnail(const Zb::Image::Surface& still, const LightweightString<wchar_t>& path);
+
    // Called before a project is left and when a room is left; nothing to keep yet.
    static void saveDefaultsForNewProjects();
 

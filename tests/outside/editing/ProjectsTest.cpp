@@ -88,7 +88,9 @@ TEST_F(ProjectsTest, TheListReadsEveryProjectFolderAndSortsByEachMethod)
       EXPECT_EQ(names(ProjectList(ZbTest::wide(space_), c.method, 0)), c.expected) << int(c.method);
 
    Zb::ProjectSummary beta = EditManager::getProjectSummary(Cookie('U', 3), {});
-   beta.lastUsed_ += 10'000'000;
+   // Times count 100-nanosecond ticks of whole seconds: an hour later, whenever the other
+   // two were made.
+   beta.lastUsed_ += 3600 * int64_t(10'000'000);
    ASSERT_TRUE(EditManager::updateProject(beta, {}));
    EXPECT_EQ(names(ProjectList(ZbTest::wide(space_), ProjectList::eLastUsed, 0)).front(), "beta")
       << "the project used last comes first";

@@ -1,10 +1,10 @@
-#include "ToolkitFixture.h"
 #include "OS/GraphicPrimitives.h"
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
+#include "ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/IconCache.h"
@@ -16,6 +16,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "outside/utility/GlobalConfig.h"
+
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -187,6 +188,46 @@ TEST_F(ToolkitFixture, AButtonCountsAClickOnlyWhenPressAndReleaseAreInside)
    EXPECT_EQ(button->activationCount(), 1u) << "inactive";
    EXPECT_EQ(button->getLabel().getString(), LightweightString<wchar_t>(L"OK"));
    delete button;
+}
+
+TEST_F(ToolkitFixture, AButtonMayBeDeletedByItsCallbackAndStillSendsItsMessage)
+{
+   // The panel records the messages it hears; the button's callback deletes the button.
+   class Listener : public Glob
+   {
+   public:
+      using Glob::Glob;
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ == eMessageEvent)
+            heard.push_back(event.message_.c_str());
+         return 1;
+      }
+      std::vector<std::string> heard;
+   };
+   class DeleteButton : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      int execute(const NotifyMsg&) override
+      {
+         delete button;
+         return 0;
+      }
+      Button* button = nullptr;
+   };
+   Listener listener(GlobCreationInfo(10, 10));
+   Zb::Ptr<DeleteButton> deleting(new DeleteButton);
+   for (const bool deletes : {false, true}) {
+      auto* button = new Button(UIString(L"OK"), GlobCreationInfo(40, 20));
+      deleting->button = deletes ? button : nullptr;
+      button->setCallback(WidgetCallback(deleting, {}));
+      button->requestCallback("Pressed", &listener);
+      button->activate();
+      if (!deletes)
+         delete button;
+   }
+   EXPECT_EQ(listener.heard, (std::vector<std::string>{"Pressed", "Pressed"}))
+      << "what follows the callback is read before it";
 }
 
 TEST_F(ToolkitFixture, ThemeParametersAreRecordedUnderEachClassName)

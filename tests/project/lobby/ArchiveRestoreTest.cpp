@@ -1,6 +1,7 @@
 #include "LobbyFixture.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/utility/EditorPreferences.h"
@@ -91,6 +92,45 @@ TEST_F(ArchiveRestoreTest, AnArchiveBecomesAProjectWithItsFiles)
    EXPECT_EQ(Journal::count("BinManager::reInit"), 1u);
    EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())),
              ZbTest::homeFile("archives/") + "AnArchiveBecomesAProjectWithItsFiles/");
+}
+
+TEST_F(ArchiveRestoreTest, TheArchiveBrowserRestoresWhatTheUserPicksAndOpensWhereTheLastWas)
+{
+   RestoringChooser chooser;
+   const std::string folder = archive("U1b");
+   const auto browser = [&chooser] { return dynamic_cast<FileBrowserBase*>(chooser.getArchiveBrowser()); };
+   const auto pathBox = [&browser] {
+      for (Glob* child : browser()->children())
+         if (child->idstring() == LightweightString<char>("Path"))
+            return dynamic_cast<TextBox*>(child);
+      return static_cast<TextBox*>(nullptr);
+   };
+   chooser.openArchiveBrowser();
+   ASSERT_NE(browser(), nullptr);
+   ASSERT_NE(pathBox(), nullptr);
+   pathBox()->type(ZbTest::wide(folder + "-missing\r").c_str());
+   EXPECT_TRUE(chooser.restored.empty()) << "nothing there: nothing picked";
+   ASSERT_NE(browser(), nullptr) << "the browser stays for another pick";
+
+   pathBox()->type(ZbTest::wide(std::string(pathBox()->getString().size(), '\b') + folder + "\r").c_str());
+   EXPECT_EQ(chooser.restored, (std::vector<Cookie>{Cookie('U', 0x1b)}));
+   EXPECT_EQ(browser(), nullptr) << "the browser goes with the pick";
+
+   chooser.openArchiveBrowser();
+   ASSERT_NE(browser(), nullptr);
+   EXPECT_EQ(ZbTest::narrow(browser()->getFolder()), std::filesystem::path(folder).parent_path().string() + "/")
+      << "it opens where the last archive was";
+   EXPECT_EQ(browser()->getEntries(), std::vector<LightweightString<wchar_t>>{L"U1b"});
+
+   // Picked by name and chosen with the button: the project is listed now, so the user is asked.
+   chooser.getProjectSpaces();
+   ASSERT_TRUE(browser()->setSelectedFileW(L"U1b"));
+   for (Glob* child : browser()->children())
+      if (child->idstring() == LightweightString<char>("Choose"))
+         dynamic_cast<Button*>(child)->activate();
+   EXPECT_EQ(browser(), nullptr);
+   EXPECT_NE(chooser.getRestoreWarning(), nullptr);
+   EXPECT_EQ(chooser.restored.size(), 1u);
 }
 
 TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)

@@ -1,6 +1,8 @@
 #include "LobbyFixture.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "outside/editing/Cel.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/RepositorySyncer.h"
@@ -321,4 +323,93 @@ TEST_F(LauncherTest, ADisconnectionClosesTheOpenProjectForTheGuestSpace)
    EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(),
              RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", L"Guest"));
    EXPECT_EQ(Journal::count("makeMessage"), 2u) << "leaving the project, then the disconnection";
+}
+
+// The repairs of a converted project, one edit of the old project per case; the project
+// edit counts at 24 frames.
+TEST_F(LauncherTest, AConvertedProjectsEditsAreRepairedForTheNewKind)
+{
+   const Cookie old = make(L"Reels", Cookie('P', 0x61));
+   ASSERT_EQ(EditManager::setCurrentProject(old, 0), 0);
+   const VideoMetadata projectVideo{Zb::eFrameRate24, 1920, 1080, 0};
+   const auto clip = [](uint64_t number, Zb::FrameRate rate, eLogType type, int32_t audioTracks = 0) {
+      const EditModifier made = EditManager::makeNewClip(1, audioTracks, 10.0, rate, Cookie('E', number));
+      EXPECT_TRUE(made);
+      made->setLogType(type);
+      return made.getEdit();
+   };
+   clip(0x61, Zb::eFrameRate24, eLogClip)->setVideoMetadata(projectVideo, false);
+   clip(0x25, Zb::eFrameRate25, eLogClip);
+   clip(0x24, Zb::eFrameRate24, eLogClip);
+   const Cookie from25('E', 0x25), from24('E', 0x24), missing('E', 0x404);
+   EditLabel pal;
+   pal.labelType_ = 3;
+   pal.medium_ = getMediumRollfromInputDetails(0, Zb::eFrameRate25);
+   pal.tcKind_ = 5;
+   EditLabel noMedium = pal;
+   noMedium.medium_ = 0;
+
+   struct Case
+   {
+      const char* what;
+      uint64_t number;
+      eLogType type;
+      Cookie source;
+      EditLabel label;
+      double stripTime;        // after the conversion
+      Zb::FrameRate rate;      // after the conversion
+      Zb::FrameRate videoRate; // of the video metadata after the conversion
+   };
+   const Case cases[] = {
+      {"a sequence of 25-frame material is counted at 24",
+       0x101,
+       eLogSequence,
+       from25,
+       {},
+       48,
+       Zb::eFrameRate24,
+       Zb::eFrameRate24},
+      {"a sequence of 24-frame material keeps its offsets",
+       0x102,
+       eLogSequence,
+       from24,
+       {},
+       50,
+       Zb::eFrameRate24,
+       Zb::eFrameRate24},
+      {"a subclip takes its medium's rate and is rescaled", 0x103, eLogSubclip, from25, pal, 48, Zb::eFrameRate25,
+       Zb::eFrameRate25},
+      {"a subclip without a medium keeps its rate but is rescaled", 0x104, eLogSubclip, from25, noMedium, 48, Zb::eFrameRate29_97,
+       Zb::eFrameRate24},
+      {"a subclip whose source is gone is left alone", 0x105, eLogSubclip, missing, pal, 50, Zb::eFrameRate29_97,
+       Zb::eFrameRate24},
+      {"a clip is not touched", 0x106, eLogClip, from25, pal, 50, Zb::eFrameRate29_97, Zb::eFrameRateNone},
+   };
+   for (const Case& c : cases) {
+      const EditPtr edit = clip(c.number, Zb::eFrameRate29_97, c.type);
+      edit->addStripEvent(edit->getFirstChan(eChanVideoAndAudio, 15), c.source, 50);
+      if (c.label.labelType_)
+         edit->addLabel(c.label, true);
+   }
+   EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+
+   UILauncher::instance().start();
+   openInBrowser(L"Reels");
+   runTasks();
+
+   ASSERT_EQ(EditManager::getCurrentProjectID(), Cookie('U', 0x61));
+   for (const Case& c : cases) {
+      EditPtr edit;
+      edit.i_open(Cookie('E', c.number), eOpenNormal);
+      ASSERT_TRUE(edit) << c.what;
+      EXPECT_EQ(edit->get_edit_cel_p(0).get_start_ceh().get_strip_time(0), c.stripTime) << c.what;
+      EXPECT_EQ(edit->getFrameRate(), c.rate) << c.what;
+      EXPECT_EQ(edit->getVideoMetadata().frameRate, c.videoRate) << c.what;
+      if (c.type == eLogSubclip && c.rate == Zb::eFrameRate25) {
+         EXPECT_EQ(edit->getSourceMedium(), pal.medium_) << c.what;
+      }
+      if (c.label.labelType_) {
+         EXPECT_EQ(edit->getLabels(), std::vector<EditLabel>{c.label}) << c.what;
+      }
+   }
 }

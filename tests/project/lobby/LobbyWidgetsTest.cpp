@@ -1,8 +1,15 @@
 #include "LobbyFixture.h"
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/Vob.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/ProjectChooser.h"
@@ -202,4 +209,70 @@ TEST_F(LobbyWidgetsTest, TheBrowsersNewProjectButtonMakesAndOpensAUniquelyNamedP
    EXPECT_EQ(selection->names, (std::vector<std::string>{"film #2"}));
    EXPECT_EQ(browser.getNewProjectForm(), nullptr) << "the form goes";
    EXPECT_EQ(browser.getProjects().size(), 2u);
+}
+
+TEST_F(LobbyWidgetsTest, OnlyAnEditWithPicturesMakesAThumbnail)
+{
+   struct Case
+   {
+      const char* what;
+      int32_t videoTracks, audioTracks;
+      double length;
+      bool suitable;
+   };
+   const Case cases[] = {{"pictures and sound", 1, 2, 10, true},
+                         {"nothing over its extent", 1, 2, 0, false},
+                         {"a recording of sound only", 0, 2, 10, false}};
+   for (const Case& c : cases) {
+      const EditModifier made = EditManager::makeNewClip(c.videoTracks, c.audioTracks, c.length, Zb::eFrameRate25, {});
+      ASSERT_TRUE(made) << c.what;
+      EXPECT_EQ(ProjectViewBase::hasSuitableThumbnail(made.getEdit()), c.suitable) << c.what;
+      EXPECT_EQ(ProjectViewBase::hasSuitableThumbnail(Zb::Ptr<Vob>(new Vob(made.getEdit()))), c.suitable) << c.what;
+   }
+   EXPECT_FALSE(ProjectViewBase::hasSuitableThumbnail(EditPtr())) << "an edit that did not open";
+   EXPECT_FALSE(ProjectViewBase::hasSuitableThumbnail(Zb::Ptr<Vob>())) << "no view";
+}
+
+TEST_F(LobbyWidgetsTest, AThumbnailReplacesTheFileBefore)
+{
+   const std::string path = space_ + "project.png";
+   ZbTest::writeFile(path, "an older thumbnail");
+   Zb::Image::Surface still;
+   ASSERT_TRUE(still.init(4, 2, 0, true, 8, 32, 16));
+   static_cast<uint8_t*>(still.getDataRep()->getBuffer())[0] = 0x7f;
+
+   ProjectViewBase::saveProjectThumbnail(still, ZbTest::wide(path));
+   const Zb::Ptr<iHostImage> saved = OS()->imageManager()->loadImage(ZbTest::wide(path));
+   ASSERT_TRUE(saved);
+   EXPECT_EQ(saved->getSize(), XY<int>(4, 2));
+
+   ProjectViewBase::saveProjectThumbnail(Zb::Image::Surface(), ZbTest::wide(path));
+   EXPECT_FALSE(std::filesystem::exists(path)) << "an empty still leaves no thumbnail";
+}
+
+TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromTheConfirmedEditorOnly)
+{
+   NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+   const LogAttribute scene(UIString(L"Scene"), "scene", 1, 0, 0, LogAttribute::eNoType);
+   const auto child = [](Glob* parent, const char* name) -> Button* {
+      for (Glob* glob : parent->children())
+         if (glob->idstring() == LightweightString<char>(name))
+            return dynamic_cast<Button*>(glob);
+      return nullptr;
+   };
+   for (const bool confirm : {false, true}) {
+      form.getCustomMetadataButton()->activate();
+      Glib::runPendingCalls();
+      auto* editor = dynamic_cast<CustomMetadataBuilderPanel*>(findGlob("CustomMetadataBuilderPanel"));
+      ASSERT_NE(editor, nullptr) << "the button opens the editor";
+      editor->getSummary().assetMetadata_ = {scene};
+      editor->getSummary().markerMetadata_ = {scene, scene};
+      Button* button = child(editor, confirm ? "DoIt" : "Cancel");
+      ASSERT_NE(button, nullptr);
+      button->activate();
+      Glib::runPendingCalls();
+      EXPECT_EQ(findGlob("CustomMetadataBuilderPanel"), nullptr) << "the editor goes either way";
+      EXPECT_EQ(form.getSummary()->assetMetadata_.size(), confirm ? 1u : 0u) << confirm;
+      EXPECT_EQ(form.getSummary()->markerMetadata_.size(), confirm ? 2u : 0u) << confirm;
+   }
 }

@@ -1,6 +1,7 @@
 #include "project/lobby/ProjectChooserBase.h"
 
 #include "LobbyFixture.h"
+#include "outside/editing/AudioMixFiles.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/MessageBase.h"
@@ -91,6 +92,37 @@ TEST_F(ChooserTest, NewProjectsGetUniqueNamesAndBecomeTheSuggestion)
    EXPECT_FALSE(chooser.createNewProject(clash));
    ASSERT_EQ(messages().size(), 1u);
    EXPECT_NE(messages()[0].find(space_), std::string::npos) << "the message names the space";
+}
+
+TEST_F(ChooserTest, ANewProjectTakesTheMixTemplatesThatExist)
+{
+   const std::string mixes = ZbTest::narrow(getAudioMixDirectory());
+   std::filesystem::remove_all(mixes);
+   TestChooser chooser;
+   struct Case
+   {
+      const char* what;
+      const char* shots; // the template's text, null when it is missing
+      const char* edits;
+   };
+   const Case cases[] = {
+      {"both", "shots mix", "edits mix"}, {"only the shots' one", "shots mix 2", nullptr}, {"none", nullptr, nullptr}};
+   for (const Case& c : cases) {
+      std::filesystem::remove_all(mixes);
+      if (c.shots)
+         ZbTest::writeFile(mixes + "DefaultForShots.tmx", c.shots);
+      if (c.edits)
+         ZbTest::writeFile(mixes + "DefaultForEdits.tmx", c.edits);
+      Zb::ProjectSummary summary;
+      summary.name_ = chooser.makeUniqueName(L"Mixed");
+      ASSERT_TRUE(chooser.createNewProject(summary)) << c.what << ": a missing template is no error";
+      chooser.getProjectSpaces();
+      const std::string shots = ZbTest::narrow(Aud::IO::getProjectDefaultMixConfigFilenameForShots(summary.cookie_));
+      const std::string edits = ZbTest::narrow(Aud::IO::getProjectDefaultMixConfigFilenameForEdits(summary.cookie_));
+      EXPECT_EQ(std::filesystem::exists(shots) ? ZbTest::readFile(shots) : "", c.shots ? c.shots : "") << c.what;
+      EXPECT_EQ(std::filesystem::exists(edits) ? ZbTest::readFile(edits) : "", c.edits ? c.edits : "") << c.what;
+   }
+   EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ChooserTest, SigningInOpensTheUsersFolderAndRemembersTheSignIn)
@@ -212,6 +244,18 @@ TEST_F(ChooserTest, ProbesFindTheAddressThatAnswersForTheServer)
    EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"zed", L"x")));
    ASSERT_EQ(messages().size(), 1u);
    EXPECT_NE(messages()[0].find("None of the addresses"), std::string::npos);
+}
+
+TEST_F(ChooserTest, ASlowProbeIsWaitedForRatherThanTakenForNoAnswer)
+{
+   FakeRemoteSpaceScript& script = withServer({L"alpha.test", L"beta.test"});
+   script.canConnectDelays[L"alpha.test"] = 300;
+   script.serverIDs[L"beta.test"] = L"srv-other";
+   TestChooser chooser;
+   const ServerSpace space = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1");
+   iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
+   EXPECT_EQ(ZbTest::narrow(chooser.getPreferredServerAddress(remote, space)), "alpha.test")
+      << "still running when first looked at, it answers for the server later";
 }
 
 TEST_F(ChooserTest, ThePasswordIsKeptOnlyWhenAskedAndNeverInThePreferences)

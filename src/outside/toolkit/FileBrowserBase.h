@@ -1,0 +1,63 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/WidgetCallback.h"
+
+#include <vector>
+
+// A browser of a real folder: it lists the folder's entries and lets the user pick one,
+// by name in the folder or by a path typed into its path field (Return picks it). Its
+// choose button hands the pick to the owner's callback (fileBrowserSelectedMsg); the
+// owner reads it with getSelectedFileW and deletes the browser.
+class TOOLKIT_API FileBrowserBase : public StandardPanel
+{
+public:
+   static constexpr const char* fileBrowserSelectedMsg = "FileBrowserSelectedMsg";
+
+   class TOOLKIT_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs(const LightweightString<wchar_t>& folder, const WidgetCallback& callback, int width, int height);
+      LightweightString<wchar_t> folder;
+      WidgetCallback callback;
+   };
+
+   explicit FileBrowserBase(const InitArgs& args);
+   ~FileBrowserBase() override;
+
+   // The folder shown, ending in a separator.
+   const LightweightString<wchar_t>& getFolder() const { return folder_; }
+   // Shows a folder; false, showing nothing, when it is no folder.
+   bool setFolder(const LightweightString<wchar_t>& folder);
+   // The names of the folder's files and folders, sorted.
+   const std::vector<LightweightString<wchar_t>>& getEntries() const { return entries_; }
+
+   // Picks a path: a name of the folder's entries or a whole path. False, and nothing is
+   // picked, when nothing is there.
+   bool setSelectedFileW(const LightweightString<wchar_t>& path);
+   LightweightString<wchar_t> getSelectedFileW() const { return selected_; }
+   // Hands the pick to the owner; nothing without one.
+   void choose();
+
+private:
+   int handlePathEntered(const NotifyMsg& message);
+   int handleChoose(const NotifyMsg& message);
+   int handleCancel(const NotifyMsg& message);
+
+   WidgetCallback callback_;
+   LightweightString<wchar_t> folder_;
+   std::vector<LightweightString<wchar_t>> entries_;
+   LightweightString<wchar_t> selected_;
+   TextBox* path_ = nullptr;
+};
+
+// The editor's file browser.
+class TOOLKIT_API FileBrowser : public FileBrowserBase
+{
+public:
+   using FileBrowserBase::FileBrowserBase;
+   ~FileBrowser() override;
+};

@@ -1,0 +1,144 @@
+// A new user's first steps, through the UI automation tree as an outside client sees the
+// editor: make a project in the lobby, open it, and go back to the lobby.
+#include "automation/UIAutomationTestSupport.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/ProjectChooserBase.h"
+#include "project/lobby/UILauncher.h"
+#include "uif/shell/automation/WidgetElementFactory.h"
+
+#include "support/Files.h"
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using Element = Zb::Ptr<iUIAutomation::iWidget>;
+
+namespace {
+
+// The first element of a role and name, depth first from the root; null for none.
+Element find(const Element& from, int role, const wchar_t* name)
+{
+   if (!from)
+      return {};
+   if (from->getRole() == role && from->getName() == LightweightString<wchar_t>(name))
+      return from;
+   for (const Element& child : from->getChildren())
+      if (Element found = find(child, role, name))
+         return found;
+   return {};
+}
+
+Element find(int role, const wchar_t* name)
+{
+   return find(WidgetWrapperFactory::instance()->getRootWidget(), role, name);
+}
+
+// What a client's action queued: the clicks, then the calls they posted.
+void pump()
+{
+   Glib::runTurn();
+   Glib::runPendingCalls();
+}
+
+template <class Pattern>
+Pattern* as(const Element& element)
+{
+   return dynamic_cast<Pattern*>(element.get());
+}
+
+class LobbyAutomation : public ZbTest::AutomationFixture
+{
+protected:
+   void SetUp() override
+   {
+      AutomationFixture::SetUp();
+      space_ = ZbTest::homeFile("automation-space") + "/";
+      std::filesystem::create_directories(space_);
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      prefs().setPreference("UI : Window Arrangement", 0);
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+   }
+   void TearDown() override
+   {
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
+      UILauncher::instance().shutdown(Shutdown::eNormalExit);
+      Glib::runPendingCalls();
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      AutomationFixture::TearDown();
+   }
+   std::string space_;
+};
+
+} // namespace
+
+TEST_F(LobbyAutomation, ANewProjectIsMadeOpenedAndLeftForTheLobby)
+{
+   UILauncher::instance().start();
+
+   const Element newProject = find(iUIAutomation::eButton, L"New project");
+   ASSERT_TRUE(newProject) << "the lobby offers a new project";
+   as<iUIAutomation::iInvoke>(newProject)->invoke();
+   pump();
+
+   const Element name = find(iUIAutomation::eEditableText, L"Name");
+   const Element create = find(iUIAutomation::eButton, L"Create");
+   ASSERT_TRUE(name && create) << "the new-project form";
+   EXPECT_TRUE(create->getState() & iUIAutomation::eInactive) << "nothing to create without a name";
+   ASSERT_TRUE(as<iUIAutomation::iValue>(name)->setValue(L"First film"));
+   pump();
+   EXPECT_FALSE(create->getState() & iUIAutomation::eInactive);
+   as<iUIAutomation::iInvoke>(create)->invoke();
+   pump();
+
+   const Cookie opened = EditManager::getCurrentProjectID();
+   ASSERT_FALSE(EditManager::inLobby()) << "the new project opens";
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(opened, {}).name_), "First film");
+   EXPECT_TRUE(std::filesystem::is_directory(ZbTest::narrow(getProjectDirectory(opened, {})))) << "in a folder of its own";
+   EXPECT_FALSE(find(iUIAutomation::eButton, L"Create")) << "the form went";
+
+   const Element back = find(iUIAutomation::eButton, L"Back to lobby");
+   ASSERT_TRUE(back);
+   as<iUIAutomation::iInvoke>(back)->invoke();
+   pump();
+   EXPECT_TRUE(EditManager::inLobby());
+   EXPECT_TRUE(find(iUIAutomation::eButton, L"New project")) << "the lobby is shown again";
+}
+
+TEST_F(LobbyAutomation, AnArchiveOfAListedProjectIsRestoredAsANewOneWhenTheUserSaysSo)
+{
+   Zb::ProjectSummary existing(Cookie('U', 0x3c));
+   existing.name_ = L"Trip";
+   ASSERT_TRUE(EditManager::createProject(existing, {}));
+   const std::string archive = ZbTest::homeFile("archives/U3c");
+   ZbTest::writeFile(archive + "/Archive.json", R"({"cookie":"U3c","name":"Trip","video_standard":3})");
+   ZbTest::writeFile(archive + "/E3c.edit", "project edit");
+   UILauncher::instance().start();
+   auto* lobby = dynamic_cast<ProjectChooserBase*>(UILauncher::instance().getLobbyWidget());
+   ASSERT_NE(lobby, nullptr);
+   lobby->openArchiveBrowser();
+
+   const Element path = find(iUIAutomation::eEditableText, L"Path");
+   ASSERT_TRUE(path) << "the archive browser";
+   ASSERT_TRUE(as<iUIAutomation::iValue>(path)->setValue(ZbTest::wide(archive)));
+   pump();
+   EXPECT_FALSE(find(iUIAutomation::eEditableText, L"Path")) << "the browser went with the pick";
+   const Element restoreAsNew = find(iUIAutomation::eButton, L"OK");
+   ASSERT_TRUE(restoreAsNew) << "the project exists: the user is asked first";
+   EXPECT_TRUE(EditManager::inLobby());
+
+   as<iUIAutomation::iInvoke>(restoreAsNew)->invoke();
+   pump();
+   const Cookie opened = EditManager::getCurrentProjectID();
+   ASSERT_FALSE(EditManager::inLobby()) << "the restored project opens";
+   EXPECT_NE(opened, existing.cookie_) << "as a new project, with a new cookie";
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(opened, {}).name_), "Trip");
+}
