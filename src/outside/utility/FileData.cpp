@@ -64,8 +64,9 @@ bool saveFile(const LightweightString<wchar_t>& path, const void* data, unsigned
    const int fd = Zb::createTemporaryBeside(target, temporary, ownerOnly ? S_IRUSR | S_IWUSR : 0666);
    if (fd < 0)
       return false;
+   // Secrets are also flushed to the disk before they replace the old file.
    bool ok = (!ownerOnly || ::fchmod(fd, S_IRUSR | S_IWUSR) == 0) &&
-             writeAll(fd, static_cast<const char*>(data), length) && ::fsync(fd) == 0;
+             writeAll(fd, static_cast<const char*>(data), length) && (!ownerOnly || ::fsync(fd) == 0);
    ok = ::close(fd) == 0 && ok;
    if (ok) {
       // Without replace, a link cannot take the place of a file made meanwhile.

@@ -12,10 +12,11 @@ UTILITY_API Zb::Ptr<iMemHolder> loadFile(const LightweightString<wchar_t>& path)
 
 enum class FileAccess {
    eShared,    // as the file manager makes files: readable by everyone, less the umask
-   eOwnerOnly, // secrets (passwords, tokens): only the owner may read it, from the first byte
+   eOwnerOnly, // secrets (passwords, tokens): only the owner may read it, from the first byte;
+               // flushed to the disk before it replaces the old file
 };
 
-// Writes the bytes as the whole file: into a temporary beside it, flushed, then renamed to the
+// Writes the bytes as the whole file: into a temporary beside it, then renamed to the
 // path, so a failed or killed write leaves the former file (or none) in place and no partial
 // file. The temporaries that killed writes of the same file left are removed first. With
 // replace false an existing file is left as it was and the result is false.

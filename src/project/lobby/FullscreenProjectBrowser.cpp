@@ -644,7 +644,8 @@ int FullscreenProjectBrowser::requestCreateProject(const NotifyMsg&)
 
 int FullscreenProjectBrowser::requestProjectRestoration(const NotifyMsg&)
 {
-   // The archive file browser of the settings menu is not built yet: nothing opens.
+   if (!getArchiveBrowser())
+      openArchiveBrowser();
    return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "OS/iWindowManager.h"
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
@@ -429,4 +430,18 @@ TEST_F(BrowserTest, ATilesRoomChoiceReachesTheOwnerThroughTheGrid)
    EXPECT_EQ(selections_->cookies, std::vector<Cookie>{cookie});
    sendMessageWithData(browser().getGrid(), nullptr, "LoadRoomMsg", Zb::Ptr<iObject>(new Zb::ProjectSummary));
    EXPECT_EQ(selections_->cookies.size(), 1u) << "another payload is ignored";
+}
+
+TEST_F(BrowserTest, TheRestoreButtonOpensOneArchiveBrowser)
+{
+   Button* restore = nullptr;
+   for (Glob* child : browser().children())
+      if (child->idstring() == LightweightString<char>("Restore"))
+         restore = dynamic_cast<Button*>(child);
+   ASSERT_NE(restore, nullptr);
+   restore->activate();
+   Glob* const opened = browser().getArchiveBrowser();
+   ASSERT_NE(opened, nullptr);
+   restore->activate();
+   EXPECT_EQ(browser().getArchiveBrowser(), opened) << "an open archive browser stays the one";
 }
