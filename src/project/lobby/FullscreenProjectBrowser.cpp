@@ -6,6 +6,7 @@
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
 #include "edit/iMediaFileRepository.h"
+#include "misc/ResourceStrings.h"
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -541,13 +542,13 @@ void FullscreenProjectBrowser::createGridPage()
 
    GlobCreationInfo button(8 * row, row);
    button.parent = this;
-   newProjectButton_ = new Button(UIString(12199, 0, UIString::kAppendDots), button);
+   newProjectButton_ = new Button(UIString(ellipsisResourceStrW(12199).c_str()), button);
    newProjectButton_->setIdString("NewProject");
    newProjectButton_->setCallback(callback(this, &FullscreenProjectBrowser::requestCreateProject));
    newProjectButton_->setPos(grid_->xpos(), gridTop + 2 * gap);
    newProjectButton_->setActive(iPermissionsManager::instance()->canCreateProjects());
 
-   restoreButton_ = new Button(UIString(13438, 0, UIString::kAppendDots), button);
+   restoreButton_ = new Button(UIString(ellipsisResourceStrW(13438).c_str()), button);
    restoreButton_->setIdString("Restore");
    restoreButton_->setCallback(callback(this, &FullscreenProjectBrowser::requestProjectRestoration));
    restoreButton_->setPos(newProjectButton_->xpos() + button.width + gap, newProjectButton_->ypos());

@@ -84,7 +84,7 @@ TEST_F(LobbyAutomation, ANewProjectIsMadeOpenedAndLeftForTheLobby)
 {
    UILauncher::instance().start();
 
-   const Element newProject = find(iUIAutomation::eButton, L"New project");
+   const Element newProject = find(iUIAutomation::eButton, L"New project...");
    ASSERT_TRUE(newProject) << "the lobby offers a new project";
    as<iUIAutomation::iInvoke>(newProject)->invoke();
    pump();
@@ -110,7 +110,7 @@ TEST_F(LobbyAutomation, ANewProjectIsMadeOpenedAndLeftForTheLobby)
    as<iUIAutomation::iInvoke>(back)->invoke();
    pump();
    EXPECT_TRUE(EditManager::inLobby());
-   EXPECT_TRUE(find(iUIAutomation::eButton, L"New project")) << "the lobby is shown again";
+   EXPECT_TRUE(find(iUIAutomation::eButton, L"New project...")) << "the lobby is shown again";
 }
 
 TEST_F(LobbyAutomation, AnArchiveOfAListedProjectIsRestoredAsANewOneWhenTheUserSaysSo)
