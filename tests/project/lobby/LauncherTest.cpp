@@ -395,6 +395,8 @@ TEST_F(LauncherTest, AConvertedProjectsEditsAreRepairedForTheNewKind)
 
    UILauncher::instance().start();
    openInBrowser(L"Reels");
+   ASSERT_EQ(warnings().size(), 1u) << "an old-kind project is confirmed first";
+   warnings()[0]->getButtons()[0]->activate();
    runTasks();
 
    ASSERT_EQ(EditManager::getCurrentProjectID(), Cookie('U', 0x61));

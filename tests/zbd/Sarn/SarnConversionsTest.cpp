@@ -375,7 +375,7 @@ TEST(SarnConversions, EntryMarkersArePlacedOnTheirSegment)
    const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
       json(R"({"sequence_id":3,"entries":[{"clip_id":5,"sequence_entry_id":100},{"clip_id":5,"sequence_entry_id":101},)"
            R"({"clip_id":5,"sequence_entry_id":102}]})")));
-   const Zb::Ptr<ZbSarn::Clip> clip(new ZbSarn::Clip(json(R"({"clip_id":5,"metadata":{"timecode_start":"10:00:00:00:25/1"}})")));
+   const Zb::Ptr<ZbSarn::Clip> clip(new ZbSarn::Clip(json(R"({"clip_id":5,"metadata":{"timecode_start":"10:00:00:00:25/1"},"video":[{"frame_rate":"25/1"}]})")));
    for (int i = 0; i < 3; ++i)
       record->setSegmentClip(i, clip);
 
