@@ -58,6 +58,15 @@ std::vector<LogAttribute> CurrentProject::getCustomAttributes()
    return LogAttribute::load(getFolder() + L"CustomAttributes.json");
 }
 
+LogAttribute CurrentProject::findAttribute(LogAttribute::eType type)
+{
+   if (type >= LogAttribute::eFirstCustomType)
+      for (const LogAttribute& attribute : getCustomAttributes())
+         if (attribute.getType() == type)
+            return attribute;
+   return LogAttribute(type);
+}
+
 LightweightString<wchar_t> CurrentProject::getFolder()
 {
    State& s = state();

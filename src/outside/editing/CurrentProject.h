@@ -34,6 +34,9 @@ public:
    // The project's custom log attributes, in order: the definitions file
    // "CustomAttributes.json" of its folder (LogAttribute::load); none without one.
    static std::vector<LogAttribute> getCustomAttributes();
+   // The definition of an attribute type: the project's custom attribute of that type, else
+   // the engine's own attribute of that type.
+   static LogAttribute findAttribute(LogAttribute::eType type);
 
    // Tells the open project that the output quality changed (recorded
    // "Zb::CurrentProject::outputQualityChange").

@@ -1,5 +1,6 @@
 #include "outside/editing/Edit.h"
 
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/utility/JSON.h"
@@ -364,4 +365,12 @@ void EditPtr::i_open(const Cookie& cookie, eOpenFlags flags)
 void EditPtr::i_close()
 {
    edit_ = nullptr;
+}
+
+LogAttribute Edit::findAttribDefinition(const LightweightString<char>& name)
+{
+   for (const LogAttribute& attribute : Zb::CurrentProject::getCustomAttributes())
+      if (attribute.getInternalName() == name)
+         return attribute;
+   return LogAttribute();
 }

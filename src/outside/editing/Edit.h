@@ -66,6 +66,9 @@ public:
    double getFrameTime() const { return getCelResolution(); }
    // A clip of a still picture (an image).
    bool isStill() const;
+   // A clip of recorded material (log type 1), images included; subclips and sequences are
+   // not shots.
+   bool isShot() const { return getLogType() == eLogClip; }
    void setStill(bool still);
    // A clip whose media is still being recorded (it grows).
    bool isRecording() const;
@@ -106,6 +109,9 @@ public:
    LogAttributeMap getAttributes() const;
    void addAttributes(const LogAttributeMap& attributes);
    LightweightString<char> getAttribute(const LogAttribute& attribute) const;
+   // The definition of the current project's custom attribute of an internal name; an
+   // attribute of no type when it has none.
+   static LogAttribute findAttribDefinition(const LightweightString<char>& name);
 
    // The file that plays for the edit (its proxy or linked media); empty when none.
    LightweightString<wchar_t> getMediaFile() const;

@@ -53,6 +53,7 @@ std::vector<LogAttribute> LogAttribute::load(const LightweightString<wchar_t>& p
       attributes.emplace_back(UIString(fromUTF8(LightweightString<char>(item.value("name", std::string()).c_str()))),
                               LightweightString<char>(item.value("internal", std::string()).c_str()), item.value("field", 0),
                               item.value("flags", 0u), item.value("width", 0), eType(item.value("type", 0)));
+      attributes.back().setApplicableTypes(item.value("logtypes", ~0u));
    }
    return attributes;
 }

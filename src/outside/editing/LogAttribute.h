@@ -15,7 +15,8 @@ class EDITING_API LogAttribute
 public:
    enum eType : int32_t
    {
-      eNoType = 0
+      eNoType = 0,
+      eFirstCustomType = 10000 // custom attributes have types from here on
    };
 
    // Bits of the flags word.
@@ -41,6 +42,14 @@ public:
       bool operator==(const ListItem&) const = default;
    };
 
+   // Whether the attribute is a custom one (of a project's definitions or a repository's
+   // configuration) rather than one of the engine's own.
+   bool isCustomAttribute() const { return type_ >= eFirstCustomType; }
+   // Whether the attribute applies to items of a log type: its word of log types (every type
+   // unless a definition names some) has the type's bit.
+   bool isApplicableTo(int32_t logType) const { return (logTypes_ & uint32_t(logType)) != 0; }
+   void setApplicableTypes(uint32_t logTypes) { logTypes_ = logTypes; }
+
    // A custom attribute of a media repository's configuration, keyed by key: its data type
    // (a value-kind letter, or 'W'/'w' for a multi-/single-choice list), presentation style,
    // access (flags: 3 editable, 1 read only) and kind. Each key gets a type of its own for
@@ -64,7 +73,8 @@ public:
    int32_t getWidth() const { return width_; }
 
    // The attributes of a definitions file (a JSON array of {"name", "internal", "type",
-   // "field", "flags", "width"}); empty when the file is missing or not such a file.
+   // "field", "flags", "width", and optionally "logtypes", the word of log types the
+   // attribute applies to}); empty when the file is missing or not such a file.
    static std::vector<LogAttribute> load(const LightweightString<wchar_t>& path);
 
    bool operator==(const LogAttribute& other) const { return type_ == other.type_; }
@@ -80,5 +90,6 @@ private:
    int32_t width_ = 0;
    int32_t style_ = 0;
    int32_t kind_ = 0;
+   uint32_t logTypes_ = ~0u;
    std::vector<ListItem> allowedValues_;
 };

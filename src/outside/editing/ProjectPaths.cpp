@@ -2,6 +2,7 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -61,6 +62,11 @@ LightweightString<wchar_t> getEditFilenameExt(bool withoutPoint)
 LightweightString<wchar_t> getProjectSummaryFile(const Cookie& project, const LightweightString<wchar_t>& space)
 {
    return getProjectDirectory(project, space) + L"Summary.json";
+}
+
+LightweightString<wchar_t> getObjectTableFile(const Cookie& project, const LightweightString<wchar_t>& space)
+{
+   return getProjectDirectory(project, space) + convertCookie(project, 'O', 255).asWString() + L".odb";
 }
 
 bool makeFolders(const LightweightString<wchar_t>& folder)

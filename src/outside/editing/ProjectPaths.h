@@ -24,5 +24,8 @@ EDITING_API LightweightString<wchar_t> getEditFilenameExt(bool withoutPoint);
 // The file that holds what the project list shows of a project.
 EDITING_API LightweightString<wchar_t> getProjectSummaryFile(const Cookie& project, const LightweightString<wchar_t>& space);
 
+// The project's object table (oledb): the project cookie converted to kind 'O', ".odb".
+EDITING_API LightweightString<wchar_t> getObjectTableFile(const Cookie& project, const LightweightString<wchar_t>& space);
+
 // Makes folder and every missing folder above it; true when it exists afterwards.
 EDITING_API bool makeFolders(const LightweightString<wchar_t>& folder);

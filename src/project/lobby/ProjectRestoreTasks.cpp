@@ -4,7 +4,6 @@
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/BinManager.h"
-#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/toolkit/Glib.h"
@@ -33,8 +32,7 @@ int LegacyProjectRestoreTask::run()
    unarchiver.setCheckForRateMismatches(false);
    const int result = unarchiver.start(archive_);
    logger.nextSubTask();
-   OS()->fileMgr()->deleteFile(getProjectDirectory(summary_.cookie_, {}) + convertCookie(summary_.cookie_, 'O', 255).asWString() +
-                               L".odb");
+   OS()->fileMgr()->deleteFile(getObjectTableFile(summary_.cookie_, {}));
    logger.endSubTasks();
    if (completion_)
       completion_->execute(NotifyMsg(Zb::Ptr<iObject>(new Zb::ProjectSummary(summary_))));

@@ -3,8 +3,10 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditInfo.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
+
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
@@ -162,4 +164,55 @@ TEST(EditLabel, DropFrameOnlyForRatesThatHaveIt)
    EXPECT_TRUE(editLabFrom(0, 1, Zb::eFrameRate59_94, true).dropFrame_);
    EXPECT_FALSE(editLabFrom(0, 1, Zb::eFrameRate25, true).dropFrame_);
    EXPECT_FALSE(editLabFrom(0, 1, Zb::eFrameRate29_97, false).dropFrame_);
+}
+
+TEST_F(EditManagerTest, EditInfoTellsTheKindOfAnEditAndItsShotsFromTheProject)
+{
+   struct Case
+   {
+      eLogType type;
+      bool still;
+      uint32_t flags;
+      bool shot;
+   };
+   const Case cases[] = {
+      {eLogClip, false, 0, true},
+      {eLogClip, true, EditInfo::eImage, true}, // an image is a shot too
+      {eLogSubclip, false, 0, false},
+      {eLogSequence, false, 0, false},
+   };
+   for (const Case& c : cases) {
+      const EditModifier edit = EditManager::makeNewClip(1, 0, 10, Zb::eFrameRate25, Cookie());
+      ASSERT_TRUE(edit);
+      edit->setLogType(c.type);
+      edit->setStill(c.still);
+      const EditInfo info(edit->getCookie());
+      EXPECT_TRUE(info.isValid());
+      EXPECT_EQ(info.getLogType(), c.type);
+      EXPECT_EQ(info.getFlags(), c.flags) << c.type;
+      EXPECT_EQ(edit->isShot(), c.shot) << c.type;
+   }
+   const EditInfo missing(EditManager::newEditCookie());
+   EXPECT_FALSE(missing.isValid());
+   EXPECT_EQ(missing.getLogType(), eLogNone);
+   EXPECT_EQ(missing.getFlags(), 0u);
+}
+
+TEST_F(EditManagerTest, CustomAttributesAreFoundByTypeAndNameAndApplyToTheirLogTypes)
+{
+   writeFile(folder_ + "/CustomAttributes.json", R"([{"name":"Mood","internal":"mood","type":10001,"logtypes":1},)"
+                                                 R"({"name":"Note","internal":"note","type":10002}])");
+   const LogAttribute mood = Zb::CurrentProject::findAttribute(LogAttribute::eType(10001));
+   EXPECT_TRUE(mood.isCustomAttribute());
+   EXPECT_EQ(mood.getInternalName(), LightweightString<char>("mood"));
+   EXPECT_TRUE(mood.isApplicableTo(eLogClip));
+   EXPECT_FALSE(mood.isApplicableTo(eLogSequence));
+   EXPECT_TRUE(Zb::CurrentProject::findAttribute(LogAttribute::eType(10002)).isApplicableTo(eLogSequence))
+      << "no log types named: every type";
+
+   const LogAttribute comment = Zb::CurrentProject::findAttribute(LogAttribute::eType(7));
+   EXPECT_EQ(comment.getType(), 7);
+   EXPECT_FALSE(comment.isCustomAttribute());
+   EXPECT_EQ(Edit::findAttribDefinition("note").getType(), 10002);
+   EXPECT_EQ(Edit::findAttribDefinition("none").getType(), LogAttribute::eNoType);
 }

@@ -1,5 +1,6 @@
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/Oledb.h"
 #include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectPaths.h"
@@ -183,4 +184,34 @@ TEST_F(ProjectsTest, AFolderOfTheRepositoriesIsARemoteSpace)
    EXPECT_EQ(ProjectSpacesManager::getResourceForRemoteProjectSpace({}), nullptr) << "no repository loaded";
    ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
    EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpaceType(), ProjectSpacesManager::eLocal);
+}
+
+TEST_F(ProjectsTest, TheObjectTableKeepsItsRecordsUnderNamedFields)
+{
+   const Cookie project = make(L"Tabled");
+   const LightweightString<wchar_t> path = getObjectTableFile(project, {});
+   EXPECT_EQ(ZbTest::narrow(path), space_ + ZbTest::narrow(project.asWString()) + "/" +
+                                      ZbTest::narrow(convertCookie(project, 'O', 255).asWString()) + ".odb");
+   EXPECT_FALSE(oledb(path, 2147483647, false).isOpen()) << "a missing table opens only when created";
+
+   oledb made(path, 2147483647, true);
+   ASSERT_TRUE(made.isOpen());
+   const int32_t name = made.addField("name");
+   const int32_t owner = made.addField("owner");
+   EXPECT_EQ(made.addField("name"), name) << "a field is added once";
+   made.addRecord({"Cut \xc3\xa9", "jane"});
+   made.addRecord({"Short"});
+   ASSERT_TRUE(made.save());
+
+   const oledb table(path, 2147483647, false);
+   ASSERT_TRUE(table.isOpen());
+   ASSERT_EQ(table.getNumRecords(), 2u);
+   EXPECT_EQ(table.findField("owner"), owner);
+   EXPECT_EQ(table.findField("cookie"), -1);
+   EXPECT_EQ(std::string(table.getField(0, name).c_str()), "Cut \xc3\xa9");
+   EXPECT_EQ(std::string(table.getField(1, owner).c_str()), "") << "a short record is empty in the fields it lacks";
+   EXPECT_EQ(oledb(path, 1, false).getNumRecords(), 1u) << "read up to the limit";
+
+   ZbTest::writeFile(ZbTest::narrow(path), "{\"fields\": [\"name\"");
+   EXPECT_FALSE(oledb(path, 2147483647, true).isOpen()) << "a broken table never opens";
 }

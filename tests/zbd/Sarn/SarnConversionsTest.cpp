@@ -236,6 +236,10 @@ TEST(SarnConversions, NamesAndAssetTypes)
    EXPECT_EQ(std::string(getSarnAssetType(clip->getCookie()).c_str()), "clip");
    clip->setStill(true);
    EXPECT_EQ(std::string(getSarnAssetType(clip->getCookie()).c_str()), "image");
+   for (const eLogType subclip : {eLogSubclip, eLogDocument}) {
+      clip->setLogType(subclip);
+      EXPECT_EQ(std::string(getSarnAssetType(clip->getCookie()).c_str()), "subclip") << "a still subclip too";
+   }
    clip->content().setLogType(eLogSequence);
    EXPECT_EQ(narrow(getSarnAttributeName(clip.getEdit(), 1)), "name");
    EXPECT_EQ(narrow(getSarnAttributeName(clip.getEdit(), 20)), "start_timecode");

@@ -287,11 +287,15 @@ TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)
    std::filesystem::remove(usage);
 
    // Shots whose media lie in the given spaces ("" for media not linked to a file).
-   auto shots = [this](const std::vector<const char*>& spaces) {
-      Render::StillsCache::instance()->clear();
+   // Items of another log type are added beside the former ones without clearing the cache.
+   auto shots = [this](const std::vector<const char*>& spaces, eLogType type = eLogClip) {
+      if (type == eLogClip)
+         Render::StillsCache::instance()->clear();
       for (const char* space : spaces) {
          const Cookie shot = EditManager::newEditCookie();
-         ASSERT_TRUE(EditManager::makeNewClip(1, 2, 10, Zb::FrameRate(25), shot));
+         const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::FrameRate(25), shot);
+         ASSERT_TRUE(made);
+         made->setLogType(type);
          Render::StillsCache::instance()->addItem(shot);
          SystemCache::instance()->setEntry(convertCookie(shot, 'V', 255),
                                            Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(
@@ -306,6 +310,12 @@ TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)
    shots({kBeta, kAlpha});
    ZbSarn::MediaSpacePriority::saveProjectUsage();
    EXPECT_EQ(readFile(usage), std::string(kAlpha) + "\n" + kBeta + "\n") << "equal counts in ascending uuid order";
+
+   shots({kBeta});
+   shots({kAlpha, kAlpha}, eLogSubclip);
+   shots({kAlpha, kAlpha}, eLogSequence);
+   ZbSarn::MediaSpacePriority::saveProjectUsage();
+   EXPECT_EQ(readFile(usage), std::string(kBeta) + "\n") << "subclips and sequences are not shots";
 
    shots({"", ""});
    writeFile(usage, "former\n");

@@ -6,15 +6,19 @@
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/plugins/iQCChecker.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/utility/BackgroundTaskQueueManager.h"
+#include "outside/utility/Shutdown.h"
 #include "zbd/Sarn/assets/SarnExporters.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/zbd_main.h"
 
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -106,4 +110,24 @@ TEST(SarnModuleInFable, ListsTheComponentsAndJobBuilders)
              (std::vector<LightweightString<char>>{"ScanMediaSpace", "ScanAsset", "TransferMedia", "Automation",
                                                    "PartialTransfer", "TransferFolder"}));
    EXPECT_EQ(driver.getComponents().size(), 6u);
+}
+
+TEST(SarnJobQueue, IsAnInternalQueueThatShutsDownAtPriority100)
+{
+   ZbTest::inFreshProcess([] {
+      static std::vector<int> order;
+      Shutdown::addCallback(
+         +[](Shutdown::eExitType) { order.push_back(99); }, 99);
+      Shutdown::addCallback(
+         +[](Shutdown::eExitType) { order.push_back(101); }, 101);
+      ServerJobQueue& queue = ServerJobQueue::instance();
+      Shutdown::addCallback(
+         +[](Shutdown::eExitType) { order.push_back(ServerJobQueue::instance().isShutDown() ? 100 : -100); }, 100);
+      const std::vector<iBackgroundTaskQueue*> queues =
+         BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue);
+      EXPECT_NE(std::find(queues.begin(), queues.end(), &queue), queues.end()) << "under the task-queue manager";
+      EXPECT_FALSE(queue.isShutDown());
+      Shutdown::executeCallbacks(0);
+      EXPECT_EQ(order, (std::vector<int>{99, 100, 101})) << "shut down before the later callback of its priority";
+   });
 }

@@ -1,7 +1,10 @@
 #include "SarnFixture.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/editing/Oledb.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
@@ -203,4 +206,80 @@ TEST_F(SarnSpaceTest, SequenceOwnershipIsAcquiredAndReleasedOnTheServer)
 
    manager.setOwner(cookie, iPermissionsManager::kNoOwner, 0, false);
    EXPECT_EQ(sarn_.requestsTo("PUT database/sequences/77/").size(), 2u) << "the owner already recorded: nothing sent";
+}
+
+TEST_F(SarnSpaceTest, ImagesAndCustomAttributesHaveRulesOfTheirOwn)
+{
+   ZbSarn::PermissionsManager manager;
+   ZbSarn::PermissionsManager::setMetadataWriteAccess(true);
+   ZbSarn::PermissionsManager::setLockedMetadataWriteAccess(true);
+   // A custom attribute of clips only.
+   writeFile(narrow(Zb::CurrentProject::getFolder()) + "CustomAttributes.json",
+             R"([{"name":"Mood","internal":"mood","type":10001,"logtypes":1}])");
+   auto linked = [](eLogType type, bool still) {
+      const EditModifier made = EditManager::makeNewClip(1, 0, 10, Zb::FrameRate(25), Cookie());
+      made->setLogType(type);
+      made->setStill(still);
+      made->setImported(true);
+      return made->getCookie();
+   };
+   const Cookie clip = linked(eLogClip, false);
+   const Cookie image = linked(eLogClip, true);
+   const Cookie subclip = linked(eLogSubclip, false);
+   struct Case
+   {
+      const char* item;
+      Cookie cookie;
+      int32_t kind;
+      int attribute;
+      bool allowed;
+   };
+   const Case cases[] = {
+      {"clip comment", clip, 3, 7, true},     {"clip custom", clip, 3, 10001, true}, {"subclip custom", subclip, 3, 10001, false},
+      {"image comment", image, 3, 7, true},   {"image name", image, 3, 1, false},    {"image scene", image, 3, 4, false},
+      {"image markers", image, 17, 0, false}, {"clip markers", clip, 17, 0, true},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(manager.isModificationAllowed(c.cookie, EditModification(c.kind, LogAttribute::eType(c.attribute))), c.allowed)
+         << c.item;
+
+   EXPECT_FALSE(manager.canCreate(image, eLogType(16))) << "no subclip of an image";
+   EXPECT_TRUE(manager.canCreate(clip, eLogType(16)));
+   EXPECT_TRUE(manager.canCreate(image, eLogSequence));
+   EXPECT_FALSE(manager.canCreate(clip, eLogType(4)));
+   std::filesystem::remove(narrow(Zb::CurrentProject::getFolder()) + "CustomAttributes.json");
+}
+
+TEST_F(SarnSpaceTest, LockedSequencesAreTheOwnedRecordsOfTheObjectTable)
+{
+   ZbSarn::PermissionsManager manager;
+   Zb::ProjectSummary summary(Cookie('U', 0x51));
+   ASSERT_TRUE(makeFolders(getProjectDirectory(summary.cookie_, {})));
+   EXPECT_TRUE(manager.getLockedSequences(summary).empty()) << "no table";
+
+   oledb table(getObjectTableFile(summary.cookie_, {}), 2147483647, true);
+   const Cookie first = Cookie('E', 1), third = Cookie('E', 3);
+   table.addField("name");
+   table.addField("owner");
+   table.addField("cookie");
+   table.addRecord({"Cut \xc3\xa9", "jane", first.asString()});
+   table.addRecord({"Free", "", Cookie('E', 2).asString()});
+   table.addRecord({"Final", "joe", third.asString()});
+   ASSERT_TRUE(table.save());
+
+   const std::vector<iPermissionsManager::LockedSequence> locked = manager.getLockedSequences(summary);
+   ASSERT_EQ(locked.size(), 2u);
+   EXPECT_EQ(locked[0].name_, LightweightString<wchar_t>(L"Cut \u00e9"));
+   EXPECT_EQ(locked[0].cookie_, first);
+   EXPECT_EQ(std::string(locked[0].owner_.c_str()), "jane");
+   EXPECT_EQ(locked[1].cookie_, third);
+   EXPECT_TRUE(manager.getLockedSequences(Zb::ProjectSummary(Cookie('I', 0x51))).empty()) << "kind 'I'";
+
+   std::filesystem::remove(narrow(getObjectTableFile(summary.cookie_, {})));
+   oledb ownerless(getObjectTableFile(summary.cookie_, {}), 2147483647, true);
+   ownerless.addField("name");
+   ownerless.addField("cookie");
+   ownerless.addRecord({"Cut", first.asString()});
+   ASSERT_TRUE(ownerless.save());
+   EXPECT_TRUE(manager.getLockedSequences(summary).empty()) << "no \"owner\" field";
 }

@@ -30,8 +30,7 @@ void MediaSpacePriority::saveProjectUsage()
    for (const Cookie& item : Render::StillsCache::instance()->getCachedItems()) {
       EditPtr edit;
       edit.i_open(item, eOpenNormal);
-      // A shot here is a clip of recorded media.
-      if (edit && edit->content().getLogType() == eLogClip)
+      if (edit && edit->isShot())
          shots.insert(item);
       edit.i_close();
    }

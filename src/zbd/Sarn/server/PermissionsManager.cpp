@@ -2,9 +2,12 @@
 
 #include "OSPrivate/HTTPRequest.h"
 #include "OSPrivate/OSPrivate.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditInfo.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/editing/Oledb.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
@@ -58,6 +61,11 @@ bool inRemoteSpace()
 eLogType logTypeOf(const EditPtr& edit)
 {
    return edit ? edit->content().getLogType() : eLogNone;
+}
+
+bool isImage(const Cookie& cookie)
+{
+   return (EditInfo(cookie).getFlags() & EditInfo::eImage) != 0;
 }
 
 bool isLinked(const EditPtr& edit)
@@ -339,17 +347,18 @@ bool PermissionsManager::isModificationAllowed(const Cookie& cookie, const EditM
       return kind == 17;
    const LightweightString<wchar_t> user = getCurrentUser().userName_;
    if (kind == 17)
-      return metadataWrite && (canModifyProject(Zb::ProjectSummary()) || edit->getOwner() == user);
+      return !isImage(cookie) && metadataWrite && (canModifyProject(Zb::ProjectSummary()) || edit->getOwner() == user);
    const bool sequence = logTypeOf(edit) == eLogSequence;
    if (sequence ? edit->getOwner() != user : !canModifyProject(Zb::ProjectSummary()))
       return false;
    if (kind != 3)
       return true;
-   const LogAttribute attribute(modification.getAttributeType());
+   const LogAttribute attribute = Zb::CurrentProject::findAttribute(LogAttribute::eType(modification.getAttributeType()));
    if (!isModifiable(edit, attribute))
       return false;
    if (sequence)
       return true;
+   // An image's name is refused by isModifiable already.
    if (attribute.getType() == 1 || attribute.getType() == 23)
       return hasLockedMetadataWriteAccess();
    return metadataWrite;
@@ -359,7 +368,11 @@ bool PermissionsManager::isModifiable(const EditPtr& edit, const LogAttribute& a
 {
    if (!edit)
       return false;
+   if (attribute.isCustomAttribute())
+      return attribute.isApplicableTo(logTypeOf(edit));
    const int32_t type = attribute.getType();
+   if (isImage(edit->getCookie()))
+      return type == 7;
    switch (int32_t(logTypeOf(edit))) {
    case 1:
    case 4:
@@ -393,16 +406,33 @@ bool PermissionsManager::canDeleteProject(Zb::ProjectSummary summary)
    return Connection::instance()->getUser().administrator_;
 }
 
-bool PermissionsManager::canCreate(const Cookie&, eLogType logType)
+bool PermissionsManager::canCreate(const Cookie& cookie, eLogType logType)
 {
    if (!canModifyProject(Zb::ProjectSummary()))
       return false;
-   return logType != 4 && logType != 8;
+   if (logType == 4 || logType == 8)
+      return false;
+   return logType != 16 || !isImage(cookie);
 }
 
-std::vector<iPermissionsManager::LockedSequence> PermissionsManager::getLockedSequences(const Zb::ProjectSummary&)
+std::vector<iPermissionsManager::LockedSequence> PermissionsManager::getLockedSequences(const Zb::ProjectSummary& summary)
 {
-   return {};
+   std::vector<LockedSequence> locked;
+   if (summary.cookie_.kind() == 'I')
+      return locked;
+   // A missing file leaves the table closed.
+   const oledb table(getObjectTableFile(summary.cookie_, LightweightString<wchar_t>()), 2147483647, false);
+   const int32_t owner = table.findField("owner");
+   const int32_t cookie = table.findField("cookie");
+   const int32_t name = table.findField("name");
+   if (!table.isOpen() || owner < 0 || cookie < 0 || name < 0)
+      return locked;
+   for (size_t record = 0; record < table.getNumRecords(); ++record) {
+      const LightweightString<char> recordOwner = table.getField(record, owner);
+      if (!recordOwner.empty())
+         locked.push_back({fromUTF8(table.getField(record, name)), Cookie(table.getField(record, cookie)), recordOwner});
+   }
+   return locked;
 }
 
 void PermissionsManager::setOwner(const Cookie& cookie, const LightweightString<wchar_t>& owner, int32_t, bool notify)

@@ -4,6 +4,7 @@
 #include "outside/editing/CelEventPair.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditInfo.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
@@ -495,11 +496,10 @@ LightweightString<char> getSarnAssetType(const Cookie& cookie)
 {
    if (cookie.kind() == 'D')
       return "file";
-   EditPtr edit;
-   edit.i_open(convertCookie(cookie, 'E'), eOpenNormal);
-   const eLogType type = edit ? edit->content().getLogType() : eLogNone;
+   const EditInfo info(convertCookie(cookie, 'E'));
+   const eLogType type = info.getLogType();
    if (type == eLogClip)
-      return edit->isStill() ? "image" : "clip";
+      return info.getFlags() & EditInfo::eImage ? "image" : "clip";
    if (type == eLogSubclip || type == eLogDocument)
       return "subclip";
    return "sequence";

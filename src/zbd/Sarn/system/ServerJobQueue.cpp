@@ -1,6 +1,6 @@
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
-#include "outside/utility/Shutdown.h"
+#include "outside/utility/BackgroundTaskQueueManager.h"
 
 #include <algorithm>
 
@@ -12,9 +12,27 @@ ServerJobQueue& ServerJobQueue::instance()
 
 ServerJobQueue::ServerJobQueue()
 {
-   // The queue's jobs end with their own code; the place in the shut-down order is kept.
-   Shutdown::addCallback(
-      +[](Shutdown::eExitType) {}, 100);
+   BackgroundTaskQueueManager::instance()->addQueue(this);
+   Shutdown::addCallback(new Shutdown::MethodCallback<ServerJobQueue>(this, &ServerJobQueue::shutdown), 100);
+}
+
+bool ServerJobQueue::queue(const Zb::Ptr<iBackgroundTask>& task, bool)
+{
+   if (task)
+      task->setStatus(iBackgroundTask::eStopped);
+   return false;
+}
+
+void ServerJobQueue::shutdown(Shutdown::eExitType)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   shutDown_ = true;
+}
+
+bool ServerJobQueue::isShutDown() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return shutDown_;
 }
 
 void ServerJobQueue::registerJobBuilder(const LightweightString<char>& type, const Builder& builder)

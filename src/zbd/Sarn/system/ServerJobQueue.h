@@ -3,6 +3,8 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/Shutdown.h"
+#include "outside/utility/iBackgroundTaskQueue.h"
 
 #include <functional>
 #include <map>
@@ -12,9 +14,13 @@
 class iServerJob : public iObject
 {};
 
-// The queue of the plug-in's persisted server jobs, one per process, made on first use. The
-// job builders restore saved jobs by their type name. Safe from any thread.
-class ServerJobQueue
+// The queue of the plug-in's persisted server jobs, one per process, made on first use. It is
+// known to the BackgroundTaskQueueManager as an internal queue and shuts down at priority 100.
+// The job builders restore saved jobs by their type name. Safe from any thread.
+//
+// Jobs are handed over as server jobs, never as plain background tasks: queue() refuses
+// every task (marked stopped), so the queue's task list stays empty.
+class ServerJobQueue : public iBackgroundTaskQueue
 {
 public:
    using Builder = std::function<Zb::Ptr<iServerJob>(const Zb::Ptr<JSON::Element>&)>;
@@ -28,11 +34,24 @@ public:
    // The registered type names in registration order.
    std::vector<LightweightString<char>> getJobTypes() const;
 
+   // iBackgroundTaskQueue
+   bool queue(const Zb::Ptr<iBackgroundTask>& task, bool atFront) override;
+   std::vector<Zb::Ptr<iBackgroundTask>> getQueuedTasks() const override { return {}; }
+   void clear() override {}
+   bool empty() const override { return true; }
+   LightweightString<wchar_t> getName() const override { return L"Server Jobs"; }
+   int getKind() const override { return eInternalQueue; }
+
+   // The shut-down callback (priority 100); safe to call more than once.
+   void shutdown(Shutdown::eExitType);
+   bool isShutDown() const;
+
 private:
    ServerJobQueue();
 
    mutable std::mutex lock_;
    std::vector<std::pair<LightweightString<char>, Builder>> builders_;
+   bool shutDown_ = false;
 };
 
 // The persisted jobs' builders: each restores a job from its saved element (null until the

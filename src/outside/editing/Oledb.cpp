@@ -1,0 +1,79 @@
+#include "outside/editing/Oledb.h"
+
+#include "outside/utility/FileData.h"
+#include "outside/utility/StringConversion.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+oledb::oledb(const LightweightString<wchar_t>& path, int32_t maxRecords, bool create) : path_(path)
+{
+   std::ifstream in(toUTF8(path).c_str(), std::ios::binary);
+   if (!in) {
+      open_ = create;
+      return;
+   }
+   const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+   if (!table.is_object() || !table.contains("fields") || !table["fields"].is_array())
+      return;
+   for (const nlohmann::json& field : table["fields"])
+      fields_.push_back(field.is_string() ? field.get<std::string>().c_str() : "");
+   if (table.contains("records") && table["records"].is_array()) {
+      for (const nlohmann::json& record : table["records"]) {
+         if (int64_t(records_.size()) >= maxRecords)
+            break;
+         std::vector<LightweightString<char>> texts;
+         if (record.is_array())
+            for (const nlohmann::json& text : record)
+               texts.push_back(text.is_string() ? text.get<std::string>().c_str() : "");
+         records_.push_back(texts);
+      }
+   }
+   open_ = true;
+}
+
+int32_t oledb::findField(const LightweightString<char>& name) const
+{
+   for (size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i] == name)
+         return int32_t(i);
+   return -1;
+}
+
+LightweightString<char> oledb::getField(size_t record, int32_t field) const
+{
+   if (record >= records_.size() || field < 0 || size_t(field) >= records_[record].size())
+      return LightweightString<char>();
+   return records_[record][size_t(field)];
+}
+
+int32_t oledb::addField(const LightweightString<char>& name)
+{
+   const int32_t found = findField(name);
+   if (found >= 0)
+      return found;
+   fields_.push_back(name);
+   return int32_t(fields_.size() - 1);
+}
+
+void oledb::addRecord(const std::vector<LightweightString<char>>& texts)
+{
+   records_.push_back(texts);
+}
+
+bool oledb::save() const
+{
+   nlohmann::json table = {{"fields", nlohmann::json::array()}, {"records", nlohmann::json::array()}};
+   for (const LightweightString<char>& field : fields_)
+      table["fields"].push_back(field.c_str());
+   for (const auto& record : records_) {
+      nlohmann::json texts = nlohmann::json::array();
+      for (const LightweightString<char>& text : record)
+         texts.push_back(text.c_str());
+      table["records"].push_back(texts);
+   }
+   // Texts that are not UTF-8 are written with replacement characters rather than failing.
+   const std::string text = table.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+   return saveFile(path_, text.data(), unsigned(text.size()));
+}
