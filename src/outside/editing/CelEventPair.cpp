@@ -45,13 +45,13 @@ CelIterator::CelIterator(const EditPtr& edit, const IdStamp& track) : edit_(edit
       segments_ = edit_->content().getSegments(edit_->content().indexOf(track));
 }
 
-EditGraphIterator::EditGraphIterator(const EditPtr& edit, const IdStamp& track, double, int)
+EditGraphIterator::EditGraphIterator(const EditPtr& edit, const IdStamp& track, double time, int) : edit_(edit), time_(time)
 {
    if (edit && (index_ = edit->content().indexOf(track)) >= 0)
       id_ = track;
 }
 
-EditGraphIterator::EditGraphIterator(const EditPtr& edit, int32_t channel, double, int)
+EditGraphIterator::EditGraphIterator(const EditPtr& edit, int32_t channel, double time, int) : edit_(edit), time_(time)
 {
    if (edit && !(id_ = edit->content().getId(channel)).isNull())
       index_ = channel;

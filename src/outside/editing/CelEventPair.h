@@ -61,7 +61,7 @@ private:
    size_t index_ = 0;
 };
 
-// What is seen on a track at a time: the track itself here.
+// What is seen on a track of an edit at a time: the track itself here.
 class EDITING_API EditGraphIterator
 {
 public:
@@ -70,8 +70,12 @@ public:
    bool valid() const { return index_ >= 0; }
    IdStamp getChanId(int) const { return id_; }
    int32_t getChanIndex(int) const { return index_; }
+   const EditPtr& getEdit() const { return edit_; }
+   double getTime() const { return time_; }
 
 private:
+   EditPtr edit_;
+   double time_ = 0;
    IdStamp id_;
    int32_t index_ = -1;
 };

@@ -1,6 +1,37 @@
 #include "outside/editing/ProjectFilterManager.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/Projdb.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/utility/Journal.h"
+
+#include <algorithm>
+
+namespace {
+
+// Filter bins are 'B' cookies: the filter in the high word, its argument in the low one.
+constexpr uint64_t kRecentLogs = 1;
+constexpr uint64_t kLogs = 2;
+
+Cookie filterBin(uint64_t filter, int32_t argument)
+{
+   return Cookie('B', filter << 32 | uint32_t(argument));
+}
+
+} // namespace
+
+Cookie RecentLogsFilter::getBinID(int32_t binType)
+{
+   return filterBin(kRecentLogs, binType);
+}
+
+Cookie LogsFilter::getBinID(int32_t logType)
+{
+   return filterBin(kLogs, logType);
+}
 
 ProjectFilterManager* ProjectFilterManager::instance()
 {
@@ -9,4 +40,37 @@ ProjectFilterManager* ProjectFilterManager::instance()
       return new ProjectFilterManager;
    }();
    return manager;
+}
+
+Zb::Ptr<BinData> ProjectFilterManager::getFilterResults(const Cookie& binID) const
+{
+   if (binID.kind() != 'B')
+      return Zb::Ptr<BinData>();
+   const uint64_t filter = binID.number() >> 32;
+   const auto argument = int32_t(uint32_t(binID.number()));
+   std::vector<Cookie> logs = projdb::search(0, 0);
+   if (filter == kRecentLogs) {
+      std::vector<std::pair<uint64_t, Cookie>> written;
+      for (const Cookie& log : logs) {
+         const LightweightString<wchar_t> file = Zb::CurrentProject::getFolder() + log.asWString() + getEditFilenameExt(false);
+         written.emplace_back(OS()->fileMgr()->getInfo(file).modified, log);
+      }
+      // Newest first; equal times in cookie order.
+      std::stable_sort(written.begin(), written.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      written.resize(std::min<size_t>(written.size(), RecentLogsFilter::kMostRecent));
+      logs.clear();
+      for (const auto& entry : written)
+         logs.push_back(entry.second);
+   } else if (filter == kLogs) {
+      std::erase_if(logs, [argument](const Cookie& log) {
+         const EditPtr edit = EditManager::openEdit(log);
+         return !edit || (int32_t(edit->getLogType()) & argument) == 0;
+      });
+   } else {
+      return Zb::Ptr<BinData>();
+   }
+   Zb::Ptr<BinData> bin(new BinData(binID));
+   for (const Cookie& log : logs)
+      bin->addItem(log, 0);
+   return bin;
 }

@@ -6,8 +6,10 @@
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectFilterManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/Vob.h"
+#include "outside/media/ImageRenderTask.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
@@ -200,8 +202,36 @@ bool ProjectViewBase::hasSuitableThumbnail(const Zb::Ptr<Vob>& vob)
 
 Zb::Image::Surface ProjectViewBase::grabViewerImage()
 {
-   // No still of an edit is rendered yet: the thumbnail renderer is still to come.
-   return {};
+   EditPtr edit;
+   double time = 0;
+   for (const Zb::Ptr<Vob>& machine : {Vob::getRecordMachine(), Vob::getSourceMachine()})
+      if (hasSuitableThumbnail(machine)) {
+         edit = machine->getEdit();
+         time = machine->getCurrentTime(0);
+         break;
+      }
+   for (const Cookie& binID : {RecentLogsFilter::getBinID(0), LogsFilter::getBinID(eLogClip)}) {
+      if (edit)
+         break;
+      const Zb::Ptr<BinData> bin = ProjectFilterManager::instance()->getFilterResults(binID);
+      const uint32_t count = bin ? bin->numItems(0) : 0;
+      for (uint32_t i = 0; i < count && !edit; ++i) {
+         const BinData::Item item = bin->getItem(i);
+         if (item.cookie.kind() != 'E')
+            continue;
+         EditPtr log;
+         log.i_open(item.cookie, eOpenNormal);
+         if (hasSuitableThumbnail(log)) {
+            edit = log;
+            time = item.time;
+         }
+      }
+   }
+   if (!edit)
+      return {};
+   ImageRenderTask task(ImageRenderTask::makeIterator(edit, 0, time), -1, -1);
+   task.renderStill();
+   return task.getSurface();
 }
 
 void ProjectViewBase::saveProjectThumbnail(const Zb::Image::Surface& still, const LightweightString<wchar_t>& path)

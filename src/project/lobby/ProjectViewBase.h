@@ -62,8 +62,9 @@ public:
 
    // The rooms folder of the project (kind 'I' or null: the current project).
    static LightweightString<wchar_t> getUIStateFolder(const Cookie& project);
-   // A still of what the viewers show, for the project's thumbnail: the record machine's
-   // edit, else the source machine's, when suitable; empty when nothing suitable is found.
+   // A still for the project's thumbnail, of the first suitable edit of: the record machine
+   // and the source machine (at their current times), the recent logs, the logs bin of clips
+   // (at the times their items keep); empty when nothing suitable is found.
    static Zb::Image::Surface grabViewerImage();
    // An open edit with something over its extent that is not a recording of sound only.
    static bool hasSuitableThumbnail(const EditPtr& edit);

@@ -2,7 +2,10 @@
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectFilterManager.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
@@ -19,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -248,6 +254,143 @@ TEST_F(LobbyWidgetsTest, AThumbnailReplacesTheFileBefore)
 
    ProjectViewBase::saveProjectThumbnail(Zb::Image::Surface(), ZbTest::wide(path));
    EXPECT_FALSE(std::filesystem::exists(path)) << "an empty still leaves no thumbnail";
+}
+
+// A thumbnail still comes from the first source with a suitable edit: the record machine,
+// the source machine, the recent logs, the logs bin. Each suitable edit has a size of its own,
+// so the still's size tells which one won.
+class ThumbnailStillTest : public LobbyWidgetsTest
+{
+protected:
+   enum Kind
+   {
+      eNone,
+      eEmpty,
+      eSoundOnly,
+      eSuitable
+   };
+
+   // Each case has a project of its own, current.
+   static void enterNewProject()
+   {
+      Zb::ProjectSummary summary;
+      summary.name_ = L"stills";
+      ASSERT_TRUE(EditManager::createProject(summary, {}));
+      ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   }
+
+   void TearDown() override
+   {
+      Vob::setRecordMachine({});
+      Vob::setSourceMachine({});
+      Vob::setSourceMachine({});
+      LobbyWidgetsTest::TearDown();
+   }
+
+   EditPtr make(Kind kind, uint32_t width)
+   {
+      const bool pictures = kind != eSoundOnly;
+      const EditModifier made =
+         EditManager::makeNewClip(pictures ? 1 : 0, 2, kind == eEmpty ? 0 : 10, Zb::eFrameRate25, Cookie());
+      EXPECT_TRUE(made);
+      VideoMetadata video;
+      video.width = width;
+      video.height = width / 2;
+      made->setVideoMetadata(video, false);
+      return made.getEdit();
+   }
+
+   Zb::Ptr<Vob> view(Kind kind, uint32_t width, double time)
+   {
+      if (kind == eNone)
+         return {};
+      Zb::Ptr<Vob> vob(new Vob(make(kind, width)));
+      vob->setCurrentTime(time);
+      return vob;
+   }
+
+   // Sets when the edit's file was last written, hours from now.
+   static void writtenAt(const EditPtr& edit, int hours)
+   {
+      const std::filesystem::path file =
+         ZbTest::narrow(Zb::CurrentProject::getFolder() + edit->getCookie().asWString() + getEditFilenameExt(false));
+      std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::hours(hours));
+   }
+
+   static uint32_t pixel(const Zb::Image::Surface& still, uint32_t x, uint32_t y)
+   {
+      return static_cast<const uint32_t*>(still.getDataRep()->getBuffer())[y * still.getWidth() + x];
+   }
+};
+
+TEST_F(ThumbnailStillTest, TheFirstSuitableSourceGivesTheStill)
+{
+   struct Case
+   {
+      const char* what;
+      Kind record, source;
+      bool recentLog, olderLog;
+      uint32_t width; // of the still; 0 for none
+   };
+   const Case cases[] = {
+      {"the record machine first", eSuitable, eSuitable, true, true, 64},
+      {"an empty record falls through to the source", eEmpty, eSuitable, true, true, 56},
+      {"a sound-only source falls through to the recent logs", eEmpty, eSoundOnly, true, true, 48},
+      {"no machines: the recent logs", eNone, eNone, true, true, 48},
+      {"no suitable recent log: the logs bin", eEmpty, eSoundOnly, false, true, 40},
+      {"nothing suitable: no still", eEmpty, eSoundOnly, false, false, 0},
+   };
+   for (const Case& c : cases) {
+      enterNewProject();
+      // Ten unsuitable logs written an hour ago fill the recent logs; a suitable log written
+      // two hours ago is only in the logs bin.
+      for (int i = 0; i < int(RecentLogsFilter::kMostRecent); ++i)
+         writtenAt(make(eEmpty, 8), -1);
+      if (c.olderLog)
+         writtenAt(make(eSuitable, 40), -2);
+      if (c.recentLog)
+         make(eSuitable, 48);
+      Vob::setRecordMachine(view(c.record, 64, 5));
+      Vob::setSourceMachine(view(c.source, 56, 5));
+
+      const Zb::Image::Surface still = ProjectViewBase::grabViewerImage();
+      EXPECT_EQ(still.getWidth(), c.width) << c.what;
+      if (c.width) {
+         ASSERT_TRUE(still.valid()) << c.what;
+         EXPECT_EQ(still.getHeight(), c.width / 2) << c.what;
+         const uint32_t bottom = still.getHeight() - 1;
+         EXPECT_NE(pixel(still, 0, 0), 0xFF000000u) << c.what << ": the picture track shows its material";
+         // A machine's time (5 of 10 seconds) is half the bar along the bottom; a log's (0) none.
+         const bool machine = c.width >= 56;
+         EXPECT_EQ(pixel(still, c.width / 2 - 1, bottom) == 0xFFFFFFFFu, machine) << c.what;
+         EXPECT_NE(pixel(still, c.width / 2, bottom), 0xFFFFFFFFu) << c.what;
+      } else {
+         EXPECT_FALSE(still.valid()) << c.what;
+      }
+   }
+}
+
+TEST_F(ThumbnailStillTest, AStillTakenIsSavedAsThePicture)
+{
+   enterNewProject();
+   Vob::setRecordMachine(view(eSuitable, 64, 5));
+   const Zb::Image::Surface still = ProjectViewBase::grabViewerImage();
+   ASSERT_TRUE(still.valid());
+   const std::string path = ZbTest::narrow(ProjectViewBase::getUIStateFolder(Cookie())) + "project.png";
+   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+
+   ProjectViewBase::saveProjectThumbnail(still, ZbTest::wide(path));
+   EXPECT_EQ(ZbTest::readFile(path).substr(1, 3), "PNG");
+   const Zb::Ptr<iHostImage> saved = OS()->imageManager()->loadImage(ZbTest::wide(path));
+   ASSERT_TRUE(saved);
+   ASSERT_EQ(saved->getSize(), XY<int>(64, 32));
+   const Zb::Ptr<iPixelGuard> pixels = saved->lock();
+   ASSERT_TRUE(pixels);
+   for (const auto& [x, y] : {std::pair(0, 0), std::pair(31, 31), std::pair(32, 31)}) {
+      uint32_t read = 0;
+      std::memcpy(&read, static_cast<const char*>(pixels->getPixels()) + y * pixels->getStride() + x * 4, 4);
+      EXPECT_EQ(read, pixel(still, uint32_t(x), uint32_t(y))) << x << "," << y;
+   }
 }
 
 TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromTheConfirmedEditorOnly)
