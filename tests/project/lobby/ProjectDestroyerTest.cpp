@@ -47,16 +47,6 @@ protected:
       return summary;
    }
 
-   static std::vector<Warn*> warnings()
-   {
-      std::vector<Warn*> out;
-      canvas_walk_children(glib_rootcanvas(), [&out](Canvas* c) {
-         if (Warn* warn = dynamic_cast<Warn*>(canvas_to_glob(c)))
-            out.push_back(warn);
-      });
-      return out;
-   }
-
    static std::string lastMessage()
    {
       std::string text;
