@@ -126,8 +126,10 @@ TEST_F(ArchiveRestoreTest, TheArchiveBrowserRestoresWhatTheUserPicksAndOpensWher
    chooser.getProjectSpaces();
    ASSERT_TRUE(browser()->setSelectedFileW(L"U1b"));
    for (Glob* child : browser()->children())
-      if (child->idstring() == LightweightString<char>("Choose"))
-         dynamic_cast<Button*>(child)->activate();
+      if (child->idstring() == LightweightString<char>("Choose")) {
+         dynamic_cast<Button*>(child)->activate(); // closes the browser and its children
+         break;
+      }
    EXPECT_EQ(browser(), nullptr);
    EXPECT_NE(chooser.getRestoreWarning(), nullptr);
    EXPECT_EQ(chooser.restored.size(), 1u);

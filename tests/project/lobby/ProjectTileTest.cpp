@@ -248,6 +248,7 @@ TEST_F(ThumbnailTest, StoredPictureIsScaledAndCachedWithoutTouchingTheFile)
    EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(path)), before);
    EXPECT_TRUE(thumbs.isThumbCached(summary.cookie_));
    EXPECT_TRUE(thumbs.requestThumb(summary.cookie_, XY<int>(32, 18), completion)) << "from the cache";
+   completion->data = nullptr; // the completion's payload is the requester itself
 }
 
 TEST_F(ThumbnailTest, FailureIsCachedAndNothingIsWritten)
@@ -261,6 +262,7 @@ TEST_F(ThumbnailTest, FailureIsCachedAndNothingIsWritten)
    EXPECT_FALSE(completion->data->image_);
    EXPECT_TRUE(thumbs.isThumbCached(summary.cookie_)) << "a project without a picture is not tried again";
    EXPECT_FALSE(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(summary.cookie_)));
+   completion->data = nullptr; // the completion's payload is the requester itself
 }
 
 TEST_F(ThumbnailTest, AddThumbStoresAndReplacesButIgnoresTheCurrentProjectCookie)
