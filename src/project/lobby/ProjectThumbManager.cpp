@@ -34,19 +34,12 @@ Zb::Ptr<iHostImage> drawScaled(const Zb::Ptr<iHostImage>& image, const Zb::Recta
    return target;
 }
 
-// Writes "project.png" beside and renames it over the old one, so that a reader never sees
-// half a file.
+// Writes "project.png"; the image manager writes a file whole (beside it, then renamed over
+// the old one), so a reader never sees half a file.
 bool writeThumbnail(const Cookie& project, const Zb::Ptr<iHostImage>& image)
 {
-   iFileManager* files = OS()->fileMgr();
-   const LightweightString<wchar_t> folder = ProjectViewBase::getUIStateFolder(project);
-   files->createDirectory(folder);
-   const LightweightString<wchar_t> partial = folder + L"project-writing.png";
-   if (OS()->imageManager()->saveImage(image, partial, 0) &&
-       files->moveFile(partial, ProjectThumbManager::thumbnailPath(project), true))
-      return true;
-   files->deleteFile(partial);
-   return false;
+   OS()->fileMgr()->createDirectory(ProjectViewBase::getUIStateFolder(project));
+   return OS()->imageManager()->saveImage(image, ProjectThumbManager::thumbnailPath(project), 0);
 }
 
 } // namespace

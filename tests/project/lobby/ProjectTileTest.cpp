@@ -275,8 +275,6 @@ TEST_F(ThumbnailTest, AddThumbStoresAndReplacesButIgnoresTheCurrentProjectCookie
    const Zb::Ptr<iHostImage> image = solidImage(48, 27, 10, 20, 30);
    thumbs.addThumb(summary.cookie_, image);
    EXPECT_TRUE(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(summary.cookie_)));
-   EXPECT_FALSE(OS()->fileMgr()->fileExists(ProjectViewBase::getUIStateFolder(summary.cookie_) + L"project-writing.png"))
-      << "written beside, then renamed over";
    EXPECT_EQ(thumbs.requestThumb(summary.cookie_, XY<int>(1, 1), {}).get(), image.get());
 }
 
