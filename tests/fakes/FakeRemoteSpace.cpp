@@ -5,6 +5,7 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
 #include <chrono>
@@ -118,9 +119,25 @@ public:
    }
 };
 
+// Shares projects between machines; its user is the script's.
+class FakeProjectShare : public iProjectShare, public ZbResourceTypeBase
+{
+public:
+   FakeProjectShare() : ZbResourceTypeBase("Fake::ProjectShare", 0x48535046, 27) {}
+
+   LightweightString<wchar_t> getCurrentUserName() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.shareUser.c_str();
+   }
+};
+
 class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
 {
 public:
+   void addProjectShare() { components_.push_back(new FakeProjectShare); }
+
    FakeRemoteSpaceDriver() : ZbDeviceDriverBase(1, ZB_BUILD_VERSION, "Fake Remote Space") {}
 
    void postLoadInitialization() override
@@ -132,13 +149,23 @@ public:
    void preUnloadDeinitialization() override { loaded_ = false; }
 };
 
+FakeRemoteSpaceDriver& driver()
+{
+   static FakeRemoteSpaceDriver instance;
+   return instance;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) bool zbPluginInstance(ZbPluginBase** out)
 {
-   static FakeRemoteSpaceDriver driver;
-   *out = &driver;
-   return driver.isLoaded();
+   *out = &driver();
+   return driver().isLoaded();
+}
+
+extern "C" __attribute__((visibility("default"))) void fakeAddProjectShare()
+{
+   driver().addProjectShare();
 }
 
 extern "C" __attribute__((visibility("default"))) FakeRemoteSpaceScript* fakeRemoteSpaceScript()

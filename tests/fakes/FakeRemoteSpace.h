@@ -29,6 +29,8 @@ struct FakeRemoteSpaceScript
    std::wstring connectedHost;
    std::wstring connectedID;
    std::wstring user;
+   // The user name of the project-share component (see fakeAddProjectShare).
+   std::wstring shareUser = L"me";
 
    void reset()
    {
@@ -44,7 +46,10 @@ struct FakeRemoteSpaceScript
       connectedHost.clear();
       connectedID.clear();
       user.clear();
+      shareUser = L"me";
    }
 };
 
 using FakeRemoteSpaceScriptFunction = FakeRemoteSpaceScript* (*)();
+// "fakeAddProjectShare": the module also offers a project-share component from now on.
+using FakeAddProjectShareFunction = void (*)();
