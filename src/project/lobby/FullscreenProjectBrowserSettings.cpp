@@ -28,6 +28,7 @@
 #include "outside/utility/WrappedData.h"
 #include "project/guide/HintManager.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/LobbySetupPanel.h"
 #include "project/rooms/SecondaryDisplay.h"
 
 #include <algorithm>
@@ -273,7 +274,10 @@ MenuItem FullscreenProjectBrowser::makeWordingsMenuItem()
 
 int FullscreenProjectBrowser::manageProjectSpaces(const NotifyMsg&)
 {
-   // The set-up panel is not part of this build yet.
+   // Modal; the panel closes itself.
+   LobbySetupPanel::InitArgs args;
+   args.placement = Glob::Centre(0, 0, 2);
+   GlobManager::createModal<LobbySetupPanel>(args);
    return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "LobbyFixture.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/DiskManager.h"
-#include "outside/toolkit/MediaFileBrowser.h"
 #include "outside/toolkit/Logger.h"
+#include "outside/toolkit/MediaFileBrowser.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
@@ -135,8 +135,7 @@ TEST_F(ArchiveRestoreTest, TheRestoreButtonsBrowserRestoresThePickedArchiveLogAn
    EXPECT_EQ(browser(), nullptr) << "the browser goes with the pick";
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(Cookie('U', 0x1b), {}).name_), "Trip");
    EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(Cookie('U', 0x1b), {})) + "E1b.edit"), "project edit");
-   EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())),
-             archives);
+   EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())), archives);
 }
 
 TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)

@@ -17,6 +17,7 @@
 #include "platform/AppKit/WindowServer.h"
 #include "project/guide/HintManager.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/LobbySetupPanel.h"
 #include "project/rooms/SecondaryDisplay.h"
 
 #include "support/Files.h"
@@ -113,6 +114,11 @@ protected:
       glib_rootcanvas()->setWindow(nullptr);
       root_ = Zb::Ptr<iRootWindow>();
       WindowServer::setScreens({screen(0, 1920, 1080)});
+      UIHWDeviceManager::instance()->setDevices({});
+      ZbToolTip::speed_ = ZbToolTip::eNormal;
+      Zb::Localisation::useLanguage(Zb::Localisation::getDefaultLanguage());
+      for (const char* key : {"Behaviour : flexible layout", "UI : Show hints", "Fullscreen preview monitor"})
+         prefs().removePreference(key);
       GlobManager::clearRegistrations();
       LobbyFixture::TearDown();
    }
@@ -338,6 +344,11 @@ TEST_F(BrowserMenuTest, CommandsOpenTheirPanelsAndRunTheTests)
    EXPECT_EQ(browser().getPanel()->idstring(), LightweightString<char>("KeyBindingPanel"));
    pick("Appearance...");
    EXPECT_EQ(browser().getPanel()->idstring(), LightweightString<char>("UIAppearancePanel"));
+
+   // The entry is active only with a permissions manager or a server space resource.
+   browser().manageProjectSpaces(NotifyMsg());
+   ASSERT_NE(LobbySetupPanel::theOne_, nullptr) << "the set-up panel";
+   EXPECT_EQ(journalled("GlobManager::createModal").size(), 1u) << "modal";
 
    pick("Language : English");
    EXPECT_EQ(journalled("Zb::Localisation::useLanguage"), std::vector<std::string>{"Zb::Localisation::useLanguage(en)"})
