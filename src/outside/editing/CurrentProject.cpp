@@ -114,4 +114,9 @@ FrameRate CurrentProject::getDefaultAudioFrameRate()
    return getBaseFrameRate(getFrameRate());
 }
 
+ShotVideoMetadata CurrentProject::getOutputImageFormat()
+{
+   return ShotVideoMetadata(Image::kFormatYUY2, 1920, 1080);
+}
+
 } // namespace Zb

@@ -4,6 +4,7 @@
 #include "OS/ZbExport.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttribute.h"
+#include "outside/plugins/ShotVideoMetadata.h"
 
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
    // Tells the open project that the output quality changed (recorded
    // "Zb::CurrentProject::outputQualityChange").
    static void outputQualityChange();
+
+   // The picture format the project's output is made in: high definition, 1920 x 1080,
+   // packed 4:2:2.
+   static ShotVideoMetadata getOutputImageFormat();
 };
 
 } // namespace Zb

@@ -2,6 +2,8 @@
 
 #include "outside/utility/Journal.h"
 
+#include <string>
+
 UIHWDeviceManager* UIHWDeviceManager::instance()
 {
    static UIHWDeviceManager* const manager = [] {
@@ -9,4 +11,71 @@ UIHWDeviceManager* UIHWDeviceManager::instance()
       return new UIHWDeviceManager;
    }();
    return manager;
+}
+
+std::vector<LightweightString<char>> UIHWDeviceManager::getDevices() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return devices_;
+}
+
+void UIHWDeviceManager::setDevices(const std::vector<LightweightString<char>>& names)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   devices_ = names;
+   current_ = 0;
+}
+
+int UIHWDeviceManager::getCurrentHW() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return current_;
+}
+
+bool UIHWDeviceManager::setCurrentHW(const LightweightString<char>& name, const ShotVideoMetadata&)
+{
+   Journal::record("UIHWDeviceManager::setCurrentHW", {std::string(name.c_str())});
+   std::lock_guard<std::mutex> hold(lock_);
+   for (size_t i = 0; i < devices_.size(); ++i)
+      if (devices_[i] == name) {
+         current_ = int(i);
+         return true;
+      }
+   return false;
+}
+
+bool UIHWDeviceManager::getConsoleEnabled() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return console_;
+}
+
+void UIHWDeviceManager::setConsoleEnabled(bool enabled)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   console_ = enabled;
+}
+
+std::set<ShotVideoMetadata> UIHWDeviceManager::getAvailableVideoOutputFormats() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return formats_;
+}
+
+void UIHWDeviceManager::setAvailableVideoOutputFormats(const std::set<ShotVideoMetadata>& formats)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   formats_ = formats;
+}
+
+ShotVideoMetadata UIHWDeviceManager::getPreferredOutputFormat() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return preferred_;
+}
+
+void UIHWDeviceManager::setPreferredOutputFormat(const ShotVideoMetadata& format)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   preferred_ = format;
 }

@@ -8,6 +8,7 @@
 namespace {
 
 std::atomic<uint8_t> boardTemperature{0};
+std::atomic<bool> componentOutput{false};
 
 } // namespace
 
@@ -35,4 +36,15 @@ uint8_t ZbVideoResourceInfo::getVideoBoardTemperature()
 void ZbVideoResourceInfo::setVideoBoardTemperature(uint8_t degrees)
 {
    boardTemperature = degrees;
+}
+
+bool ZbVideoResourceInfo::getComponentOutputActive()
+{
+   return componentOutput;
+}
+
+void ZbVideoResourceInfo::setComponentOutputActive(bool active)
+{
+   Journal::record("ZbVideoResourceInfo::setComponentOutputActive", {active ? "true" : "false"});
+   componentOutput = active;
 }

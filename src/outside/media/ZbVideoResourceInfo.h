@@ -19,4 +19,8 @@ public:
    // setting is not.
    static uint8_t getVideoBoardTemperature();
    static void setVideoBoardTemperature(uint8_t degrees);
+
+   // Whether the video board sends component output; off at first. Setting is recorded.
+   static bool getComponentOutputActive();
+   static void setComponentOutputActive(bool active);
 };

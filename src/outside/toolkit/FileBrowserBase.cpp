@@ -71,7 +71,8 @@ bool FileBrowserBase::setFolder(const LightweightString<wchar_t>& folder)
    std::vector<iFileManager::DirectoryItem> items;
    files->getDirectoryContents(folder_ + L"*", items, true, true);
    for (const iFileManager::DirectoryItem& item : items)
-      entries_.push_back(item.name);
+      if (accepts(folder_ + item.name, (item.flags & iFileManager::eFolderFlag) != 0))
+         entries_.push_back(item.name);
    std::sort(entries_.begin(), entries_.end());
    path_->setString(UIString(folder_));
    return true;
@@ -80,7 +81,8 @@ bool FileBrowserBase::setFolder(const LightweightString<wchar_t>& folder)
 bool FileBrowserBase::setSelectedFileW(const LightweightString<wchar_t>& path)
 {
    const LightweightString<wchar_t> whole = isAbsolute(path) ? path : folder_ + path;
-   if (path.empty() || !OS()->fileMgr()->fileExists(whole)) {
+   if (path.empty() || !OS()->fileMgr()->fileExists(whole) ||
+       !accepts(whole, (OS()->fileMgr()->getInfo(whole).flags & iFileManager::eFolderFlag) != 0)) {
       selected_ = {};
       return false;
    }
@@ -116,6 +118,11 @@ int FileBrowserBase::handleCancel(const NotifyMsg&)
 {
    requestDeletion(this);
    return 0;
+}
+
+bool FileBrowserBase::accepts(const LightweightString<wchar_t>&, bool) const
+{
+   return true;
 }
 
 FileBrowser::~FileBrowser() = default;

@@ -42,6 +42,11 @@ public:
    // Hands the pick to the owner; nothing without one.
    void choose();
 
+protected:
+   // Whether the browser lists and lets the user pick an entry (a folder or a file); every
+   // entry here.
+   virtual bool accepts(const LightweightString<wchar_t>& path, bool isFolder) const;
+
 private:
    int handlePathEntered(const NotifyMsg& message);
    int handleChoose(const NotifyMsg& message);

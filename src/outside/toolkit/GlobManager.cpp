@@ -1,5 +1,8 @@
 #include "outside/toolkit/GlobManager.h"
 
+#include "outside/toolkit/Glib.h"
+#include "outside/utility/Journal.h"
+
 #include <string>
 
 namespace {
@@ -133,4 +136,21 @@ void GlobManager::replaceUiComponentType(const LightweightString<char>& name, co
    GlobManager* self = instance();
    std::lock_guard<std::mutex> hold(self->registryLock_);
    self->registry_[key(name)] = Registration{creator, flag};
+}
+
+void GlobManager::makeModal(Glob* glob)
+{
+   if (!glob)
+      return;
+   glob->claimKbdFocus();
+   Journal::record("GlobManager::createModal", {std::string(glob->idstring().c_str())});
+}
+
+void GlobManager::handleUIChanges(int change)
+{
+   Journal::record("GlobManager::handleUIChanges", {std::to_string(change)});
+   canvas_walk_children(glib_rootcanvas(), [](Canvas* canvas) {
+      if (Glob* glob = canvas_to_glob(canvas))
+         glob->redraw();
+   });
 }

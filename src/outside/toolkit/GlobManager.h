@@ -78,6 +78,20 @@ public:
       return new T(args);
    }
 
+   // A new T built from args, made modal: it takes the keyboard focus (journalled
+   // "GlobManager::createModal" with its idstring).
+   template <class T, class Args>
+   static T* createModal(Args& args)
+   {
+      T* glob = new T(args);
+      makeModal(glob);
+      return glob;
+   }
+   static void makeModal(Glob* glob);
+   // Tells every widget that the user interface changed (a change code, 8: the language);
+   // journalled "GlobManager::handleUIChanges" with the code, and each widget is redrawn.
+   static void handleUIChanges(int change);
+
    static void setDumpEnable(bool enable);
    static bool isDumpEnabled();
 

@@ -87,8 +87,12 @@ int Menu::handleEvent(Event& event)
          if (item.isEnabled()) {
             chosen_ = item;
             ++chosenCount_;
-            if (handler_)
-               handler_(item);
+            // The handler may delete the menu: it runs from a copy, and nothing of the menu
+            // is read after it.
+            if (handler_) {
+               const std::function<void(const MenuItem&)> handler = handler_;
+               handler(item);
+            }
          }
       }
       return 1;

@@ -1,5 +1,7 @@
 #include "outside/toolkit/MenuData.h"
 
+MenuData::Change::~Change() = default;
+
 MenuItem MenuData::getItem(unsigned short index) const
 {
    return index < items_.size() ? items_[index] : MenuItem();

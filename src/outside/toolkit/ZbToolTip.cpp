@@ -2,6 +2,11 @@
 
 #include "outside/utility/Journal.h"
 
+#include <cwchar>
+#include <string>
+
+int ZbToolTip::speed_ = ZbToolTip::eNormal;
+
 ZbToolTip::ZbToolTip(const GlobCreationInfo& info) : Glob(info)
 {
 }
@@ -28,4 +33,30 @@ LightweightString<wchar_t> ZbToolTip::makeAVPairsTooltipString(
       text += (label + L": " + value).c_str();
    }
    return text;
+}
+
+LightweightString<wchar_t> ZbToolTip::getDisplayString(int speed)
+{
+   switch (speed) {
+   case eSlow:
+      return L"Slow";
+   case eFast:
+      return L"Fast";
+   default:
+      return L"Normal";
+   }
+}
+
+int ZbToolTip::fromDisplayString(const LightweightString<wchar_t>& text)
+{
+   for (int speed : {eSlow, eNormal, eFast})
+      if (::wcscasecmp(getDisplayString(speed).c_str(), text.c_str()) == 0)
+         return speed;
+   return eNormal;
+}
+
+void ZbToolTip::setAppearanceSpeed(int speed)
+{
+   speed_ = speed;
+   Journal::record("ZbToolTip::setAppearanceSpeed", {std::to_string(speed)});
 }

@@ -19,4 +19,21 @@ public:
    // Label and value pairs as tool-tip text: one "label: value" line each, joined by new lines.
    static LightweightString<wchar_t> makeAVPairsTooltipString(
       const std::vector<std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>>& pairs);
+
+   // How soon tool-tips appear: 0 slow, 1 normal, 2 fast.
+   enum eSpeed
+   {
+      eSlow = 0,
+      eNormal = 1,
+      eFast = 2
+   };
+   // The speed in use (normal at first). User-interface thread.
+   static int speed_;
+   // A speed's name as the user sees it ("Slow", "Normal", "Fast"); a value out of range
+   // reads as normal.
+   static LightweightString<wchar_t> getDisplayString(int speed);
+   // The speed of a name (letter case ignored); normal for any other text.
+   static int fromDisplayString(const LightweightString<wchar_t>& text);
+   // Journalled "ZbToolTip::setAppearanceSpeed" with the speed.
+   static void setAppearanceSpeed(int speed);
 };

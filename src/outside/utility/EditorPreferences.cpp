@@ -205,6 +205,16 @@ bool EditorPreferences::removePreference(const Key& key)
    return true;
 }
 
+std::vector<std::pair<EditorPreferences::Key, LightweightString<char>>> EditorPreferences::getAVPairs() const
+{
+   CriticalSectionScope hold(lock_);
+   loadIfNeeded();
+   std::vector<std::pair<Key, LightweightString<char>>> pairs;
+   for (const auto& [key, value] : values_)
+      pairs.emplace_back(Key(key.c_str()), LightweightString<char>(value.c_str()));
+   return pairs;
+}
+
 int EditorPreferences::makeNotificationType(const Key& key)
 {
    return NotifyMsgTypeDictionary::instance().getType(LightweightString<char>("EditorPreferences : ") + key);

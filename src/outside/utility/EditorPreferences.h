@@ -8,6 +8,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The editor preferences: text values by key (a category, " : " and a name, such as
 // "UI : Window Arrangement"), read typed with a default and written typed. One store per
@@ -55,6 +57,8 @@ public:
    bool hasPreference(const Key& key) const;
    // Forgets key's value, so reads give their default again; false when there was none.
    bool removePreference(const Key& key);
+   // Every stored key with its value text (UTF-8), in key order.
+   std::vector<std::pair<Key, LightweightString<char>>> getAVPairs() const;
 
    // Sets the value, then notifies key's listeners.
    template <class T> void setSharedPreference(const Key& key, const T& value)

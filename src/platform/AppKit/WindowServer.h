@@ -24,7 +24,10 @@ class NSWindow;
 //    WindowServer::mouse(NSEventTypeLeftMouseDown, window, NSPoint{10, 20});
 //    WindowServer::displayAll();
 //    EXPECT_EQ(WindowServer::pixel(window, 10, 5), 0xFF0000FFu);
-class WindowServer
+//
+// Exported from the OS library, so that tests of the layers above it drive the same
+// simulation the OS layer reads.
+class __attribute__((visibility("default"))) WindowServer
 {
 public:
    // Screens ---------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "project/guide/HintManager.h"
 
+#include "outside/toolkit/Hint.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 
 HintManager* HintManager::instance()
@@ -12,3 +14,18 @@ HintManager* HintManager::instance()
 }
 
 HintManager::HintManager() = default;
+
+bool HintManager::getHintsEnabled() const
+{
+   return prefs().getPreference("UI : Show hints", true);
+}
+
+void HintManager::setHintsEnabled(bool enabled, bool reset)
+{
+   prefs().setPreference("UI : Show hints", enabled);
+   if (!reset)
+      return;
+   for (const auto& [key, value] : prefs().getAVPairs())
+      if (Hint::isHintID(key))
+         prefs().removePreference(key);
+}

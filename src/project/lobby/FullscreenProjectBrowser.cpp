@@ -57,7 +57,7 @@ const char* const kSignOutLink = "SignOut";
 
 WidgetCallback callback(FullscreenProjectBrowser* browser, int (FullscreenProjectBrowser::*method)(const NotifyMsg&))
 {
-   return WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Handler(browser, method)), {});
+   return browser->callbackTo(method);
 }
 
 // Whether the folder lies in (or is) the location, compared at a separator boundary.
@@ -361,6 +361,7 @@ void FullscreenProjectBrowser::createWidgets()
    settingsButton_->setIdString("Settings");
    settingsButton_->setContextString(UIString(12685).getString());
    settingsButton_->setPos(width() - (width() - safeArea_.x1) - row - gap, height() - row - gap);
+   settingsButton_->setCallback(callback(this, &FullscreenProjectBrowser::openSettingsMenu));
 
    GlobCreationInfo bottom(safeArea_.width(), row);
    bottom.parent = this;
@@ -640,13 +641,6 @@ int FullscreenProjectBrowser::requestCreateProject(const NotifyMsg&)
       WidgetCallback(makeUIThreadCallback(this, &FullscreenProjectBrowser::createNewProject, false), {}));
    newProjectPanel_.set(new NewProjectDetailsPanel(args));
    GlobManager::instance()->recordAction(45, WidgetPosition());
-   return 0;
-}
-
-int FullscreenProjectBrowser::requestProjectRestoration(const NotifyMsg&)
-{
-   if (!getArchiveBrowser())
-      openArchiveBrowser();
    return 0;
 }
 
@@ -986,4 +980,9 @@ int FullscreenProjectBrowser::handlePoot()
 {
    Glib::sendShutdownRequestMessage();
    return 1;
+}
+
+WidgetCallback FullscreenProjectBrowser::callbackTo(int (FullscreenProjectBrowser::*method)(const NotifyMsg&))
+{
+   return WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Handler(this, method)), {});
 }

@@ -11,6 +11,7 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/ImageView.h"
+#include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/ScrollListGridView.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/TabbedDialogue.h"
@@ -109,7 +110,40 @@ public:
    void resize(int width, int height);
    int handlePoot();
 
+   // Settings menu ----------------------------------------------------------------------
+   // The settings button: opens the menu beside the button, built afresh (reviewMenu); a
+   // second press closes it.
+   int openSettingsMenu(const NotifyMsg& message);
+   MenuGlob* getSettingsMenu() const { return menu_.get(); }
+   // Builds the whole menu again; the menu calls it each time it opens or is brought up to date.
+   int reviewMenu(const NotifyMsg& event);
+   MenuItem makeWordingsMenuItem();
+   // The preference "Behaviour : flexible layout" (default true).
+   static bool flexibleLayout();
+   // The menu's actions: each takes the menu's message (a MenuData::Change) and returns 0.
+   int manageProjectSpaces(const NotifyMsg& message);
+   int showKeyAssignments(const NotifyMsg& message);
+   int showAppearancePanel(const NotifyMsg& message);
+   int showWordingPanel(const NotifyMsg& message);
+   int showOutputTestsPanel(const NotifyMsg& message);
+   int changeLanguage(const NotifyMsg& message);
+   int toggleTitleBar(const NotifyMsg& message);
+   int changePreviewMonitor(const NotifyMsg& message);
+   int toggleHints(const NotifyMsg& message);
+   int toggleTooltips(const NotifyMsg& message);
+   int toggleWindowStyle(const NotifyMsg& message);
+   int toggleConsoleSupport(const NotifyMsg& message);
+   int chooseHardware(const NotifyMsg& message);
+   int chooseDSXOutput(const NotifyMsg& message);
+   int setIOFormatAuto(const NotifyMsg& message);
+   int setIOFormat(const NotifyMsg& message);
+   int runGPUTests(const NotifyMsg& message);
+   int showCredits(const NotifyMsg& message);
+
    int handleEvent(Event& event) override;
+
+   // A widget callback to one of the browser's methods.
+   WidgetCallback callbackTo(int (FullscreenProjectBrowser::*method)(const NotifyMsg&));
 
    // Widgets, for the lobby's owner and tests.
    Grid* getGrid() const { return grid_; }
@@ -172,5 +206,6 @@ private:
    std::map<unsigned short, LightweightString<wchar_t>> lobbyTabs_;
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> selectionCallback_;
    GlobHandle<Glob> panel_;
+   GlobHandle<MenuGlob> menu_;
    std::vector<Zb::ProjectSummary> gridItems_;
 };

@@ -606,22 +606,14 @@ private:
 
 } // namespace
 
-void ProjectChooserBase::chooseArchive(const LightweightString<wchar_t>& archiveFolder)
+void ProjectChooserBase::chooseArchive(const LightweightString<wchar_t>& archive)
 {
-   archivePath_ = archiveFolder;
+   // A picked archive log file stands for the archive folder that holds it.
+   iFileManager* files = OS()->fileMgr();
+   const bool isFile = files->fileExists(archive) && !(files->getInfo(archive).flags & iFileManager::eFolderFlag);
+   archivePath_ = isFile ? getPath(archive) : archive;
    archiveBrowser_.deleteGlob();
    restoreFromArchive(Cookie());
-}
-
-void ProjectChooserBase::openArchiveBrowser()
-{
-   const LightweightString<wchar_t> folder = prefs().getPreference("New Project : Last archive path", L"");
-   FileBrowserBase::InitArgs args(
-      folder.empty() ? OS()->shell()->getFolderLocation(iShell::eHome) : folder,
-      WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new SendMessage(this, FileBrowserBase::fileBrowserSelectedMsg)), {}),
-      24 * UifStd::getRowHeight(), 16 * UifStd::getRowHeight());
-   archiveBrowser_.deleteGlob();
-   archiveBrowser_.set(new FileBrowser(args));
 }
 
 int ProjectChooserBase::handleMessageEvent(const LightweightString<char>& message)

@@ -91,12 +91,12 @@ public:
    LightweightString<wchar_t> makeUniqueName(const LightweightString<wchar_t>& name) const;
 
    // Restoring an archive folder -----------------------------------------------------------
-   // Opens the archive file browser at the folder of the archive chosen last; its choice
-   // (fileBrowserSelectedMsg) restores the archive.
-   void openArchiveBrowser();
+   // The archive file browser the derived browser opened; its choice (fileBrowserSelectedMsg)
+   // restores the archive.
    Glob* getArchiveBrowser() const { return archiveBrowser_.get(); }
-   // The archive browser's choice: the folder becomes the archive and is restored.
-   void chooseArchive(const LightweightString<wchar_t>& archiveFolder);
+   // The archive browser's choice, an archive folder or the archive log file in one: the
+   // folder becomes the archive and is restored.
+   void chooseArchive(const LightweightString<wchar_t>& archive);
    // Restores the archive of archivePath_; an invalid cookie: under the archive's own.
    void restoreFromArchive(const Cookie& requested);
    // "RestoreOverrideMsg" (the already-exists warning's first button): restores as a new

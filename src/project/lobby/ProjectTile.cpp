@@ -12,7 +12,10 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/editorpanels/EditRecoveryPanel.h"
+#include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "outside/utility/StringConversion.h"
@@ -284,6 +287,8 @@ void ProjectTile::reviewMenu(MenuData& menu)
       return;
    if (!getState())
       setState(true);
+   for (const MenuItem& item : RemoteProjectSpaceMenuItems::getMenuItemsForProjects({summary_.cookie_}))
+      menu.add(item);
    if (UifStd::getWindowArrangement() == UifStd::eFloating) {
       menu.add(MenuItem(UIString(resourceStrW(11768)), kRoomsTitle, false));
       menu.add(MenuItem(UIString(resourceStrW(13622)), kNewRoom));
@@ -318,7 +323,9 @@ void ProjectTile::chooseMenuItem(const MenuItem& item)
 int ProjectTile::handleMessageEvent(const LightweightString<char>& message, Glob*)
 {
    if (message == kRestoreEdits) {
-      // The edit-recovery panel belongs to the editor's panels; the lobby offers the entry.
+      EditRecoveryPanel::InitArgs args(summary_.cookie_);
+      args.placement = Glob::Centre(0, 0, 2);
+      editRecoveryPanel_.set(GlobManager::createModal<EditRecoveryPanel>(args));
       return 1;
    }
    if (message == kDestroy) {

@@ -1,6 +1,8 @@
 #include "project/rooms/SecondaryDisplay.h"
 
+#include "outside/toolkit/Glib.h"
 #include "outside/utility/CommandMap.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 
 SecondaryDisplay* SecondaryDisplay::instance()
@@ -17,7 +19,44 @@ void SecondaryDisplay::startup()
 
 void SecondaryDisplay::init()
 {
+   initGeometry();
    initialised_ = true;
+}
+
+unsigned short SecondaryDisplay::monitorIndexOf(const std::vector<iSystemInfo::MonitorInfo>& monitors)
+{
+   if (monitors.size() < 2)
+      return 0;
+   const auto stored =
+      static_cast<unsigned short>(prefs().getPreference("Fullscreen preview monitor", int(monitors.size())) & 0xFFFF);
+   if (stored < monitors.size())
+      return stored;
+   for (size_t i = 0; i < monitors.size(); ++i)
+      if (!monitors[i].primary)
+         return static_cast<unsigned short>(i);
+   return stored;
+}
+
+unsigned short SecondaryDisplay::getMonitorIndex() const
+{
+   return monitorIndexOf(Glib::getMonitors());
+}
+
+void SecondaryDisplay::setMonitorIndex(unsigned short index)
+{
+   prefs().setPreference("Fullscreen preview monitor", int(index));
+   initGeometry();
+   if (visible_) {
+      toggleVisibility();
+      toggleVisibility();
+   }
+}
+
+void SecondaryDisplay::initGeometry()
+{
+   monitors_ = Glib::getMonitors();
+   const unsigned short index = monitorIndexOf(monitors_);
+   geometry_ = index < monitors_.size() ? monitors_[index].monitor : iSystemInfo::Rect{};
 }
 
 void SecondaryDisplay::registerCommands()
@@ -34,6 +73,8 @@ void SecondaryDisplay::registerCommands()
 void SecondaryDisplay::toggleVisibility()
 {
    visible_ = !visible_;
+   if (visible_)
+      ++openings_;
 }
 
 void SecondaryDisplay::toggleScaleToFit()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "OS/iSystemInfo.h"
+
+#include <vector>
 
 namespace Cmd {
 struct Context;
@@ -28,6 +31,19 @@ public:
    void toggleScaleToFit();
    bool isScaledToFit() const { return scaleToFit_; }
 
+   // The monitor the preview goes to, among the monitors known now: 0 with fewer than two;
+   // else the preference "Fullscreen preview monitor" (default the number of monitors, low
+   // 16 bits), and for an index past the last monitor the first monitor that is not the main
+   // display (the stored index when all are).
+   unsigned short getMonitorIndex() const;
+   // Stores the index, computes the geometry again and, when the preview is shown, hides
+   // and shows it so that it moves to that monitor.
+   void setMonitorIndex(unsigned short index);
+   // The rectangle of the preview's monitor (empty without monitors).
+   const iSystemInfo::Rect& getGeometry() const { return geometry_; }
+   // How often the preview window was opened (shown).
+   unsigned windowOpenings() const { return openings_; }
+
    SecondaryDisplay(const SecondaryDisplay&) = delete;
    SecondaryDisplay& operator=(const SecondaryDisplay&) = delete;
 
@@ -37,8 +53,13 @@ private:
    // Acts on the end of the key press only.
    static void toggleFullScreen(const Cmd::Context& context);
    static void toggleFullScreenScale();
+   static unsigned short monitorIndexOf(const std::vector<iSystemInfo::MonitorInfo>& monitors);
+   void initGeometry();
 
    bool initialised_ = false;
    bool visible_ = false;
    bool scaleToFit_ = true;
+   std::vector<iSystemInfo::MonitorInfo> monitors_;
+   iSystemInfo::Rect geometry_{};
+   unsigned openings_ = 0;
 };

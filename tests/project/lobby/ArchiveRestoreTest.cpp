@@ -1,11 +1,12 @@
 #include "LobbyFixture.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/DiskManager.h"
-#include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Logger.h"
+#include "outside/toolkit/MediaFileBrowser.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectChooserBase.h"
 
 #include <gtest/gtest.h>
@@ -94,45 +95,47 @@ TEST_F(ArchiveRestoreTest, AnArchiveBecomesAProjectWithItsFiles)
              ZbTest::homeFile("archives/") + "AnArchiveBecomesAProjectWithItsFiles/");
 }
 
-TEST_F(ArchiveRestoreTest, TheArchiveBrowserRestoresWhatTheUserPicksAndOpensWhereTheLastWas)
+TEST_F(ArchiveRestoreTest, TheRestoreButtonsBrowserRestoresThePickedArchiveLogAndOpensWhereTheLastWas)
 {
-   RestoringChooser chooser;
    const std::string folder = archive("U1b");
-   const auto browser = [&chooser] { return dynamic_cast<FileBrowserBase*>(chooser.getArchiveBrowser()); };
+   ZbTest::writeFile(folder + "/Trip.arclog", "archived");
+   const std::string archives = std::filesystem::path(folder).parent_path().string() + "/";
+   prefs().setPreference("New Project : Last archive path", ZbTest::wide(archives));
+   FullscreenProjectBrowser lobby{FullscreenProjectBrowser::InitArgs()};
+   const auto browser = [&lobby] { return dynamic_cast<MediaFileBrowser*>(lobby.getArchiveBrowser()); };
    const auto pathBox = [&browser] {
       for (Glob* child : browser()->children())
          if (child->idstring() == LightweightString<char>("Path"))
             return dynamic_cast<TextBox*>(child);
       return static_cast<TextBox*>(nullptr);
    };
-   chooser.openArchiveBrowser();
-   ASSERT_NE(browser(), nullptr);
-   ASSERT_NE(pathBox(), nullptr);
-   pathBox()->type(ZbTest::wide(folder + "-missing\r").c_str());
-   EXPECT_TRUE(chooser.restored.empty()) << "nothing there: nothing picked";
-   ASSERT_NE(browser(), nullptr) << "the browser stays for another pick";
+   const auto typePath = [&pathBox](const std::string& path) {
+      pathBox()->type(ZbTest::wide(std::string(pathBox()->getString().size(), '\b') + path + "\r").c_str());
+   };
 
-   pathBox()->type(ZbTest::wide(std::string(pathBox()->getString().size(), '\b') + folder + "\r").c_str());
-   EXPECT_EQ(chooser.restored, (std::vector<Cookie>{Cookie('U', 0x1b)}));
+   lobby.getRestoreButton()->activate();
+   ASSERT_NE(browser(), nullptr);
+   EXPECT_EQ(browser()->idstring(), LightweightString<char>("ArchiveBrowser"));
+   EXPECT_EQ(browser()->getTitle().getString(), resourceStrW(13078));
+   EXPECT_EQ(Journal::count("GlobManager::createModal"), 1u) << "modal";
+   EXPECT_EQ(ZbTest::narrow(browser()->getFolder()), archives) << "it opens where the last archive was";
+   ASSERT_TRUE(browser()->setFolder(ZbTest::wide(folder)));
+   EXPECT_EQ(browser()->getEntries(), (std::vector<LightweightString<wchar_t>>{L"Rooms", L"Trip.arclog", L"misc"}))
+      << "folders and archive logs only";
+
+   lobby.getRestoreButton()->activate();
+   EXPECT_EQ(Journal::count("GlobManager::createModal"), 1u) << "one browser at a time";
+   for (const std::string& path : {folder + "/Archive.json", folder + "-missing/Trip.arclog"}) {
+      typePath(path);
+      ASSERT_NE(browser(), nullptr) << path << ": no archive log, nothing picked";
+   }
+   EXPECT_TRUE(EditManager::getProjectSummary(Cookie('U', 0x1b), {}).name_.empty());
+
+   typePath(folder + "/Trip.arclog");
    EXPECT_EQ(browser(), nullptr) << "the browser goes with the pick";
-
-   chooser.openArchiveBrowser();
-   ASSERT_NE(browser(), nullptr);
-   EXPECT_EQ(ZbTest::narrow(browser()->getFolder()), std::filesystem::path(folder).parent_path().string() + "/")
-      << "it opens where the last archive was";
-   EXPECT_EQ(browser()->getEntries(), std::vector<LightweightString<wchar_t>>{L"U1b"});
-
-   // Picked by name and chosen with the button: the project is listed now, so the user is asked.
-   chooser.getProjectSpaces();
-   ASSERT_TRUE(browser()->setSelectedFileW(L"U1b"));
-   for (Glob* child : browser()->children())
-      if (child->idstring() == LightweightString<char>("Choose")) {
-         dynamic_cast<Button*>(child)->activate(); // closes the browser and its children
-         break;
-      }
-   EXPECT_EQ(browser(), nullptr);
-   EXPECT_NE(chooser.getRestoreWarning(), nullptr);
-   EXPECT_EQ(chooser.restored.size(), 1u);
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(Cookie('U', 0x1b), {}).name_), "Trip");
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(Cookie('U', 0x1b), {})) + "E1b.edit"), "project edit");
+   EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())), archives);
 }
 
 TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)

@@ -169,6 +169,12 @@ TEST_F(ProjectTileTest, MenuHasRoomsOnlyForFloatingWindows)
    const std::vector<std::string> fixed = menuIds(tile);
    EXPECT_EQ(std::count(fixed.begin(), fixed.end(), "NewRoom"), 0);
    EXPECT_EQ(fixed.front(), "RestoreEditsMsg");
+   EXPECT_EQ(Journal::count("RemoteProjectSpaceMenuItems::getMenuItemsForProjects"), 2u)
+      << "the remote space is asked for its entries at each opening";
+
+   tile.chooseMenuItem(MenuItem(UIString(L"restore"), "RestoreEditsMsg"));
+   EXPECT_EQ(Journal::lines().back(), "GlobManager::createModal(EditRecoveryPanel)") << "a modal recovery panel";
+   EXPECT_EQ(Journal::count("EditRecoveryPanel"), 1u);
 }
 
 TEST_F(ProjectTileTest, NewRoomReachesTheParentWithTheProject)

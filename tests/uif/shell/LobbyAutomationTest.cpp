@@ -121,14 +121,16 @@ TEST_F(LobbyAutomation, AnArchiveOfAListedProjectIsRestoredAsANewOneWhenTheUserS
    const std::string archive = ZbTest::homeFile("archives/U3c");
    ZbTest::writeFile(archive + "/Archive.json", R"({"cookie":"U3c","name":"Trip","video_standard":3})");
    ZbTest::writeFile(archive + "/E3c.edit", "project edit");
+   ZbTest::writeFile(archive + "/Trip.arclog", "archived");
    UILauncher::instance().start();
-   auto* lobby = dynamic_cast<ProjectChooserBase*>(UILauncher::instance().getLobbyWidget());
-   ASSERT_NE(lobby, nullptr);
-   lobby->openArchiveBrowser();
+   const Element restore = find(iUIAutomation::eButton, L"Restore project...");
+   ASSERT_TRUE(restore);
+   as<iUIAutomation::iInvoke>(restore)->invoke();
+   pump();
 
    const Element path = find(iUIAutomation::eEditableText, L"Path");
    ASSERT_TRUE(path) << "the archive browser";
-   ASSERT_TRUE(as<iUIAutomation::iValue>(path)->setValue(ZbTest::wide(archive)));
+   ASSERT_TRUE(as<iUIAutomation::iValue>(path)->setValue(ZbTest::wide(archive + "/Trip.arclog")));
    pump();
    EXPECT_FALSE(find(iUIAutomation::eEditableText, L"Path")) << "the browser went with the pick";
    const Element restoreAsNew = find(iUIAutomation::eButton, L"OK");
@@ -141,4 +143,23 @@ TEST_F(LobbyAutomation, AnArchiveOfAListedProjectIsRestoredAsANewOneWhenTheUserS
    ASSERT_FALSE(EditManager::inLobby()) << "the restored project opens";
    EXPECT_NE(opened, existing.cookie_) << "as a new project, with a new cookie";
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(opened, {}).name_), "Trip");
+}
+
+TEST_F(LobbyAutomation, TheSettingsMenuTurnsHintsOff)
+{
+   prefs().setPreference("UI : Show hints", true);
+   UILauncher::instance().start();
+   const Element settings = find(iUIAutomation::eButton, L"Settings");
+   ASSERT_TRUE(settings);
+   as<iUIAutomation::iInvoke>(settings)->invoke();
+   pump();
+
+   const Element hintsOff = find(iUIAutomation::eGeneric, L"Hints : Cancel");
+   ASSERT_TRUE(hintsOff) << "the menu lists its options";
+   EXPECT_TRUE(find(iUIAutomation::eGeneric, L"Manage project spaces...")->getState() & iUIAutomation::eInactive)
+      << "no permissions manager and no server space resource";
+   as<iUIAutomation::iInvoke>(hintsOff)->invoke();
+   pump();
+   EXPECT_FALSE(prefs().getPreference("UI : Show hints", true));
+   EXPECT_FALSE(find(iUIAutomation::eGeneric, L"Hints : Cancel")) << "the menu closed";
 }

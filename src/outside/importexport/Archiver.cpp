@@ -1,0 +1,6 @@
+#include "outside/importexport/Archiver.h"
+
+LightweightString<wchar_t> Archiver::logFileExtension(bool withDot)
+{
+   return withDot ? L".arclog" : L"arclog";
+}
