@@ -65,6 +65,25 @@ HTTPTestReply reply(int status, const std::string& body)
    return r;
 }
 
+// The text of a string member "name" of a flat JSON object, an escaped character taken as
+// written after its backslash; false when there is none.
+bool stringMember(const std::string& json, const std::string& name, std::string& value)
+{
+   const std::size_t key = json.find("\"" + name + "\"");
+   const std::size_t open = key == std::string::npos ? key : json.find_first_not_of(" \t\r\n:", key + name.size() + 2);
+   if (open == std::string::npos || json[open] != '"')
+      return false;
+   value.clear();
+   for (std::size_t i = open + 1; i < json.size(); ++i) {
+      if (json[i] == '"')
+         return true;
+      if (json[i] == '\\' && i + 1 < json.size())
+         ++i;
+      value.push_back(json[i]);
+   }
+   return false;
+}
+
 std::string quoted(const std::string& text)
 {
    std::string out = "\"";
@@ -306,6 +325,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    }
    if (request.method == "PUT" && path.rfind("database/sequences/", 0) == 0)
       return reply(200, "{}");
+   if ((call == "GET database/files" && query.count("media_space")) || path.rfind("transfer/download", 0) == 0)
+      return mediaSpaceFile(request, path, query);
    for (const char* kind : {"clips", "sequences", "files", "images"})
       if (call == std::string("GET database/") + kind)
          return records(kind, query.count("ids") ? query.at("ids") : "");
@@ -371,6 +392,44 @@ void SarnServer::addStoredFile(const std::string& path, const std::string& bytes
 {
    std::lock_guard<std::mutex> hold(lock_);
    storedFiles_[path] = bytes;
+}
+
+void SarnServer::addMediaSpaceFile(const std::string& uuid, const std::string& name, const std::string& path,
+                                   const std::string& bytes)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   spaceFiles_[uuid + "\n" + path] = bytes;
+   spaceFiles_[name + "\n" + path] = bytes;
+}
+
+HTTPTestReply SarnServer::mediaSpaceFile(const HTTPTestRequest& request, const std::string& path,
+                                         const std::map<std::string, std::string>& query)
+{
+   const auto inSpace = [](const std::string& where) { return where.rfind('/', 0) == 0 ? where.substr(1) : where; };
+   if (request.method == "GET" && path == "database/files") {
+      const auto found = spaceFiles_.find(query.at("media_space") + "\n" + (query.count("path") ? inSpace(query.at("path")) : ""));
+      if (found == spaceFiles_.end())
+         return reply(404, "{\"error\":\"no such file\"}");
+      return reply(200, "{\"file\":{\"filesize\":" + std::to_string(found->second.size()) + "}}");
+   }
+   if (request.method == "POST" && path == "transfer/download") {
+      std::string space, where;
+      if (!stringMember(request.body, "location_media_space_name", space) || !stringMember(request.body, "location_user_path", where))
+         return reply(400, "{\"error\":\"bad request\"}");
+      const std::string key = space + "\n" + inSpace(where);
+      const auto found = spaceFiles_.find(key);
+      if (found == spaceFiles_.end())
+         return reply(404, "{\"error\":\"no such file\"}");
+      const std::string id = "t-" + std::to_string(transfers_.size() + 1);
+      transfers_[id] = key;
+      return reply(200, "[{\"transfer\":" + quoted(id) + ",\"file_size_bytes\":" + std::to_string(found->second.size()) + "}]");
+   }
+   if (request.method == "GET" && path.rfind("transfer/download/", 0) == 0) {
+      const auto transfer = transfers_.find(decode(path.substr(18)));
+      const auto found = transfer == transfers_.end() ? spaceFiles_.end() : spaceFiles_.find(transfer->second);
+      return found == spaceFiles_.end() ? reply(404, "{}") : reply(200, found->second);
+   }
+   return reply(404, "{\"error\":\"not found\"}");
 }
 
 HTTPTestReply SarnServer::storedFile(const HTTPTestRequest& request, const std::string& bytes) const

@@ -35,6 +35,9 @@ struct SarnUserAccount
 //    GET  stored images of the listed users; PUT database/sequences/<id>/acquire|release
 //    GET  database/custom_metadata_configurations, automation/templates/external (as set;
 //         "[]" until then)
+//    GET  database/files?media_space=<uuid>&path=<path> ({"file": {"filesize"}} of a
+//         media-space file), POST transfer/download (a transfer of a media-space file named
+//         by space name and path) and GET transfer/download/<transfer> (its bytes)
 // Anything else is 404. A test can make chosen requests fail (a status, a slow reply, a
 // dropped connection), publish notices on a private broker under the server's account, and
 // send zlib-compressed datagrams to a UDP port. Thread-safe.
@@ -66,6 +69,11 @@ public:
    // A file of the server's file store, served at "files/" + path with ranged GETs (206 and
    // Content-Range for a "Range: bytes=a-b" request, 416 past the end).
    void addStoredFile(const std::string& path, const std::string& bytes);
+
+   // A file in a media space that is not mounted here, known by the space's uuid and name and
+   // its path in the space (a leading '/' is not part of it).
+   void addMediaSpaceFile(const std::string& uuid, const std::string& name, const std::string& path,
+                          const std::string& bytes);
 
    // The hits every new cached search holds: JSON elements of "results".
    void setCustomMetadataConfigurations(const std::string& json);
@@ -111,6 +119,8 @@ private:
    HTTPTestReply records(const std::string& kind, const std::string& ids);
    HTTPTestReply search(const HTTPTestRequest& request, const std::string& path);
    HTTPTestReply storedFile(const HTTPTestRequest& request, const std::string& bytes) const;
+   HTTPTestReply mediaSpaceFile(const HTTPTestRequest& request, const std::string& path,
+                                const std::map<std::string, std::string>& query);
 
    TestAuthority authority_;
    mutable std::mutex lock_;
@@ -129,6 +139,9 @@ private:
    std::vector<std::string> listedUsers_;
    std::map<std::string, std::string> pictures_;
    std::map<std::string, std::string> storedFiles_;
+   // Media-space files by "<uuid or name>\n<path>"; transfers by id, to the same key.
+   std::map<std::string, std::string> spaceFiles_;
+   std::map<std::string, std::string> transfers_;
    std::string configurations_ = "[]";
    std::string templates_ = "[]";
    std::map<std::string, std::vector<std::string>> cachedSearches_;

@@ -10,3 +10,8 @@ MediaFileToClipMap* MediaFileToClipMap::instance()
    }();
    return manager;
 }
+
+Cookie MediaFileToClipMap::findClip(const LightweightString<wchar_t>&, int32_t)
+{
+   return Cookie();
+}

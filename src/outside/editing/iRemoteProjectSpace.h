@@ -5,6 +5,9 @@
 #include "OS/iHostImage.h"
 #include "outside/utility/Cookie.h"
 
+#include <cstdint>
+#include <vector>
+
 // The plug-in component (resource type 1000) that keeps the projects of a project space on
 // a media-repository server. Found through the plug-in manager by casting its components.
 class EDITING_API iRemoteProjectSpace
@@ -16,4 +19,10 @@ public:
    virtual bool isSyncedProject(const Cookie&) { return true; }
    // The server's picture of a project; null when it has none.
    virtual Zb::Ptr<iHostImage> getThumbnail(const Cookie&) { return {}; }
+   // Where the server keeps the item's media, as names the file manager opens, in order;
+   // accessibility 0 any, 1 online, 2 nearline, 3 archive. None by default.
+   virtual std::vector<LightweightString<wchar_t>> getFileLocations(const Cookie&, int32_t /*accessibility*/) const
+   {
+      return {};
+   }
 };

@@ -1,5 +1,6 @@
 #include "outside/importexport/StreamingFile.h"
 
+#include "outside/importexport/StreamingFileMap.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/StringConversion.h"
@@ -52,9 +53,36 @@ StreamingFile::StreamingFile(const Zb::Ptr<iHTTPServer>& server, const Lightweig
                              const LightweightString<wchar_t>& localPath, uint64_t size)
    : server_(server), path_(path), name_(name), local_(local), localPath_(localPath), size_(size), sizeKnown_(size != 0)
 {
+   Zb::StreamingFileMap::add(this, name_);
 }
 
-StreamingFile::~StreamingFile() = default;
+StreamingFile::~StreamingFile()
+{
+   // First, while every member is alive: a closeFile under way may still be using this.
+   Zb::StreamingFileMap::remove(this, name_);
+}
+
+bool StreamingFile::close(bool discardPartial)
+{
+   CriticalSectionScope hold(lock_);
+   if (closed_)
+      return false;
+   closed_ = true;
+   block_ = nullptr;
+   blockSize_ = 0;
+   local_ = nullptr;
+   partial_ = nullptr;
+   partialSize_ = 0;
+   if (discardPartial && !partialPath_.empty())
+      OS()->fileMgr()->deleteFile(partialPath_);
+   return true;
+}
+
+bool StreamingFile::isOpen() const
+{
+   CriticalSectionScope hold(lock_);
+   return !closed_;
+}
 
 LightweightString<wchar_t> StreamingFile::getFileName() const
 {
@@ -63,7 +91,7 @@ LightweightString<wchar_t> StreamingFile::getFileName() const
 
 bool StreamingFile::fetch(uint64_t position, uint32_t wanted)
 {
-   if (atEnd(position))
+   if (closed_ || atEnd(position))
       return false;
    uint64_t total = 0;
    const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, std::max(kBlockSize, wanted), total);
@@ -111,6 +139,8 @@ void StreamingFile::keepBlock()
 
 uint32_t StreamingFile::readLocked(uint64_t position, void* buffer, uint32_t count)
 {
+   if (closed_)
+      return 0;
    char* out = static_cast<char*>(buffer);
    uint32_t done = 0;
    while (done < count) {
@@ -177,7 +207,12 @@ int StreamingFile::saveAs(const LightweightString<wchar_t>& destination, bool fa
       return iFileManager::eCopyFailed;
    if (failIfExists && OS()->fileMgr()->fileExists(destination))
       return iFileManager::eTargetExists;
-   if (local_)
+   bool fromLocal = false;
+   {
+      CriticalSectionScope hold(lock_);
+      fromLocal = bool(local_);
+   }
+   if (fromLocal)
       return OS()->fileMgr()->copyFile(localPath_, destination, failIfExists, progress);
    return saveRemote(destination, failIfExists, progress);
 }

@@ -14,7 +14,8 @@
 // A read-only file whose bytes are read from an HTTP resource on demand, through ranged
 // GETs on one connection; a block around each read is kept so that small sequential reads
 // cost one request per block. Writes, asynchronous reads and time changes fail. Safe to
-// use from several threads (reads are serialised).
+// use from several threads (reads are serialised). Every file is listed by its name in
+// Zb::StreamingFileMap while it exists.
 class IMPORTEXPORT_API StreamingFile : public iFile
 {
 public:
@@ -35,6 +36,11 @@ public:
                                                        const LightweightString<wchar_t>& name,
                                                        const LightweightString<wchar_t>& partialFile, uint64_t size);
    ~StreamingFile() override;
+
+   // Ends the file: later reads answer nothing and the partial file is let go (deleted
+   // with discardPartial). False when it was closed already. Zb::StreamingFileMap::closeFile
+   // reaches every open file of a name through this.
+   bool close(bool discardPartial);
 
    // Copies the whole resource to destination, with the file manager's copy results:
    // eCopied, eCopyFailed, eTargetExists (failIfExists and destination exists) or
@@ -60,7 +66,7 @@ public:
    // The resource's size; 0 when it cannot be learnt.
    uint64_t getSize() override;
    bool truncate(unsigned long long) override { return false; }
-   bool isOpen() const override { return true; }
+   bool isOpen() const override;
 
 private:
    StreamingFile(const Zb::Ptr<iHTTPServer>& server, const LightweightString<wchar_t>& path,
@@ -88,13 +94,14 @@ private:
    LightweightString<wchar_t> partialPath_;
    uint64_t partialSize_ = 0; // the resource's bytes the partial file holds
 
-   CriticalSection lock_;
+   mutable CriticalSection lock_;
    uint64_t size_; // 0: not known yet
    bool sizeKnown_;
    uint64_t position_ = 0;
    uint64_t blockStart_ = 0;
    Zb::Ptr<iMemHolder> block_; // the body of the last reply, as received
    uint64_t blockSize_ = 0;
+   bool closed_ = false;
 
    bool inBlock(uint64_t position) const { return position >= blockStart_ && position < blockStart_ + blockSize_; }
    const char* blockBytes() const { return static_cast<const char*>(block_->getBuffer()); }

@@ -46,6 +46,46 @@ LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& a, const 
    return joined;
 }
 
+namespace {
+
+LightweightString<wchar_t> withoutTrailingSlashes(LightweightString<wchar_t> path)
+{
+   while (path.size() > 1 && path.endsWith(L"/"))
+      path.resize(path.size() - 1);
+   return path;
+}
+
+} // namespace
+
+bool isPathInFolder(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& folder)
+{
+   const LightweightString<wchar_t> inner = withoutTrailingSlashes(path);
+   const LightweightString<wchar_t> outer = withoutTrailingSlashes(folder);
+   if (outer.empty() || !inner.startsWith(outer.c_str()))
+      return false;
+   return inner.size() == outer.size() || outer.endsWith(L"/") || inner[outer.size()] == L'/';
+}
+
+bool hasParentStep(const LightweightString<wchar_t>& path)
+{
+   unsigned start = 0;
+   for (unsigned i = 0; i <= path.size(); ++i)
+      if (i == path.size() || path[i] == L'/' || path[i] == L'\\') {
+         if (i - start == 2 && path[start] == L'.' && path[start + 1] == L'.')
+            return true;
+         start = i + 1;
+      }
+   return false;
+}
+
+LightweightString<wchar_t> joinPathsWithin(const LightweightString<wchar_t>& folder, const LightweightString<wchar_t>& relative)
+{
+   if (folder.empty() || hasParentStep(relative))
+      return LightweightString<wchar_t>();
+   const LightweightString<wchar_t> joined = joinPaths(folder, relative);
+   return isPathInFolder(joined, folder) ? joined : LightweightString<wchar_t>();
+}
+
 LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path)
 {
    LightweightString<wchar_t> fixed = path;

@@ -21,6 +21,16 @@ UTILITY_API LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightSt
 // starts with '/', and a '/' on both sides is taken once; either may be empty.
 UTILITY_API LightweightString<wchar_t> joinPaths(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b);
 
+// Whether path is folder or lies in it, comparing whole components ("/a/bc" is not in
+// "/a/b"); trailing '/' are ignored. False for an empty folder.
+UTILITY_API bool isPathInFolder(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& folder);
+// Whether a component of path, split at '/' and '\\', is "..".
+UTILITY_API bool hasParentStep(const LightweightString<wchar_t>& path);
+// joinPaths(folder, relative) when that stays in folder: empty for an empty folder, a
+// relative path with a ".." step, or a result outside folder.
+UTILITY_API LightweightString<wchar_t> joinPathsWithin(const LightweightString<wchar_t>& folder,
+                                                       const LightweightString<wchar_t>& relative);
+
 // A path written on another system in local form: every '\\' becomes '/'.
 UTILITY_API LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path);
 UTILITY_API LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<char>& path);

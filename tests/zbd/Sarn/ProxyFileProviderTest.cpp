@@ -4,6 +4,7 @@
 #include "SarnFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/importexport/StreamingFileMap.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,41 @@ TEST_F(ProxyFileProviderTest, TheNoPartialFlagWritesNothingToDisk)
    EXPECT_TRUE(head == patterned(10));
    EXPECT_FALSE(std::filesystem::exists(narrow(provider.getPartialFolder()) + "/" +
                                         narrow(ProxyFileProvider::makePartialFileName(L"api/v2/files/proxies/nopartial.mp4"))));
+}
+
+TEST_F(ProxyFileProviderTest, ClosingAProxyEndsItsOpenFilesAndDropsItsPartialFile)
+{
+   const std::string bytes = patterned(600000);
+   sarn_.addStoredFile("proxies/gone.mp4", bytes);
+   signIn();
+   ProxyFileProvider provider(L"server-1");
+   const LightweightString<wchar_t> name = L"Virtual:Sarn Sarn/proxies/gone.mp4";
+   const std::string partial = narrow(provider.getPartialFolder()) + "/" +
+                               narrow(ProxyFileProvider::makePartialFileName(L"api/v2/files/proxies/gone.mp4"));
+
+   const Zb::Ptr<iFile> first = provider.openFile(L"Sarn/proxies/gone.mp4", iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   const Zb::Ptr<iFile> second = provider.openFile(L"Sarn/proxies/gone.mp4", iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   ASSERT_TRUE(first && second);
+   std::string head(10, '\0');
+   ASSERT_EQ(first->readAt(0, head.data(), 10), 10u);
+   EXPECT_TRUE(std::filesystem::exists(partial));
+   EXPECT_EQ(Zb::StreamingFileMap::count(name), 2);
+
+   provider.closeFile(name);
+   for (const Zb::Ptr<iFile>& file : {first, second}) {
+      EXPECT_FALSE(file->isOpen());
+      EXPECT_EQ(file->readAt(0, head.data(), 10), 0u) << "a closed file reads nothing";
+   }
+   EXPECT_FALSE(std::filesystem::exists(partial)) << "a proxy that went away keeps no partial bytes";
+   EXPECT_EQ(Zb::StreamingFileMap::count(name), 0);
+   EXPECT_EQ(Zb::StreamingFileMap::closeFile(name, true), 0) << "closed once";
+
+   const Zb::Ptr<iFile> reopened = provider.openFile(L"Sarn/proxies/gone.mp4", iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   ASSERT_TRUE(reopened);
+   std::string tail(100, '\0');
+   ASSERT_EQ(reopened->readAt(bytes.size() - 100, tail.data(), 100), 100u);
+   EXPECT_TRUE(tail == bytes.substr(bytes.size() - 100));
+   EXPECT_EQ(Zb::StreamingFileMap::count(name), 1);
 }
 
 } // namespace ZbTest

@@ -10,6 +10,7 @@
 #include "OSPrivate/OSPrivate.h"
 #include "fakes/RabbitBroker.h"
 #include "fakes/SarnServer.h"
+#include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/AppPaths.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
@@ -88,6 +89,17 @@ protected:
    {
       ASSERT_EQ(connection()->connect(request()), 0);
       ASSERT_EQ(connection()->signIn(Credentials(wide(user), wide(password))), 0);
+   }
+
+   // Media spaces are mounted automatically, each as the folder named by its share in the
+   // test home's folder `root`, whose path this returns.
+   static std::string mountSharesIn(const std::string& root)
+   {
+      const std::string folder = homeFile(root);
+      setGlobal("MountRoot", folder);
+      setGlobal("mount_media_drives", "1");
+      RepositorySyncer::setAutoMountMediaSpaces(L"Sarn", L"", true, true);
+      return folder;
    }
 
    static std::string logFile() { return readFile(narrow(getSystemLogDirectory()) + "SarnServer.log"); }

@@ -28,10 +28,7 @@ protected:
    void SetUp() override
    {
       SarnTest::SetUp();
-      root_ = homeFile("volumes");
-      setGlobal("MountRoot", root_);
-      setGlobal("mount_media_drives", "1");
-      RepositorySyncer::setAutoMountMediaSpaces(L"Sarn", L"", true, true);
+      root_ = mountSharesIn("volumes");
    }
 
    // A share folder of the mount root holding one real file.

@@ -6,6 +6,8 @@
 #include "misc/ResourceStrings.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/importexport/StreamingFile.h"
+#include "outside/importexport/StreamingFileMap.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
@@ -114,6 +116,12 @@ int ProxyFileProvider::copyFile(const LightweightString<wchar_t>& target, const 
    const Zb::Ptr<StreamingFile> file =
       Zb::dynamicCast<StreamingFile>(openFile(target, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0));
    return file ? file->saveAs(destination, failIfExists, progress) : int(iFileManager::eCopyFailed);
+}
+
+void ProxyFileProvider::closeFile(const LightweightString<wchar_t>& name)
+{
+   Log("ProxyFileProvider::closeFile: %s\n", toUTF8(name).c_str());
+   Zb::StreamingFileMap::closeFile(name, true);
 }
 
 LightweightString<wchar_t> ProxyFileProvider::getDisplayFilename(const LightweightString<wchar_t>&)

@@ -32,6 +32,9 @@ public:
    // hold written as %XX, then ".partial" and the "PartialFileExtension" setting.
    static LightweightString<wchar_t> makePartialFileName(const LightweightString<wchar_t>& uri);
    const LightweightString<wchar_t>& getPartialFolder() const { return partialFolder_; }
+   // Ends every open streaming file of that virtual name and deletes its partial file, for
+   // a proxy the server no longer has. Uses no state of the provider.
+   void closeFile(const LightweightString<wchar_t>& name);
 
    // iFileProvider
    Zb::Ptr<iFile> openFile(const LightweightString<wchar_t>& target, uint32_t access, iFile::eOpenBehaviour behaviour,

@@ -68,35 +68,6 @@ void shareAndHost(const LightweightString<wchar_t>& spaceType, const Zb::Ptr<JSO
    }
 }
 
-LightweightString<wchar_t> withoutTrailingSeparators(LightweightString<wchar_t> path)
-{
-   while (path.size() > 1 && path.endsWith(L"/"))
-      path.resize(path.size() - 1);
-   return path;
-}
-
-// Whether location is folder or lies in it, by whole path components.
-bool isInFolder(const LightweightString<wchar_t>& location, const LightweightString<wchar_t>& folder)
-{
-   const LightweightString<wchar_t> inner = withoutTrailingSeparators(location);
-   const LightweightString<wchar_t> outer = withoutTrailingSeparators(folder);
-   if (outer.empty() || !inner.startsWith(outer.c_str()))
-      return false;
-   return inner.size() == outer.size() || outer.endsWith(L"/") || inner[outer.size()] == L'/';
-}
-
-bool hasParentStep(const LightweightString<wchar_t>& path)
-{
-   unsigned start = 0;
-   for (unsigned i = 0; i <= path.size(); ++i)
-      if (i == path.size() || path[i] == L'/' || path[i] == L'\\') {
-         if (i - start == 2 && path[start] == L'.' && path[start + 1] == L'.')
-            return true;
-         start = i + 1;
-      }
-   return false;
-}
-
 bool hasUUIDForm(const LightweightString<wchar_t>& text)
 {
    Zb::UUID uuid;
@@ -203,7 +174,7 @@ LightweightString<wchar_t> Connection::getPhysicalFileLocation(const RemoteMedia
       if (folder.empty())
          return folder;
       const LightweightString<wchar_t> path = joinPaths(folder, location.path);
-      return isInFolder(path, folder) ? path : LightweightString<wchar_t>();
+      return isPathInFolder(path, folder) ? path : LightweightString<wchar_t>();
    }
    return LightweightString<wchar_t>();
 }
@@ -272,7 +243,7 @@ int Connection::handleMediaSpaceUpdated(const LightweightString<wchar_t>& uuid)
 const MountPointInfo* Connection::findMountedAt(const LightweightString<wchar_t>& path) const
 {
    for (const MountPointInfo& entry : mediaSpaces_)
-      if (entry.mount_ && isInFolder(entry.mount_->mountLocation(), path))
+      if (entry.mount_ && isPathInFolder(entry.mount_->mountLocation(), path))
          return &entry;
    return nullptr;
 }
