@@ -29,6 +29,11 @@ struct FakeRemoteSpaceScript
    std::wstring connectedHost;
    std::wstring connectedID;
    std::wstring user;
+   // The module's drag-and-drop exporter (resource type 23): its formats and the default
+   // one, and the formats it was given (setDefaultFormat), in order.
+   std::vector<std::wstring> dragFormats{L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
+   std::wstring defaultDragFormat = L"Clip";
+   std::vector<std::wstring> dragFormatsSet;
 
    void reset()
    {
@@ -44,6 +49,9 @@ struct FakeRemoteSpaceScript
       connectedHost.clear();
       connectedID.clear();
       user.clear();
+      dragFormats = {L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
+      defaultDragFormat = L"Clip";
+      dragFormatsSet.clear();
    }
 };
 
