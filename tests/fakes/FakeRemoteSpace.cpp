@@ -6,6 +6,7 @@
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/iProjectShare.h"
+#include "outside/editing/iDragDropExporter.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
 #include <chrono>
@@ -133,6 +134,40 @@ public:
    }
 };
 
+// Answers from the script.
+class FakeDragDropExporter : public iDragDropExporter, public ZbResourceTypeBase
+{
+public:
+   FakeDragDropExporter() : ZbResourceTypeBase("Fake::DragDropExporter", 0x50444446, 23) {}
+
+   std::vector<LightweightString<wchar_t>> getFormats() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<LightweightString<wchar_t>> out;
+      for (const std::wstring& format : s.dragFormats)
+         out.push_back(format.c_str());
+      return out;
+   }
+
+   LightweightString<wchar_t> getDefaultFormat() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.defaultDragFormat.c_str();
+   }
+
+   void setDefaultFormat(const LightweightString<wchar_t>& format) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.dragFormatsSet.push_back(format.c_str());
+      for (const std::wstring& known : s.dragFormats)
+         if (known == format.c_str())
+            s.defaultDragFormat = known;
+   }
+};
+
 class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
 {
 public:
@@ -143,6 +178,7 @@ public:
    void postLoadInitialization() override
    {
       components_.push_back(new FakeRemoteSpace);
+      components_.push_back(new FakeDragDropExporter);
       loaded_ = true;
    }
 

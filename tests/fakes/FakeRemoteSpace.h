@@ -31,6 +31,11 @@ struct FakeRemoteSpaceScript
    std::wstring user;
    // The user name of the project-share component (see fakeAddProjectShare).
    std::wstring shareUser = L"me";
+   // The module's drag-and-drop exporter (resource type 23): its formats and the default
+   // one, and the formats it was given (setDefaultFormat), in order.
+   std::vector<std::wstring> dragFormats{L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
+   std::wstring defaultDragFormat = L"Clip";
+   std::vector<std::wstring> dragFormatsSet;
 
    void reset()
    {
@@ -47,6 +52,9 @@ struct FakeRemoteSpaceScript
       connectedID.clear();
       user.clear();
       shareUser = L"me";
+      dragFormats = {L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
+      defaultDragFormat = L"Clip";
+      dragFormatsSet.clear();
    }
 };
 

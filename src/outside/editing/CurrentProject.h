@@ -5,10 +5,25 @@
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/plugins/ShotVideoMetadata.h"
+#include "OS/Ptr.h"
+#include "Zb/Notifier.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Zb {
+
+// Aspect-ratio conversion presets: 0 none, 1 to 3 the three conversions.
+namespace ARCPresets {
+using ARCPreset = int32_t;
+}
+
+// The two aspect-ratio conversion presets of a project.
+struct ARCSettings
+{
+   int32_t first_ = 0;
+   int32_t second_ = 0;
+};
 
 // The project the editor works in: its folder and its settings. The folder holds the
 // project's edits and external ids, and its settings in "Project.json". Before a folder is
@@ -46,6 +61,42 @@ public:
    // The picture format the project's output is made in: high definition, 1920 x 1080,
    // packed 4:2:2.
    static ShotVideoMetadata getOutputImageFormat();
+
+   // Video output settings of the project, kept in "VideoSettings.json" of its folder. Each
+   // setter stores the value and, with `notify`, tells the listeners (addListener) with the
+   // flag of what changed; each set is recorded in the journal with its value.
+   enum eChangeFlags : uint32_t
+   {
+      eViewLUTChanged = 128,
+      eImageFormatChanged = 2048,
+      eARCChanged = 4096
+   };
+   struct ChangeDescription
+   {
+      uint32_t flags_ = 0;
+   };
+   // Listeners hear NotifierEvent<ChangeDescription> on the thread that changed the setting.
+   static Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifierEvent<ChangeDescription>>>& callback);
+
+   // Whether the viewers show pictures through the view LUT (off by default), and its name.
+   static bool getViewLUTEnabled();
+   static void setViewLUTEnabled(bool on, bool notify);
+   static LightweightString<wchar_t> getViewLUT();
+   static void setViewLUT(const LightweightString<wchar_t>& name, bool notify);
+   static ARCSettings getARCSettings();
+   static void setARCSettings(const ARCSettings& settings, bool notify);
+   // The intermediate GPU image format (0 by default).
+   static uint32_t getIntermediateImageFormat();
+   static void setIntermediateImageFormat(uint32_t format, bool notify);
+};
+
+// Full-frame standard-definition output (off by default), a setting of the project kept
+// with its video settings; setting it is recorded.
+class EDITING_API DigitalVideoFormats
+{
+public:
+   static bool getFullFrameSD();
+   static void setFullFrameSD(bool on);
 };
 
 } // namespace Zb

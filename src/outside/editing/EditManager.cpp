@@ -178,3 +178,10 @@ void EditManager::flushChanges(bool flag)
 {
    Journal::record("EditManager::flushChanges", {flag ? "true" : "false"});
 }
+
+bool EditManager::projectIsEmpty()
+{
+   std::vector<iFileManager::DirectoryItem> items;
+   OS()->fileMgr()->getDirectoryContents(Zb::CurrentProject::getFolder() + L"*" + kEditExtension, items, true, false);
+   return items.empty();
+}

@@ -67,6 +67,13 @@ public:
    static Cookie getLastUsedProject(const LightweightString<wchar_t>& space);
    static void setLastUsedProject(const LightweightString<wchar_t>& space, const Cookie& project);
 
+   // The soft-cut duration of the current project (0 by default), kept with its video
+   // settings; setting it is recorded.
+   static double getSoftCutDuration();
+   static void setSoftCutDuration(double duration);
+   // Whether the current project holds no edit.
+   static bool projectIsEmpty();
+
 private:
    // The edit stored in file; null when the file is not an edit of cookie.
    static Zb::Ptr<Edit> load(const Cookie& cookie, const LightweightString<wchar_t>& file);

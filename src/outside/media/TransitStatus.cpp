@@ -30,3 +30,9 @@ void TransitStatus::setSecondState(int state)
 {
    secondState_ = state;
 }
+
+void TransitStatus::stop()
+{
+   Journal::record("TransitStatus::stop");
+   state_ = 0;
+}

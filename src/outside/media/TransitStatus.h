@@ -20,6 +20,8 @@ public:
 
    void setState(int state);
    void setSecondState(int state);
+   // Stops playback: the state goes to rest (recorded "TransitStatus::stop").
+   void stop();
 
    TransitStatus(const TransitStatus&) = delete;
    TransitStatus& operator=(const TransitStatus&) = delete;

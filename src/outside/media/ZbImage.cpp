@@ -56,6 +56,11 @@ Cache* Cache::instance()
    return cache;
 }
 
+void Cache::flush()
+{
+   Journal::record("ZbImage::Cache::flush");
+}
+
 std::vector<LightweightString<wchar_t>> Loader::getSupportedImageExtensions()
 {
    Journal::record("ZbImage::Loader::getSupportedImageExtensions");

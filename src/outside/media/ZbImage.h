@@ -16,6 +16,9 @@ class MEDIA_API Cache
 {
 public:
    static Cache* instance();
+   // Drops the cached images after a change of the intermediate image format (recorded
+   // "ZbImage::Cache::flush").
+   void flush();
 
    Cache(const Cache&) = delete;
    Cache& operator=(const Cache&) = delete;

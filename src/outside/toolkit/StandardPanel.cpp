@@ -1,5 +1,6 @@
 #include "outside/toolkit/StandardPanel.h"
 
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/utility/Journal.h"
 
 #include <algorithm>
@@ -9,6 +10,13 @@ StandardPanel::StandardPanel(const InitArgs& args) : Glob(args), title_(args.tit
 }
 
 StandardPanel::~StandardPanel() = default;
+
+int StandardPanel::handleEvent(Event& event)
+{
+   if (forwardMessages_ && event.type_ == eMessageEvent && event.message_ != "poot")
+      return sendMessageWithData(parent(), event.sender_, event.message_, event.data_);
+   return Glob::handleEvent(event);
+}
 
 Zb::Rectangle<int> StandardPanel::getUserArea() const
 {

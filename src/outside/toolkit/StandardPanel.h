@@ -39,6 +39,11 @@ public:
    const LightweightString<wchar_t>& getTitle() const { return title_; }
    void setTitle(const LightweightString<wchar_t>& title) { title_ = title; }
 
+   // With forwarding on, the named messages the panel hears (but "poot") go on to its parent,
+   // with their sender and data: the panel's widgets then speak to the panel's owner.
+   void setForwardMessages(bool forward) { forwardMessages_ = forward; }
+   int handleEvent(Event& event) override;
+
    // Inside the border: left and right `size`, bottom `size`, top `size` + `top`.
    Zb::Rectangle<int> getUserArea() const override;
 
@@ -48,5 +53,6 @@ private:
    Border border_;
    bool resizable_ = true;
    bool movable_ = true;
+   bool forwardMessages_ = false;
    LightweightString<wchar_t> title_;
 };

@@ -52,7 +52,40 @@ TabbedDialogue::TabbedDialogue(const GlobCreationInfo& info) : Glob(info)
       tabWidth_ = kJumboTabWidth;
 }
 
+TabbedDialogue::InitArgs::InitArgs(const std::vector<UIString>& t, int width, int height, int f)
+   : GlobCreationInfo(width, height), titles(t), flags(f)
+{
+}
+
+int TabbedDialogue::minHeight()
+{
+   return kTabHeight;
+}
+
+int TabbedDialogue::calcMinimumWidth(const std::vector<UIString>& titles)
+{
+   return int(titles.size()) * kTabWidth;
+}
+
+TabbedDialogue::TabbedDialogue(const InitArgs& args) : Glob(args), full_((args.flags & kFullTabSet) != 0)
+{
+   for (const UIString& title : args.titles)
+      addPage(title.getString());
+}
+
 TabbedDialogue::~TabbedDialogue() = default;
+
+StandardPanel* TabbedDialogue::getPage(unsigned short index) const
+{
+   return index < panels_.size() ? panels_[index] : nullptr;
+}
+
+int TabbedDialogue::handleEvent(Event& event)
+{
+   if (full_ && event.type_ == eMessageEvent && event.sender_ != this && event.message_ != "poot")
+      return sendMessageWithData(parent(), event.sender_, event.message_, event.data_);
+   return Glob::handleEvent(event);
+}
 
 Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
 {
@@ -63,6 +96,14 @@ Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
    tab->setPos(int(pages_.size()) * tabWidth_, height() - tabHeight);
    pages_.push_back(name);
    tabs_.push_back(tab);
+   if (full_) {
+      StandardPanel::InitArgs page(width(), std::max(0, height() - tabHeight));
+      page.parent = this;
+      auto* panel = new StandardPanel(page);
+      panel->setForwardMessages(true);
+      panel->setVisible(current_ < 0);
+      panels_.push_back(panel);
+   }
    if (current_ < 0)
       current_ = 0;
    return tab;
@@ -91,6 +132,9 @@ void TabbedDialogue::setPages(const std::vector<LightweightString<wchar_t>>& nam
    for (Tab* tab : tabs_)
       delete tab;
    tabs_.clear();
+   for (StandardPanel* panel : panels_)
+      delete panel;
+   panels_.clear();
    pages_.clear();
    current_ = -1;
    for (const LightweightString<wchar_t>& name : names)
@@ -103,6 +147,8 @@ bool TabbedDialogue::selectPage(unsigned short index, bool redrawNow, bool notif
       return false;
    if (int(index) != current_) {
       current_ = int(index);
+      for (size_t i = 0; i < panels_.size(); ++i)
+         panels_[i]->setVisible(i == index);
       if (notify)
          ++selections_;
    }

@@ -5,6 +5,7 @@
 #include "OS/iObject.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/StandardPanel.h"
 
 #include <vector>
 
@@ -59,7 +60,24 @@ public:
       static int height();
    };
 
+   // A tab per title along the top. With the flag kFullTabSet, a full tab set: below the
+   // tabs a page panel per tab (getPage), only the current page shown; named messages that
+   // its pages hear go on to the dialogue's parent with their sender. Other flags are kept
+   // for the toolkit.
+   static constexpr int kFullTabSet = 128;
+   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs(const std::vector<UIString>& titles, int width, int height, int flags);
+      std::vector<UIString> titles;
+      int flags = 0;
+   };
+   // The height of the row of tabs, and the width that shows every one of the titles.
+   static int minHeight();
+   static int calcMinimumWidth(const std::vector<UIString>& titles);
+
    explicit TabbedDialogue(const GlobCreationInfo& info);
+   explicit TabbedDialogue(const InitArgs& args);
    ~TabbedDialogue() override;
 
    // Adds a page and its tab, the tab after the others; the first page becomes current.
@@ -83,6 +101,9 @@ public:
    // The current page's index; -1 without pages.
    int getCurrentTabIndex() const { return current_; }
    std::vector<Tab*> getTabs() const;
+   // The page panel of a tab of a full tab set; null otherwise or past the end.
+   StandardPanel* getPage(unsigned short index) const;
+   int handleEvent(Event& event) override;
    // The tool-tip of one tab; the 8-bit text is kept for the toolkit.
    void setTabContextString(unsigned short index, const LightweightString<wchar_t>& text, const LightweightString<char>& extra);
    // (De)activates one tab: an inactive tab takes no clicks.
@@ -98,6 +119,9 @@ private:
 
    std::vector<LightweightString<wchar_t>> pages_;
    std::vector<Tab*> tabs_;
+   // Full tab sets only: one panel per tab.
+   std::vector<StandardPanel*> panels_;
+   bool full_ = false;
    int tabWidth_ = kTabWidth;
    NormalisedRGB background_;
    int current_ = -1;

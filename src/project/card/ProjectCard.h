@@ -1,11 +1,151 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "Zb/Notifier.h"
+#include "Zb/NotifyMsg.h"
+#include "misc/UIString.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/utility/configb.h"
 
-// The tabbed settings card of a project.
-class PROJECT_API ProjectCard
+#include <vector>
+
+class Checkbox;
+class TabbedDialogue;
+class TitleMenuButton;
+class TitledComboBox;
+class TitledLUTButton;
+class ProjectDetailsWidget;
+namespace Zb {
+class FileReaderResource;
+}
+
+// The tabbed settings card of the open project: details, video, audio (while the preference
+// "Behaviour : Advanced Audio Setup" is on), media, preferences (when a drag-and-drop
+// exporter exists) and background tasks. At most one card exists (currentCard_). Every
+// page is built once, with the card; revealing a page refreshes it. User-interface thread.
+class PROJECT_API ProjectCard : public StandardPanel
 {
 public:
-   // Start-up hook of the program's type registration; returns true.
+   // The record the project label drops a card down with: the title of the page to open;
+   // an empty title opens the page the card showed when it last closed.
+   class PROJECT_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      explicit InitArgs(const UIString& page = UIString());
+      UIString page;
+   };
+
+   // The card that exists, or null.
+   static ProjectCard* currentCard_;
+   // The size of a card.
+   static XY<int> calcSize();
+   // The toolkit's creator for a saved configuration: re-shows the card that exists (null
+   // result) or makes a new one.
+   static ProjectCard* create(GlobCreationInfo* info);
+   // Start-up hook; returns true.
    static bool registerTypes();
+
+   explicit ProjectCard(const InitArgs& args);
+   explicit ProjectCard(const configb& config);
+   ~ProjectCard() override;
+
+   // Reveals the first page titled `title`, with a redraw; a title that names no page
+   // changes nothing.
+   void setPage(const UIString& title);
+
+   // The titles of the pages shown, in tab order, and the card's tab bar.
+   const std::vector<UIString>& getPageList() const { return pageList_; }
+   TabbedDialogue* getTabBar() const { return tabBar_; }
+   // The panel of a page; null for a title that names no page.
+   StandardPanel* getPagePanel(const UIString& title) const;
+   // Whether the card goes when the tasks monitor reports that its tasks are complete.
+   bool closesOnCompletion() const { return closeOnCompletion_; }
+   ProjectDetailsWidget* getDetailsForm() const { return detailsForm_; }
+   TabbedDialogue* getVideoTabSet() const { return videoTabs_; }
+   TabbedDialogue* getTasksTabSet() const { return tasksTabs_; }
+   TabbedDialogue* getMediaTabSet() const { return mediaTabs_; }
+
+   // The position of the GPU format menu's entry as a format; 0 without the menu.
+   unsigned getSelectedGPUFormat() const;
+   // Applies the GPU format menu's choice.
+   void setVideoOutputFormat();
+   static bool projectIsEmpty();
+
+   int handleEvent(Event& event) override;
+   // 1 when the message was handled, else 0.
+   int handleMessageEvent(LightweightString<char> message, Glob* sender);
+   int handleDataMessageEvent(LightweightString<char> message, Glob* sender, Zb::Ptr<iObject> data);
+   // Whether the card may go when dismissed ("poot").
+   bool handlePoot();
+
+protected:
+   // Called from the destructor with the title of the current page.
+   virtual void leavingPage(const LightweightString<wchar_t>& title);
+
+private:
+   void init(const LightweightString<wchar_t>& firstPage);
+   void createWidgets(const UIString& title, StandardPanel* panel);
+   signed char findPageIdx(const LightweightString<wchar_t>& title) const;
+   void revealPage(unsigned char index, bool redraw);
+   void updatePage(const LightweightString<wchar_t>& title);
+   void setDefaultPage(const UIString& title);
+   void storeDefaultPages();
+   void reshow(const configb& config);
+
+   void buildDetailsPageChildren(StandardPanel* panel);
+   void buildTasksPageChildren(StandardPanel* panel);
+   void buildMediaPageChildren(StandardPanel* panel);
+   void buildPrefsPageChildren(StandardPanel* panel);
+   void buildVideoPageChildren(StandardPanel* panel);
+   void buildAudioPageChildren(StandardPanel* panel);
+   void updateTasksPageChildren();
+   void updateVideoPageChildren();
+   void updateAudioPageChildren();
+   std::vector<UIString> sampleRateTexts() const;
+
+   int handleProjectStateChange(const NotifierEvent<Zb::CurrentProject::ChangeDescription>& event);
+   int handleEditModification(const NotifyMsg& message);
+   bool isEditModificationRelevant(const NotifyMsg& message);
+   int handleDetailsChange(const NotifyMsg& message);
+   int makeBackup(const NotifyMsg& message);
+   int handleDragFormat(const NotifyMsg& message);
+   void storeDetails(const NotifyMsg& message);
+
+   // Video page.
+   TabbedDialogue* videoTabs_ = nullptr;
+   Checkbox* fullFrameSDBox_ = nullptr;
+   TitleMenuButton* gpuFormatMenu_ = nullptr;
+   // The format of each entry of the GPU format menu, in menu order.
+   std::vector<unsigned> gpuFormats_;
+   TitleMenuButton* proxyPlaybackMenu_ = nullptr;
+   TitleMenuButton* secondARCMenu_ = nullptr;
+   TitleMenuButton* firstARCMenu_ = nullptr;
+   Checkbox* vfrBox_ = nullptr;
+   Checkbox* viewLUTBox_ = nullptr;
+   TitledLUTButton* lutButton_ = nullptr;
+   // Audio page.
+   std::vector<UIString> sampleRates_;
+   TitleMenuButton* sampleRateMenu_ = nullptr;
+   TitledComboBox* softCutBox_ = nullptr;
+   TitleMenuButton* monitorDelayMenu_ = nullptr;
+   TitleMenuButton* srcMenu_ = nullptr;
+
+   ProjectDetailsWidget* detailsForm_ = nullptr;
+   std::vector<Zb::FileReaderResource*> decodeReaders_;
+   std::vector<Zb::Ptr<Zb::Guard>> guards_;
+   UIString videoTitle_;
+   UIString audioTitle_;
+   UIString detailsTitle_;
+   UIString tasksTitle_;
+   UIString mediaTitle_;
+   std::vector<UIString> pageList_;
+   std::vector<StandardPanel*> pagePanels_;
+   TabbedDialogue* tabBar_ = nullptr;
+   TabbedDialogue* tasksTabs_ = nullptr;
+   TabbedDialogue* mediaTabs_ = nullptr;
+   bool closeOnCompletion_ = false;
 };

@@ -5,6 +5,7 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
+#include "project/rooms/ProjectLabel.h"
 
 namespace {
 
@@ -52,10 +53,9 @@ void FloatingLayoutProjectView::registerUITypes()
 
 void FloatingLayoutProjectView::addProjectWidgets(Glob* view)
 {
-   GlobCreationInfo labelInfo(200, 24);
+   GlobCreationInfo labelInfo(320, 24);
    labelInfo.parent = view;
-   TextLabel* name = new TextLabel(UIString(EditManager::getProjectName(Cookie())), labelInfo);
-   name->setIdString("ProjectName");
+   new ProjectLabel(labelInfo);
    GlobCreationInfo buttonInfo(120, 24);
    buttonInfo.parent = view;
    Button* back = new Button(UIString(12272), buttonInfo);

@@ -27,7 +27,8 @@ public:
    static void registerKeybindableCommands();
    static void registerUITypes();
 
-   // The project's name (a label "ProjectName") and the button "BackToLobby" in view.
+   // The project label (the name "ProjectName" and the card's button "ProjectSettings")
+   // and the button "BackToLobby" in view.
    static void addProjectWidgets(Glob* view);
 
 private:

@@ -1,0 +1,63 @@
+#include "project/rooms/ProjectLabel.h"
+
+#include "outside/editing/EditManager.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/toolkit/UifStd.h"
+#include "project/card/ProjectCard.h"
+
+ProjectLabel* ProjectLabel::theOne_ = nullptr;
+
+ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
+{
+   setIdString("ProjectLabel");
+   const int row = UifStd::getRowHeight();
+   const int buttonWidth = 4 * row;
+   GlobCreationInfo nameInfo(std::max(0, width() - buttonWidth - UifStd::getWidgetGap()), height());
+   nameInfo.parent = this;
+   name_ = new TextLabel(UIString(EditManager::getProjectName(Cookie())), nameInfo);
+   name_->setIdString("ProjectName");
+   GlobCreationInfo buttonInfo(buttonWidth, height());
+   buttonInfo.parent = this;
+   settings_ = new Button(UIString(12685), buttonInfo);
+   settings_->setIdString("ProjectSettings");
+   settings_->setPos(width() - buttonWidth, 0);
+   settings_->setCallback(WidgetCallback(makeUIThreadCallback(this, &ProjectLabel::toggleProjectCard, false), {}));
+   theOne_ = this;
+}
+
+ProjectLabel::~ProjectLabel()
+{
+   if (theOne_ == this)
+      theOne_ = nullptr;
+   // The card hangs from the label: it goes with it.
+   if (ProjectCard::currentCard_)
+      requestDeletion(ProjectCard::currentCard_);
+}
+
+void ProjectLabel::createProjectCard(const UIString& page)
+{
+   if (ProjectCard::currentCard_)
+      ProjectCard::currentCard_->setPage(page);
+   else
+      dropDown(page);
+}
+
+int ProjectLabel::toggleProjectCard(const NotifyMsg&)
+{
+   if (ProjectCard::currentCard_)
+      requestDeletion(ProjectCard::currentCard_);
+   else
+      dropDown(UIString());
+   return 0;
+}
+
+void ProjectLabel::dropDown(const UIString& page)
+{
+   auto* card = new ProjectCard(ProjectCard::InitArgs(page));
+   // Under the label, on the root canvas, its left edge at the label's.
+   card->setPos(getX(), std::max(0, getY() - card->height()));
+   card->popToTop(false);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "Zb/NotifyMsg.h"
+#include "misc/IdStamp.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/Glob.h"
+
+class Button;
+class TextLabel;
+
+// The open project's title in the project view: its name ("ProjectName") and the project
+// settings button ("ProjectSettings"), which drops the project card down under the label or
+// takes it away. One label exists while a project view is shown (theOne_).
+class PROJECT_API ProjectLabel : public Glob
+{
+public:
+   explicit ProjectLabel(const GlobCreationInfo& info);
+   ~ProjectLabel() override;
+
+   // The label of the open project; null when there is none.
+   static ProjectLabel* theOne_;
+
+   // Turns the open card to the page titled `page`, or drops a card down open at that page.
+   void createProjectCard(const UIString& page);
+   // Drops the card down at its remembered page, or takes it away when it is shown.
+   int toggleProjectCard(const NotifyMsg& message);
+
+   TextLabel* getNameLabel() const { return name_; }
+   Button* getSettingsButton() const { return settings_; }
+
+private:
+   void dropDown(const UIString& page);
+
+   TextLabel* name_ = nullptr;
+   Button* settings_ = nullptr;
+};
