@@ -31,6 +31,13 @@ struct FakeRemoteSpaceScript
    std::wstring user;
    // The user name of the project-share component (see fakeAddProjectShare).
    std::wstring shareUser = L"me";
+   // The update checker (resource type 999): whether it is active, and what it answers.
+   bool updateCheckerActive = false;
+   bool updateAvailable = false;
+   std::wstring updateVersion;
+   std::wstring updateBuild;
+   std::wstring updateURL;
+   int updateChecks = 0;
 
    void reset()
    {
@@ -47,6 +54,12 @@ struct FakeRemoteSpaceScript
       connectedID.clear();
       user.clear();
       shareUser = L"me";
+      updateCheckerActive = false;
+      updateAvailable = false;
+      updateVersion.clear();
+      updateBuild.clear();
+      updateURL.clear();
+      updateChecks = 0;
    }
 };
 

@@ -30,6 +30,7 @@
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/ProjectDestroyer.h"
 #include "project/lobby/ProjectThumbManager.h"
+#include "project/lobby/SoftwareUpdateCheckTask.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -476,7 +477,7 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
    const LightweightString<wchar_t> id = entry == serverSpaceTabs_.end() ? LightweightString<wchar_t>() : entry->second;
    if (signInButton_) {
       signInLabel_->setText(UIString(13924));
-      signInMessage_->setText(UIString());
+      signInMessage_->setString(UIString());
       keepPasswordCheckbox_->setState(shouldPersistPasswords(space, id));
    } else {
       deleteProjectSpaceWidgets();
@@ -513,7 +514,8 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
 
       GlobCreationInfo message(width() / 2, row);
       message.parent = this;
-      signInMessage_ = new TextLabel(UIString(), message);
+      signInMessage_ = new LinkAwareMultiLineTextBox(message);
+      signInMessage_->setIdString("SignInMessage");
       signInMessage_->setPos(centre - message.width / 2, top - 3 * row - message.height);
    }
    const Credentials stored = getLastUser(space, id);
@@ -523,6 +525,22 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
    signInButton_->setActive(complete);
    if (complete)
       signInButton_->claimKbdFocus();
+   checkForUpdates();
+}
+
+void FullscreenProjectBrowser::checkForUpdates()
+{
+   SoftwareUpdateCheckTask::startCheck(makeUIThreadCallback(this, &FullscreenProjectBrowser::handleSoftwareUpdateCheck, false));
+}
+
+int FullscreenProjectBrowser::handleSoftwareUpdateCheck(const NotifyMsg& message)
+{
+   const Zb::Ptr<iSoftwareUpdateChecker::UpdateDetails> details = message.getData<iSoftwareUpdateChecker::UpdateDetails>();
+   if (!details || !details->updateAvailable_ || !signInMessage_)
+      return 0;
+   signInMessage_->setString(UIString(SoftwareUpdateCheckTask::makeNotice(*details)));
+   signInMessage_->redraw();
+   return 0;
 }
 
 void FullscreenProjectBrowser::createGridPage()

@@ -11,6 +11,7 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/ImageView.h"
+#include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/ScrollListGridView.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/TabbedDialogue.h"
@@ -77,6 +78,12 @@ public:
    short getSuggestedProjectIndex() const;
    int handleBaseWindowMove(const NotifyMsg& message);
 
+   // Asks the first active update checker whether a newer build exists (a background task);
+   // its answer reaches handleSoftwareUpdateCheck on the user-interface thread, which shows
+   // it in the sign-in page's message box while that page is up.
+   void checkForUpdates();
+   int handleSoftwareUpdateCheck(const NotifyMsg& message);
+
    // Tabs and pages -----------------------------------------------------------------------
    void initProjectSpacesTabs();
    bool createWidgetsForProjectSpace(int redraw);
@@ -122,7 +129,7 @@ public:
    SignInWidget* getSignInWidget() const { return signInWidget_; }
    Checkbox* getKeepPasswordCheckbox() const { return keepPasswordCheckbox_; }
    TextLabel* getSignInLabel() const { return signInLabel_; }
-   TextLabel* getSignInMessage() const { return signInMessage_; }
+   LinkAwareMultiLineTextBox* getSignInMessage() const { return signInMessage_; }
    TextLabel* getSpaceStatus() const { return spaceStatus_; }
    SettingsButton* getSettingsButton() const { return settingsButton_; }
    Glob* getNewProjectForm() const { return newProjectPanel_.get(); }
@@ -161,7 +168,7 @@ private:
    ImageView* logo_ = nullptr;
    PushButton* signInButton_ = nullptr;
    TextLabel* signInLabel_ = nullptr;
-   TextLabel* signInMessage_ = nullptr;
+   LinkAwareMultiLineTextBox* signInMessage_ = nullptr;
    SignInWidget* signInWidget_ = nullptr;
    Checkbox* keepPasswordCheckbox_ = nullptr;
    TextLabel* spaceStatus_ = nullptr;
