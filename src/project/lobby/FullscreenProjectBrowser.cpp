@@ -14,6 +14,7 @@
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/HTMLUtils.h"
@@ -157,6 +158,10 @@ FullscreenProjectBrowser::FullscreenProjectBrowser(const InitArgs& args)
          grid_->setSelectedItem(suggested);
       grid_->claimKbdFocus();
    }
+   guards_.push_back(
+      Glib::addListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<FullscreenProjectBrowser, NotifyMsg, int>(
+                           this, &FullscreenProjectBrowser::handleBaseWindowMove)),
+                        Glib::kRootWindowMovedNotification));
 }
 
 FullscreenProjectBrowser::~FullscreenProjectBrowser()
@@ -326,7 +331,15 @@ int FullscreenProjectBrowser::handleBaseWindowMove(const NotifyMsg&)
 {
    if (glib_getRootWindowWidth() == width() && glib_getRootWindowHeight() == height() && Glib::getMonitors().size() < 2)
       return 0;
+   applyTitleBarSizes();
    resize(glib_getRootWindowWidth(), glib_getRootWindowHeight());
+   if (minimiseButton_) {
+      const int gap = UifStd::getWidgetGap();
+      const int x = safeArea_.x1 > gap ? safeArea_.x1 : gap;
+      minimiseButton_->setPos(x, height() - gap - minimiseButton_->height());
+      if (sizeButton_)
+         sizeButton_->setPos(x - sizeButton_->width(), minimiseButton_->ypos());
+   }
    const int banner = calcBannerHeight();
    if (spaceTabs_)
       spaceTabs_->setPos(safeArea_.x0, height() - banner - spaceTabs_->height());
@@ -363,6 +376,16 @@ void FullscreenProjectBrowser::createWidgets()
    settingsButton_->setContextString(UIString(12685).getString());
    settingsButton_->setPos(width() - (width() - safeArea_.x1) - row - gap, height() - row - gap);
 
+   GlobCreationInfo title(row, row);
+   title.parent = this;
+   minimiseButton_ = new PootButton(title);
+   minimiseButton_->setAppearance(1);
+   sizeButton_ = new SizeButton(title);
+   sizeButton_->setAppearance(3);
+   applyTitleBarSizes();
+   minimiseButton_->setPos(safeArea_.x1 + gap, height() - gap - row);
+   sizeButton_->setPos(minimiseButton_->xpos() - sizeButton_->width(), minimiseButton_->ypos());
+
    GlobCreationInfo bottom(safeArea_.width(), row);
    bottom.parent = this;
    bottomRow_ = new TextLabel(UIString(), bottom);
@@ -379,7 +402,19 @@ void FullscreenProjectBrowser::deleteWidgets()
    removeWidget(logo_);
    removeWidget(spaceTabs_);
    removeWidget(settingsButton_);
+   removeWidget(minimiseButton_);
+   removeWidget(sizeButton_);
    removeWidget(bottomRow_);
+}
+
+void FullscreenProjectBrowser::applyTitleBarSizes()
+{
+   const int row = UifStd::getRowHeight();
+   const bool titleBar = glib_rootWindowHasTitleBar();
+   if (minimiseButton_)
+      minimiseButton_->resize(titleBar ? 0 : row, row);
+   if (sizeButton_)
+      sizeButton_->resize(titleBar || (OS()->windowMgr()->getCaps() & 8) == 0 ? 0 : row, row);
 }
 
 void FullscreenProjectBrowser::removeWidget(Glob*& widget)
@@ -862,6 +897,8 @@ int FullscreenProjectBrowser::handleMessageEvent(const LightweightString<char>& 
 {
    if (message == ScrollListGridViewBase::doubleClickMsg)
       return handleOpenClicked(NotifyMsg()), 1;
+   if (message == SizeButton::flipSizeMsg)
+      return handleFlipSize();
    if (message.startsWith("StartSearch")) {
       findProject(fromUTF8(Zb::AttribValuePair(message, '=').getValue()));
       return 1;
@@ -998,6 +1035,16 @@ void FullscreenProjectBrowser::createPanel(const LightweightString<char>& name)
 void FullscreenProjectBrowser::removeDialogues()
 {
    panel_.deleteGlob();
+}
+
+int FullscreenProjectBrowser::handleFlipSize()
+{
+   glib_setRootWindowMinimised(true);
+   if (sizeButton_) {
+      sizeButton_->setState(0);
+      sizeButton_->redraw();
+   }
+   return 1;
 }
 
 int FullscreenProjectBrowser::handlePoot()

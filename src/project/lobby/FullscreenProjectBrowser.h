@@ -17,6 +17,7 @@
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/TitleButtons.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectTile.h"
@@ -77,6 +78,9 @@ public:
    // An index into the projects, -1 for none.
    short getSuggestedProjectIndex() const;
    int handleBaseWindowMove(const NotifyMsg& message);
+   // The minimise and size buttons show only without the desktop's title bar (the size
+   // button only where the window manager can flip sizes).
+   void applyTitleBarSizes();
 
    // Asks the first active update checker whether a newer build exists (a background task);
    // its answer reaches handleSoftwareUpdateCheck on the user-interface thread, which shows
@@ -115,6 +119,8 @@ public:
    Glob* getPanel() const { return panel_.get(); }
    void resize(int width, int height);
    int handlePoot();
+   // The title area's size button: the root window is minimised; the browser keeps its size.
+   int handleFlipSize();
 
    int handleEvent(Event& event) override;
 
@@ -132,6 +138,8 @@ public:
    LinkAwareMultiLineTextBox* getSignInMessage() const { return signInMessage_; }
    TextLabel* getSpaceStatus() const { return spaceStatus_; }
    SettingsButton* getSettingsButton() const { return settingsButton_; }
+   PootButton* getMinimiseButton() const { return minimiseButton_; }
+   SizeButton* getSizeButton() const { return sizeButton_; }
    Glob* getNewProjectForm() const { return newProjectPanel_.get(); }
    const std::map<unsigned short, LightweightString<wchar_t>>& getServerSpaceTabs() const { return serverSpaceTabs_; }
    const std::map<unsigned short, LightweightString<wchar_t>>& getLobbyTabs() const { return lobbyTabs_; }
@@ -173,6 +181,8 @@ private:
    Checkbox* keepPasswordCheckbox_ = nullptr;
    TextLabel* spaceStatus_ = nullptr;
    SettingsButton* settingsButton_ = nullptr;
+   PootButton* minimiseButton_ = nullptr;
+   SizeButton* sizeButton_ = nullptr;
    Zb::Rectangle<int> safeArea_;
    GlobHandle<Glob> newProjectPanel_;
    std::map<unsigned short, LightweightString<wchar_t>> serverSpaceTabs_;

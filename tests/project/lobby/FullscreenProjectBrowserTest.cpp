@@ -6,6 +6,7 @@
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
@@ -110,6 +111,31 @@ Glob* namedPanel(GlobCreationInfo* info)
 }
 
 constexpr uint32_t kUp = 134217800, kLeft = 134217803, kRight = 134217805, kDown = 134217808;
+
+TEST_F(BrowserTest, TitleButtonsMinimiseAndTheBrowserFollowsTheRootWindow)
+{
+   openRoot(1200, 800);
+   browser();
+   PootButton* minimise = browser().getMinimiseButton();
+   SizeButton* size = browser().getSizeButton();
+   ASSERT_NE(minimise, nullptr);
+   ASSERT_NE(size, nullptr);
+   EXPECT_EQ(minimise->width(), UifStd::getRowHeight()) << "no title bar: the browser's own minimise button";
+   EXPECT_EQ(size->width(), (OS()->windowMgr()->getCaps() & 8) ? UifStd::getRowHeight() : 0);
+   EXPECT_FALSE(root_->isMinimised());
+   minimise->activate();
+   EXPECT_TRUE(root_->isMinimised());
+
+   size->setState(1);
+   EXPECT_EQ(sendMsg(&browser(), size, SizeButton::flipSizeMsg), 1);
+   EXPECT_EQ(size->getState(), 0) << "released again";
+   EXPECT_EQ(browser().width(), 1200) << "the browser keeps its size";
+
+   browser().resize(600, 400);
+   Glib::issueNotification(Glib::kRootWindowMovedNotification);
+   EXPECT_EQ(browser().width(), 1200) << "the root window's move or resize brings the browser to its size";
+   EXPECT_EQ(browser().height(), 800);
+}
 
 TEST_F(BrowserTest, TheSignInPageShowsANewerBuildWithItsDownloadLink)
 {
