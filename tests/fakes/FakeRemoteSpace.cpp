@@ -8,6 +8,7 @@
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iDragDropExporter.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/editing/iSoftwareUpdateChecker.h"
 
 #include <chrono>
 #include <string>
@@ -168,6 +169,33 @@ public:
    }
 };
 
+// Answers update checks as the script says.
+class FakeUpdateChecker : public iSoftwareUpdateChecker, public ZbResourceTypeBase
+{
+public:
+   FakeUpdateChecker() : ZbResourceTypeBase("Fake::SoftwareUpdateChecker", 0x43555246, 999) {}
+
+   bool isActive() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.updateCheckerActive;
+   }
+
+   UpdateDetails checkForUpdates() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      ++s.updateChecks;
+      UpdateDetails details;
+      details.updateAvailable_ = s.updateAvailable;
+      details.version_ = s.updateVersion.c_str();
+      details.build_ = s.updateBuild.c_str();
+      details.downloadURL_ = s.updateURL.c_str();
+      return details;
+   }
+};
+
 class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
 {
 public:
@@ -179,6 +207,7 @@ public:
    {
       components_.push_back(new FakeRemoteSpace);
       components_.push_back(new FakeDragDropExporter);
+      components_.push_back(new FakeUpdateChecker);
       loaded_ = true;
    }
 

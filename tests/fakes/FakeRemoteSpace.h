@@ -36,6 +36,13 @@ struct FakeRemoteSpaceScript
    std::vector<std::wstring> dragFormats{L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
    std::wstring defaultDragFormat = L"Clip";
    std::vector<std::wstring> dragFormatsSet;
+   // The update checker (resource type 999): whether it is active, and what it answers.
+   bool updateCheckerActive = false;
+   bool updateAvailable = false;
+   std::wstring updateVersion;
+   std::wstring updateBuild;
+   std::wstring updateURL;
+   int updateChecks = 0;
 
    void reset()
    {
@@ -55,6 +62,12 @@ struct FakeRemoteSpaceScript
       dragFormats = {L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
       defaultDragFormat = L"Clip";
       dragFormatsSet.clear();
+      updateCheckerActive = false;
+      updateAvailable = false;
+      updateVersion.clear();
+      updateBuild.clear();
+      updateURL.clear();
+      updateChecks = 0;
    }
 };
 
