@@ -153,10 +153,10 @@ public:
 
    User getCurrentUser() override
    {
+      if (!scripted())
+         return LocalPermissionsManager::getCurrentUser();
       FakeRemoteSpaceScript& s = script();
       std::lock_guard<std::mutex> hold(s.lock);
-      if (!s.permissions)
-         return LocalPermissionsManager::getCurrentUser();
       User user;
       user.userName_ = s.currentUser.c_str();
       for (const FakeRemoteSpaceScript::User& known : s.users)
@@ -167,10 +167,11 @@ public:
 
    std::vector<User> getUserList() override
    {
+      // The local manager's list is its one user.
+      if (!scripted())
+         return {LocalPermissionsManager::getCurrentUser()};
       FakeRemoteSpaceScript& s = script();
       std::lock_guard<std::mutex> hold(s.lock);
-      if (!s.permissions)
-         return LocalPermissionsManager::getUserList();
       std::vector<User> list;
       for (const FakeRemoteSpaceScript::User& known : s.users) {
          User user;
@@ -183,9 +184,11 @@ public:
 
    uint32_t getCaps() override
    {
+      if (!scripted())
+         return LocalPermissionsManager::getCaps();
       FakeRemoteSpaceScript& s = script();
       std::lock_guard<std::mutex> hold(s.lock);
-      return s.permissions ? s.caps : LocalPermissionsManager::getCaps();
+      return s.caps;
    }
 
    bool canModifyProject(Zb::ProjectSummary) override
@@ -193,6 +196,15 @@ public:
       FakeRemoteSpaceScript& s = script();
       std::lock_guard<std::mutex> hold(s.lock);
       return !s.permissions || s.canModifyProject;
+   }
+
+private:
+   // The base's answers may call back into this class: the lock is never held around them.
+   static bool scripted()
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.permissions;
    }
 };
 
