@@ -252,6 +252,10 @@ TEST_F(ProjectUsersTest, TheTableListsTheOwnerFirstThenEachKnownUserOnce)
    TableCellColours colours;
    panel->getFieldColours(XY<int>(1, 0), colours);
    EXPECT_EQ(colours.text, UifStd::getColourScheme().text(1));
+   EXPECT_TRUE(panel->getTable()->toggleCell(XY<int>(2, 2))) << "cat is no longer an editor";
+   const Zb::ProjectSummary& value = button->getValue()->value();
+   EXPECT_TRUE((value.members_ == std::vector<LightweightString<wchar_t>>{L"ann", L"bob", L"gone"}))
+      << "a listed name without a row is kept";
    button->press();
    EXPECT_EQ(button->getDropDown(), nullptr) << "a second press takes the panel away";
    delete button;
