@@ -7,6 +7,7 @@
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iDragDropExporter.h"
+#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/editing/iSoftwareUpdateChecker.h"
 
@@ -119,6 +120,95 @@ public:
       std::lock_guard<std::mutex> hold(s.lock);
       return s.connected;
    }
+
+   std::vector<LightweightString<wchar_t>> getCustomAttributeTemplates() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<LightweightString<wchar_t>> names;
+      for (const std::wstring& name : s.templates)
+         names.push_back(name.c_str());
+      return names;
+   }
+
+   LightweightString<wchar_t> getCustomAttributeTemplate() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.currentTemplate.c_str();
+   }
+
+   void setCustomAttributeTemplate(const LightweightString<wchar_t>& name) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.currentTemplate = name.c_str();
+      s.templatesSet.push_back(name.c_str());
+   }
+};
+
+// The permissions manager of the process while the script asks for it; the local manager's
+// answers otherwise.
+class FakePermissions : public LocalPermissionsManager, public ZbResourceTypeBase
+{
+public:
+   FakePermissions() : LocalPermissionsManager("Fake"), ZbResourceTypeBase("Fake::Permissions", 0x50524d46, 1000) {}
+
+   User getCurrentUser() override
+   {
+      if (!scripted())
+         return LocalPermissionsManager::getCurrentUser();
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      User user;
+      user.userName_ = s.currentUser.c_str();
+      for (const FakeRemoteSpaceScript::User& known : s.users)
+         if (known.name == s.currentUser)
+            user.role_ = known.role;
+      return user;
+   }
+
+   std::vector<User> getUserList() override
+   {
+      // The local manager's list is its one user.
+      if (!scripted())
+         return {LocalPermissionsManager::getCurrentUser()};
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<User> list;
+      for (const FakeRemoteSpaceScript::User& known : s.users) {
+         User user;
+         user.userName_ = known.name.c_str();
+         user.role_ = known.role;
+         list.push_back(user);
+      }
+      return list;
+   }
+
+   uint32_t getCaps() override
+   {
+      if (!scripted())
+         return LocalPermissionsManager::getCaps();
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.caps;
+   }
+
+   bool canModifyProject(Zb::ProjectSummary) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return !s.permissions || s.canModifyProject;
+   }
+
+private:
+   // The base's answers may call back into this class: the lock is never held around them.
+   static bool scripted()
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.permissions;
+   }
 };
 
 // Shares projects between machines; its user is the script's.
@@ -208,6 +298,7 @@ public:
       components_.push_back(new FakeRemoteSpace);
       components_.push_back(new FakeDragDropExporter);
       components_.push_back(new FakeUpdateChecker);
+      components_.push_back(new FakePermissions);
       loaded_ = true;
    }
 

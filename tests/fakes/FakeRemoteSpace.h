@@ -44,6 +44,24 @@ struct FakeRemoteSpaceScript
    std::wstring updateURL;
    int updateChecks = 0;
 
+   // The user list: while `permissions` is set the module is the permissions manager of the
+   // process, with these capability bits, users (name, role: 1 an administrator), current
+   // user and answer to canModifyProject; otherwise it answers as the local manager.
+   struct User
+   {
+      std::wstring name;
+      int role = 0;
+   };
+   bool permissions = false;
+   unsigned caps = 11;
+   std::vector<User> users;
+   std::wstring currentUser;
+   bool canModifyProject = true;
+   // Custom metadata templates by name, the open project's one, and the choices made.
+   std::vector<std::wstring> templates;
+   std::wstring currentTemplate;
+   std::vector<std::wstring> templatesSet;
+
    void reset()
    {
       std::lock_guard<std::mutex> hold(lock);
@@ -68,6 +86,14 @@ struct FakeRemoteSpaceScript
       updateBuild.clear();
       updateURL.clear();
       updateChecks = 0;
+      permissions = false;
+      caps = 11;
+      users.clear();
+      currentUser.clear();
+      canModifyProject = true;
+      templates.clear();
+      currentTemplate.clear();
+      templatesSet.clear();
    }
 };
 

@@ -25,4 +25,10 @@ public:
    {
       return {};
    }
+   // The custom metadata templates (configurations of custom fields) that the space
+   // offers, by name; the one the open project uses (empty: none); choosing one for the
+   // open project, which applies it to the space.
+   virtual std::vector<LightweightString<wchar_t>> getCustomAttributeTemplates() { return {}; }
+   virtual LightweightString<wchar_t> getCustomAttributeTemplate() { return {}; }
+   virtual void setCustomAttributeTemplate(const LightweightString<wchar_t>&) {}
 };

@@ -2,6 +2,7 @@
 
 #include "outside/toolkit/Glib.h"
 #include "outside/utility/Journal.h"
+#include "outside/toolkit/GlobMessages.h"
 
 #include <string>
 
@@ -153,4 +154,9 @@ void GlobManager::handleUIChanges(int change)
       if (Glob* glob = canvas_to_glob(canvas))
          glob->redraw();
    });
+}
+
+void GlobManager::requestDeletion(Glob* glob)
+{
+   ::requestDeletion(glob);
 }

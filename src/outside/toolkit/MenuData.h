@@ -26,8 +26,6 @@ public:
       : text_(text), id_(id), enabled_(enabled)
    {
    }
-   // A command.
-   MenuItem(const UIString& text, const WidgetCallback& callback) : text_(text), callback_(callback) {}
    // A list of options, the chosen one shown as such.
    MenuItem(const UIString& text, const WidgetCallback& callback, const std::vector<UIString>& options, MenuItemIndex chosen)
       : text_(text), callback_(callback), options_(options), chosen_(chosen)
@@ -39,7 +37,6 @@ public:
    {
    }
 
-   const WidgetCallback& getCallback() const { return callback_; }
    const std::vector<UIString>& getOptions() const { return options_; }
    const std::vector<MenuItem>& getSubItems() const { return subItems_; }
    std::vector<MenuItem>& getSubItems() { return subItems_; }
@@ -63,7 +60,12 @@ public:
    int getGroupState() const { return groupState_; }
    void setGroupState(int state) { groupState_ = state; }
 
+   // A command: an item whose choice runs callback (with the callback's message name).
+   MenuItem(const UIString& text, const WidgetCallback& callback) : text_(text), id_(callback.getMessageName()), callback_(callback) {}
+
    const UIString& getText() const { return text_; }
+   const WidgetCallback& getCallback() const { return callback_; }
+   void setCallback(const WidgetCallback& callback) { callback_ = callback; }
    void setText(const UIString& text) { text_ = text; }
    const LightweightString<char>& getId() const { return id_; }
    bool isEnabled() const { return enabled_; }
