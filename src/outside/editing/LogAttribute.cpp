@@ -1,5 +1,7 @@
 #include "outside/editing/LogAttribute.h"
 
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/utility/StringConversion.h"
 
@@ -52,19 +54,39 @@ std::vector<LogAttribute> LogAttribute::load(const LightweightString<wchar_t>& p
 
 namespace {
 
-std::string text(const nlohmann::json& item, const char* key)
+// The text of a key, or null when the key holds no text.
+const std::string* text(const nlohmann::json& item, const char* key)
 {
    const auto found = item.find(key);
-   return found != item.end() && found->is_string() ? found->get<std::string>() : std::string();
+   return found != item.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
 }
 
-LightweightString<wchar_t> wide(const std::string& utf8)
+LightweightString<wchar_t> wide(const std::string* utf8)
 {
-   return fromUTF8(LightweightString<char>(utf8.c_str()));
+   if (!utf8 || utf8->empty())
+      return {};
+   // Definitions are mostly ASCII: short ASCII texts are widened in one go.
+   constexpr size_t kShort = 256;
+   const size_t n = utf8->size();
+   if (n <= kShort) {
+      wchar_t widened[kShort];
+      size_t i = 0;
+      for (; i < n && static_cast<unsigned char>((*utf8)[i]) < 0x80; ++i)
+         widened[i] = wchar_t((*utf8)[i]);
+      if (i == n)
+         return LightweightString<wchar_t>(widened, unsigned(n));
+   }
+   return OS()->utils()->fromUTF8(utf8->data(), int(n));
+}
+
+LightweightString<char> narrowText(const std::string* text)
+{
+   return text ? LightweightString<char>(text->data(), unsigned(text->size())) : LightweightString<char>();
 }
 
 // A number of the file, or fallback when the key holds no number.
-template <class T> T number(const nlohmann::json& item, const char* key, T fallback)
+template <class T>
+T number(const nlohmann::json& item, const char* key, T fallback)
 {
    const auto found = item.find(key);
    return found != item.end() && found->is_number() ? found->get<T>() : fallback;
@@ -83,9 +105,8 @@ std::vector<LogAttribute> LogAttribute::parse(const std::string& fileText)
       if (!item.is_object())
          continue;
       LogAttribute& attribute = attributes.emplace_back(
-         UIString(wide(text(item, "name"))), LightweightString<char>(text(item, "internal").c_str()),
-         number<int32_t>(item, "field", 0), number<uint32_t>(item, "flags", 0u), number<int32_t>(item, "width", 0),
-         eType(number<int32_t>(item, "type", 0)));
+         UIString(wide(text(item, "name"))), narrowText(text(item, "internal")), number<int32_t>(item, "field", 0),
+         number<uint32_t>(item, "flags", 0u), number<int32_t>(item, "width", 0), eType(number<int32_t>(item, "type", 0)));
       attribute.setApplicableTypes(number<uint32_t>(item, "logtypes", ~0u));
       attribute.setting_ = number<int32_t>(item, "setting", 0);
       const auto values = item.find("values");
@@ -94,8 +115,8 @@ std::vector<LogAttribute> LogAttribute::parse(const std::string& fileText)
       attribute.allowedValues_.reserve(values->size());
       for (const nlohmann::json& value : *values)
          if (value.is_object())
-            attribute.allowedValues_.push_back(ListItem{wide(text(value, "value")), wide(text(value, "image")),
-                                                        LightweightString<char>(text(value, "id").c_str())});
+            attribute.allowedValues_.push_back(
+               ListItem{wide(text(value, "value")), wide(text(value, "image")), narrowText(text(value, "id"))});
    }
    return attributes;
 }
@@ -116,9 +137,8 @@ bool LogAttribute::save(const LightweightString<wchar_t>& path, const std::vecto
       if (!attribute.allowedValues_.empty()) {
          nlohmann::json values = nlohmann::json::array();
          for (const ListItem& value : attribute.allowedValues_)
-            values.push_back({{"value", toUTF8(value.value).c_str()},
-                              {"image", toUTF8(value.thumbnail).c_str()},
-                              {"id", value.extra.c_str()}});
+            values.push_back(
+               {{"value", toUTF8(value.value).c_str()}, {"image", toUTF8(value.thumbnail).c_str()}, {"id", value.extra.c_str()}});
          item["values"] = std::move(values);
       }
       list.push_back(std::move(item));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A log (metadata) attribute of the editing engine. It is identified by its type number
@@ -61,6 +62,7 @@ public:
    // The values a choice-list attribute allows; empty for free text.
    const std::vector<ListItem>& getAllowedValues() const { return allowedValues_; }
    void setAllowedValues(const std::vector<ListItem>& values) { allowedValues_ = values; }
+   void setAllowedValues(std::vector<ListItem>&& values) { allowedValues_ = std::move(values); }
    int32_t getStyle() const { return style_; }
    int32_t getKind() const { return kind_; }
 

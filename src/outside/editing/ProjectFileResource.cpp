@@ -45,7 +45,13 @@ LightweightString<wchar_t> findProjectFileResource(const LightweightString<wchar
 
 LightweightString<wchar_t> projectResourcePath(const LightweightString<wchar_t>& reference, const Cookie& project)
 {
+   return resourcePathIn(reference, getProjectResourcesDir(project));
+}
+
+LightweightString<wchar_t> resourcePathIn(const LightweightString<wchar_t>& reference,
+                                          const LightweightString<wchar_t>& resourcesFolder)
+{
    if (reference.empty() || isAbsolute(reference) || climbs(reference))
       return {};
-   return joinPaths(getProjectResourcesDir(project), reference);
+   return joinPaths(resourcesFolder, reference);
 }

@@ -63,17 +63,20 @@ LightweightString<wchar_t> numbered(const LightweightString<wchar_t>& text, cons
 // The allowed values of a field read from another project: image references point into
 // that project's resources folder; one that would leave it is dropped, and a value left
 // with neither text nor image goes with it.
-void resolveImages(std::vector<LogAttribute>& fields, const Cookie& source)
+void resolveImages(std::vector<LogAttribute>& fields, const LightweightString<wchar_t>& resources)
 {
    for (LogAttribute& field : fields) {
+      if (field.getAllowedValues().empty())
+         continue;
       std::vector<LogAttribute::ListItem> values;
+      values.reserve(field.getAllowedValues().size());
       for (LogAttribute::ListItem value : field.getAllowedValues()) {
          if (!value.thumbnail.empty())
-            value.thumbnail = projectResourcePath(value.thumbnail, source);
+            value.thumbnail = resourcePathIn(value.thumbnail, resources);
          if (!isEmptyValue(value))
-            values.push_back(value);
+            values.push_back(std::move(value));
       }
-      field.setAllowedValues(values);
+      field.setAllowedValues(std::move(values));
    }
 }
 
@@ -416,8 +419,9 @@ int CustomMetadataBuilderPanel::copyAttributes(const NotifyMsg& message)
       const LightweightString<wchar_t> folder = getProjectDirectory(source, {});
       summary_.assetMetadata_ = LogAttribute::load(folder + kAssetFile);
       summary_.markerMetadata_ = LogAttribute::load(folder + kMarkerFile);
-      resolveImages(summary_.assetMetadata_, source);
-      resolveImages(summary_.markerMetadata_, source);
+      const LightweightString<wchar_t> resources = getProjectResourcesDir(source);
+      resolveImages(summary_.assetMetadata_, resources);
+      resolveImages(summary_.markerMetadata_, resources);
    }
    resetTags();
    table_->redraw();

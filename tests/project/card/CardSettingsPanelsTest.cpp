@@ -305,4 +305,16 @@ TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndT
    }
 }
 
+TEST_F(CardSettingsPanelsTest, ATargetThatIsNoLongerALocationIsRefusedWithAMessage)
+{
+   const std::string to = location("gone");
+   auto* panel = new MediaMovePanel(StandardPanel::InitArgs(300, 200));
+   panel->getTargetMenu()->chooseItem(0);
+   ASSERT_TRUE(DiskManager::removeMediaLocation(wide(to)));
+   panel->getDoItButton()->activate();
+   ASSERT_EQ(warnings().size(), 1u);
+   EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11570));
+   EXPECT_EQ(findGlob("MaterialMoveLog"), nullptr) << "nothing is relocated";
+}
+
 } // namespace

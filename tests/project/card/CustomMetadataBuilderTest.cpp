@@ -241,6 +241,11 @@ TEST_F(CustomMetadataBuilderTest, ListValuesAreEditedInTheDropDownAndReachTheBui
    list->removeSelected(NotifyMsg());
    EXPECT_EQ(list->getSize(), 1u) << "removing all leaves one empty row";
    EXPECT_EQ(narrow(panel->getFieldText({2, 0})), text(UIString(10005)));
+
+   editor->startEditing(panel->getTable(), {2, 5});
+   EXPECT_TRUE(editor->getValueServer()->value().getDisplayName().getString().empty())
+      << "a row past the data reads as an empty field";
+   EXPECT_TRUE(editor->getValueServer()->value().getAllowedValues().empty());
 }
 
 TEST_F(CustomMetadataBuilderTest, AnImageChosenForTheEmptyRowNamesTheValueAndTheNextBrowserOpensThere)
