@@ -1,9 +1,11 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/editing/StereoModes.h"
 #include "outside/media/PictureSettings.h"
 
 #include <cstdint>
+#include <vector>
 
 // The video hardware and standards of the editor. Journal stand-in: each call is recorded
 // under "ZbVideoResourceInfo::<call>".
@@ -23,4 +25,8 @@ public:
    // Whether the video board sends component output; off at first. Setting is recorded.
    static bool getComponentOutputActive();
    static void setComponentOutputActive(bool active);
+   // The stereoscopic modes the video output can show, in the hardware's order (modes 1 to
+   // 3 until set); not recorded.
+   static std::vector<eStereoModes::eStereoMode> getAllSupportedStereoModes();
+   static void setAllSupportedStereoModes(const std::vector<eStereoModes::eStereoMode>& modes);
 };
