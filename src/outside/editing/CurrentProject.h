@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/StereoModes.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttribute.h"
 #include "OS/Ptr.h"
@@ -31,6 +32,19 @@ struct ARCSettings
 class EDITING_API CurrentProject
 {
 public:
+   // The stereoscopic preview mode of an output target and the flag stored with it, kept in
+   // "StereoPreview.json" of the project's folder; mode 0 (none) for a target never set.
+   struct StereoPreviewMode
+   {
+      eStereoModes::eStereoMode mode = eStereoModes::eNoMode;
+      bool flag = false;
+   };
+   static StereoPreviewMode getStereoscopicPreviewMode(eStereoOutputTargets::eStereoOutputTarget target);
+   // Stores a target's mode (recorded "Zb::CurrentProject::setStereoscopicPreviewMode" with
+   // target, mode and flag); false when the project's files cannot be written.
+   static bool setStereoscopicPreviewMode(eStereoOutputTargets::eStereoOutputTarget target, eStereoModes::eStereoMode mode,
+                                          bool flag);
+
    // The project's folder, ending in the path separator.
    static LightweightString<wchar_t> getFolder();
    // Makes the project in folder current (the folder is created when missing); false when

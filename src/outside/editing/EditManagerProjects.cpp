@@ -45,6 +45,14 @@ LightweightString<wchar_t> lastUsedFile(const LightweightString<wchar_t>& space)
    return EditingFiles::withSeparator(space.empty() ? getProjectsBaseDirectory() : space) + L"LastProject.txt";
 }
 
+// The engine keeps a project's custom metadata fields beside its summary, one file per list.
+bool writeCustomMetadata(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
+{
+   const LightweightString<wchar_t> folder = getProjectDirectory(summary.cookie_, space);
+   return LogAttribute::save(folder + L"CustomAssetMetadata.json", summary.assetMetadata_) &&
+          LogAttribute::save(folder + L"CustomMarkerMetadata.json", summary.markerMetadata_);
+}
+
 } // namespace
 
 Cookie EditManager::lobbyCookie()
@@ -65,7 +73,8 @@ bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightSt
       return false;
    summary.created_ = summary.lastUsed_ = ProjectSummaryFile::now();
    const uint32_t version = summary.cookie_.kind() == 'U' ? projdb::getCurrentVersion().value() : 0;
-   return ProjectSummaryFile::write(getProjectSummaryFile(summary.cookie_, space), summary, version);
+   return ProjectSummaryFile::write(getProjectSummaryFile(summary.cookie_, space), summary, version) &&
+          writeCustomMetadata(summary, space);
 }
 
 bool EditManager::updateProject(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
@@ -75,7 +84,7 @@ bool EditManager::updateProject(const Zb::ProjectSummary& summary, const Lightwe
    uint32_t version = 0;
    if (!isProjectCookie(summary.cookie_) || !ProjectSummaryFile::read(path, summary.cookie_, stored, &version))
       return false;
-   return ProjectSummaryFile::write(path, summary, version);
+   return ProjectSummaryFile::write(path, summary, version) && writeCustomMetadata(summary, space);
 }
 
 Zb::ProjectSummary EditManager::getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space)

@@ -5,6 +5,7 @@
 #include "misc/UIString.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A log (metadata) attribute of the editing engine. It is identified by its type number
@@ -66,16 +67,29 @@ public:
    eType getType() const { return type_; }
    void setType(eType type) { type_ = type; }
    const UIString& getDisplayName() const { return displayName_; }
+   void setDisplayName(const UIString& name) { displayName_ = name; }
+   // The attribute's identifier.
    const LightweightString<char>& getInternalName() const { return internalName_; }
+   void setInternalName(const LightweightString<char>& name) { internalName_ = name; }
    int32_t getFieldType() const { return fieldType_; }
+   void setFieldType(int32_t fieldType) { fieldType_ = fieldType; }
+   // A further setting word of the engine's, stored with the attribute.
+   int32_t getSetting() const { return setting_; }
+   void setSetting(int32_t setting) { setting_ = setting; }
    uint32_t getFlags() const { return flags_; }
    void setFlags(uint32_t flags) { flags_ = flags; }
    int32_t getWidth() const { return width_; }
 
    // The attributes of a definitions file (a JSON array of {"name", "internal", "type",
    // "field", "flags", "width", and optionally "logtypes", the word of log types the
-   // attribute applies to}); empty when the file is missing or not such a file.
+   // attribute applies to, "setting", and "values", the allowed values as {"value",
+   // "image", "id"}); empty when the file is missing or not such a file.
    static std::vector<LogAttribute> load(const LightweightString<wchar_t>& path);
+   // The same from the text of such a file.
+   static std::vector<LogAttribute> parse(const std::string& text);
+   // Writes attributes in the form load reads, whole (a reader never sees half a file);
+   // false when the file cannot be written.
+   static bool save(const LightweightString<wchar_t>& path, const std::vector<LogAttribute>& attributes);
 
    bool operator==(const LogAttribute& other) const { return type_ == other.type_; }
    bool operator!=(const LogAttribute& other) const { return type_ != other.type_; }
@@ -90,6 +104,7 @@ private:
    int32_t width_ = 0;
    int32_t style_ = 0;
    int32_t kind_ = 0;
+   int32_t setting_ = 0;
    uint32_t logTypes_ = ~0u;
    std::vector<ListItem> allowedValues_;
 };

@@ -6,6 +6,8 @@
 #include "OS/iDiskDrive.h"
 #include "outside/importexport/MediaDrive.h"
 
+#include <vector>
+
 // Chooses the drives that the editor's tasks write their media to.
 class IMPORTEXPORT_API DiskManager
 {
@@ -24,4 +26,28 @@ public:
    // While offline, no task has a drive and no identifier finds one (a machine whose media
    // drives are all missing). Not offline until set.
    static void setDrivesOffline(bool offline);
+
+   // Media locations: folders the user keeps media in, each a media drive with an
+   // identifier of its own. Main thread; guarded all the same.
+
+   // The locations in row order.
+   static std::vector<Zb::Ptr<MediaDrive>> volumes();
+   // The identifier of a row's location; kNoDrive for a row past the end.
+   static DriveId get_drive(unsigned short row);
+   // The location with that identifier; null for kNoDrive or an identifier of none.
+   static Zb::Ptr<MediaDrive> getDriveWithUniqueId(DriveId id);
+   // Adds a folder that exists as a location named after its last part, at the end; false
+   // for a folder that is missing or already a location, or when every identifier is taken.
+   static bool addMediaLocation(const LightweightString<wchar_t>& folder);
+   // Removes the location of that folder; false when there is none or it is in use.
+   static bool removeMediaLocation(const LightweightString<wchar_t>& location);
+   // Gives a location a new user name; false for an unknown identifier or an empty name.
+   static bool renameMediaLocation(DriveId id, const LightweightString<wchar_t>& name);
+   // Reads every location's space again and puts the locations in order of their names
+   // (ignoring case).
+   static void update_drives_and_groups();
+   // A location in use (a running task writes to it) cannot be removed.
+   static void setMediaLocationInUse(const LightweightString<wchar_t>& location, bool inUse);
+   // Forgets every location.
+   static void clearMediaLocations();
 };

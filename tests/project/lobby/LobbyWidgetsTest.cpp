@@ -12,6 +12,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
@@ -393,29 +394,25 @@ TEST_F(ThumbnailStillTest, AStillTakenIsSavedAsThePicture)
    }
 }
 
-TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromTheConfirmedEditorOnly)
+TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromAChangingEditorOnly)
 {
    NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
-   const LogAttribute scene(UIString(L"Scene"), "scene", 1, 0, 0, LogAttribute::eNoType);
-   const auto child = [](Glob* parent, const char* name) -> Button* {
-      for (Glob* glob : parent->children())
-         if (glob->idstring() == LightweightString<char>(name))
-            return dynamic_cast<Button*>(glob);
-      return nullptr;
-   };
-   for (const bool confirm : {false, true}) {
+   const LightweightString<char> text = toUTF8(CustomMetadataBuilderPanel::getDisplayString('u').getString());
+   for (const bool change : {false, true}) {
       form.getCustomMetadataButton()->activate();
       Glib::runPendingCalls();
       auto* editor = dynamic_cast<CustomMetadataBuilderPanel*>(findGlob("CustomMetadataBuilderPanel"));
       ASSERT_NE(editor, nullptr) << "the button opens the editor";
-      editor->getSummary().assetMetadata_ = {scene};
-      editor->getSummary().markerMetadata_ = {scene, scene};
-      Button* button = child(editor, confirm ? "DoIt" : "Cancel");
-      ASSERT_NE(button, nullptr);
-      button->activate();
+      if (change) {
+         editor->addMetadata(NotifyMsg(text));
+         editor->getTabs()->selectPage(static_cast<unsigned short>(1), false, true);
+         editor->addMetadata(NotifyMsg(text));
+         editor->addMetadata(NotifyMsg(text));
+      }
+      editor->getCloseButton()->activate();
       Glib::runPendingCalls();
       EXPECT_EQ(findGlob("CustomMetadataBuilderPanel"), nullptr) << "the editor goes either way";
-      EXPECT_EQ(form.getSummary()->assetMetadata_.size(), confirm ? 1u : 0u) << confirm;
-      EXPECT_EQ(form.getSummary()->markerMetadata_.size(), confirm ? 2u : 0u) << confirm;
+      EXPECT_EQ(form.getSummary()->assetMetadata_.size(), change ? 1u : 0u) << change;
+      EXPECT_EQ(form.getSummary()->markerMetadata_.size(), change ? 2u : 0u) << change;
    }
 }

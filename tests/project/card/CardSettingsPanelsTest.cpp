@@ -1,0 +1,308 @@
+#include "../lobby/LobbyFixture.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/Edit.h"
+#include "outside/importexport/DiskManager.h"
+#include "outside/importexport/ProxySettings.h"
+#include "outside/media/TransitStatus.h"
+#include "outside/media/ZbOverlayResource.h"
+#include "outside/media/ZbVideoResourceInfo.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/Logger.h"
+#include "outside/utility/SystemUtils.h"
+#include "project/card/GraticulePanel.h"
+#include "project/card/MediaDriveMgrUI.h"
+#include "project/card/MediaMovePanel.h"
+#include "project/card/ProxySettingsWidget.h"
+#include "project/card/Stereo3DPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ZbTest::narrow;
+using ZbTest::wide;
+using Mode = Stereo3DPanel::Mode;
+using Target = Stereo3DPanel::Target;
+
+std::vector<int> ints(const std::vector<Mode>& modes)
+{
+   return std::vector<int>(modes.begin(), modes.end());
+}
+
+std::vector<std::string> entries(const DropDownMenuButton* menu)
+{
+   std::vector<std::string> out;
+   for (unsigned short i = 0; i < menu->getMenuData().size(); ++i)
+      out.push_back(narrow(menu->getMenuData().getItem(i).getText().getString()));
+   return out;
+}
+
+std::string text(int id)
+{
+   return narrow(UIString(id).getString());
+}
+
+class CardSettingsPanelsTest : public ZbTest::LobbyFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyFixture::SetUp();
+      project_ = space_ + "project/";
+      Zb::CurrentProject::setFolder(wide(project_));
+      ZbVideoResourceInfo::setAllSupportedStereoModes({Mode(1), Mode(2), Mode(3)});
+      ProxySettings::resetProjectDefaults();
+      DiskManager::clearMediaLocations();
+   }
+   void TearDown() override
+   {
+      DiskManager::clearMediaLocations();
+      ProxySettings::resetProjectDefaults();
+      LobbyFixture::TearDown();
+   }
+
+   // A real folder of the test, as a media location; its row.
+   std::string location(const std::string& name)
+   {
+      const std::string folder = space_ + "media/" + name;
+      std::filesystem::create_directories(folder);
+      EXPECT_TRUE(DiskManager::addMediaLocation(wide(folder)));
+      return folder;
+   }
+
+   std::string project_;
+};
+
+TEST_F(CardSettingsPanelsTest, EachTargetOffersItsModes)
+{
+   ZbVideoResourceInfo::setAllSupportedStereoModes({Mode(3), Mode(11)});
+   struct Case
+   {
+      int target;
+      std::vector<int> given;
+      std::vector<int> modes;
+   };
+   const std::vector<int> ui = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12};
+   std::vector<int> viewer = ui;
+   viewer.insert(viewer.begin(), 6);
+   for (const Case& c :
+        {Case{1, {}, viewer}, Case{2, {}, ui}, Case{3, {}, ui}, Case{4, {7, 8}, {3, 11}}, Case{5, {}, {}}, Case{0, {}, {}}}) {
+      std::vector<Mode> modes;
+      for (const int given : c.given)
+         modes.push_back(Mode(given));
+      Stereo3DPanel::getModesForOutput(Target(c.target), modes);
+      EXPECT_EQ(ints(modes), c.modes) << "target " << c.target;
+   }
+}
+
+TEST_F(CardSettingsPanelsTest, TheStereoPanelShowsThreeTargetsAndAChoiceStoresThemAll)
+{
+   ZbVideoResourceInfo::setAllSupportedStereoModes({Mode(2), Mode(13)});
+   Zb::CurrentProject::setStereoscopicPreviewMode(Target(3), Mode(7), false);
+   Stereo3DPanel panel{Stereo3DPanel::InitArgs()};
+   EXPECT_EQ(panel.getMenu(Target(1)), nullptr) << "the viewer is not offered here";
+   for (const int target : {2, 3, 4})
+      ASSERT_NE(panel.getMenu(Target(target)), nullptr) << target;
+   EXPECT_EQ(narrow(panel.getMenu(Target(2))->getLabel().getString()), text(12556));
+   EXPECT_EQ(entries(panel.getMenu(Target(4))), (std::vector<std::string>{text(12544), text(12543)}))
+      << "a mode the texts do not know reads as mode 1";
+   EXPECT_EQ(panel.getMenu(Target(3))->getMenuData().getSelectedItem(), 5) << "the stored mode 7 is selected";
+   EXPECT_EQ(panel.getMenu(Target(2))->getMenuData().getSelectedItem(), 0) << "no stored mode: the first";
+
+   TransitStatus::manager(); // recorded on its first call only
+   Journal::clear();
+   panel.getMenu(Target(2))->chooseItem(4);
+   EXPECT_EQ(Journal::lines(), (std::vector<std::string>{"Zb::CurrentProject::setStereoscopicPreviewMode(2, 5, false)",
+                                                         "Zb::CurrentProject::setStereoscopicPreviewMode(3, 7, false)",
+                                                         "Zb::CurrentProject::setStereoscopicPreviewMode(4, 2, true)"}));
+   EXPECT_EQ(int(Zb::CurrentProject::getStereoscopicPreviewMode(Target(2)).mode), 5);
+   EXPECT_TRUE(Zb::CurrentProject::getStereoscopicPreviewMode(Target(4)).flag);
+}
+
+TEST_F(CardSettingsPanelsTest, AStereoMenuIndexPastTheOfferedModesChangesNothing)
+{
+   Stereo3DPanel panel{Stereo3DPanel::InitArgs()};
+   panel.getMenu(Target(4))->getMenuData().setSelectedItemPhysical(2, false);
+   ZbVideoResourceInfo::setAllSupportedStereoModes({Mode(1)});
+   Journal::clear();
+   panel.getMenu(Target(2))->chooseItem(1);
+   EXPECT_EQ(Journal::count("Zb::CurrentProject::setStereoscopicPreviewMode"), 2u);
+   EXPECT_EQ(int(Zb::CurrentProject::getStereoscopicPreviewMode(Target(4)).mode), 0) << "target 4 is left as it was";
+}
+
+TEST_F(CardSettingsPanelsTest, ProxyMenusListWhatTheSettingsAllowAndStoreEachChoice)
+{
+   ProxySettingsWidget widget{ProxySettingsWidget::InitArgs(300)};
+   DropDownMenuButton* type = widget.getTypeMenu();
+   DropDownMenuButton* height = widget.getHeightMenu();
+   EXPECT_EQ(widget.getTypeMenu()->getSelectedItemNameW(), ProxySettingsWidget::asString(ProxySettings::eTypeIntra).getString());
+   EXPECT_EQ(entries(height), (std::vector<std::string>{text(13807), "240", "360", "480", "720", "1080"}))
+      << "the unset height is never listed";
+   EXPECT_EQ(narrow(height->getSelectedItemNameW()), "480");
+   EXPECT_EQ(widget.getLevelMenu()->getMenuData().getSelectedItem(), 1);
+   EXPECT_FALSE(type->getMenuData().getItem(3).isEnabled()) << "a type that cannot be made is listed inactive";
+
+   type->chooseItem(3);
+   EXPECT_EQ(ProxySettings::getProjectDefaults().type_, ProxySettings::eTypeIntra) << "and cannot be picked";
+   EXPECT_EQ(type->getMenuData().getSelectedItem(), 4);
+
+   type->chooseItem(0);
+   EXPECT_EQ(ProxySettings::getProjectDefaults().type_, ProxySettings::eTypeNone);
+   EXPECT_EQ(entries(height), (std::vector<std::string>{text(13807)})) << "the heights follow the type";
+   EXPECT_EQ(narrow(height->getSelectedItemNameW()), text(13807));
+
+   type->chooseItem(1);
+   height->chooseItem(4);
+   widget.getLevelMenu()->chooseItem(3);
+   const ProxySettings stored = ProxySettings::getProjectDefaults();
+   EXPECT_EQ(stored.height_, ProxySettings::eHeight720);
+   EXPECT_EQ(stored.level_, ProxySettings::eLevelBest);
+
+   struct Case
+   {
+      const wchar_t* text;
+      int type;
+      int height;
+   };
+   for (const Case& c : {Case{L"CineForm", 3, 0}, Case{L"1080", 4, 6}, Case{L"", 4, 1}, Case{L"nothing", 4, 0}}) {
+      EXPECT_EQ(ProxySettingsWidget::fromString(c.text, ProxySettings::eTypeIntra), c.type) << narrow(c.text);
+      EXPECT_EQ(ProxySettingsWidget::fromString(c.text, ProxySettings::eHeightSource), c.height) << narrow(c.text);
+   }
+}
+
+TEST_F(CardSettingsPanelsTest, TheFramingBoxPanelStoresTickedBoxesOnDoItAndGoes)
+{
+   ZbOverlayResource::instance()->setFramingBoxes({"Safe", "Wide"});
+   for (const bool change : {false, true}) {
+      auto* panel = new GraticulePanel;
+      ASSERT_NE(panel->getCheckbox(1), nullptr);
+      EXPECT_EQ(panel->getCheckbox(2), nullptr);
+      EXPECT_EQ(narrow(panel->getCheckbox(1)->getLabel().getString()), "Wide");
+      if (change)
+         panel->getCheckbox(1)->setState(true);
+      Journal::clear();
+      panel->getDoItButton()->activate();
+      Glib::runPendingCalls();
+      EXPECT_EQ(findGlob("GraticulePanel"), nullptr) << "the panel goes either way";
+      EXPECT_EQ(ZbOverlayResource::instance()->getFramingBoxDisplayed(1), change);
+      EXPECT_FALSE(ZbOverlayResource::instance()->getFramingBoxDisplayed(0));
+      EXPECT_EQ(Journal::count("Zb::CurrentProject::outputQualityChange"), change ? 1u : 0u);
+   }
+}
+
+TEST_F(CardSettingsPanelsTest, UsageBarsFollowFreeSpaceAndCapacity)
+{
+   constexpr uint64_t GiB = uint64_t(1) << 30;
+   constexpr uint64_t TiB = uint64_t(1) << 40;
+   using Bar = MediaDriveMgrUI::UsageBar;
+   struct Case
+   {
+      uint64_t free;
+      uint64_t capacity;
+      int filled;
+      Bar::eColour colour;
+      bool largeUsed;
+   };
+   for (const Case& c : {Case{15 * GiB, 60 * GiB, 75, Bar::ePlenty, false}, Case{15 * GiB - 1, 60 * GiB, 75, Bar::eSome, false},
+                         Case{5 * GiB, 10 * GiB, 50, Bar::eSome, false}, Case{5 * GiB - 1, 10 * GiB, 50, Bar::eLow, false},
+                         Case{0, 0, 0, Bar::eLow, false}, Case{20 * GiB, 10 * GiB, 0, Bar::ePlenty, false},
+                         Case{0, 3 * TiB, 100, Bar::eLow, true}, Case{TiB, 2 * TiB, 50, Bar::ePlenty, false}}) {
+      const Bar bar = MediaDriveMgrUI::calcUsageBar(c.free, c.capacity, 100);
+      EXPECT_EQ(bar.filled, c.filled) << c.free << " of " << c.capacity;
+      EXPECT_EQ(bar.colour, c.colour) << c.free << " of " << c.capacity;
+      const uint64_t used = c.free > c.capacity ? 0 : c.capacity - c.free;
+      EXPECT_EQ(narrow(bar.text),
+                narrow(bytesAsString(used, c.largeUsed) + L" / " + bytesAsString(c.capacity, c.capacity > TiB)));
+   }
+}
+
+TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedWhenTagged)
+{
+   std::filesystem::create_directories(space_ + "media/Cards");
+   std::filesystem::create_directories(space_ + "media/Archive");
+   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
+   for (const char* name : {"Cards", "Archive"}) {
+      panel.getAddButton()->activate();
+      FileBrowserBase* browser = panel.getFolderBrowser();
+      ASSERT_NE(browser, nullptr);
+      ASSERT_TRUE(browser->setSelectedFileW(wide(space_ + "media/" + name)));
+      browser->choose();
+      Glib::runPendingCalls();
+      EXPECT_EQ(panel.getFolderBrowser(), nullptr) << "the browser goes";
+   }
+   ASSERT_EQ(panel.getSize(), 2);
+   EXPECT_EQ(narrow(panel.getFieldText({0, 1})), "Archive");
+   EXPECT_EQ(narrow(panel.getDetailsContextString(0)), space_ + "media/Cards");
+   EXPECT_FALSE(DiskManager::addMediaLocation(wide(space_ + "media/Cards/"))) << "a folder is one location";
+   EXPECT_FALSE(DiskManager::addMediaLocation(wide(space_ + "media/Missing")));
+
+   EXPECT_TRUE(panel.storeFieldText(L"Zebra", {0, 0}));
+   EXPECT_FALSE(panel.storeFieldText(L"Nowhere", {0, 7})) << "a row without drive takes no name";
+   EXPECT_TRUE(panel.getFieldText({0, 7}).empty());
+   EXPECT_FALSE(panel.getTag(7));
+
+   EXPECT_FALSE(panel.getRemoveButton()->isActive());
+   panel.setTags({{0, true}, {1, true}}, false);
+   EXPECT_TRUE(panel.getRemoveButton()->isActive());
+   DiskManager::update_drives_and_groups();
+   EXPECT_EQ(narrow(panel.getFieldText({0, 0})), "Archive") << "the refresh puts the rows in name order";
+   panel.setTags({{1, false}}, false);
+   EXPECT_TRUE(panel.getTag(0)) << "the tag stays with its drive";
+   EXPECT_FALSE(panel.getTag(1));
+
+   panel.setTags({{1, true}}, false);
+   DiskManager::setMediaLocationInUse(wide(space_ + "media/Archive"), true);
+   panel.getRemoveButton()->activate();
+   std::vector<Warn*> shown = warnings();
+   ASSERT_EQ(shown.size(), 1u);
+   EXPECT_EQ(panel.getSize(), 2) << "nothing goes before the answer";
+   shown[0]->getButtons().at(0)->activate();
+   Glib::runPendingCalls();
+   ASSERT_EQ(panel.getSize(), 1);
+   EXPECT_EQ(narrow(panel.getFieldText({0, 0})), "Archive") << "the location in use stays";
+   EXPECT_TRUE(panel.getTag(0)) << "and keeps its tag";
+   EXPECT_TRUE(panel.getRemoveButton()->isActive());
+   EXPECT_TRUE(std::filesystem::exists(space_ + "media/Cards")) << "removing a location keeps its folder";
+}
+
+TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndTheirPlayFiles)
+{
+   for (const int mode : {1, 0}) {
+      DiskManager::clearMediaLocations();
+      const std::string name = mode ? "copy" : "move";
+      const std::string from = location(name + "-from");
+      const std::string to = location(name + "-to");
+      ZbTest::writeFile(from + "/a.mov", "a");
+      ZbTest::writeFile(from + "/b.wav", "b");
+      auto* panel = new MediaMovePanel(StandardPanel::InitArgs(300, 200));
+      Journal::clear();
+      panel->getDoItButton()->activate();
+      ASSERT_EQ(warnings().size(), 1u) << "no target chosen";
+      EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11570));
+      deleteAllWidgets();
+
+      auto* again = new MediaMovePanel(StandardPanel::InitArgs(300, 200));
+      again->getModeMenu()->chooseItem(static_cast<unsigned short>(mode));
+      again->getSourceMenu()->chooseItem(1);
+      again->getTargetMenu()->chooseItem(1);
+      again->getDoItButton()->activate();
+      for (const char* file : {"/a.mov", "/b.wav"}) {
+         EXPECT_TRUE(std::filesystem::exists(to + file)) << name << file;
+         EXPECT_EQ(std::filesystem::exists(from + file), mode == 1) << name << file;
+      }
+      EXPECT_EQ(Journal::count("PlayFileCache::closeAll"), mode ? 0u : 1u) << name;
+      Glib::runPendingCalls();
+      auto* log = dynamic_cast<Logger*>(findGlob("MaterialMoveLog"));
+      ASSERT_NE(log, nullptr);
+      EXPECT_EQ(narrow(log->getTitle()), mode ? "Copy Material" : "Move Material");
+      ASSERT_FALSE(log->getLines().empty());
+      EXPECT_NE(log->getLines().back().find("2 file(s) relocated"), std::string::npos);
+      deleteAllWidgets();
+   }
+}
+
+} // namespace
