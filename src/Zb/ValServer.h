@@ -70,7 +70,14 @@ public:
       return *this;
    }
 
-   virtual bool operator==(const ValServer& other) const { return value_ == other.value_; }
+   // Equal values; for a type without ==, the same server.
+   virtual bool operator==(const ValServer& other) const
+   {
+      if constexpr (requires(const T& a) { a == a; })
+         return value_ == other.value_;
+      else
+         return this == &other;
+   }
 
    // Tells the listeners, when there are any, that the value has changed.
    void notifyValChanged() override { notify(ValServerBase::valChangedMsgType_); }
@@ -94,6 +101,8 @@ public:
    }
 
    const T& value() const { return value_; }
+   // Sets the value without asking the manager and without a notification.
+   void setWithoutNotify(const T& value) { value_ = value; }
 
    ValManagerBase<T>* getManager() const { return manager_; }
 

@@ -6,6 +6,7 @@
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/iDragDropExporter.h"
+#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
 #include <chrono>
@@ -117,6 +118,83 @@ public:
       std::lock_guard<std::mutex> hold(s.lock);
       return s.connected;
    }
+
+   std::vector<LightweightString<wchar_t>> getCustomAttributeTemplates() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<LightweightString<wchar_t>> names;
+      for (const std::wstring& name : s.templates)
+         names.push_back(name.c_str());
+      return names;
+   }
+
+   LightweightString<wchar_t> getCustomAttributeTemplate() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.currentTemplate.c_str();
+   }
+
+   void setCustomAttributeTemplate(const LightweightString<wchar_t>& name) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.currentTemplate = name.c_str();
+      s.templatesSet.push_back(name.c_str());
+   }
+};
+
+// The permissions manager of the process while the script asks for it; the local manager's
+// answers otherwise.
+class FakePermissions : public LocalPermissionsManager, public ZbResourceTypeBase
+{
+public:
+   FakePermissions() : LocalPermissionsManager("Fake"), ZbResourceTypeBase("Fake::Permissions", 0x50524d46, 1000) {}
+
+   User getCurrentUser() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (!s.permissions)
+         return LocalPermissionsManager::getCurrentUser();
+      User user;
+      user.userName_ = s.currentUser.c_str();
+      for (const FakeRemoteSpaceScript::User& known : s.users)
+         if (known.name == s.currentUser)
+            user.role_ = known.role;
+      return user;
+   }
+
+   std::vector<User> getUserList() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (!s.permissions)
+         return LocalPermissionsManager::getUserList();
+      std::vector<User> list;
+      for (const FakeRemoteSpaceScript::User& known : s.users) {
+         User user;
+         user.userName_ = known.name.c_str();
+         user.role_ = known.role;
+         list.push_back(user);
+      }
+      return list;
+   }
+
+   uint32_t getCaps() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.permissions ? s.caps : LocalPermissionsManager::getCaps();
+   }
+
+   bool canModifyProject(Zb::ProjectSummary) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return !s.permissions || s.canModifyProject;
+   }
 };
 
 // Answers from the script.
@@ -162,6 +240,7 @@ public:
    {
       components_.push_back(new FakeRemoteSpace);
       components_.push_back(new FakeDragDropExporter);
+      components_.push_back(new FakePermissions);
       loaded_ = true;
    }
 

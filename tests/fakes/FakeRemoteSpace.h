@@ -35,6 +35,24 @@ struct FakeRemoteSpaceScript
    std::wstring defaultDragFormat = L"Clip";
    std::vector<std::wstring> dragFormatsSet;
 
+   // The user list: while `permissions` is set the module is the permissions manager of the
+   // process, with these capability bits, users (name, role: 1 an administrator), current
+   // user and answer to canModifyProject; otherwise it answers as the local manager.
+   struct User
+   {
+      std::wstring name;
+      int role = 0;
+   };
+   bool permissions = false;
+   unsigned caps = 11;
+   std::vector<User> users;
+   std::wstring currentUser;
+   bool canModifyProject = true;
+   // Custom metadata templates by name, the open project's one, and the choices made.
+   std::vector<std::wstring> templates;
+   std::wstring currentTemplate;
+   std::vector<std::wstring> templatesSet;
+
    void reset()
    {
       std::lock_guard<std::mutex> hold(lock);
@@ -52,6 +70,14 @@ struct FakeRemoteSpaceScript
       dragFormats = {L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
       defaultDragFormat = L"Clip";
       dragFormatsSet.clear();
+      permissions = false;
+      caps = 11;
+      users.clear();
+      currentUser.clear();
+      canModifyProject = true;
+      templates.clear();
+      currentTemplate.clear();
+      templatesSet.clear();
    }
 };
 

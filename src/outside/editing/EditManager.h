@@ -9,6 +9,10 @@
 #include "outside/editing/ProjectSummary.h"
 #include "outside/utility/Cookie.h"
 #include "outside/utility/LoggerHandle.h"
+#include "outside/utility/configb.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 
 #include <cstdint>
 
@@ -73,8 +77,42 @@ public:
    static void setSoftCutDuration(double duration);
    // Whether the current project holds no edit.
    static bool projectIsEmpty();
+   // Notices of the engine. The project-exit notice (projExitMsgType_, no payload) is
+   // issued whenever the current project is about to change (the lobby included), on the
+   // thread that changes it, while the old project is still current. The edit-modified
+   // notice (editModifiedMsgType_, payload Modifications) is issued by the code that
+   // changed edits, through issueNotification. Listeners run synchronously on the issuing
+   // thread; the registration lasts as long as the guard.
+   static const int projExitMsgType_;
+   static const int editModifiedMsgType_;
+   static Zb::Ptr<Zb::Guard> registerNotification(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int messageType);
+   static void issueNotification(const NotifyMsg& message, int messageType);
+
+   // The payload of an edit-modified notice: which edits changed, each with the tag of the
+   // code that changed it.
+   class EDITING_API Modifications : public iObject
+   {
+   public:
+      struct Modification
+      {
+         Cookie edit;
+         LightweightString<char> origin;
+      };
+      std::vector<Modification> list;
+   };
+
+   // The options of the current project (the lobby has its own): a block of keyed texts,
+   // read from the project's "ProjectOptions.txt" when the project becomes current and
+   // written back by saveProjOpts and when the project is left. User-interface thread.
+   static configb& ProjOpts();
+   // Writes the current project's options to its folder; false when the file cannot be
+   // written.
+   static bool saveProjOpts();
 
 private:
+   static void loadProjOpts();
+   static int switchCurrentProject(const Cookie& project);
+
    // The edit stored in file; null when the file is not an edit of cookie.
    static Zb::Ptr<Edit> load(const Cookie& cookie, const LightweightString<wchar_t>& file);
 };

@@ -129,6 +129,20 @@ bool EditManager::rebuildProjdb(const Cookie& project, const LoggerHandle& logge
 
 int EditManager::setCurrentProject(const Cookie& project, int)
 {
+   const bool toLobby = project == lobbyCookie() || project.isNull();
+   if (!toLobby && (!isProjectCookie(project) || getProjectSummary(project, {}).cookie_.isNull()))
+      return 1;
+   if (!(getCurrentProjectID() == project)) {
+      issueNotification(NotifyMsg(LightweightString<char>("ProjectExit")), projExitMsgType_);
+      saveProjOpts();
+   }
+   const int result = switchCurrentProject(project);
+   loadProjOpts();
+   return result;
+}
+
+int EditManager::switchCurrentProject(const Cookie& project)
+{
    if (project == lobbyCookie() || project.isNull()) {
       Zb::CurrentProject::setFolder(Zb::PathsLite::getUserDataPath() + L"Lobby");
       std::lock_guard<std::mutex> guard(state().lock);

@@ -3,12 +3,29 @@
 #include "OS/LightweightString.h"
 #include "OS/iObject.h"
 #include "outside/editing/LogAttribute.h"
+#include "Zb/LightweightVector.h"
+#include "outside/utility/AttribValuePair.h"
 #include "outside/utility/Cookie.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Zb {
+
+// Attribute-value pairs that a copy does not share: copying makes a list of its own.
+class OwnedAttribValuePairs : public LightweightVector<AttribValuePair>
+{
+public:
+   OwnedAttribValuePairs() = default;
+   OwnedAttribValuePairs(const OwnedAttribValuePairs& other) : LightweightVector<AttribValuePair>() { **this = *other; }
+   OwnedAttribValuePairs& operator=(const OwnedAttribValuePairs& other)
+   {
+      if (this != &other)
+         **this = *other;
+      return *this;
+   }
+   ~OwnedAttribValuePairs() override = default;
+};
 
 // What the engine's project list knows of one project, without opening it. Counted so
 // that it can travel as a notification's payload; copies are independent.
@@ -36,6 +53,9 @@ public:
    int32_t editScope_ = 0;
    std::vector<LogAttribute> assetMetadata_;
    std::vector<LogAttribute> markerMetadata_;
+   // Further named values of the project ("CustomMetadataTemplate": the custom metadata
+   // template of a remote project space). Each copy has its own list.
+   OwnedAttribValuePairs attributes_;
 
    bool isValid() const { return !cookie_.isNull() && cookie_.kind() != 'I'; }
 };

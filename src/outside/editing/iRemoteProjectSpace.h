@@ -5,6 +5,8 @@
 #include "OS/iHostImage.h"
 #include "outside/utility/Cookie.h"
 
+#include <vector>
+
 // The plug-in component (resource type 1000) that keeps the projects of a project space on
 // a media-repository server. Found through the plug-in manager by casting its components.
 class EDITING_API iRemoteProjectSpace
@@ -16,4 +18,10 @@ public:
    virtual bool isSyncedProject(const Cookie&) { return true; }
    // The server's picture of a project; null when it has none.
    virtual Zb::Ptr<iHostImage> getThumbnail(const Cookie&) { return {}; }
+   // The custom metadata templates (configurations of custom fields) that the space
+   // offers, by name; the one the open project uses (empty: none); choosing one for the
+   // open project, which applies it to the space.
+   virtual std::vector<LightweightString<wchar_t>> getCustomAttributeTemplates() { return {}; }
+   virtual LightweightString<wchar_t> getCustomAttributeTemplate() { return {}; }
+   virtual void setCustomAttributeTemplate(const LightweightString<wchar_t>&) {}
 };

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/utility/BackgroundTaskQueueBase.h"
 
-// The queue of export tasks. Journal stand-in: made once, recorded once
-// ("ExportTasksQueue::instance").
-class IMPORTEXPORT_API ExportTasksQueue
+// The queue of export tasks ("Export Tasks", a user queue), with the records of its
+// completed tasks. One per process, made on first use (recorded once,
+// "ExportTasksQueue::instance"); it lives for the process and stops at shut-down.
+class IMPORTEXPORT_API ExportTasksQueue : public BackgroundTaskQueueBase
 {
 public:
    static ExportTasksQueue* instance();
 
-   ExportTasksQueue(const ExportTasksQueue&) = delete;
-   ExportTasksQueue& operator=(const ExportTasksQueue&) = delete;
-
-private:
-   ExportTasksQueue() = default;
+   ExportTasksQueue();
+   ~ExportTasksQueue() override;
 };

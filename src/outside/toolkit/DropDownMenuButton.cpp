@@ -1,5 +1,9 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 
+#include "outside/toolkit/UifStd.h"
+
+#include <algorithm>
+
 #include "outside/toolkit/GlobMessages.h"
 
 DropDownMenuData::~DropDownMenuData() = default;
@@ -36,4 +40,21 @@ void DropDownMenuButton::chooseItem(unsigned short index)
 {
    if (data_.setSelectedItemPhysical(index, true))
       sendMsg(parent(), this, dropDownMenuButtonMsg);
+}
+
+void DropDownMenuButton::setStrings(const std::vector<UIString>& texts)
+{
+   DropDownMenuData fresh;
+   for (const UIString& text : texts)
+      fresh.add(MenuItem(text));
+   data_ = fresh;
+}
+
+int DropDownMenuButton::calcWidth(const std::vector<UIString>& texts)
+{
+   int widest = 0;
+   for (const UIString& text : texts)
+      widest = std::max(widest, UifStd::calcTextWidth(text.getString()));
+   // Room for the margins and the drop-down arrow.
+   return widest + 2 * UifStd::getWidgetGap() + UifStd::getRowHeight();
 }

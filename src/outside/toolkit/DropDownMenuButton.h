@@ -5,6 +5,8 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/MenuData.h"
 
+#include <vector>
+
 // The entries of a drop-down menu button and which one is selected.
 class TOOLKIT_API DropDownMenuData : public MenuData
 {
@@ -34,6 +36,10 @@ public:
    const DropDownMenuData& getMenuData() const { return data_; }
    // The selected entry's name; empty when none is selected.
    LightweightString<wchar_t> getSelectedItemNameW() const;
+   // Replaces the entries by items with these texts; nothing is selected.
+   void setStrings(const std::vector<UIString>& texts);
+   // The width a drop-down menu button needs to show the widest of the texts.
+   static int calcWidth(const std::vector<UIString>& texts);
    // The message the button sends its parent when the user chose an entry.
    static const char* const dropDownMenuButtonMsg; // "DropDownMenuButton::choice"
    // The user's choice of the entry at index: selects it and tells the parent (sendMsg);

@@ -19,6 +19,9 @@ public:
 
    void add(EventHandler* handler);
    void remove(EventHandler* handler);
+   // The same, by the names the editor's panels use.
+   static void registerForTimeEvents(EventHandler* handler) { instance().add(handler); }
+   static void deregisterForTimeEvents(EventHandler* handler) { instance().remove(handler); }
    // Delivers one time event to every handler; the toolkit's loop calls it.
    void tick();
 

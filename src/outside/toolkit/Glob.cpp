@@ -74,6 +74,12 @@ XY<int> placementPosition(const GlobPlacement& p, Glob* parent, int width, int h
       const Zb::Rectangle<int> area = base->getUserArea();
       return XY<int>(area.x0 + p.x, area.y0 + p.y);
    }
+   if (p.kind == GlobPlacement::eUserTopLeft) {
+      const Zb::Rectangle<int> area = base->getUserArea();
+      return XY<int>(area.x0 + p.x, area.y1 - p.y - height);
+   }
+   if (p.kind == GlobPlacement::eBelow && p.sibling)
+      return XY<int>(p.sibling->xpos(), p.sibling->ypos() - p.y - height);
    return XY<int>(p.x, p.y);
 }
 
@@ -84,6 +90,27 @@ XY<int> placementPosition(const GlobPlacement& p, Glob* parent, int width, int h
 Glob::Placement Glob::Centre(int x, int y, int mode)
 {
    return Placement{Placement::eCentre, x, y, mode};
+}
+
+Glob::Placement Glob::UserTopLeft(int x, int y)
+{
+   return Placement{Placement::eUserTopLeft, x, y, 0};
+}
+
+Glob::Placement Glob::Below(int gap, Glob* sibling)
+{
+   return Placement{Placement::eBelow, 0, gap, 0, sibling};
+}
+
+Glob* Glob::find(const LightweightString<char>& name) const
+{
+   for (Glob* child : children()) {
+      if (child->idstring() == name)
+         return child;
+      if (Glob* found = child->find(name))
+         return found;
+   }
+   return nullptr;
 }
 
 Glob::Placement Glob::UserBottomLeft(int x, int y)

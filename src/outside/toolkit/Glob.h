@@ -19,6 +19,8 @@ class iHostImage;
 
 // A point handed to contextString by a canvas that asks on behalf of a client; unused here.
 class CanvasClient;
+class Glob;
+TOOLKIT_API bool is_good_glob_ptr(const Glob* glob);
 
 // A widget: a node of the widget tree with its own canvas. Geometry is in pixels, y up:
 // a widget's position is its bottom-left corner relative to its parent's bottom-left corner;
@@ -36,6 +38,9 @@ public:
    // Placement values for GlobCreationInfo::placement.
    static Placement Centre(int x, int y, int mode);
    static Placement UserBottomLeft(int x, int y);
+   static Placement UserTopLeft(int x, int y);
+   // Under sibling (a child of the same parent), gap pixels below it, left edges aligned.
+   static Placement Below(int gap, Glob* sibling);
    static Placement BottomLeft(int x, int y);
 
    // Built from the record: size, parent (root canvas when none) and placement.
@@ -58,6 +63,33 @@ public:
    Glob* parent() const;
    // Oldest first.
    std::vector<Glob*> children() const;
+   // Makes a T from args as a child of this widget, placed as `placement` says (args'
+   // own placement when none is given).
+   template <class T, class Args> T* createChild(const Args& args, const Placement* placement = nullptr)
+   {
+      Args copy(args);
+      copy.parent = this;
+      if (placement)
+         copy.placement = *placement;
+      return new T(copy);
+   }
+   template <class T, class Args> T* createChild(const Args& args, const Placement& placement)
+   {
+      return createChild<T>(args, &placement);
+   }
+   // Deletes `old` when it is a live child of this widget and makes a T in its place (at
+   // old's position); without a live old child, as createChild.
+   template <class T, class Args> T* replaceChild(Glob* old, const Args& args)
+   {
+      if (!is_good_glob_ptr(old) || old->parent() != this)
+         return createChild<T>(args);
+      const Placement at{Placement::eNone, old->xpos(), old->ypos(), 0};
+      delete old;
+      return createChild<T>(args, &at);
+   }
+   // The first descendant, depth first and oldest first, whose idstring is name; null
+   // for none.
+   Glob* find(const LightweightString<char>& name) const;
    // The settings the widget was built with.
    const GlobCreationInfo& creationInfo() const { return info_; }
 

@@ -12,7 +12,9 @@ struct TOOLKIT_API GlobPlacement
    {
       eNone,          // (x, y) from the parent's bottom-left corner
       eCentre,        // centred, then moved by (x, y)
-      eUserBottomLeft // (x, y) from the bottom-left corner of the parent's user area
+      eUserBottomLeft, // (x, y) from the bottom-left corner of the parent's user area
+      eUserTopLeft,    // x right of the user area's left edge, its top y below the area's top
+      eBelow           // under sibling, its top y below the sibling's bottom, left edges aligned
    };
    // Centre modes: 2 centres on the root canvas whatever the parent, anything else on the
    // parent.
@@ -26,6 +28,8 @@ struct TOOLKIT_API GlobPlacement
    int x = 0;
    int y = 0;
    int mode = 0;
+   // eBelow: the widget placed under.
+   Glob* sibling = nullptr;
 };
 
 // The surround a widget draws around itself: style, size, two insets, shade and flags.

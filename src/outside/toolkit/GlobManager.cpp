@@ -1,5 +1,7 @@
 #include "outside/toolkit/GlobManager.h"
 
+#include "outside/toolkit/GlobMessages.h"
+
 #include <string>
 
 namespace {
@@ -133,4 +135,9 @@ void GlobManager::replaceUiComponentType(const LightweightString<char>& name, co
    GlobManager* self = instance();
    std::lock_guard<std::mutex> hold(self->registryLock_);
    self->registry_[key(name)] = Registration{creator, flag};
+}
+
+void GlobManager::requestDeletion(Glob* glob)
+{
+   ::requestDeletion(glob);
 }

@@ -71,6 +71,16 @@ public:
    static Glob* create(const LightweightString<char>& name, GlobCreationInfo& info);
    // The registered creator's widget of that size (0: the creator's choice); null as create.
    static Glob* createGlob(const LightweightString<char>& name, int width, int height);
+   // Deletes the widget at the loop's next turn (see requestDeletion).
+   static void requestDeletion(Glob* glob);
+   // A modal top-level T built from args, placed as `placement` says.
+   template <class T, class Args>
+   static T* createModal(Args args, const GlobPlacement& placement)
+   {
+      args.parent = nullptr;
+      args.placement = placement;
+      return new T(args);
+   }
    // A new T built from args (T's constructor places it).
    template <class T, class Args>
    static T* create(Args& args)

@@ -19,7 +19,32 @@ private:
    GlobHandle<Glob> handle_;
 };
 
+// Sends a message to a widget that may have gone by the time it runs.
+class SendToTarget : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   SendToTarget(Glob* sender, Glob* target, const LightweightString<char>& message)
+      : sender_(sender), target_(target), message_(message)
+   {
+   }
+   int execute(const NotifyMsg&) override
+   {
+      Glob* target = target_.get();
+      return target ? sendMsg(target, sender_.get(), message_) : 0;
+   }
+
+private:
+   GlobHandle<Glob> sender_;
+   GlobHandle<Glob> target_;
+   LightweightString<char> message_;
+};
+
 } // namespace
+
+Zb::Ptr<iCallbackBase<int, NotifyMsg>> makeMessageCallback(Glob* sender, Glob* target, const LightweightString<char>& message)
+{
+   return Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new SendToTarget(sender, target, message));
+}
 
 int sendMsg(Glob* target, Glob* sender, const LightweightString<char>& message)
 {

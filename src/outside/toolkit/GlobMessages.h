@@ -4,6 +4,8 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifyMsg.h"
 
 class Glob;
 
@@ -19,5 +21,9 @@ TOOLKIT_API int sendMessageWithData(Glob* target, Glob* sender, const Lightweigh
 // Deletes the widget at the loop's next turn (or Glib::runPendingCalls), when it is still
 // there then; never from inside its own event handling.
 TOOLKIT_API void requestDeletion(Glob* glob);
+// A callback that sends target the message from sender (sendMsg) when run; either widget
+// may have gone by then (a gone target gets nothing, a gone sender is sent as null).
+TOOLKIT_API Zb::Ptr<iCallbackBase<int, NotifyMsg>> makeMessageCallback(Glob* sender, Glob* target,
+                                                                       const LightweightString<char>& message);
 // The first widget on the root canvas, newest first, whose idstring is name; null for none.
 TOOLKIT_API Glob* findGlob(const LightweightString<char>& name);

@@ -10,6 +10,12 @@ Logger::InitArgs::InitArgs(int rowCount, int h, int w) : StandardPanel::InitArgs
 Logger::Logger(const InitArgs& args) : StandardPanel(args), log_(args.log)
 {
    setTitle(args.title);
+   // Lines written before the panel was made are shown too.
+   if (auto* kept = dynamic_cast<LoggerBase*>(log_.get()))
+      for (const LoggerBase::Item& item : kept->getOutput()) {
+         lines_.push_back(toUTF8(item.text).c_str());
+         items_.push_back(item);
+      }
    if (log_)
       guard_ = log_->addListener(
          Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Logger, NotifyMsg, int>(this, &Logger::handleLogNotice)), 0);
@@ -26,11 +32,18 @@ std::vector<std::string> Logger::getLines() const
    return lines_;
 }
 
+std::vector<LoggerBase::Item> Logger::getItems() const
+{
+   std::lock_guard<std::mutex> hold(linesLock_);
+   return items_;
+}
+
 int Logger::handleLogNotice(const NotifyMsg& message)
 {
    if (const Zb::Ptr<LoggerBase::Item> item = message.getData<LoggerBase::Item>()) {
       std::lock_guard<std::mutex> hold(linesLock_);
       lines_.push_back(toUTF8(item->text).c_str());
+      items_.emplace_back(item->text, item->outputType, item->indent);
    }
    return 0;
 }

@@ -3,6 +3,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/utility/LoggerBase.h"
 #include "outside/utility/iTaskLog.h"
 
 #include <mutex>
@@ -28,6 +29,8 @@ public:
    const Zb::Ptr<iTaskLog>& getLog() const { return log_; }
    // The lines written so far (any thread writes; read on the user-interface thread).
    std::vector<std::string> getLines() const;
+   // The same lines with their output types and indents.
+   std::vector<LoggerBase::Item> getItems() const;
 
 private:
    int handleLogNotice(const NotifyMsg& message);
@@ -36,4 +39,5 @@ private:
    Zb::Ptr<Zb::Guard> guard_;
    mutable std::mutex linesLock_;
    std::vector<std::string> lines_;
+   std::vector<LoggerBase::Item> items_;
 };

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
+#include "outside/toolkit/WidgetCallback.h"
 
 #include <vector>
 
@@ -17,7 +18,12 @@ public:
    {
    }
 
+   // An item whose choice runs callback (with the callback's message name).
+   MenuItem(const UIString& text, const WidgetCallback& callback) : text_(text), id_(callback.getMessageName()), callback_(callback) {}
+
    const UIString& getText() const { return text_; }
+   const WidgetCallback& getCallback() const { return callback_; }
+   void setCallback(const WidgetCallback& callback) { callback_ = callback; }
    void setText(const UIString& text) { text_ = text; }
    const LightweightString<char>& getId() const { return id_; }
    bool isEnabled() const { return enabled_; }
@@ -27,6 +33,7 @@ private:
    UIString text_;
    LightweightString<char> id_;
    bool enabled_ = true;
+   WidgetCallback callback_;
 };
 
 // The entries of a menu, in order. Indices are 16-bit; 0xFFFF answers "none".

@@ -1,6 +1,7 @@
 #include "outside/toolkit/MessageBase.h"
 
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
@@ -20,6 +21,16 @@ void MessageBase::registerUIThemeParams()
 }
 
 StatusMessage::~StatusMessage() = default;
+
+StatusMessage* StatusMessage::make(const UIString& text, double)
+{
+   Journal::record("StatusMessage::make", {std::string(toUTF8(text.getString()).c_str())});
+   GlobCreationInfo info(400, 2 * UifStd::getRowHeight());
+   info.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
+   auto* message = new StatusMessage(UIString(), text, info);
+   message->setIdString("StatusMessage");
+   return message;
+}
 
 void StatusMessage::registerUIThemeParams()
 {

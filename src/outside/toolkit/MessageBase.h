@@ -32,6 +32,10 @@ class TOOLKIT_API StatusMessage : public MessageBase
 public:
    using MessageBase::MessageBase;
    ~StatusMessage() override;
+   // Shows a status message with the text: a top-level widget named "StatusMessage",
+   // centred near the bottom of the screen, which goes at the loop's next turn after
+   // `seconds` (0: stays until removed). Recorded "StatusMessage::make" with the text.
+   static StatusMessage* make(const UIString& text, double seconds = 0);
    static void registerUIThemeParams();
 };
 

@@ -1,10 +1,175 @@
 #include "outside/toolkit/TableWidget.h"
 
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
+
+#include <algorithm>
 #include "outside/utility/Journal.h"
+
+namespace {
+
+// Hands every call on to an adaptor that someone else owns (a panel that is its own
+// adaptor): the table's count never deletes it.
+class UnownedAdaptor : public iTableAdaptor
+{
+public:
+   explicit UnownedAdaptor(iTableAdaptor* target) : t_(target) {}
+   LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override { return t_->getFieldText(cell); }
+   unsigned getSize() const override { return t_->getSize(); }
+   char getFieldType(const XY<int>& cell) const override { return t_->getFieldType(cell); }
+   bool isReadOnly(const XY<int>& cell) const override { return t_->isReadOnly(cell); }
+   void getFieldChoices(const XY<int>& cell, std::vector<MenuItem>& choices) const override
+   {
+      t_->getFieldChoices(cell, choices);
+   }
+   bool storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell) override
+   {
+      return t_->storeFieldText(text, cell);
+   }
+   std::vector<TableColumnDescription> getColumnDefinitions() const override { return t_->getColumnDefinitions(); }
+   void getFieldColours(const XY<int>& cell, TableCellColours& colours) const override { t_->getFieldColours(cell, colours); }
+   int getRowHeight(unsigned row) const override { return t_->getRowHeight(row); }
+   LightweightString<wchar_t> getGhostText(const XY<int>& cell) const override { return t_->getGhostText(cell); }
+   bool getTag(unsigned row) const override { return t_->getTag(row); }
+   void setTags(const std::map<unsigned, bool>& tags, int flag) override { t_->setTags(tags, flag); }
+   unsigned getNumTagged() const override { return t_->getNumTagged(); }
+   bool swapFields(unsigned a, unsigned b, int third) override { return t_->swapFields(a, b, third); }
+
+private:
+   iTableAdaptor* t_;
+};
+
+} // namespace
+
+const char* const TableWidget::tagsChangedMsg = "TableWidget::tagsChanged";
+
+TableWidget::InitArgs::InitArgs(iTableAdaptor* a, int width, int height, unsigned f, int r)
+   : GlobCreationInfo(width, height), adaptor(a), flags(f), rowHeight(r)
+{
+}
 
 TableWidget::TableWidget(const GlobCreationInfo& info) : Glob(info)
 {
+}
+
+TableWidget::TableWidget(const InitArgs& args)
+   : Glob(args), flags_(args.flags), rowHeight_(args.rowHeight > 0 ? args.rowHeight : kRowHeight)
+{
+   if (args.adaptor)
+      adaptor_ = Zb::Ptr<iTableAdaptor>(new UnownedAdaptor(args.adaptor));
+   takeColumnsFromAdaptor();
+}
+
+void TableWidget::takeColumnsFromAdaptor()
+{
+   if (!adaptor_)
+      return;
+   const std::vector<TableColumnDescription> definitions = adaptor_->getColumnDefinitions();
+   if (definitions.empty())
+      return;
+   for (Column& column : columns_)
+      delete column.heading;
+   columns_.clear();
+   const int defaultWidth = std::max(1, width() / int(definitions.size()));
+   for (const TableColumnDescription& definition : definitions) {
+      addColumn(definition.header.getString(), definition.width > 0 ? definition.width : defaultWidth);
+      columns_.back().fieldType = definition.fieldType;
+      columns_.back().resizeable = definition.resizeable;
+   }
+}
+
+void TableWidget::resetView()
+{
+   takeColumnsFromAdaptor();
+   redraw();
+}
+
+void TableWidget::drawRow(unsigned, int)
+{
+   ++rowDraws_;
+   redraw();
+}
+
+void TableWidget::drawColumn(unsigned, int)
+{
+   redraw();
+}
+
+void TableWidget::setSortButtonActive(unsigned column, bool active)
+{
+   if (column < columns_.size()) {
+      columns_[column].sortActive = active;
+      columns_[column].heading->setActive(active);
+   }
+}
+
+bool TableWidget::isSortButtonActive(unsigned column) const
+{
+   return column < columns_.size() && columns_[column].sortActive;
+}
+
+void TableWidget::registerFieldEditor(int fieldType, const Zb::Ptr<iCellEditor>& editor)
+{
+   editors_[fieldType] = editor;
+}
+
+Zb::Ptr<TableWidget::iCellEditor> TableWidget::getFieldEditor(int fieldType) const
+{
+   const auto found = editors_.find(fieldType);
+   return found == editors_.end() ? Zb::Ptr<iCellEditor>() : found->second;
+}
+
+int TableWidget::getFieldType(unsigned column) const
+{
+   return column < columns_.size() ? columns_[column].fieldType : 'u';
+}
+
+bool TableWidget::editCell(const XY<int>& cell, const LightweightString<wchar_t>& text)
+{
+   if (!adaptor_ || !isActive() || cell.x < 0 || cell.y < 0 || unsigned(cell.y) >= adaptor_->getSize() ||
+       adaptor_->isReadOnly(cell))
+      return false;
+   if (getFieldType(unsigned(cell.x)) == 'b' && text != L"true" && text != L"false")
+      return false;
+   const bool stored = adaptor_->storeFieldText(text, cell);
+   redraw();
+   return stored;
+}
+
+bool TableWidget::toggleCell(const XY<int>& cell)
+{
+   if (!adaptor_ || cell.y < 0 || unsigned(cell.y) >= adaptor_->getSize())
+      return false;
+   return editCell(cell, adaptor_->getFieldText(cell) == L"true" ? L"false" : L"true");
+}
+
+void TableWidget::setTags(const std::map<unsigned, bool>& tags)
+{
+   if (!adaptor_)
+      return;
+   adaptor_->setTags(tags, 0);
+   redraw();
+   sendMsg(parent(), this, tagsChangedMsg);
+}
+
+void TableWidget::setCurPos(const XY<int>& cell, int)
+{
+   curPos_ = cell;
+   redraw();
+}
+
+int TableWidget::calcHeight(int rows, int, int)
+{
+   return kHeadingHeight + std::max(0, rows) * kRowHeight;
+}
+
+int TableWidget::calcColumnWidth(const std::vector<UIString>& texts)
+{
+   int widest = 0;
+   for (const UIString& text : texts)
+      widest = std::max(widest, UifStd::calcTextWidth(text.getString()));
+   return widest + 2 * UifStd::getWidgetGap();
 }
 
 TableWidget::~TableWidget() = default;

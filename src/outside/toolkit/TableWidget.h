@@ -6,14 +6,22 @@
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/TableCellEditors.h"
 #include "outside/toolkit/iTableAdaptor.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
 class ColumnButton;
 
-// A table of rows and columns. A row of column headings runs along the top; rows of
+// A table of rows and columns.
+//
+// Columns come from addColumn, or, when the adaptor describes them
+// (iTableAdaptor::getColumnDefinitions), from the adaptor at construction and at resetView.
+// A cell of a field type with a registered editor is drawn and handled by that editor.
+// Rows may be tagged (marked) by the user; the table tells its parent tagsChangedMsg after
+// each change of tags. A row of column headings runs along the top; rows of
 // kRowHeight pixels follow below it, starting at the top row (the scroll position). The
 // cells' texts come from the table's adaptor. Shown columns sit side by side from the
 // left in column order; a hidden column takes no room and its heading is hidden.
@@ -23,9 +31,27 @@ public:
    static constexpr int kHeadingHeight = 20;
    static constexpr int kRowHeight = 20;
 
+   using iCellEditor = ::iCellEditor;
+   static const char* const tagsChangedMsg; // "TableWidget::tagsChanged"
+
+   // A table over an adaptor that the table does not own (a panel that is its own adaptor),
+   // with the toolkit's table flags and a row height (0: kRowHeight).
+   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs(iTableAdaptor* adaptor, int width, int height, unsigned flags, int rowHeight);
+      iTableAdaptor* adaptor = nullptr;
+      unsigned flags = 0;
+      int rowHeight = 0;
+   };
+
    struct Column
    {
       LightweightString<wchar_t> title;
+      int fieldType = 'u';
+      bool resizeable = true;
+      // Whether the heading sorts when pressed.
+      bool sortActive = false;
       // The column's heading button, a child of the table.
       ColumnButton* heading = nullptr;
       bool hidden = false;
@@ -33,6 +59,7 @@ public:
    };
 
    explicit TableWidget(const GlobCreationInfo& info);
+   explicit TableWidget(const InitArgs& args);
    ~TableWidget() override;
 
    // Appends a column with its heading.
@@ -43,6 +70,49 @@ public:
    // Null when the table has none.
    const Zb::Ptr<iTableAdaptor>& getAdaptor() const { return adaptor_; }
    void setAdaptor(const Zb::Ptr<iTableAdaptor>& adaptor);
+   // The adaptor, owned or not; null when none.
+   iTableAdaptor* adaptor() const { return adaptor_.get(); }
+
+   // Columns again from the adaptor's description (when it gives one), and a redraw.
+   void resetView();
+   // Asks for a row or a column to be drawn again; counted.
+   void drawRow(unsigned row, int flags);
+   void drawColumn(unsigned column, int flags);
+   unsigned rowDrawCount() const { return rowDraws_; }
+   void setSortButtonActive(unsigned column, bool active);
+   bool isSortButtonActive(unsigned column) const;
+   void setHighlightFlags(int flags) { highlightFlags_ = flags; }
+   int getHighlightFlags() const { return highlightFlags_; }
+   unsigned getFlags() const { return flags_; }
+   int getRowHeight() const { return rowHeight_; }
+
+   // Cell editors by field type.
+   void registerFieldEditor(int fieldType, const Zb::Ptr<iCellEditor>& editor);
+   Zb::Ptr<iCellEditor> getFieldEditor(int fieldType) const;
+   // The field type of a column; 'u' for none.
+   int getFieldType(unsigned column) const;
+
+   // The user edits a cell: refused (false) when the adaptor says it is read-only or
+   // refuses the text; a boolean ('b') cell takes "true" or "false".
+   bool editCell(const XY<int>& cell, const LightweightString<wchar_t>& text);
+   // The user flips a boolean cell; false when refused.
+   bool toggleCell(const XY<int>& cell);
+
+   // Tagging.
+   void setUseRowsForTags(bool rows) { rowTags_ = rows; }
+   void setWindowsStyleTagging(bool windowsStyle) { windowsTagging_ = windowsStyle; }
+   // The user tags or untags rows: the adaptor stores them and the parent hears
+   // tagsChangedMsg.
+   void setTags(const std::map<unsigned, bool>& tags);
+
+   // The current cell.
+   void setCurPos(const XY<int>& cell, int flags);
+   const XY<int>& getCurPos() const { return curPos_; }
+
+   // The height of a table of rows of the standard height, with its headings.
+   static int calcHeight(int rows, int flags, int theme);
+   // The width of a column that shows the widest of the texts.
+   static int calcColumnWidth(const std::vector<UIString>& texts);
 
    // The first row shown under the headings.
    unsigned getTopRow() const { return topRow_; }
@@ -62,7 +132,17 @@ public:
 private:
    void layoutHeadings();
 
+   void takeColumnsFromAdaptor();
+
    std::vector<Column> columns_;
    Zb::Ptr<iTableAdaptor> adaptor_;
+   std::map<int, Zb::Ptr<iCellEditor>> editors_;
+   unsigned flags_ = 0;
+   int rowHeight_ = kRowHeight;
+   int highlightFlags_ = 1;
+   unsigned rowDraws_ = 0;
+   bool rowTags_ = false;
+   bool windowsTagging_ = false;
+   XY<int> curPos_;
    unsigned topRow_ = 0;
 };

@@ -111,3 +111,34 @@ Zb::Ptr<iCallbackBase<int, NotifyMsg>> makeUIThreadCallback(Obj* object, int (Ob
       callback->setExistenceCheck(EventHandlerExistenceCheck(object->idStamp()));
    return Zb::Ptr<iCallbackBase<int, NotifyMsg>>(callback);
 }
+
+// As makeUIThreadCallback, but only the notifications for which object->isRelevant answers
+// non-zero are carried over. The relevance test runs on the notifying thread, so it may
+// only read what is safe to read there.
+template <class Obj>
+class ConditionalUIThreadCallback : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   ConditionalUIThreadCallback(Obj* object, int (Obj::*isRelevant)(const NotifyMsg&), const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& onUIThread)
+      : object_(object), isRelevant_(isRelevant), onUIThread_(onUIThread)
+   {
+   }
+   int execute(const NotifyMsg& message) override
+   {
+      return (object_->*isRelevant_)(message) ? onUIThread_->execute(message) : 0;
+   }
+
+private:
+   Obj* object_;
+   int (Obj::*isRelevant_)(const NotifyMsg&);
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> onUIThread_;
+};
+
+template <class Obj>
+Zb::Ptr<iCallbackBase<int, NotifyMsg>> makeConditionalUIThreadCallback(Obj* object, int (Obj::*method)(const NotifyMsg&),
+                                                                       int (Obj::*isRelevant)(const NotifyMsg&),
+                                                                       bool runNowOnUIThread)
+{
+   return Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
+      new ConditionalUIThreadCallback<Obj>(object, isRelevant, makeUIThreadCallback(object, method, runNowOnUIThread)));
+}

@@ -1,5 +1,8 @@
 #include "outside/toolkit/UifStd.h"
 
+#include "OS/iFont.h"
+#include "outside/toolkit/Glib.h"
+
 #include "outside/utility/EditorPreferences.h"
 
 #include <algorithm>
@@ -59,6 +62,17 @@ int UifStd::getRowHeight()
 int UifStd::getWidgetGap()
 {
    return 4;
+}
+
+int UifStd::getRowGap()
+{
+   return 2;
+}
+
+int UifStd::calcTextWidth(const LightweightString<wchar_t>& text)
+{
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   return font ? font->measure(text, 0).x : 0;
 }
 
 int UifStd::getIndentWidth()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/NormalisedRGB.h"
 #include "OS/ZbExport.h"
 
@@ -45,6 +46,10 @@ public:
    static int getWindowArrangement();
    // Gap between neighbouring widgets.
    static int getWidgetGap();
+   // The gap between two rows of a panel.
+   static int getRowGap();
+   // The width of a text in the default font (0 when no font can be had).
+   static int calcTextWidth(const LightweightString<wchar_t>& text);
    // Indent of nested things, and the width of panel borders.
    static int getIndentWidth();
    static Palette getColourScheme();

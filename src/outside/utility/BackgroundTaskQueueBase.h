@@ -36,18 +36,9 @@ public:
    LightweightString<wchar_t> getName() const override;
    int getKind() const override;
 
-   // What is kept of a task once it has completed: its log, description, completion time
-   // (iFileManager::timeNow units) and final status.
-   struct CompletedTask
-   {
-      Zb::Ptr<iTaskLog> log;
-      LightweightString<wchar_t> description;
-      uint64_t completedAt = 0;
-      int status = 0;
-   };
    // The records of completed tasks, oldest first; the newest kMaxCompleted are kept.
-   std::vector<CompletedTask> getCompletedTasks() const;
-   void clearCompletedTasks();
+   std::vector<CompletedTask> getCompletedTasks() const override;
+   void clearCompletedTasks() override;
    static constexpr std::size_t kMaxCompleted = 100;
 
    // An iThread::ePriority for the worker (recorded; the worker runs at the normal

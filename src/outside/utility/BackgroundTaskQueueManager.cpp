@@ -81,3 +81,11 @@ void BackgroundTaskQueueManager::notify(int kind, const NotifyMsg& message, int 
 {
    impl_->notifierFor(kind).issueNotification(message, messageType);
 }
+
+bool BackgroundTaskQueueManager::empty(int kind) const
+{
+   for (iBackgroundTaskQueue* queue : getQueues(kind))
+      if (!queue->empty())
+         return false;
+   return true;
+}

@@ -32,6 +32,8 @@ public:
    // The queues of kind that exist now, oldest first. The pointers stay valid while those
    // queues exist (the editor's queues live for the process).
    std::vector<iBackgroundTaskQueue*> getQueues(int kind) const;
+   // True when no queue of kind has a task running or waiting.
+   bool empty(int kind) const;
 
    // Registers callback for the notices of every queue of kind, present or future, of
    // messageType (taskQueuedType, taskCompletedType, or the dictionary's general type for

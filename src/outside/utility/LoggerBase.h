@@ -4,6 +4,8 @@
 #include "Zb/Notifier.h"
 #include "outside/utility/iTaskLog.h"
 
+#include <vector>
+
 // The listener part of task logs: keeps the listeners by kind and issues the notices. A
 // log implementation calls notifyLine and notifyProgress after recording each change,
 // outside its own lock, so a listener may read the log.
@@ -25,6 +27,10 @@ public:
    };
 
    Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) override;
+
+   // Whether lines were written to the log, and those lines in order (none kept here).
+   virtual bool hasOutput() const { return false; }
+   virtual std::vector<Item> getOutput() const { return {}; }
 
    // The names and types of the notices.
    static int lineNoticeType();     // "TaskLogLine"

@@ -85,6 +85,20 @@ TaskLog::Items TaskLog::getItems() const
    return items_;
 }
 
+bool TaskLog::hasOutput() const
+{
+   CriticalSectionScope hold(lock_);
+   return !items_.empty();
+}
+
+std::vector<LoggerBase::Item> TaskLog::getOutput() const
+{
+   std::vector<LoggerBase::Item> out;
+   for (const Item& item : getItems())
+      out.emplace_back(item.text, item.outputType, item.indent);
+   return out;
+}
+
 LightweightString<wchar_t> TaskLog::getProgressText() const
 {
    CriticalSectionScope hold(lock_);

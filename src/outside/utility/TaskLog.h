@@ -36,6 +36,8 @@ public:
    };
 
    Items getItems() const;
+   bool hasOutput() const override;
+   std::vector<LoggerBase::Item> getOutput() const override;
    LightweightString<wchar_t> getProgressText() const;
    SubTasks getSubTasks() const;
 

@@ -4,6 +4,7 @@
 #include "OS/Ptr.h"
 #include "outside/utility/iBackgroundTask.h"
 
+#include <cstdint>
 #include <vector>
 
 // A queue that runs background tasks one at a time on a thread of its own.
@@ -33,5 +34,18 @@ public:
    virtual bool empty() const = 0;
 
    virtual LightweightString<wchar_t> getName() const = 0;
+
+   // What is kept of a task once it has completed: its log, description, completion time
+   // (iFileManager::timeNow units) and final status.
+   struct CompletedTask
+   {
+      Zb::Ptr<iTaskLog> log;
+      LightweightString<wchar_t> description;
+      uint64_t completedAt = 0;
+      int status = 0;
+   };
+   // The records of completed tasks, oldest first (none kept here).
+   virtual std::vector<CompletedTask> getCompletedTasks() const { return {}; }
+   virtual void clearCompletedTasks() {}
    virtual int getKind() const = 0;
 };

@@ -125,6 +125,15 @@ int NewProjectDetailsPanel::handleTextEntered(const NotifyMsg&)
    return 0;
 }
 
+int NewProjectDetailsPanel::handleEvent(Event& event)
+{
+   if (event.type_ == eMessageEvent && event.message_ == "NameTyped" && details_ && event.sender_ == details_) {
+      updateDoIt();
+      return 1;
+   }
+   return StandardPanel::handleEvent(event);
+}
+
 int NewProjectDetailsPanel::handleSettingsChange(const NotifyMsg&)
 {
    updateDoIt();

@@ -42,6 +42,8 @@ public:
    int handleTextTyped(const NotifyMsg& message);
    int handleTextEntered(const NotifyMsg& message);
    int handleSettingsChange(const NotifyMsg& message);
+   // The details form's "NameTyped": the confirm button follows the typed name.
+   int handleEvent(Event& event) override;
    int showCustomMetadata(const NotifyMsg& message);
    int setCustomMetadata(const NotifyMsg& message);
    int handleDoIt(const NotifyMsg& message);

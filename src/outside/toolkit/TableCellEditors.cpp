@@ -1,0 +1,105 @@
+#include "outside/toolkit/TableCellEditors.h"
+
+#include "OS/iFont.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/UifStd.h"
+
+namespace {
+
+LightweightString<wchar_t> cellText(const TableCellContext& context)
+{
+   const iTableAdaptor* adaptor = context.table ? context.table->adaptor() : nullptr;
+   return adaptor ? adaptor->getFieldText(context.cell) : LightweightString<wchar_t>();
+}
+
+} // namespace
+
+bool iCellEditor::drawField(TableCellContext&)
+{
+   return false;
+}
+
+bool iCellEditor::handleEvent(const TableCellContext&, const Event&)
+{
+   return false;
+}
+
+int iCellEditor::contextCursor(const TableCellContext&, const XY<int>&) const
+{
+   return 0;
+}
+
+LightweightString<wchar_t> iCellEditor::contextString(const TableCellContext&, const XY<int>&) const
+{
+   return {};
+}
+
+Glob* iCellEditor::getWidget(Glob*)
+{
+   return nullptr;
+}
+
+void iCellEditor::initWidgetFromData(const TableCellContext&)
+{
+}
+
+bool iCellEditor::storeData(const TableCellContext&)
+{
+   return false;
+}
+
+void iCellEditor::releaseWidget()
+{
+}
+
+void iCellEditor::hide()
+{
+}
+
+bool iCellEditor::hasFocus() const
+{
+   return false;
+}
+
+bool iCellEditor::isResponsibleForMessage(const LightweightString<char>&, Glob*) const
+{
+   return false;
+}
+
+ReadOnlyCellEditor::~ReadOnlyCellEditor() = default;
+
+WStringEditor::~WStringEditor() = default;
+
+bool WStringEditor::drawField(TableCellContext& context)
+{
+   draw(context, cellText(context), UifStd::getWidgetGap());
+   return true;
+}
+
+void WStringEditor::draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin)
+{
+   if (context.table && !text.empty())
+      context.table->drawText(text, context.area.x0 + margin, context.area.y1, Glib::getDefaultFont(0), context.colours.text, 0,
+                              1, 0);
+}
+
+WStringChoiceEditor::~WStringChoiceEditor() = default;
+
+bool WStringChoiceEditor::drawField(TableCellContext& context)
+{
+   draw(context, cellText(context), UifStd::getWidgetGap());
+   return true;
+}
+
+void WStringChoiceEditor::draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin)
+{
+   WStringEditor::draw(context, text, margin);
+   if (context.table) {
+      // The menu mark: a small square at the cell's right end.
+      const int size = (context.area.y1 - context.area.y0) / 3;
+      const int x1 = context.area.x1 - margin;
+      const int y0 = context.area.y0 + size;
+      context.table->fillRect(x1 - size, y0, x1, y0 + size, context.colours.text);
+   }
+}

@@ -1,0 +1,37 @@
+#include "outside/toolkit/TitleTextBox.h"
+
+#include "outside/toolkit/GlobMessages.h"
+
+#include <algorithm>
+
+TitleTextBox::InitArgs::InitArgs(const UIString& t, const UIString& x, unsigned short tw, unsigned short w, unsigned short h,
+                                 eStyle s)
+   : GlobCreationInfo(w, h), title(t), text(x), titleWidth(tw), style(s)
+{
+}
+
+TitleTextBox::TitleTextBox(const InitArgs& args) : Glob(args), title_(args.title)
+{
+   setIdString("TitleTextBox");
+   const int titleWidth = std::min<int>(args.titleWidth, width());
+   GlobCreationInfo box(width() - titleWidth, height());
+   box.parent = this;
+   box.placement.x = titleWidth;
+   box_ = new TextBox(box);
+   box_->setIdString("Text");
+   box_->setString(args.text);
+}
+
+TitleTextBox::~TitleTextBox() = default;
+
+void TitleTextBox::setActive(bool active)
+{
+   Glob::setActive(active);
+   box_->setActive(active);
+}
+
+void TitleTextBox::requestCallback(const LightweightString<char>& message, Glob* target, int event)
+{
+   const WidgetCallback callback(makeMessageCallback(this, target, message), message);
+   box_->setCallback(event == eTyped ? TextBox::eTyped : TextBox::eEntered, callback);
+}

@@ -1,0 +1,77 @@
+#include "outside/toolkit/TitledComboBox.h"
+
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
+
+#include <algorithm>
+#include <cwchar>
+
+const char* const TitledComboBox::changeMsg = "TitledComboBox::change";
+
+TitledComboBox::InitArgs::InitArgs(const UIString& t, const UIString& x, const std::vector<UIString>& i, unsigned short ew,
+                                   unsigned short w, unsigned short h)
+   : GlobCreationInfo(w, h), title(t), text(x), items(i), entryWidth(ew)
+{
+}
+
+TitledComboBox::TitledComboBox(const InitArgs& args) : Glob(args), title_(args.title)
+{
+   setIdString("TitledComboBox");
+   const int menuWidth = height();
+   const int entryWidth = args.entryWidth ? std::min<int>(args.entryWidth, width() - menuWidth) : (width() - menuWidth) / 2;
+   GlobCreationInfo entry(entryWidth, height());
+   entry.parent = this;
+   entry.placement.x = width() - menuWidth - entryWidth;
+   entry_ = new TextBox(entry);
+   entry_->setIdString("Entry");
+   entry_->setString(args.text);
+   entry_->requestCallback(changeMsg, this, TextBox::kCommitEvent);
+   GlobCreationInfo menu(menuWidth, height());
+   menu.parent = this;
+   menu.placement.x = width() - menuWidth;
+   menu_ = new DropDownMenuButton(menu);
+   menu_->setStrings(args.items);
+}
+
+TitledComboBox::~TitledComboBox() = default;
+
+int TitledComboBox::getAsInt() const
+{
+   const LightweightString<wchar_t> text = getString();
+   return text.empty() ? 0 : int(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+void TitledComboBox::setNumericEntry(bool on, int minimum, int maximum, int)
+{
+   numeric_ = on;
+   minimum_ = minimum;
+   maximum_ = maximum;
+   entry_->setCharacters(on ? (minimum < 0 ? L"-0123456789" : L"0123456789") : L"", 1);
+}
+
+int TitledComboBox::calcWidthFor(const UIString& sample, const UIString& second)
+{
+   return UifStd::calcTextWidth(sample.getString()) + UifStd::calcTextWidth(second.getString()) + 4 * UifStd::getWidgetGap() +
+          UifStd::getRowHeight();
+}
+
+void TitledComboBox::setActive(bool active)
+{
+   Glob::setActive(active);
+   entry_->setActive(active);
+   menu_->setActive(active);
+}
+
+int TitledComboBox::handleEvent(Event& event)
+{
+   if (event.type_ != eMessageEvent)
+      return Glob::handleEvent(event);
+   if (event.sender_ == menu_ && event.message_ == DropDownMenuButton::dropDownMenuButtonMsg)
+      setString(menu_->getSelectedItemNameW());
+   else if (event.sender_ != entry_ || event.message_ != changeMsg)
+      return Glob::handleEvent(event);
+   if (numeric_ && maximum_ >= minimum_)
+      setString(LightweightString<wchar_t>(std::to_wstring(std::clamp(getAsInt(), minimum_, maximum_)).c_str()));
+   sendMsg(parent(), this, changeMsg);
+   return 1;
+}
