@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "OS/Credentials.h"
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
@@ -106,6 +108,22 @@ public:
       Zb::Ptr<iHTTPResponse> response = get(path);
       const Zb::Ptr<iMemHolder> whole = response ? response->getBody() : Zb::Ptr<iMemHolder>();
       total = response && response->getStatus() == 200 && whole ? whole->getUsed() : 0;
+      return response;
+   }
+
+   // getRange, with the bytes of a 206 reply put straight into buffer, which holds count
+   // bytes; received: how many (0 for any other reply, whose body stays in the response as
+   // getRange's does). A connection without it copies them from getRange's reply.
+   virtual Zb::Ptr<iHTTPResponse> getRangeInto(const LightweightString<wchar_t>& path, uint64_t offset, void* buffer,
+                                              uint32_t count, uint32_t& received, uint64_t& total)
+   {
+      received = 0;
+      Zb::Ptr<iHTTPResponse> response = getRange(path, offset, count, total);
+      const Zb::Ptr<iMemHolder> body = response && response->getStatus() == 206 ? response->getBody() : Zb::Ptr<iMemHolder>();
+      if (body && buffer) {
+         received = body->getUsed() < count ? body->getUsed() : count;
+         std::memcpy(buffer, body->getBuffer(), received);
+      }
       return response;
    }
 };

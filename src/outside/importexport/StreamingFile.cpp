@@ -95,6 +95,11 @@ bool StreamingFile::fetch(uint64_t position, uint32_t wanted)
       return false;
    uint64_t total = 0;
    const Zb::Ptr<iHTTPResponse> response = server_->getRange(path_, position, std::max(kBlockSize, wanted), total);
+   return takeReply(response, position, total);
+}
+
+bool StreamingFile::takeReply(const Zb::Ptr<iHTTPResponse>& response, uint64_t position, uint64_t total)
+{
    if (!response)
       return false;
    const int status = response->getStatus();
@@ -128,13 +133,37 @@ bool StreamingFile::fetch(uint64_t position, uint32_t wanted)
    return false;
 }
 
+int64_t StreamingFile::fetchInto(uint64_t position, char* buffer, uint32_t count)
+{
+   if (closed_ || atEnd(position))
+      return 0;
+   uint64_t total = 0;
+   uint32_t received = 0;
+   const Zb::Ptr<iHTTPResponse> response = server_->getRangeInto(path_, position, buffer, count, received, total);
+   if (response && response->getStatus() == 206 && received != 0) {
+      if (total != 0) {
+         size_ = total;
+         sizeKnown_ = true;
+      }
+      keepBytes(position, buffer, received);
+      return received;
+   }
+   return takeReply(response, position, total) ? -1 : 0;
+}
+
 void StreamingFile::keepBlock()
 {
-   if (!partial_ || blockSize_ == 0 || blockStart_ > partialSize_ || blockStart_ + blockSize_ <= partialSize_)
+   if (blockSize_ != 0)
+      keepBytes(blockStart_, blockBytes(), blockSize_);
+}
+
+void StreamingFile::keepBytes(uint64_t start, const char* bytes, uint64_t size)
+{
+   if (!partial_ || size == 0 || start > partialSize_ || start + size <= partialSize_)
       return;
-   const uint64_t skip = partialSize_ - blockStart_;
-   if (partial_->writeAt(partialSize_, const_cast<char*>(blockBytes()) + skip, unsigned(blockSize_ - skip)))
-      partialSize_ = blockStart_ + blockSize_;
+   const uint64_t skip = partialSize_ - start;
+   if (partial_->writeAt(partialSize_, const_cast<char*>(bytes) + skip, unsigned(size - skip)))
+      partialSize_ = start + size;
 }
 
 uint32_t StreamingFile::readLocked(uint64_t position, void* buffer, uint32_t count)
@@ -153,7 +182,18 @@ uint32_t StreamingFile::readLocked(uint64_t position, void* buffer, uint32_t cou
             continue;
          }
       }
-      if (!inBlock(at) && !fetch(at, count - done))
+      if (!inBlock(at) && count - done >= kBlockSize) {
+         // A read of a block or more goes straight into the caller's buffer, without a copy
+         // kept; a server without ranges gives the whole resource as the block instead.
+         const int64_t got = fetchInto(at, out + done, count - done);
+         if (got > 0) {
+            done += uint32_t(got);
+            continue;
+         }
+         if (got == 0)
+            break;
+      }
+      else if (!inBlock(at) && !fetch(at, count - done))
          break;
       const uint64_t offset = at - blockStart_;
       const uint32_t n = uint32_t(std::min<uint64_t>(count - done, blockSize_ - offset));

@@ -13,8 +13,9 @@
 
 // A read-only file whose bytes are read from an HTTP resource on demand, through ranged
 // GETs on one connection; a block around each read is kept so that small sequential reads
-// cost one request per block. Writes, asynchronous reads and time changes fail. Safe to
-// use from several threads (reads are serialised). Every file is listed by its name in
+// cost one request per block, and a read of a block or more is received straight into the
+// caller's buffer. Writes, asynchronous reads and time changes fail. Safe to use from
+// several threads (reads are serialised). Every file is listed by its name in
 // Zb::StreamingFileMap while it exists.
 class IMPORTEXPORT_API StreamingFile : public iFile
 {
@@ -80,8 +81,16 @@ private:
    // Whether position is past the last byte, as far as is known.
    bool atEnd(uint64_t position) const { return sizeKnown_ && position >= size_; }
    uint32_t readLocked(uint64_t position, void* buffer, uint32_t count);
-   // Adds the block to the partial file when it starts where the partial bytes end.
+   // Takes a ranged reply for position as the block, learning the size; whether the block
+   // now holds position.
+   bool takeReply(const Zb::Ptr<iHTTPResponse>& response, uint64_t position, uint64_t total);
+   // Reads up to count bytes from position straight into buffer: how many; 0 when none can
+   // be had; -1 when the reply became the block instead (read from it).
+   int64_t fetchInto(uint64_t position, char* buffer, uint32_t count);
+   // Adds the block, or other bytes of the resource, to the partial file when they reach
+   // past where the partial bytes end.
    void keepBlock();
+   void keepBytes(uint64_t start, const char* bytes, uint64_t size);
 
    int saveRemote(const LightweightString<wchar_t>& destination, bool failIfExists, iFileManager::ProgressCallback progress);
 

@@ -225,6 +225,10 @@ struct HTTPServer::Transfer
    HTTPFileSaver* saver = nullptr;
    bool decided = false;  // whether the status was looked at
    bool saving = false;   // a 2xx reply streamed into the saver
+   bool direct = false;   // a 206 reply written into the caller's buffer
+   char* into = nullptr;
+   size_t room = 0;
+   size_t filled = 0;
    bool begun = false;
    bool refused = false;  // the saver stopped the transfer
    bool tooLarge = false;
@@ -259,6 +263,16 @@ struct HTTPServer::Transfer
          long code = 0;
          curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
          saving = saver && code >= 200 && code < 300;
+         direct = into && code == 206;
+      }
+      if (direct) {
+         if (n > room - filled) {
+            tooLarge = true;
+            return 0;
+         }
+         std::memcpy(into + filled, data, n);
+         filled += n;
+         return n;
       }
       if (!saving) {
          if (!reserved) {
@@ -438,6 +452,8 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    transfer.handle = handle;
    transfer.saver = saver;
    transfer.contentRange = extras.contentRange;
+   transfer.into = extras.into;
+   transfer.room = extras.room;
    char error[CURL_ERROR_SIZE] = {};
 
    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -489,11 +505,13 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       transfer.body.clear();
       const char* why = error[0] ? error : curl_easy_strerror(result);
       if (transfer.tooLarge)
-         why = "reply body larger than 4 GiB";
+         why = transfer.direct ? "ranged reply larger than asked for" : "reply body larger than 4 GiB";
       logLine(std::string("HTTPServer: ") + methodName(method) + " failed: " + why + " (" +
               std::to_string(int(result)) + ")");
    }
 
+   if (extras.received)
+      *extras.received = status == 206 && transfer.direct ? uint32_t(transfer.filled) : 0;
    if (saver) {
       bool whole = false;
       if (result == CURLE_OK && status >= 200 && status < 300) {
@@ -569,12 +587,30 @@ int HTTPServer::streamRequest(const LightweightString<wchar_t>& path, const Ligh
 Zb::Ptr<iHTTPResponse> HTTPServer::getRange(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
                                             uint64_t& total)
 {
+   return ranged(path, offset, count, total, nullptr, nullptr);
+}
+
+Zb::Ptr<iHTTPResponse> HTTPServer::getRangeInto(const LightweightString<wchar_t>& path, uint64_t offset, void* buffer,
+                                                uint32_t count, uint32_t& received, uint64_t& total)
+{
+   received = 0;
+   if (!buffer || count == 0)
+      return getRange(path, offset, count, total);
+   return ranged(path, offset, count, total, static_cast<char*>(buffer), &received);
+}
+
+Zb::Ptr<iHTTPResponse> HTTPServer::ranged(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
+                                          uint64_t& total, char* into, uint32_t* received)
+{
    total = 0;
    const std::string range = std::to_string(offset) + "-" + std::to_string(offset + (count ? count : 1) - 1);
    std::string contentRange;
    Extras extras;
    extras.range = &range;
    extras.contentRange = &contentRange;
+   extras.into = into;
+   extras.room = count;
+   extras.received = received;
    const Zb::Ptr<iHTTPResponse> response = send(eGet, path, nullptr, extras);
    const int status = response->getStatus();
    uint64_t first = 0;
@@ -587,6 +623,8 @@ Zb::Ptr<iHTTPResponse> HTTPServer::getRange(const LightweightString<wchar_t>& pa
       if (!parseContentRange(contentRange, first, total) || first != offset) {
          logLine("HTTPServer: ranged GET answered with \"" + contentRange + "\" for bytes " + range);
          total = 0;
+         if (received)
+            *received = 0;
          return Zb::Ptr<iHTTPResponse>(new HTTPResponse(iHTTPResponse::eNoReply, std::vector<char>()));
       }
    }

@@ -32,6 +32,8 @@ public:
                      HTTPFileSaver& saver) override;
    Zb::Ptr<iHTTPResponse> getRange(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
                                    uint64_t& total) override;
+   Zb::Ptr<iHTTPResponse> getRangeInto(const LightweightString<wchar_t>& path, uint64_t offset, void* buffer, uint32_t count,
+                                       uint32_t& received, uint64_t& total) override;
 
 private:
    enum eMethod
@@ -45,6 +47,10 @@ private:
    struct Transfer;
    struct HeaderLists;
 
+   // The ranged GET of getRange and getRangeInto (into null: the body stays in the reply).
+   Zb::Ptr<iHTTPResponse> ranged(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count, uint64_t& total,
+                                 char* into, uint32_t* received);
+
    // What one request asks beyond its method, path and body.
    struct Extras
    {
@@ -54,6 +60,9 @@ private:
       std::string* contentRange = nullptr;  // receives the reply's Content-Range value
       const std::string* bytes = nullptr;   // a body of raw bytes in place of the text body
       const std::string* bytesType = nullptr; // its "Content-Type" header line
+      char* into = nullptr;                  // a 206 body goes here, at most room bytes
+      uint32_t room = 0;
+      uint32_t* received = nullptr;          // with into: how many bytes went there
    };
 
    HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile);

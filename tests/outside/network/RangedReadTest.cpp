@@ -76,8 +76,41 @@ TEST(RangedRead, AsksForTheBytesAndLearnsTheWholeSize)
       EXPECT_EQ(response->getStatus(), c.status) << "offset " << c.offset;
       EXPECT_EQ(bodyOf(response), c.body) << "offset " << c.offset;
       EXPECT_EQ(total, kResource.size()) << "the total comes from Content-Range, offset " << c.offset;
+
+      // The same straight into a buffer of the caller's.
+      std::string buffer(c.count, '.');
+      uint32_t received = 99;
+      total = 0;
+      const Zb::Ptr<iHTTPResponse> direct = server->getRangeInto(L"track.mp3", c.offset, buffer.data(), c.count, received, total);
+      ASSERT_TRUE(direct);
+      EXPECT_EQ(direct->getStatus(), c.status) << "offset " << c.offset;
+      EXPECT_EQ(buffer.substr(0, received), c.body) << "offset " << c.offset;
+      EXPECT_EQ(bodyOf(direct), "") << "the bytes are not kept twice";
+      EXPECT_EQ(total, kResource.size());
    }
    EXPECT_EQ(peer.requests().front().header("Range"), "bytes=0-3");
+}
+
+TEST(RangedRead, ABufferIsNeverFilledPastItsRoom)
+{
+   // A server that answers a range with more bytes than were asked for.
+   HTTPTestServer peer([](const HTTPTestRequest&) {
+      HTTPTestReply reply;
+      reply.status = 206;
+      reply.body = kResource;
+      reply.headers.push_back({"Content-Range", "bytes 0-19/20"});
+      return reply;
+   });
+   const Zb::Ptr<iHTTPServer> server = loopback(peer.port());
+   std::string buffer(8, '.');
+   uint32_t received = 99;
+   uint64_t total = 0;
+   testing::internal::CaptureStdout();
+   const Zb::Ptr<iHTTPResponse> response = server->getRangeInto(L"track.mp3", 0, buffer.data(), 4, received, total);
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(response->getStatus(), iHTTPResponse::eNoReply);
+   EXPECT_EQ(received, 0u);
+   EXPECT_EQ(buffer.substr(4), "....") << "nothing written past the room given";
 }
 
 TEST(RangedRead, AServerThatIgnoresRangesGivesTheWholeBody)
@@ -93,6 +126,13 @@ TEST(RangedRead, AServerThatIgnoresRangesGivesTheWholeBody)
    EXPECT_EQ(response->getStatus(), 200);
    EXPECT_EQ(bodyOf(response), kResource);
    EXPECT_EQ(total, kResource.size());
+
+   char buffer[4];
+   uint32_t received = 99;
+   const Zb::Ptr<iHTTPResponse> whole = server->getRangeInto(L"track.mp3", 5, buffer, 4, received, total);
+   EXPECT_EQ(whole->getStatus(), 200);
+   EXPECT_EQ(received, 0u);
+   EXPECT_EQ(bodyOf(whole), kResource) << "the whole body stays in the reply";
 }
 
 TEST(RangedRead, BytesFromElsewhereThanAskedAreRefused)
