@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditingFiles.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
@@ -47,8 +48,12 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    Zb::Ptr<Edit> edit(new Edit(cookie));
    edit->name_ = root->getWString("name");
    edit->temporary_ = root->getBool("temporary", false);
+   edit->hidden_ = root->getBool("hidden", false);
    edit->imported_ = root->getBool("imported", false);
    edit->owner_ = root->getWString("OWNER");
+   if (const Zb::Ptr<JSON::Element> config = root->getChild("config"))
+      for (unsigned i = 0; i < config->getNumChildren(); ++i)
+         edit->config_.set(config->getName(int(i)), config->getChild(int(i))->asString());
    edit->audioOnly_ = root->getBool("audio_only", false);
    edit->still_ = root->getBool("still", false);
    edit->videoTracks_ = int32_t(root->getInt("video_tracks"));
@@ -177,4 +182,36 @@ Cookie EditManager::newEditCookie()
 void EditManager::flushChanges(bool flag)
 {
    Journal::record("EditManager::flushChanges", {flag ? "true" : "false"});
+}
+
+namespace {
+
+LightweightString<wchar_t> optionsFile()
+{
+   return Zb::CurrentProject::getFolder() + L"ProjectOptions.json";
+}
+
+} // namespace
+
+configb EditManager::ProjOpts()
+{
+   configb options;
+   const Zb::Ptr<JSON::Element> root = JSON::parseFile(optionsFile());
+   for (unsigned i = 0; root && root->isObject() && i < root->getNumChildren(); ++i)
+      options.set(root->getName(int(i)), root->getChild(int(i))->asString());
+   return options;
+}
+
+bool EditManager::setProjOpt(const LightweightString<char>& key, const LightweightString<char>& value)
+{
+   static CriticalSection lock; // one read-change-write at a time
+   CriticalSectionScope hold(lock);
+   configb options = ProjOpts();
+   options.set(key, value);
+   JSON::Builder builder;
+   builder.startChild("");
+   for (int i = 0; i < options.size(); ++i)
+      builder.add(options.keyAt(i).c_str(), options.valueAt(i));
+   builder.endChild();
+   return EditingFiles::writeText(optionsFile(), toUTF8(builder.getOutput()));
 }

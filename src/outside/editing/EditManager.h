@@ -37,6 +37,11 @@ public:
    // copies); a cookie without an edit there is passed over.
    static void deleteShots(const std::vector<Cookie>& cookies);
 
+   // The current project's options (keyed texts), kept in its "ProjectOptions.json".
+   static configb ProjOpts();
+   // Sets one option of the current project; false when it cannot be stored.
+   static bool setProjOpt(const LightweightString<char>& key, const LightweightString<char>& value);
+
    // Projects. A project lives in the folder of its cookie in a project space (space: empty
    // for the current one) with its summary; the lobby is the project "P0001000", current
    // until another is made current.

@@ -4,6 +4,9 @@
 #include "OS/ZbExport.h"
 #include "OS/iHostImage.h"
 #include "outside/utility/Cookie.h"
+#include "OS/LightweightString.h"
+
+#include <vector>
 
 // The plug-in component (resource type 1000) that keeps the projects of a project space on
 // a media-repository server. Found through the plug-in manager by casting its components.
@@ -16,4 +19,7 @@ public:
    virtual bool isSyncedProject(const Cookie&) { return true; }
    // The server's picture of a project; null when it has none.
    virtual Zb::Ptr<iHostImage> getThumbnail(const Cookie&) { return {}; }
+   // Where the server keeps files of a local item's material (flags: the space's); empty
+   // when it keeps none or the item is unknown to it.
+   virtual std::vector<LightweightString<wchar_t>> getFileLocations(const Cookie&, int) { return {}; }
 };

@@ -19,6 +19,7 @@ public:
    int in(const String& key) const;
    // The text of the entry at index (from in()).
    const String& valueAt(int index) const { return entries_[size_t(index)].value; }
+   const String& keyAt(int index) const { return entries_[size_t(index)].key; }
    int size() const { return int(entries_.size()); }
 
    // The value stored under key made into a T (T from its text: a string, a Cookie); T's

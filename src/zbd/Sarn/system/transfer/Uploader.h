@@ -1,0 +1,49 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/UUID.h"
+#include "OS/iFileManager.h"
+#include "OSPrivate/iHTTPResponse.h"
+#include "outside/importexport/MediaSpaceFolder.h"
+#include "outside/utility/LoggerHandle.h"
+#include "zbd/Sarn/assets/TransferData.h"
+
+#include <vector>
+
+namespace ZbSarn {
+
+class Server;
+
+// Copies local files into a folder of a media space: one upload record per file posted to
+// "transfer/upload", then each file's bytes in chunks of 5 MiB to its transfer, finalised.
+// Runs on the caller's thread; one object per upload.
+class Uploader
+{
+public:
+   explicit Uploader(Server& server);
+
+   void setLogger(const LoggerHandle& logger) { logger_ = logger; }
+   void setAssetAssociationUUID(const Zb::UUID& uuid) { assetAssociationUUID_ = uuid; }
+   void setProjectID(int32_t id) { projectID_ = id; }
+   void setAssociatedClipID(const Zb::UUID& uuid) { associatedClipID_ = uuid; }
+
+   // True when every file was sent (or none needed sending).
+   bool uploadFiles(const std::vector<iFileManager::DirectoryItem>& files, const MediaSpaceFolder& folder);
+   // Sends the i-th file to the i-th upload record of reply (the reply to an upload request).
+   bool uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vector<iFileManager::DirectoryItem>& files);
+   bool uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record);
+
+   // Delete an existing remote file of the same name before uploading.
+   bool replaceExisting_ = false;
+
+private:
+   uint64_t totalBytes_ = 0;
+   uint64_t sentBytes_ = 0;
+   Server& server_;
+   LoggerHandle logger_;
+   Zb::UUID assetAssociationUUID_;
+   int32_t projectID_ = -1;
+   Zb::UUID associatedClipID_;
+};
+
+} // namespace ZbSarn
