@@ -9,7 +9,8 @@
 //   partial file) against one plain libcurl download of it.
 // - makeLabel of server timecodes against sscanf and the frame arithmetic written by hand;
 // - parseSarnDateString (with makeLogTime) against strptime plus mktime;
-// - getCustomMetadata over a reply of 50 configurations and 2,000 fields.
+// - getCustomMetadata over a reply of 50 configurations and 2,000 fields, beside nlohmann
+//   parsing that reply alone.
 #include "BenchHome.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
@@ -373,7 +374,8 @@ void BM_StrptimeMktime(benchmark::State& state)
 }
 BENCHMARK(BM_StrptimeMktime);
 
-void BM_SarnCustomMetadata(benchmark::State& state)
+// A reply of 50 configurations of 40 fields each.
+std::string customMetadataReply()
 {
    std::string reply = "[";
    for (int c = 0; c < 50; ++c) {
@@ -387,6 +389,12 @@ void BM_SarnCustomMetadata(benchmark::State& state)
       reply += "]}";
    }
    reply += "]";
+   return reply;
+}
+
+void BM_SarnCustomMetadata(benchmark::State& state)
+{
+   const std::string reply = customMetadataReply();
    fake().setCustomMetadataConfigurations(reply);
    ZbSarn::Connection* connection = ZbSarn::Connection::instance();
    iHTTPServer::ConnectionRequest to = request();
@@ -402,5 +410,14 @@ void BM_SarnCustomMetadata(benchmark::State& state)
    connection->disconnect();
 }
 BENCHMARK(BM_SarnCustomMetadata)->Unit(benchmark::kMillisecond);
+
+// The same reply parsed alone, as the part of getCustomMetadata no client can avoid.
+void BM_NlohmannCustomMetadataReply(benchmark::State& state)
+{
+   const std::string reply = customMetadataReply();
+   for (auto _ : state)
+      benchmark::DoNotOptimize(nlohmann::ordered_json::parse(reply).size());
+}
+BENCHMARK(BM_NlohmannCustomMetadataReply)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -58,11 +58,7 @@ TEST(SarnModule, RegistersItsComponentsInOrderInTheFableEdition)
 {
    const std::string copy = ZbTest::homeFile("fable-sarn-module-test");
    std::filesystem::copy_file("/proc/self/exe", copy, std::filesystem::copy_options::overwrite_existing);
-   // The child's leak check is off: what the module registers in this edition lives until
-   // the process ends.
-   const char* sanitizer = std::getenv("ASAN_OPTIONS");
-   const std::string leaks = std::string("ASAN_OPTIONS='") + (sanitizer ? sanitizer : "") + ":detect_leaks=0' ";
-   const std::string command = leaks + "ZB_SARN_FABLE_CHECK=1 '" + copy + "' --gtest_filter=SarnModuleInFable.* > '" +
+   const std::string command = "ZB_SARN_FABLE_CHECK=1 '" + copy + "' --gtest_filter=SarnModuleInFable.* > '" +
                                ZbTest::homeFile("fable-run.txt") + "' 2>&1";
    const int status = std::system(command.c_str());
    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ZbTest::readFile(ZbTest::homeFile("fable-run.txt"));

@@ -49,8 +49,8 @@ struct State
 
 State& state()
 {
-   static State* s = new State; // outlives every user at exit
-   return *s;
+   static State s;
+   return s;
 }
 
 bool inRemoteSpace()
