@@ -9,6 +9,8 @@
 
 // The folder part: everything up to and including the last '/'; unchanged without '/'.
 HOSTOS_API LightweightString<wchar_t> getPath(const LightweightString<wchar_t>& path);
+// The file name without its folder: everything after the last '/'.
+HOSTOS_API LightweightString<wchar_t> stripPath(const LightweightString<wchar_t>& path);
 // The file name without folder and extension.
 HOSTOS_API LightweightString<wchar_t> stripPathAndExt(const LightweightString<wchar_t>& path);
 // The path without the extension of its file name.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <sstream>
@@ -84,7 +85,7 @@ bool stringMember(const std::string& json, const std::string& name, std::string&
    return false;
 }
 
-std::string quoted(const std::string& text)
+std::string jsonQuoted(const std::string& text)
 {
    std::string out = "\"";
    for (char c : text) {
@@ -107,7 +108,7 @@ std::string list(const std::vector<std::string>& items)
 {
    std::string out = "[";
    for (std::size_t i = 0; i < items.size(); ++i)
-      out += (i ? "," : "") + quoted(items[i]);
+      out += (i ? "," : "") + jsonQuoted(items[i]);
    return out + "]";
 }
 
@@ -237,7 +238,7 @@ bool SarnServer::publishNotice(const std::string& key, const std::string& value,
       broker = broker_;
    }
    const std::string body =
-      "{\"key\":" + quoted(key) + (value.empty() ? "" : ",\"value\":" + value) + ",\"origin\":" + quoted(origin) + "}";
+      "{\"key\":" + jsonQuoted(key) + (value.empty() ? "" : ",\"value\":" + value) + ",\"origin\":" + jsonQuoted(origin) + "}";
    return broker && broker->publish(body);
 }
 
@@ -279,7 +280,7 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    if (call == "GET database/version")
       return reply(versionStatus_, versionBody_);
    if (call == "GET admin/cluster")
-      return reply(200, "{\"uuid\":" + quoted(clusterID_) + "}");
+      return reply(200, "{\"uuid\":" + jsonQuoted(clusterID_) + "}");
    if ((call == "GET admin/users/" || call == "GET admin/users") && !query.count("username"))
       return reply(200, "[" + joined(listedUsers_) + "]");
    if (call == "GET admin/users/" || call == "GET admin/users") {
@@ -287,7 +288,7 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       if (found == users_.end())
          return reply(404, "{\"error\":\"no such user\"}");
       const SarnUserAccount& user = found->second;
-      return reply(200, "{\"username\":" + quoted(user.name) +
+      return reply(200, "{\"username\":" + jsonQuoted(user.name) +
                            ",\"is_administrator\":" + (user.administrator ? "true" : "false") +
                            (user.hasFeatures ? ",\"features\":" + list(user.features) : "") +
                            ",\"applications\":" + list(user.applications) + "}");
@@ -296,7 +297,7 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       if (!broker_)
          return reply(404, "{\"error\":\"no bus\"}");
       return reply(200,
-                   "{\"username\":" + quoted(broker_->clientUser()) + ",\"password\":" + quoted(broker_->clientPassword()) + "}");
+                   "{\"username\":" + jsonQuoted(broker_->clientUser()) + ",\"password\":" + jsonQuoted(broker_->clientPassword()) + "}");
    }
    if (request.method == "PUT" && path.rfind("admin/login/", 0) == 0) {
       if (refusalStatus_ != 0)
@@ -323,6 +324,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       const auto found = pictures_.find(decode(path.substr(path.rfind('/') + 1)));
       return found == pictures_.end() ? reply(404, "{}") : reply(200, found->second);
    }
+   if (HTTPTestReply handled; transfers(request, path, handled))
+      return handled;
    if (request.method == "PUT" && path.rfind("database/sequences/", 0) == 0)
       return reply(200, "{}");
    if ((call == "GET database/files" && query.count("media_space")) || path.rfind("transfer/download", 0) == 0)
@@ -361,11 +364,11 @@ void SarnServer::setMountPoints(const std::vector<std::string>& points)
 void SarnServer::addMediaSpace(const std::string& uuid, const std::string& name, const std::string& share, const std::string& more)
 {
    std::lock_guard<std::mutex> hold(lock_);
-   mediaSpaces_.push_back("{\"uuid\":" + quoted(uuid) + ",\"name\":" + quoted(name) + ",\"description\":" + quoted(name) + more + "}");
-   mountPoints_.push_back("{\"media_space_id\":" + quoted(uuid) +
+   mediaSpaces_.push_back("{\"uuid\":" + jsonQuoted(uuid) + ",\"name\":" + jsonQuoted(name) + ",\"description\":" + jsonQuoted(name) + more + "}");
+   mountPoints_.push_back("{\"media_space_id\":" + jsonQuoted(uuid) +
                           ",\"space_type\":\"smb\",\"space_structure_type\":\"generic\",\"credentials\":{\"smb_host\":"
                           "\"storage.test\",\"smb_share\":" +
-                          quoted(share) + "}}");
+                          jsonQuoted(share) + "}}");
 }
 
 void SarnServer::setMountPoint(const std::string& uuid, const std::string& json)
@@ -384,7 +387,7 @@ void SarnServer::addListedUser(const std::string& name, const std::string& fullN
                                const std::string& picture)
 {
    std::lock_guard<std::mutex> hold(lock_);
-   listedUsers_.push_back("{\"username\":" + quoted(name) + ",\"fullname\":" + quoted(fullName) + ",\"thumbnail\":" + quoted(thumbnail) + "}");
+   listedUsers_.push_back("{\"username\":" + jsonQuoted(name) + ",\"fullname\":" + jsonQuoted(fullName) + ",\"thumbnail\":" + jsonQuoted(thumbnail) + "}");
    pictures_[thumbnail] = picture;
 }
 
@@ -422,7 +425,7 @@ HTTPTestReply SarnServer::mediaSpaceFile(const HTTPTestRequest& request, const s
          return reply(404, "{\"error\":\"no such file\"}");
       const std::string id = "t-" + std::to_string(transfers_.size() + 1);
       transfers_[id] = key;
-      return reply(200, "[{\"transfer\":" + quoted(id) + ",\"file_size_bytes\":" + std::to_string(found->second.size()) + "}]");
+      return reply(200, "[{\"transfer\":" + jsonQuoted(id) + ",\"file_size_bytes\":" + std::to_string(found->second.size()) + "}]");
    }
    if (request.method == "GET" && path.rfind("transfer/download/", 0) == 0) {
       const auto transfer = transfers_.find(decode(path.substr(18)));
@@ -477,7 +480,7 @@ HTTPTestReply SarnServer::search(const HTTPTestRequest& request, const std::stri
    if (request.method == "POST" && path == "search/cached") {
       const std::string id = "cache-" + std::to_string(nextCacheID_++);
       cachedSearches_[id] = hits_;
-      return reply(200, "{\"cache_id\":" + quoted(id) + ",\"results\":" + std::to_string(hits_.size()) + "}");
+      return reply(200, "{\"cache_id\":" + jsonQuoted(id) + ",\"results\":" + std::to_string(hits_.size()) + "}");
    }
    const std::string id = decode(path.substr(std::string("search/cached/").size()));
    const auto found = cachedSearches_.find(id);
@@ -494,6 +497,144 @@ HTTPTestReply SarnServer::search(const HTTPTestRequest& request, const std::stri
    for (std::size_t i = start; i < found->second.size() && i < start + count; ++i)
       out += (i == start ? "" : ",") + found->second[i];
    return reply(200, out + "]}");
+}
+
+bool SarnServer::transfers(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out)
+{
+   const std::string chunked = "transfer/upload_chunked/";
+   if (request.method == "POST" && path == "transfer/upload") {
+      const nlohmann::ordered_json records = nlohmann::ordered_json::parse(request.body, nullptr, false);
+      if (!records.is_array()) {
+         out = reply(200, "{}"); // bytes posted as they are, as any other POST
+         return true;
+      }
+      nlohmann::ordered_json answer = nlohmann::ordered_json::array();
+      for (nlohmann::ordered_json record : records) {
+         char id[40];
+         std::snprintf(id, sizeof id, "7e000000-0000-4000-8000-%012d", nextTransfer_++);
+         record["transfer"] = id;
+         if (record.contains("file_size_bytes") && record["file_size_bytes"].is_string())
+            record["file_size_bytes"] = std::atoll(record["file_size_bytes"].get<std::string>().c_str());
+         transfers_[id] = Transfer{record.value("file_path", ""), ""};
+         answer.push_back(record);
+      }
+      out = reply(200, answer.dump());
+      return true;
+   }
+   if (request.method == "POST" && path.rfind(chunked, 0) == 0) {
+      std::string id = path.substr(chunked.size());
+      const bool finalise = id.size() > 9 && id.compare(id.size() - 9, 9, "/finalise") == 0;
+      if (finalise)
+         id.resize(id.size() - 9);
+      const auto found = transfers_.find(id);
+      if (found == transfers_.end()) {
+         out = reply(404, "{\"error\":\"no such transfer\"}");
+         return true;
+      }
+      if (finalise) {
+         uploaded_[found->second.filePath] = found->second.bytes;
+         transfers_.erase(found);
+      } else
+         found->second.bytes += request.body;
+      out = reply(200, "{}");
+      return true;
+   }
+   if (request.method == "DELETE" && path.rfind("transfer/upload/", 0) == 0) {
+      transfers_.erase(path.substr(16));
+      out = reply(200, "{}");
+      return true;
+   }
+   if (request.method == "DELETE" && path == "database/files/0") {
+      const std::map<std::string, std::string> query = queryOf(request.target);
+      const auto key = std::make_pair(query.count("media_space_uuid") ? query.at("media_space_uuid") : "",
+                                      query.count("path") ? query.at("path") : "");
+      out = remoteFiles_.erase(key) ? reply(200, "{}") : reply(404, "{\"error\":\"no such file\"}");
+      return true;
+   }
+   const std::string associations = "database/assets/associations";
+   if (request.method == "GET" && path.rfind(associations + "/", 0) == 0) {
+      out = associations_.count(decode(path.substr(associations.size() + 1))) ? reply(200, "{}")
+                                                                               : reply(404, "{\"error\":\"none\"}");
+      return true;
+   }
+   if (request.method == "POST" && (path == associations || path == associations + "/")) {
+      const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+      if (!body.is_object() || !body.contains("asset_collection_uuid")) {
+         out = reply(400, "{}");
+         return true;
+      }
+      associations_.insert(body["asset_collection_uuid"].get<std::string>());
+      out = reply(201, "{}");
+      return true;
+   }
+   const std::string sequences = "database/sequences/";
+   if (path.rfind(sequences, 0) == 0) {
+      const std::string rest = path.substr(sequences.size());
+      const std::size_t slash = rest.find('/');
+      if (request.method == "POST" && slash != std::string::npos) {
+         sequenceFiles_[rest] = request.body;
+         out = reply(200, "{}");
+         return true;
+      }
+      if (request.method == "GET" && slash == std::string::npos) {
+         const auto& known = records_["sequences"];
+         const auto found = known.find(std::atoi(rest.c_str()));
+         out = found == known.end() ? reply(404, "{}") : reply(200, found->second);
+         return true;
+      }
+   }
+   if (request.method == "PUT" && path.rfind("database/clips/", 0) == 0) {
+      out = reply(200, "{}");
+      return true;
+   }
+   return false;
+}
+
+std::string SarnServer::uploadedFile(const std::string& filePath) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   const auto found = uploaded_.find(filePath);
+   return found == uploaded_.end() ? std::string() : found->second;
+}
+
+std::vector<std::string> SarnServer::uploadedFiles() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   std::vector<std::string> paths;
+   for (const auto& entry : uploaded_)
+      paths.push_back(entry.first);
+   return paths;
+}
+
+std::string SarnServer::sequenceFile(int id, const std::string& kind) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   const auto found = sequenceFiles_.find(std::to_string(id) + "/" + kind);
+   return found == sequenceFiles_.end() ? std::string() : found->second;
+}
+
+bool SarnServer::hasAssociation(const std::string& uuid) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return associations_.count(uuid) != 0;
+}
+
+void SarnServer::addAssociation(const std::string& uuid)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   associations_.insert(uuid);
+}
+
+void SarnServer::addRemoteFile(const std::string& mediaSpaceUUID, const std::string& path)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   remoteFiles_.insert({mediaSpaceUUID, path});
+}
+
+bool SarnServer::hasRemoteFile(const std::string& mediaSpaceUUID, const std::string& path) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return remoteFiles_.count({mediaSpaceUUID, path}) != 0;
 }
 
 } // namespace ZbTest

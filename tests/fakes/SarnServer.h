@@ -86,6 +86,21 @@ public:
    // `prefix` ("GET database/version") get this reply.
    void failNext(const std::string& prefix, const HTTPTestReply& reply, int times = 1);
 
+   // Uploads and scans: "transfer/upload" answers each record with a transfer id; chunks to
+   // "transfer/upload_chunked/<id>" collect the bytes, ".../finalise" stores them as the file
+   // of the record's "file_path". Sequence files posted to "database/sequences/<id>/<kind>"
+   // are kept as sent; asset associations posted to "database/assets/associations" are
+   // known by their "asset_collection_uuid" afterwards.
+   std::string uploadedFile(const std::string& filePath) const;
+   std::vector<std::string> uploadedFiles() const;
+   std::string sequenceFile(int id, const std::string& kind) const;
+   bool hasAssociation(const std::string& uuid) const;
+   void addAssociation(const std::string& uuid);
+   // A media file the server holds at path of a media space: "database/files/0" deletes it
+   // (200), and answers 404 for any other path.
+   void addRemoteFile(const std::string& mediaSpaceUUID, const std::string& path);
+   bool hasRemoteFile(const std::string& mediaSpaceUUID, const std::string& path) const;
+
    std::vector<HTTPTestRequest> requests() const { return server_->requests(); }
    // Requests whose method and path (without "api/v2/" and the query) start with prefix.
    std::vector<HTTPTestRequest> requestsTo(const std::string& prefix) const;
@@ -121,6 +136,8 @@ private:
    HTTPTestReply storedFile(const HTTPTestRequest& request, const std::string& bytes) const;
    HTTPTestReply mediaSpaceFile(const HTTPTestRequest& request, const std::string& path,
                                 const std::map<std::string, std::string>& query);
+   // The upload, scan and association requests; false for any other (lock_ held).
+   bool transfers(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
 
    TestAuthority authority_;
    mutable std::mutex lock_;
@@ -147,6 +164,17 @@ private:
    std::map<std::string, std::vector<std::string>> cachedSearches_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
+   struct Transfer
+   {
+      std::string filePath;
+      std::string bytes;
+   };
+   std::map<std::string, Transfer> transfers_;
+   int nextTransfer_ = 1;
+   std::map<std::string, std::string> uploaded_;
+   std::map<std::string, std::string> sequenceFiles_;
+   std::set<std::string> associations_;
+   std::set<std::pair<std::string, std::string>> remoteFiles_;
    RabbitBroker* broker_ = nullptr;
    std::unique_ptr<HTTPTestServer> server_;
 };

@@ -13,6 +13,12 @@ WString getPath(const WString& path)
    return path.substr(0, uint32_t(slash + 1));
 }
 
+WString stripPath(const WString& path)
+{
+   const int32_t slash = path.find_last_of(L"/");
+   return slash < 0 ? path : path.substr(uint32_t(slash + 1));
+}
+
 WString stripPathAndExt(const WString& path)
 {
    const wchar_t separator[2] = {OS()->fileMgr()->getPathSeparator(), 0};

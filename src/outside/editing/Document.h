@@ -2,7 +2,10 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/LightweightString.h"
 #include "outside/utility/Cookie.h"
+
+#include <vector>
 
 // A document (a file kept in a project) of the editing engine.
 class EDITING_API Document : public iObject
@@ -13,6 +16,11 @@ public:
 
    const Cookie& getCookie() const { return cookie_; }
 
+   // Where the document's file lies: each a path that may name a mounted media space's file.
+   const std::vector<LightweightString<wchar_t>>& getFileLocations() const { return locations_; }
+   void addFileLocation(const LightweightString<wchar_t>& path) { locations_.push_back(path); }
+
 private:
    Cookie cookie_;
+   std::vector<LightweightString<wchar_t>> locations_;
 };

@@ -2,6 +2,26 @@
 
 #include "outside/utility/Journal.h"
 
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Documents
+{
+   std::mutex lock;
+   std::map<Cookie, Zb::Ptr<Document>> documents;
+   std::map<Cookie, LightweightString<wchar_t>> local;
+};
+
+Documents& documents()
+{
+   static Documents* const instance = new Documents;
+   return *instance;
+}
+
+} // namespace
+
 DocumentManager* DocumentManager::instance()
 {
    static DocumentManager* const manager = [] {
@@ -14,4 +34,36 @@ DocumentManager* DocumentManager::instance()
 void DocumentManager::saveAll()
 {
    Journal::record("DocumentManager::saveAll");
+}
+
+Zb::Ptr<Document> DocumentManager::getDocument(const Cookie& cookie)
+{
+   Documents& d = documents();
+   std::lock_guard<std::mutex> hold(d.lock);
+   const auto found = d.documents.find(cookie);
+   return found == d.documents.end() ? Zb::Ptr<Document>() : found->second;
+}
+
+void DocumentManager::addDocument(const Zb::Ptr<Document>& document)
+{
+   if (!document)
+      return;
+   Documents& d = documents();
+   std::lock_guard<std::mutex> hold(d.lock);
+   d.documents[document->getCookie()] = document;
+}
+
+LightweightString<wchar_t> DocumentManager::getLocalLocation(const Cookie& cookie)
+{
+   Documents& d = documents();
+   std::lock_guard<std::mutex> hold(d.lock);
+   const auto found = d.local.find(cookie);
+   return found == d.local.end() ? LightweightString<wchar_t>() : found->second;
+}
+
+void DocumentManager::setLocalLocation(const Cookie& cookie, const LightweightString<wchar_t>& path)
+{
+   Documents& d = documents();
+   std::lock_guard<std::mutex> hold(d.lock);
+   d.local[cookie] = path;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/editing/Document.h"
 
-// The documents of the current project. Journal stand-in: made once, recorded once
-// ("DocumentManager::instance"); each saveAll is recorded.
+// The documents of the current project. Made once, recorded once
+// ("DocumentManager::instance"); each saveAll is recorded. The documents themselves are kept
+// in memory (safe from any thread).
 class EDITING_API DocumentManager
 {
 public:
@@ -11,6 +13,13 @@ public:
 
    // Recorded as "DocumentManager::saveAll".
    void saveAll();
+
+   // The document of cookie; null when none.
+   static Zb::Ptr<Document> getDocument(const Cookie& cookie);
+   static void addDocument(const Zb::Ptr<Document>& document);
+   // The copy of the document's file kept in the project; empty when none.
+   static LightweightString<wchar_t> getLocalLocation(const Cookie& cookie);
+   static void setLocalLocation(const Cookie& cookie, const LightweightString<wchar_t>& path);
 
    DocumentManager(const DocumentManager&) = delete;
    DocumentManager& operator=(const DocumentManager&) = delete;

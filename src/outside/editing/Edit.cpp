@@ -1,10 +1,13 @@
 #include "outside/editing/Edit.h"
 
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/DeepCelIterator.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
+
+#include <algorithm>
 
 Edit::Edit(const Cookie& cookie)
    : cookie_(cookie)
@@ -289,8 +292,13 @@ bool Edit::store() const
    builder.add("cookie", cookie_.asString());
    builder.add("name", name_);
    builder.add("temporary", temporary_);
+   builder.add("hidden", hidden_);
    builder.add("imported", imported_);
    builder.add("OWNER", owner_);
+   builder.startChild("config");
+   for (int i = 0; i < config_.size(); ++i)
+      builder.add(config_.keyAt(i).c_str(), config_.valueAt(i));
+   builder.endChild();
    builder.add("audio_only", audioOnly_);
    builder.add("still", still_);
    builder.add("video_tracks", videoTracks_);
@@ -342,6 +350,50 @@ bool Edit::store() const
    builder.endArray();
    builder.endChild();
    return EditingFiles::writeText(file_, toUTF8(builder.getOutput()));
+}
+
+bool Edit::isHidden() const
+{
+   CriticalSectionScope hold(lock_);
+   return hidden_;
+}
+
+void Edit::setHidden(bool hidden)
+{
+   CriticalSectionScope hold(lock_);
+   hidden_ = hidden;
+   store();
+}
+
+configb Edit::getConfig() const
+{
+   CriticalSectionScope hold(lock_);
+   return config_;
+}
+
+void Edit::setConfigValue(const LightweightString<char>& key, const LightweightString<char>& value)
+{
+   CriticalSectionScope hold(lock_);
+   config_.set(key, value);
+   store();
+}
+
+std::vector<Cookie> Edit::getReferences(int32_t) const
+{
+   std::vector<Cookie> references;
+   auto add = [&references](const Cookie& material) {
+      if (!material.isNull() && (material.number() >> 32) != VUtr::kFillerWord &&
+          std::find(references.begin(), references.end(), material) == references.end())
+         references.push_back(material);
+   };
+   const EditContent& edited = content();
+   for (int32_t chan = 0; chan < edited.getNumChans(); ++chan)
+      for (const EditContent::Segment& segment : edited.getSegments(chan))
+         add(segment.material);
+   CriticalSectionScope hold(lock_);
+   for (const StripEvent& event : events_)
+      add(event.strip);
+   return references;
 }
 
 EditPtr::EditPtr() = default;

@@ -11,6 +11,7 @@
 #include "outside/editing/Medium.h"
 #include "outside/editing/VideoMetadata.h"
 #include "outside/utility/Cookie.h"
+#include "outside/utility/configb.h"
 #include "Zb/CriticalSection.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ public:
    // A temporary edit stands for an item not yet taken into the project (a browser preview).
    bool isTemporary() const;
    void setTemporary(bool temporary);
+   // A hidden edit is not shown in the project's bins.
+   bool isHidden() const;
+   void setHidden(bool hidden);
    // An imported edit came from a media repository or an import.
    // The user who holds the edit (its configuration value "OWNER"); empty for nobody.
    LightweightString<wchar_t> getOwner() const;
@@ -113,6 +117,19 @@ public:
    // attribute of no type when it has none.
    static LogAttribute findAttribDefinition(const LightweightString<char>& name);
 
+   // The edit's configuration block (keyed texts such as "OWNER" or "ExportSource"), kept in
+   // its file.
+   configb getConfig() const;
+   void setConfigValue(const LightweightString<char>& key, const LightweightString<char>& value);
+
+   // The items the edit uses, each once, in the order first used: the material of its
+   // segments (filler left out) and of its channels' events. kind: the engine's reference
+   // kind (2 clips, 3 material with media files); here every kind gives the same list.
+   std::vector<Cookie> getReferences(int32_t kind) const;
+   // The edit's extent in seconds: from 0 to its length.
+   double getStartTime() const { return 0; }
+   double getEndTime() const { return getLength(); }
+
    // The file that plays for the edit (its proxy or linked media); empty when none.
    LightweightString<wchar_t> getMediaFile() const;
    void setMediaFile(const LightweightString<wchar_t>& path);
@@ -150,8 +167,10 @@ private:
    LightweightString<wchar_t> file_; // empty: not stored
    LightweightString<wchar_t> name_;
    bool temporary_ = false;
+   bool hidden_ = false;
    bool imported_ = false;
    LightweightString<wchar_t> owner_;
+   configb config_;
    bool audioOnly_ = false;
    bool recording_ = false;
    bool still_ = false;

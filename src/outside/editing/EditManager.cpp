@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditingFiles.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
@@ -47,8 +48,12 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    Zb::Ptr<Edit> edit(new Edit(cookie));
    edit->name_ = root->getWString("name");
    edit->temporary_ = root->getBool("temporary", false);
+   edit->hidden_ = root->getBool("hidden", false);
    edit->imported_ = root->getBool("imported", false);
    edit->owner_ = root->getWString("OWNER");
+   if (const Zb::Ptr<JSON::Element> config = root->getChild("config"))
+      for (unsigned i = 0; i < config->getNumChildren(); ++i)
+         edit->config_.set(config->getName(int(i)), config->getChild(int(i))->asString());
    edit->audioOnly_ = root->getBool("audio_only", false);
    edit->still_ = root->getBool("still", false);
    edit->videoTracks_ = int32_t(root->getInt("video_tracks"));
@@ -184,4 +189,10 @@ bool EditManager::projectIsEmpty()
    std::vector<iFileManager::DirectoryItem> items;
    OS()->fileMgr()->getDirectoryContents(Zb::CurrentProject::getFolder() + L"*" + kEditExtension, items, true, false);
    return items.empty();
+}
+
+bool EditManager::setProjOpt(const LightweightString<char>& key, const LightweightString<char>& value)
+{
+   ProjOpts().set(key, value);
+   return saveProjOpts();
 }

@@ -41,6 +41,10 @@ public:
    // copies); a cookie without an edit there is passed over.
    static void deleteShots(const std::vector<Cookie>& cookies);
 
+   // Sets one option of the current project (ProjOpts) and saves the options; false when
+   // they cannot be stored.
+   static bool setProjOpt(const LightweightString<char>& key, const LightweightString<char>& value);
+
    // Projects. A project lives in the folder of its cookie in a project space (space: empty
    // for the current one) with its summary; the lobby is the project "P0001000", current
    // until another is made current.

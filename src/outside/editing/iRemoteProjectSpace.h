@@ -3,6 +3,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iHostImage.h"
+#include "OS/LightweightString.h"
 #include "outside/utility/Cookie.h"
 
 #include <cstdint>

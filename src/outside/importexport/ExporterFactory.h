@@ -7,6 +7,7 @@
 #include "Zb/ZbException.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "misc/UIString.h"
+#include "outside/utility/LoggerHandle.h"
 
 #include <cstdint>
 
@@ -19,6 +20,13 @@ class IMPORTEXPORT_API OptionsBase : public iObject
 {
 public:
    ~OptionsBase() override;
+
+   // Where the export reports its lines and progress.
+   LoggerHandle progressLogger_;
+   // Folder and name (without extension) of the file written; empty: the exporter chooses.
+   LightweightString<wchar_t> outputFolder_;
+   LightweightString<wchar_t> outputName_;
+   LightweightString<char> formatID_;
 };
 
 // One export in one format, with its options (never null).
@@ -96,7 +104,7 @@ public:
       const auto* given = dynamic_cast<const typename T::Options*>(options.get());
       if (!given)
          return Zb::Ptr<ExporterBase>();
-      auto* own = dynamic_cast<typename T::Options*>(exporter->getOptions().get());
+      auto* own = dynamic_cast<typename T::Options*>(exporter->ExporterBase::getOptions().get());
       if (!own)
          throw Zb::Exception::RuntimeError("exporter options of the wrong kind", __FILE__, __LINE__);
       *own = *given;

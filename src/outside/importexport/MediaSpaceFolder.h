@@ -29,6 +29,7 @@ public:
    const LightweightString<wchar_t>& getName() const { return name_; }
    const LightweightString<wchar_t>& getPath() const { return path_; }
    void setName(const LightweightString<wchar_t>& name) { name_ = name; }
+   void setPath(const LightweightString<wchar_t>& path) { path_ = path; }
 
 private:
    LightweightString<wchar_t> uuid_;

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 // The cache's record of one media file: where it lies, and whether it is linked to a file.
 class MEDIA_API FsysDirectoryEntry : public iObject
@@ -26,6 +28,21 @@ private:
    bool linked_;
 };
 
+// One media file of a clip as the cache lists it (a proxy or a high-resolution file).
+class MEDIA_API MediaFileInfo
+{
+public:
+   MediaFileInfo() = default;
+   explicit MediaFileInfo(const LightweightString<wchar_t>& path) : path_(path) {}
+
+   LightweightString<wchar_t> getPhysicalFilename(bool) const { return path_; }
+   // Whether the cache knows path as a proxy file (SystemCache::setProxyFiles).
+   static bool isProxy(const LightweightString<wchar_t>& path);
+
+private:
+   LightweightString<wchar_t> path_;
+};
+
 // The engine's cache of decoded media: making it is recorded; it keeps the file entry of
 // each media cookie it was told of (functional, safe from any thread).
 class MEDIA_API SystemCache
@@ -43,9 +60,36 @@ public:
    // Records (or, with a null entry, forgets) the entry of a media cookie.
    void setEntry(const Cookie& media, const Zb::Ptr<FsysDirectoryEntry>& entry);
 
+   // The proxy files of a clip; false when it has none.
+   bool getProxyFiles(const Cookie& clip, std::vector<MediaFileInfo>& files) const;
+   void setProxyFiles(const Cookie& clip, const std::vector<MediaFileInfo>& files);
+   bool isProxyFile(const LightweightString<wchar_t>& path) const;
+   // The high-resolution media files of a clip (material), in order.
+   std::vector<Zb::Ptr<FsysDirectoryEntry>> getClipMediaFiles(const Cookie& clip) const;
+   void setClipMediaFiles(const Cookie& clip, const std::vector<Zb::Ptr<FsysDirectoryEntry>>& files);
+
 private:
    SystemCache() = default;
 
    mutable std::mutex lock_;
    std::map<Cookie, Zb::Ptr<FsysDirectoryEntry>> entries_;
+   std::map<Cookie, std::vector<MediaFileInfo>> proxies_;
+   std::set<LightweightString<wchar_t>> proxyPaths_;
+   std::map<Cookie, std::vector<Zb::Ptr<FsysDirectoryEntry>>> mediaFiles_;
+};
+
+// Where a clip's media lies (functional, over the cache's files and the file system).
+class MEDIA_API MaterialManager
+{
+public:
+   enum eMediaType
+   {
+      eHighRes = 1,
+      eProxy = 2
+   };
+   // Whether a file of that type of the clip exists on this computer.
+   static bool isMediaLocal(const Cookie& clip, int type);
+   static bool isHighResMediaAvailable(const Cookie& clip) { return isMediaLocal(clip, eHighRes); }
+   // The picture file of an image clip: its cache entry's file; empty when none.
+   static LightweightString<wchar_t> findFileForImageClip(const Cookie& clip);
 };

@@ -102,10 +102,23 @@ void ZbDeviceDriverManager::closedown()
 std::vector<ZbPluginBase*> ZbDeviceDriverManager::getPlugins() const
 {
    CriticalSectionScope hold(lock_);
-   std::vector<ZbPluginBase*> plugins;
+   std::vector<ZbPluginBase*> plugins = builtIns_;
    for (const Module& module : modules_)
       plugins.push_back(module.plugin);
    return plugins;
+}
+
+void ZbDeviceDriverManager::addBuiltIn(ZbPluginBase* plugin)
+{
+   CriticalSectionScope hold(lock_);
+   if (plugin && std::find(builtIns_.begin(), builtIns_.end(), plugin) == builtIns_.end())
+      builtIns_.push_back(plugin);
+}
+
+void ZbDeviceDriverManager::removeBuiltIn(ZbPluginBase* plugin)
+{
+   CriticalSectionScope hold(lock_);
+   builtIns_.erase(std::remove(builtIns_.begin(), builtIns_.end(), plugin), builtIns_.end());
 }
 
 void ZbDeviceDriverManager::restorePrefOutput()

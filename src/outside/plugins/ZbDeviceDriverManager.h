@@ -35,8 +35,13 @@ public:
    // ("ZbDeviceDriverManager::restorePrefOutput").
    static void restorePrefOutput();
 
-   // The module objects, in load order.
+   // The module objects, in load order, after the built-in ones.
    std::vector<ZbPluginBase*> getPlugins() const;
+
+   // The editor's own resources come in module objects of its own, listed before every
+   // loaded module until removed; the caller keeps the object alive and owns it.
+   void addBuiltIn(ZbPluginBase* plugin);
+   void removeBuiltIn(ZbPluginBase* plugin);
 
    ZbDeviceDriverManager(const ZbDeviceDriverManager&) = delete;
    ZbDeviceDriverManager& operator=(const ZbDeviceDriverManager&) = delete;
@@ -60,4 +65,5 @@ private:
    // Guards modules_.
    mutable CriticalSection lock_;
    std::vector<Module> modules_;
+   std::vector<ZbPluginBase*> builtIns_;
 };

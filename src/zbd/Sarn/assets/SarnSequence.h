@@ -55,6 +55,8 @@ public:
    explicit Sequence(const Zb::Ptr<JSON::Element>& element);
 
    const LightweightString<wchar_t>& getProxyPath() const { return proxyPath_; }
+   // Once the server's proxy is dropped.
+   void clearProxyPath() { proxyPath_ = LightweightString<wchar_t>(); }
    const LightweightString<wchar_t>& getOwnerName() const { return ownerName_; }
    const EditLabel& getStartLabel() const { return startEndLabel_; }
 

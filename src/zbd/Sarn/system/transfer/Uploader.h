@@ -6,19 +6,17 @@
 #include "OSPrivate/iHTTPResponse.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/utility/LoggerHandle.h"
+#include "zbd/Sarn/assets/TransferData.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace ZbSarn {
 
 class Server;
 
-// Copies local files into a folder of a media space by the server's chunked upload. Made on
-// the caller's (background task) thread and used there only.
-//
-// Not built yet: the uploads themselves. Every upload answers false, having sent nothing,
-// so callers report a failed upload rather than a success.
+// Copies local files into a folder of a media space: one upload record per file posted to
+// "transfer/upload", then each file's bytes in chunks of 5 MiB to its transfer, finalised.
+// Runs on the caller's thread; one object per upload.
 class Uploader
 {
 public:
@@ -26,16 +24,16 @@ public:
 
    void setLogger(const LoggerHandle& logger) { logger_ = logger; }
    void setAssetAssociationUUID(const Zb::UUID& uuid) { assetAssociationUUID_ = uuid; }
-   void setProjectID(int projectID) { projectID_ = projectID; }
+   void setProjectID(int32_t id) { projectID_ = id; }
    void setAssociatedClipID(const Zb::UUID& uuid) { associatedClipID_ = uuid; }
 
-   // The whole upload of files into folder; true when every file was sent or none needed it.
+   // True when every file was sent (or none needed sending).
    bool uploadFiles(const std::vector<iFileManager::DirectoryItem>& files, const MediaSpaceFolder& folder);
-   // Sends files by the upload records of a reply to an upload request, the i-th file with
-   // the i-th record.
+   // Sends the i-th file to the i-th upload record of reply (the reply to an upload request).
    bool uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vector<iFileManager::DirectoryItem>& files);
+   bool uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record);
 
-   // An existing remote media file of the same name at the destination is deleted first.
+   // Delete an existing remote file of the same name before uploading.
    bool replaceExisting_ = false;
 
 private:
@@ -44,7 +42,7 @@ private:
    Server& server_;
    LoggerHandle logger_;
    Zb::UUID assetAssociationUUID_;
-   int projectID_ = -1;
+   int32_t projectID_ = -1;
    Zb::UUID associatedClipID_;
 };
 

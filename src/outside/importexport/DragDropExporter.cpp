@@ -1,0 +1,4 @@
+#include "outside/importexport/DragDropExporter.h"
+
+iFileHolder::~iFileHolder() = default;
+iDragDropExporter::~iDragDropExporter() = default;
