@@ -423,13 +423,13 @@ HTTPTestReply SarnServer::mediaSpaceFile(const HTTPTestRequest& request, const s
       const auto found = spaceFiles_.find(key);
       if (found == spaceFiles_.end())
          return reply(404, "{\"error\":\"no such file\"}");
-      const std::string id = "t-" + std::to_string(transfers_.size() + 1);
-      transfers_[id] = key;
+      const std::string id = "t-" + std::to_string(downloads_.size() + 1);
+      downloads_[id] = key;
       return reply(200, "[{\"transfer\":" + jsonQuoted(id) + ",\"file_size_bytes\":" + std::to_string(found->second.size()) + "}]");
    }
    if (request.method == "GET" && path.rfind("transfer/download/", 0) == 0) {
-      const auto transfer = transfers_.find(decode(path.substr(18)));
-      const auto found = transfer == transfers_.end() ? spaceFiles_.end() : spaceFiles_.find(transfer->second);
+      const auto transfer = downloads_.find(decode(path.substr(18)));
+      const auto found = transfer == downloads_.end() ? spaceFiles_.end() : spaceFiles_.find(transfer->second);
       return found == spaceFiles_.end() ? reply(404, "{}") : reply(200, found->second);
    }
    return reply(404, "{\"error\":\"not found\"}");

@@ -158,7 +158,7 @@ private:
    std::map<std::string, std::string> storedFiles_;
    // Media-space files by "<uuid or name>\n<path>"; transfers by id, to the same key.
    std::map<std::string, std::string> spaceFiles_;
-   std::map<std::string, std::string> transfers_;
+   std::map<std::string, std::string> downloads_;
    std::string configurations_ = "[]";
    std::string templates_ = "[]";
    std::map<std::string, std::vector<std::string>> cachedSearches_;
