@@ -1,5 +1,7 @@
 #include "outside/toolkit/Checkbox.h"
 
+#include "outside/toolkit/GlobMessages.h"
+
 Checkbox::Checkbox(const GlobCreationInfo& info) : Glob(info)
 {
 }
@@ -9,6 +11,9 @@ Checkbox::Checkbox(const UIString& label, const GlobCreationInfo& info) : Glob(i
 }
 
 Checkbox::~Checkbox() = default;
+
+const char* const Checkbox::tickedMsg = "Checkbox TICKED";
+const char* const Checkbox::clearedMsg = "Checkbox CLEARED";
 
 void Checkbox::setState(bool ticked)
 {
@@ -30,9 +35,13 @@ int Checkbox::handleEvent(Event& event)
    }
    if (mouse_up_event(event)) {
       const XY<int>& p = event.mouse_.local;
-      if (pressed_ && p.x >= 0 && p.x < width() && p.y >= 0 && p.y < height())
-         setState(!ticked_);
+      const bool flip = pressed_ && p.x >= 0 && p.x < width() && p.y >= 0 && p.y < height();
       pressed_ = false;
+      if (flip) {
+         setState(!ticked_);
+         // The parent may delete the box: nothing of it after.
+         sendMsg(parent(), this, ticked_ ? tickedMsg : clearedMsg);
+      }
       return 1;
    }
    return 0;

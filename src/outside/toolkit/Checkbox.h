@@ -4,7 +4,9 @@
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
 
-// A check box: a label and a ticked flag. A left click inside an active box flips it.
+// A check box: a label and a ticked flag. A left click inside an active box flips it and
+// tells the parent: tickedMsg when it became ticked, else clearedMsg (both begin with
+// "Checkbox "; only the first ends with "TICKED").
 class TOOLKIT_API Checkbox : public Glob
 {
 public:
@@ -16,6 +18,9 @@ public:
    void setLabel(const UIString& label) { label_ = label; }
    bool getState() const { return ticked_; }
    void setState(bool ticked);
+
+   static const char* const tickedMsg;  // "Checkbox TICKED"
+   static const char* const clearedMsg; // "Checkbox CLEARED"
 
    int handleEvent(Event& event) override;
 

@@ -8,6 +8,7 @@
 #include "Zb/NotifyMsg.h"
 #include "misc/UIString.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/ProjectSummary.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/utility/configb.h"
 
@@ -113,7 +114,8 @@ private:
    int handleDetailsChange(const NotifyMsg& message);
    int makeBackup(const NotifyMsg& message);
    int handleDragFormat(const NotifyMsg& message);
-   void storeDetails(const NotifyMsg& message);
+   // Stores the summary when the user may change the project.
+   void storeDetails(const Zb::ProjectSummary& summary);
 
    // Video page.
    TabbedDialogue* videoTabs_ = nullptr;
@@ -134,6 +136,7 @@ private:
    TitleMenuButton* monitorDelayMenu_ = nullptr;
    TitleMenuButton* srcMenu_ = nullptr;
 
+   TitleMenuButton* dragFormatMenu_ = nullptr;
    ProjectDetailsWidget* detailsForm_ = nullptr;
    std::vector<Zb::FileReaderResource*> decodeReaders_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;

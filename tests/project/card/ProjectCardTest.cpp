@@ -1,13 +1,524 @@
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
+#include "outside/media/AudioServices.h"
+#include "outside/media/FileReaders.h"
+#include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/TitleMenuButton.h"
+#include "outside/toolkit/LUTButton.h"
+#include "outside/toolkit/TitledComboBox.h"
+#include "outside/toolkit/TitledGlob.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
 #include "project/card/ProjectCard.h"
+#include "project/card/ProjectDetailsWidget.h"
+#include "project/lobby/LobbyFixture.h"
+#include "project/rooms/ProjectLabel.h"
+#include "ZbResourcesBase/ChoiceParam.h"
+
+#include "support/FreshProcess.h"
+#include "support/JournalMatchers.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ZbTest::narrow;
+
+std::vector<std::string> texts(const std::vector<UIString>& titles)
+{
+   std::vector<std::string> out;
+   for (const UIString& title : titles)
+      out.push_back(narrow(title.getString()));
+   return out;
+}
+
+std::vector<std::string> names(const std::vector<LightweightString<wchar_t>>& titles)
+{
+   std::vector<std::string> out;
+   for (const auto& title : titles)
+      out.push_back(narrow(title));
+   return out;
+}
+
+// The first widget of class T under `from` (depth first) whose title or label reads `text`.
+template <class T>
+T* findTitled(Glob* from, const std::string& text)
+{
+   for (Glob* child : from->children()) {
+      if (auto* widget = dynamic_cast<T*>(child)) {
+         std::string shown;
+         if constexpr (requires { widget->getTitle(); })
+            shown = narrow(widget->getTitle().getString());
+         else
+            shown = narrow(widget->getLabel().getString());
+         if (shown == text)
+            return widget;
+      }
+      if (T* found = findTitled<T>(child, text))
+         return found;
+   }
+   return nullptr;
+}
+
+// A click of the user inside the widget.
+void click(Glob* glob)
+{
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
+      Event event(type);
+      event.canvas_ = glob->canvas();
+      event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
+      glob->handleEvent(event);
+   }
+}
+
+// The user picks a tab of a tab set.
+void chooseTab(TabbedDialogue* tabs, const std::string& name)
+{
+   for (Tab* tab : tabs->getTabs())
+      if (narrow(tab->getLabel().getString()) == name)
+         click(tab);
+}
+
+class ProjectCardTest : public ZbTest::LobbyFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyFixture::SetUp();
+      for (const char* key : {"ProjectCard tab", "ProjectCard VTab", "ProjectCard MTab", "Behaviour : Advanced Audio Setup",
+                              "Behaviour : Stereoscopic 3D", "Behaviour : Advanced Video", "Proxy playback level"})
+         prefs().removePreference(key);
+      Zb::ProjectSummary summary;
+      summary.name_ = L"Harbour";
+      ASSERT_TRUE(EditManager::createProject(summary, {}));
+      project_ = summary.cookie_;
+      ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+      Journal::clear();
+   }
+
+   void TearDown() override
+   {
+      delete ProjectCard::currentCard_;
+      Glib::runPendingCalls();
+      LobbyFixture::TearDown();
+   }
+
+   static ProjectCard* open(const UIString& page = UIString())
+   {
+      return new ProjectCard(ProjectCard::InitArgs(page));
+   }
+
+   Cookie project_;
+};
+
+} // namespace
 
 TEST(ProjectCard, RegisterTypesIsAStartUpHook)
 {
    Journal::clear();
    EXPECT_TRUE(ProjectCard::registerTypes());
    EXPECT_EQ(Journal::lines(), std::vector<std::string>{"ProjectCard::registerTypes"});
+}
+
+TEST_F(ProjectCardTest, PagesFollowThePreferencesAndTheExporter)
+{
+   const struct
+   {
+      bool advancedAudio;
+      bool exporter;
+      std::vector<std::string> pages;
+   } cases[] = {
+      {true, false, {"Details", "Video", "Audio", "Media", "Background tasks"}},
+      {false, false, {"Details", "Video", "Media", "Background tasks"}},
+      {true, true, {"Details", "Video", "Audio", "Media", "Preferences", "Background tasks"}},
+   };
+   for (const auto& c : cases) {
+      if (c.exporter)
+         loadFakeSpace();
+      prefs().setPreference("Behaviour : Advanced Audio Setup", c.advancedAudio);
+      ProjectCard* card = open();
+      EXPECT_EQ(texts(card->getPageList()), c.pages);
+      EXPECT_EQ(names(card->getTabBar()->getPageNames()), c.pages) << "a tab per page";
+      EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), "Video") << "nothing remembered: the video page";
+      int visible = 0;
+      for (const UIString& page : card->getPageList())
+         visible += card->getPagePanel(page)->isVisible() ? 1 : 0;
+      EXPECT_EQ(visible, 1) << "only the selected page shows";
+      delete card;
+   }
+}
+
+TEST_F(ProjectCardTest, TheFirstPageIsTheAskedOneElseTheRememberedOneElseDetails)
+{
+   const struct
+   {
+      const wchar_t* asked;
+      const wchar_t* remembered;
+      bool advancedAudio;
+      const char* shown;
+   } cases[] = {
+      {L"", L"Media", true, "Media"},
+      {L"Audio", L"Media", true, "Audio"},
+      {L"", L"Audio", false, "Details"},      // the audio page was switched off
+      {L"", L"Preferences", true, "Details"}, // no exporter, no such page
+      {L"", L"Vidéo", true, "Details"},       // stored in another language
+   };
+   for (const auto& c : cases) {
+      prefs().setPreference("Behaviour : Advanced Audio Setup", c.advancedAudio);
+      prefs().setPreference("ProjectCard tab", c.remembered);
+      ProjectCard* card = open(UIString(c.asked));
+      EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), c.shown) << narrow(c.remembered);
+      EXPECT_TRUE(card->getPagePanel(UIString(ZbTest::wide(c.shown)))->isVisible());
+      delete card;
+   }
+}
+
+TEST_F(ProjectCardTest, TheTabsShownWhenTheCardClosesAreRememberedAndReopened)
+{
+   ProjectCard* card = open();
+   chooseTab(card->getTabBar(), "Media");
+   chooseTab(card->getVideoTabSet(), "Letterbox");
+   chooseTab(card->getMediaTabSet(), "Transcoding");
+   EXPECT_TRUE(card->getPagePanel(UIString(L"Media"))->isVisible()) << "a click on a tab reveals its page";
+   delete card;
+   EXPECT_EQ(narrow(prefs().getPreference("ProjectCard tab", L"")), "Media");
+   EXPECT_EQ(narrow(prefs().getPreference("ProjectCard VTab", L"")), "Letterbox");
+   EXPECT_EQ(narrow(prefs().getPreference("ProjectCard MTab", L"")), "Transcoding");
+
+   card = open();
+   EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), "Media");
+   EXPECT_EQ(narrow(card->getVideoTabSet()->getCurrentTabName()), "Letterbox");
+   EXPECT_EQ(narrow(card->getMediaTabSet()->getCurrentTabName()), "Transcoding");
+   EXPECT_TRUE(card->getMediaTabSet()->getPage(2)->isVisible());
+   EXPECT_FALSE(card->getMediaTabSet()->getPage(0)->isVisible());
+}
+
+TEST_F(ProjectCardTest, ProxyTypeFiveLeavesTheProxyTabOut)
+{
+   for (const char* proxyType : {"", "4", "5"}) {
+      if (*proxyType)
+         EditManager::ProjOpts().set("ProxyType", proxyType);
+      ProjectCard* card = open();
+      const std::vector<std::string> expected = std::string(proxyType) == "5"
+                                                   ? std::vector<std::string>{"Locations", "Transcoding"}
+                                                   : std::vector<std::string>{"Locations", "Proxies", "Transcoding"};
+      EXPECT_EQ(names(card->getMediaTabSet()->getPageNames()), expected) << "ProxyType " << proxyType;
+      delete card;
+   }
+}
+
+TEST_F(ProjectCardTest, OnlyOneCardExistsAndASavedConfigurationReshowsIt)
+{
+   GlobCreationInfo saved;
+   saved.config.set("page", "Media");
+   ProjectCard* card = ProjectCard::create(&saved);
+   ASSERT_NE(card, nullptr);
+   EXPECT_EQ(ProjectCard::currentCard_, card);
+   EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), "Media");
+
+   for (const auto& [page, shown] : std::vector<std::pair<const char*, const char*>>{{"Audio", "Audio"}, {"Nowhere", "Audio"}}) {
+      GlobCreationInfo again;
+      again.config.set("page", page);
+      EXPECT_EQ(ProjectCard::create(&again), nullptr) << "the card shown is re-shown";
+      EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), shown);
+      EXPECT_TRUE(card->getPagePanel(UIString(ZbTest::wide(shown)))->isVisible());
+   }
+   card->setPage(UIString(L"Preferences"));
+   EXPECT_TRUE(card->getPagePanel(UIString(L"Audio"))->isVisible()) << "no such page: nothing changes";
+   delete card;
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr);
+}
+
+TEST_F(ProjectCardTest, DetailsTypedReachTheProjectsFiles)
+{
+   ProjectCard* card = open(UIString(L"Details"));
+   ProjectDetailsWidget* form = card->getDetailsForm();
+   ASSERT_NE(form, nullptr);
+   form->getNameBox()->getTextBox()->type(L"\b\b\b\b\b\b\bQuay\r");
+   Glib::runPendingCalls();
+   EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).name_), "Quay") << "Return stores the details";
+
+   form->getNotesBox()->type(L"Night shoot");
+   EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).note_), "");
+   delete card;
+   EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).note_), "Night shoot")
+      << "closing the card on the details page stores the form";
+
+   card = open(UIString(L"Details"));
+   card->getDetailsForm()->getNotesBox()->type(L" again");
+   card->setPage(UIString(L"Video"));
+   chooseTab(card->getTabBar(), "Video");
+   delete card;
+   EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).note_), "Night shoot")
+      << "closing it on another page stores nothing";
+}
+
+TEST_F(ProjectCardTest, ABackupButtonOnlyOutsideARemoteSpace)
+{
+   ProjectCard* card = open(UIString(L"Details"));
+   StandardPanel* details = card->getPagePanel(UIString(L"Details"));
+   Button* backup = findTitled<Button>(details, "Back up...");
+   ASSERT_NE(backup, nullptr);
+   EXPECT_LT(card->getDetailsForm()->height(), details->getUserArea().height()) << "the form stops above the button";
+   backup->activate();
+   Glib::runPendingCalls();
+   Glib::runPendingCalls();
+   EXPECT_EQ(Journal::count("ProjectBackupPanel::make"), 1u);
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card dismisses itself";
+}
+
+TEST_F(ProjectCardTest, ACardOpenedOnTheTasksPageClosesWhenTheTasksComplete)
+{
+   const LightweightString<char> complete = "BackgroundTasksMonitorPanel::tasksComplete";
+   for (bool userChangedTab : {false, true}) {
+      ProjectCard* card = open(UIString(L"Background tasks"));
+      EXPECT_TRUE(card->closesOnCompletion());
+      if (userChangedTab)
+         chooseTab(card->getTabBar(), "Media");
+      EXPECT_EQ(sendMsg(card, nullptr, complete), 1);
+      Glib::runPendingCalls();
+      EXPECT_EQ(ProjectCard::currentCard_ == nullptr, !userChangedTab) << "tab changed: " << userChangedTab;
+   }
+   ProjectCard* card = open(UIString(L"Background tasks"));
+   card->setPage(UIString(L"Video"));
+   EXPECT_TRUE(card->closesOnCompletion()) << "only the user's tab change clears it";
+}
+
+TEST_F(ProjectCardTest, MessagesAreTakenOnlyWhenKnown)
+{
+   ProjectCard* card = open();
+   Journal::clear();
+   EXPECT_EQ(card->handleMessageEvent("something else", nullptr), 0);
+   EXPECT_EQ(card->handleMessageEvent("Checkbox from nowhere TICKED", nullptr), 1);
+   EXPECT_EQ(card->handleMessageEvent(DropDownMenuButton::dropDownMenuButtonMsg, nullptr), 1);
+   EXPECT_TRUE(Journal::lines().empty()) << "no control sent them: no effect";
+}
+
+TEST_F(ProjectCardTest, VideoControlsReachTheProjectInOrder)
+{
+   ProjectCard* card = open();
+   StandardPanel* format = card->getVideoTabSet()->getPage(0);
+
+   TitleMenuButton* proxy = findTitled<TitleMenuButton>(format, "Proxy playback");
+   ASSERT_NE(proxy, nullptr);
+   proxy->chooseItem(2);
+   EXPECT_EQ(prefs().getPreference("Proxy playback level", 0), 2);
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"PlayFileCache::closeAll", "Zb::CurrentProject::outputQualityChange"}));
+
+   TitleMenuButton* second = findTitled<TitleMenuButton>(format, "Second ARC");
+   TitleMenuButton* first = findTitled<TitleMenuButton>(format, "First ARC");
+   ASSERT_TRUE(second && first);
+   second->chooseItem(2);
+   first->chooseItem(0);
+   EXPECT_EQ(Zb::CurrentProject::getARCSettings().second_, 3);
+   EXPECT_EQ(Zb::CurrentProject::getARCSettings().first_, 1);
+
+   Journal::clear();
+   TitleMenuButton* gpu = findTitled<TitleMenuButton>(format, "GPU image format");
+   ASSERT_NE(gpu, nullptr);
+   gpu->chooseItem(1);
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"TransitStatus::stop", "Zb::CurrentProject::setIntermediateImageFormat(1, true)",
+                                                       "ZbImage::Cache::flush"}));
+   EXPECT_EQ(card->getSelectedGPUFormat(), 1u);
+
+   Checkbox* fullFrame = findTitled<Checkbox>(format, "Full-frame SD");
+   ASSERT_NE(fullFrame, nullptr);
+   Journal::clear();
+   click(fullFrame);
+   EXPECT_TRUE(Zb::DigitalVideoFormats::getFullFrameSD());
+   EXPECT_THAT(Journal::lines(),
+               ZbTest::CallsInOrder({"Zb::DigitalVideoFormats::setFullFrameSD(true)", "Zb::CurrentProject::outputQualityChange"}));
+
+   Checkbox* vfr = findTitled<Checkbox>(format, "Apply VFR correction");
+   ASSERT_NE(vfr, nullptr);
+   EXPECT_TRUE(vfr->getState()) << "a project without the option corrects";
+   click(vfr);
+   EXPECT_EQ(EditManager::ProjOpts().read<LightweightString<char>>("Apply VFR Correction"), LightweightString<char>("false"));
+}
+
+TEST_F(ProjectCardTest, PickingALUTSwitchesTheViewLUTOnAndTheBoxFollowsTheProject)
+{
+   ProjectCard* card = open();
+   StandardPanel* format = card->getVideoTabSet()->getPage(0);
+   Checkbox* viewLUT = nullptr;
+   for (Glob* child : format->children())
+      if (child->idstring() == "ViewLUT")
+         viewLUT = dynamic_cast<Checkbox*>(child);
+   ASSERT_NE(viewLUT, nullptr);
+   EXPECT_FALSE(viewLUT->getState());
+
+   LUTButton* button = nullptr;
+   for (Glob* child : format->children())
+      if (auto* titled = dynamic_cast<TitledGlob<LUTButton>*>(child))
+         button = titled->getWidget();
+   ASSERT_NE(button, nullptr);
+   button->chooseLUT(L"Rec709");
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Zb::CurrentProject::setViewLUTEnabled(true, false)",
+                                                       "Zb::CurrentProject::setViewLUT(Rec709, true)"}));
+   EXPECT_TRUE(Zb::CurrentProject::getViewLUTEnabled());
+   EXPECT_EQ(narrow(Zb::CurrentProject::getViewLUT()), "Rec709");
+   EXPECT_FALSE(viewLUT->getState()) << "not by the LUT's own handler";
+   Glib::runPendingCalls();
+   EXPECT_TRUE(viewLUT->getState()) << "the project's change notice ticks it";
+}
+
+TEST_F(ProjectCardTest, ADecodeChangeIsAppliedByApplyOrWhenTheCardCloses)
+{
+   LightweightVector<Zb::Ptr<GenericParam::iParam>> params;
+   params.push_back(Zb::Ptr<GenericParam::iParam>(new GenericParam::ChoiceParam(UIString(L"Quality"), "quality", UIString(), 2, {})));
+   Zb::FileReaderResource reader("Raw stills", params);
+   Zb::FileReaderResource none("Plain", LightweightVector<Zb::Ptr<GenericParam::iParam>>());
+   Zb::FileReaderInfo::registerFileReader(&none);
+   Zb::FileReaderInfo::registerFileReader(&reader);
+   struct Unregister
+   {
+      ~Unregister()
+      {
+         Zb::FileReaderInfo::unregisterFileReader(a);
+         Zb::FileReaderInfo::unregisterFileReader(b);
+      }
+      Zb::FileReaderResource* a;
+      Zb::FileReaderResource* b;
+   } unregister{&reader, &none};
+
+   ProjectCard* card = open();
+   EXPECT_EQ(names(card->getVideoTabSet()->getPageNames()),
+             (std::vector<std::string>{"Format", "Letterbox", "Raw stills", "Stereoscopic", "Custom formats"}))
+      << "a sub-page per reader with decode parameters";
+   StandardPanel* page = card->getVideoTabSet()->getPage(2);
+   Button* apply = findTitled<Button>(page, "Apply");
+   ASSERT_NE(apply, nullptr);
+   EXPECT_FALSE(apply->isActive());
+   TextBox* quality = nullptr;
+   for (Glob* child : page->children().front()->children().back()->children())
+      quality = dynamic_cast<TextBox*>(child) ? dynamic_cast<TextBox*>(child) : quality;
+   ASSERT_NE(quality, nullptr);
+   quality->type(L"\b5");
+   Glib::runPendingCalls();
+   EXPECT_TRUE(apply->isActive());
+   quality->type(L"0");
+   Glib::runPendingCalls();
+   EXPECT_EQ(Journal::count("Zb::FileReaderResource::setDecodeOptionValues"), 0u) << "not before Apply";
+   apply->activate();
+   Glib::runPendingCalls();
+   EXPECT_FALSE(apply->isActive());
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"TransitStatus::stop", "PlayFileCache::closeAll",
+                                                       "Zb::FileReaderResource::setDecodeOptionValues(Raw stills, quality=50)",
+                                                       "Zb::CurrentProject::outputQualityChange"}));
+   EXPECT_EQ(EditManager::ProjOpts().read<LightweightString<char>>("quality"), LightweightString<char>("50"));
+
+   quality->type(L"\b");
+   Glib::runPendingCalls();
+   Journal::clear();
+   delete card;
+   EXPECT_EQ(Journal::count("Zb::FileReaderResource::setDecodeOptionValues"), 1u) << "closing applies a pending change";
+}
+
+TEST_F(ProjectCardTest, AudioControlsShowAndStoreTheirSettings)
+{
+   Aud::Caps::setSupportedProjectHardwareSampleRates(
+      {Aud::SampleRate(Aud::eRate48000), Aud::SampleRate(Aud::eRate48000, 256), Aud::SampleRate(Aud::eRate44100, 128)});
+   Aud::IO::setProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate48000, 256));
+   const struct
+   {
+      double stored;
+      const char* shown;
+   } rounding[] = {{12.5, "13"}, {-2.5, "-3"}, {0.4, "0"}, {7, "7"}};
+   for (const auto& r : rounding) {
+      EditManager::setSoftCutDuration(r.stored);
+      ProjectCard* card = open(UIString(L"Audio"));
+      StandardPanel* page = card->getPagePanel(UIString(L"Audio"));
+      auto* softCut = findTitled<TitledComboBox>(page, "Soft cut");
+      ASSERT_NE(softCut, nullptr);
+      EXPECT_EQ(narrow(softCut->getString()), r.shown) << r.stored;
+      delete card;
+   }
+
+   Aud::Manager::instance()->setMonitorOutputDelay(12);
+   ProjectCard* card = open(UIString(L"Audio"));
+   StandardPanel* page = card->getPagePanel(UIString(L"Audio"));
+   TitleMenuButton* rate = findTitled<TitleMenuButton>(page, "Sample rate");
+   TitleMenuButton* delay = findTitled<TitleMenuButton>(page, "Monitor delay");
+   auto* softCut = findTitled<TitledComboBox>(page, "Soft cut");
+   ASSERT_TRUE(rate && delay && softCut);
+   EXPECT_EQ(narrow(rate->getBtn()->getMenuData().getItem(1).getText().getString()), "48 kHz PD");
+   EXPECT_EQ(narrow(rate->getBtn()->getMenuData().getItem(2).getText().getString()), "44.1 kHz PU");
+   EXPECT_EQ(rate->getSelectedItem(), 1);
+   EXPECT_FALSE(rate->isActive()) << "shown, not chosen";
+   EXPECT_EQ(delay->getSelectedItem(), 12) << "the last entry";
+   EXPECT_EQ(findTitled<TitleMenuButton>(page, "Sample-rate conversion"), nullptr) << "not asked for";
+
+   Journal::clear();
+   delay->chooseItem(3);
+   EXPECT_EQ(Aud::Manager::instance()->getMonitorOutputDelay(), 3);
+   softCut->getTextBox()->type(L"\b\b9\r");
+   EXPECT_EQ(EditManager::getSoftCutDuration(), 9.0);
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Aud::Manager::setMonitorOutputDelay(3)", "TransitStatus::stop",
+                                                       "EditManager::setSoftCutDuration(9.000000)"}));
+   delete card;
+
+   // A rate that neither the hardware nor the default names selects no entry.
+   Aud::IO::setProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate96000));
+   Aud::Caps::setDefaultProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate32000));
+   card = open(UIString(L"Audio"));
+   rate = findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample rate");
+   EXPECT_EQ(rate->getSelectedItem(), MenuData::kNoItem);
+   delete card;
+   Aud::Caps::setDefaultProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate48000));
+   Aud::Caps::setSupportedProjectHardwareSampleRates({Aud::SampleRate(Aud::eRate48000), Aud::SampleRate(Aud::eRate44100)});
+   Aud::IO::setProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate48000));
+}
+
+TEST_F(ProjectCardTest, TheSRCMenuIsThereOnlyWhenAskedForAndShowsNoLevelOutOfRange)
+{
+   ZbTest::inFreshProcess([] {
+      GlobalConfig().setValue("", "ShowSRCSetting", 1);
+      const struct
+      {
+         int level;
+         unsigned short selected;
+      } cases[] = {{1, 0}, {2, 1}, {0, MenuData::kNoItem}};
+      for (const auto& c : cases) {
+         Aud::Manager::instance()->setSRCLevel(Aud::Render::RenderingParameters::eSRC_Type(c.level));
+         ProjectCard* card = open(UIString(L"Audio"));
+         TitleMenuButton* src = findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample-rate conversion");
+         ASSERT_NE(src, nullptr);
+         EXPECT_EQ(src->getSelectedItem(), c.selected) << "level " << c.level;
+         src->chooseItem(1);
+         EXPECT_EQ(int(Aud::Manager::instance()->getSRCLevel()), 2);
+         delete card;
+      }
+   });
+}
+
+TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
+{
+   GlobCreationInfo info(320, 24);
+   auto* label = new ProjectLabel(info);
+   EXPECT_EQ(ProjectLabel::theOne_, label);
+   label->createProjectCard(UIString(L"Media"));
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   EXPECT_EQ(narrow(ProjectCard::currentCard_->getTabBar()->getCurrentTabName()), "Media");
+   label->createProjectCard(UIString(L"Audio"));
+   EXPECT_TRUE(ProjectCard::currentCard_->getPagePanel(UIString(L"Audio"))->isVisible()) << "the open card turns";
+
+   label->getSettingsButton()->activate();
+   Glib::runPendingCalls();
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "a second press takes it away";
+   label->getSettingsButton()->activate();
+   Glib::runPendingCalls();
+   EXPECT_NE(ProjectCard::currentCard_, nullptr);
+   delete label;
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card goes with the label";
+   EXPECT_EQ(ProjectLabel::theOne_, nullptr);
 }
