@@ -6,9 +6,9 @@
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/iProjectShare.h"
-#include "outside/editing/iDragDropExporter.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/importexport/DragDropExporter.h"
 #include "outside/editing/iSoftwareUpdateChecker.h"
 
 #include <chrono>
@@ -226,10 +226,15 @@ public:
 };
 
 // Answers from the script.
-class FakeDragDropExporter : public iDragDropExporter, public ZbResourceTypeBase
+class FakeDragDropExporter : public iDragDropExporter, public ZbResourceTypeBase, public virtual iObject
 {
 public:
    FakeDragDropExporter() : ZbResourceTypeBase("Fake::DragDropExporter", 0x50444446, 23) {}
+
+   // Nothing is dragged out of the tests' projects.
+   bool isDraggable(const Cookie&) override { return false; }
+   std::vector<Zb::Ptr<iFileHolder>> getFilesForLogs(const std::vector<Cookie>&) override { return {}; }
+   std::vector<Zb::Ptr<iFileHolder>> getFilesForMarkers(const Cookie&, const std::vector<Cue>&) override { return {}; }
 
    std::vector<LightweightString<wchar_t>> getFormats() override
    {
