@@ -90,7 +90,8 @@ iFileManager::DirectoryItem bigItem(uint64_t modified)
 
 void HashCacheNewFile256MiB(benchmark::State& state)
 {
-   uint64_t modified = 0;
+   // Every iteration of every repetition is a file the cache has not seen.
+   static uint64_t modified = 0;
    bigFile();
    for (auto _ : state)
       benchmark::DoNotOptimize(ZbSarn::HashCache::instance()->getFileHash(bigItem(++modified)).size());

@@ -1,4 +1,5 @@
 #include "EditingWorld.h"
+#include "misc/ResourceStrings.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editorpanels/Timeline.h"
 #include "outside/plugins/DecodeFormat.h"
@@ -379,7 +380,8 @@ TEST_F(TransportActions, ProxyLevelStepsThroughThreeLevels)
       EXPECT_EQ(prefs().getPreference("Proxy playback level", -1), to) << from;
       EXPECT_EQ(DecodeFormat::getDefault().height, to == 1 ? 0xFFFFFFFFu : 0u) << from;
       EXPECT_THAT(Journal::lines(),
-                  CallsInOrder({"DecodeFormat::setDefault", "makeMessage(<res 13448>, <res " + std::to_string(13445 + to) + ">)",
+                  CallsInOrder({"DecodeFormat::setDefault", "makeMessage(" + std::string(resourceStr(13448).c_str()) + ", " +
+                                   resourceStr(ResId(13445 + to)).c_str() + ")",
                                 "PlayFileCache::closeAll", "Zb::CurrentProject::outputQualityChange"}))
          << from;
    }
