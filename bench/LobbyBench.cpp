@@ -1,19 +1,36 @@
 // The lobby's project folders against what a C++ programmer would write: a project list
 // of 1,000 projects read and sorted by name, against a std::filesystem walk parsing the
 // same summary files with nlohmann-json; and making a project, against std::filesystem
-// making the same folder and file. Runs in a home folder of its own.
+// making the same folder and file. A project's 960 x 540 "project.png" loaded as a 320 x
+// 180 tile picture, against libpng's simplified reader and a cairo scale. The browser of a
+// space of 500 projects whose pictures are cached, from its creation to its first paint.
+// Runs in a home folder of its own.
+#include "OS/iFileManager.h"
+#include "OS/iGraphicPrimitivesRenderer.h"
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/utility/StringConversion.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/ProjectThumbManager.h"
+#include "project/lobby/ProjectViewBase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cairo.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <png.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,3 +152,123 @@ void BM_FilesystemCreate(benchmark::State& state)
 BENCHMARK(BM_FilesystemCreate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Thumbnails --------------------------------------------------------------------------------
+
+constexpr int kPictureWidth = 960;
+constexpr int kPictureHeight = 540;
+const XY<int> kTileSize(320, 180);
+
+// A photograph-like picture: smooth gradients with some noise, opaque.
+void paintPicture(uint32_t* pixels, int stride)
+{
+   for (int y = 0; y < kPictureHeight; ++y)
+      for (int x = 0; x < kPictureWidth; ++x) {
+         const uint32_t noise = uint32_t(x * 7919 + y * 104729) % 23;
+         pixels[y * stride + x] = 0xFF000000u | uint32_t((x / 4 + noise) & 0xFF) << 16 | uint32_t((y / 3 + noise) & 0xFF) << 8 |
+                                  uint32_t((x + y) / 6 & 0xFF);
+      }
+}
+
+// A project whose "project.png" is a 960 x 540 picture, made once.
+const Cookie& picturedProject()
+{
+   static const Cookie project = [] {
+      const std::string folder = (benchHome.root / "pictured").string() + "/";
+      fs::create_directories(folder);
+      ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
+      Zb::ProjectSummary summary;
+      summary.name_ = L"Pictured";
+      EditManager::createProject(summary, {});
+      Zb::Ptr<iHostImage> picture = OS()->mediaServices()->createHostSurface(XY<int>(kPictureWidth, kPictureHeight));
+      {
+         Zb::Ptr<iPixelGuard> pixels = picture->lock();
+         paintPicture(static_cast<uint32_t*>(pixels->getPixels()), pixels->getStride() / 4);
+      }
+      OS()->fileMgr()->createDirectory(ProjectViewBase::getUIStateFolder(summary.cookie_));
+      OS()->imageManager()->saveImage(picture, ProjectThumbManager::thumbnailPath(summary.cookie_), 0);
+      return summary.cookie_;
+   }();
+   return project;
+}
+
+void BM_ThumbnailFromProjectPicture(benchmark::State& state)
+{
+   const Cookie project = picturedProject();
+   for (auto _ : state) {
+      ProjectThumbTask task(project, kTileSize, WidgetCallback(), {});
+      benchmark::DoNotOptimize(task.run());
+   }
+}
+BENCHMARK(BM_ThumbnailFromProjectPicture)->Unit(benchmark::kMillisecond);
+
+void BM_LibpngDecodeCairoScale(benchmark::State& state)
+{
+   const std::string path = toUTF8(ProjectThumbManager::thumbnailPath(picturedProject())).c_str();
+   std::vector<uint8_t> pixels;
+   for (auto _ : state) {
+      png_image image;
+      std::memset(&image, 0, sizeof image);
+      image.version = PNG_IMAGE_VERSION;
+      if (!png_image_begin_read_from_file(&image, path.c_str()))
+         break;
+      image.format = PNG_FORMAT_BGRA;
+      pixels.resize(PNG_IMAGE_SIZE(image));
+      png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+      const int width = int(image.width);
+      const int height = int(image.height);
+      cairo_surface_t* source = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+      cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kTileSize.x, kTileSize.y);
+      cairo_t* cr = cairo_create(target);
+      cairo_scale(cr, double(kTileSize.x) / width, double(kTileSize.y) / height);
+      cairo_set_source_surface(cr, source, 0, 0);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(target);
+      benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
+      cairo_surface_destroy(target);
+      cairo_surface_destroy(source);
+   }
+}
+BENCHMARK(BM_LibpngDecodeCairoScale)->Unit(benchmark::kMillisecond);
+
+// The browser -------------------------------------------------------------------------------
+
+constexpr int kBrowsedProjects = 500;
+
+// A space of 500 projects, each picture in the thumbnail cache, made once.
+const std::string& browsedSpace()
+{
+   static const std::string space = [] {
+      const std::string folder = (benchHome.root / "browsed").string() + "/";
+      fs::create_directories(folder);
+      ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
+      Zb::Ptr<iHostImage> picture = OS()->mediaServices()->createHostSurface(kTileSize);
+      for (int i = 0; i < kBrowsedProjects; ++i) {
+         Zb::ProjectSummary summary;
+         summary.name_ = wide("Project " + std::to_string(i));
+         EditManager::createProject(summary, {});
+         ProjectThumbManager::instance().addThumb(summary.cookie_, picture);
+      }
+      return folder;
+   }();
+   return space;
+}
+
+void BM_BrowserToFirstPaint(benchmark::State& state)
+{
+   const std::string space = browsedSpace();
+   ProjectSpacesManager::setCurrentProjectSpace(wide(space));
+   const XY<int> screen(1920, 1080);
+   Zb::Ptr<iHostImage> surface = OS()->mediaServices()->createHostSurface(screen);
+   Zb::Ptr<iGraphicPrimitivesRenderer> renderer = surface->getPrimitivesRenderer(true);
+   for (auto _ : state) {
+      auto* browser = new FullscreenProjectBrowser(FullscreenProjectBrowser::InitArgs());
+      browser->paint(renderer, screen.y);
+      state.PauseTiming();
+      delete browser;
+      Glib::runPendingCalls();
+      state.ResumeTiming();
+   }
+}
+BENCHMARK(BM_BrowserToFirstPaint)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,9 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/editing/iSoftwareUpdateChecker.h"
 
 #include <chrono>
 #include <string>
@@ -118,27 +120,81 @@ public:
    }
 };
 
+// Shares projects between machines; its user is the script's.
+class FakeProjectShare : public iProjectShare, public ZbResourceTypeBase
+{
+public:
+   FakeProjectShare() : ZbResourceTypeBase("Fake::ProjectShare", 0x48535046, 27) {}
+
+   LightweightString<wchar_t> getCurrentUserName() override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.shareUser.c_str();
+   }
+};
+
+// Answers update checks as the script says.
+class FakeUpdateChecker : public iSoftwareUpdateChecker, public ZbResourceTypeBase
+{
+public:
+   FakeUpdateChecker() : ZbResourceTypeBase("Fake::SoftwareUpdateChecker", 0x43555246, 999) {}
+
+   bool isActive() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.updateCheckerActive;
+   }
+
+   UpdateDetails checkForUpdates() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      ++s.updateChecks;
+      UpdateDetails details;
+      details.updateAvailable_ = s.updateAvailable;
+      details.version_ = s.updateVersion.c_str();
+      details.build_ = s.updateBuild.c_str();
+      details.downloadURL_ = s.updateURL.c_str();
+      return details;
+   }
+};
+
 class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
 {
 public:
+   void addProjectShare() { components_.push_back(new FakeProjectShare); }
+
    FakeRemoteSpaceDriver() : ZbDeviceDriverBase(1, ZB_BUILD_VERSION, "Fake Remote Space") {}
 
    void postLoadInitialization() override
    {
       components_.push_back(new FakeRemoteSpace);
+      components_.push_back(new FakeUpdateChecker);
       loaded_ = true;
    }
 
    void preUnloadDeinitialization() override { loaded_ = false; }
 };
 
+FakeRemoteSpaceDriver& driver()
+{
+   static FakeRemoteSpaceDriver instance;
+   return instance;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) bool zbPluginInstance(ZbPluginBase** out)
 {
-   static FakeRemoteSpaceDriver driver;
-   *out = &driver;
-   return driver.isLoaded();
+   *out = &driver();
+   return driver().isLoaded();
+}
+
+extern "C" __attribute__((visibility("default"))) void fakeAddProjectShare()
+{
+   driver().addProjectShare();
 }
 
 extern "C" __attribute__((visibility("default"))) FakeRemoteSpaceScript* fakeRemoteSpaceScript()

@@ -29,6 +29,15 @@ struct FakeRemoteSpaceScript
    std::wstring connectedHost;
    std::wstring connectedID;
    std::wstring user;
+   // The user name of the project-share component (see fakeAddProjectShare).
+   std::wstring shareUser = L"me";
+   // The update checker (resource type 999): whether it is active, and what it answers.
+   bool updateCheckerActive = false;
+   bool updateAvailable = false;
+   std::wstring updateVersion;
+   std::wstring updateBuild;
+   std::wstring updateURL;
+   int updateChecks = 0;
 
    void reset()
    {
@@ -44,7 +53,16 @@ struct FakeRemoteSpaceScript
       connectedHost.clear();
       connectedID.clear();
       user.clear();
+      shareUser = L"me";
+      updateCheckerActive = false;
+      updateAvailable = false;
+      updateVersion.clear();
+      updateBuild.clear();
+      updateURL.clear();
+      updateChecks = 0;
    }
 };
 
 using FakeRemoteSpaceScriptFunction = FakeRemoteSpaceScript* (*)();
+// "fakeAddProjectShare": the module also offers a project-share component from now on.
+using FakeAddProjectShareFunction = void (*)();

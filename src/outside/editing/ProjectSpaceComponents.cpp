@@ -1,10 +1,17 @@
 // The component interfaces' type information lives here, in one library, so that casting a
 // plug-in's component to them works in every module.
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/editing/iSoftwareUpdateChecker.h"
 
 iProjectShare::~iProjectShare() = default;
+
+LightweightString<wchar_t> iProjectShare::getCurrentUserName()
+{
+   return OS()->shell()->getUserName();
+}
 iRemoteProjectSpace::~iRemoteProjectSpace() = default;
 iSoftwareUpdateChecker::~iSoftwareUpdateChecker() = default;
 iSoftwareUpdateChecker::UpdateDetails::~UpdateDetails() = default;

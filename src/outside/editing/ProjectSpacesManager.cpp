@@ -287,7 +287,15 @@ bool ProjectSpacesManager::createNewLobby(const LightweightString<wchar_t>& lobb
 
 bool ProjectSpacesManager::deleteLobby(const LightweightString<wchar_t>& lobby)
 {
-   const LightweightString<wchar_t> folder = getNetworkLobbyFullPath(lobby, false);
+   // A lobby's name, or its full path in the network projects root.
+   LightweightString<wchar_t> name = lobby;
+   const LightweightString<wchar_t> root = getNetworkProjectsRoot();
+   if (!root.empty() && lobby.size() > root.size() && startsWith(lobby, root)) {
+      name = lobby.substr(root.size());
+      if (!name.empty() && (name[name.size() - 1] == L'/' || name[name.size() - 1] == L'\\'))
+         name = name.substr(0, name.size() - 1);
+   }
+   const LightweightString<wchar_t> folder = getNetworkLobbyFullPath(name, false);
    // Only an empty lobby goes: projects are never deleted with it.
    if (folder.empty() || !OS()->fileMgr()->deleteFile(folder))
       return false;

@@ -86,6 +86,7 @@ public:
    static LightweightString<wchar_t> getNetworkLobbyFullPath(const LightweightString<wchar_t>& lobby, bool withSeparator);
    static bool setCurrentNetworkLobby(const LightweightString<wchar_t>& lobby);
    static bool createNewLobby(const LightweightString<wchar_t>& lobby);
+   // lobby: a name, or the full path of a lobby of the network projects root.
    static bool deleteLobby(const LightweightString<wchar_t>& lobby);
    // Makes folder (when missing) a lobby of its own, outside the network root.
    static bool registerNewLobby(const LightweightString<wchar_t>& folder);

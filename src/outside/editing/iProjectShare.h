@@ -19,6 +19,9 @@ public:
    virtual LightweightString<wchar_t> getUserOfProject(const Cookie&) { return {}; }
    // This user no longer uses the project.
    virtual void leaveProject(const Cookie&) {}
+   // The name this machine's user goes by among the sharing machines (its client file is
+   // this name and ".CLI"); the login name here.
+   virtual LightweightString<wchar_t> getCurrentUserName();
 };
 
 // The service of a machine without shared projects: remembers who else uses what.

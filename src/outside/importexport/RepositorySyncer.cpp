@@ -253,6 +253,27 @@ bool RepositorySyncer::setServerSpaceDetails(const LightweightString<wchar_t>& n
    return true;
 }
 
+bool RepositorySyncer::removeServerSpace(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID)
+{
+   {
+      std::lock_guard<std::mutex> guard(storeLock());
+      nlohmann::json store = loadStore();
+      const auto repositories = store.find("repositories");
+      if (repositories == store.end() || !repositories->is_object())
+         return false;
+      const auto spaces = repositories->find(utf8(name));
+      if (spaces == repositories->end() || !spaces->is_array())
+         return false;
+      const size_t before = spaces->size();
+      for (auto it = spaces->begin(); it != spaces->end();)
+         it = member(*it, "server_id") == utf8(serverID) ? spaces->erase(it) : it + 1;
+      if (spaces->size() == before || !saveStore(store))
+         return false;
+   }
+   ProjectSpacesManager::issueEvent(ProjectSpacesManager::eServerSpacesChanged);
+   return true;
+}
+
 ServerSpace RepositorySyncer::createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space)
 {
    ServerSpace created = space;

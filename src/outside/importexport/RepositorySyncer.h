@@ -55,6 +55,9 @@ public:
    // space under it (with its folder). Without an answer the space comes back with an empty
    // server id and nothing is stored.
    static ServerSpace createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space);
+   // Forgets the stored server space of that id (its folders are the caller's); false when
+   // none was stored.
+   static bool removeServerSpace(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);
    // Records the user (and password) with the server space, replacing one of that name.
    static bool saveUserDetails(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,
                                const Credentials& credentials);

@@ -1,5 +1,6 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
 
 #include "outside/utility/Journal.h"
 
@@ -63,6 +64,11 @@ void Button::registerUIThemeParams()
 }
 
 PushButton::~PushButton() = default;
+
+int PushButton::calcHeight()
+{
+   return UifStd::getRowHeight();
+}
 
 void PushButton::registerUIThemeParams()
 {

@@ -53,6 +53,8 @@ public:
    using Button::Button;
    ~PushButton() override;
    static void registerUIThemeParams();
+   // The standard height of a push button: one row.
+   static int calcHeight();
 };
 
 // The small button that opens a settings menu.

@@ -10,6 +10,7 @@
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -164,6 +165,8 @@ int RootWindowEventHandler::handleEvent(const WindowEvent& event)
          GlibState::rootGlob()->resize(size.x, size.y);
       }
    }
+   if (event.type_ == WindowEvent::eResized || event.type_ == WindowEvent::eMoved)
+      Glib::issueNotification(Glib::kRootWindowMovedNotification);
    Event e(eWindowEvent);
    e.subtype_ = uint32_t(event.type_);
    e.canvas_ = glib_rootcanvas();

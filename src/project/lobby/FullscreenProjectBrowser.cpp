@@ -14,6 +14,7 @@
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/HTMLUtils.h"
@@ -30,6 +31,7 @@
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/ProjectDestroyer.h"
 #include "project/lobby/ProjectThumbManager.h"
+#include "project/lobby/SoftwareUpdateCheckTask.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -156,6 +158,10 @@ FullscreenProjectBrowser::FullscreenProjectBrowser(const InitArgs& args)
          grid_->setSelectedItem(suggested);
       grid_->claimKbdFocus();
    }
+   guards_.push_back(
+      Glib::addListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<FullscreenProjectBrowser, NotifyMsg, int>(
+                           this, &FullscreenProjectBrowser::handleBaseWindowMove)),
+                        Glib::kRootWindowMovedNotification));
 }
 
 FullscreenProjectBrowser::~FullscreenProjectBrowser()
@@ -325,7 +331,15 @@ int FullscreenProjectBrowser::handleBaseWindowMove(const NotifyMsg&)
 {
    if (glib_getRootWindowWidth() == width() && glib_getRootWindowHeight() == height() && Glib::getMonitors().size() < 2)
       return 0;
+   applyTitleBarSizes();
    resize(glib_getRootWindowWidth(), glib_getRootWindowHeight());
+   if (minimiseButton_) {
+      const int gap = UifStd::getWidgetGap();
+      const int x = safeArea_.x1 > gap ? safeArea_.x1 : gap;
+      minimiseButton_->setPos(x, height() - gap - minimiseButton_->height());
+      if (sizeButton_)
+         sizeButton_->setPos(x - sizeButton_->width(), minimiseButton_->ypos());
+   }
    const int banner = calcBannerHeight();
    if (spaceTabs_)
       spaceTabs_->setPos(safeArea_.x0, height() - banner - spaceTabs_->height());
@@ -363,6 +377,16 @@ void FullscreenProjectBrowser::createWidgets()
    settingsButton_->setPos(width() - (width() - safeArea_.x1) - row - gap, height() - row - gap);
    settingsButton_->setCallback(callback(this, &FullscreenProjectBrowser::openSettingsMenu));
 
+   GlobCreationInfo title(row, row);
+   title.parent = this;
+   minimiseButton_ = new PootButton(title);
+   minimiseButton_->setAppearance(1);
+   sizeButton_ = new SizeButton(title);
+   sizeButton_->setAppearance(3);
+   applyTitleBarSizes();
+   minimiseButton_->setPos(safeArea_.x1 + gap, height() - gap - row);
+   sizeButton_->setPos(minimiseButton_->xpos() - sizeButton_->width(), minimiseButton_->ypos());
+
    GlobCreationInfo bottom(safeArea_.width(), row);
    bottom.parent = this;
    bottomRow_ = new TextLabel(UIString(), bottom);
@@ -379,7 +403,19 @@ void FullscreenProjectBrowser::deleteWidgets()
    removeWidget(logo_);
    removeWidget(spaceTabs_);
    removeWidget(settingsButton_);
+   removeWidget(minimiseButton_);
+   removeWidget(sizeButton_);
    removeWidget(bottomRow_);
+}
+
+void FullscreenProjectBrowser::applyTitleBarSizes()
+{
+   const int row = UifStd::getRowHeight();
+   const bool titleBar = glib_rootWindowHasTitleBar();
+   if (minimiseButton_)
+      minimiseButton_->resize(titleBar ? 0 : row, row);
+   if (sizeButton_)
+      sizeButton_->resize(titleBar || (OS()->windowMgr()->getCaps() & 8) == 0 ? 0 : row, row);
 }
 
 void FullscreenProjectBrowser::removeWidget(Glob*& widget)
@@ -477,7 +513,7 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
    const LightweightString<wchar_t> id = entry == serverSpaceTabs_.end() ? LightweightString<wchar_t>() : entry->second;
    if (signInButton_) {
       signInLabel_->setText(UIString(13924));
-      signInMessage_->setText(UIString());
+      signInMessage_->setString(UIString());
       keepPasswordCheckbox_->setState(shouldPersistPasswords(space, id));
    } else {
       deleteProjectSpaceWidgets();
@@ -514,7 +550,8 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
 
       GlobCreationInfo message(width() / 2, row);
       message.parent = this;
-      signInMessage_ = new TextLabel(UIString(), message);
+      signInMessage_ = new LinkAwareMultiLineTextBox(message);
+      signInMessage_->setIdString("SignInMessage");
       signInMessage_->setPos(centre - message.width / 2, top - 3 * row - message.height);
    }
    const Credentials stored = getLastUser(space, id);
@@ -524,6 +561,22 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
    signInButton_->setActive(complete);
    if (complete)
       signInButton_->claimKbdFocus();
+   checkForUpdates();
+}
+
+void FullscreenProjectBrowser::checkForUpdates()
+{
+   SoftwareUpdateCheckTask::startCheck(makeUIThreadCallback(this, &FullscreenProjectBrowser::handleSoftwareUpdateCheck, false));
+}
+
+int FullscreenProjectBrowser::handleSoftwareUpdateCheck(const NotifyMsg& message)
+{
+   const Zb::Ptr<iSoftwareUpdateChecker::UpdateDetails> details = message.getData<iSoftwareUpdateChecker::UpdateDetails>();
+   if (!details || !details->updateAvailable_ || !signInMessage_)
+      return 0;
+   signInMessage_->setString(UIString(SoftwareUpdateCheckTask::makeNotice(*details)));
+   signInMessage_->redraw();
+   return 0;
 }
 
 void FullscreenProjectBrowser::createGridPage()
@@ -838,6 +891,8 @@ int FullscreenProjectBrowser::handleMessageEvent(const LightweightString<char>& 
 {
    if (message == ScrollListGridViewBase::doubleClickMsg)
       return handleOpenClicked(NotifyMsg()), 1;
+   if (message == SizeButton::flipSizeMsg)
+      return handleFlipSize();
    if (message.startsWith("StartSearch")) {
       findProject(fromUTF8(Zb::AttribValuePair(message, '=').getValue()));
       return 1;
@@ -974,6 +1029,16 @@ void FullscreenProjectBrowser::createPanel(const LightweightString<char>& name)
 void FullscreenProjectBrowser::removeDialogues()
 {
    panel_.deleteGlob();
+}
+
+int FullscreenProjectBrowser::handleFlipSize()
+{
+   glib_setRootWindowMinimised(true);
+   if (sizeButton_) {
+      sizeButton_->setState(0);
+      sizeButton_->redraw();
+   }
+   return 1;
 }
 
 int FullscreenProjectBrowser::handlePoot()

@@ -12,11 +12,13 @@
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/MenuGlob.h"
+#include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/ScrollListGridView.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/TitleButtons.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectTile.h"
@@ -77,6 +79,15 @@ public:
    // An index into the projects, -1 for none.
    short getSuggestedProjectIndex() const;
    int handleBaseWindowMove(const NotifyMsg& message);
+   // The minimise and size buttons show only without the desktop's title bar (the size
+   // button only where the window manager can flip sizes).
+   void applyTitleBarSizes();
+
+   // Asks the first active update checker whether a newer build exists (a background task);
+   // its answer reaches handleSoftwareUpdateCheck on the user-interface thread, which shows
+   // it in the sign-in page's message box while that page is up.
+   void checkForUpdates();
+   int handleSoftwareUpdateCheck(const NotifyMsg& message);
 
    // Tabs and pages -----------------------------------------------------------------------
    void initProjectSpacesTabs();
@@ -109,6 +120,8 @@ public:
    Glob* getPanel() const { return panel_.get(); }
    void resize(int width, int height);
    int handlePoot();
+   // The title area's size button: the root window is minimised; the browser keeps its size.
+   int handleFlipSize();
 
    // Settings menu ----------------------------------------------------------------------
    // The settings button: opens the menu beside the button, built afresh (reviewMenu); a
@@ -156,9 +169,11 @@ public:
    SignInWidget* getSignInWidget() const { return signInWidget_; }
    Checkbox* getKeepPasswordCheckbox() const { return keepPasswordCheckbox_; }
    TextLabel* getSignInLabel() const { return signInLabel_; }
-   TextLabel* getSignInMessage() const { return signInMessage_; }
+   LinkAwareMultiLineTextBox* getSignInMessage() const { return signInMessage_; }
    TextLabel* getSpaceStatus() const { return spaceStatus_; }
    SettingsButton* getSettingsButton() const { return settingsButton_; }
+   PootButton* getMinimiseButton() const { return minimiseButton_; }
+   SizeButton* getSizeButton() const { return sizeButton_; }
    Glob* getNewProjectForm() const { return newProjectPanel_.get(); }
    const std::map<unsigned short, LightweightString<wchar_t>>& getServerSpaceTabs() const { return serverSpaceTabs_; }
    const std::map<unsigned short, LightweightString<wchar_t>>& getLobbyTabs() const { return lobbyTabs_; }
@@ -195,11 +210,13 @@ private:
    ImageView* logo_ = nullptr;
    PushButton* signInButton_ = nullptr;
    TextLabel* signInLabel_ = nullptr;
-   TextLabel* signInMessage_ = nullptr;
+   LinkAwareMultiLineTextBox* signInMessage_ = nullptr;
    SignInWidget* signInWidget_ = nullptr;
    Checkbox* keepPasswordCheckbox_ = nullptr;
    TextLabel* spaceStatus_ = nullptr;
    SettingsButton* settingsButton_ = nullptr;
+   PootButton* minimiseButton_ = nullptr;
+   SizeButton* sizeButton_ = nullptr;
    Zb::Rectangle<int> safeArea_;
    GlobHandle<Glob> newProjectPanel_;
    std::map<unsigned short, LightweightString<wchar_t>> serverSpaceTabs_;

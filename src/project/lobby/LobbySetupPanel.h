@@ -2,18 +2,21 @@
 
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
+#include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "Zb/LightweightVector.h"
 #include "Zb/NotifierBase.h"
 #include "Zb/NotifyMsg.h"
+#include "misc/ResourceStrings.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/StandardPanel.h"
 
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 class AddRepositoryServerPanel;
@@ -98,12 +101,16 @@ private:
    void requestDestroyLobby();
    void confirmLobbyDeletion(const LightweightString<wchar_t>& name);
    void destroyLobby();
+   int handleDestroyLobbyConfirmed(const NotifyMsg& message);
    void chooseFolder(bool shared);
    void folderChosen(Glob* sender);
    void listClicked(Glob* sender);
    const RepositorySyncer::Repository* findRepository(const LightweightString<wchar_t>& name) const;
    RepositoryWidgets* currentRepositoryWidgets();
    bool openServerSpaceDialog(const NotifyMsg& message, bool edit);
+   Glob* addPage(const LightweightString<wchar_t>& name, Zb::Rectangle<int>& area);
+   void showCurrentPage();
+   void openChooser(GlobHandle<FileBrowser>& handle, ResId title, const LightweightString<wchar_t>& folder);
 
    TitleButton* localLocation_ = nullptr;
    TitleButton* sharedLocation_ = nullptr;
@@ -120,4 +127,8 @@ private:
    std::map<LightweightString<wchar_t>, RepositoryWidgets> repoWidgets_;
    std::list<Zb::Ptr<Zb::Guard>> guards_;
    LightweightVector<RepositorySyncer::Repository> repositories_;
+   // Each page's widgets lie in one container, shown while its tab is current.
+   std::vector<std::pair<LightweightString<wchar_t>, Glob*>> pages_;
+   // The server spaces each repository list shows, row by row.
+   std::map<LightweightString<wchar_t>, std::vector<ServerSpace>> shownSpaces_;
 };

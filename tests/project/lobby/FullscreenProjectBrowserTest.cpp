@@ -6,11 +6,13 @@
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
 
 #include "support/Files.h"
 
@@ -109,6 +111,73 @@ Glob* namedPanel(GlobCreationInfo* info)
 }
 
 constexpr uint32_t kUp = 134217800, kLeft = 134217803, kRight = 134217805, kDown = 134217808;
+
+TEST_F(BrowserTest, TitleButtonsMinimiseAndTheBrowserFollowsTheRootWindow)
+{
+   openRoot(1200, 800);
+   browser();
+   PootButton* minimise = browser().getMinimiseButton();
+   SizeButton* size = browser().getSizeButton();
+   ASSERT_NE(minimise, nullptr);
+   ASSERT_NE(size, nullptr);
+   EXPECT_EQ(minimise->width(), UifStd::getRowHeight()) << "no title bar: the browser's own minimise button";
+   EXPECT_EQ(size->width(), (OS()->windowMgr()->getCaps() & 8) ? UifStd::getRowHeight() : 0);
+   EXPECT_FALSE(root_->isMinimised());
+   minimise->activate();
+   EXPECT_TRUE(root_->isMinimised());
+
+   size->setState(1);
+   EXPECT_EQ(sendMsg(&browser(), size, SizeButton::flipSizeMsg), 1);
+   EXPECT_EQ(size->getState(), 0) << "released again";
+   EXPECT_EQ(browser().width(), 1200) << "the browser keeps its size";
+
+   browser().resize(600, 400);
+   Glib::issueNotification(Glib::kRootWindowMovedNotification);
+   EXPECT_EQ(browser().width(), 1200) << "the root window's move or resize brings the browser to its size";
+   EXPECT_EQ(browser().height(), 800);
+}
+
+TEST_F(BrowserTest, TheSignInPageShowsANewerBuildWithItsDownloadLink)
+{
+   struct Case
+   {
+      const char* what;
+      bool active;
+      bool available;
+      const char* shown;
+   } cases[] = {
+      {"an update", true, true, "A newer version, 2.1 (5000), is available. Download"},
+      {"no update", true, false, ""},
+      {"an inactive checker is not asked", false, true, ""},
+   };
+   FakeRemoteSpaceScript& script = withServer();
+   UIBackgroundTasksQueue::instance()->setManualRun(true);
+   for (const Case& c : cases) {
+      {
+         std::lock_guard<std::mutex> hold(script.lock);
+         script.updateCheckerActive = c.active;
+         script.updateAvailable = c.available;
+         script.updateVersion = L"2.1";
+         script.updateBuild = L"5000";
+         script.updateURL = L"https://example.test/get";
+         script.updateChecks = 0;
+      }
+      browser_.reset();
+      sendMessageWithData(&browser(), browser().getSpaceTabs(), TabbedDialogue::changePageMsg,
+                          Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L"alpha.test"})));
+      Glib::runPendingCalls();
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      Glib::runPendingCalls();
+      ASSERT_NE(browser().getSignInMessage(), nullptr) << c.what;
+      EXPECT_EQ(ZbTest::narrow(browser().getSignInMessage()->getShownText()), c.shown) << c.what;
+      EXPECT_EQ(script.updateChecks > 0, c.active) << c.what;
+      if (c.available && c.active) {
+         ASSERT_EQ(browser().getSignInMessage()->getLinks().size(), 1u);
+         EXPECT_EQ(ZbTest::narrow(browser().getSignInMessage()->getLinks()[0].target), "https://example.test/get");
+      }
+   }
+   UIBackgroundTasksQueue::instance()->setManualRun(false);
+}
 
 } // namespace
 

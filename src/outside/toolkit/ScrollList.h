@@ -1,0 +1,70 @@
+#pragma once
+
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+#include "misc/IdStamp.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/Glob.h"
+
+#include <vector>
+
+// A list of lines of text, top down, rows of one height. A left click on a row selects it
+// (with multiple selection on, a click with Control or Shift held adds or removes it), a
+// click below the rows clears the selection; each click then sends clickMsg() to the
+// message target (sendMsg, the list as sender), the parent when none was set. A hint text
+// is shown while the list is empty. User-interface thread only.
+class TOOLKIT_API ScrollList : public Glob
+{
+public:
+   explicit ScrollList(const GlobCreationInfo& info);
+   ~ScrollList() override;
+
+   // The message of a click: "ScrollList::click".
+   static const char* clickMsg();
+
+   // Multiple selection on or off; the two further flags are kept for the toolkit.
+   void multiSelect(bool on, bool dragSelect, bool keepOnClick);
+   bool isMultiSelect() const { return multi_; }
+   void setHintText(const UIString& hint) { hint_ = hint; }
+   const UIString& getHintText() const { return hint_; }
+   void setRowHeight(int height) { rowHeight_ = height > 0 ? height : 1; }
+   int getRowHeight() const { return rowHeight_; }
+   void setMessageTarget(Glob* target);
+
+   // Lines: replacing them clears the selection.
+   void clear();
+   void addItem(const LightweightString<wchar_t>& text);
+   void setItems(const std::vector<LightweightString<wchar_t>>& items);
+   const std::vector<LightweightString<wchar_t>>& getItems() const { return items_; }
+   unsigned getNumItems() const { return unsigned(items_.size()); }
+   // The index of the first line equal to text (letter case ignored on request); -1 none.
+   int findItem(const LightweightString<wchar_t>& text, bool ignoreCase) const;
+
+   // Selection: the first selected index, -1 when none.
+   int getSelectedItem() const;
+   LightweightString<wchar_t> getSelectedText() const;
+   std::vector<unsigned> getSelectedItems() const;
+   bool hasSelection() const { return getSelectedItem() >= 0; }
+   bool isSelected(unsigned index) const;
+   // Selects the line (adding it to the selection when `add` and multiple selection is on);
+   // an index without line clears the selection.
+   void select(int index, bool add = false);
+   void clearSelection();
+   // A click of the user on the line (-1: below the rows), as handleEvent does it.
+   void click(int index, bool add);
+
+   // The line at an own y (y up); -1 below the rows.
+   int rowAt(int y) const;
+
+   int handleEvent(Event& event) override;
+   void draw() override;
+
+private:
+   std::vector<LightweightString<wchar_t>> items_;
+   std::vector<bool> selected_;
+   UIString hint_;
+   int rowHeight_ = 20;
+   bool multi_ = false;
+   Glob* target_ = nullptr;
+   IdStamp targetStamp_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/toolkit/Button.h"
+
+// The small buttons of a panel's own title area.
+//
+// PootButton: appearance 1 minimises the root window (glib_setRootWindowMinimised); any
+// other appearance asks the parent panel to go ("poot", sendMsg).
+class TOOLKIT_API PootButton : public Button
+{
+public:
+   explicit PootButton(const GlobCreationInfo& info);
+   ~PootButton() override;
+   void setAppearance(int appearance) { appearance_ = appearance; }
+   int getAppearance() const { return appearance_; }
+
+private:
+   int handlePress(const NotifyMsg& message);
+   int appearance_ = 0;
+};
+
+// SizeButton: tells the parent panel to flip its size (flipSizeMsg, sendMsg); the panel puts
+// the button back to its released state (setState(0)) when it has acted.
+class TOOLKIT_API SizeButton : public Button
+{
+public:
+   static constexpr const char* flipSizeMsg = "FlipSize";
+   explicit SizeButton(const GlobCreationInfo& info);
+   ~SizeButton() override;
+   void setAppearance(int appearance) { appearance_ = appearance; }
+   int getAppearance() const { return appearance_; }
+
+private:
+   int handlePress(const NotifyMsg& message);
+   int appearance_ = 0;
+};
