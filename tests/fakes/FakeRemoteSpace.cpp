@@ -2,9 +2,13 @@
 // registers its own) whose answers a test scripts.
 #include "fakes/FakeRemoteSpace.h"
 
+#include "OS/iHostImage.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/editing/iSoftwareUpdateChecker.h"
@@ -118,6 +122,54 @@ public:
       std::lock_guard<std::mutex> hold(s.lock);
       return s.connected;
    }
+
+   Zb::Ptr<iHostImage> getThumbnail(const Cookie& project) override
+   {
+      std::pair<int, int> size;
+      {
+         FakeRemoteSpaceScript& s = script();
+         std::lock_guard<std::mutex> hold(s.lock);
+         const auto found = s.thumbnails.find(project.asString().c_str());
+         if (found == s.thumbnails.end())
+            return {};
+         size = found->second;
+      }
+      return OS()->mediaServices()->createHostSurface(XY<int>(size.first, size.second));
+   }
+};
+
+// Answers what the script allows; everything else as a machine without a plug-in.
+class FakePermissions : public LocalPermissionsManager, public ZbResourceTypeBase
+{
+public:
+   FakePermissions() : LocalPermissionsManager("Fake"), ZbResourceTypeBase("Fake::Permissions", 0x4d505246, 1000) {}
+
+   bool canDeleteProject(Zb::ProjectSummary) override { return answer(&FakeRemoteSpaceScript::canDeleteProject); }
+   bool canModifyProject(Zb::ProjectSummary) override { return answer(&FakeRemoteSpaceScript::canModifyProject); }
+   bool canCreateProjects() override { return answer(&FakeRemoteSpaceScript::canCreateProjects); }
+   bool canManageCurrentProjectSpace() override { return answer(&FakeRemoteSpaceScript::canManageSpace); }
+   std::vector<LockedSequence> getLockedSequences(const Zb::ProjectSummary&) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<LockedSequence> locked;
+      for (const auto& [name, owner] : s.lockedSequences) {
+         LockedSequence sequence;
+         sequence.name_ = name.c_str();
+         sequence.cookie_ = Cookie('E', locked.size() + 1);
+         sequence.owner_ = owner.c_str();
+         locked.push_back(sequence);
+      }
+      return locked;
+   }
+
+private:
+   static bool answer(bool FakeRemoteSpaceScript::*field)
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.*field;
+   }
 };
 
 // Shares projects between machines; its user is the script's.
@@ -165,6 +217,7 @@ class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
 {
 public:
    void addProjectShare() { components_.push_back(new FakeProjectShare); }
+   void addPermissions() { components_.push_back(new FakePermissions); }
 
    FakeRemoteSpaceDriver() : ZbDeviceDriverBase(1, ZB_BUILD_VERSION, "Fake Remote Space") {}
 
@@ -195,6 +248,11 @@ extern "C" __attribute__((visibility("default"))) bool zbPluginInstance(ZbPlugin
 extern "C" __attribute__((visibility("default"))) void fakeAddProjectShare()
 {
    driver().addProjectShare();
+}
+
+extern "C" __attribute__((visibility("default"))) void fakeAddPermissions()
+{
+   driver().addPermissions();
 }
 
 extern "C" __attribute__((visibility("default"))) FakeRemoteSpaceScript* fakeRemoteSpaceScript()

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the fake remote project space module answers, set by a test. The module exports
@@ -38,6 +39,16 @@ struct FakeRemoteSpaceScript
    std::wstring updateBuild;
    std::wstring updateURL;
    int updateChecks = 0;
+   // Pictures per project (its cookie's text): a host image of that width and height, of
+   // one colour; a project not listed has none.
+   std::map<std::string, std::pair<int, int>> thumbnails;
+   // The permissions manager (see fakeAddPermissions): its answers.
+   bool canDeleteProject = true;
+   bool canModifyProject = true;
+   bool canCreateProjects = true;
+   bool canManageSpace = true;
+   // Locked sequences: names and owners (cookies E1, E2 ...).
+   std::vector<std::pair<std::wstring, std::string>> lockedSequences;
 
    void reset()
    {
@@ -60,9 +71,15 @@ struct FakeRemoteSpaceScript
       updateBuild.clear();
       updateURL.clear();
       updateChecks = 0;
+      thumbnails.clear();
+      canDeleteProject = canModifyProject = canCreateProjects = canManageSpace = true;
+      lockedSequences.clear();
    }
 };
 
 using FakeRemoteSpaceScriptFunction = FakeRemoteSpaceScript* (*)();
 // "fakeAddProjectShare": the module also offers a project-share component from now on.
 using FakeAddProjectShareFunction = void (*)();
+// "fakeAddPermissions": the module also offers a permissions manager (resource type 1000)
+// from now on, answering as the script says.
+using FakeAddPermissionsFunction = void (*)();

@@ -6,8 +6,9 @@
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
-Edit::Edit(const Cookie& cookie)
-   : cookie_(cookie)
+#include <string>
+
+Edit::Edit(const Cookie& cookie) : cookie_(cookie)
 {
 }
 
@@ -222,6 +223,22 @@ eLogType Edit::getLogType() const
    return content_.getLogType();
 }
 
+LightweightString<char> Edit::log_type_string_get_ms(int32_t type)
+{
+   switch (type) {
+   case eLogClip:
+      return "clip";
+   case eLogSequence:
+      return "sequence";
+   case eLogSubclip:
+      return "subclip";
+   case eLogDocument:
+      return "document";
+   default:
+      return LightweightString<char>(std::to_string(type).c_str());
+   }
+}
+
 void Edit::setLogType(eLogType type)
 {
    CriticalSectionScope hold(lock_);
@@ -346,8 +363,7 @@ bool Edit::store() const
 
 EditPtr::EditPtr() = default;
 
-EditPtr::EditPtr(const Zb::Ptr<Edit>& edit)
-   : edit_(edit)
+EditPtr::EditPtr(const Zb::Ptr<Edit>& edit) : edit_(edit)
 {
 }
 

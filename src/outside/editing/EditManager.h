@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "OS/ZbExport.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModifier.h"
@@ -11,6 +9,7 @@
 #include "outside/utility/LoggerHandle.h"
 
 #include <cstdint>
+#include <vector>
 
 // Makes and opens the edits of the current project (Zb::CurrentProject). Each edit lives in
 // the file "<cookie text>.edit" of the project's folder; an edit open anywhere in the
@@ -67,7 +66,7 @@ public:
    static Cookie getLastUsedProject(const LightweightString<wchar_t>& space);
    static void setLastUsedProject(const LightweightString<wchar_t>& space, const Cookie& project);
 
-private:
-   // The edit stored in file; null when the file is not an edit of cookie.
+   // The edit stored in file (of any project, not opened); null when the file is not an
+   // edit of cookie.
    static Zb::Ptr<Edit> load(const Cookie& cookie, const LightweightString<wchar_t>& file);
 };
