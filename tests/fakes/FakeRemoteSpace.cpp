@@ -2,9 +2,13 @@
 // registers its own) whose answers a test scripts.
 #include "fakes/FakeRemoteSpace.h"
 
+#include "OS/iHostImage.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
@@ -145,6 +149,20 @@ public:
       s.currentTemplate = name.c_str();
       s.templatesSet.push_back(name.c_str());
    }
+
+   Zb::Ptr<iHostImage> getThumbnail(const Cookie& project) override
+   {
+      std::pair<int, int> size;
+      {
+         FakeRemoteSpaceScript& s = script();
+         std::lock_guard<std::mutex> hold(s.lock);
+         const auto found = s.thumbnails.find(project.asString().c_str());
+         if (found == s.thumbnails.end())
+            return {};
+         size = found->second;
+      }
+      return OS()->mediaServices()->createHostSurface(XY<int>(size.first, size.second));
+   }
 };
 
 // The permissions manager of the process while the script asks for it; the local manager's
@@ -198,10 +216,51 @@ public:
    {
       FakeRemoteSpaceScript& s = script();
       std::lock_guard<std::mutex> hold(s.lock);
-      return !s.permissions || s.canModifyProject;
+      return !(s.permissions || s.rightsScripted) || s.canModifyProject;
+   }
+
+   // The rights below answer as the script says once fakeAddPermissions was called.
+   bool canDeleteProject(Zb::ProjectSummary summary) override
+   {
+      return rightsScripted() ? answer(&FakeRemoteSpaceScript::canDeleteProject)
+                              : LocalPermissionsManager::canDeleteProject(summary);
+   }
+   bool canCreateProjects() override
+   {
+      return rightsScripted() ? answer(&FakeRemoteSpaceScript::canCreateProjects) : LocalPermissionsManager::canCreateProjects();
+   }
+   bool canManageCurrentProjectSpace() override
+   {
+      return rightsScripted() ? answer(&FakeRemoteSpaceScript::canManageSpace)
+                              : LocalPermissionsManager::canManageCurrentProjectSpace();
+   }
+   std::vector<LockedSequence> getLockedSequences(const Zb::ProjectSummary& summary) override
+   {
+      if (!rightsScripted())
+         return LocalPermissionsManager::getLockedSequences(summary);
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<LockedSequence> locked;
+      for (const auto& [name, owner] : s.lockedSequences) {
+         LockedSequence sequence;
+         sequence.name_ = name.c_str();
+         sequence.cookie_ = Cookie('E', locked.size() + 1);
+         sequence.owner_ = owner.c_str();
+         locked.push_back(sequence);
+      }
+      return locked;
    }
 
 private:
+   static bool answer(bool FakeRemoteSpaceScript::*field)
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.*field;
+   }
+
+   static bool rightsScripted() { return answer(&FakeRemoteSpaceScript::rightsScripted); }
+
    // The base's answers may call back into this class: the lock is never held around them.
    static bool scripted()
    {
@@ -327,6 +386,13 @@ extern "C" __attribute__((visibility("default"))) bool zbPluginInstance(ZbPlugin
 extern "C" __attribute__((visibility("default"))) void fakeAddProjectShare()
 {
    driver().addProjectShare();
+}
+
+extern "C" __attribute__((visibility("default"))) void fakeAddPermissions()
+{
+   FakeRemoteSpaceScript& s = script();
+   std::lock_guard<std::mutex> hold(s.lock);
+   s.rightsScripted = true;
 }
 
 extern "C" __attribute__((visibility("default"))) FakeRemoteSpaceScript* fakeRemoteSpaceScript()

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the fake remote project space module answers, set by a test. The module exports
@@ -43,6 +44,18 @@ struct FakeRemoteSpaceScript
    std::wstring updateBuild;
    std::wstring updateURL;
    int updateChecks = 0;
+   // Pictures per project (its cookie's text): a host image of that width and height, of
+   // one colour; a project not listed has none.
+   std::map<std::string, std::pair<int, int>> thumbnails;
+   // The permissions manager's rights, answered once fakeAddPermissions was called (and
+   // canModifyProject also while `permissions` is set).
+   bool rightsScripted = false;
+   bool canDeleteProject = true;
+   bool canModifyProject = true;
+   bool canCreateProjects = true;
+   bool canManageSpace = true;
+   // Locked sequences: names and owners (cookies E1, E2 ...).
+   std::vector<std::pair<std::wstring, std::string>> lockedSequences;
 
    // The user list: while `permissions` is set the module is the permissions manager of the
    // process, with these capability bits, users (name, role: 1 an administrator), current
@@ -56,7 +69,6 @@ struct FakeRemoteSpaceScript
    unsigned caps = 11;
    std::vector<User> users;
    std::wstring currentUser;
-   bool canModifyProject = true;
    // Custom metadata templates by name, the open project's one, and the choices made.
    std::vector<std::wstring> templates;
    std::wstring currentTemplate;
@@ -94,9 +106,16 @@ struct FakeRemoteSpaceScript
       templates.clear();
       currentTemplate.clear();
       templatesSet.clear();
+      thumbnails.clear();
+      rightsScripted = false;
+      canDeleteProject = canModifyProject = canCreateProjects = canManageSpace = true;
+      lockedSequences.clear();
    }
 };
 
 using FakeRemoteSpaceScriptFunction = FakeRemoteSpaceScript* (*)();
 // "fakeAddProjectShare": the module also offers a project-share component from now on.
 using FakeAddProjectShareFunction = void (*)();
+// "fakeAddPermissions": from now on the module's permissions manager (resource type 1000)
+// answers the rights as the script says.
+using FakeAddPermissionsFunction = void (*)();

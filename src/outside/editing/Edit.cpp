@@ -8,6 +8,7 @@
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
+#include <string>
 
 Edit::Edit(const Cookie& cookie)
    : cookie_(cookie)
@@ -225,6 +226,22 @@ eLogType Edit::getLogType() const
    return content_.getLogType();
 }
 
+LightweightString<char> Edit::log_type_string_get_ms(int32_t type)
+{
+   switch (type) {
+   case eLogClip:
+      return "clip";
+   case eLogSequence:
+      return "sequence";
+   case eLogSubclip:
+      return "subclip";
+   case eLogDocument:
+      return "document";
+   default:
+      return LightweightString<char>(std::to_string(type).c_str());
+   }
+}
+
 void Edit::setLogType(eLogType type)
 {
    CriticalSectionScope hold(lock_);
@@ -398,8 +415,7 @@ std::vector<Cookie> Edit::getReferences(int32_t) const
 
 EditPtr::EditPtr() = default;
 
-EditPtr::EditPtr(const Zb::Ptr<Edit>& edit)
-   : edit_(edit)
+EditPtr::EditPtr(const Zb::Ptr<Edit>& edit) : edit_(edit)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "Zb/CriticalSection.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditLabel.h"
 #include "outside/editing/FrameRate.h"
@@ -86,6 +87,9 @@ public:
    // The kind of log (clip, sequence, subclip ...); kept with the edit.
    eLogType getLogType() const;
    void setLogType(eLogType type);
+   // The text a log type is stored as in a project's object table ("clip", "sequence" ...;
+   // the number for another type).
+   static LightweightString<char> log_type_string_get_ms(int32_t type);
    // The edit's rate: the source frame rate.
    Zb::FrameRate getFrameRate() const { return getSourceFrameRate(); }
    void setFrameRate(Zb::FrameRate rate) { setSourceFrameRate(rate); }

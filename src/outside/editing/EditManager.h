@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "OS/ZbExport.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModifier.h"
@@ -15,6 +13,7 @@
 #include "Zb/NotifyMsg.h"
 
 #include <cstdint>
+#include <vector>
 
 // Makes and opens the edits of the current project (Zb::CurrentProject). Each edit lives in
 // the file "<cookie text>.edit" of the project's folder; an edit open anywhere in the
@@ -113,10 +112,11 @@ public:
    // written.
    static bool saveProjOpts();
 
+   // The edit stored in file (of any project, not opened); null when the file is not an
+   // edit of cookie.
+   static Zb::Ptr<Edit> load(const Cookie& cookie, const LightweightString<wchar_t>& file);
+
 private:
    static void loadProjOpts();
    static int switchCurrentProject(const Cookie& project);
-
-   // The edit stored in file; null when the file is not an edit of cookie.
-   static Zb::Ptr<Edit> load(const Cookie& cookie, const LightweightString<wchar_t>& file);
 };

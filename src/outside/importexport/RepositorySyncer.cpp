@@ -102,8 +102,14 @@ std::string member(const nlohmann::json& object, const char* key)
 
 nlohmann::json loadStore()
 {
-   std::ifstream in(utf8(storePath()), std::ios::binary);
-   nlohmann::json store = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+   // A store that cannot be read (a read error throws from the stream) holds nothing.
+   nlohmann::json store;
+   try {
+      std::ifstream in(utf8(storePath()), std::ios::binary);
+      store = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+   } catch (const std::exception&) {
+      store = nlohmann::json();
+   }
    return store.is_object() ? store : nlohmann::json::object();
 }
 
@@ -435,14 +441,16 @@ bool RepositorySyncer::setStoredText(const LightweightString<char>& key, const L
 
 namespace {
 
-LightweightString<char> autoMountKey(const char* what, const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID)
+LightweightString<char> autoMountKey(const char* what, const LightweightString<wchar_t>& name,
+                                     const LightweightString<wchar_t>& serverID)
 {
    return LightweightString<char>(what) + ":" + toUTF8(name) + ":" + toUTF8(serverID);
 }
 
 } // namespace
 
-bool RepositorySyncer::hasAutoMountableMediaSpaces(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID)
+bool RepositorySyncer::hasAutoMountableMediaSpaces(const LightweightString<wchar_t>& name,
+                                                   const LightweightString<wchar_t>& serverID)
 {
    return getStoredText(autoMountKey("AutoMount", name, serverID)) != "0";
 }

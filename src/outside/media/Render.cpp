@@ -1,5 +1,6 @@
 #include "outside/media/Render.h"
 
+#include "outside/media/ImageRenderTask.h"
 #include "outside/utility/Journal.h"
 
 namespace Render {
@@ -34,6 +35,13 @@ void StillsCache::clear()
 void VidRenderUtils::init()
 {
    Journal::record("Render::VidRenderUtils::init");
+}
+
+Zb::Image::Surface VidRenderUtils::renderStill(const EditGraphIterator& view, bool /*wait*/)
+{
+   ImageRenderTask task(view, -1, -1);
+   task.renderStill();
+   return task.getSurface();
 }
 
 } // namespace Render

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/editing/CelEventPair.h"
+#include "outside/plugins/Surface.h"
 #include "outside/utility/Cookie.h"
 
 #include <mutex>
@@ -36,6 +38,9 @@ class MEDIA_API VidRenderUtils
 public:
    // Recorded as "Render::VidRenderUtils::init".
    static void init();
+   // One still of the view at its time, made by the still generator of ImageRenderTask at
+   // the edit's video size; an empty surface when the view has no edit.
+   static Zb::Image::Surface renderStill(const EditGraphIterator& view, bool wait);
 };
 
 } // namespace Render

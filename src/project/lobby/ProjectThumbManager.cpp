@@ -7,12 +7,22 @@
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
+#include "outside/editing/Cel.h"
+#include "outside/editing/CelEventPair.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/Edit.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/Oledb.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/media/ImageConverter.h"
+#include "outside/media/Render.h"
 #include "outside/media/ThumbnailRenderTaskQueue.h"
 #include "outside/utility/AppPaths.h"
 #include "project/lobby/ProjectViewBase.h"
+
+#include <cstring>
 
 namespace {
 
@@ -40,6 +50,24 @@ bool writeThumbnail(const Cookie& project, const Zb::Ptr<iHostImage>& image)
 {
    OS()->fileMgr()->createDirectory(ProjectViewBase::getUIStateFolder(project));
    return OS()->imageManager()->saveImage(image, ProjectThumbManager::thumbnailPath(project), 0);
+}
+
+// The still as a host image (rows of 32-bit pixels copied); null for an empty surface.
+Zb::Ptr<iHostImage> wrapSurface(const Zb::Image::Surface& surface)
+{
+   const XY<int> size(int(surface.getWidth()), int(surface.getHeight()));
+   if (!surface.getDataRep() || size.x <= 0 || size.y <= 0)
+      return {};
+   Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(size);
+   Zb::Ptr<iPixelGuard> pixels = image ? image->lock() : Zb::Ptr<iPixelGuard>();
+   if (!pixels)
+      return {};
+   const auto* from = static_cast<const uint8_t*>(surface.getDataRep()->getBuffer());
+   auto* to = static_cast<uint8_t*>(pixels->getPixels());
+   const size_t rowBytes = size_t(size.x) * 4;
+   for (int y = 0; y < size.y; ++y)
+      std::memcpy(to + size_t(y) * size_t(pixels->getStride()), from + size_t(y) * surface.getRowBytes(), rowBytes);
+   return image;
 }
 
 } // namespace
@@ -150,8 +178,70 @@ Zb::Ptr<iHostImage> ProjectThumbManager::takeScreenshot()
 
 ProjectThumbTask::ProjectThumbTask(const Cookie& project, const XY<int>& size, const WidgetCallback& callback,
                                    const Zb::Ptr<iObject>& payload)
-   : cookie_(project), size_(size), callback_(callback), payload_(payload)
+   : cookie_(project),
+     folder_(getProjectsBaseDirectory() + project.asWString() +
+             LightweightString<wchar_t>(1, OS()->fileMgr()->getPathSeparator())),
+     size_(size),
+     callback_(callback),
+     payload_(payload)
 {
+}
+
+Zb::Ptr<Edit> ProjectThumbTask::readEdit(const Cookie& edit) const
+{
+   // Read only: nothing is changed on it, so the project's file is not written.
+   return EditManager::load(edit, folder_ + edit.asWString() + getEditFilenameExt(false));
+}
+
+Zb::Ptr<iHostImage> ProjectThumbTask::generateThumbFromProjectItem() const
+{
+   const LightweightString<wchar_t> path = folder_ + convertCookie(cookie_, 79, 255).asWString() + L".odb";
+   if (!OS()->fileMgr()->fileExists(path))
+      return {};
+   const oledb table(path, 2147483647, false);
+   if (!table.isOpen())
+      return {};
+   const int32_t cookieField = table.findField("cookie");
+   const int32_t typeField = table.findField("type");
+   const int32_t flagsField = table.findField("flags");
+   if (cookieField < 0 || typeField < 0)
+      return {};
+   const LightweightString<char> editType = Edit::log_type_string_get_ms(1);
+   const LightweightString<char> clipType = Edit::log_type_string_get_ms(2);
+   for (size_t i = 0; i < table.getNumRecords(); ++i)
+      if (table.getField(i, typeField) == editType && table.getField(i, flagsField) == "2")
+         if (Zb::Ptr<iHostImage> image = renderEditThumbnail(Cookie(table.getField(i, cookieField))))
+            return image;
+   for (size_t i = 0; i < table.getNumRecords(); ++i)
+      if (table.getField(i, typeField) == clipType)
+         if (Zb::Ptr<iHostImage> image = renderClipThumbnail(Cookie(table.getField(i, cookieField))))
+            return image;
+   return {};
+}
+
+Zb::Ptr<iHostImage> ProjectThumbTask::renderEditThumbnail(const Cookie& edit) const
+{
+   const Zb::Ptr<Edit> read = readEdit(edit);
+   if (!read)
+      return {};
+   const Cel cel(read, read->getFirstChan(1, 0));
+   for (ce_handle event = cel.get_start_ceh(); event.valid(); event = event.get_next_ceh(1)) {
+      const Cookie material = event.get_strip_cookie();
+      if (material.kind() != 'V' || (material.number() >> 32) == 647)
+         continue;
+      if (Zb::Ptr<iHostImage> image = renderClipThumbnail(material))
+         return image;
+   }
+   return {};
+}
+
+Zb::Ptr<iHostImage> ProjectThumbTask::renderClipThumbnail(const Cookie& clip) const
+{
+   const Zb::Ptr<Edit> read = readEdit(clip);
+   if (!read)
+      return {};
+   const EditGraphIterator view(EditPtr(read), 0, 0.0, 0);
+   return wrapSurface(Render::VidRenderUtils::renderStill(view, true));
 }
 
 Zb::Ptr<iHostImage> ProjectThumbTask::loadScaled(const LightweightString<wchar_t>& path) const
@@ -186,9 +276,8 @@ int ProjectThumbTask::run()
    if (OS()->fileMgr()->fileExists(path)) {
       image = loadScaled(path);
    } else {
-      // Stills rendered from the project's own edits need the render engine, which this
-      // build does not have; the repository's picture is the other source.
-      if (ProjectSpacesManager::isRemoteProjectSpace(getProjectsBaseDirectory()))
+      image = generateThumbFromProjectItem();
+      if (!image && ProjectSpacesManager::isRemoteProjectSpace(getProjectsBaseDirectory()))
          image = generateThumbFromRepositoryClip();
       savePreview(image);
    }

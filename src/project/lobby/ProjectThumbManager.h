@@ -14,6 +14,8 @@
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/Cookie.h"
 
+class Edit;
+
 #include <map>
 
 // The process's project thumbnails. A thumbnail is the file "project.png" in the project's
@@ -65,7 +67,8 @@ private:
 };
 
 // Makes one project's thumbnail on the render queue: from "project.png" scaled to the
-// requested size, else from the project's repository (written to "project.png").
+// requested size, else rendered from the project's edits or taken from its repository
+// (written to "project.png").
 class PROJECT_API ProjectThumbTask : public BackgroundTaskBase
 {
 public:
@@ -89,10 +92,19 @@ public:
 
 private:
    Zb::Ptr<iHostImage> loadScaled(const LightweightString<wchar_t>& path) const;
+   // From the project's object table: the first edit record of log type 1 with flags "2"
+   // that renders, else the first of log type 2.
+   Zb::Ptr<iHostImage> generateThumbFromProjectItem() const;
+   // The first usable material of the edit's first picture channel.
+   Zb::Ptr<iHostImage> renderEditThumbnail(const Cookie& edit) const;
+   Zb::Ptr<iHostImage> renderClipThumbnail(const Cookie& clip) const;
+   // The edit's file in the project's folder; null when it cannot be read.
+   Zb::Ptr<Edit> readEdit(const Cookie& edit) const;
    Zb::Ptr<iHostImage> generateThumbFromRepositoryClip() const;
    void savePreview(const Zb::Ptr<iHostImage>& image) const;
 
    Cookie cookie_;
+   LightweightString<wchar_t> folder_;
    XY<int> size_;
    WidgetCallback callback_;
    Zb::Ptr<iObject> payload_;

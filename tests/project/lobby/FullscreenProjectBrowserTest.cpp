@@ -5,6 +5,8 @@
 #include "OS/iWindowManager.h"
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/media/ThumbnailRenderTaskQueue.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
@@ -13,6 +15,8 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/ProjectThumbManager.h"
+#include "project/lobby/ProjectTile.h"
 
 #include "support/Files.h"
 
@@ -310,6 +314,40 @@ TEST_F(BrowserTest, CursorKeysMoveWithinTheProjectsAndNeverOntoBlankTiles)
    EXPECT_EQ(browser().intercept(other), 0);
 }
 
+TEST_F(BrowserTest, DeleteKeysAskOnlyForAProjectThePermissionsManagerLetsGo)
+{
+   constexpr uint32_t kDelete = 134217811, kBackspace = 8;
+   const Cookie cookie = make(L"Keep");
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   script.canDeleteProject = false;
+   for (uint32_t code : {kDelete, kBackspace}) {
+      browser().getGrid()->setSelectedItem(0);
+      key(code);
+      EXPECT_TRUE(warnings().empty()) << "key " << code;
+   }
+   auto* tile = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(0));
+   ASSERT_NE(tile, nullptr);
+   MenuData menu;
+   tile->reviewMenu(menu);
+   bool listed = false;
+   for (unsigned short i = 0; i < menu.size(); ++i)
+      if (std::string(menu.getItem(i).getId().c_str()) == "DestroyProjectMsg") {
+         listed = true;
+         EXPECT_FALSE(menu.getItem(i).isEnabled()) << "the tile menu refuses too";
+      }
+   EXPECT_TRUE(listed);
+
+   script.canDeleteProject = true;
+   browser().getGrid()->setSelectedItem(3);
+   key(kDelete);
+   EXPECT_TRUE(warnings().empty()) << "a blank tile deletes nothing";
+   browser().getGrid()->setSelectedItem(0);
+   key(kBackspace);
+   EXPECT_EQ(warnings().size(), 1u) << "allowed: the deletion is confirmed first";
+   EXPECT_TRUE(std::filesystem::exists(ZbTest::narrow(getProjectDirectory(cookie, {}))));
+}
+
 TEST_F(BrowserTest, FewerProjectsThanTilesAcrossKeepCursorDownInPlace)
 {
    make(L"One");
@@ -427,6 +465,37 @@ TEST_F(BrowserTest, ALocalSpaceAloneShowsOneLocalTabWithoutTooltips)
    EXPECT_NE(browser().getGrid(), nullptr);
    EXPECT_TRUE(browser().getRestoreButton()->isVisible());
    EXPECT_EQ(browser().getSpaceStatus(), nullptr);
+}
+
+TEST_F(BrowserTest, TheCurrentSpacesTabMatchesItsServerSpaceFolderWhole)
+{
+   withServer();
+   ASSERT_TRUE(RepositorySyncer::setServerSpaceDetails(L"Fake", serverSpace({L"beta.test"}, L"srv-10")));
+   for (const wchar_t* id : {L"srv-10", L"srv-1"}) {
+      const LightweightString<wchar_t> folder = RepositorySyncer::getLocalProjectsLocation(L"Fake", id, L"bob");
+      std::filesystem::create_directories(ZbTest::narrow(folder));
+      ProjectSpacesManager::setCurrentProjectSpace(folder);
+      browser_.reset();
+      TabbedDialogue* tabs = browser().getSpaceTabs();
+      ASSERT_EQ(tabs->getTabs().size(), 2u);
+      EXPECT_EQ(browser().getServerSpaceTabs().at(tabs->getCurrentTabIndex()), LightweightString<wchar_t>(id));
+   }
+}
+
+TEST_F(BrowserTest, ChangingTabsDropsThumbnailsNotYetMade)
+{
+   make(L"Pictureless");
+   browser();
+   ThumbnailRenderTaskQueue* queue = ThumbnailRenderTaskQueue::instance();
+   queue->setManualRun(true);
+   ProjectThumbManager::instance().clear();
+   ProjectThumbManager::instance().requestThumb(Cookie('U', 0x77), XY<int>(32, 18), {});
+   EXPECT_FALSE(queue->empty());
+   sendMessageWithData(&browser(), browser().getSpaceTabs(), TabbedDialogue::changePageMsg,
+                       Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L""})));
+   EXPECT_TRUE(queue->empty());
+   queue->setManualRun(false);
+   EXPECT_FALSE(ProjectThumbManager::instance().isThumbCached(Cookie('U', 0x77))) << "never made";
 }
 
 TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink)

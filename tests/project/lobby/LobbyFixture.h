@@ -73,6 +73,20 @@ protected:
       return *script_;
    }
 
+   // Calls a function the loaded fake module exports, such as "fakeAddPermissions" (a
+   // permissions manager answering as the script says) or "fakeAddProjectShare".
+   void callFakeModule(const char* function)
+   {
+      const std::filesystem::path module =
+         std::filesystem::path(
+            homeFile("lobby-plugins/" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()))) /
+         "FakeSpace.zbd";
+      void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+      ASSERT_NE(handle, nullptr);
+      reinterpret_cast<void (*)()>(dlsym(handle, function))();
+      dlclose(handle);
+   }
+
    // The warnings on the screen, oldest first.
    static std::vector<Warn*> warnings()
    {

@@ -1,6 +1,7 @@
 #include "project/lobby/LobbySetupPanel.h"
 
 #include "LobbyFixture.h"
+#include "misc/ResourceStrings.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/FileBrowserBase.h"
@@ -34,14 +35,7 @@ protected:
    }
 
    // The fake module offers a project-share component too: the panel gets its shared page.
-   void addProjectShare()
-   {
-      const fs::path module = fs::path(ZbTest::homeFile("lobby-plugins/" + testName())) / "FakeSpace.zbd";
-      void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
-      ASSERT_NE(handle, nullptr);
-      reinterpret_cast<FakeAddProjectShareFunction>(dlsym(handle, "fakeAddProjectShare"))();
-      dlclose(handle);
-   }
+   void addProjectShare() { callFakeModule("fakeAddProjectShare"); }
 
    static std::string testName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
@@ -238,6 +232,28 @@ TEST_F(LobbySetupPanelTest, EditingChangesTheSpaceOfTheRowAndKeepsItsUsers)
    EXPECT_EQ(narrow(RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1").name_), "Studio");
    EXPECT_EQ(panel->getServerSpaceDialog(), nullptr);
    EXPECT_EQ(lines(widgets.list_), (std::vector<std::string>{"Studio (alpha.test)", "Annex2 (beta.test)"}));
+}
+
+TEST_F(LobbySetupPanelTest, AnEditThatCannotBeStoredSaysSo)
+{
+   loadFakeSpace();
+   storedSpace(L"srv-1", L"Studio", {L"alpha.test"});
+   LobbySetupPanel* panel = open();
+   const auto& widgets = fakeWidgets(panel);
+   widgets.list_->click(0, false);
+   widgets.edit_->activate();
+   AddRepositoryServerPanel* dialog = panel->getServerSpaceDialog();
+   ASSERT_NE(dialog, nullptr);
+   dialog->getNameBox()->type(L"2");
+   // The store cannot be written: a folder stands where the file goes.
+   const fs::path store = narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json");
+   fs::remove(store);
+   fs::create_directory(store);
+   Journal::clear();
+   dialog->getDoItButton()->activate();
+   Glib::runPendingCalls();
+   ASSERT_EQ(Journal::count("makeMessage"), 1u);
+   EXPECT_EQ(Journal::entries().back().args, (std::vector<std::string>{"Fake", narrow(resourceStrW(13389))}));
 }
 
 TEST_F(LobbySetupPanelTest, RemovingMovesTheCurrentSpaceAway)

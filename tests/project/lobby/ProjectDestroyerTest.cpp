@@ -105,6 +105,21 @@ TEST_F(ProjectDestroyerTest, MissingProjectIsReportedAsAFailureAndTheLobbyKeepsI
    EXPECT_EQ(Journal::count("ProjectSpacesManager::removeProjectFromLobby"), 0u);
 }
 
+TEST_F(ProjectDestroyerTest, LockedSequencesNameTheirOwnersOnceEscapedAndAskNothing)
+{
+   project_ = makeProject("Held <b>", {}, nullptr);
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   script.lockedSequences = {{L"Cut 1", "zoe"}, {L"Cut 2", "al&i"}, {L"Cut 3", "zoe"}};
+   ProjectDestroyer::queryProjectDeletion(project_);
+   EXPECT_EQ(Journal::count("make_warn"), 0u) << "no confirmation";
+   const std::string text = lastMessage();
+   EXPECT_NE(text.find("al&amp;i, zoe"), std::string::npos) << text;
+   EXPECT_NE(text.find("Held &lt;b&gt;"), std::string::npos) << text;
+   EXPECT_EQ(text.find("zoe, zoe"), std::string::npos);
+   EXPECT_TRUE(fs::exists(narrow(getProjectDirectory(project_.cookie_, {}))));
+}
+
 TEST_F(ProjectDestroyerTest, ConfirmationMentionsGroupsOnlyWhenThereAreAny)
 {
    project_ = makeProject("Grouped", {}, nullptr);

@@ -7,17 +7,23 @@
 #include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/Oledb.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/media/ImageConverter.h"
 #include "outside/media/ThumbnailRenderTaskQueue.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectThumbManager.h"
 #include "project/lobby/ProjectViewBase.h"
 
+#include "support/Files.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +31,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -309,6 +318,106 @@ TEST_F(ThumbnailTest, AbortDropsTasksNotStarted)
    EXPECT_TRUE(queue->empty());
    queue->setManualRun(false);
    EXPECT_FALSE(completion->done.load()) << "a dropped task does not complete for its requester";
+}
+
+// The render path: an object table of records (type, flags, cookie) and edit files of a
+// video size each; the still shows which edit was rendered by its size.
+TEST_F(ThumbnailTest, RenderPathTriesFlaggedEditsThenSequencesAndCachesFailures)
+{
+   struct Record
+   {
+      const char* type;
+      const char* flags;
+      Cookie cookie;
+   };
+   struct EditFile
+   {
+      Cookie cookie;
+      int width;
+      std::vector<Cookie> events;
+   };
+   const Cookie edit('E', 1), other('E', 2), seq('E', 3), seq2('E', 4);
+   const Cookie clip('V', 5), passed('V', (uint64_t(647) << 32) | 6), notVideo('E', 7);
+   struct Case
+   {
+      const char* name;
+      std::vector<Record> table;
+      std::vector<EditFile> files;
+      int width; // of the still made; 0 none
+   } cases[] = {
+      {"flagged edit, first usable clip",
+       {{"clip", "1", other}, {"clip", "2", edit}},
+       {{other, 64, {}}, {edit, 99, {notVideo, passed, clip}}, {passed, 48, {}}, {clip, 32, {}}, {notVideo, 80, {}}},
+       32},
+      {"unreadable flagged edit: first sequence that renders",
+       {{"sequence", "", seq}, {"clip", "2", edit}, {"sequence", "", seq2}},
+       {{seq2, 16, {}}},
+       16},
+      {"sequences only after every flagged edit failed",
+       {{"sequence", "", seq2}, {"clip", "2", edit}},
+       {{seq2, 16, {}}, {edit, 99, {clip}}, {clip, 32, {}}},
+       32},
+      {"nothing renders", {{"clip", "2", edit}, {"sequence", "", seq}}, {{edit, 99, {passed}}, {passed, 48, {}}}, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Zb::ProjectSummary summary = makeProject(c.name);
+      const LightweightString<wchar_t> folder = getProjectsBaseDirectory() + summary.cookie_.asWString() +
+                                                LightweightString<wchar_t>(1, OS()->fileMgr()->getPathSeparator());
+      oledb table(folder + convertCookie(summary.cookie_, 79, 255).asWString() + L".odb", 100, true);
+      const int32_t type = table.addField("type"), flags = table.addField("flags"), cookie = table.addField("cookie");
+      ASSERT_EQ(std::vector<int32_t>({type, flags, cookie}), std::vector<int32_t>({0, 1, 2}));
+      for (const Record& r : c.table)
+         table.addRecord({r.type, r.flags, r.cookie.asString()});
+      ASSERT_TRUE(table.save());
+      for (const EditFile& f : c.files) {
+         std::string events;
+         for (const Cookie& e : f.events)
+            events += std::string(events.empty() ? "" : ",") + "{\"channel\": 0, \"strip\": \"" + e.asString().c_str() + "\"}";
+         const std::string text = std::string("{\"cookie\": \"") + f.cookie.asString().c_str() +
+                                  "\", \"video_tracks\": 1, \"video\": {\"width\": " + std::to_string(f.width) +
+                                  ", \"height\": 9}, \"events\": [" + events + "]}";
+         ZbTest::writeFile(ZbTest::narrow(folder + f.cookie.asWString() + getEditFilenameExt(false)), text);
+      }
+      Zb::Ptr<Completion> completion(new Completion);
+      ProjectThumbManager::instance().requestThumb(summary.cookie_, XY<int>(32, 18), completion);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return completion->done.load(); }));
+      ASSERT_TRUE(completion->data);
+      const Zb::Ptr<iHostImage> image = completion->data->image_;
+      completion->data = nullptr; // the completion's payload is the requester itself
+      EXPECT_EQ(image ? image->getSize().x : 0, c.width);
+      EXPECT_TRUE(ProjectThumbManager::instance().isThumbCached(summary.cookie_));
+      const LightweightString<wchar_t> png = ProjectThumbManager::thumbnailPath(summary.cookie_);
+      EXPECT_EQ(OS()->fileMgr()->fileExists(png), c.width != 0);
+      if (c.width != 0) {
+         const Zb::Ptr<iHostImage> stored = OS()->imageManager()->loadImage(png);
+         ASSERT_TRUE(stored);
+         EXPECT_EQ(stored->getSize().x, c.width) << "written at the size it was made";
+      }
+   }
+}
+
+TEST_F(ThumbnailTest, ARemoteSpaceGivesItsServersPictureWhenThereIsNoOtherSource)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   const LightweightString<wchar_t> folder = userFolder(L"bob");
+   std::filesystem::create_directories(ZbTest::narrow(folder));
+   ProjectSpacesManager::setCurrentProjectSpace(folder);
+   ASSERT_TRUE(ProjectSpacesManager::isRemoteProjectSpace(folder));
+   const Zb::ProjectSummary pictured = makeProject("Served"), bare = makeProject("Unserved");
+   {
+      std::lock_guard<std::mutex> hold(script.lock);
+      script.thumbnails[pictured.cookie_.asString().c_str()] = {24, 9};
+   }
+   for (const auto& [cookie, width] : {std::pair<Cookie, int>(pictured.cookie_, 24), std::pair<Cookie, int>(bare.cookie_, 0)}) {
+      Zb::Ptr<Completion> completion(new Completion);
+      ProjectThumbManager::instance().requestThumb(cookie, XY<int>(32, 18), completion);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return completion->done.load(); }));
+      ASSERT_TRUE(completion->data);
+      EXPECT_EQ(completion->data->image_ ? completion->data->image_->getSize().x : 0, width);
+      completion->data = nullptr;
+      EXPECT_EQ(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(cookie)), width != 0);
+   }
 }
 
 TEST(ScreenshotBand, IsSixteenByNineWithMargins)
