@@ -553,6 +553,10 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
       signInMessage_ = new LinkAwareMultiLineTextBox(message);
       signInMessage_->setIdString("SignInMessage");
       signInMessage_->setPos(centre - message.width / 2, top - 3 * row - message.height);
+
+      tabOrder_.addTabStopsFrom(signInWidget_, TabOrderManager::kAtEnd);
+      tabOrder_.addTabStopsFrom(signInButton_, TabOrderManager::kAtEnd);
+      tabOrder_.addTabStopsFrom(keepPasswordCheckbox_, TabOrderManager::kAtEnd);
    }
    const Credentials stored = getLastUser(space, id);
    if (!id.empty())
@@ -656,6 +660,7 @@ void FullscreenProjectBrowser::createStatusLine(iRemoteProjectSpace* space)
 void FullscreenProjectBrowser::deleteProjectSpaceWidgets()
 {
    if (signInButton_) {
+      tabOrder_.clear();
       removeWidget(signInButton_);
       removeWidget(signInLabel_);
       removeWidget(signInWidget_);
@@ -959,6 +964,8 @@ int FullscreenProjectBrowser::handleEvent(Event& event)
          return handleDataMessageEvent(event.message_, event.sender_, event.data_);
       return handleMessageEvent(event.message_, event.sender_);
    }
+   if (tabOrder_.handleEvent(event))
+      return 1;
    if (isKeyPressEvent(event) || event.type_ == eKeyRelease)
       return intercept(event);
    return ProjectChooserBase::handleEvent(event);

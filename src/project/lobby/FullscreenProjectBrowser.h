@@ -11,10 +11,11 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/ImageView.h"
-#include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
+#include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/ScrollListGridView.h"
 #include "outside/toolkit/SignInWidget.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
@@ -167,6 +168,7 @@ public:
    TextBox* getSearchBox() const { return searchButton_; }
    PushButton* getSignInButton() const { return signInButton_; }
    SignInWidget* getSignInWidget() const { return signInWidget_; }
+   const TabOrderManager& getTabOrder() const { return tabOrder_; }
    Checkbox* getKeepPasswordCheckbox() const { return keepPasswordCheckbox_; }
    TextLabel* getSignInLabel() const { return signInLabel_; }
    LinkAwareMultiLineTextBox* getSignInMessage() const { return signInMessage_; }
@@ -212,6 +214,7 @@ private:
    TextLabel* signInLabel_ = nullptr;
    LinkAwareMultiLineTextBox* signInMessage_ = nullptr;
    SignInWidget* signInWidget_ = nullptr;
+   TabOrderManager tabOrder_;
    Checkbox* keepPasswordCheckbox_ = nullptr;
    TextLabel* spaceStatus_ = nullptr;
    SettingsButton* settingsButton_ = nullptr;

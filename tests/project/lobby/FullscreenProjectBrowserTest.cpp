@@ -451,6 +451,14 @@ TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink
    fields->getPasswordBox()->type(L"pw");
    EXPECT_TRUE(browser().getSignInButton()->isActive());
    EXPECT_TRUE(fields->getPasswordBox()->concealsText());
+   // Tab goes round the fields, the button and the check box; Shift-Tab goes back.
+   const std::vector<Glob*> order = {fields->getUserNameBox(), fields->getPasswordBox(), browser().getSignInButton(),
+                                     browser().getKeepPasswordCheckbox()};
+   fields->getUserNameBox()->claimKbdFocus();
+   for (size_t i = 1; i <= order.size(); ++i)
+      EXPECT_EQ(ZbTest::pressTab(false), order[i % order.size()]) << i;
+   EXPECT_EQ(ZbTest::pressTab(true), order.back());
+   EXPECT_EQ(ZbTest::narrow(fields->getPasswordBox()->getString()), "pw") << "Tab is typed into no field";
 
    fields->getPasswordBox()->type(L"\r");
    Glib::runPendingCalls();
