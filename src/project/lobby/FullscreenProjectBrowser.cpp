@@ -54,7 +54,6 @@ constexpr uint32_t kDown = kSpecialKey + 80;
 constexpr uint32_t kDelete = kSpecialKey + 83;
 constexpr int kKeepPosition = -1234;
 
-const char* const kSearchEnteredMsg = "FullscreenProjectBrowser::search";
 const char* const kSignOutLink = "SignOut";
 
 WidgetCallback callback(FullscreenProjectBrowser* browser, int (FullscreenProjectBrowser::*method)(const NotifyMsg&))
@@ -612,12 +611,14 @@ void FullscreenProjectBrowser::createGridPage()
    restoreButton_->setPos(newProjectButton_->xpos() + button.width + gap, newProjectButton_->ypos());
    restoreButton_->setVisible(!ProjectSpacesManager::isRemoteProjectSpace(LightweightString<wchar_t>()));
 
-   GlobCreationInfo search(8 * row, row);
+   DropDownSearchPanelButton::InitArgs search(DropDownButtonInitArgs(false, row, row),
+                                              DropDownSearchPanel::InitArgs(8 * row, row));
    search.parent = this;
-   searchButton_ = new TextBox(search);
+   searchButton_ = new DropDownSearchPanelButton(search);
    searchButton_->setIdString("Search");
    searchButton_->setContextString(UIString(13676).getString());
-   searchButton_->requestCallback(kSearchEnteredMsg, this, TextBox::kCommitEvent);
+   searchButton_->setAllowRepeatedSearch(true);
+   searchButton_->setDropDownPlacement(3, 4);
    searchButton_->setPos(grid_->xpos() + grid_->width() - search.width, newProjectButton_->ypos());
 
    GlobCreationInfo sort(8 * row, row);
@@ -898,13 +899,8 @@ int FullscreenProjectBrowser::handleMessageEvent(const LightweightString<char>& 
       return handleOpenClicked(NotifyMsg()), 1;
    if (message == SizeButton::flipSizeMsg)
       return handleFlipSize();
-   if (message.startsWith("StartSearch")) {
+   if (message.startsWith(DropDownSearchPanel::startSearchMsg)) {
       findProject(fromUTF8(Zb::AttribValuePair(message, '=').getValue()));
-      return 1;
-   }
-   if (message == kSearchEnteredMsg) {
-      if (searchButton_)
-         handleMessageEvent(LightweightString<char>("StartSearch=") + toUTF8(searchButton_->getString()), searchButton_);
       return 1;
    }
    if (message == DropDownMenuButton::dropDownMenuButtonMsg) {

@@ -9,6 +9,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
@@ -165,7 +166,9 @@ public:
    Button* getNewProjectButton() const { return newProjectButton_; }
    Button* getRestoreButton() const { return restoreButton_; }
    DropDownMenuButton* getSortButton() const { return sortButton_; }
-   TextBox* getSearchBox() const { return searchButton_; }
+   DropDownSearchPanelButton* getSearchButton() const { return searchButton_; }
+   // The search box of the dropped-down search panel, or null.
+   TextBox* getSearchBox() const { return searchButton_ ? searchButton_->getSearchBox() : nullptr; }
    PushButton* getSignInButton() const { return signInButton_; }
    SignInWidget* getSignInWidget() const { return signInWidget_; }
    const TabOrderManager& getTabOrder() const { return tabOrder_; }
@@ -207,7 +210,7 @@ private:
    TextLabel* bottomRow_ = nullptr;
    DropDownMenuButton* sortButton_ = nullptr;
    // The search field: Return searches for its text.
-   TextBox* searchButton_ = nullptr;
+   DropDownSearchPanelButton* searchButton_ = nullptr;
    TabbedDialogue* spaceTabs_ = nullptr;
    ImageView* logo_ = nullptr;
    PushButton* signInButton_ = nullptr;

@@ -2,6 +2,7 @@
 #include "ToolkitFixture.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/ScrollBar.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using ZbTest::ToolkitFixture;
 
@@ -227,4 +229,38 @@ TEST_F(ToolkitFixture, TabOrderVisitsTheStopsInOrderAndPassesOverUnusableOnes)
    EXPECT_EQ(order.getTabStops().front(), fields->getUserNameBox());
    order.clear();
    EXPECT_EQ(press(9, 0), 0) << "no stops: the key goes on";
+}
+
+TEST_F(ToolkitFixture, ASearchDropDownTellsTheButtonsParentEachNewSearch)
+{
+   class Owner : public Glob
+   {
+   public:
+      using Glob::Glob;
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ != eMessageEvent)
+            return 0;
+         heard.push_back(event.message_.c_str());
+         return 1;
+      }
+      std::vector<std::string> heard;
+   };
+   Owner owner(GlobCreationInfo(400, 300));
+   DropDownSearchPanelButton::InitArgs args(DropDownButtonInitArgs(false, 20, 20), DropDownSearchPanel::InitArgs(160, 20));
+   args.parent = &owner;
+   auto* button = new DropDownSearchPanelButton(args);
+   button->press();
+   ASSERT_NE(button->getSearchBox(), nullptr);
+   for (const wchar_t* typed : {L"ab\r", L"\r", L"c\r"})
+      button->getSearchBox()->type(typed);
+   EXPECT_EQ(owner.heard, (std::vector<std::string>{"StartSearch=ab", "StartSearch=abc"}))
+      << "the same text again starts no search";
+
+   button->setAllowRepeatedSearch(true);
+   button->press();
+   button->press();
+   button->getSearchBox()->type(L"x\r");
+   button->getSearchBox()->type(L"\r");
+   EXPECT_EQ(owner.heard.size(), 4u) << "repeated searches allowed";
 }

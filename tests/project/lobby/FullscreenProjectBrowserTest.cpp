@@ -350,6 +350,24 @@ TEST_F(BrowserTest, AnOldKindProjectIsConfirmedFirstInALocalSpace)
    EXPECT_EQ(selections_->cookies, std::vector<Cookie>{old});
 }
 
+TEST_F(BrowserTest, TheSearchDropDownFindsWhatIsTypedInIt)
+{
+   for (const wchar_t* name : {L"Abacus", L"Other"})
+      make(name);
+   const int other = browser().getProjects()[0].name_ == LightweightString<wchar_t>(L"Other") ? 0 : 1;
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "nothing dropped down yet";
+   browser().getSearchButton()->press();
+   TextBox* box = browser().getSearchBox();
+   ASSERT_NE(box, nullptr);
+   for (int again = 0; again < 2; ++again) {
+      browser().getGrid()->setSelectedItem(1 - other);
+      box->type(again ? L"\r" : L"oTH\r");
+      EXPECT_EQ(browser().getGrid()->getSelectedItem(), other) << "repeated searches are allowed: " << again;
+   }
+   browser().getSearchButton()->press();
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "a second press takes the drop-down away";
+}
+
 TEST_F(BrowserTest, SearchWrapsFromTheTileAfterTheSelectionIgnoringCase)
 {
    for (const wchar_t* name : {L"Abacus", L"Other", L"Slab", L"Zzz", L"CAB"})
