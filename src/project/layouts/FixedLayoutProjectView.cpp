@@ -18,7 +18,10 @@ FixedLayoutProjectView::FixedLayoutProjectView(const InitArgs& args) : ProjectVi
    FloatingLayoutProjectView::addProjectWidgets(this);
 }
 
-FixedLayoutProjectView::~FixedLayoutProjectView() = default;
+FixedLayoutProjectView::~FixedLayoutProjectView()
+{
+   handOverThumbnail();
+}
 
 void FixedLayoutProjectView::saveState()
 {
@@ -30,4 +33,6 @@ XY<int> FixedLayoutProjectView::calcSize()
    return FullscreenProjectBrowser::calcSize();
 }
 
-void FixedLayoutProjectView::registerKeybindableCommands() {}
+void FixedLayoutProjectView::registerKeybindableCommands()
+{
+}

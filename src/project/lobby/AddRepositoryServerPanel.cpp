@@ -83,6 +83,8 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    address1_ = makeBox("Address", 1, first, 13569);
    address2_ = makeBox("SecondAddress", 2, second, 13569);
    address2_->setContextString(resourceStrW(14151));
+   for (TextBox* box : {name_, address1_, address2_})
+      tabOrder_.addTabStopsFrom(box, TabOrderManager::kAtEnd);
    address1_->setCharacters(kNotInAddress, 2);
    address2_->setCharacters(kNotInAddress, 2);
    // Return confirms from the name and first-address boxes (handleDoIt checks the button).
@@ -107,6 +109,13 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
 }
 
 AddRepositoryServerPanel::~AddRepositoryServerPanel() = default;
+
+int AddRepositoryServerPanel::handleEvent(Event& event)
+{
+   if (tabOrder_.handleEvent(event))
+      return 1;
+   return StandardPanel::handleEvent(event);
+}
 
 LightweightString<wchar_t> AddRepositoryServerPanel::addressText(const LightweightString<wchar_t>& host, int port)
 {

@@ -5,6 +5,7 @@
 #include "outside/importexport/ServerSpace.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/WidgetCallback.h"
 
@@ -48,6 +49,9 @@ public:
    // The address as a box shows it: the host, and ":" and the port when both are set.
    static LightweightString<wchar_t> addressText(const LightweightString<wchar_t>& host, int port);
 
+   int handleEvent(Event& event) override;
+   const TabOrderManager& getTabOrder() const { return tabOrder_; }
+
    int handleKeyPress(const NotifyMsg& message);
    int handleDoIt(const NotifyMsg& message);
 
@@ -61,4 +65,5 @@ private:
    TextBox* name_ = nullptr;
    WidgetCallback callback_;
    Button* doIt_ = nullptr;
+   TabOrderManager tabOrder_;
 };

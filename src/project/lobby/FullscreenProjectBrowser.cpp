@@ -54,7 +54,6 @@ constexpr uint32_t kDown = kSpecialKey + 80;
 constexpr uint32_t kDelete = kSpecialKey + 83;
 constexpr int kKeepPosition = -1234;
 
-const char* const kSearchEnteredMsg = "FullscreenProjectBrowser::search";
 const char* const kSignOutLink = "SignOut";
 
 WidgetCallback callback(FullscreenProjectBrowser* browser, int (FullscreenProjectBrowser::*method)(const NotifyMsg&))
@@ -553,6 +552,10 @@ void FullscreenProjectBrowser::createSignInPage(iRemoteProjectSpace* space)
       signInMessage_ = new LinkAwareMultiLineTextBox(message);
       signInMessage_->setIdString("SignInMessage");
       signInMessage_->setPos(centre - message.width / 2, top - 3 * row - message.height);
+
+      tabOrder_.addTabStopsFrom(signInWidget_, TabOrderManager::kAtEnd);
+      tabOrder_.addTabStopsFrom(signInButton_, TabOrderManager::kAtEnd);
+      tabOrder_.addTabStopsFrom(keepPasswordCheckbox_, TabOrderManager::kAtEnd);
    }
    const Credentials stored = getLastUser(space, id);
    if (!id.empty())
@@ -608,12 +611,14 @@ void FullscreenProjectBrowser::createGridPage()
    restoreButton_->setPos(newProjectButton_->xpos() + button.width + gap, newProjectButton_->ypos());
    restoreButton_->setVisible(!ProjectSpacesManager::isRemoteProjectSpace(LightweightString<wchar_t>()));
 
-   GlobCreationInfo search(8 * row, row);
+   DropDownSearchPanelButton::InitArgs search(DropDownButtonInitArgs(false, row, row),
+                                              DropDownSearchPanel::InitArgs(8 * row, row));
    search.parent = this;
-   searchButton_ = new TextBox(search);
+   searchButton_ = new DropDownSearchPanelButton(search);
    searchButton_->setIdString("Search");
    searchButton_->setContextString(UIString(13676).getString());
-   searchButton_->requestCallback(kSearchEnteredMsg, this, TextBox::kCommitEvent);
+   searchButton_->setAllowRepeatedSearch(true);
+   searchButton_->setDropDownPlacement(3, 4);
    searchButton_->setPos(grid_->xpos() + grid_->width() - search.width, newProjectButton_->ypos());
 
    GlobCreationInfo sort(8 * row, row);
@@ -656,6 +661,7 @@ void FullscreenProjectBrowser::createStatusLine(iRemoteProjectSpace* space)
 void FullscreenProjectBrowser::deleteProjectSpaceWidgets()
 {
    if (signInButton_) {
+      tabOrder_.clear();
       removeWidget(signInButton_);
       removeWidget(signInLabel_);
       removeWidget(signInWidget_);
@@ -893,13 +899,8 @@ int FullscreenProjectBrowser::handleMessageEvent(const LightweightString<char>& 
       return handleOpenClicked(NotifyMsg()), 1;
    if (message == SizeButton::flipSizeMsg)
       return handleFlipSize();
-   if (message.startsWith("StartSearch")) {
+   if (message.startsWith(DropDownSearchPanel::startSearchMsg)) {
       findProject(fromUTF8(Zb::AttribValuePair(message, '=').getValue()));
-      return 1;
-   }
-   if (message == kSearchEnteredMsg) {
-      if (searchButton_)
-         handleMessageEvent(LightweightString<char>("StartSearch=") + toUTF8(searchButton_->getString()), searchButton_);
       return 1;
    }
    if (message == DropDownMenuButton::dropDownMenuButtonMsg) {
@@ -959,6 +960,8 @@ int FullscreenProjectBrowser::handleEvent(Event& event)
          return handleDataMessageEvent(event.message_, event.sender_, event.data_);
       return handleMessageEvent(event.message_, event.sender_);
    }
+   if (tabOrder_.handleEvent(event))
+      return 1;
    if (isKeyPressEvent(event) || event.type_ == eKeyRelease)
       return intercept(event);
    return ProjectChooserBase::handleEvent(event);

@@ -9,12 +9,14 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/ImageView.h"
-#include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
+#include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/ScrollListGridView.h"
 #include "outside/toolkit/SignInWidget.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
@@ -164,9 +166,12 @@ public:
    Button* getNewProjectButton() const { return newProjectButton_; }
    Button* getRestoreButton() const { return restoreButton_; }
    DropDownMenuButton* getSortButton() const { return sortButton_; }
-   TextBox* getSearchBox() const { return searchButton_; }
+   DropDownSearchPanelButton* getSearchButton() const { return searchButton_; }
+   // The search box of the dropped-down search panel, or null.
+   TextBox* getSearchBox() const { return searchButton_ ? searchButton_->getSearchBox() : nullptr; }
    PushButton* getSignInButton() const { return signInButton_; }
    SignInWidget* getSignInWidget() const { return signInWidget_; }
+   const TabOrderManager& getTabOrder() const { return tabOrder_; }
    Checkbox* getKeepPasswordCheckbox() const { return keepPasswordCheckbox_; }
    TextLabel* getSignInLabel() const { return signInLabel_; }
    LinkAwareMultiLineTextBox* getSignInMessage() const { return signInMessage_; }
@@ -205,13 +210,14 @@ private:
    TextLabel* bottomRow_ = nullptr;
    DropDownMenuButton* sortButton_ = nullptr;
    // The search field: Return searches for its text.
-   TextBox* searchButton_ = nullptr;
+   DropDownSearchPanelButton* searchButton_ = nullptr;
    TabbedDialogue* spaceTabs_ = nullptr;
    ImageView* logo_ = nullptr;
    PushButton* signInButton_ = nullptr;
    TextLabel* signInLabel_ = nullptr;
    LinkAwareMultiLineTextBox* signInMessage_ = nullptr;
    SignInWidget* signInWidget_ = nullptr;
+   TabOrderManager tabOrder_;
    Checkbox* keepPasswordCheckbox_ = nullptr;
    TextLabel* spaceStatus_ = nullptr;
    SettingsButton* settingsButton_ = nullptr;

@@ -120,6 +120,12 @@ void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Ptr<iHostIma
    issueNotification(NotifyMsg(name, Zb::Ptr<iObject>(image)), NotifyMsgTypeDictionary::instance().getType(name));
 }
 
+void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Image::Surface& still)
+{
+   if (still.valid())
+      addThumb(project, ProjectViewBase::stillAsImage(still));
+}
+
 int ProjectThumbManager::handleRenderCompletion(const NotifyMsg& message)
 {
    const Zb::Ptr<ProjectThumbTask::CompletionData> data = message.getData<ProjectThumbTask::CompletionData>();

@@ -10,6 +10,7 @@
 #include "Zb/CriticalSection.h"
 #include "Zb/Notifier.h"
 #include "Zb/NotifyMsg.h"
+#include "outside/plugins/Surface.h"
 #include "outside/toolkit/WidgetCallback.h"
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/Cookie.h"
@@ -42,6 +43,8 @@ public:
    // Stores a project's new thumbnail: rewrites "project.png", replaces the cached one and
    // notifies. A null image or a cookie of kind 'I' does nothing.
    void addThumb(const Cookie& project, const Zb::Ptr<iHostImage>& image);
+   // The same of a still taken of the project; an empty still does nothing.
+   void addThumb(const Cookie& project, const Zb::Image::Surface& still);
    // A task's completion: caches its image unless the project has an entry by now, then
    // passes the message to the requester. Returns 0.
    int handleRenderCompletion(const NotifyMsg& message);

@@ -15,6 +15,7 @@
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
+#include "project/lobby/ProjectThumbManager.h"
 
 #include <cstring>
 
@@ -234,22 +235,36 @@ Zb::Image::Surface ProjectViewBase::grabViewerImage()
    return task.getSurface();
 }
 
-void ProjectViewBase::saveProjectThumbnail(const Zb::Image::Surface& still, const LightweightString<wchar_t>& path)
+Zb::Ptr<iHostImage> ProjectViewBase::stillAsImage(const Zb::Image::Surface& still)
 {
-   OS()->fileMgr()->deleteFile(path);
    const uint32_t width = still.getWidth();
    const uint32_t height = still.getHeight();
    const Zb::Ptr<Zb::Image::SurfaceDataRep> rep = still.getDataRep();
    if (!still.valid() || !rep || !rep->getBuffer() || rep->getCoreData().storageBits != 32 || still.getRowBytes() < width * 4)
-      return;
+      return {};
    const Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(XY<int>(int(width), int(height)));
    const Zb::Ptr<iPixelGuard> pixels = image ? image->lock() : Zb::Ptr<iPixelGuard>();
    if (!pixels)
-      return;
+      return {};
    for (uint32_t row = 0; row < height; ++row)
       std::memcpy(static_cast<char*>(pixels->getPixels()) + size_t(row) * size_t(pixels->getStride()),
                   static_cast<const char*>(rep->getBuffer()) + size_t(row) * still.getRowBytes(), size_t(width) * 4);
-   OS()->imageManager()->saveImage(image, path, 0);
+   return image;
+}
+
+void ProjectViewBase::saveProjectThumbnail(const Zb::Image::Surface& still, const LightweightString<wchar_t>& path)
+{
+   OS()->fileMgr()->deleteFile(path);
+   if (const Zb::Ptr<iHostImage> image = stillAsImage(still))
+      OS()->imageManager()->saveImage(image, path, 0);
+}
+
+void ProjectViewBase::handOverThumbnail()
+{
+   const Cookie project = EditManager::getCurrentProjectID();
+   if (project.isNull() || project.kind() == 'I' || EditManager::inLobby())
+      return;
+   ProjectThumbManager::instance().addThumb(project, grabViewerImage());
 }
 
 void ProjectViewBase::saveDefaultsForNewProjects()

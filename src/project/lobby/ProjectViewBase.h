@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iHostImage.h"
 #include "OS/iObject.h"
 #include "outside/editing/Edit.h"
 #include "outside/plugins/Surface.h"
@@ -73,6 +74,11 @@ public:
    // Replaces the file at path by the still (a PNG of its 32-bit pixels); an empty still
    // only removes the file.
    static void saveProjectThumbnail(const Zb::Image::Surface& still, const LightweightString<wchar_t>& path);
+   // The still's 32-bit pixels as a host image; null for an empty still or another depth.
+   static Zb::Ptr<iHostImage> stillAsImage(const Zb::Image::Surface& still);
+   // Hands a still of the open project to the thumbnail manager (as a view goes when the
+   // project is left); nothing in the lobby.
+   static void handOverThumbnail();
 
    // Called before a project is left and when a room is left; nothing to keep yet.
    static void saveDefaultsForNewProjects();

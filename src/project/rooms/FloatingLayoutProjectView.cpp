@@ -36,7 +36,10 @@ FloatingLayoutProjectView::FloatingLayoutProjectView(const InitArgs& args) : Pro
    addProjectWidgets(this);
 }
 
-FloatingLayoutProjectView::~FloatingLayoutProjectView() = default;
+FloatingLayoutProjectView::~FloatingLayoutProjectView()
+{
+   handOverThumbnail();
+}
 
 void FloatingLayoutProjectView::saveState()
 {

@@ -1,9 +1,14 @@
+#include "OS/iEventHandler.h"
 #include "ToolkitFixture.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/DropDownSearchPanelButton.h"
+#include "outside/toolkit/Event.h"
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/ScrollBar.h"
+#include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/Slider.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBoxBase.h"
 #include "outside/toolkit/ZbTTF.h"
@@ -13,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using ZbTest::ToolkitFixture;
 
@@ -144,8 +150,7 @@ TEST(HTMLRenderer, TellsHTMLAndSplitsItIntoStyledRuns)
    EXPECT_TRUE(HTMLRenderer::isHTML(L"  <HTML><b>x</b></HTML>"));
    EXPECT_FALSE(HTMLRenderer::isHTML(L"plain <b>text</b>"));
 
-   const auto doc = HTMLRenderer::parse(L"<html><b>Bold</b> then &lt;plain&gt;<p>Second</p></html>",
-                                        UifStd::getColourScheme());
+   const auto doc = HTMLRenderer::parse(L"<html><b>Bold</b> then &lt;plain&gt;<p>Second</p></html>", UifStd::getColourScheme());
    ASSERT_EQ(doc.size(), 2u);
    ASSERT_EQ(doc[0].runs.size(), 2u);
    EXPECT_EQ(str(doc[0].runs[0].text), L"Bold");
@@ -161,4 +166,101 @@ TEST(ZbTTF, DescribesGlyphsInWords)
 {
    EXPECT_EQ(str(ZbTTF::getDescription(ZbTTF::ePlay)), L"Play");
    EXPECT_EQ(str(ZbTTF::getDescription(0x7A)), L"Glyph 7A");
+}
+
+TEST_F(ToolkitFixture, TabOrderVisitsTheStopsInOrderAndPassesOverUnusableOnes)
+{
+   Glob panel(GlobCreationInfo(400, 300));
+   auto box = [&](const char* id) {
+      GlobCreationInfo info(100, 20);
+      info.parent = &panel;
+      auto* made = new TextBoxBase(info);
+      made->setIdString(id);
+      return made;
+   };
+   TextBoxBase* first = box("first");
+   TextBoxBase* last = box("last");
+   GlobCreationInfo fieldsInfo(100, SignInWidget::calcHeight());
+   fieldsInfo.parent = &panel;
+   auto* fields = new SignInWidget(fieldsInfo);
+   TabOrderManager order;
+   order.addTabStopsFrom(first, TabOrderManager::kAtEnd);
+   order.addTabStopsFrom(last, TabOrderManager::kAtEnd);
+   order.addTabStopsFrom(fields, 1);
+   order.addTabStopsFrom(nullptr, 0);
+   const std::vector<Glob*> expected = {first, fields->getUserNameBox(), fields->getPasswordBox(), last};
+   ASSERT_EQ(order.getTabStops(), expected);
+
+   auto press = [&](uint32_t key, uint32_t modifiers) {
+      Event event(eKeyPress);
+      event.keyboard_.key = key;
+      event.keyboard_.modifiers = modifiers;
+      return order.handleEvent(event);
+   };
+   const uint32_t shift = KeyEvent::eShift;
+   struct Step
+   {
+      uint32_t key;
+      uint32_t modifiers;
+      Glob* focus;
+   };
+   const std::vector<Step> steps = {
+      {9, 0, first}, // from no stop: the first
+      {9, 0, fields->getUserNameBox()},
+      {9 | shift, shift, first},
+      {9 | shift, shift, last}, // wraps round
+      {9, 0, first},
+   };
+   for (size_t i = 0; i < steps.size(); ++i) {
+      EXPECT_EQ(press(steps[i].key, steps[i].modifiers), 1) << i;
+      EXPECT_EQ(get_kbd_focus(), steps[i].focus) << i;
+   }
+   EXPECT_EQ(press('a', 0), 0) << "other keys are not the tab order's";
+
+   fields->getUserNameBox()->setActive(false);
+   fields->getPasswordBox()->setVisible(false);
+   delete last;
+   press(9, 0);
+   EXPECT_EQ(get_kbd_focus(), first) << "inactive, hidden and deleted stops are passed over";
+   EXPECT_EQ(order.getTabStops().size(), 3u);
+
+   EXPECT_TRUE(order.removeTabStop(0));
+   EXPECT_FALSE(order.removeTabStop(5));
+   EXPECT_EQ(order.getTabStops().front(), fields->getUserNameBox());
+   order.clear();
+   EXPECT_EQ(press(9, 0), 0) << "no stops: the key goes on";
+}
+
+TEST_F(ToolkitFixture, ASearchDropDownTellsTheButtonsParentEachNewSearch)
+{
+   class Owner : public Glob
+   {
+   public:
+      using Glob::Glob;
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ != eMessageEvent)
+            return 0;
+         heard.push_back(event.message_.c_str());
+         return 1;
+      }
+      std::vector<std::string> heard;
+   };
+   Owner owner(GlobCreationInfo(400, 300));
+   DropDownSearchPanelButton::InitArgs args(DropDownButtonInitArgs(false, 20, 20), DropDownSearchPanel::InitArgs(160, 20));
+   args.parent = &owner;
+   auto* button = new DropDownSearchPanelButton(args);
+   button->press();
+   ASSERT_NE(button->getSearchBox(), nullptr);
+   for (const wchar_t* typed : {L"ab\r", L"\r", L"c\r"})
+      button->getSearchBox()->type(typed);
+   EXPECT_EQ(owner.heard, (std::vector<std::string>{"StartSearch=ab", "StartSearch=abc"}))
+      << "the same text again starts no search";
+
+   button->setAllowRepeatedSearch(true);
+   button->press();
+   button->press();
+   button->getSearchBox()->type(L"x\r");
+   button->getSearchBox()->type(L"\r");
+   EXPECT_EQ(owner.heard.size(), 4u) << "repeated searches allowed";
 }

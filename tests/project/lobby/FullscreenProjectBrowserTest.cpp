@@ -388,6 +388,24 @@ TEST_F(BrowserTest, AnOldKindProjectIsConfirmedFirstInALocalSpace)
    EXPECT_EQ(selections_->cookies, std::vector<Cookie>{old});
 }
 
+TEST_F(BrowserTest, TheSearchDropDownFindsWhatIsTypedInIt)
+{
+   for (const wchar_t* name : {L"Abacus", L"Other"})
+      make(name);
+   const int other = browser().getProjects()[0].name_ == LightweightString<wchar_t>(L"Other") ? 0 : 1;
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "nothing dropped down yet";
+   browser().getSearchButton()->press();
+   TextBox* box = browser().getSearchBox();
+   ASSERT_NE(box, nullptr);
+   for (int again = 0; again < 2; ++again) {
+      browser().getGrid()->setSelectedItem(1 - other);
+      box->type(again ? L"\r" : L"oTH\r");
+      EXPECT_EQ(browser().getGrid()->getSelectedItem(), other) << "repeated searches are allowed: " << again;
+   }
+   browser().getSearchButton()->press();
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "a second press takes the drop-down away";
+}
+
 TEST_F(BrowserTest, SearchWrapsFromTheTileAfterTheSelectionIgnoringCase)
 {
    for (const wchar_t* name : {L"Abacus", L"Other", L"Slab", L"Zzz", L"CAB"})
@@ -520,6 +538,14 @@ TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink
    fields->getPasswordBox()->type(L"pw");
    EXPECT_TRUE(browser().getSignInButton()->isActive());
    EXPECT_TRUE(fields->getPasswordBox()->concealsText());
+   // Tab goes round the fields, the button and the check box; Shift-Tab goes back.
+   const std::vector<Glob*> order = {fields->getUserNameBox(), fields->getPasswordBox(), browser().getSignInButton(),
+                                     browser().getKeepPasswordCheckbox()};
+   fields->getUserNameBox()->claimKbdFocus();
+   for (size_t i = 1; i <= order.size(); ++i)
+      EXPECT_EQ(ZbTest::pressTab(false), order[i % order.size()]) << i;
+   EXPECT_EQ(ZbTest::pressTab(true), order.back());
+   EXPECT_EQ(ZbTest::narrow(fields->getPasswordBox()->getString()), "pw") << "Tab is typed into no field";
 
    fields->getPasswordBox()->type(L"\r");
    Glib::runPendingCalls();

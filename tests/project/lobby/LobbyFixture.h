@@ -1,11 +1,13 @@
 #pragma once
 
+#include "OS/iEventHandler.h"
 #include "fakes/FakeRemoteSpace.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/MessageBase.h"
@@ -146,5 +148,16 @@ protected:
    std::string space_;
    FakeRemoteSpaceScript* script_ = nullptr;
 };
+
+// Presses Tab (Shift-Tab with `back`) where the keyboard focus is; the widget now holding it.
+inline Glob* pressTab(bool back)
+{
+   const uint32_t shift = back ? uint32_t(KeyEvent::eShift) : 0u;
+   Event event(eKeyPress);
+   event.keyboard_.key = 9 | shift;
+   event.keyboard_.modifiers = shift;
+   Glob::dispatch(event);
+   return get_kbd_focus();
+}
 
 } // namespace ZbTest

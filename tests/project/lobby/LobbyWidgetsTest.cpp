@@ -1,6 +1,7 @@
 #include "LobbyFixture.h"
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
+#include "OS/iMediaServices.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
@@ -14,18 +15,22 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/ProjectChooser.h"
 #include "project/lobby/ProjectSelection.h"
+#include "project/lobby/ProjectThumbManager.h"
 #include "project/lobby/ProjectViewBase.h"
 #include "project/lobby/RepositoryAvailabilityCheckTask.h"
+#include "project/rooms/FloatingLayoutProjectView.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -392,6 +397,65 @@ TEST_F(ThumbnailStillTest, AStillTakenIsSavedAsThePicture)
       std::memcpy(&read, static_cast<const char*>(pixels->getPixels()) + y * pixels->getStride() + x * 4, 4);
       EXPECT_EQ(read, pixel(still, uint32_t(x), uint32_t(y))) << x << "," << y;
    }
+}
+
+// Leaving a project (its view goes) stores a still of it as the project's thumbnail.
+TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
+{
+   struct Case
+   {
+      const char* what;
+      bool fixed;
+      bool suitable;
+      bool lobby;
+      bool stored;
+   };
+   const std::vector<Case> cases = {
+      {"fixed view", true, true, false, true},
+      {"floating view", false, true, false, true},
+      {"nothing suitable to show", true, false, false, false},
+      {"the lobby", true, true, true, false},
+   };
+   for (const Case& c : cases) {
+      enterNewProject();
+      const Cookie project = EditManager::getCurrentProjectID();
+      const std::string path = ZbTest::narrow(ProjectThumbManager::thumbnailPath(project));
+      if (c.lobby) {
+         ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+      }
+      Vob::setRecordMachine(view(c.suitable ? eSuitable : eNone, 64, 5));
+      if (c.fixed)
+         std::make_unique<FixedLayoutProjectView>(FixedLayoutProjectView::InitArgs()).reset();
+      else
+         std::make_unique<FloatingLayoutProjectView>(FloatingLayoutProjectView::InitArgs({})).reset();
+
+      EXPECT_EQ(ProjectThumbManager::instance().isThumbCached(project), c.stored) << c.what;
+      EXPECT_EQ(std::filesystem::exists(path), c.stored) << c.what;
+      if (c.stored) {
+         const Zb::Ptr<iHostImage> saved = OS()->imageManager()->loadImage(ZbTest::wide(path));
+         ASSERT_TRUE(saved) << c.what;
+         EXPECT_EQ(saved->getSize(), XY<int>(64, 32)) << c.what;
+      }
+      EXPECT_FALSE(
+         std::filesystem::exists(ZbTest::narrow(ProjectViewBase::getUIStateFolder(EditManager::lobbyCookie())) + "project.png"))
+         << c.what;
+   }
+}
+
+TEST_F(ThumbnailStillTest, NoStillOrAnIdentityCookieStoresNothing)
+{
+   enterNewProject();
+   const Cookie project = EditManager::getCurrentProjectID();
+   const std::string path = ZbTest::narrow(ProjectThumbManager::thumbnailPath(project));
+   const Zb::Ptr<iHostImage> image = OS()->mediaServices()->createHostSurface(XY<int>(8, 4));
+   ASSERT_TRUE(image);
+
+   ProjectThumbManager::instance().addThumb(project, Zb::Image::Surface());
+   ProjectThumbManager::instance().addThumb(project, Zb::Ptr<iHostImage>());
+   ProjectThumbManager::instance().addThumb(Cookie('I', 1), image);
+   EXPECT_FALSE(ProjectThumbManager::instance().isThumbCached(project));
+   EXPECT_FALSE(ProjectThumbManager::instance().isThumbCached(Cookie('I', 1)));
+   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromAChangingEditorOnly)

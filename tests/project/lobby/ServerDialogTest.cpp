@@ -125,3 +125,14 @@ TEST_F(ServerDialogTest, ExistingSpaceEnablesOnlyOnAChange)
 }
 
 } // namespace
+
+TEST_F(ServerDialogTest, TabGoesFromTheNameToTheAddresses)
+{
+   AddRepositoryServerPanel* dialog = make(ServerSpace());
+   const std::vector<Glob*> order = {dialog->getNameBox(), dialog->getAddressBox(), dialog->getSecondAddressBox()};
+   dialog->getNameBox()->claimKbdFocus();
+   for (size_t i = 1; i <= order.size(); ++i)
+      EXPECT_EQ(ZbTest::pressTab(false), order[i % order.size()]) << i;
+   EXPECT_EQ(ZbTest::pressTab(true), order.back());
+   EXPECT_EQ(narrow(dialog->getNameBox()->getString()), "") << "Tab is typed into no box";
+}
