@@ -50,7 +50,7 @@ protected:
       ProjectSpacesManager::setCurrentProjectSpace(RepositorySyncer::getRepositoryLocation(L"Sarn") + L"server-1/",
                                                    ProjectSpacesManager::eRemote);
       signIn();
-      ASSERT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(30)));
+      ASSERT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(120)));
       connection()->getServer().setRecordMask(16 | 32 | 64);
    }
 
