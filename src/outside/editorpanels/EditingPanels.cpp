@@ -111,11 +111,6 @@ void toggle_user_play_speed()
    Journal::record("toggle_user_play_speed");
 }
 
-void ProjectBackupPanel::make()
-{
-   Journal::record("ProjectBackupPanel::make");
-}
-
 void KeyBindingPanel::create()
 {
    Journal::record("KeyBindingPanel::create");

@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/Vob.h"
+#include "outside/editorpanels/ProjectBackupPanel.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/utility/Cookie.h"
 
@@ -62,9 +63,6 @@ EDITORPANELS_API Glob* makeSequenceExportTestsPanel(const XY<int>& size);
 
 // Outside functions the command table registers (recorded).
 EDITORPANELS_API void toggle_user_play_speed();
-namespace ProjectBackupPanel {
-EDITORPANELS_API void make();
-}
 namespace KeyBindingPanel {
 EDITORPANELS_API void create();
 }

@@ -7,6 +7,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/editorpanels/BackgroundTaskPanels.h"
 #include "outside/editorpanels/EditingPanels.h"
 #include "outside/editorpanels/OutputSettingsPanels.h"
 #include "outside/editorpanels/UIBuilder.h"
@@ -58,8 +59,6 @@ const char kProxyLevelPref[] = "Proxy playback level";
 const char kIdentity[] = "ProjectCard";
 const ResId kPrefsTitle = 12193;
 const ResId kTasksTitle = 13037;
-// What the tasks monitor sends when its tasks have completed.
-const char kTasksCompleteMsg[] = "BackgroundTasksMonitorPanel::tasksComplete";
 
 int rowHeight()
 {
@@ -623,6 +622,14 @@ void ProjectCard::buildTasksPageChildren(StandardPanel* panel)
    TabbedDialogue::InitArgs args({UIString(13773), UIString(12525)}, area.width(), area.height(), 176);
    tasksTabs_ = make<TabbedDialogue>(args, panel);
    placeTopLeft(tasksTabs_);
+   StandardPanel* running = tasksTabs_->getPage(0);
+   const Zb::Rectangle<int> runningArea = running->getUserArea();
+   StandardPanel::InitArgs runningArgs(runningArea.width(), runningArea.height());
+   placeTopLeft(make<BackgroundTasksMonitorPanel>(runningArgs, running));
+   StandardPanel* completed = tasksTabs_->getPage(1);
+   const Zb::Rectangle<int> completedArea = completed->getUserArea();
+   StandardPanel::InitArgs completedArgs(completedArea.width(), completedArea.height());
+   placeTopLeft(make<CompletedBackgroundTasksPanel>(completedArgs, completed));
 }
 
 void ProjectCard::updateTasksPageChildren()
@@ -965,7 +972,7 @@ bool ProjectCard::handlePoot()
 
 int ProjectCard::handleMessageEvent(LightweightString<char> message, Glob* sender)
 {
-   if (message == kTasksCompleteMsg) {
+   if (message == BackgroundTasksMonitorPanel::tasksCompleteMsg()) {
       if (closeOnCompletion_)
          requestDeletion(this);
       return 1;

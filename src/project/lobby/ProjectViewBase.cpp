@@ -16,6 +16,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
 #include "project/lobby/ProjectThumbManager.h"
+#include "project/rooms/ProjectLabel.h"
 
 #include <cstring>
 
@@ -274,6 +275,9 @@ void ProjectViewBase::saveDefaultsForNewProjects()
 bool ProjectViewBase::isProjectExitAllowed()
 {
    if (!EditManager::inLobby() && projectTaskPending()) {
+      // Shows the user the tasks that hold the project open.
+      if (ProjectLabel::theOne_)
+         ProjectLabel::theOne_->createProjectCard(UIString(13037));
       makeMessage(UIString(13046));
       return false;
    }

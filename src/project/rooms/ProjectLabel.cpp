@@ -2,11 +2,29 @@
 
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/GlobalConfig.h"
+#include "project/card/BackgroundTasksObserver.h"
 #include "project/card/ProjectCard.h"
+
+namespace {
+
+// The title of the card's tasks page.
+const ResId kTasksPage = 13037;
+// The user-interface action recorded when a task opens the card.
+const int32_t kTaskShownAction = 10;
+
+bool autoShowTasks()
+{
+   static const bool show = UserConfig().getValue("Configuration", "autoShowTasks", true);
+   return show;
+}
+
+} // namespace
 
 ProjectLabel* ProjectLabel::theOne_ = nullptr;
 
@@ -25,6 +43,9 @@ ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
    settings_->setIdString("ProjectSettings");
    settings_->setPos(width() - buttonWidth, 0);
    settings_->setCallback(WidgetCallback(makeUIThreadCallback(this, &ProjectLabel::toggleProjectCard, false), {}));
+   if (autoShowTasks())
+      guards_.push_back(BackgroundTasksObserver::instance()->addListener(
+         makeUIThreadCallback(this, &ProjectLabel::handleTaskCreation, false), BackgroundTasksObserver::kTaskCreationMsg));
    theOne_ = this;
 }
 
@@ -32,6 +53,7 @@ ProjectLabel::~ProjectLabel()
 {
    if (theOne_ == this)
       theOne_ = nullptr;
+   guards_.clear();
    // The card hangs from the label: it goes with it.
    if (ProjectCard::currentCard_)
       requestDeletion(ProjectCard::currentCard_);
@@ -43,6 +65,19 @@ void ProjectLabel::createProjectCard(const UIString& page)
       ProjectCard::currentCard_->setPage(page);
    else
       dropDown(page);
+}
+
+int ProjectLabel::handleTaskCreation(const NotifyMsg& message)
+{
+   const Zb::Ptr<BackgroundTasksObserver::TaskCreationEvent> event =
+      message.getData<BackgroundTasksObserver::TaskCreationEvent>();
+   if (!event || !event->task)
+      return 0;
+   if (event->task->getProgress() != 1.0f && event->task->getImportance() == iBackgroundTask::eMemorable) {
+      createProjectCard(UIString(kTasksPage));
+      GlobManager::instance()->recordAction(kTaskShownAction, WidgetPosition());
+   }
+   return 0;
 }
 
 int ProjectLabel::toggleProjectCard(const NotifyMsg&)

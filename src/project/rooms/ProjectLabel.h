@@ -1,10 +1,14 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "Zb/NotifierBase.h"
 #include "Zb/NotifyMsg.h"
 #include "misc/IdStamp.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+
+#include <vector>
 
 class Button;
 class TextLabel;
@@ -12,6 +16,10 @@ class TextLabel;
 // The open project's title in the project view: its name ("ProjectName") and the project
 // settings button ("ProjectSettings"), which drops the project card down under the label or
 // takes it away. One label exists while a project view is shown (theOne_).
+//
+// While the user configuration's "autoShowTasks" (read once per process, default true) is
+// on, a background task of importance 2 that the background-task observer announces opens
+// the card on its tasks page; the card then goes when those tasks are complete.
 class PROJECT_API ProjectLabel : public Glob
 {
 public:
@@ -25,6 +33,8 @@ public:
    void createProjectCard(const UIString& page);
    // Drops the card down at its remembered page, or takes it away when it is shown.
    int toggleProjectCard(const NotifyMsg& message);
+   // The observer's announcement of a new task (user-interface thread).
+   int handleTaskCreation(const NotifyMsg& message);
 
    TextLabel* getNameLabel() const { return name_; }
    Button* getSettingsButton() const { return settings_; }
@@ -34,4 +44,5 @@ private:
 
    TextLabel* name_ = nullptr;
    Button* settings_ = nullptr;
+   std::vector<Zb::Ptr<Zb::Guard>> guards_;
 };

@@ -79,6 +79,9 @@ protected:
       deleteAllGlobs(false, nullptr);
       Glib::resetForTesting();
       queue_.setManualRun(true);
+      // The program's own observer (made by any project label an earlier test built) would
+      // answer the test's tasks too.
+      BackgroundTasksObserver::instance()->shutdown(Shutdown::eNormalExit);
    }
 
    void TearDown() override

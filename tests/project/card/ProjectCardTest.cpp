@@ -2,6 +2,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/media/AudioServices.h"
 #include "outside/media/FileReaders.h"
+#include "outside/editorpanels/BackgroundTaskPanels.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TabbedDialogue.h"
@@ -10,18 +11,22 @@
 #include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/TitledGlob.h"
+#include "outside/utility/BackgroundTaskBase.h"
+#include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
 #include "project/card/ProjectCard.h"
 #include "project/card/ProjectDetailsWidget.h"
 #include "project/lobby/LobbyFixture.h"
+#include "project/lobby/ProjectViewBase.h"
 #include "project/rooms/ProjectLabel.h"
 #include "ZbResourcesBase/ChoiceParam.h"
 
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Text.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,30 @@ void chooseTab(TabbedDialogue* tabs, const std::string& name)
          click(tab);
 }
 
+// A task of the project that succeeds at once.
+class ProjectTask : public BackgroundTaskBase
+{
+public:
+   ProjectTask(int lifetime, int importance) : BackgroundTaskBase(lifetime, importance) {}
+   LightweightString<char> getID() const override { return "ProjectTask"; }
+   LightweightString<wchar_t> getDescription() const override { return L"Relink media"; }
+   bool isAbortable() const override { return true; }
+
+protected:
+   int run() override { return 1; }
+};
+
+// Runs the user-interface calls that notices posted (which may post more) until the
+// condition holds.
+template <class Condition>
+bool pumpUntil(Condition condition)
+{
+   return ZbTest::waitFor([&] {
+      Glib::runPendingCalls();
+      return condition();
+   });
+}
+
 class ProjectCardTest : public ZbTest::LobbyFixture
 {
 protected:
@@ -111,12 +140,22 @@ protected:
       LobbyFixture::TearDown();
    }
 
+   // Queues a task on the test's user queue, which runs its tasks when the test says.
+   Zb::Ptr<iBackgroundTask> queueTask(int lifetime, int importance)
+   {
+      tasks_.setManualRun(true);
+      Zb::Ptr<iBackgroundTask> task(new ProjectTask(lifetime, importance));
+      tasks_.queue(task, false);
+      return task;
+   }
+
    static ProjectCard* open(const UIString& page = UIString())
    {
       return new ProjectCard(ProjectCard::InitArgs(page));
    }
 
    Cookie project_;
+   BackgroundTaskQueueBase tasks_{L"project tasks", iBackgroundTaskQueue::eUserQueue};
 };
 
 } // namespace
@@ -521,4 +560,94 @@ TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card goes with the label";
    EXPECT_EQ(ProjectLabel::theOne_, nullptr);
+}
+
+TEST_F(ProjectCardTest, TheTasksPageShowsTheRunningAndTheCompletedTasks)
+{
+   queueTask(1, 1);
+   ProjectCard* card = open(UIString(L"Background tasks"));
+   TabbedDialogue* tabs = card->getTasksTabSet();
+   ASSERT_NE(tabs, nullptr);
+   EXPECT_EQ(names(tabs->getPageNames()), (std::vector<std::string>{"Running", "Completed"}));
+   auto* monitor = dynamic_cast<BackgroundTasksMonitorPanel*>(tabs->getPage(0)->find("BackgroundTaskView"));
+   auto* completed =
+      dynamic_cast<CompletedBackgroundTasksPanel*>(tabs->getPage(1)->find("CompletedBackgroundTasksPanel"));
+   ASSERT_TRUE(monitor && completed);
+   EXPECT_EQ(monitor->getTasks().size(), 1u);
+   EXPECT_EQ(monitor->width(), tabs->getPage(0)->getUserArea().width()) << "each fills its tab";
+   EXPECT_TRUE(completed->getRecords().empty());
+}
+
+TEST_F(ProjectCardTest, ACardOpenedForTasksGoesWhenItsMonitorSeesThemEndUnlessTheUserTurnedATab)
+{
+   for (bool userChangedTab : {false, true}) {
+      queueTask(1, 1);
+      ProjectCard* card = open(UIString(L"Background tasks"));
+      if (userChangedTab)
+         chooseTab(card->getTabBar(), "Media");
+      tasks_.runQueuedTasks();
+      ASSERT_TRUE(pumpUntil([&] {
+         return ProjectCard::currentCard_ == nullptr || tasks_.getCompletedTasks().size() == (userChangedTab ? 2u : 1u);
+      }));
+      Glib::runPendingCalls();
+      Glib::runPendingCalls();
+      EXPECT_EQ(ProjectCard::currentCard_ == nullptr, !userChangedTab) << "tab changed: " << userChangedTab;
+   }
+}
+
+TEST_F(ProjectCardTest, DismissingKeepsTheTasksPageWhileTasksRunUnlessATaskViewOfItsOwnShowsThem)
+{
+   queueTask(1, 1);
+   ProjectCard* card = open(UIString(L"Background tasks"));
+   EXPECT_FALSE(card->handlePoot()) << "the card's own monitor does not count";
+   sendMsg(card, nullptr, "poot");
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, card);
+
+   auto* view = new BackgroundTasksMonitorPanel(StandardPanel::InitArgs(300, 200));
+   EXPECT_TRUE(card->handlePoot());
+   delete view;
+   chooseTab(card->getTabBar(), "Media");
+   EXPECT_TRUE(card->handlePoot()) << "not on the tasks page";
+   chooseTab(card->getTabBar(), "Background tasks");
+   tasks_.runQueuedTasks();
+   EXPECT_TRUE(card->handlePoot()) << "no task left";
+   sendMsg(card, nullptr, "poot");
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr);
+}
+
+// In a fresh run of the test program: the label hears the program's own observer, which
+// earlier tests may have shut down.
+TEST_F(ProjectCardTest, TheLabelOpensTheCardOnTheTasksPageForAMemorableTask)
+{
+   ZbTest::inFreshProcess([this] {
+      auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
+      queueTask(1, 1);
+      Glib::runPendingCalls();
+      Glib::runPendingCalls();
+      EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "an ordinary task opens nothing";
+
+      queueTask(1, 2);
+      ASSERT_TRUE(pumpUntil([] { return ProjectCard::currentCard_ != nullptr; }));
+      ProjectCard* card = ProjectCard::currentCard_;
+      EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), "Background tasks");
+      EXPECT_TRUE(card->closesOnCompletion());
+      tasks_.runQueuedTasks();
+      ASSERT_TRUE(pumpUntil([] { return ProjectCard::currentCard_ == nullptr; })) << "and it goes when they are done";
+      delete label;
+   });
+}
+
+TEST_F(ProjectCardTest, LeavingTheProjectWhileItsTasksRunOpensTheTasksPage)
+{
+   auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
+   queueTask(0, 1);
+   EXPECT_FALSE(ProjectViewBase::isProjectExitAllowed());
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   EXPECT_EQ(narrow(ProjectCard::currentCard_->getTabBar()->getCurrentTabName()), "Background tasks");
+   EXPECT_TRUE(ProjectCard::currentCard_->closesOnCompletion());
+   EXPECT_EQ(Journal::count("makeMessage"), 1u);
+   tasks_.runQueuedTasks();
+   delete label;
 }
