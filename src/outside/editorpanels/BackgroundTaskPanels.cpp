@@ -5,6 +5,8 @@
 #include "misc/ResourceStrings.h"
 #include "outside/editorpanels/PanelTexts.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/EventHandler.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -58,6 +60,23 @@ void buildTable(Panel* panel, ResId buttonText, TableWidget*& table, Button*& bu
    table = panel->template createChild<TableWidget>(tableArgs, Glob::UserTopLeft(0, 0));
 }
 
+// Hands the time events to a monitor; the monitor removes it from the time server before
+// it goes.
+class MonitorTicker : public EventHandler
+{
+public:
+   explicit MonitorTicker(BackgroundTasksMonitorPanel* monitor) : monitor_(monitor) {}
+   int handleEvent(Event& event) override
+   {
+      if (event.type_ == eTimeTick)
+         monitor_->handleTick();
+      return 1;
+   }
+
+private:
+   BackgroundTasksMonitorPanel* monitor_;
+};
+
 } // namespace
 
 // Monitor ------------------------------------------------------------------------------------
@@ -79,12 +98,21 @@ BackgroundTasksMonitorPanel::BackgroundTasksMonitorPanel(const StandardPanel::In
    guards_.push_back(manager->addListener(kUserQueues,
                                           makeUIThreadCallback(this, &BackgroundTasksMonitorPanel::handleCompleted, false),
                                           BackgroundTaskQueueManager::taskCompletedType()));
+   ticker_ = Zb::Ptr<EventHandler>(new MonitorTicker(this));
+   EventTimeServer::registerForTimeEvents(ticker_.get());
    refresh();
 }
 
 BackgroundTasksMonitorPanel::~BackgroundTasksMonitorPanel()
 {
+   EventTimeServer::deregisterForTimeEvents(ticker_.get());
    guards_.clear();
+}
+
+void BackgroundTasksMonitorPanel::handleTick()
+{
+   if (!tasks_.empty())
+      table_->redraw();
 }
 
 std::vector<TableColumnDescription> BackgroundTasksMonitorPanel::getColumnDefinitions() const

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Button;
+class EventHandler;
 class TableWidget;
 
 // The editor's panels of background tasks: the queued and running tasks of the queues the
@@ -28,6 +29,7 @@ class TableWidget;
 //
 // When its list becomes empty after having held tasks, the monitor sends its parent
 // tasksCompleteMsg() (named messages of nested panels reach the owner through forwarding).
+// While tasks are listed, each time event redraws the table, so their progress moves.
 class EDITORPANELS_API BackgroundTasksMonitorPanel : public StandardPanel, public iTableAdaptor
 {
 public:
@@ -51,6 +53,9 @@ public:
    bool isReadOnly(const XY<int>&) const override { return true; }
    std::vector<TableColumnDescription> getColumnDefinitions() const override;
 
+   // A time event: the listed tasks' progress is shown again.
+   void handleTick();
+
 private:
    int handleQueued(const NotifyMsg& message);
    int handleCompleted(const NotifyMsg& message);
@@ -66,6 +71,7 @@ private:
    // only after announcing its completion).
    std::vector<Zb::Ptr<iBackgroundTask>> ended_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
+   Zb::Ptr<EventHandler> ticker_;
    TableWidget* table_ = nullptr;
    Button* abort_ = nullptr;
    bool hadTasks_ = false;

@@ -11,6 +11,7 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/FilespecUtils.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/Log.h"
 
@@ -124,6 +125,9 @@ WString ProjectBackupPanel::backUp(const Cookie& project, const WString& folder)
    if (folder.empty() || !isFolder(source) || !isFolder(withoutSeparator(folder)))
       return WString();
    const WString into = withoutSeparator(folder) + separator();
+   // A copy inside the project would copy itself without end.
+   if (isPathInFolder(into, source))
+      return WString();
    const WString name = lastComponent(source);
    // One partial copy per project folder: what a killed backup left is cleared first.
    const WString partial = into + L"." + name + L".backup-partial";

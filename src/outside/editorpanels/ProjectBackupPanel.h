@@ -20,7 +20,8 @@ public:
    // open one to the top. In the lobby it tells the user that there is nothing to back up.
    static void make();
 
-   // Copies the project's folder into `folder`; the path of the copy, empty when it failed.
+   // Copies the project's folder into `folder`, which must exist and lie outside the
+   // project; the path of the copy, empty when it failed.
    // The copy is made under a temporary name and renamed into place when whole, so a copy
    // cut short is never taken for a backup (and is removed by the next backup).
    static LightweightString<wchar_t> backUp(const Cookie& project, const LightweightString<wchar_t>& folder);

@@ -1,5 +1,6 @@
 #include "outside/editorpanels/BackgroundTaskPanels.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TableWidget.h"
@@ -101,9 +102,12 @@ protected:
       return new Panel(args);
    }
 
-   Zb::Ptr<ScriptedTask> queue(const wchar_t* description, bool abortable = true, bool succeed = true)
+   // A held task keeps the queue's worker until let go.
+   Zb::Ptr<ScriptedTask> queue(const wchar_t* description, bool abortable = true, bool succeed = true, bool held = false)
    {
       Zb::Ptr<ScriptedTask> task(new ScriptedTask(description, abortable, succeed));
+      if (held)
+         task->hold();
       queue_.queue(Zb::Ptr<iBackgroundTask>(task), false);
       return task;
    }
@@ -138,8 +142,7 @@ TEST_F(BackgroundTaskPanelsTest, TheMonitorListsRunningTasksAndTellsItsOwnerOnce
    EXPECT_EQ(monitor->idstring(), "BackgroundTaskView");
    EXPECT_TRUE(monitor->getTasks().empty());
 
-   Zb::Ptr<ScriptedTask> first = queue(L"Render titles");
-   first->hold();
+   Zb::Ptr<ScriptedTask> first = queue(L"Render titles", true, true, true);
    Zb::Ptr<ScriptedTask> second = queue(L"Make proxies");
    ASSERT_TRUE(ZbTest::waitFor([&] { return first->started(); }));
    ASSERT_TRUE(pumpUntil([&] { return monitor->getTasks().size() == 2; }));
@@ -168,6 +171,26 @@ TEST_F(BackgroundTaskPanelsTest, AMonitorThatNeverHeldTasksSaysNothing)
    queue_.runQueuedTasks();
    Glib::runPendingCalls();
    EXPECT_TRUE(owner->heard.empty());
+}
+
+TEST_F(BackgroundTaskPanelsTest, TimeEventsRedrawTheProgressOnlyWhileTasksAreListed)
+{
+   queue_.setManualRun(true);
+   auto* owner = new Owner;
+   auto* monitor = makePanel<BackgroundTasksMonitorPanel>(owner);
+   unsigned redraws = monitor->getTable()->redrawCount();
+   EventTimeServer::instance().tick();
+   EXPECT_EQ(monitor->getTable()->redrawCount(), redraws) << "nothing listed";
+
+   queue(L"Render titles");
+   Glib::runPendingCalls();
+   redraws = monitor->getTable()->redrawCount();
+   EventTimeServer::instance().tick();
+   EXPECT_GT(monitor->getTable()->redrawCount(), redraws);
+
+   delete owner;
+   EventTimeServer::instance().tick();
+   SUCCEED() << "a monitor that has gone hears no more time events";
 }
 
 TEST_F(BackgroundTaskPanelsTest, OnlyAnAbortableTaskCanBeAbortedAndThenNeverRuns)

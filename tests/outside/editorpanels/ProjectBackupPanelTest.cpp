@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,9 @@ TEST_F(ProjectBackupPanelTest, NothingIsMadeWithoutAnExistingFolderOrProject)
    EXPECT_TRUE(ProjectBackupPanel::backUp(project_, wide(backups_ + "/missing")).empty());
    EXPECT_FALSE(fs::exists(backups_ + "/missing"));
    EXPECT_TRUE(ProjectBackupPanel::backUp(project_, L"").empty());
+   EXPECT_TRUE(ProjectBackupPanel::backUp(project_, wide(folder_ + "Rooms")).empty()) << "not into the project itself";
+   EXPECT_EQ(readFile(folder_ + "Rooms/Count.txt"), "3");
+   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ + "Rooms"), fs::directory_iterator()), 1);
    EXPECT_TRUE(ProjectBackupPanel::backUp(Cookie('U', 0x4242), wide(backups_)).empty()) << "a project with no folder";
    EXPECT_TRUE(backups().empty());
 }
