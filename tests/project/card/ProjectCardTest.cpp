@@ -639,6 +639,22 @@ TEST_F(ProjectCardTest, TheLabelOpensTheCardOnTheTasksPageForAMemorableTask)
    });
 }
 
+// In a fresh run: the setting is read once per process.
+TEST_F(ProjectCardTest, WithAutoShowTasksOffNoTaskOpensTheCard)
+{
+   ZbTest::inFreshProcess([this] {
+      UserConfig().setValue("Configuration", "autoShowTasks", false);
+      auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
+      queueTask(1, 2);
+      tasks_.runQueuedTasks();
+      for (int turn = 0; turn < 4; ++turn)
+         Glib::runPendingCalls();
+      EXPECT_EQ(ProjectCard::currentCard_, nullptr);
+      UserConfig().removeValue("Configuration", "autoShowTasks");
+      delete label;
+   });
+}
+
 TEST_F(ProjectCardTest, LeavingTheProjectWhileItsTasksRunOpensTheTasksPage)
 {
    auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
