@@ -1,19 +1,15 @@
 // The project card as a new user meets it, through the UI automation tree as an outside
 // client sees the editor: drop the card down from the project label, rename the project,
 // manage media locations, switch pages; and the custom metadata builder of a new project.
-#include "automation/UIAutomationTestSupport.h"
+#include "LobbyAutomationSupport.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/editing/ProjectPaths.h"
-#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/media/AudioServices.h"
 #include "outside/utility/EditorPreferences.h"
-#include "outside/utility/UIBackgroundTasksQueue.h"
-#include "project/card/ProjectCard.h"
 #include "project/lobby/UILauncher.h"
-#include "uif/shell/automation/WidgetElementFactory.h"
 
 #include "support/Files.h"
 #include "support/Text.h"
@@ -23,12 +19,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
-using Element = Zb::Ptr<iUIAutomation::iWidget>;
+using namespace ShellTest;
 
 namespace {
 
 using Match = std::function<bool(const Element&)>;
+using ShellTest::find;
 
 // The first element that matches, depth first from `from`; null for none.
 Element find(const Element& from, const Match& match)
@@ -43,11 +41,6 @@ Element find(const Element& from, const Match& match)
    return {};
 }
 
-Element root()
-{
-   return WidgetWrapperFactory::instance()->getRootWidget();
-}
-
 Match named(int role, const wchar_t* name)
 {
    return [=](const Element& e) { return e->getRole() == role && e->getName() == LightweightString<wchar_t>(name); };
@@ -59,11 +52,6 @@ Match described(int role, const wchar_t* description)
    return [=](const Element& e) {
       return e->getRole() == role && e->getDescription() == LightweightString<wchar_t>(description);
    };
-}
-
-Element find(int role, const wchar_t* name)
-{
-   return find(root(), named(role, name));
 }
 
 Element within(const Element& from, int role, const wchar_t* name)
@@ -80,20 +68,6 @@ bool shown(const Element& e)
       if (at->getState() & iUIAutomation::eInvisible)
          return false;
    return true;
-}
-
-// What a client's action queued: the clicks, then the calls they posted.
-void pump()
-{
-   Glib::runTurn();
-   Glib::runPendingCalls();
-   Glib::runTurn();
-}
-
-template <class Pattern>
-Pattern* as(const Element& element)
-{
-   return dynamic_cast<Pattern*>(element.get());
 }
 
 void invoke(const Element& element)
@@ -129,30 +103,9 @@ std::vector<std::vector<std::wstring>> rowsOf(const Element& table)
    return rows;
 }
 
-class CardAutomation : public ZbTest::AutomationFixture
+class CardAutomation : public LobbyAutomationFixture
 {
 protected:
-   void SetUp() override
-   {
-      AutomationFixture::SetUp();
-      // A space of each test's own: the lobby lists only its projects.
-      space_ = ZbTest::homeFile(std::string("card-space-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
-      std::filesystem::create_directories(space_);
-      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
-      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      prefs().setPreference("UI : Window Arrangement", 0);
-      UIBackgroundTasksQueue::instance()->setManualRun(true);
-   }
-   void TearDown() override
-   {
-      UIBackgroundTasksQueue::instance()->runQueuedTasks();
-      UIBackgroundTasksQueue::instance()->setManualRun(false);
-      UILauncher::instance().shutdown(Shutdown::eNormalExit);
-      Glib::runPendingCalls();
-      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      AutomationFixture::TearDown();
-   }
-
    // The lobby's new-project form, filled in with a name; the project opens.
    Cookie makeAndOpenProject(const wchar_t* name)
    {
@@ -165,8 +118,8 @@ protected:
    }
 
    // The project label's settings button drops the card down, and takes it up again.
-   static Element settingsButton() { return find(root(), described(iUIAutomation::eButton, L"ProjectSettings")); }
-   static Element card() { return find(root(), described(iUIAutomation::eGeneric, L"ProjectCard")); }
+   static Element settingsButton() { return find(rootElement(), described(iUIAutomation::eButton, L"ProjectSettings")); }
+   static Element card() { return find(rootElement(), described(iUIAutomation::eGeneric, L"ProjectCard")); }
    static Element tabBar()
    {
       const Element c = card();
@@ -175,8 +128,6 @@ protected:
             return child;
       return {};
    }
-
-   std::string space_;
 };
 
 } // namespace
@@ -279,8 +230,8 @@ TEST_F(CardAutomation, ACustomFieldDefinedForANewProjectIsInItsFile)
    UILauncher::instance().start();
    invoke(find(iUIAutomation::eButton, L"New project..."));
    ASSERT_TRUE(setValue(find(iUIAutomation::eEditableText, L"Name"), L"Tagged film"));
-   invoke(find(root(), described(iUIAutomation::eButton, L"CustomMetadata")));
-   const Element builder = find(root(), described(iUIAutomation::eGeneric, L"CustomMetadataBuilderPanel"));
+   invoke(find(rootElement(), described(iUIAutomation::eButton, L"CustomMetadata")));
+   const Element builder = find(rootElement(), described(iUIAutomation::eGeneric, L"CustomMetadataBuilderPanel"));
    ASSERT_TRUE(builder) << "the custom metadata builder";
 
    ASSERT_TRUE(setValue(find(builder, described(iUIAutomation::eDropDownMenuButton, L"AddField")), L"Yes or no"));
@@ -291,7 +242,7 @@ TEST_F(CardAutomation, ACustomFieldDefinedForANewProjectIsInItsFile)
    ASSERT_TRUE(setValue(fields->getChildren().at(0)->getChildren().at(0), L"Approved"));
    EXPECT_EQ(rowsOf(fields)[0].at(0), L"Approved");
    invoke(find(builder, named(iUIAutomation::eButton, L"OK")));
-   EXPECT_FALSE(find(root(), described(iUIAutomation::eGeneric, L"CustomMetadataBuilderPanel")));
+   EXPECT_FALSE(find(rootElement(), described(iUIAutomation::eGeneric, L"CustomMetadataBuilderPanel")));
 
    invoke(find(iUIAutomation::eButton, L"Create"));
    ASSERT_FALSE(EditManager::inLobby());
