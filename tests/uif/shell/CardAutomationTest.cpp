@@ -106,6 +106,24 @@ std::vector<std::vector<std::wstring>> rowsOf(const Element& table)
 class CardAutomation : public LobbyAutomationFixture
 {
 protected:
+   // The media locations and the settings the tests change live as long as the process.
+   static void resetSharedSettings()
+   {
+      DiskManager::clearMediaLocations();
+      Zb::DigitalVideoFormats::setFullFrameSD(false);
+      Aud::Manager::instance()->setMonitorOutputDelay(0);
+   }
+   void SetUp() override
+   {
+      LobbyAutomationFixture::SetUp();
+      resetSharedSettings();
+   }
+   void TearDown() override
+   {
+      LobbyAutomationFixture::TearDown();
+      resetSharedSettings();
+   }
+
    // The lobby's new-project form, filled in with a name; the project opens.
    Cookie makeAndOpenProject(const wchar_t* name)
    {
@@ -152,6 +170,8 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
    ASSERT_TRUE(setValue(name, L"Final cut"));
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Final cut")
       << "Return in the name box stores the name at once";
+   EXPECT_NE(ZbTest::readFile(ZbTest::narrow(getProjectSummaryFile(project, {}))).find("Final cut"), std::string::npos)
+      << "in the project's file";
 
    invoke(settingsButton());
    EXPECT_FALSE(card()) << "the settings button takes the card up again";
@@ -256,8 +276,6 @@ TEST_F(CardAutomation, ACustomFieldDefinedForANewProjectIsInItsFile)
 
 TEST_F(CardAutomation, AVideoBoxAndAnAudioMenuChangeTheProjectsSettings)
 {
-   Zb::DigitalVideoFormats::setFullFrameSD(false);
-   Aud::Manager::instance()->setMonitorOutputDelay(0);
    makeAndOpenProject(L"Sound film");
    invoke(settingsButton());
    ASSERT_TRUE(setValue(tabBar(), L"Video"));
@@ -276,6 +294,4 @@ TEST_F(CardAutomation, AVideoBoxAndAnAudioMenuChangeTheProjectsSettings)
    ASSERT_TRUE(setValue(delay, L"3"));
    EXPECT_EQ(value(delay), L"3");
    EXPECT_EQ(Aud::Manager::instance()->getMonitorOutputDelay(), 3) << "the menu sets the monitor delay";
-   Zb::DigitalVideoFormats::setFullFrameSD(false);
-   Aud::Manager::instance()->setMonitorOutputDelay(0);
 }

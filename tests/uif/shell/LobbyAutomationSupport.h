@@ -72,6 +72,8 @@ protected:
    {
       AutomationFixture::SetUp();
       space_ = ZbTest::homeFile(std::string("space-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
+      // Empty also when the test runs again in the same process.
+      std::filesystem::remove_all(space_);
       std::filesystem::create_directories(space_);
       ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
