@@ -64,7 +64,7 @@ class ScrollListGridViewItemWrapper : public CheckboxWrapper, public iUIAutomati
 {
 public:
    explicit ScrollListGridViewItemWrapper(ScrollListGridViewItemBase* item);
-   // Selects or deselects the tile at once; its grid reads the selection, no one is told.
+   // Selects or deselects the tile at once, telling no one: a tile is selected, not clicked.
    void setEnabled(bool enabled) override;
    // A double click at the centre.
    void invoke() override;
