@@ -36,6 +36,10 @@ public:
    {
       return panel_->storeFieldText(text, cell);
    }
+   // The user's tags are the panel's: it keeps them by drive.
+   bool getTag(unsigned row) const override { return panel_->getTag(row); }
+   void setTags(const std::map<unsigned, bool>& tags, int flag) override { panel_->setTags(tags, flag != 0); }
+   unsigned getNumTagged() const override { return panel_->getNumTagged(); }
 
 private:
    MediaDriveMgrUI* panel_;

@@ -1,14 +1,10 @@
 // A new user's first steps, through the UI automation tree as an outside client sees the
 // editor: make a project in the lobby, open it, and go back to the lobby.
-#include "automation/UIAutomationTestSupport.h"
+#include "LobbyAutomationSupport.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
-#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/EditorPreferences.h"
-#include "outside/utility/UIBackgroundTasksQueue.h"
-#include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/UILauncher.h"
-#include "uif/shell/automation/WidgetElementFactory.h"
 
 #include "support/Files.h"
 #include "support/Text.h"
@@ -18,64 +14,12 @@
 #include <filesystem>
 #include <string>
 
-using Element = Zb::Ptr<iUIAutomation::iWidget>;
+using namespace ShellTest;
 
 namespace {
 
-// The first element of a role and name, depth first from the root; null for none.
-Element find(const Element& from, int role, const wchar_t* name)
+class LobbyAutomation : public LobbyAutomationFixture
 {
-   if (!from)
-      return {};
-   if (from->getRole() == role && from->getName() == LightweightString<wchar_t>(name))
-      return from;
-   for (const Element& child : from->getChildren())
-      if (Element found = find(child, role, name))
-         return found;
-   return {};
-}
-
-Element find(int role, const wchar_t* name)
-{
-   return find(WidgetWrapperFactory::instance()->getRootWidget(), role, name);
-}
-
-// What a client's action queued: the clicks, then the calls they posted.
-void pump()
-{
-   Glib::runTurn();
-   Glib::runPendingCalls();
-}
-
-template <class Pattern>
-Pattern* as(const Element& element)
-{
-   return dynamic_cast<Pattern*>(element.get());
-}
-
-class LobbyAutomation : public ZbTest::AutomationFixture
-{
-protected:
-   void SetUp() override
-   {
-      AutomationFixture::SetUp();
-      space_ = ZbTest::homeFile("automation-space") + "/";
-      std::filesystem::create_directories(space_);
-      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
-      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      prefs().setPreference("UI : Window Arrangement", 0);
-      UIBackgroundTasksQueue::instance()->setManualRun(true);
-   }
-   void TearDown() override
-   {
-      UIBackgroundTasksQueue::instance()->runQueuedTasks();
-      UIBackgroundTasksQueue::instance()->setManualRun(false);
-      UILauncher::instance().shutdown(Shutdown::eNormalExit);
-      Glib::runPendingCalls();
-      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      AutomationFixture::TearDown();
-   }
-   std::string space_;
 };
 
 } // namespace

@@ -166,12 +166,33 @@ unsigned int VirtualTableRow::getState() const
 {
    unsigned int state = iUIAutomation::ePickable;
    runOnUIThread([&] {
-      if (const TableWidget* table = table_.get())
+      if (const TableWidget* table = table_.get()) {
          if (!table->isVisible())
             state |= iUIAutomation::eInvisible;
+         if (table->getAdaptor() && table->getAdaptor()->getTag(row_))
+            state |= iUIAutomation::eChecked;
+      }
    });
    state_ = state;
    return state;
+}
+
+bool VirtualTableRow::isEnabled() const
+{
+   return (getState() & iUIAutomation::eChecked) != 0;
+}
+
+void VirtualTableRow::setEnabled(bool enabled)
+{
+   if (isUIThread() && !table_.valid())
+      return;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new SetTagCommand(table_, row_, enabled)));
+}
+
+void VirtualTableRow::SetTagCommand::execute()
+{
+   if (TableWidget* table = table_.get())
+      table->setTags({{row_, tagged_}});
 }
 
 // Cell -------------------------------------------------------------------------------------

@@ -23,9 +23,27 @@ public:
 };
 
 // A row of a table: no widget of its own. It keeps its row number while rows come and go.
-class VirtualTableRow : public WidgetWrapperBase
+// Toggling it tags or untags the row, as a user marks rows to act on them.
+class VirtualTableRow : public WidgetWrapperBase, public iUIAutomation::iToggle
 {
 public:
+   // Tags or untags one row through the table, which tells its parent; a table that went
+   // before it runs is left alone.
+   class SetTagCommand : public iExecutableAction
+   {
+   public:
+      SetTagCommand(const GlobHandle<TableWidget>& table, unsigned int row, bool tagged)
+         : table_(table), row_(row), tagged_(tagged)
+      {
+      }
+      void execute() override;
+
+   private:
+      GlobHandle<TableWidget> table_;
+      unsigned int row_;
+      bool tagged_;
+   };
+
    VirtualTableRow(const TableWidget* table, unsigned int row);
    ~VirtualTableRow() override = default;
 
@@ -33,9 +51,16 @@ public:
    Zb::Ptr<iWidget> getPrev() const override;
    Zb::Ptr<iWidget> getParent() const override;
    Zb::Rectangle<int> getBounds() const override;
+   // ePickable, plus eChecked while the row is tagged, plus eInvisible while the table is
+   // hidden.
    unsigned int getState() const override;
    // One cell per column that is not hidden, in column order.
    std::vector<Zb::Ptr<iWidget>> getChildren() const override;
+
+   // Whether the adaptor has the row tagged; false once the table has gone.
+   bool isEnabled() const override;
+   // Queues the tagging; nothing when the table has gone.
+   void setEnabled(bool enabled) override;
 
 private:
    GlobHandle<TableWidget> table_;

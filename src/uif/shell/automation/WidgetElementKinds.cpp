@@ -4,6 +4,7 @@
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/Drawable.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/ScrollBar.h"
@@ -16,6 +17,9 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/TipWindowBase.h"
 #include "outside/toolkit/TitleGlob.h"
+#include "outside/toolkit/TitleMenuButton.h"
+#include "outside/toolkit/TitleTextBox.h"
+#include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/toolkit/ZbTTF.h"
@@ -53,6 +57,9 @@ const WidgetKindRegistration kinds[] = {
    {17, Factory::kindOf<WidgetGroup, WidgetGroupWrapper>()},
    {18, Factory::kindOf<WidgetHost, WidgetHostWrapper>()},
    {19, Factory::kindOf<TitleGlob, TitleGlobWrapper>()},
+   {20, Factory::kindOf<TitleTextBox, TitledControlWrapper>()},
+   {21, Factory::kindOf<TitleMenuButton, TitledControlWrapper>()},
+   {22, Factory::kindOf<TitledComboBox, TitledControlWrapper>()},
 };
 
 // Tip windows and surrounds are decoration, not part of the tree.
@@ -157,13 +164,25 @@ bool CheckboxWrapper::isEnabled() const
 void CheckboxWrapper::setEnabled(bool enabled)
 {
    runOnUIThread([&] {
-      if (Checkbox* box = typed<Checkbox>(widget_))
-         box->setState(enabled);
+      Checkbox* box = typed<Checkbox>(widget_);
+      if (!box || box->getState() == enabled)
+         return;
+      box->setState(enabled);
+      // The owner hears of it as of a click, or it would act on a box it thinks unchanged.
+      sendMsg(box->parent(), box, enabled ? Checkbox::tickedMsg : Checkbox::clearedMsg);
    });
 }
 
 ScrollListGridViewItemWrapper::ScrollListGridViewItemWrapper(ScrollListGridViewItemBase* item) : CheckboxWrapper(item)
 {
+}
+
+void ScrollListGridViewItemWrapper::setEnabled(bool enabled)
+{
+   runOnUIThread([&] {
+      if (Checkbox* item = typed<Checkbox>(widget_))
+         item->setState(enabled);
+   });
 }
 
 void ScrollListGridViewItemWrapper::invoke()
@@ -274,10 +293,10 @@ void DropDownMenuButtonWrapper::SetValueCommand::execute()
    DropDownMenuButton* button = typed<DropDownMenuButton>(button_);
    if (!button)
       return;
-   DropDownMenuData& data = button->getMenuData();
-   const unsigned short index = data.findItem(name_);
+   const unsigned short index = button->getMenuData().findItem(name_);
+   // Chosen as a user chooses, so the owner hears of it and the entry's command runs.
    if (index < 0x8000)
-      data.setSelectedItemPhysical(index, true);
+      button->chooseItem(index);
 }
 
 DropDownMenuButtonWrapper::DropDownMenuButtonWrapper(DropDownMenuButton* button) : GlobWrapper(button)
@@ -535,4 +554,26 @@ TitleGlobWrapper::TitleGlobWrapper(TitleGlob* title) : GlobWrapper(title)
    role_ = iUIAutomation::eGeneric;
    if (title)
       name_ = title->getTitle();
+}
+
+TitledControlWrapper::TitledControlWrapper(Glob* control, const UIString& title) : GlobWrapper(control)
+{
+   role_ = iUIAutomation::eWidgetGroup;
+   if (control && !title.getString().empty())
+      name_ = title.getString();
+}
+
+TitledControlWrapper::TitledControlWrapper(TitleTextBox* control)
+   : TitledControlWrapper(control, control ? control->getTitle() : UIString())
+{
+}
+
+TitledControlWrapper::TitledControlWrapper(TitleMenuButton* control)
+   : TitledControlWrapper(control, control ? control->getTitle() : UIString())
+{
+}
+
+TitledControlWrapper::TitledControlWrapper(TitledComboBox* control)
+   : TitledControlWrapper(control, control ? control->getTitle() : UIString())
+{
 }

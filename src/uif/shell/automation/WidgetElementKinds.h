@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "misc/UIString.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "uif/shell/automation/WidgetElement.h"
 
@@ -18,6 +19,9 @@ class TabbedDialogue;
 class TextBoxBase;
 class TextLabel;
 class TitleGlob;
+class TitleMenuButton;
+class TitleTextBox;
+class TitledComboBox;
 class WidgetGroup;
 class WidgetHost;
 
@@ -50,7 +54,8 @@ public:
    // Generic, plus eChecked while ticked, plus eInteractive always.
    unsigned int getState() const override;
    bool isEnabled() const override;
-   // Ticks or clears the box at once (on the user-interface thread).
+   // Ticks or clears the box at once (on the user-interface thread); a change is told to
+   // the box's parent as a click tells it ("Checkbox TICKED" or "Checkbox CLEARED").
    void setEnabled(bool enabled) override;
 };
 
@@ -59,6 +64,8 @@ class ScrollListGridViewItemWrapper : public CheckboxWrapper, public iUIAutomati
 {
 public:
    explicit ScrollListGridViewItemWrapper(ScrollListGridViewItemBase* item);
+   // Selects or deselects the tile at once, telling no one: a tile is selected, not clicked.
+   void setEnabled(bool enabled) override;
    // A double click at the centre.
    void invoke() override;
 };
@@ -97,7 +104,8 @@ public:
 class DropDownMenuButtonWrapper : public GlobWrapper, public iUIAutomation::iValue
 {
 public:
-   // Selects the entry of that name; a name no entry has changes nothing.
+   // Chooses the entry of that name as a user does (the owner hears of the choice); a name
+   // no entry has changes nothing.
    class SetValueCommand : public iExecutableAction
    {
    public:
@@ -230,4 +238,18 @@ class TitleGlobWrapper : public GlobWrapper
 public:
    // Named by the title, even an empty one.
    explicit TitleGlobWrapper(TitleGlob* title);
+};
+
+// A control with a title beside it (a titled text box, menu button or combo box): a group
+// named by its title, so a client finds the control by the words the user reads.
+class TitledControlWrapper : public GlobWrapper
+{
+public:
+   explicit TitledControlWrapper(TitleTextBox* control);
+   explicit TitledControlWrapper(TitleMenuButton* control);
+   explicit TitledControlWrapper(TitledComboBox* control);
+
+private:
+   // Named by the title when it is not empty; the generic name otherwise.
+   TitledControlWrapper(Glob* control, const UIString& title);
 };

@@ -14,6 +14,9 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/TipWindowBase.h"
 #include "outside/toolkit/TitleGlob.h"
+#include "outside/toolkit/TitleMenuButton.h"
+#include "outside/toolkit/TitleTextBox.h"
+#include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
@@ -27,6 +30,7 @@
 #include <thread>
 
 using ZbTest::AutomationFixture;
+using ZbTest::MessageListener;
 using Element = Zb::Ptr<iUIAutomation::iWidget>;
 
 namespace {
@@ -206,6 +210,70 @@ TEST_F(ElementKinds, CheckboxToggleActsAtOnce)
    EXPECT_TRUE(box->getState()) << "ticked without pumping";
    EXPECT_TRUE(toggle->isEnabled());
    EXPECT_EQ(e->getState() & (iUIAutomation::eChecked | kInteractive), iUIAutomation::eChecked | kInteractive);
+}
+
+TEST_F(ElementKinds, ATickThroughTheTreeIsToldToTheBoxsOwnerAsAClickIs)
+{
+   auto* owner = new MessageListener(sized(200, 100));
+   GlobCreationInfo inside = sized();
+   inside.parent = owner;
+   auto* box = new Checkbox(UIString(L"Loop"), inside);
+   const Element boxE = wrap(box);
+   auto* toggle = pattern<iUIAutomation::iToggle>(boxE);
+   toggle->setEnabled(true);
+   toggle->setEnabled(true);
+   toggle->setEnabled(false);
+   EXPECT_EQ(owner->heard, (std::vector<std::string>{Checkbox::tickedMsg, Checkbox::clearedMsg}))
+      << "one message per change, none for a box already so";
+
+   inside.parent = owner;
+   auto* tile = new ScrollListGridViewItemBase(UIString(L"Clip 1"), inside);
+   owner->heard.clear();
+   const Element tileE = wrap(tile);
+   pattern<iUIAutomation::iToggle>(tileE)->setEnabled(true);
+   EXPECT_TRUE(tile->getState());
+   EXPECT_TRUE(owner->heard.empty()) << "a tile is selected, not clicked";
+}
+
+TEST_F(ElementKinds, AChoiceThroughTheTreeReachesTheMenusOwnerAndRunsItsEntry)
+{
+   auto* owner = new MessageListener(sized(300, 100));
+   int runs = 0;
+   struct Count : iCallbackBase<int, NotifyMsg>
+   {
+      explicit Count(int& n) : n_(n) {}
+      int execute(const NotifyMsg&) override { return ++n_; }
+      int& n_;
+   };
+   const WidgetCallback counted(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Count(runs)), {});
+   TitleMenuButton::InitArgs args(UIString(L"Frame rate"), {MenuItem(UIString(L"25 fps"), counted), MenuItem(UIString(L"30 fps"), counted)},
+                                  0, 200, 20);
+   args.parent = owner;
+   auto* menu = new TitleMenuButton(args);
+   const Element button = wrap(menu->getBtn());
+   ASSERT_TRUE(pattern<iUIAutomation::iValue>(button)->setValue(L"30 fps"));
+   Glib::runPendingCalls();
+   EXPECT_EQ(str(pattern<iUIAutomation::iValue>(button)->getValue()), L"30 fps");
+   EXPECT_EQ(runs, 1) << "the entry's command ran";
+   EXPECT_EQ(owner->heard, (std::vector<std::string>{DropDownMenuButton::dropDownMenuButtonMsg}));
+}
+
+TEST_F(ElementKinds, TitledControlsAreGroupsNamedByTheirTitles)
+{
+   auto* textBox = new TitleTextBox(TitleTextBox::InitArgs(UIString(L"Project name"), UIString(L"Trip"), 80, 200, 20,
+                                                           TitleTextBox::eTitleLeft));
+   auto* menu = new TitleMenuButton(TitleMenuButton::InitArgs(UIString(L"Monitor delay"), {}, 0, 200, 20));
+   auto* combo = new TitledComboBox(TitledComboBox::InitArgs(UIString(L"Soft cut"), UIString(L"0"), {}, 40, 200, 20));
+   auto* untitled = new TitleMenuButton(TitleMenuButton::InitArgs(UIString(), {}, 0, 200, 20));
+   for (const auto& [glob, name] : std::vector<std::pair<Glob*, std::wstring>>{
+           {textBox, L"Project name"}, {menu, L"Monitor delay"}, {combo, L"Soft cut"}, {untitled, L"TitleMenuButton"}}) {
+      const Element e = wrap(glob);
+      EXPECT_EQ(e->getRole(), iUIAutomation::eWidgetGroup) << std::string(name.begin(), name.end());
+      EXPECT_EQ(str(e->getName()), name) << "an empty title leaves the generic name";
+   }
+   const std::vector<Element> parts = wrap(textBox)->getChildren();
+   ASSERT_EQ(parts.size(), 1u);
+   EXPECT_EQ(str(pattern<iUIAutomation::iValue>(parts[0])->getValue()), L"Trip") << "the box is the group's child";
 }
 
 TEST_F(ElementKinds, TextBoxValueIsTypedAndCommittedOnTheUIThread)

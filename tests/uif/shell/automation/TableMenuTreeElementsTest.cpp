@@ -78,6 +78,7 @@ public:
    std::map<int, std::vector<std::wstring>> choices;
    std::map<int, bool> readOnly;
    std::vector<std::pair<std::pair<int, int>, std::wstring>> stores;
+   std::map<unsigned, bool> tags;
 
    LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override
    {
@@ -106,6 +107,16 @@ public:
    {
       stores.push_back({{cell.x, cell.y}, text.c_str()});
       return true;
+   }
+   bool getTag(unsigned row) const override
+   {
+      auto it = tags.find(row);
+      return it != tags.end() && it->second;
+   }
+   void setTags(const std::map<unsigned, bool>& changed, int) override
+   {
+      for (const auto& [row, tagged] : changed)
+         tags[row] = tagged;
    }
 };
 
@@ -185,6 +196,37 @@ TEST_F(TableElements, RowsWalkOnlyWithinTheVisibleRows)
    EXPECT_EQ(idOf(row(4)->getParent()), stampOf(table));
    EXPECT_EQ(row(4)->getParent()->getRole(), iUIAutomation::eTable);
    EXPECT_EQ(idOf(cell(1, 4)->getParent()), stampOf(table) + "5");
+}
+
+TEST_F(TableElements, ToggledRowsAreTaggedThroughTheTableWhichTellsItsParent)
+{
+   auto* owner = new ZbTest::MessageListener(GlobCreationInfo(500, 300));
+   GlobCreationInfo info(400, TableWidget::kHeadingHeight + 5 * TableWidget::kRowHeight);
+   info.parent = owner;
+   auto* owned = new TableWidget(info);
+   owned->addColumn(L"Name", 100);
+   owned->setAdaptor(Zb::Ptr<iTableAdaptor>(adaptor));
+   const Element second(new VirtualTableRow(owned, 1));
+   auto* toggle = pattern<iUIAutomation::iToggle>(second);
+   ASSERT_NE(toggle, nullptr);
+   toggle->setEnabled(true);
+   EXPECT_FALSE(toggle->isEnabled()) << "queued";
+   Glib::runPendingCalls();
+   EXPECT_TRUE(toggle->isEnabled());
+   EXPECT_TRUE(second->getState() & iUIAutomation::eChecked);
+   EXPECT_FALSE(Element(new VirtualTableRow(owned, 0))->getState() & iUIAutomation::eChecked);
+   EXPECT_EQ(owner->heard, (std::vector<std::string>{TableWidget::tagsChangedMsg}));
+
+   toggle->setEnabled(false);
+   Glib::runPendingCalls();
+   EXPECT_FALSE(adaptor->getTag(1));
+
+   toggle->setEnabled(true);
+   delete owner;
+   Glib::runPendingCalls();
+   EXPECT_FALSE(toggle->isEnabled()) << "a table that went is left alone";
+   toggle->setEnabled(true);
+   EXPECT_EQ(Glib::runPendingCalls(), 0u) << "nothing queued for it";
 }
 
 TEST_F(TableElements, AHiddenColumnEndsTheCellWalkButTheRowStillListsLaterColumns)

@@ -1,0 +1,96 @@
+#pragma once
+
+// Helpers for the tests that drive the program through the UI automation tree as an outside
+// client would: a lobby over a project space of the test's own, finding elements by role and
+// name, and running what a client's action queued.
+
+#include "automation/UIAutomationTestSupport.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/lobby/UILauncher.h"
+#include "uif/shell/automation/WidgetElementFactory.h"
+
+#include "support/Files.h"
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace ShellTest {
+
+using Element = Zb::Ptr<iUIAutomation::iWidget>;
+
+inline Element rootElement()
+{
+   return WidgetWrapperFactory::instance()->getRootWidget();
+}
+
+// The first element of a role and name, depth first from `from`; null for none.
+inline Element find(const Element& from, int role, const wchar_t* name)
+{
+   if (!from)
+      return {};
+   if (from->getRole() == role && from->getName() == LightweightString<wchar_t>(name))
+      return from;
+   for (const Element& child : from->getChildren())
+      if (Element found = find(child, role, name))
+         return found;
+   return {};
+}
+
+inline Element find(int role, const wchar_t* name)
+{
+   return find(rootElement(), role, name);
+}
+
+template <class Pattern>
+Pattern* as(const Element& element)
+{
+   return dynamic_cast<Pattern*>(element.get());
+}
+
+// What a client's action queued: the clicks, the calls they posted, then the deletions
+// those asked for.
+inline void pump()
+{
+   Glib::runTurn();
+   Glib::runPendingCalls();
+   Glib::runTurn();
+}
+
+// The lobby of a project space of the test's own (so it lists only the test's projects), in
+// the floating arrangement, with background tasks run by hand.
+class LobbyAutomationFixture : public ZbTest::AutomationFixture
+{
+protected:
+   void SetUp() override
+   {
+      AutomationFixture::SetUp();
+      space_ = ZbTest::homeFile(std::string("space-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
+      // Empty also when the test runs again in the same process.
+      std::filesystem::remove_all(space_);
+      std::filesystem::create_directories(space_);
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      prefs().setPreference("UI : Window Arrangement", 0);
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+   }
+   void TearDown() override
+   {
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
+      UILauncher::instance().shutdown(Shutdown::eNormalExit);
+      Glib::runPendingCalls();
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      AutomationFixture::TearDown();
+   }
+
+   std::string space_;
+};
+
+} // namespace ShellTest
