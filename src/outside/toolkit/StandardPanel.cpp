@@ -1,6 +1,8 @@
 #include "outside/toolkit/StandardPanel.h"
 
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
 #include <algorithm>
@@ -24,7 +26,50 @@ Zb::Rectangle<int> StandardPanel::getUserArea() const
    const int top = s + std::max(0, border_.top_);
    const int x1 = std::max(s, width() - s);
    const int y1 = std::max(s, height() - top);
-   return Zb::Rectangle<int>(s, s, x1, y1);
+   const int y0 = std::min(y1, s + standardStrip_);
+   return Zb::Rectangle<int>(s, y0, x1, y1);
+}
+
+namespace {
+
+const ResId kOKText = 10000;
+
+bool hasDoIt(int set)
+{
+   return set == 8 || set == 41;
+}
+
+} // namespace
+
+int StandardPanel::standardWidgetsHeight(int set)
+{
+   return hasDoIt(set) ? UifStd::getRowHeight() + UifStd::getWidgetGap() : 0;
+}
+
+XY<int> StandardPanel::calcPanelSize(const XY<int>& size, int widgetSet, const Border& border)
+{
+   const int s = std::max(0, border.size_);
+   return XY<int>(size.x + 2 * s, size.y + 2 * s + std::max(0, border.top_) + standardWidgetsHeight(widgetSet));
+}
+
+XY<int> StandardPanel::calcPanelSize(const XY<int>& size, int widgetSet)
+{
+   return calcPanelSize(size, widgetSet, Border());
+}
+
+void StandardPanel::addStandardWidgets(int set)
+{
+   if (doIt_ || !hasDoIt(set))
+      return;
+   const Zb::Rectangle<int> area = getUserArea();
+   standardStrip_ = standardWidgetsHeight(set);
+   const UIString label(kOKText);
+   GlobCreationInfo info(UifStd::calcTextWidth(label.getString()) + 2 * UifStd::getWidgetGap(), UifStd::getRowHeight());
+   info.parent = this;
+   doIt_ = new Button(label, info);
+   doIt_->setIdString("DoIt");
+   // The strip sits under the user area, on the panel's bottom border.
+   doIt_->setPos(area.x1 - doIt_->width(), area.y0);
 }
 
 void StandardPanel::registerUIThemeParams()

@@ -4,6 +4,8 @@
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
 
+class Button;
+
 // A framed panel: a border around a user area, a title, and whether the user may resize
 // or move it.
 class TOOLKIT_API StandardPanel : public Glob
@@ -44,8 +46,22 @@ public:
    void setForwardMessages(bool forward) { forwardMessages_ = forward; }
    int handleEvent(Event& event) override;
 
-   // Inside the border: left and right `size`, bottom `size`, top `size` + `top`.
+   // Inside the border: left and right `size`, bottom `size`, top `size` + `top`, less the
+   // strip of the standard widgets at the bottom.
    Zb::Rectangle<int> getUserArea() const override;
+
+   // The standard widgets of a set along the panel's bottom edge, under the user area. Sets 8
+   // and 41 hold a do-it button ("DoIt", at the right) that the panel relabels and calls back;
+   // other sets add nothing. Adding twice keeps the first.
+   void addStandardWidgets(int set);
+   // The do-it button of the standard widgets; null without one.
+   Button* getDoItButton() const { return doIt_; }
+   // The panel size that gives a user area of `size` with the border and the standard widgets
+   // of `widgetSet`.
+   static XY<int> calcPanelSize(const XY<int>& size, int widgetSet, const Border& border);
+   static XY<int> calcPanelSize(const XY<int>& size, int widgetSet);
+   // The height of the strip the standard widgets of `set` take; 0 for a set without any.
+   static int standardWidgetsHeight(int set);
 
    static void registerUIThemeParams();
 
@@ -55,4 +71,6 @@ private:
    bool movable_ = true;
    bool forwardMessages_ = false;
    LightweightString<wchar_t> title_;
+   Button* doIt_ = nullptr;
+   int standardStrip_ = 0;
 };

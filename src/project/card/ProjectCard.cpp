@@ -25,6 +25,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/LUTButton.h"
+#include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitledComboBox.h"
@@ -224,17 +225,20 @@ public:
    explicit DecodeSettingsPanel(const InitArgs& args) : StandardPanel(args), reader_(args.reader)
    {
       setIdString("DecodeSettingsPanel");
+      addStandardWidgets(8);
       const Zb::Rectangle<int> area = getUserArea();
-      GlobCreationInfo applyInfo(UifStd::calcTextWidth(resourceStrW(13042)) + 2 * gap(), rowHeight());
-      applyInfo.parent = this;
-      apply_ = new Button(UIString(13042), applyInfo);
-      apply_->setPos(area.x1 - apply_->width(), area.y0);
-      StandardPanel::InitArgs scrollArgs(area.width(), std::max(0, area.height() - rowHeight() - gap()));
-      auto* scrolling = make<StandardPanel>(scrollArgs, this);
+      VerticalScrollingBase::InitArgs scrollArgs(width(), area.height(), gap());
+      auto* scrolling = make<VerticalScrollingBase>(scrollArgs, this);
       placeTopLeft(scrolling);
       params_ = UIBuilder::build(reader_->getDecodeParams(), scrolling);
       params_->restoreState(reader_->initDecodeOptionValues(EditManager::ProjOpts()));
       params_->addListener(makeUIThreadCallback(this, &DecodeSettingsPanel::handleParamChange, false));
+      scrolling->resize(width(), area.height());
+      scrolling->reshape();
+      apply_ = getDoItButton();
+      apply_->setLabel(UIString(13042));
+      apply_->resize(UifStd::calcTextWidth(apply_->getLabel().getString()) + 2 * gap(), apply_->height());
+      apply_->setPos(width() - apply_->width(), apply_->ypos());
       apply_->setCallback(WidgetCallback(makeUIThreadCallback(this, &DecodeSettingsPanel::handleApplyPressed, false), {}));
       apply_->setActive(false);
    }
@@ -273,9 +277,13 @@ public:
       configb values;
       params_->saveState(values);
       reader_->setDecodeOptionValues(values);
-      configb& options = EditManager::ProjOpts();
-      for (int i = 0; i < values.size(); ++i)
-         options.set(values.keyAt(i), values.valueAt(i));
+      // The project's options stand for the project edit's option block.
+      if (!EditManager::getCurrentProjectID().isNull()) {
+         configb& options = EditManager::ProjOpts();
+         for (int i = 0; i < values.size(); ++i)
+            options.set(values.keyAt(i), values.valueAt(i));
+         EditManager::saveProjOpts();
+      }
       Zb::CurrentProject::outputQualityChange();
       dirty_ = false;
    }

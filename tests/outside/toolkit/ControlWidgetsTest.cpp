@@ -8,9 +8,12 @@
 #include "outside/toolkit/ScrollBar.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/Slider.h"
+#include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBoxBase.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/toolkit/ZbTTF.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +85,66 @@ TEST_F(ToolkitFixture, ScrollBarKeepsItsThumbWithinTheRoomLeftByTheView)
    bar.setViewSize(1.5);
    EXPECT_EQ(bar.getViewSize(), 1.0);
    EXPECT_EQ(bar.getThumbPos(), 0.0) << "a view of the whole leaves the thumb no room";
+}
+
+TEST_F(ToolkitFixture, VerticalScrollingBaseScrollsItsChildrenWithinTheirExtent)
+{
+   const int row = UifStd::getRowHeight();
+   auto* area = new VerticalScrollingBase(VerticalScrollingBase::InitArgs(200, 3 * row, 0));
+   // Six rows laid out top down from the top of the user area: twice the visible height.
+   std::vector<Glob*> rows;
+   for (int i = 0; i < 6; ++i) {
+      GlobCreationInfo info(area->getUserArea().width(), row);
+      info.parent = area;
+      rows.push_back(new Glob(info));
+      rows.back()->setPos(0, area->getUserArea().y1 - (i + 1) * row);
+   }
+   area->reshape();
+   EXPECT_EQ(area->contentsHeight(), 6 * row);
+   EXPECT_DOUBLE_EQ(area->getScrollBar()->getViewSize(), 0.5);
+   EXPECT_LE(area->getUserArea().x1, area->getScrollBar()->xpos()) << "children stay left of the bar";
+
+   EXPECT_TRUE(area->scrollBy(2 * row));
+   EXPECT_EQ(rows[0]->ypos(), area->getUserArea().y1 - row + 2 * row) << "every child moved up";
+   EXPECT_TRUE(area->scrollBy(10 * row));
+   EXPECT_EQ(area->getScrollOffset(), 3 * row) << "clamped at the last row";
+   EXPECT_EQ(rows[5]->ypos(), 0) << "the last row rests on the bottom edge";
+   EXPECT_DOUBLE_EQ(area->getScrollBar()->getThumbPos(), 0.5);
+
+   Event wheel(eMouseWheel);
+   wheel.canvas_ = area->canvas();
+   wheel.mouse_.wheel = 1;
+   EXPECT_EQ(area->handleEvent(wheel), 1);
+   EXPECT_LT(area->getScrollOffset(), 3 * row) << "the wheel away from the user shows what lies higher";
+
+   area->resize(200, 10 * row);
+   area->reshape();
+   EXPECT_EQ(area->getScrollOffset(), 0) << "a view taller than the contents shows them from the top";
+   EXPECT_EQ(rows[0]->ypos(), area->getUserArea().y1 - row);
+   EXPECT_DOUBLE_EQ(area->getScrollBar()->getViewSize(), 1.0);
+}
+
+TEST_F(ToolkitFixture, StandardWidgetsOfADoItSetTakeAStripUnderTheUserArea)
+{
+   const int strip = UifStd::getRowHeight() + UifStd::getWidgetGap();
+   for (int set : {8, 41, 3}) {
+      auto* panel = new StandardPanel(StandardPanel::InitArgs(300, 200));
+      panel->addStandardWidgets(set);
+      const bool doIt = set != 3;
+      EXPECT_EQ(panel->getDoItButton() != nullptr, doIt) << "set " << set;
+      EXPECT_EQ(panel->getUserArea().y0, doIt ? strip : 0) << "set " << set;
+      EXPECT_EQ(StandardPanel::calcPanelSize(XY<int>(100, 50), set, StandardPanel::Border(0, 4, 10)),
+                XY<int>(108, 68 + (doIt ? strip : 0)))
+         << "set " << set;
+      if (doIt) {
+         Button* button = panel->getDoItButton();
+         EXPECT_EQ(button->idstring(), LightweightString<char>("DoIt"));
+         EXPECT_LT(button->ypos(), panel->getUserArea().y0) << "under the user area";
+         panel->addStandardWidgets(set);
+         EXPECT_EQ(panel->getDoItButton(), button) << "a second call keeps the first button";
+      }
+      delete panel;
+   }
 }
 
 TEST_F(ToolkitFixture, CheckboxFlipsOnAClickOnlyWhileActive)
