@@ -127,7 +127,6 @@ void AudioNormalisationPanel::createWidgets()
       uniformLevelBox_ = levelArea_->createChild<TitledComboBox>(boxArgs, Glob::UserTopLeft(0, 0));
       uniformLevelBox_->setNumericEntry(true, -36, 0, false);
       uniformLevelBox_->setString(levelText(AudioNormalisation::getUniformLevel()));
-      tabOrder_.addTabStopsFrom(uniformLevelBox_->getTextBox(), TabOrderManager::kAtEnd);
    } else if (method_ == AudioNormalisation::ePerShotOrigin) {
       levelBoxes_.clear();
       TitledComboBox* previous = nullptr;

@@ -136,7 +136,7 @@ TEST_F(AudioSettingsPanelsTest, SwitchingTheMethodRebuildsTheBoxesFromTheStoredL
    ASSERT_NE(panel->getUniformLevelBox(), nullptr);
    EXPECT_EQ(narrow(panel->getUniformLevelBox()->getString()), "-18");
    EXPECT_EQ(AudioNormalisation::getApplicationMethod(), AudioNormalisation::eUniformLevel);
-   EXPECT_EQ(panel->getTabOrder().getTabStops().size(), 1u) << "the old boxes' stops went with them";
+   EXPECT_TRUE(panel->getTabOrder().getTabStops().empty()) << "the old boxes' stops went with them";
 
    panel->getUniformLevelBox()->getMenu()->chooseItem(4); // "No level"
    EXPECT_EQ(AudioNormalisation::getUniformLevel(), kInvalid) << "never 0 dB";
