@@ -42,17 +42,6 @@ std::map<int, std::string> shownLevels(const AudioNormalisationPanel& panel)
    return out;
 }
 
-// A click of the user inside the widget.
-void click(Glob* glob)
-{
-   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
-      Event event(type);
-      event.canvas_ = glob->canvas();
-      event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-      glob->handleEvent(event);
-   }
-}
-
 class AudioSettingsPanelsTest : public ZbTest::LobbyFixture
 {
 protected:
