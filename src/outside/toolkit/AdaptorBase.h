@@ -53,15 +53,18 @@ private:
 };
 
 // How a value of type T is shown as widget text and read back from it.
-template <class T> struct AdaptorText;
+template <class T>
+struct AdaptorText;
 
-template <> struct TOOLKIT_API AdaptorText<LightweightString<char>>
+template <>
+struct TOOLKIT_API AdaptorText<LightweightString<char>>
 {
    static LightweightString<wchar_t> toText(const LightweightString<char>& value);
    static LightweightString<char> fromText(const LightweightString<wchar_t>& text);
 };
 
-template <> struct AdaptorText<LightweightString<wchar_t>>
+template <>
+struct AdaptorText<LightweightString<wchar_t>>
 {
    static LightweightString<wchar_t> toText(const LightweightString<wchar_t>& value) { return value; }
    static LightweightString<wchar_t> fromText(const LightweightString<wchar_t>& text) { return text; }

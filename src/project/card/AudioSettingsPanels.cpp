@@ -12,14 +12,15 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
 // The kinds of shot origin the panels offer a row for, in order: kind 6 is never offered.
-const ShotOrigin::eShotOrigin kOrigins[] = {ShotOrigin::eCamera,        ShotOrigin::eTape,          ShotOrigin::eFileImport,
-                                            ShotOrigin::eAudioRecorder, ShotOrigin::eStockLibrary,  ShotOrigin::eScreenCapture,
+const ShotOrigin::eShotOrigin kOrigins[] = {ShotOrigin::eCamera,        ShotOrigin::eTape,         ShotOrigin::eFileImport,
+                                            ShotOrigin::eAudioRecorder, ShotOrigin::eStockLibrary, ShotOrigin::eScreenCapture,
                                             ShotOrigin::eArchive};
 const ResId kNoLevelText = 10052;
 
@@ -61,14 +62,21 @@ float levelFromText(const LightweightString<wchar_t>& text)
 
 AudioNormalisation::Application methodAt(unsigned short position)
 {
-   return position == 0 ? AudioNormalisation::eUniformLevel
-                        : position == 1 ? AudioNormalisation::ePerShotOrigin : AudioNormalisation::eNotApplied;
+   return position == 0   ? AudioNormalisation::eUniformLevel
+          : position == 1 ? AudioNormalisation::ePerShotOrigin
+                          : AudioNormalisation::eNotApplied;
+}
+
+unsigned short positionOf(AudioNormalisation::Application method)
+{
+   return method == AudioNormalisation::eUniformLevel ? 0 : method == AudioNormalisation::ePerShotOrigin ? 1 : 2;
 }
 
 AudioTrackGrouping::eGroupingCondition conditionAt(unsigned short position)
 {
-   return position == 0 ? AudioTrackGrouping::eStereoPairs
-                        : position == 1 ? AudioTrackGrouping::eAllTracks : AudioTrackGrouping::eMatchingNames;
+   return position == 0   ? AudioTrackGrouping::eStereoPairs
+          : position == 1 ? AudioTrackGrouping::eAllTracks
+                          : AudioTrackGrouping::eMatchingNames;
 }
 
 } // namespace
@@ -99,9 +107,7 @@ AudioNormalisationPanel::AudioNormalisationPanel(const StandardPanel::InitArgs& 
       // The boxes' messages reach this panel, which saves on every message.
       levelArea_->setForwardMessages(true);
 
-      methodMenu_->setSelectedItem((unsigned short)(method_ == AudioNormalisation::eUniformLevel      ? 0
-                                                    : method_ == AudioNormalisation::ePerShotOrigin ? 1
-                                                                                                      : 2));
+      methodMenu_->setSelectedItem(positionOf(method_));
       createWidgets();
    }
 }

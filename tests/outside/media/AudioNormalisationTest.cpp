@@ -1,4 +1,5 @@
 #include "outside/media/AudioNormalisation.h"
+
 #include "outside/utility/EditorPreferences.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "outside/media/AudioTrackGrouping.h"
+
 #include "outside/utility/EditorPreferences.h"
 
 #include <gtest/gtest.h>

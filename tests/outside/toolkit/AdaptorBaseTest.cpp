@@ -1,5 +1,6 @@
-#include "ToolkitFixture.h"
 #include "outside/toolkit/AdaptorBase.h"
+
+#include "ToolkitFixture.h"
 #include "outside/toolkit/TextBox.h"
 
 #include "support/Text.h"
@@ -43,8 +44,7 @@ public:
 };
 
 class AdaptorBaseTest : public ZbTest::ToolkitFixture
-{
-};
+{};
 
 TEST_F(AdaptorBaseTest, ABoundBoxShowsTheValueAndCommitsWhatTheUserTypes)
 {

@@ -1,3 +1,5 @@
+#include "project/card/AudioSettingsPanels.h"
+
 #include "outside/media/AudioNormalisation.h"
 #include "outside/media/AudioTrackGrouping.h"
 #include "outside/toolkit/Checkbox.h"
@@ -5,7 +7,6 @@
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitledComboBox.h"
 #include "outside/utility/EditorPreferences.h"
-#include "project/card/AudioSettingsPanels.h"
 #include "project/lobby/LobbyFixture.h"
 
 #include "support/Text.h"
@@ -53,7 +54,8 @@ protected:
             prefs().removePreference(key);
    }
 
-   template <class Panel> static Panel* open()
+   template <class Panel>
+   static Panel* open()
    {
       const XY<int> size = Panel::calcSize();
       return new Panel(StandardPanel::InitArgs(size.x, size.y));
@@ -84,7 +86,8 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    EXPECT_EQ(panel->getUniformLevelBox(), nullptr);
    EXPECT_EQ(origins(panel->getLevelBoxes()), kOfferedOrigins) << "never a box for origin 6";
    const std::map<Origin, TitledComboBox*>& boxes = panel->getLevelBoxes();
-   EXPECT_EQ(narrow(boxes.at(ShotOrigin::eArchive)->getTitle().getString()), narrow(ShotOrigin::getDisplayString(ShotOrigin::eArchive)));
+   EXPECT_EQ(narrow(boxes.at(ShotOrigin::eArchive)->getTitle().getString()),
+             narrow(ShotOrigin::getDisplayString(ShotOrigin::eArchive)));
    EXPECT_EQ(shownLevels(*panel)[1], "-18") << "the fraction dropped";
    EXPECT_EQ(shownLevels(*panel)[2], "No level");
    EXPECT_EQ(shownLevels(*panel)[3], "No level") << "nothing stored yet";

@@ -1,8 +1,9 @@
+#include "project/card/ProjectAttributeAdaptor.h"
+
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/TextBox.h"
-#include "project/card/ProjectAttributeAdaptor.h"
 #include "project/lobby/LobbyFixture.h"
 
 #include "support/Text.h"
@@ -77,7 +78,8 @@ TEST_F(ProjectAttributeAdaptorTest, ATextTypedInABoundBoxReachesTheProjectsOptio
    EXPECT_NE(text.str().find("Reel prefix=Côte 2"), std::string::npos) << text.str();
 
    ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
-   EXPECT_EQ(ProjectAttributeAdaptor("Reel prefix").getDataValue(), LightweightString<char>("Côte 2")) << "read back from the file";
+   EXPECT_EQ(ProjectAttributeAdaptor("Reel prefix").getDataValue(), LightweightString<char>("Côte 2"))
+      << "read back from the file";
 }
 
 } // namespace
