@@ -66,11 +66,14 @@ int TitledComboBox::handleEvent(Event& event)
 {
    if (event.type_ != eMessageEvent)
       return Glob::handleEvent(event);
-   if (event.sender_ == menu_ && event.message_ == DropDownMenuButton::dropDownMenuButtonMsg)
+   const bool chosen = event.sender_ == menu_ && event.message_ == DropDownMenuButton::dropDownMenuButtonMsg;
+   if (chosen)
       setString(menu_->getSelectedItemNameW());
    else if (event.sender_ != entry_ || event.message_ != changeMsg)
       return Glob::handleEvent(event);
-   if (numeric_ && maximum_ >= minimum_)
+   // Only typed numbers are kept in range: a menu entry is an offered value, and may be a
+   // word (such as a "none" entry) that must reach the owner as it is.
+   if (numeric_ && !chosen && maximum_ >= minimum_)
       setString(LightweightString<wchar_t>(std::to_wstring(std::clamp(getAsInt(), minimum_, maximum_)).c_str()));
    sendMsg(parent(), this, changeMsg);
    return 1;

@@ -38,8 +38,8 @@ public:
    void setString(const LightweightString<wchar_t>& text) { entry_->setString(UIString(text)); }
    // The entry as a whole number; 0 when it holds none.
    int getAsInt() const;
-   // With `on`, only digits (and a leading minus when minimum < 0) are taken, and a
-   // committed number is kept within [minimum, maximum].
+   // With `on`, only digits (and a leading minus when minimum < 0) are typed, and a
+   // committed typed number is kept within [minimum, maximum]; a menu choice is taken as is.
    void setNumericEntry(bool on, int minimum, int maximum, int flag);
    // The width that shows the sample text in the entry and the second text in the menu.
    static int calcWidthFor(const UIString& sample, const UIString& second);

@@ -40,3 +40,22 @@ private:
 
    std::vector<Entry, StdAllocator<Entry>> entries_;
 };
+
+// A string field of the option store: the form in which a configb entry holds one text. The
+// stored form is the text itself, so options written as plain text read back unchanged.
+class UTILITY_API strp_field
+{
+public:
+   strp_field() = default;
+   explicit strp_field(const LightweightString<char>& text) : string_(text) {}
+
+   // Reads a field from its stored form.
+   static strp_field parse(const LightweightString<char>& stored) { return strp_field(stored); }
+   // The field's string; empty when it has none.
+   const LightweightString<char>& getString() const { return string_; }
+   // The stored form.
+   LightweightString<char> asStored() const { return string_; }
+
+private:
+   LightweightString<char> string_;
+};

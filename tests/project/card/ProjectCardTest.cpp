@@ -500,12 +500,18 @@ TEST_F(ProjectCardTest, AudioControlsShowAndStoreTheirSettings)
    EXPECT_EQ(Aud::Manager::instance()->getMonitorOutputDelay(), 3);
    softCut->getTextBox()->type(L"\b\b9\r");
    EXPECT_EQ(EditManager::getSoftCutDuration(), 9.0);
+   EXPECT_EQ(narrow(softCut->getString()), "9") << "the stored value shown back";
    EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Aud::Manager::setMonitorOutputDelay(3)", "TransitStatus::stop",
                                                        "EditManager::setSoftCutDuration(9.000000)"}));
    delete card;
 
-   // A rate that neither the hardware nor the default names selects no entry.
+   // A rate that is not offered shows the default rate's entry...
    Aud::IO::setProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate96000));
+   card = open(UIString(L"Audio"));
+   rate = findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample rate");
+   EXPECT_EQ(rate->getSelectedItem(), 0) << "48 kHz, the default";
+   delete card;
+   // ... and one that neither the hardware nor the default names selects no entry.
    Aud::Caps::setDefaultProjectHardwareSampleRate(Aud::SampleRate(Aud::eRate32000));
    card = open(UIString(L"Audio"));
    rate = findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample rate");
@@ -535,6 +541,16 @@ TEST_F(ProjectCardTest, TheSRCMenuIsThereOnlyWhenAskedForAndShowsNoLevelOutOfRan
          EXPECT_EQ(int(Aud::Manager::instance()->getSRCLevel()), 2);
          delete card;
       }
+   });
+}
+
+TEST_F(ProjectCardTest, TheSRCMenuNeedsShowSRCSettingToBeExactlyOne)
+{
+   ZbTest::inFreshProcess([] {
+      GlobalConfig().setValue("", "ShowSRCSetting", 2);
+      ProjectCard* card = open(UIString(L"Audio"));
+      EXPECT_EQ(findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample-rate conversion"), nullptr);
+      delete card;
    });
 }
 

@@ -100,6 +100,17 @@ protected:
       return out;
    }
 
+   // A left click of the user on the widget's centre.
+   static void click(Glob* glob)
+   {
+      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
+         Event event(type);
+         event.canvas_ = glob->canvas();
+         event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
+         glob->handleEvent(event);
+      }
+   }
+
    // A left click, then the second click of a double click, on the widget's centre.
    static void doubleClick(Glob* glob)
    {
