@@ -4,6 +4,8 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/toolkit/EventHandler.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -19,7 +21,7 @@ namespace {
 constexpr uint64_t kGiB = uint64_t(1) << 30;
 constexpr uint64_t kTiB = uint64_t(1) << 40;
 // Processor time between two refreshes of the drives.
-constexpr clock_t kRefreshTicks = 30 * CLOCKS_PER_SEC;
+constexpr clock_t kRefreshTicks = 30000000;
 
 // What the table shows of the panel; the panel owns the table, so it outlives every call.
 class Adaptor : public iTableAdaptor
@@ -46,7 +48,33 @@ Zb::Ptr<MediaDrive> driveOfRow(unsigned row)
    return DiskManager::getDriveWithUniqueId(DiskManager::get_drive(static_cast<unsigned short>(row)));
 }
 
+// Shown: the panel and every widget it lies in.
+bool isShown(const Glob* glob)
+{
+   for (; glob; glob = glob->parent())
+      if (!glob->isVisible())
+         return false;
+   return true;
+}
+
 } // namespace
+
+// Hands the toolkit's time events to the panel; registered while the panel exists.
+class MediaDriveMgrUI::TimeEvents : public EventHandler
+{
+public:
+   explicit TimeEvents(MediaDriveMgrUI* panel) : panel_(panel) {}
+   int handleEvent(Event& event) override
+   {
+      if (event.type_ != eTimeTick)
+         return 0;
+      panel_->handleTimerEvent();
+      return 1;
+   }
+
+private:
+   MediaDriveMgrUI* panel_;
+};
 
 MediaDriveMgrUI::UsageBar MediaDriveMgrUI::calcUsageBar(uint64_t freeBytes, uint64_t capacityBytes, int innerWidth)
 {
@@ -78,9 +106,14 @@ MediaDriveMgrUI::MediaDriveMgrUI(const StandardPanel::InitArgs& args) : Standard
    createWidgets();
    setResizable(false);
    setContextString(resourceStrW(12002));
+   timeEvents_ = Zb::Ptr<TimeEvents>(new TimeEvents(this));
+   EventTimeServer::registerForTimeEvents(timeEvents_.get());
 }
 
-MediaDriveMgrUI::~MediaDriveMgrUI() = default;
+MediaDriveMgrUI::~MediaDriveMgrUI()
+{
+   EventTimeServer::deregisterForTimeEvents(timeEvents_.get());
+}
 
 XY<int> MediaDriveMgrUI::calcMinSize()
 {
@@ -295,14 +328,16 @@ int MediaDriveMgrUI::handleEvent(Event& event)
 
 void MediaDriveMgrUI::handleTimerEvent()
 {
-   if (!isVisible())
-      return;
-   const clock_t now = clock();
-   if (now - lastRefresh_ <= kRefreshTicks && lastRefresh_ != 0)
+   handleTimerEvent(clock());
+}
+
+void MediaDriveMgrUI::handleTimerEvent(clock_t now)
+{
+   if (!isShown(this) || (lastRefresh_ && now - *lastRefresh_ <= kRefreshTicks))
       return;
    lastRefresh_ = now;
    DiskManager::update_drives_and_groups();
-   table_->redraw();
+   table_->drawColumn(1, 0);
 }
 
 void MediaDriveMgrUI::resize(double width, double height)
