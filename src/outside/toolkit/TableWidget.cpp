@@ -246,6 +246,41 @@ Zb::Rectangle<int> TableWidget::getCellArea(const XY<int>& cell, bool inner) con
    return area;
 }
 
+void TableWidget::draw()
+{
+   if (!adaptor_)
+      return;
+   const unsigned rows = adaptor_->getSize();
+   const double last = getVisibleRowsInternal().second;
+   for (unsigned row = topRow_; row < rows && double(row) <= last; ++row)
+      for (unsigned column = 0; column < columns_.size(); ++column)
+         if (!columns_[column].hidden)
+            drawCell(XY<int>(int(column), int(row)));
+}
+
+void TableWidget::drawCell(const XY<int>& cell)
+{
+   TableCellContext context;
+   context.cell = cell;
+   context.table = this;
+   // Own coordinates: the cell area is measured from the bottom of the heading row.
+   context.area = getCellArea(cell, true);
+   const int headingsBottom = height() - kHeadingHeight;
+   context.area.y0 += headingsBottom;
+   context.area.y1 += headingsBottom;
+   const Palette scheme = UifStd::getColourScheme();
+   context.colours.text = scheme.text(0);
+   context.colours.window = scheme.window(3);
+   adaptor_->getFieldColours(cell, context.colours);
+   const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x)));
+   if (editor && editor->drawField(context))
+      return;
+   LightweightString<wchar_t> text = adaptor_->getFieldText(cell);
+   if (text.empty())
+      text = adaptor_->getGhostText(cell);
+   WStringEditor::draw(context, text, UifStd::getWidgetGap());
+}
+
 void TableWidget::registerUIThemeParams()
 {
    Journal::record("TableWidget::registerUIThemeParams");

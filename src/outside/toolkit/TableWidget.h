@@ -19,7 +19,8 @@ class ColumnButton;
 //
 // Columns come from addColumn, or, when the adaptor describes them
 // (iTableAdaptor::getColumnDefinitions), from the adaptor at construction and at resetView.
-// A cell of a field type with a registered editor is drawn and handled by that editor.
+// A cell of a field type with a registered editor is drawn and handled by that editor; the
+// table draws any other cell as its text (getFieldText, or getGhostText when that is empty).
 // Rows may be tagged (marked) by the user; the table tells its parent tagsChangedMsg after
 // each change of tags. A row of column headings runs along the top; rows of
 // kRowHeight pixels follow below it, starting at the top row (the scroll position). The
@@ -129,7 +130,14 @@ public:
 
    static void registerUIThemeParams();
 
+   // Draws the cells of the rows that fit below the headings, column by column of each row:
+   // each through the editor registered for its column's field type when there is one and
+   // it draws it (iCellEditor::drawField true), else as text. A cell's colours are the
+   // colour scheme's text and window colours as the adaptor changes them (getFieldColours).
+   void draw() override;
+
 private:
+   void drawCell(const XY<int>& cell);
    void layoutHeadings();
 
    void takeColumnsFromAdaptor();

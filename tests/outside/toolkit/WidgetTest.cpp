@@ -250,6 +250,86 @@ TEST_F(ToolkitFixture, ThemeParametersAreRecordedUnderEachClassName)
                                        "SettingsButton::registerUIThemeParams", "TableWidget::registerUIThemeParams"}));
 }
 
+// Tables ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Three columns, the second of field type 1001; four rows, of which row 1 has no name.
+class NamesAndDetails : public iTableAdaptor
+{
+public:
+   LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override
+   {
+      static const wchar_t* const names[] = {L"alpha", L"", L"gamma", L"delta"};
+      if (cell.x == 0)
+         return names[cell.y];
+      return cell.x == 1 ? LightweightString<wchar_t>(L"detail ") + wchar_t(L'0' + cell.y) : L"x";
+   }
+   unsigned getSize() const override { return 4; }
+   std::vector<TableColumnDescription> getColumnDefinitions() const override
+   {
+      return {TableColumnDescription(UIString(L"Name"), 'u', 100, true), TableColumnDescription(UIString(L"Details"), 1001, 100, true),
+              TableColumnDescription(UIString(L"Hidden"), 'u', 50, true)};
+   }
+   void getFieldColours(const XY<int>& cell, TableCellColours& colours) const override
+   {
+      if (cell.y == 1)
+         colours.text = kGreen;
+   }
+   LightweightString<wchar_t> getGhostText(const XY<int>&) const override { return L"type here"; }
+
+   static inline const NormalisedRGB kGreen{0, 1, 0, 1};
+};
+
+// Draws the details cells of rows 0 and 1 as a bar in the cell's text colour, and leaves the
+// others to the table.
+class BarEditor : public ReadOnlyCellEditor
+{
+public:
+   bool drawField(TableCellContext& context) override
+   {
+      cells.push_back(context.cell);
+      areas.push_back(context.area);
+      if (context.cell.y >= 2)
+         return false;
+      context.table->fillRect(context.area.x0, context.area.y0, context.area.x1, context.area.y1, context.colours.text);
+      return true;
+   }
+   std::vector<XY<int>> cells;
+   std::vector<Zb::Rectangle<int>> areas;
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, ATableDrawsACellThroughTheEditorOfItsFieldTypeElseAsItsText)
+{
+   NamesAndDetails adaptor;
+   // Headings, then room for three and a half rows: the fourth row is not drawn.
+   auto* table = new TableWidget(TableWidget::InitArgs(&adaptor, 250, TableWidget::kHeadingHeight + 70, 0, 0));
+   table->setColumnHidden(2, true);
+   const Zb::Ptr<BarEditor> editor(new BarEditor);
+   table->registerFieldEditor(1001, editor);
+
+   Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+   table->paint(renderer, 90);
+
+   ASSERT_EQ(editor->cells.size(), 3u) << "the details cells of the rows that fit";
+   for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(editor->cells[size_t(row)], XY<int>(1, row));
+   EXPECT_EQ(editor->areas[0], Zb::Rectangle<int>(101, 51, 199, 69)) << "inside the grid lines, in the table's own coordinates";
+   ASSERT_EQ(renderer->rects.size(), 2u) << "the editor's bars";
+   EXPECT_EQ(renderer->rects[1].colour, NamesAndDetails::kGreen) << "in the colours the adaptor gave the cell";
+
+   std::vector<std::string> texts;
+   for (const TextDescription& text : renderer->texts)
+      texts.push_back(ZbTest::narrow(text.text));
+   EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "type here", "gamma", "detail 2"}))
+      << "row by row; nothing of the hidden column or the fourth row";
+   ASSERT_EQ(renderer->texts.size(), 4u);
+   EXPECT_EQ(renderer->texts[1].colour, NamesAndDetails::kGreen);
+   delete table;
+}
+
 // Standard metrics ------------------------------------------------------------------------------------------
 
 TEST(ToolkitStd, MetricsArePositiveAndShadesGetLighter)

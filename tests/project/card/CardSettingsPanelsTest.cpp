@@ -6,6 +6,7 @@
 #include "outside/media/TransitStatus.h"
 #include "outside/media/ZbOverlayResource.h"
 #include "outside/media/ZbVideoResourceInfo.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/utility/SystemUtils.h"
@@ -267,6 +268,38 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    EXPECT_TRUE(panel.getTag(0)) << "and keeps its tag";
    EXPECT_TRUE(panel.getRemoveButton()->isActive());
    EXPECT_TRUE(std::filesystem::exists(space_ + "media/Cards")) << "removing a location keeps its folder";
+}
+
+TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryThirtyMillionTicks)
+{
+   location("Cards");
+   location("Archive");
+   auto* panel = new MediaDriveMgrUI(StandardPanel::InitArgs(600, 300));
+   const auto firstRow = [panel] { return narrow(panel->getFieldText({0, 0})); };
+   ASSERT_EQ(firstRow(), "Cards");
+   const unsigned draws = panel->getTable()->redrawCount();
+
+   EventTimeServer::instance().tick();
+   EXPECT_EQ(firstRow(), "Archive") << "the first time event refreshes: the rows go in name order";
+   EXPECT_GT(panel->getTable()->redrawCount(), draws) << "and the bars are drawn again";
+
+   // From here the processor time is given: a refresh at t, the next only after t + 30,000,000.
+   const clock_t t = clock() + 40000000;
+   panel->handleTimerEvent(t);
+   ASSERT_TRUE(DiskManager::renameMediaLocation(DiskManager::get_drive(0), L"Zebra"));
+   panel->handleTimerEvent(t + 30000000);
+   EXPECT_EQ(firstRow(), "Zebra") << "not yet";
+   panel->setVisible(false);
+   panel->handleTimerEvent(t + 30000001);
+   EXPECT_EQ(firstRow(), "Zebra") << "a hidden panel refreshes nothing";
+   panel->setVisible(true);
+   panel->handleTimerEvent(t + 30000001);
+   EXPECT_EQ(firstRow(), "Cards");
+
+   delete panel;
+   ASSERT_TRUE(DiskManager::renameMediaLocation(DiskManager::get_drive(0), L"Zz"));
+   EventTimeServer::instance().tick();
+   EXPECT_EQ(narrow(DiskManager::volumes()[0]->getUserName(false)), "Zz") << "a deleted panel hears no more time events";
 }
 
 TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndTheirPlayFiles)
