@@ -61,10 +61,12 @@ public:
    void setTags(const std::map<unsigned, bool>& tags, bool flag);
    unsigned getNumTagged() const;
    bool storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell);
-   // The details cell of a row: its tool-tip text (the folder) and a click, which shows the
-   // folder in the desktop's file browser. Nothing for a row without drive.
-   LightweightString<wchar_t> getDetailsContextString(unsigned row) const;
-   void revealLocation(unsigned row) const;
+   // The name column, then the details column of field type kDetailsField, whose cells the
+   // table draws and handles through the panel's details cell editor: the usage bar, the
+   // folder, its tool-tip text (the folder) and a click that shows the folder in the
+   // desktop's file browser.
+   std::vector<TableColumnDescription> getColumnDefinitions() const;
+   static constexpr int kDetailsField = 1001;
 
    TableWidget* getTable() const { return table_; }
    Button* getAddButton() const { return add_; }
@@ -87,7 +89,6 @@ public:
    // The same with the processor time given.
    void handleTimerEvent(clock_t now);
    void resize(double width, double height);
-   void draw() override;
 
 private:
    void createWidgets();

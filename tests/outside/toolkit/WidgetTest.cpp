@@ -18,6 +18,7 @@
 #include "outside/utility/GlobalConfig.h"
 
 #include "support/Files.h"
+#include "support/RecordingRenderer.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -28,37 +29,10 @@
 #include <string>
 #include <vector>
 
+using ZbTest::RecordingRenderer;
 using ZbTest::ToolkitFixture;
 
 namespace {
-
-class RecordingRenderer : public iGraphicPrimitivesRenderer
-{
-public:
-   void setClipRegion(Zb::Ptr<iRegion>) override {}
-   void setAntialiasingEnabled(bool) override {}
-   void renderMulti(const RectDescription* records, unsigned count) override
-   {
-      rects.insert(rects.end(), records, records + count);
-   }
-   void renderMulti(const EllipseDescription*, unsigned) override {}
-   void renderMulti(const LineDescription*, unsigned) override {}
-   void renderMulti(const TextDescription* records, unsigned count) override
-   {
-      texts.insert(texts.end(), records, records + count);
-   }
-   void renderMulti(const AlphaRectDescription*, unsigned) override {}
-   void renderMulti(const BezierCurveDescription*, unsigned) override {}
-   void renderMulti(const ImageDescription* records, unsigned count) override
-   {
-      images.insert(images.end(), records, records + count);
-   }
-   void renderMulti(const ImageDescriptionEx*, unsigned) override {}
-
-   std::vector<RectDescription> rects;
-   std::vector<TextDescription> texts;
-   std::vector<ImageDescription> images;
-};
 
 const NormalisedRGB kFill(1, 0, 0, 1);
 const NormalisedRGB kBack(0, 0, 1, 1);

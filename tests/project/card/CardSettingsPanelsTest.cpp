@@ -16,6 +16,8 @@
 #include "project/card/ProxySettingsWidget.h"
 #include "project/card/Stereo3DPanel.h"
 
+#include "support/RecordingRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -237,7 +239,12 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    }
    ASSERT_EQ(panel.getSize(), 2);
    EXPECT_EQ(narrow(panel.getFieldText({0, 1})), "Archive");
-   EXPECT_EQ(narrow(panel.getDetailsContextString(0)), space_ + "media/Cards");
+   TableCellContext details;
+   details.cell = {1, 0};
+   details.table = panel.getTable();
+   const Zb::Ptr<TableWidget::iCellEditor> editor = panel.getTable()->getFieldEditor(panel.getTable()->getFieldType(1));
+   ASSERT_TRUE(editor) << "the details column has its editor";
+   EXPECT_EQ(narrow(editor->contextString(details, {0, 0})), space_ + "media/Cards") << "its tool-tip is the folder";
    EXPECT_FALSE(DiskManager::addMediaLocation(wide(space_ + "media/Cards/"))) << "a folder is one location";
    EXPECT_FALSE(DiskManager::addMediaLocation(wide(space_ + "media/Missing")));
 
@@ -268,6 +275,40 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    EXPECT_TRUE(panel.getTag(0)) << "and keeps its tag";
    EXPECT_TRUE(panel.getRemoveButton()->isActive());
    EXPECT_TRUE(std::filesystem::exists(space_ + "media/Cards")) << "removing a location keeps its folder";
+}
+
+TEST_F(CardSettingsPanelsTest, TheDetailsCellsDrawABarTheUsageAndTheFolderAndRowsWithoutDriveNothing)
+{
+   const std::string cards = location("Cards");
+   const Zb::Ptr<MediaDrive> drive = DiskManager::getDriveWithUniqueId(DiskManager::get_drive(0));
+   ASSERT_GT(drive->getCapacityBytes(), 0u);
+   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
+   TableWidget* table = panel.getTable();
+   ASSERT_EQ(table->getColumns().size(), 2u);
+   EXPECT_EQ(table->getColumns()[0].width, (panel.getUserArea().x1 - panel.getUserArea().x0) / 4);
+   EXPECT_FALSE(table->getColumns()[0].resizeable);
+
+   Zb::Ptr<ZbTest::RecordingRenderer> renderer(new ZbTest::RecordingRenderer);
+   table->paint(renderer, table->height());
+   std::vector<std::string> texts;
+   for (const TextDescription& text : renderer->texts)
+      texts.push_back(narrow(text.text));
+   const MediaDriveMgrUI::UsageBar bar = MediaDriveMgrUI::calcUsageBar(drive->getSpaceBytes(), drive->getCapacityBytes(), 1);
+   ASSERT_EQ(texts.size(), 3u) << "one row: its name, usage and folder";
+   EXPECT_EQ(texts[0], "Cards");
+   EXPECT_EQ(texts[1], narrow(bar.text));
+   EXPECT_TRUE(texts[2] == cards || (texts[2].rfind("...", 0) == 0 && cards.ends_with(texts[2].substr(3))))
+      << texts[2] << ": the folder, its end when it does not fit";
+   ASSERT_EQ(renderer->rects.size(), bar.used > 0 ? 3u : 2u) << "the frame and the parts of the bar";
+   EXPECT_EQ(renderer->rects.back().colour, NormalisedRGB(0.7, 0.7, 0.7)) << "the free part last";
+
+   TableCellContext noDrive;
+   noDrive.cell = {1, 3};
+   noDrive.table = table;
+   const Zb::Ptr<TableWidget::iCellEditor> editor = table->getFieldEditor(table->getFieldType(1));
+   EXPECT_TRUE(editor->drawField(noDrive)) << "drawn as nothing";
+   EXPECT_TRUE(editor->contextString(noDrive, {0, 0}).empty());
+   EXPECT_EQ(editor->contextCursor(noDrive, {0, 0}), 20);
 }
 
 TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryThirtyMillionTicks)
