@@ -202,6 +202,8 @@ void MediaDriveMgrUI::createWidgets()
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
    table_->registerFieldEditor(kDetailsField, Zb::Ptr<TableWidget::iCellEditor>(new DetailsFieldEditor));
    table_->resetView();
+   table_->setUseRowsForTags(true);
+   table_->setWindowsStyleTagging(true);
 
    GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(10774).size()) * 8 + 2 * gap), row);
    buttonInfo.parent = this;

@@ -254,7 +254,8 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    EXPECT_FALSE(panel.getTag(7));
 
    EXPECT_FALSE(panel.getRemoveButton()->isActive());
-   panel.setTags({{0, true}, {1, true}}, false);
+   panel.getTable()->setTags({{0, true}, {1, true}});
+   EXPECT_TRUE(panel.getTag(0) && panel.getTag(1)) << "the user's tags in the table reach the panel";
    EXPECT_TRUE(panel.getRemoveButton()->isActive());
    DiskManager::update_drives_and_groups();
    EXPECT_EQ(narrow(panel.getFieldText({0, 0})), "Archive") << "the refresh puts the rows in name order";
