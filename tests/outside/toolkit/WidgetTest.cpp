@@ -304,6 +304,106 @@ TEST_F(ToolkitFixture, ATableDrawsACellThroughTheEditorOfItsFieldTypeElseAsItsTe
    delete table;
 }
 
+namespace {
+
+// Takes the left-button releases in the details cells of rows 0 and 1 and gives their
+// tool-tips; declines everything else.
+class ClickEditor : public ReadOnlyCellEditor
+{
+public:
+   bool handleEvent(const TableCellContext& context, const Event& event) override
+   {
+      seen.push_back({context.cell, context.area, event.type_});
+      return event.type_ == eMouseLeftRelease && context.cell.y < 2;
+   }
+   LightweightString<wchar_t> contextString(const TableCellContext& context, const XY<int>& position) const override
+   {
+      if (context.cell.y >= 2)
+         return {};
+      return LightweightString<wchar_t>(L"tip ") + wchar_t(L'0' + context.cell.y) + L" at " + wchar_t(L'0' + position.x);
+   }
+
+   struct Seen
+   {
+      XY<int> cell;
+      Zb::Rectangle<int> area;
+      uint32_t type;
+   };
+   std::vector<Seen> seen;
+};
+
+// Counts the events that reach it, which its child table left.
+class EventCounter : public Glob
+{
+public:
+   EventCounter() : Glob(400, 200) {}
+   int handleEvent(Event&) override { return int(++events); }
+   unsigned events = 0;
+};
+
+// An event at a point of the table, dispatched as the pointer would be.
+int dispatchAt(TableWidget* table, uint32_t type, int x, int y)
+{
+   Event event(type);
+   event.canvas_ = table->canvas();
+   event.mouse_.root = XY<int>(table->getX() + x, table->getY() + y);
+   return Glob::dispatch(event);
+}
+
+} // namespace
+
+TEST_F(ToolkitFixture, ATableGivesTheMouseEventsOfACellToItsEditorAndKeepsWhatTheEditorDeclines)
+{
+   NamesAndDetails adaptor;
+   EventCounter parent;
+   // Headings, then room for six rows; the adaptor has four.
+   TableWidget::InitArgs args(&adaptor, 250, TableWidget::kHeadingHeight + 120, 0, 0);
+   args.parent = &parent;
+   auto* table = new TableWidget(args);
+   table->setColumnHidden(2, true);
+   const Zb::Ptr<ClickEditor> editor(new ClickEditor);
+   table->registerFieldEditor(1001, editor);
+
+   // Row 0 spans y 120 (exclusive) down to 100 (inclusive); the details column x 100 to 199.
+   EXPECT_EQ(dispatchAt(table, eMouseLeftRelease, 150, 100), 1);
+   ASSERT_EQ(editor->seen.size(), 1u);
+   EXPECT_EQ(editor->seen[0].cell, XY<int>(1, 0));
+   EXPECT_EQ(editor->seen[0].area, Zb::Rectangle<int>(101, 101, 199, 119)) << "the cell's area as it is drawn";
+   EXPECT_EQ(parent.events, 0u) << "taken by the editor";
+
+   struct Case
+   {
+      const char* what;
+      uint32_t type;
+      int x, y;
+      bool reachesEditor;
+   };
+   const Case declined[] = {
+      {"a press the editor declines", eMouseLeftPress, 150, 119, true},
+      {"a row the editor declines", eMouseLeftRelease, 150, 65, true},
+      {"a cell without editor", eMouseLeftRelease, 50, 110, false},
+      {"the grid below the adaptor's rows", eMouseLeftRelease, 150, 15, false},
+      {"a point right of the shown columns", eMouseLeftRelease, 220, 110, false},
+   };
+   for (const Case& c : declined) {
+      const size_t before = editor->seen.size();
+      const unsigned parentBefore = parent.events;
+      dispatchAt(table, c.type, c.x, c.y);
+      EXPECT_EQ(editor->seen.size(), before + (c.reachesEditor ? 1 : 0)) << c.what;
+      EXPECT_EQ(parent.events, parentBefore + 1) << c.what << ": the table's own handling follows";
+   }
+   EXPECT_EQ(editor->seen[2].cell, XY<int>(1, 2));
+
+   table->setTopRow(1);
+   dispatchAt(table, eMouseLeftRelease, 150, 119);
+   EXPECT_EQ(editor->seen.back().cell, XY<int>(1, 1)) << "rows count from the top row";
+   EXPECT_EQ(ZbTest::narrow(table->contextString(103, 119)), "tip 1 at 2") << "from the cell's corner";
+   table->setTopRow(0);
+   table->setContextString(L"the table's");
+   EXPECT_EQ(ZbTest::narrow(table->contextString(150, 45)), "the table's") << "an editor without tool-tip";
+   EXPECT_EQ(ZbTest::narrow(table->contextString(50, 110)), "the table's") << "a cell without editor";
+}
+
 // Standard metrics ------------------------------------------------------------------------------------------
 
 TEST(ToolkitStd, MetricsArePositiveAndShadesGetLighter)
