@@ -16,6 +16,8 @@
 #include "project/card/ProxySettingsWidget.h"
 #include "project/card/Stereo3DPanel.h"
 
+#include "platform/AppKit/NSWorkspace.h"
+
 #include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +312,39 @@ TEST_F(CardSettingsPanelsTest, TheDetailsCellsDrawABarTheUsageAndTheFolderAndRow
    EXPECT_TRUE(editor->drawField(noDrive)) << "drawn as nothing";
    EXPECT_TRUE(editor->contextString(noDrive, {0, 0}).empty());
    EXPECT_EQ(editor->contextCursor(noDrive, {0, 0}), 20);
+}
+
+TEST_F(CardSettingsPanelsTest, AClickOnADetailsCellRevealsTheLocationsFolder)
+{
+   const std::string cards = location("Cards");
+   location("Archive");
+   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
+   TableWidget* table = panel.getTable();
+   NSWorkspace::sharedWorkspace()->clearRequests();
+   // A point inside a cell of the table, dispatched to the table as the pointer would be.
+   const auto at = [table](int column, int row) {
+      const Zb::Rectangle<int> area = table->getCellArea(XY<int>(column, row), true);
+      return XY<int>(area.x0 + 2, area.y0 + table->height() - TableWidget::kHeadingHeight + 2);
+   };
+   const auto dispatch = [table](uint32_t type, const XY<int>& point) {
+      Event event(type);
+      event.canvas_ = table->canvas();
+      event.mouse_.root = XY<int>(table->getX() + point.x, table->getY() + point.y);
+      return Glob::dispatch(event);
+   };
+
+   const int row = narrow(panel.getFieldText({0, 0})) == "Cards" ? 0 : 1;
+   EXPECT_EQ(narrow(table->contextString(at(1, row).x, at(1, row).y)), cards) << "the details cell's tool-tip";
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseMove), uint32_t(eMouseRightRelease)})
+      EXPECT_EQ(dispatch(type, at(1, row)), 1) << std::hex << type << ": the details cell takes it";
+   dispatch(eMouseLeftRelease, at(0, row));
+   EXPECT_TRUE(NSWorkspace::sharedWorkspace()->requests().empty()) << "only a left-button release on the details cell";
+
+   EXPECT_EQ(dispatch(eMouseLeftRelease, at(1, row)), 1);
+   const std::vector<NSWorkspace::Request> seen = NSWorkspace::sharedWorkspace()->requests();
+   ASSERT_EQ(seen.size(), 1u);
+   EXPECT_EQ(seen[0].kind, NSWorkspace::eRevealFiles);
+   EXPECT_EQ(seen[0].targets, std::vector<std::string>{"file://" + cards}) << "its own folder";
 }
 
 TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryThirtyMillionTicks)
