@@ -18,6 +18,7 @@
 
 #include "platform/AppKit/NSWorkspace.h"
 
+#include "support/JournalMatchers.h"
 #include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
@@ -399,12 +400,22 @@ TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndT
       again->getModeMenu()->chooseItem(static_cast<unsigned short>(mode));
       again->getSourceMenu()->chooseItem(1);
       again->getTargetMenu()->chooseItem(1);
+      const Cookie item('E', 7);
+      again->setItems({item});
       again->getDoItButton()->activate();
       for (const char* file : {"/a.mov", "/b.wav"}) {
          EXPECT_TRUE(std::filesystem::exists(to + file)) << name << file;
          EXPECT_EQ(std::filesystem::exists(from + file), mode == 1) << name << file;
       }
-      EXPECT_EQ(Journal::count("PlayFileCache::closeAll"), mode ? 0u : 1u) << name;
+      const std::string id = item.asString().c_str();
+      if (mode == 0) {
+         EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Vidplay::flushCache(" + id + ", 3)",
+                                                             "Aud::SampleCache::flushReferences(" + id + ")",
+                                                             "playfile_close_files(" + id + ", 3)"}))
+            << "a move lets the items' frames, samples and files go";
+      }
+      EXPECT_EQ(Journal::count("playfile_close_files"), mode ? 0u : 1u) << name << ": a copy leaves the play files open";
+      EXPECT_EQ(Journal::count("Vidplay::flushCache"), mode ? 0u : 1u) << name;
       Glib::runPendingCalls();
       auto* log = dynamic_cast<Logger*>(findGlob("MaterialMoveLog"));
       ASSERT_NE(log, nullptr);
