@@ -153,6 +153,12 @@ protected:
          const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
          if (document.is_object() && document.size() == 1 && document.contains("state") && document["state"].is_string())
             k = ZbKillTest::generationOf(document["state"].get<std::string>());
+      } else if (kind == "locations") {
+         const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+         const nlohmann::json* list = document.is_object() && document.contains("locations") ? &document["locations"] : nullptr;
+         if (list && list->is_array() && list->size() == 1 && (*list)[0].is_object() && (*list)[0].contains("name") &&
+             (*list)[0]["name"].is_string())
+            k = ZbKillTest::generationOf((*list)[0]["name"].get<std::string>());
       } else if (kind == "password") {
          k = ZbKillTest::generationOf(bytes);
       } else if (kind == "picture") {
@@ -242,5 +248,5 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
    EXPECT_EQ(temporaries, 0u) << "temporary files left beside " << *path << " after a whole save";
 }
 
-INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture"),
+INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture", "locations"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,5 +1,5 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
-// kill-during-save test: SaveLoop <settings | preferences | password | picture> <first
+// kill-during-save test: SaveLoop <settings | preferences | password | picture | locations> <first
 // generation> [once]. Prints the file's path on a line of its own, then the number of each
 // generation once its save has returned; with "once" it saves one generation and ends.
 
@@ -10,6 +10,7 @@
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
+#include "outside/importexport/DiskManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
 
@@ -80,6 +81,17 @@ Writer pictureWriter()
    return {path, [path](uint32_t k) { return OS()->imageManager()->saveImage(ZbKillTest::picture(k), wide(path), 100); }};
 }
 
+// One media location whose name is the generation's text; the location is made by the first
+// run and read back from the file by the later ones.
+Writer locationsWriter()
+{
+   const std::string folder = home() + "media";
+   OS()->fileMgr()->createDirectory(wide(folder));
+   DiskManager::addMediaLocation(wide(folder));
+   return {utf8(DiskManager::getMediaLocationsFilePath()),
+           [](uint32_t k) { return DiskManager::renameMediaLocation('A', wide(ZbKillTest::stateText(k))); }};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +103,7 @@ int main(int argc, char** argv)
                          : kind == "preferences" ? preferencesWriter()
                          : kind == "password"    ? passwordWriter()
                          : kind == "picture"     ? pictureWriter()
+                         : kind == "locations"   ? locationsWriter()
                                                  : Writer();
    if (!writer.save)
       return 2;

@@ -28,7 +28,11 @@ public:
    static void setDrivesOffline(bool offline);
 
    // Media locations: folders the user keeps media in, each a media drive with an
-   // identifier of its own. Main thread; guarded all the same.
+   // identifier of its own. Main thread; guarded all the same. They are kept across runs in
+   // the file getMediaLocationsFilePath names, read at the first use and written whole
+   // (crash-safe) after every change: one JSON object whose "locations" list holds, in row
+   // order, each location's "id" (its one-character identifier), "name" and "folder". A
+   // stored folder that is gone stays listed, with no space, until the user removes it.
 
    // The locations in row order.
    static std::vector<Zb::Ptr<MediaDrive>> volumes();
@@ -48,6 +52,10 @@ public:
    static void update_drives_and_groups();
    // A location in use (a running task writes to it) cannot be removed.
    static void setMediaLocationInUse(const LightweightString<wchar_t>& location, bool inUse);
-   // Forgets every location.
+   // Forgets every location, in the file too.
    static void clearMediaLocations();
+   // Reads the locations again from their file, as at start-up, in place of those in memory.
+   static void reloadMediaLocations();
+   // "Preferences/MediaLocations.json" of the user data folder.
+   static LightweightString<wchar_t> getMediaLocationsFilePath();
 };

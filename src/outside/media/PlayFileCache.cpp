@@ -2,6 +2,8 @@
 
 #include "outside/utility/Journal.h"
 
+#include <string>
+
 PlayFileCache* PlayFileCache::Shared()
 {
    static PlayFileCache* const cache = [] {
@@ -14,4 +16,9 @@ PlayFileCache* PlayFileCache::Shared()
 void PlayFileCache::closeAll()
 {
    Journal::record("PlayFileCache::closeAll");
+}
+
+void playfile_close_files(const Cookie& cookie, int mediaType)
+{
+   Journal::record("playfile_close_files", {cookie.asString().c_str(), std::to_string(mediaType)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/utility/Cookie.h"
 
 // The cache of open media files that playback shares. Journal stand-in.
 class MEDIA_API PlayFileCache
@@ -18,3 +19,7 @@ public:
 private:
    PlayFileCache() = default;
 };
+
+// Closes the open play files of the item's media of a media type (recorded
+// "playfile_close_files" with the cookie's text and the type).
+MEDIA_API void playfile_close_files(const Cookie& cookie, int mediaType);

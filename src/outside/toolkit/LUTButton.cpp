@@ -1,17 +1,22 @@
 #include "outside/toolkit/LUTButton.h"
 
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
 
 const char* const LUTButton::lutChosenMsg = "LUTButton::chosen";
 
 LUTButton::InitArgs::InitArgs(const LightweightString<wchar_t>& name, int width, int height)
-   : GlobCreationInfo(width, height), lutName(name)
+   : DropDownButtonEx<LUTChooser>::InitArgs(DropDownButtonInitArgs(UIString(name), width, height),
+                                             LUTChooser::InitArgs(width, 20 * UifStd::getRowHeight())),
+     lutName(name)
 {
 }
 
-LUTButton::LUTButton(const InitArgs& args) : Button(UIString(args.lutName), args), lutName_(args.lutName)
+LUTButton::LUTButton(const InitArgs& args) : DropDownButtonEx<LUTChooser>(args), lutName_(args.lutName)
 {
    setIdString("LUTButton");
+   // The button's own width, which a titled holder may have changed.
+   setDropDownWidth(width());
 }
 
 LUTButton::~LUTButton() = default;
@@ -27,4 +32,15 @@ void LUTButton::chooseLUT(const LightweightString<wchar_t>& name)
 {
    setLUTName(name);
    sendMsg(parent(), this, lutChosenMsg);
+}
+
+int LUTButton::handleDropDownMessage(const LightweightString<char>& name)
+{
+   LUTChooser* chooser = getDropDown();
+   if (name != LUTChooser::lutChosenMsg || !chooser)
+      return DropDownButtonEx<LUTChooser>::handleDropDownMessage(name);
+   // The chooser is still handling the click: it goes at the loop's next turn.
+   requestDeletion(chooser);
+   chooseLUT(chooser->getChosenLUT());
+   return 1;
 }

@@ -2,16 +2,19 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
-#include "outside/toolkit/Button.h"
+#include "outside/toolkit/DropDownButton.h"
+#include "outside/toolkit/LUTChooser.h"
 
-// The button that shows and chooses a look-up table (LUT) by name. Choosing one sends the
-// parent lutChosenMsg with the button as the sender.
-class TOOLKIT_API LUTButton : public Button
+// The button that shows a look-up table (LUT) by name: a latching drop-down button whose
+// drop-down is a LUTChooser as wide as the button and 20 row heights tall. A LUT picked in
+// the chooser (or given to chooseLUT) becomes the button's name, the chooser goes, and the
+// parent hears lutChosenMsg with the button as the sender.
+class TOOLKIT_API LUTButton : public DropDownButtonEx<LUTChooser>
 {
 public:
    static const char* const lutChosenMsg; // "LUTButton::chosen"
 
-   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   class TOOLKIT_API InitArgs : public DropDownButtonEx<LUTChooser>::InitArgs
    {
    public:
       InitArgs(const LightweightString<wchar_t>& lutName, int width, int height);
@@ -27,6 +30,8 @@ public:
    void setLUTName(const LightweightString<wchar_t>& name);
    unsigned getThumbDisplayFlags() const { return thumbFlags_; }
    void setThumbDisplayFlags(unsigned flags) { thumbFlags_ = flags; }
+
+   int handleDropDownMessage(const LightweightString<char>& name) override;
 
 private:
    LightweightString<wchar_t> lutName_;

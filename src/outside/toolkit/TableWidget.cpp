@@ -246,6 +246,95 @@ Zb::Rectangle<int> TableWidget::getCellArea(const XY<int>& cell, bool inner) con
    return area;
 }
 
+void TableWidget::draw()
+{
+   if (!adaptor_)
+      return;
+   const unsigned rows = adaptor_->getSize();
+   const double last = getVisibleRowsInternal().second;
+   for (unsigned row = topRow_; row < rows && double(row) <= last; ++row)
+      for (unsigned column = 0; column < columns_.size(); ++column)
+         if (!columns_[column].hidden)
+            drawCell(XY<int>(int(column), int(row)));
+}
+
+TableCellContext TableWidget::cellContext(const XY<int>& cell) const
+{
+   TableCellContext context;
+   context.cell = cell;
+   // Editors draw through the table; those asked only for a tool-tip leave it alone.
+   context.table = const_cast<TableWidget*>(this);
+   // Own coordinates: the cell area is measured from the bottom of the heading row.
+   context.area = getCellArea(cell, true);
+   const int headingsBottom = height() - kHeadingHeight;
+   context.area.y0 += headingsBottom;
+   context.area.y1 += headingsBottom;
+   const Palette scheme = UifStd::getColourScheme();
+   context.colours.text = scheme.text(0);
+   context.colours.window = scheme.window(3);
+   if (adaptor_)
+      adaptor_->getFieldColours(cell, context.colours);
+   return context;
+}
+
+void TableWidget::drawCell(const XY<int>& cell)
+{
+   TableCellContext context = cellContext(cell);
+   const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x)));
+   if (editor && editor->drawField(context))
+      return;
+   LightweightString<wchar_t> text = adaptor_->getFieldText(cell);
+   if (text.empty())
+      text = adaptor_->getGhostText(cell);
+   WStringEditor::draw(context, text, UifStd::getWidgetGap());
+}
+
+bool TableWidget::cellAt(const XY<int>& point, XY<int>& cell) const
+{
+   // Rows run down from the bottom of the heading row; a cell holds its bottom edge, not
+   // its top one, as the grid line above it belongs to the row above.
+   const int below = height() - kHeadingHeight - point.y;
+   if (!adaptor_ || below <= 0 || point.y < 0 || point.x < 0 || point.x >= width())
+      return false;
+   const unsigned row = topRow_ + unsigned((below - 1) / kRowHeight);
+   if (row >= adaptor_->getSize())
+      return false;
+   for (unsigned column = 0; column < columns_.size(); ++column) {
+      if (columns_[column].hidden)
+         continue;
+      const Zb::Rectangle<int> area = getCellArea(XY<int>(int(column), int(row)), false);
+      if (point.x >= area.x0 && point.x < area.x1) {
+         cell = XY<int>(int(column), int(row));
+         return true;
+      }
+   }
+   return false;
+}
+
+int TableWidget::handleEvent(Event& event)
+{
+   XY<int> cell;
+   if (mouse_event(event) && cellAt(event.mouse_.local, cell))
+      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x))))
+         if (editor->handleEvent(cellContext(cell), event))
+            return 1;
+   return Glob::handleEvent(event);
+}
+
+LightweightString<wchar_t> TableWidget::contextString(int x, int y, CanvasClient* client) const
+{
+   XY<int> cell;
+   if (cellAt(XY<int>(x, y), cell))
+      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x)))) {
+         const TableCellContext context = cellContext(cell);
+         LightweightString<wchar_t> text =
+            editor->contextString(context, XY<int>(x - context.area.x0, y - context.area.y0));
+         if (!text.empty())
+            return text;
+      }
+   return Glob::contextString(x, y, client);
+}
+
 void TableWidget::registerUIThemeParams()
 {
    Journal::record("TableWidget::registerUIThemeParams");

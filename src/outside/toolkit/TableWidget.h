@@ -19,7 +19,9 @@ class ColumnButton;
 //
 // Columns come from addColumn, or, when the adaptor describes them
 // (iTableAdaptor::getColumnDefinitions), from the adaptor at construction and at resetView.
-// A cell of a field type with a registered editor is drawn and handled by that editor.
+// A cell of a field type with a registered editor is drawn and handled by that editor: it
+// draws the cell, hears the mouse events that land in it and gives its tool-tip text; the
+// table draws any other cell as its text (getFieldText, or getGhostText when that is empty).
 // Rows may be tagged (marked) by the user; the table tells its parent tagsChangedMsg after
 // each change of tags. A row of column headings runs along the top; rows of
 // kRowHeight pixels follow below it, starting at the top row (the scroll position). The
@@ -129,7 +131,28 @@ public:
 
    static void registerUIThemeParams();
 
+   // A mouse event over a cell of one of the adaptor's rows goes to the editor registered
+   // for the cell's field type, with the cell and its area as drawn; when there is no such
+   // editor or it does not take the event (iCellEditor::handleEvent false), the table's
+   // own handling follows.
+   int handleEvent(Event& event) override;
+   // Over a cell whose editor gives a tool-tip text, that text (the editor is handed the
+   // point relative to the cell area's bottom-left corner); else the table's own.
+   LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const override;
+
+   // Draws the cells of the rows that fit below the headings, column by column of each row:
+   // each through the editor registered for its column's field type when there is one and
+   // it draws it (iCellEditor::drawField true), else as text. A cell's colours are the
+   // colour scheme's text and window colours as the adaptor changes them (getFieldColours).
+   void draw() override;
+
 private:
+   void drawCell(const XY<int>& cell);
+   // The cell of one of the adaptor's rows, in a shown column, under a point of the table's
+   // own coordinates; false for the headings, the grid's empty part and outside the table.
+   bool cellAt(const XY<int>& point, XY<int>& cell) const;
+   // What an editor is given of a cell: its area in the table's own coordinates, its colours.
+   TableCellContext cellContext(const XY<int>& cell) const;
    void layoutHeadings();
 
    void takeColumnsFromAdaptor();

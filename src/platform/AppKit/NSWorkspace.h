@@ -13,8 +13,9 @@ class NSImage;
 // Every request is kept, oldest first, in a journal that tests read. Only on a real desktop
 // (DISPLAY or WAYLAND_DISPLAY set, ZB_HEADLESS not set) is the request also handed to
 // xdg-open, started directly with an argument vector; no shell ever sees the target.
-// Thread-safe.
-class NSWorkspace
+// Thread-safe. Exported from the OS library, so that tests of the layers above it read the
+// same journal.
+class __attribute__((visibility("default"))) NSWorkspace
 {
 public:
    enum eRequest

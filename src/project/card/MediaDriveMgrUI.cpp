@@ -1,11 +1,16 @@
 #include "project/card/MediaDriveMgrUI.h"
 
 #include "OS/iFileManager.h"
+#include "OS/iFont.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/toolkit/EventHandler.h"
+#include "outside/toolkit/EventTimeServer.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/TextClip.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
@@ -19,7 +24,7 @@ namespace {
 constexpr uint64_t kGiB = uint64_t(1) << 30;
 constexpr uint64_t kTiB = uint64_t(1) << 40;
 // Processor time between two refreshes of the drives.
-constexpr clock_t kRefreshTicks = 30 * CLOCKS_PER_SEC;
+constexpr clock_t kRefreshTicks = 30000000;
 
 // What the table shows of the panel; the panel owns the table, so it outlives every call.
 class Adaptor : public iTableAdaptor
@@ -36,6 +41,7 @@ public:
    {
       return panel_->storeFieldText(text, cell);
    }
+   std::vector<TableColumnDescription> getColumnDefinitions() const override { return panel_->getColumnDefinitions(); }
    // The user's tags are the panel's: it keeps them by drive.
    bool getTag(unsigned row) const override { return panel_->getTag(row); }
    void setTags(const std::map<unsigned, bool>& tags, int flag) override { panel_->setTags(tags, flag != 0); }
@@ -50,7 +56,92 @@ Zb::Ptr<MediaDrive> driveOfRow(unsigned row)
    return DiskManager::getDriveWithUniqueId(DiskManager::get_drive(static_cast<unsigned short>(row)));
 }
 
+// The details cell of a location: a bar of how full its volume is, "used / capacity" to the
+// right of it, and the location's folder as the cell's text; a click shows the folder in the
+// desktop's file browser. Nothing for a row without drive.
+class DetailsFieldEditor : public ReadOnlyCellEditor
+{
+public:
+   bool drawField(TableCellContext& context) override;
+   bool handleEvent(const TableCellContext& context, const Event& event) override;
+   int contextCursor(const TableCellContext&, const XY<int>&) const override { return kCursor; }
+   LightweightString<wchar_t> contextString(const TableCellContext& context, const XY<int>&) const override
+   {
+      const Zb::Ptr<MediaDrive> drive = driveOfRow(unsigned(context.cell.y));
+      return drive ? drive->getLocation(0) : LightweightString<wchar_t>();
+   }
+
+   static constexpr int kCursor = 20;
+};
+
+bool DetailsFieldEditor::drawField(TableCellContext& context)
+{
+   const Zb::Ptr<MediaDrive> drive = context.cell.y < 0 ? nullptr : driveOfRow(unsigned(context.cell.y));
+   TableWidget* table = context.table;
+   if (!drive || !table)
+      return true;
+   const int gap = UifStd::getWidgetGap();
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const int textWidth = UifStd::calcTextWidth(L"555 Gb / 555 Gb");
+   const Zb::Rectangle<int>& cell = context.area;
+   Zb::Rectangle<int> frame;
+   frame.x0 = cell.x0 + gap;
+   frame.x1 = cell.x1 - gap - (gap + textWidth);
+   frame.y0 = cell.y0 + gap;
+   frame.y1 = frame.y0 + gap + 2 * UifStd::getIndentWidth();
+   const MediaDriveMgrUI::UsageBar bar =
+      MediaDriveMgrUI::calcUsageBar(drive->getSpaceBytes(), drive->getCapacityBytes(), frame.x1 - frame.x0 - 2);
+   if (frame.x1 - frame.x0 > 2) {
+      // The frame, then the filled and the empty part inside it.
+      table->fillRect(frame.x0, frame.y0, frame.x1, frame.y1, Palette::scaled(context.colours.window, 0.2));
+      const int split = frame.x0 + 1 + bar.filled;
+      if (bar.filled > 0)
+         table->fillRect(frame.x0 + 1, frame.y0 + 1, split, frame.y1 - 1, MediaDriveMgrUI::barColour(bar.colour));
+      table->fillRect(split, frame.y0 + 1, frame.x1 - 1, frame.y1 - 1, NormalisedRGB(0.7, 0.7, 0.7));
+   }
+   const NormalisedRGB& text = context.colours.text;
+   const NormalisedRGB& window = context.colours.window;
+   const NormalisedRGB faded(text.r * 0.6 + window.r * 0.4, text.g * 0.6 + window.g * 0.4, text.b * 0.6 + window.b * 0.4);
+   table->drawText(bar.text, cell.x1 - gap, frame.y0 + getFontYOffset(frame.y1 - frame.y0, font), font, faded, 1, 1, 0);
+   WStringEditor::draw(context, clipFilenameToFit(drive->getLocation(0), font, cell.x1 - cell.x0), gap);
+   return true;
+}
+
+bool DetailsFieldEditor::handleEvent(const TableCellContext& context, const Event& event)
+{
+   if (event.type_ == eMouseLeftRelease && context.cell.y >= 0)
+      if (const Zb::Ptr<MediaDrive> drive = driveOfRow(unsigned(context.cell.y)))
+         OS()->shell()->revealFiles({drive->getLocation(0)});
+   return true;
+}
+
+// Shown: the panel and every widget it lies in.
+bool isShown(const Glob* glob)
+{
+   for (; glob; glob = glob->parent())
+      if (!glob->isVisible())
+         return false;
+   return true;
+}
+
 } // namespace
+
+// Hands the toolkit's time events to the panel; registered while the panel exists.
+class MediaDriveMgrUI::TimeEvents : public EventHandler
+{
+public:
+   explicit TimeEvents(MediaDriveMgrUI* panel) : panel_(panel) {}
+   int handleEvent(Event& event) override
+   {
+      if (event.type_ != eTimeTick)
+         return 0;
+      panel_->handleTimerEvent();
+      return 1;
+   }
+
+private:
+   MediaDriveMgrUI* panel_;
+};
 
 MediaDriveMgrUI::UsageBar MediaDriveMgrUI::calcUsageBar(uint64_t freeBytes, uint64_t capacityBytes, int innerWidth)
 {
@@ -82,9 +173,14 @@ MediaDriveMgrUI::MediaDriveMgrUI(const StandardPanel::InitArgs& args) : Standard
    createWidgets();
    setResizable(false);
    setContextString(resourceStrW(12002));
+   timeEvents_ = Zb::Ptr<TimeEvents>(new TimeEvents(this));
+   EventTimeServer::registerForTimeEvents(timeEvents_.get());
 }
 
-MediaDriveMgrUI::~MediaDriveMgrUI() = default;
+MediaDriveMgrUI::~MediaDriveMgrUI()
+{
+   EventTimeServer::deregisterForTimeEvents(timeEvents_.get());
+}
 
 XY<int> MediaDriveMgrUI::calcMinSize()
 {
@@ -104,9 +200,11 @@ void MediaDriveMgrUI::createWidgets()
    table_ = new TableWidget(tableInfo);
    table_->setIdString("MediaLocations");
    table_->setPos(area.x0, area.y1 - tableInfo.height);
-   table_->addColumn(resourceStrW(12003), width / 4);
-   table_->addColumn(resourceStrW(12001), width - width / 4);
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
+   table_->registerFieldEditor(kDetailsField, Zb::Ptr<TableWidget::iCellEditor>(new DetailsFieldEditor));
+   table_->resetView();
+   table_->setUseRowsForTags(true);
+   table_->setWindowsStyleTagging(true);
 
    GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(10774).size()) * 8 + 2 * gap), row);
    buttonInfo.parent = this;
@@ -165,16 +263,11 @@ bool MediaDriveMgrUI::storeFieldText(const LightweightString<wchar_t>& text, con
    return id != kNoDrive && DiskManager::renameMediaLocation(id, text);
 }
 
-LightweightString<wchar_t> MediaDriveMgrUI::getDetailsContextString(unsigned row) const
+std::vector<TableColumnDescription> MediaDriveMgrUI::getColumnDefinitions() const
 {
-   const Zb::Ptr<MediaDrive> drive = driveOfRow(row);
-   return drive ? drive->getLocation(0) : LightweightString<wchar_t>();
-}
-
-void MediaDriveMgrUI::revealLocation(unsigned row) const
-{
-   if (const Zb::Ptr<MediaDrive> drive = driveOfRow(row))
-      OS()->shell()->revealFiles({drive->getLocation(0)});
+   const Zb::Rectangle<int> area = getUserArea();
+   return {TableColumnDescription(UIString(12003), 'u', (area.x1 - area.x0) / 4, false),
+           TableColumnDescription(UIString(12001), kDetailsField, 0, true)};
 }
 
 void MediaDriveMgrUI::updateRemoveButton()
@@ -299,14 +392,16 @@ int MediaDriveMgrUI::handleEvent(Event& event)
 
 void MediaDriveMgrUI::handleTimerEvent()
 {
-   if (!isVisible())
-      return;
-   const clock_t now = clock();
-   if (now - lastRefresh_ <= kRefreshTicks && lastRefresh_ != 0)
+   handleTimerEvent(clock());
+}
+
+void MediaDriveMgrUI::handleTimerEvent(clock_t now)
+{
+   if (!isShown(this) || (lastRefresh_ && now - *lastRefresh_ <= kRefreshTicks))
       return;
    lastRefresh_ = now;
    DiskManager::update_drives_and_groups();
-   table_->redraw();
+   table_->drawColumn(1, 0);
 }
 
 void MediaDriveMgrUI::resize(double width, double height)
@@ -316,29 +411,4 @@ void MediaDriveMgrUI::resize(double width, double height)
       return;
    const Zb::Rectangle<int> area = getUserArea();
    table_->resize(area.x1 - area.x0, std::max(0, area.y1 - area.y0 - UifStd::getRowHeight() - UifStd::getWidgetGap()));
-}
-
-void MediaDriveMgrUI::draw()
-{
-   StandardPanel::draw();
-   // The usage bars of the details column, over the table's cells.
-   const int gap = UifStd::getWidgetGap();
-   const int barHeight = gap + 2 * UifStd::getIndentWidth();
-   const int rows = getSize();
-   for (int row = int(table_->getTopRow()); row < rows; ++row) {
-      const Zb::Ptr<MediaDrive> drive = driveOfRow(unsigned(row));
-      if (!drive)
-         continue;
-      const Zb::Rectangle<int> cell = table_->getCellArea(XY<int>(1, row), true);
-      const int x0 = table_->xpos() + cell.x0 + gap;
-      const int x1 = table_->xpos() + cell.x1 - gap;
-      const int y0 = table_->ypos() + table_->height() - TableWidget::kHeadingHeight + cell.y0 + 1;
-      if (x1 - x0 < 3 || y0 < table_->ypos())
-         continue;
-      const UsageBar bar = calcUsageBar(drive->getSpaceBytes(), drive->getCapacityBytes(), x1 - x0 - 2);
-      fillRect(x0, y0, x1, y0 + barHeight, NormalisedRGB(0.2, 0.2, 0.2));
-      fillRect(x0 + 1, y0 + 1, x1 - 1, y0 + barHeight - 1, NormalisedRGB(0.7, 0.7, 0.7));
-      if (bar.filled > 0)
-         fillRect(x0 + 1, y0 + 1, x0 + 1 + bar.filled, y0 + barHeight - 1, barColour(bar.colour));
-   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/NormalisedRGB.h"
+#include "OS/Ptr.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/importexport/MediaDrive.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 
 // The media locations table: one row per media location (DiskManager) with its name, which
 // the user may edit, and a bar of how full its volume is; a button adds a folder chosen in
@@ -59,10 +61,12 @@ public:
    void setTags(const std::map<unsigned, bool>& tags, bool flag);
    unsigned getNumTagged() const;
    bool storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell);
-   // The details cell of a row: its tool-tip text (the folder) and a click, which shows the
-   // folder in the desktop's file browser. Nothing for a row without drive.
-   LightweightString<wchar_t> getDetailsContextString(unsigned row) const;
-   void revealLocation(unsigned row) const;
+   // The name column, then the details column of field type kDetailsField, whose cells the
+   // table draws and handles through the panel's details cell editor: the usage bar, the
+   // folder, its tool-tip text (the folder) and a click that shows the folder in the
+   // desktop's file browser.
+   std::vector<TableColumnDescription> getColumnDefinitions() const;
+   static constexpr int kDetailsField = 1001;
 
    TableWidget* getTable() const { return table_; }
    Button* getAddButton() const { return add_; }
@@ -76,11 +80,15 @@ public:
 
    int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    int handleEvent(Event& event) override;
-   // Refreshes the drives when processor time has moved on by more than 30 s since the
-   // last refresh (only while the panel is shown at its normal size).
+   // The panel hears the toolkit's time events (EventTimeServer) from its construction to its
+   // destruction, on the user-interface thread. While it is shown, the first one refreshes
+   // the drives and redraws the details column, and later ones do so again once the process's
+   // processor time (clock()) has moved on by more than 30,000,000 ticks since the last
+   // refresh: the refresh follows processor time, not wall-clock time.
    void handleTimerEvent();
+   // The same with the processor time given.
+   void handleTimerEvent(clock_t now);
    void resize(double width, double height);
-   void draw() override;
 
 private:
    void createWidgets();
@@ -94,5 +102,7 @@ private:
    Button* remove_ = nullptr;
    GlobHandle<FileBrowserBase> browser_;
    std::map<DriveId, bool> tags_;
-   clock_t lastRefresh_ = 0;
+   std::optional<clock_t> lastRefresh_;
+   class TimeEvents;
+   Zb::Ptr<TimeEvents> timeEvents_;
 };

@@ -3,6 +3,8 @@
 #include "outside/importexport/DiskManager.h"
 #include "outside/importexport/MaterialMove.h"
 #include "outside/media/PlayFileCache.h"
+#include "outside/media/SampleCache.h"
+#include "outside/media/Vidplay.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/UifStd.h"
@@ -81,13 +83,21 @@ void MediaMovePanel::relocate()
    logWindow->setIdString("MaterialMoveLog");
    const LoggerHandle log(logWindow->getLog());
 
+   // Every media type of an item.
+   constexpr int kAllMedia = 3;
    if (move)
-      // The items' files are closed before they go.
-      PlayFileCache::Shared()->closeAll();
+      // The items' cached frames, samples and open files are let go before the files go.
+      for (const Cookie& item : items_) {
+         Vidplay::flushCache(item, kAllMedia);
+         Aud::SampleCache::Shared()->flushReferences(item);
+         playfile_close_files(item, kAllMedia);
+      }
    const DriveId source = chosenDrive(source_);
-   if (source == kNoDrive)
+   if (source == kNoDrive) {
+      for (const Cookie& item : items_)
+         Aud::SampleCache::Shared()->flushReferences(item);
       MaterialMove::relocate(target, items_, type, log);
-   else
+   } else
       MaterialMove::relocate(target, source, type, log);
 }
 

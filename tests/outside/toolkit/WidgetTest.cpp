@@ -18,6 +18,7 @@
 #include "outside/utility/GlobalConfig.h"
 
 #include "support/Files.h"
+#include "support/RecordingRenderer.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -28,37 +29,10 @@
 #include <string>
 #include <vector>
 
+using ZbTest::RecordingRenderer;
 using ZbTest::ToolkitFixture;
 
 namespace {
-
-class RecordingRenderer : public iGraphicPrimitivesRenderer
-{
-public:
-   void setClipRegion(Zb::Ptr<iRegion>) override {}
-   void setAntialiasingEnabled(bool) override {}
-   void renderMulti(const RectDescription* records, unsigned count) override
-   {
-      rects.insert(rects.end(), records, records + count);
-   }
-   void renderMulti(const EllipseDescription*, unsigned) override {}
-   void renderMulti(const LineDescription*, unsigned) override {}
-   void renderMulti(const TextDescription* records, unsigned count) override
-   {
-      texts.insert(texts.end(), records, records + count);
-   }
-   void renderMulti(const AlphaRectDescription*, unsigned) override {}
-   void renderMulti(const BezierCurveDescription*, unsigned) override {}
-   void renderMulti(const ImageDescription* records, unsigned count) override
-   {
-      images.insert(images.end(), records, records + count);
-   }
-   void renderMulti(const ImageDescriptionEx*, unsigned) override {}
-
-   std::vector<RectDescription> rects;
-   std::vector<TextDescription> texts;
-   std::vector<ImageDescription> images;
-};
 
 const NormalisedRGB kFill(1, 0, 0, 1);
 const NormalisedRGB kBack(0, 0, 1, 1);
@@ -248,6 +222,186 @@ TEST_F(ToolkitFixture, ThemeParametersAreRecordedUnderEachClassName)
                                        "Warn::registerUIThemeParams", "ZbToolTip::registerUIThemeParams",
                                        "Button::registerUIThemeParams", "PushButton::registerUIThemeParams",
                                        "SettingsButton::registerUIThemeParams", "TableWidget::registerUIThemeParams"}));
+}
+
+// Tables ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Three columns, the second of field type 1001; four rows, of which row 1 has no name.
+class NamesAndDetails : public iTableAdaptor
+{
+public:
+   LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override
+   {
+      static const wchar_t* const names[] = {L"alpha", L"", L"gamma", L"delta"};
+      if (cell.x == 0)
+         return names[cell.y];
+      return cell.x == 1 ? LightweightString<wchar_t>(L"detail ") + wchar_t(L'0' + cell.y) : L"x";
+   }
+   unsigned getSize() const override { return 4; }
+   std::vector<TableColumnDescription> getColumnDefinitions() const override
+   {
+      return {TableColumnDescription(UIString(L"Name"), 'u', 100, true), TableColumnDescription(UIString(L"Details"), 1001, 100, true),
+              TableColumnDescription(UIString(L"Hidden"), 'u', 50, true)};
+   }
+   void getFieldColours(const XY<int>& cell, TableCellColours& colours) const override
+   {
+      if (cell.y == 1)
+         colours.text = kGreen;
+   }
+   LightweightString<wchar_t> getGhostText(const XY<int>&) const override { return L"type here"; }
+
+   static inline const NormalisedRGB kGreen{0, 1, 0, 1};
+};
+
+// Draws the details cells of rows 0 and 1 as a bar in the cell's text colour, and leaves the
+// others to the table.
+class BarEditor : public ReadOnlyCellEditor
+{
+public:
+   bool drawField(TableCellContext& context) override
+   {
+      cells.push_back(context.cell);
+      areas.push_back(context.area);
+      if (context.cell.y >= 2)
+         return false;
+      context.table->fillRect(context.area.x0, context.area.y0, context.area.x1, context.area.y1, context.colours.text);
+      return true;
+   }
+   std::vector<XY<int>> cells;
+   std::vector<Zb::Rectangle<int>> areas;
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, ATableDrawsACellThroughTheEditorOfItsFieldTypeElseAsItsText)
+{
+   NamesAndDetails adaptor;
+   // Headings, then room for three and a half rows: the fourth row is not drawn.
+   auto* table = new TableWidget(TableWidget::InitArgs(&adaptor, 250, TableWidget::kHeadingHeight + 70, 0, 0));
+   table->setColumnHidden(2, true);
+   const Zb::Ptr<BarEditor> editor(new BarEditor);
+   table->registerFieldEditor(1001, editor);
+
+   Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+   table->paint(renderer, 90);
+
+   ASSERT_EQ(editor->cells.size(), 3u) << "the details cells of the rows that fit";
+   for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(editor->cells[size_t(row)], XY<int>(1, row));
+   EXPECT_EQ(editor->areas[0], Zb::Rectangle<int>(101, 51, 199, 69)) << "inside the grid lines, in the table's own coordinates";
+   ASSERT_EQ(renderer->rects.size(), 2u) << "the editor's bars";
+   EXPECT_EQ(renderer->rects[1].colour, NamesAndDetails::kGreen) << "in the colours the adaptor gave the cell";
+
+   std::vector<std::string> texts;
+   for (const TextDescription& text : renderer->texts)
+      texts.push_back(ZbTest::narrow(text.text));
+   EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "type here", "gamma", "detail 2"}))
+      << "row by row; nothing of the hidden column or the fourth row";
+   ASSERT_EQ(renderer->texts.size(), 4u);
+   EXPECT_EQ(renderer->texts[1].colour, NamesAndDetails::kGreen);
+   delete table;
+}
+
+namespace {
+
+// Takes the left-button releases in the details cells of rows 0 and 1 and gives their
+// tool-tips; declines everything else.
+class ClickEditor : public ReadOnlyCellEditor
+{
+public:
+   bool handleEvent(const TableCellContext& context, const Event& event) override
+   {
+      seen.push_back({context.cell, context.area, event.type_});
+      return event.type_ == eMouseLeftRelease && context.cell.y < 2;
+   }
+   LightweightString<wchar_t> contextString(const TableCellContext& context, const XY<int>& position) const override
+   {
+      if (context.cell.y >= 2)
+         return {};
+      return LightweightString<wchar_t>(L"tip ") + wchar_t(L'0' + context.cell.y) + L" at " + wchar_t(L'0' + position.x);
+   }
+
+   struct Seen
+   {
+      XY<int> cell;
+      Zb::Rectangle<int> area;
+      uint32_t type;
+   };
+   std::vector<Seen> seen;
+};
+
+// Counts the events that reach it, which its child table left.
+class EventCounter : public Glob
+{
+public:
+   EventCounter() : Glob(400, 200) {}
+   int handleEvent(Event&) override { return int(++events); }
+   unsigned events = 0;
+};
+
+// An event at a point of the table, dispatched as the pointer would be.
+int dispatchAt(TableWidget* table, uint32_t type, int x, int y)
+{
+   Event event(type);
+   event.canvas_ = table->canvas();
+   event.mouse_.root = XY<int>(table->getX() + x, table->getY() + y);
+   return Glob::dispatch(event);
+}
+
+} // namespace
+
+TEST_F(ToolkitFixture, ATableGivesTheMouseEventsOfACellToItsEditorAndKeepsWhatTheEditorDeclines)
+{
+   NamesAndDetails adaptor;
+   EventCounter parent;
+   // Headings, then room for six rows; the adaptor has four.
+   TableWidget::InitArgs args(&adaptor, 250, TableWidget::kHeadingHeight + 120, 0, 0);
+   args.parent = &parent;
+   auto* table = new TableWidget(args);
+   table->setColumnHidden(2, true);
+   const Zb::Ptr<ClickEditor> editor(new ClickEditor);
+   table->registerFieldEditor(1001, editor);
+
+   // Row 0 spans y 120 (exclusive) down to 100 (inclusive); the details column x 100 to 199.
+   EXPECT_EQ(dispatchAt(table, eMouseLeftRelease, 150, 100), 1);
+   ASSERT_EQ(editor->seen.size(), 1u);
+   EXPECT_EQ(editor->seen[0].cell, XY<int>(1, 0));
+   EXPECT_EQ(editor->seen[0].area, Zb::Rectangle<int>(101, 101, 199, 119)) << "the cell's area as it is drawn";
+   EXPECT_EQ(parent.events, 0u) << "taken by the editor";
+
+   struct Case
+   {
+      const char* what;
+      uint32_t type;
+      int x, y;
+      bool reachesEditor;
+   };
+   const Case declined[] = {
+      {"a press the editor declines", eMouseLeftPress, 150, 119, true},
+      {"a row the editor declines", eMouseLeftRelease, 150, 65, true},
+      {"a cell without editor", eMouseLeftRelease, 50, 110, false},
+      {"the grid below the adaptor's rows", eMouseLeftRelease, 150, 15, false},
+      {"a point right of the shown columns", eMouseLeftRelease, 220, 110, false},
+   };
+   for (const Case& c : declined) {
+      const size_t before = editor->seen.size();
+      const unsigned parentBefore = parent.events;
+      dispatchAt(table, c.type, c.x, c.y);
+      EXPECT_EQ(editor->seen.size(), before + (c.reachesEditor ? 1 : 0)) << c.what;
+      EXPECT_EQ(parent.events, parentBefore + 1) << c.what << ": the table's own handling follows";
+   }
+   EXPECT_EQ(editor->seen[2].cell, XY<int>(1, 2));
+
+   table->setTopRow(1);
+   dispatchAt(table, eMouseLeftRelease, 150, 119);
+   EXPECT_EQ(editor->seen.back().cell, XY<int>(1, 1)) << "rows count from the top row";
+   EXPECT_EQ(ZbTest::narrow(table->contextString(103, 119)), "tip 1 at 2") << "from the cell's corner";
+   table->setTopRow(0);
+   table->setContextString(L"the table's");
+   EXPECT_EQ(ZbTest::narrow(table->contextString(150, 45)), "the table's") << "an editor without tool-tip";
+   EXPECT_EQ(ZbTest::narrow(table->contextString(50, 110)), "the table's") << "a cell without editor";
 }
 
 // Standard metrics ------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "outside/media/TransitStatus.h"
 #include "outside/media/ZbOverlayResource.h"
 #include "outside/media/ZbVideoResourceInfo.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/utility/SystemUtils.h"
@@ -14,6 +15,11 @@
 #include "project/card/MediaMovePanel.h"
 #include "project/card/ProxySettingsWidget.h"
 #include "project/card/Stereo3DPanel.h"
+
+#include "platform/AppKit/NSWorkspace.h"
+
+#include "support/JournalMatchers.h"
+#include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +242,12 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    }
    ASSERT_EQ(panel.getSize(), 2);
    EXPECT_EQ(narrow(panel.getFieldText({0, 1})), "Archive");
-   EXPECT_EQ(narrow(panel.getDetailsContextString(0)), space_ + "media/Cards");
+   TableCellContext details;
+   details.cell = {1, 0};
+   details.table = panel.getTable();
+   const Zb::Ptr<TableWidget::iCellEditor> editor = panel.getTable()->getFieldEditor(panel.getTable()->getFieldType(1));
+   ASSERT_TRUE(editor) << "the details column has its editor";
+   EXPECT_EQ(narrow(editor->contextString(details, {0, 0})), space_ + "media/Cards") << "its tool-tip is the folder";
    EXPECT_FALSE(DiskManager::addMediaLocation(wide(space_ + "media/Cards/"))) << "a folder is one location";
    EXPECT_FALSE(DiskManager::addMediaLocation(wide(space_ + "media/Missing")));
 
@@ -246,7 +257,8 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    EXPECT_FALSE(panel.getTag(7));
 
    EXPECT_FALSE(panel.getRemoveButton()->isActive());
-   panel.setTags({{0, true}, {1, true}}, false);
+   panel.getTable()->setTags({{0, true}, {1, true}});
+   EXPECT_TRUE(panel.getTag(0) && panel.getTag(1)) << "the user's tags in the table reach the panel";
    EXPECT_TRUE(panel.getRemoveButton()->isActive());
    DiskManager::update_drives_and_groups();
    EXPECT_EQ(narrow(panel.getFieldText({0, 0})), "Archive") << "the refresh puts the rows in name order";
@@ -281,6 +293,105 @@ TEST_F(CardSettingsPanelsTest, RowsTheUserTagsInTheTableAreThePanelsToRemove)
    EXPECT_FALSE(panel.getRemoveButton()->isActive());
 }
 
+TEST_F(CardSettingsPanelsTest, TheDetailsCellsDrawABarTheUsageAndTheFolderAndRowsWithoutDriveNothing)
+{
+   const std::string cards = location("Cards");
+   const Zb::Ptr<MediaDrive> drive = DiskManager::getDriveWithUniqueId(DiskManager::get_drive(0));
+   ASSERT_GT(drive->getCapacityBytes(), 0u);
+   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
+   TableWidget* table = panel.getTable();
+   ASSERT_EQ(table->getColumns().size(), 2u);
+   EXPECT_EQ(table->getColumns()[0].width, (panel.getUserArea().x1 - panel.getUserArea().x0) / 4);
+   EXPECT_FALSE(table->getColumns()[0].resizeable);
+
+   Zb::Ptr<ZbTest::RecordingRenderer> renderer(new ZbTest::RecordingRenderer);
+   table->paint(renderer, table->height());
+   std::vector<std::string> texts;
+   for (const TextDescription& text : renderer->texts)
+      texts.push_back(narrow(text.text));
+   const MediaDriveMgrUI::UsageBar bar = MediaDriveMgrUI::calcUsageBar(drive->getSpaceBytes(), drive->getCapacityBytes(), 1);
+   ASSERT_EQ(texts.size(), 3u) << "one row: its name, usage and folder";
+   EXPECT_EQ(texts[0], "Cards");
+   EXPECT_EQ(texts[1], narrow(bar.text));
+   EXPECT_TRUE(texts[2] == cards || (texts[2].rfind("...", 0) == 0 && cards.ends_with(texts[2].substr(3))))
+      << texts[2] << ": the folder, its end when it does not fit";
+   ASSERT_EQ(renderer->rects.size(), bar.used > 0 ? 3u : 2u) << "the frame and the parts of the bar";
+   EXPECT_EQ(renderer->rects.back().colour, NormalisedRGB(0.7, 0.7, 0.7)) << "the free part last";
+
+   TableCellContext noDrive;
+   noDrive.cell = {1, 3};
+   noDrive.table = table;
+   const Zb::Ptr<TableWidget::iCellEditor> editor = table->getFieldEditor(table->getFieldType(1));
+   EXPECT_TRUE(editor->drawField(noDrive)) << "drawn as nothing";
+   EXPECT_TRUE(editor->contextString(noDrive, {0, 0}).empty());
+   EXPECT_EQ(editor->contextCursor(noDrive, {0, 0}), 20);
+}
+
+TEST_F(CardSettingsPanelsTest, AClickOnADetailsCellRevealsTheLocationsFolder)
+{
+   const std::string cards = location("Cards");
+   location("Archive");
+   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
+   TableWidget* table = panel.getTable();
+   NSWorkspace::sharedWorkspace()->clearRequests();
+   // A point inside a cell of the table, dispatched to the table as the pointer would be.
+   const auto at = [table](int column, int row) {
+      const Zb::Rectangle<int> area = table->getCellArea(XY<int>(column, row), true);
+      return XY<int>(area.x0 + 2, area.y0 + table->height() - TableWidget::kHeadingHeight + 2);
+   };
+   const auto dispatch = [table](uint32_t type, const XY<int>& point) {
+      Event event(type);
+      event.canvas_ = table->canvas();
+      event.mouse_.root = XY<int>(table->getX() + point.x, table->getY() + point.y);
+      return Glob::dispatch(event);
+   };
+
+   const int row = narrow(panel.getFieldText({0, 0})) == "Cards" ? 0 : 1;
+   EXPECT_EQ(narrow(table->contextString(at(1, row).x, at(1, row).y)), cards) << "the details cell's tool-tip";
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseMove), uint32_t(eMouseRightRelease)})
+      EXPECT_EQ(dispatch(type, at(1, row)), 1) << std::hex << type << ": the details cell takes it";
+   dispatch(eMouseLeftRelease, at(0, row));
+   EXPECT_TRUE(NSWorkspace::sharedWorkspace()->requests().empty()) << "only a left-button release on the details cell";
+
+   EXPECT_EQ(dispatch(eMouseLeftRelease, at(1, row)), 1);
+   const std::vector<NSWorkspace::Request> seen = NSWorkspace::sharedWorkspace()->requests();
+   ASSERT_EQ(seen.size(), 1u);
+   EXPECT_EQ(seen[0].kind, NSWorkspace::eRevealFiles);
+   EXPECT_EQ(seen[0].targets, std::vector<std::string>{"file://" + cards}) << "its own folder";
+}
+
+TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryThirtyMillionTicks)
+{
+   location("Cards");
+   location("Archive");
+   auto* panel = new MediaDriveMgrUI(StandardPanel::InitArgs(600, 300));
+   const auto firstRow = [panel] { return narrow(panel->getFieldText({0, 0})); };
+   ASSERT_EQ(firstRow(), "Cards");
+   const unsigned draws = panel->getTable()->redrawCount();
+
+   EventTimeServer::instance().tick();
+   EXPECT_EQ(firstRow(), "Archive") << "the first time event refreshes: the rows go in name order";
+   EXPECT_GT(panel->getTable()->redrawCount(), draws) << "and the bars are drawn again";
+
+   // From here the processor time is given: a refresh at t, the next only after t + 30,000,000.
+   const clock_t t = clock() + 40000000;
+   panel->handleTimerEvent(t);
+   ASSERT_TRUE(DiskManager::renameMediaLocation(DiskManager::get_drive(0), L"Zebra"));
+   panel->handleTimerEvent(t + 30000000);
+   EXPECT_EQ(firstRow(), "Zebra") << "not yet";
+   panel->setVisible(false);
+   panel->handleTimerEvent(t + 30000001);
+   EXPECT_EQ(firstRow(), "Zebra") << "a hidden panel refreshes nothing";
+   panel->setVisible(true);
+   panel->handleTimerEvent(t + 30000001);
+   EXPECT_EQ(firstRow(), "Cards");
+
+   delete panel;
+   ASSERT_TRUE(DiskManager::renameMediaLocation(DiskManager::get_drive(0), L"Zz"));
+   EventTimeServer::instance().tick();
+   EXPECT_EQ(narrow(DiskManager::volumes()[0]->getUserName(false)), "Zz") << "a deleted panel hears no more time events";
+}
+
 TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndTheirPlayFiles)
 {
    for (const int mode : {1, 0}) {
@@ -301,12 +412,22 @@ TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndT
       again->getModeMenu()->chooseItem(static_cast<unsigned short>(mode));
       again->getSourceMenu()->chooseItem(1);
       again->getTargetMenu()->chooseItem(1);
+      const Cookie item('E', 7);
+      again->setItems({item});
       again->getDoItButton()->activate();
       for (const char* file : {"/a.mov", "/b.wav"}) {
          EXPECT_TRUE(std::filesystem::exists(to + file)) << name << file;
          EXPECT_EQ(std::filesystem::exists(from + file), mode == 1) << name << file;
       }
-      EXPECT_EQ(Journal::count("PlayFileCache::closeAll"), mode ? 0u : 1u) << name;
+      const std::string id = item.asString().c_str();
+      if (mode == 0) {
+         EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Vidplay::flushCache(" + id + ", 3)",
+                                                             "Aud::SampleCache::flushReferences(" + id + ")",
+                                                             "playfile_close_files(" + id + ", 3)"}))
+            << "a move lets the items' frames, samples and files go";
+      }
+      EXPECT_EQ(Journal::count("playfile_close_files"), mode ? 0u : 1u) << name << ": a copy leaves the play files open";
+      EXPECT_EQ(Journal::count("Vidplay::flushCache"), mode ? 0u : 1u) << name;
       Glib::runPendingCalls();
       auto* log = dynamic_cast<Logger*>(findGlob("MaterialMoveLog"));
       ASSERT_NE(log, nullptr);

@@ -9,6 +9,8 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/LUTButton.h"
+#include "outside/toolkit/ScrollList.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/TitledGlob.h"
 #include "outside/utility/BackgroundTaskBase.h"
@@ -23,6 +25,7 @@
 #include "project/rooms/ProjectLabel.h"
 #include "ZbResourcesBase/ChoiceParam.h"
 
+#include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Text.h"
@@ -383,8 +386,11 @@ TEST_F(ProjectCardTest, VideoControlsReachTheProjectInOrder)
    EXPECT_EQ(EditManager::ProjOpts().read<LightweightString<char>>("Apply VFR Correction"), LightweightString<char>("false"));
 }
 
-TEST_F(ProjectCardTest, PickingALUTSwitchesTheViewLUTOnAndTheBoxFollowsTheProject)
+TEST_F(ProjectCardTest, PickingALUTInTheChooserSwitchesTheViewLUTOnAndTheBoxFollowsTheProject)
 {
+   const std::string luts = narrow(LUTChooser::getLUTFolder());
+   for (const char* name : {"rec709.lut", "Film look.lut", ".hidden", "Alexa.lut"})
+      ZbTest::writeFile(luts + name, "lut");
    ProjectCard* card = open();
    StandardPanel* format = card->getVideoTabSet()->getPage(0);
    Checkbox* viewLUT = nullptr;
@@ -399,14 +405,27 @@ TEST_F(ProjectCardTest, PickingALUTSwitchesTheViewLUTOnAndTheBoxFollowsTheProjec
       if (auto* titled = dynamic_cast<TitledGlob<LUTButton>*>(child))
          button = titled->getWidget();
    ASSERT_NE(button, nullptr);
-   button->chooseLUT(L"Rec709");
+   click(button);
+   LUTChooser* chooser = button->getDropDown();
+   ASSERT_NE(chooser, nullptr) << "a press drops the chooser down";
+   EXPECT_EQ(chooser->width(), button->width());
+   EXPECT_EQ(chooser->height(), 20 * UifStd::getRowHeight());
+   const std::vector<LightweightString<wchar_t>>& offered = chooser->getList()->getItems();
+   EXPECT_EQ(names(offered), (std::vector<std::string>{"Alexa.lut", "Film look.lut", "rec709.lut"}))
+      << "the files of the LUT folder, ignoring letter case, hidden ones left out";
+
+   Journal::clear();
+   chooser->getList()->click(2, false);
    EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Zb::CurrentProject::setViewLUTEnabled(true, false)",
-                                                       "Zb::CurrentProject::setViewLUT(Rec709, true)"}));
+                                                       "Zb::CurrentProject::setViewLUT(rec709.lut, true)"}));
    EXPECT_TRUE(Zb::CurrentProject::getViewLUTEnabled());
-   EXPECT_EQ(narrow(Zb::CurrentProject::getViewLUT()), "Rec709");
+   EXPECT_EQ(narrow(Zb::CurrentProject::getViewLUT()), "rec709.lut");
+   EXPECT_EQ(narrow(button->getLUTName()), "rec709.lut") << "the button shows the pick";
    EXPECT_FALSE(viewLUT->getState()) << "not by the LUT's own handler";
    Glib::runPendingCalls();
    EXPECT_TRUE(viewLUT->getState()) << "the project's change notice ticks it";
+   EXPECT_EQ(button->getDropDown(), nullptr) << "the chooser goes";
+   EXPECT_EQ(button->getState(), 0);
 }
 
 TEST_F(ProjectCardTest, ADecodeChangeIsAppliedByApplyOrWhenTheCardCloses)
