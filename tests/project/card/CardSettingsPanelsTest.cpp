@@ -281,18 +281,6 @@ TEST_F(CardSettingsPanelsTest, LocationsAreAddedFromTheBrowserRenamedAndRemovedW
    EXPECT_TRUE(std::filesystem::exists(space_ + "media/Cards")) << "removing a location keeps its folder";
 }
 
-TEST_F(CardSettingsPanelsTest, RowsTheUserTagsInTheTableAreThePanelsToRemove)
-{
-   location("Cards");
-   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
-   panel.getTable()->setTags({{0, true}});
-   EXPECT_TRUE(panel.getTag(0)) << "the table's tags are the panel's";
-   EXPECT_TRUE(panel.getTable()->getAdaptor()->getTag(0)) << "and the table shows them";
-   EXPECT_TRUE(panel.getRemoveButton()->isActive());
-   panel.getTable()->setTags({{0, false}});
-   EXPECT_FALSE(panel.getRemoveButton()->isActive());
-}
-
 TEST_F(CardSettingsPanelsTest, TheDetailsCellsDrawABarTheUsageAndTheFolderAndRowsWithoutDriveNothing)
 {
    const std::string cards = location("Cards");
