@@ -54,8 +54,8 @@ public:
    static bool createProject(Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
    // Rewrites the summary of an existing project; false when there is none.
    static bool updateProject(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
-   // The project's summary; an invalid cookie (null, 'I') is the current project. A summary
-   // with a null cookie when there is no such project.
+   // The project's summary with its custom metadata fields; an invalid cookie (null, 'I') is
+   // the current project. A summary with a null cookie when there is no such project.
    static Zb::ProjectSummary getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space);
    static LightweightString<wchar_t> getProjectName(const Cookie& project);
    // The database version recorded for the project; 0 for none.

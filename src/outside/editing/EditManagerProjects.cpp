@@ -93,12 +93,19 @@ Zb::ProjectSummary EditManager::getProjectSummary(const Cookie& project, const L
    Zb::ProjectSummary summary;
    if (!ProjectSummaryFile::read(getProjectSummaryFile(cookie, space), cookie, summary, nullptr))
       return Zb::ProjectSummary();
+   // The fields too, so that a summary read, changed and stored keeps them.
+   const LightweightString<wchar_t> folder = getProjectDirectory(cookie, space);
+   summary.assetMetadata_ = LogAttribute::load(folder + L"CustomAssetMetadata.json");
+   summary.markerMetadata_ = LogAttribute::load(folder + L"CustomMarkerMetadata.json");
    return summary;
 }
 
 LightweightString<wchar_t> EditManager::getProjectName(const Cookie& project)
 {
-   return getProjectSummary(project, {}).name_;
+   const Cookie cookie = resolve(project);
+   Zb::ProjectSummary summary;
+   ProjectSummaryFile::read(getProjectSummaryFile(cookie, {}), cookie, summary, nullptr);
+   return summary.name_;
 }
 
 uint32_t EditManager::getProjectDatabaseVersion(const Cookie& project)

@@ -69,6 +69,27 @@ TEST_F(ProjectsTest, ACreatedProjectIsAFolderWithItsSummaryAndTheCurrentDatabase
    EXPECT_FALSE(projdb::getVersion(old.cookie_).valid()) << "an old-kind project has no database version";
 }
 
+TEST_F(ProjectsTest, ASummaryReadChangedAndStoredKeepsTheProjectsCustomFields)
+{
+   Zb::ProjectSummary made;
+   made.name_ = L"Fields";
+   made.assetMetadata_ = {LogAttribute(UIString(L"Approved"), "approved", 'b', 3, 0, LogAttribute::eType(10001))};
+   made.markerMetadata_ = {LogAttribute(UIString(L"Reviewer"), "reviewer", 'u', 3, 0, LogAttribute::eType(10002))};
+   ASSERT_TRUE(EditManager::createProject(made, {}));
+
+   Zb::ProjectSummary read = EditManager::getProjectSummary(made.cookie_, {});
+   ASSERT_EQ(read.assetMetadata_.size(), 1u) << "the summary carries the fields";
+   EXPECT_EQ(read.markerMetadata_.size(), 1u);
+   read.name_ = L"Renamed";
+   ASSERT_TRUE(EditManager::updateProject(read, {}));
+   const Zb::ProjectSummary after = EditManager::getProjectSummary(made.cookie_, {});
+   EXPECT_EQ(ZbTest::narrow(after.name_), "Renamed");
+   ASSERT_EQ(after.assetMetadata_.size(), 1u) << "renaming the project kept its fields";
+   EXPECT_EQ(std::string(after.assetMetadata_[0].getInternalName().c_str()), "approved");
+   EXPECT_EQ(std::string(after.markerMetadata_.at(0).getInternalName().c_str()), "reviewer");
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectName(made.cookie_)), "Renamed");
+}
+
 TEST_F(ProjectsTest, TheListReadsEveryProjectFolderAndSortsByEachMethod)
 {
    make(L"beta", Cookie('U', 3));
