@@ -8,6 +8,8 @@
 #include "outside/toolkit/UifStd.h"
 #include "project/card/ProjectCard.h"
 
+#include <algorithm>
+
 ProjectLabel* ProjectLabel::theOne_ = nullptr;
 
 ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
@@ -25,6 +27,10 @@ ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
    settings_->setIdString("ProjectSettings");
    settings_->setPos(width() - buttonWidth, 0);
    settings_->setCallback(WidgetCallback(makeUIThreadCallback(this, &ProjectLabel::toggleProjectCard, false), {}));
+   // The card renames the project through an edit-modified notice naming it; it may come
+   // from any thread, the label changes only on the user-interface thread.
+   nameGuard_ = EditManager::registerNotification(makeUIThreadCallback(this, &ProjectLabel::handleProjectNameChange, true),
+                                                  EditManager::editModifiedMsgType_);
    theOne_ = this;
 }
 
@@ -51,6 +57,18 @@ int ProjectLabel::toggleProjectCard(const NotifyMsg&)
       requestDeletion(ProjectCard::currentCard_);
    else
       dropDown(UIString());
+   return 0;
+}
+
+int ProjectLabel::handleProjectNameChange(const NotifyMsg& message)
+{
+   const Zb::Ptr<EditManager::Modifications> changes = message.getData<EditManager::Modifications>();
+   if (!changes)
+      return 0;
+   const Cookie project = EditManager::getCurrentProjectID();
+   if (std::any_of(changes->list.begin(), changes->list.end(),
+                   [&](const EditManager::Modifications::Modification& m) { return m.edit == project; }))
+      name_->setText(UIString(EditManager::getProjectName(Cookie())));
    return 0;
 }
 

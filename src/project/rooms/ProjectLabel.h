@@ -1,6 +1,8 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "Zb/NotifierBase.h"
 #include "Zb/NotifyMsg.h"
 #include "misc/IdStamp.h"
 #include "misc/UIString.h"
@@ -29,9 +31,15 @@ public:
    TextLabel* getNameLabel() const { return name_; }
    Button* getSettingsButton() const { return settings_; }
 
+   // An edit-modified notice: when it names the open project, the name shown is read again
+   // (user-interface thread).
+   int handleProjectNameChange(const NotifyMsg& message);
+
 private:
    void dropDown(const UIString& page);
 
    TextLabel* name_ = nullptr;
    Button* settings_ = nullptr;
+   // Keeps handleProjectNameChange registered while the label lives.
+   Zb::Ptr<Zb::Guard> nameGuard_;
 };
