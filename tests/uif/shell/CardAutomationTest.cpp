@@ -175,6 +175,13 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
                              [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; });
    ASSERT_TRUE(name) << "the details form's name box";
    EXPECT_EQ(value(name), L"First film");
+   // The rows that only show a value are named by what the value is.
+   for (const wchar_t* row : {L"Created", L"Location"}) {
+      const Element shownRow = find(card(), described(iUIAutomation::eButton, row));
+      ASSERT_TRUE(shownRow) << ZbTest::narrow(row);
+      EXPECT_EQ(ZbTest::narrow(shownRow->getName()), ZbTest::narrow(row)) << "titled";
+      EXPECT_FALSE(value(shownRow).empty()) << ZbTest::narrow(row) << " shows its value";
+   }
    ASSERT_TRUE(setValue(name, L"Final cut"));
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Final cut")
       << "Return in the name box stores the name at once";
