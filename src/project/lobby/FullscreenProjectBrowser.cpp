@@ -26,6 +26,7 @@
 #include "outside/utility/AttribValuePair.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
@@ -293,7 +294,13 @@ void FullscreenProjectBrowser::makeProjectsList()
 
 void FullscreenProjectBrowser::saveProjectsSummary()
 {
-   TextFile file(joinPath(ProjectSpacesManager::getCurrentProjectSpace(), L"projects.txt"), true);
+   // Without the space's folder the bare name would land in whatever folder the program runs from.
+   const LightweightString<wchar_t> folder = ProjectSpacesManager::getCurrentProjectSpace();
+   if (folder.empty() || !OS()->fileMgr()->fileExists(folder)) {
+      Log(L"Project list not written: the project space folder '%ls' does not exist\n", folder.c_str());
+      return;
+   }
+   TextFile file(joinPath(folder, L"projects.txt"), true);
    std::map<std::wstring, Cookie> byName;
    size_t longest = 0;
    for (const Zb::ProjectSummary& project : projects_) {

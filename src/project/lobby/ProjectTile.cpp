@@ -17,8 +17,10 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "outside/utility/StringConversion.h"
+#include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/ProjectDestroyer.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectThumbManager.h"
@@ -392,13 +394,18 @@ int ProjectTile::showCustomMetadata(const NotifyMsg&)
       summary_.assetMetadata_ = LogAttribute::load(folder + L"CustomAssetMetadata.json");
       summary_.markerMetadata_ = LogAttribute::load(folder + L"CustomMarkerMetadata.json");
    }
+   // The builder hands its fields back only when they were changed.
+   CustomMetadataBuilderPanel::InitArgs args(summary_, makeUIThreadCallback(this, &ProjectTile::setCustomMetadata, true));
+   args.placement = Glob::Centre(0, 0, 2);
+   customMetadataPanel_.set(GlobManager::createModal<CustomMetadataBuilderPanel>(args));
    return 0;
 }
 
 int ProjectTile::setCustomMetadata(const NotifyMsg& message)
 {
    const Zb::Ptr<Zb::ProjectSummary> edited = message.getData<Zb::ProjectSummary>();
-   if (!edited)
+   // The fields reach the project only from a user who may change it, wherever the request came from.
+   if (!edited || !canModify(summary_))
       return 0;
    summary_.assetMetadata_ = edited->assetMetadata_;
    summary_.markerMetadata_ = edited->markerMetadata_;

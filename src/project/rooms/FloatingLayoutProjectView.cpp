@@ -33,7 +33,10 @@ FloatingLayoutProjectView::InitArgs::InitArgs(const Zb::Ptr<ProjectSelection>& s
 FloatingLayoutProjectView::FloatingLayoutProjectView(const InitArgs& args) : ProjectViewBase(args), selection_(args.selection)
 {
    setIdString("FloatingLayoutProjectView");
-   addProjectWidgets(this);
+   // Children of a 0 x 0 view would lie outside it: unseen and out of reach of the pointer.
+   const std::array<Glob*, 2> titles = addProjectWidgets(nullptr, getX(), getY());
+   label_.set(titles[0], true);
+   backButton_.set(titles[1], true);
 }
 
 FloatingLayoutProjectView::~FloatingLayoutProjectView()
@@ -54,15 +57,17 @@ void FloatingLayoutProjectView::registerUITypes()
 {
 }
 
-void FloatingLayoutProjectView::addProjectWidgets(Glob* view)
+std::array<Glob*, 2> FloatingLayoutProjectView::addProjectWidgets(Glob* parent, int x, int y)
 {
    GlobCreationInfo labelInfo(320, 24);
-   labelInfo.parent = view;
-   new ProjectLabel(labelInfo);
+   labelInfo.parent = parent;
+   auto* label = new ProjectLabel(labelInfo);
+   label->setPos(x, y);
    GlobCreationInfo buttonInfo(120, 24);
-   buttonInfo.parent = view;
+   buttonInfo.parent = parent;
    Button* back = new Button(UIString(12272), buttonInfo);
    back->setIdString("BackToLobby");
-   back->setPos(0, 30);
+   back->setPos(x, y + 30);
    back->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new RunCommand("BackToLobby")), {}));
+   return {label, back};
 }

@@ -3,10 +3,14 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "project/lobby/ProjectSelection.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "project/lobby/ProjectViewBase.h"
 
+#include <array>
+
 // The floating windows of an open project, arranged in rooms (every window arrangement but
-// 1). For now the project's name and a button that runs "BackToLobby".
+// 1). For now the project's name and a button that runs "BackToLobby". The view itself is an
+// empty, invisible panel (0 x 0): its title widgets stand on the root canvas, and go with it.
 class PROJECT_API FloatingLayoutProjectView : public ProjectViewBase
 {
 public:
@@ -28,9 +32,13 @@ public:
    static void registerUITypes();
 
    // The project label (the name "ProjectName" and the card's button "ProjectSettings")
-   // and the button "BackToLobby" in view.
-   static void addProjectWidgets(Glob* view);
+   // and the button "BackToLobby", children of parent (the root canvas when null) from its
+   // (x, y) down; the label first.
+   static std::array<Glob*, 2> addProjectWidgets(Glob* parent, int x = 0, int y = 0);
 
 private:
    Zb::Ptr<ProjectSelection> selection_;
+   // The title widgets, owned: deleted with the view.
+   GlobHandle<Glob> label_;
+   GlobHandle<Glob> backButton_;
 };

@@ -11,6 +11,7 @@
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/card/ProjectCard.h"
 
+#include <algorithm>
 namespace {
 
 // The title of the card's tasks page.
@@ -46,6 +47,10 @@ ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
    if (autoShowTasks())
       guards_.push_back(BackgroundTasksObserver::instance()->addListener(
          makeUIThreadCallback(this, &ProjectLabel::handleTaskCreation, false), BackgroundTasksObserver::kTaskCreationMsg));
+   // The card renames the project through an edit-modified notice naming it; it may come
+   // from any thread, the label changes only on the user-interface thread.
+   nameGuard_ = EditManager::registerNotification(makeUIThreadCallback(this, &ProjectLabel::handleProjectNameChange, true),
+                                                  EditManager::editModifiedMsgType_);
    theOne_ = this;
 }
 
@@ -86,6 +91,18 @@ int ProjectLabel::toggleProjectCard(const NotifyMsg&)
       requestDeletion(ProjectCard::currentCard_);
    else
       dropDown(UIString());
+   return 0;
+}
+
+int ProjectLabel::handleProjectNameChange(const NotifyMsg& message)
+{
+   const Zb::Ptr<EditManager::Modifications> changes = message.getData<EditManager::Modifications>();
+   if (!changes)
+      return 0;
+   const Cookie project = EditManager::getCurrentProjectID();
+   if (std::any_of(changes->list.begin(), changes->list.end(),
+                   [&](const EditManager::Modifications::Modification& m) { return m.edit == project; }))
+      name_->setText(UIString(EditManager::getProjectName(Cookie())));
    return 0;
 }
 

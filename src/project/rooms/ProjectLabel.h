@@ -39,10 +39,16 @@ public:
    TextLabel* getNameLabel() const { return name_; }
    Button* getSettingsButton() const { return settings_; }
 
+   // An edit-modified notice: when it names the open project, the name shown is read again
+   // (user-interface thread).
+   int handleProjectNameChange(const NotifyMsg& message);
+
 private:
    void dropDown(const UIString& page);
 
    TextLabel* name_ = nullptr;
    Button* settings_ = nullptr;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
+   // Keeps handleProjectNameChange registered while the label lives.
+   Zb::Ptr<Zb::Guard> nameGuard_;
 };

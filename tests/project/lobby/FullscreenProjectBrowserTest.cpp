@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,24 @@ TEST_F(BrowserTest, TheProjectListFileLinesUpItsNamesAndKeepsTheFirstOfEqualName
    ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(empty));
    browser();
    EXPECT_EQ(ZbTest::readFile(empty + "projects.txt"), "") << "a space without projects";
+}
+
+TEST_F(BrowserTest, WithoutItsSpaceFolderTheProjectListIsWrittenNowhere)
+{
+   // Run from a folder of the test's own, so a list written by a bare or relative name would show there.
+   const std::string runFolder = space_ + "run/";
+   std::filesystem::create_directories(runFolder);
+   const std::filesystem::path before = std::filesystem::current_path();
+   std::filesystem::current_path(runFolder);
+   const std::string missing = space_ + "missing/";
+   ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(missing));
+   testing::internal::CaptureStdout();
+   browser();
+   const std::string log = testing::internal::GetCapturedStdout();
+   std::filesystem::current_path(before);
+   EXPECT_NE(log.find("Project list not written"), std::string::npos) << "the log says why";
+   EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing space folder is not made";
+   EXPECT_FALSE(std::filesystem::exists(runFolder + "projects.txt")) << "nothing beside the running program";
 }
 
 TEST_F(BrowserTest, TheSuggestedProjectIsTheLastUsedOneWhenUsableElseTheFirstUsable)

@@ -6,6 +6,7 @@
 #include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/UifStd.h"
@@ -178,11 +179,15 @@ TEST_F(LauncherTest, AProjectOpensFromTheBrowserAndTheViewLeadsBack)
       int run() override { return 1; }
    };
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new Blocking), false);
+   // The view's title widgets stand on the root canvas.
    Button* back = nullptr;
-   for (Glob* child : view->children())
-      if (child->idstring() == LightweightString<char>("BackToLobby"))
-         back = dynamic_cast<Button*>(child);
+   canvas_walk_children(glib_rootcanvas(), [&](Canvas* child) {
+      Glob* glob = canvas_to_glob(child);
+      if (glob && glob->idstring() == LightweightString<char>("BackToLobby"))
+         back = dynamic_cast<Button*>(glob);
+   });
    ASSERT_NE(back, nullptr);
+   EXPECT_TRUE(view->children().empty()) << "the view itself is an empty 0 x 0 panel";
    back->activate();
    EXPECT_EQ(launcher.getProjectView(), view) << "refused while the task waits";
    UIBackgroundTasksQueue::instance()->runQueuedTasks();

@@ -14,11 +14,15 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/media/ImageConverter.h"
 #include "outside/media/ThumbnailRenderTaskQueue.h"
+#include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/StringConversion.h"
+#include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectThumbManager.h"
 #include "project/lobby/ProjectViewBase.h"
@@ -66,6 +70,25 @@ protected:
       return ids;
    }
 };
+
+// The custom metadata builder open on the root canvas; null when none is.
+CustomMetadataBuilderPanel* openBuilder()
+{
+   CustomMetadataBuilderPanel* found = nullptr;
+   canvas_walk_children(glib_rootcanvas(), [&](Canvas* child) {
+      if (auto* panel = dynamic_cast<CustomMetadataBuilderPanel*>(canvas_to_glob(child)))
+         found = panel;
+   });
+   return found;
+}
+
+// A yes-or-no field added in the builder, then the builder closed.
+void addFieldAndClose(CustomMetadataBuilderPanel* builder)
+{
+   builder->addMetadata(NotifyMsg(toUTF8(CustomMetadataBuilderPanel::getDisplayString('b').getString())));
+   delete builder;
+   Glib::runPendingCalls();
+}
 
 // A parent that keeps the rooms the tiles ask for.
 class RoomCatcher : public Glob
@@ -213,6 +236,48 @@ TEST_F(ProjectTileTest, RenamingSavesTheNameAndRefusesAnEmptyOne)
    tile.handleTitleChange(wide(""));
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(summary.cookie_, {}).name_), "After");
    EXPECT_EQ(ZbTest::narrow(tile.getSummary().name_), "After");
+}
+
+TEST_F(ProjectTileTest, CustomFieldsAreEditedInTheBuilderAndStoredOnlyWhenChangedByAUserWhoMay)
+{
+   const Zb::ProjectSummary summary = makeProject("Fields");
+   const std::wstring assetFile =
+      std::wstring(getProjectDirectory(summary.cookie_, {}).c_str()) + L"CustomAssetMetadata.json";
+   const auto storedFields = [&] { return LogAttribute::load(assetFile.c_str()).size(); };
+
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, 150));
+   tile.chooseMenuItem(MenuItem(UIString(L"fields"), "ShowCustomMetadata"));
+   CustomMetadataBuilderPanel* builder = openBuilder();
+   ASSERT_NE(builder, nullptr) << "the menu entry opens the builder";
+   EXPECT_EQ(Journal::lines().back(), "GlobManager::createModal(CustomMetadataBuilderPanel)");
+   EXPECT_EQ(builder->getSummary().cookie_, summary.cookie_) << "on the tile's project";
+   addFieldAndClose(builder);
+   EXPECT_EQ(storedFields(), 1u) << "a changed list is stored in the project";
+
+   // A tile that has not seen the fields reads them from the project's files; closing
+   // without a change stores nothing, not even the tile's older name.
+   ProjectTile stale(ProjectTile::InitArgs(summary, 200, 150));
+   stale.showCustomMetadata(NotifyMsg());
+   builder = openBuilder();
+   ASSERT_NE(builder, nullptr);
+   EXPECT_EQ(builder->getSummary().assetMetadata_.size(), 1u);
+   Zb::ProjectSummary renamed = EditManager::getProjectSummary(summary.cookie_, {});
+   renamed.name_ = wide("Renamed");
+   renamed.assetMetadata_ = builder->getSummary().assetMetadata_; // the engine's summary comes without them
+   ASSERT_TRUE(EditManager::updateProject(renamed, {}));
+   delete builder;
+   Glib::runPendingCalls();
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(summary.cookie_, {}).name_), "Renamed");
+
+   // A user who may not change the project changes no fields.
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   script.canModifyProject = false;
+   ProjectTile refused(ProjectTile::InitArgs(summary, 200, 150));
+   refused.showCustomMetadata(NotifyMsg());
+   ASSERT_NE(openBuilder(), nullptr);
+   addFieldAndClose(openBuilder());
+   EXPECT_EQ(storedFields(), 1u) << "refused";
 }
 
 class ThumbnailTest : public ProjectTileTest

@@ -155,6 +155,14 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
    const Cookie project = makeAndOpenProject(L"First film");
    const Element settings = settingsButton();
    ASSERT_TRUE(settings) << "the project label offers its settings";
+   EXPECT_TRUE(shown(settings)) << "nothing above the label hides it";
+   const Element view = find(rootElement(), described(iUIAutomation::eGeneric, L"FloatingLayoutProjectView"));
+   ASSERT_TRUE(view);
+   EXPECT_TRUE(view->getState() & iUIAutomation::eInvisible) << "the view is an empty panel";
+   EXPECT_TRUE(view->getChildren().empty());
+   const auto labelName = [] { return find(rootElement(), described(iUIAutomation::eText, L"ProjectName")); };
+   ASSERT_TRUE(labelName());
+   EXPECT_EQ(ZbTest::narrow(labelName()->getName()), "First film");
    EXPECT_FALSE(card());
    invoke(settings);
    ASSERT_TRUE(card()) << "the card dropped down";
@@ -167,11 +175,19 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
                              [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; });
    ASSERT_TRUE(name) << "the details form's name box";
    EXPECT_EQ(value(name), L"First film");
+   // The rows that only show a value are named by what the value is.
+   for (const wchar_t* row : {L"Created", L"Location"}) {
+      const Element shownRow = find(card(), described(iUIAutomation::eButton, row));
+      ASSERT_TRUE(shownRow) << ZbTest::narrow(row);
+      EXPECT_EQ(ZbTest::narrow(shownRow->getName()), ZbTest::narrow(row)) << "titled";
+      EXPECT_FALSE(value(shownRow).empty()) << ZbTest::narrow(row) << " shows its value";
+   }
    ASSERT_TRUE(setValue(name, L"Final cut"));
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Final cut")
       << "Return in the name box stores the name at once";
    EXPECT_NE(ZbTest::readFile(ZbTest::narrow(getProjectSummaryFile(project, {}))).find("Final cut"), std::string::npos)
       << "in the project's file";
+   EXPECT_EQ(ZbTest::narrow(labelName()->getName()), "Final cut") << "the project label follows the name";
 
    invoke(settingsButton());
    EXPECT_FALSE(card()) << "the settings button takes the card up again";

@@ -17,6 +17,7 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/TipWindowBase.h"
 #include "outside/toolkit/TitleGlob.h"
+#include "outside/toolkit/TitleButton.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitleTextBox.h"
 #include "outside/toolkit/TitledComboBox.h"
@@ -41,6 +42,7 @@ const WidgetKindRegistration kinds[] = {
    {1, Factory::kindOf<ColumnButton, ColumnButtonWrapper>()},
    {2, Factory::kindOf<DropDownMenuButton, DropDownMenuButtonWrapper>()},
    {3, Factory::kindOf<ScrollListGridViewItemBase, ScrollListGridViewItemWrapper>()},
+   {4, Factory::kindOf<TitleButton, TitleButtonWrapper>()},
    {4, Factory::kindOf<Button, ButtonWrapper>()},
    {5, Factory::kindOf<Checkbox, CheckboxWrapper>()},
    {6, Factory::kindOf<TextLabel, TextLabelWrapper>()},
@@ -112,6 +114,27 @@ ButtonWrapper::ButtonWrapper(Button* button) : GlobWrapper(button)
       name_ = label;
    if (button->idstring() == "DropDownButton")
       role_ = iUIAutomation::eDropDownButton;
+}
+
+TitleButtonWrapper::TitleButtonWrapper(TitleButton* button) : ButtonWrapper(button)
+{
+   if (button && !button->getTitle().getString().empty())
+      name_ = button->getTitle().getString();
+}
+
+LightweightString<wchar_t> TitleButtonWrapper::getValue() const
+{
+   LightweightString<wchar_t> value;
+   runOnUIThread([&] {
+      if (TitleButton* button = typed<TitleButton>(widget_))
+         value = button->getLabel().getString();
+   });
+   return value;
+}
+
+bool TitleButtonWrapper::setValue(const LightweightString<wchar_t>&)
+{
+   return false;
 }
 
 unsigned int ButtonWrapper::getState() const

@@ -19,6 +19,7 @@ class TabbedDialogue;
 class TextBoxBase;
 class TextLabel;
 class TitleGlob;
+class TitleButton;
 class TitleMenuButton;
 class TitleTextBox;
 class TitledComboBox;
@@ -45,6 +46,17 @@ class ColumnButtonWrapper : public ButtonWrapper
 {
 public:
    explicit ColumnButtonWrapper(ColumnButton* button);
+};
+
+// A button with a title beside it: named by the title, which says what the row is about
+// (by its label when untitled, as any button); what the button shows is its value.
+class TitleButtonWrapper : public ButtonWrapper, public iUIAutomation::iValue
+{
+public:
+   explicit TitleButtonWrapper(TitleButton* button);
+   LightweightString<wchar_t> getValue() const override;
+   // The label is its owner's to set: refused.
+   bool setValue(const LightweightString<wchar_t>& value) override;
 };
 
 class CheckboxWrapper : public GlobWrapper, public iUIAutomation::iToggle
