@@ -12,6 +12,7 @@
 #include "project/card/ProjectCard.h"
 
 #include <algorithm>
+
 namespace {
 
 // The title of the card's tasks page.
