@@ -11,7 +11,6 @@ const ResourceStringEntry kTexts[] = {
    {11986, L"Choose the folder of local projects"},
    {11987, L"Project spaces"},
    {11988, L"Choose the folder of shared projects"},
-   {12232, L"Folder"},
    {12494, L"None"},
    {13384, L"Local"},
    {13385, L"Shared"},
