@@ -8,7 +8,7 @@ const ResourceStringEntry kTexts[] = {
    {10054, L"Audio"},
    {10195, L"Second ARC"},
    {10196, L"First ARC"},
-   {11320, L"0000"},
+   {11320, L"Licence"},
    {11920, L"Monitor delay"},
    {11933, L"Full-frame SD"},
    {12193, L"Preferences"},

@@ -14,7 +14,7 @@ const ResourceStringEntry kTexts[] = {
    {10941, L"Server"},
    {11015, L"Restoring a project"},
    {11279, L"Custom metadata"},
-   {11571, L"No drive can take the restored media."},
+   {11571, L"No media location can take the media."},
    {11819, L"Local"},
    {11935, L"Projects"},
    {11970, L"The project could not be made in $FOLDER$."},

@@ -175,7 +175,7 @@ TEST_F(ArchiveRestoreTest, WithoutADriveTheProjectStaysEmptyAndTheUserIsTold)
    RestoringChooser chooser;
    chooser.chooseArchive(ZbTest::wide(archive("U4d")));
    ASSERT_EQ(warnings().size(), 1u);
-   EXPECT_EQ(ZbTest::narrow(warnings()[0]->getText().getString()), "No drive can take the restored media.");
+   EXPECT_EQ(ZbTest::narrow(warnings()[0]->getText().getString()), "No media location can take the media.");
    EXPECT_TRUE(EditManager::getProjectSummary(Cookie('U', 0x4d), {}).isValid()) << "the project made stays";
    EXPECT_TRUE(chooser.restored.empty());
 }
