@@ -3,6 +3,9 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/utility/Journal.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/GlibState.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -137,6 +140,12 @@ void GlobManager::replaceUiComponentType(const LightweightString<char>& name, co
    GlobManager* self = instance();
    std::lock_guard<std::mutex> hold(self->registryLock_);
    self->registry_[key(name)] = Registration{creator, flag};
+}
+
+XY<int> GlobManager::getPosForGlob(const XY<int>& size)
+{
+   const Glob* root = GlibState::rootGlob();
+   return XY<int>(std::max(0, (root->width() - size.x) / 2), std::max(0, (root->height() - size.y) / 2));
 }
 
 void GlobManager::makeModal(Glob* glob)

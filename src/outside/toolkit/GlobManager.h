@@ -98,6 +98,9 @@ public:
       return glob;
    }
    static void makeModal(Glob* glob);
+   // Where a new top-level widget of that size goes: its bottom-left corner in root
+   // coordinates, centred on the root and kept inside it where it fits.
+   static XY<int> getPosForGlob(const XY<int>& size);
    // Tells every widget that the user interface changed (a change code, 8: the language);
    // journalled "GlobManager::handleUIChanges" with the code, and each widget is redrawn.
    static void handleUIChanges(int change);

@@ -1,104 +1,100 @@
 #include "project/card/MediaMovePanel.h"
 
+#include "outside/editorpanels/MediaRelocationWidgets.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/importexport/Exportable.h"
 #include "outside/importexport/MaterialMove.h"
 #include "outside/media/PlayFileCache.h"
 #include "outside/media/SampleCache.h"
 #include "outside/media/Vidplay.h"
-#include "outside/toolkit/Logger.h"
+#include "outside/toolkit/CLogger.h"
+#include "outside/toolkit/CookieContainer.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/UifStd.h"
-#include "outside/utility/TaskLog.h"
 
-#include <string>
+#include <algorithm>
 
 MediaMovePanel::MediaMovePanel(const StandardPanel::InitArgs& args) : StandardPanel(args)
 {
    setIdString("MovePanel");
    setResizable(false);
-   const int row = UifStd::getRowHeight() + UifStd::getWidgetGap();
-   const int top = getUserArea().y1;
-   mode_ = makeMenu("MoveMode", UIString(10906), top);
-   mode_->getMenuData().add(MenuItem(UIString(10909)));
-   mode_->getMenuData().add(MenuItem(UIString(10911)));
-   mode_->getMenuData().setSelectedItemPhysical(0, false);
-   source_ = makeMenu("MoveSource", UIString(10027), top - row);
-   source_->getMenuData().add(MenuItem(UIString(10027)));
-   target_ = makeMenu("MoveTarget", UIString(10013), top - 2 * row);
-   for (const Zb::Ptr<MediaDrive>& drive : DiskManager::volumes()) {
-      const LightweightString<char> id(std::string(1, drive->getDriveId()).c_str());
-      source_->getMenuData().add(MenuItem(UIString(drive->getUserName(false)), id));
-      target_->getMenuData().add(MenuItem(UIString(drive->getUserName(false)), id));
-   }
-   source_->getMenuData().setSelectedItemPhysical(0, false);
+   const Zb::Rectangle<int> area = getUserArea();
+   const int width = std::max(1, area.x1 - area.x0);
+   const int rowHeight = UifStd::getRowHeight();
+   const int rowGap = UifStd::getRowGap();
 
-   GlobCreationInfo info(std::max(1, getUserArea().x1 - getUserArea().x0), UifStd::getRowHeight());
+   // The items are the selection of the bin (or other container) the panel lies over most.
+   Glob* container = getMostOverlapped(this, iCookieContainer::cookieContainerCheckFn);
+   ExportableItems::Opts opts(UIString(10027), std::max(1, width - UifStd::getWidgetGap()), rowHeight);
+   if (container)
+      opts.exportable = Zb::Ptr<iExportable>(new ZbExport::GlobSource(container));
+   opts.offerDrives = true;
+   opts.parent = this;
+
+   TitleMenuButton::InitArgs modeArgs(UIString(10906), {MenuItem(UIString(10909)), MenuItem(UIString(10911))}, 0, 0,
+                                      static_cast<unsigned short>(rowHeight));
+   modeArgs.width = width;
+   mode_ = createChild<TitleMenuButton>(modeArgs, GlobPlacement{GlobPlacement::eNone, area.x0, area.y1 - rowHeight, 0});
+   mode_->setIdString("MoveMode");
+   mode_->setSelectedItem(0);
+
+   items_ = new ExportableItems(opts);
+   items_->setPos(area.x0, mode_->ypos() - rowGap - items_->height());
+
+   TitledDiskButton::InitArgs targetArgs(UIString(), 0, static_cast<unsigned short>(rowHeight));
+   targetArgs.width = width;
+   target_ = createChild<TitledDiskButton>(targetArgs, Glob::Below(rowGap, items_));
+   target_->setAllowAuto(false);
+
+   GlobCreationInfo info(width, rowHeight);
    info.parent = this;
    doIt_ = new Button(UIString(10000), info);
    doIt_->setIdString("DoIt");
-   doIt_->setPos(getUserArea().x0, getUserArea().y0);
+   doIt_->setPos(area.x0, area.y0);
    doIt_->requestCallback(doItMsg, this);
 }
 
 MediaMovePanel::~MediaMovePanel() = default;
 
-DropDownMenuButton* MediaMovePanel::makeMenu(const char* id, const UIString& title, int top)
-{
-   const Zb::Rectangle<int> area = getUserArea();
-   GlobCreationInfo info(std::max(1, area.x1 - area.x0), UifStd::getRowHeight());
-   info.parent = this;
-   auto* menu = new DropDownMenuButton(info);
-   menu->setIdString(id);
-   menu->setLabel(title);
-   menu->setPos(area.x0, top - info.height);
-   return menu;
-}
-
-DriveId MediaMovePanel::chosenDrive(const DropDownMenuButton* menu) const
-{
-   const unsigned short selected = menu->getMenuData().getSelectedItem();
-   if (selected == MenuData::kNoItem)
-      return kNoDrive;
-   const LightweightString<char> id = menu->getMenuData().getItem(selected).getId();
-   return id.size() == 1 ? id[0] : kNoDrive;
-}
-
 void MediaMovePanel::relocate()
 {
-   const DriveId target = chosenDrive(target_);
+   const DriveId target = target_->getCurrentDrive();
    const Zb::Ptr<MediaDrive> drive = DiskManager::getDriveWithUniqueId(target);
    if (!drive || !drive->prepareForMedia()) {
       // No drive chosen, one no longer known, or one that cannot take media.
       make_warn(UIString(), UIString(drive ? 11571 : 11570), {{UIString(10006), WidgetCallback()}});
       return;
    }
-   const bool move = mode_->getMenuData().getSelectedItem() == 0;
+   const bool move = mode_->getSelectedItem() == 0;
    const int type = move ? MaterialMove::eMove : MaterialMove::eCopy;
 
-   Logger::InitArgs logArgs(20, 2 * height(), 2 * width());
-   logArgs.log = Zb::Ptr<iTaskLog>(new TaskLog);
-   logArgs.title = move ? L"Move Material" : L"Copy Material";
-   logArgs.placement = Glob::Centre(0, 0, 2);
-   auto* logWindow = new Logger(logArgs);
+   const XY<int> logSize(2 * width(), 2 * height());
+   auto* logWindow = new CLogger(UIString(move ? L"Move Material" : L"Copy Material"), logSize.x,
+                                 GlobManager::getPosForGlob(logSize));
    logWindow->setIdString("MaterialMoveLog");
    const LoggerHandle log(logWindow->getLog());
 
+   const Zb::Ptr<iExportable>& source = items_->getSource();
+   const auto cookies = [&source] { return source ? asCookieVec(source->getAssets()) : std::vector<Cookie>(); };
    // Every media type of an item.
    constexpr int kAllMedia = 3;
    if (move)
       // The items' cached frames, samples and open files are let go before the files go.
-      for (const Cookie& item : items_) {
+      for (const Cookie& item : cookies()) {
          Vidplay::flushCache(item, kAllMedia);
          Aud::SampleCache::Shared()->flushReferences(item);
          playfile_close_files(item, kAllMedia);
       }
-   const DriveId source = chosenDrive(source_);
-   if (source == kNoDrive) {
-      for (const Cookie& item : items_)
+   const DriveId sourceDrive = items_->getSelectedDrive();
+   if (sourceDrive == kNoDrive) {
+      const std::vector<Cookie> items = cookies();
+      for (const Cookie& item : items)
          Aud::SampleCache::Shared()->flushReferences(item);
-      MaterialMove::relocate(target, items_, type, log);
+      MaterialMove::relocate(target, items, type, log);
    } else
-      MaterialMove::relocate(target, source, type, log);
+      MaterialMove::relocate(target, sourceDrive, type, log);
 }
 
 int MediaMovePanel::handleMessageEvent(const LightweightString<char>& message, Glob*)

@@ -1,12 +1,15 @@
 #include "../lobby/LobbyFixture.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/Edit.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editorpanels/MediaRelocationWidgets.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/importexport/ProxySettings.h"
 #include "outside/media/TransitStatus.h"
 #include "outside/media/ZbOverlayResource.h"
 #include "outside/media/ZbVideoResourceInfo.h"
 #include "outside/toolkit/EventTimeServer.h"
+#include "outside/toolkit/CookieContainer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/utility/SystemUtils.h"
@@ -380,34 +383,82 @@ TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryTh
    EXPECT_EQ(narrow(DiskManager::volumes()[0]->getUserName(false)), "Zz") << "a deleted panel hears no more time events";
 }
 
-TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndTheirPlayFiles)
+// A bin lying on the root canvas at (x, y) with some items selected.
+class SelectingBin : public Glob, public iCookieContainer
+{
+public:
+   SelectingBin(int x, int y, int width, int height, std::vector<Cookie> selected)
+      : Glob(width, height), selected_(std::move(selected))
+   {
+      setPos(x, y);
+   }
+   std::vector<Cookie> getSelectedCookies() const override { return selected_; }
+
+private:
+   std::vector<Cookie> selected_;
+};
+
+// A move panel on the root canvas with its bottom-left corner at (x, y).
+MediaMovePanel* movePanelAt(int x, int y)
+{
+   StandardPanel::InitArgs args(300, 200);
+   args.placement = GlobPlacement{GlobPlacement::eNone, x, y, 0};
+   return new MediaMovePanel(args);
+}
+
+// The menu entry of the media location of that folder (DiskManager row order).
+unsigned short rowOf(const std::string& folder)
+{
+   const std::vector<Zb::Ptr<MediaDrive>> drives = DiskManager::volumes();
+   for (size_t row = 0; row < drives.size(); ++row)
+      if (narrow(drives[row]->getLocation(0)) == folder)
+         return static_cast<unsigned short>(row);
+   ADD_FAILURE() << folder << " is no media location";
+   return 0;
+}
+
+std::string lastLogLine()
+{
+   Glib::runPendingCalls();
+   auto* log = dynamic_cast<Logger*>(findGlob("MaterialMoveLog"));
+   if (!log || log->getLines().empty())
+      return {};
+   return log->getLines().back();
+}
+
+// An edit whose media file is `file` (written first).
+Cookie clipOf(const std::string& file)
+{
+   ZbTest::writeFile(file, "media");
+   const EditModifier clip = EditManager::makeNewClip(0, 2, 5, Zb::eFrameRate25, EditManager::newEditCookie());
+   EXPECT_TRUE(clip);
+   clip->setMediaFile(wide(file));
+   return clip.getEdit()->getCookie();
+}
+
+TEST_F(CardSettingsPanelsTest, TheSelectedItemsOfTheBinThePanelLiesOverMostAreMovedOrCopied)
 {
    for (const int mode : {1, 0}) {
       DiskManager::clearMediaLocations();
       const std::string name = mode ? "copy" : "move";
       const std::string from = location(name + "-from");
       const std::string to = location(name + "-to");
-      ZbTest::writeFile(from + "/a.mov", "a");
-      ZbTest::writeFile(from + "/b.wav", "b");
-      auto* panel = new MediaMovePanel(StandardPanel::InitArgs(300, 200));
+      const Cookie chosen = clipOf(from + "/a.mov");
+      const Cookie other = clipOf(from + "/b.wav");
+      new SelectingBin(250, 150, 300, 200, {other});
+      new SelectingBin(20, 20, 300, 200, {chosen});
+      auto* panel = movePanelAt(0, 0);
+      ASSERT_NE(panel->getItems()->getSource(), nullptr);
+      EXPECT_EQ(panel->getItems()->getSelectedDrive(), kNoDrive) << "the items are the source at first";
+      panel->getModeMenu()->chooseItem(static_cast<unsigned short>(mode));
+      panel->getTargetButton()->getMenu()->chooseItem(rowOf(to));
       Journal::clear();
       panel->getDoItButton()->activate();
-      ASSERT_EQ(warnings().size(), 1u) << "no target chosen";
-      EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11570));
-      deleteAllWidgets();
 
-      auto* again = new MediaMovePanel(StandardPanel::InitArgs(300, 200));
-      again->getModeMenu()->chooseItem(static_cast<unsigned short>(mode));
-      again->getSourceMenu()->chooseItem(1);
-      again->getTargetMenu()->chooseItem(1);
-      const Cookie item('E', 7);
-      again->setItems({item});
-      again->getDoItButton()->activate();
-      for (const char* file : {"/a.mov", "/b.wav"}) {
-         EXPECT_TRUE(std::filesystem::exists(to + file)) << name << file;
-         EXPECT_EQ(std::filesystem::exists(from + file), mode == 1) << name << file;
-      }
-      const std::string id = item.asString().c_str();
+      EXPECT_TRUE(std::filesystem::exists(to + "/a.mov")) << name;
+      EXPECT_EQ(std::filesystem::exists(from + "/a.mov"), mode == 1) << name;
+      EXPECT_FALSE(std::filesystem::exists(to + "/b.wav")) << name << ": the other bin's items stay";
+      const std::string id = chosen.asString().c_str();
       if (mode == 0) {
          EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"Vidplay::flushCache(" + id + ", 3)",
                                                              "Aud::SampleCache::flushReferences(" + id + ")",
@@ -416,26 +467,78 @@ TEST_F(CardSettingsPanelsTest, MovingTakesTheFilesAwayWhileCopyingLeavesThemAndT
       }
       EXPECT_EQ(Journal::count("playfile_close_files"), mode ? 0u : 1u) << name << ": a copy leaves the play files open";
       EXPECT_EQ(Journal::count("Vidplay::flushCache"), mode ? 0u : 1u) << name;
-      Glib::runPendingCalls();
       auto* log = dynamic_cast<Logger*>(findGlob("MaterialMoveLog"));
       ASSERT_NE(log, nullptr);
       EXPECT_EQ(narrow(log->getTitle()), mode ? "Copy Material" : "Move Material");
-      ASSERT_FALSE(log->getLines().empty());
-      EXPECT_NE(log->getLines().back().find("2 file(s) relocated"), std::string::npos);
+      EXPECT_EQ(log->width(), 2 * panel->width());
+      EXPECT_NE(lastLogLine().find("1 file(s) relocated"), std::string::npos) << name;
       deleteAllWidgets();
    }
 }
 
-TEST_F(CardSettingsPanelsTest, ATargetThatIsNoLongerALocationIsRefusedWithAMessage)
+TEST_F(CardSettingsPanelsTest, WithoutABinBelowTheChosenSourceLocationIsRelocatedWhole)
 {
-   const std::string to = location("gone");
-   auto* panel = new MediaMovePanel(StandardPanel::InitArgs(300, 200));
-   panel->getTargetMenu()->chooseItem(0);
+   const std::string from = location("from");
+   const std::string to = location("to");
+   ZbTest::writeFile(from + "/a.mov", "a");
+   ZbTest::writeFile(from + "/b.wav", "b");
+   new SelectingBin(1000, 1000, 50, 50, {clipOf(from + "/c.mov")});
+   auto* panel = movePanelAt(0, 0);
+   EXPECT_EQ(panel->getItems()->getSource(), nullptr) << "a bin the panel does not touch is not its source";
+   panel->getTargetButton()->getMenu()->chooseItem(rowOf(to));
+
+   panel->getDoItButton()->activate();
+   EXPECT_NE(lastLogLine().find("0 file(s) relocated"), std::string::npos) << "no items, nothing goes";
+   EXPECT_TRUE(std::filesystem::exists(from + "/a.mov"));
+   deleteAllWidgets();
+
+   panel = movePanelAt(0, 0);
+   panel->getTargetButton()->getMenu()->chooseItem(rowOf(to));
+   panel->getItems()->getSourceMenu()->chooseItem(static_cast<unsigned short>(rowOf(from) + 1));
+   EXPECT_EQ(DiskManager::getDriveWithUniqueId(panel->getItems()->getSelectedDrive())->getLocation(0), wide(from));
+   panel->getDoItButton()->activate();
+   for (const char* file : {"/a.mov", "/b.wav", "/c.mov"}) {
+      EXPECT_TRUE(std::filesystem::exists(to + file)) << file;
+      EXPECT_FALSE(std::filesystem::exists(from + file)) << file;
+   }
+   EXPECT_NE(lastLogLine().find("3 file(s) relocated"), std::string::npos);
+}
+
+TEST_F(CardSettingsPanelsTest, AMissingOrUnusableTargetIsRefusedWithAMessage)
+{
+   const std::string from = location("from");
+   const std::string to = location("to");
+   const Cookie item = clipOf(from + "/a.mov");
+   new SelectingBin(0, 0, 300, 200, {item});
+
+   auto* panel = movePanelAt(0, 0);
+   EXPECT_EQ(panel->getTargetButton()->getCurrentDrive(), kNoDrive) << "no automatic choice, nothing chosen";
+   panel->getDoItButton()->activate();
+   ASSERT_EQ(warnings().size(), 1u);
+   EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11570)) << "no target";
+   deleteAllWidgets();
+
+   new SelectingBin(0, 0, 300, 200, {item});
+   panel = movePanelAt(0, 0);
+   panel->getTargetButton()->getMenu()->chooseItem(rowOf(to));
+   MediaDrive::setPreparesForMedia(false);
+   panel->getDoItButton()->activate();
+   MediaDrive::setPreparesForMedia(true);
+   ASSERT_EQ(warnings().size(), 1u);
+   EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11571)) << "a target that cannot take media";
+   deleteAllWidgets();
+
+   new SelectingBin(0, 0, 300, 200, {item});
+   panel = movePanelAt(0, 0);
+   panel->getTargetButton()->getMenu()->chooseItem(rowOf(to));
    ASSERT_TRUE(DiskManager::removeMediaLocation(wide(to)));
    panel->getDoItButton()->activate();
    ASSERT_EQ(warnings().size(), 1u);
-   EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11570));
+   EXPECT_EQ(narrow(warnings()[0]->getText().getString()), text(11570)) << "a target that is no longer a location";
+
    EXPECT_EQ(findGlob("MaterialMoveLog"), nullptr) << "nothing is relocated";
+   EXPECT_TRUE(std::filesystem::exists(from + "/a.mov"));
+   EXPECT_EQ(Journal::count("playfile_close_files"), 0u);
 }
 
 } // namespace
