@@ -36,7 +36,7 @@ const ResId kOKText = 10000;
 
 bool hasDoIt(int set)
 {
-   return set == 8 || set == 41;
+   return set == 8 || set == 9 || set == 41;
 }
 
 } // namespace
@@ -68,6 +68,7 @@ void StandardPanel::addStandardWidgets(int set)
    info.parent = this;
    doIt_ = new Button(label, info);
    doIt_->setIdString("DoIt");
+   doIt_->requestCallback(doItMsg, this);
    // The strip sits under the user area, on the panel's bottom border.
    doIt_->setPos(area.x1 - doIt_->width(), area.y0);
 }

@@ -50,9 +50,12 @@ public:
    // strip of the standard widgets at the bottom.
    Zb::Rectangle<int> getUserArea() const override;
 
-   // The standard widgets of a set along the panel's bottom edge, under the user area. Sets 8
-   // and 41 hold a do-it button ("DoIt", at the right) that the panel relabels and calls back;
-   // other sets add nothing. Adding twice keeps the first.
+   // What the do-it button of the standard widgets sends its panel.
+   static constexpr const char* doItMsg = "StandardPanel::doItMsg";
+
+   // The standard widgets of a set along the panel's bottom edge, under the user area. Sets 8,
+   // 9 and 41 hold a do-it button ("DoIt", at the right) that sends the panel doItMsg and that
+   // the panel may relabel; other sets add nothing. Adding twice keeps the first.
    void addStandardWidgets(int set);
    // The do-it button of the standard widgets; null without one.
    Button* getDoItButton() const { return doIt_; }

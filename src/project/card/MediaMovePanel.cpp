@@ -19,6 +19,7 @@
 MediaMovePanel::MediaMovePanel(const StandardPanel::InitArgs& args) : StandardPanel(args)
 {
    setIdString("MovePanel");
+   addStandardWidgets(8);
    setResizable(false);
    const Zb::Rectangle<int> area = getUserArea();
    const int width = std::max(1, area.x1 - area.x0);
@@ -47,13 +48,6 @@ MediaMovePanel::MediaMovePanel(const StandardPanel::InitArgs& args) : StandardPa
    targetArgs.width = width;
    target_ = createChild<TitledDiskButton>(targetArgs, Glob::Below(rowGap, items_));
    target_->setAllowAuto(false);
-
-   GlobCreationInfo info(width, rowHeight);
-   info.parent = this;
-   doIt_ = new Button(UIString(10000), info);
-   doIt_->setIdString("DoIt");
-   doIt_->setPos(area.x0, area.y0);
-   doIt_->requestCallback(doItMsg, this);
 }
 
 MediaMovePanel::~MediaMovePanel() = default;
@@ -99,7 +93,7 @@ void MediaMovePanel::relocate()
 
 int MediaMovePanel::handleMessageEvent(const LightweightString<char>& message, Glob*)
 {
-   if (message != doItMsg)
+   if (message != StandardPanel::doItMsg)
       return 0;
    relocate();
    return 1;

@@ -15,8 +15,6 @@ class TitleMenuButton;
 class PROJECT_API MediaMovePanel : public StandardPanel
 {
 public:
-   static constexpr const char* doItMsg = "MediaMovePanel::doIt";
-
    explicit MediaMovePanel(const StandardPanel::InitArgs& args);
    ~MediaMovePanel() override;
 
@@ -24,7 +22,6 @@ public:
    TitledDiskButton* getTargetButton() const { return target_; }
    // Entry 0 move, entry 1 copy.
    TitleMenuButton* getModeMenu() const { return mode_; }
-   Button* getDoItButton() const { return doIt_; }
 
    int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    int handleEvent(Event& event) override;
@@ -35,5 +32,4 @@ private:
    ExportableItems* items_ = nullptr;
    TitledDiskButton* target_ = nullptr;
    TitleMenuButton* mode_ = nullptr;
-   Button* doIt_ = nullptr;
 };

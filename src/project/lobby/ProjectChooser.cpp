@@ -11,7 +11,7 @@ const char* const ProjectChooser::projectChooserSelectedMsg = "project_selected"
 
 namespace {
 
-const char kDoItMsg[] = "StandardPanel::doItMsg";
+const char* const kDoItMsg = StandardPanel::doItMsg;
 const char kDoubleClickMsg[] = "row_double_clicked";
 
 class Forward : public iCallbackBase<int, NotifyMsg>
