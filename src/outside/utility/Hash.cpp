@@ -4,6 +4,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 
+#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
@@ -18,7 +19,9 @@ LightweightString<wchar_t> calculateFromFile(const LightweightString<wchar_t>& p
    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
       return LightweightString<wchar_t>();
-   std::vector<unsigned char> buffer(1 << 20);
+   // Reads of up to 1 MiB; a smaller file needs no more than its size.
+   const uint64_t size = file->getSize();
+   std::vector<unsigned char> buffer(size_t(std::clamp<uint64_t>(size, 1, 1 << 20)));
    for (;;) {
       const uint32_t got = file->read(buffer.data(), unsigned(buffer.size()));
       if (got == 0)
