@@ -6,6 +6,7 @@
 #include "OS/iMouseCursor.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iTimer.h"
+#include "OS/iRegion.h"
 #include "OS/iUtils.h"
 #include "OS/iWindowManager.h"
 #include "outside/toolkit/Canvas.h"
@@ -17,6 +18,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -144,6 +146,32 @@ Glob* rootGlob()
    return root;
 }
 
+void invalidateRootRect(const Zb::Rectangle<int>& rect)
+{
+   iRootWindow* window = rootWindow();
+   if (!window || rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
+      return;
+   iWindowManager::RectVector rects;
+   rects.push_back(rect);
+   if (Zb::Ptr<iRegion> region = OS()->windowMgr()->createRegion(rects))
+      window->requestRepaint(region);
+}
+
+XY<int> contentSize(const iRootWindow& window)
+{
+   const Zb::Rectangle<int> area = window.getUserArea();
+   return XY<int>(area.x1 - area.x0, area.y1 - area.y0);
+}
+
+XY<int> contentOrigin(const iRootWindow& window)
+{
+   // The frame's top-left, over the title bar (the frame's part above the content).
+   const XY<int> frame = window.getPosition();
+   const XY<int> frameSize = window.getSize();
+   const XY<int> content = contentSize(window);
+   return XY<int>(frame.x, frame.y + std::max(0, frameSize.y - content.y));
+}
+
 } // namespace GlibState
 
 // Loop ----------------------------------------------------------------------------------------------------
@@ -172,7 +200,7 @@ int glib_init(iRootWindow::InitArgs& args, Zb::Ptr<iWallpaperProvider> wallpaper
    }
    GlibState::setWallpaper(wallpaper);
    glib_rootcanvas()->setWindow(window.get());
-   const XY<int> size = window->getSize();
+   const XY<int> size = GlibState::contentSize(*window);
    GlibState::rootGlob()->resize(size.x, size.y);
    GlibState::setRootWindow(window.get());
 

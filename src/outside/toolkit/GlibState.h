@@ -3,6 +3,8 @@
 // Toolkit-internal: the loop's shared state, for the toolkit's own sources only.
 
 #include "OS/Ptr.h"
+#include "OS/Rectangle.h"
+#include "OS/XY.h"
 
 class Glob;
 class iRootWindow;
@@ -34,6 +36,13 @@ void forgetWallpaperImage();
 
 // The root canvas's widget.
 Glob* rootGlob();
+// Asks the root window to repaint a rectangle of its content (top-down); nothing without one.
+// The window gathers the areas asked for and paints them once, at the end of the turn.
+void invalidateRootRect(const Zb::Rectangle<int>& rect);
+// The top-left corner of the window's content on the screen (top-down): the widgets' root.
+XY<int> contentOrigin(const iRootWindow& window);
+// The size of the window's content, which the root widget takes.
+XY<int> contentSize(const iRootWindow& window);
 
 // The user-interface thread becomes the calling thread (glib_init).
 void setUIThreadToCaller();

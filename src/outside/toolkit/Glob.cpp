@@ -32,6 +32,7 @@ std::unordered_set<const Glob*>& liveGlobs()
 }
 
 Glob* kbdFocus = nullptr;
+Glob* hoverGlob = nullptr;
 
 bool isMouse(const Event& e)
 {
@@ -168,6 +169,7 @@ void Glob::init(Glob* parent)
    x_ = pos.x;
    y_ = pos.y;
    GlobManager::instance()->notify(GlobManager::eGlobCreated, this);
+   invalidate();
 }
 
 Glob::~Glob()
@@ -175,6 +177,8 @@ Glob::~Glob()
    // Announced while whole (as far as the Glob part goes): listeners may read it.
    if (canvas_->parent())
       GlobManager::instance()->notify(GlobManager::eGlobDeleted, this);
+   // What it covered shows again; its children lie within it or repaint their own areas.
+   invalidate();
    while (Canvas* child = canvas_->lastChild()) {
       Glob* g = canvas_to_glob(child);
       if (g)
@@ -184,6 +188,8 @@ Glob::~Glob()
    }
    if (kbdFocus == this)
       kbdFocus = nullptr;
+   if (hoverGlob == this)
+      hoverGlob = nullptr;
    canvas_->detach();
    canvas_->setState(0);
    {
@@ -245,8 +251,10 @@ void Glob::setPos(int x, int y)
 {
    if (x == x_ && y == y_)
       return;
+   invalidate();
    x_ = x;
    y_ = y;
+   invalidate();
    GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
 }
 
@@ -256,8 +264,10 @@ void Glob::resize(int width, int height)
    height = std::max(0, height);
    if (width == width_ && height == height_)
       return;
+   invalidate();
    width_ = width;
    height_ = height;
+   invalidate();
    if (canvas_->parent())
       GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
 }
@@ -286,8 +296,37 @@ void Glob::setVisible(bool visible)
 {
    if (visible_ == visible)
       return;
+   // Counted once, whichever way it goes: hidden, the area it left must still be drawn.
+   ++redrawCount_;
+   if (visible_)
+      invalidate();
    visible_ = visible;
-   redraw();
+   invalidate();
+}
+
+void Glob::setActive(bool active)
+{
+   if (active_ == active)
+      return;
+   active_ = active;
+   invalidate();
+}
+
+bool Glob::isShowing() const
+{
+   const Canvas* root = glib_rootcanvas();
+   const Canvas* c = canvas_;
+   for (; c && c != root; c = c->parent()) {
+      const Glob* g = canvas_to_glob(c);
+      if (!g || !g->visible_)
+         return false;
+   }
+   return c == root;
+}
+
+bool Glob::isHovered() const
+{
+   return hoverGlob == this;
 }
 
 bool Glob::canBeDestroyed(int) const
@@ -327,6 +366,13 @@ int Glob::dispatch(Event& event)
          return 0;
    } else if (isMouse(event)) {
       target = hit(root, event.mouse_.root);
+      if (target != hoverGlob) {
+         if (is_good_glob_ptr(hoverGlob))
+            hoverGlob->invalidate();
+         hoverGlob = target;
+         if (target)
+            target->invalidate();
+      }
    } else if (isKey(event)) {
       target = kbdFocus;
    }
@@ -371,29 +417,43 @@ void Glob::draw()
 void Glob::redraw()
 {
    ++redrawCount_;
-   iRootWindow* window = GlibState::rootWindow();
-   if (!window || !refresh_is_on())
-      return;
-   const XY<int> topLeft = glib_rootXYToScreenXY(XY<int>(getX(), getY() + height_));
-   const XY<int> origin = window->getPosition();
-   iWindowManager::RectVector rects;
-   rects.push_back(Zb::Rectangle<int>(topLeft.x - origin.x, topLeft.y - origin.y, topLeft.x - origin.x + width_,
-                                      topLeft.y - origin.y + height_));
-   if (Zb::Ptr<iRegion> region = OS()->windowMgr()->createRegion(rects))
-      window->requestRepaint(region);
+   invalidate();
 }
 
-void Glob::paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight)
+void Glob::invalidate() const
+{
+   if (width_ <= 0 || height_ <= 0 || !isShowing())
+      return;
+   GlibState::invalidateRootRect(surfaceRect(GlibState::rootGlob()->height()));
+}
+
+Zb::Rectangle<int> Glob::surfaceRect(int surfaceHeight) const
+{
+   const int x = getX();
+   const int top = surfaceHeight - (getY() + height_);
+   return Zb::Rectangle<int>(x, top, x + width_, top + height_);
+}
+
+void Glob::paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight,
+                 const Zb::Rectangle<int>& area)
 {
    if (!visible_ || !renderer)
       return;
-   painter_ = renderer.get();
-   surfaceHeight_ = surfaceHeight;
-   draw();
-   painter_ = nullptr;
-   for (Glob* child : children())
-      if (is_good_glob_ptr(child))
-         child->paint(renderer, surfaceHeight);
+   const bool all = area.x1 <= area.x0 || area.y1 <= area.y0;
+   bool touched = true;
+   if (!all) {
+      const Zb::Rectangle<int> own = surfaceRect(surfaceHeight);
+      touched = own.x0 < area.x1 && area.x0 < own.x1 && own.y0 < area.y1 && area.y0 < own.y1;
+   }
+   if (touched) {
+      painter_ = renderer.get();
+      surfaceHeight_ = surfaceHeight;
+      draw();
+      painter_ = nullptr;
+   }
+   for (Canvas* c = canvas_->firstChild(); c; c = c->nextSibling())
+      if (Glob* child = canvas_to_glob(c))
+         child->paint(renderer, surfaceHeight, area);
 }
 
 XY<int> Glob::toSurface(int x, int y) const
@@ -411,6 +471,25 @@ void Glob::fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour)
                                            std::max(a.y, b.y)),
                         colour);
    painter_->renderMulti(&rect, 1);
+}
+
+void Glob::drawFrame(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int thickness)
+{
+   const int t = std::max(1, thickness);
+   const int left = std::min(x0, x1), right = std::max(x0, x1);
+   const int bottom = std::min(y0, y1), top = std::max(y0, y1);
+   fillRect(left, bottom, right, std::min(top, bottom + t), colour);
+   fillRect(left, std::max(bottom, top - t), right, top, colour);
+   fillRect(left, bottom, std::min(right, left + t), top, colour);
+   fillRect(std::max(left, right - t), bottom, right, top, colour);
+}
+
+void Glob::drawLine(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int width)
+{
+   if (!painter_)
+      return;
+   LineDescription line(toSurface(x0, y0), toSurface(x1, y1), colour, uint32_t(std::max(1, width)));
+   painter_->renderMulti(&line, 1);
 }
 
 void Glob::drawImage(const Zb::Ptr<iHostImage>& image, int x, int y)
@@ -452,11 +531,16 @@ Glob* get_kbd_focus()
    return kbdFocus;
 }
 
+Glob* get_hover_glob()
+{
+   return hoverGlob;
+}
+
 XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY)
 {
    Glob* root = GlibState::rootGlob();
    if (iRootWindow* window = GlibState::rootWindow()) {
-      const XY<int> origin = window->getPosition();
+      const XY<int> origin = GlibState::contentOrigin(*window);
       return XY<int>(origin.x + rootXY.x, origin.y + (root->height() - rootXY.y));
    }
    return XY<int>(rootXY.x, root->height() - rootXY.y);

@@ -118,7 +118,12 @@ public:
    bool isVisible() const { return visible_; }
    void setVisible(bool visible);
    bool isActive() const { return active_; }
-   void setActive(bool active) { active_ = active; }
+   // Drawn again when the state changes.
+   void setActive(bool active);
+   // Whether the widget is on the screen: it and every ancestor visible, up to the root.
+   bool isShowing() const;
+   // Whether the pointer rests over the widget (the front-most one under it).
+   bool isHovered() const;
    bool isPickable() const { return canvas_->isPickable(); }
    void setPickable(bool pickable) { canvas_->setPickable(pickable); }
    // Whether the widget lets itself be deleted now; `reason` 1 is the editor's exit.
@@ -143,15 +148,25 @@ public:
    // Draws the widget into the renderer that paints it; nothing here.
    virtual void draw();
    // Asks for the widget to be drawn again: counts the request and has the root window
-   // repaint the widget's rectangle (when there is a root window).
+   // repaint the widget's rectangle (when there is a root window and the widget shows).
+   // Appearing, going, moving, resizing and state changes repaint without counting.
    void redraw();
    unsigned redrawCount() const { return redrawCount_; }
    // Draws this widget and its visible children, oldest first, into a renderer whose
    // surface is `surfaceHeight` pixels high (top-down, origin at the root's top-left).
-   void paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight);
+   // Widgets whose rectangle misses `area` (top-down surface coordinates; empty for all)
+   // are not drawn, though their children are visited.
+   void paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight,
+              const Zb::Rectangle<int>& area = Zb::Rectangle<int>());
+   // The widget's rectangle in top-down surface coordinates of a root `surfaceHeight` high.
+   Zb::Rectangle<int> surfaceRect(int surfaceHeight) const;
 
    // Drawing helpers for draw(); own coordinates, y up. They draw nothing outside paint.
    void fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour);
+   // The outline of a rectangle, `thickness` pixels wide inside its edges.
+   void drawFrame(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int thickness = 1);
+   // A line from (x0, y0) to (x1, y1).
+   void drawLine(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int width = 1);
    void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y);
    // One line of text anchored at (x, y), aligned as TextAlignment says (horizontal 0 left,
    // 1 right, 2 centred; vertical 0 on the baseline, 1 top of the line); style as
@@ -168,6 +183,8 @@ protected:
 
 private:
    void init(Glob* parent);
+   // Has the root window repaint the widget's rectangle as it stands now, when it shows.
+   void invalidate() const;
    // Top-down surface coordinates of an own point.
    XY<int> toSurface(int x, int y) const;
 
@@ -192,6 +209,8 @@ private:
 TOOLKIT_API bool is_good_glob_ptr(const Glob* glob);
 // The widget holding the keyboard focus, or null.
 TOOLKIT_API Glob* get_kbd_focus();
+// The widget the pointer rests over (front-most under it), or null.
+TOOLKIT_API Glob* get_hover_glob();
 // Root canvas coordinates (y up) to screen coordinates (top-down): through the root
 // window's position and height when it exists, else the root canvas's height.
 TOOLKIT_API XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY);

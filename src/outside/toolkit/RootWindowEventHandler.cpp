@@ -140,7 +140,7 @@ int RootWindowEventHandler::handleEvent(const PaintEvent& event)
    iRootWindow* window = GlibState::rootWindow();
    if (!renderer || !window)
       return 0;
-   const XY<int> size = window->getSize();
+   const XY<int> size = GlibState::contentSize(*window);
    WallpaperCache& cache = wallpaperCache();
    if (const Zb::Ptr<iWallpaperProvider> provider = GlibState::wallpaper()) {
       if (!cache.fetched || (cache.size != size && glib_rootTextureChangeEnabled())) {
@@ -153,7 +153,7 @@ int RootWindowEventHandler::handleEvent(const PaintEvent& event)
          renderer->renderMulti(&description, 1);
       }
    }
-   GlibState::rootGlob()->paint(renderer, GlibState::rootGlob()->height());
+   GlibState::rootGlob()->paint(renderer, GlibState::rootGlob()->height(), event.area_);
    return 0;
 }
 
@@ -161,7 +161,7 @@ int RootWindowEventHandler::handleEvent(const WindowEvent& event)
 {
    if (event.type_ == WindowEvent::eResized) {
       if (iRootWindow* window = GlibState::rootWindow()) {
-         const XY<int> size = window->getSize();
+         const XY<int> size = GlibState::contentSize(*window);
          GlibState::rootGlob()->resize(size.x, size.y);
       }
    }

@@ -262,7 +262,7 @@ public:
 
 } // namespace
 
-TEST_F(LoopTest, PaintsDrawTheWallpaperOfTheWindowsSizeThenTheWidgets)
+TEST_F(LoopTest, PaintsDrawTheWallpaperOfTheContentsSizeThenTheWidgets)
 {
    Watchdog watchdog;
    const std::string file = ZbTest::homeFile("wallpaper.png");
@@ -276,7 +276,8 @@ TEST_F(LoopTest, PaintsDrawTheWallpaperOfTheWindowsSizeThenTheWidgets)
    Zb::Ptr<InitRecordingHandler> handler(new InitRecordingHandler);
    InitRecordingHandler* raw = handler.get();
    handler->onInit = [&] {
-      windowSize = glib_rootcanvas()->getWindow()->getSize();
+      const Zb::Rectangle<int> content = glib_rootcanvas()->getWindow()->getUserArea();
+      windowSize = XY<int>(content.x1 - content.x0, content.y1 - content.y0);
       auto* gauge = new Gauge(Gauge::InitArgs(10, 10));
       gauge->setMeasure(0.5);
       PaintEvent paint;
