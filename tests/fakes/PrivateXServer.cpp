@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -178,4 +179,111 @@ bool PrivateXServer::closeWindow(uint32_t window) const
    const bool sent = !xcb_connection_has_error(c);
    xcb_disconnect(c);
    return sent;
+}
+
+namespace {
+
+// One connection for a burst of fake input, synchronised with the server at its end.
+class InputConnection
+{
+public:
+   explicit InputConnection(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+   ~InputConnection() { xcb_disconnect(c_); }
+   InputConnection(const InputConnection&) = delete;
+   InputConnection& operator=(const InputConnection&) = delete;
+
+   bool ok() const { return !xcb_connection_has_error(c_); }
+   xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+   void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0)
+   {
+      xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
+   }
+   // Waits until the server has handled everything sent.
+   bool sync()
+   {
+      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+      return ok();
+   }
+   // The key code giving the keysym, and whether it needs Shift; 0 when no key gives it.
+   std::pair<xcb_keycode_t, bool> keycodeOf(uint32_t keysym)
+   {
+      const xcb_setup_t* setup = xcb_get_setup(c_);
+      const uint8_t first = setup->min_keycode;
+      const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+      xcb_get_keyboard_mapping_reply_t* reply =
+         xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first, count), nullptr);
+      std::pair<xcb_keycode_t, bool> found{0, false};
+      if (!reply)
+         return found;
+      const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+      const int per = reply->keysyms_per_keycode;
+      for (int shifted = 0; shifted < 2 && !found.first; ++shifted)
+         for (int k = 0; k < count && per > shifted; ++k)
+            if (syms[k * per + shifted] == keysym) {
+               found = {xcb_keycode_t(first + k), shifted == 1};
+               break;
+            }
+      std::free(reply);
+      return found;
+   }
+
+private:
+   xcb_connection_t* c_;
+};
+
+constexpr uint32_t kShiftKeysym = 0xffe1;
+
+} // namespace
+
+bool PrivateXServer::movePointer(int x, int y) const
+{
+   InputConnection input(display_);
+   if (!input.ok())
+      return false;
+   input.fake(XCB_MOTION_NOTIFY, 0, int16_t(x), int16_t(y));
+   return input.sync();
+}
+
+bool PrivateXServer::click(int button, int count) const
+{
+   InputConnection input(display_);
+   if (!input.ok())
+      return false;
+   for (int i = 0; i < count; ++i) {
+      input.fake(XCB_BUTTON_PRESS, uint8_t(button));
+      input.fake(XCB_BUTTON_RELEASE, uint8_t(button));
+   }
+   return input.sync();
+}
+
+bool PrivateXServer::key(uint32_t keysym, const std::vector<uint32_t>& modifiers) const
+{
+   InputConnection input(display_);
+   if (!input.ok())
+      return false;
+   std::vector<xcb_keycode_t> held;
+   for (uint32_t modifier : modifiers)
+      if (const xcb_keycode_t code = input.keycodeOf(modifier).first)
+         held.push_back(code);
+   const auto [code, needsShift] = input.keycodeOf(keysym);
+   if (!code)
+      return false;
+   if (needsShift)
+      if (const xcb_keycode_t shift = input.keycodeOf(kShiftKeysym).first)
+         held.push_back(shift);
+   for (xcb_keycode_t m : held)
+      input.fake(XCB_KEY_PRESS, m);
+   input.fake(XCB_KEY_PRESS, code);
+   input.fake(XCB_KEY_RELEASE, code);
+   for (auto m = held.rbegin(); m != held.rend(); ++m)
+      input.fake(XCB_KEY_RELEASE, *m);
+   return input.sync();
+}
+
+bool PrivateXServer::type(const std::string& text) const
+{
+   for (const char c : text)
+      if (!key(uint32_t(static_cast<unsigned char>(c))))
+         return false;
+   return true;
 }

@@ -36,6 +36,20 @@ public:
    // The whole screen, read with xwd; empty when it cannot be read.
    Picture screenshot() const;
 
+   // Input as a person's devices give it, through the XTEST extension; each call returns
+   // once the server has taken the events. False when the server cannot be reached.
+   // Screen coordinates, top-down.
+   bool movePointer(int x, int y) const;
+   // Presses and releases a button (1 left, 3 right) where the pointer is, `count` times in
+   // quick succession (2: a double click).
+   bool click(int button = 1, int count = 1) const;
+   // X keysyms (0xff0d Return, 0xff1b Escape, 0xff09 Tab, 0xffff Delete, 0xffc1 F4; a
+   // Latin-1 character is its own keysym): `modifiers` are held down, in order, around the
+   // press and release of `keysym`. Shift is added where the keysym needs it.
+   bool key(uint32_t keysym, const std::vector<uint32_t>& modifiers = {}) const;
+   // Types Latin-1 text key by key.
+   bool type(const std::string& text) const;
+
    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
    bool closeWindow(uint32_t window) const;
 
