@@ -225,6 +225,11 @@ public:
       return rightsScripted() ? answer(&FakeRemoteSpaceScript::canDeleteProject)
                               : LocalPermissionsManager::canDeleteProject(summary);
    }
+   bool isCustomMetadataDefinitionAllowed() override
+   {
+      return rightsScripted() ? answer(&FakeRemoteSpaceScript::customMetadataAllowed)
+                              : LocalPermissionsManager::isCustomMetadataDefinitionAllowed();
+   }
    bool canCreateProjects() override
    {
       return rightsScripted() ? answer(&FakeRemoteSpaceScript::canCreateProjects) : LocalPermissionsManager::canCreateProjects();
@@ -350,10 +355,20 @@ public:
    }
 };
 
+// A remote project space that describes no repository (as a server module whose repository
+// has not connected yet).
+class FakeBareRemoteSpace : public iRemoteProjectSpace, public ZbResourceTypeBase
+{
+public:
+   FakeBareRemoteSpace() : ZbResourceTypeBase("Fake::BareRemoteSpace", 0x42535246, 26) {}
+};
+
 class FakeRemoteSpaceDriver : public ZbDeviceDriverBase
 {
 public:
    void addProjectShare() { components_.push_back(new FakeProjectShare); }
+   // Listed first, so that it is the remote project space found.
+   void addBareRemoteSpace() { components_.insert(new FakeBareRemoteSpace, 0); }
 
    FakeRemoteSpaceDriver() : ZbDeviceDriverBase(1, ZB_BUILD_VERSION, "Fake Remote Space") {}
 
@@ -386,6 +401,11 @@ extern "C" __attribute__((visibility("default"))) bool zbPluginInstance(ZbPlugin
 extern "C" __attribute__((visibility("default"))) void fakeAddProjectShare()
 {
    driver().addProjectShare();
+}
+
+extern "C" __attribute__((visibility("default"))) void fakeAddBareRemoteSpace()
+{
+   driver().addBareRemoteSpace();
 }
 
 extern "C" __attribute__((visibility("default"))) void fakeAddPermissions()

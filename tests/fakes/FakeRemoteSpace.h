@@ -54,6 +54,8 @@ struct FakeRemoteSpaceScript
    bool canModifyProject = true;
    bool canCreateProjects = true;
    bool canManageSpace = true;
+   // As the server module's manager, which answers false.
+   bool customMetadataAllowed = true;
    // Locked sequences: names and owners (cookies E1, E2 ...).
    std::vector<std::pair<std::wstring, std::string>> lockedSequences;
 

@@ -145,6 +145,13 @@ bool ProjectSpacesManager::setCurrentProjectSpace(const LightweightString<wchar_
    return true;
 }
 
+void ProjectSpacesManager::forgetCurrentProjectSpace()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   state().folder = LightweightString<wchar_t>();
+   state().type = eLocal;
+}
+
 void ProjectSpacesManager::issueDisconnectionNotification()
 {
    Journal::record("ProjectSpacesManager::issueDisconnectionNotification");

@@ -53,6 +53,8 @@ public:
    // base folder). Recorded with the folder and the type. False, with nothing changed, for
    // an empty folder. Another folder than before issues eCurrentSpaceChanged.
    static bool setCurrentProjectSpace(const LightweightString<wchar_t>& folder, eProjectSpaceType type = eFromFolder);
+   // Back to no current space, as at process start (for tests of a first start).
+   static void forgetCurrentProjectSpace();
    // Tells listeners the current space lost its repository (eDisconnected).
    static void issueDisconnectionNotification();
    // Tells listeners a project left a space (eLocalProjectRemoved).

@@ -23,6 +23,8 @@ DropDownSearchPanel::DropDownSearchPanel(const InitArgs& args)
    box_->setIdString("Search");
    box_->setPos(area.x0, area.y0);
    box_->requestCallback(kEnteredMsg, this, TextBox::kCommitEvent);
+   // Dropped down to be typed in.
+   box_->claimKbdFocus();
 }
 
 DropDownSearchPanel::~DropDownSearchPanel() = default;

@@ -972,6 +972,11 @@ int ProjectCard::handleEvent(Event& event)
    return handleMessageEvent(event.message_, event.sender_);
 }
 
+bool ProjectCard::canBeDestroyed(int) const
+{
+   return const_cast<ProjectCard*>(this)->handlePoot();
+}
+
 bool ProjectCard::handlePoot()
 {
    const bool onTasks = tabBar_ && UIString(tabBar_->getCurrentTabName()) == tasksTitle_;

@@ -82,6 +82,8 @@ public:
    int handleDataMessageEvent(LightweightString<char> message, Glob* sender, Zb::Ptr<iObject> data);
    // Whether the card may go when dismissed ("poot").
    bool handlePoot();
+   // As the toolkit dismisses it: refused while handlePoot refuses.
+   bool canBeDestroyed(int reason) const override;
 
 protected:
    // Called from the destructor with the title of the current page.

@@ -80,6 +80,8 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
                                              area.height());
       details.parent = this;
       details_ = new ProjectDetailsWidget(details);
+      // Its name field: the user types the name at once.
+      details_->claimKbdFocus();
    }
    GlobCreationInfo button(100, row);
    button.parent = this;

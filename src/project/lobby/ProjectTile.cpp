@@ -17,6 +17,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/Menu.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "outside/utility/StringConversion.h"
@@ -25,6 +26,8 @@
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectThumbManager.h"
 #include "project/rooms/RoomManager.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -116,7 +119,10 @@ ProjectTile::ProjectTile(const InitArgs& args)
    resize(width(), height());
 }
 
-ProjectTile::~ProjectTile() = default;
+ProjectTile::~ProjectTile()
+{
+   menu_.deleteGlob();
+}
 
 unsigned short ProjectTile::calcTitleHeight()
 {
@@ -262,6 +268,48 @@ void ProjectTile::drawWidgets()
       colour = palette_.selectionColour(0);
    const int indent = UifStd::getIndentWidth();
    drawText(summary_.name_, 2 * indent, calcTitleHeight() / 2, font, colour, 0, 1, 1);
+   if (isMenuButtonShown()) {
+      const Zb::Rectangle<int> r = menuButtonRect();
+      fillRect(r.x0, r.y0, r.x1, r.y1, Palette::scaled(palette_.window(3), menu_.valid() ? 1.4 : 1.2));
+      drawText(LightweightString<wchar_t>(L"\u2026"), (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, font, colour, 2, 1, 1);
+   }
+}
+
+Zb::Rectangle<int> ProjectTile::menuButtonRect() const
+{
+   const int indent = UifStd::getIndentWidth();
+   const int row = UifStd::getRowHeight();
+   const int right = width() - 2 * indent;
+   const int bottom = (calcTitleHeight() - row) / 2;
+   return Zb::Rectangle<int>(right - row, bottom, right, bottom + row);
+}
+
+Glob* ProjectTile::openMenu(const XY<int>& rootPoint)
+{
+   menu_.deleteGlob();
+   MenuData data;
+   reviewMenu(data);
+   if (data.size() == 0)
+      return nullptr;
+   int widest = 0;
+   for (unsigned short i = 0; i < data.size(); ++i)
+      widest = std::max(widest, UifStd::calcTextWidth(data.getItem(i).getText().getString()));
+   GlobCreationInfo info(widest + 4 * UifStd::getWidgetGap(), data.size() * Menu::kEntryHeight);
+   auto* menu = new Menu(data, info);
+   menu->setIdString("ProjectItemMenu");
+   // Kept on the screen: below and right of the point when there is room.
+   const int x = std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - menu->width()));
+   const int y = std::max(0, rootPoint.y - menu->height());
+   menu->setPos(x, y);
+   GlobHandle<ProjectTile> tile(this);
+   menu->setChoiceHandler([tile, menu](const MenuItem& item) {
+      if (ProjectTile* owner = tile.get())
+         owner->chooseMenuItem(item);
+      requestDeletion(menu);
+   });
+   menu_.set(menu);
+   redraw();
+   return menu;
 }
 
 int ProjectTile::handleEvent(Event& event)
@@ -272,6 +320,18 @@ int ProjectTile::handleEvent(Event& event)
       if (inside != pointerInside_) {
          pointerInside_ = inside;
          redraw();
+      }
+   }
+   if (event.type_ == eMouseRightPress && !isBlank()) {
+      openMenu(event.mouse_.root);
+      return 1;
+   }
+   if (event.type_ == eMouseLeftPress && isMenuButtonShown()) {
+      const Zb::Rectangle<int> r = menuButtonRect();
+      const XY<int>& p = event.mouse_.local;
+      if (p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1) {
+         openMenu(event.mouse_.root);
+         return 1;
       }
    }
    if (event.type_ == eMessageEvent) {

@@ -76,6 +76,12 @@ public:
    virtual void reviewMenu(MenuData& menu);
    // Carries out the menu entry the user chose.
    void chooseMenuItem(const MenuItem& item);
+   // Shows the tile's menu with its top-left at a root point (bottom-up); null when the
+   // tile offers none. A right click, or a click on the menu button, opens it.
+   Glob* openMenu(const XY<int>& rootPoint);
+   Glob* getOpenMenu() const { return menu_.get(); }
+   // The menu button's rectangle, own coordinates, y up (x0 left, y0 bottom).
+   Zb::Rectangle<int> menuButtonRect() const;
    // "RestoreEditsMsg" and "DestroyProjectMsg": 1 handled, else 0.
    virtual int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    // The user has edited the title: the project takes the new name (an empty one is refused).
@@ -102,6 +108,7 @@ private:
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    GlobHandle<Glob> editRecoveryPanel_;
    GlobHandle<Glob> customMetadataPanel_;
+   GlobHandle<Glob> menu_;
    Palette palette_;
    int flags_ = 0;
    bool menuButtonHidden_ = false;

@@ -265,7 +265,14 @@ void ProjectViewBase::handOverThumbnail()
    const Cookie project = EditManager::getCurrentProjectID();
    if (project.isNull() || project.kind() == 'I' || EditManager::inLobby())
       return;
-   ProjectThumbManager::instance().addThumb(project, grabViewerImage());
+   const Zb::Image::Surface still = grabViewerImage();
+   if (still.valid()) {
+      ProjectThumbManager::instance().addThumb(project, still);
+      return;
+   }
+   // Nothing in the viewers yet (a new project): the view as the user leaves it stands for
+   // the project, so that its tile shows a picture rather than none.
+   ProjectThumbManager::instance().addThumb(project, ProjectThumbManager::takeScreenshot());
 }
 
 void ProjectViewBase::saveDefaultsForNewProjects()

@@ -56,6 +56,14 @@ iMediaFileRepository* repositoryOf(iRemoteProjectSpace* space)
    return dynamic_cast<iMediaFileRepository*>(space);
 }
 
+// The name the space's repository is known by; empty for a component that describes no
+// repository, which therefore has no server space yet.
+LightweightString<wchar_t> repositoryName(iRemoteProjectSpace* space)
+{
+   const iMediaFileRepository* repository = repositoryOf(space);
+   return repository ? repository->getDescription().name_ : LightweightString<wchar_t>();
+}
+
 // Disconnects the current space's repository: the user works offline.
 class WorkOfflineAction : public iExecutableAction
 {
@@ -188,7 +196,7 @@ Glob* UILauncher::createProjectBrowser()
       return lobby;
    iRemoteProjectSpace* remote = findRemoteProjectResource();
    iMediaFileRepository* repository = repositoryOf(remote);
-   if (repository && localProjectsOnly() == 0 && RepositorySyncer::getServerSpaces(repository->getDescription().name_).empty()) {
+   if (remote && localProjectsOnly() == 0 && RepositorySyncer::getServerSpaces(repositoryName(remote)).empty()) {
       AddRepositoryServerPanel::InitArgs args(
          remote, WidgetCallback(makeUIThreadCallback(this, &UILauncher::addServerSpace, false), {}), ServerSpace());
       args.placement = Glob::Centre(0, 0, 2);
@@ -338,8 +346,8 @@ int UILauncher::handleProjectSpaceChange(const NotifyMsg& message)
       }
       break;
    case ProjectSpacesManager::eServerSpacesChanged:
-      if (iMediaFileRepository* repository = repositoryOf(findRemoteProjectResource());
-          repository && RepositorySyncer::getServerSpaces(repository->getDescription().name_).empty()) {
+      if (iRemoteProjectSpace* remote = findRemoteProjectResource();
+          remote && RepositorySyncer::getServerSpaces(repositoryName(remote)).empty()) {
          lobby_.deleteGlob();
          deleteAllGlobs(false, nullptr);
          createProjectBrowser();

@@ -2,10 +2,14 @@
 
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 #include "project/rooms/ProjectLabel.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -59,15 +63,20 @@ void FloatingLayoutProjectView::registerUITypes()
 
 std::array<Glob*, 2> FloatingLayoutProjectView::addProjectWidgets(Glob* parent, int x, int y)
 {
-   GlobCreationInfo labelInfo(320, 24);
-   labelInfo.parent = parent;
-   auto* label = new ProjectLabel(labelInfo);
-   label->setPos(x, y);
+   // Along the top of the parent (or of the screen): the lobby button at the left, the
+   // project label right of it; the card drops down under the label, below both.
+   const int row = UifStd::getRowHeight();
+   const int gap = UifStd::getWidgetGap();
+   const int top = y + (parent ? parent->height() : glib_getRootWindowHeight()) - gap;
    GlobCreationInfo buttonInfo(120, 24);
    buttonInfo.parent = parent;
    Button* back = new Button(UIString(12272), buttonInfo);
    back->setIdString("BackToLobby");
-   back->setPos(x, y + 30);
+   back->setPos(x + gap, top - back->height());
    back->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new RunCommand("BackToLobby")), {}));
+   GlobCreationInfo labelInfo(std::max(320, 16 * row), 24);
+   labelInfo.parent = parent;
+   auto* label = new ProjectLabel(labelInfo);
+   label->setPos(back->xpos() + back->width() + gap, back->ypos());
    return {label, back};
 }

@@ -2,6 +2,7 @@
 
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TextLabel.h"
@@ -110,7 +111,10 @@ int ProjectLabel::handleProjectNameChange(const NotifyMsg& message)
 void ProjectLabel::dropDown(const UIString& page)
 {
    auto* card = new ProjectCard(ProjectCard::InitArgs(page));
-   // Under the label, on the root canvas, its left edge at the label's.
-   card->setPos(getX(), std::max(0, getY() - card->height()));
+   // Under the label's settings button, on the root canvas, its right edge at the
+   // button's, kept on the screen: the label and the lobby button stay in view and in reach.
+   const int right = settings_->getX() + settings_->width();
+   card->setPos(std::max(0, std::min(right - card->width(), glib_getRootWindowWidth() - card->width())),
+                std::max(0, getY() - card->height()));
    card->popToTop(false);
 }

@@ -168,8 +168,9 @@ int AppEventHandler::backgroundStartup(const NotifyMsg&, const Zb::Ptr<iTaskLog>
    default:
       break;
    }
-   if (!spaceAvailable)
-      ProjectSpacesManager::setCurrentProjectSpace(getLocalProjectsDir());
+   // So does a first start, which has no current space yet: the lobby always lists a folder.
+   if (!spaceAvailable || ProjectSpacesManager::getCurrentProjectSpace().empty())
+      ProjectSpacesManager::createNewLocalProjectSpace(getLocalProjectsDir());
 
    UIHWDeviceManager::instance();
    ZbVideoResourceInfo::createTestPatternGenerator();

@@ -4,6 +4,7 @@
 #include "outside/media/FileReaders.h"
 #include "outside/editorpanels/BackgroundTaskPanels.h"
 #include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
@@ -21,7 +22,9 @@
 #include "project/card/ProjectCard.h"
 #include "project/card/ProjectDetailsWidget.h"
 #include "project/lobby/LobbyFixture.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 #include "project/lobby/ProjectViewBase.h"
+#include "project/rooms/FloatingLayoutProjectView.h"
 #include "project/rooms/ProjectLabel.h"
 #include "ZbResourcesBase/ChoiceParam.h"
 
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -595,6 +599,51 @@ TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card goes with the label";
    EXPECT_EQ(ProjectLabel::theOne_, nullptr);
+}
+
+// Rectangles on the screen, y up: whether two widgets share any pixel.
+bool overlap(const Glob* a, const Glob* b)
+{
+   return a->getX() < b->getX() + b->width() && b->getX() < a->getX() + a->width() && a->getY() < b->getY() + b->height() &&
+          b->getY() < a->getY() + a->height();
+}
+
+TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeClosed)
+{
+   for (const bool fixed : {true, false}) {
+      std::unique_ptr<Glob> view;
+      if (fixed)
+         view.reset(new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs()));
+      else
+         view.reset(new FloatingLayoutProjectView(FloatingLayoutProjectView::InitArgs({})));
+      ProjectLabel* label = ProjectLabel::theOne_;
+      ASSERT_NE(label, nullptr);
+      Glob* back = nullptr;
+      canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
+         if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
+            back = g;
+      });
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - UifStd::getWidgetGap())
+         << "along the top of the screen";
+
+      label->getSettingsButton()->activate();
+      Glib::runPendingCalls();
+      ProjectCard* card = ProjectCard::currentCard_;
+      ASSERT_NE(card, nullptr);
+      EXPECT_FALSE(overlap(card, back)) << "the way back to the lobby stays in reach (fixed " << fixed << ")";
+      EXPECT_FALSE(overlap(card, label->getSettingsButton())) << "so does the button that closes it";
+      EXPECT_GE(card->getX(), 0);
+      EXPECT_LE(card->getX() + card->width(), glib_getRootWindowWidth());
+
+      // Dismissed as the toolkit dismisses a panel (Escape, its close button).
+      EXPECT_TRUE(card->canBeDestroyed(0));
+      sendMsg(card, nullptr, "poot");
+      Glib::runPendingCalls();
+      EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "fixed " << fixed;
+      view.reset();
+      Glib::runPendingCalls();
+   }
 }
 
 TEST_F(ProjectCardTest, TheTasksPageShowsTheRunningAndTheCompletedTasks)

@@ -310,6 +310,24 @@ TEST_F(LauncherTest, WithAServerRepositoryAndNoSpaceTheFirstServerDialogComesFir
    EXPECT_NE(launcher.getLobbyWidget(), nullptr) << "the new space's browser";
 }
 
+TEST_F(LauncherTest, ARemoteSpaceThatDescribesNoRepositoryHasNoServerSpaceYet)
+{
+   // The server module's component before its repository is known: no server space can
+   // have been defined for it, so the first-server dialog comes first.
+   loadFakeSpace();
+   callFakeModule("fakeAddBareRemoteSpace");
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   EXPECT_EQ(launcher.getLobbyWidget(), nullptr) << "no local lobby";
+   AddRepositoryServerPanel* dialog = nullptr;
+   canvas_walk_children(glib_rootcanvas(), [&dialog](Canvas* c) {
+      if (auto* panel = dynamic_cast<AddRepositoryServerPanel*>(canvas_to_glob(c)))
+         dialog = panel;
+   });
+   ASSERT_NE(dialog, nullptr);
+   EXPECT_FALSE(dialog->isMovable());
+}
+
 TEST_F(LauncherTest, ADisconnectionClosesTheOpenProjectForTheGuestSpace)
 {
    const LightweightString<wchar_t> userSpace = RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", L"ann");

@@ -15,6 +15,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
+#include "project/card/ProjectDetailsWidget.h"
+#include "outside/toolkit/TitleTextBox.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
@@ -160,6 +162,20 @@ TEST_F(LobbyWidgetsTest, TheNewProjectFormsDoItFollowsTheName)
    ASSERT_TRUE(heard->payload);
    EXPECT_EQ(ZbTest::narrow(heard->payload->name_), "Film");
    EXPECT_EQ(ZbTest::narrow(heard->payload->description_), "About it");
+}
+
+TEST_F(LobbyWidgetsTest, TheNewProjectFormsNameFieldTakesTheKeyboardInBothLayouts)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   for (const bool tabbed : {true, false}) {
+      // The server module's permissions manager allows no custom metadata: the details layout.
+      script.customMetadataAllowed = tabbed;
+      NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+      const Glob* name = tabbed ? static_cast<const Glob*>(form.getNameBox()) : form.getDetailsWidget()->getNameBox()->getTextBox();
+      ASSERT_NE(name, nullptr) << tabbed;
+      EXPECT_TRUE(name->hasKbdFocus()) << (tabbed ? "tabbed" : "details") << " layout";
+   }
 }
 
 TEST_F(LobbyWidgetsTest, TheSimpleChooserOpensTheSelectedProject)
@@ -409,12 +425,14 @@ TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
       bool suitable;
       bool lobby;
       bool stored;
+      XY<int> size; // of the picture stored
    };
    const std::vector<Case> cases = {
-      {"fixed view", true, true, false, true},
-      {"floating view", false, true, false, true},
-      {"nothing suitable to show", true, false, false, false},
-      {"the lobby", true, true, true, false},
+      {"fixed view", true, true, false, true, XY<int>(64, 32)},
+      {"floating view", false, true, false, true, XY<int>(64, 32)},
+      // A new project has nothing in its viewers: the view as left stands for it.
+      {"nothing suitable to show", true, false, false, true, XY<int>(480, 270)},
+      {"the lobby", true, true, true, false, XY<int>()},
    };
    for (const Case& c : cases) {
       enterNewProject();
@@ -434,7 +452,7 @@ TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
       if (c.stored) {
          const Zb::Ptr<iHostImage> saved = OS()->imageManager()->loadImage(ZbTest::wide(path));
          ASSERT_TRUE(saved) << c.what;
-         EXPECT_EQ(saved->getSize(), XY<int>(64, 32)) << c.what;
+         EXPECT_EQ(saved->getSize(), c.size) << c.what;
       }
       EXPECT_FALSE(
          std::filesystem::exists(ZbTest::narrow(ProjectViewBase::getUIStateFolder(EditManager::lobbyCookie())) + "project.png"))

@@ -17,6 +17,7 @@
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/Menu.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
@@ -155,6 +156,53 @@ TEST_F(ProjectTileTest, BlankTileIsInactiveWithoutMenuOrTooltip)
    EXPECT_TRUE(menuIds(tile).empty());
    EXPECT_EQ(tile.idstring(), "ProjectItem");
    EXPECT_EQ(tile.handleMessageEvent("DestroyProjectMsg", nullptr), 1) << "handled, though nothing is deleted";
+}
+
+TEST_F(ProjectTileTest, ARightClickOrTheMenuButtonOpensTheTilesMenu)
+{
+   const Zb::ProjectSummary summary = makeProject("Menu");
+   struct Case
+   {
+      const char* what;
+      Zb::ProjectSummary summary;
+      uint32_t event;
+      bool onButton;
+      bool opens;
+   };
+   const Case cases[] = {
+      {"right click", summary, eMouseRightPress, false, true},
+      {"click on the menu button", summary, eMouseLeftPress, true, true},
+      {"click on the picture", summary, eMouseLeftPress, false, false},
+      {"right click on a blank tile", Zb::ProjectSummary(Cookie("I0000000")), eMouseRightPress, false, false},
+   };
+   for (const Case& c : cases) {
+      ProjectTile tile(ProjectTile::InitArgs(c.summary, 200, 150));
+      Event event(c.event);
+      event.mouse_.local = c.onButton ? XY<int>(tile.menuButtonRect().x0 + 1, tile.menuButtonRect().y0 + 1) : XY<int>(100, 100);
+      event.mouse_.root = XY<int>(300, 400);
+      Event move(eMouseMove);
+      move.mouse_.local = event.mouse_.local;
+      tile.handleEvent(move); // the pointer in the tile shows the menu button
+      tile.handleEvent(event);
+      auto* menu = dynamic_cast<Menu*>(tile.getOpenMenu());
+      EXPECT_EQ(menu != nullptr, c.opens) << c.what;
+      if (!menu)
+         continue;
+      EXPECT_EQ(menu->getMenuData().size(), MenuData([&] {
+                   MenuData d;
+                   tile.reviewMenu(d);
+                   return d;
+                }()).size())
+         << c.what;
+      // Choosing "Delete" asks before deleting, as the tile's menu entry does.
+      const unsigned short destroy = menu->getMenuData().findItemById("DestroyProjectMsg");
+      ASSERT_NE(destroy, MenuData::kNoItem) << c.what;
+      const size_t before = warnings().size();
+      tile.chooseMenuItem(menu->getMenuData().getItem(destroy));
+      EXPECT_EQ(warnings().size(), before + 1) << c.what << ": deleting asks first";
+      for (Warn* warn : warnings())
+         delete warn;
+   }
 }
 
 TEST_F(ProjectTileTest, FlagsFollowReadOnlyAndAvailability)

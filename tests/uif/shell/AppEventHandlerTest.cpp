@@ -304,6 +304,16 @@ TEST_F(StartupTest, MissingPluginOfTheProjectSpaceFallsBackToTheLocalProjects)
    }
 }
 
+TEST_F(StartupTest, FirstStartMakesTheLocalProjectsFolderTheCurrentSpace)
+{
+   // A first start has no current space: the lobby would list no folder and write nowhere.
+   ProjectSpacesManager::forgetCurrentProjectSpace();
+   handler_->backgroundStartup(NotifyMsg(), Zb::Ptr<iTaskLog>(new TaskLog));
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), getLocalProjectsDir());
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpaceType(), ProjectSpacesManager::eLocal);
+   EXPECT_TRUE(OS()->fileMgr()->fileExists(getLocalProjectsDir())) << "the lobby writes its project list there";
+}
+
 TEST_F(StartupTest, NetworkModeMakesTheSharedFoldersAtEveryStart)
 {
    ProjectSpacesManager::setNetworkMode(true);
