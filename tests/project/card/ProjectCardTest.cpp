@@ -618,12 +618,13 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
          view.reset(new FloatingLayoutProjectView(FloatingLayoutProjectView::InitArgs({})));
       ProjectLabel* label = ProjectLabel::theOne_;
       ASSERT_NE(label, nullptr);
-      Glob* back = nullptr;
+      // Inside the fixed view; beside the floating one, on the root.
+      Glob* back = view->find("BackToLobby");
       canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
          if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
             back = g;
       });
-      ASSERT_NE(back, nullptr);
+      ASSERT_NE(back, nullptr) << "fixed " << fixed;
       EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - UifStd::getWidgetGap())
          << "along the top of the screen";
 
@@ -634,7 +635,8 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
       EXPECT_FALSE(overlap(card, back)) << "the way back to the lobby stays in reach (fixed " << fixed << ")";
       EXPECT_FALSE(overlap(card, label->getSettingsButton())) << "so does the button that closes it";
       EXPECT_GE(card->getX(), 0);
-      EXPECT_LE(card->getX() + card->width(), glib_getRootWindowWidth());
+      const int screenWidth = glib_getRootWindowWidth() > 0 ? glib_getRootWindowWidth() : canvas_to_glob(glib_rootcanvas())->width();
+      EXPECT_LE(card->getX() + card->width(), screenWidth);
 
       // Dismissed as the toolkit dismisses a panel (Escape, its close button).
       EXPECT_TRUE(card->canBeDestroyed(0));
