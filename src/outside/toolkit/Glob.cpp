@@ -265,11 +265,30 @@ void Glob::resize(int width, int height)
    if (width == width_ && height == height_)
       return;
    invalidate();
+   const XY<int> before(width_, height_);
    width_ = width;
    height_ = height;
    invalidate();
    if (canvas_->parent())
       GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
+   if (this == GlibState::rootGlob())
+      keepTopLevelPlaces(before);
+}
+
+void Glob::keepTopLevelPlaces(const XY<int>& before)
+{
+   // Positions count from the bottom-left corner, so widgets placed there stay; those
+   // placed from the top or in the middle move with the edge they keep to.
+   for (Glob* g : children()) {
+      const GlobPlacement& placement = g->creationInfo().placement;
+      if (placement.kind == GlobPlacement::eCentre) {
+         const int dx = (width_ - g->width()) / 2 - (before.x - g->width()) / 2;
+         const int dy = (height_ - g->height()) / 2 - (before.y - g->height()) / 2;
+         g->setPos(g->xpos() + dx, g->ypos() + dy);
+      } else if (placement.kind == GlobPlacement::eUserTopLeft) {
+         g->setPos(g->xpos(), g->ypos() + height_ - before.y);
+      }
+   }
 }
 
 Zb::Rectangle<int> Glob::getUserArea() const

@@ -103,6 +103,8 @@ public:
    int getX() const;
    int getY() const;
    void setPos(int x, int y);
+   // Of the root widget, also keeps its children where their placements put them: at the
+   // bottom-left, under the top edge or in the centre.
    void resize(int width, int height);
    // The part of the widget its children are laid out in, in own coordinates with y up:
    // (x0, y0) its bottom-left corner, (x1, y1) its top-right (exclusive). All of it here.
@@ -182,6 +184,7 @@ protected:
    Glob(RootTag, int width, int height);
 
 private:
+   void keepTopLevelPlaces(const XY<int>& before);
    void init(Glob* parent);
    // Has the root window repaint the widget's rectangle as it stands now, when it shows.
    void invalidate() const;

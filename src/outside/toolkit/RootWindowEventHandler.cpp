@@ -15,6 +15,8 @@
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UIThreadCallback.h"
 
+#include <cstdlib>
+
 namespace {
 
 LightweightString<char> utf8(const LightweightString<wchar_t>& text)
@@ -86,9 +88,39 @@ RootWindowEventHandler::~RootWindowEventHandler()
    EventHandlerExistenceCheck::noteGone(stamp_);
 }
 
+uint32_t RootWindowEventHandler::countClick(uint32_t type, const MouseEvent& event)
+{
+   const uint32_t button = type & 0xF0u;
+   if (type & 0x2u) {
+      // Records the windows make up carry no time: they never pair.
+      const bool second = lastPressType_ == type && event.time_ != 0 && lastPressTime_ != 0 &&
+                          event.time_ - lastPressTime_ <= kDoubleClickMs &&
+                          std::abs(event.position_.x - lastPressPosition_.x) <= kDoubleClickDistance &&
+                          std::abs(event.position_.y - lastPressPosition_.y) <= kDoubleClickDistance;
+      if (second) {
+         lastPressType_ = 0;
+         doubleReleaseType_ = button;
+         return type | eDoubleClickBit;
+      }
+      lastPressType_ = type;
+      lastPressTime_ = event.time_;
+      lastPressPosition_ = event.position_;
+      doubleReleaseType_ = 0;
+      return type;
+   }
+   if (doubleReleaseType_ == button) {
+      doubleReleaseType_ = 0;
+      return type | eDoubleClickBit;
+   }
+   return type;
+}
+
 int RootWindowEventHandler::handleEvent(const MouseEvent& event)
 {
-   Event e(mouseType(event.type_));
+   uint32_t type = mouseType(event.type_);
+   if (type != eMouseMove && type != eMouseWheel)
+      type = countClick(type, event);
+   Event e(type);
    const int height = GlibState::rootGlob()->height();
    e.mouse_.root = XY<int>(event.position_.x, height - event.position_.y);
    e.mouse_.buttons = toolkitButtons(event.buttons_);

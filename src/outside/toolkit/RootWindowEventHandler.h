@@ -1,7 +1,10 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "OS/XY.h"
 #include "OS/iEventHandler.h"
+
+#include <cstdint>
 #include "misc/IdStamp.h"
 
 // The toolkit's receiver of the root window's input: each window record becomes a toolkit
@@ -30,6 +33,21 @@ public:
 
    const IdStamp& idStamp() const { return stamp_; }
 
+   // A press of the same button this soon (ms, the platform's double-click interval) and
+   // this near (pixels either way) after the previous one is the second click of a double
+   // click: it and its release carry eDoubleClickBit. A third press starts afresh.
+   static constexpr uint32_t kDoubleClickMs = 500;
+   static constexpr int kDoubleClickDistance = 4;
+
 private:
+   // The press type with the double-click bit when this press completes a double click.
+   uint32_t countClick(uint32_t type, const MouseEvent& event);
+
    IdStamp stamp_;
+   // The last single press that may start a double click (type 0: none).
+   uint32_t lastPressType_ = 0;
+   uint32_t lastPressTime_ = 0;
+   XY<int> lastPressPosition_;
+   // The button whose press carried the double-click bit, until its release.
+   uint32_t doubleReleaseType_ = 0;
 };

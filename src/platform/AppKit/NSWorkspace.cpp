@@ -1,6 +1,8 @@
 #include "platform/AppKit/NSWorkspace.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,9 +31,23 @@ bool launchOpener(std::string target)
    char program[] = "xdg-open";
    char* argv[] = {program, target.data(), nullptr};
    pid_t pid = 0;
-   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+   if (const int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); error != 0) {
+      std::printf("NSWorkspace: no browser or viewer could be started for %s (xdg-open: %s)\n", target.c_str(),
+                  std::strerror(error));
+      std::fflush(stdout);
       return false;
-   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+   }
+   // xdg-open ends once it has handed the target on; a failure there means nothing could
+   // show it.
+   std::thread([pid, target] {
+      int status = 0;
+      if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+         std::printf("NSWorkspace: no browser or viewer could be started for %s (xdg-open %s %d)\n", target.c_str(),
+                     WIFEXITED(status) ? "ended with" : "died of signal",
+                     WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+         std::fflush(stdout);
+      }
+   }).detach();
    return true;
 }
 

@@ -650,6 +650,16 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
          WindowServer::flagsChanged(window, flags, key->keyCode, WindowServer::Delivery::Post);
          return;
       }
+      // Alt+F4 closes the window, as a desktop's window manager does where one runs (and
+      // then the key never comes here).
+      const std::u16string f4(1, char16_t(NSF1FunctionKey + 3));
+      if (key->charactersIgnoringModifiers == f4 &&
+          (key->flags & NSEventModifierFlagDeviceIndependentFlagsMask & ~NSEventModifierFlags(NSEventModifierFlagCapsLock)) ==
+             NSEventModifierFlagOption) {
+         if (press && !repeat)
+            apply(window, [&] { window->performClose(nullptr); });
+         return;
+      }
       const NSEventModifierFlags flags = key->flags | (key->numericPad ? NSEventModifierFlags(NSEventModifierFlagNumericPad) : 0);
       WindowServer::setModifierFlags(key->flags);
       WindowServerState::get().noteKey(press ? NSEventTypeKeyDown : NSEventTypeKeyUp, key->keyCode);

@@ -353,6 +353,20 @@ int FullscreenProjectBrowser::handleBaseWindowMove(const NotifyMsg&)
       bottomRow_->setPos(safeArea_.x0, UifStd::getRowHeight());
    if (logo_)
       logo_->setPos(safeArea_.x0 + 2 * UifStd::getRowHeight(), height() - UifStd::getRowHeight() - logo_->height());
+   if (settingsButton_)
+      settingsButton_->setPos(safeArea_.x1 - settingsButton_->width() - UifStd::getWidgetGap(),
+                              height() - settingsButton_->height() - UifStd::getWidgetGap());
+   // The page under the tabs is laid out afresh, so the grid stays under them.
+   if (grid_) {
+      const int selected = grid_->getSelectedItem();
+      const bool focused = grid_->hasKbdFocus();
+      deleteProjectSpaceWidgets();
+      createWidgetsForProjectSpace(0);
+      if (grid_ && selected >= 0)
+         grid_->setSelectedItem(selected);
+      if (grid_ && focused)
+         grid_->claimKbdFocus();
+   }
    redraw();
    return 0;
 }

@@ -57,6 +57,7 @@
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/guide/HintManager.h"
 #include "project/rooms/SecondaryDisplay.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/UILauncher.h"
 #include "uif/shell/AppSettings.h"
 #include "uif/shell/AppStartupUtils.h"
@@ -74,10 +75,19 @@ namespace {
 
 iUILauncher* theLauncher = nullptr;
 
+// The start-up's steps for its progress: the one before the first stage, each stage
+// written with writeStage, and the hardware's start after the last.
+constexpr int kStartupSteps = 9;
+
+// Writes the stage's line and moves the progress on to its step.
 void writeStage(const Zb::Ptr<iTaskLog>& log, AppStartupUtils::eLaunchCode code)
 {
-   if (log)
-      log->write(Zb::WStringFromAscii(AppStartupUtils::asString(code)), iTaskLog::eInformation);
+   if (!log)
+      return;
+   const LightweightString<wchar_t> text = Zb::WStringFromAscii(AppStartupUtils::asString(code));
+   log->nextSubTask();
+   log->updateProgress(0, text);
+   log->write(text, iTaskLog::eInformation);
 }
 
 } // namespace
@@ -123,6 +133,34 @@ void AppEventHandler::init()
    ExportTasksQueue::instance();
 }
 
+int AppEventHandler::handleEvent(const WindowEvent& event)
+{
+   const int r = RootWindowEventHandler::handleEvent(event);
+   if (event.type_ != WindowEvent::eCloseRequest)
+      return r;
+   if (!uiStarted_) {
+      if (!closeRequested_)
+         Log("Close requested during start-up: the editor exits once it has started\n");
+      closeRequested_ = true;
+      return r;
+   }
+   handleCloseRequest();
+   return r;
+}
+
+void AppEventHandler::handleCloseRequest()
+{
+   Log("Close requested: exiting\n");
+   if (auto* launcher = dynamic_cast<UILauncher*>(theLauncher); launcher && launcher->inLobby())
+      if (auto* browser = dynamic_cast<FullscreenProjectBrowser*>(launcher->getLobbyWidget())) {
+         browser->handlePoot();
+         return;
+      }
+   // A project view's close button, and any lobby without the browser: the toolkit shuts
+   // down without the project-exit check.
+   Glib::sendShutdownRequestMessage();
+}
+
 int AppEventHandler::startupEventHandler()
 {
    Event* event = event_receive();
@@ -136,6 +174,8 @@ int AppEventHandler::startupEventHandler()
 
 int AppEventHandler::backgroundStartup(const NotifyMsg&, const Zb::Ptr<iTaskLog>& log)
 {
+   if (log)
+      log->startSubTasks(kStartupSteps);
    checkVersionOfAllDlls();
 
    OS()->shell()->setScreensaverActive(config_int(AppSettings::kAllowScreenSaver, 0) != 0);
@@ -220,6 +260,10 @@ int AppEventHandler::backgroundStartup(const NotifyMsg&, const Zb::Ptr<iTaskLog>
    initMediaDrives(log);
 
    OS()->hardwareMgr()->initialise();
+   if (log) {
+      log->nextSubTask();
+      log->endSubTasks();
+   }
 
    // Back to the user-interface thread, unless this handler has gone by then.
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> call(
@@ -276,9 +320,12 @@ int AppEventHandler::startUserInterface(const NotifyMsg&)
 
    monitorPanel_.deleteGlob();
 
+   uiStarted_ = true;
    if (StartEnv::programEnv().arg("-transcode")) {
       transcode();
       Glib::sendShutdownRequestMessage();
+   } else if (closeRequested_) {
+      handleCloseRequest();
    }
    return 0;
 }

@@ -29,6 +29,16 @@ public:
 
    void init() override;
 
+   // A close request (the window's close button, the application menu's quit item,
+   // Command+Q) asks for the exit once the user interface runs: in the lobby as the project
+   // browser's close button does, in a project as its view's close button does; one that
+   // arrives during the start-up is kept until then.
+   int handleEvent(const WindowEvent& event) override;
+   using RootWindowEventHandler::handleEvent;
+
+   // What a close request does now: ends the program (without the project-exit check).
+   static void handleCloseRequest();
+
    // The event-queue handler while the editor starts: dispatches one event to the widgets
    // (so the monitor panel repaints); 2 when the queue is empty.
    static int startupEventHandler();
@@ -55,6 +65,8 @@ public:
 
 private:
    WindowsFileImportHandler fileImportHandler_;
+   bool uiStarted_ = false;
+   bool closeRequested_ = false;
    GlobHandle<Glob> monitorPanel_;
 };
 

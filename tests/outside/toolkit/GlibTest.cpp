@@ -346,6 +346,82 @@ TEST_F(ToolkitFixture, MouseRecordsBecomeRootEventsAndTrackTheButtons)
    event_free(second);
 }
 
+// Each case: a first left click at (100, 100) at 1000 ms, then a second press and release.
+TEST_F(ToolkitFixture, SecondPressSoonAndNearCarriesTheDoubleClickBit)
+{
+   const uint32_t interval = RootWindowEventHandler::kDoubleClickMs;
+   const int near = RootWindowEventHandler::kDoubleClickDistance;
+   struct Case
+   {
+      const char* what;
+      int32_t downType, upType;
+      uint32_t time;
+      XY<int> position;
+      bool doubled;
+   };
+   const Case cases[] = {
+      {"same place, soon", MouseEvent::eLeftDown, MouseEvent::eLeftUp, 1000 + 200, {100, 100}, true},
+      {"at the interval", MouseEvent::eLeftDown, MouseEvent::eLeftUp, 1000 + interval, {100, 100}, true},
+      {"just after it", MouseEvent::eLeftDown, MouseEvent::eLeftUp, 1000 + interval + 1, {100, 100}, false},
+      {"within the distance", MouseEvent::eLeftDown, MouseEvent::eLeftUp, 1100, {100 + near, 100 - near}, true},
+      {"too far", MouseEvent::eLeftDown, MouseEvent::eLeftUp, 1100, {100 + near + 1, 100}, false},
+      {"other button", MouseEvent::eRightDown, MouseEvent::eRightUp, 1100, {100, 100}, false},
+      {"no time", MouseEvent::eLeftDown, MouseEvent::eLeftUp, 0, {100, 100}, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Zb::Ptr<RootWindowEventHandler> handler(new RootWindowEventHandler);
+      auto send = [&](int32_t type, uint32_t time, XY<int> at) {
+         MouseEvent m;
+         m.type_ = type;
+         m.time_ = time;
+         m.position_ = at;
+         handler->handleEvent(m);
+      };
+      send(MouseEvent::eLeftDown, c.time == 0 ? 0 : 1000, {100, 100});
+      send(MouseEvent::eLeftUp, c.time == 0 ? 0 : 1050, {100, 100});
+      send(MouseEvent::eMove, c.time, c.position);
+      send(c.downType, c.time, c.position);
+      send(c.upType, c.time + 10, c.position);
+      std::vector<uint32_t> types;
+      while (Event* e = event_receive()) {
+         types.push_back(e->type_);
+         event_free(e);
+      }
+      ASSERT_EQ(types.size(), 5u);
+      EXPECT_EQ(types[0], uint32_t(eMouseLeftPress)) << "a first press is single";
+      EXPECT_EQ(types[1], uint32_t(eMouseLeftRelease));
+      EXPECT_EQ(types[2], uint32_t(eMouseMove));
+      const uint32_t bit = c.doubled ? uint32_t(eDoubleClickBit) : 0u;
+      EXPECT_EQ(types[3] & eDoubleClickBit, bit) << std::hex << types[3];
+      EXPECT_EQ(types[4] & eDoubleClickBit, bit) << "the release follows its press" << std::hex << types[4];
+      EXPECT_TRUE(mouse_down_event(Event(types[3])));
+      EXPECT_TRUE(mouse_up_event(Event(types[4])));
+   }
+}
+
+TEST_F(ToolkitFixture, ThirdQuickPressStartsAfresh)
+{
+   Zb::Ptr<RootWindowEventHandler> handler(new RootWindowEventHandler);
+   std::vector<uint32_t> doubled;
+   for (uint32_t i = 0; i < 4; ++i) {
+      MouseEvent m;
+      m.position_ = XY<int>(5, 5);
+      m.type_ = MouseEvent::eLeftDown;
+      m.time_ = 1000 + 100 * i;
+      handler->handleEvent(m);
+      m.type_ = MouseEvent::eLeftUp;
+      m.time_ += 20;
+      handler->handleEvent(m);
+   }
+   while (Event* e = event_receive()) {
+      if (mouse_down_event(*e))
+         doubled.push_back((e->type_ & eDoubleClickBit) ? 1u : 0u);
+      event_free(e);
+   }
+   EXPECT_EQ(doubled, (std::vector<uint32_t>{0, 1, 0, 1})) << "four quick clicks are two double clicks";
+}
+
 TEST_F(ToolkitFixture, KeyRecordsCarryTheirModifiersInTheKeyCode)
 {
    Zb::Ptr<RootWindowEventHandler> handler(new RootWindowEventHandler);

@@ -364,6 +364,69 @@ TEST_F(ToolkitFixture, TypesRegisterOnceAndCreateThroughTheirCreator)
    GlobManager::clearRegistrations();
 }
 
+// Placement after a resize of the root -----------------------------------------------------------------
+
+namespace {
+
+// A top-level widget made with a placement, taking the presses that reach it.
+class Placed : public Glob
+{
+public:
+   explicit Placed(const GlobCreationInfo& info) : Glob(info) {}
+   int handleEvent(Event& event) override
+   {
+      if (mouse_down_event(event))
+         ++presses;
+      return 1;
+   }
+   int presses = 0;
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, TopLevelWidgetsKeepTheirPlacesWhenTheRootIsResized)
+{
+   Glob* root = canvas_to_glob(glib_rootcanvas());
+   const XY<int> original(root->width(), root->height());
+   root->resize(800, 600);
+   struct Case
+   {
+      const char* where;
+      GlobPlacement placement;
+      // The point of the widget that must stay in its place, from the root's bottom-left
+      // corner, as a function of the root's size.
+      XY<int> (*anchor)(XY<int> root);
+      // The same point relative to the widget's bottom-left corner.
+      XY<int> within;
+   };
+   const Case cases[] = {
+      {"bottom-left corner", Glob::BottomLeft(0, 0), [](XY<int>) { return XY<int>(0, 0); }, {0, 0}},
+      {"top-left corner", Glob::UserTopLeft(0, 0), [](XY<int> r) { return XY<int>(0, r.y - 1); }, {0, 39}},
+      {"under the top edge", Glob::UserTopLeft(30, 10), [](XY<int> r) { return XY<int>(30, r.y - 11); }, {0, 39}},
+      {"centre", Glob::Centre(0, 0, 2), [](XY<int> r) { return XY<int>((r.x - 100) / 2, (r.y - 40) / 2); }, {0, 0}},
+   };
+   const XY<int> sizes[] = {{1000, 700}, {640, 480}, {800, 600}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      GlobCreationInfo info(100, 40);
+      info.placement = c.placement;
+      auto* widget = new Placed(info);
+      for (const XY<int>& size : sizes) {
+         root->resize(size.x, size.y);
+         const XY<int> expected = c.anchor(size);
+         EXPECT_EQ(widget->getX() + c.within.x, expected.x) << size.x << "x" << size.y;
+         EXPECT_EQ(widget->getY() + c.within.y, expected.y) << size.x << "x" << size.y;
+         const int before = widget->presses;
+         Event click(eMouseLeftPress);
+         click.mouse_.root = expected;
+         Glob::dispatch(click);
+         EXPECT_EQ(widget->presses, before + 1) << "a click at the place reaches the widget";
+      }
+      delete widget;
+   }
+   root->resize(original.x, original.y);
+}
+
 // Dispatch ----------------------------------------------------------------------------------------------
 
 TEST_F(ToolkitFixture, DispatchFindsTheWidgetAndAsksItsParentsInTurn)

@@ -238,4 +238,36 @@ TEST_F(X11DisplayTest, TheWindowManagersResizeAndCloseGoThroughTheWindow)
    window_->setDelegate(nullptr);
 }
 
+// Without a window manager to take it, Alt+F4 reaches the program, which closes the window
+// as the manager would: its delegate decides. Other F4 chords stay keys.
+TEST_F(X11DisplayTest, AltF4AsksTheWindowToClose)
+{
+   PaintedView* view = show("AltF4");
+   ASSERT_TRUE(pumpUntil([&] { return screenShowsTheStore(100, 780); }));
+
+   struct Delegate : NSWindowDelegate
+   {
+      bool windowShouldClose(NSWindow*) override
+      {
+         ++asked;
+         return false;
+      }
+      int asked = 0;
+   } delegate;
+   window_->setDelegate(&delegate);
+
+   server_->run("xdotool mousemove 150 830 key ctrl+F4 key alt+F4 key a");
+   ASSERT_TRUE(pumpUntil([&] {
+      return !view->got.empty() && view->got.back().characters == u"a";
+   }));
+   EXPECT_EQ(delegate.asked, 1) << "Alt+F4 asks once";
+   const std::u16string f4(1, char16_t(NSF1FunctionKey + 3));
+   EXPECT_EQ(std::count_if(view->got.begin(), view->got.end(),
+                           [&](const PaintedView::Got& g) { return g.characters == f4; }),
+             1)
+      << "Control+F4 is a key; Alt+F4 is not";
+   EXPECT_TRUE(window_->isVisible()) << "the delegate refused";
+   window_->setDelegate(nullptr);
+}
+
 } // namespace

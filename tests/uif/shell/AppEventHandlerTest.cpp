@@ -183,6 +183,45 @@ TEST_F(StartupTest, BackgroundTaskStartsTheEngineInOrderAndLogsItsStages)
    });
 }
 
+// The monitor's gauge moves on with every stage and is full when the task is done.
+TEST_F(StartupTest, StartupProgressAdvancesWithTheStagesToTheEnd)
+{
+   init();
+   const Zb::Ptr<iTaskLog> log = UIBackgroundTasksQueue::instance()->getQueuedTasks().at(0)->getLog();
+   struct Seen
+   {
+      std::vector<std::pair<std::string, double>> atStage; // line, progress when written
+      std::vector<double> reported;
+      Zb::Ptr<iTaskLog> log;
+      int note(const NotifyMsg& message)
+      {
+         if (const auto item = message.getData<LoggerBase::Item>())
+            atStage.emplace_back(narrow(item->text), log->getProgress());
+         if (const auto snapshot = message.getData<ProgressReportClient::ProgressSnapshot>())
+            reported.push_back(snapshot->fraction);
+         return 0;
+      }
+   } seen;
+   seen.log = log;
+   const Zb::Ptr<Zb::Guard> guard = log->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Seen, NotifyMsg, int>(&seen, &Seen::note)),
+      iTaskLog::eAllNotices);
+   runBackgroundTask();
+
+   std::vector<std::pair<std::string, double>> stages;
+   for (const auto& line : seen.atStage)
+      if (line.first.size() > 2 && line.first.compare(line.first.size() - 2, 2, "..") == 0)
+         stages.push_back(line);
+   ASSERT_EQ(stages.size(), 8u);
+   EXPECT_GT(stages.front().second, 0.0) << stages.front().first;
+   for (size_t i = 1; i < stages.size(); ++i)
+      EXPECT_GT(stages[i].second, stages[i - 1].second) << stages[i].first;
+   EXPECT_LT(stages.back().second, 1.0);
+   ASSERT_FALSE(seen.reported.empty());
+   EXPECT_DOUBLE_EQ(seen.reported.back(), 1.0) << "full once the task is done";
+   EXPECT_DOUBLE_EQ(log->getProgress(), 1.0);
+}
+
 namespace {
 
 // Journals each line of the start-up task's log as "stage(<line>)", after what the steps
@@ -438,6 +477,49 @@ TEST_F(StartupTest, NoTranscodeNoShutdownRequest)
 {
    startAll();
    EXPECT_FALSE(Glib::shutdownRequested());
+}
+
+// The window's close button, the quit item and Command+Q all arrive as a close request.
+TEST_F(StartupTest, CloseRequestEndsTheEditorOnceTheUserInterfaceRuns)
+{
+   const struct
+   {
+      const char* when;
+      bool beforeStart;
+   } cases[] = {{"in the lobby", false}, {"during the start-up", true}};
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.when);
+      Glib::resetForTesting();
+      handler_ = Zb::Ptr<AppEventHandler>(new AppEventHandler);
+      WindowEvent close;
+      close.type_ = WindowEvent::eCloseRequest;
+      init();
+      if (c.beforeStart) {
+         handler_->handleEvent(close);
+         runBackgroundTask();
+         EXPECT_FALSE(Glib::shutdownRequested()) << "the start-up is not cut short";
+         runUserInterfaceCalls();
+      } else {
+         runBackgroundTask();
+         runUserInterfaceCalls();
+         EXPECT_FALSE(Glib::shutdownRequested());
+         handler_->handleEvent(close);
+      }
+      EXPECT_TRUE(Glib::shutdownRequested());
+      UILauncher::instance().shutdown(Shutdown::eNormalExit);
+   }
+}
+
+TEST_F(StartupTest, OtherWindowEventsDoNotEndTheEditor)
+{
+   startAll();
+   for (const int type : {WindowEvent::eMoved, WindowEvent::eResized, WindowEvent::eActivated,
+                          WindowEvent::eDeactivated, WindowEvent::eRealised}) {
+      WindowEvent event;
+      event.type_ = type;
+      handler_->handleEvent(event);
+      EXPECT_FALSE(Glib::shutdownRequested()) << type;
+   }
 }
 
 TEST_F(StartupTest, StartupHandlerDispatchesOneEventAtATime)

@@ -176,14 +176,44 @@ TEST_F(FableOnDisplay, ShowsWhatItDrewFollowsAResizeAndEndsCleanlyWhenTheDisplay
       60s))
       << "the view was told of its new size and drew it";
 
-   // The close button asks the program, which decides; losing the display ends it as an exit
-   // request does.
-   EXPECT_TRUE(server_->closeWindow(window));
+   // Losing the display ends it as an exit request does.
    server_->stop();
    EXPECT_EQ(waitForExit(), 0);
    const std::string log = errorLog();
    EXPECT_NE(log.find("the connection to the X display was lost"), std::string::npos) << log;
    EXPECT_NE(log.find("<<<< Exiting at : "), std::string::npos) << log;
+}
+
+// Each way out a person finds ends the program in full, with exit code 0; the log says
+// what asked.
+TEST_F(FableOnDisplay, TheCloseButtonCtrlQAndAltF4EndTheProgram)
+{
+   struct Case
+   {
+      const char* way;
+      const char* command; // xdotool; empty: the window manager's close
+   };
+   const Case cases[] = {
+      {"the close button", ""},
+      {"Ctrl+Q", "xdotool key ctrl+q"},
+      {"Alt+F4", "xdotool key alt+F4"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.way);
+      startProgram();
+      uint32_t window = 0;
+      ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+      const Geometry g = geometry(window);
+      server_->run("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 2));
+      if (*c.command == 0)
+         EXPECT_TRUE(server_->closeWindow(window));
+      else
+         server_->run(c.command);
+      EXPECT_EQ(waitForExit(), 0) << errorLog();
+      const std::string log = errorLog();
+      EXPECT_NE(log.find("Close requested"), std::string::npos) << log;
+      EXPECT_NE(log.find("<<<< Exiting at : "), std::string::npos) << log;
+   }
 }
 
 } // namespace
