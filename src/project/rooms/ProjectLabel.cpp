@@ -10,6 +10,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/card/ProjectCard.h"
+#include "outside/toolkit/DialogueRules.h"
 
 #include <algorithm>
 
@@ -113,4 +114,6 @@ void ProjectLabel::dropDown(const UIString& page)
    // Under the label, on the root canvas, its left edge at the label's.
    card->setPos(getX(), std::max(0, getY() - card->height()));
    card->popToTop(false);
+   // Escape puts the card away, as its dismissal does.
+   DialogueRules::setCancellable(card);
 }
