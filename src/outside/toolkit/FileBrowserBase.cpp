@@ -6,6 +6,10 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
+#include "OS/iFont.h"
+#include "outside/toolkit/DialogueRules.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/PanelDrawing.h"
 
 #include <algorithm>
 
@@ -22,6 +26,10 @@ bool isAbsolute(const LightweightString<wchar_t>& path)
    return !path.empty() && path[0] == OS()->fileMgr()->getPathSeparator();
 }
 
+// Room at the top for a title strip.
+constexpr int kTitleRoom = 26;
+constexpr int kEntryHeight = 18;
+
 } // namespace
 
 FileBrowserBase::InitArgs::InitArgs(const LightweightString<wchar_t>& f, const WidgetCallback& c, int w, int h)
@@ -37,22 +45,92 @@ FileBrowserBase::FileBrowserBase(const InitArgs& args) : StandardPanel(args), ca
    const auto callback = [this](int (FileBrowserBase::*method)(const NotifyMsg&)) {
       return WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Handler(this, method)), {});
    };
+   // The path along the top (under the title), the entries under it, and the buttons
+   // along the bottom, right-aligned.
    const int row = UifStd::getRowHeight();
-   GlobCreationInfo box(width(), row);
+   const int gap = UifStd::getWidgetGap();
+   const int pad = UifStd::getIndentWidth();
+   GlobCreationInfo box(std::max(1, width() - 2 * pad), row);
    box.parent = this;
    path_ = new TextBox(box);
    path_->setIdString("Path");
+   path_->setPos(pad, height() - pad - row - kTitleRoom);
    path_->setCallback(TextBox::eEntered, callback(&FileBrowserBase::handlePathEntered));
-   box.width = 100;
+   box.width = 90;
    Button* choose = new Button(UIString(10000), box);
    choose->setIdString("Choose");
-   choose->setPos(0, row + UifStd::getWidgetGap());
+   choose->setPos(width() - pad - choose->width(), pad);
    choose->setCallback(callback(&FileBrowserBase::handleChoose));
    Button* cancel = new Button(UIString(10001), box);
    cancel->setIdString("Cancel");
-   cancel->setPos(110, row + UifStd::getWidgetGap());
+   cancel->setPos(choose->xpos() - gap - cancel->width(), pad);
    cancel->setCallback(callback(&FileBrowserBase::handleCancel));
    setFolder(args.folder);
+   DialogueRules::setCancellable(this, [this] { requestDeletion(this); });
+}
+
+Zb::Rectangle<int> FileBrowserBase::listRect() const
+{
+   const int row = UifStd::getRowHeight();
+   const int pad = UifStd::getIndentWidth();
+   const int gap = UifStd::getWidgetGap();
+   const int top = std::max(0, path_ ? path_->ypos() - gap : height() - pad);
+   const int bottom = std::min(top, pad + row + gap);
+   return Zb::Rectangle<int>(pad, bottom, std::max(pad, width() - pad), top);
+}
+
+int FileBrowserBase::entryAt(const XY<int>& local) const
+{
+   const Zb::Rectangle<int> r = listRect();
+   if (local.x < r.x0 || local.x >= r.x1 || local.y < r.y0 || local.y >= r.y1)
+      return -1;
+   const int index = (r.y1 - 2 - local.y) / kEntryHeight;
+   return index >= 0 && size_t(index) < entries_.size() ? index : -1;
+}
+
+int FileBrowserBase::handleEvent(Event& event)
+{
+   if (mouse_event(event) && mouse_down_event(event) && (event.type_ & 0x20) != 0) {
+      const int at = entryAt(event.mouse_.local);
+      if (at < 0)
+         return StandardPanel::handleEvent(event);
+      const LightweightString<wchar_t> name = entries_[size_t(at)];
+      const LightweightString<wchar_t> whole = folder_ + name;
+      const bool folder = (OS()->fileMgr()->getInfo(whole).flags & iFileManager::eFolderFlag) != 0;
+      if ((event.type_ & eDoubleClickBit) && folder)
+         setFolder(whole);
+      else if (setSelectedFileW(name) && (event.type_ & eDoubleClickBit))
+         choose();
+      redraw();
+      return 1;
+   }
+   return StandardPanel::handleEvent(event);
+}
+
+void FileBrowserBase::draw()
+{
+   StandardPanel::draw();
+   const Palette palette = UifStd::getColourScheme();
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const Zb::Rectangle<int> r = listRect();
+   if (r.y1 <= r.y0)
+      return;
+   fillRect(r.x0, r.y0, r.x1, r.y1, palette.listBackground());
+   drawFrame(r.x0, r.y0, r.x1, r.y1, palette.panelBorder());
+   int top = r.y1 - 2;
+   for (const LightweightString<wchar_t>& name : entries_) {
+      if (top - kEntryHeight < r.y0)
+         break;
+      const LightweightString<wchar_t> whole = folder_ + name;
+      if (whole == selected_)
+         fillRect(r.x0 + 1, top - kEntryHeight, r.x1 - 1, top, palette.selectionColour(0));
+      const bool folder = (OS()->fileMgr()->getInfo(whole).flags & iFileManager::eFolderFlag) != 0;
+      const LightweightString<wchar_t> shown = folder ? name + L"/" : name;
+      drawText(PanelDrawing::fitText(shown, r.x1 - r.x0 - 12, font), r.x0 + 6,
+               PanelDrawing::centredBaseline(top - kEntryHeight, kEntryHeight, font), font,
+               folder ? palette.text(0) : Palette::scaled(palette.text(0), 0.9), 0, 0, 0);
+      top -= kEntryHeight;
+   }
 }
 
 FileBrowserBase::~FileBrowserBase() = default;
@@ -75,6 +153,7 @@ bool FileBrowserBase::setFolder(const LightweightString<wchar_t>& folder)
          entries_.push_back(item.name);
    std::sort(entries_.begin(), entries_.end());
    path_->setString(UIString(folder_));
+   redraw();
    return true;
 }
 
@@ -88,6 +167,7 @@ bool FileBrowserBase::setSelectedFileW(const LightweightString<wchar_t>& path)
    }
    selected_ = whole;
    path_->setString(UIString(selected_));
+   redraw();
    return true;
 }
 

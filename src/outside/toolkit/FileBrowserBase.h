@@ -41,6 +41,12 @@ public:
    LightweightString<wchar_t> getSelectedFileW() const { return selected_; }
    // Hands the pick to the owner; nothing without one.
    void choose();
+   // A click on an entry picks it; a double click opens a folder or chooses a file.
+   int handleEvent(Event& event) override;
+   // The panel, its path, the list of entries (the pick highlighted) and its buttons.
+   void draw() override;
+   // The index of the entry shown at an own point; -1 for none.
+   int entryAt(const XY<int>& local) const;
 
 protected:
    // Whether the browser lists and lets the user pick an entry (a folder or a file); every
@@ -48,6 +54,7 @@ protected:
    virtual bool accepts(const LightweightString<wchar_t>& path, bool isFolder) const;
 
 private:
+   Zb::Rectangle<int> listRect() const;
    int handlePathEntered(const NotifyMsg& message);
    int handleChoose(const NotifyMsg& message);
    int handleCancel(const NotifyMsg& message);

@@ -13,6 +13,7 @@
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/GlibState.h"
+#include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -301,11 +302,41 @@ void poll_set_mode(int mode)
    pollMode = mode;
 }
 
+namespace {
+
+// Shows a message box with an OK button on the user-interface thread.
+class ShowMessage : public iExecutableAction
+{
+public:
+   ShowMessage(const UIString& title, const UIString& text) : title_(title), text_(text) {}
+   void execute() override
+   {
+      Warn* box = showWarning(title_, text_, {{UIString(10000), WidgetCallback()}});
+      box->setIdString("Message");
+   }
+
+private:
+   UIString title_;
+   UIString text_;
+};
+
+void showMessage(const UIString& title, const UIString& text)
+{
+   const Zb::Ptr<iExecutableAction> show(new ShowMessage(title, text));
+   if (isUIThread())
+      show->execute();
+   else
+      executeInMainThread(show);
+}
+
+} // namespace
+
 void makeMessage(const UIString& text)
 {
    const std::string line = utf8(text.getString());
    Journal::record("makeMessage", {line});
    std::printf("Message : %s\n", line.c_str());
+   showMessage(UIString(), text);
 }
 
 void makeMessage(const UIString& title, const UIString& text)
@@ -314,6 +345,7 @@ void makeMessage(const UIString& title, const UIString& text)
    const std::string line = utf8(text.getString());
    Journal::record("makeMessage", {t, line});
    std::printf("Message : %s : %s\n", t.c_str(), line.c_str());
+   showMessage(title, text);
 }
 
 namespace Glib {

@@ -7,6 +7,7 @@
 #include "OS/iRegion.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/GlobManager.h"
@@ -372,6 +373,10 @@ int Glob::dispatch(Event* event)
 
 int Glob::dispatch(Event& event)
 {
+   // Open menus, Escape and tool-tips come before the widgets.
+   if (!event.canvas_)
+      if (const int taken = DialogueRules::preDispatch(event))
+         return taken;
    Canvas* root = glib_rootcanvas();
    Glob* target = nullptr;
    if (event.canvas_) {

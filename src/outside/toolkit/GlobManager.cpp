@@ -1,5 +1,7 @@
 #include "outside/toolkit/GlobManager.h"
 
+#include "outside/toolkit/DialogueRules.h"
+
 #include "outside/toolkit/Glib.h"
 #include "outside/utility/Journal.h"
 #include "outside/toolkit/GlobMessages.h"
@@ -153,7 +155,13 @@ void GlobManager::makeModal(Glob* glob)
    if (!glob)
       return;
    glob->claimKbdFocus();
+   DialogueRules::setCancellable(glob);
    Journal::record("GlobManager::createModal", {std::string(glob->idstring().c_str())});
+}
+
+void GlobManager::markModal(Glob* glob)
+{
+   DialogueRules::setCancellable(glob);
 }
 
 void GlobManager::handleUIChanges(int change)

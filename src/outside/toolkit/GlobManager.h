@@ -79,7 +79,9 @@ public:
    {
       args.parent = nullptr;
       args.placement = placement;
-      return new T(args);
+      T* glob = new T(args);
+      markModal(glob);
+      return glob;
    }
    // A new T built from args (T's constructor places it).
    template <class T, class Args>
@@ -98,6 +100,8 @@ public:
       return glob;
    }
    static void makeModal(Glob* glob);
+   // Marks a modal widget as one that Escape cancels ("poot", as its close would).
+   static void markModal(Glob* glob);
    // Where a new top-level widget of that size goes: its bottom-left corner in root
    // coordinates, centred on the root and kept inside it where it fits.
    static XY<int> getPosForGlob(const XY<int>& size);

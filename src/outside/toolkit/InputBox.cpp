@@ -6,6 +6,7 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/DialogueRules.h"
 
 InputBox* InputBox::theOne_ = nullptr;
 
@@ -64,6 +65,7 @@ InputBox::InputBox(const UIString& prompt, const LightweightString<wchar_t>& tex
 
    box_->claimKbdFocus();
    theOne_ = this;
+   DialogueRules::setCancellable(this, [this] { cancel(); });
 }
 
 InputBox::~InputBox()

@@ -1,5 +1,13 @@
 #include "outside/toolkit/Logger.h"
 
+#include "OS/iFont.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/PanelDrawing.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/toolkit/UifStd.h"
+
+#include <algorithm>
+
 #include "outside/utility/LoggerBase.h"
 #include "outside/utility/StringConversion.h"
 
@@ -45,5 +53,56 @@ int Logger::handleLogNotice(const NotifyMsg& message)
       lines_.push_back(toUTF8(item->text).c_str());
       items_.emplace_back(item->text, item->outputType, item->indent);
    }
+   // Lines may come from any thread; the panel is drawn again on the user-interface thread.
+   if (isUIThread()) {
+      redraw();
+   } else {
+      class Redraw : public iExecutableAction
+      {
+      public:
+         explicit Redraw(Logger* logger) : logger_(logger), stamp_(logger->idStamp()) {}
+         void execute() override
+         {
+            if (is_good_glob_ptr(logger_) && logger_->idStamp() == stamp_)
+               logger_->redraw();
+         }
+
+      private:
+         Logger* logger_;
+         IdStamp stamp_;
+      };
+      executeInMainThread(Zb::Ptr<iExecutableAction>(new Redraw(this)));
+   }
    return 0;
+}
+
+void Logger::draw()
+{
+   StandardPanel::draw();
+   const Palette palette = UifStd::getColourScheme();
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(1);
+   const int pad = UifStd::getIndentWidth() / 2;
+   const int top = height() - std::max(titleStripHeight(), 1) - pad;
+   const Zb::Rectangle<int> r(pad, pad, width() - pad, top);
+   if (r.y1 - r.y0 < 8 || r.x1 - r.x0 < 8)
+      return;
+   fillRect(r.x0, r.y0, r.x1, r.y1, palette.listBackground());
+   const int line = PanelDrawing::lineHeight(font) + 1;
+   const std::vector<LoggerBase::Item> items = getItems();
+   // The newest lines that fit, oldest at the top.
+   const size_t fit = size_t(std::max(0, (r.y1 - r.y0 - 4) / line));
+   const size_t first = items.size() > fit ? items.size() - fit : 0;
+   int y = r.y1 - 2;
+   for (size_t i = first; i < items.size(); ++i) {
+      const LoggerBase::Item& item = items[i];
+      const int indent = 4 + 12 * std::max(0, int(item.indent));
+      // Warnings and errors stand out.
+      const NormalisedRGB colour = item.outputType == 4 ? NormalisedRGB(1.0f, 0.45f, 0.4f)
+                                   : item.outputType == 3 ? palette.warningMark()
+                                                          : palette.text(0);
+      drawText(PanelDrawing::fitText(item.text, r.x1 - r.x0 - indent - 4, font), r.x0 + indent,
+               PanelDrawing::centredBaseline(y - line, line, font), font, colour, 0, 0, 0);
+      y -= line;
+   }
+   drawFrame(r.x0, r.y0, r.x1, r.y1, palette.panelBorder());
 }

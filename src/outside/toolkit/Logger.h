@@ -31,6 +31,8 @@ public:
    std::vector<std::string> getLines() const;
    // The same lines with their output types and indents.
    std::vector<LoggerBase::Item> getItems() const;
+   // The panel with the newest lines that fit, oldest at the top.
+   void draw() override;
 
 private:
    int handleLogNotice(const NotifyMsg& message);

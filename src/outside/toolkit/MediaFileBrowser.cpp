@@ -47,6 +47,7 @@ MediaFileBrowser::MediaFileBrowser(const InitArgs& args)
 {
    setIdString("MediaFileBrowser");
    setContextString(title_.getString());
+   setTitle(title_.getString());
    // The base listed the folder before the extensions were known.
    setFolder(args.folder);
 }

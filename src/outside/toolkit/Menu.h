@@ -10,11 +10,18 @@
 
 // A pop-up menu: shows the entries of its menu data one under another, the first at the
 // top, each kEntryHeight pixels high and as wide as the menu. A left click (press then
-// release on the same enabled entry) chooses it.
+// release on the same enabled entry) chooses it. The entry under the pointer is
+// highlighted; the arrow keys move the highlight and Return chooses it (DialogueRules sends
+// them while the menu is the topmost one). An entry whose text is "-" is a separator.
 class TOOLKIT_API Menu : public Glob
 {
 public:
    static constexpr int kEntryHeight = 20;
+   // MenuItem flags the menu draws: a check mark before the text, an arrow after it (the
+   // entry has options or sub-entries below), a group header.
+   static constexpr int kCheckedFlag = 0x10000;
+   static constexpr int kSubMenuFlag = 0x20000;
+   static constexpr int kHeaderFlag = 0x40000;
 
    // An entry as shown: its rectangle in the menu's own coordinates, y up (x0 left, y0
    // bottom, x1 right, y1 top), the index of its item in the menu data, and the positions
@@ -46,10 +53,22 @@ public:
    void setChoiceHandler(std::function<void(const MenuItem&)> handler) { handler_ = std::move(handler); }
 
    int handleEvent(Event& event) override;
+   void draw() override;
+
+   // The highlighted entry's position in the shown list; kNoItem for none.
+   unsigned short getHighlight() const { return highlight_; }
+   void setHighlight(unsigned short shown);
+   // Moves the highlight by `step` entries over the ones that can be chosen.
+   void moveHighlight(int step);
+   // Chooses the highlighted entry, as a click on it does.
+   void chooseHighlighted();
+   // The width the entries' texts need.
+   int calcNaturalWidth() const;
 
    static void registerUIThemeParams();
 
 private:
+   void choose(unsigned short shown);
    void layout();
    // The shown entry under an own point, or kNoItem.
    unsigned short entryAt(const XY<int>& local) const;
@@ -57,6 +76,7 @@ private:
    MenuData data_;
    std::vector<ShownEntry> shown_;
    unsigned short pressed_ = MenuData::kNoItem;
+   unsigned short highlight_ = MenuData::kNoItem;
    MenuItem chosen_;
    unsigned chosenCount_ = 0;
    std::function<void(const MenuItem&)> handler_;

@@ -94,18 +94,30 @@ void MenuGlob::showRows()
    for (size_t i = 0; i < items_.size(); ++i) {
       const MenuItem& item = items_[i];
       const bool active = item.isEnabled() && !item.isGroupHeader();
-      rows.add(MenuItem(item.getText(), rowId(i, -1), active && item.getOptions().empty() && item.getSubItems().empty()));
+      const bool list = !item.getOptions().empty() || !item.getSubItems().empty();
+      MenuItem row(item.getText(), rowId(i, -1), active && !list);
+      row.setFlags(item.isGroupHeader() ? kHeaderFlag : list ? kSubMenuFlag : 0);
+      rows.add(row);
       const LightweightString<wchar_t> prefix = item.getText().getString() + L" : ";
-      for (size_t k = 0; k < item.getOptions().size(); ++k)
-         rows.add(MenuItem(UIString(prefix + item.getOptions()[k].getString()), rowId(i, int(k)), active));
+      for (size_t k = 0; k < item.getOptions().size(); ++k) {
+         MenuItem option(UIString(prefix + item.getOptions()[k].getString()), rowId(i, int(k)), active);
+         if (int(k) == item.getChosenIndex())
+            option.setFlags(kCheckedFlag);
+         rows.add(option);
+      }
       for (size_t k = 0; k < item.getSubItems().size(); ++k) {
          const MenuItem& sub = item.getSubItems()[k];
          const bool runs = !sub.getCallback().empty() || !item.getCallback().empty();
          rows.add(MenuItem(UIString(prefix + sub.getText().getString()), rowId(i, int(k)), active && sub.isEnabled() && runs));
       }
    }
-   resize(width(), std::max(1, int(rows.size())) * kEntryHeight);
+   // Tall enough for every row; the top edge stays where it was.
+   const int top = ypos() + height();
    setMenuData(rows);
+   resize(std::max(width(), calcNaturalWidth()), std::max(1, int(rows.size())) * kEntryHeight);
+   setMenuData(rows);
+   if (reviews_ > 1)
+      setPos(xpos(), top - height());
 }
 
 void MenuGlob::handleRowChosen(const MenuItem& row)

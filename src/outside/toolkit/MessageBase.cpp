@@ -1,16 +1,94 @@
 #include "outside/toolkit/MessageBase.h"
 
+#include "OS/iFont.h"
+#include "outside/toolkit/DialogueRules.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/PanelDrawing.h"
+#include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <string>
+
+namespace {
+
+constexpr int kPad = 12;
+constexpr int kMaxTextWidth = 480;
+constexpr int kMinWidth = 280;
+constexpr int kMinButtonWidth = 80;
+
+int buttonWidth(const UIString& label)
+{
+   return std::max(kMinButtonWidth, UifStd::calcTextWidth(label.getString()) + 2 * kPad);
+}
+
+} // namespace
 
 MessageBase::MessageBase(const UIString& title, const UIString& text, const GlobCreationInfo& info)
    : Glob(info), title_(title), text_(text)
 {
+   layoutText();
+}
+
+int MessageBase::titleStripHeight() const
+{
+   return title_.getString().empty() ? 0 : UifStd::getRowHeight() + 4;
+}
+
+XY<int> MessageBase::calcSize(const UIString& title, const UIString& text, const std::vector<UIString>& buttons)
+{
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const int row = UifStd::getRowHeight();
+   const auto lines = PanelDrawing::wrapText(text.getString(), kMaxTextWidth, font);
+   int width = kMinWidth;
+   for (const auto& line : lines)
+      width = std::max(width, PanelDrawing::textWidth(line, font) + 2 * kPad);
+   width = std::max(width, PanelDrawing::textWidth(title.getString(), font) + 2 * kPad);
+   int buttonsWidth = 0;
+   for (const UIString& label : buttons)
+      buttonsWidth += buttonWidth(label) + UifStd::getWidgetGap();
+   width = std::max(width, buttonsWidth + 2 * kPad);
+   const int strip = title.getString().empty() ? 0 : row + 4;
+   const int height = strip + kPad + int(lines.size()) * row + (buttons.empty() ? 0 : kPad + row) + kPad;
+   return XY<int>(width, height);
+}
+
+void MessageBase::layoutText()
+{
+   for (TextLabel* label : labels_)
+      if (is_good_glob_ptr(label))
+         delete label;
+   labels_.clear();
+   const int row = UifStd::getRowHeight();
+   const auto lines = PanelDrawing::wrapText(text_.getString(), std::max(1, width() - 2 * kPad), Glib::getDefaultFont(0));
+   int top = height() - titleStripHeight() - kPad;
+   for (size_t i = 0; i < lines.size(); ++i) {
+      GlobCreationInfo info(std::max(1, width() - 2 * kPad), row);
+      info.parent = this;
+      auto* label = new TextLabel(UIString(lines[i]), info);
+      label->setIdString(LightweightString<char>(i == 0 ? std::string("Text").c_str() : ("Text" + std::to_string(i + 1)).c_str()));
+      label->setPos(kPad, top - row);
+      top -= row;
+      labels_.push_back(label);
+   }
+}
+
+void MessageBase::layoutButtons(const std::vector<Glob*>& buttons)
+{
+   int right = width() - kPad;
+   for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+      (*it)->setPos(right - (*it)->width(), kPad);
+      right -= (*it)->width() + UifStd::getWidgetGap();
+   }
+}
+
+void MessageBase::draw()
+{
+   PanelDrawing::drawPanel(*this, title_.getString(), titleStripHeight());
 }
 
 MessageBase::~MessageBase() = default;
@@ -25,7 +103,7 @@ StatusMessage::~StatusMessage() = default;
 StatusMessage* StatusMessage::make(const UIString& text, double)
 {
    Journal::record("StatusMessage::make", {std::string(toUTF8(text.getString()).c_str())});
-   GlobCreationInfo info(400, 2 * UifStd::getRowHeight());
+   GlobCreationInfo info(std::max(400, UifStd::calcTextWidth(text.getString()) + 24), 2 * UifStd::getRowHeight());
    info.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
    auto* message = new StatusMessage(UIString(), text, info);
    message->setIdString("StatusMessage");
@@ -91,12 +169,22 @@ std::string utf8(const LightweightString<wchar_t>& text)
 
 Button* Warn::addButton(const UIString& label, const WidgetCallback& callback)
 {
-   GlobCreationInfo info(80, 24);
+   GlobCreationInfo info(buttonWidth(label), UifStd::getRowHeight());
    info.parent = this;
    Button* button = new Button(label, info);
-   button->setPos(int(getButtons().size() - 1) * 90 + 10, 10);
    button->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new WarnButtonCallback(this, callback)), {}));
+   const std::vector<Button*> all = getButtons();
+   layoutButtons(std::vector<Glob*>(all.begin(), all.end()));
    return button;
+}
+
+void Warn::cancel()
+{
+   const std::vector<Button*> buttons = getButtons();
+   if (buttons.empty())
+      requestDeletion(this);
+   else
+      buttons.back()->activate();
 }
 
 std::vector<Button*> Warn::getButtons() const
@@ -111,20 +199,35 @@ std::vector<Button*> Warn::getButtons() const
 Warn* Warn::folderCreationFailure(const LightweightString<wchar_t>& folder, Glob*)
 {
    Journal::record("Warn::folderCreationFailure", {utf8(folder)});
-   Warn* warn = new Warn(UIString(L"Folder"), UIString(folder), GlobCreationInfo(300, 120));
+   const XY<int> size = MessageBase::calcSize(UIString(L"Folder"), UIString(folder), {UIString(10006)});
+   GlobCreationInfo info(size.x, size.y);
+   info.placement = Glob::Centre(0, 0, 2);
+   Warn* warn = new Warn(UIString(L"Folder"), UIString(folder), info);
    warn->addButton(UIString(10006), WidgetCallback());
+   DialogueRules::setCancellable(warn, [warn] { warn->cancel(); });
+   return warn;
+}
+
+Warn* showWarning(const UIString& title, const UIString& text, const std::vector<std::pair<UIString, WidgetCallback>>& buttons)
+{
+   std::vector<UIString> labels;
+   for (const auto& button : buttons)
+      labels.push_back(button.first);
+   const XY<int> size = MessageBase::calcSize(title, text, labels);
+   GlobCreationInfo info(size.x, size.y);
+   info.placement = Glob::Centre(0, 0, 2);
+   Warn* warn = new Warn(title, text, info);
+   warn->setIdString("Warn");
+   for (const auto& [label, callback] : buttons)
+      warn->addButton(label, callback);
+   DialogueRules::setCancellable(warn, [warn] { warn->cancel(); });
    return warn;
 }
 
 Warn* make_warn(const UIString& title, const UIString& text, const std::vector<std::pair<UIString, WidgetCallback>>& buttons)
 {
    Journal::record("make_warn", {utf8(title.getString()), utf8(text.getString())});
-   GlobCreationInfo info(360, 140);
-   info.placement = Glob::Centre(0, 0, 2);
-   Warn* warn = new Warn(title, text, info);
-   for (const auto& [label, callback] : buttons)
-      warn->addButton(label, callback);
-   return warn;
+   return showWarning(title, text, buttons);
 }
 
 void Warn::fileWriteFailure(const LightweightString<wchar_t>& path, Glob*)

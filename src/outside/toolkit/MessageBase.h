@@ -7,6 +7,8 @@
 #include "outside/toolkit/WidgetCallback.h"
 
 #include <utility>
+
+class TextLabel;
 #include <vector>
 
 // A message shown to the user: a title and a text.
@@ -18,12 +20,30 @@ public:
 
    const UIString& getTitle() const { return title_; }
    const UIString& getText() const { return text_; }
+   // The labels that show the text, one per line, top first.
+   const std::vector<TextLabel*>& getTextLabels() const { return labels_; }
+   // The panel face and the title; the labels and buttons draw themselves.
+   void draw() override;
 
    static void registerUIThemeParams();
+
+   // The size of a message box with that title, text and buttons; the text is broken into
+   // lines no wider than the box allows.
+   static XY<int> calcSize(const UIString& title, const UIString& text, const std::vector<UIString>& buttons);
+
+protected:
+   // Puts the text's labels (TextLabel children, their idstrings "Text", "Text2", ...) under
+   // the title strip.
+   void layoutText();
+   // Puts the buttons along the bottom, right-aligned, in order.
+   void layoutButtons(const std::vector<Glob*>& buttons);
+   // The height of the title strip; 0 without title.
+   int titleStripHeight() const;
 
 private:
    UIString title_;
    UIString text_;
+   std::vector<TextLabel*> labels_;
 };
 
 // A transient line in the status area.
@@ -50,6 +70,8 @@ public:
 
    // Adds a button below the text; its callback runs before the warning goes.
    Button* addButton(const UIString& label, const WidgetCallback& callback);
+   // What Escape does to the warning: it presses the last button (the one that cancels).
+   void cancel();
    std::vector<Button*> getButtons() const;
 
    // A warning that a folder could not be made (journalled as "Warn::folderCreationFailure"
@@ -59,6 +81,11 @@ public:
    // "Warn::fileWriteFailure").
    static void fileWriteFailure(const LightweightString<wchar_t>& path, Glob* parent);
 };
+
+// A centred message box with a title, a text and one button per label, sized to its text;
+// nothing journalled (makeMessage and make_warn use it).
+TOOLKIT_API Warn* showWarning(const UIString& title, const UIString& text,
+                              const std::vector<std::pair<UIString, WidgetCallback>>& buttons);
 
 // A centred warning with a title, a text and one button per label (journalled as
 // "make_warn" with title and text); the buttons' callbacks run when pressed.

@@ -2,6 +2,7 @@
 
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
@@ -12,6 +13,34 @@ StandardPanel::StandardPanel(const InitArgs& args) : Glob(args), title_(args.tit
 }
 
 StandardPanel::~StandardPanel() = default;
+
+void StandardPanel::setTitle(const LightweightString<wchar_t>& title)
+{
+   if (title == title_)
+      return;
+   title_ = title;
+   redraw();
+}
+
+int StandardPanel::titleStripHeight() const
+{
+   if (title_.empty())
+      return 0;
+   const int strip = std::max(0, border_.size_) + std::max(0, border_.top_);
+   if (strip >= 14)
+      return strip;
+   // No room above the user area: the top row, when nothing lies in it.
+   const int row = UifStd::getRowHeight() + 4;
+   for (Glob* child : children())
+      if (child->isVisible() && child->ypos() + child->height() > height() - row)
+         return 0;
+   return row;
+}
+
+void StandardPanel::draw()
+{
+   PanelDrawing::drawPanel(*this, title_, titleStripHeight());
+}
 
 int StandardPanel::handleEvent(Event& event)
 {

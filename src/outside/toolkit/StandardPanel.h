@@ -39,7 +39,12 @@ public:
    void setMovable(bool movable) { movable_ = movable; }
    bool isMovable() const { return movable_; }
    const LightweightString<wchar_t>& getTitle() const { return title_; }
-   void setTitle(const LightweightString<wchar_t>& title) { title_ = title; }
+   void setTitle(const LightweightString<wchar_t>& title);
+   // The background, the border and the title: in the strip above the user area when the
+   // border leaves one high enough, else in the top row when no child covers it.
+   void draw() override;
+   // The height of the strip the title is drawn in; 0 when it is not drawn.
+   int titleStripHeight() const;
 
    // With forwarding on, the named messages the panel hears (but "poot") go on to its parent,
    // with their sender and data: the panel's widgets then speak to the panel's owner.

@@ -11,6 +11,9 @@ public:
    ~Surround() override;
 
    const WidgetSurround& getSurround() const { return surround_; }
+   // A frame `size` pixels wide, inset as the surround says, in the border colour scaled
+   // by its shade.
+   void draw() override;
 
 private:
    WidgetSurround surround_;

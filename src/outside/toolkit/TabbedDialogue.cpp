@@ -2,6 +2,10 @@
 
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
+#include "OS/iFont.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/PanelDrawing.h"
+#include "outside/toolkit/StandardPanel.h"
 
 #include <algorithm>
 
@@ -10,6 +14,37 @@ Tab::Tab(const UIString& label, const GlobCreationInfo& info) : Glob(info), labe
 }
 
 Tab::~Tab() = default;
+
+bool Tab::isCurrent() const
+{
+   const auto* dialogue = dynamic_cast<const TabbedDialogue*>(parent());
+   if (!dialogue)
+      return false;
+   const std::vector<Tab*> tabs = dialogue->getTabs();
+   const int current = dialogue->getCurrentTabIndex();
+   return current >= 0 && size_t(current) < tabs.size() && tabs[size_t(current)] == this;
+}
+
+void Tab::draw()
+{
+   const Palette palette = UifStd::getColourScheme();
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const bool current = isCurrent();
+   const bool hover = isHovered() && isActive() && !current;
+   NormalisedRGB face = current ? palette.tabCurrent() : palette.tabOther();
+   if (hover)
+      face = Palette::scaled(face, 1.35);
+   // Tabs sit side by side with a one-pixel gap; the current one reaches the page below.
+   fillRect(1, 0, width() - 1, height() - (current ? 0 : 2), face);
+   if (current)
+      fillRect(1, height() - 3, width() - 1, height(), palette.tabMark());
+   else
+      drawLine(0, 0, width(), 0, palette.panelBorder());
+   const NormalisedRGB colour = isActive() ? palette.text(current ? 0 : 0) : palette.text(1);
+   const LightweightString<wchar_t> text = PanelDrawing::fitText(label_.getString(), width() - 8, font);
+   drawText(text, (width() - PanelDrawing::textWidth(text, font)) / 2, PanelDrawing::centredBaseline(0, height() - (current ? 3 : 2), font),
+            font, current ? colour : Palette::scaled(colour, 0.8), 0, 0, 0);
+}
 
 int Tab::handleEvent(Event& event)
 {
@@ -74,6 +109,17 @@ TabbedDialogue::TabbedDialogue(const InitArgs& args) : Glob(args), full_((args.f
 }
 
 TabbedDialogue::~TabbedDialogue() = default;
+
+void TabbedDialogue::draw()
+{
+   // The strip behind the tabs; pages draw themselves.
+   const Palette palette = UifStd::getColourScheme();
+   const int tabHeight = tabs_.empty() ? 0 : tabs_.front()->height();
+   if (background_.a > 0)
+      fillRect(0, 0, width(), height(), background_);
+   fillRect(0, height() - tabHeight, width(), height(), palette.window(1));
+   drawLine(0, height() - tabHeight, width(), height() - tabHeight, palette.tabMark());
+}
 
 StandardPanel* TabbedDialogue::getPage(unsigned short index) const
 {
@@ -146,7 +192,11 @@ bool TabbedDialogue::selectPage(unsigned short index, bool redrawNow, bool notif
    if (index >= pages_.size())
       return false;
    if (int(index) != current_) {
+      const int before = current_;
       current_ = int(index);
+      if (before >= 0 && size_t(before) < tabs_.size())
+         tabs_[size_t(before)]->redraw();
+      tabs_[index]->redraw();
       for (size_t i = 0; i < panels_.size(); ++i)
          panels_[i]->setVisible(i == index);
       if (notify)

@@ -26,9 +26,16 @@ public:
    ~Tab() override;
 
    const UIString& getLabel() const { return label_; }
-   void setLabel(const UIString& label) { label_ = label; }
+   void setLabel(const UIString& label)
+   {
+      label_ = label;
+      redraw();
+   }
 
    int handleEvent(Event& event) override;
+   // The label on the tab's face: raised and marked when it is the current tab.
+   void draw() override;
+   bool isCurrent() const;
 
 private:
    UIString label_;
@@ -109,6 +116,7 @@ public:
    // (De)activates one tab: an inactive tab takes no clicks.
    void setActive(unsigned short index, bool active, int redraw);
    using Glob::setActive;
+   void draw() override;
    const NormalisedRGB& getBackgroundColour() const { return background_; }
    void setBackgroundColour(const NormalisedRGB& colour) { background_ = colour; }
 

@@ -12,6 +12,7 @@ public:
    ~TipWindowBase() override;
 
    const LightweightString<wchar_t>& getText() const { return text_; }
+   void draw() override;
 
 private:
    LightweightString<wchar_t> text_;

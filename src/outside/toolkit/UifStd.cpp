@@ -38,6 +38,78 @@ NormalisedRGB Palette::text(int appearance) const
    return appearance == 0 ? grey(0.9f) : grey(0.55f);
 }
 
+// Menus, panels, dialogues and tips ----------------------------------------------------------
+
+NormalisedRGB Palette::menuBackground() const
+{
+   return grey(0.27f);
+}
+
+NormalisedRGB Palette::menuFrame() const
+{
+   return grey(0.05f);
+}
+
+NormalisedRGB Palette::menuSeparator() const
+{
+   return grey(0.38f);
+}
+
+NormalisedRGB Palette::panelBackground() const
+{
+   return window(3);
+}
+
+NormalisedRGB Palette::panelBorder() const
+{
+   return grey(0.42f);
+}
+
+NormalisedRGB Palette::panelTitleStrip() const
+{
+   return window(5);
+}
+
+NormalisedRGB Palette::tabCurrent() const
+{
+   return window(5);
+}
+
+NormalisedRGB Palette::tabOther() const
+{
+   return window(2);
+}
+
+NormalisedRGB Palette::tabMark() const
+{
+   return selectionColour(0);
+}
+
+NormalisedRGB Palette::tipBackground() const
+{
+   return NormalisedRGB(0.98f, 0.95f, 0.78f, 1.0f);
+}
+
+NormalisedRGB Palette::tipFrame() const
+{
+   return grey(0.3f);
+}
+
+NormalisedRGB Palette::tipText() const
+{
+   return grey(0.08f);
+}
+
+NormalisedRGB Palette::listBackground() const
+{
+   return childWindow(1);
+}
+
+NormalisedRGB Palette::warningMark() const
+{
+   return NormalisedRGB(0.95f, 0.7f, 0.15f, 1.0f);
+}
+
 NormalisedRGB Palette::scaled(const NormalisedRGB& colour, double factor)
 {
    return NormalisedRGB(float(colour.r * factor), float(colour.g * factor), float(colour.b * factor), colour.a);

@@ -17,6 +17,27 @@ public:
    // Text; appearance 0 normal, 1 inactive.
    NormalisedRGB text(int appearance) const;
 
+   // Menus, panels, dialogues and tips ----------------------------------------------------
+   // A pop-up menu's background, the frame around it, and a separator line.
+   NormalisedRGB menuBackground() const;
+   NormalisedRGB menuFrame() const;
+   NormalisedRGB menuSeparator() const;
+   // A panel's background and its border line; the strip behind a panel's title.
+   NormalisedRGB panelBackground() const;
+   NormalisedRGB panelBorder() const;
+   NormalisedRGB panelTitleStrip() const;
+   // A tab: the current one, the others, and the mark under the current tab's label.
+   NormalisedRGB tabCurrent() const;
+   NormalisedRGB tabOther() const;
+   NormalisedRGB tabMark() const;
+   // A tool-tip's box, its frame and its text.
+   NormalisedRGB tipBackground() const;
+   NormalisedRGB tipFrame() const;
+   NormalisedRGB tipText() const;
+   // The background of lists inside panels (file browsers, logs) and of a warning's mark.
+   NormalisedRGB listBackground() const;
+   NormalisedRGB warningMark() const;
+
    // The colour with red, green and blue multiplied by factor (alpha kept).
    static NormalisedRGB scaled(const NormalisedRGB& colour, double factor);
 };

@@ -5,33 +5,67 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/DialogueRules.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/PanelDrawing.h"
+#include "outside/toolkit/TextLabel.h"
 
 namespace {
 
 const char* const kYesMsg = "YesNoDialogue::yes";
 const char* const kNoMsg = "YesNoDialogue::no";
 
+StandardPanel::InitArgs sizedArgs(const UIString& title, const UIString& text, Glob* parent)
+{
+   const XY<int> size = MessageBase::calcSize(title, text, {UIString(L"Yes"), UIString(L"No")});
+   StandardPanel::InitArgs args(size.x, size.y);
+   args.parent = parent;
+   return args;
+}
+
 } // namespace
 
-YesNoDialogue::YesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks)
-   : StandardPanel(StandardPanel::InitArgs(320, 120)), text_(text), callbacks_(callbacks)
+YesNoDialogue::YesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks,
+                             Glob* parent)
+   : StandardPanel(sizedArgs(title, text, parent)), text_(text), callbacks_(callbacks)
 {
    setIdString("YesNoDialogue");
    setTitle(title.getString());
    setResizable(false);
-   GlobCreationInfo yes(80, 24);
-   yes.parent = this;
-   yes_ = new Button(UIString(L"Yes"), yes);
-   yes_->setPos(40, 16);
-   yes_->requestCallback(kYesMsg, this);
-   GlobCreationInfo no(80, 24);
+   const int row = UifStd::getRowHeight();
+   const int pad = 12;
+   const int strip = title.getString().empty() ? 0 : row + 4;
+   int top = height() - strip - pad;
+   const auto lines = PanelDrawing::wrapText(text.getString(), width() - 2 * pad, Glib::getDefaultFont(0));
+   for (size_t i = 0; i < lines.size(); ++i) {
+      GlobCreationInfo info(width() - 2 * pad, row);
+      info.parent = this;
+      auto* label = new TextLabel(UIString(lines[i]), info);
+      label->setIdString(i == 0 ? "Text" : "Text2");
+      label->setPos(pad, top - row);
+      top -= row;
+   }
+   GlobCreationInfo no(80, row);
    no.parent = this;
    no_ = new Button(UIString(L"No"), no);
-   no_->setPos(200, 16);
+   no_->setPos(width() - pad - no_->width(), pad);
    no_->requestCallback(kNoMsg, this);
+   GlobCreationInfo yes(80, row);
+   yes.parent = this;
+   yes_ = new Button(UIString(L"Yes"), yes);
+   yes_->setPos(no_->xpos() - UifStd::getWidgetGap() - yes_->width(), pad);
+   yes_->requestCallback(kYesMsg, this);
    previousPollMode_ = poll_get_mode();
    poll_set_mode(3);
    claimKbdFocus();
+   // Escape answers "No".
+   DialogueRules::setCancellable(this, [this] { sendMsg(this, no_, kNoMsg); });
+}
+
+void YesNoDialogue::draw()
+{
+   const int row = UifStd::getRowHeight();
+   PanelDrawing::drawPanel(*this, getTitle(), getTitle().empty() ? 0 : row + 4);
 }
 
 YesNoDialogue::~YesNoDialogue()

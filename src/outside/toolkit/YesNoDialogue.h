@@ -18,13 +18,16 @@ class Button;
 class TOOLKIT_API YesNoDialogue : public StandardPanel
 {
 public:
-   YesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks);
+   // A top-level dialogue, or a child of `parent` when one is given.
+   YesNoDialogue(const UIString& title, const UIString& text, const std::vector<WidgetCallback>& callbacks,
+                 Glob* parent = nullptr);
    ~YesNoDialogue() override;
 
    const UIString& getText() const { return text_; }
    Button* yesButton() const { return yes_; }
    Button* noButton() const { return no_; }
    int handleEvent(Event& event) override;
+   void draw() override;
 
 private:
    UIString text_;

@@ -13,6 +13,15 @@ public:
    explicit ZbToolTip(const GlobCreationInfo& info);
    ~ZbToolTip() override;
 
+   // The text shown, one line per new line; the tip takes the size the text needs.
+   const LightweightString<wchar_t>& getText() const { return text_; }
+   void setText(const LightweightString<wchar_t>& text);
+   void draw() override;
+   // The size of a tip box that shows the text.
+   static XY<int> calcSize(const LightweightString<wchar_t>& text);
+   // Draws a tip box with the text into a widget (tips of other kinds look the same).
+   static void drawTip(Glob& glob, const LightweightString<wchar_t>& text);
+
    static void registerUIThemeParams();
    // Registers the tool-tip's component types.
    static void registerTypes();
@@ -36,4 +45,7 @@ public:
    static int fromDisplayString(const LightweightString<wchar_t>& text);
    // Journalled "ZbToolTip::setAppearanceSpeed" with the speed.
    static void setAppearanceSpeed(int speed);
+
+private:
+   LightweightString<wchar_t> text_;
 };

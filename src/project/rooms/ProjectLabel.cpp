@@ -11,6 +11,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/card/ProjectCard.h"
+#include "outside/toolkit/DialogueRules.h"
 
 #include <algorithm>
 
@@ -117,4 +118,6 @@ void ProjectLabel::dropDown(const UIString& page)
    card->setPos(std::max(0, std::min(right - card->width(), glib_getRootWindowWidth() - card->width())),
                 std::max(0, getY() - card->height()));
    card->popToTop(false);
+   // Escape puts the card away, as its dismissal does.
+   DialogueRules::setCancellable(card);
 }

@@ -11,6 +11,7 @@
 #include "outside/media/TransitStatus.h"
 #include "outside/media/ZbVideoResourceInfo.h"
 #include "outside/toolkit/Event.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
@@ -123,6 +124,9 @@ int mainEventHandler()
 
    Event* event = event_receive();
    int r = checkEtimeDrivenOps(event) ? 1 : 0;
+   // The root's time tick also drives the toolkit's time events (tool-tips, timers).
+   if (r)
+      EventTimeServer::instance().tick();
    if (r == 0)
       r = processEvent(event);
    if (event)
