@@ -267,9 +267,14 @@ void Glob::resize(int width, int height)
    invalidate();
    width_ = width;
    height_ = height;
+   resized();
    invalidate();
    if (canvas_->parent())
       GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
+}
+
+void Glob::resized()
+{
 }
 
 Zb::Rectangle<int> Glob::getUserArea() const

@@ -180,6 +180,8 @@ protected:
    {
    };
    Glob(RootTag, int width, int height);
+   // After resize has changed the size: lays out what hangs on the size; nothing here.
+   virtual void resized();
 
 private:
    void init(Glob* parent);

@@ -38,6 +38,43 @@ NormalisedRGB Palette::text(int appearance) const
    return appearance == 0 ? grey(0.9f) : grey(0.55f);
 }
 
+// Lists, grids, tables and trees ---------------------------------------------------------------
+
+NormalisedRGB Palette::listBackground(bool alternate) const
+{
+   return alternate ? grey(0.145f) : childWindow(1);
+}
+
+NormalisedRGB Palette::listHover() const
+{
+   return grey(0.24f);
+}
+
+NormalisedRGB Palette::listSeparator() const
+{
+   return grey(0.26f);
+}
+
+NormalisedRGB Palette::listTagged() const
+{
+   return NormalisedRGB(0.2f, 0.3f, 0.45f, 1.0f);
+}
+
+NormalisedRGB Palette::listHeading() const
+{
+   return window(3);
+}
+
+NormalisedRGB Palette::listScrollThumb() const
+{
+   return grey(0.45f);
+}
+
+NormalisedRGB Palette::listScrollTrack() const
+{
+   return grey(0.1f);
+}
+
 NormalisedRGB Palette::scaled(const NormalisedRGB& colour, double factor)
 {
    return NormalisedRGB(float(colour.r * factor), float(colour.g * factor), float(colour.b * factor), colour.a);

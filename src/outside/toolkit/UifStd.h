@@ -17,6 +17,21 @@ public:
    // Text; appearance 0 normal, 1 inactive.
    NormalisedRGB text(int appearance) const;
 
+   // Lists, grids, tables and trees -------------------------------------------------------
+   // The background of the rows, and of every other row (a shade apart, for the eye).
+   NormalisedRGB listBackground(bool alternate) const;
+   // The row under the pointer.
+   NormalisedRGB listHover() const;
+   // Lines between rows and columns.
+   NormalisedRGB listSeparator() const;
+   // Rows the user has tagged (marked).
+   NormalisedRGB listTagged() const;
+   // Column headings of a table.
+   NormalisedRGB listHeading() const;
+   // The thumb of a list's scroll bar, and its track.
+   NormalisedRGB listScrollThumb() const;
+   NormalisedRGB listScrollTrack() const;
+
    // The colour with red, green and blue multiplied by factor (alpha kept).
    static NormalisedRGB scaled(const NormalisedRGB& colour, double factor);
 };
