@@ -269,6 +269,7 @@ void Glob::resize(int width, int height)
    const XY<int> before(width_, height_);
    width_ = width;
    height_ = height;
+   resized();
    invalidate();
    if (canvas_->parent())
       GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
@@ -290,6 +291,10 @@ void Glob::keepTopLevelPlaces(const XY<int>& before)
          g->setPos(g->xpos(), g->ypos() + height_ - before.y);
       }
    }
+}
+
+void Glob::resized()
+{
 }
 
 Zb::Rectangle<int> Glob::getUserArea() const

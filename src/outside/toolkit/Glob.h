@@ -182,6 +182,8 @@ protected:
    {
    };
    Glob(RootTag, int width, int height);
+   // After resize has changed the size: lays out what hangs on the size; nothing here.
+   virtual void resized();
 
 private:
    void keepTopLevelPlaces(const XY<int>& before);

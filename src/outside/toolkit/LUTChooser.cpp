@@ -22,6 +22,7 @@ LUTChooser::LUTChooser(const InitArgs& args) : StandardPanel(args)
    list_->setPos(area.x0, area.y0);
    list_->setRowHeight(UifStd::getRowHeight());
    list_->setItems(findLUTs());
+   list_->setHintText(UIString(L"No LUT files"));
 }
 
 LUTChooser::~LUTChooser() = default;

@@ -65,7 +65,10 @@ void ProjectListUI::selectRow(int row)
    selected_ = row >= 0 && row < int(getRows().size()) ? row : -1;
    const std::vector<Button*> rows = getRows();
    for (size_t i = 0; i < rows.size(); ++i)
-      rows[i]->setState(int(i) == selected_ ? 1 : 0);
+      if (rows[i]->getState() != (int(i) == selected_ ? 1 : 0)) {
+         rows[i]->setState(int(i) == selected_ ? 1 : 0);
+         rows[i]->redraw();
+      }
    tell("row_selected");
 }
 
@@ -80,4 +83,9 @@ void ProjectListUI::tell(const char* message)
 {
    if (callback_)
       callback_->execute(NotifyMsg(LightweightString<char>(message)));
+}
+
+void ProjectListUI::draw()
+{
+   fillRect(0, 0, width(), height(), UifStd::getColourScheme().listBackground(false));
 }

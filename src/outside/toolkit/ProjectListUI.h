@@ -24,6 +24,9 @@ public:
    void selectRow(int row);
    void doubleClickRow(int row);
 
+   // The list's background; the rows draw themselves.
+   void draw() override;
+
 private:
    void tell(const char* message);
 

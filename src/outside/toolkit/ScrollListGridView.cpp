@@ -31,16 +31,48 @@ void ScrollListGridViewBase::setSelectedItem(int index)
    if (index < 0 || size_t(index) >= items_.size())
       index = -1;
    selected_ = index;
+   // Each item whose state changes draws itself again.
    for (size_t i = 0; i < items_.size(); ++i)
       items_[i]->setState(int(i) == index);
    if (index >= 0) {
       const int row = index / across_;
       if (row < firstRow_)
-         firstRow_ = row;
+         setFirstVisibleRow(row);
       else if (row >= firstRow_ + visibleRows())
-         firstRow_ = row - visibleRows() + 1;
-      layout();
+         setFirstVisibleRow(row - visibleRows() + 1);
    }
+}
+
+void ScrollListGridViewBase::setFirstVisibleRow(int row)
+{
+   const int next = std::clamp(row, 0, std::max(0, totalRows() - visibleRows()));
+   if (next == firstRow_)
+      return;
+   firstRow_ = next;
+   layout();
+   redraw();
+}
+
+void ScrollListGridViewBase::resized()
+{
+   firstRow_ = std::clamp(firstRow_, 0, std::max(0, totalRows() - visibleRows()));
+   layout();
+}
+
+int ScrollListGridViewBase::totalRows() const
+{
+   return (int(items_.size()) + across_ - 1) / across_;
+}
+
+int ScrollListGridViewBase::itemAt(const XY<int>& point) const
+{
+   for (size_t i = 0; i < items_.size(); ++i) {
+      const ScrollListGridViewItemBase* item = items_[i];
+      if (item->isVisible() && point.x >= item->xpos() && point.x < item->xpos() + item->width() &&
+          point.y >= item->ypos() && point.y < item->ypos() + item->height())
+         return int(i);
+   }
+   return -1;
 }
 
 void ScrollListGridViewBase::setItemSize(const XY<int>& size)
@@ -55,10 +87,16 @@ void ScrollListGridViewBase::resetView()
 {
    firstRow_ = 0;
    layout();
+   redraw();
 }
 
 int ScrollListGridViewBase::handleEvent(Event& event)
 {
+   if (event.type_ == eMouseWheel && event.mouse_.wheel != 0) {
+      // A notch towards the user (-1) shows the rows below.
+      setFirstVisibleRow(firstRow_ - event.mouse_.wheel);
+      return 1;
+   }
    if (event.type_ != eMessageEvent)
       return Glob::handleEvent(event);
    return sendMessageWithData(parent(), event.sender_, event.message_, event.data_);

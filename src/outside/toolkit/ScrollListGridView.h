@@ -8,9 +8,10 @@
 #include <vector>
 
 // A grid of item widgets, `across` to a row and `gap` pixels apart, in a view of a fixed
-// height that shows whole rows and scrolls by rows. The items form one radio set: a click
-// selects an item and clears the others; a double click on an item sends the grid's parent
-// "SLIDoubleClickMsg" (sendMsg, the grid as sender). User-interface thread only.
+// height that shows whole rows and scrolls by rows (the wheel moves one row a notch). The
+// items form one radio set: a click selects an item and clears the others; a double click
+// on an item sends the grid's parent "SLIDoubleClickMsg" (sendMsg, the grid as sender).
+// User-interface thread only.
 class TOOLKIT_API ScrollListGridViewBase : public Glob
 {
 public:
@@ -35,6 +36,12 @@ public:
    int getFirstVisibleRow() const { return firstRow_; }
    // Back to the first row.
    void resetView();
+   // Shows rows from `row` on, kept so that the view is as full as the rows allow.
+   void setFirstVisibleRow(int row);
+   int visibleRows() const;
+   int totalRows() const;
+   // The index of the item at an own point, -1 for none (gaps, empty places, hidden rows).
+   int itemAt(const XY<int>& point) const;
    // Redraws the grid.
    void update() { redraw(); }
 
@@ -47,12 +54,13 @@ public:
 
 protected:
    virtual ScrollListGridViewItemBase* makeItem(size_t index, const XY<int>& size) = 0;
+   // The rows hang from the top edge: laid out again.
+   void resized() override;
    // Replaces every item by `count` new ones (makeItem); nothing is selected after.
    void rebuild(size_t count);
 
 private:
    int indexOf(const ScrollListGridViewItemBase* item) const;
-   int visibleRows() const;
    void layout();
 
    std::vector<ScrollListGridViewItemBase*> items_;

@@ -4,7 +4,8 @@
 #include "outside/toolkit/Checkbox.h"
 
 // An item of a scrolling grid (a tile with a label): a click ticks or clears it like a
-// check box, a double click opens it.
+// check box, a double click opens it. Drawn as a tile with its label along the bottom,
+// lighter under the pointer, framed in the selection colour while ticked (selected).
 class TOOLKIT_API ScrollListGridViewItemBase : public Checkbox
 {
 public:
@@ -14,6 +15,7 @@ public:
    unsigned openCount() const { return opens_; }
 
    int handleEvent(Event& event) override;
+   void draw() override;
 
 protected:
    // A double click on an active item; counts it here.

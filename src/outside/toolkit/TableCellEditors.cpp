@@ -2,6 +2,7 @@
 
 #include "OS/iFont.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/ListPainting.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/toolkit/UifStd.h"
 
@@ -80,8 +81,8 @@ bool WStringEditor::drawField(TableCellContext& context)
 void WStringEditor::draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin)
 {
    if (context.table && !text.empty())
-      context.table->drawText(text, context.area.x0 + margin, context.area.y1, Glib::getDefaultFont(0), context.colours.text, 0,
-                              1, 0);
+      ListPainting::drawTextIn(*context.table, text, context.area.x0 + margin, context.area.y0, context.area.x1 - margin,
+                               context.area.y1, Glib::getDefaultFont(0), context.colours.text, 0, 0);
 }
 
 WStringChoiceEditor::~WStringChoiceEditor() = default;
@@ -94,12 +95,13 @@ bool WStringChoiceEditor::drawField(TableCellContext& context)
 
 void WStringChoiceEditor::draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin)
 {
-   WStringEditor::draw(context, text, margin);
-   if (context.table) {
-      // The menu mark: a small square at the cell's right end.
-      const int size = (context.area.y1 - context.area.y0) / 3;
-      const int x1 = context.area.x1 - margin;
-      const int y0 = context.area.y0 + size;
-      context.table->fillRect(x1 - size, y0, x1, y0 + size, context.colours.text);
-   }
+   if (!context.table)
+      return;
+   // The menu mark, a small downward triangle at the cell's right end, keeps its room.
+   const int size = 8;
+   TableCellContext left = context;
+   left.area.x1 -= size + margin;
+   WStringEditor::draw(left, text, margin);
+   ListPainting::drawTriangle(*context.table, context.area.x1 - margin - size / 2, (context.area.y0 + context.area.y1) / 2,
+                              size, 1, context.colours.text);
 }

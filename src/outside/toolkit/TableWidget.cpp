@@ -1,13 +1,57 @@
 #include "outside/toolkit/TableWidget.h"
 
+#include "OS/iFont.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ListPainting.h"
+#include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UifStd.h"
-
-#include <algorithm>
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
+
 namespace {
+
+// What the in-place text box sends the table on Return.
+const char* const kCellEnteredMsg = "TableWidget::cellEntered";
+constexpr unsigned kEscape = 27;
+
+// A column heading: its title on the heading shade, a line at its right and bottom edges, and
+// a sort mark at its right end while the column sorts.
+class TableHeading : public ColumnButton
+{
+public:
+   TableHeading(const UIString& title, const GlobCreationInfo& info) : ColumnButton(title, info) {}
+   void setSortMark(bool shown)
+   {
+      if (shown != sortMark_) {
+         sortMark_ = shown;
+         redraw();
+      }
+   }
+   void draw() override
+   {
+      const Palette palette = UifStd::getColourScheme();
+      const bool pressed = getState() != 0;
+      fillRect(0, 0, width(), height(), pressed ? palette.listHover() : palette.listHeading());
+      fillRect(width() - 1, 2, width(), height() - 2, palette.listSeparator());
+      fillRect(0, 0, width(), 1, palette.listSeparator());
+      const int mark = sortMark_ ? 12 : 0;
+      ListPainting::drawTextIn(*this, getLabel().getString(), 0, 0, width() - mark, height(), Glib::getDefaultFont(0),
+                               palette.text(0), 0, UifStd::getWidgetGap());
+      if (sortMark_)
+         ListPainting::drawTriangle(*this, width() - 9, height() / 2, 8, 1, palette.text(0));
+   }
+
+private:
+   bool sortMark_ = false;
+};
+
+bool sameColour(const NormalisedRGB& a, const NormalisedRGB& b)
+{
+   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // Hands every call on to an adaptor that someone else owns (a panel that is its own
 // adaptor): the table's count never deletes it.
@@ -101,6 +145,8 @@ void TableWidget::setSortButtonActive(unsigned column, bool active)
    if (column < columns_.size()) {
       columns_[column].sortActive = active;
       columns_[column].heading->setActive(active);
+      if (auto* heading = dynamic_cast<TableHeading*>(columns_[column].heading))
+         heading->setSortMark(active);
    }
 }
 
@@ -181,7 +227,7 @@ void TableWidget::addColumn(const LightweightString<wchar_t>& title, int width)
    Column column;
    column.title = title;
    column.width = width;
-   column.heading = new ColumnButton(UIString(title), info);
+   column.heading = new TableHeading(UIString(title), info);
    columns_.push_back(column);
    layoutHeadings();
 }
@@ -191,6 +237,20 @@ void TableWidget::setColumnHidden(unsigned column, bool hidden)
    if (column >= columns_.size())
       return;
    columns_[column].hidden = hidden;
+   layoutHeadings();
+}
+
+void TableWidget::setColumnWidth(unsigned column, int width)
+{
+   if (column >= columns_.size())
+      return;
+   columns_[column].width = std::max(1, width);
+   columns_[column].heading->resize(columns_[column].width, kHeadingHeight);
+   layoutHeadings();
+}
+
+void TableWidget::resized()
+{
    layoutHeadings();
 }
 
@@ -221,7 +281,7 @@ void TableWidget::setTopRow(unsigned row)
 std::pair<double, double> TableWidget::getVisibleRowsInternal() const
 {
    const double first = topRow_;
-   const double room = static_cast<double>(height() - kHeadingHeight) / kRowHeight;
+   const double room = static_cast<double>(height() - kHeadingHeight) / rowHeight_;
    if (room <= 0)
       return {first, first - 1};
    // A row that only partly fits counts by the part that is shown.
@@ -235,8 +295,8 @@ Zb::Rectangle<int> TableWidget::getCellArea(const XY<int>& cell, bool inner) con
       area.x0 = columns_[cell.x].heading->xpos();
       area.x1 = area.x0 + columns_[cell.x].width;
    }
-   area.y1 = -(cell.y - static_cast<int>(topRow_)) * kRowHeight;
-   area.y0 = area.y1 - kRowHeight;
+   area.y1 = -(cell.y - static_cast<int>(topRow_)) * rowHeight_;
+   area.y0 = area.y1 - rowHeight_;
    if (inner) {
       area.x0 += 1;
       area.x1 -= 1;
@@ -246,16 +306,61 @@ Zb::Rectangle<int> TableWidget::getCellArea(const XY<int>& cell, bool inner) con
    return area;
 }
 
+bool TableWidget::rowHighlighted(unsigned row) const
+{
+   return highlightFlags_ != 0 && curPos_.y >= 0 && unsigned(curPos_.y) == row;
+}
+
 void TableWidget::draw()
 {
+   const Palette palette = UifStd::getColourScheme();
+   const int headingsBottom = height() - kHeadingHeight;
+   fillRect(0, 0, width(), headingsBottom, palette.listBackground(false));
+   // The heading strip right of the last column.
+   fillRect(0, headingsBottom, width(), height(), palette.listHeading());
    if (!adaptor_)
       return;
    const unsigned rows = adaptor_->getSize();
    const double last = getVisibleRowsInternal().second;
-   for (unsigned row = topRow_; row < rows && double(row) <= last; ++row)
+   int right = 0;
+   for (const Column& column : columns_)
+      if (!column.hidden)
+         right += column.width;
+   right = std::min(right, width());
+   for (unsigned row = topRow_; row < rows && double(row) <= last; ++row) {
+      const int top = headingsBottom - int(row - topRow_) * rowHeight_;
+      const int bottom = std::max(0, top - rowHeight_);
+      if (top <= 0)
+         break;
+      TableCellColours colours;
+      colours.text = palette.text(isActive() ? 0 : 1);
+      colours.window = palette.listBackground(row % 2 == 1);
+      if (rowHighlighted(row))
+         colours.window = palette.selectionColour(isActive() ? 0 : 1);
+      else if (rowTags_ && adaptor_->getTag(row))
+         colours.window = palette.listTagged();
+      fillRect(0, bottom, right, top, colours.window);
       for (unsigned column = 0; column < columns_.size(); ++column)
          if (!columns_[column].hidden)
-            drawCell(XY<int>(int(column), int(row)));
+            drawCell(XY<int>(int(column), int(row)), colours);
+      // The line under the row.
+      fillRect(0, top - rowHeight_, right, top - rowHeight_ + 1, palette.listSeparator());
+   }
+   // Lines between the columns, down from the headings.
+   const int shownRows = int(std::min<double>(double(rows) - topRow_, last - topRow_ + 1) + 0.999);
+   const int gridBottom = std::max(0, headingsBottom - std::max(0, shownRows) * rowHeight_);
+   for (const Column& column : columns_)
+      if (!column.hidden && column.heading->xpos() + column.width <= right)
+         fillRect(column.heading->xpos() + column.width - 1, gridBottom, column.heading->xpos() + column.width,
+                  headingsBottom, palette.listSeparator());
+   if (rows > pageRows())
+      ListPainting::drawScrollBar(*this, width() - ListPainting::scrollBarWidth(), 0, width(), headingsBottom, int(topRow_),
+                                  int(pageRows()), int(rows));
+}
+
+unsigned TableWidget::pageRows() const
+{
+   return unsigned(std::max(1, (height() - kHeadingHeight) / rowHeight_));
 }
 
 TableCellContext TableWidget::cellContext(const XY<int>& cell) const
@@ -270,19 +375,37 @@ TableCellContext TableWidget::cellContext(const XY<int>& cell) const
    context.area.y0 += headingsBottom;
    context.area.y1 += headingsBottom;
    const Palette scheme = UifStd::getColourScheme();
-   context.colours.text = scheme.text(0);
-   context.colours.window = scheme.window(3);
+   context.colours.text = scheme.text(isActive() ? 0 : 1);
+   context.colours.window = scheme.listBackground(cell.y % 2 == 1);
    if (adaptor_)
       adaptor_->getFieldColours(cell, context.colours);
    return context;
 }
 
-void TableWidget::drawCell(const XY<int>& cell)
+void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColours)
 {
    TableCellContext context = cellContext(cell);
+   // The row's own colours, unless the adaptor gives the cell others.
+   TableCellColours asked = rowColours;
+   if (adaptor_)
+      adaptor_->getFieldColours(cell, asked);
+   context.colours = asked;
+   if (!sameColour(asked.window, rowColours.window))
+      fillRect(context.area.x0, context.area.y0, context.area.x1, context.area.y1, asked.window);
+   // Under an open text box nothing needs drawing.
+   if (cell.x == editing_.x && cell.y == editing_.y && getOpenCellEditor())
+      return;
    const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x)));
    if (editor && editor->drawField(context))
       return;
+   if (getFieldType(unsigned(cell.x)) == 'b') {
+      const int size = std::min(14, context.area.y1 - context.area.y0 - 2);
+      const int x = (context.area.x0 + context.area.x1 - size) / 2;
+      const int y = (context.area.y0 + context.area.y1 - size) / 2;
+      ListPainting::drawTickBox(*this, x, y, size, adaptor_->getFieldText(cell) == L"true",
+                                isActive() && !adaptor_->isReadOnly(cell));
+      return;
+   }
    LightweightString<wchar_t> text = adaptor_->getFieldText(cell);
    if (text.empty())
       text = adaptor_->getGhostText(cell);
@@ -296,7 +419,7 @@ bool TableWidget::cellAt(const XY<int>& point, XY<int>& cell) const
    const int below = height() - kHeadingHeight - point.y;
    if (!adaptor_ || below <= 0 || point.y < 0 || point.x < 0 || point.x >= width())
       return false;
-   const unsigned row = topRow_ + unsigned((below - 1) / kRowHeight);
+   const unsigned row = topRow_ + unsigned((below - 1) / rowHeight_);
    if (row >= adaptor_->getSize())
       return false;
    for (unsigned column = 0; column < columns_.size(); ++column) {
@@ -318,7 +441,143 @@ int TableWidget::handleEvent(Event& event)
       if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x))))
          if (editor->handleEvent(cellContext(cell), event))
             return 1;
+   if (event.type_ == eMessageEvent) {
+      if (event.message_ == kCellEnteredMsg && event.sender_ == cellBox_.get()) {
+         closeCellEditor(true);
+         return 1;
+      }
+      if (openEditor_ && openEditor_->isResponsibleForMessage(event.message_, event.sender_)) {
+         closeCellEditor(true);
+         return 1;
+      }
+      return Glob::handleEvent(event);
+   }
+   if (isKeyPressEvent(event) && (event.keyboard_.key & 0xFFFF) == kEscape && getOpenCellEditor()) {
+      closeCellEditor(false);
+      return 1;
+   }
+   if (event.type_ == eMouseWheel && adaptor_) {
+      // A notch towards the user (-1) shows the rows below.
+      const int most = std::max(0, int(adaptor_->getSize()) - int(pageRows()));
+      const int next = std::clamp(int(topRow_) - event.mouse_.wheel, 0, std::max(most, int(topRow_)));
+      if (unsigned(next) != topRow_)
+         setTopRow(unsigned(next));
+      return 1;
+   }
+   if (mouse_down_event(event) && (event.type_ & 0x20) != 0) {
+      if (!isActive())
+         return 1;
+      if (cellAt(event.mouse_.local, cell))
+         clickCell(cell, event);
+      else if (getOpenCellEditor())
+         closeCellEditor(true);
+   }
+   // The parent hears the mouse too (a panel may act on a click in its table).
    return Glob::handleEvent(event);
+}
+
+void TableWidget::clickCell(const XY<int>& cell, const Event& event)
+{
+   if (getOpenCellEditor() && !(cell.x == editing_.x && cell.y == editing_.y))
+      closeCellEditor(true);
+   const unsigned row = unsigned(cell.y);
+   if (rowTags_ && adaptor_) {
+      const uint32_t mods = event.keyboard_.modifiers;
+      std::map<unsigned, bool> tags;
+      if (!windowsTagging_ || (mods & (KeyEvent::eControl | KeyEvent::eCommand)))
+         tags[row] = !adaptor_->getTag(row);
+      else if ((mods & KeyEvent::eShift) && curPos_.y >= 0) {
+         const unsigned from = std::min(row, unsigned(curPos_.y)), to = std::max(row, unsigned(curPos_.y));
+         for (unsigned r = from; r <= to; ++r)
+            tags[r] = true;
+      } else {
+         for (unsigned r = 0, rows = adaptor_->getSize(); r < rows; ++r)
+            if (adaptor_->getTag(r) != (r == row))
+               tags[r] = r == row;
+      }
+      if (!tags.empty())
+         setTags(tags);
+   }
+   setCurPos(cell, 0);
+   if ((event.type_ & eDoubleClickBit) != 0)
+      openCellEditor(cell);
+   else if (getFieldType(unsigned(cell.x)) == 'b' && !getFieldEditor('b'))
+      toggleCell(cell);
+}
+
+bool TableWidget::openCellEditor(const XY<int>& cell)
+{
+   if (!adaptor_ || !isActive() || cell.x < 0 || unsigned(cell.x) >= columns_.size() || columns_[cell.x].hidden ||
+       cell.y < 0 || unsigned(cell.y) >= adaptor_->getSize() || adaptor_->isReadOnly(cell))
+      return false;
+   closeCellEditor(true);
+   const TableCellContext context = cellContext(cell);
+   const Zb::Rectangle<int>& area = context.area;
+   const int type = getFieldType(unsigned(cell.x));
+   Glob* widget = nullptr;
+   if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(type)) {
+      widget = editor->getWidget(this);
+      if (!widget)
+         return false;
+      openEditor_ = editor;
+      editor->initWidgetFromData(context);
+   } else if (type == 'b') {
+      return false;
+   } else {
+      // One text box serves every text cell: hidden while no cell is edited.
+      auto* box = static_cast<TextBox*>(cellBox_.get());
+      if (!box) {
+         GlobCreationInfo info(area.x1 - area.x0, area.y1 - area.y0);
+         info.parent = this;
+         box = new TextBox(info);
+         box->setIdString("CellEditor");
+         box->requestCallback(kCellEnteredMsg, this, TextBox::kCommitEvent);
+         cellBox_.set(box);
+      }
+      box->setString(UIString(adaptor_->getFieldText(cell)));
+      widget = box;
+   }
+   editing_ = cell;
+   openWidget_.set(widget);
+   widget->resize(area.x1 - area.x0, area.y1 - area.y0);
+   widget->setPos(area.x0, area.y0);
+   widget->setVisible(true);
+   widget->claimKbdFocus();
+   redraw();
+   return true;
+}
+
+Glob* TableWidget::getOpenCellEditor() const
+{
+   Glob* widget = openWidget_.get();
+   return editing_.x >= 0 && widget && widget->isVisible() ? widget : nullptr;
+}
+
+void TableWidget::closeCellEditor(bool store)
+{
+   const XY<int> cell = editing_;
+   editing_ = XY<int>(-1, -1);
+   openWidget_.clear();
+   if (cell.x < 0)
+      return;
+   if (Glob* box = cellBox_.get(); box && box->isVisible()) {
+      // The box may be the sender of the message that closes it: it is hidden, never deleted here.
+      const LightweightString<wchar_t> text = static_cast<TextBox*>(box)->getString();
+      const bool focused = box->hasKbdFocus();
+      box->setVisible(false);
+      if (focused)
+         claimKbdFocus();
+      if (store && adaptor_ && text != adaptor_->getFieldText(cell))
+         editCell(cell, text);
+   } else if (const Zb::Ptr<iCellEditor> editor = openEditor_) {
+      openEditor_.reset();
+      if (store && cell.x >= 0)
+         editor->storeData(cellContext(cell));
+      editor->hide();
+   } else {
+      return;
+   }
+   redraw();
 }
 
 LightweightString<wchar_t> TableWidget::contextString(int x, int y, CanvasClient* client) const

@@ -6,6 +6,7 @@
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/TableCellEditors.h"
 #include "outside/toolkit/iTableAdaptor.h"
 
@@ -27,6 +28,13 @@ class ColumnButton;
 // kRowHeight pixels follow below it, starting at the top row (the scroll position). The
 // cells' texts come from the table's adaptor. Shown columns sit side by side from the
 // left in column order; a hidden column takes no room and its heading is hidden.
+//
+// The user: a click on a cell makes it the current cell (its row highlighted while the
+// highlight flags are not 0) and, with row tags in use, tags the row (with Windows-style
+// tagging that row alone, Control adding or removing it, Shift the rows from the current
+// one); a click flips a boolean cell. A double click on a text cell that may be edited
+// opens a text box over it (Return stores the text, Escape leaves it); on a cell of a
+// registered editor with a widget, it opens that widget there. The wheel scrolls by rows.
 class TOOLKIT_API TableWidget : public Glob
 {
 public:
@@ -67,6 +75,8 @@ public:
    // Appends a column with its heading.
    void addColumn(const LightweightString<wchar_t>& title, int width);
    void setColumnHidden(unsigned column, bool hidden);
+   // A new width for a column (at least one pixel); the columns right of it move.
+   void setColumnWidth(unsigned column, int width);
    const std::vector<Column>& getColumns() const { return columns_; }
 
    // Null when the table has none.
@@ -119,6 +129,17 @@ public:
    // The first row shown under the headings.
    unsigned getTopRow() const { return topRow_; }
    void setTopRow(unsigned row);
+   // The row and column under a point of the table's own coordinates; false for the
+   // headings, the grid's empty part and outside the table.
+   bool cellAt(const XY<int>& point, XY<int>& cell) const;
+
+   // In-place editing: opens the editing widget over a cell (the text box for a text cell,
+   // the registered editor's widget otherwise); false when the cell may not be edited.
+   bool openCellEditor(const XY<int>& cell);
+   // Closes it, storing what was typed when `store`.
+   void closeCellEditor(bool store);
+   // The open editing widget, null when none is open.
+   Glob* getOpenCellEditor() const;
 
    // The first and last row that the table has room for below the headings, from the top
    // row; the last is fractional when a row is cut off, and is not limited by the number
@@ -146,11 +167,17 @@ public:
    // colour scheme's text and window colours as the adaptor changes them (getFieldColours).
    void draw() override;
 
+protected:
+   // The headings keep to the top edge.
+   void resized() override;
+
 private:
-   void drawCell(const XY<int>& cell);
-   // The cell of one of the adaptor's rows, in a shown column, under a point of the table's
-   // own coordinates; false for the headings, the grid's empty part and outside the table.
-   bool cellAt(const XY<int>& point, XY<int>& cell) const;
+   void drawCell(const XY<int>& cell, const TableCellColours& rowColours);
+   // The user's click on a cell that no editor took.
+   void clickCell(const XY<int>& cell, const Event& event);
+   bool rowHighlighted(unsigned row) const;
+   // Rows whole in the view, at least one.
+   unsigned pageRows() const;
    // What an editor is given of a cell: its area in the table's own coordinates, its colours.
    TableCellContext cellContext(const XY<int>& cell) const;
    void layoutHeadings();
@@ -166,6 +193,11 @@ private:
    unsigned rowDraws_ = 0;
    bool rowTags_ = false;
    bool windowsTagging_ = false;
-   XY<int> curPos_;
+   XY<int> curPos_{-1, -1};
    unsigned topRow_ = 0;
+   // The open in-place editor: its cell, the text box or the registered editor.
+   XY<int> editing_{-1, -1};
+   GlobHandle<Glob> cellBox_;
+   GlobHandle<Glob> openWidget_;
+   Zb::Ptr<iCellEditor> openEditor_;
 };

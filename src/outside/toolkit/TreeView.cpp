@@ -1,5 +1,10 @@
 #include "outside/toolkit/TreeView.h"
 
+#include "OS/iFont.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/ListPainting.h"
+#include "outside/toolkit/UifStd.h"
+
 #include <algorithm>
 
 TreeView::TreeView(const GlobCreationInfo& info) : Glob(info)
@@ -8,9 +13,9 @@ TreeView::TreeView(const GlobCreationInfo& info) : Glob(info)
 
 TreeView::~TreeView() = default;
 
-void TreeView::addItem(const LightweightString<wchar_t>& key, const UIString& text, unsigned flags)
+void TreeView::addItem(const LightweightString<wchar_t>& key, const UIString& text, unsigned flags, int depth)
 {
-   items_.push_back(Item{key, text, flags});
+   items_.push_back(Item{key, text, flags, std::max(0, depth), true});
    redraw();
 }
 
@@ -56,37 +61,134 @@ bool TreeView::changeSelectedItem(const LightweightString<wchar_t>& text)
    return false;
 }
 
+bool TreeView::hasChildren(unsigned position) const
+{
+   return position + 1 < items_.size() && items_[position + 1].depth > items_[position].depth;
+}
+
+bool TreeView::setExpanded(const LightweightString<wchar_t>& key, bool expanded)
+{
+   const int at = findItem(key);
+   if (at < 0 || !hasChildren(unsigned(at)))
+      return false;
+   if (items_[size_t(at)].expanded != expanded) {
+      items_[size_t(at)].expanded = expanded;
+      // Fewer rows may leave the view part empty.
+      top_ = unsigned(std::clamp(int(top_), 0, maxTop()));
+      redraw();
+   }
+   return true;
+}
+
+std::vector<int> TreeView::rows() const
+{
+   std::vector<int> out;
+   out.reserve(items_.size());
+   // Items deeper than a closed item are skipped until one at its depth or above.
+   int closedDepth = -1;
+   for (size_t i = 0; i < items_.size(); ++i) {
+      const Item& item = items_[i];
+      if (closedDepth >= 0 && item.depth > closedDepth)
+         continue;
+      closedDepth = -1;
+      out.push_back(int(i));
+      if (!item.expanded && hasChildren(unsigned(i)))
+         closedDepth = item.depth;
+   }
+   return out;
+}
+
+bool TreeView::isShown(unsigned position) const
+{
+   return rowOf(int(position)) >= 0;
+}
+
+int TreeView::rowOf(int position) const
+{
+   const std::vector<int> shown = rows();
+   const auto found = std::find(shown.begin(), shown.end(), position);
+   return found == shown.end() ? -1 : int(found - shown.begin());
+}
+
 Zb::Rectangle<int> TreeView::getItemBounds(int position, int count) const
 {
-   const int top = height() - (position - static_cast<int>(top_)) * kItemHeight;
+   // A hidden item sits where its shown ancestor is.
+   int row = rowOf(position);
+   if (row < 0) {
+      const std::vector<int> shown = rows();
+      row = int(std::upper_bound(shown.begin(), shown.end(), position) - shown.begin()) - 1;
+   }
+   const int top = height() - (row - static_cast<int>(top_)) * kItemHeight;
    return Zb::Rectangle<int>(0, top - std::max(count, 0) * kItemHeight, width(), top);
 }
 
 std::pair<int, int> TreeView::getVisibleItems() const
 {
-   const int size = static_cast<int>(items_.size());
-   const int first = std::min(static_cast<int>(top_), size);
+   const std::vector<int> shown = rows();
+   const int count = int(shown.size());
+   const int first = std::min(static_cast<int>(top_), count);
    // A partly shown item counts as visible.
    const int room = (std::max(height(), 0) + kItemHeight - 1) / kItemHeight;
-   return {first, std::min(size, first + room)};
+   const int end = std::min(count, first + room);
+   const int size = int(items_.size());
+   if (first >= end)
+      return {first < count ? shown[size_t(first)] : size, first < count ? shown[size_t(first)] : size};
+   // Up to the item of the first row below the view: the last row's closed descendants count.
+   return {shown[size_t(first)], end < count ? shown[size_t(end)] : size};
 }
 
-void TreeView::setTopItem(unsigned position)
+void TreeView::setTopItem(unsigned row)
 {
-   top_ = position;
+   if (row == top_)
+      return;
+   top_ = row;
    redraw();
+}
+
+int TreeView::maxTop() const
+{
+   return std::max(0, int(rows().size()) - std::max(1, height() / kItemHeight));
 }
 
 int TreeView::itemAt(const XY<int>& local) const
 {
    if (local.x < 0 || local.x >= width() || local.y < 0 || local.y >= height())
       return -1;
-   const int position = static_cast<int>(top_) + (height() - 1 - local.y) / kItemHeight;
-   return position < static_cast<int>(items_.size()) ? position : -1;
+   const int row = static_cast<int>(top_) + (height() - 1 - local.y) / kItemHeight;
+   const std::vector<int> shown = rows();
+   return row < static_cast<int>(shown.size()) ? shown[size_t(row)] : -1;
+}
+
+int TreeView::markX(const Item& item)
+{
+   return 2 + item.depth * kIndent;
+}
+
+int TreeView::textX(const Item& item)
+{
+   return markX(item) + kIndent;
+}
+
+void TreeView::setHoverRow(int row)
+{
+   if (row == hoverRow_)
+      return;
+   hoverRow_ = row;
+   redraw();
 }
 
 int TreeView::handleEvent(Event& event)
 {
+   if (event.type_ == eMouseWheel) {
+      // A notch towards the user (-1) shows what lies lower.
+      setTopItem(unsigned(std::clamp(int(top_) - event.mouse_.wheel, 0, std::max(maxTop(), int(top_)))));
+      setHoverRow(itemAt(event.mouse_.local));
+      return 1;
+   }
+   if (event.type_ == eMouseMove) {
+      setHoverRow(itemAt(event.mouse_.local));
+      return 0;
+   }
    if (!mouse_event(event) || (event.type_ & 0x20) == 0)
       return 0;
    if (!isActive())
@@ -94,15 +196,52 @@ int TreeView::handleEvent(Event& event)
    const int at = itemAt(event.mouse_.local);
    if (mouse_down_event(event)) {
       pressed_ = at;
+      if (at >= 0 && hasChildren(unsigned(at))) {
+         const Item& item = items_[size_t(at)];
+         const bool onMark = event.mouse_.local.x >= markX(item) && event.mouse_.local.x < textX(item);
+         // The second click of a double click anywhere on the item opens or closes it too.
+         if (onMark || (event.type_ & eDoubleClickBit)) {
+            setExpanded(item.key, !item.expanded);
+            pressed_ = -1;
+         }
+      }
       return 1;
    }
    if (mouse_up_event(event)) {
-      if (at >= 0 && at == pressed_ && (items_[at].flags & kItemUnselectable) == 0) {
-         selected_ = items_[at].text.getString();
+      if (at >= 0 && at == pressed_ && (items_[size_t(at)].flags & kItemUnselectable) == 0 &&
+          selected_ != items_[size_t(at)].text.getString()) {
+         selected_ = items_[size_t(at)].text.getString();
          redraw();
       }
       pressed_ = -1;
       return 1;
    }
    return 0;
+}
+
+void TreeView::draw()
+{
+   const Palette palette = UifStd::getColourScheme();
+   fillRect(0, 0, width(), height(), palette.listBackground(false));
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const std::vector<int> shown = rows();
+   const int hover = isHovered() && isActive() ? hoverRow_ : -1;
+   for (size_t row = top_; row < shown.size(); ++row) {
+      const int top = height() - int(row - top_) * kItemHeight;
+      if (top <= 0)
+         break;
+      const int bottom = top - kItemHeight;
+      const Item& item = items_[size_t(shown[row])];
+      const bool caption = (item.flags & kItemUnselectable) != 0;
+      const bool selected = !caption && !selected_.empty() && item.text.getString() == selected_;
+      if (selected)
+         fillRect(0, bottom, width(), top, palette.selectionColour(isActive() ? 0 : 1));
+      else if (shown[row] == hover && !caption)
+         fillRect(0, bottom, width(), top, palette.listHover());
+      const NormalisedRGB ink = palette.text(isActive() && !caption ? 0 : 1);
+      if (hasChildren(unsigned(shown[row])))
+         ListPainting::drawTriangle(*this, markX(item) + kIndent / 2 - 1, bottom + kItemHeight / 2, 9,
+                                    item.expanded ? 1 : 0, ink);
+      ListPainting::drawTextIn(*this, item.text.getString(), textX(item), bottom, width(), top, font, ink, 0, 0);
+   }
 }

@@ -9,9 +9,14 @@
 #include <utility>
 #include <vector>
 
-// A list of items shown one under another from the top, kItemHeight pixels each, starting
-// at the top item (the scroll position). Each item has a key that names it to code, a text
-// and flags. A left click on an item selects it; the selection is kept as the item's text.
+// A tree of items shown one under another from the top, kItemHeight pixels each, starting
+// at the top row (the scroll position). Each item has a key that names it to code, a text,
+// flags and a depth: the items that follow an item and lie deeper are its descendants. An
+// item with descendants shows a mark that opens (expands) or closes (collapses) it; the
+// descendants of a closed item take no row. A left click on an item selects it (the
+// selection is kept as the item's text), a click on its mark or a double click on it opens
+// or closes it; the wheel scrolls by rows. Positions count every item, shown or not; rows
+// count the shown ones.
 class TOOLKIT_API TreeView : public Glob
 {
 public:
@@ -27,12 +32,17 @@ public:
       LightweightString<wchar_t> key;
       UIString text;
       unsigned flags = 0;
+      int depth = 0;
+      bool expanded = true;
    };
+   // The indent of each level.
+   static constexpr int kIndent = 14;
 
    explicit TreeView(const GlobCreationInfo& info);
    ~TreeView() override;
 
-   void addItem(const LightweightString<wchar_t>& key, const UIString& text, unsigned flags = 0);
+   // Appends an item at a depth (0 the top level); new items are expanded.
+   void addItem(const LightweightString<wchar_t>& key, const UIString& text, unsigned flags = 0, int depth = 0);
    // Removes the item with that key; nothing when there is none.
    void removeItem(const LightweightString<wchar_t>& key);
    const std::vector<Item>& getItems() const { return items_; }
@@ -47,22 +57,43 @@ public:
    bool changeSelectedItem(const LightweightString<wchar_t>& text);
    const LightweightString<wchar_t>& getSelectedItemText() const { return selected_; }
 
-   // The rectangle of `count` items from a position, in own coordinates, y up: (x0, y0)
-   // bottom-left, (x1, y1) top-right.
+   // Whether the item at a position has descendants.
+   bool hasChildren(unsigned position) const;
+   // Opens or closes the item with that key; false when there is none or it has no
+   // descendants.
+   bool setExpanded(const LightweightString<wchar_t>& key, bool expanded);
+   // Whether the item at a position shows: no ancestor of it is closed.
+   bool isShown(unsigned position) const;
+
+   // The rectangle of `count` rows from the row of a position, in own coordinates, y up:
+   // (x0, y0) bottom-left, (x1, y1) top-right.
    Zb::Rectangle<int> getItemBounds(int position, int count) const;
-   // Positions with room in the view: first included, end excluded.
+   // Positions of the rows with room in the view: first included, end excluded (closed
+   // items' descendants in between are counted in).
    std::pair<int, int> getVisibleItems() const;
+   // The top row.
    unsigned getTopItem() const { return top_; }
-   void setTopItem(unsigned position);
-
-   int handleEvent(Event& event) override;
-
-private:
+   void setTopItem(unsigned row);
    // The item position under an own point, -1 for none.
    int itemAt(const XY<int>& local) const;
+
+   int handleEvent(Event& event) override;
+   void draw() override;
+
+private:
+   // Positions of the shown items, in order: row r shows item rows()[r].
+   std::vector<int> rows() const;
+   int rowOf(int position) const;
+   // The top row that fills the view with the last rows.
+   int maxTop() const;
+   // The x where an item's mark begins, and where its text begins.
+   static int markX(const Item& item);
+   static int textX(const Item& item);
+   void setHoverRow(int row);
 
    std::vector<Item> items_;
    LightweightString<wchar_t> selected_;
    unsigned top_ = 0;
    int pressed_ = -1;
+   int hoverRow_ = -1;
 };

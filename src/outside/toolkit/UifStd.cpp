@@ -100,14 +100,46 @@ NormalisedRGB Palette::tipText() const
    return grey(0.08f);
 }
 
-NormalisedRGB Palette::listBackground() const
-{
-   return childWindow(1);
-}
-
 NormalisedRGB Palette::warningMark() const
 {
    return NormalisedRGB(0.95f, 0.7f, 0.15f, 1.0f);
+}
+
+// Lists, grids, tables and trees ---------------------------------------------------------------
+
+NormalisedRGB Palette::listBackground(bool alternate) const
+{
+   return alternate ? grey(0.145f) : childWindow(1);
+}
+
+NormalisedRGB Palette::listHover() const
+{
+   return grey(0.24f);
+}
+
+NormalisedRGB Palette::listSeparator() const
+{
+   return grey(0.26f);
+}
+
+NormalisedRGB Palette::listTagged() const
+{
+   return NormalisedRGB(0.2f, 0.3f, 0.45f, 1.0f);
+}
+
+NormalisedRGB Palette::listHeading() const
+{
+   return window(3);
+}
+
+NormalisedRGB Palette::listScrollThumb() const
+{
+   return grey(0.45f);
+}
+
+NormalisedRGB Palette::listScrollTrack() const
+{
+   return grey(0.1f);
 }
 
 NormalisedRGB Palette::scaled(const NormalisedRGB& colour, double factor)

@@ -34,9 +34,23 @@ public:
    NormalisedRGB tipBackground() const;
    NormalisedRGB tipFrame() const;
    NormalisedRGB tipText() const;
-   // The background of lists inside panels (file browsers, logs) and of a warning's mark.
-   NormalisedRGB listBackground() const;
+   // A warning's mark.
    NormalisedRGB warningMark() const;
+
+   // Lists, grids, tables and trees -------------------------------------------------------
+   // The background of the rows, and of every other row (a shade apart, for the eye).
+   NormalisedRGB listBackground(bool alternate = false) const;
+   // The row under the pointer.
+   NormalisedRGB listHover() const;
+   // Lines between rows and columns.
+   NormalisedRGB listSeparator() const;
+   // Rows the user has tagged (marked).
+   NormalisedRGB listTagged() const;
+   // Column headings of a table.
+   NormalisedRGB listHeading() const;
+   // The thumb of a list's scroll bar, and its track.
+   NormalisedRGB listScrollThumb() const;
+   NormalisedRGB listScrollTrack() const;
 
    // The colour with red, green and blue multiplied by factor (alpha kept).
    static NormalisedRGB scaled(const NormalisedRGB& colour, double factor);

@@ -291,15 +291,20 @@ TEST_F(ToolkitFixture, ATableDrawsACellThroughTheEditorOfItsFieldTypeElseAsItsTe
    for (int row = 0; row < 3; ++row)
       EXPECT_EQ(editor->cells[size_t(row)], XY<int>(1, row));
    EXPECT_EQ(editor->areas[0], Zb::Rectangle<int>(101, 51, 199, 69)) << "inside the grid lines, in the table's own coordinates";
-   ASSERT_EQ(renderer->rects.size(), 2u) << "the editor's bars";
-   EXPECT_EQ(renderer->rects[1].colour, NamesAndDetails::kGreen) << "in the colours the adaptor gave the cell";
+   // The editor's bars fill whole inner cells; backgrounds and grid lines are wider or thinner.
+   std::vector<RectDescription> bars;
+   for (const RectDescription& rect : renderer->rects)
+      if (rect.bounds.x1 - rect.bounds.x0 == 98 && rect.bounds.y1 - rect.bounds.y0 == 18)
+         bars.push_back(rect);
+   ASSERT_EQ(bars.size(), 2u) << "the editor's bars";
+   EXPECT_EQ(bars[1].colour, NamesAndDetails::kGreen) << "in the colours the adaptor gave the cell";
 
    std::vector<std::string> texts;
    for (const TextDescription& text : renderer->texts)
       texts.push_back(ZbTest::narrow(text.text));
-   EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "type here", "gamma", "detail 2"}))
-      << "row by row; nothing of the hidden column or the fourth row";
-   ASSERT_EQ(renderer->texts.size(), 4u);
+   EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "type here", "gamma", "detail 2", "Name", "Details"}))
+      << "row by row; nothing of the hidden column or the fourth row; then the shown headings";
+   ASSERT_EQ(renderer->texts.size(), 6u);
    EXPECT_EQ(renderer->texts[1].colour, NamesAndDetails::kGreen);
    delete table;
 }
