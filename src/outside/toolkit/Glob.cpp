@@ -517,7 +517,8 @@ void Glob::drawText(const LightweightString<wchar_t>& text, int x, int y, const 
 {
    if (!painter_ || text.empty())
       return;
-   // Renderers take the left end of the baseline: the alignment is applied here.
+   // The window's renderer starts text at its position on the baseline whatever the
+   // alignment: the alignment is resolved here into that position.
    XY<int> at = toSurface(x, y);
    if (font && alignX != 0) {
       const int w = font->measure(text, 0).x;

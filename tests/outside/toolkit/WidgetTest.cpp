@@ -83,10 +83,15 @@ TEST_F(ToolkitFixture, AGaugeWritesItsTextCentredInItsTextColour)
    ASSERT_EQ(renderer->texts.size(), 1u);
    const TextDescription& text = renderer->texts[0];
    EXPECT_EQ(text.text, LightweightString<wchar_t>(L"Loading.."));
-   EXPECT_EQ(text.position.x, 10 + 50);
-   EXPECT_EQ(text.position.y, 200 - (5 + getFontYOffset(20, text.font))) << "top-down on the surface";
-   EXPECT_EQ(text.alignment.horizontal, 2);
-   EXPECT_EQ(text.alignment.vertical, 1);
+   // Centred on the middle, its line's top at the font offset; the renderer gets the left end
+   // of the baseline, which it draws from whatever the alignment.
+   ASSERT_TRUE(text.font);
+   const int width = text.font->measure(text.text, 0).x;
+   const int ascent = iFont::Metrics::unpack(text.font->getMetrics()).ascent;
+   EXPECT_EQ(text.position.x, 10 + 50 - width / 2);
+   EXPECT_EQ(text.position.y, 200 - (5 + getFontYOffset(20, text.font)) + ascent) << "top-down on the surface";
+   EXPECT_EQ(text.alignment.horizontal, 0);
+   EXPECT_EQ(text.alignment.vertical, 0);
    EXPECT_EQ(text.colour, NormalisedRGB(0, 1, 0, 1));
    ASSERT_FALSE(renderer->rects.empty());
    EXPECT_EQ(renderer->rects[0].bounds, Zb::Rectangle<int>(10, 175, 110, 195)) << "offset by the position";
@@ -291,15 +296,20 @@ TEST_F(ToolkitFixture, ATableDrawsACellThroughTheEditorOfItsFieldTypeElseAsItsTe
    for (int row = 0; row < 3; ++row)
       EXPECT_EQ(editor->cells[size_t(row)], XY<int>(1, row));
    EXPECT_EQ(editor->areas[0], Zb::Rectangle<int>(101, 51, 199, 69)) << "inside the grid lines, in the table's own coordinates";
-   ASSERT_EQ(renderer->rects.size(), 2u) << "the editor's bars";
-   EXPECT_EQ(renderer->rects[1].colour, NamesAndDetails::kGreen) << "in the colours the adaptor gave the cell";
+   // Below the headings (column buttons that draw their own faces).
+   std::vector<RectDescription> bars;
+   for (const RectDescription& rect : renderer->rects)
+      if (rect.bounds.y0 >= TableWidget::kHeadingHeight)
+         bars.push_back(rect);
+   ASSERT_EQ(bars.size(), 2u) << "the editor's bars";
+   EXPECT_EQ(bars[1].colour, NamesAndDetails::kGreen) << "in the colours the adaptor gave the cell";
 
    std::vector<std::string> texts;
    for (const TextDescription& text : renderer->texts)
       texts.push_back(ZbTest::narrow(text.text));
-   EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "type here", "gamma", "detail 2"}))
-      << "row by row; nothing of the hidden column or the fourth row";
-   ASSERT_EQ(renderer->texts.size(), 4u);
+   EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "type here", "gamma", "detail 2", "Name", "Details"}))
+      << "row by row, then the column buttons over them; nothing of the hidden column or the fourth row";
+   ASSERT_EQ(renderer->texts.size(), 6u);
    EXPECT_EQ(renderer->texts[1].colour, NamesAndDetails::kGreen);
    delete table;
 }
