@@ -56,7 +56,7 @@ int TextBox::handleKeyboardEvent(unsigned key)
    if (printable && !refused_.empty() && std::wcschr(refused_.c_str(), wchar_t(key)))
       return 0;
    const int answer = TextBoxBase::handleKeyboardEvent(key);
-   const bool committed = answer && key == 13 && !isMultiLine();
+   const bool committed = answer && key == 13;
    if (committed && message_.empty() && entered_.empty())
       return 0; // committed, and left to the panel (its default button)
    if (committed && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)

@@ -90,10 +90,6 @@ int TextBoxBase::handleKeyboardEvent(unsigned key)
    if (!editable_ || !isActive())
       return 0;
    const LightweightString<wchar_t> text = getString();
-   if (key == 13 && isMultiLine()) {
-      replaceSelection(LightweightString<wchar_t>(L"\n"));
-      return 1;
-   }
    if (key == 13) {
       committed_ = text;
       ++commits_;

@@ -61,8 +61,7 @@ protected:
    virtual LightweightString<wchar_t> shownText() const;
    // The dimmed text shown while the box is empty and without the keyboard focus.
    virtual LightweightString<wchar_t> placeholder() const { return LightweightString<wchar_t>(); }
-   // Whether the text breaks into lines (at line feeds and to the width); Return then types
-   // a line feed.
+   // Whether the text breaks into lines (at line feeds and to the width).
    virtual bool isMultiLine() const { return false; }
    // Whether the box draws its sunk field under the text.
    virtual bool drawsField() const { return true; }

@@ -145,7 +145,7 @@ TEST_F(InputRules, TabAndShiftTabFollowThePanelsTabOrder)
    };
    for (const Case& c : cases) {
       fields[size_t(c.from)]->claimKbdFocus();
-      EXPECT_EQ(press(9, c.shift ? KeyEvent::eShift : 0), 1) << c.from << c.shift;
+      EXPECT_EQ(press(9, c.shift ? uint32_t(KeyEvent::eShift) : 0u), 1) << c.from << c.shift;
       EXPECT_TRUE(fields[size_t(c.to)]->hasKbdFocus()) << "from " << c.from << (c.shift ? " back" : " on");
    }
 }
