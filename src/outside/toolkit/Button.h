@@ -6,8 +6,11 @@
 #include "outside/toolkit/WidgetCallback.h"
 #include "outside/toolkit/ZbTTF.h"
 
-// A button: a label and a state value (1 pressed). A left click (press then release)
-// inside an active button counts one activation.
+// A button: a label and a state value (1 pressed, as a latched button shows). A left click
+// (press then release) inside an active button counts one activation; so does Return or
+// the space bar while the button holds the keyboard focus. It is drawn pressed while the
+// left button is held down over it or while its state is 1, lighter under the pointer, with
+// dimmed text while inactive, and with a border when it is its panel's default button.
 class TOOLKIT_API Button : public Glob
 {
 public:
@@ -16,12 +19,19 @@ public:
    ~Button() override;
 
    const UIString& getLabel() const { return label_; }
-   void setLabel(const UIString& label) { label_ = label; }
+   void setLabel(const UIString& label);
    int getState() const { return state_; }
-   void setState(int state) { state_ = state; }
+   void setState(int state);
    // The font the label is drawn in; the utility font draws glyphs.
    const FontDescription& getFontDescription() const { return font_; }
-   void setFontDescription(const FontDescription& font) { font_ = font; }
+   void setFontDescription(const FontDescription& font);
+   // The default button of its panel: Return that no widget takes presses it.
+   void setDefault(bool isDefault);
+   bool isDefault() const { return default_; }
+   // The first default button that shows, depth first, in a widget and its descendants.
+   static Button* findDefault(Glob* within);
+   // Whether the left button went down on this button and is held.
+   bool isPressed() const { return pressed_; }
    unsigned activationCount() const { return activations_; }
    // Called at every activation, after the count has risen.
    void setCallback(const WidgetCallback& callback) { callback_ = callback; }
@@ -31,14 +41,26 @@ public:
    void requestCallback(const LightweightString<char>& message, Glob* target);
 
    int handleEvent(Event& event) override;
+   void draw() override;
 
    static void registerUIThemeParams();
+
+protected:
+   // The text the face shows: the label here.
+   virtual LightweightString<wchar_t> shownLabel() const;
+   // The face (fill, edge, borders) and the label over the rectangle, the label centred
+   // (alignment 2) or at the left (0); a glyph (ZbTTF::eGlyph, 0 none) before the label.
+   void drawFace(int x0, int y0, int x1, int y1, int alignment = 2, unsigned leadingGlyph = 0);
+   // A down arrow at the right of the face, as drop-down buttons show.
+   void setDropDownLook(bool on);
 
 private:
    UIString label_;
    FontDescription font_;
    int state_ = 0;
    bool pressed_ = false;
+   bool default_ = false;
+   bool dropDownLook_ = false;
    unsigned activations_ = 0;
    WidgetCallback callback_;
    LightweightString<char> message_;
@@ -57,19 +79,21 @@ public:
    static int calcHeight();
 };
 
-// The small button that opens a settings menu.
+// The small button that opens a settings menu: the settings mark before its label.
 class TOOLKIT_API SettingsButton : public Button
 {
 public:
    using Button::Button;
    ~SettingsButton() override;
    static void registerUIThemeParams();
+   void draw() override;
 };
 
-// The heading button of a table column.
+// The heading button of a table column: its label at the left.
 class TOOLKIT_API ColumnButton : public Button
 {
 public:
    using Button::Button;
    ~ColumnButton() override;
+   void draw() override;
 };

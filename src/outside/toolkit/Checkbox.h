@@ -15,7 +15,7 @@ public:
    ~Checkbox() override;
 
    const UIString& getLabel() const { return label_; }
-   void setLabel(const UIString& label) { label_ = label; }
+   void setLabel(const UIString& label);
    bool getState() const { return ticked_; }
    void setState(bool ticked);
 
@@ -23,6 +23,9 @@ public:
    static const char* const clearedMsg; // "Checkbox CLEARED"
 
    int handleEvent(Event& event) override;
+   // A box (ticked: with a tick) at the left, the label after it; lighter under the pointer,
+   // sunk while pressed, dimmed while inactive.
+   void draw() override;
 
 private:
    UIString label_;

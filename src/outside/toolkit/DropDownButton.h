@@ -72,6 +72,8 @@ public:
    DropDownButton(const DropDownButtonInitArgs& button, const WidgetInitArgs& widget)
       : Button(button.label, button), widgetArgs_(widget)
    {
+      // The face shows a down arrow; it stays pressed while the drop-down is shown.
+      setDropDownLook(button.dropDownLook);
    }
    ~DropDownButton() override { removeMenuFromScreen(); }
 

@@ -22,6 +22,13 @@ bool DropDownMenuData::setSelectedItemPhysical(unsigned short index, bool notify
 
 DropDownMenuButton::DropDownMenuButton(const GlobCreationInfo& info) : Button(info)
 {
+   setDropDownLook(true);
+}
+
+LightweightString<wchar_t> DropDownMenuButton::shownLabel() const
+{
+   const LightweightString<wchar_t> selected = getSelectedItemNameW();
+   return selected.empty() ? getLabel().getString() : selected;
 }
 
 DropDownMenuButton::~DropDownMenuButton() = default;
@@ -38,8 +45,10 @@ const char* const DropDownMenuButton::dropDownMenuButtonMsg = "DropDownMenuButto
 
 void DropDownMenuButton::chooseItem(unsigned short index)
 {
-   if (data_.setSelectedItemPhysical(index, true))
+   if (data_.setSelectedItemPhysical(index, true)) {
+      redraw();
       sendMsg(parent(), this, dropDownMenuButtonMsg);
+   }
 }
 
 void DropDownMenuButton::setStrings(const std::vector<UIString>& texts)
@@ -48,6 +57,7 @@ void DropDownMenuButton::setStrings(const std::vector<UIString>& texts)
    for (const UIString& text : texts)
       fresh.add(MenuItem(text));
    data_ = fresh;
+   redraw();
 }
 
 int DropDownMenuButton::calcWidth(const std::vector<UIString>& texts)

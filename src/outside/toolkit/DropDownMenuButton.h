@@ -46,6 +46,10 @@ public:
    // an index without entry does nothing.
    void chooseItem(unsigned short index);
 
+protected:
+   // The selected entry's name.
+   LightweightString<wchar_t> shownLabel() const override;
+
 private:
    DropDownMenuData data_;
 };

@@ -15,13 +15,30 @@ Gauge::~Gauge() = default;
 void Gauge::setMeasure(double measure)
 {
    // NaN reads as empty rather than reaching the drawing as an undefined width.
-   measure_ = std::isnan(measure) ? 0.0 : std::clamp(measure, 0.0, 1.0);
+   const double clamped = std::isnan(measure) ? 0.0 : std::clamp(measure, 0.0, 1.0);
+   if (clamped == measure_)
+      return;
+   measure_ = clamped;
+   redraw();
+}
+
+void Gauge::setTextColour(const NormalisedRGB& colour)
+{
+   textColour_ = colour;
+   redraw();
+}
+
+void Gauge::setText(const LightweightString<wchar_t>& text)
+{
+   text_ = text;
+   redraw();
 }
 
 void Gauge::setCols(const NormalisedRGB& fill, const NormalisedRGB& background)
 {
    col1_ = fill;
    col2_ = background;
+   redraw();
 }
 
 void Gauge::draw()

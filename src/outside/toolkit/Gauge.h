@@ -28,9 +28,9 @@ public:
    void setCols(const NormalisedRGB& fill, const NormalisedRGB& background);
    const NormalisedRGB& getCol1() const { return col1_; }
    const NormalisedRGB& getCol2() const { return col2_; }
-   void setTextColour(const NormalisedRGB& colour) { textColour_ = colour; }
+   void setTextColour(const NormalisedRGB& colour);
    const NormalisedRGB& getTextColour() const { return textColour_; }
-   void setText(const LightweightString<wchar_t>& text) { text_ = text; }
+   void setText(const LightweightString<wchar_t>& text);
    const LightweightString<wchar_t>& getText() const { return text_; }
 
    // drawBackground.

@@ -1,6 +1,7 @@
 #include "outside/toolkit/Glob.h"
 
 #include "OS/GraphicPrimitives.h"
+#include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
@@ -11,6 +12,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/InputRules.h"
 #include "outside/toolkit/UIThreadCallback.h"
 
 #include <algorithm>
@@ -361,7 +363,14 @@ bool Glob::canBeDestroyed(int) const
 
 void Glob::claimKbdFocus()
 {
+   if (kbdFocus == this)
+      return;
+   // Both show the focus (a caret, a border): the one losing it and the one gaining it.
+   Glob* const losing = kbdFocus;
    kbdFocus = this;
+   if (is_good_glob_ptr(losing))
+      losing->redraw();
+   redraw();
 }
 
 bool Glob::hasKbdFocus() const
@@ -429,7 +438,7 @@ int Glob::dispatch(Event& event)
          break;
       g = up ? up : nullptr;
    }
-   return 0;
+   return unanswered_key_rules(event, target);
 }
 
 int Glob::handleEvent(Event&)
@@ -537,10 +546,16 @@ void Glob::drawText(const LightweightString<wchar_t>& text, int x, int y, const 
 {
    if (!painter_ || text.empty())
       return;
-   TextAlignment alignment;
-   alignment.horizontal = alignX;
-   alignment.vertical = alignY;
-   TextDescription description(text, toSurface(x, y), colour, alignment, font);
+   // The window's renderer starts text at its position on the baseline whatever the
+   // alignment: the alignment is resolved here into that position.
+   XY<int> at = toSurface(x, y);
+   if (font && alignX != 0) {
+      const int w = font->measure(text, 0).x;
+      at.x -= alignX == 1 ? w : w / 2;
+   }
+   if (font && alignY == 1)
+      at.y += iFont::Metrics::unpack(font->getMetrics()).ascent;
+   TextDescription description(text, at, colour, TextAlignment(), font);
    description.style = style;
    painter_->renderMulti(&description, 1);
 }

@@ -172,7 +172,7 @@ public:
    void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y);
    // One line of text anchored at (x, y), aligned as TextAlignment says (horizontal 0 left,
    // 1 right, 2 centred; vertical 0 on the baseline, 1 top of the line); style as
-   // TextDescription::style.
+   // TextDescription::style. The renderer gets the left end of the baseline (alignment 0, 0).
    void drawText(const LightweightString<wchar_t>& text, int x, int y, const Zb::Ptr<iFont>& font,
                  const NormalisedRGB& colour, int alignX, int alignY, int style);
 

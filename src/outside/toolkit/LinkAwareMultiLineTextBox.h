@@ -38,6 +38,12 @@ public:
    // The links of an HTML text, in order.
    static std::vector<Link> findLinks(const LightweightString<wchar_t>& html);
 
+protected:
+   // The shown text, on the panel's own background.
+   LightweightString<wchar_t> shownText() const override { return getShownText(); }
+   bool isMultiLine() const override { return true; }
+   bool drawsField() const override { return false; }
+
 private:
    std::vector<Link> links_;
 };

@@ -5,7 +5,8 @@
 
 // A scroll bar. The thumb position and the view size are fractions of the whole: the view
 // size in [0, 1], the thumb position in [0, 1 - view size]. Orientation 0 horizontal,
-// anything else vertical.
+// anything else vertical (its thumb at position 0 at the top). A left press on an active
+// bar's thumb drags it; a press beside the thumb moves it a view size that way.
 class TOOLKIT_API ScrollBar : public Glob
 {
 public:
@@ -21,8 +22,19 @@ public:
    // moved.
    bool changeThumbPos(double position);
 
+   int handleEvent(Event& event) override;
+   // The track and the thumb.
+   void draw() override;
+
 private:
    int orientation_ = 1;
    double thumbPos_ = 0.0;
    double viewSize_ = 1.0;
+   bool dragging_ = false;
+   // Where along the bar the drag took the thumb, as a fraction of the bar.
+   double grip_ = 0.0;
+   // A point's place along the bar as a fraction, 0 at the start of the thumb's travel.
+   double along(const XY<int>& point) const;
+   // The thumb's extent along the bar in pixels from the start (left or top).
+   void thumbSpan(int& from, int& to) const;
 };

@@ -9,4 +9,6 @@ class TOOLKIT_API Splitter : public Glob
 public:
    explicit Splitter(const GlobCreationInfo& info);
    ~Splitter() override;
+   // The bar, with a grip in its middle; lighter under the pointer.
+   void draw() override;
 };

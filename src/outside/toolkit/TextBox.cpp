@@ -15,6 +15,24 @@ void TextBox::setCallback(eEvent event, const WidgetCallback& callback)
    (event == eEntered ? entered_ : typed_) = callback;
 }
 
+void TextBox::setCaption(const LightweightString<wchar_t>& caption)
+{
+   caption_ = caption;
+   redraw();
+}
+
+void TextBox::setGhostLabel(const UIString& ghost)
+{
+   ghost_ = ghost;
+   redraw();
+}
+
+LightweightString<wchar_t> TextBox::placeholder() const
+{
+   const LightweightString<wchar_t> ghost = ghost_.getString();
+   return ghost.empty() ? caption_ : ghost;
+}
+
 void TextBox::setCharacters(const LightweightString<wchar_t>& characters, int mode)
 {
    characters_ = mode == 1 ? characters : LightweightString<wchar_t>();
@@ -38,10 +56,13 @@ int TextBox::handleKeyboardEvent(unsigned key)
    if (printable && !refused_.empty() && std::wcschr(refused_.c_str(), wchar_t(key)))
       return 0;
    const int answer = TextBoxBase::handleKeyboardEvent(key);
-   if (answer && key == 13 && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
+   const bool committed = answer && key == 13;
+   if (committed && message_.empty() && entered_.empty())
+      return 0; // committed, and left to the panel (its default button)
+   if (committed && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
       sendMsg(target_, this, message_);
    if (answer) {
-      const WidgetCallback callback = key == 13 ? entered_ : typed_;
+      const WidgetCallback callback = committed ? entered_ : typed_;
       callback.execute();
    }
    return answer;

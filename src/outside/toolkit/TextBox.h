@@ -7,7 +7,8 @@
 
 // A text box that may be limited to some characters, tells a widget when its text is
 // committed (Return), and has a ghost label (shown while it is empty) and callbacks for
-// typing (each key that changes the text) and entry (Return).
+// typing (each key that changes the text) and entry (Return). Return in a box that nobody
+// hears commit goes on to the widgets around it (a panel's default button).
 class TOOLKIT_API TextBox : public TextBoxBase
 {
 public:
@@ -28,15 +29,19 @@ public:
    // On the event (kCommitEvent), sends the message to target (sendMsg).
    void requestCallback(const LightweightString<char>& message, Glob* target, int event);
    // The caption shown in the box while it is empty.
-   void setCaption(const LightweightString<wchar_t>& caption) { caption_ = caption; }
+   void setCaption(const LightweightString<wchar_t>& caption);
    const LightweightString<wchar_t>& getCaption() const { return caption_; }
    const UIString& getGhostLabel() const { return ghost_; }
-   void setGhostLabel(const UIString& ghost) { ghost_ = ghost; }
+   void setGhostLabel(const UIString& ghost);
    void setCallback(eEvent event, const WidgetCallback& callback);
 
    int handleKeyboardEvent(unsigned key) override;
    // Types each character of text, as the keyboard would.
    void type(const LightweightString<wchar_t>& text);
+
+protected:
+   // The ghost label, else the caption.
+   LightweightString<wchar_t> placeholder() const override;
 
 private:
    LightweightString<wchar_t> characters_;
@@ -58,4 +63,7 @@ public:
    ~ScrollableMultiLineTextBox() override;
    // The height of lines of text of a font size, with the gap.
    static int calcHeightForLines(int lines, int fontSize, int gap);
+
+protected:
+   bool isMultiLine() const override { return true; }
 };

@@ -13,6 +13,9 @@ public:
 
    const UIString& getText() const { return text_; }
    void setText(const UIString& text);
+   // The text at the top left, broken into lines to the width (HTML: its paragraphs and
+   // styled runs); a single line is centred in height.
+   void draw() override;
 
 private:
    UIString text_;

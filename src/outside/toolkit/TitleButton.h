@@ -13,6 +13,10 @@ public:
    ~TitleButton() override;
 
    const UIString& getTitle() const { return title_; }
+   // The title at the left, the button's face in the rest.
+   void draw() override;
+   // Where the face begins: after the title's text and a gap, at most half the width.
+   int faceLeft() const;
 
 private:
    UIString title_;

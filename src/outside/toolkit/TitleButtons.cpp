@@ -2,6 +2,11 @@
 
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ControlLook.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/ZbTTF.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -11,7 +16,56 @@ WidgetCallback pressCallback(T* button, int (T::*method)(const NotifyMsg&))
    return WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<T, NotifyMsg, int>(button, method)), {});
 }
 
+// A title-bar button: flat until the pointer is over it or it is pressed.
+void drawTitleBarFace(Button& button, int& cx, int& cy, int& size, NormalisedRGB& ink)
+{
+   const Palette p = UifStd::getColourScheme();
+   const int w = button.width(), h = button.height();
+   const bool active = button.isActive();
+   if (active && (button.getState() == 1 || (button.isPressed() && button.isHovered())))
+      ControlLook::drawButtonFace(button, 0, 0, w, h, 2, false);
+   else if (active && button.isHovered())
+      ControlLook::drawButtonFace(button, 0, 0, w, h, 1, false);
+   cx = w / 2;
+   cy = h / 2;
+   size = std::max(4, std::min(w, h) / 2);
+   ink = p.text(active ? 0 : 1);
+}
+
 } // namespace
+
+void PootButton::setAppearance(int appearance)
+{
+   appearance_ = appearance;
+   redraw();
+}
+
+void PootButton::draw()
+{
+   int cx, cy, size;
+   NormalisedRGB ink;
+   drawTitleBarFace(*this, cx, cy, size, ink);
+   if (appearance_ == 1)
+      fillRect(cx - size / 2, cy - size / 2, cx + size / 2, cy - size / 2 + 2, ink);
+   else
+      ControlLook::drawGlyph(*this, ZbTTF::eClose, cx, cy, size, ink);
+}
+
+void SizeButton::setAppearance(int appearance)
+{
+   appearance_ = appearance;
+   redraw();
+}
+
+void SizeButton::draw()
+{
+   int cx, cy, size;
+   NormalisedRGB ink;
+   drawTitleBarFace(*this, cx, cy, size, ink);
+   const int half = size / 2;
+   drawFrame(cx - half, cy - half, cx + half, cy + half, ink, 1);
+   fillRect(cx - half, cy + half - 2, cx + half, cy + half, ink);
+}
 
 PootButton::PootButton(const GlobCreationInfo& info) : Button(info)
 {

@@ -12,8 +12,10 @@ class TOOLKIT_API PootButton : public Button
 public:
    explicit PootButton(const GlobCreationInfo& info);
    ~PootButton() override;
-   void setAppearance(int appearance) { appearance_ = appearance; }
+   void setAppearance(int appearance);
    int getAppearance() const { return appearance_; }
+   // A flat title-bar button: a minimise bar (appearance 1) or a close cross.
+   void draw() override;
 
 private:
    int handlePress(const NotifyMsg& message);
@@ -28,8 +30,10 @@ public:
    static constexpr const char* flipSizeMsg = "FlipSize";
    explicit SizeButton(const GlobCreationInfo& info);
    ~SizeButton() override;
-   void setAppearance(int appearance) { appearance_ = appearance; }
+   void setAppearance(int appearance);
    int getAppearance() const { return appearance_; }
+   // A flat title-bar button showing a window outline.
+   void draw() override;
 
 private:
    int handlePress(const NotifyMsg& message);

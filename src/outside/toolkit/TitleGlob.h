@@ -13,6 +13,8 @@ public:
 
    const LightweightString<wchar_t>& getTitle() const { return title_; }
    void setTitle(const LightweightString<wchar_t>& title);
+   // The title band with the title at its left.
+   void draw() override;
 
 private:
    LightweightString<wchar_t> title_;

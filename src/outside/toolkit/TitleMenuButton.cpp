@@ -2,6 +2,7 @@
 
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ControlLook.h"
 
 #include <algorithm>
 
@@ -27,7 +28,10 @@ TitleMenuButton::~TitleMenuButton() = default;
 
 bool TitleMenuButton::setSelectedItem(unsigned short index)
 {
-   return button_->getMenuData().setSelectedItemPhysical(index, false);
+   const bool found = button_->getMenuData().setSelectedItemPhysical(index, false);
+   // The button shows the selected entry.
+   button_->redraw();
+   return found;
 }
 
 bool TitleMenuButton::setSelectedItem(const UIString& text, unsigned short index)
@@ -56,4 +60,9 @@ int TitleMenuButton::handleEvent(Event& event)
       return 1;
    }
    return Glob::handleEvent(event);
+}
+
+void TitleMenuButton::draw()
+{
+   ControlLook::drawTitle(*this, title_.getString(), button_->xpos(), height(), isActive());
 }

@@ -32,7 +32,7 @@ public:
    // MenuData::kNoItem when none.
    unsigned short getSelectedItem() const { return button_->getMenuData().getSelectedItem(); }
    // Selects by index, or, with the index kNoItem, the first item whose text is `text`.
-   // No redraw, no message. False when nothing matches.
+   // No message. False when nothing matches.
    bool setSelectedItem(unsigned short index);
    bool setSelectedItem(const UIString& text, unsigned short index = MenuData::kNoItem);
    // The widget and its button together.
@@ -41,6 +41,8 @@ public:
    void chooseItem(unsigned short index) { button_->chooseItem(index); }
 
    int handleEvent(Event& event) override;
+   // The title in the part left of the button.
+   void draw() override;
 
 private:
    UIString title_;

@@ -1,6 +1,7 @@
 #include "outside/toolkit/TitleTextBox.h"
 
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ControlLook.h"
 
 #include <algorithm>
 
@@ -34,4 +35,9 @@ void TitleTextBox::requestCallback(const LightweightString<char>& message, Glob*
 {
    const WidgetCallback callback(makeMessageCallback(this, target, message), message);
    box_->setCallback(event == eTyped ? TextBox::eTyped : TextBox::eEntered, callback);
+}
+
+void TitleTextBox::draw()
+{
+   ControlLook::drawTitle(*this, title_.getString(), box_->xpos(), height(), isActive());
 }

@@ -43,6 +43,8 @@ public:
    void setString(const LightweightString<wchar_t>& text) { box_->setString(UIString(text)); }
    // The widget and its box together.
    void setActive(bool active);
+   // The title in the part left of the box.
+   void draw() override;
    // On the event (eEntered, eTyped) sends the message to target (sendMsg), this widget as
    // the sender; a target gone by then is left alone.
    void requestCallback(const LightweightString<char>& message, Glob* target, int event);

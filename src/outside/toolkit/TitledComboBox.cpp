@@ -1,6 +1,7 @@
 #include "outside/toolkit/TitledComboBox.h"
 
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/UifStd.h"
 
 #include <algorithm>
@@ -77,4 +78,9 @@ int TitledComboBox::handleEvent(Event& event)
       setString(LightweightString<wchar_t>(std::to_wstring(std::clamp(getAsInt(), minimum_, maximum_)).c_str()));
    sendMsg(parent(), this, changeMsg);
    return 1;
+}
+
+void TitledComboBox::draw()
+{
+   ControlLook::drawTitle(*this, title_.getString(), entry_->xpos(), height(), isActive());
 }

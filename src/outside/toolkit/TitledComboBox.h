@@ -46,6 +46,8 @@ public:
    void setActive(bool active);
 
    int handleEvent(Event& event) override;
+   // The title in the part left of the entry.
+   void draw() override;
 
 private:
    UIString title_;

@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "misc/UIString.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glob.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ public:
 
    const UIString& getTitle() const { return title_; }
    T* getWidget() const { return widget_; }
+   // The title in the part left of the widget.
+   void draw() override { ControlLook::drawTitle(*this, title_.getString(), widget_->xpos(), height(), isActive()); }
    // The widget and its titled holder together.
    void setActive(bool active)
    {

@@ -142,6 +142,49 @@ NormalisedRGB Palette::listScrollTrack() const
    return grey(0.1f);
 }
 
+// Controls (buttons, fields, check boxes, sliders, scroll bars) -----------------------------
+
+NormalisedRGB Palette::buttonFace(int state) const
+{
+   // Pressed reads as sunk: darker than the face around it.
+   return state == 2 ? grey(0.17f) : state == 1 ? grey(0.38f) : grey(0.30f);
+}
+
+NormalisedRGB Palette::controlEdge() const
+{
+   return grey(0.11f);
+}
+
+NormalisedRGB Palette::fieldBackground(int appearance) const
+{
+   return appearance == 0 ? grey(0.13f) : grey(0.17f);
+}
+
+NormalisedRGB Palette::caret() const
+{
+   return grey(0.95f);
+}
+
+NormalisedRGB Palette::focusBorder() const
+{
+   return selectionColour(0);
+}
+
+NormalisedRGB Palette::track() const
+{
+   return grey(0.14f);
+}
+
+NormalisedRGB Palette::thumb(int state) const
+{
+   return state == 2 ? grey(0.62f) : state == 1 ? grey(0.55f) : grey(0.45f);
+}
+
+NormalisedRGB Palette::titleBar() const
+{
+   return window(4);
+}
+
 NormalisedRGB Palette::scaled(const NormalisedRGB& colour, double factor)
 {
    return NormalisedRGB(float(colour.r * factor), float(colour.g * factor), float(colour.b * factor), colour.a);

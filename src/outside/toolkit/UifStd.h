@@ -51,6 +51,23 @@ public:
    // The thumb of a list's scroll bar, and its track.
    NormalisedRGB listScrollThumb() const;
    NormalisedRGB listScrollTrack() const;
+   // Controls (buttons, fields, check boxes, sliders, scroll bars) ---------------------------
+   // The face of a button: 0 normal, 1 under the pointer, 2 pressed.
+   NormalisedRGB buttonFace(int state) const;
+   // The edge of buttons, fields, check boxes and tracks.
+   NormalisedRGB controlEdge() const;
+   // The inside of text fields and check boxes; appearance 0 normal, 1 inactive.
+   NormalisedRGB fieldBackground(int appearance) const;
+   // The caret of a text field and the tick of a check box.
+   NormalisedRGB caret() const;
+   // The border of a panel's default button and of the widget holding the keyboard focus.
+   NormalisedRGB focusBorder() const;
+   // The groove of sliders and scroll bars.
+   NormalisedRGB track() const;
+   // The thumb of sliders and scroll bars: 0 normal, 1 under the pointer, 2 dragged.
+   NormalisedRGB thumb(int state) const;
+   // The band behind a panel's title.
+   NormalisedRGB titleBar() const;
 
    // The colour with red, green and blue multiplied by factor (alpha kept).
    static NormalisedRGB scaled(const NormalisedRGB& colour, double factor);

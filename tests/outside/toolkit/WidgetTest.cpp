@@ -83,10 +83,15 @@ TEST_F(ToolkitFixture, AGaugeWritesItsTextCentredInItsTextColour)
    ASSERT_EQ(renderer->texts.size(), 1u);
    const TextDescription& text = renderer->texts[0];
    EXPECT_EQ(text.text, LightweightString<wchar_t>(L"Loading.."));
-   EXPECT_EQ(text.position.x, 10 + 50);
-   EXPECT_EQ(text.position.y, 200 - (5 + getFontYOffset(20, text.font))) << "top-down on the surface";
-   EXPECT_EQ(text.alignment.horizontal, 2);
-   EXPECT_EQ(text.alignment.vertical, 1);
+   // Centred on the middle, its line's top at the font offset; the renderer gets the left end
+   // of the baseline, which it draws from whatever the alignment.
+   ASSERT_TRUE(text.font);
+   const int width = text.font->measure(text.text, 0).x;
+   const int ascent = iFont::Metrics::unpack(text.font->getMetrics()).ascent;
+   EXPECT_EQ(text.position.x, 10 + 50 - width / 2);
+   EXPECT_EQ(text.position.y, 200 - (5 + getFontYOffset(20, text.font)) + ascent) << "top-down on the surface";
+   EXPECT_EQ(text.alignment.horizontal, 0);
+   EXPECT_EQ(text.alignment.vertical, 0);
    EXPECT_EQ(text.colour, NormalisedRGB(0, 1, 0, 1));
    ASSERT_FALSE(renderer->rects.empty());
    EXPECT_EQ(renderer->rects[0].bounds, Zb::Rectangle<int>(10, 175, 110, 195)) << "offset by the position";

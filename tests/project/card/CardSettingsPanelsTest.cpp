@@ -297,6 +297,20 @@ TEST_F(CardSettingsPanelsTest, TheDetailsCellsDrawABarTheUsageAndTheFolderAndRow
 
    Zb::Ptr<ZbTest::RecordingRenderer> renderer(new ZbTest::RecordingRenderer);
    table->paint(renderer, table->height());
+   // The rows' drawing, without the column buttons' faces and labels over them.
+   auto inHeading = [&](int x, int y) {
+      for (const TableWidget::Column& column : table->getColumns())
+         if (column.heading) {
+            const Zb::Rectangle<int> r = column.heading->surfaceRect(table->height());
+            if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1)
+               return true;
+         }
+      return false;
+   };
+   std::erase_if(renderer->texts, [&](const TextDescription& t) { return inHeading(t.position.x, t.position.y - 1); });
+   std::erase_if(renderer->rects, [&](const RectDescription& r) {
+      return inHeading(r.bounds.x0, r.bounds.y0) && inHeading(r.bounds.x1 - 1, r.bounds.y1 - 1);
+   });
    std::vector<std::string> texts;
    for (const TextDescription& text : renderer->texts)
       texts.push_back(narrow(text.text));
