@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/MenuData.h"
 
 #include <vector>
@@ -46,10 +47,17 @@ public:
    // an index without entry does nothing.
    void chooseItem(unsigned short index);
 
+   // A click opens the entries as a menu under the button (over it near the screen's bottom);
+   // choosing one chooses it (chooseItem); a second click closes the menu.
+   Glob* openMenu();
+   Glob* getOpenMenu() const { return menu_.get(); }
+   int handleEvent(Event& event) override;
+
 protected:
    // The selected entry's name.
    LightweightString<wchar_t> shownLabel() const override;
 
 private:
    DropDownMenuData data_;
+   GlobHandle<Glob> menu_;
 };

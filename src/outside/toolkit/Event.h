@@ -51,7 +51,7 @@ public:
    {
       // The key code (OS key code or character) with the modifier bits of KeyEvent or'ed in.
       uint32_t key = 0;
-      // Modifier bits alone (KeyEvent::eModifier).
+      // Modifier bits alone (KeyEvent::eModifier); mouse events carry those held too.
       uint32_t modifiers = 0;
       // Committed text for eKeyText.
       LightweightString<wchar_t> text;

@@ -1,6 +1,7 @@
 #include "outside/toolkit/Glob.h"
 
 #include "OS/GraphicPrimitives.h"
+#include "OS/iEventHandler.h"
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
@@ -423,6 +424,12 @@ int Glob::dispatch(Event& event)
       return 1;
    }
 
+   if (event.type_ == eMouseWheel && event.mouse_.wheel != 0 && (event.keyboard_.modifiers & KeyEvent::eControl)) {
+      for (Glob* g = target; g && is_good_glob_ptr(g); g = g == GlibState::rootGlob() ? nullptr : g->parent())
+         if (const int r = g->handleZoom(event.mouse_.wheel))
+            return r;
+   }
+
    for (Glob* g = target; g;) {
       if (isMouse(event)) {
          event.mouse_.local = XY<int>(event.mouse_.root.x - g->getX(), event.mouse_.root.y - g->getY());
@@ -442,6 +449,11 @@ int Glob::dispatch(Event& event)
 }
 
 int Glob::handleEvent(Event&)
+{
+   return 0;
+}
+
+int Glob::handleZoom(int)
 {
    return 0;
 }

@@ -1,6 +1,7 @@
 #include "outside/toolkit/Logger.h"
 
 #include "OS/iFont.h"
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -11,6 +12,8 @@
 #include "outside/utility/LoggerBase.h"
 #include "outside/utility/StringConversion.h"
 
+#include <algorithm>
+
 Logger::InitArgs::InitArgs(int rowCount, int h, int w) : StandardPanel::InitArgs(w > 0 ? w : 400, h > 0 ? h : 300), rows(rowCount)
 {
 }
@@ -18,6 +21,17 @@ Logger::InitArgs::InitArgs(int rowCount, int h, int w) : StandardPanel::InitArgs
 Logger::Logger(const InitArgs& args) : StandardPanel(args), log_(args.log)
 {
    setTitle(args.title);
+   if (args.flags & kClosable) {
+      // Its "poot" to this panel deletes the panel (sendMsg).
+      const int row = UifStd::getRowHeight();
+      const int gap = UifStd::getWidgetGap();
+      GlobCreationInfo info(row, row);
+      info.parent = this;
+      auto* close = new Button(UIString(LightweightString<wchar_t>(L"\u00D7")), info);
+      close->setIdString("Close");
+      close->requestCallback("poot", this);
+      close->setPos(std::max(0, width() - row - gap), std::max(0, height() - row - gap));
+   }
    // Lines written before the panel was made are shown too.
    if (auto* kept = dynamic_cast<LoggerBase*>(log_.get()))
       for (const LoggerBase::Item& item : kept->getOutput()) {

@@ -21,7 +21,12 @@ public:
       InitArgs(int rows, int height, int width);
       Zb::Ptr<iTaskLog> log;
       int rows = 0;
+      // Flags; other bits than those named are kept for the toolkit.
+      int flags = 0;
    };
+   // Flag: a close button ("Close") in the panel's top-right corner; a panel nobody holds
+   // goes only through it.
+   static constexpr int kClosable = 4;
 
    explicit Logger(const InitArgs& args);
    ~Logger() override;

@@ -6,6 +6,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iRootWindow.h"
 #include "OS/iUtils.h"
+#include "OS/iWindowManager.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/EventHandler.h"
@@ -126,6 +127,11 @@ int RootWindowEventHandler::handleEvent(const MouseEvent& event)
    e.mouse_.buttons = toolkitButtons(event.buttons_);
    e.mouse_.wheel = event.wheelDelta_;
    e.time_ = event.time_;
+   // The mouse record has no modifiers: the keys held now (Control with the wheel zooms).
+   if (iWindowManager* windows = OS()->windowMgr())
+      for (uint32_t modifier : {KeyEvent::eCommand, KeyEvent::eShift, KeyEvent::eControl, KeyEvent::eOption})
+         if (windows->isKeyPressed(modifier))
+            e.keyboard_.modifiers |= modifier;
    // The buttons as they are after this event.
    unsigned held = e.mouse_.buttons;
    if (mouse_down_event(e))

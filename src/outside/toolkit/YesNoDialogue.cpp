@@ -1,5 +1,6 @@
 #include "outside/toolkit/YesNoDialogue.h"
 
+#include "OS/iFont.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"

@@ -103,7 +103,8 @@ bool DetailsFieldEditor::drawField(TableCellContext& context)
    const NormalisedRGB& window = context.colours.window;
    const NormalisedRGB faded(text.r * 0.6 + window.r * 0.4, text.g * 0.6 + window.g * 0.4, text.b * 0.6 + window.b * 0.4);
    table->drawText(bar.text, cell.x1 - gap, frame.y0 + getFontYOffset(frame.y1 - frame.y0, font), font, faded, 1, 1, 0);
-   WStringEditor::draw(context, clipFilenameToFit(drive->getLocation(0), font, cell.x1 - cell.x0), gap);
+   // Fitted to the room between the margins the text is drawn in.
+   WStringEditor::draw(context, clipFilenameToFit(drive->getLocation(0), font, cell.x1 - cell.x0 - 2 * gap), gap);
    return true;
 }
 

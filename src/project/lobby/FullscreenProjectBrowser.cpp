@@ -974,6 +974,23 @@ int FullscreenProjectBrowser::handleDataMessageEvent(const LightweightString<cha
    return 0;
 }
 
+void FullscreenProjectBrowser::draw()
+{
+   // No border: the browser fills the root window.
+   drawBackground();
+}
+
+void FullscreenProjectBrowser::drawBackground()
+{
+   const int band = calcBannerHeight() + TabbedDialogue::JumboInitArgs::height();
+   // The banner takes the settings button's palette, the rest the browser's; both are the
+   // colour scheme's today.
+   const NormalisedRGB banner = UifStd::getColourScheme().window(3);
+   const NormalisedRGB rest = UifStd::getColourScheme().window(3);
+   fillRect(0, std::max(0, height() - band), width(), height(), banner);
+   fillRect(0, 0, width(), std::max(0, height() - band), rest);
+}
+
 int FullscreenProjectBrowser::handleEvent(Event& event)
 {
    if (event.type_ == eMessageEvent) {

@@ -112,7 +112,8 @@ public:
    int intercept(const Event& event);
    void handleNavigationKey(uint32_t key);
    void findProject(const LightweightString<wchar_t>& text);
-   int handleZoom(int direction);
+   // Control with the wheel: fewer rows (direction > 0) or more; returns 1.
+   int handleZoom(int direction) override;
    int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    int handleDataMessageEvent(const LightweightString<char>& message, Glob* sender, const Zb::Ptr<iObject>& payload);
    int createNewProject(const NotifyMsg& message);
@@ -156,6 +157,9 @@ public:
    int showCredits(const NotifyMsg& message);
 
    int handleEvent(Event& event) override;
+   // The banner and the tab strip over one band, the grid's area under it.
+   void draw() override;
+   void drawBackground();
 
    // A widget callback to one of the browser's methods.
    WidgetCallback callbackTo(int (FullscreenProjectBrowser::*method)(const NotifyMsg&));

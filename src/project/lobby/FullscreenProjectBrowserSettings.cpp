@@ -386,10 +386,11 @@ int FullscreenProjectBrowser::runGPUTests(const NotifyMsg&)
 {
    Zb::Ptr<GPUTestsTask> task(new GPUTestsTask);
    Logger::InitArgs args(20, 0, 0);
+   // Nobody holds the panel: the user closes it with its close button.
+   args.flags |= Logger::kClosable;
    args.log = task->getLog();
    args.title = resourceStrW(12244);
    args.placement = Glob::Centre(0, 0, 2);
-   // Nobody holds the panel: the user closes it.
    GlobManager::create<Logger>(args);
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
    return 0;

@@ -687,6 +687,7 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
       Zb::Ptr<LegacyProjectRestoreTask> task(new LegacyProjectRestoreTask(
          archive, summary, makeUIThreadCallback(this, &ProjectChooserBase::handleLegacyProjectRestored, false)));
       Logger::InitArgs args(0, 20 * UifStd::getRowHeight(), 0);
+      args.flags = 356;
       args.log = task->getLog();
       args.title = resourceStrW(12204);
       args.placement = Glob::Centre(0, 0, 2);

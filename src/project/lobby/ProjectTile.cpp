@@ -2,6 +2,7 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iFont.h"
+#include "OS/iEventHandler.h"
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
@@ -41,6 +42,9 @@ const char* const kRestoreEdits = "RestoreEditsMsg";
 const char* const kCustomMetadata = "ShowCustomMetadata";
 const char* const kReveal = "RevealProjectLocation";
 const char* const kDestroy = "DestroyProjectMsg";
+// What the title editor tells its tile on Return.
+const char* const kTitleEntered = "ProjectTitleEntered";
+const uint32_t kEscape = 27;
 
 NormalisedRGB mix(const NormalisedRGB& a, const NormalisedRGB& b, double amount)
 {
@@ -210,6 +214,7 @@ void ProjectTile::drawBackground()
    const int h = height();
    const int indent = UifStd::getIndentWidth();
    const Palette& p = palette_;
+   fillRect(0, 0, w, h, p.window(3));
    if (!isBlank()) {
       const Zb::Rectangle<int> r = pictureRect();
       // The rectangle is top-down; the drawing helpers are bottom-up.
@@ -240,22 +245,12 @@ void ProjectTile::drawBackground()
             drawText(text, w / 2, y0 + getFontYOffset(y1 - y0, font), font, mix(NormalisedRGB(1, 1, 1, 1), p.window(3), 0.2), 2,
                      1, 1);
          }
-         const NormalisedRGB frame = Palette::scaled(p.window(3), 0.6);
-         fillRect(x0 - indent, y0 - indent, x1 + indent, y0, frame);
-         fillRect(x0 - indent, y1, x1 + indent, y1 + indent, frame);
-         fillRect(x0 - indent, y0, x0, y1, frame);
-         fillRect(x1, y0, x1 + indent, y1, frame);
+         drawFrame(x0 - indent, y0 - indent, x1 + indent, y1 + indent, Palette::scaled(p.window(3), 0.6), indent);
       }
    }
    // Outer frames: the face, then an inner frame one indent in.
-   const NormalisedRGB face = p.window(5);
-   const NormalisedRGB inner = p.window(1);
-   fillRect(0, 0, w, indent, face);
-   fillRect(0, h - indent, w, h, face);
-   fillRect(0, 0, indent, h, face);
-   fillRect(w - indent, 0, w, h, face);
-   fillRect(indent, indent, w - indent, 2 * indent, inner);
-   fillRect(indent, h - 2 * indent, w - indent, h - indent, inner);
+   drawFrame(0, 0, w, h, p.window(5), indent);
+   drawFrame(indent, indent, w - indent, h - indent, p.window(1), indent);
 }
 
 void ProjectTile::drawWidgets()
@@ -267,7 +262,8 @@ void ProjectTile::drawWidgets()
    else if (getState())
       colour = palette_.selectionColour(0);
    const int indent = UifStd::getIndentWidth();
-   drawText(summary_.name_, 2 * indent, calcTitleHeight() / 2, font, colour, 0, 1, 1);
+   if (!titleEditor_.valid())
+      drawText(summary_.name_, 2 * indent, calcTitleHeight() / 2, font, colour, 0, 1, 1);
    if (isMenuButtonShown()) {
       const Zb::Rectangle<int> r = menuButtonRect();
       fillRect(r.x0, r.y0, r.x1, r.y1, Palette::scaled(palette_.window(3), menu_.valid() ? 1.4 : 1.2));
@@ -334,12 +330,60 @@ int ProjectTile::handleEvent(Event& event)
          return 1;
       }
    }
+   if (event.type_ == eMessageEvent && event.message_ == kTitleEntered) {
+      endRename(true);
+      return 1;
+   }
+   if (event.type_ == eKeyPress && titleEditor_.valid() && (event.keyboard_.key & ~KeyEvent::eShift) == kEscape) {
+      endRename(false);
+      return 1;
+   }
    if (event.type_ == eMessageEvent) {
       const int handled = handleMessageEvent(event.message_, nullptr);
       if (handled)
          return handled;
    }
-   return ScrollListGridViewItemBase::handleEvent(event);
+   if (event.type_ == eMouseLeftPress)
+      selectedAtPress_ = getState();
+   const int answer = ScrollListGridViewItemBase::handleEvent(event);
+   if (event.type_ == eMouseLeftRelease && selectedAtPress_ && event.mouse_.local.y < calcTitleHeight() &&
+       event.mouse_.local.x < width() - calcBorderSize() - (isMenuButtonShown() ? UifStd::getRowHeight() : 0))
+      beginRename();
+   return answer;
+}
+
+TextBox* ProjectTile::beginRename()
+{
+   if (!(flags_ & eEditableTitle) || isBlank() || !isActive())
+      return nullptr;
+   if (TextBox* open = titleEditor_.get())
+      return open;
+   const int indent = UifStd::getIndentWidth();
+   const int row = UifStd::getRowHeight();
+   GlobCreationInfo info(std::max(row, calcMaxTitleWidgetWidth()), row);
+   info.parent = this;
+   auto* box = new TextBox(info);
+   box->setIdString("ProjectTitle");
+   box->setPos(indent, (calcTitleHeight() - row) / 2);
+   box->setString(UIString(summary_.name_));
+   box->requestCallback(kTitleEntered, this, TextBox::kCommitEvent);
+   titleEditor_.set(box);
+   box->claimKbdFocus();
+   return box;
+}
+
+void ProjectTile::endRename(bool keep)
+{
+   TextBox* box = titleEditor_.get();
+   if (!box)
+      return;
+   const WString title = box->getString();
+   titleEditor_.set(nullptr);
+   // The box may be inside its own commit callback: it goes after the event.
+   requestDeletion(box);
+   if (keep && title != summary_.name_)
+      handleTitleChange(title);
+   redraw();
 }
 
 void ProjectTile::reviewMenu(MenuData& menu)
@@ -405,6 +449,9 @@ void ProjectTile::handleTitleChange(const LightweightString<wchar_t>& title)
       setLabel(UIString(summary_.name_));
       return;
    }
+   // The grid's summaries come without the custom fields: storing them as they are would
+   // empty the project's fields.
+   loadCustomFields();
    summary_.name_ = title;
    setLabel(UIString(title));
    EditManager::updateProject(summary_, WString());
@@ -447,13 +494,18 @@ int ProjectTile::loadRoom(const NotifyMsg& message)
    return 0;
 }
 
+void ProjectTile::loadCustomFields()
+{
+   if (!summary_.assetMetadata_.empty())
+      return;
+   const WString folder = getProjectDirectory(summary_.cookie_, WString());
+   summary_.assetMetadata_ = LogAttribute::load(folder + L"CustomAssetMetadata.json");
+   summary_.markerMetadata_ = LogAttribute::load(folder + L"CustomMarkerMetadata.json");
+}
+
 int ProjectTile::showCustomMetadata(const NotifyMsg&)
 {
-   if (summary_.assetMetadata_.empty()) {
-      const WString folder = getProjectDirectory(summary_.cookie_, WString());
-      summary_.assetMetadata_ = LogAttribute::load(folder + L"CustomAssetMetadata.json");
-      summary_.markerMetadata_ = LogAttribute::load(folder + L"CustomMarkerMetadata.json");
-   }
+   loadCustomFields();
    // The builder hands its fields back only when they were changed.
    CustomMetadataBuilderPanel::InitArgs args(summary_, makeUIThreadCallback(this, &ProjectTile::setCustomMetadata, true));
    args.placement = Glob::Centre(0, 0, 2);

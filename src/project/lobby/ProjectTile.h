@@ -9,6 +9,7 @@
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/MenuData.h"
 #include "outside/toolkit/ScrollListGridViewItemBase.h"
+#include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 
@@ -86,6 +87,10 @@ public:
    virtual int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    // The user has edited the title: the project takes the new name (an empty one is refused).
    virtual void handleTitleChange(const LightweightString<wchar_t>& title);
+   // An editable title: a click on the name of the selected tile puts a text box over it
+   // holding the keyboard; Return renames, Escape leaves the name as it was.
+   TextBox* beginRename();
+   TextBox* getTitleEditor() const { return titleEditor_.get(); }
    virtual int calcMaxTitleWidgetWidth() const;
 
    // The thumbnail manager's notice: asks for a redraw.
@@ -100,6 +105,9 @@ public:
 
 private:
    bool isBlank() const;
+   void endRename(bool keep);
+   // The custom fields from the project folder when the summary has none.
+   void loadCustomFields();
    void sendLoadRoom(const LightweightString<wchar_t>& roomPath, bool newRoom);
 
    TextLabel* statusLabel_ = nullptr;
@@ -109,10 +117,13 @@ private:
    GlobHandle<Glob> editRecoveryPanel_;
    GlobHandle<Glob> customMetadataPanel_;
    GlobHandle<Glob> menu_;
+   GlobHandle<TextBox> titleEditor_;
    Palette palette_;
    int flags_ = 0;
    bool menuButtonHidden_ = false;
    bool pointerInside_ = false;
+   // The tile was selected when the left button went down: a click on its name renames.
+   bool selectedAtPress_ = false;
    // A thumbnail has been asked for and has not arrived: not asked again at each redraw.
    bool thumbRequested_ = false;
 };

@@ -124,8 +124,9 @@ TEST_F(DialogueRulesTest, EscapeClosesTheTopmostMenuElseTheTopmostCancellablePan
       Glob* menu = c.menu ? makeMenu(50, 300, {L"One", L"Two"}) : nullptr;
       EXPECT_EQ(key(27) != 0, c.taken);
       Glib::runPendingCalls();
-      if (c.menu)
+      if (c.menu) {
          EXPECT_EQ(is_good_glob_ptr(menu), c.menuLeft);
+      }
       EXPECT_EQ(is_good_glob_ptr(older), c.olderLeft);
       EXPECT_EQ(is_good_glob_ptr(newer), c.newerLeft);
    }

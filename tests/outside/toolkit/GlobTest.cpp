@@ -1,4 +1,5 @@
 #include "ToolkitFixture.h"
+#include "OS/iEventHandler.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
@@ -465,6 +466,57 @@ TEST_F(ToolkitFixture, DispatchFindsTheWidgetAndAsksItsParentsInTurn)
    Event late(eMessageEvent);
    late.canvas_ = gone;
    EXPECT_EQ(Glob::dispatch(late), 0) << "an event for a deleted widget goes nowhere";
+}
+
+namespace {
+
+// Answers zoom requests with `answer` and counts them; wheel events are counted as events.
+class Zooming : public Counting
+{
+public:
+   Zooming(int w, int h, Glob* parent, int answer) : Counting(w, h, parent, 0), answer_(answer) {}
+   int handleZoom(int direction) override
+   {
+      zooms.push_back(direction);
+      return answer_;
+   }
+   std::vector<int> zooms;
+
+private:
+   int answer_;
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, TheWheelWithControlAsksForAZoomFromTheWidgetUnderThePointerUp)
+{
+   const struct
+   {
+      const char* what;
+      uint32_t modifiers;
+      int innerAnswer;
+      std::vector<int> innerZooms, outerZooms;
+      size_t innerEvents;
+   } rows[] = {
+      {"the wheel alone scrolls", 0, 1, {}, {}, 1},
+      {"Shift with the wheel scrolls", KeyEvent::eShift, 1, {}, {}, 1},
+      {"Control: the widget under the pointer zooms", KeyEvent::eControl, 1, {-1}, {}, 0},
+      {"Control and Shift zoom too", KeyEvent::eControl | KeyEvent::eShift, 1, {-1}, {}, 0},
+      {"a widget that does not zoom leaves it to its parent", KeyEvent::eControl, 0, {-1}, {-1}, 0},
+   };
+   for (const auto& row : rows) {
+      auto* outer = new Zooming(200, 200, nullptr, 1);
+      auto* inner = new Zooming(50, 50, outer, row.innerAnswer);
+      Event wheel(eMouseWheel);
+      wheel.mouse_.root = XY<int>(20, 30);
+      wheel.mouse_.wheel = -1;
+      wheel.keyboard_.modifiers = row.modifiers;
+      Glob::dispatch(wheel);
+      EXPECT_EQ(inner->zooms, row.innerZooms) << row.what;
+      EXPECT_EQ(outer->zooms, row.outerZooms) << row.what;
+      EXPECT_EQ(inner->seen.size(), row.innerEvents) << row.what;
+      delete outer;
+   }
 }
 
 TEST_F(ToolkitFixture, TheExitMessageToTheRootCanvasAsksForTheShutDown)

@@ -12,6 +12,7 @@
 #include "outside/toolkit/CookieContainer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Logger.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/SystemUtils.h"
 #include "project/card/GraticulePanel.h"
 #include "project/card/MediaDriveMgrUI.h"
@@ -310,6 +311,12 @@ TEST_F(CardSettingsPanelsTest, TheDetailsCellsDrawABarTheUsageAndTheFolderAndRow
    std::erase_if(renderer->texts, [&](const TextDescription& t) { return inHeading(t.position.x, t.position.y - 1); });
    std::erase_if(renderer->rects, [&](const RectDescription& r) {
       return inHeading(r.bounds.x0, r.bounds.y0) && inHeading(r.bounds.x1 - 1, r.bounds.y1 - 1);
+   });
+   // Nor the table's own row shading and grid lines.
+   const Palette palette = UifStd::getColourScheme();
+   std::erase_if(renderer->rects, [&](const RectDescription& r) {
+      return r.colour == palette.listBackground(false) || r.colour == palette.listBackground(true) ||
+             r.colour == palette.listSeparator();
    });
    std::vector<std::string> texts;
    for (const TextDescription& text : renderer->texts)

@@ -5,6 +5,8 @@
 #include "OS/iWindowManager.h"
 #include "outside/media/UIHWDeviceManager.h"
 #include "outside/media/ZbVideoResourceInfo.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Hint.h"
 #include "outside/toolkit/Logger.h"
@@ -366,4 +368,14 @@ TEST_F(BrowserMenuTest, CommandsOpenTheirPanelsAndRunTheTests)
    UIBackgroundTasksQueue::instance()->runQueuedTasks();
    EXPECT_EQ(Journal::count("GPUTests::runAllTests"), 1u);
    EXPECT_EQ(log->getLines().size(), 1u) << "the tests write into the panel's log";
+
+   Button* close = nullptr;
+   canvas_walk_children(log->canvas(), [&close](Canvas* c) {
+      if (auto* found = dynamic_cast<Button*>(canvas_to_glob(c)); found && found->idstring() == "Close")
+         close = found;
+   });
+   ASSERT_NE(close, nullptr) << "nobody holds the panel: it has its own close button";
+   close->activate();
+   Glib::runPendingCalls();
+   EXPECT_FALSE(is_good_glob_ptr(log)) << "the close button takes the panel away";
 }

@@ -11,10 +11,12 @@
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/Menu.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "platform/AppKit/WindowServer.h"
 #include "project/lobby/ProjectThumbManager.h"
 #include "project/lobby/ProjectTile.h"
 
@@ -479,6 +481,43 @@ TEST_F(BrowserTest, ZoomStepsBetweenThreeAndSixRowsOnTheRootWindow)
    }
 }
 
+TEST_F(BrowserTest, TheWheelWithControlHeldOverTheGridZooms)
+{
+   openRoot(1920, 1080);
+   make(L"Keep");
+   browser();
+   RootWindowEventHandler handler;
+   const struct
+   {
+      const char* name;
+      NSEventModifierFlags held;
+      int wheel;
+      XY<int> want; // across, down
+   } rows[] = {
+      {"the wheel alone scrolls", 0, -1, {4, 3}},
+      {"Shift with the wheel scrolls", NSEventModifierFlagShift, -1, {4, 3}},
+      {"Control towards the user zooms out", NSEventModifierFlagControl, -1, {7, 4}},
+      {"again", NSEventModifierFlagControl, -1, {8, 5}},
+      {"Control away from the user zooms in", NSEventModifierFlagControl, 1, {7, 4}},
+   };
+   for (const auto& row : rows) {
+      Glob* grid = browser().getGrid();
+      ASSERT_NE(grid, nullptr) << row.name;
+      WindowServer::setModifierFlags(row.held);
+      MouseEvent wheel;
+      wheel.type_ = MouseEvent::eWheel;
+      wheel.wheelDelta_ = row.wheel;
+      wheel.position_ = XY<int>(grid->getX() + grid->width() / 2, 1080 - (grid->getY() + grid->height() / 2));
+      handler.handleEvent(wheel);
+      while (Event* event = event_receive()) {
+         Glob::dispatch(*event);
+         event_free(event);
+      }
+      EXPECT_EQ(FullscreenProjectBrowser::getNumThumbs(), row.want) << row.name;
+   }
+   WindowServer::setModifierFlags(0);
+}
+
 TEST_F(BrowserTest, TheSortMenuOffersFiveMethodsAndChoosingOneResorts)
 {
    EXPECT_TRUE(FullscreenProjectBrowser::getDisplayString(ProjectList::eSortMethod(2)).getString().empty());
@@ -490,6 +529,38 @@ TEST_F(BrowserTest, TheSortMenuOffersFiveMethodsAndChoosingOneResorts)
    EXPECT_EQ(int(browser().getSortMethod()), 4);
    sendMsg(&browser(), nullptr, DropDownMenuButton::dropDownMenuButtonMsg);
    EXPECT_EQ(int(browser().getSortMethod()), 4) << "another sender changes nothing";
+}
+
+// A left click (press and release) at an own point of the widget.
+void clickAt(Glob* glob, XY<int> at)
+{
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
+      Event event(type);
+      event.mouse_.local = at;
+      event.mouse_.root = XY<int>(glob->getX() + at.x, glob->getY() + at.y);
+      glob->handleEvent(event);
+   }
+}
+
+TEST_F(BrowserTest, AClickOnSortOpensItsMenuAndAClickOnAnEntrySortsByIt)
+{
+   openRoot(1920, 1080);
+   DropDownMenuButton* sort = browser().getSortButton();
+   ASSERT_NE(sort, nullptr);
+   clickAt(sort, XY<int>(sort->width() / 2, sort->height() / 2));
+   auto* menu = dynamic_cast<Menu*>(sort->getOpenMenu());
+   ASSERT_NE(menu, nullptr) << "a click opens the menu";
+   ASSERT_EQ(menu->getShownEntries().size(), 5u);
+   const Zb::Rectangle<int> third = menu->getShownEntries()[2].rect;
+   clickAt(menu, XY<int>((third.x0 + third.x1) / 2, (third.y0 + third.y1) / 2));
+   EXPECT_EQ(int(browser().getSortMethod()), 4) << "the third entry sorts by its method";
+   Glib::runPendingCalls();
+   EXPECT_EQ(sort->getOpenMenu(), nullptr) << "a choice closes the menu";
+
+   clickAt(sort, XY<int>(1, 1));
+   ASSERT_NE(sort->getOpenMenu(), nullptr);
+   clickAt(sort, XY<int>(1, 1));
+   EXPECT_EQ(sort->getOpenMenu(), nullptr) << "a second click closes it";
 }
 
 TEST_F(BrowserTest, ALocalSpaceAloneShowsOneLocalTabWithoutTooltips)

@@ -239,6 +239,42 @@ TEST_F(LobbyWidgetsTest, TheBrowsersNewProjectButtonMakesAndOpensAUniquelyNamedP
    EXPECT_EQ(browser.getProjects().size(), 2u);
 }
 
+TEST_F(LobbyWidgetsTest, KeysAloneMakeANewProjectReturnMovesToCreateAndReturnPressesIt)
+{
+   class Selection : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      int execute(const NotifyMsg& message) override
+      {
+         if (message.getData<ProjectSelection>())
+            ++opened;
+         return 0;
+      }
+      int opened = 0;
+   };
+   Zb::Ptr<Selection> selection(new Selection);
+   FullscreenProjectBrowser browser{FullscreenProjectBrowser::InitArgs(selection)};
+   browser.getNewProjectButton()->activate();
+   auto* form = dynamic_cast<NewProjectDetailsPanel*>(browser.getNewProjectForm());
+   ASSERT_NE(form, nullptr);
+   // Each key goes where the keyboard focus is, as the event loop sends it.
+   const auto press = [](uint32_t key) {
+      Event event(eKeyPress);
+      event.keyboard_.key = key;
+      Glob::dispatch(event);
+   };
+   for (wchar_t c : std::wstring(L"Keys"))
+      press(uint32_t(c));
+   press(13);
+   EXPECT_TRUE(form->getDoItButton()->hasKbdFocus()) << "Return in the name moves to Create";
+   EXPECT_EQ(selection->opened, 0) << "without pressing it";
+   press(13);
+   Glib::runPendingCalls();
+   EXPECT_EQ(selection->opened, 1) << "Return on Create makes and opens the project";
+   ASSERT_EQ(browser.getProjects().size(), 1u);
+   EXPECT_EQ(ZbTest::narrow(browser.getProjects()[0].name_), "Keys");
+}
+
 TEST_F(LobbyWidgetsTest, OnlyAnEditWithPicturesMakesAThumbnail)
 {
    struct Case

@@ -286,6 +286,84 @@ TEST_F(ProjectTileTest, RenamingSavesTheNameAndRefusesAnEmptyOne)
    EXPECT_EQ(ZbTest::narrow(tile.getSummary().name_), "After");
 }
 
+// A left click (press and release) at a point of the tile, own coordinates.
+void clickTile(ProjectTile& tile, XY<int> at)
+{
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
+      Event event(type);
+      event.mouse_.local = at;
+      event.mouse_.root = at;
+      tile.handleEvent(event);
+   }
+}
+
+TEST_F(ProjectTileTest, AClickOnTheSelectedTilesNameOpensItsTitleForEditing)
+{
+   Zb::ProjectSummary writable = makeProject("Name");
+   Zb::ProjectSummary readOnly = makeProject("Fixed");
+   readOnly.readOnly_ = true;
+   const struct
+   {
+      const char* what;
+      Zb::ProjectSummary summary;
+      bool selected;
+      bool onName;
+      bool edits;
+   } rows[] = {
+      {"the selected tile's name", writable, true, true, true},
+      {"the name of a tile not yet selected: the click selects it", writable, false, true, false},
+      {"the selected tile's picture", writable, true, false, false},
+      {"a read-only project's name", readOnly, true, true, false},
+   };
+   for (const auto& row : rows) {
+      ProjectTile tile(ProjectTile::InitArgs(row.summary, 300, 200));
+      tile.setState(row.selected);
+      clickTile(tile, row.onName ? XY<int>(20, ProjectTile::calcTitleHeight() / 2) : XY<int>(150, 150));
+      TextBox* box = tile.getTitleEditor();
+      EXPECT_EQ(box != nullptr, row.edits) << row.what;
+      if (!box)
+         continue;
+      EXPECT_EQ(ZbTest::narrow(box->getString()), "Name") << row.what;
+      EXPECT_TRUE(box->hasKbdFocus()) << row.what << ": typing goes to the title";
+   }
+}
+
+TEST_F(ProjectTileTest, ReturnInTheTitleRenamesEscapeKeepsTheNameAndTheCustomFieldsStay)
+{
+   const Zb::ProjectSummary made = makeProject("Before");
+   const std::wstring folder = getProjectDirectory(made.cookie_, {}).c_str();
+   ASSERT_TRUE(LogAttribute::save((folder + L"CustomAssetMetadata.json").c_str(),
+                                  {LogAttribute(LogAttribute::eType(1001), UIString(L"Reel"), "reel")}));
+   // As the grid has it: the summary file alone, without the custom fields.
+   Zb::ProjectSummary listed = made;
+   listed.assetMetadata_.clear();
+   listed.markerMetadata_.clear();
+   const struct
+   {
+      const char* what;
+      uint32_t key;
+      const char* name;
+   } rows[] = {
+      {"Escape", 27, "Before"},
+      {"Return", 13, "After"},
+   };
+   for (const auto& row : rows) {
+      ProjectTile tile(ProjectTile::InitArgs(listed, 300, 200));
+      TextBox* box = tile.beginRename();
+      ASSERT_NE(box, nullptr) << row.what;
+      box->setString(UIString(wide("After")));
+      Event key(eKeyPress);
+      key.keyboard_.key = row.key;
+      Glob::dispatch(key);
+      Glib::runPendingCalls();
+      EXPECT_EQ(tile.getTitleEditor(), nullptr) << row.what << " ends the editing";
+      EXPECT_FALSE(is_good_glob_ptr(box)) << row.what;
+      EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(made.cookie_, {}).name_), row.name) << row.what;
+      EXPECT_EQ(LogAttribute::load((folder + L"CustomAssetMetadata.json").c_str()).size(), 1u)
+         << row.what << ": a rename keeps the project's custom fields";
+   }
+}
+
 TEST_F(ProjectTileTest, CustomFieldsAreEditedInTheBuilderAndStoredOnlyWhenChangedByAUserWhoMay)
 {
    const Zb::ProjectSummary summary = makeProject("Fields");
