@@ -211,8 +211,12 @@ int ProjectDetailsWidget::handleEvent(Event& event)
 {
    if (event.type_ != eMessageEvent)
       return WidgetHost::handleEvent(event);
-   if (handleMessageEvent(event.message_, event.sender_))
+   if (handleMessageEvent(event.message_, event.sender_)) {
+      // The entered name concerns the parent too: the new-project form moves on to its button.
+      if (event.message_ == kNameEntered)
+         sendMsg(parent(), this, event.message_);
       return 1;
+   }
    // Not taken: the parent hears it (the new-project form follows the typed name).
    return sendMsg(parent(), this, event.message_);
 }

@@ -129,9 +129,17 @@ int NewProjectDetailsPanel::handleTextEntered(const NotifyMsg&)
 
 int NewProjectDetailsPanel::handleEvent(Event& event)
 {
-   if (event.type_ == eMessageEvent && event.message_ == "NameTyped" && details_ && event.sender_ == details_) {
-      updateDoIt();
-      return 1;
+   if (event.type_ == eMessageEvent && details_ && event.sender_ == details_) {
+      if (event.message_ == "NameTyped") {
+         updateDoIt();
+         return 1;
+      }
+      // Return in the name: on to Create, which the next Return presses.
+      if (event.message_ == "NameEntered") {
+         updateDoIt();
+         doIt_->claimKbdFocus();
+         return 1;
+      }
    }
    return StandardPanel::handleEvent(event);
 }

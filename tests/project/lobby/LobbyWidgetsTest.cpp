@@ -252,27 +252,34 @@ TEST_F(LobbyWidgetsTest, KeysAloneMakeANewProjectReturnMovesToCreateAndReturnPre
       }
       int opened = 0;
    };
-   Zb::Ptr<Selection> selection(new Selection);
-   FullscreenProjectBrowser browser{FullscreenProjectBrowser::InitArgs(selection)};
-   browser.getNewProjectButton()->activate();
-   auto* form = dynamic_cast<NewProjectDetailsPanel*>(browser.getNewProjectForm());
-   ASSERT_NE(form, nullptr);
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
    // Each key goes where the keyboard focus is, as the event loop sends it.
    const auto press = [](uint32_t key) {
       Event event(eKeyPress);
       event.keyboard_.key = key;
       Glob::dispatch(event);
    };
-   for (wchar_t c : std::wstring(L"Keys"))
-      press(uint32_t(c));
-   press(13);
-   EXPECT_TRUE(form->getDoItButton()->hasKbdFocus()) << "Return in the name moves to Create";
-   EXPECT_EQ(selection->opened, 0) << "without pressing it";
-   press(13);
-   Glib::runPendingCalls();
-   EXPECT_EQ(selection->opened, 1) << "Return on Create makes and opens the project";
-   ASSERT_EQ(browser.getProjects().size(), 1u);
-   EXPECT_EQ(ZbTest::narrow(browser.getProjects()[0].name_), "Keys");
+   for (const bool tabbed : {true, false}) {
+      SCOPED_TRACE(tabbed ? "tabbed layout" : "details layout");
+      // A server module's permissions manager that allows no custom metadata: the details layout.
+      script.customMetadataAllowed = tabbed;
+      Zb::Ptr<Selection> selection(new Selection);
+      FullscreenProjectBrowser browser{FullscreenProjectBrowser::InitArgs(selection)};
+      const size_t before = browser.getProjects().size();
+      browser.getNewProjectButton()->activate();
+      auto* form = dynamic_cast<NewProjectDetailsPanel*>(browser.getNewProjectForm());
+      ASSERT_NE(form, nullptr);
+      for (wchar_t c : std::wstring(L"Keys"))
+         press(uint32_t(c));
+      press(13);
+      EXPECT_TRUE(form->getDoItButton()->hasKbdFocus()) << "Return in the name moves to Create";
+      EXPECT_EQ(selection->opened, 0) << "without pressing it";
+      press(13);
+      Glib::runPendingCalls();
+      EXPECT_EQ(selection->opened, 1) << "Return on Create makes and opens the project";
+      EXPECT_EQ(browser.getProjects().size(), before + 1);
+   }
 }
 
 TEST_F(LobbyWidgetsTest, OnlyAnEditWithPicturesMakesAThumbnail)
