@@ -172,6 +172,17 @@ Zb::Rectangle<int> ProjectThumbManager::screenshotBand(int width, int height)
    return Zb::Rectangle<int>(0, d, width, d + h);
 }
 
+Zb::Ptr<iHostImage> ProjectThumbManager::scaledTo(const Zb::Ptr<iHostImage>& image, const XY<int>& size)
+{
+   if (!image || size.x <= 0 || size.y <= 0)
+      return image;
+   const XY<int> own = image->getSize();
+   if (own.x == size.x && own.y == size.y)
+      return image;
+   Zb::Ptr<iHostImage> scaled = drawScaled(image, Zb::Rectangle<int>(0, 0, own.x, own.y), size);
+   return scaled ? scaled : image;
+}
+
 Zb::Ptr<iHostImage> ProjectThumbManager::takeScreenshot()
 {
    static const XY<int> kTargetSize(480, 270);
@@ -255,11 +266,7 @@ Zb::Ptr<iHostImage> ProjectThumbTask::loadScaled(const LightweightString<wchar_t
    Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(path);
    if (!image)
       return {};
-   const XY<int> own = image->getSize();
-   if (own.x == size_.x && own.y == size_.y)
-      return image;
-   Zb::Ptr<iHostImage> scaled = drawScaled(image, Zb::Rectangle<int>(0, 0, own.x, own.y), size_);
-   return scaled ? scaled : image;
+   return ProjectThumbManager::scaledTo(image, size_);
 }
 
 Zb::Ptr<iHostImage> ProjectThumbTask::generateThumbFromRepositoryClip() const

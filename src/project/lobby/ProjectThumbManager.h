@@ -54,6 +54,9 @@ public:
 
    // A grey copy of an image (the image itself when no copy can be made).
    static Zb::Ptr<iHostImage> makeGreyscale(const Zb::Ptr<iHostImage>& image);
+   // The whole image scaled to `size`; the image itself when it has that size already or
+   // no copy can be made.
+   static Zb::Ptr<iHostImage> scaledTo(const Zb::Ptr<iHostImage>& image, const XY<int>& size);
    // The 16:9 band of a root window of that size that a screenshot grabs: top-down, x0 and
    // y0 inclusive, x1 and y1 exclusive.
    static Zb::Rectangle<int> screenshotBand(int width, int height);

@@ -238,6 +238,8 @@ void ProjectTile::drawBackground()
                image_ = ProjectThumbManager::makeGreyscale(image_);
          }
          if (image_) {
+            // A picture kept at another size (a project's screenshot) is fitted to the tile once.
+            image_ = ProjectThumbManager::scaledTo(image_, XY<int>(x1 - x0, y1 - y0));
             drawImage(image_, x0, y0);
          } else {
             fillRect(x0, y0, x1, y1, p.childWindow(0));

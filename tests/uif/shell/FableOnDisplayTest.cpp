@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -217,3 +220,265 @@ TEST_F(FableOnDisplay, TheCloseButtonCtrlQAndAltF4EndTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+// A colour of the one palette as the screen shows it.
+uint32_t shown(const NormalisedRGB& c)
+{
+   auto channel = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+   return channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+struct Spot
+{
+   int x = -1, y = -1, length = 0;
+   explicit operator bool() const { return x >= 0; }
+};
+
+// The first horizontal run, top-down then left to right, of `least` to 400 pixels near one of
+// the colours (a widget's face, not a band across the screen), inside the window's
+// rectangle (window coordinates, top-down).
+Spot findRun(const PrivateXServer::Picture& shot, const Geometry& g, const std::vector<uint32_t>& colours, int least,
+             int x0, int y0, int x1, int y1)
+{
+   constexpr int most = 400;
+   for (int y = std::max(0, y0); y < std::min(y1, g.height); ++y) {
+      int start = -1;
+      for (int x = std::max(0, x0); x <= std::min(x1, g.width); ++x) {
+         bool match = false;
+         if (x < std::min(x1, g.width) && g.x + x < shot.width && g.y + y < shot.height)
+            for (uint32_t c : colours)
+               match = match || near(shot.at(g.x + x, g.y + y), c);
+         if (match && start < 0)
+            start = x;
+         if (!match && start >= 0) {
+            if (x - start >= least && x - start <= most)
+               return Spot{start, y, x - start};
+            start = -1;
+         }
+      }
+   }
+   return Spot{};
+}
+
+// Pixels of a rectangle of the window that differ from `colour`.
+int differing(const PrivateXServer::Picture& shot, const Geometry& g, uint32_t colour, int x0, int y0, int x1, int y1)
+{
+   int count = 0;
+   for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+         if (g.x + x < shot.width && g.y + y < shot.height && !near(shot.at(g.x + x, g.y + y), colour))
+            ++count;
+   return count;
+}
+
+// Pixels of a rectangle of the window near `colour`.
+int matching(const PrivateXServer::Picture& shot, const Geometry& g, uint32_t colour, int x0, int y0, int x1, int y1)
+{
+   return (x1 - x0) * (y1 - y0) - differing(shot, g, colour, x0, y0, x1, y1);
+}
+
+// Pixels of a rectangle of the window that differ between two screenshots.
+int changed(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int x0, int y0,
+            int x1, int y1)
+{
+   int count = 0;
+   for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+         if (!near(before.at(g.x + x, g.y + y), now.at(g.x + x, g.y + y)))
+            ++count;
+   return count;
+}
+
+// With ZB_KEEP_SHOTS set to a folder, each step's screenshot is written there as a PPM
+// file, to see what a failing step saw.
+void keep(const PrivateXServer::Picture& shot, const std::string& step)
+{
+   const char* folder = std::getenv("ZB_KEEP_SHOTS");
+   if (!folder || shot.pixels.empty())
+      return;
+   std::ofstream out(std::string(folder) + "/" + step + ".ppm", std::ios::binary);
+   out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+   for (uint32_t p : shot.pixels) {
+      const char rgb[3] = {char(p >> 16), char(p >> 8), char(p)};
+      out.write(rgb, 3);
+   }
+}
+
+// Files named `name` under a folder, at any depth.
+int filesNamed(const std::filesystem::path& folder, const std::string& name)
+{
+   int count = 0;
+   std::error_code ignored;
+   for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+      if (it->path().filename() == name)
+         ++count;
+   return count;
+}
+
+} // namespace
+
+// A new user's session, driven only by the mouse and keys of the X server (XTEST) and
+// checked on screenshots: each step waits until the screen shows what the step made.
+TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys)
+{
+   // The edition's own server module is loaded; "lp" lets the lobby show local projects
+   // without a server space.
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const Palette palette = UifStd::getColourScheme();
+   // Buttons the pointer is not over (under it their face is the current tab's colour).
+   const std::vector<uint32_t> buttonFaces = {shown(palette.buttonFace(0))};
+   const uint32_t focus = shown(palette.focusBorder());
+   const uint32_t tab = shown(palette.tabCurrent());
+   PrivateXServer::Picture shot;
+   auto clickAt = [&](int x, int y, int count = 1) {
+      ASSERT_TRUE(server_->movePointer(g.x + x, g.y + y));
+      ASSERT_TRUE(server_->click(1, count));
+   };
+
+   // The lobby: under the banner, the "Local" tab (the current tab's face with its label's
+   // text in it) and the row of buttons, "New project..." first.
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         newProject = findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2);
+         return bool(newProject);
+      },
+      60s))
+      << "the lobby's buttons show\n"
+      << errorLog();
+   keep(shot, "1-lobby");
+   const Spot localTab = findRun(shot, g, {tab}, 60, 0, 40, g.width / 2, newProject.y);
+   ASSERT_TRUE(localTab) << "the current tab shows above the buttons (window at " << g.x << ", " << g.y
+                         << "; New project... at " << newProject.x << ", " << newProject.y << ")";
+   EXPECT_GT(differing(shot, g, tab, localTab.x, localTab.y, localTab.x + localTab.length, newProject.y), 20)
+      << "with its label";
+   // The first tile's slot, empty for now, under "New project...".
+   const PrivateXServer::Picture emptyLobby = shot;
+   const int tileX0 = newProject.x, tileX1 = newProject.x + 300, tileY0 = newProject.y + 40, tileY1 = newProject.y + 290;
+   const int tileX = (tileX0 + tileX1) / 2, tileY = (tileY0 + tileY1) / 2;
+
+   // New project: the form shows with its name field focused (a focus border in the middle
+   // of the screen); the name is typed, Return moves to Create and Return presses it.
+   clickAt(newProject.x + newProject.length / 2, newProject.y + 4);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, focus, g.width / 4, g.height / 4, 3 * g.width / 4, 3 * g.height / 4) > 40;
+      },
+      30s))
+      << "the new-project form with its focused name field";
+   keep(shot, "2-form");
+   ASSERT_TRUE(server_->type("First film"));
+   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // The project view: the lobby's buttons go, "Back to lobby" shows at the top left.
+   Spot back;
+   auto inProject = [&] {
+      shot = server_->screenshot();
+      back = findRun(shot, g, buttonFaces, 80, 0, 0, g.width / 3, 40);
+      return bool(back) && !findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2);
+   };
+   ASSERT_TRUE(ZbTest::waitFor(inProject, 30s)) << "the project view\n" << errorLog();
+   keep(shot, "3-project");
+   EXPECT_EQ(filesNamed(projects, "Summary.json"), 1) << "the project was made";
+   EXPECT_GT(differing(shot, g, shot.at(g.x + back.x - 2, g.y + back.y), back.x + back.length + 4, 0,
+                       back.x + back.length + 300, 40),
+             20)
+      << "the project's label beside it";
+
+   // The card: the label's button (the next button along the top) drops it down below the
+   // label; Escape closes it and the view shows as before.
+   const PrivateXServer::Picture view = shot;
+   const Spot cardButton = findRun(shot, g, buttonFaces, 40, back.x + back.length + 4, 0, g.width, 40);
+   ASSERT_TRUE(cardButton) << "the label's card button";
+   clickAt(cardButton.x + cardButton.length / 2, cardButton.y + 4);
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, 0, 40, g.width, g.height / 2) > 2000;
+      },
+      30s))
+      << "the card shows";
+   keep(shot, "3-card");
+   EXPECT_EQ(changed(view, shot, g, back.x, back.y, back.x + back.length, back.y + 8), 0) << "not over Back to lobby";
+   ASSERT_TRUE(server_->key(0xff1b));
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, 0, 40, g.width, g.height / 2) < 50;
+      },
+      30s))
+      << "Escape closed it";
+
+   // Back in the lobby, the tile shows the project's picture.
+   clickAt(back.x + back.length / 2, back.y + 4);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2));
+      },
+      30s))
+      << "the lobby again";
+   EXPECT_TRUE(ZbTest::waitFor([&] { return filesNamed(projects, "project.png") == 1; }, 30s))
+      << "leaving the project stored its picture";
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(emptyLobby, shot, g, tileX0, tileY0, tileX1, tileY1) > 100;
+      },
+      30s))
+      << "its tile shows the picture and the name where the slot was empty";
+   keep(shot, "4-lobby-with-tile");
+
+   // A double click on the tile opens it again; back to the lobby.
+   clickAt(tileX, tileY, 2);
+   ASSERT_TRUE(ZbTest::waitFor(inProject, 30s)) << "a double click opens the project";
+   clickAt(back.x + back.length / 2, back.y + 4);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2));
+      },
+      30s));
+
+   // Delete asks (a dialogue with two buttons in the middle of the screen); Yes, the first,
+   // deletes the project and its tile goes.
+   clickAt(tileX, tileY);
+   ASSERT_TRUE(server_->key(0xffff));
+   Spot yes;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         yes = findRun(shot, g, buttonFaces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+         return bool(yes);
+      },
+      30s))
+      << "Delete asks first";
+   keep(shot, "5-delete-asks");
+   clickAt(yes.x + yes.length / 2, yes.y + 4);
+   EXPECT_TRUE(ZbTest::waitFor([&] { return filesNamed(projects, "Summary.json") == 0; }, 30s)) << "deleted";
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(emptyLobby, shot, g, tileX0, tileY0, tileX1, tileY1) < 50;
+      },
+      30s))
+      << "its tile went";
+
+   // Closing the window ends the program.
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+   GlobalConfig().removeValue("", "lp");
+   GlobalConfig().persist();
+}
