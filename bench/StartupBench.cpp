@@ -1,8 +1,11 @@
 // The program's start-up, measured from outside: each iteration starts a new process that
 // runs the program's own entry (wmain, as fable's main does) and reports, through a pipe,
-// when the toolkit's loop made its first turn and when the user interface was running;
-// the parent also times the whole run to its clean exit. The alternative is the bare cost
-// of starting and ending a process of the same program that does nothing.
+// when the toolkit's loop made its first turn, when the user interface was running and when
+// the root window's first paint after that (the lobby's first complete paint) ended; the
+// parent also times the whole run to its clean exit. The alternative is the bare cost of
+// starting and ending a process of the same program that does nothing.
+//
+// Goal: BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn.
 //
 // Each run uses one fresh HOME for all its processes, so later iterations find the logs of
 // earlier ones, as a user's second start does.
@@ -59,10 +62,15 @@ private:
 int childMain(int fd)
 {
    executeInMainThread(Zb::Ptr<iExecutableAction>(new FirstTurn(fd)));
-   // Once the user interface runs, ask for the exit as a user would.
+   // Once the user interface runs and the root window has painted it, ask for the exit as a
+   // user would.
    std::thread([fd] {
       while (getGlibEventQueueHandler() != &mainEventHandler)
-         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         std::this_thread::sleep_for(std::chrono::microseconds(100));
+      const unsigned paints = Glib::rootPaintCount();
+      writeTime(fd);
+      while (Glib::rootPaintCount() == paints)
+         std::this_thread::sleep_for(std::chrono::microseconds(100));
       writeTime(fd);
       askEditorToExit();
    }).detach();
@@ -101,6 +109,7 @@ struct RunTimes
    bool ok = false;
    double toFirstTurn = 0; // seconds
    double toUserInterface = 0;
+   double toLobbyPaint = 0;
    double toExit = 0;
 };
 
@@ -119,7 +128,7 @@ RunTimes runProcess(const char* mode)
       _exit(127);
    }
    close(fds[1]);
-   uint64_t stamps[2] = {0, 0};
+   uint64_t stamps[3] = {0, 0, 0};
    size_t got = 0;
    char* into = reinterpret_cast<char*>(stamps);
    while (got < sizeof stamps) {
@@ -137,6 +146,7 @@ RunTimes runProcess(const char* mode)
    times.ok = clean && (std::strcmp(mode, kNoopFlag) == 0 || got == sizeof stamps);
    times.toFirstTurn = double(stamps[0] - start) / 1e9;
    times.toUserInterface = double(stamps[1] - start) / 1e9;
+   times.toLobbyPaint = double(stamps[2] - start) / 1e9;
    times.toExit = double(end - start) / 1e9;
    return times;
 }
@@ -145,6 +155,7 @@ enum class Measure
 {
    FirstTurn,
    UserInterface,
+   LobbyPaint,
    CleanExit
 };
 
@@ -160,6 +171,7 @@ void measureStartup(benchmark::State& state, Measure measure)
       }
       state.SetIterationTime(measure == Measure::FirstTurn       ? times.toFirstTurn
                              : measure == Measure::UserInterface ? times.toUserInterface
+                             : measure == Measure::LobbyPaint    ? times.toLobbyPaint
                                                                  : times.toExit);
    }
    const std::string remove = "rm -rf '" + home + "'";
@@ -177,6 +189,12 @@ void BM_FableStartToUserInterface(benchmark::State& state)
    measureStartup(state, Measure::UserInterface);
 }
 BENCHMARK(BM_FableStartToUserInterface)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FableStartToFirstLobbyPaint(benchmark::State& state)
+{
+   measureStartup(state, Measure::LobbyPaint);
+}
+BENCHMARK(BM_FableStartToFirstLobbyPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_FableStartToCleanExit(benchmark::State& state)
 {

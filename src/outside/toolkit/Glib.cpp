@@ -41,6 +41,7 @@ std::atomic<bool> shutdownAsked{false};
 std::atomic<bool> wakePending{false};
 std::atomic<unsigned> mouseButtons{0};
 std::atomic<unsigned> cursorUpdates{0};
+std::atomic<unsigned> paints{0};
 std::atomic<bool> textureChangeEnabled{true};
 std::atomic<int> refreshOffCount{0};
 std::atomic<int> backupLevel{0};
@@ -145,6 +146,16 @@ Glob* rootGlob()
 {
    static Glob* root = new RootGlob;
    return root;
+}
+
+void notePaint()
+{
+   ++paints;
+}
+
+unsigned paintCount()
+{
+   return paints.load();
 }
 
 void invalidateRootRect(const Zb::Rectangle<int>& rect)
@@ -377,6 +388,11 @@ void updateMouseCursor(bool force)
 unsigned mouseCursorUpdateCount()
 {
    return cursorUpdates.load();
+}
+
+unsigned rootPaintCount()
+{
+   return GlibState::paintCount();
 }
 
 Zb::Ptr<iFont> getDefaultFont(int kind)

@@ -116,6 +116,8 @@ TOOLKIT_API bool shutdownRequested();
 // Sets the mouse cursor for what lies under the pointer; `force` even when unchanged.
 TOOLKIT_API void updateMouseCursor(bool force);
 TOOLKIT_API unsigned mouseCursorUpdateCount();
+// The paints of the root window so far (any thread may read it).
+TOOLKIT_API unsigned rootPaintCount();
 // The toolkit's default font of a kind (0 the standard text font).
 TOOLKIT_API Zb::Ptr<iFont> getDefaultFont(int kind);
 

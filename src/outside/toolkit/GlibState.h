@@ -39,6 +39,9 @@ Glob* rootGlob();
 // Asks the root window to repaint a rectangle of its content (top-down); nothing without one.
 // The window gathers the areas asked for and paints them once, at the end of the turn.
 void invalidateRootRect(const Zb::Rectangle<int>& rect);
+// A paint of the root window ended; their number so far.
+void notePaint();
+unsigned paintCount();
 // The top-left corner of the window's content on the screen (top-down): the widgets' root.
 XY<int> contentOrigin(const iRootWindow& window);
 // The size of the window's content, which the root widget takes.

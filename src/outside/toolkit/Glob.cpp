@@ -487,28 +487,39 @@ Zb::Rectangle<int> Glob::surfaceRect(int surfaceHeight) const
 void Glob::paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight,
                  const Zb::Rectangle<int>& area)
 {
-   if (!visible_ || !renderer)
+   if (!renderer)
       return;
+   paintAt(renderer.get(), surfaceHeight, area, XY<int>(getX() - x_, getY() - y_));
+}
+
+void Glob::paintAt(iGraphicPrimitivesRenderer* renderer, int surfaceHeight, const Zb::Rectangle<int>& area,
+                   const XY<int>& parentOrigin)
+{
+   if (!visible_)
+      return;
+   // The root position is carried down the tree rather than walked up for every primitive.
+   const XY<int> origin(parentOrigin.x + x_, parentOrigin.y + y_);
    const bool all = area.x1 <= area.x0 || area.y1 <= area.y0;
    bool touched = true;
    if (!all) {
-      const Zb::Rectangle<int> own = surfaceRect(surfaceHeight);
-      touched = own.x0 < area.x1 && area.x0 < own.x1 && own.y0 < area.y1 && area.y0 < own.y1;
+      const int top = surfaceHeight - (origin.y + height_);
+      touched = origin.x < area.x1 && area.x0 < origin.x + width_ && top < area.y1 && area.y0 < top + height_;
    }
    if (touched) {
-      painter_ = renderer.get();
+      painter_ = renderer;
       surfaceHeight_ = surfaceHeight;
+      paintOrigin_ = origin;
       draw();
       painter_ = nullptr;
    }
    for (Canvas* c = canvas_->firstChild(); c; c = c->nextSibling())
       if (Glob* child = canvas_to_glob(c))
-         child->paint(renderer, surfaceHeight, area);
+         child->paintAt(renderer, surfaceHeight, area, origin);
 }
 
 XY<int> Glob::toSurface(int x, int y) const
 {
-   return XY<int>(getX() + x, surfaceHeight_ - (getY() + y));
+   return XY<int>(paintOrigin_.x + x, surfaceHeight_ - (paintOrigin_.y + y));
 }
 
 void Glob::fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour)

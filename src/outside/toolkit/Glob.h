@@ -194,8 +194,10 @@ private:
    void init(Glob* parent);
    // Has the root window repaint the widget's rectangle as it stands now, when it shows.
    void invalidate() const;
-   // Top-down surface coordinates of an own point.
+   // Top-down surface coordinates of an own point; during paint only.
    XY<int> toSurface(int x, int y) const;
+   void paintAt(iGraphicPrimitivesRenderer* renderer, int surfaceHeight, const Zb::Rectangle<int>& area,
+                const XY<int>& parentOrigin);
 
    IdStamp stamp_;
    GlobCreationInfo info_;
@@ -212,6 +214,8 @@ private:
    // Set while paint draws this widget.
    iGraphicPrimitivesRenderer* painter_ = nullptr;
    int surfaceHeight_ = 0;
+   // The widget's bottom-left corner in root coordinates while paint draws it.
+   XY<int> paintOrigin_;
 };
 
 // Whether the pointer names a widget that exists now.

@@ -192,6 +192,7 @@ int RootWindowEventHandler::handleEvent(const PaintEvent& event)
       }
    }
    GlibState::rootGlob()->paint(renderer, GlibState::rootGlob()->height(), event.area_);
+   GlibState::notePaint();
    return 0;
 }
 

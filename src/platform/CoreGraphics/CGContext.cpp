@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -399,11 +400,23 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image)
    if (!base || width == 0 || height == 0 || width > 32767 || height > 32767)
       return;
    const uint32_t alphaInfo = CGImageGetAlphaInfo(image);
-   // cairo takes premultiplied pixels; straight alpha is premultiplied into a copy.
-   std::vector<uint32_t> converted;
+   // cairo takes premultiplied pixels; straight alpha is premultiplied into a copy, unless
+   // every pixel is opaque (as pictures mostly are), where both forms are the same bytes.
+   auto opaque = [&] {
+      for (size_t y = 0; y < height; ++y) {
+         const auto* row = reinterpret_cast<const uint32_t*>(base + y * stride);
+         uint32_t all = 0xFF000000u;
+         for (size_t x = 0; x < width; ++x)
+            all &= row[x];
+         if (all != 0xFF000000u)
+            return false;
+      }
+      return true;
+   };
+   std::unique_ptr<uint32_t[]> converted;
    cairo_surface_t* source = nullptr;
-   if (alphaInfo == kCGImageAlphaFirst) {
-      converted.resize(width * height);
+   if (alphaInfo == kCGImageAlphaFirst && !opaque()) {
+      converted.reset(new uint32_t[width * height]);
       for (size_t y = 0; y < height; ++y) {
          const auto* row = reinterpret_cast<const uint32_t*>(base + y * stride);
          for (size_t x = 0; x < width; ++x) {
@@ -414,7 +427,7 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image)
                a << 24 | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
          }
       }
-      source = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(converted.data()),
+      source = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(converted.get()),
                                                    CAIRO_FORMAT_ARGB32, int(width), int(height), int(width * 4));
    }
    else {
