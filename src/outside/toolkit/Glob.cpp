@@ -424,7 +424,7 @@ int Glob::dispatch(Event& event)
       return 1;
    }
 
-   if (event.type_ == eMouseWheel && event.mouse_.wheel != 0 && (event.keyboard_.modifiers & KeyEvent::eControl)) {
+   if (event.type_ == eMouseWheel && event.mouse_.wheel != 0 && (event.keyboard_.modifiers & (KeyEvent::eControl | KeyEvent::eCommand))) {
       for (Glob* g = target; g && is_good_glob_ptr(g); g = g == GlibState::rootGlob() ? nullptr : g->parent())
          if (const int r = g->handleZoom(event.mouse_.wheel))
             return r;

@@ -146,8 +146,9 @@ public:
    // This widget's answer to an event: 0 not handled. Nothing here.
    virtual int handleEvent(Event& event);
    // Zoom of what the widget shows: direction > 0 in (fewer, larger items), < 0 out. The
-   // wheel turned with Control held asks the widget under the pointer, then its parents in
-   // turn, instead of sending them the wheel event; 0 not handled. Nothing here.
+   // wheel turned with Control or Command (a Linux keyboard's Ctrl) held asks the widget
+   // under the pointer, then its parents in turn, instead of sending them the wheel event;
+   // 0 not handled. Nothing here.
    virtual int handleZoom(int direction);
 
    // Drawing ----------------------------------------------------------------------------------

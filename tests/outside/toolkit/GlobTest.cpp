@@ -502,6 +502,7 @@ TEST_F(ToolkitFixture, TheWheelWithControlAsksForAZoomFromTheWidgetUnderThePoint
       {"Shift with the wheel scrolls", KeyEvent::eShift, 1, {}, {}, 1},
       {"Control: the widget under the pointer zooms", KeyEvent::eControl, 1, {-1}, {}, 0},
       {"Control and Shift zoom too", KeyEvent::eControl | KeyEvent::eShift, 1, {-1}, {}, 0},
+      {"Command (Ctrl on a Linux keyboard) zooms", KeyEvent::eCommand, 1, {-1}, {}, 0},
       {"a widget that does not zoom leaves it to its parent", KeyEvent::eControl, 0, {-1}, {-1}, 0},
    };
    for (const auto& row : rows) {
