@@ -72,7 +72,12 @@ bool hasDoIt(int set)
 
 int StandardPanel::standardWidgetsHeight(int set)
 {
-   return hasDoIt(set) ? UifStd::getRowHeight() + UifStd::getWidgetGap() : 0;
+   return (set & 8) ? UifStd::getRowHeight() + UifStd::getWidgetGap() : 0;
+}
+
+StandardPanel::Border StandardPanel::getDefaultBorder()
+{
+   return Border(1, UifStd::getIndentWidth(), UifStd::getRowHeight());
 }
 
 XY<int> StandardPanel::calcPanelSize(const XY<int>& size, int widgetSet, const Border& border)
@@ -98,8 +103,10 @@ void StandardPanel::addStandardWidgets(int set)
    doIt_ = new Button(label, info);
    doIt_->setIdString("DoIt");
    doIt_->requestCallback(doItMsg, this);
-   // The strip sits under the user area, on the panel's bottom border.
-   doIt_->setPos(area.x1 - doIt_->width(), area.y0);
+   // The strip sits under the user area, on the panel's bottom border; without a border the
+   // button keeps clear of the panel's edges.
+   const int margin = std::max(area.x0, UifStd::getWidgetGap());
+   doIt_->setPos(width() - margin - doIt_->width(), std::max(area.y0, (standardStrip_ - doIt_->height()) / 2));
 }
 
 void StandardPanel::registerUIThemeParams()

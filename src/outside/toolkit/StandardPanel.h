@@ -32,6 +32,8 @@ public:
    explicit StandardPanel(const InitArgs& args);
    ~StandardPanel() override;
 
+   // The frame most panels take: a margin round the user area and a title strip above it.
+   static Border getDefaultBorder();
    void setBorder(const Border& border) { border_ = border; }
    const Border& getBorder() const { return border_; }
    void setResizable(bool resizable) { resizable_ = resizable; }
@@ -68,7 +70,8 @@ public:
    // of `widgetSet`.
    static XY<int> calcPanelSize(const XY<int>& size, int widgetSet, const Border& border);
    static XY<int> calcPanelSize(const XY<int>& size, int widgetSet);
-   // The height of the strip the standard widgets of `set` take; 0 for a set without any.
+   // The height of the strip the standard widgets of `set` take: every set with the bit 8 (the
+   // sets of a do-it button, and 40, which sizes a panel for them); 0 for the others.
    static int standardWidgetsHeight(int set);
 
    static void registerUIThemeParams();

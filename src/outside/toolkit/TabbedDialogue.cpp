@@ -146,13 +146,37 @@ Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
       StandardPanel::InitArgs page(width(), std::max(0, height() - tabHeight));
       page.parent = this;
       auto* panel = new StandardPanel(page);
+      // A margin keeps the page's widgets off its frame.
+      panel->setBorder(StandardPanel::Border(0, UifStd::getWidgetGap(), 0));
       panel->setForwardMessages(true);
       panel->setVisible(current_ < 0);
       panels_.push_back(panel);
    }
    if (current_ < 0)
       current_ = 0;
+   layTabs();
    return tab;
+}
+
+void TabbedDialogue::layTabs()
+{
+   if (tabs_.empty() || width() <= 0 || int(tabs_.size()) * tabWidth_ <= width())
+      return;
+   // Too many for their standard width: they share the width, each after its label's.
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   std::vector<int> wanted;
+   long total = 0;
+   for (const Tab* tab : tabs_) {
+      wanted.push_back(PanelDrawing::textWidth(tab->getLabel().getString(), font) + 2 * UifStd::getIndentWidth());
+      total += wanted.back();
+   }
+   int x = 0;
+   for (size_t i = 0; i < tabs_.size(); ++i) {
+      const int w = i + 1 == tabs_.size() ? width() - x : int(wanted[i] * width() / total);
+      tabs_[i]->resize(std::max(1, w), tabs_[i]->height());
+      tabs_[i]->setPos(x, tabs_[i]->ypos());
+      x += tabs_[i]->width();
+   }
 }
 
 std::vector<LightweightString<wchar_t>> TabbedDialogue::getPageNames() const

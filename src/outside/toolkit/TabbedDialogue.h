@@ -124,6 +124,8 @@ private:
    friend class Tab;
    // A click of the user on a tab.
    void chooseTab(const Tab* tab);
+   // Tabs that do not fit side by side at their standard width share the dialogue's width.
+   void layTabs();
 
    std::vector<LightweightString<wchar_t>> pages_;
    std::vector<Tab*> tabs_;

@@ -8,6 +8,7 @@ const ResourceStringEntry kTexts[] = {
    {10001, L"Cancel"},
    {10006, L"OK"},
    {10038, L"Cancel"},
+   {10039, L"Project"},
    {10554, L"Create"},
    {10668, L"Project name"},
    {10669, L"Description"},

@@ -404,6 +404,8 @@ void ProjectCard::init(const LightweightString<wchar_t>& firstPage)
    for (const UIString& title : pageList_) {
       StandardPanel::InitArgs pageArgs(area.width(), std::max(0, area.height() - tabBar_->height() - gap()));
       auto* panel = make<StandardPanel>(pageArgs, this);
+      // A margin keeps the page's widgets off its frame.
+      panel->setBorder(Border(0, gap(), 0));
       panel->setForwardMessages(true);
       placeBelow(panel, tabBar_, gap());
       pagePanels_.push_back(panel);
@@ -673,7 +675,7 @@ void ProjectCard::buildMediaPageChildren(StandardPanel* panel)
    mediaTabs_ = make<TabbedDialogue>(args, panel);
    placeTopLeft(mediaTabs_);
    StandardPanel* locations = mediaTabs_->getPage(0);
-   StandardPanel::InitArgs locationsArgs(locations->getUserArea().width(), locations->height());
+   StandardPanel::InitArgs locationsArgs(locations->getUserArea().width(), locations->getUserArea().height());
    placeTopLeft(make<MediaDriveMgrUI>(locationsArgs, locations));
    if (proxyType != 5) {
       StandardPanel* proxies = mediaTabs_->getPage(1);
@@ -799,7 +801,7 @@ void ProjectCard::buildVideoPageChildren(StandardPanel* page)
 
    // Letterbox.
    StandardPanel* letterbox = videoTabs_->getPage(1);
-   StandardPanel::InitArgs letterboxArgs(0, letterbox->height());
+   StandardPanel::InitArgs letterboxArgs(0, letterbox->getUserArea().height());
    placeTopLeft(make<LetterboxPanel>(letterboxArgs, letterbox));
 
    // Decode settings, one sub-page per reader.
@@ -819,7 +821,7 @@ void ProjectCard::buildVideoPageChildren(StandardPanel* page)
 
    // Custom output formats, on the last sub-page.
    StandardPanel* custom = videoTabs_->getPage((unsigned short)(titles.size() - 1));
-   StandardPanel::InitArgs customArgs(custom->getUserArea().width(), custom->height());
+   StandardPanel::InitArgs customArgs(custom->getUserArea().width(), custom->getUserArea().height());
    placeTopLeft(make<CustomOutputFormatsPanel>(customArgs, custom));
 
    const Zb::ARCSettings arc = Zb::CurrentProject::getARCSettings();

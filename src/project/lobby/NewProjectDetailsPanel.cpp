@@ -10,6 +10,8 @@
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/card/ProjectDetailsWidget.h"
 
+#include <algorithm>
+
 namespace {
 
 using Handler = MethodCallback<NewProjectDetailsPanel, NotifyMsg, int>;
@@ -33,9 +35,12 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    : StandardPanel(args), callback_(args.callback), summary_(new Zb::ProjectSummary(Cookie()))
 {
    setIdString("NewProjectDetailsPanel");
-   setResizable(false);
-   setTitle(resourceStrW(13621));
    iPermissionsManager* permissions = iPermissionsManager::instance();
+   const bool tabbed = permissions->isCustomMetadataDefinitionAllowed();
+   setBorder(border(tabbed));
+   setResizable(false);
+   addStandardWidgets(41);
+   setTitle(resourceStrW(13621));
    summary_->ownerName_ = permissions->getCurrentUser().userName_;
    if (ProjectSpacesManager::getResourceForRemoteProjectSpace({})) {
       // A server's project: everyone of the space may see and change it.
@@ -43,61 +48,88 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
       summary_->editScope_ = 1;
    }
    const int row = UifStd::getRowHeight();
+   const int gap = UifStd::getWidgetGap();
    const Zb::Rectangle<int> area = getUserArea();
-   if (permissions->isCustomMetadataDefinitionAllowed()) {
-      GlobCreationInfo box(area.width() - 2 * UifStd::getIndentWidth(), row + UifStd::getWidgetGap());
-      box.parent = this;
+   if (tabbed) {
+      TabbedDialogue::InitArgs tabs({UIString(resourceStrW(12241)), UIString(resourceStrW(11279))}, area.width(),
+                                    area.height(), TabbedDialogue::kFullTabSet | 16);
+      tabs.parent = this;
+      tabs.placement = Glob::UserTopLeft(0, 0);
+      pages_ = new TabbedDialogue(tabs);
+      pages_->selectPage(static_cast<unsigned short>(0), false, false);
+      StandardPanel* first = pages_->getPage(0);
+      StandardPanel* second = pages_->getPage(1);
+      const int indent = UifStd::getIndentWidth();
+      GlobCreationInfo box(first->width() - 2 * indent, row + gap);
+      box.parent = first;
+      box.placement = Glob::UserTopLeft(indent, gap);
       name_ = new TextBox(box);
       name_->setIdString("Name");
       name_->setGhostLabel(UIString(10668));
       name_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
       name_->setCallback(TextBox::eEntered, handler(this, &NewProjectDetailsPanel::handleTextEntered));
-      box.height = ScrollableMultiLineTextBox::calcHeightForLines(3, 12, UifStd::getWidgetGap());
+      box.height = ScrollableMultiLineTextBox::calcHeightForLines(3, 12, gap);
+      box.placement = Glob::UserTopLeft(indent, gap + name_->height() + 2 * gap);
       description_ = new ScrollableMultiLineTextBox(box);
       description_->setIdString("Description");
       description_->setGhostLabel(UIString(10669));
       description_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
-      box.height = row;
-      GlobCreationInfo tabs(area.width(), TabbedDialogue::kTabHeight);
-      tabs.parent = this;
-      pages_ = new TabbedDialogue(tabs);
-      pages_->addPage(resourceStrW(12241));
-      pages_->addPage(resourceStrW(11279));
-      customMetadata_ = new TitleButton(UIString(13679), UIString(resourceStrW(14204) + L"..."), box);
+      GlobCreationInfo button(second->width() - 2 * indent, row);
+      button.parent = second;
+      button.placement = Glob::UserTopLeft(indent, gap);
+      customMetadata_ = new TitleButton(UIString(13679), UIString(resourceStrW(14204) + L"..."), button);
       customMetadata_->setIdString("CustomMetadata");
       customMetadata_->setCallback(
          WidgetCallback(makeUIThreadCallback(this, &NewProjectDetailsPanel::showCustomMetadata, true), {}));
-      // The name and description under the tabs; the custom metadata button under them.
-      const int indent = UifStd::getIndentWidth();
-      int y = TabbedDialogue::kTabHeight + UifStd::getWidgetGap();
-      name_->setPos(indent, y);
-      y += name_->height() + 2 * UifStd::getWidgetGap();
-      description_->setPos(indent, y);
-      customMetadata_->setPos(indent, y + description_->height() + 2 * UifStd::getWidgetGap());
       name_->claimKbdFocus();
    } else {
-      ProjectDetailsWidget::InitArgs details(summary_, handler(this, &NewProjectDetailsPanel::handleSettingsChange), area.width(),
-                                             area.height());
+      ProjectDetailsWidget::InitArgs details(summary_, handler(this, &NewProjectDetailsPanel::handleSettingsChange),
+                                             static_cast<unsigned short>(area.width()),
+                                             static_cast<unsigned short>(area.height()));
       details.parent = this;
+      details.placement = Glob::UserTopLeft(0, 0);
       details_ = new ProjectDetailsWidget(details);
       // Its name field: the user types the name at once.
       details_->claimKbdFocus();
    }
-   GlobCreationInfo button(100, row);
-   button.parent = this;
-   doIt_ = new Button(UIString(10554), button);
-   doIt_->setIdString("DoIt");
-   doIt_->setCallback(handler(this, &NewProjectDetailsPanel::handleDoIt));
-   doIt_->setActive(false);
-   doIt_->setPos(area.width() - doIt_->width(), area.height() - doIt_->height());
+   // The standard do-it button, labelled for making the project, keeps its right edge.
+   Button* doIt = getDoItButton();
+   const UIString label(10554);
+   const int right = doIt->xpos() + doIt->width();
+   doIt->setLabel(label);
+   doIt->resize(std::max(doIt->width(), UifStd::calcTextWidth(label.getString()) + 4 * gap), doIt->height());
+   doIt->setPos(right - doIt->width(), doIt->ypos());
+   doIt->requestCallback({}, nullptr);
+   doIt->setCallback(handler(this, &NewProjectDetailsPanel::handleDoIt));
+   doIt->setActive(false);
 }
 
 NewProjectDetailsPanel::~NewProjectDetailsPanel() = default;
 
+StandardPanel::Border NewProjectDetailsPanel::border(bool tabbed)
+{
+   return tabbed ? Border(8, 0, 15) : getDefaultBorder();
+}
+
 XY<int> NewProjectDetailsPanel::calcSize()
 {
    const int row = UifStd::getRowHeight();
-   return XY<int>(14 * row, 8 * row);
+   const int rowGap = UifStd::getRowGap();
+   const int gap = UifStd::getWidgetGap();
+   iPermissionsManager* permissions = iPermissionsManager::instance();
+   const bool tabbed = permissions->isCustomMetadataDefinitionAllowed();
+   int height = 0;
+   if (tabbed) {
+      height = TabbedDialogue::minHeight() + 2 * gap + row + gap + 2 * gap +
+               ScrollableMultiLineTextBox::calcHeightForLines(3, 12, gap);
+   } else {
+      const unsigned caps = permissions->getCaps();
+      height = 2 * (row + rowGap) + ScrollableMultiLineTextBox::calcHeightForLines(4, 12, gap) + gap;
+      for (unsigned bit : {1u, 2u})
+         if (caps & bit)
+            height += row + rowGap;
+   }
+   return StandardPanel::calcPanelSize(XY<int>(14 * row, height), 40, border(tabbed));
 }
 
 bool NewProjectDetailsPanel::canCreateProject() const
@@ -107,10 +139,9 @@ bool NewProjectDetailsPanel::canCreateProject() const
 
 void NewProjectDetailsPanel::updateDoIt()
 {
-   if (doIt_->isActive() != canCreateProject()) {
-      doIt_->setActive(canCreateProject());
-      doIt_->redraw();
-   }
+   Button* doIt = getDoItButton();
+   if (doIt->isActive() != canCreateProject())
+      doIt->setActive(canCreateProject());
 }
 
 int NewProjectDetailsPanel::handleTextTyped(const NotifyMsg&)
@@ -123,7 +154,7 @@ int NewProjectDetailsPanel::handleTextTyped(const NotifyMsg&)
 
 int NewProjectDetailsPanel::handleTextEntered(const NotifyMsg&)
 {
-   doIt_->claimKbdFocus();
+   getDoItButton()->claimKbdFocus();
    return 0;
 }
 
@@ -137,7 +168,7 @@ int NewProjectDetailsPanel::handleEvent(Event& event)
       // Return in the name: on to Create, which the next Return presses.
       if (event.message_ == "NameEntered") {
          updateDoIt();
-         doIt_->claimKbdFocus();
+         getDoItButton()->claimKbdFocus();
          return 1;
       }
    }

@@ -36,7 +36,6 @@ public:
    TextBox* getNameBox() const { return name_; }
    TextBox* getDescriptionBox() const { return description_; }
    ProjectDetailsWidget* getDetailsWidget() const { return details_; }
-   Button* getDoItButton() const { return doIt_; }
    TitleButton* getCustomMetadataButton() const { return customMetadata_; }
 
    int handleTextTyped(const NotifyMsg& message);
@@ -49,6 +48,8 @@ public:
    int handleDoIt(const NotifyMsg& message);
 
 private:
+   // The frame of each layout: the tabbed one's tabs reach the panel's edges.
+   static Border border(bool tabbed);
    void updateDoIt();
 
    TabbedDialogue* pages_ = nullptr;
@@ -56,7 +57,6 @@ private:
    TextBox* name_ = nullptr;
    TextBox* description_ = nullptr;
    TitleButton* customMetadata_ = nullptr;
-   Button* doIt_ = nullptr;
    WidgetCallback callback_;
    Zb::Ptr<Zb::ProjectSummary> summary_;
 };

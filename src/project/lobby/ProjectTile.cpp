@@ -116,7 +116,9 @@ ProjectTile::ProjectTile(const InitArgs& args)
       GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
       info.parent = this;
       statusLabel_ = new TextLabel(UIString(paddedResourceStrW(label, L"(", L")")), info);
-      statusLabel_->setPos(width() - statusLabel_->width() - gap, height() - calcTitleHeight());
+      // In the name's row, left of the menu button.
+      statusLabel_->setPos(width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - statusLabel_->width(),
+                           titleRowBottom());
       if (label == 14130)
          statusLabel_->setContextString(resourceStrW(14131));
    }
@@ -130,7 +132,13 @@ ProjectTile::~ProjectTile()
 
 unsigned short ProjectTile::calcTitleHeight()
 {
-   return static_cast<unsigned short>(UifStd::getRowHeight() + 2 * UifStd::getIndentWidth());
+   // A row for the name between the tile's frames and the picture's frame.
+   return static_cast<unsigned short>(UifStd::getRowHeight() + 3 * UifStd::getIndentWidth());
+}
+
+int ProjectTile::titleRowBottom()
+{
+   return 2 * UifStd::getIndentWidth();
 }
 
 unsigned short ProjectTile::calcBorderSize()
@@ -265,11 +273,13 @@ void ProjectTile::drawWidgets()
       colour = palette_.selectionColour(0);
    const int indent = UifStd::getIndentWidth();
    if (!titleEditor_.valid())
-      drawText(summary_.name_, 2 * indent, calcTitleHeight() / 2, font, colour, 0, 1, 1);
+      drawText(summary_.name_, 2 * indent + UifStd::getWidgetGap(), titleRowBottom() + getFontYOffset(UifStd::getRowHeight(), font),
+               font, colour, 0, 1, 1);
    if (isMenuButtonShown()) {
       const Zb::Rectangle<int> r = menuButtonRect();
       fillRect(r.x0, r.y0, r.x1, r.y1, Palette::scaled(palette_.window(3), menu_.valid() ? 1.4 : 1.2));
-      drawText(LightweightString<wchar_t>(L"\u2026"), (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, font, colour, 2, 1, 1);
+      drawText(LightweightString<wchar_t>(L"\u2026"), (r.x0 + r.x1) / 2, r.y0 + getFontYOffset(r.y1 - r.y0, font), font, colour, 2,
+               1, 1);
    }
 }
 
@@ -278,7 +288,7 @@ Zb::Rectangle<int> ProjectTile::menuButtonRect() const
    const int indent = UifStd::getIndentWidth();
    const int row = UifStd::getRowHeight();
    const int right = width() - 2 * indent;
-   const int bottom = (calcTitleHeight() - row) / 2;
+   const int bottom = titleRowBottom();
    return Zb::Rectangle<int>(right - row, bottom, right, bottom + row);
 }
 
@@ -366,7 +376,7 @@ TextBox* ProjectTile::beginRename()
    info.parent = this;
    auto* box = new TextBox(info);
    box->setIdString("ProjectTitle");
-   box->setPos(indent, (calcTitleHeight() - row) / 2);
+   box->setPos(2 * indent, titleRowBottom());
    box->setString(UIString(summary_.name_));
    box->requestCallback(kTitleEntered, this, TextBox::kCommitEvent);
    titleEditor_.set(box);
@@ -462,7 +472,8 @@ void ProjectTile::handleTitleChange(const LightweightString<wchar_t>& title)
 int ProjectTile::calcMaxTitleWidgetWidth() const
 {
    const int gap = UifStd::getWidgetGap();
-   int w = getUserArea().x1 - getUserArea().x0;
+   // The name's row, inside the tile's frames.
+   int w = width() - 4 * UifStd::getIndentWidth();
    if (flags_ & eMenuButton)
       w -= UifStd::getRowHeight() + gap;
    if (statusLabel_)

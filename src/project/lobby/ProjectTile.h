@@ -47,6 +47,9 @@ public:
    static unsigned short calcWidth(unsigned short height);
    static unsigned short calcHeight(unsigned short width);
    static unsigned short calcTitleHeight();
+   // The bottom of the row the name, the access label and the menu button sit in (own
+   // coordinates, y up): just above the tile's frames.
+   static int titleRowBottom();
    static unsigned short calcBorderSize();
 
    const Zb::ProjectSummary& getSummary() const { return summary_; }

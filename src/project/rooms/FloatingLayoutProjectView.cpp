@@ -68,13 +68,15 @@ std::array<Glob*, 2> FloatingLayoutProjectView::addProjectWidgets(Glob* parent, 
    const int row = UifStd::getRowHeight();
    const int gap = UifStd::getWidgetGap();
    const int top = y + (parent ? parent->height() : glib_getRootWindowHeight()) - gap;
-   GlobCreationInfo buttonInfo(120, 24);
+   const UIString lobby(12272);
+   GlobCreationInfo buttonInfo(UifStd::calcTextWidth(lobby.getString()) + 4 * gap, row + gap);
    buttonInfo.parent = parent;
-   Button* back = new Button(UIString(12272), buttonInfo);
+   Button* back = new Button(lobby, buttonInfo);
    back->setIdString("BackToLobby");
    back->setPos(x + gap, top - back->height());
    back->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new RunCommand("BackToLobby")), {}));
-   GlobCreationInfo labelInfo(std::max(320, 16 * row), 24);
+   const XY<int> size = ProjectLabel::calcSize();
+   GlobCreationInfo labelInfo(size.x, size.y);
    labelInfo.parent = parent;
    auto* label = new ProjectLabel(labelInfo);
    label->setPos(back->xpos() + back->width() + gap, back->ypos());

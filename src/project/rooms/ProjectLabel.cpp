@@ -12,6 +12,10 @@
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/card/ProjectCard.h"
 #include "outside/toolkit/DialogueRules.h"
+#include "OS/iFont.h"
+#include "misc/ResourceStrings.h"
+
+#include <cwctype>
 
 #include <algorithm>
 
@@ -21,6 +25,20 @@ namespace {
 const ResId kTasksPage = 13037;
 // The user-interface action recorded when a task opens the card.
 const int32_t kTaskShownAction = 10;
+
+// The word before the project's name, in capitals.
+LightweightString<wchar_t> projectWord()
+{
+   std::wstring word = resourceStrW(10039).c_str();
+   for (wchar_t& c : word)
+      c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+   return word.c_str();
+}
+
+int settingsWidth()
+{
+   return UifStd::calcTextWidth(resourceStrW(12685)) + 4 * UifStd::getWidgetGap();
+}
 
 bool autoShowTasks()
 {
@@ -35,18 +53,16 @@ ProjectLabel* ProjectLabel::theOne_ = nullptr;
 ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
 {
    setIdString("ProjectLabel");
-   const int row = UifStd::getRowHeight();
-   const int buttonWidth = 4 * row;
-   GlobCreationInfo nameInfo(std::max(0, width() - buttonWidth - UifStd::getWidgetGap()), height());
+   GlobCreationInfo nameInfo(1, height());
    nameInfo.parent = this;
    name_ = new TextLabel(UIString(EditManager::getProjectName(Cookie())), nameInfo);
    name_->setIdString("ProjectName");
-   GlobCreationInfo buttonInfo(buttonWidth, height());
+   GlobCreationInfo buttonInfo(settingsWidth(), height());
    buttonInfo.parent = this;
    settings_ = new Button(UIString(12685), buttonInfo);
    settings_->setIdString("ProjectSettings");
-   settings_->setPos(width() - buttonWidth, 0);
    settings_->setCallback(WidgetCallback(makeUIThreadCallback(this, &ProjectLabel::toggleProjectCard, false), {}));
+   layOut();
    if (autoShowTasks())
       guards_.push_back(BackgroundTasksObserver::instance()->addListener(
          makeUIThreadCallback(this, &ProjectLabel::handleTaskCreation, false), BackgroundTasksObserver::kTaskCreationMsg));
@@ -105,8 +121,52 @@ int ProjectLabel::handleProjectNameChange(const NotifyMsg& message)
    const Cookie project = EditManager::getCurrentProjectID();
    if (std::any_of(changes->list.begin(), changes->list.end(),
                    [&](const EditManager::Modifications::Modification& m) { return m.edit == project; }))
+   {
       name_->setText(UIString(EditManager::getProjectName(Cookie())));
+      layOut();
+   }
    return 0;
+}
+
+XY<int> ProjectLabel::calcSize()
+{
+   const int row = UifStd::getRowHeight();
+   const int gap = UifStd::getWidgetGap();
+   const int words = UifStd::calcTextWidth(projectWord()) + UifStd::calcTextWidth(EditManager::getProjectName(Cookie())) +
+                     row + 4 * gap;
+   const int title = std::max(7 * row, std::min(ProjectCard::calcSize().x, words));
+   return XY<int>(title + settingsWidth(), row + gap);
+}
+
+void ProjectLabel::layOut()
+{
+   const XY<int> size = calcSize();
+   if (size.x != width() || size.y != height())
+      resize(size.x, size.y);
+   const int gap = UifStd::getWidgetGap();
+   const int nameLeft = 4 * gap + UifStd::calcTextWidth(projectWord());
+   settings_->resize(settingsWidth(), height());
+   settings_->setPos(width() - settings_->width(), 0);
+   name_->resize(std::max(1, settings_->xpos() - gap - nameLeft), height());
+   name_->setPos(nameLeft, 0);
+}
+
+void ProjectLabel::draw()
+{
+   const Palette palette = UifStd::getColourScheme();
+   fillRect(0, 0, width(), height(), palette.titleBar());
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const NormalisedRGB text = palette.text(0);
+   const NormalisedRGB band = palette.titleBar();
+   const NormalisedRGB dimmed(0.5f * (text.r + band.r), 0.5f * (text.g + band.g), 0.5f * (text.b + band.b), 1.0f);
+   // On the baseline that centres capitals in the band, as the name's label centres its line.
+   int cap = 9;
+   if (font) {
+      const iFont::Metrics m = iFont::Metrics::unpack(font->getMetrics());
+      cap = m.capHeight > 0 ? m.capHeight : m.ascent;
+   }
+   drawText(projectWord(), 2 * UifStd::getWidgetGap(), (height() - cap) / 2, font, dimmed, 0, 0, 0);
+   drawFrame(0, 0, width(), height(), palette.panelBorder());
 }
 
 void ProjectLabel::dropDown(const UIString& page)

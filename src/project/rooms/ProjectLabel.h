@@ -37,6 +37,11 @@ public:
    int handleTaskCreation(const NotifyMsg& message);
 
    TextLabel* getNameLabel() const { return name_; }
+   // One row and a gap high; wide enough for the word "PROJECT", the project's name (at least
+   // 7 rows, at most a card's width) and the settings button.
+   static XY<int> calcSize();
+   // The band, and the word before the name.
+   void draw() override;
    Button* getSettingsButton() const { return settings_; }
 
    // An edit-modified notice: when it names the open project, the name shown is read again
@@ -45,6 +50,8 @@ public:
 
 private:
    void dropDown(const UIString& page);
+   // Sizes the label to calcSize and places the name and the settings button in it.
+   void layOut();
 
    TextLabel* name_ = nullptr;
    Button* settings_ = nullptr;

@@ -145,6 +145,9 @@ TEST_F(ToolkitFixture, StandardWidgetsOfADoItSetTakeAStripUnderTheUserArea)
       }
       delete panel;
    }
+   // Sized with set 40, a panel has room for the do-it strip that set 41 adds.
+   EXPECT_EQ(StandardPanel::calcPanelSize(XY<int>(100, 50), 40, StandardPanel::Border(0, 4, 10)),
+             StandardPanel::calcPanelSize(XY<int>(100, 50), 41, StandardPanel::Border(0, 4, 10)));
 }
 
 TEST_F(ToolkitFixture, CheckboxFlipsOnAClickOnlyWhileActive)

@@ -8,6 +8,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/ScrollList.h"
@@ -31,6 +32,7 @@
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
+#include "support/Layout.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
 
@@ -646,6 +648,48 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
       view.reset();
       Glib::runPendingCalls();
    }
+}
+
+TEST_F(ProjectCardTest, EveryPageAndEveryTabLiesInsideTheCardApartFromTheOthers)
+{
+   ProjectCard* card = open();
+   for (const UIString& title : card->getPageList()) {
+      card->setPage(title);
+      std::vector<TabbedDialogue*> inner;
+      for (TabbedDialogue* tabs : {card->getVideoTabSet(), card->getMediaTabSet(), card->getTasksTabSet()})
+         if (tabs && tabs->parent()->isVisible())
+            inner.push_back(tabs);
+      if (inner.empty())
+         inner.push_back(nullptr);
+      for (TabbedDialogue* tabs : inner)
+         for (unsigned short i = 0; i < (tabs ? tabs->getTabs().size() : 1u); ++i) {
+            if (tabs)
+               tabs->selectPage(i, false, false);
+            EXPECT_EQ(ZbTest::layoutFaults(card), std::vector<std::string>{})
+               << ZbTest::narrow(title.getString()) << (tabs ? " " + ZbTest::narrow(tabs->getCurrentTabName()) : "");
+         }
+   }
+   delete card;
+}
+
+TEST_F(ProjectCardTest, TheProjectLabelShowsTheWordAndTheNameBesideTheLobbyButton)
+{
+   FloatingLayoutProjectView view(FloatingLayoutProjectView::InitArgs({}));
+   ProjectLabel* label = ProjectLabel::theOne_;
+   ASSERT_NE(label, nullptr);
+   Glob* back = nullptr;
+   canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
+      if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
+         back = g;
+   });
+   ASSERT_NE(back, nullptr);
+   EXPECT_FALSE(ZbTest::overlap(label, back));
+   EXPECT_EQ(label->height(), UifStd::getRowHeight() + UifStd::getWidgetGap());
+   EXPECT_EQ(back->height(), label->height()) << "one band along the top";
+   EXPECT_EQ(ZbTest::layoutFaults(label), std::vector<std::string>{});
+   EXPECT_GE(label->getNameLabel()->width(), UifStd::calcTextWidth(label->getNameLabel()->getText().getString()))
+      << "the whole name shows";
+   EXPECT_LE(label->width(), ProjectLabel::calcSize().x);
 }
 
 TEST_F(ProjectCardTest, TheTasksPageShowsTheRunningAndTheCompletedTasks)

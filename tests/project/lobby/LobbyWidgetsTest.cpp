@@ -13,6 +13,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "misc/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/card/ProjectDetailsWidget.h"
@@ -26,6 +27,7 @@
 #include "project/lobby/ProjectViewBase.h"
 #include "project/lobby/RepositoryAvailabilityCheckTask.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
+#include "support/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,27 @@ TEST_F(LobbyWidgetsTest, TheNewProjectFormsNameFieldTakesTheKeyboardInBothLayout
       const Glob* name = tabbed ? static_cast<const Glob*>(form.getNameBox()) : form.getDetailsWidget()->getNameBox()->getTextBox();
       ASSERT_NE(name, nullptr) << tabbed;
       EXPECT_TRUE(name->hasKbdFocus()) << (tabbed ? "tabbed" : "details") << " layout";
+   }
+}
+
+TEST_F(LobbyWidgetsTest, TheNewProjectFormShowsItsTitleAndLaysItsWidgetsApartInBothLayouts)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   for (const bool tabbed : {true, false}) {
+      SCOPED_TRACE(tabbed ? "tabbed layout" : "details layout");
+      script.customMetadataAllowed = tabbed;
+      NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+      EXPECT_EQ(form.getTitle(), resourceStrW(13621));
+      EXPECT_GE(form.titleStripHeight(), 14) << "a strip for the title above every widget";
+      EXPECT_EQ(ZbTest::layoutFaults(&form, form.titleStripHeight()), std::vector<std::string>{});
+      Button* doIt = form.getDoItButton();
+      ASSERT_NE(doIt, nullptr);
+      EXPECT_EQ(doIt->getLabel().getString(), resourceStrW(10554));
+      EXPECT_LT(doIt->getY() - form.getY(), form.getUserArea().y0) << "under the fields, not beside the name";
+      // The name field takes the room its row leaves it.
+      const Glob* name = tabbed ? static_cast<const Glob*>(form.getNameBox()) : form.getDetailsWidget()->getNameBox()->getTextBox();
+      EXPECT_GE(name->width(), form.getUserArea().width() / 3);
    }
 }
 

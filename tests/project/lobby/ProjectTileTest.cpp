@@ -125,13 +125,13 @@ Zb::Ptr<iHostImage> solidImage(int w, int h, uint8_t b, uint8_t g, uint8_t r)
 
 TEST_F(ProjectTileTest, SizeRulesKeepTheSixteenByNinePicture)
 {
-   // Indent 8, row 22: the title is 38 high and the border 16.
+   // Indent 8, row 22: the title is 46 high (a row between the frames) and the border 16.
    struct Case
    {
       unsigned short width;
       unsigned short height;
-   } cases[] = {{364, 186 + 38 + 16}, {320, 162 + 38 + 16}, {100, 38 + 38 + 16}};
-   EXPECT_EQ(ProjectTile::calcTitleHeight(), 38);
+   } cases[] = {{364, 186 + 46 + 16}, {320, 162 + 46 + 16}, {100, 38 + 46 + 16}};
+   EXPECT_EQ(ProjectTile::calcTitleHeight(), 46);
    EXPECT_EQ(ProjectTile::calcBorderSize(), 16);
    for (const Case& c : cases) {
       EXPECT_EQ(ProjectTile::calcHeight(c.width), c.height) << "width " << c.width;
@@ -325,6 +325,29 @@ TEST_F(ProjectTileTest, AClickOnTheSelectedTilesNameOpensItsTitleForEditing)
          continue;
       EXPECT_EQ(ZbTest::narrow(box->getString()), "Name") << row.what;
       EXPECT_TRUE(box->hasKbdFocus()) << row.what << ": typing goes to the title";
+   }
+}
+
+TEST_F(ProjectTileTest, TheNamesRowLiesBetweenTheFramesAndThePictureWithTheMenuButtonBesideTheName)
+{
+   const Zb::ProjectSummary summary = makeProject("Row");
+   const int indent = UifStd::getIndentWidth();
+   for (const unsigned short width : {364, 200}) {
+      ProjectTile tile(ProjectTile::InitArgs(summary, width, ProjectTile::calcHeight(width)));
+      // Bottom-up: above the tile's two frames, below the frame round the picture.
+      const int rowBottom = 2 * indent;
+      const int rowTop = tile.height() - tile.pictureRect().y1 - indent;
+      EXPECT_GE(rowTop - rowBottom, UifStd::getRowHeight()) << "a whole row for the name";
+      const Zb::Rectangle<int> button = tile.menuButtonRect();
+      EXPECT_GE(button.y0, rowBottom);
+      EXPECT_LE(button.y1, rowTop);
+      EXPECT_LE(button.x1, tile.width() - 2 * indent) << "inside the frames";
+      TextBox* box = tile.beginRename();
+      ASSERT_NE(box, nullptr);
+      EXPECT_GE(box->xpos(), 2 * indent);
+      EXPECT_GE(box->ypos(), rowBottom);
+      EXPECT_LE(box->ypos() + box->height(), rowTop);
+      EXPECT_LE(box->xpos() + box->width(), button.x0) << "the name's box leaves the menu button free";
    }
 }
 
