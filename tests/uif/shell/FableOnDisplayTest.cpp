@@ -386,7 +386,7 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    Spot back;
    auto inProject = [&] {
       shot = server_->screenshot();
-      back = findRun(shot, g, buttonFaces, 80, 0, 0, g.width / 3, 40);
+      back = findRun(shot, g, buttonFaces, 40, 0, 0, g.width / 3, 40);
       return bool(back) && !findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2);
    };
    ASSERT_TRUE(ZbTest::waitFor(inProject, 30s)) << "the project view\n" << errorLog();
