@@ -10,6 +10,7 @@
 // the same clip. Goal: BM_HoverRepaintsOneButton at most 1.2 x BM_OneButtonAlone.
 //
 // Runs in a home folder of its own.
+#include "BenchHome.h"
 #include "OS/GraphicPrimitives.h"
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
@@ -47,23 +48,7 @@ namespace {
 const XY<int> kScreen(1920, 1080);
 constexpr int kProjects = 12;
 
-struct BenchHome
-{
-   fs::path root;
-   BenchHome()
-   {
-      char pattern[] = "/tmp/zbbench-XXXXXX";
-      if (const char* made = mkdtemp(pattern)) {
-         root = made;
-         setenv("HOME", made, 1);
-      }
-   }
-   ~BenchHome()
-   {
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-   }
-} const benchHome;
+const ZbBench::BenchHome benchHome;
 
 LightweightString<wchar_t> wide(const std::string& text)
 {
