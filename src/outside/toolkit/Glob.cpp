@@ -424,7 +424,8 @@ int Glob::dispatch(Event& event)
       return 1;
    }
 
-   if (event.type_ == eMouseWheel && event.mouse_.wheel != 0 && (event.keyboard_.modifiers & (KeyEvent::eControl | KeyEvent::eCommand))) {
+   const uint32_t zoomKeys = KeyEvent::eControl | KeyEvent::eCommand;
+   if (event.type_ == eMouseWheel && event.mouse_.wheel != 0 && (event.keyboard_.modifiers & zoomKeys)) {
       for (Glob* g = target; g && is_good_glob_ptr(g); g = g == GlibState::rootGlob() ? nullptr : g->parent())
          if (const int r = g->handleZoom(event.mouse_.wheel))
             return r;

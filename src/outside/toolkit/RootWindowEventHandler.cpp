@@ -127,8 +127,9 @@ int RootWindowEventHandler::handleEvent(const MouseEvent& event)
    e.mouse_.buttons = toolkitButtons(event.buttons_);
    e.mouse_.wheel = event.wheelDelta_;
    e.time_ = event.time_;
-   // The mouse record has no modifiers: the keys held now (Control with the wheel zooms).
-   if (iWindowManager* windows = OS()->windowMgr())
+   // The mouse record has no modifiers: the keys held now, for presses, releases and the
+   // wheel (Shift extends a selection, Control with the wheel zooms); moves need none.
+   if (iWindowManager* windows = type != eMouseMove ? OS()->windowMgr() : nullptr)
       for (uint32_t modifier : {KeyEvent::eCommand, KeyEvent::eShift, KeyEvent::eControl, KeyEvent::eOption})
          if (windows->isKeyPressed(modifier))
             e.keyboard_.modifiers |= modifier;
