@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "Zb/Callback.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "OS/iFont.h"
@@ -126,7 +127,7 @@ void FileBrowserBase::draw()
          fillRect(r.x0 + 1, top - kEntryHeight, r.x1 - 1, top, palette.selectionColour(0));
       const bool folder = (OS()->fileMgr()->getInfo(whole).flags & iFileManager::eFolderFlag) != 0;
       const LightweightString<wchar_t> shown = folder ? name + L"/" : name;
-      drawText(PanelDrawing::fitText(shown, r.x1 - r.x0 - 12, font), r.x0 + 6,
+      drawText(ControlLook::elide(shown, font, r.x1 - r.x0 - 12), r.x0 + 6,
                PanelDrawing::centredBaseline(top - kEntryHeight, kEntryHeight, font), font,
                folder ? palette.text(0) : Palette::scaled(palette.text(0), 0.9), 0, 0, 0);
       top -= kEntryHeight;

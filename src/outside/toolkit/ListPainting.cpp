@@ -1,30 +1,13 @@
 #include "outside/toolkit/ListPainting.h"
 
 #include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UifStd.h"
 
 #include <algorithm>
 
 namespace ListPainting {
-
-LightweightString<wchar_t> fitText(const LightweightString<wchar_t>& text, const Zb::Ptr<iFont>& font, int width)
-{
-   if (!font || text.empty() || font->measure(text, 0).x <= width)
-      return text;
-   const LightweightString<wchar_t> ellipsis(L"\u2026");
-   if (font->measure(ellipsis, 0).x > width)
-      return LightweightString<wchar_t>();
-   // The right edge of every character: the longest start that fits with the ellipsis.
-   std::vector<int> edges;
-   font->measure(text, edges);
-   const int room = width - font->measure(ellipsis, 0).x;
-   size_t keep = 0;
-   while (keep < edges.size() && edges[keep] <= room)
-      ++keep;
-   const std::wstring whole(text.c_str());
-   return LightweightString<wchar_t>(whole.substr(0, keep).c_str()) + ellipsis;
-}
 
 int baselineIn(int bottom, int height, const Zb::Ptr<iFont>& font)
 {
@@ -37,7 +20,7 @@ int baselineIn(int bottom, int height, const Zb::Ptr<iFont>& font)
 void drawTextIn(Glob& glob, const LightweightString<wchar_t>& text, int x0, int y0, int x1, int y1,
                 const Zb::Ptr<iFont>& font, const NormalisedRGB& colour, int alignX, int margin)
 {
-   const LightweightString<wchar_t> shown = fitText(text, font, x1 - x0 - 2 * margin);
+   const LightweightString<wchar_t> shown = ControlLook::elide(text, font, x1 - x0 - 2 * margin);
    if (shown.empty())
       return;
    const int x = alignX == 1 ? x1 - margin : alignX == 2 ? (x0 + x1) / 2 : x0 + margin;

@@ -12,10 +12,6 @@ class iFont;
 // own coordinates of the widget drawn, y up.
 namespace ListPainting {
 
-// The text as it is when it fits `width` in the font, else as much of its start as fits
-// followed by an ellipsis; empty when not even the ellipsis fits. A null font gives the text.
-TOOLKIT_API LightweightString<wchar_t> fitText(const LightweightString<wchar_t>& text, const Zb::Ptr<iFont>& font,
-                                               int width);
 // The baseline that centres capital letters of the font in a row from `bottom`, `height` high.
 TOOLKIT_API int baselineIn(int bottom, int height, const Zb::Ptr<iFont>& font);
 // One line of text in the box (x0, y0)-(x1, y1): left (alignX 0), right (1) or centred (2),

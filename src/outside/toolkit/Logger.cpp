@@ -2,6 +2,7 @@
 
 #include "OS/iFont.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -114,7 +115,7 @@ void Logger::draw()
       const NormalisedRGB colour = item.outputType == 4 ? NormalisedRGB(1.0f, 0.45f, 0.4f)
                                    : item.outputType == 3 ? palette.warningMark()
                                                           : palette.text(0);
-      drawText(PanelDrawing::fitText(item.text, r.x1 - r.x0 - indent - 4, font), r.x0 + indent,
+      drawText(ControlLook::elide(item.text, font, r.x1 - r.x0 - indent - 4), r.x0 + indent,
                PanelDrawing::centredBaseline(y - line, line, font), font, colour, 0, 0, 0);
       y -= line;
    }

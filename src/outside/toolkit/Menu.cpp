@@ -1,6 +1,7 @@
 #include "outside/toolkit/Menu.h"
 
 #include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/PanelDrawing.h"
@@ -179,7 +180,7 @@ int Menu::calcNaturalWidth() const
    const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
    int widest = 0;
    for (unsigned short i = 0; i < data_.size(); ++i)
-      widest = std::max(widest, PanelDrawing::textWidth(data_.getItem(i).getText().getString(), font));
+      widest = std::max(widest, ControlLook::textWidth(data_.getItem(i).getText().getString(), font));
    return widest + kTextIndent + kRightMargin;
 }
 
@@ -206,7 +207,7 @@ void Menu::draw()
       const NormalisedRGB colour = dim ? palette.text(1) : palette.text(0);
       const int baseline = PanelDrawing::centredBaseline(r.y0, r.y1 - r.y0, font);
       const int x = header ? 8 : kTextIndent;
-      drawText(PanelDrawing::fitText(item.getText().getString(), width() - x - kRightMargin + 8, font), x, baseline, font,
+      drawText(ControlLook::elide(item.getText().getString(), font, width() - x - kRightMargin + 8), x, baseline, font,
                header ? palette.text(1) : colour, 0, 0, 0);
       const int midY = (r.y0 + r.y1) / 2;
       if (item.getFlags() & kCheckedFlag) {

@@ -1,6 +1,7 @@
 #include "outside/toolkit/MessageBase.h"
 
 #include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Glib.h"
@@ -46,8 +47,8 @@ XY<int> MessageBase::calcSize(const UIString& title, const UIString& text, const
    const auto lines = PanelDrawing::wrapText(text.getString(), kMaxTextWidth, font);
    int width = kMinWidth;
    for (const auto& line : lines)
-      width = std::max(width, PanelDrawing::textWidth(line, font) + 2 * kPad);
-   width = std::max(width, PanelDrawing::textWidth(title.getString(), font) + 2 * kPad);
+      width = std::max(width, ControlLook::textWidth(line, font) + 2 * kPad);
+   width = std::max(width, ControlLook::textWidth(title.getString(), font) + 2 * kPad);
    int buttonsWidth = 0;
    for (const UIString& label : buttons)
       buttonsWidth += buttonWidth(label) + UifStd::getWidgetGap();

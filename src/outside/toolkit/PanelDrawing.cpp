@@ -1,6 +1,7 @@
 #include "outside/toolkit/PanelDrawing.h"
 
 #include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UifStd.h"
@@ -29,25 +30,6 @@ int centredBaseline(int rowBottom, int rowHeight, const Zb::Ptr<iFont>& font)
    return rowBottom + (rowHeight - cap) / 2;
 }
 
-int textWidth(const LightweightString<wchar_t>& text, const Zb::Ptr<iFont>& font)
-{
-   return font && !text.empty() ? font->measure(text, 0).x : 0;
-}
-
-LightweightString<wchar_t> fitText(const LightweightString<wchar_t>& text, int width, const Zb::Ptr<iFont>& font)
-{
-   if (!font || textWidth(text, font) <= width)
-      return text;
-   std::wstring s(text.c_str(), text.size());
-   while (!s.empty()) {
-      s.pop_back();
-      const LightweightString<wchar_t> candidate((s + L"\u2026").c_str());
-      if (textWidth(candidate, font) <= width)
-         return candidate;
-   }
-   return LightweightString<wchar_t>();
-}
-
 std::vector<LightweightString<wchar_t>> wrapText(const LightweightString<wchar_t>& text, int width,
                                                  const Zb::Ptr<iFont>& font)
 {
@@ -67,7 +49,7 @@ std::vector<LightweightString<wchar_t>> wrapText(const LightweightString<wchar_t
             next = paragraph.size();
          const std::wstring word = paragraph.substr(i, next - i);
          const std::wstring candidate = line.empty() ? word : line + L" " + word;
-         if (!line.empty() && textWidth(LightweightString<wchar_t>(candidate.c_str()), font) > width) {
+         if (!line.empty() && ControlLook::textWidth(LightweightString<wchar_t>(candidate.c_str()), font) > width) {
             lines.emplace_back(line.c_str());
             line = word;
          } else {
@@ -91,7 +73,7 @@ void drawPanel(Glob& glob, const LightweightString<wchar_t>& title, int stripHei
       glob.fillRect(1, h - stripHeight, w - 1, h - 1, palette.panelTitleStrip());
       const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
       const int indent = UifStd::getIndentWidth();
-      glob.drawText(fitText(title, w - 2 * indent, font), indent, centredBaseline(h - stripHeight, stripHeight, font), font,
+      glob.drawText(ControlLook::elide(title, font, w - 2 * indent), indent, centredBaseline(h - stripHeight, stripHeight, font), font,
                     palette.text(0), 0, 0, 0);
    }
    glob.drawFrame(0, 0, w, h, palette.panelBorder());

@@ -15,9 +15,6 @@ namespace PanelDrawing {
 int centredBaseline(int rowBottom, int rowHeight, const Zb::Ptr<iFont>& font);
 // The height of one line of the font.
 int lineHeight(const Zb::Ptr<iFont>& font);
-int textWidth(const LightweightString<wchar_t>& text, const Zb::Ptr<iFont>& font);
-// The text cut to `width` pixels, ending in an ellipsis when it was cut.
-LightweightString<wchar_t> fitText(const LightweightString<wchar_t>& text, int width, const Zb::Ptr<iFont>& font);
 // The text broken into lines of at most `width` pixels, at its new lines and between words.
 std::vector<LightweightString<wchar_t>> wrapText(const LightweightString<wchar_t>& text, int width,
                                                  const Zb::Ptr<iFont>& font);

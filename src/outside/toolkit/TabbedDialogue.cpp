@@ -3,6 +3,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/StandardPanel.h"
@@ -41,8 +42,8 @@ void Tab::draw()
    else
       drawLine(0, 0, width(), 0, palette.panelBorder());
    const NormalisedRGB colour = isActive() ? palette.text(current ? 0 : 0) : palette.text(1);
-   const LightweightString<wchar_t> text = PanelDrawing::fitText(label_.getString(), width() - 8, font);
-   drawText(text, (width() - PanelDrawing::textWidth(text, font)) / 2, PanelDrawing::centredBaseline(0, height() - (current ? 3 : 2), font),
+   const LightweightString<wchar_t> text = ControlLook::elide(label_.getString(), font, width() - 8);
+   drawText(text, (width() - ControlLook::textWidth(text, font)) / 2, PanelDrawing::centredBaseline(0, height() - (current ? 3 : 2), font),
             font, current ? colour : Palette::scaled(colour, 0.8), 0, 0, 0);
 }
 
@@ -167,7 +168,7 @@ void TabbedDialogue::layTabs()
    std::vector<int> wanted;
    long total = 0;
    for (const Tab* tab : tabs_) {
-      wanted.push_back(PanelDrawing::textWidth(tab->getLabel().getString(), font) + 2 * UifStd::getIndentWidth());
+      wanted.push_back(ControlLook::textWidth(tab->getLabel().getString(), font) + 2 * UifStd::getIndentWidth());
       total += wanted.back();
    }
    int x = 0;

@@ -1,6 +1,7 @@
 #include "outside/toolkit/ZbToolTip.h"
 
 #include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/UifStd.h"
@@ -33,7 +34,7 @@ XY<int> ZbToolTip::calcSize(const LightweightString<wchar_t>& text)
    const std::vector<LightweightString<wchar_t>> lines = PanelDrawing::wrapText(text, kTipMaxWidth, font);
    int widest = 0;
    for (const auto& line : lines)
-      widest = std::max(widest, PanelDrawing::textWidth(line, font));
+      widest = std::max(widest, ControlLook::textWidth(line, font));
    return XY<int>(widest + 2 * kTipPad, int(lines.size()) * PanelDrawing::lineHeight(font) + 2 * kTipPad);
 }
 
