@@ -5,9 +5,13 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/utility/ByteBufferImpl.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +34,79 @@ Zb::Ptr<iMemHolder> loadFile(const LightweightString<wchar_t>& path)
       done += got;
    }
    buffer->setUsed(unsigned(size));
+   return buffer;
+}
+
+namespace {
+
+Zb::Ptr<iMemHolder> refuse(const LightweightString<char>& path, const char* why)
+{
+   Log("Stored file %s not read: %s\n", path.c_str(), why);
+   return Zb::Ptr<iMemHolder>();
+}
+
+} // namespace
+
+uint64_t storedFileLimit(StoredFile kind)
+{
+   const int kb = kind == StoredFile::eSetting ? config_int("SettingsFileLimitKb", 1024)
+                                               : config_int("MetadataFileLimitKb", 8192);
+   return kb > 0 ? uint64_t(kb) * 1024u : 0u;
+}
+
+Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, StoredFile kind)
+{
+   return loadStoredFile(path, storedFileLimit(kind));
+}
+
+Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, uint64_t limit)
+{
+   const LightweightString<char> name = toUTF8(path);
+   if (name.empty())
+      return Zb::Ptr<iMemHolder>();
+   // Non-blocking, so that opening a pipe with no writer returns at once.
+   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+   if (fd < 0)
+      return errno == ENOENT || errno == ENOTDIR ? Zb::Ptr<iMemHolder>() : refuse(name, std::strerror(errno));
+   struct FD {
+      int fd;
+      ~FD() { ::close(fd); }
+   } closer{fd};
+   struct stat status {};
+   if (::fstat(fd, &status) != 0)
+      return refuse(name, std::strerror(errno));
+   if (!S_ISREG(status.st_mode))
+      return refuse(name, "not a regular file");
+   limit = std::min<uint64_t>(limit, 0xFFFFFFFEull);
+   if (uint64_t(status.st_size) > limit)
+      return refuse(name, "larger than its bound");
+   // The file may grow while it is read: read one byte past the bound to see it.
+   Zb::Ptr<ByteBufferImpl> buffer(new ByteBufferImpl(unsigned(status.st_size) + 1));
+   if (buffer->getSize() < uint64_t(status.st_size) + 1)
+      return refuse(name, "out of memory");
+   uint64_t done = 0;
+   for (;;) {
+      if (done == buffer->getSize()) {
+         if (done > limit)
+            return refuse(name, "larger than its bound");
+         Zb::Ptr<ByteBufferImpl> larger(new ByteBufferImpl(unsigned(std::min<uint64_t>(limit + 1, done * 2))));
+         if (larger->getSize() <= done)
+            return refuse(name, "out of memory");
+         std::memcpy(larger->getBuffer(), buffer->getBuffer(), done);
+         buffer = larger;
+      }
+      const ssize_t got = ::read(fd, static_cast<char*>(buffer->getBuffer()) + done, buffer->getSize() - done);
+      if (got < 0 && errno == EINTR)
+         continue;
+      if (got < 0)
+         return refuse(name, std::strerror(errno));
+      if (got == 0)
+         break;
+      done += uint64_t(got);
+   }
+   if (done > limit)
+      return refuse(name, "larger than its bound");
+   buffer->setUsed(unsigned(done));
    return buffer;
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ZbTest;
 
@@ -42,4 +44,68 @@ TEST(FileData, SavingReplacesWholeOrKeepsTheFormerFile)
    EXPECT_FALSE(saveFile(wide(homeFile("no folder/data.bin")), "x", 1));
    for (const auto& entry : std::filesystem::directory_iterator(home()))
       EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no partial file stays";
+}
+
+TEST(StoredFile, ReadsOnlyRegularFilesWithinTheirBoundAndSaysWhyNot)
+{
+   namespace fs = std::filesystem;
+   const std::string folder = homeFile("stored");
+   fs::create_directories(folder + "/folder");
+   writeFile(folder + "/whole.json", "{\"a\":1}");
+   writeFile(folder + "/large.json", std::string(2048, ' '));
+   writeFile(folder + "/outside.json", "{}");
+   fs::create_symlink(folder + "/outside.json", folder + "/linked.json");
+   fs::create_symlink("/dev/zero", folder + "/zero.json");
+   ASSERT_EQ(mkfifo((folder + "/fifo.json").c_str(), 0600), 0);
+
+   struct Case {
+      const char* name;
+      const char* contents; // null: refused
+      const char* logged;   // text of the log line; null: no line
+   };
+   const Case cases[] = {
+      {"whole.json", "{\"a\":1}", nullptr},
+      {"linked.json", "{}", nullptr},
+      {"missing.json", nullptr, nullptr},
+      {"large.json", nullptr, "larger than its bound"},
+      {"fifo.json", nullptr, "not a regular file"},
+      {"zero.json", nullptr, "not a regular file"},
+      {"folder", nullptr, "not a regular file"},
+   };
+   for (const Case& c : cases) {
+      const std::string path = folder + "/" + c.name;
+      testing::internal::CaptureStdout();
+      const Zb::Ptr<iMemHolder> read = loadStoredFile(wide(path), uint64_t(1024));
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (c.contents) {
+         ASSERT_TRUE(read) << c.name;
+         EXPECT_EQ(std::string(static_cast<const char*>(read->getBuffer()), read->getUsed()), c.contents) << c.name;
+      } else {
+         EXPECT_FALSE(read) << c.name;
+      }
+      if (c.logged)
+         EXPECT_NE(log.find(path + " not read: " + c.logged), std::string::npos) << c.name << ": " << log;
+      else
+         EXPECT_EQ(log, "") << c.name;
+   }
+}
+
+TEST(StoredFile, TheBoundOfEachKindIsASetting)
+{
+   EXPECT_EQ(storedFileLimit(StoredFile::eSetting), 1024u * 1024u);
+   EXPECT_EQ(storedFileLimit(StoredFile::eMetadata), 8192u * 1024u);
+   const std::string path = writeFile(homeFile("kinds.json"), std::string(1024 * 1024 + 1, ' '));
+   EXPECT_FALSE(loadStoredFile(wide(path), StoredFile::eSetting));
+   EXPECT_TRUE(loadStoredFile(wide(path), StoredFile::eMetadata));
+}
+
+TEST(StoredFile, AnUnreadableFileIsRefusedWithALogLine)
+{
+   if (geteuid() == 0)
+      GTEST_SKIP() << "the owner's mode does not bind the superuser";
+   const std::string path = writeFile(homeFile("closed.json"), "{}");
+   std::filesystem::permissions(path, std::filesystem::perms::none);
+   testing::internal::CaptureStdout();
+   EXPECT_FALSE(loadStoredFile(wide(path), StoredFile::eSetting));
+   EXPECT_NE(testing::internal::GetCapturedStdout().find(path + " not read: Permission denied"), std::string::npos);
 }
