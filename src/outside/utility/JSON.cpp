@@ -176,22 +176,23 @@ public:
 
    const std::string& error() const { return error_; }
 
-   bool null() { return place(Json(nullptr)); }
-   bool boolean(bool value) { return place(Json(value)); }
-   bool number_integer(Json::number_integer_t value) { return place(Json(value)); }
-   bool number_unsigned(Json::number_unsigned_t value) { return place(Json(value)); }
-   bool number_float(Json::number_float_t value, const Json::string_t&) { return place(Json(value)); }
-   bool string(Json::string_t& value) { return place(Json(std::move(value))); }
-   bool binary(Json::binary_t& value) { return place(Json::binary(std::move(value))); }
-   bool start_object(std::size_t) { return open(Json::object()); }
-   bool start_array(std::size_t) { return open(Json::array()); }
+   bool null() { return place(nullptr); }
+   bool boolean(bool value) { return place(value); }
+   bool number_integer(Json::number_integer_t value) { return place(value); }
+   bool number_unsigned(Json::number_unsigned_t value) { return place(value); }
+   bool number_float(Json::number_float_t value, const Json::string_t&) { return place(value); }
+   // Texts and names are copied: the parser reuses its buffer for the next one.
+   bool string(Json::string_t& value) { return place(value); }
+   bool binary(Json::binary_t& value) { return place(value); }
+   bool start_object(std::size_t) { return open(Json::value_t::object); }
+   bool start_array(std::size_t) { return open(Json::value_t::array); }
    bool end_object() { return close(); }
    bool end_array() { return close(); }
 
    bool key(Json::string_t& name)
    {
       Open& top = open_.back();
-      next_ = &top.slots.slot(*top.value, std::move(name));
+      next_ = &top.slots.slot(*top.value, std::string(name));
       return true;
    }
 
@@ -210,30 +211,33 @@ private:
 
    // A container's slot stays where it is while the container is open: only the innermost
    // open container grows.
-   Json* put(Json&& value)
+   template <class Value>
+   Json* put(Value&& value)
    {
       if (open_.empty()) {
-         root_ = std::move(value);
+         root_ = Json(std::forward<Value>(value));
          return &root_;
       }
       Json& top = *open_.back().value;
       if (top.is_array()) {
-         top.get_ref<Json::array_t&>().push_back(std::move(value));
-         return &top.get_ref<Json::array_t&>().back();
+         Json::array_t& elements = top.get_ref<Json::array_t&>();
+         elements.emplace_back(std::forward<Value>(value));
+         return &elements.back();
       }
-      *next_ = std::move(value);
+      *next_ = Json(std::forward<Value>(value));
       return next_;
    }
 
-   bool place(Json&& value)
+   template <class Value>
+   bool place(Value&& value)
    {
-      put(std::move(value));
+      put(std::forward<Value>(value));
       return true;
    }
 
-   bool open(Json&& container)
+   bool open(Json::value_t type)
    {
-      open_.push_back(Open{put(std::move(container)), MemberSlots()});
+      open_.push_back(Open{put(type), MemberSlots()});
       return true;
    }
 
