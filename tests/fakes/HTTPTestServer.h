@@ -46,6 +46,16 @@ struct HTTPTestReply
    int pauseMs = 50; // at most 1000
 };
 
+inline HTTPTestReply replyOf(int status, const std::string& body,
+                             HTTPTestReply::eDelivery delivery = HTTPTestReply::eWhole)
+{
+   HTTPTestReply reply;
+   reply.status = status;
+   reply.body = body;
+   reply.delivery = delivery;
+   return reply;
+}
+
 // An HTTP/1.1 server on 127.0.0.1 at a port of the system's choosing, plain or TLS, for
 // tests and benchmarks. Each connection is served on a thread of its own, keeping it alive
 // between requests; the handler is called on those threads. Bounded: at most 32

@@ -17,21 +17,13 @@ namespace {
 using ZbTest::HTTPTestReply;
 using ZbTest::HTTPTestRequest;
 using ZbTest::HTTPTestServer;
+using ZbTest::replyOf;
 using ZbTest::ScopedGlobalSetting;
 
 std::string bodyOf(const Zb::Ptr<iHTTPResponse>& response)
 {
    const Zb::Ptr<iMemHolder> body = response ? response->getBody() : Zb::Ptr<iMemHolder>();
    return body ? std::string(static_cast<const char*>(body->getBuffer()), body->getUsed()) : std::string();
-}
-
-HTTPTestReply replyOf(int status, const std::string& body, HTTPTestReply::eDelivery delivery = HTTPTestReply::eWhole)
-{
-   HTTPTestReply reply;
-   reply.status = status;
-   reply.body = body;
-   reply.delivery = delivery;
-   return reply;
 }
 
 // A small deflate-coded body that decodes to `bytes` zeros.
