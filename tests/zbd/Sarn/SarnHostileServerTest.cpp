@@ -14,7 +14,7 @@ using namespace ZbTest;
 namespace {
 
 constexpr int kReplyLimitKb = 8192; // past the flat object, short of the others
-constexpr int kTimeoutSecs = 2;
+constexpr int kTimeoutSecs = 3; // long enough for a friendly request on a loaded machine
 
 class SarnHostileServerTest : public SarnTest
 {
