@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -22,6 +23,9 @@ namespace {
 // Without these a server that accepts and then says nothing would hold a request forever.
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60; // below one byte a second for this long ends a transfer
+
+// How far curl's time stamps may run ahead of a clock read around the transfer.
+constexpr long kClockSlackMs = 250;
 
 // The largest announced body length for which room is made before it arrives.
 constexpr curl_off_t kMaxReserve = 64 * 1024 * 1024;
@@ -502,11 +506,14 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       break;
    }
 
+   // Timed around the transfer, so a deadline that passed is told from the stall limit
+   // (curl counts from time stamps of its own, which may run a little ahead of ours).
+   const auto started = std::chrono::steady_clock::now();
    const CURLcode result = curl_easy_perform(handle);
+   const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
    long code = 0;
    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
-   curl_off_t tookUs = 0;
-   curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME_T, &tookUs);
    // The handle goes back to the pool: it must not keep pointing at this call's memory.
    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
    curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
@@ -535,7 +542,7 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
                                : "reply larger than the limit of " + std::to_string(transfer.limit >> 10) + " KiB (" +
                                     NetworkSettings::kHTTPReplyLimitKb + ")";
       }
-      else if (result == CURLE_OPERATION_TIMEDOUT && tookUs / 1000 >= timeoutMs)
+      else if (result == CURLE_OPERATION_TIMEDOUT && tookMs + kClockSlackMs >= timeoutMs)
          why = "no whole reply within " + std::to_string(timeoutMs / 1000) + " s (" +
                (saver ? NetworkSettings::kHTTPDownloadTimeoutSecs : NetworkSettings::kHTTPTimeoutSecs) + ")";
       else if (isCertificateFailure(result)) {

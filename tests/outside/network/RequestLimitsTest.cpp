@@ -43,18 +43,17 @@ struct LimitCase
    bool download; // streamed into a file rather than kept in memory
    int status;
    const char* logged; // in the failure's log line; "" for a reply that arrives whole
+   int timeoutSecs = 60; // of the request, whatever its kind
 };
 
 } // namespace
 
-// The limits are small here (64 KiB in memory, 1 MiB into a file, a second in all), so
-// every case ends at once whatever the server keeps sending.
+// The limits are small here (64 KiB in memory, 1 MiB into a file, a second in all for the
+// slow ones), so every case ends at once whatever the server keeps sending.
 TEST(RequestLimits, EachKindOfReplyEndsAtItsLimitWithALogLine)
 {
    const ScopedGlobalSetting replyLimit("HTTPReplyLimitKb", "64");
    const ScopedGlobalSetting downloadLimit("HTTPDownloadLimitMb", "1");
-   const ScopedGlobalSetting timeout("HTTPTimeoutSecs", "1");
-   const ScopedGlobalSetting downloadTimeout("HTTPDownloadTimeoutSecs", "1");
    const std::string atLimit(64 * 1024, 'a');
    const std::string slow(40, 's');
    const char* tooLarge = "reply larger than the limit of 64 KiB (HTTPReplyLimitKb)";
@@ -67,7 +66,7 @@ TEST(RequestLimits, EachKindOfReplyEndsAtItsLimitWithALogLine)
        tooLarge},
       {"a small body inflating past the limit", inflating(16 << 20), false, iHTTPResponse::eReplyTooLarge, tooLarge},
       {"a body that never ends in time", replyOf(200, slow, HTTPTestReply::eSlow), false, iHTTPResponse::eNoReply,
-       "no whole reply within 1 s (HTTPTimeoutSecs)"},
+       "no whole reply within 1 s (HTTPTimeoutSecs)", 1},
       {"a download past its limit", replyOf(200, std::string((1 << 20) + 1, 'd')), true, iHTTPResponse::eReplyTooLarge,
        downloadTooLarge},
       {"a download without end", replyOf(200, "endless ", HTTPTestReply::eEndless), true, iHTTPResponse::eReplyTooLarge,
@@ -75,7 +74,7 @@ TEST(RequestLimits, EachKindOfReplyEndsAtItsLimitWithALogLine)
       {"a download inflating past its limit", inflating(16 << 20), true, iHTTPResponse::eReplyTooLarge, downloadTooLarge},
       {"a download's error body is a reply", replyOf(404, atLimit + "b"), true, iHTTPResponse::eReplyTooLarge, tooLarge},
       {"a download that never ends in time", replyOf(200, slow, HTTPTestReply::eSlow), true, iHTTPResponse::eNoReply,
-       "no whole reply within 1 s (HTTPDownloadTimeoutSecs)"},
+       "no whole reply within 1 s (HTTPDownloadTimeoutSecs)", 1},
    };
    for (LimitCase& c : cases) {
       SCOPED_TRACE(c.name);
@@ -85,6 +84,8 @@ TEST(RequestLimits, EachKindOfReplyEndsAtItsLimitWithALogLine)
          c.reply.pauseMs = 400;
       }
       HTTPTestServer peer([&](const HTTPTestRequest&) { return c.reply; });
+      const ScopedGlobalSetting timeout("HTTPTimeoutSecs", std::to_string(c.timeoutSecs));
+      const ScopedGlobalSetting downloadTimeout("HTTPDownloadTimeoutSecs", std::to_string(c.timeoutSecs));
       const Zb::Ptr<iHTTPServer> server = ZbTest::loopback(peer.port());
       server->setStandingHeaders({{L"Accept-Encoding", L"gzip, deflate"}});
       testing::internal::CaptureStdout();
