@@ -14,13 +14,14 @@ using namespace ZbTest;
 namespace {
 
 constexpr int kReplyLimitKb = 8192; // past the flat object, short of the others
-constexpr int kTimeoutSecs = 3; // long enough for a friendly request on a loaded machine
+// The slow reply's deadline: long enough for a friendly request on a loaded machine. The
+// others get a long one, so that their own limit is what ends them.
+constexpr int kTimeoutSecs = 3;
 
 class SarnHostileServerTest : public SarnTest
 {
 protected:
    const ScopedGlobalSetting replyLimit_{"HTTPReplyLimitKb", std::to_string(kReplyLimitKb)};
-   const ScopedGlobalSetting timeout_{"HTTPTimeoutSecs", std::to_string(kTimeoutSecs)};
 };
 
 struct HostileCase
@@ -28,6 +29,7 @@ struct HostileCase
    const char* name;
    SarnServer::eHostile kind;
    std::string failure; // what the log says
+   int timeoutSecs = 120;
 };
 
 } // namespace
@@ -37,7 +39,8 @@ TEST_F(SarnHostileServerTest, EveryHostileReplyEndsInAClearFailure)
    const std::string tooLarge = "reply larger than the limit of " + std::to_string(kReplyLimitKb) + " KiB (HTTPReplyLimitKb)";
    const HostileCase cases[] = {
       {"huge", SarnServer::eHuge, tooLarge},
-      {"slow", SarnServer::eSlow, "no whole reply within " + std::to_string(kTimeoutSecs) + " s (HTTPTimeoutSecs)"},
+      {"slow", SarnServer::eSlow, "no whole reply within " + std::to_string(kTimeoutSecs) + " s (HTTPTimeoutSecs)",
+       kTimeoutSecs},
       {"inflating", SarnServer::eInflating, tooLarge},
       {"flat object", SarnServer::eFlatObject,
        "... (" + std::to_string(SarnServer::hostileReply(SarnServer::eFlatObject).body.size()) + " bytes)"},
@@ -47,6 +50,8 @@ TEST_F(SarnHostileServerTest, EveryHostileReplyEndsInAClearFailure)
                                    "GET database/custom_metadata_configurations", "GET database/version"};
    for (const HostileCase& c : cases) {
       SCOPED_TRACE(c.name);
+      // Read by every connection made from here on.
+      const ScopedGlobalSetting timeout("HTTPTimeoutSecs", std::to_string(c.timeoutSecs));
       signIn();
       sarn_.addClip(5);
       ZbSarn::Server& server = connection()->getServer();
