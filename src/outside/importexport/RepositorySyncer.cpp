@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -133,11 +134,12 @@ bool saveStore(const nlohmann::json& store)
 {
    if (!makeFolders(ProjectSpacesManager::getRepositoriesRoot()))
       return false;
-   // A store that cannot be read is kept aside rather than replaced: a hand-edited file
-   // with a slip is not lost.
+   // A stored file that cannot be read is kept aside rather than replaced: a hand-edited
+   // file with a slip is not lost. (Anything else standing there is not the store.)
    nlohmann::json current;
-   if (!readStore(current)) {
-      const LightweightString<char> path = toUTF8(storePath());
+   const LightweightString<char> path = toUTF8(storePath());
+   std::error_code ignored;
+   if (!readStore(current) && std::filesystem::is_regular_file(path.c_str(), ignored)) {
       const LightweightString<char> aside = path + ".damaged";
       if (std::rename(path.c_str(), aside.c_str()) != 0) {
          Log("Stored file %s is no server space list and could not be kept aside; not replaced\n", path.c_str());
