@@ -1,6 +1,5 @@
 #include "outside/utility/JSON.h"
 
-#include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/Log.h"
