@@ -4,10 +4,11 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
+#include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -52,13 +53,12 @@ UnArchiver::UnArchiver(const LoggerHandle& logger) : logger_(logger)
 UnArchiver::Details UnArchiver::getArchiveDetails(const LightweightString<wchar_t>& archiveFolder)
 {
    Details details;
-   std::ifstream in(toUTF8(withSeparator(archiveFolder) + L"Archive.json").c_str(), std::ios::binary);
-   const nlohmann::json object = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-   if (!object.is_object())
+   const Zb::Ptr<JSON::Element> object = JSON::parseFile(withSeparator(archiveFolder) + L"Archive.json", StoredFile::eMetadata);
+   if (!object || !object->isObject())
       return details;
-   details.videoStandard = object.value("video_standard", 0);
-   details.name = object.value("name", std::string()).c_str();
-   details.cookie = Cookie(LightweightString<char>(object.value("cookie", std::string()).c_str()));
+   details.videoStandard = int(std::clamp<int64_t>(object->getInt("video_standard", 0), INT32_MIN, INT32_MAX));
+   details.name = object->getString("name");
+   details.cookie = Cookie(object->getString("cookie"));
    return details;
 }
 
