@@ -126,7 +126,7 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
    };
    auto point = [](const char* uuid, const char* type, const std::string& credentials) {
       return std::string("{\"media_space_id\":\"") + uuid + "\",\"space_type\":\"" + type +
-             "\",\"space_structure_type\":\"avidisis\",\"credentials\":" + credentials + "}";
+             "\",\"space_structure_type\":\"cobaltshare\",\"credentials\":" + credentials + "}";
    };
    sarn_.setMediaSpaces({space("01000000-0000-4000-8000-000000000001", "1 local"),
                          space("02000000-0000-4000-8000-000000000002", "2 smb no host", ",\"mount_type\":\"cifs\""),
@@ -180,7 +180,7 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
 
    // Neither share exists under the mount root: the mounts fail and their locations are empty.
    EXPECT_TRUE(list[2].mount_->mountLocation().empty());
-   EXPECT_FALSE(list[2].mount_->isAcceptable(L"a.mov")) << "avidisis takes only mxf";
+   EXPECT_FALSE(list[2].mount_->isAcceptable(L"a.mov")) << "cobaltshare takes only mxf";
    EXPECT_TRUE(list[2].mount_->isAcceptable(L"a.mxf"));
    EXPECT_TRUE(list[2].mount_->isAcceptable(L"a.MXF"));
 }
@@ -244,7 +244,7 @@ TEST(SarnMount, AbandonedMountsReleaseTheirWaiters)
    for (const MountPointInfo& entry : list)
       EXPECT_TRUE(entry.mount_->mountLocation().empty()) << "returns: mounted (and failed) or abandoned";
 
-   ZbSarn::Mount never(args, L"avidstyle");
+   ZbSarn::Mount never(args, L"cobaltstyle");
    never.unmount();
    EXPECT_TRUE(never.mountLocation().empty());
 }
