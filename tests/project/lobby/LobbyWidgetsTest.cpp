@@ -549,8 +549,9 @@ TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
       XY<int> size; // of the picture stored
    };
    const std::vector<Case> cases = {
-      {"fixed view", true, true, false, true, XY<int>(64, 32)},
-      {"floating view", false, true, false, true, XY<int>(64, 32)},
+      // The still is kept at format 27's thumbnail size: 1920 x 1080 over its divisor 4.
+      {"fixed view", true, true, false, true, XY<int>(480, 270)},
+      {"floating view", false, true, false, true, XY<int>(480, 270)},
       // A new project has nothing in its viewers: the view as left stands for it.
       {"nothing suitable to show", true, false, false, true, XY<int>(480, 270)},
       {"the lobby", true, true, true, false, XY<int>()},
@@ -578,6 +579,25 @@ TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
       EXPECT_FALSE(
          std::filesystem::exists(ZbTest::narrow(ProjectViewBase::getUIStateFolder(EditManager::lobbyCookie())) + "project.png"))
          << c.what;
+   }
+}
+
+TEST_F(ThumbnailStillTest, AStillOfAspectRatioTwoKeepsItsOwnSize)
+{
+   for (const auto& [aspect, size] : {std::pair(0, XY<int>(480, 270)), std::pair(2, XY<int>(64, 32))}) {
+      SCOPED_TRACE(aspect);
+      enterNewProject();
+      const Cookie project = EditManager::getCurrentProjectID();
+      Vob::setRecordMachine(view(eSuitable, 64, 5));
+      const Zb::Image::Surface still = ProjectViewBase::grabViewerImage();
+      ASSERT_TRUE(still.valid());
+      Zb::Image::Video::Data video;
+      video.setAspect(aspect);
+      still.getDataRep()->setVideoData(video);
+      ProjectThumbManager::instance().addThumb(project, still);
+      const Zb::Ptr<iHostImage> saved = OS()->imageManager()->loadImage(ProjectThumbManager::thumbnailPath(project));
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->getSize(), size);
    }
 }
 

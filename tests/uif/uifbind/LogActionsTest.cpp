@@ -1,4 +1,5 @@
 #include "EditingWorld.h"
+#include "OS/iHeap.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
@@ -231,6 +232,34 @@ TEST_F(LogActions, SequenceCopiesAndCopiedSectionsAreMadeWithoutAskingThePermiss
    run("copyMarkedSection");
    EXPECT_TRUE(journalHas("makeMessage(<res 12899>)")) << "original material without marks";
    EXPECT_THAT(Journal::lines(), Not(Contains(StartsWith("TestPermissions::canCreate")))) << "neither asks";
+}
+
+TEST_F(LogActions, TheMemoryReportShowsEachReclaimableBeforeAndAfterItGaveMemoryBack)
+{
+   // Reports its usage: "full" until it is purged, "empty" afterwards.
+   class Cache : public iReclaimable
+   {
+   public:
+      void purge() override { purged = true; }
+      void limitUsage() override {}
+      void reportUsage() override { std::printf("cache %s\n", purged ? "empty" : "full"); }
+      bool purged = false;
+   };
+   Cache cache;
+   OS()->heap()->registerReclaimable(&cache);
+   testing::internal::CaptureStdout();
+   run("DumpReclaimables");
+   std::fflush(stdout);
+   const std::string out = testing::internal::GetCapturedStdout();
+   OS()->heap()->deRegisterReclaimable(&cache);
+   const std::vector<std::string> order = {"Memory Report before", "cache full", "Memory Report after", "cache empty",
+                                           "-----------------------------------\n"};
+   size_t at = 0;
+   for (const std::string& part : order) {
+      at = out.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << " in order in: " << out;
+   }
+   EXPECT_TRUE(journalHas("makeMessage(<res 13363>)"));
 }
 
 TEST_F(LogActions, NewSequenceChannelCountsAboveTwoFiftyFiveStayAtTwoFiftyFive)
