@@ -70,7 +70,7 @@ TEST_F(SarnCustomMetadataTest, ASearchClauseOnACustomFieldNamesItsDbKeyAmongTheA
    criterion.match_ = TextSearch::Criterion::eContains;
    for (const iMediaFileRepository::eRemoteAssetType type : {iMediaFileRepository::eClip, iMediaFileRepository::eSequence}) {
       SCOPED_TRACE(type);
-      const ZbSarn::SearchQueryComponent clause(LogAttribute(UIString(), "u-colour", 'u', 0, 0, LogAttribute::eType(900)),
+      const ZbSarn::SearchQueryComponent clause(LogAttribute(UIString(), "u-colour", 'w', 0, 0, LogAttribute::eType(900)),
                                                 criterion, type);
       JSON::Builder builder;
       builder.startArray("");
