@@ -5,6 +5,7 @@
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
@@ -64,6 +65,8 @@ UnArchiver::Details UnArchiver::getArchiveDetails(const LightweightString<wchar_
 
 int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
 {
+   // How often its caller wants to hear of progress is part of the call.
+   Journal::record("UnArchiver::start", {std::to_string(logger_.getMinProgressInterval())});
    if (!archive)
       return 0;
    const LightweightString<wchar_t> folder = withSeparator(archive->getPath());
