@@ -81,6 +81,9 @@ const std::string& listedSpace()
    return space;
 }
 
+// Goal: every summary opened only when regular and read only within its bound, the listing
+// takes at most 1.1x the time of the listing that read summaries unchecked (measured at
+// 28-39 ms of CPU for 1,000 projects, the same machine's BM_FilesystemWalk at 18-25 ms).
 void BM_ProjectList(benchmark::State& state)
 {
    const LightweightString<wchar_t> space = wide(listedSpace());

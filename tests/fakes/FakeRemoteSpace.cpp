@@ -135,6 +135,17 @@ public:
       return names;
    }
 
+   std::vector<LogAttribute> getCustomLogAttributes() const override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::vector<LogAttribute> fields;
+      for (const std::wstring& name : s.customFields)
+         fields.emplace_back(UIString(LightweightString<wchar_t>(name.c_str())), LightweightString<char>("fake"), 'u', 3, 0,
+                             LogAttribute::eNoType);
+      return fields;
+   }
+
    LightweightString<wchar_t> getCustomAttributeTemplate() override
    {
       FakeRemoteSpaceScript& s = script();

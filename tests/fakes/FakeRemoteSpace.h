@@ -75,6 +75,8 @@ struct FakeRemoteSpaceScript
    std::vector<std::wstring> templates;
    std::wstring currentTemplate;
    std::vector<std::wstring> templatesSet;
+   // The names of the space's custom asset fields (getCustomLogAttributes).
+   std::vector<std::wstring> customFields;
 
    void reset()
    {
@@ -108,6 +110,7 @@ struct FakeRemoteSpaceScript
       templates.clear();
       currentTemplate.clear();
       templatesSet.clear();
+      customFields.clear();
       thumbnails.clear();
       rightsScripted = false;
       canDeleteProject = canModifyProject = canCreateProjects = canManageSpace = true;

@@ -92,8 +92,7 @@ bool CurrentProject::setFolder(const LightweightString<wchar_t>& folder)
 FrameRate CurrentProject::getFrameRate()
 {
    const LightweightString<wchar_t> path = getFolder() + kSettingsFile;
-   const Zb::Ptr<JSON::Element> settings =
-      OS()->fileMgr()->fileExists(path) ? JSON::parseFile(path) : Zb::Ptr<JSON::Element>();
+   const Zb::Ptr<JSON::Element> settings = JSON::parseFile(path, StoredFile::eSetting);
    const int64_t rate = settings ? settings->getInt(kFrameRateKey, int64_t(eFrameRate25)) : int64_t(eFrameRate25);
    return isKnownRate(rate) ? FrameRate(rate) : eFrameRate25;
 }

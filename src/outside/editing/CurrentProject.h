@@ -105,12 +105,23 @@ public:
 };
 
 // Full-frame standard-definition output (off by default), a setting of the project kept
-// with its video settings; setting it is recorded.
+// with its video settings; setting it is recorded. The format table: a format's picture
+// size and the divisor kept with it for its thumbnails.
 class EDITING_API DigitalVideoFormats
 {
 public:
    static bool getFullFrameSD();
    static void setFullFrameSD(bool on);
+
+   struct Format
+   {
+      uint32_t uid = 0;
+      uint32_t width = 0;
+      uint32_t height = 0;
+      uint32_t divisor = 1;
+   };
+   // The format with that UID; null for one the table does not hold.
+   static const Format* findByUID(uint32_t uid);
 };
 
 } // namespace Zb

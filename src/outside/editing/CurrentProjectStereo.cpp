@@ -2,12 +2,13 @@
 // its folder: one object per output target, {"mode", "flag"}.
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace Zb {
@@ -22,11 +23,11 @@ std::mutex& stereoLock()
    return *lock;
 }
 
-nlohmann::json readStereoFile(const LightweightString<wchar_t>& path)
+// The file's object; null when there is none to read.
+Zb::Ptr<JSON::Element> readStereoFile(const LightweightString<wchar_t>& path)
 {
-   std::ifstream in(toUTF8(path).c_str(), std::ios::binary);
-   nlohmann::json settings = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-   return settings.is_object() ? settings : nlohmann::json::object();
+   const Zb::Ptr<JSON::Element> settings = JSON::parseFile(path, StoredFile::eSetting);
+   return settings && settings->isObject() ? settings : Zb::Ptr<JSON::Element>();
 }
 
 } // namespace
@@ -34,12 +35,12 @@ nlohmann::json readStereoFile(const LightweightString<wchar_t>& path)
 CurrentProject::StereoPreviewMode CurrentProject::getStereoscopicPreviewMode(eStereoOutputTargets::eStereoOutputTarget target)
 {
    std::lock_guard<std::mutex> hold(stereoLock());
-   const nlohmann::json settings = readStereoFile(getFolder() + kStereoFile);
-   const auto found = settings.find(std::to_string(int(target)));
+   const Zb::Ptr<JSON::Element> settings = readStereoFile(getFolder() + kStereoFile);
+   const Zb::Ptr<JSON::Element> found = settings ? settings->getObject(std::to_string(int(target)).c_str()) : nullptr;
    StereoPreviewMode result;
-   if (found != settings.end() && found->is_object()) {
-      result.mode = eStereoModes::eStereoMode(found->value("mode", 0));
-      result.flag = found->value("flag", false);
+   if (found) {
+      result.mode = eStereoModes::eStereoMode(std::clamp<int64_t>(found->getInt("mode", 0), INT32_MIN, INT32_MAX));
+      result.flag = found->getBool("flag", false);
    }
    return result;
 }
@@ -51,9 +52,20 @@ bool CurrentProject::setStereoscopicPreviewMode(eStereoOutputTargets::eStereoOut
                    {std::to_string(int(target)), std::to_string(int(mode)), flag ? "true" : "false"});
    std::lock_guard<std::mutex> hold(stereoLock());
    const LightweightString<wchar_t> path = getFolder() + kStereoFile;
-   nlohmann::json settings = readStereoFile(path);
-   settings[std::to_string(int(target))] = {{"mode", int(mode)}, {"flag", flag}};
-   return EditingFiles::writeText(path, LightweightString<char>(settings.dump().c_str()));
+   const Zb::Ptr<JSON::Element> settings = readStereoFile(path);
+   const std::string key = std::to_string(int(target));
+   // The other targets' entries are kept as they are.
+   JSON::Builder builder;
+   builder.startChild("");
+   for (unsigned i = 0; settings && i < settings->getNumChildren(); ++i)
+      if (key != settings->getName(int(i)).c_str())
+         builder.add(settings->getName(int(i)).c_str(), settings->getChild(int(i)));
+   builder.startChild(key.c_str());
+   builder.add("mode", int32_t(mode));
+   builder.add("flag", flag);
+   builder.endChild();
+   builder.endChild();
+   return EditingFiles::writeText(path, toUTF8(builder.getOutput()));
 }
 
 } // namespace Zb

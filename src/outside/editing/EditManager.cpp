@@ -42,7 +42,7 @@ LightweightString<wchar_t> fileOf(const Cookie& cookie)
 
 Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wchar_t>& file)
 {
-   const Zb::Ptr<JSON::Element> root = JSON::parseFile(file);
+   const Zb::Ptr<JSON::Element> root = JSON::parseFile(file, StoredFile::eMetadata);
    if (!root || !root->isObject() || Cookie(root->getString("cookie")) != cookie)
       return Zb::Ptr<Edit>();
    Zb::Ptr<Edit> edit(new Edit(cookie));

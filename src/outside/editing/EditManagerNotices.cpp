@@ -80,7 +80,7 @@ bool EditManager::saveProjOpts()
 void EditManager::loadProjOpts()
 {
    configb fresh;
-   if (const Zb::Ptr<iMemHolder> file = loadFile(optionsFile())) {
+   if (const Zb::Ptr<iMemHolder> file = loadStoredFile(optionsFile(), StoredFile::eSetting)) {
       const std::string text(static_cast<const char*>(file->getBuffer()), file->getUsed());
       std::string key, value;
       std::string* into = &key;

@@ -10,9 +10,9 @@
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSummaryFile.h"
 #include "outside/utility/AppPaths.h"
+#include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
 
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -189,10 +189,11 @@ bool EditManager::addToProject(const Cookie& edit, const LightweightString<wchar
 
 Cookie EditManager::getLastUsedProject(const LightweightString<wchar_t>& space)
 {
-   std::ifstream in(toUTF8(lastUsedFile(space)).c_str());
-   std::string text;
-   std::getline(in, text);
-   return Cookie(LightweightString<char>(text.c_str()));
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(lastUsedFile(space), StoredFile::eSetting);
+   if (!bytes)
+      return Cookie();
+   const std::string text(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed());
+   return Cookie(LightweightString<char>(text.substr(0, text.find('\n')).c_str()));
 }
 
 void EditManager::setLastUsedProject(const LightweightString<wchar_t>& space, const Cookie& project)

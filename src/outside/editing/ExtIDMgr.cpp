@@ -42,7 +42,7 @@ void refresh(Table& t)
    const LightweightString<wchar_t> path = folder + kFileName;
    if (!OS()->fileMgr()->fileExists(path))
       return;
-   const Zb::Ptr<JSON::Element> root = JSON::parseFile(path);
+   const Zb::Ptr<JSON::Element> root = JSON::parseFile(path, StoredFile::eMetadata);
    const Zb::Ptr<JSON::Element> entries = root ? root->getChild("entries") : Zb::Ptr<JSON::Element>();
    if (!entries)
       return;

@@ -3,9 +3,11 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/utility/FileData.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/iMemHolder.h"
 
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -47,10 +49,10 @@ LogAttribute LogAttribute::makeCustom(const UIString& displayName, const Lightwe
 
 std::vector<LogAttribute> LogAttribute::load(const LightweightString<wchar_t>& path)
 {
-   std::ifstream in(toUTF8(path).c_str(), std::ios::binary);
-   if (!in)
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(path, StoredFile::eMetadata);
+   if (!bytes)
       return {};
-   return parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+   return parse(std::string(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed()), path);
 }
 
 namespace {
@@ -109,14 +111,16 @@ struct Number
 class DefinitionReader final : public nlohmann::json_sax<nlohmann::json>
 {
 public:
+   explicit DefinitionReader(const LightweightString<wchar_t>& source) : source_(toUTF8(source)) {}
+
    std::vector<LogAttribute> attributes;
 
-   bool null() override { return other(); }
-   bool boolean(bool) override { return other(); }
+   bool null() override { return other(false); }
+   bool boolean(bool) override { return other(true); }
    bool number_integer(number_integer_t value) override { return number({Number::eSigned, value, 0, 0}); }
    bool number_unsigned(number_unsigned_t value) override { return number({Number::eUnsigned, 0, value, 0}); }
    bool number_float(number_float_t value, const string_t&) override { return number({Number::eFloat, 0, 0, value}); }
-   bool binary(binary_t&) override { return other(); }
+   bool binary(binary_t&) override { return other(true); }
 
    bool string(string_t& value) override
    {
@@ -223,9 +227,11 @@ private:
       return nullptr;
    }
 
-   // The current key holds a value of a kind it does not take: it counts as absent.
-   void clearField()
+   // The current key holds a value of a kind it does not take: it counts as absent, and a
+   // file's reader learns which member it was (null aside, which stands for absent).
+   void clearField(bool note = true)
    {
+      bool known = true;
       if (std::string* text = textField())
          text->clear();
       else if (Number* n = numberField())
@@ -233,7 +239,10 @@ private:
       else if (levels_.back() == eItem && key_ == "values") {
          item_.values.clear();
          item_.hasValues = false;
-      }
+      } else
+         known = false;
+      if (known && note && !source_.empty())
+         Log("Stored file %s: \"%s\" is of the wrong type; its default is used\n", source_.c_str(), key_.c_str());
    }
 
    bool number(const Number& value)
@@ -249,13 +258,13 @@ private:
       return true;
    }
 
-   bool other()
+   bool other(bool note)
    {
       if (skip_)
          return true;
       if (levels_.empty())
          return false;
-      clearField();
+      clearField(note);
       return true;
    }
 
@@ -300,6 +309,7 @@ private:
          attribute.setAllowedValues(std::move(item_.values));
    }
 
+   LightweightString<char> source_;
    std::vector<Level> levels_;
    int skip_ = 0;
    std::string key_;
@@ -309,11 +319,14 @@ private:
 
 } // namespace
 
-std::vector<LogAttribute> LogAttribute::parse(const std::string& fileText)
+std::vector<LogAttribute> LogAttribute::parse(const std::string& fileText, const LightweightString<wchar_t>& source)
 {
-   DefinitionReader reader;
-   if (!nlohmann::json::sax_parse(fileText, &reader))
+   DefinitionReader reader(source);
+   if (!nlohmann::json::sax_parse(fileText, &reader)) {
+      if (!source.empty())
+         Log("Stored file %s not read: not a list of field definitions\n", toUTF8(source).c_str());
       return {};
+   }
    return std::move(reader.attributes);
 }
 

@@ -85,10 +85,13 @@ public:
    // The attributes of a definitions file (a JSON array of {"name", "internal", "type",
    // "field", "flags", "width", and optionally "logtypes", the word of log types the
    // attribute applies to, "setting", and "values", the allowed values as {"value",
-   // "image", "id"}); empty when the file is missing or not such a file.
+   // "image", "id"}); empty when the file is missing, refused as a stored metadata file
+   // (loadStoredFile) or not such a file. A member of another kind reads as absent, with a
+   // log line naming the file and the member.
    static std::vector<LogAttribute> load(const LightweightString<wchar_t>& path);
-   // The same from the text of such a file.
-   static std::vector<LogAttribute> parse(const std::string& text);
+   // The same from the text of such a file; source names the file in the log lines (none
+   // when empty).
+   static std::vector<LogAttribute> parse(const std::string& text, const LightweightString<wchar_t>& source = {});
    // Writes attributes in the form load reads, whole (a reader never sees half a file);
    // false when the file cannot be written.
    static bool save(const LightweightString<wchar_t>& path, const std::vector<LogAttribute>& attributes);

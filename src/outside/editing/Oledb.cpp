@@ -1,20 +1,23 @@
 #include "outside/editing/Oledb.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 oledb::oledb(const LightweightString<wchar_t>& path, int32_t maxRecords, bool create) : path_(path)
 {
-   std::ifstream in(toUTF8(path).c_str(), std::ios::binary);
-   if (!in) {
-      open_ = create;
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(path, StoredFile::eMetadata);
+   if (!bytes) {
+      // Only a missing table is made anew; one that was refused is left alone.
+      open_ = create && !OS()->fileMgr()->fileExists(path);
       return;
    }
-   const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+   const char* text = static_cast<const char*>(bytes->getBuffer());
+   const nlohmann::json table = nlohmann::json::parse(text, text + bytes->getUsed(), nullptr, false);
    if (!table.is_object() || !table.contains("fields") || !table["fields"].is_array())
       return;
    for (const nlohmann::json& field : table["fields"])

@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/editing/ProjectSummaryFile.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
@@ -37,9 +38,23 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
       const Cookie cookie(toUTF8(item.name));
       if (cookie.kind() != 'U' && cookie.kind() != 'P')
          continue;
+      const LightweightString<wchar_t> project = folder + item.name;
+      const LightweightString<wchar_t> path = project + separator + L"Summary.json";
       Zb::ProjectSummary summary;
-      if (ProjectSummaryFile::read(folder + item.name + separator + L"Summary.json", cookie, summary, nullptr))
+      if (ProjectSummaryFile::read(path, cookie, summary, nullptr)) {
          projects_.push_back(summary);
+      } else if (!files->fileExists(path)) {
+         Log("Project folder %s skipped: it holds no Summary.json\n", toUTF8(project).c_str());
+      } else {
+         // Shown, but inactive: the user sees the project is there, and nothing can open,
+         // rename or delete it through a summary it does not have.
+         Log("Project folder %s listed as damaged: its Summary.json cannot be read\n", toUTF8(project).c_str());
+         summary = Zb::ProjectSummary(cookie);
+         summary.name_ = item.name;
+         summary.note_ = L"damaged";
+         summary.unavailable_ = true;
+         projects_.push_back(summary);
+      }
    }
    sort(projects_, method);
 }

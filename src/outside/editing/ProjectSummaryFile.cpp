@@ -3,34 +3,32 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace ProjectSummaryFile {
 
 namespace {
-
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return fromUTF8(LightweightString<char>(text.c_str()));
-}
 
 std::string utf8(const LightweightString<wchar_t>& text)
 {
    return toUTF8(text).c_str();
 }
 
-std::vector<LightweightString<wchar_t>> names(const nlohmann::json& object, const char* key)
+std::vector<LightweightString<wchar_t>> names(const JSON::Element& object, const char* key)
 {
    std::vector<LightweightString<wchar_t>> out;
-   const auto found = object.find(key);
-   if (found != object.end() && found->is_array())
-      for (const nlohmann::json& item : *found)
-         if (item.is_string())
-            out.push_back(wide(item.get<std::string>()));
+   const Zb::Ptr<JSON::Element> list = object.getArray(key);
+   if (!list)
+      return out;
+   for (const Zb::Ptr<JSON::Element>& item : list->getChildren())
+      if (item->getType() == JSON::Element::eString)
+         out.push_back(item->asWString());
    return out;
 }
 
@@ -42,25 +40,6 @@ nlohmann::json names(const std::vector<LightweightString<wchar_t>>& list)
    return out;
 }
 
-std::string text(const nlohmann::json& object, const char* key)
-{
-   const auto found = object.find(key);
-   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-template <class T>
-T number(const nlohmann::json& object, const char* key, T fallback)
-{
-   const auto found = object.find(key);
-   return found != object.end() && found->is_number() ? found->get<T>() : fallback;
-}
-
-bool flag(const nlohmann::json& object, const char* key)
-{
-   const auto found = object.find(key);
-   return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
 } // namespace
 
 int64_t now()
@@ -68,37 +47,31 @@ int64_t now()
    return int64_t(OS()->fileMgr()->timeNow());
 }
 
-bool parse(const std::string& content, const Cookie& cookie, Zb::ProjectSummary& summary, uint32_t* databaseVersion)
-{
-   const nlohmann::json object = nlohmann::json::parse(content, nullptr, false);
-   if (!object.is_object())
-      return false;
-   summary = Zb::ProjectSummary(cookie);
-   summary.name_ = wide(text(object, "name"));
-   summary.description_ = wide(text(object, "description"));
-   summary.note_ = wide(text(object, "note"));
-   summary.ownerName_ = wide(text(object, "owner"));
-   summary.lastUsed_ = number<int64_t>(object, "last_used", 0);
-   summary.created_ = number<int64_t>(object, "created", 0);
-   summary.readOnly_ = flag(object, "read_only");
-   summary.public_ = flag(object, "public");
-   summary.members_ = names(object, "members");
-   summary.editors_ = names(object, "editors");
-   summary.viewScope_ = number<int32_t>(object, "view_scope", 0);
-   summary.editScope_ = number<int32_t>(object, "edit_scope", 0);
-   if (databaseVersion)
-      *databaseVersion = number<uint32_t>(object, "projdb", 0);
-   return true;
-}
-
 bool read(const LightweightString<wchar_t>& path, const Cookie& cookie, Zb::ProjectSummary& summary, uint32_t* databaseVersion)
 {
-   std::ifstream in(utf8(path), std::ios::binary);
-   if (!in)
+   const Zb::Ptr<JSON::Element> object = JSON::parseFile(path, StoredFile::eMetadata);
+   if (!object)
       return false;
-   std::stringstream content;
-   content << in.rdbuf();
-   return parse(content.str(), cookie, summary, databaseVersion);
+   if (!object->isObject()) {
+      Log("Stored file %s not read: not a project summary\n", toUTF8(path).c_str());
+      return false;
+   }
+   summary = Zb::ProjectSummary(cookie);
+   summary.name_ = object->getWString("name");
+   summary.description_ = object->getWString("description");
+   summary.note_ = object->getWString("note");
+   summary.ownerName_ = object->getWString("owner");
+   summary.lastUsed_ = object->getInt("last_used", 0);
+   summary.created_ = object->getInt("created", 0);
+   summary.readOnly_ = object->getBool("read_only", false);
+   summary.public_ = object->getBool("public", false);
+   summary.members_ = names(*object, "members");
+   summary.editors_ = names(*object, "editors");
+   summary.viewScope_ = int32_t(std::clamp<int64_t>(object->getInt("view_scope", 0), INT32_MIN, INT32_MAX));
+   summary.editScope_ = int32_t(std::clamp<int64_t>(object->getInt("edit_scope", 0), INT32_MIN, INT32_MAX));
+   if (databaseVersion)
+      *databaseVersion = uint32_t(std::clamp<int64_t>(object->getInt("projdb", 0), 0, UINT32_MAX));
+   return true;
 }
 
 bool write(const LightweightString<wchar_t>& path, const Zb::ProjectSummary& summary, uint32_t databaseVersion)

@@ -39,7 +39,7 @@ LightweightString<wchar_t> settingsPath()
 Zb::Ptr<JSON::Element> load()
 {
    const LightweightString<wchar_t> path = settingsPath();
-   return OS()->fileMgr()->fileExists(path) ? JSON::parseFile(path) : Zb::Ptr<JSON::Element>();
+   return JSON::parseFile(path, StoredFile::eSetting);
 }
 
 // The stored values as JSON texts, so one key can be replaced and the rest written back.

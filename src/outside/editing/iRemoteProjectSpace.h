@@ -4,6 +4,7 @@
 #include "OS/ZbExport.h"
 #include "OS/iHostImage.h"
 #include "OS/LightweightString.h"
+#include "outside/editing/LogAttribute.h"
 #include "outside/utility/Cookie.h"
 
 #include <cstdint>
@@ -32,4 +33,7 @@ public:
    virtual std::vector<LightweightString<wchar_t>> getCustomAttributeTemplates() { return {}; }
    virtual LightweightString<wchar_t> getCustomAttributeTemplate() { return {}; }
    virtual void setCustomAttributeTemplate(const LightweightString<wchar_t>&) {}
+   // The custom asset fields of the space, which a project made in it carries from the
+   // start. None by default.
+   virtual std::vector<LogAttribute> getCustomLogAttributes() const { return {}; }
 };

@@ -74,7 +74,7 @@ void readLocations(Locations& all)
    const LightweightString<wchar_t> path = DiskManager::getMediaLocationsFilePath();
    if (!OS()->fileMgr()->fileExists(path))
       return;
-   const Zb::Ptr<JSON::Element> document = JSON::parseFile(path);
+   const Zb::Ptr<JSON::Element> document = JSON::parseFile(path, StoredFile::eSetting);
    const Zb::Ptr<JSON::Element> list = document && document->isObject() ? document->getChild("locations") : nullptr;
    if (!list || !list->isArray()) {
       Log("Media locations: %s is not a list of locations; none are kept\n", toUTF8(path).c_str());

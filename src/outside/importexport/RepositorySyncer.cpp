@@ -10,13 +10,16 @@
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/utility/FileData.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -89,34 +92,61 @@ std::string utf8(const LightweightString<wchar_t>& text)
    return toUTF8(text).c_str();
 }
 
-LightweightString<wchar_t> wide(const std::string& text)
-{
-   return fromUTF8(LightweightString<char>(text.c_str()));
-}
-
 std::string member(const nlohmann::json& object, const char* key)
 {
    const auto found = object.find(key);
    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The store as its writers change it; false when the file exists but holds no object (the
+// store is then empty).
+bool readStore(nlohmann::json& store)
+{
+   const LightweightString<wchar_t> path = storePath();
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(path, StoredFile::eSetting);
+   store = nlohmann::json();
+   if (bytes)
+      store = nlohmann::json::parse(static_cast<const char*>(bytes->getBuffer()),
+                                    static_cast<const char*>(bytes->getBuffer()) + bytes->getUsed(), nullptr, false);
+   if (store.is_object())
+      return true;
+   store = nlohmann::json::object();
+   return !OS()->fileMgr()->fileExists(path);
+}
+
 nlohmann::json loadStore()
 {
-   // A store that cannot be read (a read error throws from the stream) holds nothing.
    nlohmann::json store;
-   try {
-      std::ifstream in(utf8(storePath()), std::ios::binary);
-      store = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-   } catch (const std::exception&) {
-      store = nlohmann::json();
-   }
-   return store.is_object() ? store : nlohmann::json::object();
+   readStore(store);
+   return store;
+}
+
+// The object member of that name, made anew where it holds something else.
+nlohmann::json& objectMember(nlohmann::json& object, const char* key)
+{
+   nlohmann::json& value = object[key];
+   if (!value.is_object())
+      value = nlohmann::json::object();
+   return value;
 }
 
 bool saveStore(const nlohmann::json& store)
 {
    if (!makeFolders(ProjectSpacesManager::getRepositoriesRoot()))
       return false;
+   // A stored file that cannot be read is kept aside rather than replaced: a hand-edited
+   // file with a slip is not lost. (Anything else standing there is not the store.)
+   nlohmann::json current;
+   const LightweightString<char> path = toUTF8(storePath());
+   std::error_code ignored;
+   if (!readStore(current) && std::filesystem::is_regular_file(path.c_str(), ignored)) {
+      const LightweightString<char> aside = path + ".damaged";
+      if (std::rename(path.c_str(), aside.c_str()) != 0) {
+         Log("Stored file %s is no server space list and could not be kept aside; not replaced\n", path.c_str());
+         return false;
+      }
+      Log("Stored file %s is no server space list; kept as %s\n", path.c_str(), aside.c_str());
+   }
    const std::string text = store.dump(1);
    return saveFile(storePath(), text.data(), unsigned(text.size()), true, FileAccess::eOwnerOnly);
 }
@@ -135,32 +165,38 @@ nlohmann::json toJSON(const ServerSpace& space)
            {"option0", space.option0_}, {"option1", space.option1_}, {"folder", utf8(space.folder_)}};
 }
 
-ServerSpace fromJSON(const nlohmann::json& object)
+// One server space as stored; members of the wrong type read as their defaults, each with a
+// log line naming the file and the member.
+ServerSpace fromJSON(const JSON::Element& object)
 {
    ServerSpace space;
-   if (!object.is_object())
+   if (!object.isObject())
       return space;
-   const nlohmann::json addresses = object.value("addresses", nlohmann::json::array());
-   for (const nlohmann::json& item : addresses) {
-      ServerSpace::Address address;
-      address.host_ = wide(member(item, "host"));
-      address.port_ = item.value("port", uint16_t(0));
-      space.addresses_.push_back(address);
-   }
-   const nlohmann::json users = object.value("users", nlohmann::json::array());
-   for (const nlohmann::json& item : users) {
-      ServerSpace::User user;
-      const LightweightString<char> password =
-         RepositorySyncer::deObscure(LightweightString<char>(member(item, "password").c_str()));
-      user.credentials_ = Credentials(wide(member(item, "user")), fromUTF8(password));
-      user.text_ = wide(member(item, "text"));
-      space.users_.push_back(user);
-   }
-   space.name_ = wide(member(object, "name"));
-   space.serverID_ = wide(member(object, "server_id"));
-   space.option0_ = object.value("option0", false);
-   space.option1_ = object.value("option1", false);
-   space.folder_ = wide(member(object, "folder"));
+   if (const Zb::Ptr<JSON::Element> addresses = object.getArray("addresses"))
+      for (const Zb::Ptr<JSON::Element>& item : addresses->getChildren()) {
+         ServerSpace::Address address;
+         address.host_ = item->getWString("host");
+         const int64_t port = item->getInt("port", 0);
+         if (port < 0 || port > 65535)
+            Log("Stored file %s: \"port\" %lld is no port; its default is used\n", toUTF8(storePath()).c_str(),
+                static_cast<long long>(port));
+         else
+            address.port_ = uint16_t(port);
+         space.addresses_.push_back(address);
+      }
+   if (const Zb::Ptr<JSON::Element> users = object.getArray("users"))
+      for (const Zb::Ptr<JSON::Element>& item : users->getChildren()) {
+         ServerSpace::User user;
+         const LightweightString<char> password = RepositorySyncer::deObscure(item->getString("password"));
+         user.credentials_ = Credentials(item->getWString("user"), fromUTF8(password));
+         user.text_ = item->getWString("text");
+         space.users_.push_back(user);
+      }
+   space.name_ = object.getWString("name");
+   space.serverID_ = object.getWString("server_id");
+   space.option0_ = object.getBool("option0", false);
+   space.option1_ = object.getBool("option1", false);
+   space.folder_ = object.getWString("folder");
    return space;
 }
 
@@ -196,21 +232,21 @@ std::atomic<int64_t> lastSync{0};
 std::vector<RepositorySyncer::Repository> RepositorySyncer::getRepositories()
 {
    std::vector<Repository> repositories;
-   nlohmann::json store;
+   Zb::Ptr<JSON::Element> store;
    {
       std::lock_guard<std::mutex> guard(storeLock());
-      store = loadStore();
+      store = JSON::parseFile(storePath(), StoredFile::eSetting);
    }
-   const auto found = store.find("repositories");
-   if (found == store.end() || !found->is_object())
+   const Zb::Ptr<JSON::Element> found = store && store->isObject() ? store->getObject("repositories") : nullptr;
+   if (!found)
       return repositories;
-   for (auto item = found->begin(); item != found->end(); ++item) {
-      const nlohmann::json& spaces = item.value();
+   for (unsigned i = 0; i < found->getNumChildren(); ++i) {
       Repository repository;
-      repository.name_ = wide(item.key());
+      repository.name_ = fromUTF8(found->getName(int(i)));
       repository.location_ = getRepositoryLocation(repository.name_);
-      for (const nlohmann::json& space : spaces)
-         repository.serverSpaces_.push_back(fromJSON(space));
+      const Zb::Ptr<JSON::Element> spaces = found->getArray(found->getName(int(i)).c_str());
+      for (const Zb::Ptr<JSON::Element>& space : spaces ? spaces->getChildren() : JSON::Element::Children())
+         repository.serverSpaces_.push_back(fromJSON(*space));
       if (!repository.location_.empty())
          repositories.push_back(repository);
    }
@@ -241,7 +277,7 @@ bool RepositorySyncer::setServerSpaceDetails(const LightweightString<wchar_t>& n
    {
       std::lock_guard<std::mutex> guard(storeLock());
       nlohmann::json store = loadStore();
-      nlohmann::json& spaces = store["repositories"][utf8(name)];
+      nlohmann::json& spaces = objectMember(store, "repositories")[utf8(name)];
       if (!spaces.is_array())
          spaces = nlohmann::json::array();
       bool replaced = false;
@@ -435,7 +471,7 @@ bool RepositorySyncer::setStoredText(const LightweightString<char>& key, const L
 {
    std::lock_guard<std::mutex> guard(storeLock());
    nlohmann::json store = loadStore();
-   store["stored"][key.c_str()] = text.c_str();
+   objectMember(store, "stored")[key.c_str()] = text.c_str();
    return saveStore(store);
 }
 

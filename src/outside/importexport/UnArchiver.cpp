@@ -4,10 +4,12 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -52,18 +54,19 @@ UnArchiver::UnArchiver(const LoggerHandle& logger) : logger_(logger)
 UnArchiver::Details UnArchiver::getArchiveDetails(const LightweightString<wchar_t>& archiveFolder)
 {
    Details details;
-   std::ifstream in(toUTF8(withSeparator(archiveFolder) + L"Archive.json").c_str(), std::ios::binary);
-   const nlohmann::json object = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-   if (!object.is_object())
+   const Zb::Ptr<JSON::Element> object = JSON::parseFile(withSeparator(archiveFolder) + L"Archive.json", StoredFile::eMetadata);
+   if (!object || !object->isObject())
       return details;
-   details.videoStandard = object.value("video_standard", 0);
-   details.name = object.value("name", std::string()).c_str();
-   details.cookie = Cookie(LightweightString<char>(object.value("cookie", std::string()).c_str()));
+   details.videoStandard = int(std::clamp<int64_t>(object->getInt("video_standard", 0), INT32_MIN, INT32_MAX));
+   details.name = object->getString("name");
+   details.cookie = Cookie(object->getString("cookie"));
    return details;
 }
 
 int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
 {
+   // How often its caller wants to hear of progress is part of the call.
+   Journal::record("UnArchiver::start", {std::to_string(logger_.getMinProgressInterval())});
    if (!archive)
       return 0;
    const LightweightString<wchar_t> folder = withSeparator(archive->getPath());

@@ -33,25 +33,13 @@ std::string textOf(const LightweightString<char>& text)
    return std::string(text.c_str(), text.size());
 }
 
-// The whole file, or false when it cannot be read.
+// The whole file, or false when it cannot be read (as a stored settings file).
 bool readFile(const LightweightString<wchar_t>& path, std::string& text)
 {
-   iFileManager* files = OS()->fileMgr();
-   if (!files->fileExists(path))
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(path, StoredFile::eSetting);
+   if (!bytes)
       return false;
-   const Zb::Ptr<iFile> file = files->openFile(path, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
-   if (!file)
-      return false;
-   const uint64_t size = file->getSize();
-   text.assign(size_t(size), '\0');
-   size_t done = 0;
-   while (done < text.size()) {
-      const uint32_t got = file->read(&text[done], unsigned(text.size() - done));
-      if (got == 0)
-         break;
-      done += got;
-   }
-   text.resize(done);
+   text.assign(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed());
    return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -23,4 +26,21 @@ inline std::optional<std::string> formatText(const char* format, va_list args)
    std::string text(size_t(length), '\0');
    vsnprintf(text.data(), text.size() + 1, format, args);
    return text;
+}
+
+// Writes one log text to standard output: a time-stamped record through the OS layer's
+// log, except a text of line ends alone, which is the blank line it asks for (a separator,
+// not an empty record). Internal to the utility library.
+template <class Char>
+void writeLogText(const Char* text)
+{
+   const Char* end = text;
+   while (*end == Char('\n'))
+      ++end;
+   if (end != text && *end == Char(0)) {
+      for (; text != end; ++text)
+         std::fputc('\n', stdout);
+      return;
+   }
+   OS()->utils()->log(text, stdout);
 }

@@ -1,8 +1,8 @@
 #include "outside/utility/JSON.h"
 
-#include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "Zb/ZbException.h"
 #include "outside/utility/iMemHolder.h"
@@ -27,6 +27,8 @@ class Document : public iObject
 {
 public:
    Json json;
+   // The stored file the document was read from; empty for other texts.
+   LightweightString<char> source;
 };
 
 // Deeper documents are refused: copying and writing a document recurse once per level,
@@ -57,12 +59,27 @@ bool tooDeep(const char* text, std::size_t length)
    return false;
 }
 
-void logFailure(const char* what)
+void logFailure(const char* what, const LightweightString<char>& source)
 {
+   if (!source.empty()) {
+      Log("Stored file %s not read: not JSON (%s)\n", source.c_str(), what);
+      return;
+   }
    std::string line = "JSON::parse: ";
    line += what;
    line += '\n';
    OS()->utils()->log(line.c_str(), nullptr);
+}
+
+// A member of a stored file that holds another type than its reader takes reads as the
+// default; the line says which, so a hand-edited file can be put right.
+void noteWrongType(const Zb::Ptr<iObject>& document, const Json* j, const char* name, const char* wanted)
+{
+   if (!j || j->is_null())
+      return;
+   const LightweightString<char>& source = static_cast<const Document*>(document.get())->source;
+   if (!source.empty())
+      Log("Stored file %s: \"%s\" is not %s; its default is used\n", source.c_str(), name, wanted);
 }
 
 const Json& jsonOf(const void* node)
@@ -313,6 +330,22 @@ Zb::Ptr<Element> Element::getChild(const char* name) const
    return ElementAccess::make(document_, member(node_, name));
 }
 
+Zb::Ptr<Element> Element::getArray(const char* name) const
+{
+   const Json* j = member(node_, name);
+   if (j && !j->is_array())
+      noteWrongType(document_, j, name, "a list");
+   return ElementAccess::make(document_, j && j->is_array() ? j : nullptr);
+}
+
+Zb::Ptr<Element> Element::getObject(const char* name) const
+{
+   const Json* j = member(node_, name);
+   if (j && !j->is_object())
+      noteWrongType(document_, j, name, "an object");
+   return ElementAccess::make(document_, j && j->is_object() ? j : nullptr);
+}
+
 Element::Children Element::getChildren() const
 {
    Children children;
@@ -335,7 +368,10 @@ LightweightString<char> Element::getName(int index) const
 
 LightweightString<char> Element::getString(const char* name) const
 {
-   return textOf(member(node_, name));
+   const Json* j = member(node_, name);
+   if (j && !j->is_string())
+      noteWrongType(document_, j, name, "a text");
+   return textOf(j);
 }
 
 LightweightString<wchar_t> Element::getWString(const char* name) const
@@ -345,17 +381,26 @@ LightweightString<wchar_t> Element::getWString(const char* name) const
 
 bool Element::getBool(const char* name, bool defaultValue) const
 {
-   return boolOf(member(node_, name), defaultValue);
+   const Json* j = member(node_, name);
+   if (j && !j->is_boolean())
+      noteWrongType(document_, j, name, "true or false");
+   return boolOf(j, defaultValue);
 }
 
 int64_t Element::getInt(const char* name, int64_t defaultValue) const
 {
-   return intOf(member(node_, name), defaultValue);
+   const Json* j = member(node_, name);
+   if (j && !j->is_number())
+      noteWrongType(document_, j, name, "a number");
+   return intOf(j, defaultValue);
 }
 
 double Element::getDouble(const char* name, double defaultValue) const
 {
-   return doubleOf(member(node_, name), defaultValue);
+   const Json* j = member(node_, name);
+   if (j && !j->is_number())
+      noteWrongType(document_, j, name, "a number");
+   return doubleOf(j, defaultValue);
 }
 
 bool Element::hasNum(const char* name) const
@@ -440,22 +485,32 @@ std::vector<LightweightString<wchar_t>> toStrings(const Zb::Ptr<Element>& elemen
    return lines;
 }
 
-Zb::Ptr<Element> parse(const char* text, std::size_t length)
+namespace {
+
+Zb::Ptr<Element> parseFrom(const char* text, std::size_t length, const LightweightString<char>& source)
 {
    if (!text || length == 0)
       return Zb::Ptr<Element>();
    if (tooDeep(text, length)) {
-      logFailure("nested too deeply");
+      logFailure("nested too deeply", source);
       return Zb::Ptr<Element>();
    }
    Document* document = new Document;
    Zb::Ptr<iObject> hold(document);
+   document->source = source;
    DocumentBuilder builder(document->json);
    if (!Json::sax_parse(text, text + length, &builder)) {
-      logFailure(builder.error().c_str());
+      logFailure(builder.error().c_str(), source);
       return Zb::Ptr<Element>();
    }
    return ElementAccess::make(hold, &document->json);
+}
+
+} // namespace
+
+Zb::Ptr<Element> parse(const char* text, std::size_t length)
+{
+   return parseFrom(text, length, LightweightString<char>());
 }
 
 Zb::Ptr<Element> parse(const LightweightString<char>& text)
@@ -475,25 +530,22 @@ Zb::Ptr<Element> parse(const Zb::Ptr<iMemHolder>& buffer)
    return parse(static_cast<const char*>(buffer->getBuffer()), buffer->getUsed());
 }
 
-Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path)
+Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path, StoredFile kind)
 {
-   Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(path, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
-   if (!file)
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(path, kind);
+   if (!bytes)
       return Zb::Ptr<Element>();
-   const uint64_t size = file->getSize();
-   std::string text;
-   text.resize(size);
-   uint64_t done = 0;
-   while (done < size) {
-      const unsigned chunk = unsigned(std::min<uint64_t>(size - done, 1u << 30));
-      const uint32_t got = file->read(text.data() + done, chunk);
-      if (got == 0)
-         break;
-      done += got;
+   return parseStored(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed(), path);
+}
+
+Zb::Ptr<Element> parseStored(const char* text, std::size_t length, const LightweightString<wchar_t>& path)
+{
+   const LightweightString<char> source = toUTF8(path);
+   if (!text || length == 0) {
+      Log("Stored file %s not read: empty\n", source.c_str());
+      return Zb::Ptr<Element>();
    }
-   if (done != size)
-      return Zb::Ptr<Element>();
-   return parse(text.data(), text.size());
+   return parseFrom(text, length, source);
 }
 
 // Builder

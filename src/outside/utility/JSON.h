@@ -4,6 +4,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/StdAllocator.h"
+#include "outside/utility/FileData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,9 @@ namespace JSON {
 // Elements are read-only and safe to read from several threads. A child shares the
 // document of the element it came from, so it stays valid after its parent is released.
 // Lookups by name give the first member of that name; an absent member, or one of
-// another type, gives an empty text, the default, false or a null element.
+// another type, gives an empty text, the default, false or a null element. In a document
+// read from a stored file, a member of another type (null aside) also logs a line naming
+// the file and the member.
 class UTILITY_API Element : public iObject
 {
 public:
@@ -47,6 +50,9 @@ public:
    // The index-th member value or array element; null past the end.
    Zb::Ptr<Element> getChild(int index) const;
    Zb::Ptr<Element> getChild(const char* name) const;
+   // The member when it is an array, or an object; null otherwise.
+   Zb::Ptr<Element> getArray(const char* name) const;
+   Zb::Ptr<Element> getObject(const char* name) const;
    Children getChildren() const;
    // The name of the index-th member of an object; empty for arrays and past the end.
    LightweightString<char> getName(int index) const;
@@ -92,8 +98,12 @@ UTILITY_API Zb::Ptr<Element> parse(const LightweightString<char>& text);
 UTILITY_API Zb::Ptr<Element> parse(const LightweightString<wchar_t>& text);
 // The used bytes of the block; null for an empty block.
 UTILITY_API Zb::Ptr<Element> parse(const Zb::Ptr<iMemHolder>& buffer);
-// The whole file, read through the OS file manager; null when it cannot be read or parsed.
-UTILITY_API Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path);
+// A stored file of that kind, read with loadStoredFile; null when it is missing, refused or
+// not JSON (all but a missing file with a log line naming it).
+UTILITY_API Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path, StoredFile kind);
+// The text of the stored file at path, read by the caller: parse, with the log lines of a
+// file read by parseFile.
+UTILITY_API Zb::Ptr<Element> parseStored(const char* text, std::size_t length, const LightweightString<wchar_t>& path);
 // The lines of the element's indented text (toIndentedText); none for a null element.
 UTILITY_API std::vector<LightweightString<wchar_t>> toStrings(const Zb::Ptr<Element>& element);
 

@@ -40,7 +40,7 @@ void Log(const char* format, ...)
    const std::optional<std::string> line = formatText(format, args);
    va_end(args);
    if (line)
-      OS()->utils()->log(line->c_str(), stdout);
+      writeLogText(line->c_str());
 }
 
 void Log(const wchar_t* format, ...)
@@ -51,7 +51,7 @@ void Log(const wchar_t* format, ...)
    va_start(args, format);
    const std::vector<wchar_t> text = formatWide(format, args);
    va_end(args);
-   OS()->utils()->log(text.data(), stdout);
+   writeLogText(text.data());
 }
 
 void LogStringW(const LightweightString<wchar_t>& text)

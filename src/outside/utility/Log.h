@@ -5,7 +5,7 @@
 
 // The editor's general log: each call is one time-stamped record on standard output (which
 // the program sends to its error log), through the OS layer's log. The text carries its own
-// line end. Safe from any thread.
+// line end; a text of line ends alone is written as the blank lines it is. Safe from any thread.
 
 // printf-style.
 UTILITY_API void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

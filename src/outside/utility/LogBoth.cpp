@@ -15,7 +15,7 @@ void LogBoth(const char* format, ...)
    va_end(args);
    if (!line)
       return;
-   OS()->utils()->log(line->c_str(), stdout);
+   writeLogText(line->c_str());
    fputs(line->c_str(), stderr);
    fflush(stderr);
 }

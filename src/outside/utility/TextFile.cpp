@@ -9,7 +9,7 @@ TextFile::TextFile(const LightweightString<wchar_t>& path, bool startEmpty) : pa
 {
    if (startEmpty)
       return;
-   const Zb::Ptr<iMemHolder> data = loadFile(path);
+   const Zb::Ptr<iMemHolder> data = loadStoredFile(path, StoredFile::eSetting);
    if (!data)
       return;
    const char* text = static_cast<const char*>(data->getBuffer());

@@ -16,7 +16,8 @@ public:
    };
 
    // Reads the file's lines (line ends "\n", "\r\n" or "\r"), unless startEmpty is true or
-   // the file cannot be read: then the text starts with no lines.
+   // the file cannot be read as a stored settings or list file (loadStoredFile): then the
+   // text starts with no lines.
    TextFile(const LightweightString<wchar_t>& path, bool startEmpty);
 
    const LightweightString<wchar_t>& getPath() const { return path_; }

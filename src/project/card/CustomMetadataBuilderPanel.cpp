@@ -44,6 +44,14 @@ public:
    {
       return panel_->storeFieldText(text, cell);
    }
+   // The rows the user tags or reorders in the table are the panel's.
+   bool getTag(unsigned row) const override { return panel_->getTag(row); }
+   void setTags(const std::map<unsigned, bool>& tags, int flag) override { panel_->setTags(tags, flag != 0); }
+   bool swapFields(unsigned rowA, unsigned rowB, int third) override
+   {
+      panel_->swapFields(rowA, rowB, third);
+      return true;
+   }
 
 private:
    CustomMetadataBuilderPanel* panel_;
@@ -170,6 +178,7 @@ void CustomMetadataBuilderPanel::createWidgets()
    table_->addColumn(resourceStrW(10697), 5 * row);
    table_->addColumn(resourceStrW(14218), std::max(0, width - 10 * row));
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
+   table_->setUseRowsForTags(true);
 
    GlobCreationInfo addInfo(5 * row, row);
    addInfo.parent = this;
@@ -338,7 +347,7 @@ void CustomMetadataBuilderPanel::setData(const XY<int>& cell, const LogAttribute
    table_->redraw();
 }
 
-std::vector<MenuItem> CustomMetadataBuilderPanel::getCopyMenuEntries() const
+std::vector<MenuItem> CustomMetadataBuilderPanel::getCopyMenuEntries()
 {
    std::vector<MenuItem> entries;
    iFileManager* files = OS()->fileMgr();
@@ -348,15 +357,41 @@ std::vector<MenuItem> CustomMetadataBuilderPanel::getCopyMenuEntries() const
          continue;
       const LightweightString<wchar_t> folder = getProjectDirectory(project.cookie_, {});
       const bool hasFields = files->fileExists(folder + kAssetFile) || files->fileExists(folder + kMarkerFile);
-      entries.emplace_back(UIString(project.name_), project.cookie_.asString(), hasFields);
+      MenuItem entry(UIString(project.name_),
+                     WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::copyAttributes, true),
+                                    project.cookie_.asString()));
+      entry.setEnabled(hasFields);
+      entries.push_back(entry);
    }
    return entries;
 }
 
-void CustomMetadataBuilderPanel::reviewMenu(MenuData& menu) const
+Glob* CustomMetadataBuilderPanel::openContextMenu(const XY<int>& at)
 {
-   menu.clear();
-   menu.add(MenuItem(UIString(14205), LightweightString<char>("CopyFromProject"), !getCopyMenuEntries().empty()));
+   menu_.deleteGlob();
+   GlobCreationInfo info(10 * UifStd::getRowHeight(), Menu::kEntryHeight);
+   info.parent = this;
+   auto* menu = new MenuGlob(info);
+   menu->setIdString("CustomMetadataMenu");
+   menu->setReviewCallback(
+      WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::reviewMenu, true), LightweightString<char>()));
+   menu_.set(menu);
+   menu->review();
+   // Below and right of the point, kept inside the panel.
+   menu->setPos(std::max(0, std::min(at.x, width() - menu->width())), std::max(0, at.y - menu->height()));
+   menu->popToTop(false);
+   return menu;
+}
+
+int CustomMetadataBuilderPanel::reviewMenu(const NotifyMsg&)
+{
+   MenuGlob* menu = menu_.get();
+   if (!menu)
+      return 0;
+   menu->clearMenu();
+   const std::vector<MenuItem> projects = getCopyMenuEntries();
+   menu->addMenuItem(MenuItem(UIString(14205), projects, MenuItemIndex(-1)), !projects.empty());
+   return 0;
 }
 
 int CustomMetadataBuilderPanel::addMetadata(const NotifyMsg& message)
@@ -518,6 +553,11 @@ int CustomMetadataBuilderPanel::handleDataMessageEvent(const LightweightString<c
 
 int CustomMetadataBuilderPanel::handleEvent(Event& event)
 {
+   // The context menu, also for a right click in the table.
+   if (event.type_ == eMouseRightPress) {
+      openContextMenu(event.mouse_.local);
+      return 1;
+   }
    if (event.type_ == eMessageEvent) {
       const int handled = event.data_ ? handleDataMessageEvent(event.message_, event.sender_, event.data_)
                                       : handleMessageEvent(event.message_, event.sender_);

@@ -10,6 +10,8 @@
 #include "outside/editing/ProjectSummary.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TableWidget.h"
@@ -93,10 +95,15 @@ public:
    void setData(const XY<int>& cell, const LogAttribute& attribute) override;
 
    // The entries of the copy menu: one per other project of the projects folder, active
-   // when it has a custom metadata file; the identifier is the project's cookie text.
-   std::vector<MenuItem> getCopyMenuEntries() const;
-   // The context menu: the copy entry, enabled when there is a project to copy from.
-   void reviewMenu(MenuData& menu) const;
+   // when it has a custom metadata file; each calls copyAttributes with the project's
+   // cookie text as its message name.
+   std::vector<MenuItem> getCopyMenuEntries();
+   // The context menu (a right click on the panel or its table), built afresh each time it
+   // is shown: the copy entry with the projects as its sub-entries, enabled when there is
+   // a project to copy from.
+   Glob* openContextMenu(const XY<int>& at);
+   MenuGlob* getContextMenu() const { return menu_.get(); }
+   int reviewMenu(const NotifyMsg& message);
 
    // Commands; each message name carries the argument.
    int addMetadata(const NotifyMsg& message);
@@ -136,6 +143,7 @@ private:
    bool modified_ = false;
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback_;
    Zb::Ptr<CustomMetadataListEditor> listEditor_;
+   GlobHandle<MenuGlob> menu_;
    XY<int> curPos_{-1, -1};
    LightweightString<wchar_t> emptyLabel_;
 };

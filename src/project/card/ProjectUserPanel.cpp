@@ -132,20 +132,6 @@ void ProjectUserPanel::informChanged()
       if (user.editor)
          copy.editors_.push_back(user.name);
    }
-   // Listed names without a row (users the manager does not know now) are kept, so that a
-   // change made here never drops them silently.
-   const Zb::ProjectSummary& before = value_->value();
-   auto hasRow = [this](const LightweightString<wchar_t>& name) {
-      return std::any_of(rows_.begin(), rows_.end(), [&name](const User& user) { return user.name == name; });
-   };
-   if (copy.readOnly_ && !copy.public_)
-      for (const LightweightString<wchar_t>& name : before.members_)
-         if (!hasRow(name) && !contains(copy.members_, name))
-            copy.members_.push_back(name);
-   if (copy.readOnly_)
-      for (const LightweightString<wchar_t>& name : before.editors_)
-         if (!hasRow(name) && !contains(copy.editors_, name))
-            copy.editors_.push_back(name);
    value_->preNotifyValChanged();
    value_->updateAndNotify(copy);
 }

@@ -5,6 +5,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
@@ -42,8 +43,10 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    addStandardWidgets(41);
    setTitle(resourceStrW(13621));
    summary_->ownerName_ = permissions->getCurrentUser().userName_;
-   if (ProjectSpacesManager::getResourceForRemoteProjectSpace({})) {
-      // A server's project: everyone of the space may see and change it.
+   if (iRemoteProjectSpace* remote = ProjectSpacesManager::getResourceForRemoteProjectSpace({})) {
+      // A server's project carries the space's custom fields, and everyone of the space may
+      // see and change it.
+      summary_->assetMetadata_ = remote->getCustomLogAttributes();
       summary_->viewScope_ = 1;
       summary_->editScope_ = 1;
    }
@@ -102,6 +105,10 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    doIt->requestCallback({}, nullptr);
    doIt->setCallback(handler(this, &NewProjectDetailsPanel::handleDoIt));
    doIt->setActive(false);
+   if (tabbed) {
+      for (Glob* stop : {static_cast<Glob*>(name_), static_cast<Glob*>(description_), static_cast<Glob*>(doIt)})
+         tabOrder_.addTabStopsFrom(stop, TabOrderManager::kAtEnd);
+   }
 }
 
 NewProjectDetailsPanel::~NewProjectDetailsPanel() = default;
@@ -160,6 +167,8 @@ int NewProjectDetailsPanel::handleTextEntered(const NotifyMsg&)
 
 int NewProjectDetailsPanel::handleEvent(Event& event)
 {
+   if (tabOrder_.handleEvent(event))
+      return 1;
    if (event.type_ == eMessageEvent && details_ && event.sender_ == details_) {
       if (event.message_ == "NameTyped") {
          updateDoIt();
@@ -185,7 +194,7 @@ int NewProjectDetailsPanel::showCustomMetadata(const NotifyMsg&)
 {
    CustomMetadataBuilderPanel::InitArgs args(*summary_,
                                              makeUIThreadCallback(this, &NewProjectDetailsPanel::setCustomMetadata, true));
-   (new CustomMetadataBuilderPanel(args))->popToTop(true);
+   metadataEditor_.set(GlobManager::createModal<CustomMetadataBuilderPanel>(args));
    return 0;
 }
 
@@ -200,6 +209,8 @@ int NewProjectDetailsPanel::setCustomMetadata(const NotifyMsg& message)
 
 int NewProjectDetailsPanel::handleDoIt(const NotifyMsg&)
 {
+   if (metadataEditor_.valid())
+      return 0;
    callback_.execute(Zb::Ptr<iObject>(summary_));
    return 0;
 }

@@ -4,12 +4,15 @@
 #include "OS/ZbExport.h"
 #include "outside/editing/ProjectSummary.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TitleButton.h"
 #include "outside/toolkit/WidgetCallback.h"
 
+class CustomMetadataBuilderPanel;
 class ProjectDetailsWidget;
 
 // The form in which the user describes a new project. Its do-it button, active only while
@@ -37,14 +40,19 @@ public:
    TextBox* getDescriptionBox() const { return description_; }
    ProjectDetailsWidget* getDetailsWidget() const { return details_; }
    TitleButton* getCustomMetadataButton() const { return customMetadata_; }
+   const TabOrderManager& getTabOrder() const { return tabOrder_; }
 
    int handleTextTyped(const NotifyMsg& message);
    int handleTextEntered(const NotifyMsg& message);
    int handleSettingsChange(const NotifyMsg& message);
-   // The details form's "NameTyped": the confirm button follows the typed name.
+   // The details form's "NameTyped": the confirm button follows the typed name. Tab and
+   // Shift-Tab move between name, description and the do-it button.
    int handleEvent(Event& event) override;
+   // Opens the custom metadata editor modally over the form.
    int showCustomMetadata(const NotifyMsg& message);
    int setCustomMetadata(const NotifyMsg& message);
+   // Hands the summary to the owner; nothing while the custom metadata editor is open, whose
+   // fields would otherwise be lost.
    int handleDoIt(const NotifyMsg& message);
 
 private:
@@ -59,4 +67,6 @@ private:
    TitleButton* customMetadata_ = nullptr;
    WidgetCallback callback_;
    Zb::Ptr<Zb::ProjectSummary> summary_;
+   TabOrderManager tabOrder_;
+   GlobHandle<CustomMetadataBuilderPanel> metadataEditor_;
 };

@@ -26,6 +26,7 @@ int LegacyProjectRestoreTask::run()
 {
    LoggerHandle logger(getLog());
    logger.startSubTasks(2);
+   logger.setMinProgressInterval(1.0);
    UnArchiver unarchiver(logger);
    unarchiver.setDestProject(summary_.cookie_);
    unarchiver.setDestDrive(archive_->getDestDrive());
@@ -44,6 +45,7 @@ ProjectRestoreTask::ProjectRestoreTask(const Zb::Ptr<ImportFileInfoRep>& archive
 int ProjectRestoreTask::run()
 {
    LoggerHandle logger(getLog());
+   logger.setMinProgressInterval(1.0);
    UnArchiver unarchiver(logger);
    unarchiver.setDestDrive(archive_->getDestDrive());
    unarchiver.setCheckForRateMismatches(false);

@@ -10,6 +10,7 @@
 #include "outside/editing/Cel.h"
 #include "outside/editing/CelEventPair.h"
 #include "outside/editing/ConvertCookie.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Oledb.h"
@@ -25,6 +26,9 @@
 #include <cstring>
 
 namespace {
+
+// The format whose thumbnail size a project view's still is kept at.
+constexpr uint32_t kThumbnailFormat = 27;
 
 // Draws the whole of `image` (or its `source` part) scaled into a new host image of `size`;
 // null when none can be made.
@@ -122,8 +126,15 @@ void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Ptr<iHostIma
 
 void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Image::Surface& still)
 {
-   if (still.valid())
-      addThumb(project, ProjectViewBase::stillAsImage(still));
+   if (!still.valid())
+      return;
+   Zb::Ptr<iHostImage> image = ProjectViewBase::stillAsImage(still);
+   // A still is kept at the thumbnail size of the format table's format 27 (its size over the
+   // divisor kept with it), unless its aspect ratio is 2.
+   const Zb::DigitalVideoFormats::Format* format = Zb::DigitalVideoFormats::findByUID(kThumbnailFormat);
+   if (image && format && still.getDataRep()->getVideoData().getAspect() != 2)
+      image = scaledTo(image, XY<int>(int(format->width / format->divisor), int(format->height / format->divisor)));
+   addThumb(project, image);
 }
 
 int ProjectThumbManager::handleRenderCompletion(const NotifyMsg& message)

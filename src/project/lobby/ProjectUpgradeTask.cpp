@@ -175,15 +175,16 @@ int ProjectUpgradeTask::run()
    LoggerHandle logger(getLog());
    if (!selection_)
       return 1;
-   const bool upgraded = selection_->summary_.cookie_.kind() == 'P'
-                            ? createUniversalProject(logger)
-                            : EditManager::rebuildProjdb(selection_->summary_.cookie_, logger);
-   if (!upgraded && completion_) {
-      // Nothing opens: the log shows the failure, and the lobby is told without a selection.
-      completion_->execute(NotifyMsg());
-   } else if (upgraded && completion_ && selection_->summary_.cookie_.kind() != 'P') {
-      completion_->execute(NotifyMsg(Zb::Ptr<iObject>(selection_)));
+   // A conversion notifies by itself, and not at all when its project cannot be made.
+   if (selection_->summary_.cookie_.kind() == 'P') {
+      createUniversalProject(logger);
+      return 1;
    }
+   const bool rebuilt = EditManager::rebuildProjdb(selection_->summary_.cookie_, logger);
+   // After a failed rebuild nothing opens: the log shows why, and the lobby is told without a
+   // selection.
+   if (completion_)
+      completion_->execute(rebuilt ? NotifyMsg(Zb::Ptr<iObject>(selection_)) : NotifyMsg());
    return 1;
 }
 
@@ -194,7 +195,8 @@ bool ProjectUpgradeTask::createUniversalProject(LoggerHandle& logger)
    Zb::ProjectSummary summary = selection_->summary_;
    summary.cookie_ = newCookie;
    if (!ProjectChooserBase::createProject(summary)) {
-      logger.write(L"The converted project could not be made.", 2);
+      // Nothing is copied and nobody is notified; the error line is what the launcher hears.
+      logger.write(L"The converted project could not be made.", iTaskLog::eError);
       return false;
    }
    iFileManager* files = OS()->fileMgr();

@@ -12,7 +12,8 @@
 // background queue: a project of the current kind ('U') is rebuilt in place; one of the
 // old kind ('P') is converted into a new 'U' project (its files copied, its edits added).
 // When done it calls the completion callback with the ProjectSelection to open; after a
-// failed rebuild or conversion (its log says why) the message carries no selection.
+// failed rebuild (its log says why) the message carries no selection. A conversion whose
+// new project cannot be made copies nothing and sends nothing: its log gets an error line.
 class PROJECT_API ProjectUpgradeTask : public BackgroundTaskBase
 {
 public:

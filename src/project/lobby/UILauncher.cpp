@@ -247,6 +247,9 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
    args.title = resourceStrW(12456);
    args.placement = Glob::Centre(0, 0, 2);
    upgradePanel_.set(new Logger(args));
+   // A conversion that cannot make its project sends no notice; its error line ends the wait.
+   upgradeLogListener_ =
+      task->getLog()->addListener(makeUIThreadCallback(this, &UILauncher::handleUpgradeLog, false), iTaskLog::eAllNotices);
    if (version.valid()) {
       LoggerHandle log(task->getLog());
       const LightweightString<wchar_t> name =
@@ -258,8 +261,20 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
 }
 
+int UILauncher::handleUpgradeLog(const NotifyMsg& message)
+{
+   const Zb::Ptr<LoggerBase::Item> line = message.getData<LoggerBase::Item>();
+   if (!line || line->outputType != iTaskLog::eError || !upgradeLogListener_)
+      return 0;
+   upgradeLogListener_.reset();
+   if (Glob* lobby = lobby_.get())
+      lobby->setActive(true);
+   return 0;
+}
+
 int UILauncher::handleProjectUpgraded(const NotifyMsg& message)
 {
+   upgradeLogListener_.reset();
    const Zb::Ptr<ProjectSelection> selection = message.getData<ProjectSelection>();
    if (!selection) {
       // A failed upgrade opens nothing: its log stays in view and the browser is usable.

@@ -69,6 +69,8 @@ public:
    int handleProjectSelection(const NotifyMsg& message);
    int handleRepositoryEvent(const NotifyMsg& message);
    int handleProjectUpgraded(const NotifyMsg& message);
+   // A line of the running upgrade's log: an error line gives the lobby back.
+   int handleUpgradeLog(const NotifyMsg& message);
    int addServerSpace(const NotifyMsg& message);
 
    UILauncher(const UILauncher&) = delete;
@@ -83,6 +85,7 @@ private:
    GlobHandle<ProjectViewBase> projectView_;
    GlobHandle<Glob> lobby_;
    GlobHandle<Glob> upgradePanel_;
+   Zb::Ptr<Zb::Guard> upgradeLogListener_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    Zb::Ptr<Zb::Guard> repositoryListener_;
 };

@@ -3,10 +3,11 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/iMemHolder.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 std::vector<Room> RoomManager::getRooms(const Cookie& project)
@@ -18,14 +19,19 @@ std::vector<Room> RoomManager::getRooms(const Cookie& project)
    for (const iFileManager::DirectoryItem& item : items) {
       Room room;
       room.path_ = folder + item.name;
-      std::ifstream in(toUTF8(room.path_).c_str());
-      std::string line;
+      const Zb::Ptr<iMemHolder> bytes = loadStoredFile(room.path_, StoredFile::eSetting);
+      const std::string text = bytes ? std::string(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed()) : std::string();
       bool versionOne = false;
-      while (std::getline(in, line)) {
+      for (size_t start = 0; start < text.size();) {
+         size_t end = text.find('\n', start);
+         if (end == std::string::npos)
+            end = text.size();
+         const std::string line = text.substr(start, end - start);
          if (line.rfind("NAME=", 0) == 0)
             room.name_ = fromUTF8(LightweightString<char>(line.substr(5).c_str()));
          else if (line == "VERSION=1")
             versionOne = true;
+         start = end + 1;
       }
       if (versionOne)
          rooms.push_back(room);

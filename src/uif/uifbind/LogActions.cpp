@@ -217,11 +217,10 @@ void makeLog(const Zb::Ptr<Vob>& view, eLogType logType)
    if (logType == 4) {
       if (type != eLogSequence)
          return;
-   } else if (type != 1 && type != 4 && type != 8 && type != 16 && type != 1024) {
+   } else if ((type != 1 && type != 4 && type != 8 && type != 16 && type != 1024) || !canCreate(e->getCookie(), logType)) {
+      // Every log but a sync log is made only when the permissions manager allows it.
       return;
    }
-   if (!canCreate(e->getCookie(), logType))
-      return;
    const EditModule m = view->getEditModule();
    if (m.isMarked()) {
       if (!e->isImported()) {
@@ -258,11 +257,8 @@ void copyMarkedSection()
    Vob* view = widget ? widget->getVob() : nullptr;
    if (!view || !view->getEdit())
       return;
-   const bool original = view->getEdit()->content().getOriginalMaterial() != 0;
    // A subclip of original material, else a sequence.
-   if (!canCreate(view->getCookie(), original ? eLogSubclip : eLogSequence))
-      return;
-   if (original) {
+   if (view->getEdit()->content().getOriginalMaterial() != 0) {
       if (!view->isMarkValid(0xFFFF))
          makeMessage(UIString(12899));
       else if (!view->marksAligned(true))
@@ -320,7 +316,7 @@ void makeSequenceCopy(const Cmd::Context& context)
    if (inLobby())
       return;
    Vob* target = getTarget(context);
-   if (!target || !target->getEdit() || !canCreate(target->getCookie(), eLogSequence))
+   if (!target || !target->getEdit())
       return;
    EditModule m = target->getEditModule();
    m.selectAll(true);

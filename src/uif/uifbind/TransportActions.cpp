@@ -60,7 +60,8 @@ bool liveCutInstead(int source)
    return true;
 }
 
-// Whether a cue of the view's edit may change (modification 17, sub-value 1).
+// Whether a cue of the view's edit may change (modification 17, sub-value 1): cue changes
+// the permissions manager refuses are dropped silently.
 bool cueChangeAllowed(const Vob* view)
 {
    iPermissionsManager* permissions = iPermissionsManager::instance();
@@ -216,6 +217,8 @@ Vob* getTarget(const Cmd::Context& context)
    return target;
 }
 
+// The editor allows editing only while the permissions manager grants its editing
+// capability (the bit of value 8).
 bool isEditingAllowed()
 {
    iPermissionsManager* permissions = iPermissionsManager::instance();

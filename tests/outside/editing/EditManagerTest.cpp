@@ -111,7 +111,7 @@ TEST_F(EditManagerTest, EveryHandleSharesOneEditAndEveryChangeReachesItsFile)
    other->setMediaFile(L"/music/blue.wav");
    EXPECT_EQ(clip->getName(), L"Blue Horizon");
 
-   const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(Cookie('E', 0x5)));
+   const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(Cookie('E', 0x5)), StoredFile::eMetadata);
    ASSERT_TRUE(stored);
    EXPECT_EQ(stored->getWString("name"), L"Blue Horizon");
    EXPECT_TRUE(stored->getBool("temporary", false));

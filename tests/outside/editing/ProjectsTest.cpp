@@ -97,15 +97,15 @@ TEST_F(ProjectsTest, TheListReadsEveryProjectFolderAndSortsByEachMethod)
    make(L"gamma", Cookie('U', 2));
    std::filesystem::create_directories(space_ + "Uff");               // no summary: not a project
    ZbTest::writeFile(space_ + "E9/Summary.json", "{\"name\":\"x\"}"); // not a project cookie
-   ZbTest::writeFile(space_ + "U9/Summary.json", "not json");
+   ZbTest::writeFile(space_ + "U9/Summary.json", "not json");            // damaged: listed under its folder's name
 
    const struct
    {
       ProjectList::eSortMethod method;
       std::vector<std::string> expected;
-   } cases[] = {{ProjectList::eCookieOrder, {"Alpha", "gamma", "beta"}},
-                {ProjectList::eNameAscending, {"Alpha", "beta", "gamma"}},
-                {ProjectList::eNameDescending, {"gamma", "beta", "Alpha"}}};
+   } cases[] = {{ProjectList::eCookieOrder, {"Alpha", "gamma", "beta", "U9"}},
+                {ProjectList::eNameAscending, {"Alpha", "beta", "gamma", "U9"}},
+                {ProjectList::eNameDescending, {"U9", "gamma", "beta", "Alpha"}}};
    for (const auto& c : cases)
       EXPECT_EQ(names(ProjectList(ZbTest::wide(space_), c.method, 0)), c.expected) << int(c.method);
 

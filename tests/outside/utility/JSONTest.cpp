@@ -116,10 +116,38 @@ TEST(JSON, ParsesAFileAndRefusesAMissingOne)
    const std::string path = ZbTest::writeFile(ZbTest::homeFile("doc.json"), R"({"name": "layout"})");
    ASSERT_TRUE(std::filesystem::is_regular_file(path));
    const LightweightString<wchar_t> widePath = ZbTest::wide(path);
-   const auto element = JSON::parseFile(widePath);
+   const auto element = JSON::parseFile(widePath, StoredFile::eSetting);
    ASSERT_TRUE(element);
    EXPECT_STREQ(element->getString("name").c_str(), "layout");
-   EXPECT_FALSE(JSON::parseFile(widePath + L".missing"));
+   EXPECT_FALSE(JSON::parseFile(widePath + L".missing", StoredFile::eSetting));
+}
+
+TEST(JSON, AWrongTypeInAStoredFileReadsAsTheDefaultWithALineNamingFileAndKey)
+{
+   const std::string path = ZbTest::writeFile(ZbTest::homeFile("typed.json"),
+                                              R"({"port": "eighty", "host": 7, "on": "yes", "rate": [1], "none": null, "ok": 3})");
+   const auto stored = JSON::parseFile(ZbTest::wide(path), StoredFile::eSetting);
+   ASSERT_TRUE(stored);
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(stored->getInt("port", 80), 80);
+   EXPECT_STREQ(stored->getString("host").c_str(), "");
+   EXPECT_TRUE(stored->getBool("on", true));
+   EXPECT_EQ(stored->getDouble("rate", 2.5), 2.5);
+   EXPECT_EQ(stored->getInt("none", 4), 4);
+   EXPECT_EQ(stored->getInt("ok"), 3);
+   EXPECT_FALSE(stored->getArray("host"));
+   EXPECT_TRUE(stored->getArray("rate"));
+   const std::string log = testing::internal::GetCapturedStdout();
+   for (const char* key : {"\"port\" is not a number", "\"host\" is not a text", "\"on\" is not true or false",
+                           "\"rate\" is not a number", "\"host\" is not a list"})
+      EXPECT_NE(log.find("Stored file " + path + ": " + key), std::string::npos) << key << " in " << log;
+   EXPECT_EQ(log.find("\"none\""), std::string::npos) << "null stands for absent";
+   EXPECT_EQ(log.find("\"ok\""), std::string::npos);
+
+   // Texts that come from elsewhere (replies, built documents) keep their quiet defaults.
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(JSON::parse(LightweightString<char>(R"({"port": "eighty"})"))->getInt("port", 80), 80);
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 // Member names are looked up by an index of their own in large objects and one by one in

@@ -38,3 +38,12 @@ TEST(Log, LogStringWWritesTheTextAsItIs)
    const std::string log = captured([] { LogStringW(LightweightString<wchar_t>(L"100% sure \u00e9\n")); });
    EXPECT_NE(log.find("100% sure \xc3\xa9\n"), std::string::npos) << "no formatting, UTF-8 in the log: " << log;
 }
+
+TEST(Log, ATextOfLineEndsAloneIsBlankLinesWithoutAStamp)
+{
+   EXPECT_EQ(captured([] { Log("\n"); }), "\n");
+   EXPECT_EQ(captured([] { Log(L"\n\n"); }), "\n\n");
+   const std::string record = captured([] { Log("\nx\n"); });
+   EXPECT_NE(record, "\nx\n") << "a line with text is a record of its own: " << record;
+   EXPECT_NE(record.find(": \nx\n"), std::string::npos) << record;
+}

@@ -8,10 +8,12 @@
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/Shutdown.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/card/BackgroundTasksObserver.h"
 
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,9 @@ TEST_F(BackgroundTasksObserverTest, CombinedProgressIsThatOfTheLeastAdvancedObse
 TEST_F(BackgroundTasksObserverTest, ErrorsOfFinishedTasksAreGatheredIntoOneTaskLogPanel)
 {
    observe();
+   queue_.queue(task(L"hidden", 0, 0, {{L"broken", 4}}), false);
+   runAll();
+   EXPECT_EQ(observer_->getTaskLogPanel(), nullptr) << "a task of importance 0 is not reported when it completes";
    queue_.queue(task(L"import", 1, 0, {{L"read 3 files", 0}, {L"file 2 unreadable", 4}}), false);
    runAll();
    Logger* panel = observer_->getTaskLogPanel();
@@ -287,6 +292,32 @@ TEST_F(BackgroundTasksObserverTest, LeavingAProjectClearsTheCompletedExportAndIn
    for (BackgroundTaskQueueBase* queue : queues)
       EXPECT_TRUE(queue->getCompletedTasks().empty()) << "leaving the project clears the records";
    Glib::runPendingCalls();
+}
+
+TEST_F(BackgroundTasksObserverTest, ItStopsListeningInTheShutDownGroupOfPriorityOneHundred)
+{
+   ZbTest::inFreshProcess([this] {
+      observe();
+      // Tasks created just before and just after priority 100 of the shut-down.
+      class Create : public Shutdown::iCallback
+      {
+      public:
+         Create(BackgroundTaskQueueBase& queue, const wchar_t* name) : queue_(queue), name_(name) {}
+         void execute(const Shutdown::eExitType&) override
+         {
+            queue_.queue(task(name_, 1, 0.5f), false);
+            Glib::runPendingCalls();
+         }
+
+      private:
+         BackgroundTaskQueueBase& queue_;
+         const wchar_t* name_;
+      };
+      Shutdown::addCallback(new Create(queue_, L"before"), 99);
+      Shutdown::addCallback(new Create(queue_, L"after"), 101);
+      Shutdown::executeCallbacks(Shutdown::eNormalExit);
+      EXPECT_EQ(created_, std::vector<std::wstring>{L"before"}) << "heard until its callback at 100, not after";
+   });
 }
 
 TEST(BackgroundTasksObserverProcess, OneObserverForTheProgram)

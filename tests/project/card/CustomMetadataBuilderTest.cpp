@@ -145,13 +145,14 @@ TEST_F(CustomMetadataBuilderTest, RenamingMakesTakenNamesUniqueAndOpensTheValues
    EXPECT_EQ(text(panel->getAttrib(0).getDisplayName()), "mood (4)") << "only the name column renames";
 }
 
-TEST_F(CustomMetadataBuilderTest, RemovingTaggedFieldsAfterConfirmationClearsTheTags)
+TEST_F(CustomMetadataBuilderTest, RemovingRowsTaggedInTheTableAfterConfirmationClearsTheTags)
 {
    Zb::ProjectSummary summary(Cookie('U', 0x54));
    summary.assetMetadata_ = {listField(L"A", {}), listField(L"B", {}), listField(L"C", {})};
    CustomMetadataBuilderPanel* panel = open(summary);
    EXPECT_FALSE(panel->getRemoveButton()->isActive()) << "nothing tagged, nothing to remove";
-   panel->setTags({{0, true}, {2, true}}, false);
+   panel->getTable()->setTags({{0, true}, {2, true}});
+   EXPECT_TRUE(panel->getTag(0) && panel->getTag(2)) << "the table's tags are the panel's";
    EXPECT_TRUE(panel->getRemoveButton()->isActive());
    panel->getRemoveButton()->activate();
    std::vector<Warn*> shown = warnings();
@@ -167,6 +168,20 @@ TEST_F(CustomMetadataBuilderTest, RemovingTaggedFieldsAfterConfirmationClearsThe
    EXPECT_TRUE(panel->isModified());
 }
 
+TEST_F(CustomMetadataBuilderTest, RowsReorderedInTheTableMoveWithTheirTags)
+{
+   Zb::ProjectSummary summary(Cookie('U', 0x59));
+   summary.assetMetadata_ = {listField(L"A", {}), listField(L"B", {}), listField(L"C", {})};
+   CustomMetadataBuilderPanel* panel = open(summary);
+   panel->getTable()->setTags({{0, true}});
+   EXPECT_FALSE(panel->isModified()) << "tagging changes no list";
+   EXPECT_TRUE(panel->getTable()->adaptor()->swapFields(0, 2, 7)) << "the table's reordering reaches the panel";
+   EXPECT_EQ(narrow(panel->getTable()->adaptor()->getFieldText({0, 0})), "C");
+   EXPECT_EQ(narrow(panel->getFieldText({0, 2})), "A");
+   EXPECT_TRUE(panel->getTag(2) && !panel->getTag(0)) << "the tag follows its field";
+   EXPECT_TRUE(panel->isModified());
+}
+
 TEST_F(CustomMetadataBuilderTest, TheMarkerTabShowsTheMarkerListWithItsOwnLabelAndNoTags)
 {
    Zb::ProjectSummary summary(Cookie('U', 0x55));
@@ -174,7 +189,7 @@ TEST_F(CustomMetadataBuilderTest, TheMarkerTabShowsTheMarkerListWithItsOwnLabelA
    summary.markerMetadata_ = {listField(L"Marker", {}), listField(L"Other", {})};
    CustomMetadataBuilderPanel* panel = open(summary);
    EXPECT_NE(narrow(panel->getEmptyLabel()).find(text(UIString(14155))), std::string::npos);
-   panel->setTags({{0, true}}, false);
+   panel->getTable()->setTags({{0, true}});
    panel->getTabs()->selectPage(static_cast<unsigned short>(1), false, true);
    ASSERT_EQ(panel->getCurrentTab(), 1);
    EXPECT_EQ(panel->getSize(), 2u);
@@ -298,7 +313,24 @@ TEST_F(CustomMetadataBuilderTest, CopyingReplacesBothListsAndKeepsImagesInsideTh
       << "a project with either file can be copied from";
 
    panel->getTabs()->selectPage(static_cast<unsigned short>(1), false, true);
-   panel->copyAttributes(NotifyMsg(source.asString()));
+   // A right click in the table opens the panel's menu; its copy entry lists the projects.
+   Event press(eMouseRightPress);
+   press.canvas_ = panel->getTable()->canvas();
+   press.mouse_.root = XY<int>(panel->getTable()->getX() + 5, panel->getTable()->getY() + 5);
+   EXPECT_EQ(Glob::dispatch(press), 1);
+   MenuGlob* menu = panel->getContextMenu();
+   ASSERT_NE(menu, nullptr);
+   ASSERT_EQ(menu->getItems().size(), 1u);
+   const MenuItem& copy = menu->getItems()[0];
+   EXPECT_EQ(text(copy.getText()), text(UIString(14205)));
+   EXPECT_TRUE(copy.isEnabled());
+   int chosen = -1;
+   for (size_t i = 0; i < copy.getSubItems().size(); ++i)
+      if (text(copy.getSubItems()[i].getText()) == "Source")
+         chosen = int(i);
+   ASSERT_GE(chosen, 0);
+   menu->choose(0, chosen);
+   Glib::runPendingCalls();
    EXPECT_TRUE(panel->isModified());
    ASSERT_EQ(panel->getSummary().assetMetadata_.size(), 1u) << "the asset list is replaced from the marker tab too";
    EXPECT_EQ(text(panel->getSummary().assetMetadata_[0].getDisplayName()), "Shot");

@@ -254,8 +254,8 @@ TEST_F(ProjectUsersTest, TheTableListsTheOwnerFirstThenEachKnownUserOnce)
    EXPECT_EQ(colours.text, UifStd::getColourScheme().text(1));
    EXPECT_TRUE(panel->getTable()->toggleCell(XY<int>(2, 2))) << "cat is no longer an editor";
    const Zb::ProjectSummary& value = button->getValue()->value();
-   EXPECT_TRUE((value.members_ == std::vector<LightweightString<wchar_t>>{L"ann", L"bob", L"gone"}))
-      << "a listed name without a row is kept";
+   EXPECT_TRUE((value.members_ == std::vector<LightweightString<wchar_t>>{L"ann", L"bob"}))
+      << "a listed name without a row is dropped at the change";
    button->press();
    EXPECT_EQ(button->getDropDown(), nullptr) << "a second press takes the panel away";
    delete button;
@@ -280,6 +280,7 @@ TEST_F(ProjectUsersTest, TickRulesKeepEditorsAmongMembers)
    EXPECT_FALSE(users->toggleCell(XY<int>(0, 1))) << "names are not edited";
 
    Glib::runPendingCalls();
+   EXPECT_EQ(owner_.notices, 2) << "the owner hears once per change, not for the pre-change notice";
    ASSERT_NE(owner_.last, nullptr);
    EXPECT_TRUE(owner_.last->members_ == std::vector<LightweightString<wchar_t>>{L"ann"});
    EXPECT_NE(owner_.last.get(), &button->getValue()->value()) << "the owner gets a copy";

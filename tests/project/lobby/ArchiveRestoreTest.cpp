@@ -8,6 +8,10 @@
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectChooserBase.h"
+#include "project/lobby/ProjectRestoreTasks.h"
+#include "outside/utility/CommandMap.h"
+#include "outside/utility/Journal.h"
+#include "outside/toolkit/Glib.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,12 @@
 #include <vector>
 
 namespace {
+
+int showLayoutsCalls = 0;
+void showLayouts()
+{
+   ++showLayoutsCalls;
+}
 
 class RestoringChooser : public ProjectChooserBase
 {
@@ -197,4 +207,53 @@ TEST_F(ArchiveRestoreTest, AnOldKindArchiveIsRestoredByTheLegacyTask)
    EXPECT_FALSE(std::filesystem::exists(folder + "O6f.odb")) << "the object table goes";
    EXPECT_EQ(ZbTest::readFile(folder + "E99.edit"), "clip");
    EXPECT_EQ(chooser.getRestoreLog(), nullptr);
+}
+
+TEST_F(ArchiveRestoreTest, RestoreTasksPaceTheirProgressAndShowTheRoomListForTwoRoomsOnly)
+{
+   if (!CommandMap::instance()->exists("ShowLayouts"))
+      CommandMap::instance()->registerCommand(CommandMapRec("ShowLayouts", Cmd::Function(&showLayouts)));
+   const std::string rooms = ZbTest::narrow(getRoomsDir(Cookie()));
+   for (const int count : {1, 2}) {
+      SCOPED_TRACE(std::to_string(count) + " rooms");
+      std::filesystem::remove_all(rooms);
+      for (int i = 0; i < count; ++i)
+         ZbTest::writeFile(rooms + "R" + std::to_string(i) + ".Room", "NAME=R" + std::to_string(i) + "\nVERSION=1\n");
+      showLayoutsCalls = 0;
+      Journal::clear();
+      ProjectRestoreTask task(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive("U7a")), 0, Cookie(), 0, {})));
+      EXPECT_EQ(task.getID(), LightweightString<char>("ProjectRestoreTask"));
+      EXPECT_EQ(task.execute(), 1);
+      ASSERT_FALSE(Journal::lines().empty());
+      EXPECT_EQ(Journal::lines().front(), "UnArchiver::start(1.000000)") << "progress at most once a second";
+      EXPECT_EQ(Journal::count("BinManager::reInit"), 1u);
+      EXPECT_EQ(showLayoutsCalls, 0) << "the room list waits for the user-interface thread";
+      Glib::runPendingCalls();
+      EXPECT_EQ(showLayoutsCalls, count >= 2 ? 1 : 0);
+   }
+
+   // The old-kind project's folder is taken by a file: nothing can be restored, and the
+   // caller hears all the same.
+   const Cookie old('P', 0x7b);
+   std::string folder = ZbTest::narrow(getProjectDirectory(old, {}));
+   ZbTest::writeFile(folder.substr(0, folder.size() - 1), "in the way");
+   class Count : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      int execute(const NotifyMsg& message) override
+      {
+         summaries += message.getData<Zb::ProjectSummary>() ? 1 : 0;
+         return 0;
+      }
+      int summaries = 0;
+   };
+   const Zb::Ptr<Count> heard(new Count);
+   Journal::clear();
+   LegacyProjectRestoreTask legacy(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive("P7b", 2)), 0, Cookie(), 0, {})),
+                                   Zb::ProjectSummary(old), heard);
+   EXPECT_EQ(legacy.getID(), LightweightString<char>("ProjectRestoreTask"));
+   EXPECT_EQ(legacy.execute(), 0) << "the unarchiver's failure is the task's result";
+   EXPECT_EQ(heard->summaries, 1) << "the caller is told with the summary even so";
+   EXPECT_EQ(Journal::count("UnArchiver::start"), 1u);
+   EXPECT_EQ(Journal::lines().front(), "UnArchiver::start(1.000000)");
 }

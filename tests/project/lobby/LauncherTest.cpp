@@ -16,6 +16,7 @@
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/lobby/AddRepositoryServerPanel.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
+#include "project/lobby/ProjectUpgradeTask.h"
 #include "project/lobby/UILauncher.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
 
@@ -281,6 +282,40 @@ TEST_F(LauncherTest, AnOldKindProjectIsConvertedWithItsFilesAndOpensAsTheNewProj
    }
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(converted, {}).name_), "Legacy");
    EXPECT_TRUE(projdb::getVersion(converted).valid());
+}
+
+TEST_F(LauncherTest, AConversionThatCannotMakeItsProjectCopiesNothingSendsNothingAndGivesTheLobbyBack)
+{
+   const Cookie old = make(L"Stuck", Cookie('P', 0x5b));
+   ZbTest::writeFile(ZbTest::narrow(getProjectDirectory(old, {})) + "Settings.json", "{}");
+   // The new project's folder is taken: it cannot be made.
+   const std::string taken = ZbTest::narrow(getProjectDirectory(Cookie('U', 0x5b), {}));
+   std::filesystem::create_directories(taken);
+
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+   openInBrowser(L"Stuck");
+   ASSERT_EQ(warnings().size(), 1u);
+   warnings()[0]->getButtons()[0]->activate();
+   runTasks();
+   EXPECT_EQ(launcher.getProjectView(), nullptr);
+   auto* panel = dynamic_cast<Logger*>(launcher.getUpgradePanel());
+   ASSERT_NE(panel, nullptr) << "the log stays in view";
+   EXPECT_NE(panel->getLines().back().find("could not be made"), std::string::npos);
+   EXPECT_TRUE(launcher.getLobbyWidget()->isActive()) << "the browser is usable again";
+   EXPECT_TRUE(EditManager::inLobby());
+
+   class Count : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      int execute(const NotifyMsg&) override { return ++notices; }
+      int notices = 0;
+   };
+   const Zb::Ptr<Count> count(new Count);
+   ProjectUpgradeTask task(Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(old, {}), {})), count);
+   EXPECT_EQ(task.execute(), 1);
+   EXPECT_EQ(count->notices, 0) << "no notification, not even an empty one";
+   EXPECT_FALSE(std::filesystem::exists(taken + "Settings.json")) << "nothing is copied";
 }
 
 TEST_F(LauncherTest, WithAServerRepositoryAndNoSpaceTheFirstServerDialogComesFirst)

@@ -7,12 +7,14 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectFilterManager.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/Journal.h"
 #include "misc/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +158,14 @@ TEST_F(LobbyWidgetsTest, TheNewProjectFormsDoItFollowsTheName)
    EXPECT_FALSE(form.getDoItButton()->isActive());
    form.getNameBox()->type(L"Film");
    form.getDescriptionBox()->type(L"About it");
+   EXPECT_EQ(form.getTabOrder().getTabStops(),
+             (std::vector<Glob*>{form.getNameBox(), form.getDescriptionBox(), form.getDoItButton()}))
+      << "name, description, do-it";
+   form.getNameBox()->claimKbdFocus();
+   EXPECT_EQ(ZbTest::pressTab(false), form.getDescriptionBox());
+   EXPECT_EQ(ZbTest::pressTab(false), form.getDoItButton());
+   EXPECT_EQ(ZbTest::pressTab(true), form.getDescriptionBox());
+   form.getNameBox()->claimKbdFocus();
    form.getNameBox()->type(L"\r");
    EXPECT_TRUE(form.getDoItButton()->hasKbdFocus()) << "Return moves to the do-it button";
    EXPECT_TRUE(heard->names.empty()) << "without pressing it";
@@ -177,6 +188,50 @@ TEST_F(LobbyWidgetsTest, TheNewProjectFormsNameFieldTakesTheKeyboardInBothLayout
       const Glob* name = tabbed ? static_cast<const Glob*>(form.getNameBox()) : form.getDetailsWidget()->getNameBox()->getTextBox();
       ASSERT_NE(name, nullptr) << tabbed;
       EXPECT_TRUE(name->hasKbdFocus()) << (tabbed ? "tabbed" : "details") << " layout";
+      if (!tabbed) {
+         // The details widget's name field tells the form ("NameTyped"): do-it follows the name.
+         EXPECT_FALSE(form.getDoItButton()->isActive());
+         form.getDetailsWidget()->getNameBox()->getTextBox()->type(L"Reel");
+         Glib::runPendingCalls();
+         EXPECT_TRUE(form.getDoItButton()->isActive()) << "a typed name makes do-it active";
+         form.getDetailsWidget()->getNameBox()->getTextBox()->type(L"\b\b\b\b");
+         Glib::runPendingCalls();
+         EXPECT_FALSE(form.getDoItButton()->isActive()) << "an emptied name makes it inactive";
+      }
+   }
+}
+
+TEST_F(LobbyWidgetsTest, ANewProjectInARemoteSpaceCarriesTheSpacesFieldsAndOpenScopes)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   script.customMetadataAllowed = false;
+   {
+      std::lock_guard<std::mutex> hold(script.lock);
+      script.customFields = {L"Scene", L"Take"};
+   }
+   struct Case
+   {
+      const char* name;
+      bool remote;
+      std::vector<std::string> fields;
+      int scope;
+   };
+   const Case cases[] = {{"a local space", false, {}, 0}, {"a remote space", true, {"Scene", "Take"}, 1}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.remote) {
+         const std::string remote = ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()) + "Fake/srv-1/me/";
+         std::filesystem::create_directories(remote);
+         ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(remote));
+      }
+      NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+      std::vector<std::string> fields;
+      for (const LogAttribute& field : form.getSummary()->assetMetadata_)
+         fields.push_back(ZbTest::narrow(field.getDisplayName().getString()));
+      EXPECT_EQ(fields, c.fields);
+      EXPECT_EQ(form.getSummary()->viewScope_, c.scope);
+      EXPECT_EQ(form.getSummary()->editScope_, c.scope);
    }
 }
 
@@ -494,8 +549,9 @@ TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
       XY<int> size; // of the picture stored
    };
    const std::vector<Case> cases = {
-      {"fixed view", true, true, false, true, XY<int>(64, 32)},
-      {"floating view", false, true, false, true, XY<int>(64, 32)},
+      // The still is kept at format 27's thumbnail size: 1920 x 1080 over its divisor 4.
+      {"fixed view", true, true, false, true, XY<int>(480, 270)},
+      {"floating view", false, true, false, true, XY<int>(480, 270)},
       // A new project has nothing in its viewers: the view as left stands for it.
       {"nothing suitable to show", true, false, false, true, XY<int>(480, 270)},
       {"the lobby", true, true, true, false, XY<int>()},
@@ -526,6 +582,25 @@ TEST_F(ThumbnailStillTest, LeavingAProjectStoresItsStill)
    }
 }
 
+TEST_F(ThumbnailStillTest, AStillOfAspectRatioTwoKeepsItsOwnSize)
+{
+   for (const auto& [aspect, size] : {std::pair(0, XY<int>(480, 270)), std::pair(2, XY<int>(64, 32))}) {
+      SCOPED_TRACE(aspect);
+      enterNewProject();
+      const Cookie project = EditManager::getCurrentProjectID();
+      Vob::setRecordMachine(view(eSuitable, 64, 5));
+      const Zb::Image::Surface still = ProjectViewBase::grabViewerImage();
+      ASSERT_TRUE(still.valid());
+      Zb::Image::Video::Data video;
+      video.setAspect(aspect);
+      still.getDataRep()->setVideoData(video);
+      ProjectThumbManager::instance().addThumb(project, still);
+      const Zb::Ptr<iHostImage> saved = OS()->imageManager()->loadImage(ProjectThumbManager::thumbnailPath(project));
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->getSize(), size);
+   }
+}
+
 TEST_F(ThumbnailStillTest, NoStillOrAnIdentityCookieStoresNothing)
 {
    enterNewProject();
@@ -544,13 +619,20 @@ TEST_F(ThumbnailStillTest, NoStillOrAnIdentityCookieStoresNothing)
 
 TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromAChangingEditorOnly)
 {
-   NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+   Zb::Ptr<Heard> heard(new Heard);
+   NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback(heard, "NewProject"))};
    const LightweightString<char> text = toUTF8(CustomMetadataBuilderPanel::getDisplayString('u').getString());
    for (const bool change : {false, true}) {
+      Journal::clear();
       form.getCustomMetadataButton()->activate();
       Glib::runPendingCalls();
       auto* editor = dynamic_cast<CustomMetadataBuilderPanel*>(findGlob("CustomMetadataBuilderPanel"));
       ASSERT_NE(editor, nullptr) << "the button opens the editor";
+      const std::vector<std::string> calls = Journal::lines();
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), "GlobManager::createModal(CustomMetadataBuilderPanel)"), 1) << "modally";
+      form.getDoItButton()->setActive(true);
+      form.getDoItButton()->activate();
+      EXPECT_EQ(heard->names.size(), 0u) << "do-it waits while the editor is open";
       if (change) {
          editor->addMetadata(NotifyMsg(text));
          editor->getTabs()->selectPage(static_cast<unsigned short>(1), false, true);
@@ -563,4 +645,7 @@ TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromAChangingEditorOnly)
       EXPECT_EQ(form.getSummary()->assetMetadata_.size(), change ? 1u : 0u) << change;
       EXPECT_EQ(form.getSummary()->markerMetadata_.size(), change ? 2u : 0u) << change;
    }
+   form.getDoItButton()->activate();
+   ASSERT_EQ(heard->names.size(), 1u) << "with the editor gone, do-it hands the summary over";
+   EXPECT_EQ(heard->payload->markerMetadata_.size(), 2u);
 }

@@ -31,6 +31,10 @@
 #include "support/Files.h"
 #include "support/WaitFor.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -505,6 +509,60 @@ TEST_F(ThumbnailTest, AddThumbStoresAndReplacesButIgnoresTheCurrentProjectCookie
    thumbs.addThumb(summary.cookie_, image);
    EXPECT_TRUE(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(summary.cookie_)));
    EXPECT_EQ(thumbs.requestThumb(summary.cookie_, XY<int>(1, 1), {}).get(), image.get());
+}
+
+TEST_F(ThumbnailTest, ACompletionKeepsAnEntryStoredMeanwhileAndStillTellsItsRequester)
+{
+   Zb::ProjectSummary summary = makeProject("Raced");
+   ProjectThumbManager& thumbs = ProjectThumbManager::instance();
+   const Zb::Ptr<iHostImage> stored = solidImage(48, 27, 10, 20, 30);
+   thumbs.addThumb(summary.cookie_, stored);
+   Zb::Ptr<Completion> requester(new Completion);
+   Zb::Ptr<ProjectThumbTask::CompletionData> data(new ProjectThumbTask::CompletionData);
+   data->cookie_ = summary.cookie_;
+   data->image_ = solidImage(8, 8, 1, 2, 3);
+   data->payload_ = requester;
+   thumbs.handleRenderCompletion(NotifyMsg(Zb::Ptr<iObject>(data)));
+   EXPECT_EQ(thumbs.requestThumb(summary.cookie_, XY<int>(1, 1), {}).get(), stored.get()) << "the stored entry stays";
+   EXPECT_TRUE(requester->done.load());
+   data->payload_ = nullptr;
+   requester->data = nullptr;
+}
+
+TEST_F(ThumbnailTest, AbortReturnsOnlyAfterTheRunningTaskHasEnded)
+{
+   // A task that runs until the test lets it end.
+   class Held : public BackgroundTaskBase
+   {
+   public:
+      LightweightString<char> getID() const override { return "Held"; }
+      LightweightString<wchar_t> getDescription() const override { return {}; }
+      bool isAbortable() const override { return true; }
+      std::atomic<bool> started{false}, release{false}, ended{false};
+
+   protected:
+      int run() override
+      {
+         started = true;
+         ZbTest::waitFor([this] { return release.load(); }, std::chrono::seconds(60));
+         ended = true;
+         return 1;
+      }
+   };
+   Zb::Ptr<Held> held(new Held);
+   ThumbnailRenderTaskQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(held), true);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return held->started.load(); }));
+   std::atomic<bool> aborting{false};
+   bool endedFirst = false;
+   std::thread abort([&] {
+      aborting = true;
+      ProjectThumbManager::instance().abort();
+      endedFirst = held->ended.load();
+   });
+   ASSERT_TRUE(ZbTest::waitFor([&] { return aborting.load(); }));
+   held->release = true;
+   abort.join();
+   EXPECT_TRUE(endedFirst) << "abort waited for the task under way";
 }
 
 TEST_F(ThumbnailTest, ATileAsksOnceUntilThePictureArrives)

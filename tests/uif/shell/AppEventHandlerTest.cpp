@@ -590,6 +590,9 @@ TEST(AppShutdown, CallbacksRunInPriorityOrderAfterTheLoop)
                   CallsInOrder({"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"}));
       const size_t exiting = out.find("\n<<<< Exiting at : ");
       ASSERT_NE(exiting, std::string::npos) << out;
+      // The log's separators are blank lines, not empty time-stamped records.
+      EXPECT_EQ(out.find(": \n"), std::string::npos) << out;
+      EXPECT_EQ(out.substr(exiting - 3, 3), "\n\n\n") << out;
       EXPECT_EQ(out.back(), '\n');
       EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("Normal Exit"), std::string::npos)
          << "the user settings were persisted";

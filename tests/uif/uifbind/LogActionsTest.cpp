@@ -1,4 +1,5 @@
 #include "EditingWorld.h"
+#include "OS/iHeap.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
@@ -25,6 +26,7 @@
 
 using namespace ZbTest;
 using testing::Contains;
+using testing::Not;
 using testing::StartsWith;
 
 namespace {
@@ -144,7 +146,7 @@ TEST_F(LogActions, MakingALogNeedsASuitableTypePermissionAndMarksOrCues)
       {"makeSubClip", eLogClip, false, 2, true, "YesNoDialogue"},
       {"makeSync", eLogSequence, true, 0, true, "edcopy_general_copy_range"},
       {"makeSync", eLogClip, true, 0, true, ""},
-      {"makeSync", eLogSequence, true, 0, false, ""},
+      {"makeSync", eLogSequence, true, 0, false, "edcopy_general_copy_range"},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.viewType));
@@ -215,26 +217,49 @@ TEST_F(LogActions, TheFirstSubclipFlagsItsClipImportedAndConfirmingTheDialogueMa
    EXPECT_EQ(std::count(reveal->begin(), reveal->end(), 'E'), 2) << "two subclips from three cues: " << *reveal;
 }
 
-TEST_F(LogActions, SequenceCopiesAndCopiedSectionsAskWhetherTheyMayBeMade)
+TEST_F(LogActions, SequenceCopiesAndCopiedSectionsAreMadeWithoutAskingThePermissionsManager)
 {
    Zb::Ptr<Vob> v = view(L"Cut");
    machines(nullptr, v, v);
    new EditGlob(v);
-   for (const char* command : {"MakeSequenceCopy", "copyMarkedSection"}) {
-      setPermission("create", false);
-      Journal::clear();
-      run(command);
-      EXPECT_THAT(Journal::lines(), Contains(StartsWith("TestPermissions::canCreate"))) << command;
-      EXPECT_EQ(Journal::count("makeSequenceFromClip") + Journal::count("EditGlob::popOutCopy"), 0u) << command;
-   }
-   setPermission("create", true);
+   setPermission("create", false);
    Journal::clear();
    run("MakeSequenceCopy");
    EXPECT_THAT(Journal::lines(), Contains(StartsWith("revealLogInBinView")));
+   run("copyMarkedSection");
+   EXPECT_THAT(Journal::lines(), Contains(StartsWith("EditGlob::popOutCopy(2, false, true)")));
    v->getEdit()->content().setOriginalMaterial(1);
-   Journal::clear();
    run("copyMarkedSection");
    EXPECT_TRUE(journalHas("makeMessage(<res 12899>)")) << "original material without marks";
+   EXPECT_THAT(Journal::lines(), Not(Contains(StartsWith("TestPermissions::canCreate")))) << "neither asks";
+}
+
+TEST_F(LogActions, TheMemoryReportShowsEachReclaimableBeforeAndAfterItGaveMemoryBack)
+{
+   // Reports its usage: "full" until it is purged, "empty" afterwards.
+   class Cache : public iReclaimable
+   {
+   public:
+      void purge() override { purged = true; }
+      void limitUsage() override {}
+      void reportUsage() override { std::printf("cache %s\n", purged ? "empty" : "full"); }
+      bool purged = false;
+   };
+   Cache cache;
+   OS()->heap()->registerReclaimable(&cache);
+   testing::internal::CaptureStdout();
+   run("DumpReclaimables");
+   std::fflush(stdout);
+   const std::string out = testing::internal::GetCapturedStdout();
+   OS()->heap()->deRegisterReclaimable(&cache);
+   const std::vector<std::string> order = {"Memory Report before", "cache full", "Memory Report after", "cache empty",
+                                           "-----------------------------------\n"};
+   size_t at = 0;
+   for (const std::string& part : order) {
+      at = out.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << " in order in: " << out;
+   }
+   EXPECT_TRUE(journalHas("makeMessage(<res 13363>)"));
 }
 
 TEST_F(LogActions, NewSequenceChannelCountsAboveTwoFiftyFiveStayAtTwoFiftyFive)

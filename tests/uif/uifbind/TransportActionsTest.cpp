@@ -1,6 +1,7 @@
 #include "EditingWorld.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/EditContent.h"
+#include "outside/editorpanels/EditingPanels.h"
 #include "outside/editorpanels/Timeline.h"
 #include "outside/plugins/DecodeFormat.h"
 #include "uif/uifbind/EditingActions.h"
@@ -160,6 +161,16 @@ TEST_F(TransportActions, MarkingInClearsFirstWithoutAdvancedMarksAndRecordsTheAc
    run("Mark");
    EXPECT_EQ(actions, 2);
    EXPECT_EQ(v->getEditModule().getMarkTime(1), 3);
+}
+
+TEST_F(TransportActions, PreviewStartsItsPrerollBeforeTheCurrentTime)
+{
+   Zb::Ptr<Vob> v = view(L"Clip");
+   machines(nullptr, nullptr, v);
+   new EditGlob(v);
+   v->setCurrentTime(10);
+   run("Preview");
+   EXPECT_NEAR(v->getCurrentTime(1), 7.0, 1e-9) << "three seconds of preroll back, not ahead";
 }
 
 TEST_F(TransportActions, WithLiveEditingTheConsoleMarkKeysCutToSources)

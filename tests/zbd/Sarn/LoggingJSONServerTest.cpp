@@ -1,6 +1,7 @@
 #include "SarnFixture.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
+#include <regex>
 #include <string>
 
 using namespace ZbTest;
@@ -131,7 +132,9 @@ TEST_F(LoggingJSONServerTest, WithoutAConnectionARequestFailsWithStatusZero)
    EXPECT_EQ(items[1].status_, 0);
    EXPECT_EQ(narrow(fromUTF8(items[1].reply_->toText())), "{\"payload\":{\"q\":1},\"response\":null}");
    unbound.setLogFile(wide(homeFile("other.log")));
-   EXPECT_NE(readFile(path_).find("GET  --- database/version\n"), std::string::npos) << readFile(path_);
+   // A slow request adds its duration: the line's shape is checked, not its timing.
+   const std::string text = readFile(path_);
+   EXPECT_TRUE(std::regex_search(text, std::regex(R"((^|\n)[^\n]*GET  --- database/version( \(\d+ms\))?\n)"))) << text;
 }
 
 TEST_F(LoggingJSONServerTest, PasswordsInRepliesAreMaskedInTheListTheFileAndTheSavedLog)

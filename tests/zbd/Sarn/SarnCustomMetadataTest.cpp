@@ -2,6 +2,8 @@
 #include "SarnFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "zbd/Sarn/assets/SearchQueryComponent.h"
+#include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include <string>
@@ -40,6 +42,45 @@ protected:
       sarn_.setCustomMetadataConfigurations(kConfigurations);
    }
 };
+
+TEST_F(SarnCustomMetadataTest, TheSpacesCustomFieldsAreEveryConfigurationsFieldsOncePerName)
+{
+   signIn();
+   sarn_.setCustomMetadataConfigurations(R"([
+    {"name":"B","is_enabled":true,"is_public":true,"fields":[
+      {"extends":"assets","type":"QString","name":"mood","uuid":"u-b-mood","db_key":"f1"},
+      {"extends":"logs","type":"QString","name":"Beat","uuid":"u-b-beat","db_key":"f2"}]},
+    {"name":"A","is_enabled":true,"is_public":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Mood","uuid":"u-a-mood","db_key":"f3"},
+      {"extends":"assets","type":"QString","name":"Angle","uuid":"u-a-angle","db_key":"f4"}]}])");
+   connection()->getCustomMetadata(true);
+   std::vector<std::string> fields;
+   for (const LogAttribute& field : ZbSarn::RemoteProjectSpace().getCustomLogAttributes())
+      fields.push_back(narrow(field.getDisplayName().getString()) + " " + field.getInternalName().c_str());
+   EXPECT_EQ(fields, (std::vector<std::string>{"Angle u-a-angle", "Beat u-b-beat", "Mood u-a-mood"}))
+      << "names ignoring case, the first configuration by name keeps its field";
+}
+
+TEST_F(SarnCustomMetadataTest, ASearchClauseOnACustomFieldNamesItsDbKeyAmongTheAssets)
+{
+   signIn();
+   connection()->getCustomMetadata(false);
+   TextSearch::Criterion criterion;
+   criterion.text_ = "green";
+   criterion.match_ = TextSearch::Criterion::eContains;
+   for (const iMediaFileRepository::eRemoteAssetType type : {iMediaFileRepository::eClip, iMediaFileRepository::eSequence}) {
+      SCOPED_TRACE(type);
+      const ZbSarn::SearchQueryComponent clause(LogAttribute(UIString(), "u-colour", 'w', 0, 0, LogAttribute::eType(900)),
+                                                criterion, type);
+      JSON::Builder builder;
+      builder.startArray("");
+      clause.write(builder);
+      builder.endArray();
+      EXPECT_EQ(narrow(builder.getOutput()),
+                R"([{"field":{"group":"SEARCH_ASSETS","custom_field":"field_1","type":"QString"},"match":"CONTAINS","search":"green"}])")
+         << "whatever the asset type";
+   }
+}
 
 TEST_F(SarnCustomMetadataTest, ConfigurationsAreReadFromTheServerAndKeptForOfflineWork)
 {

@@ -184,6 +184,24 @@ TEST_F(SarnExporterTest, ALocalFileOfNoSizeStopsTheExportBeforeAnyUpload)
    EXPECT_EQ(exporter.doExport(sequence->getCookie(), NumRange()).status, 1);
    EXPECT_EQ(sarn_.uploadedFile("in/full.mov"), "picture");
    EXPECT_EQ(sarn_.uploadedFile("in/empty.mov"), "sound");
+
+   // Only a folder below "Cobaltrine MediaFiles", in exactly that case, asks the server to update its media files.
+   const std::pair<const wchar_t*, const char*> folders[] = {{L"Cobaltrine MediaFiles/a", "\"update_pmr\":true"},
+                                                             {L"cobaltrine mediafiles/b", "\"update_pmr\":false"},
+                                                             {L"Other/Cobaltrine MediaFiles", "\"update_pmr\":false"}};
+   for (const auto& [folder, flag] : folders) {
+      SCOPED_TRACE(narrow(folder));
+      o.uploadFolder = MediaSpaceFolder(L"0a000000-0000-4000-8000-00000000000a", L"Alpha", folder);
+      const std::size_t before = sarn_.requests().size();
+      EXPECT_EQ(exporter.doExport(sequence->getCookie(), NumRange()).status, 1);
+      const std::vector<HTTPTestRequest> sent = sarn_.requests();
+      const auto job = std::find_if(sent.begin() + long(before), sent.end(), [](const HTTPTestRequest& r) {
+         return r.method == "POST" && r.target.find("transfer/upload") != std::string::npos &&
+                r.target.find("upload_chunked") == std::string::npos;
+      });
+      ASSERT_NE(job, sent.end());
+      EXPECT_NE(job->body.find(flag), std::string::npos) << job->body;
+   }
 }
 
 TEST_F(SarnExporterTest, AClipProxyIsSentOnlyForAClipTheServerKnows)

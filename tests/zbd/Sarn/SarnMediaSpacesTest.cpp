@@ -126,7 +126,7 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
    };
    auto point = [](const char* uuid, const char* type, const std::string& credentials) {
       return std::string("{\"media_space_id\":\"") + uuid + "\",\"space_type\":\"" + type +
-             "\",\"space_structure_type\":\"avidisis\",\"credentials\":" + credentials + "}";
+             "\",\"space_structure_type\":\"cobaltshare\",\"credentials\":" + credentials + "}";
    };
    sarn_.setMediaSpaces({space("01000000-0000-4000-8000-000000000001", "1 local"),
                          space("02000000-0000-4000-8000-000000000002", "2 smb no host", ",\"mount_type\":\"cifs\""),
@@ -134,7 +134,8 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
                          space("04000000-0000-4000-8000-000000000004", "4 orvendale fallback", ",\"nearline\":true"),
                          space("05000000-0000-4000-8000-000000000005", "5 san", ",\"mount_scan_create_proxies\":true"),
                          space("06000000-0000-4000-8000-000000000006", "6 no point",
-                               ",\"readonly\":true,\"removed\":\"yes\",\"access_level\":\"browse\"")});
+                               ",\"readonly\":true,\"removed\":\"yes\",\"access_level\":\"browse\""),
+                         space("07000000-0000-4000-8000-000000000007", "7 cshare")});
    sarn_.setMountPoints(
       {point("01000000-0000-4000-8000-000000000001", "smb", R"({"smb_host":"127.0.0.1","smb_share":"s"})"),
        point("02000000-0000-4000-8000-000000000002", "smb", R"({"smb_host":"","smb_share":"s2"})"),
@@ -142,10 +143,11 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
        point(
           "04000000-0000-4000-8000-000000000004", "orvendale",
           R"({"vesk_share":"v","vesk_ip":"","smb_share":"fs","smb_server":{"interfaces":[{"address":"10.9.9.9"}],"netbiosName":"","serverName":"srv4"}})"),
-       point("05000000-0000-4000-8000-000000000005", "generic_san", R"({"smb_host":"h","smb_share":"s"})")});
+       point("05000000-0000-4000-8000-000000000005", "generic_san", R"({"smb_host":"h","smb_share":"s"})"),
+       point("07000000-0000-4000-8000-000000000007", "cshare", R"({"cshare_workspace":"ws","cshare_host":"10.0.0.7"})")});
    signIn();
    const std::vector<MountPointInfo> list = spaces();
-   ASSERT_EQ(list.size(), 6u);
+   ASSERT_EQ(list.size(), 7u);
 
    struct Expected
    {
@@ -163,6 +165,7 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
       {"srv4", "fs", "orvendale", true, MountPointInfo::eNearline, 0},
       {"", "", "generic_san", false, MountPointInfo::eOnline, MountPointInfo::eScanCreateProxies},
       {"", "", "", false, MountPointInfo::eOnline, 0},
+      {"10.0.0.7", "ws", "cshare", true, MountPointInfo::eOnline, 0},
    };
    for (std::size_t i = 0; i < list.size(); ++i) {
       SCOPED_TRACE(narrow(list[i].args_.name_));
@@ -180,7 +183,7 @@ TEST_F(SarnMediaSpaces, MountPointsGiveHostAndShareByTheirSpaceType)
 
    // Neither share exists under the mount root: the mounts fail and their locations are empty.
    EXPECT_TRUE(list[2].mount_->mountLocation().empty());
-   EXPECT_FALSE(list[2].mount_->isAcceptable(L"a.mov")) << "avidisis takes only mxf";
+   EXPECT_FALSE(list[2].mount_->isAcceptable(L"a.mov")) << "cobaltshare takes only mxf";
    EXPECT_TRUE(list[2].mount_->isAcceptable(L"a.mxf"));
    EXPECT_TRUE(list[2].mount_->isAcceptable(L"a.MXF"));
 }
@@ -244,7 +247,7 @@ TEST(SarnMount, AbandonedMountsReleaseTheirWaiters)
    for (const MountPointInfo& entry : list)
       EXPECT_TRUE(entry.mount_->mountLocation().empty()) << "returns: mounted (and failed) or abandoned";
 
-   ZbSarn::Mount never(args, L"avidstyle");
+   ZbSarn::Mount never(args, L"cobaltstyle");
    never.unmount();
    EXPECT_TRUE(never.mountLocation().empty());
 }
@@ -283,9 +286,9 @@ TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)
    std::filesystem::create_directories(std::filesystem::path(usage).parent_path());
    std::filesystem::remove(usage);
 
-   // Shots whose media lie in the given spaces ("" for media not linked to a file).
+   // Shots whose media lie in the given spaces ("" for none), linked to their files or not.
    // Items of another log type are added beside the former ones without clearing the cache.
-   auto shots = [this](const std::vector<const char*>& spaces, eLogType type = eLogClip) {
+   auto shots = [this](const std::vector<const char*>& spaces, eLogType type = eLogClip, bool linked = true) {
       if (type == eLogClip)
          Render::StillsCache::instance()->clear();
       for (const char* space : spaces) {
@@ -296,7 +299,7 @@ TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)
          Render::StillsCache::instance()->addItem(shot);
          SystemCache::instance()->setEntry(convertCookie(shot, 'V', 255),
                                            Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(
-                                              wide(root_ + "/" + (*space ? space : "none") + "/clip.mov"), *space != 0)));
+                                              wide(root_ + "/" + (*space ? space : "none") + "/clip.mov"), *space != 0 && linked)));
       }
    };
 
@@ -314,9 +317,14 @@ TEST_F(SarnMediaSpaces, LeavingAProjectRecordsTheSpacesOfItsShotsMostUsedFirst)
    ZbSarn::MediaSpacePriority::saveProjectUsage();
    EXPECT_EQ(readFile(usage), std::string(kBeta) + "\n") << "subclips and sequences are not shots";
 
-   shots({"", ""});
-   writeFile(usage, "former\n");
-   ZbSarn::MediaSpacePriority::saveProjectUsage();
-   EXPECT_EQ(readFile(usage), "former\n") << "no linked media: the former record stays";
+   for (const bool inASpace : {false, true}) {
+      if (inASpace)
+         shots({kAlpha, kAlpha}, eLogClip, false);
+      else
+         shots({"", ""});
+      writeFile(usage, "former\n");
+      ZbSarn::MediaSpacePriority::saveProjectUsage();
+      EXPECT_EQ(readFile(usage), "former\n") << "no linked media, even in a space: the former record stays";
+   }
    Render::StillsCache::instance()->clear();
 }

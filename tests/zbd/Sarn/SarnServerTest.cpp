@@ -235,17 +235,22 @@ TEST_F(SarnServerTest, APageListsClipHitsFirstWithTheirTimes)
       R"({"clip_id":11,"in":"00:00:02:00:25/1","data":{"clip_id":11}})",
       R"({"clip_id":12,"data":{"clip_id":12}})",
       R"({"clip_id":13,"data":{"clip_id":13}})",
+      R"({"clip_id":14,"data":{"clip_id":14,"parent_clip_id":11}})",
       R"({"image_id":40,"data":{"image_id":40}})",
    });
+   sarn_.addClip(14, -1, R"("parent_clip_id":11)");
    const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("b"), false);
    const std::vector<ZbSarn::SearchResult> page = server_.performSearch(search, 0, 10, unsorted());
-   ASSERT_EQ(page.size(), 4u) << "clip 13 is not on the server";
+   ASSERT_EQ(page.size(), 5u) << "clip 13 is not on the server";
    EXPECT_EQ(page[0].dbID().id_, 11);
+   EXPECT_EQ(page[0].type(), kClip);
    EXPECT_DOUBLE_EQ(page[0].time_, 2.0);
    EXPECT_EQ(page[1].dbID().id_, 12);
    EXPECT_DOUBLE_EQ(page[1].time_, 0.0);
-   EXPECT_EQ(page[2].type(), kSequence);
-   EXPECT_EQ(page[3].type(), kImage);
+   EXPECT_EQ(page[2].dbID().id_, 14);
+   EXPECT_EQ(page[2].type(), int(iMediaFileRepository::eSubClip)) << "a clip with a parent is a subclip hit";
+   EXPECT_EQ(page[3].type(), kSequence);
+   EXPECT_EQ(page[4].type(), kImage);
    const std::string target = sarn_.requestsTo("GET search/cached/cache-1").back().target;
    EXPECT_NE(target.find("start=0&max_results=10&wait_for_results=true"), std::string::npos) << target;
    EXPECT_EQ(target.find("sort_by"), std::string::npos) << target;
@@ -267,10 +272,36 @@ TEST_F(SarnServerTest, APageOfADroppedSearchIsAskedOnceMoreAfterARefresh)
    EXPECT_EQ(server_.performSearch(search, 0, 10, unsorted()).size(), 1u);
    EXPECT_EQ(sarn_.requestsTo("GET search/cached/cache-2").size(), 1u);
 
-   const ZbSarn::CachedSearch none;
-   const std::size_t before = sarn_.requests().size();
-   EXPECT_TRUE(server_.performSearch(none, 0, 10, unsorted()).empty());
-   EXPECT_EQ(sarn_.requests().size(), before) << "a search without results asks nothing";
+   for (const ZbSarn::CachedSearch& empty : {ZbSarn::CachedSearch(), ZbSarn::CachedSearch{L"cache-2", 0}}) {
+      SCOPED_TRACE(narrow(empty.cacheID_));
+      const std::size_t before = sarn_.requests().size();
+      EXPECT_TRUE(server_.performSearch(empty, 0, 10, unsorted()).empty());
+      EXPECT_EQ(sarn_.requests().size(), before) << "a search without a cache id or without results asks nothing";
+   }
+}
+
+TEST_F(SarnServerTest, APageAnsweredWithAFailureStatusIsAskedOnceMoreAfterARefresh)
+{
+   sarn_.setSearchHits({R"({"image_id":40,"data":{"image_id":40}})"});
+   const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("e"), false);
+   sarn_.failNext("GET search/cached/" + narrow(search.cacheID_), replyOf(500, R"({"results":[]})"));
+   EXPECT_EQ(server_.performSearch(search, 0, 10, unsorted()).size(), 1u) << "an error reply's JSON is no page";
+   EXPECT_EQ(sarn_.requestsTo("POST search/cached").size(), 2u) << "one refresh";
+
+   sarn_.failNext("GET search/cached/", replyOf(404, R"({"error":"gone"})"), 2);
+   EXPECT_TRUE(server_.performSearch(server_.getCachedSearch(searchFor("e")), 0, 10, unsorted()).empty());
+   EXPECT_EQ(sarn_.requestsTo("POST search/cached").size(), 3u) << "one refresh, one retry, then nothing";
+}
+
+TEST_F(SarnServerTest, ASearchWhoseReplyGaveNoCountStillFetchesItsPages)
+{
+   sarn_.setSearchHits({R"({"image_id":41,"data":{"image_id":41}})"});
+   sarn_.failNext("POST search/cached", replyOf(200, R"({"cache_id":"cache-77"})"));
+   const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("f"), false);
+   EXPECT_EQ(narrow(search.cacheID_), "cache-77");
+   EXPECT_EQ(search.count_, -1) << "the server did not say how many";
+   EXPECT_EQ(server_.performSearch(search, 0, 10, unsorted()).size(), 1u) << "-1 is not 0: the page is asked for";
+   EXPECT_EQ(sarn_.requestsTo("GET search/cached/cache-77").size(), 1u);
 }
 
 ZbSarn::SequenceSegment segment(const char* clipID)

@@ -55,6 +55,8 @@ TEST(SearchQueryComponent, ClausesAreWrittenAsTheServerReadsThem)
        R"([{"field":{"group":"SEARCH_SEQUENCES","fixed_field":"","type":"QString"},"match":"CONTAINS","search":"Day"}])"},
       {attributeOf(45, 'w'), criterionOf("HD 1080"), R::eClip,
        R"([{"field":{"group":"SEARCH_FILES","fixed_field":"FRAME_HEIGHT","type":"int"},"match":"EQUAL_TO","search":"1080"}])"},
+      {attributeOf(45, 'w'), criterionOf("HD 720"), R::eClip,
+       R"([{"field":{"group":"SEARCH_FILES","fixed_field":"FRAME_HEIGHT","type":"int"},"match":"EQUAL_TO","search":"720"}])"},
       {attributeOf(45, 'w'), criterionOf("SD"), R::eClip,
        R"([{"field":{"group":"SEARCH_FILES","fixed_field":"FRAME_HEIGHT","type":"int"},"match":"LESS_THAN","search":"577"}])"},
       {attributeOf(45, 'w'), criterionOf("UHD"), R::eClip,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <string>
 
@@ -119,6 +121,19 @@ TEST(TransferData, ScanMetadataAlwaysCarriesTheExportMark)
    EXPECT_TRUE(metadata.comment_.empty());
    metadata.clear();
    EXPECT_TRUE(metadata.isNull());
+
+   // Each field on its own makes the record not null.
+   const std::function<void(ScanAssetMetaData&)> setters[] = {
+      [](ScanAssetMetaData& m) { m.assetAssociationUUID_ = uuidOf(L"1d7e2f3a-6c2b-4d4a-8e1f-3c6a5e4d3b21"); },
+      [](ScanAssetMetaData& m) { m.assetUUID_ = uuidOf(L"0c6f1d2e-5b1a-4c39-9d0e-2b5f4d3c2a10"); },
+      [](ScanAssetMetaData& m) { m.projectFolderID_ = 9; },
+      [](ScanAssetMetaData& m) { m.tape_ = L"T1"; },
+   };
+   for (const auto& set : setters) {
+      ScanAssetMetaData one;
+      set(one);
+      EXPECT_FALSE(one.isNull());
+   }
 }
 
 TEST(TransferData, DatesAreWrittenButNeverReadBack)

@@ -118,8 +118,7 @@ const std::map<LightweightString<wchar_t>, Template>& Connection::getCustomMetad
       const LightweightString<wchar_t> folder =
          RepositorySyncer::getServerSpaceLocation(L"Sarn", RepositorySyncer::getServerIDFromProjectSpace(L""));
       if (!folder.empty())
-         if (const Zb::Ptr<iMemHolder> saved = loadFile(folder + LightweightString<wchar_t>(L"CustomMetadata.json")))
-            configurations = JSON::parse(saved);
+         configurations = JSON::parseFile(folder + LightweightString<wchar_t>(L"CustomMetadata.json"), StoredFile::eMetadata);
    }
    if (!configurations)
       return customMetadata_;

@@ -43,9 +43,9 @@ void shareAndHost(const LightweightString<wchar_t>& spaceType, const Zb::Ptr<JSO
    if (spaceType == L"smb") {
       share = credentials->getWString("smb_share");
       host = credentials->getWString("smb_host");
-   } else if (spaceType == L"isis") {
-      share = credentials->getWString("isis_workspace");
-      host = credentials->getWString("isis_host");
+   } else if (spaceType == L"cshare") {
+      share = credentials->getWString("cshare_workspace");
+      host = credentials->getWString("cshare_host");
    } else if (spaceType == L"harmonic") {
       share = credentials->getWString("share");
       host = credentials->getWString("host");

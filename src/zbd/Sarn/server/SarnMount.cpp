@@ -59,7 +59,7 @@ LightweightString<wchar_t> Mount::mountLocation()
 
 bool Mount::isAcceptable(const LightweightString<wchar_t>& path)
 {
-   if (structureType_ == L"avidstyle" || structureType_ == L"avidisis")
+   if (structureType_ == L"cobaltstyle" || structureType_ == L"cobaltshare")
       return path.endsWith(L"mxf") || path.endsWith(L"MXF");
    return true;
 }

@@ -25,7 +25,7 @@ public:
 
    // Waits for the mount attempt; the local folder, or empty when there is none.
    LightweightString<wchar_t> mountLocation() override;
-   // For the structure types "avidstyle" and "avidisis" only files ending in "mxf" or "MXF".
+   // For the structure types "cobaltstyle" and "cobaltshare" only files ending in "mxf" or "MXF".
    bool isAcceptable(const LightweightString<wchar_t>& path) override;
    // Unmounts the platform mount, and abandons a mount not yet attempted.
    void unmount() override;

@@ -101,12 +101,17 @@ std::vector<SearchResult> Server::performSearch(const CachedSearch& search, unsi
       }
       return request.asString(HTTPRequest::eEscaped);
    };
-   Zb::Ptr<JSON::Element> reply = get(pageURL(search.cacheID_));
+   // A page comes only with a success status: an error reply's JSON is no page.
+   const auto page = [this, &pageURL](const LightweightString<wchar_t>& cacheID) {
+      const auto [reply, response] = getEx(pageURL(cacheID));
+      return response && isSuccess(response->getStatus()) ? reply : Zb::Ptr<JSON::Element>();
+   };
+   Zb::Ptr<JSON::Element> reply = page(search.cacheID_);
    if (!reply) {
       // The server may have dropped the result set: make it again and ask once more.
       const CachedSearch refreshed = refreshServerCachedSearch(search);
       if (!refreshed.cacheID_.empty())
-         reply = get(pageURL(refreshed.cacheID_));
+         reply = page(refreshed.cacheID_);
    }
    const Zb::Ptr<JSON::Element> hits = reply ? reply->getChild("results") : Zb::Ptr<JSON::Element>();
    if (!hits)

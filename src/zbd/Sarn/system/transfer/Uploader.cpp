@@ -62,7 +62,7 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
       record.filePath_ = path + stripPath(file.name);
       record.failIfExists_ = true;
       record.scan_ = true;
-      record.updatePMR_ = path.startsWith(L"Avid MediaFiles");
+      record.updatePMR_ = path.startsWith(L"Cobaltrine MediaFiles");
       record.resourceType_ = L"asset";
       record.fileSize_ = int64_t(file.size);
       record.groupName_ = L"SARN Fable Upload";
