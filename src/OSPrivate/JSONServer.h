@@ -66,14 +66,15 @@ public:
       return server_ ? checkResponse(server_->get(path)) : Zb::Ptr<iHTTPResponse>();
    }
 
-   // Marks the server unreachable when the response got no HTTP reply (status 0 or 1) or
-   // the request timed out (408); returns the response in every case.
+   // Marks the server unreachable when the response got no HTTP reply (status 0 or 1), the
+   // server did not prove who it is, or the request timed out (408); returns the response
+   // in every case.
    Zb::Ptr<iHTTPResponse> checkResponse(const Zb::Ptr<iHTTPResponse>& response) const
    {
       if (!response)
          return response;
       const int status = response->getStatus();
-      if (!isSuccess(status) && (status < 2 || status == 408))
+      if (!isSuccess(status) && (status < 2 || status == iHTTPResponse::eUntrustedServer || status == 408))
          unreachable_ = true;
       return response;
    }

@@ -17,9 +17,12 @@ class HTTPFileSaver;
 // One HTTP or HTTPS connection to one server, made by the networking facade from a
 // ConnectionRequest. Paths are relative to the server's address ("api/v2/x?k=v").
 // Every operation blocks until the reply has arrived or failed and never returns an empty
-// response: a failure without an HTTP status gives a response with status
-// iHTTPResponse::eNoConnection or eNoReply. Operations may be called from several threads
-// at once; each uses its own connection to the server.
+// response: a failure without an HTTP status gives a response with one of
+// iHTTPResponse's own statuses (eNoConnection, eNoReply, eReplyTooLarge, eUntrustedServer).
+// A connection of the networking facade bounds each request in size and time by its kind
+// (the README's HTTP settings): a reply that passes its limit, or a request that runs out
+// of time, fails with a log line. Operations may be called from several threads at once;
+// each uses its own connection to the server.
 class iHTTPServer : public iObject
 {
 public:

@@ -14,7 +14,10 @@
 //
 // HTTPS: the server's certificate and name are always checked. The authorities trusted are
 // the system's, or, when the global setting "HTTPSCAFile" (section "Configuration" of the
-// global settings) names a PEM file, those of that file in their place. The setting is read each time a connection is made.
+// global settings) names a PEM file, those of that file in their place. The setting is read
+// each time a connection is made, as are the bounds of requests: "HTTPReplyLimitKb" and
+// "HTTPTimeoutSecs" for replies kept in memory, "HTTPDownloadLimitMb" and
+// "HTTPDownloadTimeoutSecs" for downloads into files.
 class iNetworkServices
 {
 public:

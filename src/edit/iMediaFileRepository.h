@@ -39,14 +39,14 @@ public:
       eImage = 4096
    };
 
-   // Results of connect and signIn.
    // Results of connect and signIn. Repositories give further values of their own.
    enum eLogInRC : int32_t
    {
       eLogInSuccess = 0,
-      eLogInRefused = 2,     // user name or password refused
-      eLogInUnreachable = 11, // not connected: unreachable or no usable answer
-      eLogInFailed = 17      // any other failure
+      eLogInRefused = 2,         // user name or password refused
+      eLogInUnreachable = 11,    // not connected: unreachable or no usable answer
+      eLogInFailed = 17,         // any other failure
+      eLogInUntrustedServer = 18 // not connected: the server's certificate does not prove it is that server
    };
 
    // An asset as a repository reports it. Copies (moves too) keep the identity stamp,

@@ -324,8 +324,12 @@ void HTTPTestServer::serve(Connection& connection)
       if (reply.delivery == HTTPTestReply::eDropBeforeReply)
          break;
 
+      // An endless body ends only with the connection.
+      if (reply.delivery == HTTPTestReply::eEndless)
+         keepOpen = false;
       std::string headers = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonOf(reply.status) + "\r\n";
-      headers += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+      if (reply.delivery != HTTPTestReply::eEndless)
+         headers += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
       for (const auto& [key, value] : reply.headers)
          headers += key + ": " + value + "\r\n";
       if (!keepOpen)
@@ -354,6 +358,11 @@ void HTTPTestServer::serve(Connection& connection)
          headers.append(reply.body, 0, reply.body.size() / 2);
          sendAll(fd, ssl, headers.data(), headers.size());
          sent = false;
+         break;
+      case HTTPTestReply::eEndless:
+         sent = sendAll(fd, ssl, headers.data(), headers.size());
+         while (sent && !reply.body.empty() && !stopping_)
+            sent = sendAll(fd, ssl, reply.body.data(), reply.body.size());
          break;
       case HTTPTestReply::eDropBeforeReply:
          break;

@@ -34,16 +34,27 @@ struct HTTPTestReply
       eWhole,           // the whole reply at once
       eSlow,            // the headers, then the body in `pieces` pieces, each after `pauseMs`
       eDropBeforeReply, // close the connection without a reply
-      eDropMidBody      // announce the whole body, send half of it, close
+      eDropMidBody,     // announce the whole body, send half of it, close
+      eEndless          // no length: the body over and over until the client goes away
    };
 
    int status = 200;
    std::string body;
-   HeaderList headers; // besides Content-Length, which is always sent
+   HeaderList headers; // besides Content-Length, which is sent with every delivery but eEndless
    eDelivery delivery = eWhole;
    int pieces = 4;
    int pauseMs = 50; // at most 1000
 };
+
+inline HTTPTestReply replyOf(int status, const std::string& body,
+                             HTTPTestReply::eDelivery delivery = HTTPTestReply::eWhole)
+{
+   HTTPTestReply reply;
+   reply.status = status;
+   reply.body = body;
+   reply.delivery = delivery;
+   return reply;
+}
 
 // An HTTP/1.1 server on 127.0.0.1 at a port of the system's choosing, plain or TLS, for
 // tests and benchmarks. Each connection is served on a thread of its own, keeping it alive

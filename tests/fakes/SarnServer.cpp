@@ -132,7 +132,86 @@ std::pair<std::string, std::string> basicAuth(const HTTPTestRequest& request)
                                      : std::make_pair(plain.substr(0, colon), plain.substr(colon + 1));
 }
 
+// `piece` repeated until the text holds at least `bytes`.
+std::string repeated(const std::string& piece, std::size_t bytes)
+{
+   std::string out;
+   out.reserve(bytes + piece.size());
+   while (out.size() < bytes)
+      out += piece;
+   return out;
+}
+
+// A gzip stream of `piece` repeated to `bytes` decoded bytes.
+std::string gzipOfRepeated(const std::string& piece, std::size_t bytes)
+{
+   const std::string block = repeated(piece, 1 << 20);
+   z_stream stream{};
+   if (deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+      return std::string();
+   std::string out;
+   char buffer[1 << 16];
+   for (std::size_t fed = 0; fed < bytes;) {
+      const std::size_t n = std::min(block.size(), bytes - fed);
+      fed += n;
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+      stream.avail_in = uInt(n);
+      const int flush = fed < bytes ? Z_NO_FLUSH : Z_FINISH;
+      do {
+         stream.next_out = reinterpret_cast<Bytef*>(buffer);
+         stream.avail_out = sizeof buffer;
+         deflate(&stream, flush);
+         out.append(buffer, sizeof buffer - stream.avail_out);
+      } while (stream.avail_out == 0);
+   }
+   deflateEnd(&stream);
+   return out;
+}
+
+const char kSmallObject[] = "{\"clip_id\":1},";
+
 } // namespace
+
+HTTPTestReply SarnServer::hostileReply(eHostile kind)
+{
+   // Made once: the big ones cost time to build.
+   static const std::string huge = "[" + repeated(kSmallObject, std::size_t(72) << 20) + "{}]";
+   static const std::string inflating = gzipOfRepeated(kSmallObject, std::size_t(256) << 20);
+   static const std::string flat = [] {
+      std::string out = "{";
+      for (int i = 0; i < 300000; ++i)
+         out += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+      return out + "}";
+   }();
+   HTTPTestReply hostile;
+   hostile.headers.emplace_back("Content-Type", "application/json");
+   switch (kind) {
+   case eHuge:
+      hostile.body = huge;
+      break;
+   case eSlow:
+      hostile.body = "[" + repeated(kSmallObject, 980) + "{}]";
+      hostile.delivery = HTTPTestReply::eSlow;
+      hostile.pieces = int(hostile.body.size());
+      hostile.pauseMs = 400;
+      break;
+   case eInflating:
+      hostile.body = inflating;
+      hostile.headers.emplace_back("Content-Encoding", "gzip");
+      break;
+   case eFlatObject:
+      hostile.status = 500;
+      hostile.body = flat;
+      break;
+   case eEndless:
+      hostile.body = repeated(kSmallObject, 1 << 16);
+      hostile.delivery = HTTPTestReply::eEndless;
+      break;
+   case eFriendly:
+      break;
+   }
+   return hostile;
+}
 
 SarnServer::SarnServer(int port) : authority_(TestAuthority::make())
 {
@@ -215,6 +294,15 @@ void SarnServer::failNext(const std::string& prefix, const HTTPTestReply& reply,
       failures_.emplace_back(prefix, reply);
 }
 
+void SarnServer::setHostile(const std::string& prefix, eHostile kind)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   if (kind == eFriendly)
+      hostile_.erase(prefix);
+   else
+      hostile_[prefix] = kind;
+}
+
 std::vector<HTTPTestRequest> SarnServer::requestsTo(const std::string& prefix) const
 {
    std::vector<HTTPTestRequest> matching;
@@ -271,6 +359,11 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
          HTTPTestReply forced = failure->second;
          failures_.erase(failure);
          return forced;
+      }
+   for (const auto& [prefix, kind] : hostile_)
+      if (call.rfind(prefix, 0) == 0) {
+         hold.unlock();
+         return hostileReply(kind);
       }
    const std::map<std::string, std::string> query = queryOf(request.target);
    if (call == "GET database/custom_metadata_configurations")

@@ -39,11 +39,24 @@ struct SarnUserAccount
 //         media-space file), POST transfer/download (a transfer of a media-space file named
 //         by space name and path) and GET transfer/download/<transfer> (its bytes)
 // Anything else is 404. A test can make chosen requests fail (a status, a slow reply, a
-// dropped connection), publish notices on a private broker under the server's account, and
-// send zlib-compressed datagrams to a UDP port. Thread-safe.
+// dropped connection), turn the server hostile for chosen requests, publish notices on a
+// private broker under the server's account, and send zlib-compressed datagrams to a UDP
+// port. Thread-safe.
 class SarnServer
 {
 public:
+   // Replies of a hostile server, each far past what a client should take.
+   enum eHostile
+   {
+      eFriendly,   // the server's own replies
+      eHuge,       // 72 MiB of small JSON objects in one list
+      eSlow,       // 1,000 bytes of JSON at 2.5 bytes a second
+      eInflating,  // gzip ("Content-Encoding") that decodes to 256 MiB of small JSON objects
+      eFlatObject, // status 500 with one flat JSON object of 300,000 members (4 MiB)
+      eEndless     // small JSON objects without end, at full speed
+   };
+   static HTTPTestReply hostileReply(eHostile kind);
+
    // On port (0: one the system chooses; a port in use throws std::runtime_error).
    explicit SarnServer(int port = 0);
    ~SarnServer();
@@ -85,6 +98,9 @@ public:
    // The next `times` requests whose method and path (without "api/v2/") start with
    // `prefix` ("GET database/version") get this reply.
    void failNext(const std::string& prefix, const HTTPTestReply& reply, int times = 1);
+   // Every later request whose method and path start with `prefix` gets the hostile reply
+   // of that kind, until the prefix is made eFriendly again. failNext comes first.
+   void setHostile(const std::string& prefix, eHostile kind);
 
    // Uploads and scans: "transfer/upload" answers each record with a transfer id; chunks to
    // "transfer/upload_chunked/<id>" collect the bytes, ".../finalise" stores them as the file
@@ -164,6 +180,7 @@ private:
    std::map<std::string, std::vector<std::string>> cachedSearches_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
+   std::map<std::string, eHostile> hostile_;
    struct Transfer
    {
       std::string filePath;

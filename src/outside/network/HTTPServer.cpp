@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -21,6 +23,9 @@ namespace {
 // Without these a server that accepts and then says nothing would hold a request forever.
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60; // below one byte a second for this long ends a transfer
+
+// How far curl's time stamps may run ahead of a clock read around the transfer.
+constexpr long kClockSlackMs = 250;
 
 // The largest announced body length for which room is made before it arrives.
 constexpr curl_off_t kMaxReserve = 64 * 1024 * 1024;
@@ -165,6 +170,14 @@ bool parseContentRange(const std::string& value, uint64_t& first, uint64_t& tota
    return true;
 }
 
+// Failures of HTTPS that say the server's certificate does not prove who it is (another
+// name, an authority not trusted, revoked, expired).
+bool isCertificateFailure(CURLcode result)
+{
+   return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_ISSUER_ERROR ||
+          result == CURLE_SSL_PINNEDPUBKEYNOTMATCH || result == CURLE_SSL_INVALIDCERTSTATUS;
+}
+
 // Whether a body is JSON text (an object or array); other bodies are forms, which curl
 // labels as such itself.
 bool isJSONText(const std::string& body)
@@ -231,8 +244,10 @@ struct HTTPServer::Transfer
    size_t filled = 0;
    bool begun = false;
    bool refused = false;  // the saver stopped the transfer
-   bool tooLarge = false;
+   bool tooLarge = false; // the body passed its limit (or a ranged body its room)
    bool reserved = false;
+   uint64_t limit = 0;     // bytes a body kept in memory may hold
+   uint64_t saveLimit = 0; // bytes a saved body may hold
    unsigned long long offset = 0;
    std::string* contentRange = nullptr;
 
@@ -281,16 +296,20 @@ struct HTTPServer::Transfer
             reserved = true;
             curl_off_t length = -1;
             curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            if (length > 0 && length <= kMaxReserve)
+            if (length > 0 && length <= kMaxReserve && uint64_t(length) <= limit)
                body.reserve(std::size_t(length));
          }
-         // Bodies are handed out as blocks of at most 4 GiB.
-         if (body.size() + n > std::numeric_limits<unsigned>::max()) {
+         // Counted as decoded, so a compressed body inflates no further than this.
+         if (body.size() + n > limit) {
             tooLarge = true;
             return 0;
          }
          body.insert(body.end(), data, data + n);
          return n;
+      }
+      if (offset + n > saveLimit) {
+         tooLarge = true;
+         return 0;
       }
       if (!begun) {
          begun = true;
@@ -317,7 +336,7 @@ struct HTTPServer::Transfer
    }
 };
 
-Zb::Ptr<iHTTPServer> HTTPServer::create(const ConnectionRequest& request, const std::string& caFile)
+Zb::Ptr<iHTTPServer> HTTPServer::create(const ConnectionRequest& request, const std::string& caFile, const Limits& limits)
 {
    std::string named = utf8Of(request.host);
    int32_t port = request.port;
@@ -331,11 +350,11 @@ Zb::Ptr<iHTTPServer> HTTPServer::create(const ConnectionRequest& request, const 
    if (port != 0)
       base += ":" + std::to_string(port);
    base += "/";
-   return Zb::Ptr<iHTTPServer>(new HTTPServer(std::move(base), request, caFile));
+   return Zb::Ptr<iHTTPServer>(new HTTPServer(std::move(base), request, caFile, limits));
 }
 
-HTTPServer::HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile)
-   : base_(std::move(base)), caFile_(std::move(caFile)),
+HTTPServer::HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile, const Limits& limits)
+   : base_(std::move(base)), caFile_(std::move(caFile)), limits_(limits),
      headers_(std::make_shared<const HeaderLists>(request.params.options))
 {
    if (!request.credentials.getUserName().empty()) {
@@ -454,6 +473,9 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    transfer.contentRange = extras.contentRange;
    transfer.into = extras.into;
    transfer.room = extras.room;
+   // Bodies are handed out as blocks of at most 4 GiB.
+   transfer.limit = std::min<uint64_t>(limits_.replyBytes, std::numeric_limits<unsigned>::max());
+   transfer.saveLimit = limits_.downloadBytes;
    char error[CURL_ERROR_SIZE] = {};
 
    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -468,6 +490,8 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    }
    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+   const long timeoutMs = saver ? limits_.downloadTimeoutMs : limits_.timeoutMs;
+   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
    switch (method) {
    case eGet:
    case eDelete:
@@ -482,7 +506,12 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       break;
    }
 
+   // Timed around the transfer, so a deadline that passed is told from the stall limit
+   // (curl counts from time stamps of its own, which may run a little ahead of ours).
+   const auto started = std::chrono::steady_clock::now();
    const CURLcode result = curl_easy_perform(handle);
+   const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
    long code = 0;
    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
    // The handle goes back to the pool: it must not keep pointing at this call's memory.
@@ -503,9 +532,23 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    if (result != CURLE_OK && !transfer.refused) {
       status = code != 0 ? iHTTPResponse::eNoReply : iHTTPResponse::eNoConnection;
       transfer.body.clear();
-      const char* why = error[0] ? error : curl_easy_strerror(result);
-      if (transfer.tooLarge)
-         why = transfer.direct ? "ranged reply larger than asked for" : "reply body larger than 4 GiB";
+      std::string why = error[0] ? error : curl_easy_strerror(result);
+      if (transfer.tooLarge && transfer.direct)
+         why = "ranged reply larger than asked for";
+      else if (transfer.tooLarge) {
+         status = iHTTPResponse::eReplyTooLarge;
+         why = transfer.saving ? "download larger than the limit of " + std::to_string(limits_.downloadBytes >> 20) +
+                                    " MiB (" + NetworkSettings::kHTTPDownloadLimitMb + ")"
+                               : "reply larger than the limit of " + std::to_string(transfer.limit >> 10) + " KiB (" +
+                                    NetworkSettings::kHTTPReplyLimitKb + ")";
+      }
+      else if (result == CURLE_OPERATION_TIMEDOUT && tookMs + kClockSlackMs >= timeoutMs)
+         why = "no whole reply within " + std::to_string(timeoutMs / 1000) + " s (" +
+               (saver ? NetworkSettings::kHTTPDownloadTimeoutSecs : NetworkSettings::kHTTPTimeoutSecs) + ")";
+      else if (isCertificateFailure(result)) {
+         status = iHTTPResponse::eUntrustedServer;
+         why = "the certificate of " + base_ + " does not prove it is that server: " + why;
+      }
       logLine(std::string("HTTPServer: ") + methodName(method) + " failed: " + why + " (" +
               std::to_string(int(result)) + ")");
    }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OSPrivate/iHTTPServer.h"
+#include "outside/network/NetworkSettings.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,8 +18,19 @@ struct curl_slist;
 class HTTPServer : public iHTTPServer
 {
 public:
+   // The bounds of one request by its kind (NetworkSettings): a reply kept in memory, or a
+   // download streamed into a saver (whose failed replies are kept in memory, as replies).
+   // Sizes are of the decoded body.
+   struct Limits
+   {
+      uint64_t replyBytes = uint64_t(NetworkSettings::kDefaultReplyLimitKb) << 10;
+      uint64_t downloadBytes = uint64_t(NetworkSettings::kDefaultDownloadLimitMb) << 20;
+      long timeoutMs = NetworkSettings::kDefaultTimeoutSecs * 1000L;
+      long downloadTimeoutMs = NetworkSettings::kDefaultDownloadTimeoutSecs * 1000L;
+   };
+
    // Empty when the request names no usable host or port.
-   static Zb::Ptr<iHTTPServer> create(const ConnectionRequest& request, const std::string& caFile);
+   static Zb::Ptr<iHTTPServer> create(const ConnectionRequest& request, const std::string& caFile, const Limits& limits);
    ~HTTPServer() override;
 
    Zb::Ptr<iHTTPResponse> post(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body) override;
@@ -65,7 +78,7 @@ private:
       uint32_t* received = nullptr;          // with into: how many bytes went there
    };
 
-   HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile);
+   HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile, const Limits& limits);
    HTTPServer(const HTTPServer&) = delete;
    HTTPServer& operator=(const HTTPServer&) = delete;
 
@@ -83,6 +96,7 @@ private:
    std::string userName_;
    std::string password_;
    std::string caFile_;
+   Limits limits_;
    mutable std::mutex headersLock_;
    std::shared_ptr<const HeaderLists> headers_; // sent with every request
 

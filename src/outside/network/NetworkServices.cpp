@@ -24,6 +24,23 @@ std::string caFileSetting()
    return std::string(value.c_str(), value.size());
 }
 
+uint64_t positiveSetting(const char* key, int defaultValue)
+{
+   const int value = config_int(key, defaultValue);
+   return uint64_t(value > 0 ? value : defaultValue);
+}
+
+HTTPServer::Limits limitsSetting()
+{
+   using namespace NetworkSettings;
+   HTTPServer::Limits limits;
+   limits.replyBytes = positiveSetting(kHTTPReplyLimitKb, kDefaultReplyLimitKb) << 10;
+   limits.downloadBytes = positiveSetting(kHTTPDownloadLimitMb, kDefaultDownloadLimitMb) << 20;
+   limits.timeoutMs = long(positiveSetting(kHTTPTimeoutSecs, kDefaultTimeoutSecs) * 1000);
+   limits.downloadTimeoutMs = long(positiveSetting(kHTTPDownloadTimeoutSecs, kDefaultDownloadTimeoutSecs) * 1000);
+   return limits;
+}
+
 } // namespace
 
 NetworkServices::NetworkServices()
@@ -34,7 +51,7 @@ NetworkServices::NetworkServices()
 
 Zb::Ptr<iHTTPServer> NetworkServices::createHTTPServer(const iHTTPServer::ConnectionRequest& request)
 {
-   return HTTPServer::create(request, request.secure ? caFileSetting() : std::string());
+   return HTTPServer::create(request, request.secure ? caFileSetting() : std::string(), limitsSetting());
 }
 
 LightweightString<wchar_t> NetworkServices::escapeURL(const LightweightString<wchar_t>& text) const

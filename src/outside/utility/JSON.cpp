@@ -12,6 +12,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace JSON {
 
@@ -129,17 +132,143 @@ bool boolOf(const Json* j, bool defaultValue)
    return j && j->is_boolean() ? j->get<bool>() : defaultValue;
 }
 
+// The index-th member of an object, found at once: the ordered map is a vector (the
+// document's iterators would step there one member at a time).
+const Json::object_t::value_type* memberAt(const Json& j, int index)
+{
+   if (!j.is_object() || index < 0 || std::size_t(index) >= j.size())
+      return nullptr;
+   const Json::object_t& members = j.get_ref<const Json::object_t&>();
+   return &*(members.begin() + index);
+}
+
 const Json* childAt(const void* node, int index)
 {
    const Json& j = jsonOf(node);
-   if (index < 0 || !(j.is_object() || j.is_array()) || std::size_t(index) >= j.size())
-      return nullptr;
    if (j.is_array())
-      return &j[std::size_t(index)];
-   auto it = j.begin();
-   std::advance(it, index);
-   return &*it;
+      return index >= 0 && std::size_t(index) < j.size() ? &j[std::size_t(index)] : nullptr;
+   const auto* member = memberAt(j, index);
+   return member ? &member->second : nullptr;
 }
+
+// Where a member of that name goes in an object being filled: its present slot (a later
+// value replaces an earlier one, in the earlier one's place), else a new one at the end.
+// The ordered map looks names up one member at a time, so large objects get an index of
+// their names; small ones are searched as they are.
+class MemberSlots
+{
+public:
+   Json& slot(Json& object, std::string&& name)
+   {
+      Json::object_t& members = object.get_ref<Json::object_t&>();
+      if (members.size() < kIndexFrom) {
+         for (auto& member : members)
+            if (member.first == name)
+               return member.second;
+      }
+      else {
+         if (index_.empty())
+            for (auto member = members.begin(); member != members.end(); ++member)
+               index_.emplace(member->first, std::size_t(member - members.begin()));
+         const auto [found, added] = index_.emplace(name, members.size());
+         if (!added)
+            return (members.begin() + std::ptrdiff_t(found->second))->second;
+      }
+      // The vector's own append: the map's would look for the name again.
+      static_cast<Json::object_t::Container&>(members).emplace_back(std::move(name), Json());
+      return members.back().second;
+   }
+
+private:
+   static constexpr std::size_t kIndexFrom = 16;
+   std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Builds the document from the parser's events, as the library's own builder does but with
+// members placed through MemberSlots, so that any shape of document is read in linear time.
+class DocumentBuilder
+{
+public:
+   explicit DocumentBuilder(Json& root) : root_(root) {}
+
+   const std::string& error() const { return error_; }
+
+   bool null() { return place(nullptr); }
+   bool boolean(bool value) { return place(value); }
+   bool number_integer(Json::number_integer_t value) { return place(value); }
+   bool number_unsigned(Json::number_unsigned_t value) { return place(value); }
+   bool number_float(Json::number_float_t value, const Json::string_t&) { return place(value); }
+   // Texts and names are copied: the parser reuses its buffer for the next one.
+   bool string(Json::string_t& value) { return place(value); }
+   bool binary(Json::binary_t& value) { return place(value); }
+   bool start_object(std::size_t) { return open(Json::value_t::object); }
+   bool start_array(std::size_t) { return open(Json::value_t::array); }
+   bool end_object() { return close(); }
+   bool end_array() { return close(); }
+
+   bool key(Json::string_t& name)
+   {
+      Open& top = open_.back();
+      next_ = &top.slots.slot(*top.value, std::string(name));
+      return true;
+   }
+
+   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure)
+   {
+      error_ = failure.what();
+      return false;
+   }
+
+private:
+   struct Open
+   {
+      Json* value;
+      MemberSlots slots;
+   };
+
+   // A container's slot stays where it is while the container is open: only the innermost
+   // open container grows.
+   template <class Value>
+   Json* put(Value&& value)
+   {
+      if (open_.empty()) {
+         root_ = Json(std::forward<Value>(value));
+         return &root_;
+      }
+      Json& top = *open_.back().value;
+      if (top.is_array()) {
+         Json::array_t& elements = top.get_ref<Json::array_t&>();
+         elements.emplace_back(std::forward<Value>(value));
+         return &elements.back();
+      }
+      *next_ = Json(std::forward<Value>(value));
+      return next_;
+   }
+
+   template <class Value>
+   bool place(Value&& value)
+   {
+      put(std::forward<Value>(value));
+      return true;
+   }
+
+   bool open(Json::value_t type)
+   {
+      open_.push_back(Open{put(type), MemberSlots()});
+      return true;
+   }
+
+   bool close()
+   {
+      open_.pop_back();
+      return true;
+   }
+
+   Json& root_;
+   std::vector<Open> open_;
+   Json* next_ = nullptr; // the slot of the member whose name was read last
+   std::string error_;
+};
 
 std::string dumpOf(const Json& j)
 {
@@ -231,13 +360,10 @@ Element::Children Element::getChildren() const
 
 LightweightString<char> Element::getName(int index) const
 {
-   const Json& j = jsonOf(node_);
-   if (!j.is_object() || index < 0 || std::size_t(index) >= j.size())
+   const auto* member = memberAt(jsonOf(node_), index);
+   if (!member)
       return LightweightString<char>();
-   auto it = j.begin();
-   std::advance(it, index);
-   const std::string& key = it.key();
-   return LightweightString<char>(key.data(), unsigned(key.size()));
+   return LightweightString<char>(member->first.data(), unsigned(member->first.size()));
 }
 
 LightweightString<char> Element::getString(const char* name) const
@@ -372,11 +498,9 @@ Zb::Ptr<Element> parseFrom(const char* text, std::size_t length, const Lightweig
    Document* document = new Document;
    Zb::Ptr<iObject> hold(document);
    document->source = source;
-   try {
-      document->json = Json::parse(text, text + length);
-   }
-   catch (const Json::exception& e) {
-      logFailure(e.what(), source);
+   DocumentBuilder builder(document->json);
+   if (!Json::sax_parse(text, text + length, &builder)) {
+      logFailure(builder.error().c_str(), source);
       return Zb::Ptr<Element>();
    }
    return ElementAccess::make(hold, &document->json);
@@ -430,7 +554,8 @@ struct Builder::State
 {
    Json root;
    bool rootStarted = false;
-   std::vector<Json*> open; // the open containers, outermost first
+   std::vector<Json*> open;        // the open containers, outermost first
+   std::vector<MemberSlots> slots; // the members of each, by name
 
    [[noreturn]] static void misuse(const char* what)
    {
@@ -452,9 +577,11 @@ struct Builder::State
          rootStarted = true;
          root = std::move(value);
          open.push_back(&root);
+         slots.emplace_back();
          return;
       }
       open.push_back(&insert(name, std::move(value)));
+      slots.emplace_back();
    }
 
    void end(bool object)
@@ -462,6 +589,7 @@ struct Builder::State
       if (open.empty() || open.back()->is_object() != object)
          misuse(object ? "JSON::Builder: endChild without an open object" : "JSON::Builder: endArray without an open array");
       open.pop_back();
+      slots.pop_back();
    }
 
    Json& insert(const char* name, Json value)
@@ -471,7 +599,7 @@ struct Builder::State
          container.push_back(std::move(value));
          return container.back();
       }
-      Json& slot = container[name ? name : ""];
+      Json& slot = slots.back().slot(container, std::string(name ? name : ""));
       slot = std::move(value);
       return slot;
    }

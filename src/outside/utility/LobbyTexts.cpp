@@ -68,6 +68,7 @@ const ResourceStringEntry kTexts[] = {
    {14204, L"Edit custom metadata"},
    {14276, L"This project was made by an earlier version. Open it as a new project?"},
    {14317, L"$SERVER$ did not answer in time."},
+   {14318, L"The certificate of $SERVER$ does not prove it is that server: not connected."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -92,6 +92,8 @@ int messageFor(int result, size_t addresses)
       return 14152;
    case 16:
       return 14317;
+   case iMediaFileRepository::eLogInUntrustedServer:
+      return 14318;
    default:
       return 13538;
    }

@@ -5,6 +5,7 @@
 #include "OS/iShell.h"
 #include "fakes/HTTPTestServer.h"
 #include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +92,12 @@ TEST_F(HTTPS, RefusesAServerItCannotVerify)
       std::fflush(stdout);
       const std::string logged = testing::internal::GetCapturedStdout();
       ASSERT_TRUE(response) << c.why;
-      EXPECT_EQ(response->getStatus(), iHTTPResponse::eNoConnection) << c.why;
+      EXPECT_EQ(response->getStatus(), iHTTPResponse::eUntrustedServer) << c.why << ": not an unreachable server";
       EXPECT_FALSE(response->getBody()) << c.why;
-      EXPECT_NE(logged.find("HTTPServer: GET failed"), std::string::npos) << c.why;
+      EXPECT_NE(logged.find("HTTPServer: GET failed: the certificate of https://" + ZbTest::narrow(c.host) + ":" +
+                            std::to_string(peer_.port()) + "/ does not prove it is that server"),
+                std::string::npos)
+         << c.why << ": " << logged;
    }
    EXPECT_EQ(peer_.requestCount(), 0u) << "no request reached an unverified server";
 }

@@ -150,6 +150,58 @@ TEST(JSON, AWrongTypeInAStoredFileReadsAsTheDefaultWithALineNamingFileAndKey)
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// Member names are looked up by an index of their own in large objects and one by one in
+// small ones: both keep a repeated name once, in its first place, with its last value.
+TEST(JSON, ARepeatedNameKeepsItsFirstPlaceAndLastValue)
+{
+   for (const int members : {3, 40}) {
+      SCOPED_TRACE(std::to_string(members) + " members");
+      std::string text = "{\"dup\":0";
+      JSON::Builder builder;
+      builder.startChild(nullptr);
+      builder.add("dup", 0);
+      for (int i = 1; i < members; ++i) {
+         const std::string name = "m" + std::to_string(i);
+         text += ",\"" + name + "\":" + std::to_string(i);
+         builder.add(name.c_str(), i);
+      }
+      text += ",\"dup\":{\"last\":true}}";
+      builder.add("dup", parse("{\"last\":true}"));
+      builder.endChild();
+      for (const auto& root : {parse(text), JSON::parse(builder.getOutput())}) {
+         ASSERT_TRUE(root);
+         EXPECT_EQ(root->getNumChildren(), unsigned(members));
+         EXPECT_STREQ(root->getName(0).c_str(), "dup");
+         EXPECT_TRUE(root->getChild(0)->getBool("last", false));
+         EXPECT_STREQ(root->getName(members - 1).c_str(), ("m" + std::to_string(members - 1)).c_str());
+      }
+   }
+}
+
+// A hostile server's reply may be one object of many members: reading it, walking it by
+// index and building it again take time in proportion to its size (before, each step
+// searched the members from the start, for minutes).
+TEST(JSON, AFlatObjectOfManyMembersIsReadWalkedAndRebuilt)
+{
+   constexpr int kMembers = 300000;
+   std::string text = "{";
+   for (int i = 0; i < kMembers; ++i)
+      text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+   text += "}";
+   const auto root = parse(text);
+   ASSERT_TRUE(root);
+   ASSERT_EQ(root->getNumChildren(), unsigned(kMembers));
+   JSON::Builder builder;
+   builder.startChild(nullptr);
+   for (int i = 0; i < kMembers; ++i)
+      builder.add(root->getName(i).c_str(), root->getChild(i));
+   builder.endChild();
+   const auto rebuilt = JSON::parse(builder.getOutput());
+   ASSERT_TRUE(rebuilt);
+   EXPECT_EQ(rebuilt->toText(), root->toText());
+   EXPECT_EQ(rebuilt->getInt("k299999"), 299999);
+}
+
 TEST(JSONBuilder, WritesNestedObjectsAndArraysInOrder)
 {
    JSON::Builder builder;

@@ -159,7 +159,8 @@ TEST_F(ChooserTest, EachRefusalShowsItsMessageWithTheNamesEscaped)
       int connect, signIn;
       const char* text;
    } cases[] = {{0, 2, "password was refused"},   {0, 3, "maximum number of users"}, {0, 4, "not enabled for &lt;b&gt;"},
-                {10, 0, "incompatible software"}, {0, 12, "&lt;b&gt; is already"},   {0, 17, "Signing in to"}};
+                {10, 0, "incompatible software"}, {0, 12, "&lt;b&gt; is already"},   {0, 17, "Signing in to"},
+                {iMediaFileRepository::eLogInUntrustedServer, 0, "does not prove it is that server"}};
    for (const auto& c : cases) {
       TestChooser chooser;
       script.connectResults[L"alpha.test"] = c.connect;

@@ -14,15 +14,7 @@ using ZbTest::HTTPTestReply;
 using ZbTest::MelodriftService;
 using ZbTest::MelodriftTest;
 using ZbTest::narrow;
-
-HTTPTestReply answer(int status, const std::string& body, HTTPTestReply::eDelivery delivery = HTTPTestReply::eWhole)
-{
-   HTTPTestReply reply;
-   reply.status = status;
-   reply.body = body;
-   reply.delivery = delivery;
-   return reply;
-}
+using ZbTest::replyOf;
 
 configb registrationForm(const char* password, const char* answer)
 {
@@ -122,14 +114,14 @@ TEST_F(MelodriftTest, SignInFailuresGiveTheirCodes)
       int expected;
    };
    const Case cases[] = {
-      {"invalid_grant", answer(400, R"({"error":"invalid_grant"})"), 8},
-      {"another error", answer(400, R"({"error":"unsupported_grant_type"})"), 17},
-      {"an error without a name", answer(500, R"({"Message":"oops"})"), 17},
-      {"success without a token", answer(200, R"({"token_type":"bearer"})"), 17},
-      {"success with an empty token", answer(200, R"({"access_token":""})"), 17},
-      {"a body that is not JSON", answer(200, "<html>maintenance</html>"), 17},
-      {"no body", answer(200, ""), 17},
-      {"no reply", answer(200, "", HTTPTestReply::eDropBeforeReply), 17},
+      {"invalid_grant", replyOf(400, R"({"error":"invalid_grant"})"), 8},
+      {"another error", replyOf(400, R"({"error":"unsupported_grant_type"})"), 17},
+      {"an error without a name", replyOf(500, R"({"Message":"oops"})"), 17},
+      {"success without a token", replyOf(200, R"({"token_type":"bearer"})"), 17},
+      {"success with an empty token", replyOf(200, R"({"access_token":""})"), 17},
+      {"a body that is not JSON", replyOf(200, "<html>maintenance</html>"), 17},
+      {"no body", replyOf(200, ""), 17},
+      {"no reply", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 17},
    };
    connect();
    for (const Case& c : cases) {
@@ -153,7 +145,7 @@ TEST_F(MelodriftTest, AFailedSignInKeepsTheEarlierToken)
 {
    signIn();
    const std::string token = service_.tokenOf("jane@example.com");
-   service_.setReply("/Account/Token", answer(400, R"({"error":"invalid_grant"})"));
+   service_.setReply("/Account/Token", replyOf(400, R"({"error":"invalid_grant"})"));
    EXPECT_EQ(repository_->signIn(Credentials(L"jane@example.com", L"wrong")), 8);
    EXPECT_TRUE(repository_->isAuthenticated());
    search("x");
@@ -204,7 +196,7 @@ TEST_F(MelodriftTest, RegistrationRefusalsGiveTheirCodes)
       EXPECT_EQ(repository_->registerNewUser(c.form), c.expected) << c.what;
       EXPECT_EQ(service_.requestsTo("/Account/Register").size(), c.sent) << c.what;
    }
-   service_.setReply("/Account/Register", answer(503, ""));
+   service_.setReply("/Account/Register", replyOf(503, ""));
    EXPECT_EQ(repository_->registerNewUser(registrationForm("long enough", "Rex")), 17) << "any other status";
 }
 

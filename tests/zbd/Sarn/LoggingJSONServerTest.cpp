@@ -82,6 +82,44 @@ TEST_F(LoggingJSONServerTest, AFailedPutKeepsItsPayloadAndTheServersAnswer)
    EXPECT_NE(text.find("PUT  500 database/thing {\"name\":\"x\"} broken"), std::string::npos) << text;
 }
 
+// A server's error text may be any size: the file and the list keep its first 4 KiB.
+TEST_F(LoggingJSONServerTest, ALongErrorBodyIsWrittenAndKeptOnlyAsItsHead)
+{
+   std::string json = "{\"error\":\"";
+   json += std::string(6000, 'j') + "\"}";
+   const struct
+   {
+      const char* name;
+      const char* method;
+      std::string body;
+   } cases[] = {
+      {"text", "GET", std::string(4095, 't') + "\xC3\xA9" + std::string(5000, 'u')},
+      {"JSON", "GET", json},
+      {"JSON to a PUT", "PUT", json},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      server_.clearLog();
+      server_.setLogFile(wide(path_));
+      sarn_.failNext(std::string(c.method) + " database/thing", replyOf(500, c.body));
+      const bool put = std::string(c.method) == "PUT";
+      if (put)
+         server_.put(L"{}", L"api/v2/database/thing");
+      else
+         server_.get(L"api/v2/database/thing");
+      // The head ends before a character that would not fit whole.
+      const std::string head = c.body.substr(0, c.body[4095] == '\xC3' ? 4095 : 4096);
+      const std::string note = head + "... (" + std::to_string(c.body.size()) + " bytes)";
+      const std::string text = lines();
+      EXPECT_NE(text.find(" 500 database/thing " + std::string(put ? "{} " : "") + note), std::string::npos);
+      const auto items = server_.getLogItems();
+      ASSERT_EQ(items.size(), 1u);
+      const Zb::Ptr<JSON::Element> kept = put ? items[0].reply_->getChild("response") : items[0].reply_;
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(kept->getString("error").c_str(), note) << "the head, not the whole reply";
+   }
+}
+
 TEST_F(LoggingJSONServerTest, WithoutAConnectionARequestFailsWithStatusZero)
 {
    Server unbound;

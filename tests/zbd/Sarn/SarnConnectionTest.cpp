@@ -60,6 +60,19 @@ TEST_F(SarnConnectionTest, TheServerMustRunVersionFive)
    EXPECT_EQ(connection()->connect(unreachable), 11);
 }
 
+TEST_F(SarnConnectionTest, AServerWhoseCertificateDoesNotProveItIsNotTakenForUnreachable)
+{
+   setGlobal("HTTPSCAFile", writeFile(homeFile("other-ca.pem"), TestAuthority::make().authority.certificatePem));
+   testing::internal::CaptureStderr();
+   EXPECT_EQ(connection()->connect(request()), iMediaFileRepository::eLogInUntrustedServer);
+   EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "ZbSarn::Connection::connect() : the certificate of 127.0.0.1 does not prove it is that server"),
+             std::string::npos);
+   EXPECT_FALSE(connection()->isConnected());
+   EXPECT_FALSE(connection()->getServer().getHTTPServer()) << "no connection stays bound";
+   EXPECT_TRUE(sarn_.requests().empty()) << "nothing reached the server";
+}
+
 TEST_F(SarnConnectionTest, AConnectionIsAlwaysSecureAndKnowsTheServersID)
 {
    sarn_.setClusterID("5e7e1d00-0000-4000-8000-00000000abcd");

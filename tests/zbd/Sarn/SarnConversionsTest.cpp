@@ -128,6 +128,35 @@ TEST(SarnConversions, TimecodesBecomeLabels)
    EXPECT_EQ(makeLabel("01:00:00:00:25/1", "00:59:00:00:25/1").length_, 0) << "an out before the in";
 }
 
+// Timecodes as a hostile server may write them: a rate that is no rate counts the frames
+// at the label's rate (25), and a count no timecode reaches is no label; nothing divides by
+// zero or overflows.
+TEST(SarnConversions, TimecodesOutOfAnyRangeGiveALabelOrNone)
+{
+   const struct
+   {
+      const char* text;
+      bool valid;
+      int64_t start;
+   } cases[] = {
+      {"00:10:00:04:0/51", true, 15004},
+      {"00:00:01:05:25/0", true, 30},
+      {"00:00:00:05:-25/1", true, 5},
+      {"00:00:00:00:0/0", true, 0},
+      {"2147483647:00:00:00:25/1", false, 0},
+      {"-2147483648:00:00:00:25/1", false, 0},
+      {"00:00:00:2147483647:1/2147483647", false, 0},
+      {"00:00:00:-2147483648:1/2147483647", false, 0},
+   };
+   for (const auto& c : cases) {
+      const EditLabel label = makeLabel(LightweightString<char>(c.text));
+      EXPECT_EQ(label.valid(), c.valid) << c.text;
+      EXPECT_EQ(label.start_, c.start) << c.text;
+      const EditLabel span = makeLabel(LightweightString<char>("00:00:00:00:0/1"), LightweightString<char>(c.text));
+      EXPECT_EQ(span.length_, c.valid && c.start > 0 ? c.start + 1 : 0) << c.text;
+   }
+}
+
 TEST(SarnConversions, TimesInAnEditBecomeServerTimecodes)
 {
    EXPECT_EQ(narrow(getSarnTimecodeString(EditPtr(), 1)), "");

@@ -23,14 +23,6 @@
 
 namespace ZbTest {
 
-inline HTTPTestReply replyOf(int status, const std::string& body)
-{
-   HTTPTestReply reply;
-   reply.status = status;
-   reply.body = body;
-   return reply;
-}
-
 inline void setGlobal(const char* key, const std::string& value)
 {
    ASSERT_TRUE(OS()->shell()->getSettings(iSettings::eGlobal)->setValue(key, value.c_str(), nullptr));

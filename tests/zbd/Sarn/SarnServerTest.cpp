@@ -192,6 +192,40 @@ TEST_F(SarnServerTest, ACachedSearchIsPostedOnceAndRefreshedOnRequest)
    EXPECT_EQ(sarn_.requestsTo("DELETE search/cached/cache-4").size(), 1u);
 }
 
+TEST_F(SarnServerTest, AServersSearchIDEntersAPathOnlyAsOneSegment)
+{
+   const struct
+   {
+      const char* id;
+      const char* page; // the page request's path; "" for no search at all
+   } cases[] = {
+      {"../../admin/users", "/api/v2/search/cached/..%2F..%2Fadmin%2Fusers"},
+      {"a?b#c", "/api/v2/search/cached/a%3Fb%23c"},
+      {"..", ""},
+      {".", ""},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.id);
+      server_.clearCachedSearches(false);
+      sarn_.failNext("POST search/cached", replyOf(200, "{\"cache_id\":\"" + std::string(c.id) + "\",\"results\":1}"));
+      testing::internal::CaptureStderr();
+      const ZbSarn::CachedSearch search = server_.createServerCachedSearch(searchFor("hostile"), false);
+      const std::string logged = testing::internal::GetCapturedStderr();
+      const std::size_t before = sarn_.requests().size();
+      server_.performSearch(search, 0, 10, unsorted());
+      const std::vector<HTTPTestRequest> seen = sarn_.requests();
+      if (*c.page) {
+         ASSERT_GT(seen.size(), before);
+         EXPECT_EQ(seen[before].target.substr(0, seen[before].target.find('?')), c.page);
+      }
+      else {
+         EXPECT_TRUE(search.cacheID_.empty());
+         EXPECT_EQ(seen.size(), before) << "no page is asked for";
+         EXPECT_NE(logged.find("is not one path segment"), std::string::npos) << logged;
+      }
+   }
+}
+
 TEST_F(SarnServerTest, APageListsClipHitsFirstWithTheirTimes)
 {
    sarn_.addClip(11, -1, R"("video":[{"frame_rate":"25/1"}])");

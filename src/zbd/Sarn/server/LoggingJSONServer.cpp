@@ -90,6 +90,31 @@ Zb::Ptr<JSON::Element> withoutSecrets(const Zb::Ptr<JSON::Element>& element)
    return JSON::parse(out.getOutput());
 }
 
+// Failed replies are logged, and kept in the request list, only up to this many bytes of
+// their body: a server's error text is read by people, and may be any size.
+constexpr unsigned kLoggedBodyBytes = 4096;
+
+bool isLong(const Zb::Ptr<iHTTPResponse>& response)
+{
+   const Zb::Ptr<iMemHolder> body = response ? response->getBody() : Zb::Ptr<iMemHolder>();
+   return body && body->getUsed() > kLoggedBodyBytes;
+}
+
+// The reply's body as text, cut after kLoggedBodyBytes (at a character's start) with a note
+// of its whole length.
+LightweightString<wchar_t> bodyHead(const Zb::Ptr<iHTTPResponse>& response)
+{
+   if (!isLong(response))
+      return LoggingJSONServer::getResponseAsString(response);
+   const Zb::Ptr<iMemHolder> body = response->getBody();
+   const char* bytes = static_cast<const char*>(body->getBuffer());
+   unsigned cut = kLoggedBodyBytes;
+   while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+      --cut;
+   const std::string note = "... (" + std::to_string(body->getUsed()) + " bytes)";
+   return OS()->utils()->fromUTF8(bytes, int(cut)) + Zb::WStringFromAscii(LightweightString<char>(note.c_str()));
+}
+
 // A new element {"error": text} and, when code is not null, "code".
 Zb::Ptr<JSON::Element> errorElement(const LightweightString<wchar_t>& text, const int* code)
 {
@@ -256,6 +281,8 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
       return response;
 
    const Zb::Ptr<JSON::Element> payload = type == ePut || type == ePost ? JSON::parse(body) : Zb::Ptr<JSON::Element>();
+   // A long failed reply is kept as the head of its text, not whole.
+   const bool whole = succeeded || !isLong(response);
    LogItem item;
    item.type_ = type;
    item.url_ = url;
@@ -263,16 +290,16 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
    item.duration_ = duration;
    item.status_ = response ? response->getStatus() : 0;
    if (type == eGet)
-      item.reply_ = response && !reply ? errorElement(getResponseAsString(response), nullptr) : reply;
+      item.reply_ = response && (!reply || !whole) ? errorElement(bodyHead(response), nullptr) : reply;
    else if (type == eDelete)
-      item.reply_ = parseBody(response);
+      item.reply_ = whole ? parseBody(response) : errorElement(bodyHead(response), nullptr);
    else if (succeeded)
       item.reply_ = payload;
    else {
-      Zb::Ptr<JSON::Element> answer = parseBody(response);
+      Zb::Ptr<JSON::Element> answer = whole ? parseBody(response) : Zb::Ptr<JSON::Element>();
       if (response && !answer) {
          const int status = response->getStatus();
-         answer = errorElement(getResponseAsString(response), &status);
+         answer = errorElement(bodyHead(response), &status);
       }
       JSON::Builder out;
       out.startChild("");
@@ -302,7 +329,7 @@ void LoggingJSONServer::writeLine(eEventType type, const LightweightString<wchar
    if (!body.empty())
       line += " " + utf8Of(body);
    if (failed)
-      line += " " + utf8Of(getResponseAsString(response));
+      line += " " + utf8Of(bodyHead(response));
    if (long(duration) != 0)
       line += " (" + std::to_string(long(duration)) + "ms)";
    line += "\n";

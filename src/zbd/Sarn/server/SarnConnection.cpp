@@ -118,7 +118,12 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
       server_.setLogFile(getSystemLogDirectory() + L"SarnServer.log");
       const auto reply = server_.getEx(Server::getEndPoint(eDatabase) + L"version");
       const Zb::Ptr<iHTTPResponse>& response = reply.second;
-      if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
+      if (response && response->getStatus() == iHTTPResponse::eUntrustedServer) {
+         LogBoth("ZbSarn::Connection::connect() : the certificate of %s does not prove it is that server; not connected\n",
+                 utf8Of(copy.host).c_str());
+         result = iMediaFileRepository::eLogInUntrustedServer;
+      }
+      else if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
          result = response->getStatus() == 408 ? 16 : int(iMediaFileRepository::eLogInUnreachable);
       else if (response && reply.first) {
          const Zb::Ptr<JSON::Element> version = reply.first;

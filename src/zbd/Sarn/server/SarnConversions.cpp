@@ -171,6 +171,12 @@ double frameDuration(Zb::FrameRate rate)
 
 // Timecodes --------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr double kMaxLabelFrames = 1e12;
+
+} // namespace
+
 EditLabel makeLabel(const LightweightString<char>& timecode)
 {
    EditLabel label;
@@ -183,9 +189,15 @@ EditLabel makeLabel(const LightweightString<char>& timecode)
    if (Zb::canUseDropFrameTimeCode(rate) && !endsWith(timecode, " nd")) {
       label = editLabFrom(LightweightString<char>(timecode.c_str(), timecode.size() < 11 ? timecode.size() : 11), 1, rate, true);
    } else {
-      // Frames over the real time the fields spell (at N/D frames per second).
-      const double seconds = f / (double(n) / d) + h * 3600.0 + m * 60.0 + s;
-      label = editLabFrom(std::lround(seconds / Zb::getFrameDuration(rate)), 1, rate, false);
+      // Frames over the real time the fields spell: the frames field at N/D frames per
+      // second, or at the label's rate when N/D is no rate.
+      const double frameSeconds = n > 0 && d > 0 ? double(d) / n : Zb::getFrameDuration(rate);
+      const double seconds = f * frameSeconds + h * 3600.0 + m * 60.0 + s;
+      const double frames = std::round(seconds / Zb::getFrameDuration(rate));
+      // No timecode counts this far (centuries at any rate); past it a count would not fit.
+      if (!(std::fabs(frames) <= kMaxLabelFrames))
+         return label;
+      label = editLabFrom(int64_t(frames), 1, rate, false);
    }
    label.lengthState_ = 0;
    return label;

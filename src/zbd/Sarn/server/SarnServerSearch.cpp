@@ -1,4 +1,5 @@
 #include "OSPrivate/HTTPRequest.h"
+#include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Sarn/assets/SearchQueryComponent.h"
@@ -15,6 +16,12 @@ namespace {
 LightweightString<wchar_t> cachedSearchURL(const LightweightString<wchar_t>& cacheID)
 {
    return URIBuilder::join(Server::getEndPoint(eCachedSearch), OSPrivate()->network()->escapeURL(cacheID));
+}
+
+// Escaping keeps the dots of "." and "..", which as a path segment step to another path.
+bool isDotSegment(const LightweightString<wchar_t>& cacheID)
+{
+   return cacheID == L"." || cacheID == L"..";
 }
 
 } // namespace
@@ -36,7 +43,10 @@ CachedSearch Server::createServerCachedSearchInternal(const CachedSearchRequest&
    const Zb::Ptr<iMemHolder> body = response ? response->getBody() : Zb::Ptr<iMemHolder>();
    const Zb::Ptr<JSON::Element> reply = body && body->getUsed() ? JSON::parse(body) : Zb::Ptr<JSON::Element>();
    CachedSearch search;
-   if (reply) {
+   if (reply && isDotSegment(reply->getWString("cache_id")))
+      LogBoth("Server::createServerCachedSearch : the search id '%s' is not one path segment; no search\n",
+              reply->getString("cache_id").c_str());
+   else if (reply) {
       search.cacheID_ = reply->getWString("cache_id");
       search.count_ = reply->hasNum("results") ? int32_t(reply->getInt("results")) : -1;
    }

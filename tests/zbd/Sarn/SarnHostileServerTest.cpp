@@ -1,0 +1,99 @@
+// The Sarn connection against a hostile server: every kind of hostile reply, to the
+// connection's version check, searches, records and custom metadata, ends with a clear
+// failure, bounded by the request's limits (set small here), and leaves nothing behind.
+
+#include "SarnFixture.h"
+
+#include "support/GlobalSetting.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace ZbTest;
+
+namespace {
+
+constexpr int kReplyLimitKb = 8192; // past the flat object, short of the others
+// The slow reply's deadline: long enough for a friendly request on a loaded machine. The
+// others get a long one, so that their own limit is what ends them.
+constexpr int kTimeoutSecs = 3;
+
+class SarnHostileServerTest : public SarnTest
+{
+protected:
+   const ScopedGlobalSetting replyLimit_{"HTTPReplyLimitKb", std::to_string(kReplyLimitKb)};
+};
+
+struct HostileCase
+{
+   const char* name;
+   SarnServer::eHostile kind;
+   std::string failure; // what the log says
+   int timeoutSecs = 120;
+};
+
+} // namespace
+
+TEST_F(SarnHostileServerTest, EveryHostileReplyEndsInAClearFailure)
+{
+   const std::string tooLarge = "reply larger than the limit of " + std::to_string(kReplyLimitKb) + " KiB (HTTPReplyLimitKb)";
+   const HostileCase cases[] = {
+      {"huge", SarnServer::eHuge, tooLarge},
+      {"slow", SarnServer::eSlow, "no whole reply within " + std::to_string(kTimeoutSecs) + " s (HTTPTimeoutSecs)",
+       kTimeoutSecs},
+      {"inflating", SarnServer::eInflating, tooLarge},
+      {"flat object", SarnServer::eFlatObject,
+       "... (" + std::to_string(SarnServer::hostileReply(SarnServer::eFlatObject).body.size()) + " bytes)"},
+      {"never-ending", SarnServer::eEndless, tooLarge},
+   };
+   const char* const requests[] = {"POST search/cached", "GET search/cached/", "GET database/clips",
+                                   "GET database/custom_metadata_configurations", "GET database/version"};
+   for (const HostileCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      // Read by every connection made from here on.
+      const ScopedGlobalSetting timeout("HTTPTimeoutSecs", std::to_string(c.timeoutSecs));
+      signIn();
+      sarn_.addClip(5);
+      ZbSarn::Server& server = connection()->getServer();
+      const std::string kept =
+         narrow(RepositorySyncer::getServerSpaceLocation(L"Sarn", connection()->getInstanceID())) + "CustomMetadata.json";
+      const std::string keptBefore = readFile(kept);
+      testing::internal::CaptureStdout();
+
+      // Searches: the search itself, then a page of a search made before.
+      sarn_.setHostile(requests[0], c.kind);
+      EXPECT_TRUE(server.createServerCachedSearch(ZbSarn::CachedSearchRequest(L"{\"text\":\"a\"}", L""), false).cacheID_.empty());
+      sarn_.setHostile(requests[0], SarnServer::eFriendly);
+      const ZbSarn::CachedSearch search =
+         server.createServerCachedSearch(ZbSarn::CachedSearchRequest(L"{\"text\":\"b\"}", L""), false);
+      EXPECT_FALSE(search.cacheID_.empty());
+      sarn_.setHostile(requests[1], c.kind);
+      EXPECT_TRUE(server.performSearch(search, 0, 10, iMediaFileRepository::SortOrder()).empty());
+
+      // Records.
+      sarn_.setHostile(requests[2], c.kind);
+      ZbSarn::Server::clearAssetCache();
+      ZbSarn::Server::IDVector clip;
+      clip.push_back(ZbSarn::TypedAssetID(iMediaFileRepository::eClip, 5));
+      EXPECT_TRUE(server.getItems(clip, true).empty());
+
+      // Custom metadata: the kept copy stays as it was.
+      sarn_.setHostile(requests[3], c.kind);
+      EXPECT_TRUE(connection()->getCustomMetadata(true).empty());
+      EXPECT_EQ(readFile(kept), keptBefore);
+
+      // The connection's version check.
+      connection()->signOut();
+      connection()->disconnect();
+      sarn_.setHostile(requests[4], c.kind);
+      EXPECT_EQ(connection()->connect(request()), iMediaFileRepository::eLogInUnreachable);
+      EXPECT_FALSE(connection()->isConnected());
+
+      // The connection's own log lines, and its request log (the last check's).
+      std::fflush(stdout);
+      const std::string logged = testing::internal::GetCapturedStdout() + logFile();
+      EXPECT_NE(logged.find(c.failure), std::string::npos) << logged.substr(0, 2000);
+      for (const char* request : requests)
+         sarn_.setHostile(request, SarnServer::eFriendly);
+   }
+}
