@@ -2,12 +2,15 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
-#include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectSummaryFile.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -29,16 +32,31 @@ int compareNames(const LightweightString<wchar_t>& a, const LightweightString<wc
 ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod method, uint32_t)
 {
    iFileManager* files = OS()->fileMgr();
-   const LightweightString<wchar_t> folder = EditingFiles::withSeparator(space);
+   const LightweightString<wchar_t> folder = ProjectFolders::spaceFolder(space, "no projects listed");
+   if (folder.empty())
+      return;
    const wchar_t separator[2] = {files->getPathSeparator(), 0};
    std::vector<iFileManager::DirectoryItem> items;
    files->getDirectoryContents(folder + L"*", items, false, true);
+   // One folder per project: the one its paths lead to, so that what is done to a listed
+   // project is done to the folder it was listed from.
+   std::map<Cookie, LightweightString<wchar_t>> folders;
    for (const iFileManager::DirectoryItem& item : items) {
       const Cookie cookie(toUTF8(item.name));
       if (cookie.kind() != 'U' && cookie.kind() != 'P')
          continue;
+      const auto [known, added] = folders.emplace(cookie, item.name);
+      if (added)
+         continue;
+      LightweightString<wchar_t> skipped = item.name;
+      if (ProjectFolders::isPreferred(item.name, known->second, cookie))
+         std::swap(skipped, known->second);
+      Log("Projects: %s is not listed: it reads as the same project as %s\n", toUTF8(folder + skipped).c_str(),
+          toUTF8(known->second).c_str());
+   }
+   for (const auto& [cookie, name] : folders) {
       Zb::ProjectSummary summary;
-      if (ProjectSummaryFile::read(folder + item.name + separator + L"Summary.json", cookie, summary, nullptr))
+      if (ProjectSummaryFile::read(folder + name + separator + L"Summary.json", cookie, summary, nullptr))
          projects_.push_back(summary);
    }
    sort(projects_, method);

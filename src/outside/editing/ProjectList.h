@@ -8,7 +8,9 @@
 #include <vector>
 
 // The projects of one project space, read from their folders: every sub-folder named by a
-// project cookie ('U', or 'P' of the old kind) that holds a project summary.
+// project cookie ('U', or 'P' of the old kind) that holds a project summary. Where two
+// folders read as one cookie, only the one getProjectDirectory gives is listed (the other
+// gets a log line). An empty space lists nothing, with a log line.
 class EDITING_API ProjectList
 {
 public:
