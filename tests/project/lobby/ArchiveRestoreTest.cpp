@@ -197,10 +197,11 @@ TEST_F(ArchiveRestoreTest, AnOldKindArchiveIsRestoredByTheLegacyTask)
    EXPECT_NE(dynamic_cast<Logger*>(chooser.getRestoreLog()), nullptr);
    EXPECT_FALSE(chooser.isActive());
    const std::string folder = ZbTest::narrow(getProjectDirectory(Cookie('P', 0x6f), {}));
-   ZbTest::writeFile(folder + "O6f.odb", "table");
+   const std::string table = folder + Cookie('O', 0x6f).asString().c_str() + ".odb";
+   ZbTest::writeFile(table, "table");
    runAll();
    EXPECT_EQ(chooser.restored, (std::vector<Cookie>{Cookie('P', 0x6f)}));
-   EXPECT_FALSE(std::filesystem::exists(folder + "O6f.odb")) << "the object table goes";
+   EXPECT_FALSE(std::filesystem::exists(table)) << "the object table goes";
    EXPECT_EQ(ZbTest::readFile(folder + editFile(0x99)), "clip");
    EXPECT_EQ(chooser.getRestoreLog(), nullptr);
 }

@@ -309,7 +309,9 @@ TEST_F(ProjectTileTest, ARenameOrNewFieldsFromTheListsSummaryChangeThatAndNothin
    ASSERT_TRUE(EditManager::updateProject(later, {}));
 
    Zb::Ptr<Zb::ProjectSummary> oneField(new Zb::ProjectSummary(listed));
+   // The builder hands back both lists.
    oneField->assetMetadata_ = {field(L"Reel", "reel")};
+   oneField->markerMetadata_ = made.markerMetadata_;
    const struct
    {
       const char* what;
