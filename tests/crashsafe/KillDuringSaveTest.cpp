@@ -191,6 +191,34 @@ protected:
    std::map<uint32_t, std::string> pictures_;
 };
 
+// Kill moments from a fixed seed: the same on every run, as far as the timing allows.
+class Killer
+{
+public:
+   // Starts the program at generation `first` and, once it has said `path`, kills it at a
+   // random moment; gives the last generation it said it had saved (first - 1 for none),
+   // counted in `saved`, or none when it did not start.
+   std::optional<int64_t> run(const char* kind, int64_t first, const std::string& path, unsigned& saved)
+   {
+      SaveLoop loop(kind, uint32_t(first), false);
+      if (loop.line() != path)
+         return std::nullopt;
+      // Not a wait for something: the moment of the kill, anywhere in the saves under way.
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_(random_)));
+      loop.kill();
+      int64_t last = first - 1;
+      while (const std::optional<std::string> said = loop.line(1s)) {
+         last = std::stoll(*said);
+         ++saved;
+      }
+      return last;
+   }
+
+private:
+   std::mt19937 random_{17};
+   std::uniform_int_distribution<int> delay_{0, 20000};
+};
+
 unsigned killCount()
 {
    const char* text = std::getenv("ZB_KILL_COUNT");
@@ -211,22 +239,13 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
    ASSERT_EQ(first.generation, 0) << first.problem;
    int64_t last = 0;
 
-   // A fixed seed: the same kill moments on every run, as far as the timing allows.
-   std::mt19937 random(17);
-   std::uniform_int_distribution<int> delay(0, 20000);
+   Killer killer;
    unsigned saves = 0;
    const unsigned kills = killCount();
    for (unsigned i = 0; i < kills; ++i) {
-      SaveLoop loop(GetParam(), uint32_t(last + 1), false);
-      ASSERT_EQ(loop.line(), *path) << "kill " << i << ": the saving program did not start";
-      // Not a wait for something: the moment of the kill, anywhere in the saves under way.
-      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-      loop.kill();
-      int64_t saved = last;
-      while (const std::optional<std::string> said = loop.line(1s)) {
-         saved = std::stoll(*said);
-         ++saves;
-      }
+      const std::optional<int64_t> said = killer.run(GetParam(), last + 1, *path, saves);
+      ASSERT_TRUE(said) << "kill " << i << ": the saving program did not start";
+      const int64_t saved = *said;
       const Found found = inspect(*path, saved);
       ASSERT_TRUE(found.generation == saved || found.generation == saved + 1)
          << "kill " << i << ": the file is "
@@ -318,19 +337,13 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
       last = 1;
    }
 
-   std::mt19937 random(17);
-   std::uniform_int_distribution<int> delay(0, 20000);
-   unsigned whole = 0, absent = 0, leaving = 0;
+   Killer killer;
+   unsigned whole = 0, absent = 0, leaving = 0, changes = 0;
    const unsigned kills = killCount();
    for (unsigned i = 0; i < kills; ++i) {
-      SaveLoop loop(GetParam(), uint32_t(last + 1), false);
-      ASSERT_EQ(loop.line(), *space) << "kill " << i << ": the program did not start";
-      // Not a wait for something: the moment of the kill, anywhere in the changes under way.
-      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-      loop.kill();
-      int64_t done = last;
-      while (const std::optional<std::string> said = loop.line(1s))
-         done = std::stoll(*said);
+      const std::optional<int64_t> said = killer.run(GetParam(), last + 1, *space, changes);
+      ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
+      const int64_t done = *said;
       for (int64_t k = last + 1; k <= done; ++k)
          ASSERT_EQ(inspect(*space, uint32_t(k)), creating ? Project::eWhole : Project::eAbsent)
             << "kill " << i << ": project " << k << ", whose " << GetParam() << " had ended";
@@ -355,8 +368,9 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
    size_t temporaries = 0;
    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(*space))
       temporaries += entry.path().filename().string().find(".tmp-") != std::string::npos;
-   std::printf("%s: %u kills, %u whole, %u absent, %u left something for the next start, %zu after it\n", GetParam(), kills,
-               whole, absent, leaving, left.size() + temporaries);
+   std::printf("%s: %u kills, %u whole changes between them; after a kill %u whole, %u absent, %u left something for the "
+               "next start, %zu after it\n",
+               GetParam(), kills, changes, whole, absent, leaving, left.size() + temporaries);
    EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
    EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
 }

@@ -140,12 +140,7 @@ TEST_F(ProjectsTest, TheFolderOfAProjectIsItsCookiesTextOrAnotherSpellingThatExi
    for (const auto& row : rows) {
       const std::string space = space_ + "row" + std::to_string(n++) + "/";
       std::filesystem::create_directories(space);
-      for (const std::string& entry : row.folders) {
-         if (entry.back() == '/')
-            std::filesystem::create_directories(space + entry);
-         else
-            ZbTest::writeFile(space + entry, "x");
-      }
+      ZbTest::makeEntries(space, row.folders);
       EXPECT_EQ(ZbTest::narrow(getProjectDirectory(cookie, ZbTest::wide(space))), space + row.found + "/") << row.what;
    }
 }
