@@ -7,6 +7,8 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
+#include "outside/editing/ProjectList.h"
+#include "outside/utility/Cookie.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,34 @@ protected:
    std::map<uint32_t, std::string> pictures_;
 };
 
+// Kill moments from a fixed seed: the same on every run, as far as the timing allows.
+class Killer
+{
+public:
+   // Starts the program at generation `first` and, once it has said `path`, kills it at a
+   // random moment; gives the last generation it said it had saved (first - 1 for none),
+   // counted in `saved`, or none when it did not start.
+   std::optional<int64_t> run(const char* kind, int64_t first, const std::string& path, unsigned& saved)
+   {
+      SaveLoop loop(kind, uint32_t(first), false);
+      if (loop.line() != path)
+         return std::nullopt;
+      // Not a wait for something: the moment of the kill, anywhere in the saves under way.
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_(random_)));
+      loop.kill();
+      int64_t last = first - 1;
+      while (const std::optional<std::string> said = loop.line(1s)) {
+         last = std::stoll(*said);
+         ++saved;
+      }
+      return last;
+   }
+
+private:
+   std::mt19937 random_{17};
+   std::uniform_int_distribution<int> delay_{0, 20000};
+};
+
 unsigned killCount()
 {
    const char* text = std::getenv("ZB_KILL_COUNT");
@@ -209,22 +239,13 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
    ASSERT_EQ(first.generation, 0) << first.problem;
    int64_t last = 0;
 
-   // A fixed seed: the same kill moments on every run, as far as the timing allows.
-   std::mt19937 random(17);
-   std::uniform_int_distribution<int> delay(0, 20000);
+   Killer killer;
    unsigned saves = 0;
    const unsigned kills = killCount();
    for (unsigned i = 0; i < kills; ++i) {
-      SaveLoop loop(GetParam(), uint32_t(last + 1), false);
-      ASSERT_EQ(loop.line(), *path) << "kill " << i << ": the saving program did not start";
-      // Not a wait for something: the moment of the kill, anywhere in the saves under way.
-      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-      loop.kill();
-      int64_t saved = last;
-      while (const std::optional<std::string> said = loop.line(1s)) {
-         saved = std::stoll(*said);
-         ++saves;
-      }
+      const std::optional<int64_t> said = killer.run(GetParam(), last + 1, *path, saves);
+      ASSERT_TRUE(said) << "kill " << i << ": the saving program did not start";
+      const int64_t saved = *said;
       const Found found = inspect(*path, saved);
       ASSERT_TRUE(found.generation == saved || found.generation == saved + 1)
          << "kill " << i << ": the file is "
@@ -247,6 +268,115 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
    std::printf("%s: %u kills, %u whole saves between them\n", GetParam(), kills, saves);
    EXPECT_EQ(temporaries, 0u) << "temporary files left beside " << *path << " after a whole save";
 }
+
+namespace {
+
+// What a kill left of project k: whole (its summary and both custom metadata files, and
+// listed), absent (no folder in any spelling of its cookie, and not listed), or neither.
+enum class Project
+{
+   eWhole,
+   eAbsent,
+   eBroken
+};
+
+class KillDuringProjectChange : public testing::TestWithParam<const char*>
+{
+protected:
+   Project inspect(const std::string& space, uint32_t k) const
+   {
+      const Cookie cookie('U', ZbKillTest::projectNumber(k));
+      const ProjectList list(OS()->utils()->fromUTF8(space.c_str(), -1), ProjectList::eCookieOrder, 0);
+      bool listed = false;
+      for (const Zb::ProjectSummary& summary : list.getProjects())
+         listed = listed || summary.cookie_ == cookie;
+      std::vector<fs::path> folders;
+      for (const fs::directory_entry& entry : fs::directory_iterator(space))
+         if (Cookie(LightweightString<char>(entry.path().filename().c_str())) == cookie)
+            folders.push_back(entry.path());
+      if (!listed && folders.empty())
+         return Project::eAbsent;
+      if (!listed || folders.size() != 1)
+         return Project::eBroken;
+      for (const char* file : {"Summary.json", "CustomAssetMetadata.json", "CustomMarkerMetadata.json"})
+         if (!fs::is_regular_file(folders[0] / file))
+            return Project::eBroken;
+      return Project::eWhole;
+   }
+
+   // The entries of the space that are no project: what interrupted runs left.
+   static std::vector<std::string> leftovers(const std::string& space)
+   {
+      std::vector<std::string> found;
+      for (const fs::directory_entry& entry : fs::directory_iterator(space))
+         if (Cookie(LightweightString<char>(entry.path().filename().c_str())).isNull())
+            found.push_back(entry.path().filename().string());
+      return found;
+   }
+};
+
+const char* describe(Project state)
+{
+   return state == Project::eWhole ? "whole" : state == Project::eAbsent ? "absent" : "neither whole nor absent";
+}
+
+} // namespace
+
+TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNothingBehind)
+{
+   const bool creating = std::string(GetParam()) == "create";
+   // The generations run before the first: made, or deleted, whole.
+   int64_t last = 0;
+   std::optional<std::string> space;
+   {
+      SaveLoop seed(GetParam(), 1, true);
+      space = seed.line();
+      ASSERT_TRUE(space) << "the program did not start";
+      ASSERT_EQ(seed.line(), "1");
+      ASSERT_EQ(seed.wait(), 0);
+      last = 1;
+   }
+
+   Killer killer;
+   unsigned whole = 0, absent = 0, leaving = 0, changes = 0;
+   const unsigned kills = killCount();
+   for (unsigned i = 0; i < kills; ++i) {
+      const std::optional<int64_t> said = killer.run(GetParam(), last + 1, *space, changes);
+      ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
+      const int64_t done = *said;
+      for (int64_t k = last + 1; k <= done; ++k)
+         ASSERT_EQ(inspect(*space, uint32_t(k)), creating ? Project::eWhole : Project::eAbsent)
+            << "kill " << i << ": project " << k << ", whose " << GetParam() << " had ended";
+      const Project cut = inspect(*space, uint32_t(done + 1));
+      ASSERT_NE(cut, Project::eBroken) << "kill " << i << ": project " << done + 1 << " is " << describe(cut);
+      ++(cut == Project::eWhole ? whole : absent);
+      leaving += !leftovers(*space).empty();
+      last = (cut == Project::eWhole) == creating ? done + 1 : done;
+      if (creating) {
+         // The projects checked go, so that each check lists a small space.
+         for (int64_t k = 1; k <= last; ++k)
+            fs::remove_all(*space + Cookie('U', ZbKillTest::projectNumber(uint32_t(k))).asString().c_str());
+      }
+   }
+
+   // The next start removes what the killed runs left.
+   SaveLoop next(GetParam(), uint32_t(last + 1), true);
+   ASSERT_EQ(next.line(), *space);
+   ASSERT_EQ(next.line(), std::to_string(last + 1));
+   ASSERT_EQ(next.wait(), 0);
+   const std::vector<std::string> left = leftovers(*space);
+   size_t temporaries = 0;
+   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(*space))
+      temporaries += entry.path().filename().string().find(".tmp-") != std::string::npos;
+   std::printf("%s: %u kills, %u whole changes between them; after a kill %u whole, %u absent, %u left something for the "
+               "next start, %zu after it\n",
+               GetParam(), kills, changes, whole, absent, leaving, left.size() + temporaries);
+   EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
+   EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
+}
+
+INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringProjectChange, testing::Values("create", "delete"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture", "locations"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

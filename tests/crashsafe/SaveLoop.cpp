@@ -1,7 +1,9 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
-// kill-during-save test: SaveLoop <settings | preferences | password | picture | locations> <first
-// generation> [once]. Prints the file's path on a line of its own, then the number of each
-// generation once its save has returned; with "once" it saves one generation and ends.
+// kill-during-save test: SaveLoop <settings | preferences | password | picture | locations |
+// create | delete> <first generation> [once]. Prints the file's path on a line of its own,
+// then the number of each generation once its save has returned; with "once" it saves one
+// generation and ends. The kinds "create" and "delete" make or delete project k of a project
+// space as the lobby does, and print the space's folder.
 
 #include "OS/iFileManager.h"
 #include "OS/iImageManager.h"
@@ -10,8 +12,12 @@
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/utility/EditorPreferences.h"
+#include "project/lobby/ProjectChooserBase.h"
+#include "project/lobby/ProjectDestroyer.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
 
 #include <cstdint>
@@ -92,6 +98,46 @@ Writer locationsWriter()
            [](uint32_t k) { return DiskManager::renameMediaLocation('A', wide(ZbKillTest::stateText(k))); }};
 }
 
+// The project space of the project kinds. A run starts as the lobby does: what interrupted
+// runs left goes first.
+std::string projectSpace()
+{
+   const std::string space = home() + "projects/";
+   OS()->fileMgr()->createDirectory(wide(home() + "projects"));
+   ProjectSpacesManager::setCurrentProjectSpace(wide(space));
+   ProjectSpacesManager::removeUnfinishedProjects(wide(space));
+   return space;
+}
+
+Cookie project(uint32_t k)
+{
+   return Cookie('U', ZbKillTest::projectNumber(k));
+}
+
+bool createProject(uint32_t k)
+{
+   Zb::ProjectSummary summary(project(k));
+   summary.name_ = wide("Project " + std::to_string(k));
+   return ProjectChooserBase::createProject(summary);
+}
+
+Writer createWriter()
+{
+   return {projectSpace(), createProject};
+}
+
+// The projects a run may delete are made before it says its folder, so that the kills fall
+// on deletions only; a run that has deleted them all ends.
+Writer deleteWriter(uint32_t first)
+{
+   const uint32_t stock = 100;
+   const std::string space = projectSpace();
+   for (uint32_t k = first; k < first + stock; ++k)
+      if (!OS()->fileMgr()->fileExists(getProjectDirectory(project(k), {})) && !createProject(k))
+         return {};
+   return {space, [first, stock](uint32_t k) { return k < first + stock && ProjectDestroyer::kill(project(k)); }};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +150,8 @@ int main(int argc, char** argv)
                          : kind == "password"    ? passwordWriter()
                          : kind == "picture"     ? pictureWriter()
                          : kind == "locations"   ? locationsWriter()
+                         : kind == "create"      ? createWriter()
+                         : kind == "delete"      ? deleteWriter(uint32_t(std::stoul(argv[2])))
                                                  : Writer();
    if (!writer.save)
       return 2;

@@ -36,6 +36,13 @@ inline int64_t generationOf(const std::string& text)
    return text == stateText(uint32_t(k)) ? k : -1;
 }
 
+// The number of the project cookie ('U') of generation k of the project kinds: as long as
+// the cookies the editor makes.
+inline uint64_t projectNumber(uint32_t k)
+{
+   return 0x1900000000000ull + k;
+}
+
 // Picture k: a width that changes with k, every pixel opaque and made from k, x and y.
 inline Zb::Ptr<iHostImage> picture(uint32_t k)
 {

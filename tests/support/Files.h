@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ZbTest {
 
@@ -41,6 +42,18 @@ inline std::string writeFile(const std::string& path, const std::string& bytes)
    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
    return path;
+}
+
+// Makes each entry in folder (which ends in a separator): a folder where the name ends in
+// '/', else a file holding "x".
+inline void makeEntries(const std::string& folder, const std::vector<std::string>& entries)
+{
+   for (const std::string& entry : entries) {
+      if (!entry.empty() && entry.back() == '/')
+         std::filesystem::create_directories(folder + entry);
+      else
+         writeFile(folder + entry, "x");
+   }
 }
 
 } // namespace ZbTest

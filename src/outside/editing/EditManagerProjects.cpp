@@ -7,7 +7,9 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/editing/Projdb.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/ProjectSummaryFile.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FileData.h"
@@ -46,9 +48,8 @@ LightweightString<wchar_t> lastUsedFile(const LightweightString<wchar_t>& space)
 }
 
 // The engine keeps a project's custom metadata fields beside its summary, one file per list.
-bool writeCustomMetadata(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
+bool writeCustomMetadata(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& folder)
 {
-   const LightweightString<wchar_t> folder = getProjectDirectory(summary.cookie_, space);
    return LogAttribute::save(folder + L"CustomAssetMetadata.json", summary.assetMetadata_) &&
           LogAttribute::save(folder + L"CustomMarkerMetadata.json", summary.markerMetadata_);
 }
@@ -66,15 +67,28 @@ bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightSt
       summary.cookie_ = newCookie('U', 0);
    if (!isProjectCookie(summary.cookie_) || summary.cookie_ == lobbyCookie())
       return false;
+   const LightweightString<wchar_t> base = ProjectFolders::spaceFolder(
+      space.empty() ? ProjectSpacesManager::getCurrentProjectSpace() : space, "no project made");
+   if (base.empty())
+      return false;
+   // A new cookie has one spelling: only its own text can name the project already.
    iFileManager* files = OS()->fileMgr();
-   LightweightString<wchar_t> folder = getProjectDirectory(summary.cookie_, space);
-   // createDirectory makes one level; a trailing separator names the same folder.
-   if (files->fileExists(folder) || !files->createDirectory(folder.substr(0, folder.size() - 1)))
+   const LightweightString<wchar_t> name = summary.cookie_.asWString();
+   if (files->fileExists(base + name))
+      return false;
+   // Built beside its place and renamed into it whole: a project is there with all its
+   // files or not at all.
+   const LightweightString<wchar_t> building = ProjectFolders::makeCreationFolder(base, name);
+   if (building.empty())
       return false;
    summary.created_ = summary.lastUsed_ = ProjectSummaryFile::now();
    const uint32_t version = summary.cookie_.kind() == 'U' ? projdb::getCurrentVersion().value() : 0;
-   return ProjectSummaryFile::write(getProjectSummaryFile(summary.cookie_, space), summary, version) &&
-          writeCustomMetadata(summary, space);
+   const bool made = ProjectSummaryFile::write(building + L"Summary.json", summary, version) &&
+                     writeCustomMetadata(summary, building) &&
+                     files->moveFile(building.substr(0, building.size() - 1), base + name, false);
+   if (!made)
+      ProjectFolders::removeFolder(building);
+   return made;
 }
 
 bool EditManager::updateProject(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
@@ -84,7 +98,8 @@ bool EditManager::updateProject(const Zb::ProjectSummary& summary, const Lightwe
    uint32_t version = 0;
    if (!isProjectCookie(summary.cookie_) || !ProjectSummaryFile::read(path, summary.cookie_, stored, &version))
       return false;
-   return ProjectSummaryFile::write(path, summary, version) && writeCustomMetadata(summary, space);
+   return ProjectSummaryFile::write(path, summary, version) &&
+          writeCustomMetadata(summary, getProjectDirectory(summary.cookie_, space));
 }
 
 Zb::ProjectSummary EditManager::getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space)

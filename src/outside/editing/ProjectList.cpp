@@ -2,13 +2,15 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
-#include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectSummaryFile.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -30,15 +32,30 @@ int compareNames(const LightweightString<wchar_t>& a, const LightweightString<wc
 ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod method, uint32_t)
 {
    iFileManager* files = OS()->fileMgr();
-   const LightweightString<wchar_t> folder = EditingFiles::withSeparator(space);
+   const LightweightString<wchar_t> folder = ProjectFolders::spaceFolder(space, "no projects listed");
+   if (folder.empty())
+      return;
    const wchar_t separator[2] = {files->getPathSeparator(), 0};
    std::vector<iFileManager::DirectoryItem> items;
    files->getDirectoryContents(folder + L"*", items, false, true);
+   // One folder per project: the one its paths lead to, so that what is done to a listed
+   // project is done to the folder it was listed from.
+   std::map<Cookie, LightweightString<wchar_t>> folders;
    for (const iFileManager::DirectoryItem& item : items) {
       const Cookie cookie(toUTF8(item.name));
       if (cookie.kind() != 'U' && cookie.kind() != 'P')
          continue;
-      const LightweightString<wchar_t> project = folder + item.name;
+      const auto [known, added] = folders.emplace(cookie, item.name);
+      if (added)
+         continue;
+      LightweightString<wchar_t> skipped = item.name;
+      if (ProjectFolders::isPreferred(item.name, known->second, cookie))
+         std::swap(skipped, known->second);
+      Log("Projects: %s is not listed: it reads as the same project as %s\n", toUTF8(folder + skipped).c_str(),
+          toUTF8(known->second).c_str());
+   }
+   for (const auto& [cookie, name] : folders) {
+      const LightweightString<wchar_t> project = folder + name;
       const LightweightString<wchar_t> path = project + separator + L"Summary.json";
       Zb::ProjectSummary summary;
       if (ProjectSummaryFile::read(path, cookie, summary, nullptr)) {
@@ -50,7 +67,7 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
          // rename or delete it through a summary it does not have.
          Log("Project folder %s listed as damaged: its Summary.json cannot be read\n", toUTF8(project).c_str());
          summary = Zb::ProjectSummary(cookie);
-         summary.name_ = item.name;
+         summary.name_ = name;
          summary.note_ = L"damaged";
          summary.unavailable_ = true;
          projects_.push_back(summary);

@@ -10,7 +10,9 @@
 // The projects of one project space, read from their folders: every sub-folder named by a
 // project cookie ('U', or 'P' of the old kind) that holds a project summary. A folder whose
 // summary cannot be read is listed as unavailable, named by the folder and noted
-// "damaged"; one without a summary is left out. Both with a log line.
+// "damaged"; one without a summary is left out. Both with a log line. Where two folders read
+// as one cookie, only the one getProjectDirectory gives is listed (the other gets a log
+// line). An empty space lists nothing, with a log line.
 class EDITING_API ProjectList
 {
 public:

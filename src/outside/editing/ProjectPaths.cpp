@@ -5,6 +5,7 @@
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/AppPaths.h"
 
@@ -26,7 +27,8 @@ LightweightString<wchar_t> subFolder(const Cookie& project, const LightweightStr
 LightweightString<wchar_t> getProjectDirectory(const Cookie& project, const LightweightString<wchar_t>& space)
 {
    const Cookie cookie = project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
-   return EditingFiles::withSeparator(space.empty() ? getProjectsBaseDirectory() : space) + cookie.asWString() + separator();
+   const LightweightString<wchar_t> folder = EditingFiles::withSeparator(space.empty() ? getProjectsBaseDirectory() : space);
+   return folder + ProjectFolders::folderName(folder, cookie) + separator();
 }
 
 LightweightString<wchar_t> getRoomsDir(const Cookie& project)

@@ -5,7 +5,8 @@
 #include "outside/utility/Cookie.h"
 
 // Where a project keeps its files. A project is the folder named by its cookie's text in a
-// project space (space: empty for the current one, getProjectsBaseDirectory()). A null
+// project space (space: empty for the current one, getProjectsBaseDirectory()), or by
+// another spelling of that text when only such a folder exists. A null
 // cookie, or one of kind 'I', stands for the current project. Folders end in the path
 // separator; nothing is created here.
 EDITING_API LightweightString<wchar_t> getProjectDirectory(const Cookie& project, const LightweightString<wchar_t>& space);

@@ -4,11 +4,11 @@
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
-#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -164,9 +164,17 @@ void ProjectSpacesManager::removeProjectFromLobby(const LightweightString<wchar_
    // Only a project's own folder: the cookie's text is letters and digits, never a path.
    if (project.kind() != 'U' && project.kind() != 'P')
       return;
-   std::error_code failed;
-   std::filesystem::remove_all(std::filesystem::path(utf8(withSeparator(space) + project.asWString())), failed);
+   const LightweightString<wchar_t> folder =
+      ProjectFolders::spaceFolder(space, ("project " + std::string(project.asString().c_str()) + " not deleted").c_str());
+   if (folder.empty())
+      return;
+   ProjectFolders::deleteProjectFolder(folder, ProjectFolders::folderName(folder, project));
    issueEvent(eLocalProjectRemoved);
+}
+
+void ProjectSpacesManager::removeUnfinishedProjects(const LightweightString<wchar_t>& space)
+{
+   ProjectFolders::removeUnfinished(withSeparator(space));
 }
 
 LightweightString<wchar_t> ProjectSpacesManager::getRepositoriesRoot()

@@ -57,8 +57,12 @@ public:
    static void forgetCurrentProjectSpace();
    // Tells listeners the current space lost its repository (eDisconnected).
    static void issueDisconnectionNotification();
-   // Tells listeners a project left a space (eLocalProjectRemoved).
+   // Deletes the project's folder from the space's folder (refused, with a log line, for an
+   // empty space) and tells listeners a project left a space (eLocalProjectRemoved).
    static void removeProjectFromLobby(const LightweightString<wchar_t>& space, const Cookie& project);
+   // Removes from the space's folder what interrupted creations and deletions of projects
+   // left (see ProjectFolders.h); nothing a user made.
+   static void removeUnfinishedProjects(const LightweightString<wchar_t>& space);
 
    // Remote spaces. path empty: the current space.
    static LightweightString<wchar_t> getRepositoriesRoot();

@@ -39,7 +39,7 @@ LightweightString<char> Cookie::asString() const
    if (isNull())
       return {};
    char text[24];
-   std::snprintf(text, sizeof text, "%c%" PRIx64, kind_, number_);
+   std::snprintf(text, sizeof text, "%c%07" PRIx64, kind_, number_);
    return LightweightString<char>(text);
 }
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // The identifier of a stored object (project, edit, bin, document, room): a kind letter and
-// a number. Its text form is the letter followed by the number in hexadecimal ("E1f0");
-// the null cookie has no kind and the empty text.
+// a number. Its text form is the letter followed by the number in lower-case hexadecimal,
+// at least seven digits ("P0001000"); the text of a cookie is read in any letter case and
+// with any number of leading zeros. The null cookie has no kind and the empty text.
 class UTILITY_API Cookie
 {
 public:

@@ -140,6 +140,8 @@ void ProjectChooserBase::getProjectSpaces()
    }
    if (ProjectSpacesManager::getCurrentProjectSpaceType() != ProjectSpacesManager::eRemote ||
        isProjectSpaceAuthenticated(getProjectsBaseDirectory())) {
+      // What creations and deletions cut short left behind goes before the space is shown.
+      ProjectSpacesManager::removeUnfinishedProjects(getProjectsBaseDirectory());
       const ProjectList list(getProjectsBaseDirectory(), getSortMethod(), 32);
       for (const Zb::ProjectSummary& summary : list.getProjects()) {
          if (summary.cookie_.kind() == 'P') {

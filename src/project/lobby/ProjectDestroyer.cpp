@@ -17,6 +17,7 @@
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/AppPaths.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/MultiPartMessage.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemWatchdog.h"
@@ -121,6 +122,11 @@ void ProjectDestroyer::deleteProject(const Cookie& project, const LightweightStr
 
 bool ProjectDestroyer::kill(const Cookie& project)
 {
+   // Without a current space the folder would stay: its material stays with it.
+   if (ProjectSpacesManager::getCurrentProjectSpace().empty()) {
+      Log("Projects: no current project space; project %s not deleted\n", project.asString().c_str());
+      return false;
+   }
    // Deleting the material of whatever project happens to be current would lose data.
    if (EditManager::setCurrentProject(project, 0) != 0)
       return false;

@@ -113,7 +113,8 @@ bool ProjectThumbManager::isThumbCached(const Cookie& project) const
 
 void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Ptr<iHostImage>& image)
 {
-   if (!image || project.kind() == 'I')
+   // A null cookie, like kind 'I', stands for the current project: nothing to store.
+   if (!image || project.isNull() || project.kind() == 'I')
       return;
    writeThumbnail(project, image);
    {
@@ -207,8 +208,7 @@ Zb::Ptr<iHostImage> ProjectThumbManager::takeScreenshot()
 ProjectThumbTask::ProjectThumbTask(const Cookie& project, const XY<int>& size, const WidgetCallback& callback,
                                    const Zb::Ptr<iObject>& payload)
    : cookie_(project),
-     folder_(getProjectsBaseDirectory() + project.asWString() +
-             LightweightString<wchar_t>(1, OS()->fileMgr()->getPathSeparator())),
+     folder_(getProjectDirectory(project, {})),
      size_(size),
      callback_(callback),
      payload_(payload)

@@ -56,6 +56,21 @@ bool canModify(const Zb::ProjectSummary& summary)
    return iPermissionsManager::instance()->canModifyProject(summary);
 }
 
+// A tile holds the list's summary, which lacks the custom fields and may be older than the
+// project's: a change is made to the project's own summary, read whole, and stored.
+template <class Change>
+void storeChange(const Cookie& project, Change change)
+{
+   // A null cookie or one of kind 'I' would stand for the current project.
+   if (!Zb::ProjectSummary(project).isValid())
+      return;
+   Zb::ProjectSummary stored = EditManager::getProjectSummary(project, WString());
+   if (!stored.isValid())
+      return;
+   change(stored);
+   EditManager::updateProject(stored, WString());
+}
+
 // Owner first unless the list already holds it, then the list, joined by ", ".
 WString ownerAndNames(const WString& owner, const std::vector<WString>& names)
 {
@@ -461,12 +476,9 @@ void ProjectTile::handleTitleChange(const LightweightString<wchar_t>& title)
       setLabel(UIString(summary_.name_));
       return;
    }
-   // The grid's summaries come without the custom fields: storing them as they are would
-   // empty the project's fields.
-   loadCustomFields();
    summary_.name_ = title;
    setLabel(UIString(title));
-   EditManager::updateProject(summary_, WString());
+   storeChange(summary_.cookie_, [&title](Zb::ProjectSummary& stored) { stored.name_ = title; });
 }
 
 int ProjectTile::calcMaxTitleWidgetWidth() const
@@ -534,7 +546,10 @@ int ProjectTile::setCustomMetadata(const NotifyMsg& message)
       return 0;
    summary_.assetMetadata_ = edited->assetMetadata_;
    summary_.markerMetadata_ = edited->markerMetadata_;
-   EditManager::updateProject(summary_, WString());
+   storeChange(summary_.cookie_, [this](Zb::ProjectSummary& stored) {
+      stored.assetMetadata_ = summary_.assetMetadata_;
+      stored.markerMetadata_ = summary_.markerMetadata_;
+   });
    return 0;
 }
 

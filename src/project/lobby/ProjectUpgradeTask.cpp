@@ -192,7 +192,10 @@ bool ProjectUpgradeTask::createUniversalProject(LoggerHandle& logger)
 {
    const Cookie oldCookie = selection_->summary_.cookie_;
    const Cookie newCookie = convertCookie(oldCookie, 'U', 255);
-   Zb::ProjectSummary summary = selection_->summary_;
+   // The old project's own summary, read whole: the list's copy lacks its custom fields.
+   Zb::ProjectSummary summary = EditManager::getProjectSummary(oldCookie, {});
+   if (!summary.isValid())
+      summary = selection_->summary_;
    summary.cookie_ = newCookie;
    if (!ProjectChooserBase::createProject(summary)) {
       // Nothing is copied and nobody is notified; the error line is what the launcher hears.

@@ -123,7 +123,7 @@ TEST_F(EditManagerTest, EveryHandleSharesOneEditAndEveryChangeReachesItsFile)
 
 TEST_F(EditManagerTest, OpensAnEditFromItsFile)
 {
-   writeFile(folder_ + "/E2a.edit",
+   writeFile(folder_ + "/E000002a.edit",
              R"({"cookie":"E2a","name":"Stored","temporary":true,"imported":false,"audio_only":true,)"
              R"("video_tracks":0,"audio_tracks":2,"length":12.5,"source_rate":3,)"
              R"("labels":[{"type":0,"start":25,"rate":3,"scan_mode":1,"drop_frame":false}],)"

@@ -36,7 +36,7 @@ TEST(EditingJournal, TheSaversRecordEachCallInOrder)
       "AssetAssociationGroupManager::instance",
       "AssetAssociationGroupManager::flushChanges",
       "edit_init",
-      "revealLogInBinView(E1f0, true)",
+      "revealLogInBinView(E00001f0, true)",
    };
    EXPECT_EQ(Journal::lines(), expected);
    EXPECT_FALSE(VobManager::totalDurationBySelection_) << "off until set";

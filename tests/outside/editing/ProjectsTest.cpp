@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +119,123 @@ TEST_F(ProjectsTest, TheListReadsEveryProjectFolderAndSortsByEachMethod)
    ASSERT_TRUE(EditManager::updateProject(beta, {}));
    EXPECT_EQ(names(ProjectList(ZbTest::wide(space_), ProjectList::eLastUsed, 0)).front(), "beta")
       << "the project used last comes first";
+}
+
+TEST_F(ProjectsTest, TheFolderOfAProjectIsItsCookiesTextOrAnotherSpellingThatExists)
+{
+   const Cookie cookie('U', 0xcd);
+   const struct
+   {
+      const char* what;
+      std::vector<std::string> folders;
+      std::string found;
+   } rows[] = {
+      {"none: the cookie's text, where a new project is made", {}, "U00000cd"},
+      {"a folder of an older spelling", {"Ucd/"}, "Ucd"},
+      {"of two other spellings the first in byte order", {"UCD/", "U0cd/"}, "U0cd"},
+      {"the cookie's own text before another spelling", {"Ucd/", "U00000cd/"}, "U00000cd"},
+      {"a file is no project's folder", {"Ucd"}, "U00000cd"},
+   };
+   int n = 0;
+   for (const auto& row : rows) {
+      const std::string space = space_ + "row" + std::to_string(n++) + "/";
+      std::filesystem::create_directories(space);
+      ZbTest::makeEntries(space, row.folders);
+      EXPECT_EQ(ZbTest::narrow(getProjectDirectory(cookie, ZbTest::wide(space))), space + row.found + "/") << row.what;
+   }
+}
+
+TEST_F(ProjectsTest, OfTwoFoldersThatReadAsOneProjectDeletingTheListedOneLeavesTheOther)
+{
+   const Cookie cookie('U', 0xab);
+   ZbTest::writeFile(space_ + "Uab/Summary.json", "{\"name\":\"first\"}");
+   ZbTest::writeFile(space_ + "UAB/Summary.json", "{\"name\":\"second\"}");
+   const auto listed = [this] { return names(ProjectList(ZbTest::wide(space_), ProjectList::eNameAscending, 0)); };
+   ASSERT_EQ(listed().size(), 1u) << "one project, listed from one of its folders";
+   const std::string shown = listed()[0];
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(cookie, {}).name_), shown) << "the project is the listed folder";
+
+   ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), cookie);
+   EXPECT_EQ(listed(), std::vector<std::string>{shown == "first" ? "second" : "first"}) << "the other folder is untouched";
+   ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), cookie);
+   EXPECT_TRUE(listed().empty());
+   EXPECT_TRUE(std::filesystem::is_empty(space_));
+}
+
+TEST_F(ProjectsTest, WithoutACurrentSpaceNothingIsListedMadeOrDeleted)
+{
+   // An empty space's paths would name the working folder.
+   const std::string work = space_ + "work/";
+   ZbTest::writeFile(work + "Uef/Summary.json", "{\"name\":\"bystander\"}");
+   const std::filesystem::path was = std::filesystem::current_path();
+   std::filesystem::current_path(work);
+   ProjectSpacesManager::forgetCurrentProjectSpace();
+   testing::internal::CaptureStdout();
+   const size_t listed = ProjectList({}, ProjectList::eNameAscending, 0).size();
+   ProjectSpacesManager::removeProjectFromLobby({}, Cookie('U', 0xef));
+   Zb::ProjectSummary summary;
+   summary.name_ = L"Nowhere";
+   const bool made = EditManager::createProject(summary, {});
+   const std::string log = testing::internal::GetCapturedStdout();
+   std::filesystem::current_path(was);
+   ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space_));
+
+   EXPECT_EQ(listed, 0u);
+   EXPECT_TRUE(std::filesystem::exists(work + "Uef/Summary.json")) << "nothing deleted";
+   EXPECT_FALSE(made);
+   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(space_), {}), 1) << "nothing made";
+   size_t lines = 0;
+   for (size_t at = log.find("no current project space"); at != std::string::npos;
+        at = log.find("no current project space", at + 1))
+      ++lines;
+   EXPECT_EQ(lines, 3u) << log;
+}
+
+TEST_F(ProjectsTest, AProjectAppearsAndGoesWholeLeavingNothingBeside)
+{
+   Zb::ProjectSummary summary;
+   summary.name_ = L"Whole";
+   summary.assetMetadata_ = {LogAttribute(UIString(L"Approved"), "approved", 'b', 3, 0, LogAttribute::eType(10001))};
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   std::vector<std::string> entries;
+   for (const auto& entry : std::filesystem::directory_iterator(space_))
+      entries.push_back(entry.path().filename().string());
+   EXPECT_EQ(entries, std::vector<std::string>{summary.cookie_.asString().c_str()});
+   const std::string folder = space_ + summary.cookie_.asString().c_str() + "/";
+   for (const char* file : {"Summary.json", "CustomAssetMetadata.json", "CustomMarkerMetadata.json"})
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder + file)) << file;
+
+   ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), summary.cookie_);
+   EXPECT_TRUE(std::filesystem::is_empty(space_));
+}
+
+TEST_F(ProjectsTest, WhatInterruptedCreationsAndDeletionsLeftIsRemovedAndNothingElse)
+{
+   // No process has a number above the largest the system gives.
+   const std::string gone = "999999999", live = std::to_string(getpid());
+   const struct
+   {
+      std::string name;
+      bool removed;
+   } rows[] = {
+      {".U00000aa.creating-" + gone + "-1", true},
+      {".U00000aa.creating-" + live + "-1", false}, // under way in this process
+      {".U00000aa.deleting-" + live + "-2", true},  // a deletion is decided once the folder is renamed
+      {".Uaa.deleting-" + gone + "-1", true},
+      {".P0001000.creating-" + gone + "-7", true},
+      {"U00000aa", false},
+      {".U00000aa", false},
+      {".notes.creating-" + gone + "-1", false},
+      {"U00000aa.creating-" + gone + "-1", false},
+      {".U00000aa.creating-x-1", false},
+      {".U00000aa.creating-" + gone + "-1.bak", false},
+      {".E00000aa.deleting-" + gone + "-1", false},
+   };
+   for (const auto& row : rows)
+      ZbTest::writeFile(space_ + row.name + "/Summary.json", "{}");
+   ProjectSpacesManager::removeUnfinishedProjects(ZbTest::wide(space_));
+   for (const auto& row : rows)
+      EXPECT_EQ(!std::filesystem::exists(space_ + row.name), row.removed) << row.name;
 }
 
 TEST_F(ProjectsTest, StoredSortMethodsOutOfRangeAreClamped)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using String = LightweightString<char>;
 
@@ -49,6 +50,27 @@ TEST(Cookie, TextFormRoundTripsAndBadTextIsTheNullCookie)
       EXPECT_TRUE(Cookie(String(bad)).isNull()) << bad;
    EXPECT_TRUE(Cookie().asString().empty());
    EXPECT_TRUE(Cookie('%', 1).isNull());
+}
+
+TEST(Cookie, TheTextHasAtLeastSevenDigitsAndEitherSpellingReadsAsTheSameCookie)
+{
+   const struct
+   {
+      Cookie cookie;
+      const char* text;
+      std::vector<const char*> alsoRead;
+   } rows[] = {
+      {Cookie('P', 0x1000), "P0001000", {"P1000", "P01000", "P00000001000"}},
+      {Cookie('U', 0xab), "U00000ab", {"Uab", "UAB", "U000000AB"}},
+      {Cookie('U', 0x1a2b3c4d5e6f7ull), "U1a2b3c4d5e6f7", {"U1A2B3C4D5E6F7", "U0001a2b3c4d5e6f7"}},
+      {Cookie('E', 0), "E0000000", {"E0"}},
+   };
+   for (const auto& row : rows) {
+      EXPECT_STREQ(row.cookie.asString().c_str(), row.text);
+      EXPECT_EQ(Cookie(String(row.text)), row.cookie) << row.text;
+      for (const char* other : row.alsoRead)
+         EXPECT_EQ(Cookie(String(other)), row.cookie) << other;
+   }
 }
 
 TEST(Cookie, OrdersByKindThenNumber)

@@ -26,6 +26,12 @@ void showLayouts()
    ++showLayoutsCalls;
 }
 
+// An edit file's name: the text of its cookie, ".edit".
+std::string editFile(uint64_t number)
+{
+   return std::string(Cookie('E', number).asString().c_str()) + ".edit";
+}
+
 class RestoringChooser : public ProjectChooserBase
 {
 public:
@@ -68,8 +74,8 @@ protected:
       const std::string number = std::string(cookie).substr(1);
       ZbTest::writeFile(folder + "/Archive.json", std::string("{\"cookie\":\"") + cookie +
                                                      "\",\"name\":\"Trip\",\"video_standard\":" + std::to_string(standard) + "}");
-      ZbTest::writeFile(folder + "/E" + number + ".edit", "project edit");
-      ZbTest::writeFile(folder + "/E99.edit", "clip");
+      ZbTest::writeFile(folder + "/" + editFile(std::stoull(number, nullptr, 16)), "project edit");
+      ZbTest::writeFile(folder + "/" + editFile(0x99), "clip");
       ZbTest::writeFile(folder + "/Rooms/Count.txt", "4");
       ZbTest::writeFile(folder + "/misc/CustomAssetMetadata.json", "[{\"name\":\"Mood\",\"internal\":\"mood\",\"type\":900}]");
       return folder;
@@ -93,12 +99,12 @@ TEST_F(ArchiveRestoreTest, AnArchiveBecomesAProjectWithItsFiles)
    ASSERT_EQ(chooser.restored, (std::vector<Cookie>{project}));
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Trip");
    const std::string folder = ZbTest::narrow(getProjectDirectory(project, {}));
-   EXPECT_EQ(ZbTest::readFile(folder + "E1a.edit"), "project edit");
+   EXPECT_EQ(ZbTest::readFile(folder + editFile(0x1a)), "project edit");
    EXPECT_EQ(ZbTest::readFile(folder + "Rooms/Count.txt"), "4") << "arrangement 0 copies the room counter";
-   EXPECT_FALSE(std::filesystem::exists(folder + "E99.edit")) << "the rest comes with the task";
+   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x99))) << "the rest comes with the task";
 
    runAll();
-   EXPECT_EQ(ZbTest::readFile(folder + "E99.edit"), "clip");
+   EXPECT_EQ(ZbTest::readFile(folder + editFile(0x99)), "clip");
    EXPECT_EQ(ZbTest::readFile(folder + "misc/CustomAssetMetadata.json").substr(0, 2), "[{");
    EXPECT_EQ(Journal::count("BinManager::reInit"), 1u);
    EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())),
@@ -144,7 +150,7 @@ TEST_F(ArchiveRestoreTest, TheRestoreButtonsBrowserRestoresThePickedArchiveLogAn
    typePath(folder + "/Trip.arclog");
    EXPECT_EQ(browser(), nullptr) << "the browser goes with the pick";
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(Cookie('U', 0x1b), {}).name_), "Trip");
-   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(Cookie('U', 0x1b), {})) + "E1b.edit"), "project edit");
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(Cookie('U', 0x1b), {})) + editFile(0x1b)), "project edit");
    EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())), archives);
 }
 
@@ -165,8 +171,8 @@ TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)
    const Cookie made = chooser.restored[0];
    EXPECT_EQ(made.kind(), 'U');
    EXPECT_NE(made, existing.cookie_) << "a new identity";
-   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(made, {})) + "E99.edit"), "clip");
-   EXPECT_FALSE(std::filesystem::exists(existingFolder + "E99.edit")) << "the listed project is left alone";
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(made, {})) + editFile(0x99)), "clip");
+   EXPECT_FALSE(std::filesystem::exists(existingFolder + editFile(0x99))) << "the listed project is left alone";
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectName(existing.cookie_)), "Mine");
    EXPECT_TRUE(warnings().empty());
 }
@@ -201,11 +207,12 @@ TEST_F(ArchiveRestoreTest, AnOldKindArchiveIsRestoredByTheLegacyTask)
    EXPECT_NE(dynamic_cast<Logger*>(chooser.getRestoreLog()), nullptr);
    EXPECT_FALSE(chooser.isActive());
    const std::string folder = ZbTest::narrow(getProjectDirectory(Cookie('P', 0x6f), {}));
-   ZbTest::writeFile(folder + "O6f.odb", "table");
+   const std::string table = folder + Cookie('O', 0x6f).asString().c_str() + ".odb";
+   ZbTest::writeFile(table, "table");
    runAll();
    EXPECT_EQ(chooser.restored, (std::vector<Cookie>{Cookie('P', 0x6f)}));
-   EXPECT_FALSE(std::filesystem::exists(folder + "O6f.odb")) << "the object table goes";
-   EXPECT_EQ(ZbTest::readFile(folder + "E99.edit"), "clip");
+   EXPECT_FALSE(std::filesystem::exists(table)) << "the object table goes";
+   EXPECT_EQ(ZbTest::readFile(folder + editFile(0x99)), "clip");
    EXPECT_EQ(chooser.getRestoreLog(), nullptr);
 }
 

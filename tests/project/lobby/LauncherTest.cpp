@@ -252,10 +252,16 @@ TEST_F(LauncherTest, AFailedRebuildOpensNothingAndLeavesTheBrowserUsable)
 
 TEST_F(LauncherTest, AnOldKindProjectIsConvertedWithItsFilesAndOpensAsTheNewProject)
 {
-   const Cookie old = make(L"Legacy", Cookie('P', 0x5a));
-   const std::string folder = ZbTest::narrow(getProjectDirectory(old, {}));
-   ZbTest::writeFile(folder + "E5a.edit", "project edit");
-   ZbTest::writeFile(folder + "E77.edit", "clip");
+   Zb::ProjectSummary legacy(Cookie('P', 0x5a));
+   legacy.name_ = L"Legacy";
+   legacy.assetMetadata_ = {LogAttribute(UIString(L"Reel"), "reel", 'u', 3, 0, LogAttribute::eType(10001))};
+   legacy.markerMetadata_ = {LogAttribute(UIString(L"Take"), "take", 'u', 3, 0, LogAttribute::eType(10002))};
+   ASSERT_TRUE(EditManager::createProject(legacy, {}));
+   const std::string folder = ZbTest::narrow(getProjectDirectory(legacy.cookie_, {}));
+   const std::string projectEdit = std::string(Cookie('E', 0x5a).asString().c_str()) + ".edit";
+   const std::string clipEdit = std::string(Cookie('E', 0x77).asString().c_str()) + ".edit";
+   ZbTest::writeFile(folder + projectEdit, "project edit");
+   ZbTest::writeFile(folder + clipEdit, "clip");
    ZbTest::writeFile(folder + "Settings.json", "{}");
    ZbTest::writeFile(folder + "Look.icg", "grade");
    ZbTest::writeFile(folder + "Rooms/One.Room", "NAME=One\nVERSION=1\n");
@@ -271,16 +277,19 @@ TEST_F(LauncherTest, AnOldKindProjectIsConvertedWithItsFilesAndOpensAsTheNewProj
    const Cookie converted('U', 0x5a);
    EXPECT_EQ(EditManager::getCurrentProjectID(), converted) << "the new project opens";
    const std::string made = ZbTest::narrow(getProjectDirectory(converted, {}));
-   const std::pair<const char*, const char*> files[] = {{"E5a.edit", "project edit"}, {"E77.edit", "clip"},
-                                                        {"Settings.json", "{}"},      {"Look.icg", "grade"},
-                                                        {"Rooms/One.Room", nullptr},  {"Documents/notes.txt", "notes"}};
+   const std::pair<std::string, const char*> files[] = {{projectEdit, "project edit"}, {clipEdit, "clip"},
+                                                        {"Settings.json", "{}"},        {"Look.icg", "grade"},
+                                                        {"Rooms/One.Room", nullptr},    {"Documents/notes.txt", "notes"}};
    for (const auto& [name, content] : files) {
       EXPECT_TRUE(std::filesystem::exists(made + name)) << name;
       if (content) {
          EXPECT_EQ(ZbTest::readFile(made + name), content) << name;
       }
    }
-   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(converted, {}).name_), "Legacy");
+   const Zb::ProjectSummary summary = EditManager::getProjectSummary(converted, {});
+   EXPECT_EQ(ZbTest::narrow(summary.name_), "Legacy");
+   EXPECT_EQ(summary.assetMetadata_.size(), 1u) << "the project's custom fields come along";
+   EXPECT_EQ(summary.markerMetadata_.size(), 1u);
    EXPECT_TRUE(projdb::getVersion(converted).valid());
 }
 

@@ -45,12 +45,7 @@ TEST_F(LobbyChecksTest, DeletionTable)
    for (const Case& c : cases) {
       const std::string folder = space_ + "lobby" + std::to_string(n++) + "/";
       std::filesystem::create_directories(folder);
-      for (const std::string& entry : c.entries) {
-         if (entry.back() == '/')
-            std::filesystem::create_directories(folder + entry);
-         else
-            ZbTest::writeFile(folder + entry, "x");
-      }
+      ZbTest::makeEntries(folder, c.entries);
       EXPECT_EQ(LobbyChecks::checkLobbyDeletion(wide(folder), wide("ann")), c.expected) << folder;
    }
 }

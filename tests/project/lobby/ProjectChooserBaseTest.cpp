@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,23 @@ TEST_F(ChooserTest, AnOldProjectWithANewTwinIsListedOnce)
    for (const Zb::ProjectSummary& summary : chooser.getProjects())
       listed.push_back(summary.cookie_.asString().c_str());
    std::sort(listed.begin(), listed.end());
-   EXPECT_EQ(listed, (std::vector<std::string>{"P20", "U10"}));
+   EXPECT_EQ(listed, (std::vector<std::string>{Cookie('P', 0x20).asString().c_str(), Cookie('U', 0x10).asString().c_str()}));
+}
+
+TEST_F(ChooserTest, ListingTheSpaceRemovesWhatInterruptedCreationsAndDeletionsLeft)
+{
+   Zb::ProjectSummary kept;
+   kept.name_ = L"Kept";
+   ASSERT_TRUE(EditManager::createProject(kept, {}));
+   // Left by processes that have gone: no process has a number this large.
+   ZbTest::writeFile(space_ + ".U00000aa.creating-999999999-1/Summary.json", "{}");
+   ZbTest::writeFile(space_ + ".U00000ab.deleting-999999999-1/Summary.json", "{}");
+   TestChooser chooser;
+   EXPECT_EQ(chooser.getProjects().size(), 1u);
+   std::vector<std::string> entries;
+   for (const auto& entry : std::filesystem::directory_iterator(space_))
+      entries.push_back(entry.path().filename().string());
+   EXPECT_EQ(entries, std::vector<std::string>{kept.cookie_.asString().c_str()});
 }
 
 TEST_F(ChooserTest, NewProjectsGetUniqueNamesAndBecomeTheSuggestion)

@@ -10,6 +10,7 @@
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Oledb.h"
+#include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/media/ImageConverter.h"
@@ -41,6 +42,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -290,6 +292,54 @@ TEST_F(ProjectTileTest, RenamingSavesTheNameAndRefusesAnEmptyOne)
    EXPECT_EQ(ZbTest::narrow(tile.getSummary().name_), "After");
 }
 
+TEST_F(ProjectTileTest, ARenameOrNewFieldsFromTheListsSummaryChangeThatAndNothingElse)
+{
+   const auto field = [](const wchar_t* name, const char* internal) {
+      return LogAttribute(UIString(name), internal, 'u', 3, 0, LogAttribute::eType(10001));
+   };
+   Zb::ProjectSummary made;
+   made.name_ = wide("Before");
+   made.description_ = wide("first words");
+   made.assetMetadata_ = {field(L"Reel", "reel"), field(L"Scene", "scene")};
+   made.markerMetadata_ = {field(L"Note", "note"), field(L"Take", "take")};
+   ASSERT_TRUE(EditManager::createProject(made, {}));
+   // The grid's summary: what the project list reads, without the custom fields.
+   const ProjectList list(wide(space_), ProjectList::eNameAscending, 0);
+   ASSERT_EQ(list.size(), 1u);
+   const Zb::ProjectSummary listed = list[0];
+   // Changed on the card after the list was read.
+   Zb::ProjectSummary later = EditManager::getProjectSummary(made.cookie_, {});
+   later.description_ = wide("later words");
+   ASSERT_TRUE(EditManager::updateProject(later, {}));
+
+   Zb::Ptr<Zb::ProjectSummary> oneField(new Zb::ProjectSummary(listed));
+   // The builder hands back both lists.
+   oneField->assetMetadata_ = {field(L"Reel", "reel")};
+   oneField->markerMetadata_ = made.markerMetadata_;
+   const struct
+   {
+      const char* what;
+      std::function<void(ProjectTile&)> change;
+      const char* name;
+      size_t assetFields;
+   } rows[] = {
+      {"a rename", [](ProjectTile& tile) { tile.handleTitleChange(wide("After")); }, "After", 2},
+      {"new asset fields", [&](ProjectTile& tile) { tile.setCustomMetadata(NotifyMsg(Zb::Ptr<iObject>(oneField))); }, "After",
+       1},
+   };
+   for (const auto& row : rows) {
+      ProjectTile tile(ProjectTile::InitArgs(listed, 300, 200));
+      row.change(tile);
+      const Zb::ProjectSummary stored = EditManager::getProjectSummary(made.cookie_, {});
+      EXPECT_EQ(ZbTest::narrow(stored.name_), row.name) << row.what;
+      EXPECT_EQ(ZbTest::narrow(stored.description_), "later words") << row.what;
+      EXPECT_EQ(stored.created_, later.created_) << row.what;
+      EXPECT_EQ(stored.lastUsed_, later.lastUsed_) << row.what;
+      EXPECT_EQ(stored.assetMetadata_.size(), row.assetFields) << row.what;
+      EXPECT_EQ(stored.markerMetadata_.size(), 2u) << row.what;
+   }
+}
+
 // A left click (press and release) at a point of the tile, own coordinates.
 void clickTile(ProjectTile& tile, XY<int> at)
 {
@@ -502,7 +552,13 @@ TEST_F(ThumbnailTest, AddThumbStoresAndReplacesButIgnoresTheCurrentProjectCookie
 {
    Zb::ProjectSummary summary = makeProject("Added");
    ProjectThumbManager& thumbs = ProjectThumbManager::instance();
-   thumbs.addThumb(Cookie("I0000000"), solidImage(8, 8, 1, 2, 3));
+   // Both stand for the current project, here the lobby, which keeps no picture.
+   for (const Cookie& current : {Cookie("I0000000"), Cookie()}) {
+      thumbs.addThumb(current, solidImage(8, 8, 1, 2, 3));
+      EXPECT_FALSE(thumbs.isThumbCached(current)) << current.asString().c_str();
+      EXPECT_FALSE(OS()->fileMgr()->fileExists(ProjectThumbManager::thumbnailPath(EditManager::lobbyCookie())))
+         << "'" << current.asString().c_str() << "' wrote the lobby's picture";
+   }
    thumbs.addThumb(summary.cookie_, Zb::Ptr<iHostImage>());
    EXPECT_FALSE(thumbs.isThumbCached(summary.cookie_));
    const Zb::Ptr<iHostImage> image = solidImage(48, 27, 10, 20, 30);

@@ -229,17 +229,17 @@ TEST_F(MediaSpaceFileProviderTest, ServerImagesAreCopiedOnceAndDecodedFromTheCop
    RemoteImageLoader loader;
    ZbImage::Loader::registerImageLoader(L"SarnRemoteImage", &loader);
    EXPECT_EQ(ZbImage::Loader::findImageLoader(L"SarnRemoteImage"), &loader);
-   repository()->locations_["E1f"] = {provider_.makeVirtualFileName(target(kBeta, "/Stills/still.png"))};
-   repository()->locations_["E20"] = {provider_.makeVirtualFileName(target(kAlpha, "/Stills/local.png"))};
-   repository()->locations_["E21"] = {provider_.makeVirtualFileName(target(kBeta, "/Stills/still.png/x"))};
+   repository()->locations_["E000001f"] = {provider_.makeVirtualFileName(target(kBeta, "/Stills/still.png"))};
+   repository()->locations_["E0000020"] = {provider_.makeVirtualFileName(target(kAlpha, "/Stills/local.png"))};
+   repository()->locations_["E0000021"] = {provider_.makeVirtualFileName(target(kBeta, "/Stills/still.png/x"))};
 
    const LightweightString<wchar_t> name = RemoteImageLoader::makeVirtualFileName(Cookie('E', 0x1f));
-   EXPECT_EQ(narrow(name), "Virtual:RemoteImageLoader E1f.SarnRemoteImage");
+   EXPECT_EQ(narrow(name), "Virtual:RemoteImageLoader E000001f.SarnRemoteImage");
    const Zb::Image::Surface surface = loader.loadSurface(name, 0);
    ASSERT_TRUE(surface.valid());
    EXPECT_EQ(surface.getWidth(), 3u);
    EXPECT_EQ(surface.getHeight(), 2u);
-   const std::string copy = narrow(ZbSarn::MediaRepository::getThumbnailFolder(repository())) + "E1f.png";
+   const std::string copy = narrow(ZbSarn::MediaRepository::getThumbnailFolder(repository())) + "E000001f.png";
    EXPECT_EQ(readFile(copy), png());
    const std::size_t transfers = sarn_.requestsTo("POST transfer/download").size();
    EXPECT_EQ(transfers, 1u);
@@ -249,7 +249,7 @@ TEST_F(MediaSpaceFileProviderTest, ServerImagesAreCopiedOnceAndDecodedFromTheCop
    const LightweightString<wchar_t> local = RemoteImageLoader::makeVirtualFileName(Cookie('E', 0x20));
    EXPECT_EQ(narrow(OS()->fileMgr()->getMountedFilename(local)), root_ + "/alpha-share/Stills/local.png");
    EXPECT_TRUE(OS()->fileMgr()->fileExists(local));
-   EXPECT_EQ(loader.copyFile(L"E20.SarnRemoteImage", wide(homeFile("local.png")), true, {}), int(iFileManager::eCopied));
+   EXPECT_EQ(loader.copyFile(L"E0000020.SarnRemoteImage", wide(homeFile("local.png")), true, {}), int(iFileManager::eCopied));
    EXPECT_EQ(readFile(homeFile("local.png")), png());
 
    for (const Cookie& none : {Cookie('E', 0x99), Cookie('E', 0x21), Cookie()}) {
