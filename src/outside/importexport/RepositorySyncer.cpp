@@ -7,9 +7,11 @@
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/importexport/ImportExportSettings.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/utility/FileData.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
@@ -157,10 +159,14 @@ nlohmann::json toJSON(const ServerSpace& space)
    for (const ServerSpace::Address& address : space.addresses_)
       addresses.push_back({{"host", utf8(address.host_)}, {"port", address.port_}});
    nlohmann::json users = nlohmann::json::array();
-   for (const ServerSpace::User& user : space.users_)
-      users.push_back({{"user", utf8(user.credentials_.getUserName())},
-                       {"password", RepositorySyncer::obscure(toUTF8(user.credentials_.getPassword())).c_str()},
-                       {"text", utf8(user.text_)}});
+   for (const ServerSpace::User& user : space.users_) {
+      nlohmann::json item = {{"user", utf8(user.credentials_.getUserName())}};
+      // A password not kept leaves no trace, not even its obscured empty form.
+      if (!user.credentials_.getPassword().empty())
+         item["password"] = RepositorySyncer::obscure(toUTF8(user.credentials_.getPassword())).c_str();
+      item["text"] = utf8(user.text_);
+      users.push_back(item);
+   }
    return {{"addresses", addresses},    {"name", utf8(space.name_)}, {"server_id", utf8(space.serverID_)}, {"users", users},
            {"option0", space.option0_}, {"option1", space.option1_}, {"folder", utf8(space.folder_)}};
 }
@@ -355,6 +361,18 @@ bool RepositorySyncer::saveUserDetails(const LightweightString<wchar_t>& name, c
    return setServerSpaceDetails(name, space);
 }
 
+bool RepositorySyncer::forgetPasswords(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID)
+{
+   ServerSpace space = getServerSpaceDetails(name, serverID);
+   bool kept = false;
+   for (ServerSpace::User& user : space.users_)
+      if (!user.credentials_.getPassword().empty()) {
+         user.credentials_ = Credentials(user.credentials_.getUserName(), LightweightString<wchar_t>());
+         kept = true;
+      }
+   return !kept || setServerSpaceDetails(name, space);
+}
+
 LightweightString<wchar_t> RepositorySyncer::getRepositoryNameFromProjectSpace(const LightweightString<wchar_t>& path)
 {
    const std::vector<LightweightString<wchar_t>> parts = folderParts(path);
@@ -420,8 +438,13 @@ iRemoteProjectSpace* RepositorySyncer::getResourceForRemoteProjectSpace(const Li
 
 namespace {
 
-const char kObscureKey[] = "Cobaltrine lobby";
 const char kHex[] = "0123456789abcdef";
+
+std::string obscureKey()
+{
+   const std::string key = config_string(ImportExportSettings::kPasswordObscureKey).c_str();
+   return key.empty() ? ImportExportSettings::kDefaultPasswordObscureKey : key;
+}
 
 // The project-space manager answers its remote-space look-ups through this library.
 const bool finders = [] {
@@ -434,9 +457,10 @@ const bool finders = [] {
 
 LightweightString<char> RepositorySyncer::obscure(const LightweightString<char>& text)
 {
+   const std::string key = obscureKey();
    std::string out = "~";
    for (size_t i = 0; i < text.size(); ++i) {
-      const unsigned char byte = (unsigned char)(text[i]) ^ (unsigned char)(kObscureKey[i % (sizeof kObscureKey - 1)]);
+      const unsigned char byte = (unsigned char)(text[i]) ^ (unsigned char)(key[i % key.size()]);
       out += kHex[byte >> 4];
       out += kHex[byte & 15];
    }
@@ -447,6 +471,7 @@ LightweightString<char> RepositorySyncer::deObscure(const LightweightString<char
 {
    if (text.size() % 2 != 1 || text[0] != '~')
       return {};
+   const std::string key = obscureKey();
    std::string out;
    for (size_t i = 1; i < text.size(); i += 2) {
       const char* high = std::strchr(kHex, text[i]);
@@ -454,7 +479,7 @@ LightweightString<char> RepositorySyncer::deObscure(const LightweightString<char
       if (!high || !low || text[i] == 0 || text[i + 1] == 0)
          return {};
       const unsigned char byte = (unsigned char)((high - kHex) << 4 | (low - kHex));
-      out += char(byte ^ (unsigned char)(kObscureKey[out.size() % (sizeof kObscureKey - 1)]));
+      out += char(byte ^ (unsigned char)(key[out.size() % key.size()]));
    }
    return LightweightString<char>(out.c_str());
 }
@@ -471,7 +496,11 @@ bool RepositorySyncer::setStoredText(const LightweightString<char>& key, const L
 {
    std::lock_guard<std::mutex> guard(storeLock());
    nlohmann::json store = loadStore();
-   objectMember(store, "stored")[key.c_str()] = text.c_str();
+   nlohmann::json& texts = objectMember(store, "stored");
+   if (!text.empty())
+      texts[key.c_str()] = text.c_str();
+   else if (texts.erase(key.c_str()) == 0)
+      return true;
    return saveStore(store);
 }
 

@@ -18,7 +18,8 @@ class iRemoteProjectSpace;
 //
 // The server spaces, their users and the stored texts (setStoredText) are kept in
 // "Repositories/ServerSpaces.json", a file only its owner may read; passwords in it are
-// obscured. Changes to the server spaces issue the project-space event 102.
+// obscured, and only those the caller chose to keep are there. Changes to the server spaces
+// issue the project-space event 102.
 class IMPORTEXPORT_API RepositorySyncer
 {
 public:
@@ -58,9 +59,13 @@ public:
    // Forgets the stored server space of that id (its folders are the caller's); false when
    // none was stored.
    static bool removeServerSpace(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);
-   // Records the user (and password) with the server space, replacing one of that name.
+   // Records the user (and password) with the server space, replacing one of that name;
+   // credentials without a password keep none for the user.
    static bool saveUserDetails(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,
                                const Credentials& credentials);
+   // Drops every kept password of the server space's users, who stay recorded. True when
+   // none is left (also when there was none).
+   static bool forgetPasswords(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);
 
    // What a remote space's folder says (path empty: the current project space).
    static LightweightString<wchar_t> getRepositoryNameFromProjectSpace(const LightweightString<wchar_t>& path);
@@ -79,11 +84,12 @@ public:
    static iRemoteProjectSpace* getResourceForRemoteProjectSpace(const LightweightString<wchar_t>& folder);
 
    // Makes a secret unreadable at a glance (not encryption: the file's access is the
-   // protection); deObscure gives back what obscure was given, and empty for text that no
-   // obscure made.
+   // protection) with the global setting "PasswordObscureKey"; deObscure gives back what
+   // obscure was given under the same key, and empty for text that no obscure made.
    static LightweightString<char> obscure(const LightweightString<char>& text);
    static LightweightString<char> deObscure(const LightweightString<char>& text);
-   // Texts kept in the owner-only file under a key (empty when none).
+   // Texts kept in the owner-only file under a key (empty when none); setting the empty text
+   // removes the key.
    static LightweightString<char> getStoredText(const LightweightString<char>& key);
    static bool setStoredText(const LightweightString<char>& key, const LightweightString<char>& text);
 

@@ -280,8 +280,11 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
          cached->offline_ = true;
       else {
          bool known = false;
+         // A user whose password was not kept is known by name alone.
          for (const ServerSpace::User& user : RepositorySyncer::getServerSpaceDetails(name, serverID).users_)
-            known = known || user.credentials_ == authentication->credentials_;
+            known = known || user.credentials_ == authentication->credentials_ ||
+                    (user.credentials_.getPassword().empty() &&
+                     user.credentials_.getUserName() == authentication->credentials_.getUserName());
          if (known)
             suggestWorkOffline(name, serverID, authentication->credentials_);
          else
@@ -306,7 +309,12 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
       repository->disconnect();
       return finish();
    }
-   RepositorySyncer::saveUserDetails(name, repository->getDescription().serverID_, authentication->credentials_);
+   const LightweightString<wchar_t> signedInServerID = repository->getDescription().serverID_;
+   const Credentials& typed = authentication->credentials_;
+   RepositorySyncer::saveUserDetails(name, signedInServerID,
+                                     shouldPersistPasswords(space, signedInServerID)
+                                        ? typed
+                                        : Credentials(typed.getUserName(), LightweightString<wchar_t>()));
    result = RepositorySyncer::updateProjectSpace(space, false, LoggerHandle());
    if (result)
       authentication->projectsPath_ = RepositorySyncer::getLocalProjectsLocation(space);
@@ -414,9 +422,11 @@ void ProjectChooserBase::signOut()
 {
    LightweightString<wchar_t> target = getLocalProjectsDir();
    const LightweightString<wchar_t> base = getProjectsBaseDirectory();
-   if (iMediaFileRepository* repository = repositoryOf(RepositorySyncer::getResourceForRemoteProjectSpace(base))) {
+   iRemoteProjectSpace* space = RepositorySyncer::getResourceForRemoteProjectSpace(base);
+   if (iMediaFileRepository* repository = repositoryOf(space)) {
       if (repository->isConnected())
          repository->disconnect();
+      forgetPasswords(space, RepositorySyncer::getServerIDFromProjectSpace(base));
       LightweightString<wchar_t> current = ProjectSpacesManager::getCurrentProjectSpace();
       const wchar_t separator = OS()->fileMgr()->getPathSeparator();
       if (!current.empty() && current[current.size() - 1] == separator)
@@ -474,6 +484,14 @@ void ProjectChooserBase::setShouldPersistPasswords(const iRemoteProjectSpace* sp
                                                    bool persist)
 {
    prefs().setPreference(makePrefKey(space, serverID, "Persist"), persist);
+   if (!persist)
+      forgetPasswords(space, serverID);
+}
+
+void ProjectChooserBase::forgetPasswords(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID)
+{
+   RepositorySyncer::setStoredText(makePrefKey(space, serverID, "Pswd"), LightweightString<char>());
+   RepositorySyncer::forgetPasswords(describe(space).name_, serverID);
 }
 
 int ProjectChooserBase::handleProjectSpaceChange(const NotifyMsg& message)

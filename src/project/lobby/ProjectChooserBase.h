@@ -70,11 +70,13 @@ public:
    void signOut();
 
    // Remembered users: "User" and "Persist" in the preferences, the password ("Pswd") only
-   // in the repository framework's owner-only file.
+   // in the repository framework's owner-only file, and only while "Persist" is on: turning
+   // it off or signing out forgets every kept password of the server space.
    void storeLastUser(const iRemoteProjectSpace* space, const Credentials& credentials);
    Credentials getLastUser(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID);
    bool shouldPersistPasswords(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID);
    void setShouldPersistPasswords(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID, bool persist);
+   void forgetPasswords(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID);
    LightweightString<char> makePrefKey(const iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID,
                                        const LightweightString<char>& name) const;
 

@@ -229,6 +229,10 @@ bool redirectStdoutToErrorLog()
       reopen(errorLog, "w", stdout);
       reopen(stdErrLog, "w", stderr);
    }
+   // A file stream would hold the records back until its buffer fills: each line reaches the
+   // file as it is written, so a process that dies early leaves its log behind.
+   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+   std::setvbuf(stderr, nullptr, _IONBF, 0);
    return true;
 }
 

@@ -12,8 +12,8 @@
 // removeTempFiles, which the background start-up runs.
 
 // Sends standard output to the error log and standard error to "StdErr.log" (unless the
-// global configuration "use_console_log" is 0). False only when the log folder cannot be
-// made or written, after telling the user.
+// global configuration "use_console_log" is 0), each line reaching its file as it is
+// written. False only when the log folder cannot be made or written, after telling the user.
 bool redirectStdoutToErrorLog();
 
 // Rotates the error log into the backup folder: "error.log.1" newest to "error.log.30"

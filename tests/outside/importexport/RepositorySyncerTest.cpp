@@ -1,5 +1,8 @@
 #include "outside/importexport/RepositorySyncer.h"
 
+#include "OS/iOperatingSystem.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,53 @@ TEST(RepositorySyncer, ServerSpacesAndUsersLiveInAnOwnerOnlyFile)
    ASSERT_TRUE(RepositorySyncer::setStoredText("Vault:srv-a:Pswd", RepositorySyncer::obscure("kept")));
    EXPECT_EQ(RepositorySyncer::deObscure(RepositorySyncer::getStoredText("Vault:srv-a:Pswd")), LightweightString<char>("kept"));
    EXPECT_TRUE(RepositorySyncer::getStoredText("Vault:other:Pswd").empty());
+}
+
+TEST(RepositorySyncer, PasswordsAreKeptOnlyWhenGivenAndForgottenForEveryUser)
+{
+   ASSERT_TRUE(RepositorySyncer::setServerSpaceDetails(L"Vault", spaceAt(L"alpha.example", L"srv-k")));
+   ASSERT_TRUE(RepositorySyncer::saveUserDetails(L"Vault", L"srv-k", Credentials(L"ann", L"kept-a")));
+   ASSERT_TRUE(RepositorySyncer::saveUserDetails(L"Vault", L"srv-k", Credentials(L"bob", L"kept-b")));
+   ASSERT_TRUE(RepositorySyncer::setStoredText("Vault:srv-k:Pswd", RepositorySyncer::obscure("kept-a")));
+   const std::string file = ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()) + "ServerSpaces.json";
+   const std::string before = ZbTest::readFile(file);
+
+   ASSERT_TRUE(RepositorySyncer::forgetPasswords(L"Vault", L"srv-k"));
+   ASSERT_TRUE(RepositorySyncer::setStoredText("Vault:srv-k:Pswd", ""));
+   ASSERT_TRUE(RepositorySyncer::saveUserDetails(L"Vault", L"srv-k", Credentials(L"cid", L"")));
+   const std::string after = ZbTest::readFile(file);
+   for (const char* password : {"kept-a", "kept-b"}) {
+      const std::string obscured = RepositorySyncer::obscure(password).c_str();
+      EXPECT_NE(before.find(obscured), std::string::npos) << password;
+      EXPECT_EQ(after.find(obscured), std::string::npos) << password;
+   }
+   EXPECT_EQ(after.find("Vault:srv-k:Pswd"), std::string::npos) << "an empty stored text is no key";
+   for (const nlohmann::json& space : nlohmann::json::parse(after)["repositories"]["Vault"])
+      if (space["server_id"] == "srv-k") {
+         for (const nlohmann::json& user : space["users"])
+            EXPECT_FALSE(user.contains("password")) << "not even an obscured empty one: " << user.dump();
+      }
+   const ServerSpace stored = RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-k");
+   ASSERT_EQ(stored.users_.size(), 3u) << "the users stay recorded";
+   for (const ServerSpace::User& user : stored.users_)
+      EXPECT_TRUE(user.credentials_.getPassword().empty()) << ZbTest::narrow(user.credentials_.getUserName());
+   EXPECT_TRUE(RepositorySyncer::forgetPasswords(L"Vault", L"srv-k")) << "nothing left to forget";
+}
+
+TEST(RepositorySyncer, TheObscuringKeyIsASettingWhoseDefaultReadsEarlierFiles)
+{
+   iSettings* settings = OS()->shell()->getSettings(iSettings::eGlobal).get();
+   const LightweightString<char> earlier("~300a01130900"); // "secret", as earlier builds stored it
+   EXPECT_EQ(RepositorySyncer::obscure("secret"), earlier);
+   EXPECT_EQ(RepositorySyncer::deObscure(earlier), LightweightString<char>("secret"));
+
+   ASSERT_TRUE(settings->setValue("PasswordObscureKey", "another key", nullptr));
+   const LightweightString<char> other = RepositorySyncer::obscure("secret");
+   EXPECT_NE(other, earlier);
+   EXPECT_EQ(RepositorySyncer::deObscure(other), LightweightString<char>("secret"));
+
+   ASSERT_TRUE(settings->setValue("PasswordObscureKey", "", nullptr));
+   EXPECT_EQ(RepositorySyncer::obscure("secret"), earlier) << "empty: the default";
 }
 
 TEST(RepositorySyncer, ANewServerSpaceIsStoredUnderTheIdItsServerGives)

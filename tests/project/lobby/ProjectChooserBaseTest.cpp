@@ -8,6 +8,8 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 
+#include "support/Secrets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -214,6 +216,7 @@ TEST_F(ChooserTest, ACachedSignInServesOnlyItsOwnServerSpace)
    EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest")) << "srv-10's sign-in is not srv-1's";
 }
 
+// The password is not kept (the default): the user is known by name.
 TEST_F(ChooserTest, AnUnreachableServerOffersTheLocalCopyToAKnownUser)
 {
    FakeRemoteSpaceScript& script = withServer();
@@ -291,6 +294,50 @@ TEST_F(ChooserTest, ThePasswordIsKeptOnlyWhenAskedAndNeverInThePreferences)
    chooser.signOut();
    ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"s3cret")));
    EXPECT_TRUE(chooser.getLastUser(remote, L"srv-1") == Credentials()) << "Persist off clears user and password";
+}
+
+TEST_F(ChooserTest, APasswordNotKeptIsWrittenNowhereInAnyForm)
+{
+   withServer();
+   TestChooser chooser;
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"Unkept-Pw-4711")));
+   const ServerSpace stored = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1");
+   ASSERT_EQ(stored.users_.size(), 1u) << "the user is recorded, without the password";
+   EXPECT_TRUE(stored.users_[0].credentials_ == Credentials(L"ann", L""));
+   EXPECT_EQ(ZbTest::filesHolding(ZbTest::home(), ZbTest::formsOf("Unkept-Pw-4711")), std::vector<std::string>{});
+}
+
+TEST_F(ChooserTest, SigningOutOrNotKeepingAnyMoreForgetsTheKeptPassword)
+{
+   withServer();
+   const std::string file = ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()) + "ServerSpaces.json";
+   const struct
+   {
+      const char* what;
+      void (*forget)(TestChooser&, iRemoteProjectSpace*);
+   } cases[] = {
+      {"signing out", [](TestChooser& chooser, iRemoteProjectSpace*) { chooser.signOut(); }},
+      {"turning keeping off",
+       [](TestChooser& chooser, iRemoteProjectSpace* remote) { chooser.setShouldPersistPasswords(remote, L"srv-1", false); }},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      TestChooser chooser;
+      iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
+      chooser.setShouldPersistPasswords(remote, L"srv-1", true);
+      ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"Kept-Pw-0815")));
+      EXPECT_TRUE(chooser.getLastUser(remote, L"srv-1") == Credentials(L"ann", L"Kept-Pw-0815"));
+      EXPECT_EQ(ZbTest::filesHolding(ZbTest::home(), ZbTest::formsOf("Kept-Pw-0815")), (std::vector<std::string>{file + ": 1"}))
+         << "kept only obscured, in the one file";
+      EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+      c.forget(chooser, remote);
+      EXPECT_EQ(ZbTest::filesHolding(ZbTest::home(), ZbTest::formsOf("Kept-Pw-0815")), std::vector<std::string>{});
+      EXPECT_TRUE(chooser.getLastUser(remote, L"srv-1").getPassword().empty());
+      EXPECT_EQ(RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1").users_.size(), 1u) << "the user stays recorded";
+      chooser.signOut();
+   }
 }
 
 TEST_F(ChooserTest, SigningOutOpensTheGuestFolderAndForgetsTheSignIn)

@@ -5,6 +5,7 @@
 #include "misc/PathsLite.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Log.h"
 #include "support/Files.h"
 #include "support/Text.h"
 #include "uif/shell/ErrorLogs.h"
@@ -117,6 +118,18 @@ TEST_F(ErrorLogsTest, RedirectionStartsBothLogsAfreshAfterTheBackup)
    EXPECT_EQ(readFile(errorLog()), "this run\n");
    EXPECT_EQ(readFile(stdErrLog()), "this run's errors\n");
    EXPECT_EQ(readFile(backup(1)), "previous run\n");
+}
+
+TEST_F(ErrorLogsTest, EachLineReachesItsLogAsItIsWritten)
+{
+   ShellTest::StreamsRestorer restorer;
+   ASSERT_TRUE(redirectStdoutToErrorLog());
+   Log("the first record\n");
+   std::fprintf(stderr, "the first error\n");
+   // Read while the process lives on, without a flush: what one that died now would leave.
+   const std::string log = readFile(errorLog());
+   EXPECT_NE(log.find("the first record\n"), std::string::npos) << log;
+   EXPECT_EQ(readFile(stdErrLog()), "the first error\n");
 }
 
 TEST_F(ErrorLogsTest, AppendingKeepsBothLogsAndStillBacksUp)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,25 @@ TEST(FableProgram, EndsCleanlyOnATerminationRequestAndGuardsItsSingleInstance)
    EXPECT_EQ(waitForExit(editor), 0);
    const std::string log = errorLog();
    EXPECT_NE(log.find("<<<< Exiting at : "), std::string::npos) << log;
+}
+
+TEST(FableProgram, AProgramKilledSoonAfterItsStartKeepsItsLog)
+{
+   const std::string logs = ZbTest::narrow(getSystemLogDirectory());
+   std::filesystem::remove(logs + "StdErr.log");
+   const pid_t editor = startProgram();
+   ASSERT_GT(editor, 0);
+   // A line written to both logs: once standard error shows it, standard output had it first.
+   const bool bothWritten = ZbTest::waitFor(
+      [&] { return ZbTest::readFile(logs + "StdErr.log").find("codec: ") != std::string::npos; }, std::chrono::seconds(60));
+   kill(editor, SIGKILL);
+   waitForExit(editor);
+   ASSERT_TRUE(bothWritten) << "the program logs its codecs while it starts";
+
+   const std::string log = errorLog();
+   EXPECT_EQ(log.rfind("SARN Fable 64-bit", 0), 0u) << "the banner comes first: " << log;
+   EXPECT_NE(log.find("Starting window manager"), std::string::npos) << log;
+   EXPECT_NE(log.find("codec: "), std::string::npos) << log;
 }
 
 TEST(FableProgram, HelpEndsAtOnceWithZero)

@@ -4,6 +4,7 @@
 #include "outside/utility/SystemUtils.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 
+#include "support/Secrets.h"
 #include "support/WaitFor.h"
 
 #include <atomic>
@@ -166,6 +167,16 @@ TEST_F(SarnConnectionTest, ARefusedSignInSaysWhyAndKeepsNoPassword)
    sarn_.setLoginRefusal(0, "");
    ASSERT_EQ(connection()->connect(request()), 0);
    EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"wrong")), 2);
+}
+
+TEST_F(SarnConnectionTest, SigningInAndOutWritesNoFormOfThePassword)
+{
+   sarn_.addUser({"jane", "Sarn-Pw-9321", {"fable"}, {}, true, false});
+   signIn("jane", "Sarn-Pw-9321");
+   connection()->signOut();
+   connection()->disconnect();
+   EXPECT_FALSE(logFile().empty()) << "the requests were logged";
+   EXPECT_EQ(filesHolding(home(), formsOf("Sarn-Pw-9321")), std::vector<std::string>{});
 }
 
 TEST_F(SarnConnectionTest, UserNamesAreOnePathSegment)
