@@ -143,7 +143,7 @@ TEST_F(TransportActions, ACommandFromAnUnfocusedViewerFocusesItFirst)
    EXPECT_EQ(Vob::getPlayMachine(), b) << "no client: the play machine";
 }
 
-TEST_F(TransportActions, MarkingInClearsFirstWithoutAdvancedMarksAndRecordsTheActionWhenAnOutMarkExists)
+TEST_F(TransportActions, MarkingInRecordsTheActionWhenAnOutMarkExists)
 {
    Zb::Ptr<Vob> v = view(L"Clip");
    machines(nullptr, nullptr, v);
