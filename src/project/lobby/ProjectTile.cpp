@@ -248,8 +248,8 @@ void ProjectTile::drawBackground()
          fillRect(x0, y0, x1, y1, mix(NormalisedRGB(1, 1, 1, 1), p.window(3), 0.05));
          const int y = y0 + getFontYOffset(y1 - y0, font) + rowHeight / 2;
          drawText(resourceStrW(13498), (x0 + x1) / 2, y, font, p.text(1), 2, 1, 1);
-         if (!summary_.note_.empty())
-            drawText(WString(L"(") + summary_.note_ + L")", (x0 + x1) / 2, y + rowHeight, font, p.text(1), 2, 1, 1);
+         if (!summary_.note_.empty()) // beneath the status
+            drawText(WString(L"(") + summary_.note_ + L")", (x0 + x1) / 2, y - rowHeight, font, p.text(1), 2, 1, 1);
       } else {
          ProjectThumbManager& thumbs = ProjectThumbManager::instance();
          if (!image_ && !thumbRequested_) {
