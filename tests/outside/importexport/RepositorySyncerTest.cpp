@@ -136,14 +136,15 @@ TEST(RepositorySyncer, PasswordsAreKeptOnlyWhenGivenAndForgottenForEveryUser)
       EXPECT_EQ(after.find(obscured), std::string::npos) << password;
    }
    EXPECT_EQ(after.find("Vault:srv-k:Pswd"), std::string::npos) << "an empty stored text is no key";
-   for (const nlohmann::json& space : nlohmann::json::parse(after)["repositories"]["Vault"])
+   const nlohmann::json stored = nlohmann::json::parse(after);
+   for (const nlohmann::json& space : stored["repositories"]["Vault"])
       if (space["server_id"] == "srv-k") {
          for (const nlohmann::json& user : space["users"])
             EXPECT_FALSE(user.contains("password")) << "not even an obscured empty one: " << user.dump();
       }
-   const ServerSpace stored = RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-k");
-   ASSERT_EQ(stored.users_.size(), 3u) << "the users stay recorded";
-   for (const ServerSpace::User& user : stored.users_)
+   const ServerSpace space = RepositorySyncer::getServerSpaceDetails(L"Vault", L"srv-k");
+   ASSERT_EQ(space.users_.size(), 3u) << "the users stay recorded";
+   for (const ServerSpace::User& user : space.users_)
       EXPECT_TRUE(user.credentials_.getPassword().empty()) << ZbTest::narrow(user.credentials_.getUserName());
    EXPECT_TRUE(RepositorySyncer::forgetPasswords(L"Vault", L"srv-k")) << "nothing left to forget";
 }
