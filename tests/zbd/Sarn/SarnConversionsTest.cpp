@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -186,6 +188,37 @@ TEST(SarnConversions, TimesInAnEditBecomeServerTimecodes)
    drop->addLabel(dropLabel, true);
    EXPECT_EQ(narrow(getSarnTimecodeString(drop.getEdit(), Zb::getFrameDuration(Zb::eFrameRate29_97))), "00:01:00:02:30000/1001")
       << "drop-frame numbers skip 00 and 01 at the minute; ';' is written as ':'";
+}
+
+// Each rate the server names exactly is written on timecodes as the same N/D it is read
+// from; 100 fps, which the server's timecodes do not count in, gets no rate on them.
+TEST(SarnConversions, TimecodeRatesReadBackAsTheirRate)
+{
+   const struct
+   {
+      Zb::FrameRate rate;
+      const char* suffix;
+   } cases[] = {
+      {Zb::eFrameRate24, ":24/1"},    {Zb::eFrameRate23_976, ":24000/1001"}, {Zb::eFrameRate25, ":25/1"},
+      {Zb::eFrameRate30, ":30/1"},    {Zb::eFrameRate29_97, ":30000/1001"},  {Zb::eFrameRate50, ":50/1"},
+      {Zb::eFrameRate60, ":60/1"},    {Zb::eFrameRate59_94, ":60000/1001"},  {Zb::eFrameRate100, ""},
+   };
+   for (const auto& c : cases) {
+      const EditModifier clip = EditManager::makeNewClip(1, 0, 100, c.rate, Cookie());
+      ASSERT_TRUE(clip);
+      EditLabel user = makeLabel("01:00:00:00:25/1");
+      user.rate_ = c.rate;
+      user.labelType_ = 3;
+      user.mediumRoll_ = {1, 2};
+      clip->addLabel(user, true);
+      const std::string text = narrow(getSarnTimecodeString(clip.getEdit(), 0));
+      ASSERT_GE(text.size(), std::strlen(c.suffix)) << text;
+      EXPECT_EQ(text.substr(text.size() - std::strlen(c.suffix)), c.suffix) << text;
+      if (*c.suffix)
+         EXPECT_EQ(convertSarnFrameRate(LightweightString<char>(c.suffix + 1)), c.rate) << c.suffix;
+      else
+         EXPECT_EQ(std::count(text.begin(), text.end(), '/'), 0) << text;
+   }
 }
 
 TEST(SarnConversions, MediaFormats)

@@ -102,6 +102,29 @@ LightweightString<wchar_t> getDisplayString(const std::tm& time, bool withTime)
 
 // Frame rates ------------------------------------------------------------------------------------
 
+namespace {
+
+// The rates the server names by an exact numerator and denominator, for both directions.
+// Its timecodes never count at 100 fps (a label read at that rate counts at 25), so a
+// timecode written at 100 fps carries no rate.
+struct SarnRate
+{
+   Zb::FrameRate rate;
+   int32_t numerator;
+   int32_t denominator;
+   bool onTimecodes;
+};
+
+constexpr SarnRate kSarnRates[] = {
+   {Zb::eFrameRate24, 24, 1, true},          {Zb::eFrameRate23_976, 24000, 1001, true},
+   {Zb::eFrameRate25, 25, 1, true},          {Zb::eFrameRate30, 30, 1, true},
+   {Zb::eFrameRate29_97, 30000, 1001, true}, {Zb::eFrameRate50, 50, 1, true},
+   {Zb::eFrameRate60, 60, 1, true},          {Zb::eFrameRate59_94, 60000, 1001, true},
+   {Zb::eFrameRate100, 100, 1, false},
+};
+
+} // namespace
+
 Zb::FrameRate convertSarnFrameRate(const LightweightString<char>& text)
 {
    int numerator = 0, denominator = 0;
@@ -114,32 +137,9 @@ Zb::FrameRate convertSarnFrameRate(int32_t numerator, int32_t denominator)
 {
    if (numerator <= 0 || denominator <= 0)
       return Zb::eFrameRateNone;
-   if (denominator == 1001) {
-      switch (numerator) {
-      case 24000:
-         return Zb::eFrameRate23_976;
-      case 30000:
-         return Zb::eFrameRate29_97;
-      case 60000:
-         return Zb::eFrameRate59_94;
-      }
-   }
-   if (denominator == 1) {
-      switch (numerator) {
-      case 24:
-         return Zb::eFrameRate24;
-      case 25:
-         return Zb::eFrameRate25;
-      case 30:
-         return Zb::eFrameRate30;
-      case 50:
-         return Zb::eFrameRate50;
-      case 60:
-         return Zb::eFrameRate60;
-      case 100:
-         return Zb::eFrameRate100;
-      }
-   }
+   for (const SarnRate& known : kSarnRates)
+      if (known.numerator == numerator && known.denominator == denominator)
+         return known.rate;
    const double fps = double(numerator) / denominator;
    for (int32_t value = 1; value <= 10; ++value) {
       const double known = Zb::getFramesPerSecond(Zb::FrameRate(value));
@@ -229,33 +229,12 @@ LightweightString<wchar_t> getSarnTimecodeString(const EditPtr& edit, double sec
    for (char& c : text)
       if (c == '.' || c == ';' || c == '+')
          c = ':';
-   switch (Zb::getNonDecimatedFrameRate(label.rate_)) {
-   case Zb::eFrameRate24:
-      text += ":24/1";
-      break;
-   case Zb::eFrameRate23_976:
-      text += ":24000/1001";
-      break;
-   case Zb::eFrameRate25:
-      text += ":25/1";
-      break;
-   case Zb::eFrameRate30:
-      text += ":30/1";
-      break;
-   case Zb::eFrameRate29_97:
-      text += ":30000/1001";
-      break;
-   case Zb::eFrameRate50:
-      text += ":50/1";
-      break;
-   case Zb::eFrameRate60:
-      text += ":60/1";
-      break;
-   case Zb::eFrameRate59_94:
-      text += ":60000/1001";
-      break;
-   default:
-      break;
+   const Zb::FrameRate rate = Zb::getNonDecimatedFrameRate(label.rate_);
+   for (const SarnRate& known : kSarnRates) {
+      if (known.rate == rate && known.onTimecodes) {
+         text += ':' + std::to_string(known.numerator) + '/' + std::to_string(known.denominator);
+         break;
+      }
    }
    return fromUTF8(LightweightString<char>(text.c_str()));
 }
