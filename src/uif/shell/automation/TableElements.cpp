@@ -5,6 +5,7 @@
 #include "outside/toolkit/NumericTextBox.h"
 #include "outside/utility/StringConversion.h"
 #include "uif/shell/PersistableXY.h"
+#include "uif/shell/automation/SetValueCommand.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
 
 #include <cmath>
@@ -27,6 +28,18 @@ Zb::Rectangle<int> screenBounds(int left, int top, int right, int bottom)
 }
 
 const wchar_t kEditableTypes[] = L"AWabfnuw";
+
+struct RowTag
+{
+   unsigned int row;
+   bool tagged;
+};
+
+struct CellText
+{
+   XY<int> cell;
+   LightweightString<wchar_t> text;
+};
 
 } // namespace
 
@@ -186,13 +199,8 @@ void VirtualTableRow::setEnabled(bool enabled)
 {
    if (isUIThread() && !table_.valid())
       return;
-   executeInMainThread(Zb::Ptr<iExecutableAction>(new SetTagCommand(table_, row_, enabled)));
-}
-
-void VirtualTableRow::SetTagCommand::execute()
-{
-   if (TableWidget* table = table_.get())
-      table->setTags({{row_, tagged_}});
+   queueSetValue(table_, RowTag{row_, enabled},
+                 [](TableWidget& table, const RowTag& tag) { table.setTags({{tag.row, tag.tagged}}); });
 }
 
 // Cell -------------------------------------------------------------------------------------
@@ -361,13 +369,9 @@ bool VirtualTableCell::setValue(const LightweightString<wchar_t>& value)
       accepted = isAcceptable(type, value, choices);
    });
    if (accepted)
-      executeInMainThread(Zb::Ptr<iExecutableAction>(new SetValueCommand(table_, cell_, value)));
+      queueSetValue(table_, CellText{cell_, value}, [](TableWidget& table, const CellText& change) {
+         if (const Zb::Ptr<iTableAdaptor>& adaptor = table.getAdaptor())
+            adaptor->storeFieldText(change.text, change.cell);
+      });
    return accepted;
-}
-
-void VirtualTableCell::SetValueCommand::execute()
-{
-   if (TableWidget* table = table_.get())
-      if (const Zb::Ptr<iTableAdaptor>& adaptor = table->getAdaptor())
-         adaptor->storeFieldText(value_, cell_);
 }

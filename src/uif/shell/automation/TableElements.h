@@ -27,23 +27,6 @@ public:
 class VirtualTableRow : public WidgetWrapperBase, public iUIAutomation::iToggle
 {
 public:
-   // Tags or untags one row through the table, which tells its parent; a table that went
-   // before it runs is left alone.
-   class SetTagCommand : public iExecutableAction
-   {
-   public:
-      SetTagCommand(const GlobHandle<TableWidget>& table, unsigned int row, bool tagged)
-         : table_(table), row_(row), tagged_(tagged)
-      {
-      }
-      void execute() override;
-
-   private:
-      GlobHandle<TableWidget> table_;
-      unsigned int row_;
-      bool tagged_;
-   };
-
    VirtualTableRow(const TableWidget* table, unsigned int row);
    ~VirtualTableRow() override = default;
 
@@ -59,7 +42,8 @@ public:
 
    // Whether the adaptor has the row tagged; false once the table has gone.
    bool isEnabled() const override;
-   // Queues the tagging; nothing when the table has gone.
+   // Queues the tagging, done through the table, which tells its parent; nothing when the
+   // table has gone.
    void setEnabled(bool enabled) override;
 
 private:
@@ -72,23 +56,6 @@ private:
 class VirtualTableCell : public WidgetWrapperBase, public iUIAutomation::iValue
 {
 public:
-   // Stores a checked value through the table's adaptor; a table that went before it runs
-   // is left alone.
-   class SetValueCommand : public iExecutableAction
-   {
-   public:
-      SetValueCommand(const GlobHandle<TableWidget>& table, const XY<int>& cell, const LightweightString<wchar_t>& value)
-         : table_(table), cell_(cell), value_(value)
-      {
-      }
-      void execute() override;
-
-   private:
-      GlobHandle<TableWidget> table_;
-      XY<int> cell_;
-      LightweightString<wchar_t> value_;
-   };
-
    VirtualTableCell(const TableWidget* table, const XY<int>& cell);
    ~VirtualTableCell() override = default;
 
@@ -100,7 +67,7 @@ public:
    std::vector<Zb::Ptr<iWidget>> getChildren() const override;
 
    LightweightString<wchar_t> getValue() const override;
-   // True only when the value suits the cell and was queued for storing.
+   // True only when the value suits the cell and was queued for storing through the adaptor.
    bool setValue(const LightweightString<wchar_t>& value) override;
 
    // Whether a value suits a cell of that field type with those choices.

@@ -1,6 +1,7 @@
 #include "uif/shell/automation/TreeElements.h"
 
 #include "outside/utility/StringConversion.h"
+#include "uif/shell/automation/SetValueCommand.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
 
 #include <algorithm>
@@ -49,18 +50,12 @@ bool TreeViewWrapper::setValue(const LightweightString<wchar_t>& value)
    // The command checks its handle again when it runs: the tree view may go before that.
    if (tree.stamp().isNull())
       return false;
-   executeInMainThread(Zb::Ptr<iExecutableAction>(new SetValueCommand(tree, value)));
+   queueSetValue(tree, value, [](TreeView& view, const LightweightString<wchar_t>& name) {
+      const LightweightString<wchar_t> text = view.findItemByName(name);
+      if (!text.empty())
+         view.changeSelectedItem(text);
+   });
    return true;
-}
-
-void TreeViewWrapper::SetValueCommand::execute()
-{
-   TreeView* tree = tree_.get();
-   if (!tree)
-      return;
-   const LightweightString<wchar_t> text = tree->findItemByName(name_);
-   if (!text.empty())
-      tree->changeSelectedItem(text);
 }
 
 // Tree item --------------------------------------------------------------------------------

@@ -10,19 +10,6 @@
 class TreeViewWrapper : public GlobWrapper, public iUIAutomation::iValue
 {
 public:
-   // Selects the item with a name on the user-interface thread; a tree view that went
-   // before it runs is left alone.
-   class SetValueCommand : public iExecutableAction
-   {
-   public:
-      SetValueCommand(const GlobHandle<TreeView>& tree, const LightweightString<wchar_t>& name) : tree_(tree), name_(name) {}
-      void execute() override;
-
-   private:
-      GlobHandle<TreeView> tree_;
-      LightweightString<wchar_t> name_;
-   };
-
    explicit TreeViewWrapper(TreeView* tree);
    ~TreeViewWrapper() override = default;
 

@@ -26,6 +26,7 @@
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "uif/shell/automation/MenuElements.h"
+#include "uif/shell/automation/SetValueCommand.h"
 #include "uif/shell/automation/TableElements.h"
 #include "uif/shell/automation/TreeElements.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
@@ -91,9 +92,29 @@ void clickCentre(const WidgetHandle& handle, bool doubleClick = false)
    });
 }
 
-void queue(iExecutableAction* action)
+// Clears the box and types the text into it, then Return.
+void typeInto(TextBoxBase& box, const LightweightString<wchar_t>& text)
 {
-   executeInMainThread(Zb::Ptr<iExecutableAction>(action));
+   const GlobHandle<TextBoxBase> alive(&box);
+   Drawable::disableRedraws();
+   // Redraws come back on whatever a typed key does.
+   struct Enable
+   {
+      ~Enable() { Drawable::enableRedraws(); }
+   } enable;
+   box.setString(UIString());
+   for (wchar_t ch : text) {
+      box.handleKeyboardEvent(static_cast<unsigned>(ch));
+      // A key may close the box (its owner reacts to typing).
+      if (!alive.valid())
+         return;
+   }
+   box.handleKeyboardEvent(13);
+}
+
+void moveThumb(ScrollBar& bar, const double& position)
+{
+   bar.changeThumbPos(position);
 }
 
 } // namespace
@@ -230,32 +251,6 @@ TextLabelWrapper::TextLabelWrapper(TextLabel* label) : GlobWrapper(label)
 
 // Text box ----------------------------------------------------------------------------------
 
-TextBoxWrapper::SetValueCommand::SetValueCommand(TextBoxBase* box, const LightweightString<wchar_t>& text)
-   : box_(box), text_(text)
-{
-}
-
-void TextBoxWrapper::SetValueCommand::execute()
-{
-   TextBoxBase* box = typed<TextBoxBase>(box_);
-   if (!box)
-      return;
-   Drawable::disableRedraws();
-   // Redraws come back on whatever a typed key does.
-   struct Enable
-   {
-      ~Enable() { Drawable::enableRedraws(); }
-   } enable;
-   box->setString(UIString());
-   for (wchar_t ch : text_) {
-      box->handleKeyboardEvent(static_cast<unsigned>(ch));
-      // A key may close the box (its owner reacts to typing).
-      if (!box_.valid())
-         return;
-   }
-   box->handleKeyboardEvent(13);
-}
-
 TextBoxWrapper::TextBoxWrapper(TextBoxBase* box) : GlobWrapper(box)
 {
    role_ = iUIAutomation::eText;
@@ -298,29 +293,13 @@ bool TextBoxWrapper::setValue(const LightweightString<wchar_t>& value)
       TextBoxBase* box = typed<TextBoxBase>(widget_);
       if (!box || !box->isEditable())
          return;
-      queue(new SetValueCommand(box, value));
+      queueSetValue(box, value, typeInto);
       queued = true;
    });
    return queued;
 }
 
 // Drop-down menu button ---------------------------------------------------------------------
-
-DropDownMenuButtonWrapper::SetValueCommand::SetValueCommand(DropDownMenuButton* button, const LightweightString<wchar_t>& name)
-   : button_(button), name_(name)
-{
-}
-
-void DropDownMenuButtonWrapper::SetValueCommand::execute()
-{
-   DropDownMenuButton* button = typed<DropDownMenuButton>(button_);
-   if (!button)
-      return;
-   const unsigned short index = button->getMenuData().findItem(name_);
-   // Chosen as a user chooses, so the owner hears of it and the entry's command runs.
-   if (index < 0x8000)
-      button->chooseItem(index);
-}
 
 DropDownMenuButtonWrapper::DropDownMenuButtonWrapper(DropDownMenuButton* button) : GlobWrapper(button)
 {
@@ -344,23 +323,18 @@ bool DropDownMenuButtonWrapper::setValue(const LightweightString<wchar_t>& value
       DropDownMenuButton* button = typed<DropDownMenuButton>(widget_);
       if (!button || button->getMenuData().findItem(value) >= 0x8000)
          return;
-      queue(new SetValueCommand(button, value));
+      queueSetValue(button, value, [](DropDownMenuButton& button, const LightweightString<wchar_t>& name) {
+         const unsigned short index = button.getMenuData().findItem(name);
+         // Chosen as a user chooses, so the owner hears of it and the entry's command runs.
+         if (index < 0x8000)
+            button.chooseItem(index);
+      });
       queued = true;
    });
    return queued;
 }
 
 // Slider ------------------------------------------------------------------------------------
-
-SliderWrapper::SetValueCommand::SetValueCommand(Slider* slider, double value) : slider_(slider), value_(value)
-{
-}
-
-void SliderWrapper::SetValueCommand::execute()
-{
-   if (Slider* slider = typed<Slider>(slider_))
-      slider->changePosition(value_);
-}
 
 SliderWrapper::SliderWrapper(Slider* slider) : GlobWrapper(slider)
 {
@@ -401,21 +375,11 @@ void SliderWrapper::setValue(double value)
 {
    runOnUIThread([&] {
       if (Slider* slider = typed<Slider>(widget_))
-         queue(new SetValueCommand(slider, value));
+         queueSetValue(slider, value, [](Slider& slider, const double& to) { slider.changePosition(to); });
    });
 }
 
 // Scroll bar --------------------------------------------------------------------------------
-
-ScrollBarWrapper::SetPosCommand::SetPosCommand(ScrollBar* bar, double position) : bar_(bar), position_(position)
-{
-}
-
-void ScrollBarWrapper::SetPosCommand::execute()
-{
-   if (ScrollBar* bar = typed<ScrollBar>(bar_))
-      bar->changeThumbPos(position_);
-}
 
 ScrollBarWrapper::ScrollBarWrapper(ScrollBar* bar) : GlobWrapper(bar)
 {
@@ -458,7 +422,7 @@ void ScrollBarWrapper::setViewPosition(double position)
 {
    runOnUIThread([&] {
       if (ScrollBar* bar = typed<ScrollBar>(widget_))
-         queue(new SetPosCommand(bar, (1.0 - bar->getViewSize()) * position));
+         queueSetValue(bar, (1.0 - bar->getViewSize()) * position, moveThumb);
    });
 }
 
@@ -473,7 +437,7 @@ void ScrollBarWrapper::setViewPosition(ePosChange change)
       const double p = bar->getThumbPos();
       const double s = bar->getViewSize();
       const double to = change == ePageForward ? std::min(1.0 - s, p + s) : std::max(0.0, p - s);
-      queue(new SetPosCommand(bar, to));
+      queueSetValue(bar, to, moveThumb);
    });
 }
 
@@ -494,17 +458,6 @@ TabWrapper::TabWrapper(Tab* tab) : GlobWrapper(tab)
 void TabWrapper::invoke()
 {
    clickCentre(widget_);
-}
-
-TabbedDialogueWrapper::SetValueCommand::SetValueCommand(TabbedDialogue* dialogue, const LightweightString<wchar_t>& name)
-   : dialogue_(dialogue), name_(name)
-{
-}
-
-void TabbedDialogueWrapper::SetValueCommand::execute()
-{
-   if (TabbedDialogue* dialogue = typed<TabbedDialogue>(dialogue_))
-      dialogue->selectPage(name_, true, true);
 }
 
 TabbedDialogueWrapper::TabbedDialogueWrapper(TabbedDialogue* dialogue) : GlobWrapper(dialogue)
@@ -532,7 +485,9 @@ bool TabbedDialogueWrapper::setValue(const LightweightString<wchar_t>& value)
       const auto names = dialogue->getPageNames();
       if (std::find(names.begin(), names.end(), value) == names.end())
          return;
-      queue(new SetValueCommand(dialogue, value));
+      queueSetValue(dialogue, value, [](TabbedDialogue& dialogue, const LightweightString<wchar_t>& name) {
+         dialogue.selectPage(name, true, true);
+      });
       queued = true;
    });
    return queued;

@@ -29,7 +29,7 @@ class WidgetHost;
 // Elements of the toolkit's widget classes. Each starts from the generic widget element and
 // changes its role, its name and, for some, its state; most offer one behaviour. Reads and
 // changes of widgets happen on the user-interface thread; value and scroll changes are
-// queued there as commands that hold a widget handle, so a widget that went before the
+// queued there as SetValueCommands, which hold a widget handle, so a widget that went before the
 // command runs is left alone.
 
 class ButtonWrapper : public GlobWrapper, public iUIAutomation::iInvoke
@@ -92,95 +92,48 @@ public:
 class TextBoxWrapper : public GlobWrapper, public iUIAutomation::iValue
 {
 public:
-   // Clears the box and types the text into it, then Return.
-   class SetValueCommand : public iExecutableAction
-   {
-   public:
-      SetValueCommand(TextBoxBase* box, const LightweightString<wchar_t>& text);
-      void execute() override;
-
-   private:
-      WidgetHandle box_;
-      LightweightString<wchar_t> text_;
-   };
-
    explicit TextBoxWrapper(TextBoxBase* box);
    // Generic; an editable box adds eInteractive, and eFocused while it holds the focus.
    unsigned int getState() const override;
    LightweightString<wchar_t> getValue() const override;
-   // Queues the typing; false, with nothing queued, when the box has gone or cannot be
-   // edited.
+   // Queues the typing: the box is cleared, the text typed into it, then Return. False, with
+   // nothing queued, when the box has gone or cannot be edited.
    bool setValue(const LightweightString<wchar_t>& value) override;
 };
 
 class DropDownMenuButtonWrapper : public GlobWrapper, public iUIAutomation::iValue
 {
 public:
-   // Chooses the entry of that name as a user does (the owner hears of the choice); a name
-   // no entry has changes nothing.
-   class SetValueCommand : public iExecutableAction
-   {
-   public:
-      SetValueCommand(DropDownMenuButton* button, const LightweightString<wchar_t>& name);
-      void execute() override;
-
-   private:
-      WidgetHandle button_;
-      LightweightString<wchar_t> name_;
-   };
-
    explicit DropDownMenuButtonWrapper(DropDownMenuButton* button);
    // The selected entry's name.
    LightweightString<wchar_t> getValue() const override;
-   // Queues the selection; false, with nothing queued, when the button has gone or no entry
-   // has that name.
+   // Queues the choice of the entry of that name, made as a user makes it (the owner hears of
+   // it); false, with nothing queued, when the button has gone or no entry has that name.
    bool setValue(const LightweightString<wchar_t>& value) override;
 };
 
 class SliderWrapper : public GlobWrapper, public iUIAutomation::iRangeValue
 {
 public:
-   // Moves the slider; the slider keeps its value in range.
-   class SetValueCommand : public iExecutableAction
-   {
-   public:
-      SetValueCommand(Slider* slider, double value);
-      void execute() override;
-
-   private:
-      WidgetHandle slider_;
-      double value_;
-   };
-
    explicit SliderWrapper(Slider* slider);
    // 0, 0 and 1 once the slider has gone.
    double getValue() const override;
    double getMinValue() const override;
    double getMaxValue() const override;
+   // Queues the move; the slider keeps its value in range.
    void setValue(double value) override;
 };
 
 class ScrollBarWrapper : public GlobWrapper, public iUIAutomation::iScroll
 {
 public:
-   // Moves the thumb; the scroll bar keeps it in range.
-   class SetPosCommand : public iExecutableAction
-   {
-   public:
-      SetPosCommand(ScrollBar* bar, double position);
-      void execute() override;
-
-   private:
-      WidgetHandle bar_;
-      double position_;
-   };
-
    explicit ScrollBarWrapper(ScrollBar* bar);
    // 1, 0 and 1 once the scroll bar has gone.
    int getOrientation() const override;
    // The thumb position over the room it has, p / (1 - s); 0 when the view is the whole.
    double getViewPosition() const override;
    double getViewSize() const override;
+   // Queues the move of the thumb; the scroll bar keeps it in range.
    void setViewPosition(double position) override;
    // One view back or forward, within the ends; other values do nothing.
    void setViewPosition(ePosChange change) override;
@@ -204,18 +157,6 @@ public:
 class TabbedDialogueWrapper : public GlobWrapper, public iUIAutomation::iValue
 {
 public:
-   // Makes the page of that name current.
-   class SetValueCommand : public iExecutableAction
-   {
-   public:
-      SetValueCommand(TabbedDialogue* dialogue, const LightweightString<wchar_t>& name);
-      void execute() override;
-
-   private:
-      WidgetHandle dialogue_;
-      LightweightString<wchar_t> name_;
-   };
-
    explicit TabbedDialogueWrapper(TabbedDialogue* dialogue);
    // The current page's name.
    LightweightString<wchar_t> getValue() const override;
