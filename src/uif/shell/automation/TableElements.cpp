@@ -82,10 +82,67 @@ std::vector<Zb::Ptr<iUIAutomation::iWidget>> TableWidgetWrapper::getChildren() c
    return children;
 }
 
+// Row or cell ------------------------------------------------------------------------------
+
+VirtualTableElement::VirtualTableElement(const TableWidget* table) : table_(const_cast<TableWidget*>(table))
+{
+}
+
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableElement::getNext() const
+{
+   Zb::Ptr<iWidget> next;
+   runOnUIThread([&] {
+      if (const TableWidget* table = table_.get())
+         next = sibling(*table, +1);
+   });
+   return next;
+}
+
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableElement::getPrev() const
+{
+   Zb::Ptr<iWidget> prev;
+   runOnUIThread([&] {
+      if (const TableWidget* table = table_.get())
+         prev = sibling(*table, -1);
+   });
+   return prev;
+}
+
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableElement::getParent() const
+{
+   Zb::Ptr<iWidget> parent;
+   runOnUIThread([&] {
+      if (TableWidget* table = table_.get())
+         parent = parentIn(*table);
+   });
+   return parent;
+}
+
+Zb::Rectangle<int> VirtualTableElement::getBounds() const
+{
+   Zb::Rectangle<int> bounds;
+   runOnUIThread([&] {
+      const TableWidget* table = table_.get();
+      XY<int> cell;
+      size_t firstColumn = 0;
+      size_t lastColumn = 0;
+      if (!table || !span(*table, cell, firstColumn, lastColumn))
+         return;
+      const Zb::Rectangle<int> area = table->getCellArea(cell, false);
+      const Glob* leftHeading = table->getColumns()[firstColumn].heading;
+      const Glob* rightHeading = table->getColumns()[lastColumn].heading;
+      const int left = leftHeading->getX();
+      const int right = rightHeading->getX() + rightHeading->width();
+      const int bottom = leftHeading->getY() + area.y0;
+      const int top = bottom + std::abs(area.y1 - area.y0);
+      bounds = screenBounds(left, top, right, bottom);
+   });
+   return bounds;
+}
+
 // Row --------------------------------------------------------------------------------------
 
-VirtualTableRow::VirtualTableRow(const TableWidget* table, unsigned int row)
-   : table_(const_cast<TableWidget*>(table)), row_(row)
+VirtualTableRow::VirtualTableRow(const TableWidget* table, unsigned int row) : VirtualTableElement(table), row_(row)
 {
    role_ = iUIAutomation::eTableRow;
    name_ = L"Row ";
@@ -98,47 +155,21 @@ VirtualTableRow::VirtualTableRow(const TableWidget* table, unsigned int row)
    state_ = iUIAutomation::ePickable;
 }
 
-Zb::Ptr<iUIAutomation::iWidget> VirtualTableRow::getNext() const
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableRow::sibling(const TableWidget& table, int step) const
 {
-   Zb::Ptr<iWidget> next;
-   runOnUIThread([&] {
-      const TableWidget* table = table_.get();
-      if (!table)
-         return;
-      int first = 0;
-      int last = 0;
-      TableWidgetWrapper::visibleRows(table, first, last);
-      // Also stops a row left past the end (rows removed) from walking on without bound.
-      if (static_cast<long long>(row_) < last)
-         next = Zb::Ptr<iWidget>(new VirtualTableRow(table, row_ + 1));
-   });
-   return next;
+   int first = 0;
+   int last = 0;
+   TableWidgetWrapper::visibleRows(&table, first, last);
+   const long long row = row_;
+   // Also stops a row left past the end (rows removed) from walking on without bound.
+   if (step > 0 ? row < last : row > 0 && row > first)
+      return Zb::Ptr<iWidget>(new VirtualTableRow(&table, static_cast<unsigned>(row + step)));
+   return {};
 }
 
-Zb::Ptr<iUIAutomation::iWidget> VirtualTableRow::getPrev() const
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableRow::parentIn(TableWidget& table) const
 {
-   Zb::Ptr<iWidget> prev;
-   runOnUIThread([&] {
-      const TableWidget* table = table_.get();
-      if (!table)
-         return;
-      int first = 0;
-      int last = 0;
-      TableWidgetWrapper::visibleRows(table, first, last);
-      if (row_ > 0 && static_cast<long long>(row_) > first)
-         prev = Zb::Ptr<iWidget>(new VirtualTableRow(table, row_ - 1));
-   });
-   return prev;
-}
-
-Zb::Ptr<iUIAutomation::iWidget> VirtualTableRow::getParent() const
-{
-   Zb::Ptr<iWidget> parent;
-   runOnUIThread([&] {
-      if (TableWidget* table = table_.get())
-         parent = WidgetWrapperFactory::instance()->makeWrapper(table);
-   });
-   return parent;
+   return WidgetWrapperFactory::instance()->makeWrapper(&table);
 }
 
 std::vector<Zb::Ptr<iUIAutomation::iWidget>> VirtualTableRow::getChildren() const
@@ -156,23 +187,14 @@ std::vector<Zb::Ptr<iUIAutomation::iWidget>> VirtualTableRow::getChildren() cons
    return children;
 }
 
-Zb::Rectangle<int> VirtualTableRow::getBounds() const
+bool VirtualTableRow::span(const TableWidget& table, XY<int>& cell, size_t& firstColumn, size_t& lastColumn) const
 {
-   Zb::Rectangle<int> bounds;
-   runOnUIThread([&] {
-      const TableWidget* table = table_.get();
-      if (!table || table->getColumns().empty())
-         return;
-      const Zb::Rectangle<int> area = table->getCellArea(XY<int>(0, static_cast<int>(row_)), false);
-      const Glob* h0 = table->getColumns().front().heading;
-      const Glob* hn = table->getColumns().back().heading;
-      const int left = h0->getX();
-      const int right = hn->getX() + hn->width();
-      const int bottom = h0->getY() + area.y0;
-      const int top = bottom + std::abs(area.y1 - area.y0);
-      bounds = screenBounds(left, top, right, bottom);
-   });
-   return bounds;
+   if (table.getColumns().empty())
+      return false;
+   cell = XY<int>(0, static_cast<int>(row_));
+   firstColumn = 0;
+   lastColumn = table.getColumns().size() - 1;
+   return true;
 }
 
 unsigned int VirtualTableRow::getState() const
@@ -206,7 +228,7 @@ void VirtualTableRow::setEnabled(bool enabled)
 // Cell -------------------------------------------------------------------------------------
 
 VirtualTableCell::VirtualTableCell(const TableWidget* table, const XY<int>& cell)
-   : table_(const_cast<TableWidget*>(table)), cell_(cell)
+   : VirtualTableElement(table), cell_(cell)
 {
    role_ = iUIAutomation::eGeneric;
    if (table && cell.x >= 0 && static_cast<size_t>(cell.x) < table->getColumns().size())
@@ -224,43 +246,18 @@ VirtualTableCell::VirtualTableCell(const TableWidget* table, const XY<int>& cell
    state_ = iUIAutomation::ePickable;
 }
 
-Zb::Ptr<iUIAutomation::iWidget> VirtualTableCell::getNext() const
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableCell::sibling(const TableWidget& table, int step) const
 {
-   Zb::Ptr<iWidget> next;
-   runOnUIThread([&] {
-      const TableWidget* table = table_.get();
-      if (!table)
-         return;
-      const std::vector<TableWidget::Column>& columns = table->getColumns();
-      const size_t nextColumn = static_cast<size_t>(cell_.x) + 1;
-      if (cell_.x >= 0 && nextColumn < columns.size() && !columns[nextColumn].hidden)
-         next = Zb::Ptr<iWidget>(new VirtualTableCell(table, XY<int>(cell_.x + 1, cell_.y)));
-   });
-   return next;
+   const std::vector<TableWidget::Column>& columns = table.getColumns();
+   const long long column = static_cast<long long>(cell_.x) + step;
+   if (cell_.x >= 0 && column >= 0 && static_cast<size_t>(column) < columns.size() && !columns[static_cast<size_t>(column)].hidden)
+      return Zb::Ptr<iWidget>(new VirtualTableCell(&table, XY<int>(static_cast<int>(column), cell_.y)));
+   return {};
 }
 
-Zb::Ptr<iUIAutomation::iWidget> VirtualTableCell::getPrev() const
+Zb::Ptr<iUIAutomation::iWidget> VirtualTableCell::parentIn(TableWidget& table) const
 {
-   Zb::Ptr<iWidget> prev;
-   runOnUIThread([&] {
-      const TableWidget* table = table_.get();
-      if (!table)
-         return;
-      const std::vector<TableWidget::Column>& columns = table->getColumns();
-      if (cell_.x > 0 && static_cast<size_t>(cell_.x) <= columns.size() && !columns[cell_.x - 1].hidden)
-         prev = Zb::Ptr<iWidget>(new VirtualTableCell(table, XY<int>(cell_.x - 1, cell_.y)));
-   });
-   return prev;
-}
-
-Zb::Ptr<iUIAutomation::iWidget> VirtualTableCell::getParent() const
-{
-   Zb::Ptr<iWidget> parent;
-   runOnUIThread([&] {
-      if (const TableWidget* table = table_.get())
-         parent = Zb::Ptr<iWidget>(new VirtualTableRow(table, static_cast<unsigned>(cell_.y)));
-   });
-   return parent;
+   return Zb::Ptr<iWidget>(new VirtualTableRow(&table, static_cast<unsigned>(cell_.y)));
 }
 
 std::vector<Zb::Ptr<iUIAutomation::iWidget>> VirtualTableCell::getChildren() const
@@ -268,22 +265,13 @@ std::vector<Zb::Ptr<iUIAutomation::iWidget>> VirtualTableCell::getChildren() con
    return {};
 }
 
-Zb::Rectangle<int> VirtualTableCell::getBounds() const
+bool VirtualTableCell::span(const TableWidget& table, XY<int>& cell, size_t& firstColumn, size_t& lastColumn) const
 {
-   Zb::Rectangle<int> bounds;
-   runOnUIThread([&] {
-      const TableWidget* table = table_.get();
-      if (!table || cell_.x < 0 || static_cast<size_t>(cell_.x) >= table->getColumns().size())
-         return;
-      const Zb::Rectangle<int> area = table->getCellArea(cell_, false);
-      const Glob* heading = table->getColumns()[cell_.x].heading;
-      const int left = heading->getX();
-      const int right = left + heading->width();
-      const int bottom = heading->getY() + area.y0;
-      const int top = bottom + std::abs(area.y1 - area.y0);
-      bounds = screenBounds(left, top, right, bottom);
-   });
-   return bounds;
+   if (cell_.x < 0 || static_cast<size_t>(cell_.x) >= table.getColumns().size())
+      return false;
+   cell = cell_;
+   firstColumn = lastColumn = static_cast<size_t>(cell_.x);
+   return true;
 }
 
 unsigned int VirtualTableCell::getState() const
