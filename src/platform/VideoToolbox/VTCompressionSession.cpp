@@ -3,7 +3,6 @@
 #include "platform/CoreFoundation/CFNumber.h"
 #include "platform/CoreVideo/PixelFormats.h"
 #include "platform/CoreVideo/PixelTransfer.h"
-#include "platform/Foundation/WorkerThread.h"
 #include "platform/VideoToolbox/CodecCatalog.h"
 #include "platform/VideoToolbox/VTSessionBase.h"
 
@@ -116,19 +115,8 @@ private:
 struct OpaqueVTCompressionSession : VTSessionBase
 {
    OpaqueVTCompressionSession(std::shared_ptr<Encoding> encoding)
-      : encoding(std::move(encoding)), worker("VTEncoder")
+      : VTSessionBase("VTEncoder"), encoding(std::move(encoding))
    {
-   }
-
-   ~OpaqueVTCompressionSession() override
-   {
-      invalidate();
-   }
-
-   void invalidate()
-   {
-      invalidated = true;
-      worker.stop();
    }
 
    // No property of compression sessions is offered: the codecs' defaults apply.
@@ -143,7 +131,6 @@ struct OpaqueVTCompressionSession : VTSessionBase
    }
 
    std::shared_ptr<Encoding> encoding;
-   WorkerThread worker;
 };
 
 OSStatus VTCompressionSessionCreate(CFAllocatorRef, int32_t width, int32_t height, CMVideoCodecType codecType,

@@ -4,7 +4,6 @@
 #include "platform/CoreVideo/CVPixelBufferInternal.h"
 #include "platform/CoreVideo/PixelFormats.h"
 #include "platform/CoreVideo/PixelTransfer.h"
-#include "platform/Foundation/WorkerThread.h"
 #include "platform/VideoToolbox/CodecCatalog.h"
 #include "platform/VideoToolbox/VTSessionBase.h"
 
@@ -144,19 +143,8 @@ const CFStringRef kVTDecompressionResolutionKey_Height = makeKey("Height");
 struct OpaqueVTDecompressionSession : VTSessionBase
 {
    OpaqueVTDecompressionSession(std::shared_ptr<Decoding> decoding)
-      : decoding(std::move(decoding)), worker("VTDecoder")
+      : VTSessionBase("VTDecoder"), decoding(std::move(decoding))
    {
-   }
-
-   ~OpaqueVTDecompressionSession() override
-   {
-      invalidate();
-   }
-
-   void invalidate()
-   {
-      invalidated = true;
-      worker.stop();
    }
 
    OSStatus setProperty(CFStringRef key, CFTypeRef value) override
@@ -198,7 +186,6 @@ struct OpaqueVTDecompressionSession : VTSessionBase
    }
 
    std::shared_ptr<Decoding> decoding;
-   WorkerThread worker;
    std::mutex mutex;
    Resolution reduced;
 };
