@@ -35,6 +35,7 @@
 #include <algorithm>
 
 using WString = LightweightString<wchar_t>;
+using ExportStatus = ZbExport::ExportResult;
 
 namespace {
 
@@ -248,11 +249,11 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
    }
    // The code of the last step that set one, unless a step failed before: then the first
    // failure, so that a later success never hides it.
-   int code = 0;
-   int failure = 1;
+   int code = ExportStatus::eFailed;
+   int failure = ExportStatus::eSuccess;
    auto step = [&code, &failure](int stepCode) {
       code = stepCode;
-      if (stepCode != 1 && failure == 1)
+      if (stepCode != ExportStatus::eSuccess && failure == ExportStatus::eSuccess)
          failure = stepCode;
    };
    const SarnExportOptions& options = getOptions();
@@ -265,7 +266,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
          getLocalMediaFiles(cookie, files, options.onlyFilesUnknownToServer);
       if (files.empty()) {
          log(UIString(14178), 4);
-         code = 0;
+         code = ExportStatus::eFailed;
       } else {
          std::map<Cookie, Items> items;
          for (const auto& [item, paths] : files)
@@ -273,7 +274,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
                const iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
                if (info.size == 0) {
                   log(withFile(13680, path), 4);
-                  result.status = 7;
+                  result.status = ExportStatus::eNoConnection;
                   return result;
                }
                iFileManager::DirectoryItem named = info;
@@ -311,8 +312,8 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
    if (options.sequenceProxy)
       step(uploadSequenceProxy(cookie));
 
-   result.status = failure != 1 ? failure : code;
-   if (result.status == 1)
+   result.status = failure != ExportStatus::eSuccess ? failure : code;
+   if (result.status == ExportStatus::eSuccess)
       log(UIString(13688), 0);
    return result;
 }
@@ -370,27 +371,27 @@ int SarnExporter::uploadClipMediaFiles(const EditPtr& edit, const Items& items, 
       log(withFile(13681, edit->getName()), 0);
       uploader.setAssociatedClipID(cookieUUID(edit->getCookie()));
    }
-   return uploader.uploadFiles(items, folder) ? 1 : 0;
+   return uploader.uploadFiles(items, folder) ? ExportStatus::eSuccess : ExportStatus::eFailed;
 }
 
 int SarnExporter::uploadClipProxy(const Cookie& cookie, const Items& items)
 {
    if (items.empty())
-      return 16;
+      return ExportStatus::eNothingToUpload;
    // Without a server record to attach it to, a proxy would be sent for nothing.
    const WString id = sarnIDOf(cookie);
    if (id.empty())
-      return 0;
+      return ExportStatus::eFailed;
    const WString name = Zb::UUIDToWString(OS()->utils()->generateUUID()) + L".mp4";
-   if (sendProxyFile(items.front(), name) != 1)
-      return 0;
+   if (sendProxyFile(items.front(), name) != ExportStatus::eSuccess)
+      return ExportStatus::eFailed;
    JSON::Builder body;
    body.startChild("");
    body.add("proxy_filename", name);
    body.endChild();
    const Zb::Ptr<iHTTPResponse> reply =
       server().put(body.getOutput(), URIBuilder::join(ZbSarn::Server::getEndPoint(ZbSarn::eClips), id));
-   return succeeded(reply) ? 1 : 0;
+   return succeeded(reply) ? ExportStatus::eSuccess : ExportStatus::eFailed;
 }
 
 int SarnExporter::sendProxyFile(const iFileManager::DirectoryItem& item, const WString& name)
@@ -407,11 +408,11 @@ int SarnExporter::sendProxyFile(const iFileManager::DirectoryItem& item, const W
       server().post(body.getOutput(), URIBuilder::join(ZbSarn::Server::getEndPoint(ZbSarn::eTransfer), L"upload"));
    if (!succeeded(reply)) {
       log(WString(L"Failed to create proxy upload job. ") + ZbSarn::Server::responseToString(reply), 4);
-      return 0;
+      return ExportStatus::eFailed;
    }
    ZbSarn::Uploader uploader(server());
    uploader.setLogger(getOptions().progressLogger_);
-   return uploader.uploadFiles(reply, Items{item}) ? 1 : 0;
+   return uploader.uploadFiles(reply, Items{item}) ? ExportStatus::eSuccess : ExportStatus::eFailed;
 }
 
 void SarnExporter::createAssetAssociationIfNeeded(const Cookie& cookie)
@@ -489,7 +490,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
             if (inner.startsWith(L"/") || inner == L".." || inner.startsWith(L"../") || inner.endsWith(L"/..") ||
                 inner.find(L"/../") >= 0) {
                log(L"Invalid media space folder", 4);
-               return 0;
+               return ExportStatus::eFailed;
             }
             folder = folder + inner;
          }
@@ -516,7 +517,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
    const WString& last = written.back();
    const std::vector<WString> companions = findOpAtomAudio(last);
 
-   int code = 1;
+   int code = ExportStatus::eSuccess;
    if (upload) {
       options.progressLogger_.nextSubTask();
       std::set<WString> paths{last};
@@ -527,7 +528,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
          if (info.size == 0) {
             log(withFile(13680, path), 4);
             options.progressLogger_.endSubTasks();
-            return 7;
+            return ExportStatus::eNoConnection;
          }
          info.name = path;
          items.push_back(info);
@@ -549,7 +550,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
       std::vector<WString> scan{inFolder(last)};
       for (const WString& path : companions)
          scan.push_back(inFolder(path));
-      code = sarnScanFiles(options.mediaSpaceFolder.getName(), scan) ? 1 : 0;
+      code = sarnScanFiles(options.mediaSpaceFolder.getName(), scan) ? ExportStatus::eSuccess : ExportStatus::eFailed;
    }
    RecentFileList::remove(written.front());
    return code;
@@ -644,7 +645,7 @@ int SarnExporter::exportInterchange(const Cookie& cookie, bool upload, Opts& opt
       log(UIString(failedText), 4);
       return code;
    }
-   int result = 1;
+   int result = ExportStatus::eSuccess;
    if (upload && edit->getLogType() == eLogSequence) {
       log(UIString(uploadingText), 3);
       result = uploadSequenceFile(written, ZbSarn::Server::getSequenceUploadEndPoint(uploadType, sarnIDOf(cookie)), false);
@@ -656,7 +657,7 @@ int SarnExporter::exportInterchange(const Cookie& cookie, bool upload, Opts& opt
 
 EditPtr SarnExporter::openForExport(bool haveExporter, const wchar_t* missing, const Cookie& cookie, int& code) const
 {
-   code = 2000;
+   code = ExportStatus::eNoExporter;
    if (!haveExporter) {
       log(missing, 4);
       return EditPtr();
@@ -671,7 +672,7 @@ EditPtr SarnExporter::openForExport(bool haveExporter, const wchar_t* missing, c
 int SarnExporter::exportAAF(const Cookie& cookie, bool upload)
 {
    iAAFResource* aaf = findPluginResource<iAAFResource>(iAAFResource::eResourceType, 0);
-   int code = 0;
+   int code = ExportStatus::eFailed;
    const EditPtr edit = openForExport(aaf != nullptr, L"aafEngine is null", cookie, code);
    if (!edit)
       return code;
@@ -686,7 +687,7 @@ int SarnExporter::exportAAF(const Cookie& cookie, bool upload)
 int SarnExporter::exportXML(const Cookie& cookie, bool upload)
 {
    iXMLResource* xml = findPluginResource<iXMLResource>(iXMLResource::eResourceType, 0);
-   int code = 0;
+   int code = ExportStatus::eFailed;
    if (!openForExport(xml != nullptr, L"xmlEngine is null", cookie, code))
       return code;
    ZbExport::XMLExportOptions options;
@@ -701,7 +702,7 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
    edit.i_open(cookie, eOpenNormal);
    if (!edit || edit->getLogType() != eLogSequence) {
       log(L"Can only export edits", 4);
-      return 2008;
+      return ExportStatus::eNotASequence;
    }
    // A name of its own for every call: two exports of one sequence never share the file.
    const WString path = folderOf(OS()->shell()->getFolderLocation(iShell::eDocuments)) + cookie.asWString() + L"-" +
@@ -709,7 +710,7 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
    if (OS()->fileMgr()->fileExists(path))
       OS()->fileMgr()->deleteFile(path);
    if (!edit->writeToFile(path, 1))
-      return 2001;
+      return ExportStatus::eCannotWrite;
    log(UIString(13739), 3);
    const int result = uploadSequenceFile(
       path, ZbSarn::Server::getSequenceUploadEndPoint(ZbSarn::RemoteFileBlob::eShared, sarnIDOf(cookie)), true);
@@ -723,18 +724,18 @@ int SarnExporter::uploadSequenceFile(const WString& path, const WString& url, bo
    ZbSarn::Server copy(server());
    if (!copy.getHTTPServer()) {
       log(L"Invalid Sarn server", 4);
-      return 7;
+      return ExportStatus::eNoConnection;
    }
    const Zb::Ptr<iHTTPResponse> reply = copy.uploadFile(path, url, compress);
    if (succeeded(reply))
-      return 1;
+      return ExportStatus::eSuccess;
    WString line = L"Sequence upload failed";
    if (reply)
       line = line + WString(L"(") + Zb::WStringFromInteger(int64_t(reply->getStatus())) + WString(L", ") +
              ZbSarn::Server::responseToString(reply) + L")";
    log(line, 4);
    log(UIString(13689), 4);
-   return reply && reply->getStatus() == 401 ? 6 : 0;
+   return reply && reply->getStatus() == 401 ? ExportStatus::eRefused : ExportStatus::eFailed;
 }
 
 int SarnExporter::uploadSequenceProxy(const Cookie& cookie)
