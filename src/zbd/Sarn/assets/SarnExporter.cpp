@@ -244,7 +244,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
 {
    ZbExport::ExportResult result;
    if (!server().getHTTPServer()) {
-      log(L"Invalid Sarn server", 4);
+      log(L"Invalid Sarn server", iTaskLog::eError);
       return result;
    }
    // The code of the last step that set one, unless a step failed before: then the first
@@ -265,7 +265,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
       if (options.uploadMediaTypes & 1)
          getLocalMediaFiles(cookie, files, options.onlyFilesUnknownToServer);
       if (files.empty()) {
-         log(UIString(14178), 4);
+         log(UIString(14178), iTaskLog::eError);
          code = ExportStatus::eFailed;
       } else {
          std::map<Cookie, Items> items;
@@ -273,7 +273,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
             for (const WString& path : paths) {
                const iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
                if (info.size == 0) {
-                  log(withFile(13680, path), 4);
+                  log(withFile(13680, path), iTaskLog::eError);
                   result.status = ExportStatus::eNoConnection;
                   return result;
                }
@@ -314,7 +314,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
 
    result.status = failure != ExportStatus::eSuccess ? failure : code;
    if (result.status == ExportStatus::eSuccess)
-      log(UIString(13688), 0);
+      log(UIString(13688), iTaskLog::eInformation);
    return result;
 }
 
@@ -368,7 +368,7 @@ int SarnExporter::uploadClipMediaFiles(const EditPtr& edit, const Items& items, 
    if (getOptions().exportMedia)
       uploader.setProjectID(ZbSarn::Connection::instance()->getCurrentProjectID());
    if (edit) {
-      log(withFile(13681, edit->getName()), 0);
+      log(withFile(13681, edit->getName()), iTaskLog::eInformation);
       uploader.setAssociatedClipID(cookieUUID(edit->getCookie()));
    }
    return uploader.uploadFiles(items, folder) ? ExportStatus::eSuccess : ExportStatus::eFailed;
@@ -407,7 +407,7 @@ int SarnExporter::sendProxyFile(const iFileManager::DirectoryItem& item, const W
    const Zb::Ptr<iHTTPResponse> reply =
       server().post(body.getOutput(), URIBuilder::join(ZbSarn::Server::getEndPoint(ZbSarn::eTransfer), L"upload"));
    if (!succeeded(reply)) {
-      log(WString(L"Failed to create proxy upload job. ") + ZbSarn::Server::responseToString(reply), 4);
+      log(WString(L"Failed to create proxy upload job. ") + ZbSarn::Server::responseToString(reply), iTaskLog::eError);
       return ExportStatus::eFailed;
    }
    ZbSarn::Uploader uploader(server());
@@ -467,11 +467,11 @@ void SarnExporter::deleteRemoteMediaFile(const AssetReference& reference)
                        escaped(options.mediaSpaceFolder.getUUID()) + WString(L"&path=") + escaped(remote) + L"&online=true";
    const Zb::Ptr<iHTTPResponse> reply = server().del(url);
    if (succeeded(reply))
-      log(L"Deleted existing remote media file", 0);
+      log(L"Deleted existing remote media file", iTaskLog::eInformation);
    else if (reply && reply->getStatus() == 404)
-      log(L"No existing remote media file - nothing to delete", 3);
+      log(L"No existing remote media file - nothing to delete", iTaskLog::eHarmlessOutcome);
    else
-      log(WString(L"Failed to delete remote media file (") + ZbSarn::Server::responseToString(reply) + L")", 4);
+      log(WString(L"Failed to delete remote media file (") + ZbSarn::Server::responseToString(reply) + L")", iTaskLog::eError);
 }
 
 int SarnExporter::exportMediaFile(const AssetReference& reference)
@@ -489,7 +489,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
             const WString inner = fixForeignOSFileName(options.mediaSpaceFolder.getPath());
             if (inner.startsWith(L"/") || inner == L".." || inner.startsWith(L"../") || inner.endsWith(L"/..") ||
                 inner.find(L"/../") >= 0) {
-               log(L"Invalid media space folder", 4);
+               log(L"Invalid media space folder", iTaskLog::eError);
                return ExportStatus::eFailed;
             }
             folder = folder + inner;
@@ -526,7 +526,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
       for (const WString& path : paths) {
          iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
          if (info.size == 0) {
-            log(withFile(13680, path), 4);
+            log(withFile(13680, path), iTaskLog::eError);
             options.progressLogger_.endSubTasks();
             return ExportStatus::eNoConnection;
          }
@@ -559,7 +559,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
 bool SarnExporter::sarnScanFiles(const WString& mediaSpace, const std::vector<WString>& paths)
 {
    if (mediaSpace.empty()) {
-      log(L"sarnScanFiles: Empty mediaspace", 4);
+      log(L"sarnScanFiles: Empty mediaspace", iTaskLog::eError);
       LogStringW(L"sarnScanFiles: Empty mediaspace\n");
       return false;
    }
@@ -586,7 +586,7 @@ bool SarnExporter::sarnScanFiles(const WString& mediaSpace, const std::vector<WS
    if (succeeded(reply))
       return true;
    const WString line = WString(L"sarnScanFiles: Sarn gateway returned an error. ") + ZbSarn::Server::responseToString(reply);
-   log(line, 4);
+   log(line, iTaskLog::eError);
    LogStringW(line + L"\n");
    return false;
 }
@@ -638,16 +638,16 @@ int SarnExporter::exportInterchange(const Cookie& cookie, bool upload, Opts& opt
    if (uploadType == ZbSarn::RemoteFileBlob::eAAF)
       lastAAFFile_ = written;
    if (uploadType == ZbSarn::RemoteFileBlob::eAAF)
-      log(UIString(13682), 3);
+      log(UIString(13682), iTaskLog::eHarmlessOutcome);
    std::vector<WString> messages;
    const int code = resource->exportEdit(cookie, options, messages);
    if (code != 1) {
-      log(UIString(failedText), 4);
+      log(UIString(failedText), iTaskLog::eError);
       return code;
    }
    int result = ExportStatus::eSuccess;
    if (upload && edit->getLogType() == eLogSequence) {
-      log(UIString(uploadingText), 3);
+      log(UIString(uploadingText), iTaskLog::eHarmlessOutcome);
       result = uploadSequenceFile(written, ZbSarn::Server::getSequenceUploadEndPoint(uploadType, sarnIDOf(cookie)), false);
    }
    OS()->fileMgr()->moveFile(written,
@@ -659,13 +659,13 @@ EditPtr SarnExporter::openForExport(bool haveExporter, const wchar_t* missing, c
 {
    code = ExportStatus::eNoExporter;
    if (!haveExporter) {
-      log(missing, 4);
+      log(missing, iTaskLog::eError);
       return EditPtr();
    }
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
    if (!edit)
-      log(L"Source clip/sequence not valid", 4);
+      log(L"Source clip/sequence not valid", iTaskLog::eError);
    return edit;
 }
 
@@ -701,7 +701,7 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
    if (!edit || edit->getLogType() != eLogSequence) {
-      log(L"Can only export edits", 4);
+      log(L"Can only export edits", iTaskLog::eError);
       return ExportStatus::eNotASequence;
    }
    // A name of its own for every call: two exports of one sequence never share the file.
@@ -711,7 +711,7 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
       OS()->fileMgr()->deleteFile(path);
    if (!edit->writeToFile(path, 1))
       return ExportStatus::eCannotWrite;
-   log(UIString(13739), 3);
+   log(UIString(13739), iTaskLog::eHarmlessOutcome);
    const int result = uploadSequenceFile(
       path, ZbSarn::Server::getSequenceUploadEndPoint(ZbSarn::RemoteFileBlob::eShared, sarnIDOf(cookie)), true);
    OS()->fileMgr()->deleteFile(path);
@@ -723,7 +723,7 @@ int SarnExporter::uploadSequenceFile(const WString& path, const WString& url, bo
 {
    ZbSarn::Server copy(server());
    if (!copy.getHTTPServer()) {
-      log(L"Invalid Sarn server", 4);
+      log(L"Invalid Sarn server", iTaskLog::eError);
       return ExportStatus::eNoConnection;
    }
    const Zb::Ptr<iHTTPResponse> reply = copy.uploadFile(path, url, compress);
@@ -733,8 +733,8 @@ int SarnExporter::uploadSequenceFile(const WString& path, const WString& url, bo
    if (reply)
       line = line + WString(L"(") + Zb::WStringFromInteger(int64_t(reply->getStatus())) + WString(L", ") +
              ZbSarn::Server::responseToString(reply) + L")";
-   log(line, 4);
-   log(UIString(13689), 4);
+   log(line, iTaskLog::eError);
+   log(UIString(13689), iTaskLog::eError);
    return reply && reply->getStatus() == 401 ? ExportStatus::eRefused : ExportStatus::eFailed;
 }
 
@@ -748,7 +748,7 @@ int SarnExporter::uploadSequenceProxy(const Cookie& cookie)
    const WString path = joinPaths(OS()->shell()->getFolderLocation(iShell::eMovies), name);
    const int rendered = ProxyTask::renderToFile(edit, params, path, getOptions().progressLogger_);
    if (rendered != 1) {
-      log(UIString(2011), 4);
+      log(UIString(2011), iTaskLog::eError);
       return rendered;
    }
    iFileManager::DirectoryItem item = OS()->fileMgr()->getInfo(path);
@@ -806,7 +806,7 @@ void SarnExporter::retrieveClipAAFFile(const Cookie& cookie, int32_t clipID)
       return;
    const auto reply = server().getEx(blob.getEndPoint()).second;
    if (!ZbSarn::Server::saveResponseToFile(reply, path))
-      log(L"retrieveClipAAFFile: failed to save local aaf file", 4);
+      log(L"retrieveClipAAFFile: failed to save local aaf file", iTaskLog::eError);
 }
 
 // Media spaces -------------------------------------------------------------------------------
