@@ -55,7 +55,7 @@ State& state()
 
 bool inRemoteSpace()
 {
-   return ProjectSpacesManager::getCurrentProjectSpaceType() == 2;
+   return ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote;
 }
 
 eLogType logTypeOf(const EditPtr& edit)
