@@ -435,7 +435,7 @@ void FullscreenProjectBrowser::applyTitleBarSizes()
    if (minimiseButton_)
       minimiseButton_->resize(titleBar ? 0 : row, row);
    if (sizeButton_)
-      sizeButton_->resize(titleBar || (OS()->windowMgr()->getCaps() & 8) == 0 ? 0 : row, row);
+      sizeButton_->resize(titleBar || (OS()->windowMgr()->getCaps() & iWindowManager::eCapsSizeButton) == 0 ? 0 : row, row);
 }
 
 void FullscreenProjectBrowser::removeWidget(Glob*& widget)
