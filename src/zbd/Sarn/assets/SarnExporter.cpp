@@ -468,7 +468,7 @@ void SarnExporter::deleteRemoteMediaFile(const AssetReference& reference)
    const Zb::Ptr<iHTTPResponse> reply = server().del(url);
    if (succeeded(reply))
       log(L"Deleted existing remote media file", iTaskLog::eInformation);
-   else if (reply && reply->getStatus() == 404)
+   else if (reply && reply->getStatus() == iHTTPResponse::eNotFound)
       log(L"No existing remote media file - nothing to delete", iTaskLog::eHarmlessOutcome);
    else
       log(WString(L"Failed to delete remote media file (") + ZbSarn::Server::responseToString(reply) + L")", iTaskLog::eError);
@@ -735,7 +735,7 @@ int SarnExporter::uploadSequenceFile(const WString& path, const WString& url, bo
              ZbSarn::Server::responseToString(reply) + L")";
    log(line, iTaskLog::eError);
    log(UIString(13689), iTaskLog::eError);
-   return reply && reply->getStatus() == 401 ? ExportStatus::eRefused : ExportStatus::eFailed;
+   return reply && reply->getStatus() == iHTTPResponse::eUnauthorized ? ExportStatus::eRefused : ExportStatus::eFailed;
 }
 
 int SarnExporter::uploadSequenceProxy(const Cookie& cookie)

@@ -459,7 +459,7 @@ bool PermissionsManager::setSarnOwner(const EditPtr& edit, const LightweightStri
       std::lock_guard<std::recursive_mutex> hold(state().lock);
       reply = state().server.put(LightweightString<wchar_t>(), url);
    }
-   if (!reply || reply->getStatus() != 200)
+   if (!reply || reply->getStatus() != iHTTPResponse::eOK)
       return false;
    LogBoth("Sarn Set owner of %ls to %ls\n", edit->getName().c_str(), owner.c_str());
    RepositorySyncer::updateLastSyncTime();

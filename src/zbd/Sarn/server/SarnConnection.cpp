@@ -124,7 +124,8 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
          result = iMediaFileRepository::eLogInUntrustedServer;
       }
       else if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
-         result = response->getStatus() == 408 ? iMediaFileRepository::eLogInTimedOut : iMediaFileRepository::eLogInUnreachable;
+         result = response->getStatus() == iHTTPResponse::eRequestTimeout ? iMediaFileRepository::eLogInTimedOut
+                                                                          : iMediaFileRepository::eLogInUnreachable;
       else if (response && reply.first) {
          const Zb::Ptr<JSON::Element> version = reply.first;
          const bool numbers = version->isArray();
@@ -243,9 +244,9 @@ int Connection::signIn(const Credentials& credentials)
    if (!response)
       return iMediaFileRepository::eLogInFailed;
    LogBoth("ZbSarn::Connection::signIn() : %s (%d)\n", utf8Of(text).c_str(), status);
-   return status == 401   ? iMediaFileRepository::eLogInRefused
-          : status == 408 ? iMediaFileRepository::eLogInTimedOut
-                          : iMediaFileRepository::eLogInFailed;
+   return status == iHTTPResponse::eUnauthorized     ? iMediaFileRepository::eLogInRefused
+          : status == iHTTPResponse::eRequestTimeout ? iMediaFileRepository::eLogInTimedOut
+                                                     : iMediaFileRepository::eLogInFailed;
 }
 
 void Connection::setAllowedUserFeatures(const Zb::Ptr<JSON::Element>& user)

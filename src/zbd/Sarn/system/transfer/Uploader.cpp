@@ -77,7 +77,7 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
                         OSPrivate()->network()->escapeURL(record.filePath_) + L"&online=true");
          if (reply && Server::isSuccess(reply->getStatus()))
             logger_.write(L"Deleted existing remote media file", iTaskLog::eInformation);
-         else if (reply && reply->getStatus() == 404)
+         else if (reply && reply->getStatus() == iHTTPResponse::eNotFound)
             logger_.write(L"No existing remote media file - nothing to delete", iTaskLog::eHarmlessOutcome);
          else
             logger_.write(LightweightString<wchar_t>(L"Failed to delete remote media file (") + Server::responseToString(reply) +
