@@ -59,6 +59,12 @@ public:
    // Runs the platform event loop on the main thread until a UserEvent answered with 1.
    virtual void startEventLoop() = 0;
    virtual void despatchPendingEvents() = 0;
+   // Capability bits of getCaps; the others have no meaning here.
+   enum eCaps : unsigned
+   {
+      eCapsKeepsTitleBar = 2, // the title bar is the window manager's, not the user's to toggle
+      eCapsSizeButton = 8     // windows offer a size button
+   };
    virtual unsigned getCaps() const = 0;
    virtual void shutdown() = 0;
 };

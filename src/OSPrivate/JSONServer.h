@@ -74,7 +74,8 @@ public:
       if (!response)
          return response;
       const int status = response->getStatus();
-      if (!isSuccess(status) && (status < 2 || status == iHTTPResponse::eUntrustedServer || status == 408))
+      if (!isSuccess(status) &&
+          (status < 2 || status == iHTTPResponse::eUntrustedServer || status == iHTTPResponse::eRequestTimeout))
          unreachable_ = true;
       return response;
    }
@@ -82,7 +83,10 @@ public:
    // Set by a response that showed the server unreachable; cleared only by setServer.
    bool isUnreachable() const { return unreachable_; }
 
-   static bool isSuccess(int status) { return status == 200 || status == 201 || status == 206; }
+   static bool isSuccess(int status)
+   {
+      return status == iHTTPResponse::eOK || status == iHTTPResponse::eCreated || status == iHTTPResponse::ePartialContent;
+   }
 
 protected:
    Zb::Ptr<iHTTPServer> server_;

@@ -18,6 +18,19 @@ public:
                            // nothing was sent
    };
 
+   // The HTTP statuses that callers tell apart.
+   enum eHTTPStatus
+   {
+      eOK = 200,
+      eCreated = 201,
+      ePartialContent = 206,
+      eBadRequest = 400,
+      eUnauthorized = 401,
+      eNotFound = 404,
+      eRequestTimeout = 408,
+      eRangeNotSatisfiable = 416
+   };
+
    // The reply's body, the server's error text included; empty when there is none.
    virtual Zb::Ptr<iMemHolder> getBody() const = 0;
    // The HTTP status code, or one of the values above.

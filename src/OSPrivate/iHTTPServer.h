@@ -110,7 +110,7 @@ public:
       (void)count;
       Zb::Ptr<iHTTPResponse> response = get(path);
       const Zb::Ptr<iMemHolder> whole = response ? response->getBody() : Zb::Ptr<iMemHolder>();
-      total = response && response->getStatus() == 200 && whole ? whole->getUsed() : 0;
+      total = response && response->getStatus() == iHTTPResponse::eOK && whole ? whole->getUsed() : 0;
       return response;
    }
 
@@ -122,7 +122,8 @@ public:
    {
       received = 0;
       Zb::Ptr<iHTTPResponse> response = getRange(path, offset, count, total);
-      const Zb::Ptr<iMemHolder> body = response && response->getStatus() == 206 ? response->getBody() : Zb::Ptr<iMemHolder>();
+      const Zb::Ptr<iMemHolder> body =
+         response && response->getStatus() == iHTTPResponse::ePartialContent ? response->getBody() : Zb::Ptr<iMemHolder>();
       if (body && buffer) {
          received = body->getUsed() < count ? body->getUsed() : count;
          std::memcpy(buffer, body->getBuffer(), received);

@@ -43,10 +43,16 @@ public:
    enum eLogInRC : int32_t
    {
       eLogInSuccess = 0,
-      eLogInRefused = 2,         // user name or password refused
-      eLogInUnreachable = 11,    // not connected: unreachable or no usable answer
-      eLogInFailed = 17,         // any other failure
-      eLogInUntrustedServer = 18 // not connected: the server's certificate does not prove it is that server
+      eLogInRefused = 2,             // user name or password refused
+      eLogInMaxUsers = 3,            // the server has reached its maximum number of users
+      eLogInNotEnabled = 4,          // the application is not enabled for the user
+      eLogInIncompatibleServer = 10, // the server runs incompatible software
+      eLogInUnreachable = 11,        // not connected: unreachable or no usable answer
+      eLogInAlreadySignedIn = 12,    // a user is already signed in, here or elsewhere
+      eLogInWrongServer = 15,        // the address answered for another server (lobby only)
+      eLogInTimedOut = 16,           // the server did not answer in time
+      eLogInFailed = 17,             // any other failure
+      eLogInUntrustedServer = 18     // not connected: the server's certificate does not prove it is that server
    };
 
    // An asset as a repository reports it. Copies (moves too) keep the identity stamp,

@@ -86,12 +86,12 @@ public:
       if (result != s.connectResults.end() && result->second != 0)
          return eLogInRC(result->second);
       if (id == s.serverIDs.end())
-         return eLogInRC(11);
+         return eLogInUnreachable;
       s.connected = true;
       s.connectedHost = host;
       s.connectedID = id->second;
       s.user.clear();
-      return eLogInRC(0);
+      return eLogInSuccess;
    }
 
    eLogInRC signIn(const Credentials& credentials) override
@@ -104,9 +104,9 @@ public:
          return eLogInRC(s.signInResult);
       const auto password = s.passwords.find(user);
       if (password != s.passwords.end() && password->second != credentials.getPassword().c_str())
-         return eLogInRC(2);
+         return eLogInRefused;
       s.user = user;
-      return eLogInRC(0);
+      return eLogInSuccess;
    }
 
    void disconnect() override

@@ -139,7 +139,7 @@ bool EditManager::rebuildProjdb(const Cookie& project, const LoggerHandle& logge
    Zb::ProjectSummary summary;
    uint32_t version = 0;
    if (!ProjectSummaryFile::read(path, cookie, summary, &version)) {
-      logger.write(L"The project database cannot be read.", 2);
+      logger.write(L"The project database cannot be read.", iTaskLog::eWarning);
       return false;
    }
    logger.updateProgress(0.0, {});

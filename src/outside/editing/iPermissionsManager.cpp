@@ -32,7 +32,7 @@ bool iPermissionsManager::isAllowed(const Cue& cue, eLogType)
 
 uint32_t iPermissionsManager::getCaps()
 {
-   return 8;
+   return eCapsEditing;
 }
 
 LocalPermissionsManager::LocalPermissionsManager(const LightweightString<char>& managerName) : iPermissionsManager(managerName)

@@ -73,7 +73,13 @@ public:
    virtual bool canCreate(const Cookie& cookie, eLogType logType) = 0;
    // True when the cue came from none of the sources whose markers are kept elsewhere.
    virtual bool isAllowed(const Cue& cue, eLogType logType);
-   // Bits of what the user may do; the bit of value 8 is editing.
+   // Bits of what the user may do (eCaps); the bit of value 1 belongs to the outside
+   // framework.
+   enum eCaps : uint32_t
+   {
+      eCapsProjectUsers = 2, // projects have an owner and users to show
+      eCapsEditing = 8
+   };
    virtual uint32_t getCaps();
    virtual bool canImport(int32_t purpose) = 0;
    virtual bool canExport(int32_t formatGroup) = 0;

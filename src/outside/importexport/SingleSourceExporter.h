@@ -9,11 +9,23 @@
 
 namespace ZbExport {
 
-// What one export gives back: its status code (the editor's result codes, 1 success) and
+// What one export gives back: its status code (an eStatus, the editor's result codes) and
 // the files it wrote.
 struct ExportResult
 {
-   int status = 0;
+   enum eStatus : int
+   {
+      eFailed = 0,
+      eSuccess = 1,
+      eRefused = 6,      // the server refused an upload (HTTP 401)
+      eNoConnection = 7, // no usable server connection, or a local file cannot be read
+      eNothingToUpload = 16,
+      eNoExporter = 2000,  // no exporter for the format, or the edit cannot be opened
+      eCannotWrite = 2001, // the edit file cannot be written
+      eNotASequence = 2008
+   };
+
+   int status = eFailed;
    std::vector<LightweightString<wchar_t>> files;
 };
 

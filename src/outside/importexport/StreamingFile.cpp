@@ -105,12 +105,12 @@ bool StreamingFile::takeReply(const Zb::Ptr<iHTTPResponse>& response, uint64_t p
    const int status = response->getStatus();
    const Zb::Ptr<iMemHolder> body = response->getBody();
    const unsigned used = body ? body->getUsed() : 0;
-   if (status == 206 || status == 200) {
+   if (status == iHTTPResponse::ePartialContent || status == iHTTPResponse::eOK) {
       // A 200 is the whole resource: the server does not read ranges.
-      blockStart_ = status == 200 ? 0 : position;
+      blockStart_ = status == iHTTPResponse::eOK ? 0 : position;
       block_ = body;
       blockSize_ = used;
-      if (status == 200) {
+      if (status == iHTTPResponse::eOK) {
          size_ = used;
          sizeKnown_ = true;
       } else if (total != 0) {
@@ -124,7 +124,7 @@ bool StreamingFile::takeReply(const Zb::Ptr<iHTTPResponse>& response, uint64_t p
       keepBlock();
       return inBlock(position);
    }
-   if (status == 416) {
+   if (status == iHTTPResponse::eRangeNotSatisfiable) {
       if (total != 0 || position == 0) {
          size_ = total;
          sizeKnown_ = true;
@@ -140,7 +140,7 @@ int64_t StreamingFile::fetchInto(uint64_t position, char* buffer, uint32_t count
    uint64_t total = 0;
    uint32_t received = 0;
    const Zb::Ptr<iHTTPResponse> response = server_->getRangeInto(path_, position, buffer, count, received, total);
-   if (response && response->getStatus() == 206 && received != 0) {
+   if (response && response->getStatus() == iHTTPResponse::ePartialContent && received != 0) {
       if (total != 0) {
          size_ = total;
          sizeKnown_ = true;

@@ -33,7 +33,7 @@ bool copyTree(const LightweightString<wchar_t>& from, const LightweightString<wc
          continue;
       if (!MediaFileRepositoryBase::isSafeFileName(item.name) ||
           files->copyFile(from + item.name, target + item.name, false, {}) != iFileManager::eCopied) {
-         logger.write(LightweightString<wchar_t>(L"Not restored: ") + item.name, 2);
+         logger.write(LightweightString<wchar_t>(L"Not restored: ") + item.name, iTaskLog::eWarning);
          ok = false;
       }
    }
@@ -76,7 +76,7 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
    if (project.isNull())
       project = getArchiveDetails(folder).cookie;
    if (project.isNull()) {
-      logger_.write(L"The folder is no archive.", 2);
+      logger_.write(L"The folder is no archive.", iTaskLog::eWarning);
       return 0;
    }
    logger_.updateProgress(0.0, {});

@@ -278,7 +278,7 @@ struct HTTPServer::Transfer
          long code = 0;
          curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
          saving = saver && code >= 200 && code < 300;
-         direct = into && code == 206;
+         direct = into && code == iHTTPResponse::ePartialContent;
       }
       if (direct) {
          if (n > room - filled) {
@@ -554,7 +554,7 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    }
 
    if (extras.received)
-      *extras.received = status == 206 && transfer.direct ? uint32_t(transfer.filled) : 0;
+      *extras.received = status == iHTTPResponse::ePartialContent && transfer.direct ? uint32_t(transfer.filled) : 0;
    if (saver) {
       bool whole = false;
       if (result == CURLE_OK && status >= 200 && status < 300) {
@@ -657,11 +657,10 @@ Zb::Ptr<iHTTPResponse> HTTPServer::ranged(const LightweightString<wchar_t>& path
    const Zb::Ptr<iHTTPResponse> response = send(eGet, path, nullptr, extras);
    const int status = response->getStatus();
    uint64_t first = 0;
-   if (status == 200) {
+   if (status == iHTTPResponse::eOK) {
       const Zb::Ptr<iMemHolder> body = response->getBody();
       total = body ? body->getUsed() : 0;
-   }
-   else if (status == 206) {
+   } else if (status == iHTTPResponse::ePartialContent) {
       // Bytes from elsewhere than asked would be put in the wrong place by the reader.
       if (!parseContentRange(contentRange, first, total) || first != offset) {
          logLine("HTTPServer: ranged GET answered with \"" + contentRange + "\" for bytes " + range);
@@ -670,8 +669,7 @@ Zb::Ptr<iHTTPResponse> HTTPServer::ranged(const LightweightString<wchar_t>& path
             *received = 0;
          return Zb::Ptr<iHTTPResponse>(new HTTPResponse(iHTTPResponse::eNoReply, std::vector<char>()));
       }
-   }
-   else if (status == 416)
+   } else if (status == iHTTPResponse::eRangeNotSatisfiable)
       parseContentRange(contentRange, first, total);
    return response;
 }

@@ -116,7 +116,7 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
    }
 
    // Owner and users.
-   if (iPermissionsManager::instance()->getCaps() & 2) {
+   if (iPermissionsManager::instance()->getCaps() & iPermissionsManager::eCapsProjectUsers) {
       TitleTextBox::InitArgs owner(UIString(11414), UIString(summary.ownerName_), half,
                                    static_cast<unsigned short>(areaWidth), static_cast<unsigned short>(row),
                                    TitleTextBox::eTitleLeft);

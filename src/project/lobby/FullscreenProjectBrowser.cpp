@@ -435,7 +435,7 @@ void FullscreenProjectBrowser::applyTitleBarSizes()
    if (minimiseButton_)
       minimiseButton_->resize(titleBar ? 0 : row, row);
    if (sizeButton_)
-      sizeButton_->resize(titleBar || (OS()->windowMgr()->getCaps() & 8) == 0 ? 0 : row, row);
+      sizeButton_->resize(titleBar || (OS()->windowMgr()->getCaps() & iWindowManager::eCapsSizeButton) == 0 ? 0 : row, row);
 }
 
 void FullscreenProjectBrowser::removeWidget(Glob*& widget)
@@ -502,7 +502,7 @@ bool FullscreenProjectBrowser::createWidgetsForProjectSpace(int redraw)
    const LightweightString<wchar_t> current = ProjectSpacesManager::getCurrentProjectSpace();
    iRemoteProjectSpace* space = nullptr;
    bool needsSignIn = false;
-   if (ProjectSpacesManager::getCurrentProjectSpaceType() == 2) {
+   if (ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote) {
       space = RepositorySyncer::getResourceForRemoteProjectSpace(current);
       const iMediaFileRepository* repository = repositoryOf(space);
       const bool signedInHere = repository && !repository->getDescription().connection_.credentials.getUserName().empty() &&
@@ -767,7 +767,8 @@ void FullscreenProjectBrowser::openProject(const Zb::Ptr<ProjectSelection>& sele
    if (!selection)
       return;
    storeSuggestedProject(selection->summary_.cookie_);
-   if (selection->summary_.cookie_.kind() != 'P' || ProjectSpacesManager::getCurrentProjectSpaceType() == 2) {
+   if (selection->summary_.cookie_.kind() != 'P' ||
+       ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote) {
       if (selectionCallback_)
          selectionCallback_->execute(NotifyMsg(Zb::Ptr<iObject>(selection)));
       return;

@@ -163,7 +163,7 @@ int FullscreenProjectBrowser::reviewMenu(const NotifyMsg&)
       MenuItem(UIString(ellipsisResourceStrW(10293, 3)), callbackTo(&FullscreenProjectBrowser::showKeyAssignments)), 3));
    menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13299)), callbackTo(&FullscreenProjectBrowser::showAppearancePanel)));
    menu->addMenuItem(makeWordingsMenuItem());
-   if ((OS()->windowMgr()->getCaps() & 2) == 0)
+   if ((OS()->windowMgr()->getCaps() & iWindowManager::eCapsKeepsTitleBar) == 0)
       menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&FullscreenProjectBrowser::toggleTitleBar), options({10000, 10001}),
                                  glib_rootWindowHasTitleBar() ? 1 : 0));
    if (const int monitors = glib_getNumMonitors(); monitors >= 2) {

@@ -132,7 +132,7 @@ XY<int> NewProjectDetailsPanel::calcSize()
    } else {
       const unsigned caps = permissions->getCaps();
       height = 2 * (row + rowGap) + ScrollableMultiLineTextBox::calcHeightForLines(4, 12, gap) + gap;
-      for (unsigned bit : {1u, 2u})
+      for (unsigned bit : {1u, unsigned(iPermissionsManager::eCapsProjectUsers)})
          if (caps & bit)
             height += row + rowGap;
    }

@@ -76,21 +76,21 @@ LightweightString<wchar_t> replace(LightweightString<wchar_t> text, const wchar_
 int messageFor(int result, size_t addresses)
 {
    switch (result) {
-   case 2:
+   case iMediaFileRepository::eLogInRefused:
       return 13927;
-   case 3:
+   case iMediaFileRepository::eLogInMaxUsers:
       return 13535;
-   case 4:
+   case iMediaFileRepository::eLogInNotEnabled:
       return 13534;
-   case 10:
+   case iMediaFileRepository::eLogInIncompatibleServer:
       return 13568;
-   case 11:
+   case iMediaFileRepository::eLogInUnreachable:
       return addresses >= 2 ? 14153 : 13388;
-   case 12:
+   case iMediaFileRepository::eLogInAlreadySignedIn:
       return 13840;
-   case 15:
+   case iMediaFileRepository::eLogInWrongServer:
       return 14152;
-   case 16:
+   case iMediaFileRepository::eLogInTimedOut:
       return 14317;
    case iMediaFileRepository::eLogInUntrustedServer:
       return 14318;
@@ -275,7 +275,7 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
       request.host = host;
       connected = repository->connect(request, LoggerHandle(Zb::Ptr<iTaskLog>(new TaskLog)));
    }
-   if (connected == 11 || connected == 16) {
+   if (connected == iMediaFileRepository::eLogInUnreachable || connected == iMediaFileRepository::eLogInTimedOut) {
       if (Authentication* cached = findCached(authentication->projectsPath_))
          cached->offline_ = true;
       else {
@@ -292,13 +292,13 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
       }
       return finish();
    }
-   if (connected != 0) {
+   if (connected != iMediaFileRepository::eLogInSuccess) {
       handleServerResponse(space, connected, serverID, *authentication);
       return finish();
    }
    if (repository->getDescription().serverID_ != serverSpace.serverID_) {
       // Connected to another server than the space's: no session is kept with it.
-      handleServerResponse(space, 15, serverID, *authentication);
+      handleServerResponse(space, iMediaFileRepository::eLogInWrongServer, serverID, *authentication);
       repository->disconnect();
       return finish();
    }

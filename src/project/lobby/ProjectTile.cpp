@@ -210,7 +210,7 @@ LightweightString<wchar_t> ProjectTile::contextString(int, int, CanvasClient*) c
       pairs.emplace_back(resourceStrW(13214), timeText(summary_.lastUsed_));
    if (!summary_.ownerName_.empty())
       pairs.emplace_back(resourceStrW(11414), summary_.ownerName_);
-   if (iPermissionsManager::instance()->getCaps() & 2) {
+   if (iPermissionsManager::instance()->getCaps() & iPermissionsManager::eCapsProjectUsers) {
       pairs.emplace_back(resourceStrW(13785),
                          summary_.public_ ? resourceStrW(13787) : ownerAndNames(summary_.ownerName_, summary_.members_));
       pairs.emplace_back(resourceStrW(13786),

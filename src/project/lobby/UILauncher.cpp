@@ -254,9 +254,9 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
       LoggerHandle log(task->getLog());
       const LightweightString<wchar_t> name =
          HTMLUtils::addColourTags(HTMLUtils::escape(selection->summary_.name_), "subheading", -1, -1);
-      log.write(HTMLUtils::addParagraphTags(replace(resourceStrW(12457), L"$NAME$", name), -1, -1), 0);
+      log.write(HTMLUtils::addParagraphTags(replace(resourceStrW(12457), L"$NAME$", name), -1, -1), iTaskLog::eInformation);
       LightweightString<wchar_t> versions = replace(resourceStrW(12458), L"$VERSION1$", fromUTF8(version.asString()));
-      log.write(replace(versions, L"$VERSION2$", fromUTF8(projdb::getCurrentVersion().asString())), 3);
+      log.write(replace(versions, L"$VERSION2$", fromUTF8(projdb::getCurrentVersion().asString())), iTaskLog::eHarmlessOutcome);
    }
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
 }

@@ -218,11 +218,11 @@ Vob* getTarget(const Cmd::Context& context)
 }
 
 // The editor allows editing only while the permissions manager grants its editing
-// capability (the bit of value 8).
+// capability.
 bool isEditingAllowed()
 {
    iPermissionsManager* permissions = iPermissionsManager::instance();
-   return !permissions || (permissions->getCaps() & 8) != 0;
+   return !permissions || (permissions->getCaps() & iPermissionsManager::eCapsEditing) != 0;
 }
 
 Vob* findEditableView()

@@ -156,5 +156,5 @@ int MelodriftResource::registerNewUser(const configb& form)
       prefs().setPreference("MDT User", user);
       return eOK;
    }
-   return status == 400 ? eRejected : eFailed;
+   return status == iHTTPResponse::eBadRequest ? eRejected : eFailed;
 }

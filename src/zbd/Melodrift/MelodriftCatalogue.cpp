@@ -262,7 +262,7 @@ bool MelodriftResource::downloadCue(const Zb::Ptr<iHTTPServer>& connection, cons
    // whole, so a failure never touches a file it did not make.
    HTTPFileSaver saver(path, 0, log);
    const int status = connection->streamRequest(request.asString(HTTPRequest::eEscaped), LightweightString<wchar_t>(), saver);
-   const bool saved = status == 200;
+   const bool saved = status == iHTTPResponse::eOK;
    if (saved)
       replaceProxyMedia(clip, path);
    else {

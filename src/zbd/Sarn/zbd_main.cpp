@@ -88,7 +88,7 @@ bool QCChecker::isActive()
 template <class T>
 bool SarnExporterFactory<T>::isEnabled()
 {
-   return ProjectSpacesManager::getCurrentProjectSpaceType() == 2;
+   return ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote;
 }
 
 template <class T>

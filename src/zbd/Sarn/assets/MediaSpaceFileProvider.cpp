@@ -43,11 +43,6 @@ LightweightString<wchar_t> mountFolder(const MountPointInfo& space)
    return space.isMounted() ? space.mount_->mountLocation() : LightweightString<wchar_t>();
 }
 
-bool isSuccess(int status)
-{
-   return status == 200 || status == 201 || status == 206;
-}
-
 // Passes the saver's progress to the copy's callback, which may cancel the download.
 class ProgressRedirector : public HTTPFileSaver
 {
@@ -231,7 +226,7 @@ int MediaSpaceFileProvider::download(const MountPointInfo& space, const Lightwei
    const Zb::Ptr<iHTTPResponse> response = server.post(url, body.getOutput());
    if (!response)
       return iFileManager::eCopyFailed;
-   if (!isSuccess(response->getStatus())) {
+   if (!JSONServer::isSuccess(response->getStatus())) {
       const LightweightString<wchar_t> text = Server::responseToString(response);
       if (!text.empty())
          Log("MediaSpaceFileProvider::copyFile() : %s\n", toUTF8(text).c_str());
@@ -260,7 +255,7 @@ int MediaSpaceFileProvider::download(const MountPointInfo& space, const Lightwei
    int result = iFileManager::eCopied;
    if (saver.cancelled() || BackgroundTaskQueueBase::getCurrentTaskStatus() == iBackgroundTask::eStopped)
       result = iFileManager::eCopyCancelled;
-   else if (!saved || !isSuccess(status))
+   else if (!saved || !JSONServer::isSuccess(status))
       result = iFileManager::eCopyFailed;
    else if (!files->moveFile(partial, destination, !failIfExists))
       result = files->fileExists(destination) ? iFileManager::eTargetExists : iFileManager::eCopyFailed;

@@ -29,7 +29,7 @@ const LightweightString<wchar_t>& partialFileExtension()
 bool isSuccess(const Zb::Ptr<iHTTPResponse>& response)
 {
    const int status = response ? response->getStatus() : 0;
-   return status == 200 || status == 206;
+   return status == iHTTPResponse::eOK || status == iHTTPResponse::ePartialContent;
 }
 
 } // namespace

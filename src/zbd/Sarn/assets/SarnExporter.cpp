@@ -35,6 +35,7 @@
 #include <algorithm>
 
 using WString = LightweightString<wchar_t>;
+using ExportStatus = ZbExport::ExportResult;
 
 namespace {
 
@@ -243,16 +244,16 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
 {
    ZbExport::ExportResult result;
    if (!server().getHTTPServer()) {
-      log(L"Invalid Sarn server", 4);
+      log(L"Invalid Sarn server", iTaskLog::eError);
       return result;
    }
    // The code of the last step that set one, unless a step failed before: then the first
    // failure, so that a later success never hides it.
-   int code = 0;
-   int failure = 1;
+   int code = ExportStatus::eFailed;
+   int failure = ExportStatus::eSuccess;
    auto step = [&code, &failure](int stepCode) {
       code = stepCode;
-      if (stepCode != 1 && failure == 1)
+      if (stepCode != ExportStatus::eSuccess && failure == ExportStatus::eSuccess)
          failure = stepCode;
    };
    const SarnExportOptions& options = getOptions();
@@ -264,16 +265,16 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
       if (options.uploadMediaTypes & 1)
          getLocalMediaFiles(cookie, files, options.onlyFilesUnknownToServer);
       if (files.empty()) {
-         log(UIString(14178), 4);
-         code = 0;
+         log(UIString(14178), iTaskLog::eError);
+         code = ExportStatus::eFailed;
       } else {
          std::map<Cookie, Items> items;
          for (const auto& [item, paths] : files)
             for (const WString& path : paths) {
                const iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
                if (info.size == 0) {
-                  log(withFile(13680, path), 4);
-                  result.status = 7;
+                  log(withFile(13680, path), iTaskLog::eError);
+                  result.status = ExportStatus::eNoConnection;
                   return result;
                }
                iFileManager::DirectoryItem named = info;
@@ -311,9 +312,9 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
    if (options.sequenceProxy)
       step(uploadSequenceProxy(cookie));
 
-   result.status = failure != 1 ? failure : code;
-   if (result.status == 1)
-      log(UIString(13688), 0);
+   result.status = failure != ExportStatus::eSuccess ? failure : code;
+   if (result.status == ExportStatus::eSuccess)
+      log(UIString(13688), iTaskLog::eInformation);
    return result;
 }
 
@@ -367,30 +368,30 @@ int SarnExporter::uploadClipMediaFiles(const EditPtr& edit, const Items& items, 
    if (getOptions().exportMedia)
       uploader.setProjectID(ZbSarn::Connection::instance()->getCurrentProjectID());
    if (edit) {
-      log(withFile(13681, edit->getName()), 0);
+      log(withFile(13681, edit->getName()), iTaskLog::eInformation);
       uploader.setAssociatedClipID(cookieUUID(edit->getCookie()));
    }
-   return uploader.uploadFiles(items, folder) ? 1 : 0;
+   return uploader.uploadFiles(items, folder) ? ExportStatus::eSuccess : ExportStatus::eFailed;
 }
 
 int SarnExporter::uploadClipProxy(const Cookie& cookie, const Items& items)
 {
    if (items.empty())
-      return 16;
+      return ExportStatus::eNothingToUpload;
    // Without a server record to attach it to, a proxy would be sent for nothing.
    const WString id = sarnIDOf(cookie);
    if (id.empty())
-      return 0;
+      return ExportStatus::eFailed;
    const WString name = Zb::UUIDToWString(OS()->utils()->generateUUID()) + L".mp4";
-   if (sendProxyFile(items.front(), name) != 1)
-      return 0;
+   if (sendProxyFile(items.front(), name) != ExportStatus::eSuccess)
+      return ExportStatus::eFailed;
    JSON::Builder body;
    body.startChild("");
    body.add("proxy_filename", name);
    body.endChild();
    const Zb::Ptr<iHTTPResponse> reply =
       server().put(body.getOutput(), URIBuilder::join(ZbSarn::Server::getEndPoint(ZbSarn::eClips), id));
-   return succeeded(reply) ? 1 : 0;
+   return succeeded(reply) ? ExportStatus::eSuccess : ExportStatus::eFailed;
 }
 
 int SarnExporter::sendProxyFile(const iFileManager::DirectoryItem& item, const WString& name)
@@ -406,12 +407,12 @@ int SarnExporter::sendProxyFile(const iFileManager::DirectoryItem& item, const W
    const Zb::Ptr<iHTTPResponse> reply =
       server().post(body.getOutput(), URIBuilder::join(ZbSarn::Server::getEndPoint(ZbSarn::eTransfer), L"upload"));
    if (!succeeded(reply)) {
-      log(WString(L"Failed to create proxy upload job. ") + ZbSarn::Server::responseToString(reply), 4);
-      return 0;
+      log(WString(L"Failed to create proxy upload job. ") + ZbSarn::Server::responseToString(reply), iTaskLog::eError);
+      return ExportStatus::eFailed;
    }
    ZbSarn::Uploader uploader(server());
    uploader.setLogger(getOptions().progressLogger_);
-   return uploader.uploadFiles(reply, Items{item}) ? 1 : 0;
+   return uploader.uploadFiles(reply, Items{item}) ? ExportStatus::eSuccess : ExportStatus::eFailed;
 }
 
 void SarnExporter::createAssetAssociationIfNeeded(const Cookie& cookie)
@@ -466,11 +467,11 @@ void SarnExporter::deleteRemoteMediaFile(const AssetReference& reference)
                        escaped(options.mediaSpaceFolder.getUUID()) + WString(L"&path=") + escaped(remote) + L"&online=true";
    const Zb::Ptr<iHTTPResponse> reply = server().del(url);
    if (succeeded(reply))
-      log(L"Deleted existing remote media file", 0);
-   else if (reply && reply->getStatus() == 404)
-      log(L"No existing remote media file - nothing to delete", 3);
+      log(L"Deleted existing remote media file", iTaskLog::eInformation);
+   else if (reply && reply->getStatus() == iHTTPResponse::eNotFound)
+      log(L"No existing remote media file - nothing to delete", iTaskLog::eHarmlessOutcome);
    else
-      log(WString(L"Failed to delete remote media file (") + ZbSarn::Server::responseToString(reply) + L")", 4);
+      log(WString(L"Failed to delete remote media file (") + ZbSarn::Server::responseToString(reply) + L")", iTaskLog::eError);
 }
 
 int SarnExporter::exportMediaFile(const AssetReference& reference)
@@ -488,8 +489,8 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
             const WString inner = fixForeignOSFileName(options.mediaSpaceFolder.getPath());
             if (inner.startsWith(L"/") || inner == L".." || inner.startsWith(L"../") || inner.endsWith(L"/..") ||
                 inner.find(L"/../") >= 0) {
-               log(L"Invalid media space folder", 4);
-               return 0;
+               log(L"Invalid media space folder", iTaskLog::eError);
+               return ExportStatus::eFailed;
             }
             folder = folder + inner;
          }
@@ -516,7 +517,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
    const WString& last = written.back();
    const std::vector<WString> companions = findOpAtomAudio(last);
 
-   int code = 1;
+   int code = ExportStatus::eSuccess;
    if (upload) {
       options.progressLogger_.nextSubTask();
       std::set<WString> paths{last};
@@ -525,9 +526,9 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
       for (const WString& path : paths) {
          iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
          if (info.size == 0) {
-            log(withFile(13680, path), 4);
+            log(withFile(13680, path), iTaskLog::eError);
             options.progressLogger_.endSubTasks();
-            return 7;
+            return ExportStatus::eNoConnection;
          }
          info.name = path;
          items.push_back(info);
@@ -549,7 +550,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
       std::vector<WString> scan{inFolder(last)};
       for (const WString& path : companions)
          scan.push_back(inFolder(path));
-      code = sarnScanFiles(options.mediaSpaceFolder.getName(), scan) ? 1 : 0;
+      code = sarnScanFiles(options.mediaSpaceFolder.getName(), scan) ? ExportStatus::eSuccess : ExportStatus::eFailed;
    }
    RecentFileList::remove(written.front());
    return code;
@@ -558,7 +559,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
 bool SarnExporter::sarnScanFiles(const WString& mediaSpace, const std::vector<WString>& paths)
 {
    if (mediaSpace.empty()) {
-      log(L"sarnScanFiles: Empty mediaspace", 4);
+      log(L"sarnScanFiles: Empty mediaspace", iTaskLog::eError);
       LogStringW(L"sarnScanFiles: Empty mediaspace\n");
       return false;
    }
@@ -585,7 +586,7 @@ bool SarnExporter::sarnScanFiles(const WString& mediaSpace, const std::vector<WS
    if (succeeded(reply))
       return true;
    const WString line = WString(L"sarnScanFiles: Sarn gateway returned an error. ") + ZbSarn::Server::responseToString(reply);
-   log(line, 4);
+   log(line, iTaskLog::eError);
    LogStringW(line + L"\n");
    return false;
 }
@@ -637,16 +638,16 @@ int SarnExporter::exportInterchange(const Cookie& cookie, bool upload, Opts& opt
    if (uploadType == ZbSarn::RemoteFileBlob::eAAF)
       lastAAFFile_ = written;
    if (uploadType == ZbSarn::RemoteFileBlob::eAAF)
-      log(UIString(13682), 3);
+      log(UIString(13682), iTaskLog::eHarmlessOutcome);
    std::vector<WString> messages;
    const int code = resource->exportEdit(cookie, options, messages);
    if (code != 1) {
-      log(UIString(failedText), 4);
+      log(UIString(failedText), iTaskLog::eError);
       return code;
    }
-   int result = 1;
+   int result = ExportStatus::eSuccess;
    if (upload && edit->getLogType() == eLogSequence) {
-      log(UIString(uploadingText), 3);
+      log(UIString(uploadingText), iTaskLog::eHarmlessOutcome);
       result = uploadSequenceFile(written, ZbSarn::Server::getSequenceUploadEndPoint(uploadType, sarnIDOf(cookie)), false);
    }
    OS()->fileMgr()->moveFile(written,
@@ -656,22 +657,22 @@ int SarnExporter::exportInterchange(const Cookie& cookie, bool upload, Opts& opt
 
 EditPtr SarnExporter::openForExport(bool haveExporter, const wchar_t* missing, const Cookie& cookie, int& code) const
 {
-   code = 2000;
+   code = ExportStatus::eNoExporter;
    if (!haveExporter) {
-      log(missing, 4);
+      log(missing, iTaskLog::eError);
       return EditPtr();
    }
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
    if (!edit)
-      log(L"Source clip/sequence not valid", 4);
+      log(L"Source clip/sequence not valid", iTaskLog::eError);
    return edit;
 }
 
 int SarnExporter::exportAAF(const Cookie& cookie, bool upload)
 {
    iAAFResource* aaf = findPluginResource<iAAFResource>(iAAFResource::eResourceType, 0);
-   int code = 0;
+   int code = ExportStatus::eFailed;
    const EditPtr edit = openForExport(aaf != nullptr, L"aafEngine is null", cookie, code);
    if (!edit)
       return code;
@@ -686,7 +687,7 @@ int SarnExporter::exportAAF(const Cookie& cookie, bool upload)
 int SarnExporter::exportXML(const Cookie& cookie, bool upload)
 {
    iXMLResource* xml = findPluginResource<iXMLResource>(iXMLResource::eResourceType, 0);
-   int code = 0;
+   int code = ExportStatus::eFailed;
    if (!openForExport(xml != nullptr, L"xmlEngine is null", cookie, code))
       return code;
    ZbExport::XMLExportOptions options;
@@ -700,8 +701,8 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
    if (!edit || edit->getLogType() != eLogSequence) {
-      log(L"Can only export edits", 4);
-      return 2008;
+      log(L"Can only export edits", iTaskLog::eError);
+      return ExportStatus::eNotASequence;
    }
    // A name of its own for every call: two exports of one sequence never share the file.
    const WString path = folderOf(OS()->shell()->getFolderLocation(iShell::eDocuments)) + cookie.asWString() + L"-" +
@@ -709,8 +710,8 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
    if (OS()->fileMgr()->fileExists(path))
       OS()->fileMgr()->deleteFile(path);
    if (!edit->writeToFile(path, 1))
-      return 2001;
-   log(UIString(13739), 3);
+      return ExportStatus::eCannotWrite;
+   log(UIString(13739), iTaskLog::eHarmlessOutcome);
    const int result = uploadSequenceFile(
       path, ZbSarn::Server::getSequenceUploadEndPoint(ZbSarn::RemoteFileBlob::eShared, sarnIDOf(cookie)), true);
    OS()->fileMgr()->deleteFile(path);
@@ -722,19 +723,19 @@ int SarnExporter::uploadSequenceFile(const WString& path, const WString& url, bo
 {
    ZbSarn::Server copy(server());
    if (!copy.getHTTPServer()) {
-      log(L"Invalid Sarn server", 4);
-      return 7;
+      log(L"Invalid Sarn server", iTaskLog::eError);
+      return ExportStatus::eNoConnection;
    }
    const Zb::Ptr<iHTTPResponse> reply = copy.uploadFile(path, url, compress);
    if (succeeded(reply))
-      return 1;
+      return ExportStatus::eSuccess;
    WString line = L"Sequence upload failed";
    if (reply)
       line = line + WString(L"(") + Zb::WStringFromInteger(int64_t(reply->getStatus())) + WString(L", ") +
              ZbSarn::Server::responseToString(reply) + L")";
-   log(line, 4);
-   log(UIString(13689), 4);
-   return reply && reply->getStatus() == 401 ? 6 : 0;
+   log(line, iTaskLog::eError);
+   log(UIString(13689), iTaskLog::eError);
+   return reply && reply->getStatus() == iHTTPResponse::eUnauthorized ? ExportStatus::eRefused : ExportStatus::eFailed;
 }
 
 int SarnExporter::uploadSequenceProxy(const Cookie& cookie)
@@ -747,7 +748,7 @@ int SarnExporter::uploadSequenceProxy(const Cookie& cookie)
    const WString path = joinPaths(OS()->shell()->getFolderLocation(iShell::eMovies), name);
    const int rendered = ProxyTask::renderToFile(edit, params, path, getOptions().progressLogger_);
    if (rendered != 1) {
-      log(UIString(2011), 4);
+      log(UIString(2011), iTaskLog::eError);
       return rendered;
    }
    iFileManager::DirectoryItem item = OS()->fileMgr()->getInfo(path);
@@ -805,7 +806,7 @@ void SarnExporter::retrieveClipAAFFile(const Cookie& cookie, int32_t clipID)
       return;
    const auto reply = server().getEx(blob.getEndPoint()).second;
    if (!ZbSarn::Server::saveResponseToFile(reply, path))
-      log(L"retrieveClipAAFFile: failed to save local aaf file", 4);
+      log(L"retrieveClipAAFFile: failed to save local aaf file", iTaskLog::eError);
 }
 
 // Media spaces -------------------------------------------------------------------------------

@@ -26,11 +26,6 @@ namespace ZbSarn {
 
 namespace {
 
-enum : uint32_t
-{
-   eEditingCap = 8
-};
-
 struct State
 {
    std::recursive_mutex lock;
@@ -55,7 +50,7 @@ State& state()
 
 bool inRemoteSpace()
 {
-   return ProjectSpacesManager::getCurrentProjectSpaceType() == 2;
+   return ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote;
 }
 
 eLogType logTypeOf(const EditPtr& edit)
@@ -124,7 +119,7 @@ PermissionsManager::PermissionsManager()
    : ZbResourceTypeBase("Sarn::PermissionsManager", makeKind("SRPM"), 999), iPermissionsManager("Sarn")
 {
    std::lock_guard<std::recursive_mutex> hold(state().lock);
-   state().caps = 11;
+   state().caps = 1 | eCapsProjectUsers | eCapsEditing;
    state().instance = this;
 }
 
@@ -186,7 +181,7 @@ bool PermissionsManager::isLocalExportAllowed()
 void PermissionsManager::setEditingAllowed(bool allowed)
 {
    std::lock_guard<std::recursive_mutex> hold(state().lock);
-   state().caps = allowed ? state().caps | eEditingCap : state().caps & ~uint32_t(eEditingCap);
+   state().caps = allowed ? state().caps | eCapsEditing : state().caps & ~uint32_t(eCapsEditing);
 }
 
 void PermissionsManager::setCurrentUser(const iHTTPServer::ConnectionRequest& request)
@@ -464,7 +459,7 @@ bool PermissionsManager::setSarnOwner(const EditPtr& edit, const LightweightStri
       std::lock_guard<std::recursive_mutex> hold(state().lock);
       reply = state().server.put(LightweightString<wchar_t>(), url);
    }
-   if (!reply || reply->getStatus() != 200)
+   if (!reply || reply->getStatus() != iHTTPResponse::eOK)
       return false;
    LogBoth("Sarn Set owner of %ls to %ls\n", edit->getName().c_str(), owner.c_str());
    RepositorySyncer::updateLastSyncTime();

@@ -124,7 +124,8 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
          result = iMediaFileRepository::eLogInUntrustedServer;
       }
       else if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
-         result = response->getStatus() == 408 ? 16 : int(iMediaFileRepository::eLogInUnreachable);
+         result = response->getStatus() == iHTTPResponse::eRequestTimeout ? iMediaFileRepository::eLogInTimedOut
+                                                                          : iMediaFileRepository::eLogInUnreachable;
       else if (response && reply.first) {
          const Zb::Ptr<JSON::Element> version = reply.first;
          const bool numbers = version->isArray();
@@ -139,7 +140,7 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
             LogBoth("ZbSarn::Connection::connect() : Server running incompatible software (%d.%d required, %d.%d "
                     "running)\n",
                     5, 0, major, minor);
-            result = 10;
+            result = iMediaFileRepository::eLogInIncompatibleServer;
          }
       }
    }
@@ -178,12 +179,12 @@ int Connection::signIn(const Credentials& credentials)
    } updateAtEnd;
 
    if (!connected_)
-      return 17;
+      return iMediaFileRepository::eLogInFailed;
    if (user_.valid())
-      return 12;
+      return iMediaFileRepository::eLogInAlreadySignedIn;
    if (firstLocalAddress().empty()) {
       LogBoth("ZbSarn::Connection::signIn() : Unable to get local IP addresses - signIn() failed\n");
-      return 17;
+      return iMediaFileRepository::eLogInFailed;
    }
    appID_ = L"browse";
    details_.credentials = credentials;
@@ -232,18 +233,20 @@ int Connection::signIn(const Credentials& credentials)
    if (reason) {
       const LightweightString<char> word = reason->getString("result");
       if (word == "app_not_enabled_for_user")
-         return 4;
+         return iMediaFileRepository::eLogInNotEnabled;
       if (word == "maximum_users")
-         return 3;
+         return iMediaFileRepository::eLogInMaxUsers;
       if (word == "already_logged_in")
-         return 12;
+         return iMediaFileRepository::eLogInAlreadySignedIn;
       LogBoth("ZbSarn::Connection::signIn() : %s (%d)\n", utf8Of(text).c_str(), status);
-      return 17;
+      return iMediaFileRepository::eLogInFailed;
    }
    if (!response)
-      return 17;
+      return iMediaFileRepository::eLogInFailed;
    LogBoth("ZbSarn::Connection::signIn() : %s (%d)\n", utf8Of(text).c_str(), status);
-   return status == 401 ? int(iMediaFileRepository::eLogInRefused) : status == 408 ? 16 : 17;
+   return status == iHTTPResponse::eUnauthorized     ? iMediaFileRepository::eLogInRefused
+          : status == iHTTPResponse::eRequestTimeout ? iMediaFileRepository::eLogInTimedOut
+                                                     : iMediaFileRepository::eLogInFailed;
 }
 
 void Connection::setAllowedUserFeatures(const Zb::Ptr<JSON::Element>& user)

@@ -50,9 +50,9 @@ public:
 
    static Connection* instance();
 
-   // iMediaFileRepository::eLogInRC values; connect also gives 10 (incompatible server
-   // software), 16 (timed out) and eLogInUntrustedServer (a certificate that does not prove
-   // the server, with a log line).
+   // iMediaFileRepository::eLogInRC values; connect also gives eLogInIncompatibleServer,
+   // eLogInTimedOut and eLogInUntrustedServer (a certificate that does not prove the server,
+   // with a log line).
    int connect(const iHTTPServer::ConnectionRequest& request);
    int signIn(const Credentials& credentials);
    void signOut();

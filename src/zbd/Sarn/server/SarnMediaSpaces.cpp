@@ -126,7 +126,7 @@ std::vector<MountPointInfo> Connection::getMediaSpacesInternal(const LoggerHandl
          list.push_back(entry);
          continue;
       }
-      log.write(resourceStrW(13574).substitute(L"$NAME$", entry.description_), 0);
+      log.write(resourceStrW(13574).substitute(L"$NAME$", entry.description_), iTaskLog::eInformation);
       entry.args_.structureType_ = structureType;
       entry.args_.host_ = host;
       entry.args_.credentials_ = details_.credentials;

@@ -24,7 +24,7 @@ SoftwareUpdateChecker::SoftwareUpdateChecker() : ZbResourceTypeBase("Sarn::Softw
 
 bool SoftwareUpdateChecker::isActive() const
 {
-   return ProjectSpacesManager::getCurrentProjectSpaceType() == 2;
+   return ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote;
 }
 
 iSoftwareUpdateChecker::UpdateDetails SoftwareUpdateChecker::checkForUpdates() const

@@ -76,12 +76,13 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
                         OSPrivate()->network()->escapeURL(folder.getUUID()) + L"&path=" +
                         OSPrivate()->network()->escapeURL(record.filePath_) + L"&online=true");
          if (reply && Server::isSuccess(reply->getStatus()))
-            logger_.write(L"Deleted existing remote media file", 0);
-         else if (reply && reply->getStatus() == 404)
-            logger_.write(L"No existing remote media file - nothing to delete", 3);
+            logger_.write(L"Deleted existing remote media file", iTaskLog::eInformation);
+         else if (reply && reply->getStatus() == iHTTPResponse::eNotFound)
+            logger_.write(L"No existing remote media file - nothing to delete", iTaskLog::eHarmlessOutcome);
          else
-            logger_.write(
-               LightweightString<wchar_t>(L"Failed to delete remote media file (") + Server::responseToString(reply) + L")", 4);
+            logger_.write(LightweightString<wchar_t>(L"Failed to delete remote media file (") + Server::responseToString(reply) +
+                             L")",
+                          iTaskLog::eError);
       }
       builder.startChild("");
       record.toJSON(builder);
@@ -93,7 +94,8 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
    const Zb::Ptr<iHTTPResponse> reply =
       server_.post(builder.getOutput(), URIBuilder::join(Server::getEndPoint(eTransfer), L"upload"));
    if (!reply || !Server::isSuccess(reply->getStatus())) {
-      logger_.write(LightweightString<wchar_t>(L"Failed to create upload job. ") + Server::responseToString(reply), 4);
+      logger_.write(LightweightString<wchar_t>(L"Failed to create upload job. ") + Server::responseToString(reply),
+                    iTaskLog::eError);
       return false;
    }
    return uploadFiles(reply, files);
@@ -108,7 +110,7 @@ bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vecto
       Transfer::UploadData record;
       LightweightString<wchar_t> error;
       if (!record.fromJSON(root->getChild(int(i)), error)) {
-         logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + text, 4);
+         logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + text, iTaskLog::eError);
          return false;
       }
       records.push_back(record);
@@ -117,7 +119,7 @@ bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vecto
       return true;
    if (records.size() < files.size()) {
       // A file without its record would never be sent: the upload cannot be complete.
-      logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + text, 4);
+      logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + text, iTaskLog::eError);
       return false;
    }
    for (const iFileManager::DirectoryItem& file : files)
@@ -130,15 +132,15 @@ bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vecto
 
 bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record)
 {
-   logger_.write(withFile(13681, localName), 0);
+   logger_.write(withFile(13681, localName), iTaskLog::eInformation);
    const Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(localName, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
    if (!file) {
-      logger_.write(withFile(13680, localName), 4);
+      logger_.write(withFile(13680, localName), iTaskLog::eError);
       return false;
    }
    const LightweightString<wchar_t> transfer = Zb::UUIDToWString(record.transfer_);
    const LightweightString<wchar_t> chunkURL = Server::getEndPoint(eTransfer) + L"upload_chunked/" + transfer;
-   logger_.write(withFile(13684, localName), 0);
+   logger_.write(withFile(13684, localName), iTaskLog::eInformation);
    const Zb::Ptr<iHTTPServer> connection = server_.getHTTPServer();
    std::vector<char> buffer(kChunkSize);
    uint64_t sent = 0;
@@ -147,7 +149,7 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
       const unsigned want = unsigned(std::min<uint64_t>(kChunkSize, uint64_t(record.fileSize_) - sent));
       const uint32_t got = file->read(buffer.data(), want);
       if (got == 0) {
-         logger_.write(L"upload failed - zero read", 4);
+         logger_.write(L"upload failed - zero read", iTaskLog::eError);
          return false;
       }
       const Zb::Ptr<iHTTPResponse> reply =
@@ -156,11 +158,11 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
          LightweightString<wchar_t> message = resourceStrW(13685);
          const LightweightString<wchar_t> body = Server::responseToString(reply);
          message.substitute(L"$MSG$", LightweightString<wchar_t>::npos, body.c_str(), body.size());
-         logger_.write(message, 4);
+         logger_.write(message, iTaskLog::eError);
          return false;
       }
       if (BackgroundTaskQueueBase::getCurrentTaskStatus() == 3) {
-         logger_.write(resourceStrW(13686), 4);
+         logger_.write(resourceStrW(13686), iTaskLog::eError);
          cancelled = true;
          break;
       }
@@ -173,13 +175,15 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
       const Zb::Ptr<iHTTPResponse> reply = server_.del(Server::getEndPoint(eTransfer) + L"upload/" + transfer);
       if (reply && Server::isSuccess(reply->getStatus()))
          return true;
-      logger_.write(LightweightString<wchar_t>(L"Failed to delete transfer job. ") + Server::responseToString(reply), 4);
+      logger_.write(LightweightString<wchar_t>(L"Failed to delete transfer job. ") + Server::responseToString(reply),
+                    iTaskLog::eError);
       return false;
    }
    const Zb::Ptr<iHTTPResponse> reply = server_.post(L"", chunkURL + L"/finalise");
    if (reply && Server::isSuccess(reply->getStatus()))
       return true;
-   logger_.write(LightweightString<wchar_t>(L"Failed to finalise transfer job. ") + Server::responseToString(reply), 4);
+   logger_.write(LightweightString<wchar_t>(L"Failed to finalise transfer job. ") + Server::responseToString(reply),
+                 iTaskLog::eError);
    return false;
 }
 
