@@ -19,6 +19,7 @@
 
 namespace {
 
+using ZbTest::click;
 using ZbTest::narrow;
 using Origin = ShotOrigin::eShotOrigin;
 

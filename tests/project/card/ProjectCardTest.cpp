@@ -33,8 +33,10 @@
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Layout.h"
+#include "support/ScriptedTask.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,9 @@
 
 namespace {
 
+using ZbTest::click;
 using ZbTest::narrow;
+using ZbTest::pumpUntil;
 
 std::vector<std::string> texts(const std::vector<UIString>& titles)
 {
@@ -82,47 +86,12 @@ T* findTitled(Glob* from, const std::string& text)
    return nullptr;
 }
 
-// A click of the user inside the widget.
-void click(Glob* glob)
-{
-   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
-      Event event(type);
-      event.canvas_ = glob->canvas();
-      event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-      glob->handleEvent(event);
-   }
-}
-
 // The user picks a tab of a tab set.
 void chooseTab(TabbedDialogue* tabs, const std::string& name)
 {
    for (Tab* tab : tabs->getTabs())
       if (narrow(tab->getLabel().getString()) == name)
          click(tab);
-}
-
-// A task of the project that succeeds at once.
-class ProjectTask : public BackgroundTaskBase
-{
-public:
-   ProjectTask(int lifetime, int importance) : BackgroundTaskBase(lifetime, importance) {}
-   LightweightString<char> getID() const override { return "ProjectTask"; }
-   LightweightString<wchar_t> getDescription() const override { return L"Relink media"; }
-   bool isAbortable() const override { return true; }
-
-protected:
-   int run() override { return 1; }
-};
-
-// Runs the user-interface calls that notices posted (which may post more) until the
-// condition holds.
-template <class Condition>
-bool pumpUntil(Condition condition)
-{
-   return ZbTest::waitFor([&] {
-      Glib::runPendingCalls();
-      return condition();
-   });
 }
 
 class ProjectCardTest : public ZbTest::LobbyFixture
@@ -153,7 +122,7 @@ protected:
    Zb::Ptr<iBackgroundTask> queueTask(int lifetime, int importance)
    {
       tasks_.setManualRun(true);
-      Zb::Ptr<iBackgroundTask> task(new ProjectTask(lifetime, importance));
+      Zb::Ptr<iBackgroundTask> task(new ZbTest::ScriptedTask("ProjectTask", L"Relink media", lifetime, importance));
       tasks_.queue(task, false);
       return task;
    }

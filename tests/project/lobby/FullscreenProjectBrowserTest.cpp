@@ -30,6 +30,8 @@
 
 namespace {
 
+using ZbTest::doubleClick;
+
 // Collects the selections the browser hands its owner.
 class Selections : public iCallbackBase<int, NotifyMsg>
 {

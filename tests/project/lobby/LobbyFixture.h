@@ -16,6 +16,7 @@
 
 #include "support/Files.h"
 #include "support/Text.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -98,29 +99,6 @@ protected:
             out.push_back(warn);
       });
       return out;
-   }
-
-   // A left click of the user on the widget's centre.
-   static void click(Glob* glob)
-   {
-      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
-         Event event(type);
-         event.canvas_ = glob->canvas();
-         event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-         glob->handleEvent(event);
-      }
-   }
-
-   // A left click, then the second click of a double click, on the widget's centre.
-   static void doubleClick(Glob* glob)
-   {
-      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease), uint32_t(eMouseLeftPress | eDoubleClickBit),
-                            uint32_t(eMouseLeftRelease | eDoubleClickBit)}) {
-         Event event(type);
-         event.canvas_ = glob->canvas();
-         event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-         glob->handleEvent(event);
-      }
    }
 
    // A server space answering at the hosts, with no port.
