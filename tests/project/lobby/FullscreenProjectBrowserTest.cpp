@@ -30,6 +30,7 @@
 
 namespace {
 
+using ZbTest::deleteAllWidgets;
 using ZbTest::doubleClick;
 
 // Collects the selections the browser hands its owner.

@@ -16,6 +16,7 @@
 
 #include "support/Files.h"
 #include "support/Text.h"
+#include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,9 @@
 
 namespace ZbTest {
 
-// Each lobby test has a local project space of its own, the lobby current, an empty
-// journal, no widgets, no sign-ins, and (when it asks) the fake remote space module loaded.
-class LobbyFixture : public testing::Test
+// Each lobby test has, beside what every toolkit test has, a local project space of its own,
+// the lobby current, no sign-ins, and (when it asks) the fake remote space module loaded.
+class LobbyFixture : public ToolkitFixture
 {
 protected:
    void SetUp() override
@@ -40,15 +41,12 @@ protected:
       ProjectSpacesManager::setCurrentProjectSpace(wide(space_));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       ProjectChooserBase::authenticationCache().clear();
-      deleteAllWidgets();
-      Glib::resetForTesting();
-      Journal::clear();
+      ToolkitFixture::SetUp();
    }
 
    void TearDown() override
    {
-      deleteAllWidgets();
-      Glib::resetForTesting();
+      ToolkitFixture::TearDown();
       if (script_) {
          // Server spaces stored by the test go with it.
          std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"));
@@ -126,12 +124,6 @@ protected:
    static LightweightString<wchar_t> userFolder(const wchar_t* user)
    {
       return RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", user);
-   }
-
-   static void deleteAllWidgets()
-   {
-      while (Canvas* c = glib_rootcanvas()->lastChild())
-         delete canvas_to_glob(c);
    }
 
    std::string space_;
