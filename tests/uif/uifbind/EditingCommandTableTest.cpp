@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -267,21 +268,26 @@ public:
    EditGlob* viewer = nullptr;
 };
 
-TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
+namespace {
+
+// What running a row by name does: a journal line, or a state found afterwards.
+using Check = std::function<bool(EditingCommandRuns&)>;
+struct Run
 {
-   using Check = std::function<bool(EditingCommandRuns&)>;
-   struct Run
+   Run(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
+       Cmd::eCallType t = Cmd::eSingleCall)
+      : expected(e), check(std::move(c)), before(std::move(b)), callType(t)
    {
-      Run(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
-          Cmd::eCallType t = Cmd::eSingleCall)
-         : expected(e), check(std::move(c)), before(std::move(b)), callType(t)
-      {
-      }
-      const char* expected; // a journal line starting so
-      Check check;          // or a state to find afterwards
-      std::function<void(EditingCommandRuns&)> before;
-      Cmd::eCallType callType;
-   };
+   }
+   const char* expected; // a journal line starting so
+   Check check;          // or a state to find afterwards
+   std::function<void(EditingCommandRuns&)> before;
+   Cmd::eCallType callType;
+};
+
+// The run of every row of the table, by the row's name.
+const std::map<std::string, Run>& runs()
+{
    auto state = [](Check check) { return Run("", std::move(check)); };
    auto after = [](std::function<void(EditingCommandRuns&)> before, const char* expected) {
       return Run(expected, nullptr, std::move(before));
@@ -302,7 +308,7 @@ TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
    auto picture = [](const char* name) {
       return [name](EditingCommandRuns&) { return std::filesystem::exists(std::string(getenv("HOME")) + "/Pictures/" + name); };
    };
-   const std::map<std::string, Run> runs = {
+   static const std::map<std::string, Run> byName = {
       {"Nudge forward", {"Vob::setCurrentTimeTrim(5.04, false, true)"}},
       {"Nudge back", {"Vob::setCurrentTimeTrim(4.96, false, true)"}},
       {"Jump forward", {"Vob::setCurrentTimeTrim(6, true, true)"}},
@@ -455,24 +461,52 @@ TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
       {"ClearAllCueMarkers", state([](auto& w) { return w.source->getEdit()->content().getNumCuePoints() == 0; })},
       {"MinimiseAllTracks", {"StripView::minimiseTrack"}},
    };
-   ASSERT_EQ(runs.size(), table().size()) << "one run for every row";
-   for (const TableRow& row : table()) {
-      SCOPED_TRACE(row.name);
-      const auto found = runs.find(row.name);
-      ASSERT_NE(found, runs.end());
-      const Run& r = found->second;
-      TearDown();
-      SetUp();
-      if (r.before)
-         r.before(*this);
-      Journal::clear();
-      run(row.name.c_str(), r.callType);
-      if (r.check) {
-         EXPECT_TRUE(r.check(*this));
-      } else {
-         EXPECT_THAT(Journal::lines(), testing::Contains(testing::StartsWith(r.expected)));
-      }
-      if (row.name == "MacroStart")
-         macroEnd();
-   }
+   return byName;
 }
+
+} // namespace
+
+TEST_F(EditingCommandRuns, EveryRowHasARun)
+{
+   EXPECT_EQ(runs().size(), table().size()) << "one run for every row";
+   for (const TableRow& row : table())
+      EXPECT_EQ(runs().count(row.name), 1u) << row.name;
+}
+
+class EveryRowRunByName : public EditingCommandRuns, public testing::WithParamInterface<TableRow>
+{};
+
+TEST_P(EveryRowRunByName, DoesItsWork)
+{
+   const TableRow& row = GetParam();
+   const auto found = runs().find(row.name);
+   ASSERT_NE(found, runs().end());
+   const Run& r = found->second;
+   if (r.before)
+      r.before(*this);
+   Journal::clear();
+   run(row.name.c_str(), r.callType);
+   if (r.check) {
+      EXPECT_TRUE(r.check(*this));
+   } else {
+      EXPECT_THAT(Journal::lines(), testing::Contains(testing::StartsWith(r.expected)));
+   }
+   if (row.name == "MacroStart")
+      macroEnd();
+}
+
+namespace {
+
+// Each row's test is named for its number and name, in the letters and digits a test name
+// may hold.
+std::string rowTestName(const testing::TestParamInfo<TableRow>& info)
+{
+   std::string name = "Row" + std::to_string(info.param.no) + "_";
+   for (const char c : info.param.name)
+      name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+   return name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EditingCommandRuns, EveryRowRunByName, testing::ValuesIn(table()), rowTestName);
