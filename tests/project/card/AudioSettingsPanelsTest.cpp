@@ -3,6 +3,7 @@
 #include "outside/media/AudioNormalisation.h"
 #include "outside/media/AudioTrackGrouping.h"
 #include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitledComboBox.h"
@@ -81,7 +82,7 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    AudioNormalisation::setLevelFor(kInvalid, ShotOrigin::eTape);
    AudioNormalisation::setLevelFor(-12, ShotOrigin::eRendered);
 
-   AudioNormalisationPanel* panel = open<AudioNormalisationPanel>();
+   const GlobHandle<AudioNormalisationPanel> panel(open<AudioNormalisationPanel>(), true);
    EXPECT_STREQ(panel->idstring().c_str(), "AudioNormalisationPanel");
    EXPECT_EQ(panel->getMethodMenu()->getSelectedItem(), 1);
    EXPECT_EQ(panel->getUniformLevelBox(), nullptr);
@@ -113,7 +114,6 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    boxes.at(ShotOrigin::eArchive)->setString(L"");
    EXPECT_FALSE(panel->handleMessageEvent("Something else", nullptr));
    EXPECT_EQ(AudioNormalisation::getLevelFor(ShotOrigin::eArchive), 0.0f) << "an empty box stores 0";
-   delete panel;
 }
 
 TEST_F(AudioSettingsPanelsTest, SwitchingTheMethodRebuildsTheBoxesFromTheStoredLevels)

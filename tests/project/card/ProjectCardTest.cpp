@@ -5,6 +5,7 @@
 #include "outside/editorpanels/BackgroundTaskPanels.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
@@ -161,7 +162,7 @@ TEST_F(ProjectCardTest, PagesFollowThePreferencesAndTheExporter)
       if (c.exporter)
          loadFakeSpace();
       prefs().setPreference("Behaviour : Advanced Audio Setup", c.advancedAudio);
-      ProjectCard* card = open();
+      const GlobHandle<ProjectCard> card(open(), true);
       EXPECT_EQ(texts(card->getPageList()), c.pages);
       EXPECT_EQ(names(card->getTabBar()->getPageNames()), c.pages) << "a tab per page";
       EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), "Video") << "nothing remembered: the video page";
@@ -169,7 +170,6 @@ TEST_F(ProjectCardTest, PagesFollowThePreferencesAndTheExporter)
       for (const UIString& page : card->getPageList())
          visible += card->getPagePanel(page)->isVisible() ? 1 : 0;
       EXPECT_EQ(visible, 1) << "only the selected page shows";
-      delete card;
    }
 }
 
@@ -191,10 +191,9 @@ TEST_F(ProjectCardTest, TheFirstPageIsTheAskedOneElseTheRememberedOneElseDetails
    for (const auto& c : cases) {
       prefs().setPreference("Behaviour : Advanced Audio Setup", c.advancedAudio);
       prefs().setPreference("ProjectCard tab", c.remembered);
-      ProjectCard* card = open(UIString(c.asked));
+      const GlobHandle<ProjectCard> card(open(UIString(c.asked)), true);
       EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), c.shown) << narrow(c.remembered);
       EXPECT_TRUE(card->getPagePanel(UIString(ZbTest::wide(c.shown)))->isVisible());
-      delete card;
    }
 }
 
@@ -223,12 +222,11 @@ TEST_F(ProjectCardTest, ProxyTypeFiveLeavesTheProxyTabOut)
    for (const char* proxyType : {"", "4", "5"}) {
       if (*proxyType)
          EditManager::ProjOpts().set("ProxyType", proxyType);
-      ProjectCard* card = open();
+      const GlobHandle<ProjectCard> card(open(), true);
       const std::vector<std::string> expected = std::string(proxyType) == "5"
                                                    ? std::vector<std::string>{"Locations", "Transcoding"}
                                                    : std::vector<std::string>{"Locations", "Proxies", "Transcoding"};
       EXPECT_EQ(names(card->getMediaTabSet()->getPageNames()), expected) << "ProxyType " << proxyType;
-      delete card;
    }
 }
 
@@ -467,12 +465,11 @@ TEST_F(ProjectCardTest, AudioControlsShowAndStoreTheirSettings)
    } rounding[] = {{12.5, "13"}, {-2.5, "-3"}, {0.4, "0"}, {7, "7"}};
    for (const auto& r : rounding) {
       EditManager::setSoftCutDuration(r.stored);
-      ProjectCard* card = open(UIString(L"Audio"));
+      const GlobHandle<ProjectCard> card(open(UIString(L"Audio")), true);
       StandardPanel* page = card->getPagePanel(UIString(L"Audio"));
       auto* softCut = findTitled<TitledComboBox>(page, "Soft cut");
       ASSERT_NE(softCut, nullptr);
       EXPECT_EQ(narrow(softCut->getString()), r.shown) << r.stored;
-      delete card;
    }
 
    Aud::Manager::instance()->setMonitorOutputDelay(12);
@@ -527,13 +524,12 @@ TEST_F(ProjectCardTest, TheSRCMenuIsThereOnlyWhenAskedForAndShowsNoLevelOutOfRan
       } cases[] = {{1, 0}, {2, 1}, {0, MenuData::kNoItem}};
       for (const auto& c : cases) {
          Aud::Manager::instance()->setSRCLevel(Aud::Render::RenderingParameters::eSRC_Type(c.level));
-         ProjectCard* card = open(UIString(L"Audio"));
+         const GlobHandle<ProjectCard> card(open(UIString(L"Audio")), true);
          TitleMenuButton* src = findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample-rate conversion");
          ASSERT_NE(src, nullptr);
          EXPECT_EQ(src->getSelectedItem(), c.selected) << "level " << c.level;
          src->chooseItem(1);
          EXPECT_EQ(int(Aud::Manager::instance()->getSRCLevel()), 2);
-         delete card;
       }
    });
 }
