@@ -90,9 +90,9 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    const std::map<Origin, TitledComboBox*>& boxes = panel->getLevelBoxes();
    EXPECT_EQ(narrow(boxes.at(ShotOrigin::eArchive)->getTitle().getString()),
              narrow(ShotOrigin::getDisplayString(ShotOrigin::eArchive)));
-   EXPECT_EQ(shownLevels(*panel)[1], "-18") << "the fraction dropped";
-   EXPECT_EQ(shownLevels(*panel)[2], "No level");
-   EXPECT_EQ(shownLevels(*panel)[3], "No level") << "nothing stored yet";
+   EXPECT_EQ(shownLevels(*panel.get())[1], "-18") << "the fraction dropped";
+   EXPECT_EQ(shownLevels(*panel.get())[2], "No level");
+   EXPECT_EQ(shownLevels(*panel.get())[3], "No level") << "nothing stored yet";
    EXPECT_EQ(panel->getTabOrder().getTabStops().size(), 7u);
    EXPECT_EQ(panel->getTabOrder().getTabStops().front(), boxes.at(ShotOrigin::eCamera)->getTextBox());
    for (const auto& [origin, box] : boxes)

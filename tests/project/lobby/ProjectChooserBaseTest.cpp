@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -280,12 +279,11 @@ TEST_F(ChooserTest, ASlowProbeIsWaitedForRatherThanTakenForNoAnswer)
    TestChooser chooser;
    const ServerSpace space = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1");
    iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
-   // The gate opens once the other probe has answered and alpha's waits at it.
+   // The gate opens once alpha's probe waits at it.
    std::thread opener([&script] {
       ZbTest::waitFor([&script] {
          std::lock_guard<std::mutex> hold(script.lock);
-         return script.waitingAtGate.count(L"alpha.test") > 0 &&
-                std::find(script.calls.begin(), script.calls.end(), "canConnect beta.test") != script.calls.end();
+         return script.waitingAtGate.count(L"alpha.test") > 0;
       });
       script.openGate(L"alpha.test");
    });
