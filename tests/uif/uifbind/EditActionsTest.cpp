@@ -49,6 +49,12 @@ struct RecordMaking
    bool currentTime;
 };
 
+// Shown as its command in test listings.
+void PrintTo(const RecordMaking& c, std::ostream* out)
+{
+   *out << c.command;
+}
+
 class RecordMakingRows : public EditActions, public testing::WithParamInterface<RecordMaking>
 {};
 

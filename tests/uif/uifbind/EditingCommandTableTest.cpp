@@ -81,6 +81,12 @@ std::vector<TableRow> readTable()
    return rows;
 }
 
+// Shown as its number and name in test listings.
+void PrintTo(const TableRow& row, std::ostream* out)
+{
+   *out << row.no << " " << row.name;
+}
+
 const std::vector<TableRow>& table()
 {
    static const std::vector<TableRow> rows = readTable();
@@ -272,9 +278,9 @@ namespace {
 
 // What running a row by name does: a journal line, or a state found afterwards.
 using Check = std::function<bool(EditingCommandRuns&)>;
-struct Run
+struct CommandRun
 {
-   Run(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
+   CommandRun(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
        Cmd::eCallType t = Cmd::eSingleCall)
       : expected(e), check(std::move(c)), before(std::move(b)), callType(t)
    {
@@ -286,11 +292,11 @@ struct Run
 };
 
 // The run of every row of the table, by the row's name.
-const std::map<std::string, Run>& runs()
+const std::map<std::string, CommandRun>& runs()
 {
-   auto state = [](Check check) { return Run("", std::move(check)); };
+   auto state = [](Check check) { return CommandRun("", std::move(check)); };
    auto after = [](std::function<void(EditingCommandRuns&)> before, const char* expected) {
-      return Run(expected, nullptr, std::move(before));
+      return CommandRun(expected, nullptr, std::move(before));
    };
    auto time = [](double t) { return [t](EditingCommandRuns& w) { return w.record->getCurrentTime() == t; }; };
    auto selectSegments = [](EditingCommandRuns& w) {
@@ -308,7 +314,7 @@ const std::map<std::string, Run>& runs()
    auto picture = [](const char* name) {
       return [name](EditingCommandRuns&) { return std::filesystem::exists(std::string(getenv("HOME")) + "/Pictures/" + name); };
    };
-   static const std::map<std::string, Run> byName = {
+   static const std::map<std::string, CommandRun> byName = {
       {"Nudge forward", {"Vob::setCurrentTimeTrim(5.04, false, true)"}},
       {"Nudge back", {"Vob::setCurrentTimeTrim(4.96, false, true)"}},
       {"Jump forward", {"Vob::setCurrentTimeTrim(6, true, true)"}},
@@ -481,7 +487,7 @@ TEST_P(EveryRowRunByName, DoesItsWork)
    const TableRow& row = GetParam();
    const auto found = runs().find(row.name);
    ASSERT_NE(found, runs().end());
-   const Run& r = found->second;
+   const CommandRun& r = found->second;
    if (r.before)
       r.before(*this);
    Journal::clear();

@@ -139,6 +139,12 @@ struct LogMaking
    const char* expected; // "" for nothing made
 };
 
+// Shown as its row's name in test listings.
+void PrintTo(const LogMaking& c, std::ostream* out)
+{
+   *out << c.row;
+}
+
 class LogMakingRows : public LogActions, public testing::WithParamInterface<LogMaking>
 {};
 
