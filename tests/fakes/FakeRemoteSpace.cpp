@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -58,14 +57,13 @@ public:
       FakeRemoteSpaceScript& s = script();
       Description description = getDescription();
       const std::wstring host = request.host.c_str();
-      int delay = 0;
-      {
-         std::lock_guard<std::mutex> hold(s.lock);
-         const auto slow = s.canConnectDelays.find(host);
-         delay = slow == s.canConnectDelays.end() ? 0 : slow->second;
+      std::unique_lock<std::mutex> hold(s.lock);
+      if (s.gatedHosts.count(host)) {
+         s.waitingAtGate.insert(host);
+         // Bounded, so that a test that fails before opening the gate does not hang.
+         s.gateOpened.wait_for(hold, std::chrono::seconds(60), [&] { return !s.gatedHosts.count(host); });
+         s.waitingAtGate.erase(host);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-      std::lock_guard<std::mutex> hold(s.lock);
       s.calls.push_back("canConnect " + narrow(host));
       const auto found = s.serverIDs.find(host);
       if (found == s.serverIDs.end())

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +17,12 @@ struct FakeRemoteSpaceScript
    std::wstring name = L"Fake";
    // The server id each host answers with; a host not listed does not answer.
    std::map<std::wstring, std::wstring> serverIDs;
-   // How long canConnect takes to answer for a host, in milliseconds (0 when not listed):
-   // a slow server whose probe is still running when the poller first looks.
-   std::map<std::wstring, int> canConnectDelays;
+   // Hosts whose canConnect waits at a gate until the test opens it (openGate): a slow
+   // server whose probe is still running when the poller looks. Those waiting now are in
+   // waitingAtGate.
+   std::set<std::wstring> gatedHosts;
+   std::set<std::wstring> waitingAtGate;
+   std::condition_variable gateOpened;
    // connect's result per host (0 when not listed); 11 also for a host without an id.
    std::map<std::wstring, int> connectResults;
    // signIn's result, and the password each user must give (any password when not listed).
@@ -78,12 +83,21 @@ struct FakeRemoteSpaceScript
    // The names of the space's custom asset fields (getCustomLogAttributes).
    std::vector<std::wstring> customFields;
 
+   // Lets canConnect for the host answer.
+   void openGate(const std::wstring& host)
+   {
+      std::lock_guard<std::mutex> hold(lock);
+      gatedHosts.erase(host);
+      gateOpened.notify_all();
+   }
+
    void reset()
    {
       std::lock_guard<std::mutex> hold(lock);
       name = L"Fake";
       serverIDs.clear();
-      canConnectDelays.clear();
+      gatedHosts.clear();
+      gateOpened.notify_all();
       connectResults.clear();
       signInResult = 0;
       passwords.clear();

@@ -9,20 +9,13 @@
 #include "panels/ImportIcon.h"
 #include "panels/WindowsFileImportHandler.h"
 #include "support/FreshProcess.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::vector<Glob*> topLevelWidgets()
-{
-   std::vector<Glob*> widgets;
-   canvas_walk_children(glib_rootcanvas(), [&widgets](Canvas* canvas) {
-      if (Glob* glob = canvas_to_glob(canvas))
-         widgets.push_back(glob);
-   });
-   return widgets;
-}
+using ZbTest::topLevelWidgets;
 
 } // namespace
 

@@ -340,7 +340,7 @@ LightweightString<wchar_t> ProjectChooserBase::getPreferredServerAddress(iRemote
    for (int pass = 0; pass < 100; ++pass) {
       bool allEnded = true;
       for (const Zb::Ptr<RepositoryAvailabilityCheckTask>& probe : probes) {
-         OS()->threadMgr()->sleep(250);
+         OS()->threadMgr()->sleep(probeInterval_);
          // A probe that has not run yet counts as running, not as an empty answer.
          if (!probe->hasEnded()) {
             allEnded = false;

@@ -125,6 +125,9 @@ protected:
    GlobHandle<Glob> archiveBrowser_;
    GlobHandle<Glob> restoreWarning_;
    GlobHandle<Glob> restoreLog_;
+   // How long getPreferredServerAddress waits before each look at a probe, in milliseconds;
+   // a chooser that knows its servers answer at once may look more often.
+   int probeInterval_ = 250;
 
 private:
    static void cacheAuthentication(const Zb::Ptr<Authentication>& authentication);

@@ -7,8 +7,10 @@
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 
+#include "support/ScriptedTask.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -19,38 +21,9 @@
 namespace {
 
 using ZbTest::narrow;
+using ZbTest::pumpUntil;
 
-// A task that fails or succeeds as told, and that may hold its queue's worker until let go.
-class ScriptedTask : public BackgroundTaskBase
-{
-public:
-   ScriptedTask(const wchar_t* description, bool abortable, bool succeed = true)
-      : BackgroundTaskBase(1, eNormal), description_(description), abortable_(abortable), succeed_(succeed)
-   {
-   }
-   LightweightString<char> getID() const override { return "ScriptedTask"; }
-   LightweightString<wchar_t> getDescription() const override { return description_; }
-   bool isAbortable() const override { return abortable_; }
-
-   void hold() { held_ = true; }
-   void letGo() { held_ = false; }
-   bool started() const { return started_; }
-
-protected:
-   int run() override
-   {
-      started_ = true;
-      ZbTest::waitFor([this] { return !held_.load(); });
-      return succeed_ ? 1 : 0;
-   }
-
-private:
-   LightweightString<wchar_t> description_;
-   bool abortable_;
-   bool succeed_;
-   std::atomic<bool> held_{false};
-   std::atomic<bool> started_{false};
-};
+using ZbTest::ScriptedTask;
 
 // The owner of a panel: hears the named messages its child sends.
 class Owner : public StandardPanel
@@ -105,21 +78,14 @@ protected:
    // A held task keeps the queue's worker until let go.
    Zb::Ptr<ScriptedTask> queue(const wchar_t* description, bool abortable = true, bool succeed = true, bool held = false)
    {
-      Zb::Ptr<ScriptedTask> task(new ScriptedTask(description, abortable, succeed));
+      Zb::Ptr<ScriptedTask> task(new ScriptedTask("ScriptedTask", description));
+      task->setAbortable(abortable);
+      if (!succeed)
+         task->setWork([](ScriptedTask&) { return 0; });
       if (held)
          task->hold();
       queue_.queue(Zb::Ptr<iBackgroundTask>(task), false);
       return task;
-   }
-
-   // The user-interface calls the queue's notices posted, until `condition` holds.
-   template <class Condition>
-   bool pumpUntil(Condition condition)
-   {
-      return ZbTest::waitFor([&] {
-         Glib::runPendingCalls();
-         return condition();
-      });
    }
 
    int completeMessages(const Owner& owner) const

@@ -1,6 +1,6 @@
 #include "outside/toolkit/AdaptorBase.h"
 
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/TextBox.h"
 
 #include "support/Text.h"

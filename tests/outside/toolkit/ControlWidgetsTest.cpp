@@ -1,5 +1,5 @@
 #include "OS/iEventHandler.h"
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/DropDownSearchPanelButton.h"

@@ -10,7 +10,7 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/YesNoDialogue.h"
 #include "outside/toolkit/ZbToolTip.h"
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/FilterStack.h"

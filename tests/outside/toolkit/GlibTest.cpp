@@ -1,4 +1,4 @@
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "support/Files.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"

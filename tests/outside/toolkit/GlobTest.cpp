@@ -1,4 +1,4 @@
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "OS/iEventHandler.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobHandle.h"

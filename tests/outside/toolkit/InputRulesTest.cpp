@@ -3,7 +3,7 @@
 
 #include "OS/iEventHandler.h"
 #include "OS/iFont.h"
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"

@@ -1,7 +1,7 @@
 // The list widgets pick what the user sees under the pointer, after resizes and scrolling,
 // and ask for a repaint whenever their look changes.
 
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/ScrollListGridView.h"

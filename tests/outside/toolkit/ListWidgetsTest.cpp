@@ -1,4 +1,4 @@
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/NumericTextBox.h"

@@ -4,7 +4,7 @@
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
-#include "ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/IconCache.h"

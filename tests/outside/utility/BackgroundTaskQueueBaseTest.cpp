@@ -6,6 +6,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/FreshProcess.h"
+#include "support/ScriptedTask.h"
 #include "support/StatusTask.h"
 #include "support/WaitFor.h"
 
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,57 +23,30 @@ namespace {
 
 using StatusTask = ZbTest::StatusTask;
 
-// Records each run; a gated task waits in run until the test opens its gate, or until it is
-// asked to stop.
-class RecordingTask : public BackgroundTaskBase
+// A task that records its run: the thread and the status its queue reported when it started,
+// and its name in the test's list when it ends. A gated task waits in run until the test
+// lets it go, or until it is asked to stop.
+class RecordingTask : public ZbTest::ScriptedTask
 {
 public:
-   RecordingTask(std::string name, std::vector<std::string>* runs, std::mutex* runsLock, bool gated = false,
-                 int lifetime = 1)
-      : BackgroundTaskBase(lifetime), name_(std::move(name)), runs_(runs), runsLock_(runsLock), gated_(gated)
+   RecordingTask(const std::string& name, std::vector<std::string>* runs, std::mutex* runsLock, bool gated, int lifetime)
+      : ScriptedTask(name, fromUTF8(name.c_str()), lifetime)
    {
+      whenStarted([this](ScriptedTask&) {
+         ranOn = std::this_thread::get_id();
+         statusSeenInside = BackgroundTaskQueueBase::getCurrentTaskStatus();
+      });
+      setWork([name, runs, runsLock](ScriptedTask&) {
+         std::lock_guard<std::mutex> hold(*runsLock);
+         runs->push_back(name);
+         return 1;
+      });
+      if (gated)
+         holdUntilStopped();
    }
 
-   LightweightString<char> getID() const override { return name_.c_str(); }
-   LightweightString<wchar_t> getDescription() const override { return fromUTF8(name_.c_str()); }
-   bool isAbortable() const override { return true; }
-
-   void open()
-   {
-      std::lock_guard<std::mutex> hold(gateLock_);
-      open_ = true;
-      gate_.notify_all();
-   }
-
-   std::atomic<bool> started{false};
    std::atomic<int> statusSeenInside{-1};
    std::thread::id ranOn;
-
-protected:
-   int run() override
-   {
-      ranOn = std::this_thread::get_id();
-      statusSeenInside = BackgroundTaskQueueBase::getCurrentTaskStatus();
-      started = true;
-      if (gated_) {
-         // A stop request comes as a status change, which tasks poll.
-         std::unique_lock<std::mutex> hold(gateLock_);
-         while (!gate_.wait_for(hold, std::chrono::milliseconds(1), [this] { return open_ || getStatus() == eStopped; }))
-            ;
-      }
-      std::lock_guard<std::mutex> hold(*runsLock_);
-      runs_->push_back(name_);
-      return 1;
-   }
-
-private:
-   std::string name_;
-   std::vector<std::string>* runs_;
-   std::mutex* runsLock_;
-   bool gated_;
-   std::mutex gateLock_;
-   std::condition_variable gate_;
-   bool open_ = false;
 };
 
 class BackgroundTaskQueueTest : public ::testing::Test
@@ -158,7 +131,7 @@ TEST_F(BackgroundTaskQueueTest, RunsTasksOneAtATimeInOrderOnItsOwnThread)
    const Zb::Ptr<RecordingTask> second = task("second");
    const Zb::Ptr<RecordingTask> urgent = task("urgent");
    ASSERT_TRUE(queue_->queue(first, false));
-   ASSERT_TRUE(ZbTest::waitFor([&] { return first->started.load(); }));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return first->started(); }));
    queue_->queue(second, false);
    queue_->queue(urgent, true);
    EXPECT_EQ(first->getQueue(), queue_.get());
@@ -169,7 +142,7 @@ TEST_F(BackgroundTaskQueueTest, RunsTasksOneAtATimeInOrderOnItsOwnThread)
       << "the running task first, then the waiting ones in the order they will run";
    EXPECT_FALSE(queue_->waitForIdle(1)) << "a task still runs";
 
-   first->open();
+   first->letGo();
    ASSERT_TRUE(queue_->waitForIdle(10000));
    EXPECT_EQ(runs(), (std::vector<std::string>{"first", "urgent", "second"}));
    EXPECT_NE(first->ranOn, std::this_thread::get_id());
@@ -216,7 +189,7 @@ TEST_F(BackgroundTaskQueueTest, ClearDropsWaitingTasksAndLetsTheRunningOneFinish
    const Zb::Ptr<RecordingTask> running = task("running", true);
    const Zb::Ptr<RecordingTask> waiting = task("waiting");
    queue_->queue(running, false);
-   ASSERT_TRUE(ZbTest::waitFor([&] { return running->started.load(); }));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return running->started(); }));
    queue_->queue(waiting, false);
 
    queue_->clear();
@@ -224,7 +197,7 @@ TEST_F(BackgroundTaskQueueTest, ClearDropsWaitingTasksAndLetsTheRunningOneFinish
    waiting->waitForCompletion(); // returns: a dropped task is finished, not forgotten
    EXPECT_EQ(queue_->getQueuedTasks().size(), 1u);
 
-   running->open();
+   running->letGo();
    ASSERT_TRUE(queue_->waitForIdle(10000));
    EXPECT_EQ(runs(), (std::vector<std::string>{"running"})) << "the dropped task never ran";
    EXPECT_EQ(notices.lines(), (std::vector<std::string>{"queued running", "queued waiting", "completed waiting",
@@ -281,7 +254,7 @@ TEST_F(BackgroundTaskQueueTest, ShutdownStopsTheQueueAtItsPriorityAndRefusesLate
       const Zb::Ptr<RecordingTask> running = task("running", true);
       const Zb::Ptr<RecordingTask> waiting = task("waiting");
       queue_->queue(running, false);
-      ASSERT_TRUE(ZbTest::waitFor([&] { return running->started.load(); }));
+      ASSERT_TRUE(ZbTest::waitFor([&] { return running->started(); }));
       queue_->queue(waiting, false);
 
       static Zb::Ptr<RecordingTask> watched;

@@ -3,6 +3,7 @@
 #include "outside/media/AudioNormalisation.h"
 #include "outside/media/AudioTrackGrouping.h"
 #include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitledComboBox.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using ZbTest::click;
 using ZbTest::narrow;
 using Origin = ShotOrigin::eShotOrigin;
 
@@ -80,7 +82,7 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    AudioNormalisation::setLevelFor(kInvalid, ShotOrigin::eTape);
    AudioNormalisation::setLevelFor(-12, ShotOrigin::eRendered);
 
-   AudioNormalisationPanel* panel = open<AudioNormalisationPanel>();
+   const GlobHandle<AudioNormalisationPanel> panel(open<AudioNormalisationPanel>(), true);
    EXPECT_STREQ(panel->idstring().c_str(), "AudioNormalisationPanel");
    EXPECT_EQ(panel->getMethodMenu()->getSelectedItem(), 1);
    EXPECT_EQ(panel->getUniformLevelBox(), nullptr);
@@ -88,9 +90,9 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    const std::map<Origin, TitledComboBox*>& boxes = panel->getLevelBoxes();
    EXPECT_EQ(narrow(boxes.at(ShotOrigin::eArchive)->getTitle().getString()),
              narrow(ShotOrigin::getDisplayString(ShotOrigin::eArchive)));
-   EXPECT_EQ(shownLevels(*panel)[1], "-18") << "the fraction dropped";
-   EXPECT_EQ(shownLevels(*panel)[2], "No level");
-   EXPECT_EQ(shownLevels(*panel)[3], "No level") << "nothing stored yet";
+   EXPECT_EQ(shownLevels(*panel.get())[1], "-18") << "the fraction dropped";
+   EXPECT_EQ(shownLevels(*panel.get())[2], "No level");
+   EXPECT_EQ(shownLevels(*panel.get())[3], "No level") << "nothing stored yet";
    EXPECT_EQ(panel->getTabOrder().getTabStops().size(), 7u);
    EXPECT_EQ(panel->getTabOrder().getTabStops().front(), boxes.at(ShotOrigin::eCamera)->getTextBox());
    for (const auto& [origin, box] : boxes)
@@ -112,7 +114,6 @@ TEST_F(AudioSettingsPanelsTest, PerOriginBoxesShowTheStoredLevelsAndTheNoLevelEn
    boxes.at(ShotOrigin::eArchive)->setString(L"");
    EXPECT_FALSE(panel->handleMessageEvent("Something else", nullptr));
    EXPECT_EQ(AudioNormalisation::getLevelFor(ShotOrigin::eArchive), 0.0f) << "an empty box stores 0";
-   delete panel;
 }
 
 TEST_F(AudioSettingsPanelsTest, SwitchingTheMethodRebuildsTheBoxesFromTheStoredLevels)

@@ -14,6 +14,7 @@
 
 #include "support/Files.h"
 #include "support/FreshProcess.h"
+#include "support/ScriptedTask.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -24,41 +25,21 @@
 
 namespace {
 
-// A task whose importance, progress, log lines and final status a test sets.
-class ScriptedTask : public BackgroundTaskBase
-{
-public:
-   ScriptedTask(const wchar_t* description, int importance, float progress = 0,
-                std::vector<std::pair<const wchar_t*, int>> lines = {}, bool stop = false)
-      : BackgroundTaskBase(1, importance), description_(description), lines_(std::move(lines)), stop_(stop)
-   {
-      if (progress > 0)
-         getLog()->updateProgress(progress, {});
-   }
-   LightweightString<char> getID() const override { return "ScriptedTask"; }
-   LightweightString<wchar_t> getDescription() const override { return description_; }
-   bool isAbortable() const override { return true; }
-
-protected:
-   int run() override
-   {
-      for (const auto& [text, type] : lines_)
-         getLog()->write(text, type);
-      if (stop_)
-         setStatus(eStopped);
-      return 1;
-   }
-
-private:
-   LightweightString<wchar_t> description_;
-   std::vector<std::pair<const wchar_t*, int>> lines_;
-   bool stop_;
-};
-
 Zb::Ptr<iBackgroundTask> task(const wchar_t* description, int importance, float progress = 0,
                               std::vector<std::pair<const wchar_t*, int>> lines = {}, bool stop = false)
 {
-   return Zb::Ptr<iBackgroundTask>(new ScriptedTask(description, importance, progress, std::move(lines), stop));
+   // Its importance, progress, log lines and final status as the test gives them.
+   Zb::Ptr<ZbTest::ScriptedTask> task(new ZbTest::ScriptedTask("ScriptedTask", description, 1, importance));
+   if (progress > 0)
+      task->getLog()->updateProgress(progress, {});
+   task->setWork([lines = std::move(lines), stop](ZbTest::ScriptedTask& self) {
+      for (const auto& [text, type] : lines)
+         self.getLog()->write(text, type);
+      if (stop)
+         self.setStatus(iBackgroundTask::eStopped);
+      return 1;
+   });
+   return Zb::Ptr<iBackgroundTask>(task);
 }
 
 std::vector<StatusMessage*> statusMessages()

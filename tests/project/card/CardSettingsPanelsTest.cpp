@@ -33,6 +33,7 @@
 
 namespace {
 
+using ZbTest::deleteAllWidgets;
 using ZbTest::narrow;
 using ZbTest::wide;
 using Mode = Stereo3DPanel::Mode;

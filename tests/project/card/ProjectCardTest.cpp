@@ -5,6 +5,7 @@
 #include "outside/editorpanels/BackgroundTaskPanels.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
@@ -33,8 +34,10 @@
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Layout.h"
+#include "support/ScriptedTask.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +47,9 @@
 
 namespace {
 
+using ZbTest::click;
 using ZbTest::narrow;
+using ZbTest::pumpUntil;
 
 std::vector<std::string> texts(const std::vector<UIString>& titles)
 {
@@ -82,47 +87,12 @@ T* findTitled(Glob* from, const std::string& text)
    return nullptr;
 }
 
-// A click of the user inside the widget.
-void click(Glob* glob)
-{
-   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
-      Event event(type);
-      event.canvas_ = glob->canvas();
-      event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-      glob->handleEvent(event);
-   }
-}
-
 // The user picks a tab of a tab set.
 void chooseTab(TabbedDialogue* tabs, const std::string& name)
 {
    for (Tab* tab : tabs->getTabs())
       if (narrow(tab->getLabel().getString()) == name)
          click(tab);
-}
-
-// A task of the project that succeeds at once.
-class ProjectTask : public BackgroundTaskBase
-{
-public:
-   ProjectTask(int lifetime, int importance) : BackgroundTaskBase(lifetime, importance) {}
-   LightweightString<char> getID() const override { return "ProjectTask"; }
-   LightweightString<wchar_t> getDescription() const override { return L"Relink media"; }
-   bool isAbortable() const override { return true; }
-
-protected:
-   int run() override { return 1; }
-};
-
-// Runs the user-interface calls that notices posted (which may post more) until the
-// condition holds.
-template <class Condition>
-bool pumpUntil(Condition condition)
-{
-   return ZbTest::waitFor([&] {
-      Glib::runPendingCalls();
-      return condition();
-   });
 }
 
 class ProjectCardTest : public ZbTest::LobbyFixture
@@ -153,7 +123,7 @@ protected:
    Zb::Ptr<iBackgroundTask> queueTask(int lifetime, int importance)
    {
       tasks_.setManualRun(true);
-      Zb::Ptr<iBackgroundTask> task(new ProjectTask(lifetime, importance));
+      Zb::Ptr<iBackgroundTask> task(new ZbTest::ScriptedTask("ProjectTask", L"Relink media", lifetime, importance));
       tasks_.queue(task, false);
       return task;
    }
@@ -192,7 +162,7 @@ TEST_F(ProjectCardTest, PagesFollowThePreferencesAndTheExporter)
       if (c.exporter)
          loadFakeSpace();
       prefs().setPreference("Behaviour : Advanced Audio Setup", c.advancedAudio);
-      ProjectCard* card = open();
+      const GlobHandle<ProjectCard> card(open(), true);
       EXPECT_EQ(texts(card->getPageList()), c.pages);
       EXPECT_EQ(names(card->getTabBar()->getPageNames()), c.pages) << "a tab per page";
       EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), "Video") << "nothing remembered: the video page";
@@ -200,7 +170,6 @@ TEST_F(ProjectCardTest, PagesFollowThePreferencesAndTheExporter)
       for (const UIString& page : card->getPageList())
          visible += card->getPagePanel(page)->isVisible() ? 1 : 0;
       EXPECT_EQ(visible, 1) << "only the selected page shows";
-      delete card;
    }
 }
 
@@ -222,10 +191,9 @@ TEST_F(ProjectCardTest, TheFirstPageIsTheAskedOneElseTheRememberedOneElseDetails
    for (const auto& c : cases) {
       prefs().setPreference("Behaviour : Advanced Audio Setup", c.advancedAudio);
       prefs().setPreference("ProjectCard tab", c.remembered);
-      ProjectCard* card = open(UIString(c.asked));
+      const GlobHandle<ProjectCard> card(open(UIString(c.asked)), true);
       EXPECT_EQ(narrow(card->getTabBar()->getCurrentTabName()), c.shown) << narrow(c.remembered);
       EXPECT_TRUE(card->getPagePanel(UIString(ZbTest::wide(c.shown)))->isVisible());
-      delete card;
    }
 }
 
@@ -254,12 +222,11 @@ TEST_F(ProjectCardTest, ProxyTypeFiveLeavesTheProxyTabOut)
    for (const char* proxyType : {"", "4", "5"}) {
       if (*proxyType)
          EditManager::ProjOpts().set("ProxyType", proxyType);
-      ProjectCard* card = open();
+      const GlobHandle<ProjectCard> card(open(), true);
       const std::vector<std::string> expected = std::string(proxyType) == "5"
                                                    ? std::vector<std::string>{"Locations", "Transcoding"}
                                                    : std::vector<std::string>{"Locations", "Proxies", "Transcoding"};
       EXPECT_EQ(names(card->getMediaTabSet()->getPageNames()), expected) << "ProxyType " << proxyType;
-      delete card;
    }
 }
 
@@ -498,12 +465,11 @@ TEST_F(ProjectCardTest, AudioControlsShowAndStoreTheirSettings)
    } rounding[] = {{12.5, "13"}, {-2.5, "-3"}, {0.4, "0"}, {7, "7"}};
    for (const auto& r : rounding) {
       EditManager::setSoftCutDuration(r.stored);
-      ProjectCard* card = open(UIString(L"Audio"));
+      const GlobHandle<ProjectCard> card(open(UIString(L"Audio")), true);
       StandardPanel* page = card->getPagePanel(UIString(L"Audio"));
       auto* softCut = findTitled<TitledComboBox>(page, "Soft cut");
       ASSERT_NE(softCut, nullptr);
       EXPECT_EQ(narrow(softCut->getString()), r.shown) << r.stored;
-      delete card;
    }
 
    Aud::Manager::instance()->setMonitorOutputDelay(12);
@@ -558,13 +524,12 @@ TEST_F(ProjectCardTest, TheSRCMenuIsThereOnlyWhenAskedForAndShowsNoLevelOutOfRan
       } cases[] = {{1, 0}, {2, 1}, {0, MenuData::kNoItem}};
       for (const auto& c : cases) {
          Aud::Manager::instance()->setSRCLevel(Aud::Render::RenderingParameters::eSRC_Type(c.level));
-         ProjectCard* card = open(UIString(L"Audio"));
+         const GlobHandle<ProjectCard> card(open(UIString(L"Audio")), true);
          TitleMenuButton* src = findTitled<TitleMenuButton>(card->getPagePanel(UIString(L"Audio")), "Sample-rate conversion");
          ASSERT_NE(src, nullptr);
          EXPECT_EQ(src->getSelectedItem(), c.selected) << "level " << c.level;
          src->chooseItem(1);
          EXPECT_EQ(int(Aud::Manager::instance()->getSRCLevel()), 2);
-         delete card;
       }
    });
 }

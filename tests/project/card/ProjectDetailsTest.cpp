@@ -1,6 +1,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "project/card/ProjectDetailsWidget.h"
@@ -129,20 +130,19 @@ TEST_F(ProjectDetailsTest, PermissionsDecideWhatMayBeEdited)
          std::lock_guard<std::mutex> hold(script.lock);
          script.canModifyProject = c.mayModify;
       }
-      ProjectDetailsWidget* form = makeForm(summary);
+      const GlobHandle<ProjectDetailsWidget> form(makeForm(summary), true);
       EXPECT_EQ(form->getNameBox()->getTextBox()->isActive(), c.nameActive);
       EXPECT_EQ(form->getNotesBox()->isActive(), c.nameActive);
       ASSERT_NE(form->getUsersControl(), nullptr);
       EXPECT_EQ(form->getUsersControl()->isActive(), c.usersActive);
       EXPECT_FALSE(form->find("Owner")->isActive()) << "the owner row never takes input";
-      delete form;
    }
 }
 
 TEST_F(ProjectDetailsTest, TheOwnerIsToldOnEnterOnlyAndTypingReachesTheSummary)
 {
    Zb::Ptr<Zb::ProjectSummary> summary = openProject();
-   ProjectDetailsWidget* form = makeForm(summary);
+   const GlobHandle<ProjectDetailsWidget> form(makeForm(summary), true);
    TextBox* name = form->getNameBox()->getTextBox();
    name->type(L" cut");
    form->getNotesBox()->type(L"second reel");
@@ -153,7 +153,6 @@ TEST_F(ProjectDetailsTest, TheOwnerIsToldOnEnterOnlyAndTypingReachesTheSummary)
    EXPECT_EQ(owner_.notices, 1);
    EXPECT_EQ(owner_.last.get(), summary.get()) << "the same summary object, never a copy";
    EXPECT_EQ(narrow(form->getProjectDetails().name_), "Film cut");
-   delete form;
 }
 
 TEST_F(ProjectDetailsTest, ATemplateChoiceIsStoredAsAPairOnTheSummary)
@@ -176,7 +175,7 @@ TEST_F(ProjectDetailsTest, ATemplateChoiceIsStoredAsAPairOnTheSummary)
          std::lock_guard<std::mutex> hold(script.lock);
          script.canModifyProject = mayModify;
       }
-      ProjectDetailsWidget* form = makeForm(summary);
+      const GlobHandle<ProjectDetailsWidget> form(makeForm(summary), true);
       auto* menu = dynamic_cast<TitleMenuButton*>(form->find("Template"));
       ASSERT_NE(menu, nullptr);
       EXPECT_EQ(form->find("Location"), nullptr) << "a remote space has no local folder to show";
@@ -185,10 +184,9 @@ TEST_F(ProjectDetailsTest, ATemplateChoiceIsStoredAsAPairOnTheSummary)
       ASSERT_EQ(items.size(), 3);
       EXPECT_EQ(narrow(items.getItem(1).getText().getString()), "Drama") << "sorted ignoring case";
       EXPECT_EQ(narrow(menu->getBtn()->getSelectedItemNameW()), "news");
-      delete form;
    }
 
-   ProjectDetailsWidget* form = makeForm(summary);
+   const GlobHandle<ProjectDetailsWidget> form(makeForm(summary), true);
    auto* menu = dynamic_cast<TitleMenuButton*>(form->find("Template"));
    for (unsigned short choice : {1, 2}) {
       menu->chooseItem(choice);
@@ -204,7 +202,6 @@ TEST_F(ProjectDetailsTest, ATemplateChoiceIsStoredAsAPairOnTheSummary)
    Zb::ProjectSummary copy(*summary);
    copy.attributes_.push_back(Zb::AttribValuePair(LightweightString<char>("Extra"), LightweightString<char>("y"), '='));
    EXPECT_EQ(summary->attributes_.size(), 2u) << "a copy has a list of its own";
-   delete form;
 }
 
 // Users panel ---------------------------------------------------------------------------------
@@ -240,7 +237,7 @@ TEST_F(ProjectUsersTest, TheTableListsTheOwnerFirstThenEachKnownUserOnce)
    summary.readOnly_ = true;
    summary.members_ = {L"bob", L"gone"};
    summary.editors_ = {L"cat"};
-   ProjectUserButton* button = makeButton(summary);
+   const GlobHandle<ProjectUserButton> button(makeButton(summary), true);
    ASSERT_TRUE(button->isActive());
    button->press();
    ProjectUserPanel* panel = button->getDropDown();
@@ -258,7 +255,6 @@ TEST_F(ProjectUsersTest, TheTableListsTheOwnerFirstThenEachKnownUserOnce)
       << "a listed name without a row is dropped at the change";
    button->press();
    EXPECT_EQ(button->getDropDown(), nullptr) << "a second press takes the panel away";
-   delete button;
 }
 
 TEST_F(ProjectUsersTest, TickRulesKeepEditorsAmongMembers)
@@ -268,7 +264,7 @@ TEST_F(ProjectUsersTest, TickRulesKeepEditorsAmongMembers)
    summary.ownerName_ = L"ann";
    summary.public_ = false;
    summary.readOnly_ = true;
-   ProjectUserButton* button = makeButton(summary);
+   const GlobHandle<ProjectUserButton> button(makeButton(summary), true);
    button->press();
    ProjectUserPanel* panel = button->getDropDown();
    TableWidget* users = panel->getTable();
@@ -284,7 +280,6 @@ TEST_F(ProjectUsersTest, TickRulesKeepEditorsAmongMembers)
    ASSERT_NE(owner_.last, nullptr);
    EXPECT_TRUE(owner_.last->members_ == std::vector<LightweightString<wchar_t>>{L"ann"});
    EXPECT_NE(owner_.last.get(), &button->getValue()->value()) << "the owner gets a copy";
-   delete button;
 }
 
 TEST_F(ProjectUsersTest, ScopeMenusWriteTheFlagsAndTheLists)
@@ -296,7 +291,7 @@ TEST_F(ProjectUsersTest, ScopeMenusWriteTheFlagsAndTheLists)
    summary.readOnly_ = false;
    summary.members_ = {L"bob"};
    summary.editors_ = {L"cat"};
-   ProjectUserButton* button = makeButton(summary);
+   const GlobHandle<ProjectUserButton> button(makeButton(summary), true);
    EXPECT_EQ(narrow(button->getLabel().getString()), narrow(resourceStrW(14054)));
    button->press();
    ProjectUserPanel* panel = button->getDropDown();
@@ -320,7 +315,6 @@ TEST_F(ProjectUsersTest, ScopeMenusWriteTheFlagsAndTheLists)
    panel->getEditingMenu()->chooseItem(0);
    EXPECT_TRUE(value.members_.empty() && value.editors_.empty()) << "public and editable: both lists empty";
    EXPECT_EQ(narrow(button->getLabel().getString()), narrow(resourceStrW(14054)));
-   delete button;
 }
 
 TEST_F(ProjectUsersTest, FewerThanTwoKnownUsersLeaveTheButtonInactive)
@@ -332,11 +326,10 @@ TEST_F(ProjectUsersTest, FewerThanTwoKnownUsersLeaveTheButtonInactive)
    }
    Zb::ProjectSummary summary;
    summary.ownerName_ = L"ann";
-   ProjectUserButton* button = makeButton(summary);
+   const GlobHandle<ProjectUserButton> button(makeButton(summary), true);
    EXPECT_FALSE(button->isActive());
    button->press();
    EXPECT_EQ(button->getDropDown(), nullptr);
-   delete button;
 }
 
 } // namespace

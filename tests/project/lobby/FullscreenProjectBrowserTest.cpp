@@ -21,6 +21,7 @@
 #include "project/lobby/ProjectTile.h"
 
 #include "support/Files.h"
+#include "support/ManualRun.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+using ZbTest::deleteAllWidgets;
+using ZbTest::doubleClick;
 
 // Collects the selections the browser hands its owner.
 class Selections : public iCallbackBase<int, NotifyMsg>
@@ -158,7 +162,7 @@ TEST_F(BrowserTest, TheSignInPageShowsANewerBuildWithItsDownloadLink)
       {"an inactive checker is not asked", false, true, ""},
    };
    FakeRemoteSpaceScript& script = withServer();
-   UIBackgroundTasksQueue::instance()->setManualRun(true);
+   const ZbTest::ManualRun manual(UIBackgroundTasksQueue::instance());
    for (const Case& c : cases) {
       {
          std::lock_guard<std::mutex> hold(script.lock);
@@ -183,7 +187,6 @@ TEST_F(BrowserTest, TheSignInPageShowsANewerBuildWithItsDownloadLink)
          EXPECT_EQ(ZbTest::narrow(browser().getSignInMessage()->getLinks()[0].target), "https://example.test/get");
       }
    }
-   UIBackgroundTasksQueue::instance()->setManualRun(false);
 }
 
 } // namespace

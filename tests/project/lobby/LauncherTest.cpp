@@ -19,6 +19,8 @@
 #include "project/lobby/ProjectUpgradeTask.h"
 #include "project/lobby/UILauncher.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
+#include "support/Launcher.h"
+#include "support/ScriptedTask.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +42,7 @@ protected:
    }
    void TearDown() override
    {
-      UIBackgroundTasksQueue::instance()->runQueuedTasks();
-      UIBackgroundTasksQueue::instance()->setManualRun(false);
-      UILauncher::instance().shutdown(Shutdown::eNormalExit);
-      Glib::runPendingCalls();
+      ZbTest::closeLauncher();
       GlobManager::clearRegistrations();
       LobbyFixture::TearDown();
    }
@@ -64,7 +63,7 @@ protected:
       ASSERT_NE(browser->getGrid(), nullptr);
       for (size_t i = 0; i < browser->getProjects().size(); ++i)
          if (browser->getProjects()[i].name_ == LightweightString<wchar_t>(name)) {
-            ZbTest::LobbyFixture::doubleClick(browser->getGrid()->getItem(i));
+            ZbTest::doubleClick(browser->getGrid()->getItem(i));
             return;
          }
       FAIL() << "no tile " << ZbTest::narrow(name);
@@ -168,18 +167,7 @@ TEST_F(LauncherTest, AProjectOpensFromTheBrowserAndTheViewLeadsBack)
    EXPECT_TRUE(std::filesystem::is_directory(ZbTest::narrow(getRoomsDir(cookie)))) << "the rooms folder is made";
 
    // A project task of lifetime 0 holds the user in the project.
-   class Blocking : public BackgroundTaskBase
-   {
-   public:
-      Blocking() : BackgroundTaskBase(0) {}
-      LightweightString<char> getID() const override { return "Blocking"; }
-      LightweightString<wchar_t> getDescription() const override { return {}; }
-      bool isAbortable() const override { return true; }
-
-   protected:
-      int run() override { return 1; }
-   };
-   UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new Blocking), false);
+   UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new ZbTest::ScriptedTask("Blocking", {}, 0)), false);
    // The view's title widgets stand on the root canvas.
    Button* back = nullptr;
    canvas_walk_children(glib_rootcanvas(), [&](Canvas* child) {

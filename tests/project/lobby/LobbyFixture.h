@@ -16,6 +16,8 @@
 
 #include "support/Files.h"
 #include "support/Text.h"
+#include "support/ToolkitFixture.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +28,9 @@
 
 namespace ZbTest {
 
-// Each lobby test has a local project space of its own, the lobby current, an empty
-// journal, no widgets, no sign-ins, and (when it asks) the fake remote space module loaded.
-class LobbyFixture : public testing::Test
+// Each lobby test has, beside what every toolkit test has, a local project space of its own,
+// the lobby current, no sign-ins, and (when it asks) the fake remote space module loaded.
+class LobbyFixture : public ToolkitFixture
 {
 protected:
    void SetUp() override
@@ -39,15 +41,12 @@ protected:
       ProjectSpacesManager::setCurrentProjectSpace(wide(space_));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       ProjectChooserBase::authenticationCache().clear();
-      deleteAllWidgets();
-      Glib::resetForTesting();
-      Journal::clear();
+      ToolkitFixture::SetUp();
    }
 
    void TearDown() override
    {
-      deleteAllWidgets();
-      Glib::resetForTesting();
+      ToolkitFixture::TearDown();
       if (script_) {
          // Server spaces stored by the test go with it.
          std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"));
@@ -100,29 +99,6 @@ protected:
       return out;
    }
 
-   // A left click of the user on the widget's centre.
-   static void click(Glob* glob)
-   {
-      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
-         Event event(type);
-         event.canvas_ = glob->canvas();
-         event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-         glob->handleEvent(event);
-      }
-   }
-
-   // A left click, then the second click of a double click, on the widget's centre.
-   static void doubleClick(Glob* glob)
-   {
-      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease), uint32_t(eMouseLeftPress | eDoubleClickBit),
-                            uint32_t(eMouseLeftRelease | eDoubleClickBit)}) {
-         Event event(type);
-         event.canvas_ = glob->canvas();
-         event.mouse_.local = XY<int>(glob->width() / 2, glob->height() / 2);
-         glob->handleEvent(event);
-      }
-   }
-
    // A server space answering at the hosts, with no port.
    static ServerSpace serverSpace(std::vector<std::wstring> hosts, const wchar_t* serverID)
    {
@@ -148,12 +124,6 @@ protected:
    static LightweightString<wchar_t> userFolder(const wchar_t* user)
    {
       return RepositorySyncer::getLocalProjectsLocation(L"Fake", L"srv-1", user);
-   }
-
-   static void deleteAllWidgets()
-   {
-      while (Canvas* c = glib_rootcanvas()->lastChild())
-         delete canvas_to_glob(c);
    }
 
    std::string space_;

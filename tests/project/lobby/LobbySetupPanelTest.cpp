@@ -5,6 +5,7 @@
 #include "outside/editing/iProjectShare.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/FileBrowserBase.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/InputBox.h"
 #include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/TabbedDialogue.h"
@@ -389,7 +390,7 @@ TEST_F(LobbySetupPanelTest, LobbyDeletionChecksProjectsAndOtherMachines)
       fs::create_directories(root + "Room");
       for (const std::string& entry : c.entries)
          ZbTest::writeFile(root + "Room/" + entry, "x");
-      LobbySetupPanel* panel = open();
+      const GlobHandle<LobbySetupPanel> panel(open(), true);
       ScrollList* list = panel->getLobbyList();
       EXPECT_FALSE(panel->getDeleteLobbyButton()->isActive());
       list->click(list->findItem(L"Room", false), false);
@@ -405,7 +406,6 @@ TEST_F(LobbySetupPanelTest, LobbyDeletionChecksProjectsAndOtherMachines)
          EXPECT_NE(panel->getWarning(), nullptr) << c.what;
       }
       EXPECT_TRUE(fs::exists(root + "Room")) << c.what;
-      delete panel;
    }
 }
 

@@ -9,11 +9,14 @@
 #include "outside/utility/EditorPreferences.h"
 
 #include "support/Secrets.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,7 +24,8 @@ namespace {
 class TestChooser : public ProjectChooserBase
 {
 public:
-   TestChooser() : ProjectChooserBase(InitArgs(400, 300)) {}
+   // The fake space's probes answer at once unless gated: look at them often.
+   TestChooser() : ProjectChooserBase(InitArgs(400, 300)) { probeInterval_ = 10; }
    using ProjectChooserBase::handleProjectSpaceChange;
    int changes = 0;
 
@@ -270,13 +274,22 @@ TEST_F(ChooserTest, ProbesFindTheAddressThatAnswersForTheServer)
 TEST_F(ChooserTest, ASlowProbeIsWaitedForRatherThanTakenForNoAnswer)
 {
    FakeRemoteSpaceScript& script = withServer({L"alpha.test", L"beta.test"});
-   script.canConnectDelays[L"alpha.test"] = 300;
+   script.gatedHosts.insert(L"alpha.test");
    script.serverIDs[L"beta.test"] = L"srv-other";
    TestChooser chooser;
    const ServerSpace space = RepositorySyncer::getServerSpaceDetails(L"Fake", L"srv-1");
    iRemoteProjectSpace* remote = chooser.findRemoteProjectSpaceResourceFromServerID(L"srv-1");
+   // The gate opens once alpha's probe waits at it.
+   std::thread opener([&script] {
+      ZbTest::waitFor([&script] {
+         std::lock_guard<std::mutex> hold(script.lock);
+         return script.waitingAtGate.count(L"alpha.test") > 0;
+      });
+      script.openGate(L"alpha.test");
+   });
    EXPECT_EQ(ZbTest::narrow(chooser.getPreferredServerAddress(remote, space)), "alpha.test")
       << "still running when first looked at, it answers for the server later";
+   opener.join();
 }
 
 TEST_F(ChooserTest, ThePasswordIsKeptOnlyWhenAskedAndNeverInThePreferences)

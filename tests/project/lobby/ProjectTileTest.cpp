@@ -30,6 +30,7 @@
 #include "project/lobby/ProjectViewBase.h"
 
 #include "support/Files.h"
+#include "support/ScriptedTask.h"
 #include "support/WaitFor.h"
 
 #include <atomic>
@@ -588,35 +589,19 @@ TEST_F(ThumbnailTest, ACompletionKeepsAnEntryStoredMeanwhileAndStillTellsItsRequ
 TEST_F(ThumbnailTest, AbortReturnsOnlyAfterTheRunningTaskHasEnded)
 {
    // A task that runs until the test lets it end.
-   class Held : public BackgroundTaskBase
-   {
-   public:
-      LightweightString<char> getID() const override { return "Held"; }
-      LightweightString<wchar_t> getDescription() const override { return {}; }
-      bool isAbortable() const override { return true; }
-      std::atomic<bool> started{false}, release{false}, ended{false};
-
-   protected:
-      int run() override
-      {
-         started = true;
-         ZbTest::waitFor([this] { return release.load(); }, std::chrono::seconds(60));
-         ended = true;
-         return 1;
-      }
-   };
-   Zb::Ptr<Held> held(new Held);
+   Zb::Ptr<ZbTest::ScriptedTask> held(new ZbTest::ScriptedTask("Held"));
+   held->hold();
    ThumbnailRenderTaskQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(held), true);
-   ASSERT_TRUE(ZbTest::waitFor([&] { return held->started.load(); }));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return held->started(); }));
    std::atomic<bool> aborting{false};
    bool endedFirst = false;
    std::thread abort([&] {
       aborting = true;
       ProjectThumbManager::instance().abort();
-      endedFirst = held->ended.load();
+      endedFirst = held->ended();
    });
    ASSERT_TRUE(ZbTest::waitFor([&] { return aborting.load(); }));
-   held->release = true;
+   held->letGo();
    abort.join();
    EXPECT_TRUE(endedFirst) << "abort waited for the task under way";
 }

@@ -7,6 +7,8 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectViewBase.h"
 
+#include "support/Widgets.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,15 +21,7 @@ public:
    bool canBeDestroyed(int reason) const override { return reason != 1; }
 };
 
-std::vector<Glob*> topLevelWidgets()
-{
-   std::vector<Glob*> widgets;
-   canvas_walk_children(glib_rootcanvas(), [&widgets](Canvas* canvas) {
-      if (Glob* glob = canvas_to_glob(canvas))
-         widgets.push_back(glob);
-   });
-   return widgets;
-}
+using ZbTest::topLevelWidgets;
 
 Glob* welcomePanel = nullptr;
 

@@ -14,6 +14,7 @@
 #include "uif/shell/automation/WidgetElementFactory.h"
 
 #include "support/Files.h"
+#include "support/Launcher.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -82,10 +83,7 @@ protected:
    }
    void TearDown() override
    {
-      UIBackgroundTasksQueue::instance()->runQueuedTasks();
-      UIBackgroundTasksQueue::instance()->setManualRun(false);
-      UILauncher::instance().shutdown(Shutdown::eNormalExit);
-      Glib::runPendingCalls();
+      ZbTest::closeLauncher();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       AutomationFixture::TearDown();
    }

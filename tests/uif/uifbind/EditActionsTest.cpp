@@ -42,51 +42,62 @@ protected:
    static inline std::string viewerTime;
 };
 
-TEST_F(EditActions, EditingASourceWithNoRecordMakesTheRecordSequence)
+struct RecordMaking
 {
-   const struct
-   {
-      const char* command;
-      int op;
-      bool currentTime;
-   } cases[] = {{"Insert", 3, false}, {"Replace", 2, false}, {"Remove", 7, true}, {"Delete", 4, true}};
-   for (const auto& c : cases) {
-      SCOPED_TRACE(c.command);
-      Zb::Ptr<Vob> source = view(L"Interview", 2, 4);
-      EditModule marks = source->getEditModule();
-      marks.markAllAt(NumRange(1, 3), false);
-      marks.setCurrentTime(2.5);
-      source->setEditModule(marks, true);
-      Vob::setCreateEditsOnDemand(true);
-      machines(source, nullptr, source);
-      viewerCookie.clear();
-      viewerTime.clear();
-      run(c.command);
-      EXPECT_TRUE(source->getEdit()->isImported());
-      EXPECT_THAT(Journal::lines(), Contains(StartsWith("createEmptyEdit(Interview (<res 10017>), 2, 4, 0, 0, made)")));
-      const Cookie made(viewerCookie.c_str());
-      ASSERT_FALSE(made.isNull()) << "the record viewer opens on the new sequence";
-      EXPECT_EQ(EditManager::openEdit(made)->content().getLogType(), eLogSequence);
-      if (c.currentTime) {
-         EXPECT_THAT(Journal::lines(), CallsInOrder({"Editor::apply(" + std::string(source->getCookie().asString().c_str()) +
-                                                        ", " + made.asString().c_str() + ", 2, 0x0)",
-                                                     "Editor::apply(none, " + std::string(made.asString().c_str()) + ", " +
-                                                        std::to_string(c.op) + ", 0x0)"}));
-         EXPECT_EQ(std::stod(viewerTime), 2.5) << "the viewer opens at the source's time";
-      } else {
-         EXPECT_TRUE(journalHas("Editor::apply(" + std::string(source->getCookie().asString().c_str()) + ", " +
-                                made.asString().c_str() + ", 2, 0x0)"))
-            << "the marked part copied with operation 2";
-         EXPECT_TRUE(viewerTime.empty());
-      }
-      EXPECT_EQ(Journal::count("insert_edit") + Journal::count("replace_edit") + Journal::count("cut_edit") +
-                   Journal::count("move_edit"),
-                0u)
-         << "no further edit";
-      TearDown();
-      SetUp();
-   }
+   const char* command;
+   int op;
+   bool currentTime;
+};
+
+// Shown as its command in test listings.
+void PrintTo(const RecordMaking& c, std::ostream* out)
+{
+   *out << c.command;
 }
+
+class RecordMakingRows : public EditActions, public testing::WithParamInterface<RecordMaking>
+{};
+
+TEST_P(RecordMakingRows, EditingASourceWithNoRecordMakesTheRecordSequence)
+{
+   const RecordMaking& c = GetParam();
+   Zb::Ptr<Vob> source = view(L"Interview", 2, 4);
+   EditModule marks = source->getEditModule();
+   marks.markAllAt(NumRange(1, 3), false);
+   marks.setCurrentTime(2.5);
+   source->setEditModule(marks, true);
+   Vob::setCreateEditsOnDemand(true);
+   machines(source, nullptr, source);
+   viewerCookie.clear();
+   viewerTime.clear();
+   run(c.command);
+   EXPECT_TRUE(source->getEdit()->isImported());
+   EXPECT_THAT(Journal::lines(), Contains(StartsWith("createEmptyEdit(Interview (<res 10017>), 2, 4, 0, 0, made)")));
+   const Cookie made(viewerCookie.c_str());
+   ASSERT_FALSE(made.isNull()) << "the record viewer opens on the new sequence";
+   EXPECT_EQ(EditManager::openEdit(made)->content().getLogType(), eLogSequence);
+   if (c.currentTime) {
+      EXPECT_THAT(Journal::lines(), CallsInOrder({"Editor::apply(" + std::string(source->getCookie().asString().c_str()) +
+                                                     ", " + made.asString().c_str() + ", 2, 0x0)",
+                                                  "Editor::apply(none, " + std::string(made.asString().c_str()) + ", " +
+                                                     std::to_string(c.op) + ", 0x0)"}));
+      EXPECT_EQ(std::stod(viewerTime), 2.5) << "the viewer opens at the source's time";
+   } else {
+      EXPECT_TRUE(journalHas("Editor::apply(" + std::string(source->getCookie().asString().c_str()) + ", " +
+                             made.asString().c_str() + ", 2, 0x0)"))
+         << "the marked part copied with operation 2";
+      EXPECT_TRUE(viewerTime.empty());
+   }
+   EXPECT_EQ(Journal::count("insert_edit") + Journal::count("replace_edit") + Journal::count("cut_edit") +
+                Journal::count("move_edit"),
+             0u)
+      << "no further edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(EditActions, RecordMakingRows,
+                         testing::Values(RecordMaking{"Insert", 3, false}, RecordMaking{"Replace", 2, false},
+                                         RecordMaking{"Remove", 7, true}, RecordMaking{"Delete", 4, true}),
+                         [](const testing::TestParamInfo<RecordMaking>& info) { return std::string(info.param.command); });
 
 TEST_F(EditActions, RecordCreationNeedsOnDemandCreationASourceAndNoRecord)
 {

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,6 +79,12 @@ std::vector<TableRow> readTable()
       rows.push_back(row);
    }
    return rows;
+}
+
+// Shown as its number and name in test listings.
+void PrintTo(const TableRow& row, std::ostream* out)
+{
+   *out << row.no << " " << row.name;
 }
 
 const std::vector<TableRow>& table()
@@ -267,24 +274,29 @@ public:
    EditGlob* viewer = nullptr;
 };
 
-TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
+namespace {
+
+// What running a row by name does: a journal line, or a state found afterwards.
+using Check = std::function<bool(EditingCommandRuns&)>;
+struct CommandRun
 {
-   using Check = std::function<bool(EditingCommandRuns&)>;
-   struct Run
+   CommandRun(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
+       Cmd::eCallType t = Cmd::eSingleCall)
+      : expected(e), check(std::move(c)), before(std::move(b)), callType(t)
    {
-      Run(const char* e, Check c = nullptr, std::function<void(EditingCommandRuns&)> b = nullptr,
-          Cmd::eCallType t = Cmd::eSingleCall)
-         : expected(e), check(std::move(c)), before(std::move(b)), callType(t)
-      {
-      }
-      const char* expected; // a journal line starting so
-      Check check;          // or a state to find afterwards
-      std::function<void(EditingCommandRuns&)> before;
-      Cmd::eCallType callType;
-   };
-   auto state = [](Check check) { return Run("", std::move(check)); };
+   }
+   const char* expected; // a journal line starting so
+   Check check;          // or a state to find afterwards
+   std::function<void(EditingCommandRuns&)> before;
+   Cmd::eCallType callType;
+};
+
+// The run of every row of the table, by the row's name.
+const std::map<std::string, CommandRun>& runs()
+{
+   auto state = [](Check check) { return CommandRun("", std::move(check)); };
    auto after = [](std::function<void(EditingCommandRuns&)> before, const char* expected) {
-      return Run(expected, nullptr, std::move(before));
+      return CommandRun(expected, nullptr, std::move(before));
    };
    auto time = [](double t) { return [t](EditingCommandRuns& w) { return w.record->getCurrentTime() == t; }; };
    auto selectSegments = [](EditingCommandRuns& w) {
@@ -302,7 +314,7 @@ TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
    auto picture = [](const char* name) {
       return [name](EditingCommandRuns&) { return std::filesystem::exists(std::string(getenv("HOME")) + "/Pictures/" + name); };
    };
-   const std::map<std::string, Run> runs = {
+   static const std::map<std::string, CommandRun> byName = {
       {"Nudge forward", {"Vob::setCurrentTimeTrim(5.04, false, true)"}},
       {"Nudge back", {"Vob::setCurrentTimeTrim(4.96, false, true)"}},
       {"Jump forward", {"Vob::setCurrentTimeTrim(6, true, true)"}},
@@ -455,24 +467,52 @@ TEST_F(EditingCommandRuns, EveryRowRunByNameDoesItsWork)
       {"ClearAllCueMarkers", state([](auto& w) { return w.source->getEdit()->content().getNumCuePoints() == 0; })},
       {"MinimiseAllTracks", {"StripView::minimiseTrack"}},
    };
-   ASSERT_EQ(runs.size(), table().size()) << "one run for every row";
-   for (const TableRow& row : table()) {
-      SCOPED_TRACE(row.name);
-      const auto found = runs.find(row.name);
-      ASSERT_NE(found, runs.end());
-      const Run& r = found->second;
-      TearDown();
-      SetUp();
-      if (r.before)
-         r.before(*this);
-      Journal::clear();
-      run(row.name.c_str(), r.callType);
-      if (r.check) {
-         EXPECT_TRUE(r.check(*this));
-      } else {
-         EXPECT_THAT(Journal::lines(), testing::Contains(testing::StartsWith(r.expected)));
-      }
-      if (row.name == "MacroStart")
-         macroEnd();
-   }
+   return byName;
 }
+
+} // namespace
+
+TEST_F(EditingCommandRuns, EveryRowHasARun)
+{
+   EXPECT_EQ(runs().size(), table().size()) << "one run for every row";
+   for (const TableRow& row : table())
+      EXPECT_EQ(runs().count(row.name), 1u) << row.name;
+}
+
+class EveryRowRunByName : public EditingCommandRuns, public testing::WithParamInterface<TableRow>
+{};
+
+TEST_P(EveryRowRunByName, DoesItsWork)
+{
+   const TableRow& row = GetParam();
+   const auto found = runs().find(row.name);
+   ASSERT_NE(found, runs().end());
+   const CommandRun& r = found->second;
+   if (r.before)
+      r.before(*this);
+   Journal::clear();
+   run(row.name.c_str(), r.callType);
+   if (r.check) {
+      EXPECT_TRUE(r.check(*this));
+   } else {
+      EXPECT_THAT(Journal::lines(), testing::Contains(testing::StartsWith(r.expected)));
+   }
+   if (row.name == "MacroStart")
+      macroEnd();
+}
+
+namespace {
+
+// Each row's test is named for its number and name, in the letters and digits a test name
+// may hold.
+std::string rowTestName(const testing::TestParamInfo<TableRow>& info)
+{
+   std::string name = "Row" + std::to_string(info.param.no) + "_";
+   for (const char c : info.param.name)
+      name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+   return name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EditingCommandRuns, EveryRowRunByName, testing::ValuesIn(table()), rowTestName);

@@ -128,54 +128,64 @@ TEST(PlaySpeedAndLiveCutFamilies, AreNamedFromTheResourceTextAndTheMulticamPrefe
    });
 }
 
-TEST_F(LogActions, MakingALogNeedsASuitableTypePermissionAndMarksOrCues)
+struct LogMaking
 {
-   const struct
-   {
-      const char* command;
-      eLogType viewType;
-      bool marked;
-      int cues;
-      bool allowed;
-      const char* expected; // "" for nothing made
-   } cases[] = {
-      {"makeSubClip", eLogClip, true, 0, true, "edcopy_general_copy_range"},
-      {"makeSubClip", eLogSequence, true, 0, true, ""},
-      {"makeSubClip", eLogClip, true, 0, false, ""},
-      {"makeSubClip", eLogClip, false, 1, true, ""},
-      {"makeSubClip", eLogClip, false, 2, true, "YesNoDialogue"},
-      {"makeSync", eLogSequence, true, 0, true, "edcopy_general_copy_range"},
-      {"makeSync", eLogClip, true, 0, true, ""},
-      {"makeSync", eLogSequence, true, 0, false, "edcopy_general_copy_range"},
-   };
-   for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.viewType));
-      Zb::Ptr<Vob> v = view(L"Take");
-      v->getEdit()->content().setLogType(c.viewType);
-      if (c.marked) {
-         EditModule m = v->getEditModule();
-         m.markAllAt(NumRange(1, 3), false);
-         v->setEditModule(m, true);
-      }
-      for (int i = 0; i < c.cues; ++i)
-         v->getEdit()->content().addCue(1 + i);
-      setPermission("create", c.allowed);
-      machines(v, v, v);
-      run(c.command);
-      const bool dialogue = findGlob("YesNoDialogue") != nullptr;
-      if (std::string(c.expected) == "YesNoDialogue")
-         EXPECT_TRUE(dialogue);
-      else if (*c.expected)
-         EXPECT_TRUE(journalHas(std::string(c.expected) + "(" + v->getCookie().asString().c_str() + ", " +
-                                (std::string(c.command) == "makeSync" ? "4" : "16") + ", " +
-                                (std::string(c.command) == "makeSync" ? " (sync " : " (subclip ")) ||
-                     Journal::count(c.expected) == 1);
-      else
-         EXPECT_TRUE(Journal::count("edcopy_general_copy_range") == 0 && !dialogue);
-      TearDown();
-      SetUp();
-   }
+   const char* row;
+   const char* command;
+   eLogType viewType;
+   bool marked;
+   int cues;
+   bool allowed;
+   const char* expected; // "" for nothing made
+};
+
+// Shown as its row's name in test listings.
+void PrintTo(const LogMaking& c, std::ostream* out)
+{
+   *out << c.row;
 }
+
+class LogMakingRows : public LogActions, public testing::WithParamInterface<LogMaking>
+{};
+
+TEST_P(LogMakingRows, MakingALogNeedsASuitableTypePermissionAndMarksOrCues)
+{
+   const LogMaking& c = GetParam();
+   Zb::Ptr<Vob> v = view(L"Take");
+   v->getEdit()->content().setLogType(c.viewType);
+   if (c.marked) {
+      EditModule m = v->getEditModule();
+      m.markAllAt(NumRange(1, 3), false);
+      v->setEditModule(m, true);
+   }
+   for (int i = 0; i < c.cues; ++i)
+      v->getEdit()->content().addCue(1 + i);
+   setPermission("create", c.allowed);
+   machines(v, v, v);
+   run(c.command);
+   const bool dialogue = findGlob("YesNoDialogue") != nullptr;
+   if (std::string(c.expected) == "YesNoDialogue")
+      EXPECT_TRUE(dialogue);
+   else if (*c.expected)
+      EXPECT_TRUE(journalHas(std::string(c.expected) + "(" + v->getCookie().asString().c_str() + ", " +
+                             (std::string(c.command) == "makeSync" ? "4" : "16") + ", " +
+                             (std::string(c.command) == "makeSync" ? " (sync " : " (subclip ")) ||
+                  Journal::count(c.expected) == 1);
+   else
+      EXPECT_TRUE(Journal::count("edcopy_general_copy_range") == 0 && !dialogue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   LogActions, LogMakingRows,
+   testing::Values(LogMaking{"SubclipOfAMarkedClip", "makeSubClip", eLogClip, true, 0, true, "edcopy_general_copy_range"},
+                   LogMaking{"NoSubclipOfASequence", "makeSubClip", eLogSequence, true, 0, true, ""},
+                   LogMaking{"NoSubclipWithoutPermission", "makeSubClip", eLogClip, true, 0, false, ""},
+                   LogMaking{"NoSubclipOfOneCueUnmarked", "makeSubClip", eLogClip, false, 1, true, ""},
+                   LogMaking{"SubclipsFromCuesAsked", "makeSubClip", eLogClip, false, 2, true, "YesNoDialogue"},
+                   LogMaking{"SyncOfAMarkedSequence", "makeSync", eLogSequence, true, 0, true, "edcopy_general_copy_range"},
+                   LogMaking{"NoSyncOfAClip", "makeSync", eLogClip, true, 0, true, ""},
+                   LogMaking{"SyncNeedsNoPermission", "makeSync", eLogSequence, true, 0, false, "edcopy_general_copy_range"}),
+   [](const testing::TestParamInfo<LogMaking>& info) { return std::string(info.param.row); });
 
 TEST_F(LogActions, TheFirstSubclipFlagsItsClipImportedAndConfirmingTheDialogueMakesSubclipsFromCues)
 {

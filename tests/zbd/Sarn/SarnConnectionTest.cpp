@@ -4,6 +4,7 @@
 #include "outside/utility/SystemUtils.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 
+#include "support/ScriptedTask.h"
 #include "support/Secrets.h"
 #include "support/WaitFor.h"
 
@@ -273,26 +274,15 @@ TEST_F(SarnConnectionTest, TheLeaseIsRenewedEveryHalfLeaseWhileSignedIn)
 }
 
 // A task that sends one request through the connection's client.
-class RequestTask : public BackgroundTaskBase
+Zb::Ptr<ZbTest::ScriptedTask> requestTask(const char* path)
 {
-public:
-   explicit RequestTask(const char* path) : path_(path) {}
-   LightweightString<char> getID() const override { return "RequestTask"; }
-   LightweightString<wchar_t> getDescription() const override { return L"request"; }
-   bool isAbortable() const override { return true; }
-   std::atomic<bool> ran{false};
-
-protected:
-   int run() override
-   {
-      ran = true;
-      Connection::instance()->getServer().get(wide(path_));
+   Zb::Ptr<ZbTest::ScriptedTask> task(new ZbTest::ScriptedTask("RequestTask", L"request"));
+   task->setWork([path = std::string(path)](ZbTest::ScriptedTask&) {
+      Connection::instance()->getServer().get(wide(path));
       return 1;
-   }
-
-private:
-   std::string path_;
-};
+   });
+   return task;
+}
 
 TEST_F(SarnConnectionTest, ATimedOutRequestMarksTheConnectionLostOnce)
 {
@@ -313,25 +303,25 @@ TEST_F(SarnConnectionTest, ATimedOutRequestMarksTheConnectionLostOnce)
 
    connection()->queueTask(Zb::Ptr<iBackgroundTask>(), 1);
    sarn_.failNext("GET database/slow", replyOf(408, "timed out"));
-   Zb::Ptr<RequestTask> first(new RequestTask("api/v2/database/slow"));
+   const Zb::Ptr<ZbTest::ScriptedTask> first = requestTask("api/v2/database/slow");
    connection()->queueTask(first, 1);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_FALSE(connection()->isConnected());
    EXPECT_EQ(lost.load(), 1);
 
    testing::internal::CaptureStderr();
-   Zb::Ptr<RequestTask> second(new RequestTask("api/v2/database/version"));
+   const Zb::Ptr<ZbTest::ScriptedTask> second = requestTask("api/v2/database/version");
    connection()->queueTask(second, 1);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_NE(testing::internal::GetCapturedStderr().find("connection lost\n"), std::string::npos);
    EXPECT_EQ(lost.load(), 1) << "one notice per loss";
-   EXPECT_FALSE(second->ran) << "a task is stopped while the server is lost";
+   EXPECT_FALSE(second->started()) << "a task is stopped while the server is lost";
 }
 
 TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)
 {
    signIn();
-   Zb::Ptr<RequestTask> task(new RequestTask("api/v2/database/version"));
+   const Zb::Ptr<ZbTest::ScriptedTask> task = requestTask("api/v2/database/version");
    const Zb::Ptr<iBackgroundTask> wrapper = [&] {
       connection()->getTaskQueue()->setManualRun(true);
       connection()->queueTask(task, 2);
@@ -345,7 +335,7 @@ TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)
    EXPECT_EQ(wrapper->getImportance(), 2);
    EXPECT_EQ(connection()->getTaskQueue()->runQueuedTasks(), 1u);
    connection()->getTaskQueue()->setManualRun(false);
-   EXPECT_TRUE(task->ran);
+   EXPECT_TRUE(task->started());
 }
 
 } // namespace

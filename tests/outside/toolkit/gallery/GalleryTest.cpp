@@ -13,7 +13,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UifStd.h"
-#include "../ToolkitFixture.h"
+#include "support/ToolkitFixture.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
