@@ -624,3 +624,4 @@ private:
 
 using LightweightStringA = LightweightString<char>;
 using LightweightStringW = LightweightString<wchar_t>;
+using WString = LightweightString<wchar_t>;

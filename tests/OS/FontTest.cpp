@@ -18,8 +18,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 Zb::Ptr<Font> makeFont(const wchar_t* family, unsigned size = 16, unsigned style = 0)
 {
    return Zb::Ptr<Font>(new Font(WString(family), size, style, 0));

@@ -19,7 +19,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
 using ZbGLTest::pixelAt;
 
 const wchar_t* const kFamily = L"DejaVu Sans";

@@ -8,7 +8,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
 using AString = LightweightString<char>;
 constexpr uint32_t npos = WString::npos;
 

@@ -11,8 +11,6 @@ using ZbTest::wstring;
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 struct PathCase
 {
    const wchar_t* path;

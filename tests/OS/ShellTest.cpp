@@ -38,8 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 // A platform string made for one call.
 struct PlatformString
 {

@@ -7,7 +7,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
 using WVec = Zb::StringToVec<WString>::VecT;
 
 std::vector<std::wstring> pieces(const WVec& vec)

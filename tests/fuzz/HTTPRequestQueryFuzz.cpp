@@ -15,8 +15,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 const wchar_t kBase[] = L"Cues/SearchCues";
 
 int hexValue(wchar_t c)

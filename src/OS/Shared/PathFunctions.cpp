@@ -3,8 +3,6 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 
-using WString = LightweightString<wchar_t>;
-
 WString getPath(const WString& path)
 {
    const int32_t slash = path.find_last_of(L"/");

@@ -20,8 +20,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 const char kIdentity[] = "ProjectBackupPanel";
 
 iFileManager* files()

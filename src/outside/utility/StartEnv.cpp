@@ -9,8 +9,6 @@
 
 namespace {
 
-using WString = StartEnv::WString;
-
 // The parsers that exist, oldest first; the newest is the process's.
 struct LiveParsers
 {

@@ -11,8 +11,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 // Characters an address may not hold.
 const wchar_t kNotInAddress[] = L"<>,\\|'@# !\"()*^+`";
 

@@ -36,8 +36,6 @@ LobbySetupPanel* LobbySetupPanel::theOne_ = nullptr;
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 const bool Cfg_alwaysShowLocalPage = config_int("lp", 0) != 0;
 
 void showLobbySetupPanel()

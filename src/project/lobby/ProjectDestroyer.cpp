@@ -26,8 +26,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 WString withName(ResId id, const wchar_t* field, const WString& name)
 {
    return resourceStrW(id).substitute(field, name);

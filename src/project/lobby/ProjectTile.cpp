@@ -32,8 +32,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 // Menu entry identifiers; a room's entry carries its file path (UTF-8) after kRoomPrefix.
 const char* const kNewRoom = "NewRoom";
 const char* const kRoomPrefix = "Room:";

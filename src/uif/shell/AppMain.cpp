@@ -32,8 +32,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 const wchar_t kUsage[] = L"-server -transcode <format> -in <filename> -out <filename>";
 const wchar_t kIdentifier[] = L"Mirvex!";
 

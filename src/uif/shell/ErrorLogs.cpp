@@ -24,8 +24,6 @@
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 constexpr ResId kLogFolderProblemText = 14423;
 constexpr ResId kLogFolderAdviceText = 12004;
 

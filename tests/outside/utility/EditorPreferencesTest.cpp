@@ -18,8 +18,6 @@ using ZbTest::writeFile;
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 std::string filePath()
 {
    return ZbTest::narrow(EditorPreferences::getFilePath());

@@ -13,8 +13,6 @@ using ZbTest::narrow;
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 const wchar_t kUsage[] = L"-server -transcode <format> -in <filename> -out <filename>";
 
 // An argument array as the program's entry hands it over: the program's name first.

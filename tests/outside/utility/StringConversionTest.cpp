@@ -11,8 +11,6 @@ using ZbTest::wstring;
 
 namespace {
 
-using WString = LightweightString<wchar_t>;
-
 } // namespace
 
 TEST(StringConversion, UTF8RoundTripsThroughTheOSUtilities)

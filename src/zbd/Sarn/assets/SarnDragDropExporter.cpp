@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cwctype>
 
-using WString = LightweightString<wchar_t>;
-
 namespace {
 
 constexpr const char* kFormatKey = "SarnDragDrop : Format";

@@ -34,7 +34,6 @@
 
 #include <algorithm>
 
-using WString = LightweightString<wchar_t>;
 using ExportStatus = ZbExport::ExportResult;
 
 namespace {
