@@ -11,6 +11,7 @@
 #include "outside/toolkit/GlobCreationInfo.h"
 #include "misc/IdStamp.h"
 
+#include <type_traits>
 #include <vector>
 
 class iFont;
@@ -76,6 +77,20 @@ public:
    template <class T, class Args> T* createChild(const Args& args, const Placement& placement)
    {
       return createChild<T>(args, &placement);
+   }
+   // As above, for a T whose constructor takes further arguments beside the record:
+   // T(args, more...) when T has that constructor, else T(more..., args), as
+   // Button(label, info).
+   template <class T, class Args, class... More>
+   T* createChild(const Args& args, const Placement& placement, const More&... more)
+   {
+      Args copy(args);
+      copy.parent = this;
+      copy.placement = placement;
+      if constexpr (std::is_constructible_v<T, const Args&, const More&...>)
+         return new T(copy, more...);
+      else
+         return new T(more..., copy);
    }
    // Deletes `old` when it is a live child of this widget and makes a T in its place (at
    // old's position); without a live old child, as createChild.

@@ -575,3 +575,28 @@ TEST_F(ToolkitFixture, TheManagerMakesAWidgetOfAClassFromItsRecord)
    GlobHandle<StandardPanel> handle(panel, true);
    EXPECT_TRUE(handle.valid());
 }
+
+namespace {
+
+// A widget whose constructor takes an argument after its record.
+class Tagged : public Glob
+{
+public:
+   Tagged(const GlobCreationInfo& info, int tag) : Glob(info), tag_(tag) {}
+   int tag_;
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, AChildIsMadeWithTheArgumentsItsClassTakesBesideTheRecord)
+{
+   StandardPanel panel(StandardPanel::InitArgs(100, 80));
+   Button* before = panel.createChild<Button>(GlobCreationInfo(30, 10), Glob::BottomLeft(5, 6), UIString(L"Open"));
+   Tagged* after = panel.createChild<Tagged>(GlobCreationInfo(20, 10), Glob::Below(4, before), 7);
+   EXPECT_EQ(before->parent(), &panel);
+   EXPECT_EQ(before->getLabel().getString(), LightweightString<wchar_t>(L"Open")) << "an argument before the record";
+   EXPECT_EQ(XY<int>(before->xpos(), before->ypos()), XY<int>(5, 6));
+   EXPECT_EQ(after->parent(), &panel);
+   EXPECT_EQ(after->tag_, 7) << "an argument after the record";
+   EXPECT_EQ(XY<int>(after->xpos(), after->ypos()), XY<int>(5, 6 - 4 - 10)) << "placed under its sibling";
+}
