@@ -9,25 +9,24 @@
 #include "misc/UIString.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/ProjectSummary.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/utility/configb.h"
 
 #include <vector>
 
-class Checkbox;
+class ProjectCardAudioPage;
+class ProjectCardVideoPage;
+class ProjectDetailsWidget;
 class TabbedDialogue;
 class TitleMenuButton;
-class TitledComboBox;
-class TitledLUTButton;
-class ProjectDetailsWidget;
-namespace Zb {
-class FileReaderResource;
-}
 
 // The tabbed settings card of the open project: details, video, audio (while the preference
 // "Behaviour : Advanced Audio Setup" is on), media, preferences (when a drag-and-drop
 // exporter exists) and background tasks. At most one card exists (currentCard_). Every
-// page is built once, with the card; revealing a page refreshes it. User-interface thread.
+// page is built once, with the card; revealing a page refreshes it. The video and audio pages
+// are widgets of their own (ProjectCardVideoPage, ProjectCardAudioPage); the card routes their
+// controls' messages to them. User-interface thread.
 class PROJECT_API ProjectCard : public StandardPanel
 {
 public:
@@ -65,14 +64,15 @@ public:
    StandardPanel* getPagePanel(const UIString& title) const;
    // Whether the card goes when the tasks monitor reports that its tasks are complete.
    bool closesOnCompletion() const { return closeOnCompletion_; }
-   ProjectDetailsWidget* getDetailsForm() const { return detailsForm_; }
-   TabbedDialogue* getVideoTabSet() const { return videoTabs_; }
-   TabbedDialogue* getTasksTabSet() const { return tasksTabs_; }
-   TabbedDialogue* getMediaTabSet() const { return mediaTabs_; }
+   // The pages' widgets; null when gone.
+   ProjectDetailsWidget* getDetailsForm() const;
+   TabbedDialogue* getVideoTabSet() const;
+   TabbedDialogue* getTasksTabSet() const;
+   TabbedDialogue* getMediaTabSet() const;
 
-   // The position of the GPU format menu's entry as a format; 0 without the menu.
+   // Of the video page: the position of the GPU format menu's entry as a format, 0 without
+   // the menu; and applying the menu's choice.
    unsigned getSelectedGPUFormat() const;
-   // Applies the GPU format menu's choice.
    void setVideoOutputFormat();
    static bool projectIsEmpty();
 
@@ -108,7 +108,6 @@ private:
    void updateTasksPageChildren();
    void updateVideoPageChildren();
    void updateAudioPageChildren();
-   std::vector<UIString> sampleRateTexts() const;
 
    int handleProjectStateChange(const NotifierEvent<Zb::CurrentProject::ChangeDescription>& event);
    int handleEditModification(const NotifyMsg& message);
@@ -119,28 +118,11 @@ private:
    // Stores the summary when the user may change the project.
    void storeDetails(const Zb::ProjectSummary& summary);
 
-   // Video page.
-   TabbedDialogue* videoTabs_ = nullptr;
-   Checkbox* fullFrameSDBox_ = nullptr;
-   TitleMenuButton* gpuFormatMenu_ = nullptr;
-   // The format of each entry of the GPU format menu, in menu order.
-   std::vector<unsigned> gpuFormats_;
-   TitleMenuButton* proxyPlaybackMenu_ = nullptr;
-   TitleMenuButton* secondARCMenu_ = nullptr;
-   TitleMenuButton* firstARCMenu_ = nullptr;
-   Checkbox* vfrBox_ = nullptr;
-   Checkbox* viewLUTBox_ = nullptr;
-   TitledLUTButton* lutButton_ = nullptr;
-   // Audio page.
-   std::vector<UIString> sampleRates_;
-   TitleMenuButton* sampleRateMenu_ = nullptr;
-   TitledComboBox* softCutBox_ = nullptr;
-   TitleMenuButton* monitorDelayMenu_ = nullptr;
-   TitleMenuButton* srcMenu_ = nullptr;
-
-   TitleMenuButton* dragFormatMenu_ = nullptr;
-   ProjectDetailsWidget* detailsForm_ = nullptr;
-   std::vector<Zb::FileReaderResource*> decodeReaders_;
+   GlobHandle<ProjectCardVideoPage> videoPage_;
+   GlobHandle<ProjectCardAudioPage> audioPage_;
+   GlobHandle<TitleMenuButton> dragFormatMenu_;
+   // Replaced when the project's details change elsewhere.
+   GlobHandle<ProjectDetailsWidget> detailsForm_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    UIString videoTitle_;
    UIString audioTitle_;
@@ -148,9 +130,10 @@ private:
    UIString tasksTitle_;
    UIString mediaTitle_;
    std::vector<UIString> pageList_;
+   // The page panels and the tab bar are the card's children.
    std::vector<StandardPanel*> pagePanels_;
    TabbedDialogue* tabBar_ = nullptr;
-   TabbedDialogue* tasksTabs_ = nullptr;
-   TabbedDialogue* mediaTabs_ = nullptr;
+   GlobHandle<TabbedDialogue> tasksTabs_;
+   GlobHandle<TabbedDialogue> mediaTabs_;
    bool closeOnCompletion_ = false;
 };
