@@ -203,10 +203,8 @@ AudioTrackGroupingPanel::AudioTrackGroupingPanel(const StandardPanel::InitArgs& 
 {
    setIdString("AudioTrackGroupingPanel");
    setResizable(false);
-   GlobCreationInfo boxInfo(getUserArea().width(), rowHeight());
-   boxInfo.parent = this;
-   boxInfo.placement = Glob::UserTopLeft(0, 0);
-   groupingBox_ = new Checkbox(UIString(10233), boxInfo);
+   groupingBox_ =
+      createChild<Checkbox>(GlobCreationInfo(getUserArea().width(), rowHeight()), Glob::UserTopLeft(0, 0), UIString(10233));
    groupingBox_->setState(AudioTrackGrouping::getEnabled());
    createWidgets();
 }

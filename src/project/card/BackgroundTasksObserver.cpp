@@ -4,6 +4,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/importexport/ExportTasksQueue.h"
 #include "outside/toolkit/EventTimeServer.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/RootWindowProgress.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -152,7 +153,7 @@ int BackgroundTasksObserver::handleTaskCompletion(const NotifyMsg& message)
                args.title = resourceStrW(13056);
                args.config.set("Flags", "8");
                args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
-               taskLogPanel_.set(new Logger(args));
+               taskLogPanel_.set(GlobManager::create<Logger>(args));
                taskLogPanel_->setIdString("TaskLogPanel");
             }
          }

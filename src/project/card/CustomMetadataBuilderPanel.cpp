@@ -160,46 +160,35 @@ void CustomMetadataBuilderPanel::createWidgets()
    const int gap = UifStd::getWidgetGap();
    const int width = area.x1 - area.x0;
 
-   GlobCreationInfo tabInfo(width, TabbedDialogue::kTabHeight);
-   tabInfo.parent = this;
-   tabs_ = new TabbedDialogue(tabInfo);
+   tabs_ = createChild<TabbedDialogue>(GlobCreationInfo(width, TabbedDialogue::kTabHeight), Glob::UserTopLeft(0, 0));
    tabs_->setIdString("CustomMetadataTabs");
-   tabs_->setPos(area.x0, area.y1 - tabInfo.height);
    tabs_->addPage(resourceStrW(12443));
    tabs_->addPage(resourceStrW(10565));
    tabs_->selectPage(static_cast<unsigned short>(0), false, false);
 
-   GlobCreationInfo tableInfo(width, TableWidget::kHeadingHeight + kTableRows * TableWidget::kRowHeight);
-   tableInfo.parent = this;
-   table_ = new TableWidget(tableInfo);
+   table_ = createChild<TableWidget>(GlobCreationInfo(width, TableWidget::kHeadingHeight + kTableRows * TableWidget::kRowHeight),
+                                     Glob::Below(2 * gap, tabs_));
    table_->setIdString("CustomMetadataFields");
-   table_->setPos(area.x0, tabs_->ypos() - 2 * gap - tableInfo.height);
    table_->addColumn(resourceStrW(10668), 5 * row);
    table_->addColumn(resourceStrW(10697), 5 * row);
    table_->addColumn(resourceStrW(14218), std::max(0, width - 10 * row));
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
    table_->setUseRowsForTags(true);
 
-   GlobCreationInfo addInfo(5 * row, row);
-   addInfo.parent = this;
-   add_ = new DropDownMenuButton(addInfo);
+   const GlobCreationInfo buttonInfo(5 * row, row);
+   add_ = createChild<DropDownMenuButton>(buttonInfo, Glob::UserBottomLeft(0, 0));
    add_->setIdString("AddField");
    add_->setLabel(UIString(11278));
-   add_->setPos(area.x0, area.y0);
    for (const char32_t type : std::u32string_view(kSupportedFieldTypes))
       add_->getMenuData().add(MenuItem(getDisplayString(int32_t(type)), toUTF8(getDisplayString(int32_t(type)).getString())));
 
-   GlobCreationInfo removeInfo(5 * row, row);
-   removeInfo.parent = this;
-   remove_ = new Button(UIString(ellipsisResourceStrW(10774)), removeInfo);
+   remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0), UIString(ellipsisResourceStrW(10774)));
    remove_->setIdString("RemoveFields");
-   remove_->setPos(area.x0 + addInfo.width + gap, area.y0);
    remove_->setCallback(WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::requestRemove, true), {}));
    remove_->setActive(false);
 
-   close_ = new Button(UIString(10000), removeInfo);
+   close_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(width - buttonInfo.width, 0), UIString(10000));
    close_->setIdString("DoIt");
-   close_->setPos(area.x1 - removeInfo.width, area.y0);
    close_->requestCallback("poot", this);
 
    setEmptyLabel();
@@ -369,9 +358,7 @@ std::vector<MenuItem> CustomMetadataBuilderPanel::getCopyMenuEntries()
 Glob* CustomMetadataBuilderPanel::openContextMenu(const XY<int>& at)
 {
    menu_.deleteGlob();
-   GlobCreationInfo info(10 * UifStd::getRowHeight(), Menu::kEntryHeight);
-   info.parent = this;
-   auto* menu = new MenuGlob(info);
+   auto* menu = createChild<MenuGlob>(GlobCreationInfo(10 * UifStd::getRowHeight(), Menu::kEntryHeight));
    menu->setIdString("CustomMetadataMenu");
    menu->setReviewCallback(
       WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::reviewMenu, true), LightweightString<char>()));

@@ -5,6 +5,7 @@
 #include "OS/iShell.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/ProjectFileResource.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
@@ -84,9 +85,7 @@ Button* CustomMetadataListEditor::getWidget(Glob* parent)
    guards_.clear();
    dropDown_.deleteGlob();
    server_ = Zb::Ptr<ValServer<LogAttribute>>(new ValServer<LogAttribute>());
-   GlobCreationInfo info(10 * UifStd::getRowHeight(), UifStd::getRowHeight());
-   info.parent = parent;
-   auto* button = new Button(info);
+   auto* button = parent->createChild<Button>(GlobCreationInfo(10 * UifStd::getRowHeight(), UifStd::getRowHeight()));
    button->setIdString("CustomMetadataListEditor");
    button_.set(button);
    using Handler = MethodCallback<CustomMetadataListEditor, NotifierEvent<LogAttribute>, int>;
@@ -134,7 +133,7 @@ CustomMetadataListWidget* CustomMetadataListEditor::dropDown()
       args.placement.x = button->getX();
       args.placement.y = button->getY() - args.height;
    }
-   auto* widget = new CustomMetadataListWidget(args);
+   auto* widget = GlobManager::create<CustomMetadataListWidget>(args);
    dropDown_.set(widget, true);
    widget->popToTop(true);
    return widget;
@@ -192,20 +191,15 @@ CustomMetadataListWidget::CustomMetadataListWidget(const InitArgs& args)
    const Zb::Rectangle<int> area = getUserArea();
    const int row = UifStd::getRowHeight();
 
-   GlobCreationInfo tableInfo(area.x1 - area.x0, TableWidget::kHeadingHeight + kListRows * TableWidget::kRowHeight);
-   tableInfo.parent = this;
-   table_ = new TableWidget(tableInfo);
+   const GlobCreationInfo tableInfo(area.x1 - area.x0, TableWidget::kHeadingHeight + kListRows * TableWidget::kRowHeight);
+   table_ = createChild<TableWidget>(tableInfo, Glob::UserTopLeft(0, 0));
    table_->setIdString("CustomMetadataValues");
-   table_->setPos(area.x0, area.y1 - tableInfo.height);
    table_->addColumn(resourceStrW(10334), std::max(0, tableInfo.width - 3 * row));
    table_->addColumn(resourceStrW(11479), 3 * row);
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new ListAdaptor(this)));
 
-   GlobCreationInfo removeInfo(5 * row, row);
-   removeInfo.parent = this;
-   remove_ = new Button(UIString(ellipsisResourceStrW(10774)), removeInfo);
+   remove_ = createChild<Button>(GlobCreationInfo(5 * row, row), Glob::UserBottomLeft(0, 0), UIString(ellipsisResourceStrW(10774)));
    remove_->setIdString("RemoveValues");
-   remove_->setPos(area.x0, area.y0);
    remove_->setCallback(WidgetCallback(makeUIThreadCallback(this, &CustomMetadataListWidget::removeSelected, true), {}));
    remove_->setActive(false);
 
@@ -389,7 +383,7 @@ bool ThumbnailFieldEditor::handleClick(const XY<int>& cell)
    args.placement = Glob::Centre(0, 0, 2);
    // The editor owns the browser: a browser still open goes with it, so its callback never
    // outlives the editor.
-   browser_.set(new FileBrowser(args), true);
+   browser_.set(GlobManager::create<FileBrowser>(args), true);
    browser_->popToTop(true);
    return true;
 }

@@ -38,12 +38,9 @@ GraticulePanel::GraticulePanel() : StandardPanel(StandardPanel::InitArgs(kSide, 
    const int userHeight = area.y1 - area.y0;
    resize(widest + kTickWidth + 2 * getBorder().size_, height() + (row + gap) * int(count + 1) - userHeight);
 
-   GlobCreationInfo info(0, row);
-   info.parent = this;
-   doIt_ = new Button(UIString(10000), info);
+   doIt_ = createChild<Button>(GlobCreationInfo(std::max(1, getUserArea().x1 - getUserArea().x0), row), Glob::UserBottomLeft(0, 0),
+                               UIString(10000));
    doIt_->setIdString("DoIt");
-   doIt_->resize(std::max(1, getUserArea().x1 - getUserArea().x0), row);
-   doIt_->setPos(getUserArea().x0, getUserArea().y0);
    doIt_->requestCallback(doItMsg, this);
    createWidgets();
 }
@@ -63,13 +60,11 @@ void GraticulePanel::createWidgets()
    const int row = UifStd::getRowHeight();
    int top = area.y1;
    for (unsigned index = 0; index < overlay->getNumFramingBoxes(); ++index) {
-      GlobCreationInfo info(area.x1 - area.x0, row);
-      info.parent = this;
-      auto* box = new Checkbox(UIString(fromUTF8(overlay->getFramingBoxName(index))), info);
+      top -= row;
+      auto* box = createChild<Checkbox>(GlobCreationInfo(area.x1 - area.x0, row), Glob::BottomLeft(area.x0, top),
+                                        UIString(fromUTF8(overlay->getFramingBoxName(index))));
       box->setIdString(LightweightString<char>(("FramingBox" + std::to_string(index)).c_str()));
       box->setState(overlay->getFramingBoxDisplayed(index));
-      top -= row;
-      box->setPos(area.x0, top);
       top -= UifStd::getWidgetGap();
       boxes_[index] = box;
    }

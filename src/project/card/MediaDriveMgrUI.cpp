@@ -8,6 +8,7 @@
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/TextClip.h"
@@ -196,26 +197,20 @@ void MediaDriveMgrUI::createWidgets()
    const int row = UifStd::getRowHeight();
    const int width = area.x1 - area.x0;
 
-   GlobCreationInfo tableInfo(width, std::max(0, area.y1 - area.y0 - gap - row));
-   tableInfo.parent = this;
-   table_ = new TableWidget(tableInfo);
+   table_ = createChild<TableWidget>(GlobCreationInfo(width, std::max(0, area.y1 - area.y0 - gap - row)), Glob::UserTopLeft(0, 0));
    table_->setIdString("MediaLocations");
-   table_->setPos(area.x0, area.y1 - tableInfo.height);
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
    table_->registerFieldEditor(kDetailsField, Zb::Ptr<TableWidget::iCellEditor>(new DetailsFieldEditor));
    table_->resetView();
    table_->setUseRowsForTags(true);
    table_->setWindowsStyleTagging(true);
 
-   GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(10774).size()) * 8 + 2 * gap), row);
-   buttonInfo.parent = this;
-   add_ = new Button(UIString(ellipsisResourceStrW(11278)), buttonInfo);
+   const GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(10774).size()) * 8 + 2 * gap), row);
+   add_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(0, 0), UIString(ellipsisResourceStrW(11278)));
    add_->setIdString("AddMediaLocation");
-   add_->setPos(area.x0, area.y0);
    add_->requestCallback(kAddMsg, this);
-   remove_ = new Button(UIString(ellipsisResourceStrW(10774)), buttonInfo);
+   remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0), UIString(ellipsisResourceStrW(10774)));
    remove_->setIdString("RemoveMediaLocations");
-   remove_->setPos(area.x0 + buttonInfo.width + gap, area.y0);
    remove_->requestCallback(kQueryRemoveMsg, this);
    remove_->setActive(false);
 }
@@ -360,7 +355,7 @@ int MediaDriveMgrUI::handleMessageEvent(const LightweightString<char>& message, 
          WidgetCallback(makeUIThreadCallback(this, &MediaDriveMgrUI::handleFolderChosen, true), kFolderChosenMsg), 470, 354);
       args.title = resourceStrW(11998);
       args.placement = Glob::Centre(0, 0, 2);
-      browser_.set(new FileBrowser(args), true);
+      browser_.set(GlobManager::create<FileBrowser>(args), true);
       browser_->popToTop(true);
       return 1;
    }

@@ -32,17 +32,18 @@ MediaMovePanel::MediaMovePanel(const StandardPanel::InitArgs& args) : StandardPa
    if (container)
       opts.exportable = Zb::Ptr<iExportable>(new ZbExport::GlobSource(container));
    opts.offerDrives = true;
+   // Its record is no creation record (no placement): made and placed by hand.
    opts.parent = this;
 
    TitleMenuButton::InitArgs modeArgs(UIString(10906), {MenuItem(UIString(10909)), MenuItem(UIString(10911))}, 0, 0,
                                       static_cast<unsigned short>(rowHeight));
    modeArgs.width = width;
-   mode_ = createChild<TitleMenuButton>(modeArgs, GlobPlacement{GlobPlacement::eNone, area.x0, area.y1 - rowHeight, 0});
+   mode_ = createChild<TitleMenuButton>(modeArgs, Glob::BottomLeft(area.x0, area.y1 - rowHeight));
    mode_->setIdString("MoveMode");
    mode_->setSelectedItem(0);
 
    items_ = new ExportableItems(opts);
-   items_->setPos(area.x0, mode_->ypos() - rowGap - items_->height());
+   items_->place(Glob::Below(rowGap, mode_));
 
    TitledDiskButton::InitArgs targetArgs(UIString(), 0, static_cast<unsigned short>(rowHeight));
    targetArgs.width = width;

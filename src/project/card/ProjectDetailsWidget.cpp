@@ -79,15 +79,10 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
 
    // Created.
    if (summary.created_ != 0) {
-      GlobCreationInfo date(areaWidth, row);
       const LightweightString<wchar_t> when =
          OS()->fileMgr()->asString(uint64_t(summary.created_), iFileManager::eLongDate, iFileManager::eNoTime);
-      TitleButton* created = new TitleButton(UIString(12212, 3), UIString(when), [&] {
-         GlobCreationInfo info(date);
-         info.parent = this;
-         info.placement = nextRow();
-         return info;
-      }());
+      TitleButton* created =
+         createChild<TitleButton>(GlobCreationInfo(areaWidth, row), nextRow(), UIString(12212, 3), UIString(when));
       created->setIdString("Created");
       created->setPickable(false);
    }
@@ -136,10 +131,7 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
       const LightweightString<wchar_t> path =
          EditManager::inLobby() ? getProjectsBaseDirectory() : getProjectDirectory(Cookie(), LightweightString<wchar_t>());
       const int titleWidth = UifStd::calcTextWidth(resourceStrW(12232)) + 2 * UifStd::getWidgetGap();
-      GlobCreationInfo info(areaWidth, row);
-      info.parent = this;
-      info.placement = nextRow();
-      TitleButton* location = new TitleButton(UIString(12232), UIString(), info);
+      TitleButton* location = createChild<TitleButton>(GlobCreationInfo(areaWidth, row), nextRow(), UIString(12232), UIString());
       location->setIdString("Location");
       location->setLabel(UIString(clipPathToFit(path, areaWidth - titleWidth - 2 * UifStd::getWidgetGap())));
       location->setContextString(path);

@@ -50,12 +50,10 @@ DropDownMenuButton* ProxySettingsWidget::makeMenu(const char* id, const UIString
                                                   int top)
 {
    const Zb::Rectangle<int> area = getUserArea();
-   GlobCreationInfo info(area.x1 - area.x0, UifStd::getRowHeight());
-   info.parent = this;
-   auto* menu = new DropDownMenuButton(info);
+   const int height = UifStd::getRowHeight();
+   auto* menu = createChild<DropDownMenuButton>(GlobCreationInfo(area.x1 - area.x0, height), Glob::BottomLeft(area.x0, top - height));
    menu->setIdString(id);
    menu->setLabel(title);
-   menu->setPos(area.x0, top - info.height);
    for (const MenuItem& entry : entries)
       menu->getMenuData().add(entry);
    return menu;

@@ -99,9 +99,8 @@ DropDownMenuButton* Stereo3DPanel::createWidgetsForOutput(Target target)
    const unsigned short selected = found == modes.end() ? 0 : static_cast<unsigned short>(found - modes.begin());
 
    const Zb::Rectangle<int> area = getUserArea();
-   GlobCreationInfo info(area.x1 - area.x0, UifStd::getRowHeight());
-   info.parent = this;
-   auto* menu = new DropDownMenuButton(info);
+   // createWidgets places it.
+   auto* menu = createChild<DropDownMenuButton>(GlobCreationInfo(area.x1 - area.x0, UifStd::getRowHeight()));
    menu->setIdString(LightweightString<char>(("StereoMode" + std::to_string(int(target))).c_str()));
    menu->setLabel(getTargetTitle(target));
    for (const Mode mode : modes)

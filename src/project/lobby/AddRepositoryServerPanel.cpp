@@ -65,11 +65,8 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    const int border = UifStd::getIndentWidth();
    const int top = height() - border - row;
    auto makeBox = [&](const char* id, int index, const WString& text, ResId hint) {
-      GlobCreationInfo info(15 * row, row);
-      info.parent = this;
-      auto* box = new TextBox(info);
+      auto* box = createChild<TextBox>(GlobCreationInfo(15 * row, row), Glob::BottomLeft(border, top - index * (row + gap)));
       box->setIdString(id);
-      box->setPos(border, top - index * (row + gap));
       box->setString(UIString(text));
       box->setGhostLabel(UIString(paddedResourceStrW(hint, L"[", L"]")));
       box->setCallback(TextBox::eTyped,
@@ -91,11 +88,10 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    address1_->setCallback(TextBox::eEntered,
                           WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), "Entered"));
 
-   GlobCreationInfo button(5 * row, row);
-   button.parent = this;
-   doIt_ = new Button(UIString(space_.addresses_.empty() ? 11278 : 10091), button);
+   const int buttonWidth = 5 * row;
+   doIt_ = createChild<Button>(GlobCreationInfo(buttonWidth, row), Glob::BottomLeft(width() - border - buttonWidth, border),
+                               UIString(space_.addresses_.empty() ? 11278 : 10091));
    doIt_->setIdString("DoIt");
-   doIt_->setPos(width() - border - doIt_->width(), border);
    doIt_->setActive(false);
    doIt_->setCallback(WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), {}));
 

@@ -179,11 +179,8 @@ void LobbySetupPanel::init()
 
    const Zb::Rectangle<int> user = getUserArea();
    if (pageNames.size() >= 2) {
-      GlobCreationInfo info(user.x1 - user.x0, user.y1 - user.y0);
-      info.parent = this;
-      tabs_ = new TabbedDialogue(info);
+      tabs_ = createChild<TabbedDialogue>(GlobCreationInfo(user.x1 - user.x0, user.y1 - user.y0), Glob::UserBottomLeft(0, 0));
       tabs_->setIdString("Pages");
-      tabs_->setPos(user.x0, user.y0);
       for (const WString& name : pageNames)
          tabs_->addPage(name);
    }
@@ -196,19 +193,14 @@ void LobbySetupPanel::init()
    const XY<int> buttonSize(labelWidth + 2 * gap + row, PushButton::calcHeight());
 
    auto pushButton = [&](Glob* page, ResId label, const char* id, int x, int y) {
-      GlobCreationInfo info(buttonSize.x, buttonSize.y);
-      info.parent = page;
-      auto* button = new PushButton(UIString(ellipsisResourceStrW(label)), info);
+      auto* button = page->createChild<PushButton>(GlobCreationInfo(buttonSize.x, buttonSize.y), Glob::BottomLeft(x, y),
+                                                   UIString(ellipsisResourceStrW(label)));
       button->setIdString(id);
-      button->setPos(x, y);
       return button;
    };
    auto list = [&](Glob* page, const char* id, int x, int y, int w, int h) {
-      GlobCreationInfo info(std::max(w, 1), std::max(h, 1));
-      info.parent = page;
-      auto* made = new ScrollList(info);
+      auto* made = page->createChild<ScrollList>(GlobCreationInfo(std::max(w, 1), std::max(h, 1)), Glob::BottomLeft(x, y));
       made->setIdString(id);
-      made->setPos(x, y);
       made->setHintText(UIString(12494));
       made->setRowHeight(row);
       made->setMessageTarget(this);
@@ -217,11 +209,9 @@ void LobbySetupPanel::init()
    auto locationButton = [&](Glob* page, const char* message, const char* id, const Zb::Rectangle<int>& area) {
       const UIString title(12232);
       const int titleWidth = font ? font->measure(title.getString(), 0).x + gap : 0;
-      GlobCreationInfo info(std::max(area.x1 - area.x0 - titleWidth, 1), row);
-      info.parent = page;
-      auto* button = new TitleButton(title, UIString(WString()), info);
+      auto* button = page->createChild<TitleButton>(GlobCreationInfo(std::max(area.x1 - area.x0 - titleWidth, 1), row),
+                                                    Glob::BottomLeft(area.x0 + titleWidth, area.y1 - row), title, UIString(WString()));
       button->setIdString(id);
-      button->setPos(area.x0 + titleWidth, area.y1 - row);
       button->requestCallback(message, this);
       return button;
    };
@@ -277,11 +267,9 @@ Glob* LobbySetupPanel::addPage(const WString& name, Zb::Rectangle<int>& area)
    Zb::Rectangle<int> user = getUserArea();
    if (tabs_)
       user.y1 -= TabbedDialogue::kTabHeight + UifStd::getWidgetGap();
-   GlobCreationInfo info(std::max(user.x1 - user.x0, 1), std::max(user.y1 - user.y0, 1));
-   info.parent = this;
-   Glob* page = new Glob(info);
+   Glob* page = createChild<Glob>(GlobCreationInfo(std::max(user.x1 - user.x0, 1), std::max(user.y1 - user.y0, 1)),
+                                  Glob::BottomLeft(user.x0, user.y0));
    page->setIdString(toUTF8(name));
-   page->setPos(user.x0, user.y0);
    pages_.emplace_back(name, page);
    area = Zb::Rectangle<int>(0, 0, page->width(), page->height());
    return page;

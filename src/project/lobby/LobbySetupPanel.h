@@ -39,7 +39,7 @@ class Warn;
 class PROJECT_API LobbySetupPanel : public StandardPanel, public virtual iObject
 {
 public:
-   // The widgets of one repository's page.
+   // The widgets of one repository's page; pages go only with the panel.
    struct RepositoryWidgets
    {
       ScrollList* list_ = nullptr;
@@ -112,6 +112,7 @@ private:
    void showCurrentPage();
    void openChooser(GlobHandle<FileBrowser>& handle, ResId title, const LightweightString<wchar_t>& folder);
 
+   // On the panel's pages, which go only with the panel.
    TitleButton* localLocation_ = nullptr;
    TitleButton* sharedLocation_ = nullptr;
    PushButton* createLobby_ = nullptr;

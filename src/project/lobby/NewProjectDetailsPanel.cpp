@@ -56,31 +56,26 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    if (tabbed) {
       TabbedDialogue::InitArgs tabs({UIString(resourceStrW(12241)), UIString(resourceStrW(11279))}, area.width(),
                                     area.height(), TabbedDialogue::kFullTabSet | 16);
-      tabs.parent = this;
-      tabs.placement = Glob::UserTopLeft(0, 0);
-      pages_ = new TabbedDialogue(tabs);
+      pages_ = createChild<TabbedDialogue>(tabs, Glob::UserTopLeft(0, 0));
       pages_->selectPage(static_cast<unsigned short>(0), false, false);
       StandardPanel* first = pages_->getPage(0);
       StandardPanel* second = pages_->getPage(1);
       const int indent = UifStd::getIndentWidth();
       GlobCreationInfo box(first->width() - 2 * indent, row + gap);
-      box.parent = first;
-      box.placement = Glob::UserTopLeft(indent, gap);
-      name_ = new TextBox(box);
+      name_ = first->createChild<TextBox>(box, Glob::UserTopLeft(indent, gap));
       name_->setIdString("Name");
       name_->setGhostLabel(UIString(10668));
       name_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
       name_->setCallback(TextBox::eEntered, handler(this, &NewProjectDetailsPanel::handleTextEntered));
       box.height = ScrollableMultiLineTextBox::calcHeightForLines(3, 12, gap);
-      box.placement = Glob::UserTopLeft(indent, gap + name_->height() + 2 * gap);
-      description_ = new ScrollableMultiLineTextBox(box);
+      description_ =
+         first->createChild<ScrollableMultiLineTextBox>(box, Glob::UserTopLeft(indent, gap + name_->height() + 2 * gap));
       description_->setIdString("Description");
       description_->setGhostLabel(UIString(10669));
       description_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
-      GlobCreationInfo button(second->width() - 2 * indent, row);
-      button.parent = second;
-      button.placement = Glob::UserTopLeft(indent, gap);
-      customMetadata_ = new TitleButton(UIString(13679), UIString(resourceStrW(14204) + L"..."), button);
+      customMetadata_ = second->createChild<TitleButton>(GlobCreationInfo(second->width() - 2 * indent, row),
+                                                         Glob::UserTopLeft(indent, gap), UIString(13679),
+                                                         UIString(resourceStrW(14204) + L"..."));
       customMetadata_->setIdString("CustomMetadata");
       customMetadata_->setCallback(
          WidgetCallback(makeUIThreadCallback(this, &NewProjectDetailsPanel::showCustomMetadata, true), {}));
@@ -89,9 +84,7 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
       ProjectDetailsWidget::InitArgs details(summary_, handler(this, &NewProjectDetailsPanel::handleSettingsChange),
                                              static_cast<unsigned short>(area.width()),
                                              static_cast<unsigned short>(area.height()));
-      details.parent = this;
-      details.placement = Glob::UserTopLeft(0, 0);
-      details_ = new ProjectDetailsWidget(details);
+      details_ = createChild<ProjectDetailsWidget>(details, Glob::UserTopLeft(0, 0));
       // Its name field: the user types the name at once.
       details_->claimKbdFocus();
    }

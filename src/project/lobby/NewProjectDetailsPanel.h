@@ -60,6 +60,7 @@ private:
    static Border border(bool tabbed);
    void updateDoIt();
 
+   // The panel's children, and widgets on the tab set's pages, which go only with the panel.
    TabbedDialogue* pages_ = nullptr;
    ProjectDetailsWidget* details_ = nullptr;
    TextBox* name_ = nullptr;

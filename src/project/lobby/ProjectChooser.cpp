@@ -43,12 +43,10 @@ ProjectChooser::ProjectChooser(const WidgetCallback& handler, unsigned flags, Gl
    setTitle(resourceStrW(12267));
    const int indent = UifStd::getIndentWidth();
    const Zb::Rectangle<int> area = getUserArea();
-   GlobCreationInfo listInfo(area.width() - 2 * indent, area.height() - 2 * indent - UifStd::getRowHeight());
-   listInfo.parent = this;
-   list_ = new ProjectListUI(listInfo, Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Forward(this, "")));
-   GlobCreationInfo buttonInfo(80, UifStd::getRowHeight());
-   buttonInfo.parent = this;
-   doIt_ = new Button(UIString(L"Open"), buttonInfo);
+   list_ = createChild<ProjectListUI>(
+      GlobCreationInfo(area.width() - 2 * indent, area.height() - 2 * indent - UifStd::getRowHeight()), Glob::BottomLeft(0, 0),
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Forward(this, "")));
+   doIt_ = createChild<Button>(GlobCreationInfo(80, UifStd::getRowHeight()), Glob::BottomLeft(0, 0), UIString(L"Open"));
    doIt_->setIdString("DoIt");
    doIt_->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Forward(this, kDoItMsg)), {}));
    doIt_->setActive(false);

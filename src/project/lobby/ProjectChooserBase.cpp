@@ -20,6 +20,7 @@
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MessageBase.h"
@@ -713,7 +714,7 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
       args.log = task->getLog();
       args.title = resourceStrW(12204);
       args.placement = Glob::Centre(0, 0, 2);
-      restoreLog_.set(new Logger(args));
+      restoreLog_.set(GlobManager::create<Logger>(args));
       UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
       return;
    }

@@ -126,12 +126,12 @@ ProjectTile::ProjectTile(const InitArgs& args)
       label = 13783;
    if (label != kNoResId) {
       const int gap = UifStd::getWidgetGap();
-      GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
-      info.parent = this;
-      statusLabel_ = new TextLabel(UIString(paddedResourceStrW(label, L"(", L")")), info);
+      const int labelWidth = width() / 3;
       // In the name's row, left of the menu button.
-      statusLabel_->setPos(width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - statusLabel_->width(),
-                           titleRowBottom());
+      statusLabel_ = createChild<TextLabel>(
+         GlobCreationInfo(labelWidth, UifStd::getRowHeight()),
+         Glob::BottomLeft(width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - labelWidth, titleRowBottom()),
+         UIString(paddedResourceStrW(label, L"(", L")")));
       if (label == 14130)
          statusLabel_->setContextString(resourceStrW(14131));
    }
@@ -316,12 +316,12 @@ Glob* ProjectTile::openMenu(const XY<int>& rootPoint)
    for (unsigned short i = 0; i < data.size(); ++i)
       widest = std::max(widest, UifStd::calcTextWidth(data.getItem(i).getText().getString()));
    GlobCreationInfo info(widest + 4 * UifStd::getWidgetGap(), data.size() * Menu::kEntryHeight);
-   auto* menu = new Menu(data, info);
-   menu->setIdString("ProjectItemMenu");
    // Kept on the screen: below and right of the point when there is room.
-   const int x = std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - menu->width()));
-   const int y = std::max(0, rootPoint.y - menu->height());
-   menu->setPos(x, y);
+   info.placement = Glob::BottomLeft(std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - info.width)),
+                                     std::max(0, rootPoint.y - info.height));
+   auto* menu = GlobManager::create<Menu>(info);
+   menu->setMenuData(data);
+   menu->setIdString("ProjectItemMenu");
    GlobHandle<ProjectTile> tile(this);
    menu->setChoiceHandler([tile, menu](const MenuItem& item) {
       if (ProjectTile* owner = tile.get())
@@ -385,11 +385,9 @@ TextBox* ProjectTile::beginRename()
       return open;
    const int indent = UifStd::getIndentWidth();
    const int row = UifStd::getRowHeight();
-   GlobCreationInfo info(std::max(row, calcMaxTitleWidgetWidth()), row);
-   info.parent = this;
-   auto* box = new TextBox(info);
+   auto* box = createChild<TextBox>(GlobCreationInfo(std::max(row, calcMaxTitleWidgetWidth()), row),
+                                    Glob::BottomLeft(2 * indent, titleRowBottom()));
    box->setIdString("ProjectTitle");
-   box->setPos(2 * indent, titleRowBottom());
    box->setString(UIString(summary_.name_));
    box->requestCallback(kTitleEntered, this, TextBox::kCommitEvent);
    titleEditor_.set(box);

@@ -200,7 +200,7 @@ Glob* UILauncher::createProjectBrowser()
       AddRepositoryServerPanel::InitArgs args(
          remote, WidgetCallback(makeUIThreadCallback(this, &UILauncher::addServerSpace, false), {}), ServerSpace());
       args.placement = Glob::Centre(0, 0, 2);
-      if (new InitialAddRepositoryServerPanel(args))
+      if (GlobManager::create<InitialAddRepositoryServerPanel>(args))
          return nullptr;
    }
    FullscreenProjectBrowser::InitArgs args(makeUIThreadCallback(this, &UILauncher::handleProjectSelection, true));
@@ -246,7 +246,7 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
    args.log = task->getLog();
    args.title = resourceStrW(12456);
    args.placement = Glob::Centre(0, 0, 2);
-   upgradePanel_.set(new Logger(args));
+   upgradePanel_.set(GlobManager::create<Logger>(args));
    // A conversion that cannot make its project sends no notice; its error line ends the wait.
    upgradeLogListener_ =
       task->getLog()->addListener(makeUIThreadCallback(this, &UILauncher::handleUpgradeLog, false), iTaskLog::eAllNotices);
@@ -295,10 +295,10 @@ void UILauncher::switchToProject(const Zb::Ptr<ProjectSelection>& selection)
    GlobManager::setDumpEnable(false);
    if (UifStd::instance()->getWindowArrangement() == UifStd::eFixed) {
       FixedLayoutProjectView::InitArgs args;
-      projectView_.set(new FixedLayoutProjectView(args));
+      projectView_.set(GlobManager::create<FixedLayoutProjectView>(args));
    } else {
       FloatingLayoutProjectView::InitArgs args(selection);
-      projectView_.set(new FloatingLayoutProjectView(args));
+      projectView_.set(GlobManager::create<FloatingLayoutProjectView>(args));
    }
    GlobManager::instance()->recordAction(35, WidgetPosition());
    GlobManager::setDumpEnable(true);

@@ -3,6 +3,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
@@ -70,15 +71,15 @@ std::array<Glob*, 2> FloatingLayoutProjectView::addProjectWidgets(Glob* parent, 
    const int top = y + (parent ? parent->height() : glib_getRootWindowHeight()) - gap;
    const UIString lobby(12272);
    GlobCreationInfo buttonInfo(UifStd::calcTextWidth(lobby.getString()) + 4 * gap, row + gap);
-   buttonInfo.parent = parent;
-   Button* back = new Button(lobby, buttonInfo);
+   buttonInfo.placement = Glob::BottomLeft(x + gap, top - buttonInfo.height);
+   // Children of the parent, or top-level widgets without one.
+   Button* back = parent ? parent->createChild<Button>(buttonInfo) : GlobManager::create<Button>(buttonInfo);
+   back->setLabel(lobby);
    back->setIdString("BackToLobby");
-   back->setPos(x + gap, top - back->height());
    back->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new RunCommand("BackToLobby")), {}));
    const XY<int> size = ProjectLabel::calcSize();
    GlobCreationInfo labelInfo(size.x, size.y);
-   labelInfo.parent = parent;
-   auto* label = new ProjectLabel(labelInfo);
-   label->setPos(back->xpos() + back->width() + gap, back->ypos());
+   labelInfo.placement = Glob::BottomLeft(back->xpos() + back->width() + gap, back->ypos());
+   auto* label = parent ? parent->createChild<ProjectLabel>(labelInfo) : GlobManager::create<ProjectLabel>(labelInfo);
    return {label, back};
 }

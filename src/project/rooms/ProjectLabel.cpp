@@ -53,13 +53,11 @@ ProjectLabel* ProjectLabel::theOne_ = nullptr;
 ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
 {
    setIdString("ProjectLabel");
-   GlobCreationInfo nameInfo(1, height());
-   nameInfo.parent = this;
-   name_ = new TextLabel(UIString(EditManager::getProjectName(Cookie())), nameInfo);
+   // layOut places both.
+   name_ = createChild<TextLabel>(GlobCreationInfo(1, height()), Glob::BottomLeft(0, 0),
+                                  UIString(EditManager::getProjectName(Cookie())));
    name_->setIdString("ProjectName");
-   GlobCreationInfo buttonInfo(settingsWidth(), height());
-   buttonInfo.parent = this;
-   settings_ = new Button(UIString(12685), buttonInfo);
+   settings_ = createChild<Button>(GlobCreationInfo(settingsWidth(), height()), Glob::BottomLeft(0, 0), UIString(12685));
    settings_->setIdString("ProjectSettings");
    settings_->setCallback(WidgetCallback(makeUIThreadCallback(this, &ProjectLabel::toggleProjectCard, false), {}));
    layOut();
@@ -171,7 +169,8 @@ void ProjectLabel::draw()
 
 void ProjectLabel::dropDown(const UIString& page)
 {
-   auto* card = new ProjectCard(ProjectCard::InitArgs(page));
+   ProjectCard::InitArgs args(page);
+   auto* card = GlobManager::create<ProjectCard>(args);
    // Under the label's settings button, on the root canvas, its right edge at the
    // button's, kept on the screen: the label and the lobby button stay in view and in reach.
    const int right = settings_->getX() + settings_->width();

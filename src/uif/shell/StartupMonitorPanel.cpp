@@ -79,10 +79,8 @@ StartupMonitorPanel::StartupMonitorPanel(const InitArgs& args) : StandardPanel(a
 
    const Zb::Rectangle<int> area = getUserArea();
    Gauge::InitArgs gaugeArgs(area.width(), area.height());
-   gaugeArgs.parent = this;
-   gaugeArgs.placement = Glob::UserBottomLeft(0, 0);
    gaugeArgs.setWidgetSurround(1, 15, 0, 0, 0.2, 0);
-   gauge_ = GlobManager::create<StartupGauge>(gaugeArgs);
+   gauge_ = createChild<StartupGauge>(gaugeArgs, Glob::UserBottomLeft(0, 0));
 
    const Palette palette = UifStd::getColourScheme();
    gauge_->setCols(palette.selectionColour(0), palette.childWindow(1));

@@ -5,6 +5,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UifStd.h"
@@ -42,7 +43,7 @@ void NudgePanel::create(eDirection direction)
    }
    InitArgs args(direction);
    args.placement = Glob::Centre(0, 0, 2);
-   handle().set(new NudgePanel(args));
+   handle().set(GlobManager::create<NudgePanel>(args));
 }
 
 NudgePanel* NudgePanel::openPanel()
@@ -56,19 +57,14 @@ NudgePanel::NudgePanel(const InitArgs& args) : StandardPanel(args), direction_(a
    setResizable(false);
    setTitle(resourceStrW(direction_ == eForwards ? 12307 : 12304));
    const Zb::Rectangle<int> area = getUserArea();
-   GlobCreationInfo box(area.x1 - area.x0, UifStd::getRowHeight());
-   box.parent = this;
-   textBox_ = new TextBox(box);
-   textBox_->setPos(area.x0, area.y1 - UifStd::getRowHeight());
+   const GlobCreationInfo row(area.x1 - area.x0, UifStd::getRowHeight());
+   textBox_ = createChild<TextBox>(row, Glob::UserTopLeft(0, 0));
    textBox_->setIdString("NudgeFrames");
    textBox_->setCharacters(L"0123456789", 1);
    textBox_->requestCallback(kDoItMsg, this, TextBox::kCommitEvent);
    textBox_->setEditable(true);
    textBox_->setCaption(paddedResourceStrW(12308, L"[", L"]"));
-   GlobCreationInfo button(area.x1 - area.x0, UifStd::getRowHeight());
-   button.parent = this;
-   doIt_ = new Button(UIString(10006), button);
-   doIt_->setPos(area.x0, area.y0);
+   doIt_ = createChild<Button>(row, Glob::UserBottomLeft(0, 0), UIString(10006));
    doIt_->requestCallback(kDoItMsg, this);
    const int size = prefs().getPreference("Nudge : Size", 0);
    if (size != 0)
