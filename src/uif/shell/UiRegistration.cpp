@@ -48,7 +48,7 @@ namespace {
 // A creator that builds T from the whole creation record.
 template <class T> Glob* fromRecord(GlobCreationInfo* info)
 {
-   return info ? new T(*info) : nullptr;
+   return info ? GlobManager::create<T>(*info) : nullptr;
 }
 
 // A creator that builds T from the record's settings block, width and height.
