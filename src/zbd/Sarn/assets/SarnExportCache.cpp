@@ -154,13 +154,14 @@ void SarnExportCache::retrieveClipAAFFile(const Cookie& cookie, int32_t clipID, 
    const WString path = getLocalAAFFile(convertCookie(cookie, 'E', 0));
    if (OS()->fileMgr()->fileExists(path))
       return;
-   const Zb::Ptr<ZbSarn::Clip> clip = ZbSarn::Connection::instance()->getServer().getClip(ZbSarn::DatabaseID(clipID), false);
+   ZbSarn::Server& server = ZbSarn::Connection::instance()->getServer();
+   const Zb::Ptr<ZbSarn::Clip> clip = server.getClip(ZbSarn::DatabaseID(clipID), false);
    if (!clip)
       return;
    const ZbSarn::RemoteFileBlob blob = clip->getRemoteBlob(ZbSarn::RemoteFileBlob::eAAF);
    if (!blob.valid())
       return;
-   const auto reply = ZbSarn::Connection::instance()->getServer().getEx(blob.getEndPoint()).second;
+   const auto reply = server.getEx(blob.getEndPoint()).second;
    if (!ZbSarn::Server::saveResponseToFile(reply, path))
       log.write(L"retrieveClipAAFFile: failed to save local aaf file", iTaskLog::eError);
 }

@@ -7,7 +7,6 @@
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModification.h"
 #include "outside/importexport/ExportVideo.h"
-#include "outside/importexport/MaterialExportOptions.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/SingleSourceExporter.h"
 #include "zbd/Sarn/assets/SarnExportCache.h"
@@ -17,7 +16,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace ZbSarn {
