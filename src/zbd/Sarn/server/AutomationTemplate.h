@@ -2,11 +2,9 @@
 
 #include "OS/LightweightString.h"
 #include "OS/UUID.h"
-#include "outside/editing/LogAttribute.h"
 #include "outside/editing/LogType.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace ZbSarn {
 
@@ -39,23 +37,6 @@ struct AutomationTemplate
    LightweightString<wchar_t> notes_;
    Zb::UUID id_;
    uint32_t triggers_ = 0;
-};
-
-// A codec a project of a configuration may use.
-struct AllowedFormat
-{
-   LightweightString<char> wrapper_;
-   LightweightString<char> name_;
-};
-
-// A custom-metadata configuration: its fields for assets and for log entries, its codecs,
-// and whether the signed-in user may use it (enabled, and public or listing the user).
-struct Template
-{
-   std::vector<LogAttribute> assetFields_;
-   std::vector<LogAttribute> logFields_;
-   std::vector<AllowedFormat> codecs_;
-   bool available_ = false;
 };
 
 } // namespace ZbSarn

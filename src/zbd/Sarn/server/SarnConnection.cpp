@@ -6,7 +6,6 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/utility/AppPaths.h"
-#include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/MethodTask.h"
 #include "outside/utility/StringConversion.h"
@@ -29,13 +28,6 @@ std::string utf8Of(const LightweightString<wchar_t>& text)
    return std::string(utf8.c_str(), utf8.size());
 }
 
-// The first local address as text; empty when the machine has none.
-LightweightString<wchar_t> firstLocalAddress()
-{
-   const std::vector<IPAddress> addresses = OSPrivate()->network()->getLocalIPAddresses();
-   return addresses.empty() ? LightweightString<wchar_t>() : addresses.front().asString();
-}
-
 void removeOption(iHTTPServer::Options& options, const wchar_t* name)
 {
    for (auto option = options.begin(); option != options.end();)
@@ -44,35 +36,13 @@ void removeOption(iHTTPServer::Options& options, const wchar_t* name)
 
 } // namespace
 
-// Runs a task of "Sarn Tasks" through the connection, which notices a lost server.
-struct Connection::WrapperTask : public BackgroundTaskBase
-{
-   WrapperTask(const Zb::Ptr<iBackgroundTask>& task, Connection* connection, int importance)
-      : BackgroundTaskBase(task->getLifetime(), importance), task_(task), connection_(connection)
-   {
-   }
-
-   LightweightString<char> getID() const override { return "WrapperTask"; }
-   LightweightString<wchar_t> getDescription() const override { return task_->getDescription(); }
-   Zb::Ptr<iTaskLog> getLog() const override { return task_->getLog(); }
-   int getLifetime() const override { return task_->getLifetime(); }
-   bool isAbortable() const override { return false; }
-
-protected:
-   int run() override { return connection_->executeTask(task_); }
-
-private:
-   Zb::Ptr<iBackgroundTask> task_;
-   Connection* connection_;
-};
-
 Connection* Connection::instance()
 {
    static Connection* connection = new Connection; // lives for the process, past shut-down
    return connection;
 }
 
-Connection::Connection() : taskQueue_(new TaskQueue)
+Connection::Connection() : taskQueue_(new TaskQueue(server_, [this] { handleConnectionLost(); }))
 {
    Shutdown::addCallback(new Shutdown::MethodCallback<Connection>(this, &Connection::shutdown), 499);
    EventTimeServer::instance().add(this);
@@ -95,16 +65,6 @@ unsigned Connection::getGatewayPort()
    return SarnSettings::get().gatewayPort;
 }
 
-unsigned Connection::getLeaseTimeSecs()
-{
-   return SarnSettings::get().leaseSeconds;
-}
-
-LightweightString<wchar_t> Connection::userPath(int endPoint, const LightweightString<wchar_t>& user)
-{
-   return Server::getEndPoint(endPoint) + OSPrivate()->network()->escapeURL(user);
-}
-
 int Connection::connect(const iHTTPServer::ConnectionRequest& request)
 {
    iHTTPServer::ConnectionRequest copy(request);
@@ -122,8 +82,7 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
          LogBoth("ZbSarn::Connection::connect() : the certificate of %s does not prove it is that server; not connected\n",
                  utf8Of(copy.host).c_str());
          result = iMediaFileRepository::eLogInUntrustedServer;
-      }
-      else if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
+      } else if (response && !LoggingJSONServer::isSuccess(response->getStatus()))
          result = response->getStatus() == iHTTPResponse::eRequestTimeout ? iMediaFileRepository::eLogInTimedOut
                                                                           : iMediaFileRepository::eLogInUnreachable;
       else if (response && reply.first) {
@@ -159,18 +118,6 @@ void Connection::retrieveInstanceID()
       instanceID_ = reply->getWString("uuid");
 }
 
-LightweightString<wchar_t> Connection::loginBody(bool withLease) const
-{
-   JSON::Builder body;
-   body.startChild("");
-   body.add("app", appID_);
-   body.add("host", firstLocalAddress());
-   if (withLease)
-      body.add("lease", uint32_t(getLeaseTimeSecs()));
-   body.endChild();
-   return body.getOutput();
-}
-
 int Connection::signIn(const Credentials& credentials)
 {
    struct UpdatePermissions
@@ -182,7 +129,7 @@ int Connection::signIn(const Credentials& credentials)
       return iMediaFileRepository::eLogInFailed;
    if (user_.valid())
       return iMediaFileRepository::eLogInAlreadySignedIn;
-   if (firstLocalAddress().empty()) {
+   if (Lease::localAddress().empty()) {
       LogBoth("ZbSarn::Connection::signIn() : Unable to get local IP addresses - signIn() failed\n");
       return iMediaFileRepository::eLogInFailed;
    }
@@ -202,9 +149,9 @@ int Connection::signIn(const Credentials& credentials)
             if (application && application->asString() == "fable")
                appID_ = L"fable";
 
-   const Zb::Ptr<iHTTPResponse> response = server_.put(loginBody(true), userPath(eLogin, credentials.getUserName()));
+   const Zb::Ptr<iHTTPResponse> response = lease_.take(credentials.getUserName(), appID_);
    if (response && LoggingJSONServer::isSuccess(response->getStatus())) {
-      nextLeaseRenewal_ = msecsNow() + getLeaseTimeSecs() * 500.0;
+      lease_.start(msecsNow());
       initAMQP();
       iHTTPServer::Options& options = details_.params.options;
       removeOption(options, kOriginHeader);
@@ -283,13 +230,8 @@ int Connection::handleFeaturesChange(const NotifyMsg& message, Zb::Ptr<iTaskLog>
 
 int Connection::renewLoginLease(const NotifyMsg&, Zb::Ptr<iTaskLog>&)
 {
-   if (!user_.valid())
-      return 1;
-   const LightweightString<wchar_t> name = user_.credentials_.getUserName();
-   const Zb::Ptr<iHTTPResponse> response = server_.put(loginBody(true), userPath(eLogin, name));
-   if (!response || !LoggingJSONServer::isSuccess(response->getStatus()))
-      LogBoth("ZbSarn::Connection::renewLoginLease() : the lease of '%s' was not renewed (%d)\n", utf8Of(name).c_str(),
-              response ? response->getStatus() : 0);
+   if (user_.valid())
+      lease_.renew(user_.credentials_.getUserName(), appID_);
    return 1;
 }
 
@@ -299,10 +241,8 @@ int Connection::handleEvent(Event& event)
       return 1;
    // The event's time is the millisecond clock cut to 32 bits: compared wrap-safe.
    const uint32_t now = event.time_ ? event.time_ : uint32_t(uint64_t(msecsNow()));
-   const int32_t late = int32_t(now - uint32_t(uint64_t(nextLeaseRenewal_)));
-   if (late < 0)
+   if (!lease_.isDue(now))
       return 1;
-   nextLeaseRenewal_ += late + getLeaseTimeSecs() * 500.0;
    queueTask(Zb::Ptr<iBackgroundTask>(
                 new MethodTask<Connection>(this, &Connection::renewLoginLease, LightweightString<wchar_t>(), NotifyMsg(), 1)),
              1);
@@ -313,15 +253,7 @@ void Connection::signOut()
 {
    if (!user_.valid())
       return;
-   const LightweightString<wchar_t> host = firstLocalAddress();
-   if (!server_.isUnreachable() && !host.empty()) {
-      JSON::Builder body;
-      body.startChild("");
-      body.add("app", appID_);
-      body.add("host", host);
-      body.endChild();
-      server_.put(body.getOutput(), userPath(eLogout, user_.credentials_.getUserName()));
-   }
+   lease_.release(user_.credentials_.getUserName(), appID_);
    user_.reset();
    appID_ = LightweightString<wchar_t>();
    // The password goes; the connection is made again without it.
@@ -335,19 +267,12 @@ void Connection::signOut()
 void Connection::disconnect()
 {
    disableAMQPReception();
-   mountThread_.stop();
-   unmountMediaSpaces();
+   mediaSpaces_.stopMounting();
+   mediaSpaces_.unmountMediaSpaces();
    server_.setServer(Zb::Ptr<iHTTPServer>());
-   {
-      CriticalSectionScope hold(lock_);
-      mediaSpaces_.clear();
-      automationTemplates_.clear();
-   }
-   {
-      std::lock_guard<std::mutex> hold(metadataLock_);
-      customMetadata_.clear();
-      defaultConfiguration_ = LightweightString<wchar_t>();
-   }
+   mediaSpaces_.clear();
+   automationTemplates_.clear();
+   customMetadata_.clear();
    connected_ = false;
 }
 
@@ -360,16 +285,6 @@ void Connection::initAMQP()
    if (reply)
       bus.credentials = Credentials(reply->getWString("username"), reply->getWString("password"));
    enableAMQPReception(bus);
-}
-
-Zb::Ptr<Zb::Guard> Connection::addAMQPListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
-{
-   return busNotifier_.addListener(callback, eAMQPMessage);
-}
-
-Zb::Ptr<Zb::Guard> Connection::addUDPListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
-{
-   return busNotifier_.addListener(callback, eUDPMessage);
 }
 
 void Connection::receiveAMQP(const Zb::Ptr<JSON::Element>& json)
@@ -386,73 +301,37 @@ void Connection::receiveAMQP(const Zb::Ptr<JSON::Element>& json)
                    new MethodTask<Connection>(this, &Connection::handleFeaturesChange, LightweightString<wchar_t>(), message, 1)),
                 1);
    else
-      busNotifier_.issueNotification(message, eAMQPMessage);
-}
-
-void Connection::receiveUDP(const Zb::Ptr<JSON::Element>& json)
-{
-   busNotifier_.issueNotification(NotifyMsg(Zb::Ptr<iObject>(json)), eUDPMessage);
+      bus_.issueAMQP(message);
 }
 
 int Connection::handleAMQPMessage(const NotifyMsg& message, Zb::Ptr<iTaskLog>&)
 {
-   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
-   if (!json)
-      return 1;
-   const LoggingJSONServer::eEventType type = isAMQPReplyMessage(json)    ? LoggingJSONServer::eAMQPReply
-                                              : isAMQPStatusMessage(json) ? LoggingJSONServer::eAMQPStatus
-                                                                          : LoggingJSONServer::eAMQP;
-   const Zb::Ptr<JSON::Element> value = json->getChild("value");
-   server_.log(type, json->getWString("key"), value ? value : json);
+   MessageBus::log(server_, message.getData<JSON::Element>(), getOriginID());
    return 1;
-}
-
-bool Connection::isAMQPReplyMessage(const Zb::Ptr<JSON::Element>& json) const
-{
-   return json && json->getString("origin") == getOriginID();
-}
-
-bool Connection::isAMQPStatusMessage(const Zb::Ptr<JSON::Element>& json)
-{
-   if (!json)
-      return false;
-   const LightweightString<char> key = json->getString("key");
-   for (const char* prefix : {"sync", "ingest", "scan", "proxy:spaces"})
-      if (key.startsWith(prefix, true))
-         return true;
-   return key.endsWith(":status", true);
 }
 
 void Connection::queueTask(const Zb::Ptr<iBackgroundTask>& task, int importance)
 {
-   if (!task || !taskQueue_)
-      return;
-   taskQueue_->queue(Zb::Ptr<iBackgroundTask>(new WrapperTask(task, this, importance)), false);
+   if (taskQueue_)
+      taskQueue_->queueTask(task, importance);
 }
 
-int Connection::executeTask(const Zb::Ptr<iBackgroundTask>& task)
+void Connection::handleConnectionLost()
 {
-   if (!task)
-      return 0;
-   if (server_.isUnreachable()) {
-      LogBoth("connection lost\n");
-      task->setStatus(iBackgroundTask::eStopped);
-   }
-   const int result = task->execute();
-   // One notice per loss: when connected turns false.
-   if (server_.isUnreachable() && connected_.exchange(false))
+   if (connected_.exchange(false))
       issueNotification(NotifyMsg(), eConnectionLost);
-   return result;
+}
+
+const std::map<LightweightString<wchar_t>, Template>& Connection::getCustomMetadata(bool refresh)
+{
+   return customMetadata_.get(refresh, {isConnected(), instanceID_, details_.credentials.getUserName()});
 }
 
 void Connection::shutdown(Shutdown::eExitType)
 {
-   mountThread_.stop();
-   unmountMediaSpaces();
-   {
-      CriticalSectionScope hold(lock_);
-      mediaSpaces_.clear();
-   }
+   mediaSpaces_.stopMounting();
+   mediaSpaces_.unmountMediaSpaces();
+   mediaSpaces_.clear();
    taskQueue_ = Zb::Ptr<TaskQueue>();
 }
 

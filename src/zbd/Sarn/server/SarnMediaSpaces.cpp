@@ -1,3 +1,5 @@
+#include "zbd/Sarn/server/SarnMediaSpaces.h"
+
 #include "misc/ResourceStrings.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/AppPaths.h"
@@ -6,7 +8,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
-#include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnServer.h"
 
 #include <algorithm>
 
@@ -76,21 +78,27 @@ bool hasUUIDForm(const LightweightString<wchar_t>& text)
 
 } // namespace
 
-std::vector<MountPointInfo> Connection::getMediaSpaces(bool refresh, const LoggerHandle& log)
+MediaSpaces::MediaSpaces(Server& server, const iHTTPServer::ConnectionRequest& details,
+                         const LightweightString<wchar_t>& instanceID)
+   : server_(server), details_(details), instanceID_(instanceID)
+{
+}
+
+std::vector<MountPointInfo> MediaSpaces::getMediaSpaces(bool refresh, const LoggerHandle& log)
 {
    CriticalSectionScope hold(lock_);
-   if (server_.getHTTPServer() && (mediaSpaces_.empty() || refresh)) {
+   if (server_.getHTTPServer() && (list_.empty() || refresh)) {
       unmountMediaSpaces();
       std::vector<MountPointInfo> list = getMediaSpacesInternal(log);
       std::stable_sort(list.begin(), list.end(), [](const MountPointInfo& a, const MountPointInfo& b) {
          return wstrxcmp(a.args_.name_, b.args_.name_) < 0;
       });
-      mediaSpaces_.swap(list);
+      list_.swap(list);
    }
-   return mediaSpaces_;
+   return list_;
 }
 
-std::vector<MountPointInfo> Connection::getMediaSpacesInternal(const LoggerHandle& log)
+std::vector<MountPointInfo> MediaSpaces::getMediaSpacesInternal(const LoggerHandle& log)
 {
    mountThread_.stop();
    const bool autoMount = isAutoMountEnabled();
@@ -145,21 +153,21 @@ std::vector<MountPointInfo> Connection::getMediaSpacesInternal(const LoggerHandl
    return list;
 }
 
-MountPointInfo Connection::getMediaSpace(const LightweightString<wchar_t>& uuid) const
+MountPointInfo MediaSpaces::getMediaSpace(const LightweightString<wchar_t>& uuid) const
 {
    CriticalSectionScope hold(lock_);
-   for (const MountPointInfo& entry : mediaSpaces_)
+   for (const MountPointInfo& entry : list_)
       if (entry.args_.uuid_ == uuid)
          return entry;
    return MountPointInfo();
 }
 
-LightweightString<wchar_t> Connection::getMediaSpaceName(const LightweightString<wchar_t>& uuid) const
+LightweightString<wchar_t> MediaSpaces::getMediaSpaceName(const LightweightString<wchar_t>& uuid) const
 {
    return getMediaSpace(uuid).args_.name_;
 }
 
-LightweightString<wchar_t> Connection::getPhysicalFileLocation(const RemoteMediaFile& file) const
+LightweightString<wchar_t> MediaSpaces::getPhysicalFileLocation(const RemoteMediaFile& file) const
 {
    if (file.locations.empty())
       return LightweightString<wchar_t>();
@@ -167,7 +175,7 @@ LightweightString<wchar_t> Connection::getPhysicalFileLocation(const RemoteMedia
    if (hasParentStep(location.path))
       return LightweightString<wchar_t>();
    CriticalSectionScope hold(lock_);
-   for (const MountPointInfo& entry : mediaSpaces_) {
+   for (const MountPointInfo& entry : list_) {
       if (entry.args_.uuid_ != location.mediaSpaceUUID)
          continue;
       const LightweightString<wchar_t> folder = entry.mount_ ? entry.mount_->mountLocation() : LightweightString<wchar_t>();
@@ -179,39 +187,39 @@ LightweightString<wchar_t> Connection::getPhysicalFileLocation(const RemoteMedia
    return LightweightString<wchar_t>();
 }
 
-bool Connection::isAutoMountEnabled() const
+bool MediaSpaces::isAutoMountEnabled() const
 {
    return config_int("mount_media_drives", 1) != 0 && RepositorySyncer::hasAutoMountableMediaSpaces(kSarn, instanceID_);
 }
 
-void Connection::unmountMediaSpaces()
+void MediaSpaces::unmountMediaSpaces()
 {
    if (!RepositorySyncer::hasAutoUnmountableMediaSpaces(kSarn, instanceID_))
       return;
    CriticalSectionScope hold(lock_);
-   for (const MountPointInfo& entry : mediaSpaces_)
+   for (const MountPointInfo& entry : list_)
       if (entry.mount_)
          entry.mount_->unmount();
 }
 
-int Connection::handleMediaSpaceAdded(const LightweightString<wchar_t>&)
+int MediaSpaces::handleMediaSpaceAdded(const LightweightString<wchar_t>&)
 {
    CriticalSectionScope hold(lock_);
    getMediaSpaces(true, LoggerHandle());
    return eMediaSpaceAdded;
 }
 
-int Connection::handleMediaSpaceDeleted(const LightweightString<wchar_t>& uuid)
+int MediaSpaces::handleMediaSpaceDeleted(const LightweightString<wchar_t>& uuid)
 {
    Zb::Ptr<iMount> mount;
    {
       CriticalSectionScope hold(lock_);
-      const auto found = std::find_if(mediaSpaces_.begin(), mediaSpaces_.end(),
-                                      [&uuid](const MountPointInfo& entry) { return entry.args_.uuid_ == uuid; });
-      if (found == mediaSpaces_.end())
+      const auto found =
+         std::find_if(list_.begin(), list_.end(), [&uuid](const MountPointInfo& entry) { return entry.args_.uuid_ == uuid; });
+      if (found == list_.end())
          return 0;
       mount = found->mount_;
-      mediaSpaces_.erase(found);
+      list_.erase(found);
    }
    // Unmounted rather than only released, so the space's folder does not stay mounted.
    if (mount)
@@ -219,7 +227,7 @@ int Connection::handleMediaSpaceDeleted(const LightweightString<wchar_t>& uuid)
    return eMediaSpaceDeleted;
 }
 
-int Connection::handleMediaSpaceUpdated(const LightweightString<wchar_t>& uuid)
+int MediaSpaces::handleMediaSpaceUpdated(const LightweightString<wchar_t>& uuid)
 {
    CriticalSectionScope hold(lock_);
    if (uuid.empty()) {
@@ -229,9 +237,9 @@ int Connection::handleMediaSpaceUpdated(const LightweightString<wchar_t>& uuid)
    // The uuid comes from a notice and goes into a URL: only a real uuid is looked for.
    if (!hasUUIDForm(uuid))
       return 0;
-   const auto found = std::find_if(mediaSpaces_.begin(), mediaSpaces_.end(),
-                                   [&uuid](const MountPointInfo& entry) { return entry.args_.uuid_ == uuid; });
-   if (found == mediaSpaces_.end())
+   const auto found =
+      std::find_if(list_.begin(), list_.end(), [&uuid](const MountPointInfo& entry) { return entry.args_.uuid_ == uuid; });
+   if (found == list_.end())
       return 0;
    if (const Zb::Ptr<JSON::Element> reply = server_.get(Server::getEndPoint(eMountPoints) + L"/" + uuid)) {
       found->args_.name_ = reply->getWString("media_space_name");
@@ -240,15 +248,15 @@ int Connection::handleMediaSpaceUpdated(const LightweightString<wchar_t>& uuid)
    return eMediaSpaceUpdated;
 }
 
-const MountPointInfo* Connection::findMountedAt(const LightweightString<wchar_t>& path) const
+const MountPointInfo* MediaSpaces::findMountedAt(const LightweightString<wchar_t>& path) const
 {
-   for (const MountPointInfo& entry : mediaSpaces_)
+   for (const MountPointInfo& entry : list_)
       if (entry.mount_ && isPathInFolder(entry.mount_->mountLocation(), path))
          return &entry;
    return nullptr;
 }
 
-Zb::Ptr<MediaSpaceFolder> Connection::getMediaSpaceFolder(const LightweightString<wchar_t>& path) const
+Zb::Ptr<MediaSpaceFolder> MediaSpaces::getMediaSpaceFolder(const LightweightString<wchar_t>& path) const
 {
    CriticalSectionScope hold(lock_);
    const MountPointInfo* entry = findMountedAt(path);
@@ -256,24 +264,35 @@ Zb::Ptr<MediaSpaceFolder> Connection::getMediaSpaceFolder(const LightweightStrin
                 : Zb::Ptr<MediaSpaceFolder>();
 }
 
-Zb::Ptr<MediaSpaceFolder> Connection::handleDeviceArrival(const LightweightString<wchar_t>& path)
+Zb::Ptr<MediaSpaceFolder> MediaSpaces::handleDeviceArrival(const LightweightString<wchar_t>& path)
 {
    getMediaSpaces(true, LoggerHandle());
    return getMediaSpaceFolder(path);
 }
 
-Zb::Ptr<MediaSpaceFolder> Connection::handleDevicePreRemoval(const LightweightString<wchar_t>& path)
+Zb::Ptr<MediaSpaceFolder> MediaSpaces::handleDevicePreRemoval(const LightweightString<wchar_t>& path)
 {
    return getMediaSpaceFolder(path);
 }
 
-Zb::Ptr<MediaSpaceFolder> Connection::handleDeviceRemoval(const LightweightString<wchar_t>& path)
+Zb::Ptr<MediaSpaceFolder> MediaSpaces::handleDeviceRemoval(const LightweightString<wchar_t>& path)
 {
    CriticalSectionScope hold(lock_);
    const Zb::Ptr<MediaSpaceFolder> folder = getMediaSpaceFolder(path);
    if (const MountPointInfo* entry = findMountedAt(path))
       entry->mount_->unmount();
    return folder;
+}
+
+void MediaSpaces::stopMounting()
+{
+   mountThread_.stop();
+}
+
+void MediaSpaces::clear()
+{
+   CriticalSectionScope hold(lock_);
+   list_.clear();
 }
 
 } // namespace ZbSarn

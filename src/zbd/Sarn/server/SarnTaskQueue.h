@@ -1,16 +1,39 @@
 #pragma once
 
 #include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/iBackgroundTask.h"
+
+#include <functional>
+
+class LoggingJSONServer;
 
 namespace ZbSarn {
 
 // "Sarn Tasks": the queue on which the plug-in's server work runs, one task at a time, at
 // thread priority 3; shut down by the task framework at its priority 201.
+//
+// Every task is queued wrapped, so that a server that stopped answering is noticed in one
+// place: the REST client's connection-lost flag is read around each task, and once a task
+// ends with it set the queue calls its lost-connection handler, on the queue's thread.
 class TaskQueue : public BackgroundTaskQueueBase
 {
 public:
-   TaskQueue() : BackgroundTaskQueueBase(L"Sarn Tasks") {}
+   // watched: the REST client whose flag is read; it outlives the queue.
+   TaskQueue(const LoggingJSONServer& watched, std::function<void()> lost);
+
    int getThreadPriority() const override { return 3; }
+
+   // Wraps the task and queues the wrapper with the importance; a null task is ignored.
+   void queueTask(const Zb::Ptr<iBackgroundTask>& task, int importance);
+   // Runs the task (stopped first while the server is lost) and gives its result; 0 for a
+   // null task.
+   int executeTask(const Zb::Ptr<iBackgroundTask>& task);
+
+private:
+   struct WrapperTask;
+
+   const LoggingJSONServer& watched_;
+   std::function<void()> lost_;
 };
 
 } // namespace ZbSarn
