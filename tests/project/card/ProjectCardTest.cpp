@@ -615,6 +615,15 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
    }
 }
 
+// True when the widget and every parent below `top` are visible.
+static bool shownInside(Glob* widget, Glob* top)
+{
+   for (Glob* g = widget; g && g != top; g = g->parent())
+      if (!g->isVisible())
+         return false;
+   return true;
+}
+
 TEST_F(ProjectCardTest, EveryPageAndEveryTabLiesInsideTheCardApartFromTheOthers)
 {
    ProjectCard* card = open();
@@ -622,7 +631,7 @@ TEST_F(ProjectCardTest, EveryPageAndEveryTabLiesInsideTheCardApartFromTheOthers)
       card->setPage(title);
       std::vector<TabbedDialogue*> inner;
       for (TabbedDialogue* tabs : {card->getVideoTabSet(), card->getMediaTabSet(), card->getTasksTabSet()})
-         if (tabs && tabs->parent()->isVisible())
+         if (tabs && shownInside(tabs, card))
             inner.push_back(tabs);
       if (inner.empty())
          inner.push_back(nullptr);
