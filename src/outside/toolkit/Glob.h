@@ -77,6 +77,16 @@ public:
    {
       return createChild<T>(args, &placement);
    }
+   // As above, for a T whose constructor takes more before the record: new T(lead..., args),
+   // such as a label's text.
+   template <class T, class Args, class... Lead>
+   T* createChild(const Args& args, const Placement& placement, const Lead&... lead)
+   {
+      Args copy(args);
+      copy.parent = this;
+      copy.placement = placement;
+      return new T(lead..., copy);
+   }
    // Deletes `old` when it is a live child of this widget and makes a T in its place (at
    // old's position); without a live old child, as createChild.
    template <class T, class Args> T* replaceChild(Glob* old, const Args& args)
