@@ -410,16 +410,17 @@ bool FullscreenProjectBrowser::createWidgetsForProjectSpace(int redraw)
                                 RepositorySyncer::getLocalProjectsLocation(space) == current;
       needsSignIn = !isProjectSpaceAuthenticated(current) && !signedInHere;
    }
+   // A page is built whole: what is left of the other page, or of a part-deleted one, goes first.
    bool created = false;
    if (needsSignIn) {
       created = !signInPage_.exists();
       if (created)
-         grid_.remove();
+         deleteProjectSpaceWidgets();
       signInPage_.show(space, selectedServerID());
       checkForUpdates();
    } else {
       if (!grid_.exists()) {
-         signInPage_.remove();
+         deleteProjectSpaceWidgets();
          created = grid_.create();
       }
       if (space) {
