@@ -126,14 +126,14 @@ ProjectTile::ProjectTile(const InitArgs& args)
       label = 13783;
    if (label != kNoResId) {
       const int gap = UifStd::getWidgetGap();
-      GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
-      info.parent = this;
-      statusLabel_ = new TextLabel(UIString(paddedResourceStrW(label, L"(", L")")), info);
+      const GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
       // In the name's row, left of the menu button.
-      statusLabel_->setPos(width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - statusLabel_->width(),
-                           titleRowBottom());
+      const int x = width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - info.width;
+      TextLabel* status =
+         createChild<TextLabel>(info, BottomLeft(x, titleRowBottom()), UIString(paddedResourceStrW(label, L"(", L")")));
       if (label == 14130)
-         statusLabel_->setContextString(resourceStrW(14131));
+         status->setContextString(resourceStrW(14131));
+      statusLabel_.set(status);
    }
    resize(width(), height());
 }
@@ -385,11 +385,9 @@ TextBox* ProjectTile::beginRename()
       return open;
    const int indent = UifStd::getIndentWidth();
    const int row = UifStd::getRowHeight();
-   GlobCreationInfo info(std::max(row, calcMaxTitleWidgetWidth()), row);
-   info.parent = this;
-   auto* box = new TextBox(info);
+   auto* box = createChild<TextBox>(GlobCreationInfo(std::max(row, calcMaxTitleWidgetWidth()), row),
+                                    BottomLeft(2 * indent, titleRowBottom()));
    box->setIdString("ProjectTitle");
-   box->setPos(2 * indent, titleRowBottom());
    box->setString(UIString(summary_.name_));
    box->requestCallback(kTitleEntered, this, TextBox::kCommitEvent);
    titleEditor_.set(box);
@@ -486,8 +484,8 @@ int ProjectTile::calcMaxTitleWidgetWidth() const
    int w = width() - 4 * UifStd::getIndentWidth();
    if (flags_ & eMenuButton)
       w -= UifStd::getRowHeight() + gap;
-   if (statusLabel_)
-      w -= statusLabel_->width() + gap;
+   if (const TextLabel* status = statusLabel_.get())
+      w -= status->width() + gap;
    return w;
 }
 
