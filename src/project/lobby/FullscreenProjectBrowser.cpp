@@ -10,7 +10,6 @@
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
-#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/Archiver.h"
 #include "outside/importexport/RepositorySyncer.h"
