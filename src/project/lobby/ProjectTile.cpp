@@ -126,14 +126,14 @@ ProjectTile::ProjectTile(const InitArgs& args)
       label = 13783;
    if (label != kNoResId) {
       const int gap = UifStd::getWidgetGap();
-      const int labelWidth = width() / 3;
+      const GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
       // In the name's row, left of the menu button.
-      statusLabel_ = createChild<TextLabel>(
-         GlobCreationInfo(labelWidth, UifStd::getRowHeight()),
-         Glob::BottomLeft(width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - labelWidth, titleRowBottom()),
-         UIString(paddedResourceStrW(label, L"(", L")")));
+      const int x = width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - info.width;
+      TextLabel* status =
+         createChild<TextLabel>(info, BottomLeft(x, titleRowBottom()), UIString(paddedResourceStrW(label, L"(", L")")));
       if (label == 14130)
-         statusLabel_->setContextString(resourceStrW(14131));
+         status->setContextString(resourceStrW(14131));
+      statusLabel_.set(status);
    }
    resize(width(), height());
 }
@@ -316,12 +316,12 @@ Glob* ProjectTile::openMenu(const XY<int>& rootPoint)
    for (unsigned short i = 0; i < data.size(); ++i)
       widest = std::max(widest, UifStd::calcTextWidth(data.getItem(i).getText().getString()));
    GlobCreationInfo info(widest + 4 * UifStd::getWidgetGap(), data.size() * Menu::kEntryHeight);
-   // Kept on the screen: below and right of the point when there is room.
-   info.placement = Glob::BottomLeft(std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - info.width)),
-                                     std::max(0, rootPoint.y - info.height));
-   auto* menu = GlobManager::create<Menu>(info);
-   menu->setMenuData(data);
+   auto* menu = new Menu(data, info);
    menu->setIdString("ProjectItemMenu");
+   // Kept on the screen: below and right of the point when there is room.
+   const int x = std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - menu->width()));
+   const int y = std::max(0, rootPoint.y - menu->height());
+   menu->setPos(x, y);
    GlobHandle<ProjectTile> tile(this);
    menu->setChoiceHandler([tile, menu](const MenuItem& item) {
       if (ProjectTile* owner = tile.get())
@@ -386,7 +386,7 @@ TextBox* ProjectTile::beginRename()
    const int indent = UifStd::getIndentWidth();
    const int row = UifStd::getRowHeight();
    auto* box = createChild<TextBox>(GlobCreationInfo(std::max(row, calcMaxTitleWidgetWidth()), row),
-                                    Glob::BottomLeft(2 * indent, titleRowBottom()));
+                                    BottomLeft(2 * indent, titleRowBottom()));
    box->setIdString("ProjectTitle");
    box->setString(UIString(summary_.name_));
    box->requestCallback(kTitleEntered, this, TextBox::kCommitEvent);
@@ -484,8 +484,8 @@ int ProjectTile::calcMaxTitleWidgetWidth() const
    int w = width() - 4 * UifStd::getIndentWidth();
    if (flags_ & eMenuButton)
       w -= UifStd::getRowHeight() + gap;
-   if (statusLabel_)
-      w -= statusLabel_->width() + gap;
+   if (const TextLabel* status = statusLabel_.get())
+      w -= status->width() + gap;
    return w;
 }
 

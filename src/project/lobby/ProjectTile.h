@@ -61,7 +61,7 @@ public:
    int widgetFlags() const { return flags_; }
    bool isMenuButtonShown() const;
    // The access label, or null when none is shown.
-   TextLabel* getStatusLabel() const { return statusLabel_; }
+   TextLabel* getStatusLabel() const { return statusLabel_.get(); }
    // The thumbnail drawn, null until the thumbnail manager had one.
    const Zb::Ptr<iHostImage>& getImage() const { return image_; }
    // The picture rectangle (own coordinates, top-down from the tile's top-left).
@@ -113,7 +113,7 @@ private:
    void loadCustomFields();
    void sendLoadRoom(const LightweightString<wchar_t>& roomPath, bool newRoom);
 
-   TextLabel* statusLabel_ = nullptr;
+   GlobHandle<TextLabel> statusLabel_;
    Zb::Ptr<iHostImage> image_;
    Zb::ProjectSummary summary_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;

@@ -521,6 +521,24 @@ TEST_F(BrowserTest, TheWheelWithControlHeldOverTheGridZooms)
    WindowServer::setModifierFlags(0);
 }
 
+TEST_F(BrowserTest, AGridDeletedElsewhereIsForgottenAndTheNextPageIsBuiltWhole)
+{
+   openRoot(1920, 1080);
+   make(L"Film");
+   delete browser().getGrid();
+   EXPECT_EQ(browser().getGrid(), nullptr) << "the browser holds no pointer to a deleted widget";
+   key(kDown);
+   browser().setActive(false, 0);
+   browser().setActive(true, 0);
+   ASSERT_NE(browser().getSortButton(), nullptr);
+   browser().getSortButton()->chooseItem(2);
+   ASSERT_NE(browser().getGrid(), nullptr) << "the refresh after sorting builds the page again";
+   int restoreButtons = 0;
+   for (Glob* child : browser().children())
+      restoreButtons += child->idstring() == LightweightString<char>("Restore") ? 1 : 0;
+   EXPECT_EQ(restoreButtons, 1) << "the old page's buttons went before the new ones came";
+}
+
 TEST_F(BrowserTest, TheSortMenuOffersFiveMethodsAndChoosingOneResorts)
 {
    EXPECT_TRUE(FullscreenProjectBrowser::getDisplayString(ProjectList::eSortMethod(2)).getString().empty());

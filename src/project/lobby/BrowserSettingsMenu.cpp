@@ -1,5 +1,5 @@
-// The browser's settings menu, its actions, and the archive browser of the restore button.
-#include "OS/iFileManager.h"
+#include "project/lobby/BrowserSettingsMenu.h"
+
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iWindowManager.h"
@@ -7,7 +7,6 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
-#include "outside/importexport/Archiver.h"
 #include "outside/media/GPUTests.h"
 #include "outside/media/UIHWDeviceManager.h"
 #include "outside/media/ZbVideoResourceInfo.h"
@@ -15,7 +14,6 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Logger.h"
-#include "outside/toolkit/MediaFileBrowser.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
@@ -54,21 +52,8 @@ protected:
    }
 };
 
-// The file browser of the restore button: it lists folders and archive log files.
-class ArchiveBrowser : public MediaFileBrowser
-{
-public:
-   class InitArgs : public MediaFileBrowser::InitArgs
-   {
-   public:
-      InitArgs(Glob* owner, const LightweightString<wchar_t>& folder)
-         : MediaFileBrowser::InitArgs(owner, folder, UIString(13078), {Archiver::logFileExtension(false)})
-      {
-      }
-   };
-
-   explicit ArchiveBrowser(const InitArgs& args) : MediaFileBrowser(args) { setIdString("ArchiveBrowser"); }
-};
+// An unset position: the panel is centred as its placement says.
+constexpr int kKeepPosition = -1234;
 
 // The addresses of the credits pages.
 const wchar_t* const kServerCreditsPage = L"https://www.example.com/fable/credits/server";
@@ -113,33 +98,42 @@ MenuItem withFormat(MenuItem item, int format)
 
 } // namespace
 
-bool FullscreenProjectBrowser::flexibleLayout()
+bool BrowserSettingsMenu::flexibleLayout()
 {
    return prefs().getPreference("Behaviour : flexible layout", true);
 }
 
-int FullscreenProjectBrowser::openSettingsMenu(const NotifyMsg&)
+BrowserSettingsMenu::BrowserSettingsMenu(FullscreenProjectBrowser& browser) : browser_(browser)
+{
+}
+
+WidgetCallback BrowserSettingsMenu::callbackTo(int (BrowserSettingsMenu::*method)(const NotifyMsg&))
+{
+   return WidgetCallback(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<BrowserSettingsMenu, NotifyMsg, int>(this, method)), {});
+}
+
+int BrowserSettingsMenu::openSettingsMenu(const NotifyMsg&)
 {
    if (menu_.valid()) {
       menu_.deleteGlob();
       return 0;
    }
-   GlobCreationInfo info(16 * UifStd::getRowHeight(), Menu::kEntryHeight);
-   info.parent = this;
-   auto* menu = new MenuGlob(info);
+   auto* menu = browser_.createChild<MenuGlob>(GlobCreationInfo(16 * UifStd::getRowHeight(), Menu::kEntryHeight));
    menu->setIdString("SettingsMenu");
-   menu->setReviewCallback(callbackTo(&FullscreenProjectBrowser::reviewMenu));
+   menu->setReviewCallback(callbackTo(&BrowserSettingsMenu::reviewMenu));
    menu_.set(menu);
    menu->review();
    // Under the settings button, its right edge on the button's, kept on the browser.
-   const int x = settingsButton_ ? settingsButton_->xpos() + settingsButton_->width() - menu->width() : 0;
-   const int y = settingsButton_ ? settingsButton_->ypos() - menu->height() : 0;
+   const Glob* button = browser_.getSettingsButton();
+   const int x = button ? button->xpos() + button->width() - menu->width() : 0;
+   const int y = button ? button->ypos() - menu->height() : 0;
    menu->setPos(std::max(0, x), std::max(0, y));
    menu->popToTop(false);
    return 0;
 }
 
-int FullscreenProjectBrowser::reviewMenu(const NotifyMsg&)
+int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
 {
    MenuGlob* menu = menu_.get();
    if (!menu)
@@ -155,37 +149,37 @@ int FullscreenProjectBrowser::reviewMenu(const NotifyMsg&)
 
    menu->startMenuGroup(UIString(13486), 2);
    const bool canManage = findPluginResource<iPermissionsManager>(1000, 0) != nullptr || sarnSpaceExists();
-   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13045)), callbackTo(&FullscreenProjectBrowser::manageProjectSpaces)),
+   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13045)), callbackTo(&BrowserSettingsMenu::manageProjectSpaces)),
                      canManage);
 
    menu->startMenuGroup(UIString(13298), 2);
    menu->addMenuItem(withFormat(
-      MenuItem(UIString(ellipsisResourceStrW(10293, 3)), callbackTo(&FullscreenProjectBrowser::showKeyAssignments)), 3));
-   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13299)), callbackTo(&FullscreenProjectBrowser::showAppearancePanel)));
+      MenuItem(UIString(ellipsisResourceStrW(10293, 3)), callbackTo(&BrowserSettingsMenu::showKeyAssignments)), 3));
+   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13299)), callbackTo(&BrowserSettingsMenu::showAppearancePanel)));
    menu->addMenuItem(makeWordingsMenuItem());
    if ((OS()->windowMgr()->getCaps() & iWindowManager::eCapsKeepsTitleBar) == 0)
-      menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&FullscreenProjectBrowser::toggleTitleBar), options({10000, 10001}),
+      menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&BrowserSettingsMenu::toggleTitleBar), options({10000, 10001}),
                                  glib_rootWindowHasTitleBar() ? 1 : 0));
    if (const int monitors = glib_getNumMonitors(); monitors >= 2) {
       std::vector<UIString> numbers;
       for (int i = 1; i <= monitors; ++i)
          numbers.emplace_back(LightweightString<wchar_t>(std::to_wstring(i).c_str()));
-      menu->addMenuItem(MenuItem(UIString(13701), callbackTo(&FullscreenProjectBrowser::changePreviewMonitor), numbers,
+      menu->addMenuItem(MenuItem(UIString(13701), callbackTo(&BrowserSettingsMenu::changePreviewMonitor), numbers,
                                  SecondaryDisplay::instance()->getMonitorIndex()));
    }
-   menu->addMenuItem(MenuItem(UIString(11466), callbackTo(&FullscreenProjectBrowser::toggleHints), options({10000, 10001}),
+   menu->addMenuItem(MenuItem(UIString(11466), callbackTo(&BrowserSettingsMenu::toggleHints), options({10000, 10001}),
                               HintManager::instance()->getHintsEnabled() ? 0 : 1));
    std::vector<UIString> speeds;
    for (int speed = 0; speed < 3; ++speed)
       speeds.emplace_back(ZbToolTip::getDisplayString(speed));
-   menu->addMenuItem(MenuItem(UIString(13120), callbackTo(&FullscreenProjectBrowser::toggleTooltips), speeds, ZbToolTip::speed_));
+   menu->addMenuItem(MenuItem(UIString(13120), callbackTo(&BrowserSettingsMenu::toggleTooltips), speeds, ZbToolTip::speed_));
    if (flexibleLayout())
-      menu->addMenuItem(MenuItem(UIString(13623), callbackTo(&FullscreenProjectBrowser::toggleWindowStyle),
+      menu->addMenuItem(MenuItem(UIString(13623), callbackTo(&BrowserSettingsMenu::toggleWindowStyle),
                                  options({13624, 13625}), UifStd::getWindowArrangement() == 1 ? 0 : 1));
 
    menu->startMenuGroup(UIString(13300), 2);
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();
-   menu->addMenuItem(MenuItem(UIString(13411), callbackTo(&FullscreenProjectBrowser::toggleConsoleSupport),
+   menu->addMenuItem(MenuItem(UIString(13411), callbackTo(&BrowserSettingsMenu::toggleConsoleSupport),
                               options({10000, 10001}), hardware->getConsoleEnabled() ? 0 : 1));
    const std::vector<LightweightString<char>> devices = hardware->getDevices();
    if (devices.size() >= 2) {
@@ -193,11 +187,11 @@ int FullscreenProjectBrowser::reviewMenu(const NotifyMsg&)
       for (const LightweightString<char>& device : devices)
          names.emplace_back(fromUTF8(device));
       menu->addMenuItem(
-         MenuItem(UIString(13081), callbackTo(&FullscreenProjectBrowser::chooseHardware), names, hardware->getCurrentHW()));
+         MenuItem(UIString(13081), callbackTo(&BrowserSettingsMenu::chooseHardware), names, hardware->getCurrentHW()));
       const LightweightString<char> board = toUTF8(resourceStrW(13085));
       const auto found = std::find(devices.begin(), devices.end(), board);
       if (found != devices.end())
-         menu->addMenuItem(MenuItem(UIString(11936), callbackTo(&FullscreenProjectBrowser::chooseDSXOutput),
+         menu->addMenuItem(MenuItem(UIString(11936), callbackTo(&BrowserSettingsMenu::chooseDSXOutput),
                                     options({10511, 10513}), ZbVideoResourceInfo::getComponentOutputActive() ? 0 : 1),
                            int(found - devices.begin()) == hardware->getCurrentHW());
       const std::set<ShotVideoMetadata> available = hardware->getAvailableVideoOutputFormats();
@@ -206,12 +200,12 @@ int FullscreenProjectBrowser::reviewMenu(const NotifyMsg&)
          return a.getCoreData().height < b.getCoreData().height;
       });
       if (!formats.empty()) {
-         std::vector<MenuItem> entries{MenuItem(UIString(14396), callbackTo(&FullscreenProjectBrowser::setIOFormatAuto))};
+         std::vector<MenuItem> entries{MenuItem(UIString(14396), callbackTo(&BrowserSettingsMenu::setIOFormatAuto))};
          const ShotVideoMetadata preferred = hardware->getPreferredOutputFormat();
          int chosen = 0;
          for (size_t i = 0; i < formats.size(); ++i) {
             MenuItem entry = withFormat(MenuItem(UIString(fromUTF8(formats[i].getDescription(4).c_str())),
-                                                 callbackTo(&FullscreenProjectBrowser::setIOFormat)),
+                                                 callbackTo(&BrowserSettingsMenu::setIOFormat)),
                                         5);
             entry.setPayload(Zb::Ptr<iObject>(new WrappedData<ShotVideoMetadata>(formats[i])));
             entries.push_back(entry);
@@ -229,29 +223,29 @@ int FullscreenProjectBrowser::reviewMenu(const NotifyMsg&)
    } else {
       menu->addMenuItem(MenuItem(UIString(13081), WidgetCallback(), {UIString(13088)}, 0), false);
    }
-   menu->addMenuItem(MenuItem(UIString(13294), callbackTo(&FullscreenProjectBrowser::showOutputTestsPanel)));
-   menu->addMenuItem(MenuItem(UIString(12244), callbackTo(&FullscreenProjectBrowser::runGPUTests)));
+   menu->addMenuItem(MenuItem(UIString(13294), callbackTo(&BrowserSettingsMenu::showOutputTestsPanel)));
+   menu->addMenuItem(MenuItem(UIString(12244), callbackTo(&BrowserSettingsMenu::runGPUTests)));
 
    menu->startMenuGroup(UIString(13297), 2);
-   menu->addMenuItem(MenuItem(UIString(10557), callbackTo(&FullscreenProjectBrowser::showCredits)));
+   menu->addMenuItem(MenuItem(UIString(10557), callbackTo(&BrowserSettingsMenu::showCredits)));
    return 0;
 }
 
-MenuItem FullscreenProjectBrowser::makeWordingsMenuItem()
+MenuItem BrowserSettingsMenu::makeWordingsMenuItem()
 {
    const std::vector<Zb::Localisation::Language> languages = Zb::Localisation::getSupportedLanguages();
    std::vector<MenuItem> entries;
    for (const Zb::Localisation::Language& language : languages) {
       MenuItem entry =
          withFormat(MenuItem(UIString(language.name),
-                             WidgetCallback(makeUIThreadCallback(this, &FullscreenProjectBrowser::changeLanguage, false), {})),
+                             WidgetCallback(makeUIThreadCallback(&browser_, &FullscreenProjectBrowser::changeLanguage, false), {})),
                     5);
       entry.setPayload(Zb::Ptr<iObject>(new WrappedData<Zb::Localisation::Language>(language)));
       entries.push_back(entry);
    }
    if (!entries.empty())
       entries.back().setSurround(6, 0.2);
-   MenuItem wording(UIString(ellipsisResourceStrW(11373)), callbackTo(&FullscreenProjectBrowser::showWordingPanel));
+   MenuItem wording(UIString(ellipsisResourceStrW(11373)), callbackTo(&BrowserSettingsMenu::showWordingPanel));
    wording.setFlags(39);
    entries.push_back(wording);
 
@@ -272,7 +266,7 @@ MenuItem FullscreenProjectBrowser::makeWordingsMenuItem()
    return item;
 }
 
-int FullscreenProjectBrowser::manageProjectSpaces(const NotifyMsg&)
+int BrowserSettingsMenu::manageProjectSpaces(const NotifyMsg&)
 {
    // Modal; the panel closes itself.
    LobbySetupPanel::InitArgs args;
@@ -281,31 +275,31 @@ int FullscreenProjectBrowser::manageProjectSpaces(const NotifyMsg&)
    return 0;
 }
 
-int FullscreenProjectBrowser::showKeyAssignments(const NotifyMsg&)
+int BrowserSettingsMenu::showKeyAssignments(const NotifyMsg&)
 {
    createPanel("KeyBindingPanel");
    return 0;
 }
 
-int FullscreenProjectBrowser::showAppearancePanel(const NotifyMsg&)
+int BrowserSettingsMenu::showAppearancePanel(const NotifyMsg&)
 {
    createPanel("UIAppearancePanel");
    return 0;
 }
 
-int FullscreenProjectBrowser::showWordingPanel(const NotifyMsg&)
+int BrowserSettingsMenu::showWordingPanel(const NotifyMsg&)
 {
    createPanel("LanguageSetupPanel");
    return 0;
 }
 
-int FullscreenProjectBrowser::showOutputTestsPanel(const NotifyMsg&)
+int BrowserSettingsMenu::showOutputTestsPanel(const NotifyMsg&)
 {
    createPanel("TestOutputsPanel");
    return 0;
 }
 
-int FullscreenProjectBrowser::changeLanguage(const NotifyMsg& message)
+int BrowserSettingsMenu::changeLanguage(const NotifyMsg& message)
 {
    if (const auto* language = chosenPayload<Zb::Localisation::Language>(message)) {
       Zb::Localisation::useLanguage(*language);
@@ -314,43 +308,43 @@ int FullscreenProjectBrowser::changeLanguage(const NotifyMsg& message)
    return 0;
 }
 
-int FullscreenProjectBrowser::toggleTitleBar(const NotifyMsg& message)
+int BrowserSettingsMenu::toggleTitleBar(const NotifyMsg& message)
 {
    glib_setUseWindowsTitleBar(equalIgnoringCase(chosenText(message), 10001));
    return 0;
 }
 
-int FullscreenProjectBrowser::changePreviewMonitor(const NotifyMsg& message)
+int BrowserSettingsMenu::changePreviewMonitor(const NotifyMsg& message)
 {
    SecondaryDisplay::instance()->setMonitorIndex(static_cast<unsigned short>(chosenIndex(message)));
    return 0;
 }
 
-int FullscreenProjectBrowser::toggleHints(const NotifyMsg& message)
+int BrowserSettingsMenu::toggleHints(const NotifyMsg& message)
 {
    HintManager::instance()->setHintsEnabled(equalIgnoringCase(chosenText(message), 10000), true);
    return 0;
 }
 
-int FullscreenProjectBrowser::toggleTooltips(const NotifyMsg& message)
+int BrowserSettingsMenu::toggleTooltips(const NotifyMsg& message)
 {
    ZbToolTip::setAppearanceSpeed(ZbToolTip::fromDisplayString(chosenText(message)));
    return 0;
 }
 
-int FullscreenProjectBrowser::toggleWindowStyle(const NotifyMsg& message)
+int BrowserSettingsMenu::toggleWindowStyle(const NotifyMsg& message)
 {
    UifStd::instance()->setWindowArrangement(chosenText(message) == resourceStrW(13624) ? UifStd::eFixed : UifStd::eFloating);
    return 0;
 }
 
-int FullscreenProjectBrowser::toggleConsoleSupport(const NotifyMsg& message)
+int BrowserSettingsMenu::toggleConsoleSupport(const NotifyMsg& message)
 {
    UIHWDeviceManager::instance()->setConsoleEnabled(equalIgnoringCase(chosenText(message), 10000));
    return 0;
 }
 
-int FullscreenProjectBrowser::chooseHardware(const NotifyMsg& message)
+int BrowserSettingsMenu::chooseHardware(const NotifyMsg& message)
 {
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();
    const ShotVideoMetadata format = Zb::CurrentProject::getOutputImageFormat();
@@ -360,7 +354,7 @@ int FullscreenProjectBrowser::chooseHardware(const NotifyMsg& message)
    return 0;
 }
 
-int FullscreenProjectBrowser::chooseDSXOutput(const NotifyMsg& message)
+int BrowserSettingsMenu::chooseDSXOutput(const NotifyMsg& message)
 {
    const bool on = ZbVideoResourceInfo::getComponentOutputActive();
    const bool wantOn = equalIgnoringCase(chosenText(message), 10511);
@@ -369,20 +363,20 @@ int FullscreenProjectBrowser::chooseDSXOutput(const NotifyMsg& message)
    return 0;
 }
 
-int FullscreenProjectBrowser::setIOFormatAuto(const NotifyMsg&)
+int BrowserSettingsMenu::setIOFormatAuto(const NotifyMsg&)
 {
    UIHWDeviceManager::instance()->setPreferredOutputFormat(ShotVideoMetadata());
    return 0;
 }
 
-int FullscreenProjectBrowser::setIOFormat(const NotifyMsg& message)
+int BrowserSettingsMenu::setIOFormat(const NotifyMsg& message)
 {
    if (const auto* format = chosenPayload<ShotVideoMetadata>(message))
       UIHWDeviceManager::instance()->setPreferredOutputFormat(*format);
    return 0;
 }
 
-int FullscreenProjectBrowser::runGPUTests(const NotifyMsg&)
+int BrowserSettingsMenu::runGPUTests(const NotifyMsg&)
 {
    Zb::Ptr<GPUTestsTask> task(new GPUTestsTask);
    Logger::InitArgs args(20, 0, 0);
@@ -396,19 +390,27 @@ int FullscreenProjectBrowser::runGPUTests(const NotifyMsg&)
    return 0;
 }
 
-int FullscreenProjectBrowser::showCredits(const NotifyMsg&)
+int BrowserSettingsMenu::showCredits(const NotifyMsg&)
 {
    OS()->shell()->viewDocument(sarnSpaceExists() ? kServerCreditsPage : kCreditsPage);
    return 0;
 }
 
-int FullscreenProjectBrowser::requestProjectRestoration(const NotifyMsg&)
+void BrowserSettingsMenu::createPanel(const LightweightString<char>& name)
 {
-   if (getArchiveBrowser())
-      return 0;
-   const LightweightString<wchar_t> folder =
-      prefs().getPreference("New Project : Last archive path", OS()->fileMgr()->getSafePath());
-   ArchiveBrowser::InitArgs args(this, folder);
-   archiveBrowser_.set(GlobManager::createModal<ArchiveBrowser>(args));
-   return 0;
+   Glib::UpdateDeferrer deferrer(browser_.canvas());
+   if (Glob* open = panel_.get()) {
+      const bool same = open->idstring() == name;
+      panel_.deleteGlob();
+      if (same)
+         return;
+   }
+   GlobCreationInfo info(0, 0);
+   info.placement = Glob::Centre(kKeepPosition, kKeepPosition, 2);
+   panel_.set(GlobManager::create(name, info), true);
+}
+
+void BrowserSettingsMenu::removeDialogues()
+{
+   panel_.deleteGlob();
 }
