@@ -17,6 +17,7 @@ public:
    }
 
    bool empty() const { return !callback_; }
+   const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& getCallback() const { return callback_; }
    const LightweightString<char>& getMessageName() const { return messageName_; }
 
    // Calls the callback with the message name and no payload.

@@ -600,6 +600,9 @@ int FullscreenProjectBrowser::handleMessageEvent(const LightweightString<char>& 
       attemptSignIn();
       return 1;
    }
+   if (sender && sender == signInPage_.getKeepPasswordCheckbox() &&
+       (message == Checkbox::tickedMsg || message == Checkbox::clearedMsg))
+      return toggleAutoPasswords(NotifyMsg()), 1;
    return ProjectChooserBase::handleMessageEvent(message);
 }
 

@@ -171,7 +171,7 @@ public:
    Checkbox* getKeepPasswordCheckbox() const { return signInPage_.getKeepPasswordCheckbox(); }
    TextLabel* getSignInLabel() const { return signInPage_.getSignInLabel(); }
    LinkAwareMultiLineTextBox* getSignInMessage() const { return signInPage_.getSignInMessage(); }
-   TextLabel* getSpaceStatus() const { return grid_.getSpaceStatus(); }
+   LinkAwareMultiLineTextBox* getSpaceStatus() const { return grid_.getSpaceStatus(); }
    SettingsButton* getSettingsButton() const { return settingsButton_.get(); }
    PootButton* getMinimiseButton() const { return minimiseButton_.get(); }
    SizeButton* getSizeButton() const { return sizeButton_.get(); }

@@ -8,6 +8,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLUtils.h"
+#include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -34,6 +35,29 @@ constexpr uint32_t kDown = kSpecialKey + 80;
 constexpr uint32_t kDelete = kSpecialKey + 83;
 
 const char* const kSignOutLink = "SignOut";
+
+// The status line of a signed-in server space: following its link calls the callback with
+// the link's target as the message name. No tooltip.
+class RemoteProjectSpaceStatusWidget : public LinkAwareMultiLineTextBox
+{
+public:
+   RemoteProjectSpaceStatusWidget(const GlobCreationInfo& info, const WidgetCallback& callback)
+      : LinkAwareMultiLineTextBox(info), callback_(callback)
+   {
+   }
+
+   LightweightString<wchar_t> contextString(int, int, CanvasClient*) const override { return {}; }
+
+   void visitLink(const LightweightString<wchar_t>& target) override
+   {
+      // The callback may rebuild the page and delete this widget: it runs from a copy.
+      const WidgetCallback callback(callback_.getCallback(), toUTF8(target).c_str());
+      callback.run();
+   }
+
+private:
+   WidgetCallback callback_;
+};
 
 // Runs the browser's openProject later, with its own counted copy of the selection.
 class DeferredOpen : public iExecutableAction
@@ -222,9 +246,11 @@ void ProjectGrid::showStatusLine(iRemoteProjectSpace* space, const Glob::Placeme
    status = status + LightweightString<wchar_t>(L"<a href=\"") + fromUTF8(kSignOutLink) + L"\">" + resourceStrW(13481) + L"</a>";
    status = HTMLUtils::addParagraphTags(status, -1, -1);
    const GlobCreationInfo info(browser_.getSafeArea().width(), UifStd::getRowHeight());
-   TextLabel* label = browser_.createChild<TextLabel>(info, at, UIString(status));
-   label->setIdString("SpaceStatus");
-   spaceStatus_.set(label);
+   auto* line = browser_.createChild<RemoteProjectSpaceStatusWidget>(
+      info, at, browser_.callbackTo(&FullscreenProjectBrowser::signOut));
+   line->setIdString("SpaceStatus");
+   line->setString(UIString(status));
+   spaceStatus_.set(line);
 }
 
 void ProjectGrid::removeStatusLine()

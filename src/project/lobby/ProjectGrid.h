@@ -11,8 +11,8 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/ScrollListGridView.h"
-#include "outside/toolkit/TextLabel.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectTile.h"
 
@@ -99,7 +99,7 @@ public:
    Button* getRestoreButton() const { return restoreButton_.get(); }
    DropDownMenuButton* getSortButton() const { return sortButton_.get(); }
    DropDownSearchPanelButton* getSearchButton() const { return searchButton_.get(); }
-   TextLabel* getSpaceStatus() const { return spaceStatus_.get(); }
+   LinkAwareMultiLineTextBox* getSpaceStatus() const { return spaceStatus_.get(); }
 
 private:
    FullscreenProjectBrowser& browser_;
@@ -109,6 +109,6 @@ private:
    GlobHandle<DropDownMenuButton> sortButton_;
    // The search field: Return searches for its text.
    GlobHandle<DropDownSearchPanelButton> searchButton_;
-   GlobHandle<TextLabel> spaceStatus_;
+   GlobHandle<LinkAwareMultiLineTextBox> spaceStatus_;
    std::vector<Zb::ProjectSummary> gridItems_;
 };

@@ -649,6 +649,13 @@ TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink
    fields->getPasswordBox()->type(L"pw");
    EXPECT_TRUE(browser().getSignInButton()->isActive());
    EXPECT_TRUE(fields->getPasswordBox()->concealsText());
+   // The check box turns keeping the server's password on and off.
+   iRemoteProjectSpace* space = ProjectSpacesManager::getResourceForRemoteProjectSpace(LightweightString<wchar_t>());
+   const bool kept = browser().shouldPersistPasswords(space, L"srv-1");
+   ZbTest::click(browser().getKeepPasswordCheckbox());
+   EXPECT_NE(browser().shouldPersistPasswords(space, L"srv-1"), kept);
+   ZbTest::click(browser().getKeepPasswordCheckbox());
+   EXPECT_EQ(browser().shouldPersistPasswords(space, L"srv-1"), kept);
    // Tab goes round the fields, the button and the check box; Shift-Tab goes back.
    const std::vector<Glob*> order = {fields->getUserNameBox(), fields->getPasswordBox(), browser().getSignInButton(),
                                      browser().getKeepPasswordCheckbox()};
@@ -665,10 +672,10 @@ TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink
    EXPECT_EQ(browser().getSignInButton(), nullptr);
    EXPECT_FALSE(browser().getRestoreButton()->isVisible()) << "no restore in a remote space";
    ASSERT_NE(browser().getSpaceStatus(), nullptr);
-   const std::string status = ZbTest::narrow(browser().getSpaceStatus()->getText().getString());
+   const std::string status = ZbTest::narrow(browser().getSpaceStatus()->getString());
    EXPECT_NE(status.find("href=\"SignOut\""), std::string::npos) << status;
 
-   browser().signOut(NotifyMsg());
+   ZbTest::click(browser().getSpaceStatus());
    Glib::runPendingCalls();
    EXPECT_NE(browser().getSignInButton(), nullptr) << "signed out: the sign-in page returns";
 }
@@ -680,7 +687,7 @@ TEST_F(BrowserTest, AnOfflineSignInIsNamedInTheStatusLineAndNamesAreEscaped)
    script.connected = false;
    Glib::runPendingCalls();
    ASSERT_NE(browser().getSpaceStatus(), nullptr);
-   const std::string status = ZbTest::narrow(browser().getSpaceStatus()->getText().getString());
+   const std::string status = ZbTest::narrow(browser().getSpaceStatus()->getString());
    EXPECT_EQ(status.find("<b>"), std::string::npos) << "the name is text: " << status;
 }
 
