@@ -8,11 +8,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 #include <random>
 #include <signal.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -112,12 +115,55 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
       _exit(127);
    if (ownGroup)
       setpgid(0, 0);
+   // A blocked signal stays blocked across exec (RabbitBrokerHost blocks those it waits for).
+   sigset_t none;
+   sigemptyset(&none);
+   sigprocmask(SIG_SETMASK, &none, nullptr);
    const int nothing = open("/dev/null", O_RDWR);
    dup2(nothing, 0);
    dup2(output >= 0 ? output : nothing, 1);
    dup2(output >= 0 ? output : nothing, 2);
    execve(argv[0], argv.data(), envp.data());
    _exit(127);
+}
+
+// Whether a connection to the port on 127.0.0.1 is taken within the time given.
+bool accepts(int port, std::chrono::seconds within)
+{
+   const auto deadline = std::chrono::steady_clock::now() + within;
+   for (;;) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(uint16_t(port));
+      const bool taken = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      close(fd);
+      if (taken)
+         return true;
+      if (std::chrono::steady_clock::now() >= deadline)
+         return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+   }
+}
+
+// Kills the processes of this user whose environment holds `variable` (NAME=value) whole:
+// what the broker started outside its process group, such as a port mapper of its own.
+void killStrays(const std::string& variable)
+{
+   std::error_code failed;
+   for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos)
+         continue;
+      std::ifstream in(entry.path() / "environ", std::ios::binary);
+      std::string item;
+      while (std::getline(in, item, '\0'))
+         if (item == variable) {
+            kill(pid_t(std::stoi(name)), SIGKILL);
+            break;
+         }
+   }
 }
 
 // One AMQP connection over TLS trusting the broker's authority, with a channel in confirm
@@ -168,6 +214,15 @@ bool publishOn(amqp_connection_state_t connection, const std::string& body)
 
 } // namespace
 
+// What a case needs of the shared broker of its ctest run.
+struct RabbitBroker::Description
+{
+   pid_t host = -1; // the process that serves it
+   int port = 0;
+   std::string authorityFile;
+   std::string serverUser, serverPassword, clientUser, clientPassword;
+};
+
 struct RabbitBroker::Publisher
 {
    amqp_connection_state_t connection = nullptr;
@@ -189,15 +244,98 @@ RabbitBroker& RabbitBroker::instance()
 
 int RabbitBroker::reservedPort()
 {
-   static const int port = freePort();
+   static const int port = sharedDescription() ? sharedDescription()->port : freePort();
    return port;
 }
 
-RabbitBroker::RabbitBroker() : authority_(TestAuthority::make())
+std::string RabbitBroker::sharedDescriptionFile(const std::string& folder, pid_t run)
 {
+   return folder + "/broker-of-run-" + std::to_string(run);
+}
+
+bool RabbitBroker::describe(const std::string& file, pid_t host) const
+{
+   // Written whole under another name, then renamed: a case never reads half a description.
+   const std::string partial = file + ".partial";
+   {
+      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+      // It holds the accounts' passwords: for this user only.
+      std::error_code failed;
+      std::filesystem::permissions(partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, failed);
+      out << "host=" << host << "\nport=" << port_ << "\nauthority=" << authorityFile_ << "\nserver_user=" << serverUser_
+          << "\nserver_password=" << serverPassword_ << "\nclient_user=" << clientUser_ << "\nclient_password=" << clientPassword_
+          << "\n";
+      if (!out.flush())
+         return false;
+   }
+   std::error_code failed;
+   std::filesystem::rename(partial, file, failed);
+   return !failed;
+}
+
+// The description of the broker that the setup entry of this ctest run started, when this
+// process is a case of such a run.
+const RabbitBroker::Description* RabbitBroker::sharedDescription()
+{
+   static const std::optional<Description> shared = []() -> std::optional<Description> {
+      const char* folder = std::getenv(kSharedFolderVariable);
+      if (!folder || !*folder)
+         return std::nullopt;
+      std::ifstream in(sharedDescriptionFile(folder, getppid()), std::ios::binary);
+      if (!in)
+         return std::nullopt;
+      std::map<std::string, std::string> values;
+      std::string line;
+      while (std::getline(in, line)) {
+         const std::size_t equals = line.find('=');
+         if (equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+      }
+      Description description;
+      description.host = pid_t(std::atoi(values["host"].c_str()));
+      description.port = std::atoi(values["port"].c_str());
+      description.authorityFile = values["authority"];
+      description.serverUser = values["server_user"];
+      description.serverPassword = values["server_password"];
+      description.clientUser = values["client_user"];
+      description.clientPassword = values["client_password"];
+      if (description.host <= 0 || description.port <= 0 || description.authorityFile.empty())
+         return std::nullopt;
+      return description;
+   }();
+   return shared ? &*shared : nullptr;
+}
+
+RabbitBroker::RabbitBroker()
+{
+   if (const Description* shared = sharedDescription()) {
+      attach(*shared);
+      return;
+   }
+   authority_ = TestAuthority::make();
+   authorityPem_ = authority_.authority.certificatePem;
    serverPassword_ = randomText(16);
    clientPassword_ = randomText(16);
    start();
+}
+
+void RabbitBroker::attach(const Description& shared)
+{
+   port_ = shared.port;
+   authorityFile_ = shared.authorityFile;
+   serverUser_ = shared.serverUser;
+   serverPassword_ = shared.serverPassword;
+   clientUser_ = shared.clientUser;
+   clientPassword_ = shared.clientPassword;
+   std::ifstream in(authorityFile_, std::ios::binary);
+   std::ostringstream pem;
+   pem << in.rdbuf();
+   authorityPem_ = pem.str();
+   if (kill(shared.host, 0) != 0)
+      error_ = "the shared broker's process " + std::to_string(shared.host) + " of this ctest run is gone";
+   else if (authorityPem_.empty())
+      error_ = "the shared broker's authority " + authorityFile_ + " cannot be read";
+   running_ = error_.empty();
 }
 
 RabbitBroker::~RabbitBroker()
@@ -210,7 +348,8 @@ void RabbitBroker::start()
    const char* home = std::getenv("HOME");
    folder_ = std::string(home ? home : "/tmp") + "/rabbit-broker-" + std::to_string(getpid());
    std::filesystem::create_directories(folder_ + "/home");
-   writeText(folder_ + "/ca.pem", authority_.authority.certificatePem);
+   authorityFile_ = folder_ + "/ca.pem";
+   writeText(authorityFile_, authority_.authority.certificatePem);
    writeText(folder_ + "/cert.pem", authority_.server.certificatePem);
    writeText(folder_ + "/key.pem", authority_.server.keyPem);
    writeText(folder_ + "/enabled_plugins", "[].\n");
@@ -229,7 +368,8 @@ void RabbitBroker::start()
                 R"("exchanges":[{"name":"notices","vhost":"/","type":"fanout","durable":true,)"
                 R"("auto_delete":false,"internal":false,"arguments":{}}]})");
    port_ = reservedPort();
-   const int mapperPort = freePort();
+   mapperPort_ = freePort();
+   const int mapperPort = mapperPort_;
    const int distributionPort = freePort();
    writeText(folder_ + "/rabbitmq.conf", "listeners.tcp = none\n"
                                          "listeners.ssl.1 = 127.0.0.1:" +
@@ -258,6 +398,13 @@ void RabbitBroker::start()
    const std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
    const std::vector<std::string> mapperEnvironment = {path, "HOME=" + folder_ + "/home"};
    mapper_ = spawn({"/usr/bin/epmd", "-port", std::to_string(mapperPort), "-address", "127.0.0.1"}, mapperEnvironment, -1, false);
+
+   // A node that finds no mapper at its port starts one of its own ("epmd -daemon"), outside
+   // every process this object stops: the broker starts once this one answers.
+   if (mapper_ > 0 && !accepts(mapperPort, std::chrono::seconds(30))) {
+      error_ = "the port mapper did not take connections within 30 s";
+      return;
+   }
 
    int output[2];
    if (pipe2(output, O_CLOEXEC) != 0 || mapper_ < 0) {
@@ -339,10 +486,17 @@ void RabbitBroker::stop()
       kill(mapper_, SIGKILL);
       waitpid(mapper_, nullptr, 0);
    }
+   if (mapperPort_ > 0)
+      killStrays("ERL_EPMD_PORT=" + std::to_string(mapperPort_));
    if (reader_.joinable())
       reader_.join();
    std::error_code ignored;
-   std::filesystem::remove_all(folder_, ignored);
+   if (!folder_.empty())
+      std::filesystem::remove_all(folder_, ignored);
+   broker_ = mapper_ = -1;
+   mapperPort_ = 0;
+   folder_.clear();
+   running_ = false;
 }
 
 bool RabbitBroker::publish(const std::string& body)
@@ -357,7 +511,7 @@ bool RabbitBroker::publishMany(const std::string& body, int count)
       return false;
    if (!publisher_) {
       publisher_ = std::make_unique<Publisher>();
-      publisher_->connection = openConnection(port_, folder_ + "/ca.pem", serverUser_, serverPassword_);
+      publisher_->connection = openConnection(port_, authorityFile_, serverUser_, serverPassword_);
    }
    amqp_connection_state_t connection = publisher_->connection;
    if (!connection) {
@@ -394,7 +548,7 @@ bool RabbitBroker::publishAs(const std::string& user, const std::string& passwor
    if (!running_)
       return false;
    Publisher own;
-   own.connection = openConnection(port_, folder_ + "/ca.pem", user, password);
+   own.connection = openConnection(port_, authorityFile_, user, password);
    return own.connection && publishOn(own.connection, body);
 }
 

@@ -19,13 +19,30 @@ namespace ZbTest {
 // ("amq.gen-..."), so it can listen to the fanout exchange "notices" but never publish.
 // Started on the first call of instance() (a few seconds), stopped by its process ids when
 // the program ends.
+//
+// Under ctest, where each test case is a process of its own, the cases that a program names
+// (zb_add_test_program's BROKER_CASES) share one broker instead: the program's setup entry
+// starts it for the ctest run (RabbitBrokerHost) and describes it in a file of the folder
+// named by ZB_SHARED_RABBIT_BROKER, keyed by the process id of the ctest run, the parent of
+// every entry; instance() in such a case attaches to it (and stops nothing). A case run any
+// other way (a program run whole, a --gtest_filter run by hand, a run without its ctest
+// setup entry) finds no such file and starts a broker of its own.
 class RabbitBroker
 {
 public:
    static RabbitBroker& instance();
    // The port the broker of this program listens on, chosen once (free when chosen) before
-   // the broker starts, so a client can be told it in advance.
+   // the broker starts, so a client can be told it in advance (the shared broker's port
+   // when there is one).
    static int reservedPort();
+
+   // The environment variable naming the folder of the shared brokers' descriptions.
+   static constexpr const char* kSharedFolderVariable = "ZB_SHARED_RABBIT_BROKER";
+   // The file in `folder` that describes the shared broker of the ctest run `run`.
+   static std::string sharedDescriptionFile(const std::string& folder, pid_t run);
+   // Describes this broker (served by the process `host`) to the cases that attach to it;
+   // false when the file could not be written.
+   bool describe(const std::string& file, pid_t host) const;
    ~RabbitBroker();
    RabbitBroker(const RabbitBroker&) = delete;
    RabbitBroker& operator=(const RabbitBroker&) = delete;
@@ -34,7 +51,7 @@ public:
    bool running() const { return running_; }
    std::string error() const;
    int port() const { return port_; }
-   const std::string& authorityPem() const { return authority_.authority.certificatePem; }
+   const std::string& authorityPem() const { return authorityPem_; }
 
    const std::string& serverUser() const { return serverUser_; }
    const std::string& serverPassword() const { return serverPassword_; }
@@ -50,14 +67,23 @@ public:
    // broker took it, false when it refused (or could not be reached).
    bool publishAs(const std::string& user, const std::string& password, const std::string& body);
 
-private:
-   RabbitBroker();
-   void start();
+   // Stops the broker this process started, now (the program's end does it otherwise); a
+   // second call does nothing.
    void stop();
+
+private:
+   struct Description;
+
+   RabbitBroker();
+   static const Description* sharedDescription();
+   void attach(const Description& shared);
+   void start();
 
    struct Publisher;
 
    TestAuthority authority_;
+   std::string authorityPem_;
+   std::string authorityFile_;
    std::string folder_;
    std::string serverUser_ = "sarn-server";
    std::string serverPassword_;
@@ -66,6 +92,7 @@ private:
    int port_ = 0;
    pid_t broker_ = -1;
    pid_t mapper_ = -1;
+   int mapperPort_ = 0;
    bool running_ = false;
    std::string error_;
 

@@ -1,4 +1,5 @@
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
@@ -91,9 +92,9 @@ TEST(WindowsFileImportHandler, DroppedFilesFillABatchImportPanel)
    EXPECT_EQ(handler->handleEvent(drop), 1);
    const std::vector<Glob*> widgets = topLevelWidgets();
    ASSERT_EQ(widgets.size(), 1u);
+   const GlobHandle<Glob> made(widgets[0], true);
    auto* panel = dynamic_cast<BatchImportPanel*>(widgets[0]);
    ASSERT_NE(panel, nullptr);
    EXPECT_EQ(panel->getFiles(),
              (BatchImportPanel::Paths{LightweightString<wchar_t>(L"/media/a.mov"), LightweightString<wchar_t>(L"/media/b é.wav")}));
-   delete panel;
 }

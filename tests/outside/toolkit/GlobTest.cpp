@@ -6,6 +6,8 @@
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/UIThreadCallback.h"
 
+#include "support/OnExit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -336,6 +338,10 @@ TEST_F(ToolkitFixture, RecordedActionsAreToldWithTheirPositionOnTheRecordingThre
 TEST_F(ToolkitFixture, TypesRegisterOnceAndCreateThroughTheirCreator)
 {
    GlobManager::clearRegistrations();
+   const ZbTest::OnExit forget([] {
+      GlobManager::setDumpEnable(false);
+      GlobManager::clearRegistrations();
+   });
    GlobCreationInfo* seen = nullptr;
    const auto creator = [&seen](GlobCreationInfo* info) -> Glob* {
       seen = info;
@@ -361,8 +367,6 @@ TEST_F(ToolkitFixture, TypesRegisterOnceAndCreateThroughTheirCreator)
 
    GlobManager::setDumpEnable(true);
    EXPECT_TRUE(GlobManager::isDumpEnabled());
-   GlobManager::setDumpEnable(false);
-   GlobManager::clearRegistrations();
 }
 
 // Placement after a resize of the root -----------------------------------------------------------------
@@ -389,6 +393,7 @@ TEST_F(ToolkitFixture, TopLevelWidgetsKeepTheirPlacesWhenTheRootIsResized)
 {
    Glob* root = canvas_to_glob(glib_rootcanvas());
    const XY<int> original(root->width(), root->height());
+   const ZbTest::OnExit originalSize([root, original] { root->resize(original.x, original.y); });
    root->resize(800, 600);
    struct Case
    {
@@ -425,7 +430,6 @@ TEST_F(ToolkitFixture, TopLevelWidgetsKeepTheirPlacesWhenTheRootIsResized)
       }
       delete widget;
    }
-   root->resize(original.x, original.y);
 }
 
 // Dispatch ----------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "outside/utility/GlobalConfig.h"
 
 #include "support/Files.h"
+#include "support/OnExit.h"
 #include "support/RecordingRenderer.h"
 #include "support/Text.h"
 
@@ -453,6 +454,10 @@ TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
 {
    ZbTest::writeTestPng(ZbTest::homeFile("marker.png"));
    GlobalConfig().setValue("", "icon_folder", (ZbTest::home() + "/").c_str());
+   const ZbTest::OnExit resourceIcons([] {
+      IconCache::instance()->clear();
+      GlobalConfig().removeValue("", "icon_folder");
+   });
    const LightweightString<wchar_t> path = getIconPath(L"marker.png");
    EXPECT_EQ(path, ZbTest::wide(ZbTest::homeFile("marker.png")));
 
@@ -467,6 +472,4 @@ TEST(ToolkitIcons, IconsLoadFromTheIconFolderAndAreKept)
    EXPECT_FALSE(IconCache::instance()->getIcon(missing, 0));
    ZbTest::writeTestPng(ZbTest::homeFile("missing.png"));
    EXPECT_TRUE(IconCache::instance()->getIcon(missing, 0)) << "a failed load is not remembered";
-   IconCache::instance()->clear();
-   GlobalConfig().removeValue("", "icon_folder");
 }

@@ -14,6 +14,7 @@
 
 #include "support/Files.h"
 #include "support/FreshProcess.h"
+#include "support/ManualRun.h"
 #include "support/ScriptedTask.h"
 #include "support/Text.h"
 
@@ -258,10 +259,9 @@ TEST_F(BackgroundTasksObserverTest, LeavingAProjectClearsTheCompletedExportAndIn
    std::vector<BackgroundTaskQueueBase*> queues{ExportTasksQueue::instance(), UIBackgroundTasksQueue::instance()};
    auto finishOne = [&queues] {
       for (BackgroundTaskQueueBase* queue : queues) {
-         queue->setManualRun(true);
+         const ZbTest::ManualRun manual(queue);
          queue->queue(task(L"t", 0), false);
          queue->runQueuedTasks();
-         queue->setManualRun(false);
       }
    };
    finishOne();

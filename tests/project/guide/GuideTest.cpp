@@ -1,3 +1,4 @@
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "project/guide/StartupWizard.h"
 #include "project/guide/TutorialViewerPanel.h"
@@ -11,10 +12,9 @@ TEST(StartupWizard, RegistersOneCreatorThatMakesTheWizard)
    StartupWizard::registerUITypes();
    ASSERT_TRUE(GlobManager::canCreate("StartupWizard"));
    GlobCreationInfo info;
-   Glob* wizard = GlobManager::create("StartupWizard", info);
-   ASSERT_NE(wizard, nullptr);
-   EXPECT_NE(dynamic_cast<StartupWizard*>(wizard), nullptr);
-   delete wizard;
+   const GlobHandle<Glob> wizard(GlobManager::create("StartupWizard", info), true);
+   ASSERT_NE(wizard.get(), nullptr);
+   EXPECT_NE(wizard.getTyped<StartupWizard>(), nullptr);
 }
 
 TEST(TutorialViewerPanel, CreatesAViewerOnlyForAKnownTutorial)
@@ -30,12 +30,11 @@ TEST(TutorialViewerPanel, CreatesAViewerOnlyForAKnownTutorial)
    GlobCreationInfo known;
    known.config.set("TutorialID", "intro");
    known.config.set("Admin", "1");
-   Glob* glob = TutorialViewerPanel::create(&known);
-   auto* panel = dynamic_cast<TutorialViewerPanel*>(glob);
+   const GlobHandle<Glob> glob(TutorialViewerPanel::create(&known), true);
+   auto* panel = glob.getTyped<TutorialViewerPanel>();
    ASSERT_NE(panel, nullptr);
    ASSERT_TRUE(panel->getTutorial());
    EXPECT_EQ(panel->getTutorial()->getID(), LightweightString<wchar_t>(L"intro"));
    EXPECT_EQ(panel->creationInfo().config.read<LightweightString<char>>("Admin"), LightweightString<char>("1"))
       << "the record's settings are kept";
-   delete glob;
 }

@@ -616,14 +616,13 @@ TEST_F(BrowserTest, ChangingTabsDropsThumbnailsNotYetMade)
    make(L"Pictureless");
    browser();
    ThumbnailRenderTaskQueue* queue = ThumbnailRenderTaskQueue::instance();
-   queue->setManualRun(true);
+   const ZbTest::ManualRun manual(queue);
    ProjectThumbManager::instance().clear();
    ProjectThumbManager::instance().requestThumb(Cookie('U', 0x77), XY<int>(32, 18), {});
    EXPECT_FALSE(queue->empty());
    sendMessageWithData(&browser(), browser().getSpaceTabs(), TabbedDialogue::changePageMsg,
                        Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L""})));
    EXPECT_TRUE(queue->empty());
-   queue->setManualRun(false);
    EXPECT_FALSE(ProjectThumbManager::instance().isThumbCached(Cookie('U', 0x77))) << "never made";
 }
 

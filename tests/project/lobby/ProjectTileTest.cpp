@@ -30,6 +30,7 @@
 #include "project/lobby/ProjectViewBase.h"
 
 #include "support/Files.h"
+#include "support/ManualRun.h"
 #include "support/ScriptedTask.h"
 #include "support/WaitFor.h"
 
@@ -610,13 +611,12 @@ TEST_F(ThumbnailTest, ATileAsksOnceUntilThePictureArrives)
 {
    Zb::ProjectSummary summary = makeProject("Waiting");
    ThumbnailRenderTaskQueue* queue = ThumbnailRenderTaskQueue::instance();
-   queue->setManualRun(true);
+   const ZbTest::ManualRun manual(queue);
    ProjectTile tile(ProjectTile::InitArgs(summary, 200, ProjectTile::calcHeight(200)));
    tile.drawBackground();
    tile.drawBackground();
    EXPECT_EQ(queue->getQueuedTasks().size(), 1u) << "redraws do not queue again";
    queue->runQueuedTasks();
-   queue->setManualRun(false);
    EXPECT_TRUE(ProjectThumbManager::instance().isThumbCached(summary.cookie_));
 }
 
@@ -624,12 +624,11 @@ TEST_F(ThumbnailTest, AbortDropsTasksNotStarted)
 {
    Zb::ProjectSummary summary = makeProject("Dropped");
    ThumbnailRenderTaskQueue* queue = ThumbnailRenderTaskQueue::instance();
-   queue->setManualRun(true);
+   const ZbTest::ManualRun manual(queue);
    Zb::Ptr<Completion> completion(new Completion);
    ProjectThumbManager::instance().requestThumb(summary.cookie_, XY<int>(32, 18), completion);
    ProjectThumbManager::instance().abort();
    EXPECT_TRUE(queue->empty());
-   queue->setManualRun(false);
    EXPECT_FALSE(completion->done.load()) << "a dropped task does not complete for its requester";
 }
 

@@ -28,6 +28,7 @@
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
+#include "support/OnExit.h"
 #include "support/Text.h"
 #include "uif/shell/AppStartupUtils.h"
 #include "uif/shell/MainEventHandler.h"
@@ -356,6 +357,7 @@ TEST_F(StartupTest, FirstStartMakesTheLocalProjectsFolderTheCurrentSpace)
 TEST_F(StartupTest, NetworkModeMakesTheSharedFoldersAtEveryStart)
 {
    ProjectSpacesManager::setNetworkMode(true);
+   const ZbTest::OnExit networkModeOff([] { ProjectSpacesManager::setNetworkMode(false); });
    const LightweightString<wchar_t> base = getProjectsBaseDirectory();
    OS()->fileMgr()->createDirectory(base);
    for (int start = 0; start < 2; ++start) {
@@ -363,7 +365,6 @@ TEST_F(StartupTest, NetworkModeMakesTheSharedFoldersAtEveryStart)
       EXPECT_TRUE(OS()->fileMgr()->fileExists(base + L"P0001000")) << start;
       EXPECT_TRUE(OS()->fileMgr()->fileExists(base + L"G0001000")) << start;
    }
-   ProjectSpacesManager::setNetworkMode(false);
 }
 
 TEST(LastResolution, UserResolutionElseTheExactMachineType)
@@ -439,10 +440,10 @@ TEST_F(StartupTest, LeftoverNetworkLobbyIsReportedOnceAfterTheLauncherStarts)
 TEST_F(StartupTest, NoLobbyMessageInNetworkMode)
 {
    ProjectSpacesManager::setNetworkMode(true);
+   const ZbTest::OnExit networkModeOff([] { ProjectSpacesManager::setNetworkMode(false); });
    ProjectSpacesManager::setCurrentNetworkLobbyName(L"Studio B");
    startAll();
    EXPECT_EQ(Journal::count("makeMessage"), 0u);
-   ProjectSpacesManager::setNetworkMode(false);
 }
 
 TEST_F(StartupTest, HandlerGoneBeforeItsCallRunsNeverStartsTheUserInterface)
@@ -466,8 +467,8 @@ TEST_F(StartupTest, TranscodeRunsAfterTheLobbyAndAsksTheLoopToEnd)
    const ExitHook previous = setExitHook([](eExitReason reason, const LightweightString<char>&) {
       Journal::record("exit", {std::to_string(int(reason))});
    });
+   const ZbTest::OnExit hookBack([previous] { setExitHook(previous); });
    startAll();
-   setExitHook(previous);
 
    EXPECT_THAT(Journal::lines(), CallsInOrder({"UILauncher::start", "exit(1)"})) << "the lobby exists first";
    EXPECT_TRUE(Glib::shutdownRequested());

@@ -4,6 +4,7 @@
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/KeybindingManager.h"
 #include "uif/shell/MainEventHandler.h"
@@ -85,9 +86,8 @@ TEST_F(AppExitHandlerTest, ExitKeyAsksTheProjectWhetherItMayBeLeft)
       KeybindingManager::instance()->resetToDefault();
       if (c.boundTo)
          KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, c.code), c.boundTo);
-      RefusingWidget* refusing = c.refuse ? new RefusingWidget : nullptr;
+      const GlobHandle<RefusingWidget> refusing(c.refuse ? new RefusingWidget : nullptr, true);
       EXPECT_EQ(filterAnswer(key(c.type, c.code)), c.answer) << c.what;
-      delete refusing;
    }
 }
 

@@ -20,6 +20,7 @@
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
+#include "support/OnExit.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
 
@@ -323,6 +324,7 @@ TEST_F(WmainTest, RefusedLogFormatStopsBeforeTheWindowButShutsTheFrameworkDown)
 {
    writeFormatRecord("EditRevision=700\n");
    ProjectSpacesManager::setNetworkMode(true);
+   const ZbTest::OnExit networkModeOff([] { ProjectSpacesManager::setNetworkMode(false); });
    ShellTest::AlertScript alerts("Ok");
    // "-in" without its value is a usage error: logged, and the start goes on.
    Arguments arguments{L"fable", L"-server", L"-in"};
@@ -339,7 +341,6 @@ TEST_F(WmainTest, RefusedLogFormatStopsBeforeTheWindowButShutsTheFrameworkDown)
    EXPECT_NE(log.find("SARN Fable 64-bit (Beta release"), std::string::npos) << "the header is written first";
    EXPECT_NE(log.find("-in"), std::string::npos) << "the usage error is logged: " << log;
    EXPECT_EQ(log.find("Starting window manager"), std::string::npos);
-   ProjectSpacesManager::setNetworkMode(false);
 }
 
 // A run that starts the editor ends with the shut-down callbacks, which stop the process's

@@ -11,6 +11,7 @@
 #include "uif/shell/StartupWallpaper.h"
 
 #include "support/Files.h"
+#include "support/OnExit.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
 
@@ -328,6 +329,10 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    // without a server space.
    GlobalConfig().setValue("", "lp", "1");
    GlobalConfig().persist();
+   const ZbTest::OnExit forgetLp([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+   });
    const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
    startProgram();
    uint32_t window = 0;
@@ -479,6 +484,4 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    // Closing the window ends the program.
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
-   GlobalConfig().removeValue("", "lp");
-   GlobalConfig().persist();
 }

@@ -1,3 +1,4 @@
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
@@ -18,9 +19,8 @@ TEST(FilmListsPanel, TheShowCommandExistsByDefault)
 
    FilmListsPanel::registerTypes();
    GlobCreationInfo info;
-   Glob* panel = GlobManager::create("filmbox", info);
-   ASSERT_NE(dynamic_cast<FilmListsPanel*>(panel), nullptr);
-   delete panel;
+   const GlobHandle<Glob> panel(GlobManager::create("filmbox", info), true);
+   ASSERT_NE(panel.getTyped<FilmListsPanel>(), nullptr);
 }
 
 // Commands stay registered for the life of the process, and the program registers this one at

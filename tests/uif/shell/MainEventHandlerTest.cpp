@@ -18,6 +18,8 @@
 #include "project/lobby/iUILauncher.h"
 #include "uif/shell/AppEventHandler.h"
 
+#include "support/OnExit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -382,6 +384,7 @@ TEST_F(MainLoopTest, KeyTakenByALowFilterNeverReachesWidgetsOrKeyBindings)
    CommandMap::instance()->registerCommand(
       CommandMapRec("CountLowFilterRuns", Cmd::Function([](const Cmd::Context&) { ++runs; })));
    KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'q'), "CountLowFilterRuns");
+   const ZbTest::OnExit defaultKeys([] { KeybindingManager::instance()->resetToDefault(); });
 
    TakingFilter high(eInterceptStackHigh, 0);
    TakingFilter low(eInterceptStackLow, 4);
@@ -393,7 +396,6 @@ TEST_F(MainLoopTest, KeyTakenByALowFilterNeverReachesWidgetsOrKeyBindings)
    EXPECT_EQ(widget.handled, 0);
    EXPECT_EQ(runs, 0);
    EXPECT_FALSE(key.intercepted_);
-   KeybindingManager::instance()->resetToDefault();
 }
 
 TEST_F(MainLoopTest, KeysNoWidgetTookGoToTheKeyBindings)
@@ -402,6 +404,7 @@ TEST_F(MainLoopTest, KeysNoWidgetTookGoToTheKeyBindings)
    CommandMap::instance()->registerCommand(
       CommandMapRec("CountBindingRuns", Cmd::Function([](const Cmd::Context&) { ++runs; })));
    KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'k'), "CountBindingRuns");
+   const ZbTest::OnExit defaultKeys([] { KeybindingManager::instance()->resetToDefault(); });
 
    struct Case
    {
@@ -425,7 +428,6 @@ TEST_F(MainLoopTest, KeysNoWidgetTookGoToTheKeyBindings)
       EXPECT_EQ(processEvent(&event), c.result) << std::hex << c.type << " " << c.key;
       EXPECT_EQ(runs, c.runsAfter) << std::hex << c.type << " " << c.key;
    }
-   KeybindingManager::instance()->resetToDefault();
 }
 
 TEST_F(MainLoopTest, MouseReleaseUpdatesTheCursor)

@@ -3,6 +3,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -28,6 +29,17 @@ void useIconFolder(const LightweightString<wchar_t>& folder)
    else
       GlobalConfig().setValue("", "icon_folder", OS()->utils()->toUTF8(folder));
 }
+
+// Icons come from `folder` for as long as the guard lives; then from the resources folder
+// again, however the test ends.
+class IconFolder
+{
+public:
+   explicit IconFolder(const LightweightString<wchar_t>& folder) { useIconFolder(folder); }
+   ~IconFolder() { useIconFolder(L""); }
+   IconFolder(const IconFolder&) = delete;
+   IconFolder& operator=(const IconFolder&) = delete;
+};
 
 // The images of the application's resources.
 class StartupImages : public testing::Test
@@ -71,7 +83,7 @@ TEST(StartupMonitorPanel, IsASmallFixedPanelWithOneGaugeFillingIt)
    EXPECT_EQ(args.width, 20 * UifStd::getRowHeight());
    EXPECT_EQ(args.height, UifStd::getRowHeight() + 2 * UifStd::getWidgetGap());
 
-   StartupMonitorPanel* panel = GlobManager::create<StartupMonitorPanel>(args);
+   const GlobHandle<StartupMonitorPanel> panel(GlobManager::create<StartupMonitorPanel>(args), true);
    EXPECT_FALSE(panel->isMovable());
    EXPECT_FALSE(panel->isResizable());
    EXPECT_EQ(panel->getBorder().size_, UifStd::getIndentWidth());
@@ -79,21 +91,20 @@ TEST(StartupMonitorPanel, IsASmallFixedPanelWithOneGaugeFillingIt)
 
    StartupGauge* gauge = panel->getGauge();
    ASSERT_NE(gauge, nullptr);
-   EXPECT_EQ(gauge->parent(), panel);
+   EXPECT_EQ(gauge->parent(), panel.get());
    EXPECT_EQ(gauge->width(), panel->getUserArea().width());
    EXPECT_EQ(gauge->height(), panel->getUserArea().height());
    const Palette palette = UifStd::getColourScheme();
    EXPECT_EQ(gauge->getCol1(), palette.selectionColour(0));
    EXPECT_EQ(gauge->getCol2(), palette.childWindow(1));
    EXPECT_EQ(gauge->getTextColour(), palette.text(0));
-   delete panel;
 }
 
 TEST(StartupMonitorPanel, ShowsTheLatestLineAndProgressOnTheUserInterfaceThread)
 {
    const Zb::Ptr<iTaskLog> log(new TaskLog);
    StartupMonitorPanel::InitArgs args(log);
-   StartupMonitorPanel* panel = GlobManager::create<StartupMonitorPanel>(args);
+   const GlobHandle<StartupMonitorPanel> panel(GlobManager::create<StartupMonitorPanel>(args), true);
    StartupGauge* gauge = panel->getGauge();
 
    log->write(L"Loading plugin modules..", 0);
@@ -112,7 +123,6 @@ TEST(StartupMonitorPanel, ShowsTheLatestLineAndProgressOnTheUserInterfaceThread)
    EXPECT_EQ(gauge->getText(), LightweightString<wchar_t>(L"Reading projects.."));
    EXPECT_DOUBLE_EQ(gauge->getMeasure(), 0.25) << "a line keeps the measure";
    EXPECT_GT(gauge->redrawCount(), redraws);
-   delete panel;
 }
 
 TEST(StartupMonitorPanel, NoticesAfterThePanelHasGoneAreDropped)
@@ -146,7 +156,7 @@ TEST(StartupGauge, MarkerTravelsFromJustLeftToJustRight)
 TEST_F(StartupImages, GaugeFillsUpToTheMarkerInTheMarkersColour)
 {
    Gauge::InitArgs args(200, 16);
-   StartupGauge* gauge = GlobManager::create<StartupGauge>(args);
+   const GlobHandle<StartupGauge> gauge(GlobManager::create<StartupGauge>(args), true);
    ASSERT_TRUE(gauge->getMarker()) << "the marker image loads";
    EXPECT_TRUE(shows(Pixel{0x8f, 0x9d, 0x2a, 255}, gauge->getFillColour())) << "colour of the first pixel";
    gauge->setCols(NormalisedRGB(1, 0, 0), NormalisedRGB(0, 0, 1));
@@ -157,14 +167,13 @@ TEST_F(StartupImages, GaugeFillsUpToTheMarkerInTheMarkersColour)
 
    EXPECT_TRUE(shows(pixelAt(surface, 10, 8), markerTeal)) << "filled left of the marker";
    EXPECT_TRUE(shows(pixelAt(surface, 150, 8), NormalisedRGB(0, 0, 1))) << "second colour right of it";
-   delete gauge;
 }
 
 TEST(StartupGaugeWithoutImage, DrawsAsAPlainGauge)
 {
-   useIconFolder(L"/nonexistent/");
+   const IconFolder icons(L"/nonexistent/");
    Gauge::InitArgs args(100, 10);
-   StartupGauge* gauge = GlobManager::create<StartupGauge>(args);
+   const GlobHandle<StartupGauge> gauge(GlobManager::create<StartupGauge>(args), true);
    EXPECT_FALSE(gauge->getMarker());
    gauge->setCols(NormalisedRGB(1, 0, 0), NormalisedRGB(0, 0, 1));
    gauge->setMeasure(1.0);
@@ -172,8 +181,6 @@ TEST(StartupGaugeWithoutImage, DrawsAsAPlainGauge)
    const Zb::Ptr<iHostImage> surface = OS()->mediaServices()->createHostSurface(XY<int>(100, 10));
    gauge->paint(surface->getPrimitivesRenderer(false), 10);
    EXPECT_TRUE(shows(pixelAt(surface, 50, 5), NormalisedRGB(1, 0, 0))) << "the plain gauge's fill";
-   delete gauge;
-   useIconFolder(L"");
 }
 
 TEST_F(StartupImages, WallpaperPaintsFourBandsAndTheLogo)
@@ -213,8 +220,7 @@ TEST_F(StartupImages, AShortWindowGetsOnlyTheTopBand)
 
 TEST(StartupWallpaperWithoutLogo, GivesNoImage)
 {
-   useIconFolder(L"/nonexistent/");
+   const IconFolder icons(L"/nonexistent/");
    const Zb::Ptr<iWallpaperProvider> wallpaper(new StartupWallpaper);
    EXPECT_FALSE(wallpaper->load(XY<int>(100, 100)));
-   useIconFolder(L"");
 }

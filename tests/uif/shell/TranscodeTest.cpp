@@ -7,6 +7,7 @@
 #include "outside/utility/StartEnv.h"
 #include "outside/utility/iTaskLog.h"
 #include "support/Files.h"
+#include "support/OnExit.h"
 #include "uif/shell/Transcode.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,10 @@ TEST_F(TranscodeTest, NothingIsImportedWithoutAReadyDrive)
       standardCommandLine();
       DiskManager::setDrivesOffline(c.offline);
       MediaDrive::setPreparesForMedia(c.ready);
+      const ZbTest::OnExit readyDrives([] {
+         DiskManager::setDrivesOffline(false);
+         MediaDrive::setPreparesForMedia(true);
+      });
       Journal::clear();
 
       bool result = true;
@@ -162,8 +167,6 @@ TEST_F(TranscodeTest, NothingIsImportedWithoutAReadyDrive)
       EXPECT_FALSE(result) << c.what;
       EXPECT_EQ(Journal::count("Importer::start"), 0u) << c.what;
       EXPECT_EQ(console.find("Transcode"), std::string::npos) << c.what << ": nothing is printed";
-      DiskManager::setDrivesOffline(false);
-      MediaDrive::setPreparesForMedia(true);
    }
 }
 

@@ -1,3 +1,4 @@
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
@@ -73,11 +74,10 @@ TEST(UiRegistration, LoadTimeCreatorsBuildFromTheRecordOrItsSettings)
    Journal::clear();
    GlobCreationInfo info(120, 40);
    for (const char* type : {"stripv", "toolbox"}) {
-      Glob* glob = GlobManager::create(type, info);
-      ASSERT_NE(glob, nullptr) << type;
+      const GlobHandle<Glob> glob(GlobManager::create(type, info), true);
+      ASSERT_NE(glob.get(), nullptr) << type;
       EXPECT_EQ(glob->width(), 120) << type;
       EXPECT_EQ(glob->height(), 40) << type;
-      delete glob;
    }
    EXPECT_EQ(Journal::lines(), (std::vector<std::string>{"StripView::StripView", "Toolbox::Toolbox(120, 40)"}));
 }

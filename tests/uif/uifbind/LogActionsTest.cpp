@@ -19,6 +19,7 @@
 
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
+#include "support/OnExit.h"
 
 #include <gmock/gmock.h>
 
@@ -274,13 +275,13 @@ TEST_F(LogActions, TheMemoryReportShowsEachReclaimableBeforeAndAfterItGaveMemory
 
 TEST_F(LogActions, NewSequenceChannelCountsAboveTwoFiftyFiveStayAtTwoFiftyFive)
 {
+   const ZbTest::OnExit forget([] { prefs().removePreference("New edit video channels"); });
    for (const auto& [asked, made] : std::vector<std::pair<int, int>>{{2, 2}, {255, 255}, {300, 255}, {-1, 0}}) {
       prefs().setPreference("New edit video channels", asked);
       Journal::clear();
       run("NewSequenceCurrentSettings");
       EXPECT_THAT(Journal::lines(), Contains(testing::HasSubstr(", " + std::to_string(made) + ", 2, 1800, 0,"))) << asked;
    }
-   prefs().removePreference("New edit video channels");
 }
 
 TEST_F(LogActions, TheClipboardTakesTheMarksOrTheRestOfTheSegmentAndPastesStopPlay)
@@ -361,6 +362,8 @@ TEST_F(LogActions, TrackTogglesOutsideTheTracksDoNothing)
 
 TEST_F(LogActions, TheNudgePanelAsksForFramesThroughUIAutomation)
 {
+   // The panel stores the size it was given.
+   const ZbTest::OnExit forget([] { prefs().removePreference("Nudge : Size"); });
    Zb::Ptr<Vob> v = view(L"Clip");
    machines(nullptr, nullptr, v);
    v->setCurrentTime(5);
@@ -406,7 +409,6 @@ TEST_F(LogActions, TheNudgePanelAsksForFramesThroughUIAutomation)
    dispatchQueuedEvents();
    EXPECT_EQ(NudgePanel::openPanel(), nullptr) << "the button does it too";
    EXPECT_NEAR(v->getCurrentTime(), 5 + 24 / 25.0, 1e-9) << "the offered 12 frames";
-   prefs().removePreference("Nudge : Size");
 }
 
 TEST_F(LogActions, SaveCurrentFrameWritesAPngNamedAfterTheEdit)

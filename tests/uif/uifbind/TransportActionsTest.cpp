@@ -9,6 +9,7 @@
 
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
+#include "support/OnExit.h"
 
 #include <gmock/gmock.h>
 
@@ -384,6 +385,7 @@ TEST_F(TransportActions, WhileEditingIsNotAllowedNoViewIsEditable)
 
 TEST_F(TransportActions, ProxyLevelStepsThroughThreeLevels)
 {
+   const ZbTest::OnExit forget([] { prefs().removePreference("Proxy playback level"); });
    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {5, 0}}) {
       prefs().setPreference("Proxy playback level", from);
       Journal::clear();
@@ -396,5 +398,4 @@ TEST_F(TransportActions, ProxyLevelStepsThroughThreeLevels)
                                 "PlayFileCache::closeAll", "Zb::CurrentProject::outputQualityChange"}))
          << from;
    }
-   prefs().removePreference("Proxy playback level");
 }

@@ -4,6 +4,7 @@
 #include "outside/utility/SystemUtils.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 
+#include "support/ManualRun.h"
 #include "support/ScriptedTask.h"
 #include "support/Secrets.h"
 #include "support/WaitFor.h"
@@ -322,8 +323,8 @@ TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)
 {
    signIn();
    const Zb::Ptr<ZbTest::ScriptedTask> task = requestTask("api/v2/database/version");
+   const ZbTest::ManualRun manual(connection()->getTaskQueue().get());
    const Zb::Ptr<iBackgroundTask> wrapper = [&] {
-      connection()->getTaskQueue()->setManualRun(true);
       connection()->queueTask(task, 2);
       const auto queued = connection()->getTaskQueue()->getQueuedTasks();
       return queued.empty() ? Zb::Ptr<iBackgroundTask>() : queued.back();
@@ -334,7 +335,6 @@ TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)
    EXPECT_FALSE(wrapper->isAbortable());
    EXPECT_EQ(wrapper->getImportance(), 2);
    EXPECT_EQ(connection()->getTaskQueue()->runQueuedTasks(), 1u);
-   connection()->getTaskQueue()->setManualRun(false);
    EXPECT_TRUE(task->started());
 }
 

@@ -6,6 +6,8 @@
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include "support/OnExit.h"
+
 #include <string>
 
 using namespace ZbTest;
@@ -125,6 +127,7 @@ TEST_F(SarnCustomMetadataTest, ConfigurationsAreReadFromTheServerAndKeptForOffli
 
    // Offline, in that server space, the file serves.
    const LightweightString<wchar_t> before = ProjectSpacesManager::getCurrentProjectSpace();
+   const ZbTest::OnExit spaceBack([before] { ProjectSpacesManager::setCurrentProjectSpace(before); });
    const LightweightString<wchar_t> space =
       RepositorySyncer::getLocalProjectsLocation(L"Sarn", connection()->getInstanceID(), L"jane");
    OS()->fileMgr()->createDirectory(space);
@@ -133,7 +136,6 @@ TEST_F(SarnCustomMetadataTest, ConfigurationsAreReadFromTheServerAndKeptForOffli
    connection()->disconnect();
    sarn_.setCustomMetadataConfigurations("[]");
    EXPECT_EQ(connection()->getCustomMetadata(true).size(), 4u);
-   ProjectSpacesManager::setCurrentProjectSpace(before);
 }
 
 TEST_F(SarnCustomMetadataTest, AFailedRequestLeavesNoConfigurationsAndTheFileAsItWas)

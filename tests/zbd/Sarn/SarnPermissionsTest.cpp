@@ -11,6 +11,8 @@
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SoftwareUpdateChecker.h"
 
+#include "support/OnExit.h"
+
 #include <filesystem>
 
 using namespace ZbTest;
@@ -137,6 +139,11 @@ TEST(SarnPermissions, RightsTellListenersOnlyWhenTheyChange)
    const int& told = counter.told;
    const Zb::Ptr<Zb::Guard> guard = manager.addListener(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Counter, NotifyMsg, int>(&counter, &Counter::heard)));
+   // The rights are the process's: the tests after this one find them as they were.
+   const ZbTest::OnExit rightsBack([] {
+      ZbSarn::PermissionsManager::setLocalExportAllowed(false);
+      ZbSarn::PermissionsManager::setMetadataWriteAccess(true);
+   });
    ZbSarn::PermissionsManager::setMetadataWriteAccess(true);
    const int before = told;
    ZbSarn::PermissionsManager::setMetadataWriteAccess(true);
@@ -148,8 +155,6 @@ TEST(SarnPermissions, RightsTellListenersOnlyWhenTheyChange)
    EXPECT_TRUE(manager.canExport(LightweightString<char>("MOV")));
    EXPECT_FALSE(manager.canExport(LightweightString<char>("WMV")));
    EXPECT_TRUE(manager.canExport(3) && !manager.canExport(2));
-   ZbSarn::PermissionsManager::setLocalExportAllowed(false);
-   ZbSarn::PermissionsManager::setMetadataWriteAccess(true);
 }
 
 TEST_F(SarnSpaceTest, TheEditingCapabilityNeedsTheFableApplication)

@@ -410,7 +410,7 @@ TEST_F(ElementKinds, ElementsOfGoneWidgetsAnswerEmptyValuesAndChangeNothing)
    pattern<iUIAutomation::iValue>(textE)->setValue(L"late");
    pattern<iUIAutomation::iRangeValue>(sliderE)->setValue(15.0);
    pattern<iUIAutomation::iScroll>(barE)->setViewPosition(0.5);
-   deleteAllWidgets();
+   ZbTest::deleteAllWidgets();
    Glib::runPendingCalls();
 
    EXPECT_TRUE(buttonE->getState() & kInteractive);

@@ -5,6 +5,8 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
 
+#include "support/ToolkitFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,25 +14,10 @@
 
 namespace ZbTest {
 
-// Each automation test starts and ends with no widgets and empty toolkit queues.
-class AutomationFixture : public ::testing::Test
+// Each automation test starts and ends as every toolkit test does (ToolkitFixture): no
+// widgets, empty toolkit queues and an empty journal.
+class AutomationFixture : public ToolkitFixture
 {
-protected:
-   static void deleteAllWidgets()
-   {
-      while (Canvas* c = glib_rootcanvas()->lastChild())
-         delete canvas_to_glob(c);
-   }
-   void SetUp() override
-   {
-      deleteAllWidgets();
-      Glib::resetForTesting();
-   }
-   void TearDown() override
-   {
-      deleteAllWidgets();
-      Glib::resetForTesting();
-   }
 };
 
 // A parent widget that keeps the names of the messages its children send it, in order.
