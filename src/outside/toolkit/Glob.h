@@ -11,6 +11,7 @@
 #include "outside/toolkit/GlobCreationInfo.h"
 #include "misc/IdStamp.h"
 
+#include <utility>
 #include <vector>
 
 class iFont;
@@ -64,18 +65,26 @@ public:
    // Oldest first.
    std::vector<Glob*> children() const;
    // Makes a T from args as a child of this widget, placed as `placement` says (args'
-   // own placement when none is given).
-   template <class T, class Args> T* createChild(const Args& args, const Placement* placement = nullptr)
+   // own placement when none is given). The one way children are made: `leading` are the
+   // arguments T's constructor takes before its creation record (a label, a title).
+   template <class T, class Args, class... Leading>
+   T* createChild(const Args& args, const Placement* placement, Leading&&... leading)
    {
       Args copy(args);
       copy.parent = this;
       if (placement)
          copy.placement = *placement;
-      return new T(copy);
+      return new T(std::forward<Leading>(leading)..., copy);
    }
-   template <class T, class Args> T* createChild(const Args& args, const Placement& placement)
+   template <class T, class Args>
+   T* createChild(const Args& args)
    {
-      return createChild<T>(args, &placement);
+      return createChild<T>(args, nullptr);
+   }
+   template <class T, class Args, class... Leading>
+   T* createChild(const Args& args, const Placement& placement, Leading&&... leading)
+   {
+      return createChild<T>(args, &placement, std::forward<Leading>(leading)...);
    }
    // Deletes `old` when it is a live child of this widget and makes a T in its place (at
    // old's position); without a live old child, as createChild.
