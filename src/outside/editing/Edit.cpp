@@ -434,11 +434,3 @@ void EditPtr::i_close()
 {
    edit_ = nullptr;
 }
-
-LogAttribute Edit::findAttribDefinition(const LightweightString<char>& name)
-{
-   for (const LogAttribute& attribute : Zb::CurrentProject::getCustomAttributes())
-      if (attribute.getInternalName() == name)
-         return attribute;
-   return LogAttribute();
-}

@@ -117,9 +117,6 @@ public:
    LogAttributeMap getAttributes() const;
    void addAttributes(const LogAttributeMap& attributes);
    LightweightString<char> getAttribute(const LogAttribute& attribute) const;
-   // The definition of the current project's custom attribute of an internal name; an
-   // attribute of no type when it has none.
-   static LogAttribute findAttribDefinition(const LightweightString<char>& name);
 
    // The edit's configuration block (keyed texts such as "OWNER" or "ExportSource"), kept in
    // its file.

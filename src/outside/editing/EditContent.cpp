@@ -111,12 +111,6 @@ int32_t EditContent::getNumChans() const
    return int32_t(channels_.size());
 }
 
-std::vector<EditContent::Channel> EditContent::getChannels() const
-{
-   CriticalSectionScope hold(lock_);
-   return channels_;
-}
-
 std::vector<int32_t> EditContent::getChans(int32_t type, int32_t subType) const
 {
    CriticalSectionScope hold(lock_);

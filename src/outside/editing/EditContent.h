@@ -76,7 +76,6 @@ public:
    // Adds a track (one segment over [0, length]) and answers its index.
    int32_t addChan(int32_t type, int32_t subType, double length);
    int32_t getNumChans() const;
-   std::vector<Channel> getChannels() const;
    // Indexes of the tracks of a type and sub-type, in order.
    std::vector<int32_t> getChans(int32_t type, int32_t subType) const;
    std::vector<IdStamp> getChanIds(int32_t type, int32_t subType) const;

@@ -74,15 +74,6 @@ bool store(const Table& t)
 
 } // namespace
 
-ExtIDMgr& ExtIDMgr::instance()
-{
-   static ExtIDMgr manager;
-   Table& t = table();
-   CriticalSectionScope hold(t.lock);
-   refresh(t);
-   return manager;
-}
-
 LightweightString<wchar_t> ExtIDMgr::getAssociatedID(const Cookie& cookie, const LightweightString<wchar_t>& provider)
 {
    Table& t = table();

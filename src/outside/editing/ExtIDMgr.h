@@ -11,9 +11,6 @@
 class EDITING_API ExtIDMgr
 {
 public:
-   // The one manager; reads the current project's ids on first use.
-   static ExtIDMgr& instance();
-
    // The id under which provider knows cookie; empty when none.
    static LightweightString<wchar_t> getAssociatedID(const Cookie& cookie, const LightweightString<wchar_t>& provider);
    // The local item that provider knows by id; the null cookie when none.

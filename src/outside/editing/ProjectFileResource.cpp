@@ -43,11 +43,6 @@ LightweightString<wchar_t> findProjectFileResource(const LightweightString<wchar
    return files->fileExists(path) ? path : LightweightString<wchar_t>();
 }
 
-LightweightString<wchar_t> projectResourcePath(const LightweightString<wchar_t>& reference, const Cookie& project)
-{
-   return resourcePathIn(reference, getProjectResourcesDir(project));
-}
-
 LightweightString<wchar_t> resourcePathIn(const LightweightString<wchar_t>& reference,
                                           const LightweightString<wchar_t>& resourcesFolder)
 {

@@ -14,7 +14,5 @@ EDITING_API LightweightString<wchar_t> findProjectFileResource(const Lightweight
 // A reference stored in another project, made to point into that project's resources
 // folder: the folder joined with the reference. Empty for a reference that would leave the
 // folder (an absolute path, or one with a ".." part) and for an empty reference.
-EDITING_API LightweightString<wchar_t> projectResourcePath(const LightweightString<wchar_t>& reference, const Cookie& project);
-// The same with the resources folder given (getProjectResourcesDir of the project).
 EDITING_API LightweightString<wchar_t> resourcePathIn(const LightweightString<wchar_t>& reference,
                                                       const LightweightString<wchar_t>& resourcesFolder);

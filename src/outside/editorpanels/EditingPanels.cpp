@@ -57,18 +57,6 @@ EditGlob* get_play_machine()
    return play ? play->findClientTyped<EditGlob>() : nullptr;
 }
 
-TileView::TileView(const Cookie& cookie, const XY<int>& tileSize)
-   : Glob(GlobCreationInfo(tileSize.x > 0 ? tileSize.x : 160, tileSize.y > 0 ? tileSize.y : 90)), cookie_(cookie)
-{
-   setIdString("TileView");
-   Journal::record("TileView::TileView", {cookie.asString().c_str()});
-}
-
-void TileView::tileToViewer()
-{
-   Journal::record("TileView::tileToViewer");
-}
-
 ChanTool::ChanTool(const Zb::Ptr<Vob>& view) : Glob(GlobCreationInfo(calcSize().x, calcSize().y))
 {
    setIdString("ChanTool");

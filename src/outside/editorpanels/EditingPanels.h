@@ -6,6 +6,7 @@
 #include "misc/IdStamp.h"
 #include "outside/editing/Vob.h"
 #include "outside/editorpanels/ProjectBackupPanel.h"
+#include "outside/editorpanels/TileView.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/utility/Cookie.h"
 
@@ -29,19 +30,6 @@ public:
 
 // The viewer of the play machine: its first EditGlob client; null for none.
 EDITORPANELS_API EditGlob* get_play_machine();
-
-// A grid of tiles of an edit (idstring "TileView").
-class EDITORPANELS_API TileView : public Glob
-{
-public:
-   TileView(const Cookie& cookie, const XY<int>& tileSize);
-   const Cookie& getCookie() const { return cookie_; }
-   // Tiles the current edit into the viewer (recorded).
-   static void tileToViewer();
-
-private:
-   Cookie cookie_;
-};
 
 // The track tool of a view (idstring "ChanTool"); "poot" closes it.
 class EDITORPANELS_API ChanTool : public Glob, public VobClient

@@ -24,8 +24,7 @@ DriveId itemDrive(const TitleMenuButton* menu)
 TitleMenuButton* makeMenu(Glob* parent, const UIString& title, int width, int height, const std::vector<MenuItem>& items)
 {
    TitleMenuButton::InitArgs args(title, items, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(height));
-   args.parent = parent;
-   return new TitleMenuButton(args);
+   return parent->createChild<TitleMenuButton>(args);
 }
 
 } // namespace
@@ -37,9 +36,7 @@ GlobSource::GlobSource(Glob* container) : container_(container) {}
 std::vector<AssetReference> GlobSource::getAssets() const
 {
    std::vector<AssetReference> assets;
-   if (!is_good_glob_ptr(container_))
-      return assets;
-   if (const auto* cookies = dynamic_cast<const iCookieContainer*>(container_))
+   if (const auto* cookies = container_.getTyped<const iCookieContainer>())
       for (const Cookie& cookie : cookies->getSelectedCookies())
          assets.push_back(AssetReference{cookie, NumRange()});
    return assets;

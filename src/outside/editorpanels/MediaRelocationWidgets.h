@@ -6,6 +6,7 @@
 #include "outside/importexport/Exportable.h"
 #include "outside/importexport/MediaDrive.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/TitleMenuButton.h"
 
 namespace ZbExport {
@@ -19,7 +20,7 @@ public:
    std::vector<AssetReference> getAssets() const override;
 
 private:
-   Glob* container_;
+   GlobHandle<> container_;
 };
 
 } // namespace ZbExport

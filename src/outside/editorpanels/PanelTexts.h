@@ -2,7 +2,7 @@
 
 #include "misc/ResourceStrings.h"
 
-// The resource texts of the task and backup panels (PanelTexts.cpp adds them).
+// The resource texts of the task panels (PanelTexts.cpp adds them).
 namespace PanelTexts {
 constexpr ResId kDescription = 15601;
 constexpr ResId kProgress = 15602;
@@ -13,12 +13,4 @@ constexpr ResId kClear = 15606;
 constexpr ResId kWaiting = 15607;
 // Task statuses 0 to 5, in order.
 constexpr ResId kStatusNoOutcome = 15610;
-constexpr ResId kBackupTitle = 15620;
-constexpr ResId kBackupFolder = 15621;
-constexpr ResId kBackUp = 15622;
-constexpr ResId kCancel = 15623;
-constexpr ResId kBackupNoFolder = 15624;
-constexpr ResId kBackupFailed = 15625;
-constexpr ResId kBackupDone = 15626;
-constexpr ResId kBackupNoProject = 15627;
 } // namespace PanelTexts

@@ -34,15 +34,6 @@ void UIBuilder::Params::addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>
       listeners_.push_back(callback);
 }
 
-std::vector<TextBox*> UIBuilder::Params::getWidgets() const
-{
-   std::vector<TextBox*> out;
-   for (const Row& row : rows_)
-      if (TextBox* box = live(row))
-         out.push_back(box);
-   return out;
-}
-
 int UIBuilder::Params::handleTyped(const NotifyMsg& message)
 {
    // A listener may drop the last hold on this set: keep the list alive through the calls.
@@ -63,8 +54,7 @@ Zb::Ptr<UIBuilder::Params> UIBuilder::build(const LightweightVector<Zb::Ptr<Gene
    int top = area.y1;
    for (const Zb::Ptr<GenericParam::iParam>& param : parameters) {
       GlobCreationInfo info(area.width(), row);
-      info.parent = panel;
-      auto* box = new TextBox(info);
+      auto* box = panel->createChild<TextBox>(info);
       box->setPos(area.x0, top - row);
       top -= row + gap;
       box->setIdString(param->getID());

@@ -32,7 +32,6 @@ public:
       // Called with the changed parameter's id as message name on every change the user
       // makes to a widget.
       void addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
-      std::vector<TextBox*> getWidgets() const;
       // A widget's text changed (its callback).
       int handleTyped(const NotifyMsg& message);
 

@@ -14,12 +14,6 @@ Glob* PlayoutViewer::create(GlobCreationInfo*)
    return nullptr;
 }
 
-Glob* TileView::create(GlobCreationInfo*)
-{
-   Journal::record("TileView::create");
-   return nullptr;
-}
-
 Glob* VideoToolsPanel::create(GlobCreationInfo*)
 {
    Journal::record("VideoToolsPanel::create");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "outside/editorpanels/TileView.h"
 #include "outside/toolkit/Glob.h"
 
 // The editor's viewers, tape and playout panels, stood in for: each call the program makes
@@ -14,12 +15,6 @@ public:
 };
 
 class EDITORPANELS_API PlayoutViewer
-{
-public:
-   static Glob* create(GlobCreationInfo* info);
-};
-
-class EDITORPANELS_API TileView
 {
 public:
    static Glob* create(GlobCreationInfo* info);

@@ -3,9 +3,9 @@
 #include "outside/editing/Edit.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/FilespecUtils.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
-#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -22,18 +22,6 @@ struct Forced
 Forced& forced()
 {
    static Forced* const instance = new Forced;
-   return *instance;
-}
-
-struct Recent
-{
-   std::mutex lock;
-   std::vector<LightweightString<wchar_t>> paths;
-};
-
-Recent& recent()
-{
-   static Recent* const instance = new Recent;
    return *instance;
 }
 
@@ -100,7 +88,6 @@ ExportVideo::ExportVideo(const AssetReference& reference, const ZbExport::Materi
          return;
       }
       files_.push_back(path);
-      RecentFileList::add(path);
    }
    if (result_ == 0)
       result_ = 1;
@@ -115,24 +102,7 @@ void ExportVideo::setNextRenders(unsigned count, int result, bool writes)
    f.writes = writes;
 }
 
-void RecentFileList::add(const LightweightString<wchar_t>& path)
-{
-   Recent& r = recent();
-   std::lock_guard<std::mutex> hold(r.lock);
-   if (std::find(r.paths.begin(), r.paths.end(), path) == r.paths.end())
-      r.paths.push_back(path);
-}
-
 void RecentFileList::remove(const LightweightString<wchar_t>& path)
 {
-   Recent& r = recent();
-   std::lock_guard<std::mutex> hold(r.lock);
-   r.paths.erase(std::remove(r.paths.begin(), r.paths.end(), path), r.paths.end());
-}
-
-bool RecentFileList::contains(const LightweightString<wchar_t>& path)
-{
-   Recent& r = recent();
-   std::lock_guard<std::mutex> hold(r.lock);
-   return std::find(r.paths.begin(), r.paths.end(), path) != r.paths.end();
+   Journal::record("RecentFileList::remove", {toUTF8(path).c_str()});
 }

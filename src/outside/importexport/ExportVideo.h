@@ -44,11 +44,9 @@ private:
    std::vector<LightweightString<wchar_t>> files_;
 };
 
-// The editor's list of recently written files (functional, in memory, any thread).
+// The editor's list of recently written files: a removal is recorded.
 class IMPORTEXPORT_API RecentFileList
 {
 public:
-   static void add(const LightweightString<wchar_t>& path);
    static void remove(const LightweightString<wchar_t>& path);
-   static bool contains(const LightweightString<wchar_t>& path);
 };

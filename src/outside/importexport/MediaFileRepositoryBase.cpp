@@ -190,15 +190,6 @@ LightweightString<wchar_t> MediaFileRepositoryBase::getThumbnailPrefix() const
    return thumbPrefix_;
 }
 
-LightweightString<wchar_t> MediaFileRepositoryBase::getDownloadFolder() const
-{
-   const LightweightString<wchar_t> folder =
-      Zb::CurrentProject::getFolder() + L"Downloads/" + folderName(getID()) + L"/";
-   iFileManager* files = OS()->fileMgr();
-   files->createDirectory(folder);
-   return files->fileExists(folder) ? folder : LightweightString<wchar_t>();
-}
-
 bool MediaFileRepositoryBase::isInThumbnailFolder(const LightweightString<wchar_t>& path) const
 {
    const LightweightString<wchar_t> prefix = getThumbnailPrefix();

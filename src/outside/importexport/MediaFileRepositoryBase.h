@@ -100,10 +100,6 @@ public:
    // before thumbInit.
    LightweightString<wchar_t> getThumbnailPrefix() const;
 
-   // The folder downloads of this repository go to: "Downloads/<getID()>/" in the current
-   // project's folder, created when missing; empty when it cannot be made.
-   LightweightString<wchar_t> getDownloadFolder() const;
-
    // The local thumbnail of the asset (getLocalMediaLocation, media type 0) when that file
    // exists; else empty.
    LightweightString<wchar_t> getCachedThumbnail(const RemoteAsset& asset) const;

@@ -17,10 +17,3 @@ int ZbDecoder::getFormatValue(uint32_t format) const
    const auto found = formats_.find(format);
    return found == formats_.end() ? 0 : found->second;
 }
-
-bool ZbDecoder::decompressFrameAsync(const Zb::Ptr<FrameBufferRep>& frame)
-{
-   if (!frame)
-      return false;
-   return decompressFrameToFrame(frame) != 0;
-}

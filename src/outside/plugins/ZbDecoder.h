@@ -27,9 +27,6 @@ public:
    // Whether the stream's format code is in the format table.
    virtual bool isSupportedFormat(const ShotVideoMetadata& info) const;
    virtual LightweightString<char> getFormatName(const ShotVideoMetadata& metadata) const = 0;
-   // Starts decoding the frame through decompressFrameToFrame on the calling thread; true
-   // when it started.
-   virtual bool decompressFrameAsync(const Zb::Ptr<FrameBufferRep>& frame);
    // Nonzero when decoding has started; the frame completes later.
    virtual int decompressFrameToFrame(const Zb::Ptr<FrameBufferRep>& frame) = 0;
    // Reads format details from a stream's data into metadata: 12 when the decoder does

@@ -29,9 +29,6 @@ public:
    ~ZbEncoder() override;
 
    virtual bool isSupportedFormat(const VideoCompressionInfo& info) = 0;
-   // Room for one encoded frame, in bytes: the frame's pixel count times 4, enough for
-   // every picture format of up to 32 bits per pixel.
-   virtual unsigned getFrameSize(const VideoCompressionInfo& info);
    virtual Zb::Image::Core::Data getInputImageFormat(const VideoCompressionInfo& info) = 0;
    virtual ParamList getEncodeOptions(const VideoCompressionInfo& info) = 0;
    virtual CreateCodecFn getCreateCodecFn() = 0;

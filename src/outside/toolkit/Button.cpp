@@ -40,32 +40,12 @@ void Button::setFontDescription(const FontDescription& font)
    redraw();
 }
 
-void Button::setDefault(bool isDefault)
-{
-   if (default_ == isDefault)
-      return;
-   default_ = isDefault;
-   redraw();
-}
-
 void Button::setDropDownLook(bool on)
 {
    if (dropDownLook_ == on)
       return;
    dropDownLook_ = on;
    redraw();
-}
-
-Button* Button::findDefault(Glob* within)
-{
-   if (!within || !within->isShowing())
-      return nullptr;
-   if (auto* button = dynamic_cast<Button*>(within); button && button->isDefault())
-      return button;
-   for (Glob* child : within->children())
-      if (Button* found = findDefault(child))
-         return found;
-   return nullptr;
 }
 
 int Button::handleEvent(Event& event)
@@ -116,18 +96,16 @@ void Button::activate()
    // The callback may delete the button (a dialog closing itself): nothing of it is read after.
    const WidgetCallback callback = callback_;
    const LightweightString<char> message = message_;
-   Glob* const target = target_;
-   const IdStamp targetStamp = targetStamp_;
+   const GlobHandle<> target = target_;
    callback.execute();
-   if (!message.empty() && is_good_glob_ptr(target) && target->idStamp() == targetStamp)
-      sendMsg(target, nullptr, message);
+   if (!message.empty() && target.valid())
+      sendMsg(target.get(), nullptr, message);
 }
 
 void Button::requestCallback(const LightweightString<char>& message, Glob* target)
 {
    message_ = message;
-   target_ = target;
-   targetStamp_ = target ? target->idStamp() : IdStamp();
+   target_.set(target);
 }
 
 // Drawing --------------------------------------------------------------------------------------
@@ -148,7 +126,7 @@ void Button::drawFace(int x0, int y0, int x1, int y1, int alignment, unsigned le
    const bool active = isActive();
    const bool sunk = active && (state_ == 1 || (pressed_ && isHovered()));
    const int face = sunk ? 2 : (active && isHovered() ? 1 : 0);
-   ControlLook::drawButtonFace(*this, x0, y0, x1, y1, face, default_ && active);
+   ControlLook::drawButtonFace(*this, x0, y0, x1, y1, face);
    if (hasKbdFocus() && active)
       drawFrame(x0 + 3, y0 + 3, x1 - 3, y1 - 3, p.focusBorder(), 1);
    const NormalisedRGB ink = p.text(active ? 0 : 1);

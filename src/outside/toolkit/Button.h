@@ -3,6 +3,7 @@
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/WidgetCallback.h"
 #include "outside/toolkit/ZbTTF.h"
 
@@ -10,7 +11,7 @@
 // (press then release) inside an active button counts one activation; so does Return or
 // the space bar while the button holds the keyboard focus. It is drawn pressed while the
 // left button is held down over it or while its state is 1, lighter under the pointer, with
-// dimmed text while inactive, and with a border when it is its panel's default button.
+// dimmed text while inactive.
 class TOOLKIT_API Button : public Glob
 {
 public:
@@ -25,11 +26,6 @@ public:
    // The font the label is drawn in; the utility font draws glyphs.
    const FontDescription& getFontDescription() const { return font_; }
    void setFontDescription(const FontDescription& font);
-   // The default button of its panel: Return that no widget takes presses it.
-   void setDefault(bool isDefault);
-   bool isDefault() const { return default_; }
-   // The first default button that shows, depth first, in a widget and its descendants.
-   static Button* findDefault(Glob* within);
    // Whether the left button went down on this button and is held.
    bool isPressed() const { return pressed_; }
    unsigned activationCount() const { return activations_; }
@@ -59,13 +55,11 @@ private:
    FontDescription font_;
    int state_ = 0;
    bool pressed_ = false;
-   bool default_ = false;
    bool dropDownLook_ = false;
    unsigned activations_ = 0;
    WidgetCallback callback_;
    LightweightString<char> message_;
-   Glob* target_ = nullptr;
-   IdStamp targetStamp_;
+   GlobHandle<> target_;
 };
 
 // A button that stays pressed or released when clicked.

@@ -99,7 +99,7 @@ std::vector<LightweightString<wchar_t>> wrap(const LightweightString<wchar_t>& t
    return lines;
 }
 
-void drawButtonFace(Glob& glob, int x0, int y0, int x1, int y1, int state, bool emphasised)
+void drawButtonFace(Glob& glob, int x0, int y0, int x1, int y1, int state)
 {
    const Palette p = UifStd::getColourScheme();
    glob.fillRect(x0, y0, x1, y1, p.buttonFace(state));
@@ -108,8 +108,6 @@ void drawButtonFace(Glob& glob, int x0, int y0, int x1, int y1, int state, bool 
       glob.fillRect(x0 + 1, y1 - 2, x1 - 1, y1 - 1, Palette::scaled(p.buttonFace(state), 1.25));
    }
    glob.drawFrame(x0, y0, x1, y1, p.controlEdge(), 1);
-   if (emphasised)
-      glob.drawFrame(x0, y0, x1, y1, p.focusBorder(), 2);
 }
 
 void drawField(Glob& glob, int x0, int y0, int x1, int y1, bool active, bool focused)

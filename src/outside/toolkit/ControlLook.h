@@ -44,9 +44,8 @@ TOOLKIT_API std::vector<LightweightString<wchar_t>> wrap(const LightweightString
                                                          int width);
 
 // A button's face over the rectangle: the fill of its state (0 normal, 1 hovered, 2 pressed)
-// and a one-pixel edge; `emphasised` adds the two-pixel border of a default button or of the
-// keyboard focus.
-TOOLKIT_API void drawButtonFace(Glob& glob, int x0, int y0, int x1, int y1, int state, bool emphasised);
+// and a one-pixel edge.
+TOOLKIT_API void drawButtonFace(Glob& glob, int x0, int y0, int x1, int y1, int state);
 // A sunk field (text boxes, check boxes) with its edge; `focused` draws the focus border.
 TOOLKIT_API void drawField(Glob& glob, int x0, int y0, int x1, int y1, bool active, bool focused);
 // A filled triangle given by its three corners.

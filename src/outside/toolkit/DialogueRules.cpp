@@ -6,6 +6,7 @@
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/ZbToolTip.h"
@@ -80,14 +81,12 @@ bool showingMenu(const Menu* menu)
 
 struct TipState
 {
-   Glob* over = nullptr;
-   IdStamp overStamp;
+   GlobHandle<> over;
    unsigned restedMs = 0;
    // After a press or a key the widget shows no tip until the pointer leaves it.
    bool quiet = false;
    XY<int> pointer;
-   ZbToolTip* tip = nullptr;
-   IdStamp tipStamp;
+   GlobHandle<ZbToolTip> tip;
 };
 
 TipState& tipState()
@@ -98,16 +97,12 @@ TipState& tipState()
 
 bool tipAlive()
 {
-   TipState& s = tipState();
-   return s.tip && is_good_glob_ptr(s.tip) && s.tip->idStamp() == s.tipStamp;
+   return tipState().tip.valid();
 }
 
 void removeTip()
 {
-   TipState& s = tipState();
-   if (tipAlive())
-      delete s.tip;
-   s.tip = nullptr;
+   tipState().tip.deleteGlob();
 }
 
 void showTip(const LightweightString<wchar_t>& text)
@@ -129,8 +124,7 @@ void showTip(const LightweightString<wchar_t>& text)
          y = s.pointer.y + 16;
    }
    tip->setPos(x, y);
-   s.tip = tip;
-   s.tipStamp = tip->idStamp();
+   s.tip.set(tip);
 }
 
 class TipTicker : public EventHandler
@@ -163,8 +157,7 @@ void noteMouse(const Event& event)
    if (press)
       s.quiet = true;
    if (tipAlive()) {
-      const bool stillOver = is_good_glob_ptr(s.over) && s.over->idStamp() == s.overStamp &&
-                             s.over->containsRootPoint(event.mouse_.root);
+      const bool stillOver = s.over.valid() && s.over->containsRootPoint(event.mouse_.root);
       if (press || !stillOver)
          removeTip();
    }
@@ -217,16 +210,6 @@ void setCancellable(Glob* glob, std::function<void()> cancel)
 {
    if (glob)
       cancellables()[glob] = Cancellable{glob->idStamp(), std::move(cancel)};
-}
-
-void clearCancellable(Glob* glob)
-{
-   cancellables().erase(glob);
-}
-
-bool isCancellable(const Glob* glob)
-{
-   return markOf(glob) != nullptr;
 }
 
 Glob* topmostCancellable()
@@ -305,19 +288,19 @@ unsigned tickPeriodMs()
 
 Glob* currentTip()
 {
-   return tipAlive() ? tipState().tip : nullptr;
+   return tipState().tip.get();
 }
 
 void tick()
 {
    TipState& s = tipState();
    Glob* over = get_hover_glob();
-   if (!is_good_glob_ptr(over) || over == tipState().tip)
+   if (!is_good_glob_ptr(over) || over == s.tip.get())
       over = nullptr;
-   if (over != s.over || (over && over->idStamp() != s.overStamp)) {
+   // A change of widget, or the one rested on gone.
+   if (over != s.over.get() || (!over && s.over.stamp() != IdStamp())) {
       removeTip();
-      s.over = over;
-      s.overStamp = over ? over->idStamp() : IdStamp();
+      s.over.set(over);
       s.restedMs = 0;
       s.quiet = false;
       return;

@@ -31,8 +31,6 @@ TOOLKIT_API bool closeMenus();
 // Marks a widget as one that Escape may cancel, with what cancelling does (empty: send it
 // "poot", as its close button would). The mark goes with the widget.
 TOOLKIT_API void setCancellable(Glob* glob, std::function<void()> cancel = {});
-TOOLKIT_API void clearCancellable(Glob* glob);
-TOOLKIT_API bool isCancellable(const Glob* glob);
 // The front-most showing cancellable widget; null for none.
 TOOLKIT_API Glob* topmostCancellable();
 

@@ -14,8 +14,3 @@ void Drawable::enableRedraws()
    if (gDisabled > 0)
       --gDisabled;
 }
-
-bool Drawable::redrawsEnabled()
-{
-   return gDisabled == 0;
-}

@@ -10,5 +10,4 @@ public:
    static void disableRedraws();
    // Unbalanced calls are ignored.
    static void enableRedraws();
-   static bool redrawsEnabled();
 };

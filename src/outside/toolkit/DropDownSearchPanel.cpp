@@ -18,8 +18,7 @@ DropDownSearchPanel::DropDownSearchPanel(const InitArgs& args)
    setIdString("DropDownSearchPanel");
    const Zb::Rectangle<int> area = getUserArea();
    GlobCreationInfo box(area.x1 - area.x0, area.y1 - area.y0);
-   box.parent = this;
-   box_ = new TextBox(box);
+   box_ = createChild<TextBox>(box);
    box_->setIdString("Search");
    box_->setPos(area.x0, area.y0);
    box_->requestCallback(kEnteredMsg, this, TextBox::kCommitEvent);

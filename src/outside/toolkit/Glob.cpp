@@ -13,7 +13,6 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/GlobManager.h"
-#include "outside/toolkit/InputRules.h"
 #include "outside/toolkit/UIThreadCallback.h"
 
 #include <algorithm>
@@ -446,7 +445,7 @@ int Glob::dispatch(Event& event)
          break;
       g = up ? up : nullptr;
    }
-   return unanswered_key_rules(event, target);
+   return 0;
 }
 
 int Glob::handleEvent(Event&)

@@ -12,6 +12,7 @@
 #include "misc/IdStamp.h"
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class iFont;
@@ -65,32 +66,31 @@ public:
    // Oldest first.
    std::vector<Glob*> children() const;
    // Makes a T from args as a child of this widget, placed as `placement` says (args'
-   // own placement when none is given).
-   template <class T, class Args> T* createChild(const Args& args, const Placement* placement = nullptr)
+   // own placement when none is given). The one way children are made: `more` are the
+   // further arguments T's constructor takes beside its creation record, after it when T
+   // has that constructor (T(args, more...)), else before it (a label or a title:
+   // T(more..., args)).
+   template <class T, class Args, class... More>
+   T* createChild(const Args& args, const Placement* placement, More&&... more)
    {
       Args copy(args);
       copy.parent = this;
       if (placement)
          copy.placement = *placement;
-      return new T(copy);
-   }
-   template <class T, class Args> T* createChild(const Args& args, const Placement& placement)
-   {
-      return createChild<T>(args, &placement);
-   }
-   // As above, for a T whose constructor takes further arguments beside the record:
-   // T(args, more...) when T has that constructor, else T(more..., args), as
-   // Button(label, info).
-   template <class T, class Args, class... More>
-   T* createChild(const Args& args, const Placement& placement, const More&... more)
-   {
-      Args copy(args);
-      copy.parent = this;
-      copy.placement = placement;
-      if constexpr (std::is_constructible_v<T, const Args&, const More&...>)
-         return new T(copy, more...);
+      if constexpr (std::is_constructible_v<T, const Args&, More&&...>)
+         return new T(copy, std::forward<More>(more)...);
       else
-         return new T(more..., copy);
+         return new T(std::forward<More>(more)..., copy);
+   }
+   template <class T, class Args>
+   T* createChild(const Args& args)
+   {
+      return createChild<T>(args, nullptr);
+   }
+   template <class T, class Args, class... More>
+   T* createChild(const Args& args, const Placement& placement, More&&... more)
+   {
+      return createChild<T>(args, &placement, std::forward<More>(more)...);
    }
    // Deletes `old` when it is a live child of this widget and makes a T in its place (at
    // old's position); without a live old child, as createChild.

@@ -25,11 +25,7 @@ InputBox* InputBox::make(const UIString& prompt, const LightweightString<wchar_t
 
 InputBox::InputBox(const UIString& prompt, const LightweightString<wchar_t>& text, const LightweightString<char>& message,
                    Glob* handler, const StandardPanel::InitArgs& args)
-   : StandardPanel(args),
-     prompt_(prompt),
-     message_(message),
-     handler_(handler),
-     handlerStamp_(handler ? handler->idStamp() : IdStamp())
+   : StandardPanel(args), prompt_(prompt), message_(message), handler_(handler)
 {
    setIdString("InputBox");
    setResizable(false);
@@ -39,26 +35,23 @@ InputBox::InputBox(const UIString& prompt, const LightweightString<wchar_t>& tex
    const int inner = width() - 2 * border;
 
    GlobCreationInfo labelInfo(inner, row);
-   labelInfo.parent = this;
-   label_ = new TextLabel(prompt, labelInfo);
+   label_ = createChild<TextLabel>(labelInfo, nullptr, prompt);
    label_->setIdString("Prompt");
    label_->setPos(border, height() - border - row);
 
    GlobCreationInfo boxInfo(inner, row);
-   boxInfo.parent = this;
-   box_ = new TextBox(boxInfo);
+   box_ = createChild<TextBox>(boxInfo);
    box_->setIdString("Text");
    box_->setPos(border, height() - border - 2 * row - gap);
    box_->setString(UIString(text));
    box_->setCallback(TextBox::eEntered, WidgetCallback(makeUIThreadCallback(this, &InputBox::handleOK, true), {}));
 
    GlobCreationInfo buttonInfo(4 * row, row);
-   buttonInfo.parent = this;
-   ok_ = new Button(UIString(10000), buttonInfo);
+   ok_ = createChild<Button>(buttonInfo, nullptr, UIString(10000));
    ok_->setIdString("OK");
    ok_->setPos(width() - border - ok_->width(), border);
    ok_->setCallback(WidgetCallback(makeUIThreadCallback(this, &InputBox::handleOK, true), {}));
-   cancel_ = new Button(UIString(10001), buttonInfo);
+   cancel_ = createChild<Button>(buttonInfo, nullptr, UIString(10001));
    cancel_->setIdString("Cancel");
    cancel_->setPos(ok_->xpos() - gap - cancel_->width(), border);
    cancel_->setCallback(WidgetCallback(makeUIThreadCallback(this, &InputBox::handleCancel, true), {}));
@@ -85,8 +78,8 @@ void InputBox::confirm()
       return;
    done_ = true;
    requestDeletion(this);
-   if (!message_.empty() && is_good_glob_ptr(handler_) && handler_->idStamp() == handlerStamp_)
-      sendMsg(handler_, this, message_);
+   if (!message_.empty() && handler_.valid())
+      sendMsg(handler_.get(), this, message_);
 }
 
 void InputBox::cancel()

@@ -3,8 +3,8 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "Zb/NotifyMsg.h"
-#include "misc/IdStamp.h"
 #include "misc/UIString.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/StandardPanel.h"
 
 class Button;
@@ -46,8 +46,7 @@ private:
 
    UIString prompt_;
    LightweightString<char> message_;
-   Glob* handler_ = nullptr;
-   IdStamp handlerStamp_;
+   GlobHandle<> handler_;
    TextLabel* label_ = nullptr;
    TextBox* box_ = nullptr;
    Button* ok_ = nullptr;

@@ -16,8 +16,7 @@ LUTChooser::LUTChooser(const InitArgs& args) : StandardPanel(args)
    setIdString("LUTChooser");
    const Zb::Rectangle<int> area = getUserArea();
    GlobCreationInfo info(area.x1 - area.x0, area.y1 - area.y0);
-   info.parent = this;
-   list_ = new ScrollList(info);
+   list_ = createChild<ScrollList>(info);
    list_->setIdString("LUTs");
    list_->setPos(area.x0, area.y0);
    list_->setRowHeight(UifStd::getRowHeight());

@@ -27,8 +27,7 @@ Logger::Logger(const InitArgs& args) : StandardPanel(args), log_(args.log)
       const int row = UifStd::getRowHeight();
       const int gap = UifStd::getWidgetGap();
       GlobCreationInfo info(row, row);
-      info.parent = this;
-      auto* close = new Button(UIString(LightweightString<wchar_t>(L"\u00D7")), info);
+      auto* close = createChild<Button>(info, nullptr, UIString(LightweightString<wchar_t>(L"\u00D7")));
       close->setIdString("Close");
       close->requestCallback("poot", this);
       close->setPos(std::max(0, width() - row - gap), std::max(0, height() - row - gap));

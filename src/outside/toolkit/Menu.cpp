@@ -57,21 +57,6 @@ void Menu::removeItem(unsigned short index)
    redraw();
 }
 
-void Menu::setItemEnabled(unsigned short index, bool enabled)
-{
-   if (index >= data_.size())
-      return;
-   MenuData data;
-   for (unsigned short i = 0; i < data_.size(); ++i) {
-      MenuItem item = data_.getItem(i);
-      if (i == index)
-         item.setEnabled(enabled);
-      data.add(item);
-   }
-   data_ = data;
-   redraw();
-}
-
 void Menu::layout()
 {
    shown_.clear();

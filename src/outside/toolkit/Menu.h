@@ -43,7 +43,6 @@ public:
    void setMenuData(const MenuData& data);
    // Removes the entry at an index of the menu data.
    void removeItem(unsigned short index);
-   void setItemEnabled(unsigned short index, bool enabled);
    const std::vector<ShownEntry>& getShownEntries() const { return shown_; }
 
    // The item last chosen (empty when none) and how many choices were made.

@@ -69,8 +69,7 @@ void MessageBase::layoutText()
    int top = height() - titleStripHeight() - kPad;
    for (size_t i = 0; i < lines.size(); ++i) {
       GlobCreationInfo info(std::max(1, width() - 2 * kPad), row);
-      info.parent = this;
-      auto* label = new TextLabel(UIString(lines[i]), info);
+      auto* label = createChild<TextLabel>(info, nullptr, UIString(lines[i]));
       label->setIdString(LightweightString<char>(i == 0 ? std::string("Text").c_str() : ("Text" + std::to_string(i + 1)).c_str()));
       label->setPos(kPad, top - row);
       top -= row;
@@ -171,8 +170,7 @@ std::string utf8(const LightweightString<wchar_t>& text)
 Button* Warn::addButton(const UIString& label, const WidgetCallback& callback)
 {
    GlobCreationInfo info(buttonWidth(label), UifStd::getRowHeight());
-   info.parent = this;
-   Button* button = new Button(label, info);
+   Button* button = createChild<Button>(info, nullptr, label);
    button->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new WarnButtonCallback(this, callback)), {}));
    const std::vector<Button*> all = getButtons();
    layoutButtons(std::vector<Glob*>(all.begin(), all.end()));

@@ -43,8 +43,7 @@ void ProjectListUI::setRows(const std::vector<LightweightString<wchar_t>>& names
    const int rowHeight = UifStd::getRowHeight();
    for (size_t i = 0; i < names.size(); ++i) {
       GlobCreationInfo info(width(), rowHeight);
-      info.parent = this;
-      Button* row = new Button(UIString(names[i]), info);
+      Button* row = createChild<Button>(info, nullptr, UIString(names[i]));
       row->setIdString("Row");
       row->setPos(0, height() - int(i + 1) * rowHeight);
       row->setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new RowCallback(this, int(i))), {}));

@@ -37,14 +37,12 @@ namespace Glib {
 
 StateSaver::StateSaver() : focus_(get_kbd_focus())
 {
-   if (focus_)
-      stamp_ = focus_->idStamp();
 }
 
 StateSaver::~StateSaver()
 {
-   if (focus_ && is_good_glob_ptr(focus_) && focus_->idStamp() == stamp_ && !focus_->hasKbdFocus())
-      focus_->claimKbdFocus();
+   if (Glob* focus = focus_.get(); focus && !focus->hasKbdFocus())
+      focus->claimKbdFocus();
 }
 
 } // namespace Glib

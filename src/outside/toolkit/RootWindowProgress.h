@@ -2,6 +2,7 @@
 
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Gauge.h"
+#include "outside/toolkit/GlobHandle.h"
 
 // The root window's progress display: a gauge along the bottom of the root canvas, named
 // "RootWindowProgress", shown while the progress is above 0 and below 1; 0 or 1 (or
@@ -23,8 +24,7 @@ public:
    StateSaver& operator=(const StateSaver&) = delete;
 
 private:
-   Glob* focus_ = nullptr;
-   IdStamp stamp_;
+   GlobHandle<> focus_;
 };
 
 } // namespace Glib

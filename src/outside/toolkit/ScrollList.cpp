@@ -28,8 +28,7 @@ void ScrollList::multiSelect(bool on, bool, bool)
 
 void ScrollList::setMessageTarget(Glob* target)
 {
-   target_ = target;
-   targetStamp_ = target ? target->idStamp() : IdStamp();
+   target_.set(target);
 }
 
 void ScrollList::setHintText(const UIString& hint)
@@ -136,9 +135,8 @@ void ScrollList::click(int index, bool add)
    select(index, add);
    redraw();
    // The target may delete this list: nothing of it is read after the message.
-   Glob* target = target_ ? target_ : parent();
-   if (target_ && !(is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_))
-      target = nullptr;
+   // A target that has gone takes nothing; without a target the parent hears.
+   Glob* target = target_.stamp() == IdStamp() ? parent() : target_.get();
    if (target)
       sendMsg(target, this, clickMsg());
 }

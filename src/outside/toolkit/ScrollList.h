@@ -2,9 +2,9 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
-#include "misc/IdStamp.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 
 #include <vector>
 
@@ -89,6 +89,5 @@ private:
    int topRow_ = 0;
    int hoverRow_ = -1;
    bool multi_ = false;
-   Glob* target_ = nullptr;
-   IdStamp targetStamp_;
+   GlobHandle<> target_;
 };

@@ -113,8 +113,7 @@ protected:
    ScrollListGridViewItemBase* makeItem(size_t index, const XY<int>& size) override
    {
       typename Item::InitArgs args(data_[index], (unsigned short)size.x, (unsigned short)size.y);
-      args.parent = this;
-      return new Item(args);
+      return createChild<Item>(args);
    }
 
 private:

@@ -33,11 +33,10 @@ SignInWidget::SignInWidget(const GlobCreationInfo& info) : Glob(info)
 {
    const int row = UifStd::getRowHeight();
    GlobCreationInfo field(info.width, row);
-   field.parent = this;
-   user_ = new TextBox(field);
+   user_ = createChild<TextBox>(field);
    user_->setIdString("UserName");
    user_->setPos(0, height() - row);
-   password_ = new PasswordTextBox(field);
+   password_ = createChild<PasswordTextBox>(field);
    password_->setIdString("Password");
    password_->setPos(0, height() - 2 * row - UifStd::getWidgetGap());
    for (TextBox* box : {user_, static_cast<TextBox*>(password_)}) {

@@ -99,8 +99,7 @@ void StandardPanel::addStandardWidgets(int set)
    standardStrip_ = standardWidgetsHeight(set);
    const UIString label(kOKText);
    GlobCreationInfo info(UifStd::calcTextWidth(label.getString()) + 2 * UifStd::getWidgetGap(), UifStd::getRowHeight());
-   info.parent = this;
-   doIt_ = new Button(label, info);
+   doIt_ = createChild<Button>(info, nullptr, label);
    doIt_->setIdString("DoIt");
    doIt_->requestCallback(doItMsg, this);
    // The strip sits under the user area, on the panel's bottom border; without a border the

@@ -138,15 +138,13 @@ Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
 {
    const int tabHeight = std::min(height(), tabWidth_ == kJumboTabWidth ? JumboInitArgs::height() : kTabHeight);
    GlobCreationInfo info(tabWidth_, tabHeight);
-   info.parent = this;
-   auto* tab = new Tab(UIString(name), info);
+   auto* tab = createChild<Tab>(info, nullptr, UIString(name));
    tab->setPos(int(pages_.size()) * tabWidth_, height() - tabHeight);
    pages_.push_back(name);
    tabs_.push_back(tab);
    if (full_) {
       StandardPanel::InitArgs page(width(), std::max(0, height() - tabHeight));
-      page.parent = this;
-      auto* panel = new StandardPanel(page);
+      auto* panel = createChild<StandardPanel>(page);
       // A margin keeps the page's widgets off its frame.
       panel->setBorder(StandardPanel::Border(0, UifStd::getWidgetGap(), 0));
       panel->setForwardMessages(true);

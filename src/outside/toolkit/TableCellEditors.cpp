@@ -85,23 +85,3 @@ void WStringEditor::draw(const TableCellContext& context, const LightweightStrin
                                context.area.y1, Glib::getDefaultFont(0), context.colours.text, 0, 0);
 }
 
-WStringChoiceEditor::~WStringChoiceEditor() = default;
-
-bool WStringChoiceEditor::drawField(TableCellContext& context)
-{
-   draw(context, cellText(context), UifStd::getWidgetGap());
-   return true;
-}
-
-void WStringChoiceEditor::draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin)
-{
-   if (!context.table)
-      return;
-   // The menu mark, a small downward triangle at the cell's right end, keeps its room.
-   const int size = 8;
-   TableCellContext left = context;
-   left.area.x1 -= size + margin;
-   WStringEditor::draw(left, text, margin);
-   ListPainting::drawTriangle(*context.table, context.area.x1 - margin - size / 2, (context.area.y0 + context.area.y1) / 2,
-                              size, 1, context.colours.text);
-}

@@ -58,15 +58,6 @@ public:
    static void draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin);
 };
 
-// A cell whose value is one of a list; drawn as its text with a menu mark.
-class TOOLKIT_API WStringChoiceEditor : public WStringEditor
-{
-public:
-   ~WStringChoiceEditor() override;
-   bool drawField(TableCellContext& context) override;
-   static void draw(const TableCellContext& context, const LightweightString<wchar_t>& text, int margin);
-};
-
 // A cell editor whose editing widget is a W, kept in a handle: released, hidden and asked
 // for the focus through it.
 template <class W>

@@ -222,12 +222,10 @@ TableWidget::~TableWidget() = default;
 
 void TableWidget::addColumn(const LightweightString<wchar_t>& title, int width)
 {
-   GlobCreationInfo info(width, kHeadingHeight);
-   info.parent = this;
    Column column;
    column.title = title;
    column.width = width;
-   column.heading = new TableHeading(UIString(title), info);
+   column.heading = createChild<TableHeading>(GlobCreationInfo(width, kHeadingHeight), nullptr, UIString(title));
    columns_.push_back(column);
    layoutHeadings();
 }
@@ -528,8 +526,7 @@ bool TableWidget::openCellEditor(const XY<int>& cell)
       auto* box = static_cast<TextBox*>(cellBox_.get());
       if (!box) {
          GlobCreationInfo info(area.x1 - area.x0, area.y1 - area.y0);
-         info.parent = this;
-         box = new TextBox(info);
+         box = createChild<TextBox>(info);
          box->setIdString("CellEditor");
          box->requestCallback(kCellEnteredMsg, this, TextBox::kCommitEvent);
          cellBox_.set(box);

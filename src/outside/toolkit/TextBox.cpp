@@ -44,8 +44,7 @@ void TextBox::requestCallback(const LightweightString<char>& message, Glob* targ
    if (event != kCommitEvent)
       return;
    message_ = message;
-   target_ = target;
-   targetStamp_ = target ? target->idStamp() : IdStamp();
+   target_.set(target);
 }
 
 int TextBox::handleKeyboardEvent(unsigned key)
@@ -59,8 +58,8 @@ int TextBox::handleKeyboardEvent(unsigned key)
    const bool committed = answer && key == 13;
    if (committed && message_.empty() && entered_.empty())
       return 0; // committed, and left to the panel (its default button)
-   if (committed && !message_.empty() && is_good_glob_ptr(target_) && target_->idStamp() == targetStamp_)
-      sendMsg(target_, this, message_);
+   if (committed && !message_.empty() && target_.valid())
+      sendMsg(target_.get(), this, message_);
    if (answer) {
       const WidgetCallback callback = committed ? entered_ : typed_;
       callback.execute();

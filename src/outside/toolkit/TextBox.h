@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/TextBoxBase.h"
 #include "outside/toolkit/WidgetCallback.h"
 
@@ -47,8 +48,7 @@ private:
    LightweightString<wchar_t> characters_;
    LightweightString<wchar_t> refused_;
    LightweightString<char> message_;
-   Glob* target_ = nullptr;
-   IdStamp targetStamp_;
+   GlobHandle<> target_;
    LightweightString<wchar_t> caption_;
    UIString ghost_;
    WidgetCallback typed_;

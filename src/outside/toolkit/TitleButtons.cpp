@@ -23,9 +23,9 @@ void drawTitleBarFace(Button& button, int& cx, int& cy, int& size, NormalisedRGB
    const int w = button.width(), h = button.height();
    const bool active = button.isActive();
    if (active && (button.getState() == 1 || (button.isPressed() && button.isHovered())))
-      ControlLook::drawButtonFace(button, 0, 0, w, h, 2, false);
+      ControlLook::drawButtonFace(button, 0, 0, w, h, 2);
    else if (active && button.isHovered())
-      ControlLook::drawButtonFace(button, 0, 0, w, h, 1, false);
+      ControlLook::drawButtonFace(button, 0, 0, w, h, 1);
    cx = w / 2;
    cy = h / 2;
    size = std::max(4, std::min(w, h) / 2);

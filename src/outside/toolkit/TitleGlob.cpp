@@ -11,12 +11,6 @@ TitleGlob::TitleGlob(const LightweightString<wchar_t>& title, const GlobCreation
 
 TitleGlob::~TitleGlob() = default;
 
-void TitleGlob::setTitle(const LightweightString<wchar_t>& title)
-{
-   title_ = title;
-   redraw();
-}
-
 void TitleGlob::draw()
 {
    const Palette p = UifStd::getColourScheme();

@@ -12,7 +12,6 @@ public:
    ~TitleGlob() override;
 
    const LightweightString<wchar_t>& getTitle() const { return title_; }
-   void setTitle(const LightweightString<wchar_t>& title);
    // The title band with the title at its left.
    void draw() override;
 

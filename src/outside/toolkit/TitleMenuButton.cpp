@@ -17,9 +17,8 @@ TitleMenuButton::TitleMenuButton(const InitArgs& args) : Glob(args), title_(args
    setIdString("TitleMenuButton");
    const int titleWidth = args.titleWidth ? std::min<int>(args.titleWidth, width()) : width() / 2;
    GlobCreationInfo button(width() - titleWidth, height());
-   button.parent = this;
    button.placement.x = titleWidth;
-   button_ = new DropDownMenuButton(button);
+   button_ = createChild<DropDownMenuButton>(button);
    for (const MenuItem& item : args.items)
       button_->getMenuData().add(item);
 }

@@ -16,9 +16,8 @@ TitleTextBox::TitleTextBox(const InitArgs& args) : Glob(args), title_(args.title
    setIdString("TitleTextBox");
    const int titleWidth = std::min<int>(args.titleWidth, width());
    GlobCreationInfo box(width() - titleWidth, height());
-   box.parent = this;
    box.placement.x = titleWidth;
-   box_ = new TextBox(box);
+   box_ = createChild<TextBox>(box);
    box_->setIdString("Text");
    box_->setString(args.text);
 }

@@ -21,16 +21,14 @@ TitledComboBox::TitledComboBox(const InitArgs& args) : Glob(args), title_(args.t
    const int menuWidth = height();
    const int entryWidth = args.entryWidth ? std::min<int>(args.entryWidth, width() - menuWidth) : (width() - menuWidth) / 2;
    GlobCreationInfo entry(entryWidth, height());
-   entry.parent = this;
    entry.placement.x = width() - menuWidth - entryWidth;
-   entry_ = new TextBox(entry);
+   entry_ = createChild<TextBox>(entry);
    entry_->setIdString("Entry");
    entry_->setString(args.text);
    entry_->requestCallback(changeMsg, this, TextBox::kCommitEvent);
    GlobCreationInfo menu(menuWidth, height());
-   menu.parent = this;
    menu.placement.x = width() - menuWidth;
-   menu_ = new DropDownMenuButton(menu);
+   menu_ = createChild<DropDownMenuButton>(menu);
    menu_->setStrings(args.items);
 }
 

@@ -33,11 +33,9 @@ public:
    {
       const int titleWidth = args.titleWidth < 0 ? width() / 2 : std::min(args.titleWidth, width());
       WidgetInitArgs inner(args.widget);
-      inner.parent = this;
-      inner.placement = Placement{Placement::eNone, titleWidth, 0, 0};
       inner.width = std::min(inner.width > 0 ? inner.width : width() - titleWidth, width() - titleWidth);
       inner.height = height();
-      widget_ = new T(inner);
+      widget_ = createChild<T>(inner, Placement{Placement::eNone, titleWidth, 0, 0});
       setIdString(LightweightString<char>("Titled") + widget_->idstring());
    }
    ~TitledGlob() override = default;

@@ -18,9 +18,7 @@ int barWidth()
 VerticalScrollingBase::VerticalScrollingBase(const InitArgs& args) : Glob(args), gap_(std::max(0, args.gap)), laidOutHeight_(height())
 {
    setIdString("VerticalScrollingBase");
-   GlobCreationInfo barInfo(barWidth(), std::max(0, height()));
-   barInfo.parent = this;
-   bar_ = new ScrollBar(barInfo, 1);
+   bar_ = createChild<ScrollBar>(GlobCreationInfo(barWidth(), std::max(0, height())));
    reshape();
 }
 

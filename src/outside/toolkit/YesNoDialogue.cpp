@@ -40,20 +40,17 @@ YesNoDialogue::YesNoDialogue(const UIString& title, const UIString& text, const 
    const auto lines = PanelDrawing::wrapText(text.getString(), width() - 2 * pad, Glib::getDefaultFont(0));
    for (size_t i = 0; i < lines.size(); ++i) {
       GlobCreationInfo info(width() - 2 * pad, row);
-      info.parent = this;
-      auto* label = new TextLabel(UIString(lines[i]), info);
+      auto* label = createChild<TextLabel>(info, nullptr, UIString(lines[i]));
       label->setIdString(i == 0 ? "Text" : "Text2");
       label->setPos(pad, top - row);
       top -= row;
    }
    GlobCreationInfo no(80, row);
-   no.parent = this;
-   no_ = new Button(UIString(L"No"), no);
+   no_ = createChild<Button>(no, nullptr, UIString(L"No"));
    no_->setPos(width() - pad - no_->width(), pad);
    no_->requestCallback(kNoMsg, this);
    GlobCreationInfo yes(80, row);
-   yes.parent = this;
-   yes_ = new Button(UIString(L"Yes"), yes);
+   yes_ = createChild<Button>(yes, nullptr, UIString(L"Yes"));
    yes_->setPos(no_->xpos() - UifStd::getWidgetGap() - yes_->width(), pad);
    yes_->requestCallback(kYesMsg, this);
    previousPollMode_ = poll_get_mode();

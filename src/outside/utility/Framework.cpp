@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -18,11 +17,7 @@ namespace {
 struct FrameworkState
 {
    CriticalSection lock;
-   bool up = false;
-   Zb::Ptr<iStatusWindow::iEventHandler> statusWindowHandler;
    ExitHook exitHook;
-   bool hasSplatThread = false;
-   std::thread::id splatThread;
 };
 
 FrameworkState& state()
@@ -44,13 +39,9 @@ void defaultExit(eExitReason, const LightweightString<char>& message)
 
 } // namespace
 
-void herc_init(const Zb::Ptr<iStatusWindow::iEventHandler>& statusWindowHandler)
+void herc_init(const Zb::Ptr<iStatusWindow::iEventHandler>&)
 {
    Journal::record("herc_init");
-   FrameworkState& s = state();
-   CriticalSectionScope hold(s.lock);
-   s.up = true;
-   s.statusWindowHandler = statusWindowHandler;
 }
 
 void herc_update()
@@ -60,29 +51,6 @@ void herc_update()
 void herc_shutdown()
 {
    Journal::record("herc_shutdown");
-   Zb::Ptr<iStatusWindow::iEventHandler> released;
-   {
-      FrameworkState& s = state();
-      CriticalSectionScope hold(s.lock);
-      s.up = false;
-      released = s.statusWindowHandler;
-      s.statusWindowHandler = nullptr;
-   }
-   // The handler is released outside the lock: its destructor may call back in.
-}
-
-bool herc_isUp()
-{
-   FrameworkState& s = state();
-   CriticalSectionScope hold(s.lock);
-   return s.up;
-}
-
-Zb::Ptr<iStatusWindow::iEventHandler> herc_statusWindowHandler()
-{
-   FrameworkState& s = state();
-   CriticalSectionScope hold(s.lock);
-   return s.statusWindowHandler;
 }
 
 void herc_printf(const char* format, ...)
@@ -127,17 +95,6 @@ void ole_splat(const char* message)
 void setPreferredThreadContextForSplat()
 {
    Journal::record("setPreferredThreadContextForSplat");
-   FrameworkState& s = state();
-   CriticalSectionScope hold(s.lock);
-   s.hasSplatThread = true;
-   s.splatThread = std::this_thread::get_id();
-}
-
-bool isPreferredThreadContextForSplat()
-{
-   FrameworkState& s = state();
-   CriticalSectionScope hold(s.lock);
-   return s.hasSplatThread && s.splatThread == std::this_thread::get_id();
 }
 
 iThread::eExecRC protectedExecute(iThread::eExecRC (*function)(void*), void* argument)

@@ -14,19 +14,13 @@
 // checkAndFixFloatPrecision record themselves in the journal (Journal.h) so that tests can
 // read the order of the start-up; herc_update, called every turn of the event loop, does not.
 
-// Brings the framework up; keeps the status window's close handler (may be null) until
-// herc_shutdown. A second call replaces the handler.
+// Brings the framework up, with the status window's close handler (may be null).
 UTILITY_API void herc_init(const Zb::Ptr<iStatusWindow::iEventHandler>& statusWindowHandler);
 // One turn of the framework's periodic work. Called every turn of the event loop; this
 // framework has no periodic work of its own, so it returns at once.
 UTILITY_API void herc_update();
-// Takes the framework down and drops the handler.
+// Takes the framework down.
 UTILITY_API void herc_shutdown();
-// Whether herc_init ran without a herc_shutdown since.
-UTILITY_API bool herc_isUp();
-// The handler given to herc_init; null when down. The framework calls its onClose when
-// the status window is closed.
-UTILITY_API Zb::Ptr<iStatusWindow::iEventHandler> herc_statusWindowHandler();
 
 // printf-style record in the log (see Log.h).
 UTILITY_API void herc_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -54,8 +48,6 @@ UTILITY_API void ole_splat(const char* message);
 
 // Marks the calling thread as the one fatal reports prefer to run on.
 UTILITY_API void setPreferredThreadContextForSplat();
-// Whether the calling thread is the one marked.
-UTILITY_API bool isPreferredThreadContextForSplat();
 
 // Runs function(argument) once on the calling thread and returns its result.
 UTILITY_API iThread::eExecRC protectedExecute(iThread::eExecRC (*function)(void*), void* argument);

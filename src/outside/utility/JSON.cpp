@@ -675,11 +675,6 @@ void Builder::add(const char* name, int64_t value)
    state_->insert(name, Json(value));
 }
 
-void Builder::add(const char* name, uint64_t value)
-{
-   state_->insert(name, Json(value));
-}
-
 void Builder::add(const char* name, double value)
 {
    // JSON has no infinities or NaN; they are written as null, as the library does.

@@ -134,7 +134,6 @@ public:
    void add(const char* name, int32_t value);
    void add(const char* name, uint32_t value);
    void add(const char* name, int64_t value);
-   void add(const char* name, uint64_t value);
    void add(const char* name, double value);
    // A null member.
    void addNull(const char* name);

@@ -46,8 +46,3 @@ void LoggerHandle::write(const LightweightString<wchar_t>& text, int outputType)
    if (log_)
       log_->write(text, outputType);
 }
-
-Zb::Ptr<Zb::Guard> LoggerHandle::addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) const
-{
-   return log_ ? log_->addListener(callback, kind) : Zb::Ptr<Zb::Guard>();
-}

@@ -31,8 +31,6 @@ public:
    void startSubTasks(int count) const;
    void nextSubTask() const;
    void endSubTasks() const;
-   // The log's listener registration (iTaskLog::addListener); an empty guard without a log.
-   Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int kind) const;
 
 private:
    struct Pacing

@@ -85,7 +85,6 @@ void StartEnv::init()
 {
    program_ = WString();
    args_.clear();
-   environment_.clear();
    position_ = 0;
    if (argv_) {
       for (int i = 0; i < argc_ && argv_[i]; ++i) {
@@ -94,10 +93,6 @@ void StartEnv::init()
          else
             args_.push_back(WString(argv_[i]));
       }
-   }
-   if (env_) {
-      for (wchar_t** entry = env_; *entry; ++entry)
-         environment_.push_back(WString(*entry));
    }
 }
 
@@ -180,15 +175,6 @@ void StartEnv::helpMessage(bool exitAfter) const
 WString StartEnv::nextArg()
 {
    return position_ < args_.size() ? args_[position_++] : WString();
-}
-
-WString StartEnv::getEnv(const WString& name) const
-{
-   const WString prefix = name + L"=";
-   for (const WString& entry : environment_)
-      if (entry.startsWith(prefix.c_str()))
-         return entry.substr(prefix.size());
-   return WString();
 }
 
 StartEnv& StartEnv::programEnv()

@@ -75,9 +75,6 @@ public:
    WString nextArg();
    bool moreArgs() const { return position_ < args_.size(); }
 
-   // The value of an environment entry NAME=value of the recorded block; empty when absent.
-   WString getEnv(const WString& name) const;
-
    // The process's parser: the last one built that still exists, else an empty one.
    static StartEnv& programEnv();
 
@@ -91,7 +88,6 @@ private:
    wchar_t** env_;
    WString program_;
    std::vector<WString> args_;
-   std::vector<WString> environment_;
    size_t position_ = 0;
    WString usageText_;
    WString identifier_;

@@ -213,6 +213,4 @@ TEST_F(EditManagerTest, CustomAttributesAreFoundByTypeAndNameAndApplyToTheirLogT
    const LogAttribute comment = Zb::CurrentProject::findAttribute(LogAttribute::eType(7));
    EXPECT_EQ(comment.getType(), 7);
    EXPECT_FALSE(comment.isCustomAttribute());
-   EXPECT_EQ(Edit::findAttribDefinition("note").getType(), 10002);
-   EXPECT_EQ(Edit::findAttribDefinition("none").getType(), LogAttribute::eNoType);
 }

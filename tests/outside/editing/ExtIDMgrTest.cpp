@@ -56,5 +56,5 @@ TEST(ExtIDMgr, EachProjectKeepsItsIdsInItsFolder)
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(Cookie('E', 9), L"MDT").empty()) << "another project, other ids";
 
    ASSERT_TRUE(Zb::CurrentProject::setFolder(projectFolder("first")));
-   EXPECT_EQ(ExtIDMgr::instance().getAssociatedID(Cookie('E', 9), L"MDT"), L"cue-9") << "read back from the file";
+   EXPECT_EQ(ExtIDMgr::getAssociatedID(Cookie('E', 9), L"MDT"), L"cue-9") << "read back from the file";
 }

@@ -260,7 +260,6 @@ TEST(MediaFileRepositoryBase, FoldersAreNamedByTheRepositorysIdWhenItIsSafe)
    TestRepository safe;
    EXPECT_EQ(safe.getThumbnailPrefix(), Zb::PathsLite::getUserDataPath() + L"Thumbnails/TST/");
    EXPECT_TRUE(OS()->fileMgr()->fileExists(safe.getThumbnailPrefix()));
-   EXPECT_EQ(safe.getDownloadFolder(), Zb::CurrentProject::getFolder() + L"Downloads/TST/");
 
    TestRepository unsafe(L"../..");
    EXPECT_EQ(unsafe.getThumbnailPrefix(), Zb::PathsLite::getUserDataPath() + L"Thumbnails/Repository/");

@@ -44,33 +44,11 @@ TEST(ZbDecoder, SupportsTheFormatsOfItsTable)
    EXPECT_EQ(decoder.getFormatValue(0), 0);
 }
 
-TEST(ZbDecoder, AsyncDecompressionStartsTheFrameOnTheCallingThread)
-{
-   TestDecoder decoder;
-   Zb::Ptr<FrameBufferRep> frame(
-      new FrameBufferRep(ShotVideoMetadata(0x68637061, 8, 8), VideoDecompressionInfo{8, 8}, DecodeFormat{8, 8}));
-
-   EXPECT_TRUE(decoder.decompressFrameAsync(frame));
-   EXPECT_EQ(decoder.last.get(), frame.get());
-   decoder.result = 0;
-   EXPECT_FALSE(decoder.decompressFrameAsync(frame));
-   EXPECT_FALSE(decoder.decompressFrameAsync(Zb::Ptr<FrameBufferRep>()));
-}
-
 TEST(ZbDecoder, DoesNotReadFormatsFromStreams)
 {
    TestDecoder decoder;
    ShotVideoMetadata metadata;
    EXPECT_EQ(decoder.updateFormatFromStream(nullptr, metadata), 12);
-}
-
-TEST(ZbEncoder, FrameSizeHasRoomForFourBytesAPixel)
-{
-   TestEncoder encoder;
-   Zb::Image::Core::Data image;
-   image.width = 1920;
-   image.height = 1080;
-   EXPECT_EQ(encoder.getFrameSize(VideoCompressionInfo(image, 0x68637061)), 1920u * 1080u * 4u);
 }
 
 TEST(CodecBases, AreResourcesOfTheirOwnTypes)

@@ -150,41 +150,6 @@ TEST_F(InputRules, TabAndShiftTabFollowThePanelsTabOrder)
    }
 }
 
-TEST_F(InputRules, ReturnThatNoWidgetTakesPressesThePanelsActiveDefaultButton)
-{
-   struct Case
-   {
-      const char* name;
-      bool named;
-      bool active;
-      bool listened; // the focused field hears its own Return
-      unsigned presses;
-   };
-   const Case cases[] = {
-      {"a default button", true, true, false, 1},
-      {"none named", false, true, false, 0},
-      {"an inactive default", true, false, false, 0},
-      {"the field takes Return", true, true, true, 0},
-   };
-   for (const Case& c : cases) {
-      deleteAllWidgets();
-      auto* panel = new FormPanel;
-      TextBox* field = panel->field(10, 100);
-      Button* other = panel->button(L"Cancel", 10);
-      Button* ok = panel->button(L"OK", 100);
-      ok->setDefault(c.named);
-      ok->setActive(c.active);
-      if (c.listened)
-         field->requestCallback("Entered", panel, TextBox::kCommitEvent);
-      field->claimKbdFocus();
-      field->type(L"name");
-      press(13);
-      EXPECT_EQ(ok->activationCount(), c.presses) << c.name;
-      EXPECT_EQ(other->activationCount(), 0u) << c.name;
-      EXPECT_EQ(field->commitCount(), 1u) << c.name << ": the field committed its text all the same";
-   }
-}
-
 TEST_F(InputRules, AFocusedButtonTakesReturnAndTheSpaceBar)
 {
    auto* panel = new FormPanel;
@@ -265,8 +230,6 @@ TEST_F(InputRules, AChangeOfLookAsksForARepaint)
        [](Glob* g) { static_cast<Button*>(g)->setLabel(UIString(L"b")); }},
       {"a button's state", [&] { return new Button(UIString(L"a"), info); },
        [](Glob* g) { static_cast<Button*>(g)->setState(1); }},
-      {"a default button", [&] { return new Button(UIString(L"a"), info); },
-       [](Glob* g) { static_cast<Button*>(g)->setDefault(true); }},
       {"a button pressed down", [&] { return new Button(UIString(L"a"), info); },
        [](Glob* g) {
           Event e(eMouseLeftPress);

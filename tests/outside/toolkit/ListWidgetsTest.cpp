@@ -73,10 +73,6 @@ TEST_F(ToolkitFixture, AMenuClickChoosesOnlyEnabledEntries)
    clickAt(menu, 50, 5);  // Close
    EXPECT_EQ(chosen, (std::vector<std::string>{"open", "close"}));
    EXPECT_EQ(menu->chosenCount(), 2u);
-
-   menu->setItemEnabled(1, true);
-   clickAt(menu, 50, 30);
-   EXPECT_EQ(menu->getChosenItem().getId(), LightweightString<char>("save"));
    delete menu;
 }
 
@@ -189,14 +185,4 @@ TEST(NumericTextBox, AllowsTheCharactersOfANumber)
       EXPECT_EQ(NumericTextBox::isAllowed(c.ch, false), c.whole) << char(c.ch);
       EXPECT_EQ(NumericTextBox::isAllowed(c.ch, true), c.fractional) << char(c.ch);
    }
-}
-
-TEST_F(ToolkitFixture, ANumericTextBoxIgnoresTypedLetters)
-{
-   auto* box = new NumericTextBox(GlobCreationInfo(80, 20), true);
-   for (unsigned key : {unsigned('1'), unsigned('x'), unsigned('.'), unsigned('5'), 13u})
-      box->handleKeyboardEvent(key);
-   EXPECT_EQ(box->getString(), LightweightString<wchar_t>(L"1.5"));
-   EXPECT_EQ(box->commitCount(), 1u);
-   delete box;
 }

@@ -128,19 +128,14 @@ TEST(StartEnv, TheIteratorStartsAfterTheProgramsName)
    EXPECT_EQ(narrow(env.nextArg()), "");
 }
 
-TEST(StartEnv, KeepsItsOwnCopiesOfArgumentsAndEnvironment)
+TEST(StartEnv, KeepsItsOwnCopiesOfTheArguments)
 {
    std::wstring option = L"-server";
    std::wstring program = L"fable";
-   std::wstring home = L"HOME=/home/editor";
    wchar_t* argv[] = {program.data(), option.data(), nullptr};
-   wchar_t* envp[] = {home.data(), nullptr};
-   StartEnv env(2, argv, envp);
+   StartEnv env(2, argv, nullptr);
    option[1] = L'X';
-   home[0] = L'X';
    EXPECT_TRUE(env.arg("-server"));
-   EXPECT_EQ(narrow(env.getEnv(L"HOME")), "/home/editor");
-   EXPECT_EQ(narrow(env.getEnv(L"HOM")), "") << "whole names only";
 }
 
 TEST(StartEnv, ProgramEnvIsTheNewestLiveParser)

@@ -106,12 +106,12 @@ TEST(TaskLog, SubTasksShareTheProgressEquallyAndFractionsCountWithinTheStepUnder
    EXPECT_EQ(log->getSubTasks().count, 0) << "no steps to divide into";
 }
 
-TEST(LoggerHandle, WritesAndRegistersThroughItsLogAndAnEmptyHandleDoesNothing)
+TEST(LoggerHandle, WritesAndReportsThroughItsLogAndAnEmptyHandleDoesNothing)
 {
    Zb::Ptr<TaskLog> log(new TaskLog);
    const LoggerHandle handle{Zb::Ptr<iTaskLog>(log)};
    Listener listener;
-   const Zb::Ptr<Zb::Guard> guard = handle.addListener(listener.callback(), iTaskLog::eProgressNotices);
+   const Zb::Ptr<Zb::Guard> guard = log->addListener(listener.callback(), iTaskLog::eProgressNotices);
    handle.write(L"line", iTaskLog::eError);
    handle.updateProgress(0.999, L"nearly");
    ASSERT_EQ(log->getItems().size(), 1u);
@@ -120,5 +120,6 @@ TEST(LoggerHandle, WritesAndRegistersThroughItsLogAndAnEmptyHandleDoesNothing)
 
    const LoggerHandle empty;
    empty.write(L"nobody", iTaskLog::eInformation);
-   EXPECT_FALSE(empty.addListener(listener.callback(), iTaskLog::eAllNotices));
+   empty.updateProgress(0.5, L"nobody");
+   EXPECT_EQ(listener.heard.size(), 1u);
 }

@@ -11,7 +11,6 @@
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
-#include "outside/toolkit/NumericTextBox.h"
 #include "outside/toolkit/ScrollBar.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/Slider.h"
@@ -92,10 +91,6 @@ void buildButtons(Glob* area)
    Button* hovered = button(rows, L"Hover");
    button(rows, L"Pressed")->setState(1);
    button(rows, L"Inactive")->setActive(false);
-   button(rows, L"Default")->setDefault(true);
-   Button* inactiveDefault = button(rows, L"Inactive default", 120);
-   inactiveDefault->setDefault(true);
-   inactiveDefault->setActive(false);
    button(rows, L"A label too long to fit");
 
    rows.row(L"Push button");
@@ -173,8 +168,6 @@ void buildText(Glob* area)
    box(rows, L"A text much longer than its box, scrolled to the caret");
 
    rows.row(L"Kinds");
-   auto* numeric = rows.add(new NumericTextBox(rows.info(80, kRow), true));
-   numeric->setString(UIString(L"-12.5"));
    auto* password = rows.add(new PasswordTextBox(rows.info(120, kRow)));
    password->setString(UIString(L"secret"));
    TitleTextBox::InitArgs titled(UIString(L"Name"), UIString(L"Reel 1"), 60, 220, kRow, TitleTextBox::eTitleLeft);

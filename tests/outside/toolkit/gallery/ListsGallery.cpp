@@ -119,7 +119,7 @@ public:
    }
 };
 
-// A table: headings with a sort mark, text, read-only, choice and tick cells, ghost texts,
+// A table: headings with a sort mark, text, read-only and tick cells, ghost texts,
 // a tagged row, the current row, and the in-place text box open on a cell.
 void buildTable(Glob* area)
 {
@@ -127,7 +127,6 @@ void buildTable(Glob* area)
    TableWidget::InitArgs args(&adaptor, 440, TableWidget::calcHeight(6, 0, 0), 0, 0);
    args.parent = area;
    auto* table = placed(new TableWidget(args), 0, 0);
-   table->registerFieldEditor('c', Zb::Ptr<TableWidget::iCellEditor>(new WStringChoiceEditor));
    table->setUseRowsForTags(true);
    table->setSortButtonActive(0, true);
    table->setCurPos(XY<int>(0, 3), 0);
