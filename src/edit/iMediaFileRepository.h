@@ -20,8 +20,10 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/configb.h"
+#include "outside/utility/DateRange.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // A source of media the editor browses and imports from (a media server, a music service).
@@ -134,6 +136,14 @@ public:
       }
    };
 
+   // The payload of the repository events 8 (server items added) and 16 (removed): the
+   // media-space folders concerned. Defined with MediaSpaceFolder
+   // ("outside/importexport/RepositoryEvents.h").
+   class ItemLocations;
+   // The payload of the media-space events 256, 512 and 1024: the event, the repository's
+   // id, texts and one media-space folder. Defined with ItemLocations.
+   class Event;
+
    // How search and browse results are ordered.
    struct SortOrder
    {
@@ -147,6 +157,8 @@ public:
    {
    public:
       uint32_t typeMask_ = 0;          // wanted eRemoteAssetType bits
+      // What each attribute must match, in the map's order.
+      std::map<LogAttribute, TextSearch::Criteria> criteria_;
       LightweightString<char> text_;   // free text, UTF-8
       uint16_t page_ = 1;              // first page 1
       uint16_t pageSize_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 
@@ -48,6 +50,15 @@ struct Criterion
 
    LightweightString<char> text_;
    eMatch match_ = eContains;
+};
+
+// The criteria of one attribute in a search: the first one is the attribute's criterion.
+struct Criteria
+{
+   std::vector<Criterion> criteria_;
+
+   // The first criterion; an empty "contains" one when there is none.
+   Criterion asCriterion() const { return criteria_.empty() ? Criterion() : criteria_.front(); }
 };
 
 } // namespace TextSearch

@@ -1,20 +1,280 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+#include "OS/UUID.h"
+#include "OS/iRemovableDevice.h"
+#include "OS/iThreadManager.h"
+#include "Zb/CriticalSection.h"
+#include "Zb/LightweightVector.h"
+#include "Zb/NotifyMsg.h"
+#include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "edit/MountPointInfo.h"
+#include "edit/iMediaFileRepository.h"
+#include "outside/editing/ProjectListener.h"
+#include "outside/editing/ProjectSummary.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/importexport/MediaSpaceFolder.h"
+#include "outside/utility/BackgroundTaskBase.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/SafeSet.h"
+#include "outside/utility/iTaskLog.h"
+#include "zbd/Sarn/assets/SarnID.h"
+#include "zbd/Sarn/server/CachedSearch.h"
 
-class iMediaFileRepository;
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class iFileProvider;
 
 namespace ZbSarn {
 
-// The editor's media repository for one Sarn server. For now only what the asset model
-// asks of it; the repository's own operations come with its code.
-class MediaRepository
+class Asset;
+class Clip;
+class Document;
+class Image;
+class SequenceBase;
+class RemoteMediaFileHolder;
+class ProxyFileProvider;
+class Server;
+class SearchQueryComponent;
+
+// One service a server group offers on the LAN (port -1 when the broadcast gives none).
+struct Service
+{
+   int32_t port = -1;
+   LightweightString<wchar_t> host;
+};
+
+// The module's flags read once at load (configuration value not 0: true).
+extern bool Cfg_uploadNativeEdits;   // "upload_native_edits", 1
+extern bool Cfg_updateSarnSequences; // "update_sarn_sequences", 0
+extern bool Cfg_ewcDebug;            // "ewcDebug", 1
+
+// The editor's face of one Sarn server: the media repository (resource type 26) that the
+// browser searches and imports from, and, through RemoteProjectSpace, the remote project
+// space of the lobby. All network work goes through the process-wide Connection.
+//
+// Threads: bus notices arrive on the bus client's thread and are only turned into
+// SyncTasks there; every handler of the key table runs on "Sarn Tasks". The browser's
+// operations (search, browse) run on the caller's thread. lock_ (recursive) serialises
+// connect, isConnected, signIn and the discovery intake; disconnect, signOut,
+// getDescription and canConnect take no lock. rememberedQueries_ and pendingSequences_
+// have a lock of their own each.
+class MediaRepository : public iMediaFileRepository,
+                        public iRemoteProjectSpace,
+                        public iDeviceEventHandler,
+                        public ZbResourceTypeBase,
+                        public ProjectListener
 {
 public:
+   using HandlerMethod = int (MediaRepository::*)(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   using TaskMethod = int (MediaRepository::*)(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
+
+   // One row of the message-bus key table: a notice whose key starts with keyPrefix
+   // (case-sensitive) goes to handler, which runs only while a synced project is open
+   // unless alwaysRun is set. A row without handler drops its notices.
+   struct AMQPHandler
+   {
+      const char* keyPrefix;
+      HandlerMethod handler;
+      bool alwaysRun;
+   };
+
+   // Runs one member function of the repository on "Sarn Tasks" with a copy of a notice and
+   // the task's own log. Holds the repository counted, so the repository outlives it.
+   class SyncTask : public BackgroundTaskBase
+   {
+   public:
+      SyncTask(MediaRepository& owner, TaskMethod method, const NotifyMsg& msg, ResId description);
+
+      LightweightString<char> getID() const override { return LightweightString<char>(); }
+      // Empty for ResId 999999, else the resource text.
+      LightweightString<wchar_t> getDescription() const override;
+      bool isAbortable() const override { return true; }
+      TaskMethod getMethod() const { return method_; }
+      const NotifyMsg& getMessage() const { return msg_; }
+
+   protected:
+      int run() override;
+
+   private:
+      NotifyMsg msg_;
+      Zb::Ptr<MediaRepository> owner_;
+      TaskMethod method_;
+      ResId descriptionId_;
+   };
+
+   MediaRepository();
+   ~MediaRepository() override;
+
+   // --- iMediaFileRepository (slot order) ---
+   eLogInRC connect(const iHTTPServer::ConnectionRequest& request, const LoggerHandle& logger) override;
+   Description canConnect(const iHTTPServer::ConnectionRequest& request) const override;
+   void disconnect() override;
+   bool isConnected() const override;
+   // Holds the credentials: callers that show or log it use getDisplayDescription().
+   Description getDescription() const override;
+   std::vector<LogAttribute> getDisplayAttributes() const override;
+   SearchResults search(const SearchQuery& query) const override;
+   std::vector<LogAttribute> getSearchableAttributes() const;
+   uint32_t getSearchableTypes() const { return eClip | eSubClip | eFile | eImage; }
+   SearchResults getFiles(const BrowseQuery& browse, bool) const override;
+   std::vector<RemoteAsset> getFolders(const LightweightString<wchar_t>& folderID, bool) const;
+   std::vector<LightweightString<wchar_t>> getRootFolderIDs() const override;
+   RemoteAsset getParentFolder(const LightweightString<wchar_t>& folderID) const;
+   LightweightString<wchar_t> getDisplayName(const LightweightString<wchar_t>& folderID) const override;
+   using iMediaFileRepository::getThumbnail;
+   using iRemoteProjectSpace::getThumbnail;
+   Cookie findLocalItem(const RemoteAsset& asset) const override;
+   RemoteAsset findRemoteItem(const Cookie& item) const override;
+   eLogInRC signIn(const Credentials& credentials) override;
+   void signOut() override;
+   Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback) override;
+
+   // --- iRemoteProjectSpace slots that the repository itself fills ---
+   LightweightString<wchar_t> getMediaSpaceName(const LightweightString<wchar_t>& uuid) const override;
+   // The connection's media spaces, a copy (no refresh).
+   virtual std::vector<MountPointInfo> getMediaDrives() const;
+
+   // --- iDeviceEventHandler ---
+   void handleDeviceArrival(Zb::Ptr<iRemovableDevice> device) override;
+   void handleDevicePreRemoval(const LightweightString<wchar_t>& path) override;
+   void handleDeviceRemoval(const LightweightString<wchar_t>& path) override;
+
+   // Called when a Sarn project is entered; nothing here.
+   virtual void handleSarnProjectEntry() {}
+   // --- ProjectListener ---
+   void handleProjectEntry() override;
+   void handleProjectExit() override;
+   void handleLobbyEntry() override;
+   // Adapts the editor to the current project space.
+   virtual void handleProjectSpaceChange();
+
+   // --- Connection and dispatch ---
+   static Server& server();
+   static LightweightString<wchar_t> getCurrentUser();
+   static LightweightString<wchar_t> getEndPoint(int endPoint);
+   bool isSyncEnabled() const;
+   bool isFeatureAllowed(const LightweightString<char>& feature) const;
    // The folder of the server's cached thumbnails and image copies: the temporary folder of
    // "Sarn" for the repository's server instance (its description's server id). Empty
    // without a repository or server id.
    static LightweightString<wchar_t> getThumbnailFolder(const iMediaFileRepository* repository);
+   static void initForProjectSpace();
+   // The bus listener: drops echoes and status notices, queues a SyncTask for the others.
+   int handleAMQPMessage(const NotifyMsg& message);
+   // The SyncTask body: runs the handler the key table picks for the notice. Returns 1.
+   int handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
+   // The row of the key table that a notice's key selects (the first whose prefix starts
+   // the key); null when none does or the key is empty.
+   const AMQPHandler* findAMQPHandler(const LightweightString<char>& key) const;
+   const std::vector<AMQPHandler>& getAMQPHandlers() const { return amqpHandlers_; }
+   int handleProjectSpaceChange(const NotifyMsg& message);
+   static void toggleServerLogging();
+   // Whether a synced project is open.
+   bool isSyncedProjectOpen() const { return syncedProjectUUID_.valid(); }
+   void setSyncedProjectUUID(const Zb::UUID& uuid) { syncedProjectUUID_ = uuid; }
+
+   // LAN discovery: present, never started.
+   void waitForDiscovery() const;
+   void beginDiscovery();
+   void endDiscovery() const;
+   int handleUDPMessage(const NotifyMsg& message);
+
+   // --- Search, browse and remote assets ---
+   RemoteAsset makeRemoteFile(const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const;
+   RemoteAsset makeRemoteFile(const Zb::Ptr<Clip>& clip) const;
+   RemoteAsset makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const;
+   RemoteAsset makeRemoteFile(const Zb::Ptr<Document>& document) const;
+   RemoteAsset makeRemoteFile(const Zb::Ptr<Image>& image) const;
+   RemoteAsset retrieveMetadata(const TypedAssetID& id, bool cached) const;
+   std::vector<RemoteAsset> retrieveMetadata(const LightweightVector<TypedAssetID>& ids, bool cached) const;
+   static Cookie makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind);
+   static Cookie makeCookieForSarnItem(const RemoteAsset& record);
+   std::vector<LightweightString<wchar_t>> getHighResMediaFiles(const RemoteMediaFileHolder& holder) const;
+   std::vector<RemoteAsset> retrieveSearchResults(const CachedSearch& search, uint32_t start, uint32_t count,
+                                                  const SortOrder& order) const;
+   void clearCachedSearches() const;
+   bool isNewQuery(const SearchQuery& query) const;
+   static bool canSearch(const std::map<LogAttribute, TextSearch::Criteria>& criteria, int32_t type);
+   static bool canSearch(const LogAttribute& attribute, int32_t type);
+   static std::vector<SearchQueryComponent> buildSearchQueryComponents(const LogAttribute& attribute,
+                                                                      const TextSearch::Criterion& criterion, int32_t type);
+   static LightweightString<wchar_t> makeHTML(const UIString& text, const wchar_t* colourName);
+
+   // --- Sync (import and inbound notices): filled by the synchronisation work ---
+   int handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteMediaLocationChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteProjectCreation(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleDisconnectionRequest(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteAssetGroupCreated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteAssetGroupUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteAssetGroupDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteCustomMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteAssetAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleAutomationMessage(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipMarkerDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteProxyCreation(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteFolderChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteRecordingClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceLock(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceRelease(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceDeletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   int handleProxySettingsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   // The server's project record as the lobby shows it.
+   Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project) const;
+   void setDefaultTableViewColumns();
+
+   // --- Publishing: members of the publishing work go in this block ---
+
+protected:
+   // Queues a SyncTask running method with the notice on "Sarn Tasks".
+   void queueSyncTask(TaskMethod method, const NotifyMsg& msg, int importance, ResId description = 999999);
+
+   LightweightString<wchar_t> thumbnailFolder_;
+   Description description_;
+   mutable CriticalSection lock_;
+   std::map<LightweightString<char>, std::multimap<LightweightString<char>, Service>> discoveredServices_;
+   LightweightString<char> discoveryGroup_;
+   Zb::Ptr<iThreadEvent> discoveryEvent_;
+   Zb::UUID syncedProjectUUID_;
+   Zb::Ptr<ProxyFileProvider> proxyFileProvider_;
+   Zb::Ptr<iFileProvider> mediaSpaceFileProvider_;
+   std::set<Cookie> pendingSequences_;
+   mutable std::mutex pendingSequencesLock_;
+   SafeSet<Cookie> fetchedAssociations_;
+   bool projectSpaceUpdatePending_ = false;
+   std::list<Zb::Ptr<Zb::Guard>> connectionGuards_;
+   mutable std::map<IdStamp, SearchQuery> rememberedQueries_;
+   mutable std::mutex rememberedQueriesLock_;
+   std::vector<AMQPHandler> amqpHandlers_;
+
+private:
+   void initDescription();
+   void buildAMQPHandlerMap();
+   std::vector<RemoteAsset> searchPage(const std::vector<CachedSearch>& searches, const SearchQuery& query,
+                                       SearchResults& results) const;
 };
 
 } // namespace ZbSarn
