@@ -99,6 +99,8 @@ public:
       int64_t value3_ = 0;
       XY<int> size_;
       int64_t value4_ = 0;
+      // Where a search hit lies in the asset, in seconds (0 for other than clips).
+      double startTime_ = 0;
    };
 
    // What a repository tells about itself. Copyable and assignable member by member; a

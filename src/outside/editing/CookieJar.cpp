@@ -16,6 +16,26 @@ Cookie CookieJar::makeCookie(char kind)
    return Cookie(kind, next);
 }
 
+namespace {
+std::atomic<int> defaultVersion_{0};
+}
+
+CookieJar* CookieJar::instance()
+{
+   static CookieJar jar;
+   return &jar;
+}
+
+void CookieJar::setDefaultCookieVersion(int version)
+{
+   defaultVersion_ = version;
+}
+
+int CookieJar::getDefaultCookieVersion() const
+{
+   return defaultVersion_;
+}
+
 Cookie newCookie(char kind, int)
 {
    return CookieJar::makeCookie(kind);

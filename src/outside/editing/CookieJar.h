@@ -8,7 +8,16 @@
 class EDITING_API CookieJar
 {
 public:
+   static CookieJar* instance();
    static Cookie makeCookie(char kind);
+
+   // The version of the cookies the editor makes for new items (0 at first); kept for
+   // whoever reads it.
+   void setDefaultCookieVersion(int version);
+   int getDefaultCookieVersion() const;
+
+private:
+   CookieJar() = default;
 };
 
 // A new cookie of the kind (the sub-kind is not kept).

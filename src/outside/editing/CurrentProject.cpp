@@ -58,6 +58,11 @@ std::vector<LogAttribute> CurrentProject::getCustomAttributes()
    return LogAttribute::load(getFolder() + L"CustomAttributes.json");
 }
 
+bool CurrentProject::setCustomAttributes(const std::vector<LogAttribute>& attributes)
+{
+   return LogAttribute::save(getFolder() + L"CustomAttributes.json", attributes);
+}
+
 LogAttribute CurrentProject::findAttribute(LogAttribute::eType type)
 {
    if (type >= LogAttribute::eFirstCustomType)

@@ -64,6 +64,8 @@ public:
    // The project's custom log attributes, in order: the definitions file
    // "CustomAttributes.json" of its folder (LogAttribute::load); none without one.
    static std::vector<LogAttribute> getCustomAttributes();
+   // Replaces them (the file is rewritten); false when it cannot be written.
+   static bool setCustomAttributes(const std::vector<LogAttribute>& attributes);
    // The definition of an attribute type: the project's custom attribute of that type, else
    // the engine's own attribute of that type.
    static LogAttribute findAttribute(LogAttribute::eType type);

@@ -434,3 +434,8 @@ void EditPtr::i_close()
 {
    edit_ = nullptr;
 }
+
+LogAttribute Edit::findAttribDefinition(const LightweightString<char>& name)
+{
+   return LogAttribute::makeCustom(UIString(fromUTF8(name)), name, 'A', 0, 1, 0);
+}

@@ -90,6 +90,9 @@ public:
    // The text a log type is stored as in a project's object table ("clip", "sequence" ...;
    // the number for another type).
    static LightweightString<char> log_type_string_get_ms(int32_t type);
+   // The attribute of that internal name: a text attribute of its own type, the same for
+   // every call with the name.
+   static LogAttribute findAttribDefinition(const LightweightString<char>& name);
    // The edit's rate: the source frame rate.
    Zb::FrameRate getFrameRate() const { return getSourceFrameRate(); }
    void setFrameRate(Zb::FrameRate rate) { setSourceFrameRate(rate); }

@@ -29,6 +29,19 @@ public:
    const LightweightString<wchar_t>& getName() const { return name_; }
    const LightweightString<wchar_t>& getPath() const { return path_; }
    void setName(const LightweightString<wchar_t>& name) { name_ = name; }
+   // The folder that holds this one: the space's root for a folder directly in it; no
+   // folder (no uuid) for the root itself.
+   MediaSpaceFolder parent() const
+   {
+      if (path_.empty())
+         return MediaSpaceFolder();
+      const int32_t slash = path_.find_last_of(L"/");
+      return MediaSpaceFolder(uuid_, name_, slash < 0 ? LightweightString<wchar_t>() : path_.substr(0, unsigned(slash)));
+   }
+   // "uuid/path", or the uuid alone for the root: the form fromPath reads.
+   LightweightString<wchar_t> asPath() const { return path_.empty() ? uuid_ : uuid_ + L"/" + path_; }
+   // Names no folder from now on.
+   void invalidate() { *this = MediaSpaceFolder(); }
    void setPath(const LightweightString<wchar_t>& path) { path_ = path; }
 
 private:

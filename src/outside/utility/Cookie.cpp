@@ -58,3 +58,9 @@ LightweightString<wchar_t> Cookie::asWString() const
    std::wstring wide(text.c_str(), text.c_str() + text.size());
    return LightweightString<wchar_t>(wide.c_str());
 }
+
+Cookie::Cookie(char kind, const Zb::UUID& uuid, int) : kind_(kind)
+{
+   for (int i = 0; i < 8; ++i)
+      number_ = (number_ << 8) | uint64_t(uuid.bytes[i] ^ uuid.bytes[i + 8]);
+}

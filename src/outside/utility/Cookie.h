@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/UUID.h"
 #include "OS/ZbExport.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ class UTILITY_API Cookie
 public:
    Cookie() = default;
    Cookie(char kind, uint64_t number);
+   // The cookie a kind and a UUID always give (the sub-kind is not kept): the number folds
+   // the UUID's two halves together.
+   Cookie(char kind, const Zb::UUID& uuid, int subKind);
    // Text that is not a cookie's text gives the null cookie.
    explicit Cookie(const LightweightString<char>& text);
 

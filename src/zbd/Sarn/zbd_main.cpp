@@ -5,19 +5,25 @@
 #include "OS/iThreadAtomics.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
 #include "zbd/Sarn/assets/SarnExporters.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SoftwareUpdateChecker.h"
+#include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
+#include "zbd/Sarn/system/scan/ScanJobs.h"
 
 #include <cstdio>
 
 namespace {
 
 int32_t nextTlsSlot_ = 0;
+
+// How long unloading waits for "Sarn Tasks" to finish its tasks.
+const unsigned kUnloadWaitMs = 60000;
 
 // The export group of the Sarn formats.
 const int32_t kSarnFormatGroup = 4;
@@ -43,7 +49,12 @@ void DeviceDriver::postLoadInitialization()
    prefs().removePreference("Max A Tracks");
    GlobManager::registerUiComponentType("WelcomePanel", lobbyLoader, true);
 
-   addComponent(new RemoteProjectSpace);
+   // Held counted: the repository's tasks hold it too, and the last holder deletes it.
+   repository_ = Zb::Ptr<RemoteProjectSpace>(new RemoteProjectSpace);
+   addComponent(repository_.get());
+   CommandMap::instance()->registerCommand(CommandMapRec("ToggleSarnServerLogging",
+                                                         Cmd::Function(&MediaRepository::toggleServerLogging),
+                                                         Cmd::Presentation(UIString(999999), UIString(999999)), 2, MapItem()));
    addComponent(new QCChecker);
    addComponent(new SoftwareUpdateChecker);
 
@@ -67,8 +78,12 @@ void DeviceDriver::preUnloadDeinitialization()
    if (!loaded_)
       return;
    loaded_ = false;
+   // Tasks of "Sarn Tasks" run module code: they finish before the module goes.
+   if (const Zb::Ptr<TaskQueue>& tasks = Connection::instance()->getTaskQueue())
+      tasks->waitForIdle(kUnloadWaitMs);
    try {
       closedown();
+      repository_ = Zb::Ptr<RemoteProjectSpace>();
    } catch (...) {
       std::puts("Exception freeing zbd_main resources");
    }

@@ -5,6 +5,7 @@
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/importexport/ExporterFactory.h"
 #include "outside/plugins/iQCChecker.h"
+#include "zbd/Sarn/repository/RemoteProjectSpace.h"
 
 class GlobCreationInfo;
 class Glob;
@@ -25,6 +26,8 @@ public:
 
 private:
    void addComponent(ZbComponentBase* component);
+
+   Zb::Ptr<RemoteProjectSpace> repository_;
 };
 
 } // namespace ZbSarn

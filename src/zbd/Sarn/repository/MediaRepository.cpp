@@ -1,9 +1,287 @@
 #include "zbd/Sarn/repository/MediaRepository.h"
 
-#include "edit/iMediaFileRepository.h"
+#include "OS/iHardwareManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OSPrivate/JSONServer.h"
+#include "OSPrivate/OSPrivate.h"
+#include "Zb/Callback.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/CookieJar.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/EditorPreferences.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/LogBoth.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/assets/MediaSpaceFileProvider.h"
+#include "zbd/Sarn/assets/ProxyFileProvider.h"
+#include "zbd/Sarn/assets/RemoteImageLoader.h"
+#include "zbd/Sarn/panels/ServerLogPanel.h"
+#include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/system/ServerJobQueue.h"
+
+#include <cstring>
 
 namespace ZbSarn {
+
+bool Cfg_uploadNativeEdits = config_int("upload_native_edits", 1) != 0;
+bool Cfg_updateSarnSequences = config_int("update_sarn_sequences", 0) != 0;
+bool Cfg_ewcDebug = config_int("ewcDebug", 1) != 0;
+
+namespace {
+
+const ResId kNoDescription = 999999;
+// iThreadEvent::wait's answer when the time ran out.
+const unsigned kTimedOut = 1;
+// The hardware manager's device kinds the repository hears.
+const iRemovableDevice::eType kDeviceKinds = iRemovableDevice::eType(3);
+
+template <class T>
+Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback(T* object, int (T::*method)(const NotifyMsg&))
+{
+   return Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<T, NotifyMsg, int>(object, method));
+}
+
+std::string utf8Of(const LightweightString<wchar_t>& text)
+{
+   const LightweightString<char> utf8 = toUTF8(text);
+   return std::string(utf8.c_str(), utf8.size());
+}
+
+} // namespace
+
+// --- SyncTask ---
+
+MediaRepository::SyncTask::SyncTask(MediaRepository& owner, TaskMethod method, const NotifyMsg& msg, ResId description)
+   : BackgroundTaskBase(1, eUnseen), msg_(msg), owner_(&owner), method_(method), descriptionId_(description)
+{
+}
+
+LightweightString<wchar_t> MediaRepository::SyncTask::getDescription() const
+{
+   return descriptionId_ == kNoDescription ? LightweightString<wchar_t>() : resourceStrW(descriptionId_);
+}
+
+int MediaRepository::SyncTask::run()
+{
+   return ((*owner_).*method_)(msg_, getLog());
+}
+
+// --- Construction ---
+
+MediaRepository::MediaRepository() : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26)
+{
+   initDescription();
+   guards_.push_back(ProjectSpacesManager::instance()->addListener(
+      callback<MediaRepository>(this, &MediaRepository::handleProjectSpaceChange),
+      NotifyMsgTypeDictionary::instance().generalType()));
+   OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
+   initForProjectSpace();
+   buildAMQPHandlerMap();
+   imageLoader_.reset(new RemoteImageLoader);
+   ZbImage::Loader::registerImageLoader(L"SarnRemoteImage", imageLoader_.get());
+}
+
+MediaRepository::~MediaRepository()
+{
+   ZbImage::Loader::deregisterImageLoader(imageLoader_.get());
+   OS()->hardwareMgr()->deregisterForDeviceEvents(this, kDeviceKinds);
+   if (Connection::instance()->getServer().getHTTPServer())
+      disconnect();
+}
+
+void MediaRepository::initDescription()
+{
+   description_.name_ = L"Sarn";
+   description_.shortName_ = L"Sarn";
+   description_.productLink_ = L"https://sarn.example/";
+   description_.helpLink_ = L"https://sarn.example/faq/";
+   description_.connection_.secure = prefs().getPreference("Sarn Server Protocol", true);
+   description_.number0_ = 1117;
+   description_.number1_ = 4;
+   description_.number2_ = 0;
+}
+
+void MediaRepository::initForProjectSpace()
+{
+   const bool isSarn = Connection::isSarnProjectSpace();
+   if (isSarn)
+      UifStd::instance()->setWindowArrangement(UifStd::eFixed);
+   CookieJar::instance()->setDefaultCookieVersion(isSarn ? 1 : 0);
+   const bool off = !isSarn;
+   static const char* const kOffWhenSarn[] = {
+      "Behaviour : flexible layout",      "Behaviour : Advanced Video",    "Behaviour : Menu Pins",
+      "Behaviour : Prints",               "Behaviour : Tracing",           "Behaviour : Chequerboarding",
+      "Behaviour : Batch fill",           "Behaviour : Bin search/replace", "Behaviour : Bin to text",
+      "Behaviour : Timecode calculator",  "Behaviour : Assistant Apps",    "Behaviour : Custom Effects",
+      "Behaviour : Film",                 "Behaviour : Advanced Audio Setup", "Behaviour : Stereoscopic 3D",
+      "Behaviour : Passwords",            "Behaviour : Frame reuse",       "Behaviour : Timeline keyframes",
+      "Behaviour : Modifiable Timecode",  "Behaviour : Advanced import opts", "Behaviour : Export",
+      "Behaviour : Visible clipboard",    "Behaviour : Rendering",         "Behaviour : Track sync",
+      "Behaviour : Undelete",             "Behaviour : Compact tiles",     "Behaviour : Multicam",
+      "Behaviour : Syncs",                "Behaviour : Advanced appearance"};
+   EditorPreferences& preferences = prefs();
+   for (const char* key : kOffWhenSarn)
+      preferences.setPreference(key, off);
+   preferences.setPreference("Behaviour : Hold last frame", isSarn);
+   preferences.setPreference("Behaviour : Cue colour defaults", off);
+   preferences.setPreference("Behaviour : Advanced video tools", off);
+   preferences.setPreference("Behaviour : Editing", true);
+   preferences.setPreference("Behaviour : Complex Filters", true);
+   preferences.setPreference("Behaviour : Advanced marks", false);
+   preferences.setPreference("Behaviour : BITC", true);
+   preferences.setPreference("Behaviour : Documents", isSarn);
+   preferences.setPreference("Behaviour : Nested bins", isSarn);
+   preferences.setPreference("Behaviour : Multicam", config_int("multicam", 1) != 0);
+   preferences.setPreference("Behaviour : Consolidate", config_int("consolidate", 0) != 0);
+}
+
+// --- The message-bus key table ---
+
+void MediaRepository::buildAMQPHandlerMap()
+{
+   using M = MediaRepository;
+   const AMQPHandler rows[] = {
+      {"template:", &M::handleRemoteTemplatesChange, true},
+      {"custom:", &M::handleRemoteTemplatesChange, true},
+      {"mediaspace:", &M::handleRemoteMediaLocationChange, true},
+      {"project:metadata:changed", &M::handleRemoteProjectMetadataChange, true},
+      {"project:added", &M::handleRemoteProjectCreation, true},
+      {"project:removed", &M::handleRemoteProjectCreation, true},
+      {"admin:user:disconnect", &M::handleDisconnectionRequest, true},
+      {"asset:collection:added", &M::handleRemoteAssetGroupCreated, false},
+      {"asset:collection:updated", &M::handleRemoteAssetGroupUpdated, false},
+      {"asset:collection:deleted", &M::handleRemoteAssetGroupDeleted, false},
+      {"asset:metadata:updated", &M::handleRemoteClipChange, false},
+      {"asset:metadata:custom:updated", &M::handleRemoteCustomMetadataChange, false},
+      {"asset:added", &M::handleRemoteAssetAdded, false},
+      {"asset:deleted", &M::handleRemoteAssetDeleted, false},
+      {"automation:message", &M::handleAutomationMessage, false},
+      {"capture:logging:added", &M::handleRemoteClipMarkerAdded, false},
+      {"capture:logging:updated", &M::handleRemoteClipMarkerUpdated, false},
+      {"capture:logging:deleted", &M::handleRemoteClipMarkerDeleted, false},
+      {"capture:deleted_all_log_entries", &M::handleRemoteClipMarkersDeleted, false},
+      {"capture:logging_comments", &M::handleRemoteClipMarkerComments, false},
+      {"clip:metadata:updated", &M::handleRemoteClipChange, false},
+      {"clip:capture:updated", &M::handleRemoteClipChange, false},
+      {"locations:deleted", &M::handleRemoteLocationsChanged, false},
+      {"locations:added", &M::handleRemoteLocationsChanged, false},
+      {"placeholder:promoted", &M::handleRemoteAssetAdded, false},
+      {"proxy:created", &M::handleRemoteProxyCreation, false},
+      {"proxy:deleted", &M::handleRemoteProxyCreation, false},
+      {"project:folder:", &M::handleRemoteFolderChange, false},
+      {"project:entry:removed", &M::handleRemoteProjectEntryRemoved, false},
+      {"project:entry:added", &M::handleRemoteProjectContentsChange, false},
+      {"project:entry:moved", &M::handleRemoteProjectContentsChange, false},
+      {"recording:waypoint", &M::handleRemoteRecordingClipChange, false},
+      {"recording:finalized", &M::handleRemoteRecordingClipFinished, false},
+      {"refresh:clip", &M::handleRemoteClipRefresh, false},
+      {"sequence:marker:", &M::handleRemoteSequenceMarkerChange, false},
+      {"sequence:deleted_all_markers", &M::handleRemoteSequenceMarkersDeleted, false},
+      {"sequence:refresh", &M::handleRemoteSequenceChange, false},
+      {"sequence:lock", &M::handleRemoteSequenceLock, false},
+      {"sequence:release", &M::handleRemoteSequenceRelease, false},
+      {"sequence:deleted", &M::handleRemoteSequenceDeletion, false},
+      {"sequence:markers_comments", &M::handleRemoteSequenceMarkerComments, false},
+      {"partialcopy:complete", &M::handlePartialCopyCompletion, false},
+      {"proxy:configuration:updated", &M::handleProxySettingsChange, true},
+   };
+   amqpHandlers_.insert(amqpHandlers_.end(), std::begin(rows), std::end(rows));
+   // Notices the repository hears but leaves alone: their rows drop them.
+   static const char* const kDropped[] = {
+      "project:entry:updated", "project:permissions:changed", "channel_group:", "clips:restored:list", "image:",
+      "metadata:", "placeholder:added", "proxyworker:", "refresh:image", "sequence:added", "sequence:metadata:updated",
+      "service:", "system:", "channel:", "recording:failed", "user:", "pmr:", "rendermaster:", "group:", "fable:",
+      "site:added", "endpoint:added"};
+   for (const char* prefix : kDropped)
+      amqpHandlers_.push_back({prefix, nullptr, false});
+}
+
+const MediaRepository::AMQPHandler* MediaRepository::findAMQPHandler(const LightweightString<char>& key) const
+{
+   if (key.empty())
+      return nullptr;
+   for (const AMQPHandler& row : amqpHandlers_)
+      if (std::strncmp(key.c_str(), row.keyPrefix, std::strlen(row.keyPrefix)) == 0)
+         return &row;
+   return nullptr;
+}
+
+int MediaRepository::handleAMQPMessage(const NotifyMsg& message)
+{
+   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
+   if (!json)
+      return 0;
+   const Connection* connection = Connection::instance();
+   if (connection->isAMQPReplyMessage(json) || Connection::isAMQPStatusMessage(json))
+      return 0;
+   queueSyncTask(static_cast<TaskMethod>(&MediaRepository::handleAMQPMessage), message, 0);
+   return 0;
+}
+
+int MediaRepository::handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log)
+{
+   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
+   if (const AMQPHandler* row = selectAMQPHandler(json))
+      (this->*(row->handler))(json, log);
+   return 1;
+}
+
+const MediaRepository::AMQPHandler* MediaRepository::selectAMQPHandler(const Zb::Ptr<JSON::Element>& message) const
+{
+   if (!message)
+      return nullptr;
+   const AMQPHandler* row = findAMQPHandler(message->getString("key"));
+   return row && row->handler && (row->alwaysRun || isSyncedProjectOpen()) ? row : nullptr;
+}
+
+void MediaRepository::queueSyncTask(TaskMethod method, const NotifyMsg& msg, int importance, ResId description)
+{
+   Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(new SyncTask(*this, method, msg, description)), importance);
+}
+
+int MediaRepository::handleProjectSpaceChange(const NotifyMsg& message)
+{
+   if (ProjectSpacesManager::eventOf(message) == 100)
+      handleProjectSpaceChange();
+   return 0;
+}
+
+void MediaRepository::handleProjectSpaceChange()
+{
+   initForProjectSpace();
+}
+
+// --- Connection ---
+
+Server& MediaRepository::server()
+{
+   return Connection::instance()->getServer();
+}
+
+LightweightString<wchar_t> MediaRepository::getEndPoint(int endPoint)
+{
+   return Server::getEndPoint(endPoint);
+}
+
+LightweightString<wchar_t> MediaRepository::getCurrentUser()
+{
+   const Connection* connection = Connection::instance();
+   if (!connection->getServer().getHTTPServer())
+      return LightweightString<wchar_t>();
+   return connection->getConnectionDetails().credentials.getUserName();
+}
+
+bool MediaRepository::isSyncEnabled() const
+{
+   return Connection::instance()->getUser().valid();
+}
+
+bool MediaRepository::isFeatureAllowed(const LightweightString<char>& feature) const
+{
+   return Connection::instance()->getUser().isAllowed(feature);
+}
 
 LightweightString<wchar_t> MediaRepository::getThumbnailFolder(const iMediaFileRepository* repository)
 {
@@ -13,6 +291,193 @@ LightweightString<wchar_t> MediaRepository::getThumbnailFolder(const iMediaFileR
    if (serverID.empty())
       return LightweightString<wchar_t>();
    return RepositorySyncer::getTempFolder(L"Sarn", serverID);
+}
+
+iMediaFileRepository::eLogInRC MediaRepository::connect(const iHTTPServer::ConnectionRequest& request, const LoggerHandle&)
+{
+   CriticalSectionScope hold(lock_);
+   if (isConnected())
+      disconnect();
+   Connection* connection = Connection::instance();
+   const int rc = connection->connect(request);
+   if (rc == eLogInSuccess) {
+      description_.connection_ = connection->getConnectionDetails();
+      description_.serverID_ = connection->getInstanceID();
+      connectionGuards_.push_back(
+         connection->addAMQPListener(callback<MediaRepository>(this, &MediaRepository::handleAMQPMessage)));
+      connectionGuards_.push_back(
+         connection->addUDPListener(callback<MediaRepository>(this, &MediaRepository::handleUDPMessage)));
+      thumbnailFolder_ = getThumbnailFolder(this);
+      if (Connection::isSarnProjectSpace())
+         CookieJar::instance()->setDefaultCookieVersion(1);
+   }
+   return eLogInRC(rc);
+}
+
+iMediaFileRepository::Description MediaRepository::canConnect(const iHTTPServer::ConnectionRequest& request) const
+{
+   Description result;
+   iHTTPServer::ConnectionRequest probe(request);
+   probe.secure = true;
+   if (probe.port == 0)
+      probe.port = int32_t(Connection::getGatewayPort());
+   const Zb::Ptr<iHTTPServer> http = OSPrivate()->network()->createHTTPServer(probe);
+   if (!http)
+      return result;
+   JSONServer client;
+   client.setServer(http);
+   const Zb::Ptr<iHTTPResponse> response = client.getHTTP(getEndPoint(eAdmin) + L"cluster");
+   const Zb::Ptr<iMemHolder> body = response ? response->getBody() : Zb::Ptr<iMemHolder>();
+   if (response && JSONServer::isSuccess(response->getStatus()) && body && body->getUsed() != 0) {
+      const Zb::Ptr<JSON::Element> json = JSON::parse(body);
+      const Zb::Ptr<JSON::Element> uuid = json ? json->getChild("uuid") : Zb::Ptr<JSON::Element>();
+      if (uuid && uuid->getType() == JSON::Element::eString) {
+         result = getDescription();
+         result.connection_ = probe;
+         result.serverID_ = uuid->asWString();
+      }
+   }
+   if (result.connection_.host.empty()) {
+      const std::string host = utf8Of(probe.host);
+      if (!response)
+         LogBoth("MediaRepository::canConnect( %s ) : failed\n", host.c_str());
+      else if (body && body->getUsed() != 0)
+         LogBoth("MediaRepository::canConnect( %s ) : code %d, error '%s'\n", host.c_str(), response->getStatus(),
+                 std::string(static_cast<const char*>(body->getBuffer()), body->getUsed()).c_str());
+      else
+         LogBoth("MediaRepository::canConnect( %s ) : code %d\n", host.c_str(), response->getStatus());
+   }
+   return result;
+}
+
+void MediaRepository::disconnect()
+{
+   signOut();
+   connectionGuards_.clear();
+   proxyFileProvider_.reset();
+   mediaSpaceFileProvider_.reset();
+   Connection::instance()->disconnect();
+   description_.serverID_ = LightweightString<wchar_t>();
+}
+
+bool MediaRepository::isConnected() const
+{
+   CriticalSectionScope hold(lock_);
+   return Connection::instance()->isConnected();
+}
+
+iMediaFileRepository::Description MediaRepository::getDescription() const
+{
+   waitForDiscovery();
+   return description_;
+}
+
+iMediaFileRepository::eLogInRC MediaRepository::signIn(const Credentials& credentials)
+{
+   CriticalSectionScope hold(lock_);
+   Connection* connection = Connection::instance();
+   const int rc = connection->signIn(credentials);
+   if (rc == eLogInSuccess) {
+      description_.connection_.credentials = credentials;
+      ServerJobQueue::instance().restoreProjectSpaceJobs(RepositorySyncer::getLocalProjectsLocation(this));
+      proxyFileProvider_.reset(new ProxyFileProvider(connection->getInstanceID()));
+      mediaSpaceFileProvider_.reset(new MediaSpaceFileProvider(this));
+   }
+   return eLogInRC(rc);
+}
+
+void MediaRepository::signOut()
+{
+   Connection::instance()->signOut();
+   description_.connection_.credentials =
+      Credentials(description_.connection_.credentials.getUserName(), LightweightString<wchar_t>());
+}
+
+Zb::Ptr<Zb::Guard> MediaRepository::addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
+{
+   return Connection::instance()->addListener(callback, NotifyMsgTypeDictionary::instance().generalType());
+}
+
+void MediaRepository::toggleServerLogging()
+{
+   Connection* connection = Connection::instance();
+   Server& server = connection->getServer();
+   if (server.getRecordMask() != 0) {
+      server.setRecordMask(0);
+      return;
+   }
+   server.setRecordMask(31);
+   if (connection->isConnected())
+      ServerLogPanel::create(server);
+}
+
+// --- LAN discovery: never started (the connection never delivers broadcasts) ---
+
+void MediaRepository::beginDiscovery()
+{
+   discoveryGroup_ = UserConfig().getValue(LightweightString<char>("Configuration"), "Sarn Default group", "dot82");
+   discoveryEvent_ = OS()->threadMgr()->createEvent(true, false, nullptr);
+   if (discoveryEvent_)
+      discoveryEvent_->reset();
+}
+
+void MediaRepository::waitForDiscovery() const
+{
+   if (discoveryEvent_ && discoveryEvent_->wait(3000) == kTimedOut)
+      endDiscovery();
+}
+
+void MediaRepository::endDiscovery() const
+{
+   auto* self = const_cast<MediaRepository*>(this);
+   CriticalSectionScope hold(lock_);
+   if (!discoveredServices_.empty()) {
+      auto group = discoveredServices_.find(discoveryGroup_);
+      if (group == discoveredServices_.end())
+         group = discoveredServices_.begin();
+      const auto gateway = group->second.find("gateway");
+      if (gateway != group->second.end())
+         self->description_.connection_.host = gateway->second.host;
+      self->description_.description_ = fromUTF8(group->first);
+   }
+   if (discoveryEvent_)
+      discoveryEvent_->set();
+}
+
+int MediaRepository::handleUDPMessage(const NotifyMsg& message)
+{
+   CriticalSectionScope hold(lock_);
+   if (!description_.connection_.host.empty())
+      return 0;
+   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
+   if (!json)
+      return 0;
+   const LightweightString<char> group = json->getString("group_name");
+   const Zb::Ptr<JSON::Element> data = json->getChild("data");
+   if (discoveredServices_.count(group) || !data)
+      return 0;
+   const LightweightString<wchar_t> host = json->getWString("ip");
+   std::multimap<LightweightString<char>, Service> services;
+   for (const Zb::Ptr<JSON::Element>& child : data->getChildren()) {
+      if (!child)
+         continue;
+      const LightweightString<char> name = child->getString("name");
+      if (name.empty())
+         continue;
+      bool known = false;
+      for (auto [at, end] = services.equal_range(name); at != end && !known; ++at)
+         known = at->second.host == host;
+      if (known)
+         continue;
+      const Zb::Ptr<JSON::Element> port = child->getChild("port");
+      services.insert({name, Service{port && port->getType() == JSON::Element::eNumber ? int32_t(port->asDouble(-1)) : -1, host}});
+   }
+   if (services.count("amqp") && services.count("gateway") && !Connection::instance()->isConnected()) {
+      discoveredServices_[group] = services;
+      if (group == discoveryGroup_)
+         endDiscovery();
+   }
+   return 0;
 }
 
 } // namespace ZbSarn

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/UUID.h"
+#include "OS/iFileProvider.h"
 #include "OS/iRemovableDevice.h"
 #include "OS/iThreadManager.h"
 #include "Zb/CriticalSection.h"
@@ -18,17 +19,20 @@
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/SafeSet.h"
+#include "outside/utility/UUIDText.h"
 #include "outside/utility/iTaskLog.h"
 #include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/CachedSearch.h"
+#include "zbd/Sarn/server/SarnServer.h"
 
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
-class iFileProvider;
+class RemoteImageLoader;
 
 namespace ZbSarn {
 
@@ -138,7 +142,7 @@ public:
    // --- iRemoteProjectSpace slots that the repository itself fills ---
    LightweightString<wchar_t> getMediaSpaceName(const LightweightString<wchar_t>& uuid) const override;
    // The connection's media spaces, a copy (no refresh).
-   virtual std::vector<MountPointInfo> getMediaDrives() const;
+   virtual std::vector<MountPointInfo> getMediaDrives() const = 0;
 
    // --- iDeviceEventHandler ---
    void handleDeviceArrival(Zb::Ptr<iRemovableDevice> device) override;
@@ -172,11 +176,15 @@ public:
    // The row of the key table that a notice's key selects (the first whose prefix starts
    // the key); null when none does or the key is empty.
    const AMQPHandler* findAMQPHandler(const LightweightString<char>& key) const;
+   // The row whose handler the dispatch runs for the notice now: its key's row when that
+   // has a handler and may run (alwaysRun, or a synced project is open); null when the
+   // notice is dropped.
+   const AMQPHandler* selectAMQPHandler(const Zb::Ptr<JSON::Element>& message) const;
    const std::vector<AMQPHandler>& getAMQPHandlers() const { return amqpHandlers_; }
    int handleProjectSpaceChange(const NotifyMsg& message);
    static void toggleServerLogging();
    // Whether a synced project is open.
-   bool isSyncedProjectOpen() const { return syncedProjectUUID_.valid(); }
+   bool isSyncedProjectOpen() const { return Zb::isValid(syncedProjectUUID_); }
    void setSyncedProjectUUID(const Zb::UUID& uuid) { syncedProjectUUID_ = uuid; }
 
    // LAN discovery: present, never started.
@@ -259,8 +267,9 @@ protected:
    LightweightString<char> discoveryGroup_;
    Zb::Ptr<iThreadEvent> discoveryEvent_;
    Zb::UUID syncedProjectUUID_;
-   Zb::Ptr<ProxyFileProvider> proxyFileProvider_;
-   Zb::Ptr<iFileProvider> mediaSpaceFileProvider_;
+   // Not counted objects: registered with the file manager while they live.
+   std::unique_ptr<ProxyFileProvider> proxyFileProvider_;
+   std::unique_ptr<iFileProvider> mediaSpaceFileProvider_;
    std::set<Cookie> pendingSequences_;
    mutable std::mutex pendingSequencesLock_;
    SafeSet<Cookie> fetchedAssociations_;
@@ -273,8 +282,9 @@ protected:
 private:
    void initDescription();
    void buildAMQPHandlerMap();
-   std::vector<RemoteAsset> searchPage(const std::vector<CachedSearch>& searches, const SearchQuery& query,
-                                       SearchResults& results) const;
+
+   // Registered with the image library as "SarnRemoteImage" for the repository's life.
+   std::unique_ptr<RemoteImageLoader> imageLoader_;
 };
 
 } // namespace ZbSarn

@@ -1,19 +1,95 @@
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OSPrivate/OSPrivate.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/editing/Edit.h"
+#include "outside/editing/EditManager.h"
+#include "outside/importexport/RepositoryEvents.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/URIBuilder.h"
+#include "Zb/StringSplit.h"
+#include "OS/iWindowManager.h"
+#include "outside/editing/EditInfo.h"
+#include "zbd/Sarn/assets/SarnID.h"
+#include "zbd/Sarn/repository/SpaceActions.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/system/transfer/Uploader.h"
 
 #include <set>
 
 namespace ZbSarn {
+
+namespace {
+
+const char kTemplateOption[] = "SarnMetadata";
+
+// A location the server keeps on backup storage rather than in a media space.
+bool isBackupLocation(const LightweightString<wchar_t>& location)
+{
+   return location.startsWith(L"Keldar", true);
+}
+
+} // namespace
 
 bool CustomAttribSorter::operator()(const LogAttribute& a, const LogAttribute& b) const
 {
    return LightweightString<wchar_t>::icompare(a.getDisplayName().getString().c_str(), b.getDisplayName().getString().c_str()) < 0;
 }
 
-RemoteProjectSpace::RemoteProjectSpace() : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26)
+std::vector<Zb::Ptr<Zb::ProjectSummary>> RemoteProjectSpace::getProjects(const LightweightString<wchar_t>&) const
 {
+   CriticalSectionScope hold(lock_);
+   std::vector<Zb::Ptr<Zb::ProjectSummary>> projects;
+   if (!isSyncEnabled())
+      return projects;
+   const Zb::Ptr<JSON::Element> reply = server().get(getEndPoint(eProjects));
+   if (!reply)
+      return projects;
+   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
+      projects.push_back(getProjectSummary(child));
+   return projects;
 }
+
+bool RemoteProjectSpace::createFolder(const MediaSpaceFolder& parent, const LightweightString<wchar_t>& name) const
+{
+   if (name.empty() || parent.getUUID().empty())
+      return false;
+   const LightweightString<wchar_t> relative =
+      parent.getPath().empty() ? name : URIBuilder::join(parent.getPath(), name);
+   const LightweightString<wchar_t> path =
+      URIBuilder::join(URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), parent.getUUID()), L"folders"),
+                       OSPrivate()->network()->escapeURL(relative));
+   const Zb::Ptr<iHTTPResponse> response = server().put(LightweightString<wchar_t>(), path);
+   if (!response || !LoggingJSONServer::isSuccess(response->getStatus()))
+      return false;
+   const MediaSpaceFolder created(parent.getUUID(), parent.getName(),
+                                  parent.getPath().empty() ? name : parent.getPath() + L"/" + name);
+   Zb::Ptr<iMediaFileRepository::Event> event(new iMediaFileRepository::Event(256, iMediaFileRepository::getID(), created));
+   Connection::instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(event)), 256);
+   return true;
+}
+
+int RemoteProjectSpace::uploadFiles(const std::vector<LightweightString<wchar_t>>& paths, const MediaSpaceFolder& folder,
+                                    LoggerHandle& logger)
+{
+   if (folder.getUUID().empty())
+      return 2002;
+   if (!isUploadAllowed())
+      return 0;
+   std::vector<iFileManager::DirectoryItem> files;
+   for (const LightweightString<wchar_t>& path : paths)
+      files.push_back(OS()->fileMgr()->getInfo(path));
+   Uploader uploader(server());
+   uploader.setLogger(logger);
+   return uploader.uploadFiles(files, folder) ? 1 : 0;
+}
+
+// --- Templates and custom attributes ---
 
 std::vector<LogAttribute> RemoteProjectSpace::getCustomLogAttributes() const
 {
@@ -23,6 +99,244 @@ std::vector<LogAttribute> RemoteProjectSpace::getCustomLogAttributes() const
       fields.insert(configuration.logFields_.begin(), configuration.logFields_.end());
    }
    return std::vector<LogAttribute>(fields.begin(), fields.end());
+}
+
+std::vector<LightweightString<wchar_t>> RemoteProjectSpace::getCustomAttributeTemplates()
+{
+   std::vector<LightweightString<wchar_t>> names;
+   for (const auto& entry : Connection::instance()->getCustomMetadata(false))
+      names.push_back(entry.first);
+   return names;
+}
+
+LightweightString<wchar_t> RemoteProjectSpace::getCustomAttributeTemplate()
+{
+   const configb& options = EditManager::ProjOpts();
+   const int index = options.in(kTemplateOption);
+   if (index < 0)
+      return Connection::instance()->getDefaultConfiguration();
+   const LightweightString<wchar_t> name = fromUTF8(options.valueAt(index));
+   if (name.empty())
+      return name;
+   for (const LightweightString<wchar_t>& known : getCustomAttributeTemplates())
+      if (known == name)
+         return name;
+   return LightweightString<wchar_t>();
+}
+
+void RemoteProjectSpace::setCustomAttributeTemplate(const LightweightString<wchar_t>& name)
+{
+   EditManager::setProjOpt(kTemplateOption, toUTF8(name));
+   setDefaultTableViewColumns();
+}
+
+std::vector<LogAttribute> RemoteProjectSpace::getCustomLoggingMetadata() const
+{
+   const LightweightString<wchar_t> current = const_cast<RemoteProjectSpace*>(this)->getCustomAttributeTemplate();
+   const auto& templates = Connection::instance()->getCustomMetadata(false);
+   const auto found = templates.find(current);
+   return found == templates.end() ? std::vector<LogAttribute>() : found->second.logFields_;
+}
+
+// --- Actions ---
+
+uint32_t RemoteProjectSpace::getTriggerMask(const std::vector<AssetInstance>& assets)
+{
+   uint32_t mask = 0;
+   for (const AssetInstance& asset : assets) {
+      if (asset.cookie_.kind() == 'D') {
+         mask |= AutomationTemplate::eFiles;
+      } else if (asset.cookie_.kind() == 'E') {
+         const EditInfo info(asset.cookie_);
+         switch (info.getLogType()) {
+         case 1:
+            mask |= (info.getFlags() & EditInfo::eImage) ? AutomationTemplate::eImages : AutomationTemplate::eClips;
+            break;
+         case 16:
+         case 1024:
+            mask |= AutomationTemplate::eClips;
+            break;
+         case 2:
+            mask |= AutomationTemplate::eSequences;
+            break;
+         default:
+            break;
+         }
+      }
+   }
+   return mask;
+}
+
+iRemoteProjectSpace::Actions RemoteProjectSpace::getAssetActions(eActionCategory category,
+                                                                 const std::vector<AssetInstance>& assets)
+{
+   Actions actions;
+   if (!isSyncEnabled() || !Connection::isSarnProjectSpace())
+      return actions;
+   if (category == eAssetManagement) {
+      actions.push_back(Zb::Ptr<iAction>(new RescanAction(this, assets)));
+      actions.push_back(Zb::Ptr<iAction>(new ArchiveAction(this, assets)));
+      actions.push_back(Zb::Ptr<iAction>(new RestoreAction(this, assets, eFullRestore)));
+      actions.push_back(Zb::Ptr<iAction>(new RestoreAction(this, assets, ePartialRestore)));
+   } else if (category == eAutomation && isFeatureAllowed("automation")) {
+      std::vector<AutomationTemplate> templates = Connection::instance()->getAutomationTemplates(getTriggerMask(assets), true);
+      std::stable_sort(templates.begin(), templates.end(), [](const AutomationTemplate& a, const AutomationTemplate& b) {
+         return LightweightString<wchar_t>::icompare(a.name_.c_str(), b.name_.c_str()) < 0;
+      });
+      for (const AutomationTemplate& automation : templates)
+         actions.push_back(Zb::Ptr<iAction>(new AssetAutomationAction(automation, assets)));
+   }
+   return actions;
+}
+
+iRemoteProjectSpace::Actions RemoteProjectSpace::getMarkerActions(const Cookie& item, const std::vector<Cue>& cues)
+{
+   Actions actions;
+   if (isFeatureAllowed("automation"))
+      for (const AutomationTemplate& automation : Connection::instance()->getAutomationTemplates(AutomationTemplate::eLogEntries, true))
+         actions.push_back(Zb::Ptr<iAction>(new MarkerAutomationAction(automation, item, cues)));
+   return actions;
+}
+
+iRemoteProjectSpace::Actions RemoteProjectSpace::getProjectActions(const std::vector<Cookie>& projects)
+{
+   Actions actions;
+   if (isFeatureAllowed("automation"))
+      for (const AutomationTemplate& automation : Connection::instance()->getAutomationTemplates(AutomationTemplate::eProjects, true))
+         actions.push_back(Zb::Ptr<iAction>(new ProjectAutomationAction(automation, projects)));
+   return actions;
+}
+
+iRemoteProjectSpace::Actions RemoteProjectSpace::getMediaSpaceActions(const std::vector<MediaSpaceFolder>& selected)
+{
+   Actions actions;
+   std::vector<MediaSpaceFolder> folders = selected;
+   for (MediaSpaceFolder& folder : folders)
+      folder.setName(getMediaSpaceName(folder.getUUID()));
+   std::vector<MediaSpaceFolder> withPath;
+   std::vector<MediaSpaceFolder> scannable;
+   for (const MediaSpaceFolder& folder : folders) {
+      if (!folder.getPath().empty())
+         withPath.push_back(folder);
+      if (Connection::instance()->getMediaSpace(folder.getUUID()).scanFlags_ & 1)
+         scannable.push_back(folder);
+   }
+   if (!withPath.empty())
+      actions.push_back(Zb::Ptr<iAction>(new MediaSpaceFolderArchiveAction(this, withPath)));
+   if (!scannable.empty() && isFeatureAllowed("scan")) {
+      actions.push_back(Zb::Ptr<iAction>(new MediaSpaceScanAction(scannable, ScanJobBase::eQuick)));
+      actions.push_back(Zb::Ptr<iAction>(new MediaSpaceScanAction(scannable, ScanJobBase::eNormal)));
+      if (Connection::instance()->getUser().administrator_)
+         actions.push_back(Zb::Ptr<iAction>(new MediaSpaceScanAction(scannable, ScanJobBase::eFull)));
+   }
+   if (!folders.empty() && isFeatureAllowed("automation"))
+      for (const AutomationTemplate& automation : Connection::instance()->getAutomationTemplates(AutomationTemplate::eMediaSpaces, true))
+         actions.push_back(Zb::Ptr<iAction>(new MediaSpaceAutomationAction(automation, folders)));
+   if (OS()->windowMgr()->isKeyPressed(0x4000000))
+      actions.push_back(Zb::Ptr<iAction>(new RevealServerLogAction(server())));
+   return actions;
+}
+
+// --- Rights ---
+
+bool RemoteProjectSpace::isUploadAllowed() const
+{
+   return isRightAllowed("upload");
+}
+
+bool RemoteProjectSpace::isDownloadAllowed() const
+{
+   return isRightAllowed("download");
+}
+
+bool RemoteProjectSpace::isDeleteAllowed() const
+{
+   return isRightAllowed("delete_all_files");
+}
+
+bool RemoteProjectSpace::isFolderCreationAllowed() const
+{
+   return isRightAllowed("create_disk_folders");
+}
+
+// --- Where items' media are ---
+
+std::vector<MountPointInfo> RemoteProjectSpace::getMediaDrives() const
+{
+   return Connection::instance()->getMediaSpaces(false, LoggerHandle());
+}
+
+std::vector<LightweightString<wchar_t>> RemoteProjectSpace::getFileLocations(const Cookie& item, int32_t accessibility) const
+{
+   std::vector<LightweightString<wchar_t>> candidates;
+   iFileManager* files = OS()->fileMgr();
+   if (item.kind() == 'D') {
+      if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(item))
+         for (const LightweightString<wchar_t>& path : document->getFileLocations())
+            if (mediaSpaceFileProvider_ && files->getProviderFor(path) == mediaSpaceFileProvider_.get())
+               candidates.push_back(files->getVirtualTarget(path));
+   } else if (item.kind() == 'E') {
+      const EditInfo info(item);
+      if (info.getLogType() == 1 || info.getLogType() == 1024) {
+         EditPtr edit;
+         edit.i_open(item, eOpenNormal);
+         if (edit) {
+            const LightweightString<wchar_t> lines = fromUTF8(edit->getAttribute(Edit::findAttribDefinition("RemoteLocations")));
+            Zb::StringToVec<LightweightString<wchar_t>>::VecT pieces;
+            Zb::splitIf(lines, Zb::IsMatchingChar<wchar_t>(L'\n'), pieces, 1);
+            candidates.assign(pieces.begin(), pieces.end());
+         }
+      }
+   }
+   std::vector<LightweightString<wchar_t>> locations;
+   if (candidates.empty())
+      return locations;
+   const std::vector<MountPointInfo> spaces = getMediaDrives();
+   for (const LightweightString<wchar_t>& candidate : candidates) {
+      if (isBackupLocation(candidate)) {
+         if (accessibility == 0 || accessibility == MountPointInfo::eArchive)
+            locations.push_back(candidate);
+         continue;
+      }
+      for (const MountPointInfo& space : spaces) {
+         if (space.args_.uuid_.empty() || !candidate.startsWith(space.args_.uuid_.c_str(), true))
+            continue;
+         if ((accessibility == 0 || accessibility == int32_t(space.accessibility_)) && mediaSpaceFileProvider_)
+            locations.push_back(mediaSpaceFileProvider_->makeVirtualFileName(candidate));
+         break;
+      }
+   }
+   return locations;
+}
+
+LightweightString<wchar_t> RemoteProjectSpace::getStatus(const Cookie& item) const
+{
+   if (item.kind() != 'D' && item.kind() != 'E')
+      return LightweightString<wchar_t>();
+   const bool online = !getFileLocations(item, MountPointInfo::eOnline).empty();
+   const bool nearline = !getFileLocations(item, MountPointInfo::eNearline).empty();
+   const bool archive = !getFileLocations(item, MountPointInfo::eArchive).empty();
+   if (!online && !nearline)
+      return resourceStrW(archive ? 14187 : 14186);
+   return archive ? resourceStrW(14185) + L", " + resourceStrW(14187) : resourceStrW(14185);
+}
+
+bool RemoteProjectSpace::hasProxy(const Cookie& item) const
+{
+   EditPtr edit;
+   edit.i_open(item, eOpenNormal);
+   return edit && edit->getAttribute(Edit::findAttribDefinition("RemoteProxy")) == "yes";
+}
+
+void RemoteProjectSpace::handleProjectSpaceChange()
+{
+   if (Connection::isSarnProjectSpace()) {
+      Zb::CurrentProject::setCustomAttributes(getCustomLogAttributes());
+      iPermissionsManager::instance()->getUserList();
+   } else {
+      Zb::CurrentProject::setCustomAttributes(std::vector<LogAttribute>());
+   }
+   MediaRepository::handleProjectSpaceChange();
 }
 
 } // namespace ZbSarn

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "OS/Ptr.h"
-#include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/editing/LogAttribute.h"
-#include "outside/editing/iRemoteProjectSpace.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
 
 #include <vector>
 
@@ -16,18 +15,49 @@ struct CustomAttribSorter
    bool operator()(const LogAttribute& a, const LogAttribute& b) const;
 };
 
-// The remote project space component of the Sarn repository ("Sarn::MediaRepository",
-// "SRMR", resource type 26), through which the project library reaches the server. Its
-// other operations come with the repository's own code.
-class RemoteProjectSpace : public iRemoteProjectSpace, public ZbResourceTypeBase, public virtual iObject
+// The Sarn repository as the lobby's remote project space: the server's projects, media-space
+// folders and uploads, custom metadata templates, the actions on selected items, the user's
+// rights and where items' media are. Keeps no state of its own. getProjects holds the
+// repository's lock for its whole run; the others take none and run on their caller's thread.
+class RemoteProjectSpace : public MediaRepository
 {
 public:
-   RemoteProjectSpace();
+   RemoteProjectSpace() = default;
 
+   std::vector<Zb::Ptr<Zb::ProjectSummary>> getProjects(const LightweightString<wchar_t>& filter) const override;
+   bool createFolder(const MediaSpaceFolder& parent, const LightweightString<wchar_t>& name) const override;
+   int uploadFiles(const std::vector<LightweightString<wchar_t>>& paths, const MediaSpaceFolder& folder,
+                   LoggerHandle& logger) override;
    // The asset and marker fields of every custom metadata configuration the connection
    // holds (configurations in name order, each list in order), one per display name, the
    // first met; sorted by CustomAttribSorter.
    std::vector<LogAttribute> getCustomLogAttributes() const override;
+   std::vector<LightweightString<wchar_t>> getCustomAttributeTemplates() override;
+   void setCustomAttributeTemplate(const LightweightString<wchar_t>& name) override;
+   // The project option "SarnMetadata"; the server's default template when it is absent,
+   // empty when it names a template the server no longer has.
+   LightweightString<wchar_t> getCustomAttributeTemplate() override;
+   Actions getAssetActions(eActionCategory category, const std::vector<AssetInstance>& assets) override;
+   Actions getMarkerActions(const Cookie& item, const std::vector<Cue>& cues) override;
+   Actions getProjectActions(const std::vector<Cookie>& projects) override;
+   Actions getMediaSpaceActions(const std::vector<MediaSpaceFolder>& folders) override;
+   bool isUploadAllowed() const override;
+   bool isDownloadAllowed() const override;
+   bool isDeleteAllowed() const override;
+   bool isFolderCreationAllowed() const override;
+   std::vector<MountPointInfo> getMediaDrives() const override;
+   std::vector<LightweightString<wchar_t>> getFileLocations(const Cookie& item, int32_t accessibility) const override;
+   LightweightString<wchar_t> getStatus(const Cookie& item) const override;
+   bool hasProxy(const Cookie& item) const override;
+   void handleProjectSpaceChange() override;
+
+   // The marker fields of the current template; none when it does not exist.
+   std::vector<LogAttribute> getCustomLoggingMetadata() const;
+
+private:
+   // The trigger bits of automation templates that apply to the selection.
+   static uint32_t getTriggerMask(const std::vector<AssetInstance>& assets);
+   bool isRightAllowed(const char* feature) const { return isConnected() && isFeatureAllowed(feature); }
 };
 
 } // namespace ZbSarn

@@ -109,7 +109,13 @@ public:
    CachedSearch createServerCachedSearchInternal(const CachedSearchRequest& request) const;
    CachedSearch refreshServerCachedSearch(const CachedSearch& search) const;
    std::vector<SearchResult> performSearch(const CachedSearch& search, unsigned short start, unsigned short count,
-                                           const iMediaFileRepository::SortOrder& order) const;
+                                           const iMediaFileRepository::SortOrder& order) const
+   {
+      return performSearchRange(search, start, count, order);
+   }
+   // The same with a 32-bit start and count, for result sets past 65,535 hits.
+   std::vector<SearchResult> performSearchRange(const CachedSearch& search, uint32_t start, uint32_t count,
+                                                const iMediaFileRepository::SortOrder& order) const;
    void clearCachedSearches(bool deleteOnServer) const;
 
    // Sequence entries and files.

@@ -84,8 +84,8 @@ CachedSearch Server::refreshServerCachedSearch(const CachedSearch& search) const
    return CachedSearch();
 }
 
-std::vector<SearchResult> Server::performSearch(const CachedSearch& search, unsigned short start, unsigned short count,
-                                                const iMediaFileRepository::SortOrder& order) const
+std::vector<SearchResult> Server::performSearchRange(const CachedSearch& search, uint32_t start, uint32_t count,
+                                                     const iMediaFileRepository::SortOrder& order) const
 {
    std::vector<SearchResult> results;
    if (search.cacheID_.empty() || search.count_ == 0)

@@ -21,6 +21,8 @@ struct TaskQueue::WrapperTask : public BackgroundTaskBase
    int getLifetime() const override { return task_->getLifetime(); }
    bool isAbortable() const override { return false; }
 
+   const Zb::Ptr<iBackgroundTask>& wrapped() const { return task_; }
+
 protected:
    // Runs on the queue's thread, so the queue is alive.
    int run() override { return queue_->executeTask(task_); }
@@ -29,6 +31,12 @@ private:
    Zb::Ptr<iBackgroundTask> task_;
    TaskQueue* queue_;
 };
+
+Zb::Ptr<iBackgroundTask> TaskQueue::getWrappedTask(const Zb::Ptr<iBackgroundTask>& queued)
+{
+   const Zb::Ptr<WrapperTask> wrapper = Zb::dynamicCast<WrapperTask>(queued);
+   return wrapper ? wrapper->wrapped() : queued;
+}
 
 TaskQueue::TaskQueue(const LoggingJSONServer& watched, std::function<void()> lost)
    : BackgroundTaskQueueBase(L"Sarn Tasks"), watched_(watched), lost_(std::move(lost))

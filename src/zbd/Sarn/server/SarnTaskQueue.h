@@ -28,6 +28,8 @@ public:
    // Runs the task (stopped first while the server is lost) and gives its result; 0 for a
    // null task.
    int executeTask(const Zb::Ptr<iBackgroundTask>& task);
+   // The task a queued task of this queue wraps; the task itself when it wraps none.
+   static Zb::Ptr<iBackgroundTask> getWrappedTask(const Zb::Ptr<iBackgroundTask>& queued);
 
 private:
    struct WrapperTask;

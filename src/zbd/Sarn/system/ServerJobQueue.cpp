@@ -60,18 +60,24 @@ std::vector<LightweightString<char>> ServerJobQueue::getJobTypes() const
    return types;
 }
 
-Zb::Ptr<iServerJob> ScanMediaSpaceJob::build(const Zb::Ptr<JSON::Element>&)
+void ServerJobQueue::queue(const Zb::Ptr<iServerJob>& job)
 {
-   return Zb::Ptr<iServerJob>();
+   if (!job)
+      return;
+   std::lock_guard<std::mutex> hold(lock_);
+   jobs_.push_back(job);
 }
-Zb::Ptr<iServerJob> ScanAssetJob::build(const Zb::Ptr<JSON::Element>&)
+
+std::vector<Zb::Ptr<iServerJob>> ServerJobQueue::getJobs() const
 {
-   return Zb::Ptr<iServerJob>();
+   std::lock_guard<std::mutex> hold(lock_);
+   return jobs_;
 }
-Zb::Ptr<iServerJob> AutomationJobBase::build(const Zb::Ptr<JSON::Element>&)
+
+void ServerJobQueue::restoreProjectSpaceJobs(const LightweightString<wchar_t>&)
 {
-   return Zb::Ptr<iServerJob>();
 }
+
 namespace ZbSarn {
 Zb::Ptr<iServerJob> TransferMediaJob::build(const Zb::Ptr<JSON::Element>&)
 {

@@ -12,7 +12,11 @@
 
 // A job of the server job queue that can be saved and restored.
 class iServerJob : public iObject
-{};
+{
+public:
+   // What the job does, as the user sees it.
+   virtual LightweightString<wchar_t> getDescription() const { return LightweightString<wchar_t>(); }
+};
 
 // The queue of the plug-in's persisted server jobs, one per process, made on first use. It is
 // known to the BackgroundTaskQueueManager as an internal queue and shuts down at priority 100.
@@ -34,6 +38,12 @@ public:
    // The registered type names in registration order.
    std::vector<LightweightString<char>> getJobTypes() const;
 
+   // Takes the job over; a null job is ignored. The jobs queued so far, in order.
+   void queue(const Zb::Ptr<iServerJob>& job);
+   std::vector<Zb::Ptr<iServerJob>> getJobs() const;
+   // Queues again the jobs saved in the folder's "Jobs" sub-folder.
+   void restoreProjectSpaceJobs(const LightweightString<wchar_t>& folder);
+
    // iBackgroundTaskQueue
    bool queue(const Zb::Ptr<iBackgroundTask>& task, bool atFront) override;
    std::vector<Zb::Ptr<iBackgroundTask>> getQueuedTasks() const override { return {}; }
@@ -51,23 +61,12 @@ private:
 
    mutable std::mutex lock_;
    std::vector<std::pair<LightweightString<char>, Builder>> builders_;
+   std::vector<Zb::Ptr<iServerJob>> jobs_;
    bool shutDown_ = false;
 };
 
 // The persisted jobs' builders: each restores a job from its saved element (null until the
 // jobs come with their own code).
-struct ScanMediaSpaceJob
-{
-   static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
-};
-struct ScanAssetJob
-{
-   static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
-};
-struct AutomationJobBase
-{
-   static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
-};
 namespace ZbSarn {
 struct TransferMediaJob
 {
