@@ -572,6 +572,17 @@ HTTPTestReply SarnServer::search(const HTTPTestRequest& request, const std::stri
    std::lock_guard<std::mutex> hold(lock_);
    if (request.method == "POST" && path == "search/cached") {
       const std::string id = "cache-" + std::to_string(nextCacheID_++);
+      // Repository searches: hits chosen by the body's group.
+      const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+      const std::string group = body.is_object() && body.contains("group") && body["group"].is_string()
+                                   ? body["group"].get<std::string>()
+                                   : std::string();
+      const auto chosen = groupHits_.find(group);
+      if (chosen != groupHits_.end()) {
+         cachedSearches_[id] = chosen->second.hits;
+         const long long count = chosen->second.count >= 0 ? chosen->second.count : (long long)chosen->second.hits.size();
+         return reply(200, "{\"cache_id\":" + jsonQuoted(id) + ",\"results\":" + std::to_string(count) + "}");
+      }
       cachedSearches_[id] = hits_;
       return reply(200, "{\"cache_id\":" + jsonQuoted(id) + ",\"results\":" + std::to_string(hits_.size()) + "}");
    }
@@ -728,6 +739,18 @@ bool SarnServer::hasRemoteFile(const std::string& mediaSpaceUUID, const std::str
 {
    std::lock_guard<std::mutex> hold(lock_);
    return remoteFiles_.count({mediaSpaceUUID, path}) != 0;
+}
+
+} // namespace ZbTest
+
+namespace ZbTest {
+
+// --- Repository searches ---
+
+void SarnServer::setSearchHitsForGroup(const std::string& group, const std::vector<std::string>& hits, long long count)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   groupHits_[group] = GroupHits{hits, count};
 }
 
 } // namespace ZbTest

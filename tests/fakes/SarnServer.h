@@ -92,6 +92,9 @@ public:
    void setCustomMetadataConfigurations(const std::string& json);
    void setAutomationTemplates(const std::string& json);
    void setSearchHits(const std::vector<std::string>& hits);
+   // Repository searches: a new cached search whose body's "group" is `group` holds these
+   // hits instead, and reports `count` results (the number of hits when -1).
+   void setSearchHitsForGroup(const std::string& group, const std::vector<std::string>& hits, long long count = -1);
    // Forgets every cached search (pages of them are then 404).
    void dropCachedSearches();
 
@@ -178,6 +181,12 @@ private:
    std::string configurations_ = "[]";
    std::string templates_ = "[]";
    std::map<std::string, std::vector<std::string>> cachedSearches_;
+   struct GroupHits
+   {
+      std::vector<std::string> hits;
+      long long count = -1;
+   };
+   std::map<std::string, GroupHits> groupHits_;
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
    std::map<std::string, eHostile> hostile_;

@@ -1,7 +1,10 @@
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
 
+#include "Zb/Callback.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <string>
 
 std::vector<MenuItem> RemoteProjectSpaceMenuItems::getMenuItemsForProjects(const std::vector<Cookie>& projects)
@@ -11,4 +14,54 @@ std::vector<MenuItem> RemoteProjectSpaceMenuItems::getMenuItemsForProjects(const
       cookies.emplace_back(project.asString().c_str());
    Journal::record("RemoteProjectSpaceMenuItems::getMenuItemsForProjects", cookies);
    return {};
+}
+
+namespace {
+
+// Runs one action when its entry is chosen.
+class ActionCallback : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   explicit ActionCallback(const Zb::Ptr<iRemoteProjectSpace::iAction>& action) : action_(action) {}
+   int execute(const NotifyMsg&) override
+   {
+      action_->execute();
+      return 0;
+   }
+
+private:
+   Zb::Ptr<iRemoteProjectSpace::iAction> action_;
+};
+
+} // namespace
+
+std::vector<MenuItem> RemoteProjectSpaceMenuItems::getMenuItemsForActions(const iRemoteProjectSpace::Actions& actions)
+{
+   std::vector<std::string> names;
+   std::vector<LightweightString<wchar_t>> categories;
+   for (const Zb::Ptr<iRemoteProjectSpace::iAction>& action : actions) {
+      if (!action)
+         continue;
+      names.push_back(toUTF8(action->getName()).c_str());
+      const LightweightString<wchar_t> category = action->getCategory();
+      if (std::find(categories.begin(), categories.end(), category) == categories.end())
+         categories.push_back(category);
+   }
+   Journal::record("RemoteProjectSpaceMenuItems::getMenuItemsForActions", names);
+   std::vector<MenuItem> items;
+   for (const LightweightString<wchar_t>& category : categories) {
+      MenuItem header{UIString(category)};
+      header.setGroupState(1);
+      header.setEnabled(false);
+      items.push_back(header);
+      for (const Zb::Ptr<iRemoteProjectSpace::iAction>& action : actions) {
+         if (!action || action->getCategory() != category)
+            continue;
+         MenuItem entry(UIString(action->getName()),
+                        WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new ActionCallback(action)), "RemoteAction"));
+         entry.setEnabled(action->isActive());
+         items.push_back(entry);
+      }
+   }
+   return items;
 }

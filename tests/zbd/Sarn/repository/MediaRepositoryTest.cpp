@@ -1,0 +1,180 @@
+#include "RepositoryFixture.h"
+
+#include "outside/utility/UUIDText.h"
+
+#include <string>
+
+using namespace ZbTest;
+using ZbSarn::MediaRepository;
+
+namespace {
+
+std::string text(const LightweightString<wchar_t>& value)
+{
+   return narrow(value);
+}
+
+} // namespace
+
+TEST_F(RepositoryTest, TheDescriptionFollowsConnectSignInSignOutAndDisconnect)
+{
+   iMediaFileRepository::Description d = repository_->getDescription();
+   EXPECT_EQ(text(d.name_), "Sarn");
+   EXPECT_EQ(text(d.shortName_), "Sarn");
+   EXPECT_EQ(d.number0_, 1117);
+   EXPECT_EQ(d.number1_, 4);
+   EXPECT_TRUE(d.connection_.secure) << "the protocol preference defaults to true";
+   EXPECT_TRUE(d.connection_.host.empty());
+   EXPECT_FALSE(repository_->isAuthenticated());
+
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   d = repository_->getDescription();
+   EXPECT_EQ(text(d.connection_.host), "127.0.0.1");
+   EXPECT_EQ(d.connection_.port, sarn_.port());
+   EXPECT_EQ(text(d.serverID_), "c0ffee00-0000-4000-8000-000000000001");
+   EXPECT_TRUE(repository_->isConnected());
+   EXPECT_FALSE(repository_->isAuthenticated());
+
+   ASSERT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0);
+   d = repository_->getDescription();
+   EXPECT_EQ(text(d.connection_.credentials.getUserName()), "jane");
+   EXPECT_TRUE(repository_->isAuthenticated());
+   EXPECT_TRUE(repository_->isSyncEnabled());
+   EXPECT_TRUE(repository_->getDisplayDescription().connection_.credentials.getPassword().empty())
+      << "what is shown or logged carries no password";
+
+   repository_->signOut();
+   d = repository_->getDescription();
+   EXPECT_TRUE(d.connection_.credentials.getPassword().empty()) << "sign-out forgets the password";
+   EXPECT_EQ(text(d.connection_.credentials.getUserName()), "jane");
+   EXPECT_FALSE(repository_->isAuthenticated());
+   EXPECT_TRUE(repository_->isConnected());
+
+   ASSERT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0);
+   repository_->disconnect();
+   d = repository_->getDescription();
+   EXPECT_FALSE(repository_->isConnected());
+   EXPECT_FALSE(repository_->isAuthenticated()) << "disconnecting forgets the password too";
+   EXPECT_TRUE(d.serverID_.empty());
+   EXPECT_EQ(text(d.connection_.host), "127.0.0.1") << "host and user stay for the next sign-in";
+   EXPECT_EQ(text(d.connection_.credentials.getUserName()), "jane");
+}
+
+TEST_F(RepositoryTest, FailuresAreReturnedAndLeaveTheDescriptionAlone)
+{
+   sarn_.setVersionReply(200, "[4,9]");
+   EXPECT_EQ(repository_->connect(request(), LoggerHandle()), iMediaFileRepository::eLogInIncompatibleServer);
+   EXPECT_TRUE(repository_->getDescription().connection_.host.empty());
+   EXPECT_TRUE(repository_->getDescription().serverID_.empty());
+
+   sarn_.setVersionReply(200, "[5,2]");
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   EXPECT_EQ(repository_->signIn(Credentials(L"jane", L"wrong")), iMediaFileRepository::eLogInRefused);
+   EXPECT_TRUE(repository_->getDescription().connection_.credentials.getUserName().empty()) << "nothing stored";
+   EXPECT_FALSE(repository_->isSyncEnabled());
+}
+
+TEST_F(RepositoryTest, ConnectingWhileConnectedSignsOutAndDisconnectsFirst)
+{
+   signInRepository();
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/jane").size(), 1u);
+   EXPECT_FALSE(repository_->isSyncEnabled());
+   EXPECT_TRUE(repository_->isConnected());
+}
+
+TEST_F(RepositoryTest, AProbeUsesTheSecureFlagAndAnswersWithTheServersID)
+{
+   iHTTPServer::ConnectionRequest probe = request();
+   probe.secure = false;
+   const iMediaFileRepository::Description found = repository_->canConnect(probe);
+   EXPECT_EQ(text(found.connection_.host), "127.0.0.1");
+   EXPECT_EQ(found.connection_.port, sarn_.port());
+   EXPECT_TRUE(found.connection_.secure);
+   EXPECT_EQ(text(found.serverID_), "c0ffee00-0000-4000-8000-000000000001");
+   EXPECT_EQ(text(found.name_), "Sarn");
+   EXPECT_FALSE(repository_->isConnected()) << "a probe does not connect";
+
+   sarn_.failNext("GET admin/cluster", replyOf(503, "down"));
+   EXPECT_TRUE(repository_->canConnect(probe).connection_.host.empty());
+   probe.port = 1; // nobody answers there
+   EXPECT_TRUE(repository_->canConnect(probe).connection_.host.empty());
+}
+
+// The key table: the first row whose prefix starts the key, case-sensitively.
+TEST_F(RepositoryTest, EachKeyReachesTheFirstRowItStartsWith)
+{
+   using M = MediaRepository;
+   struct Row
+   {
+      const char* key;
+      const char* prefix; // null: no row
+      M::HandlerMethod handler;
+   };
+   const Row rows[] = {
+      {"template:", "template:", &M::handleRemoteTemplatesChange},
+      {"Template:", nullptr, nullptr},
+      {"asset:metadata:custom:updated", "asset:metadata:custom:updated", &M::handleRemoteCustomMetadataChange},
+      {"asset:metadata:updated", "asset:metadata:updated", &M::handleRemoteClipChange},
+      {"sequence:markers_comments", "sequence:markers_comments", &M::handleRemoteSequenceMarkerComments},
+      {"sequence:marker:added", "sequence:marker:", &M::handleRemoteSequenceMarkerChange},
+      {"project:folder:renamed", "project:folder:", &M::handleRemoteFolderChange},
+      {"proxy:configuration:updated", "proxy:configuration:updated", &M::handleProxySettingsChange},
+      {"image:added", "image:", nullptr},
+      {"endpoint:added", "endpoint:added", nullptr},
+      {"nothing:here", nullptr, nullptr},
+      {"", nullptr, nullptr},
+   };
+   EXPECT_EQ(repository_->getAMQPHandlers().size(), 65u);
+   for (const Row& row : rows) {
+      const M::AMQPHandler* found = repository_->findAMQPHandler(row.key);
+      if (!row.prefix) {
+         EXPECT_EQ(found, nullptr) << row.key;
+         continue;
+      }
+      ASSERT_NE(found, nullptr) << row.key;
+      EXPECT_STREQ(found->keyPrefix, row.prefix) << row.key;
+      EXPECT_TRUE(found->handler == row.handler) << row.key;
+   }
+}
+
+TEST_F(RepositoryTest, OnlyAlwaysRunRowsRunWithoutASyncedProject)
+{
+   const auto notice = [](const char* key) {
+      return JSON::parse(LightweightString<char>((std::string("{\"key\":\"") + key + "\",\"value\":{}}").c_str()));
+   };
+   struct Row
+   {
+      const char* key;
+      bool withoutProject;
+      bool withProject;
+   };
+   const Row rows[] = {
+      {"proxy:configuration:updated", true, true},
+      {"template:changed", true, true},
+      {"admin:user:disconnect", true, true},
+      {"proxy:created", false, true},
+      {"asset:added", false, true},
+      {"image:added", false, false},
+      {"unknown", false, false},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(repository_->selectAMQPHandler(notice(row.key)) != nullptr, row.withoutProject) << row.key;
+   Zb::UUID project;
+   ASSERT_TRUE(Zb::UUIDFromString(L"0a000000-0000-4000-8000-000000000001", project));
+   repository_->setSyncedProjectUUID(project);
+   for (const Row& row : rows)
+      EXPECT_EQ(repository_->selectAMQPHandler(notice(row.key)) != nullptr, row.withProject) << row.key;
+}
+
+TEST_F(RepositoryTest, ServerLoggingTogglesOffFromAnyMaskAndOnWithoutAPanelWhileDisconnected)
+{
+   for (uint32_t mask : {31u, 4u}) {
+      connection()->getServer().setRecordMask(mask);
+      MediaRepository::toggleServerLogging();
+      EXPECT_EQ(connection()->getServer().getRecordMask(), 0u) << mask;
+   }
+   MediaRepository::toggleServerLogging();
+   EXPECT_EQ(connection()->getServer().getRecordMask(), 31u);
+   connection()->getServer().setRecordMask(0);
+}

@@ -1,0 +1,183 @@
+#include "RepositoryFixture.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
+#include "outside/utility/Journal.h"
+#include "zbd/Sarn/repository/SpaceActions.h"
+#include "zbd/Sarn/system/AutomationJobs.h"
+#include "zbd/Sarn/system/scan/ScanJobs.h"
+
+#include <string>
+#include <vector>
+
+using namespace ZbTest;
+
+namespace {
+
+const char kTemplates[] = R"([
+ {"name":"Transcode","id":"12345678-9abc-def0-1234-56789abcdef0","notes":"Makes proxies",
+  "trigger":{"properties":[{"key":"trigger_on","value":["projects","media_spaces"]}]}},
+ {"name":"archive now","id":"22345678-9abc-def0-1234-56789abcdef0",
+  "trigger":{"properties":[{"key":"trigger_on","value":["clips","files"]}]}},
+ {"name":"Backup","id":"32345678-9abc-def0-1234-56789abcdef0",
+  "trigger":{"properties":[{"key":"trigger_on","value":"projects"}]}}
+])";
+
+// One entry of a menu made from a space's actions.
+struct Entry
+{
+   std::string text;
+   bool enabled;
+   bool header;
+};
+
+std::vector<Entry> entriesOf(const std::vector<MenuItem>& items)
+{
+   std::vector<Entry> out;
+   for (const MenuItem& item : items)
+      out.push_back({narrow(item.getText().getString()), item.isEnabled(), item.isGroupHeader()});
+   return out;
+}
+
+// Chooses the entry of that text.
+void choose(const std::vector<MenuItem>& items, const std::string& text)
+{
+   for (const MenuItem& item : items)
+      if (!item.isGroupHeader() && narrow(item.getText().getString()) == text) {
+         item.getCallback().run();
+         return;
+      }
+   ADD_FAILURE() << "no entry " << text;
+}
+
+std::string res(ResId id)
+{
+   return narrow(resourceStrW(id));
+}
+
+class RepositoryActionsTest : public RepositoryTest
+{
+protected:
+   void SetUp() override
+   {
+      RepositoryTest::SetUp();
+      sarn_.setAutomationTemplates(kTemplates);
+      sarn_.addUser({"ann", "pw", {"browse", "fable"}, {"automation", "scan"}, true, false});
+      sarn_.addUser({"root", "pw", {"browse", "fable"}, {}, true, true});
+      sarn_.addMediaSpace("5ace0001-0000-4000-8000-000000000001", "Online", "share1", R"(,"mount_scan_enabled":true)");
+      sarn_.addMediaSpace("5ace0002-0000-4000-8000-000000000002", "Quiet", "share2");
+      jobsBefore_ = ServerJobQueue::instance().getJobs().size();
+   }
+
+   std::vector<Zb::Ptr<iServerJob>> newJobs() const
+   {
+      const std::vector<Zb::Ptr<iServerJob>> all = ServerJobQueue::instance().getJobs();
+      return std::vector<Zb::Ptr<iServerJob>>(all.begin() + long(jobsBefore_), all.end());
+   }
+
+   std::size_t jobsBefore_ = 0;
+};
+
+} // namespace
+
+TEST_F(RepositoryActionsTest, ProjectAutomationIsOfferedToUsersAllowedIt)
+{
+   signInRepository();
+   EXPECT_TRUE(repository_->getProjectActions({Cookie('P', 7)}).empty()) << "jane may not automate";
+   repository_->signOut();
+   ASSERT_EQ(repository_->signIn(Credentials(L"ann", L"pw")), 0);
+
+   const std::vector<Cookie> projects{Cookie('P', 7), Cookie('P', 8)};
+   const iRemoteProjectSpace::Actions actions = repository_->getProjectActions(projects);
+   ASSERT_EQ(actions.size(), 2u);
+   EXPECT_EQ(narrow(actions[0]->getDescription()), "Makes proxies");
+   const std::vector<MenuItem> menu = RemoteProjectSpaceMenuItems::getMenuItemsForActions(actions);
+   const std::vector<Entry> entries = entriesOf(menu);
+   ASSERT_EQ(entries.size(), 3u);
+   EXPECT_TRUE(entries[0].header);
+   EXPECT_EQ(entries[0].text, res(13794));
+   EXPECT_EQ(entries[1].text, "Transcode");
+   EXPECT_EQ(entries[2].text, "Backup") << "in the server's order";
+   EXPECT_TRUE(entries[1].enabled && entries[2].enabled);
+
+   choose(menu, "Backup");
+   const std::vector<Zb::Ptr<iServerJob>> jobs = newJobs();
+   ASSERT_EQ(jobs.size(), 1u);
+   const auto job = Zb::dynamicCast<ProjectAutomationJob>(jobs[0]);
+   ASSERT_TRUE(job);
+   EXPECT_EQ(job->projects_, projects);
+   EXPECT_EQ(narrow(job->getDescription()), res(13794) + " (Backup)");
+   EXPECT_EQ(Journal::count("StatusMessage::make"), 1u);
+}
+
+TEST_F(RepositoryActionsTest, MediaSpaceActionsFollowScanningRightsAndAdministrators)
+{
+   const std::vector<MediaSpaceFolder> folders{MediaSpaceFolder(L"5ace0001-0000-4000-8000-000000000001", L"", L"clips"),
+                                               MediaSpaceFolder(L"5ace0002-0000-4000-8000-000000000002", L"")};
+   const auto names = [&] {
+      std::vector<std::string> out;
+      for (const auto& action : repository_->getMediaSpaceActions(folders))
+         out.push_back(narrow(action->getName()));
+      return out;
+   };
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   ASSERT_EQ(repository_->signIn(Credentials(L"ann", L"pw")), 0);
+   EXPECT_EQ(names(), (std::vector<std::string>{narrow(ellipsisResourceStrW(10084)), res(13743), res(10009), "Transcode"}));
+
+   const iRemoteProjectSpace::Actions actions = repository_->getMediaSpaceActions(folders);
+   choose(RemoteProjectSpaceMenuItems::getMenuItemsForActions(actions), res(13743));
+   const std::vector<Zb::Ptr<iServerJob>> jobs = newJobs();
+   ASSERT_EQ(jobs.size(), 1u) << "only the space that scans";
+   const auto scan = Zb::dynamicCast<ScanMediaSpaceJob>(jobs[0]);
+   ASSERT_TRUE(scan);
+   EXPECT_EQ(scan->getType(), ScanJobBase::eQuick);
+   EXPECT_EQ(narrow(scan->getFolder().getName()), "Online") << "folders carry their space's name";
+   EXPECT_EQ(narrow(scan->getFolder().getPath()), "clips");
+
+   repository_->signOut();
+   ASSERT_EQ(repository_->signIn(Credentials(L"root", L"pw")), 0);
+   EXPECT_EQ(names(), (std::vector<std::string>{narrow(ellipsisResourceStrW(10084)), res(13743), res(10009), res(13744),
+                                                "Transcode"}))
+      << "the full scan only for administrators";
+}
+
+TEST_F(RepositoryActionsTest, AssetActionsNeedTheSarnSpace)
+{
+   const std::vector<iRemoteProjectSpace::AssetInstance> clip{{Cookie('E', 42), 0, 0, L""}};
+   signInRepository();
+   EXPECT_TRUE(repository_->getAssetActions(iRemoteProjectSpace::eAssetManagement, clip).empty());
+   enterSarnSpace();
+   const iRemoteProjectSpace::Actions actions = repository_->getAssetActions(iRemoteProjectSpace::eAssetManagement, clip);
+   const std::vector<Entry> entries = entriesOf(RemoteProjectSpaceMenuItems::getMenuItemsForActions(actions));
+   ASSERT_EQ(entries.size(), 6u);
+   // Rescan has no category; archive and the restores share one.
+   EXPECT_EQ(entries[1].text, res(14093));
+   EXPECT_FALSE(entries[1].enabled) << "nothing of the selection has media on the server";
+   EXPECT_EQ(entries[2].text, res(11015));
+   EXPECT_TRUE(entries[2].header);
+   EXPECT_EQ(entries[4].text, narrow(ellipsisResourceStrW(14304))) << "one clip: the singular name";
+   EXPECT_EQ(entries[5].text, narrow(ellipsisResourceStrW(14305)));
+   EXPECT_FALSE(entries[4].enabled);
+   EXPECT_TRUE(repository_->getAssetActions(iRemoteProjectSpace::eAutomation, clip).empty()) << "jane may not automate";
+}
+
+TEST_F(RepositoryActionsTest, ARestoreWithoutAnOnlineSpaceOnlyTellsTheUser)
+{
+   signInRepository();
+   ZbSarn::RestoreAction restore(repository_.get(), {{Cookie('E', 42), 0, 0, L""}}, ZbSarn::eFullRestore);
+   Journal::clear();
+   sarn_.setMediaSpaces({});
+   connection()->getMediaSpaces(true, LoggerHandle());
+   restore.execute();
+   EXPECT_EQ(Journal::count("makeMessage"), 1u);
+   EXPECT_EQ(Journal::count("GlobManager::createModal"), 0u);
+}
+
+TEST_F(RepositoryActionsTest, TheServerLogActionKeepsEveryRequestType)
+{
+   signInRepository();
+   ZbSarn::RevealServerLogAction reveal(connection()->getServer());
+   EXPECT_EQ(narrow(reveal.getName()), "Show server log");
+   reveal.execute();
+   EXPECT_EQ(connection()->getServer().getRecordMask(), 31u);
+   connection()->getServer().setRecordMask(0);
+}
