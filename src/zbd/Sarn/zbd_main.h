@@ -19,6 +19,8 @@ class DeviceDriver : public ZbDeviceDriverBase
 {
 public:
    DeviceDriver();
+   // Releases the components before the repository they may share.
+   ~DeviceDriver() override { closedown(); }
 
    void postLoadInitialization() override;
    // Closes the components down once; a second call does nothing.

@@ -12,6 +12,10 @@
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/zbd_main.h"
 
+#include "SarnFixture.h"
+#include "outside/plugins/ZbPluginManagerIter.h"
+#include "outside/plugins/FindPluginResource.h"
+
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/Text.h"
@@ -53,16 +57,20 @@ TEST(SarnModule, LoadsButRegistersNothingOutsideTheFableEdition)
 }
 
 // The program's name gives the edition: a copy of this program named "fable..." is the SARN
-// Fable edition, and runs the check below.
+// Fable edition, and runs the checks below, each in a process of its own (the module loads
+// once per process).
 TEST(SarnModule, RegistersItsComponentsInOrderInTheFableEdition)
 {
    const std::string copy = ZbTest::homeFile("fable-sarn-module-test");
    std::filesystem::copy_file("/proc/self/exe", copy, std::filesystem::copy_options::overwrite_existing);
-   const std::string command = "ZB_SARN_FABLE_CHECK=1 '" + copy + "' --gtest_filter=SarnModuleInFable.* > '" +
-                               ZbTest::homeFile("fable-run.txt") + "' 2>&1";
-   const int status = std::system(command.c_str());
-   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ZbTest::readFile(ZbTest::homeFile("fable-run.txt"));
-   EXPECT_NE(ZbTest::readFile(ZbTest::homeFile("fable-run.txt")).find("[  PASSED  ] 1 test"), std::string::npos);
+   for (const char* check : {"SarnModuleInFable.*", "SarnModuleInFableRepository.*"}) {
+      const std::string command = std::string("ZB_SARN_FABLE_CHECK=1 '") + copy + "' --gtest_filter='" + check + "' > '" +
+                                  ZbTest::homeFile("fable-run.txt") + "' 2>&1";
+      const int status = std::system(command.c_str());
+      const std::string output = ZbTest::readFile(ZbTest::homeFile("fable-run.txt"));
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+      EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << check;
+   }
 }
 
 TEST(SarnModuleInFable, ListsTheComponentsAndJobBuilders)
@@ -110,6 +118,30 @@ TEST(SarnModuleInFable, ListsTheComponentsAndJobBuilders)
              (std::vector<LightweightString<char>>{"ScanMediaSpace", "ScanAsset", "TransferMedia", "Automation",
                                                    "PartialTransfer", "TransferFolder"}));
    EXPECT_EQ(driver.getComponents().size(), 6u);
+}
+
+// The editor finds the repository by walking the resources of every type, and signs in.
+class SarnModuleInFableRepository : public ZbTest::SarnTest
+{};
+
+TEST_F(SarnModuleInFableRepository, IsFoundAmongAllResourcesAndSignsInAgainstTheServer)
+{
+   if (!std::getenv("ZB_SARN_FABLE_CHECK"))
+      GTEST_SKIP() << "run by RegistersItsComponentsInOrderInTheFableEdition";
+   ZbPluginBase* module = loadModule();
+   ASSERT_TRUE(module && module->isLoaded());
+   iRemoteProjectSpace* space = findPluginResource<iRemoteProjectSpace>(ZbDeviceDriverManagerIter::kAllResources, 0);
+   ASSERT_TRUE(space);
+   auto* repository = dynamic_cast<iMediaFileRepository*>(space);
+   ASSERT_TRUE(repository);
+   EXPECT_EQ(ZbTest::narrow(repository->getName()), "Sarn");
+   ASSERT_EQ(repository->connect(request(), LoggerHandle()), 0);
+   EXPECT_EQ(repository->signIn(Credentials(L"jane", L"correct horse")), 0);
+   EXPECT_TRUE(repository->isAuthenticated());
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 1u);
+   repository->disconnect();
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/jane").size(), 1u);
+   ZbDeviceDriverManager::theDeviceDriverManager()->closedown();
 }
 
 TEST(SarnJobQueue, IsAnInternalQueueThatShutsDownAtPriority100)

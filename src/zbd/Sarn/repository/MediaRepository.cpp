@@ -265,6 +265,17 @@ LightweightString<wchar_t> MediaRepository::getEndPoint(int endPoint)
    return Server::getEndPoint(endPoint);
 }
 
+DatabaseID MediaRepository::getCreatedID(int status, const LightweightString<wchar_t>& body)
+{
+   if (!LoggingJSONServer::isSuccess(status) || body.empty())
+      return DatabaseID();
+   for (unsigned i = 0; i < body.size(); ++i)
+      if (body.c_str()[i] < L'0' || body.c_str()[i] > L'9')
+         return DatabaseID();
+   // DatabaseID gives -1 for a number beyond 32 bits.
+   return DatabaseID(body);
+}
+
 LightweightString<wchar_t> MediaRepository::getCurrentUser()
 {
    const Connection* connection = Connection::instance();

@@ -162,6 +162,9 @@ public:
    static Server& server();
    static LightweightString<wchar_t> getCurrentUser();
    static LightweightString<wchar_t> getEndPoint(int endPoint);
+   // The id a creation answers with: the whole body, when the status is a success and the
+   // body is a decimal number that fits 32 bits; -1 otherwise.
+   static DatabaseID getCreatedID(int status, const LightweightString<wchar_t>& body);
    bool isSyncEnabled() const;
    bool isFeatureAllowed(const LightweightString<char>& feature) const;
    // The folder of the server's cached thumbnails and image copies: the temporary folder of
@@ -213,6 +216,9 @@ public:
    static std::vector<SearchQueryComponent> buildSearchQueryComponents(const LogAttribute& attribute,
                                                                       const TextSearch::Criterion& criterion, int32_t type);
    static LightweightString<wchar_t> makeHTML(const UIString& text, const wchar_t* colourName);
+   // The folder records of a reply listing the folders at subPath of a media space.
+   static std::vector<RemoteAsset> makeFolderRecords(const Zb::Ptr<JSON::Element>& reply, const MountPointInfo& space,
+                                                     const LightweightString<wchar_t>& subPath);
 
    // --- Sync (import and inbound notices): filled by the synchronisation work ---
    int handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);

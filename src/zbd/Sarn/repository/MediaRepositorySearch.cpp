@@ -368,7 +368,14 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::getFolders(const
    LightweightString<wchar_t> path = URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), space->args_.uuid_), L"folders");
    if (!subPath.empty())
       path = URIBuilder::join(path, subPath);
-   const Zb::Ptr<JSON::Element> reply = server().get(OSPrivate()->network()->escapeURL(path));
+   return makeFolderRecords(server().get(OSPrivate()->network()->escapeURL(path)), *space, subPath);
+}
+
+std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::makeFolderRecords(const Zb::Ptr<JSON::Element>& reply,
+                                                                                 const MountPointInfo& space,
+                                                                                 const LightweightString<wchar_t>& subPath)
+{
+   std::vector<RemoteAsset> folders;
    if (!reply)
       return folders;
    for (const Zb::Ptr<JSON::Element>& element : reply->getChildren()) {
@@ -379,7 +386,7 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::getFolders(const
       folder.type_ = eRemoteAssetType(0);
       folder.id_ = element->getWString("id");
       folder.flags_ = kFolderFlag;
-      folder.payload_ = Zb::Ptr<iObject>(new Folder(*space, subPath, name));
+      folder.payload_ = Zb::Ptr<iObject>(new Folder(space, subPath, name));
       folder.cookie_ = newCookie('G', 0);
       folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(name));
       folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(10074)));

@@ -144,6 +144,7 @@ TEST_F(RepositoryActionsTest, AssetActionsNeedTheSarnSpace)
 {
    const std::vector<iRemoteProjectSpace::AssetInstance> clip{{Cookie('E', 42), 0, 0, L""}};
    signInRepository();
+   ProjectSpacesManager::setCurrentProjectSpace(wide(homeFile("Local Projects/")));
    EXPECT_TRUE(repository_->getAssetActions(iRemoteProjectSpace::eAssetManagement, clip).empty());
    enterSarnSpace();
    const iRemoteProjectSpace::Actions actions = repository_->getAssetActions(iRemoteProjectSpace::eAssetManagement, clip);
