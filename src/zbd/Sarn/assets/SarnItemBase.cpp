@@ -122,10 +122,8 @@ void Asset::addBlob(const RemoteFileBlob& blob)
 
 LightweightString<wchar_t> Asset::makeIdAssetID(int64_t id, int64_t asset)
 {
-   LightweightVector<Zb::AttribValuePair> pairs;
-   pairs.push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), Zb::WStringFromInteger(id), '='));
-   pairs.push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"asset"), Zb::WStringFromInteger(asset), '='));
-   return CompoundID::generate(pairs);
+   // Numbers hold no delimiter: the compound id is written directly, as generate would.
+   return LightweightString<wchar_t>(L"id=") + Zb::WStringFromInteger(id) + L"|asset=" + Zb::WStringFromInteger(asset);
 }
 
 void Asset::setStatus(LightweightString<char> text)

@@ -196,15 +196,20 @@ void MediaRepository::buildAMQPHandlerMap()
       "site:added", "endpoint:added"};
    for (const char* prefix : kDropped)
       amqpHandlers_.push_back({prefix, nullptr, false});
+   rowsByFirstChar_.assign(256, {});
+   for (size_t row = 0; row < amqpHandlers_.size(); ++row) {
+      const char* prefix = amqpHandlers_[row].keyPrefix;
+      rowsByFirstChar_[uint8_t(prefix[0])].emplace_back(uint16_t(row), uint16_t(std::strlen(prefix)));
+   }
 }
 
 const MediaRepository::AMQPHandler* MediaRepository::findAMQPHandler(const LightweightString<char>& key) const
 {
-   if (key.empty())
+   if (key.empty() || rowsByFirstChar_.empty())
       return nullptr;
-   for (const AMQPHandler& row : amqpHandlers_)
-      if (std::strncmp(key.c_str(), row.keyPrefix, std::strlen(row.keyPrefix)) == 0)
-         return &row;
+   for (const auto& [row, length] : rowsByFirstChar_[uint8_t(key.c_str()[0])])
+      if (length <= key.size() && std::memcmp(key.c_str(), amqpHandlers_[row].keyPrefix, length) == 0)
+         return &amqpHandlers_[row];
    return nullptr;
 }
 

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -202,6 +203,7 @@ public:
    RemoteAsset makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const;
    RemoteAsset makeRemoteFile(const Zb::Ptr<Document>& document) const;
    RemoteAsset makeRemoteFile(const Zb::Ptr<Image>& image) const;
+   void fillRemoteFile(RemoteAsset& record, const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const;
    RemoteAsset retrieveMetadata(const TypedAssetID& id, bool cached) const;
    std::vector<RemoteAsset> retrieveMetadata(const LightweightVector<TypedAssetID>& ids, bool cached) const;
    static Cookie makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind);
@@ -286,9 +288,16 @@ protected:
    std::vector<AMQPHandler> amqpHandlers_;
 
 private:
+   static void fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip);
+   static void fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence);
+   static void fill(RemoteAsset& record, const Zb::Ptr<Document>& document);
+   static void fill(RemoteAsset& record, const Zb::Ptr<Image>& image);
    void initDescription();
    void buildAMQPHandlerMap();
 
+   // The rows of amqpHandlers_ by the first character of their prefix, each list in table
+   // order, with the prefixes' lengths: the first match is found among few rows.
+   std::vector<std::vector<std::pair<uint16_t, uint16_t>>> rowsByFirstChar_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

@@ -258,9 +258,12 @@ iMediaFileRepository::SearchResults MediaRepository::search(const SearchQuery& q
          offset -= count;
          continue;
       }
-      const std::vector<RemoteAsset> page = retrieveSearchResults(search, uint32_t(offset), remaining, query.sortOrder_);
-      results.assets_.insert(results.assets_.end(), page.begin(), page.end());
+      std::vector<RemoteAsset> page = retrieveSearchResults(search, uint32_t(offset), remaining, query.sortOrder_);
       remaining -= std::min<uint32_t>(remaining, uint32_t(page.size()));
+      if (results.assets_.empty())
+         results.assets_.swap(page);
+      else
+         results.assets_.insert(results.assets_.end(), page.begin(), page.end());
       offset = 0;
    }
    results.totalCount_ = clamp16(total);
@@ -277,11 +280,11 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveSearchRe
                                                                                      uint32_t start, uint32_t count,
                                                                                      const SortOrder& order) const
 {
-   std::vector<RemoteAsset> records;
-   for (const SearchResult& hit : server().performSearchRange(search, start, count, order)) {
-      RemoteAsset record = makeRemoteFile(hit, server().getItem(hit, true));
-      record.startTime_ = hit.time_;
-      records.push_back(record);
+   const std::vector<SearchResult> hits = server().performSearchRange(search, start, count, order);
+   std::vector<RemoteAsset> records(hits.size());
+   for (size_t i = 0; i < hits.size(); ++i) {
+      fillRemoteFile(records[i], hits[i], server().getItem(hits[i], true));
+      records[i].startTime_ = hits[i].time_;
    }
    return records;
 }
@@ -438,46 +441,63 @@ LightweightString<wchar_t> MediaRepository::getDisplayName(const LightweightStri
 iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const
 {
    RemoteAsset record;
+   fillRemoteFile(record, id, asset);
+   return record;
+}
+
+// Records are filled in place: a RemoteAsset's copy (and move) copies its attribute maps.
+void MediaRepository::fillRemoteFile(RemoteAsset& record, const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const
+{
    switch (id.type()) {
    case eClip:
    case eSubClip:
-      record = makeRemoteFile(Zb::dynamicCast<Clip>(asset));
+      fill(record, Zb::dynamicCast<Clip>(asset));
       break;
    case eSequence:
-      record = makeRemoteFile(Zb::dynamicCast<SequenceBase>(asset));
+      fill(record, Zb::dynamicCast<SequenceBase>(asset));
       break;
    case eFile:
-      record = makeRemoteFile(Zb::dynamicCast<Document>(asset));
+      fill(record, Zb::dynamicCast<Document>(asset));
       break;
    case eImage:
-      record = makeRemoteFile(Zb::dynamicCast<Image>(asset));
+      fill(record, Zb::dynamicCast<Image>(asset));
       break;
    default:
       break;
    }
    record.id(id.id());
-   return record;
 }
 
 iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<Clip>& clip) const
 {
    RemoteAsset record;
+   fill(record, clip);
+   return record;
+}
+
+void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
+{
    if (!clip)
-      return record;
+      return;
    record.type_ = clip->getParentClipID().id_ >= 1 ? eSubClip : eClip;
    record.payload_ = Zb::Ptr<iObject>(clip);
    record.id_ = clip->makePersistableID();
    record.cookie_ = makeCookieForSarnItem(clip, 'E');
    record.mediaType_ = getExtension(clip->getMediaFileName());
    record.frameRate_ = int32_t(clip->getFrameRate());
-   return record;
 }
 
 iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const
 {
    RemoteAsset record;
+   fill(record, sequence);
+   return record;
+}
+
+void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence)
+{
    if (!sequence)
-      return record;
+      return;
    record.type_ = eSequence;
    record.payload_ = Zb::Ptr<iObject>(sequence);
    record.id_ = sequence->makePersistableID();
@@ -488,14 +508,19 @@ iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<
       sequence->getFrameRate() != Zb::eFrameRateNone ? makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
                                                      : makeHTML(UIString(resourceStrW(10007)), L"warning");
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), toUTF8(format));
-   return record;
 }
 
 iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<Document>& document) const
 {
    RemoteAsset record;
+   fill(record, document);
+   return record;
+}
+
+void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& document)
+{
    if (!document)
-      return record;
+      return;
    record.type_ = eFile;
    record.payload_ = Zb::Ptr<iObject>(document);
    record.id_ = document->makePersistableID();
@@ -509,14 +534,19 @@ iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<
                                 toUTF8(Zb::WStringFromInteger(Conversions::makeLogTime(created))));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(14038)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(61)), toUTF8(document->getLogAttribute(61)));
-   return record;
 }
 
 iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<Image>& image) const
 {
    RemoteAsset record;
+   fill(record, image);
+   return record;
+}
+
+void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
+{
    if (!image)
-      return record;
+      return;
    record.type_ = eImage;
    record.payload_ = Zb::Ptr<iObject>(image);
    record.id_ = image->makePersistableID();
@@ -530,7 +560,6 @@ iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)),
                                 toUTF8(Zb::WStringFromInteger(Conversions::makeLogTime(created))));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(11479)));
-   return record;
 }
 
 iMediaFileRepository::RemoteAsset MediaRepository::retrieveMetadata(const TypedAssetID& id, bool cached) const
