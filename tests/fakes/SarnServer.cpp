@@ -405,6 +405,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       return reply(200, "{}");
    if (call == "GET admin/mediaspaces")
       return reply(200, "[" + joined(mediaSpaces_) + "]");
+   if (HTTPTestReply folders; mediaSpaceFolders(request, path, folders))
+      return folders;
    if (call == "GET admin/mountpoints")
       return reply(200, "[" + joined(mountPoints_) + "]");
    if (request.method == "GET" && path.rfind("admin/mountpoints/", 0) == 0) {
@@ -746,6 +748,44 @@ bool SarnServer::hasRemoteFile(const std::string& mediaSpaceUUID, const std::str
 namespace ZbTest {
 
 // --- Repository searches ---
+
+void SarnServer::setMediaSpaceFolders(const std::string& uuid, const std::string& path, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   spaceFolders_[uuid + "/" + path] = json;
+}
+
+std::vector<std::string> SarnServer::createdFolders() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return createdFolders_;
+}
+
+bool SarnServer::mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out)
+{
+   const std::string prefix = "admin/mediaspaces/";
+   if (path.rfind(prefix, 0) != 0)
+      return false;
+   const std::string rest = path.substr(prefix.size());
+   const std::size_t slash = rest.find('/');
+   if (slash == std::string::npos || rest.compare(slash, 8, "/folders") != 0)
+      return false;
+   const std::string uuid = decode(rest.substr(0, slash));
+   const std::string inside = rest.size() > slash + 9 ? rest.substr(slash + 9) : std::string();
+   // Each segment is decoded alone: an escaped '/' stays inside its segment's name.
+   std::string folder;
+   std::stringstream segments(inside);
+   for (std::string segment; std::getline(segments, segment, '/');)
+      folder += (folder.empty() ? "" : "/") + decode(segment);
+   if (request.method == "PUT") {
+      createdFolders_.push_back(uuid + "/" + folder);
+      out = reply(200, "{}");
+      return true;
+   }
+   const auto found = spaceFolders_.find(uuid + "/" + folder);
+   out = found == spaceFolders_.end() ? reply(404, "no such folder") : reply(200, found->second);
+   return request.method == "GET";
+}
 
 void SarnServer::setSearchHitsForGroup(const std::string& group, const std::vector<std::string>& hits, long long count)
 {

@@ -95,6 +95,11 @@ public:
    // Repository searches: a new cached search whose body's "group" is `group` holds these
    // hits instead, and reports `count` results (the number of hits when -1).
    void setSearchHitsForGroup(const std::string& group, const std::vector<std::string>& hits, long long count = -1);
+   // Media-space folders: GET admin/mediaspaces/<uuid>/folders[/<path>] answers the list set
+   // for that uuid and path (404 when none); PUT of such a path creates the folder, which
+   // createdFolders lists as "<uuid>/<path>" (decoded), in order.
+   void setMediaSpaceFolders(const std::string& uuid, const std::string& path, const std::string& json);
+   std::vector<std::string> createdFolders() const;
    // Forgets every cached search (pages of them are then 404).
    void dropCachedSearches();
 
@@ -187,6 +192,10 @@ private:
       long long count = -1;
    };
    std::map<std::string, GroupHits> groupHits_;
+   std::map<std::string, std::string> spaceFolders_;
+   std::vector<std::string> createdFolders_;
+   // The media-space folder requests; false for any other (lock_ held).
+   bool mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
    std::map<std::string, eHostile> hostile_;

@@ -281,6 +281,21 @@ DatabaseID MediaRepository::getCreatedID(int status, const LightweightString<wch
    return DatabaseID(body);
 }
 
+LightweightString<wchar_t> MediaRepository::escapePathSegments(const LightweightString<wchar_t>& path)
+{
+   LightweightString<wchar_t> escaped;
+   uint32_t start = 0;
+   while (start <= path.size()) {
+      const int32_t slash = path.find(L"/", start);
+      const uint32_t end = slash < 0 ? path.size() : uint32_t(slash);
+      if (start != 0)
+         escaped = escaped + L"/";
+      escaped = escaped + OSPrivate()->network()->escapeURL(path.substr(start, end - start));
+      start = end + 1;
+   }
+   return escaped;
+}
+
 LightweightString<wchar_t> MediaRepository::getCurrentUser()
 {
    const Connection* connection = Connection::instance();

@@ -166,6 +166,8 @@ public:
    // The id a creation answers with: the whole body, when the status is a success and the
    // body is a decimal number that fits 32 bits; -1 otherwise.
    static DatabaseID getCreatedID(int status, const LightweightString<wchar_t>& body);
+   // The path with each of its '/'-separated segments URL-escaped.
+   static LightweightString<wchar_t> escapePathSegments(const LightweightString<wchar_t>& path);
    bool isSyncEnabled() const;
    bool isFeatureAllowed(const LightweightString<char>& feature) const;
    // The folder of the server's cached thumbnails and image copies: the temporary folder of

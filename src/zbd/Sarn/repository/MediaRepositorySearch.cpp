@@ -109,6 +109,14 @@ uint16_t clamp16(uint64_t count)
    return uint16_t(std::min<uint64_t>(count, 0xFFFF));
 }
 
+// What every kind of asset record holds: the asset, its persistent id and its local cookie.
+void fillIdentity(iMediaFileRepository::RemoteAsset& record, const Zb::Ptr<ZbSarn::Asset>& asset, char kind)
+{
+   record.payload_ = Zb::Ptr<iObject>(asset);
+   record.id_ = asset->makePersistableID();
+   record.cookie_ = ZbSarn::MediaRepository::makeCookieForSarnItem(asset, kind);
+}
+
 void writeFilesClause(JSON::Builder& builder, const wchar_t* field, const LightweightString<wchar_t>& search)
 {
    builder.startChild("");
@@ -368,10 +376,11 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::getFolders(const
    const MountPointInfo* space = findSpace(spaces, folderID, subPath);
    if (!space)
       return folders;
-   LightweightString<wchar_t> path = URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), space->args_.uuid_), L"folders");
+   LightweightString<wchar_t> path =
+      URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), escapePathSegments(space->args_.uuid_)), L"folders");
    if (!subPath.empty())
-      path = URIBuilder::join(path, subPath);
-   return makeFolderRecords(server().get(OSPrivate()->network()->escapeURL(path)), *space, subPath);
+      path = URIBuilder::join(path, escapePathSegments(subPath));
+   return makeFolderRecords(server().get(path), *space, subPath);
 }
 
 std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::makeFolderRecords(const Zb::Ptr<JSON::Element>& reply,
@@ -480,9 +489,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
    if (!clip)
       return;
    record.type_ = clip->getParentClipID().id_ >= 1 ? eSubClip : eClip;
-   record.payload_ = Zb::Ptr<iObject>(clip);
-   record.id_ = clip->makePersistableID();
-   record.cookie_ = makeCookieForSarnItem(clip, 'E');
+   fillIdentity(record, clip, 'E');
    record.mediaType_ = getExtension(clip->getMediaFileName());
    record.frameRate_ = int32_t(clip->getFrameRate());
 }
@@ -499,9 +506,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& seq
    if (!sequence)
       return;
    record.type_ = eSequence;
-   record.payload_ = Zb::Ptr<iObject>(sequence);
-   record.id_ = sequence->makePersistableID();
-   record.cookie_ = makeCookieForSarnItem(sequence, 'E');
+   fillIdentity(record, sequence, 'E');
    record.frameRate_ = int32_t(sequence->getFrameRate());
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(sequence->getName()));
    const LightweightString<wchar_t> format =
@@ -522,9 +527,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& documen
    if (!document)
       return;
    record.type_ = eFile;
-   record.payload_ = Zb::Ptr<iObject>(document);
-   record.id_ = document->makePersistableID();
-   record.cookie_ = makeCookieForSarnItem(document, 'D');
+   fillIdentity(record, document, 'D');
    record.mediaType_ = getExtension(document->getName());
    record.fileSize_ = int64_t(document->getFileSize());
    std::tm created = document->getCreated();
@@ -548,9 +551,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
    if (!image)
       return;
    record.type_ = eImage;
-   record.payload_ = Zb::Ptr<iObject>(image);
-   record.id_ = image->makePersistableID();
-   record.cookie_ = makeCookieForSarnItem(image, 'E');
+   fillIdentity(record, image, 'E');
    record.mediaType_ = getExtension(image->getName());
    std::tm created = image->getCreated();
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(image->getName()));

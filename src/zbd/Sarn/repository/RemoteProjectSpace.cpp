@@ -59,11 +59,14 @@ bool RemoteProjectSpace::createFolder(const MediaSpaceFolder& parent, const Ligh
 {
    if (name.empty() || parent.getUUID().empty())
       return false;
+   // The new name is one segment: a '/' in it is escaped, never a step to another folder.
+   const LightweightString<wchar_t> escapedName = OSPrivate()->network()->escapeURL(name);
    const LightweightString<wchar_t> relative =
-      parent.getPath().empty() ? name : URIBuilder::join(parent.getPath(), name);
-   const LightweightString<wchar_t> path =
-      URIBuilder::join(URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), parent.getUUID()), L"folders"),
-                       OSPrivate()->network()->escapeURL(relative));
+      parent.getPath().empty() ? escapedName : URIBuilder::join(escapePathSegments(parent.getPath()), escapedName);
+   const LightweightString<wchar_t> path = URIBuilder::join(
+      URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), OSPrivate()->network()->escapeURL(parent.getUUID())),
+                       L"folders"),
+      relative);
    const Zb::Ptr<iHTTPResponse> response = server().put(LightweightString<wchar_t>(), path);
    if (!response || !LoggingJSONServer::isSuccess(response->getStatus()))
       return false;

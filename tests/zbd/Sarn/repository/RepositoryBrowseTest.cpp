@@ -1,0 +1,144 @@
+#include "RepositoryFixture.h"
+#include "outside/importexport/RepositoryEvents.h"
+
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace ZbTest;
+
+namespace {
+
+const char kOnline[] = "5ace0001-0000-4000-8000-000000000001";
+
+std::string nameOf(const iMediaFileRepository::RemoteAsset& record)
+{
+   return record.browseAttributes_.find(LogAttribute(LogAttribute::eType(1))).c_str();
+}
+
+// The media-space events the connection issues to the repository's listeners.
+struct Events
+{
+   std::mutex lock;
+   std::vector<std::string> heard;
+   int hear(const NotifyMsg& message)
+   {
+      const auto event = message.getData<iMediaFileRepository::Event>();
+      std::lock_guard<std::mutex> hold(lock);
+      heard.push_back(event ? std::to_string(event->type_) + " " + narrow(event->folder_.asPath()) + " " +
+                                 narrow(event->folder_.getName())
+                            : std::string("none"));
+      return 0;
+   }
+};
+
+class RepositoryBrowseTest : public RepositoryTest
+{
+protected:
+   void SetUp() override
+   {
+      RepositoryTest::SetUp();
+      sarn_.addMediaSpace(kOnline, "Online", "share1");
+      signInRepository();
+   }
+};
+
+} // namespace
+
+TEST_F(RepositoryBrowseTest, MediaSpacesAreTheRootsAndFoldersListBelowThem)
+{
+   const std::vector<iMediaFileRepository::RemoteAsset> roots = repository_->getFolders(L"", false);
+   ASSERT_EQ(roots.size(), 1u);
+   EXPECT_EQ(narrow(roots[0].id_), kOnline);
+   EXPECT_EQ(roots[0].flags_, 1040u);
+   EXPECT_TRUE(roots[0].cookie_.isNull());
+   EXPECT_EQ(nameOf(roots[0]), "Online");
+
+   sarn_.setMediaSpaceFolders(kOnline, "day 1", R"([{"id":"71","display_name":"Reel A"},{"id":"72","display_name":"Reel B"}])");
+   const std::vector<iMediaFileRepository::RemoteAsset> folders =
+      repository_->getFolders(wide(std::string(kOnline) + "/day 1"), false);
+   ASSERT_EQ(folders.size(), 2u);
+   EXPECT_EQ(narrow(folders[1].id_), "72");
+   EXPECT_EQ(folders[1].flags_, 16u);
+   EXPECT_EQ(folders[1].cookie_.kind(), 'G');
+   EXPECT_EQ(nameOf(folders[1]), "Reel B");
+   EXPECT_EQ(sarn_.requestsTo("GET admin/mediaspaces/")[0].target,
+             std::string("/api/v2/admin/mediaspaces/") + kOnline + "/folders/day%201");
+
+   EXPECT_TRUE(repository_->getFolders(L"unknown-space/x", false).empty());
+   EXPECT_EQ(narrow(repository_->getDisplayName(wide(std::string(kOnline) + "/day 1"))), "Online/day 1");
+
+   const iMediaFileRepository::RemoteAsset parent = repository_->getParentFolder(wide(std::string(kOnline) + "/day 1"));
+   EXPECT_EQ(parent.flags_, 1040u) << "the parent of a folder in the root is the root";
+   EXPECT_EQ(nameOf(parent), "Online");
+   EXPECT_EQ(narrow(parent.id_), kOnline);
+   EXPECT_EQ(nameOf(repository_->getParentFolder(wide(std::string(kOnline) + "/day 1/reel"))), "day 1");
+}
+
+TEST_F(RepositoryBrowseTest, BrowsingAFolderSearchesItsSpaceAndPath)
+{
+   sarn_.setSearchHitsForGroup("", {R"({"image_id":9,"data":{"image_id":9}})"});
+   iMediaFileRepository::BrowseQuery browse;
+   browse.folderID_ = wide(kOnline);
+   browse.pageSize_ = 10;
+   browse.typeMask_ = iMediaFileRepository::eImage;
+   const iMediaFileRepository::SearchResults page = repository_->getFiles(browse, false);
+   EXPECT_EQ(page.typeMask_, 6161u);
+   EXPECT_EQ(page.assets_.size(), 1u);
+   const std::vector<HTTPTestRequest> posts = sarn_.requestsTo("POST search/cached");
+   ASSERT_EQ(posts.size(), 1u);
+   EXPECT_EQ(posts[0].target.substr(posts[0].target.find('?') + 1), "clips=false&subclips=false&images=true&files=false");
+   EXPECT_EQ(posts[0].body,
+             std::string(R"({"combine":"MATCH_ALL","filters":[)") +
+                R"({"field":{"fixed_field":"MEDIA_SPACES_UUIDS","group":"SEARCH_FILES","type":"QString"},"match":"EQUAL_TO","search":"{)" +
+                kOnline + R"(}"},)" +
+                R"({"field":{"fixed_field":"DIR","group":"SEARCH_FILES","type":"QString"},"match":"EQUAL_TO","search":""}]})")
+      << "without sub-folders, the DIR clause names the folder itself";
+
+   browse.includeSubFolders_ = true;
+   repository_->clearCachedSearches();
+   repository_->getFiles(browse, false);
+   const nlohmann::json body = nlohmann::json::parse(sarn_.requestsTo("POST search/cached").back().body);
+   EXPECT_EQ(body["filters"].size(), 1u) << "the whole space";
+}
+
+TEST_F(RepositoryBrowseTest, CreatingAFolderPutsItsEscapedPathAndTellsListeners)
+{
+   Events events;
+   const Zb::Ptr<Zb::Guard> guard = connection()->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Events, NotifyMsg, int>(&events, &Events::hear)), 256);
+   const MediaSpaceFolder root(wide(kOnline), L"Online");
+   const MediaSpaceFolder day(wide(kOnline), L"Online", L"day 1");
+   EXPECT_TRUE(repository_->createFolder(root, L"new"));
+   EXPECT_TRUE(repository_->createFolder(day, L"a/b"));
+   EXPECT_EQ(sarn_.createdFolders(), (std::vector<std::string>{std::string(kOnline) + "/new", std::string(kOnline) + "/day 1/a/b"}));
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/mediaspaces/").back().target,
+             std::string("/api/v2/admin/mediaspaces/") + kOnline + "/folders/day%201/a%2Fb")
+      << "a '/' in the name stays inside the name";
+   EXPECT_EQ(events.heard, (std::vector<std::string>{"256 " + std::string(kOnline) + "/new Online",
+                                                     "256 " + std::string(kOnline) + "/day 1/a/b Online"}));
+
+   EXPECT_FALSE(repository_->createFolder(root, L""));
+   EXPECT_FALSE(repository_->createFolder(MediaSpaceFolder(), L"x"));
+   sarn_.failNext("PUT admin/mediaspaces/", replyOf(500, "no"));
+   EXPECT_FALSE(repository_->createFolder(root, L"refused"));
+   EXPECT_EQ(events.heard.size(), 2u) << "no notice for a folder not made";
+}
+
+TEST_F(RepositoryBrowseTest, RightsNeedAConnectionAndTheFeature)
+{
+   EXPECT_FALSE(repository_->isUploadAllowed()) << "jane has no upload right";
+   sarn_.addUser({"uploader", "pw", {"browse", "fable"}, {"upload", "create_disk_folders"}, true, false});
+   repository_->signOut();
+   ASSERT_EQ(repository_->signIn(Credentials(L"uploader", L"pw")), 0);
+   EXPECT_TRUE(repository_->isUploadAllowed());
+   EXPECT_TRUE(repository_->isFolderCreationAllowed());
+   EXPECT_FALSE(repository_->isDeleteAllowed());
+   repository_->disconnect();
+   EXPECT_FALSE(repository_->isUploadAllowed());
+   std::vector<LightweightString<wchar_t>> none;
+   LoggerHandle logger;
+   EXPECT_EQ(repository_->uploadFiles(none, MediaSpaceFolder(), logger), 2002) << "no media space";
+}
