@@ -178,3 +178,18 @@ TEST_F(RepositoryTest, ServerLoggingTogglesOffFromAnyMaskAndOnWithoutAPanelWhile
    EXPECT_EQ(connection()->getServer().getRecordMask(), 31u);
    connection()->getServer().setRecordMask(0);
 }
+
+TEST_F(RepositoryTest, AQueuedTaskHoldsTheRepositoryUntilItHasRun)
+{
+   const Zb::Ptr<ZbSarn::TaskQueue>& queue = connection()->getTaskQueue();
+   ASSERT_TRUE(queue->waitForIdle(10000));
+   queue->setManualRun(true);
+   const int32_t before = repository_->refCount();
+   const Zb::Ptr<JSON::Element> notice =
+      JSON::parse(LightweightString<char>(R"({"key":"asset:added","value":{},"origin":"elsewhere"})"));
+   repository_->handleAMQPMessage(NotifyMsg(Zb::Ptr<iObject>(notice)));
+   EXPECT_EQ(repository_->refCount(), before + 1) << "the waiting task counts the repository";
+   EXPECT_EQ(queue->runQueuedTasks(), 1u);
+   queue->setManualRun(false);
+   EXPECT_EQ(repository_->refCount(), before) << "and lets it go once it ran";
+}
