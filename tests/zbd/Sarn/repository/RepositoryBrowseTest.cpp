@@ -1,4 +1,5 @@
 #include "RepositoryFixture.h"
+#include "outside/editing/EditManager.h"
 #include "outside/importexport/RepositoryEvents.h"
 
 #include <nlohmann/json.hpp>
@@ -141,4 +142,24 @@ TEST_F(RepositoryBrowseTest, RightsNeedAConnectionAndTheFeature)
    std::vector<LightweightString<wchar_t>> none;
    LoggerHandle logger;
    EXPECT_EQ(repository_->uploadFiles(none, MediaSpaceFolder(), logger), 2002) << "no media space";
+}
+
+TEST_F(RepositoryBrowseTest, TheProjectsTemplateIsItsOptionWhileTheServerHasIt)
+{
+   sarn_.setCustomMetadataConfigurations(R"([
+    {"name":"News","is_enabled":true,"is_public":true,"is_default":true,"fields":[
+      {"extends":"logs","type":"QString","name":"Beat","uuid":"u-beat","db_key":"f2"}]},
+    {"name":"Sport","is_enabled":true,"is_public":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Team","uuid":"u-team","db_key":"f3"}]}])");
+   connection()->getCustomMetadata(true);
+   EditManager::ProjOpts() = configb();
+   EXPECT_EQ(narrow(repository_->getCustomAttributeTemplate()), "News") << "no option: the server's default";
+   EXPECT_EQ(repository_->getCustomLoggingMetadata().size(), 1u);
+   repository_->setCustomAttributeTemplate(L"Sport");
+   EXPECT_EQ(narrow(repository_->getCustomAttributeTemplate()), "Sport");
+   EXPECT_TRUE(repository_->getCustomLoggingMetadata().empty());
+   repository_->setCustomAttributeTemplate(L"Gone");
+   EXPECT_EQ(narrow(repository_->getCustomAttributeTemplate()), "") << "a template the server no longer has";
+   EXPECT_EQ(repository_->getCustomAttributeTemplates().size(), 2u);
+   EditManager::ProjOpts() = configb(); // later searches of this process name no template
 }
