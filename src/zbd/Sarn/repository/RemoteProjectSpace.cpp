@@ -9,6 +9,10 @@
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditManager.h"
 #include "outside/importexport/RepositoryEvents.h"
+#include "outside/editing/ProjectPaths.h"
+#include "outside/utility/FileData.h"
+#include "outside/utility/FilespecUtils.h"
+#include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "Zb/StringSplit.h"
@@ -130,7 +134,60 @@ LightweightString<wchar_t> RemoteProjectSpace::getCustomAttributeTemplate()
 void RemoteProjectSpace::setCustomAttributeTemplate(const LightweightString<wchar_t>& name)
 {
    EditManager::setProjOpt(kTemplateOption, toUTF8(name));
+   handleTemplateChange();
    setDefaultTableViewColumns();
+}
+
+std::vector<LogAttribute> RemoteProjectSpace::getVisibleCustomAttributes() const
+{
+   std::vector<LogAttribute> attributes = getCustomLogAttributes();
+   for (LogAttribute& attribute : attributes)
+      attribute.setFlags(attribute.getFlags() & ~1u);
+   const auto& templates = Connection::instance()->getCustomMetadata(false);
+   const auto current = templates.find(const_cast<RemoteProjectSpace*>(this)->getCustomAttributeTemplate());
+   if (current == templates.end())
+      return attributes;
+   for (const LogAttribute& field : current->second.assetFields_)
+      for (LogAttribute& attribute : attributes)
+         if (attribute.getInternalName() == field.getInternalName()) {
+            attribute.setFlags(attribute.getFlags() | 1u);
+            break;
+         }
+   return attributes;
+}
+
+void RemoteProjectSpace::handleTemplateChange()
+{
+   Zb::CurrentProject::setCustomAttributes(getVisibleCustomAttributes());
+   const auto& templates = Connection::instance()->getCustomMetadata(false);
+   const auto current = templates.find(getCustomAttributeTemplate());
+   const Zb::Ptr<iHTTPServer> http = server().getHTTPServer();
+   if (!isConnected() || current == templates.end() || !http)
+      return;
+   std::vector<LightweightString<wchar_t>> pictures;
+   for (const std::vector<LogAttribute>* fields : {&current->second.assetFields_, &current->second.logFields_})
+      for (const LogAttribute& field : *fields)
+         for (const LogAttribute::ListItem& choice : field.getAllowedValues())
+            if (!choice.thumbnail.empty())
+               pictures.push_back(choice.thumbnail);
+   const LightweightString<wchar_t> folder = getProjectSpaceResourcesDir();
+   for (const LightweightString<wchar_t>& name : pictures) {
+      // The server names the file: only a name that is one plain file name is used.
+      const LightweightString<wchar_t> path = joinPaths(folder, name);
+      if (Zb::FilespecUtils::makeValidFilespecNTFS(folder, name, LightweightString<wchar_t>(), false, L'_') != path) {
+         LogBoth("RemoteProjectSpace::handleTemplateChange() : skipped the picture '%s', not a plain file name\n",
+                 toUTF8(name).c_str());
+         continue;
+      }
+      if (OS()->fileMgr()->fileExists(path))
+         continue;
+      const Zb::Ptr<iHTTPResponse> response = http->get(Server::makeFileURI(L"images", name));
+      const Zb::Ptr<iMemHolder> body = response ? response->getBody() : Zb::Ptr<iMemHolder>();
+      if (response && LoggingJSONServer::isSuccess(response->getStatus()) && body && body->getUsed() != 0) {
+         OS()->fileMgr()->createDirectory(folder);
+         saveFile(path, body->getBuffer(), body->getUsed(), false);
+      }
+   }
 }
 
 std::vector<LogAttribute> RemoteProjectSpace::getCustomLoggingMetadata() const

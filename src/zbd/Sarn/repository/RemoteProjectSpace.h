@@ -53,6 +53,13 @@ public:
 
    // The marker fields of the current template; none when it does not exist.
    std::vector<LogAttribute> getCustomLoggingMetadata() const;
+   // Every custom field, shown only when the current template has an asset field of its
+   // internal name.
+   std::vector<LogAttribute> getVisibleCustomAttributes() const;
+   // Applies the current template: the project's custom fields, and, while connected, the
+   // pictures of its choices fetched into the space's resources folder. A picture is kept
+   // only under a name that is one safe file name; others are skipped with a log line.
+   void handleTemplateChange();
 
 private:
    // The trigger bits of automation templates that apply to the selection.

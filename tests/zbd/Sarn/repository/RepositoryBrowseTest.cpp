@@ -1,9 +1,11 @@
 #include "RepositoryFixture.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/RepositoryEvents.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -162,4 +164,26 @@ TEST_F(RepositoryBrowseTest, TheProjectsTemplateIsItsOptionWhileTheServerHasIt)
    EXPECT_EQ(narrow(repository_->getCustomAttributeTemplate()), "") << "a template the server no longer has";
    EXPECT_EQ(repository_->getCustomAttributeTemplates().size(), 2u);
    EditManager::ProjOpts() = configb(); // later searches of this process name no template
+}
+
+TEST_F(RepositoryBrowseTest, ATemplatesPicturesAreKeptOnlyUnderPlainFileNames)
+{
+   sarn_.setCustomMetadataConfigurations(R"([
+    {"name":"News","is_enabled":true,"is_public":true,"is_default":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Mood","uuid":"u-mood","db_key":"f1",
+       "allowed_values":{"values":[{"value":"calm","thumbnail":"calm.png"},{"value":"odd","thumbnail":"../odd.png"}]}}]}])");
+   // The server's stored images are served by name.
+   sarn_.addListedUser("someone", "Someone", "calm.png", "calm picture");
+   sarn_.addListedUser("other", "Other", "odd.png", "escaped picture");
+   connection()->getCustomMetadata(true);
+   EditManager::ProjOpts() = configb();
+   const std::string folder = narrow(getProjectSpaceResourcesDir());
+   std::filesystem::create_directories(std::filesystem::path(folder).parent_path().parent_path()); // the space
+   repository_->handleTemplateChange();
+   EXPECT_EQ(readFile(folder + "calm.png"), "calm picture");
+   EXPECT_FALSE(std::filesystem::exists(folder + "../odd.png")) << "a name that leaves the folder is not used";
+   EXPECT_EQ(sarn_.requestsTo("GET files/").size(), 1u);
+   const std::vector<LogAttribute> visible = repository_->getVisibleCustomAttributes();
+   ASSERT_EQ(visible.size(), 1u);
+   EXPECT_EQ(visible[0].getFlags() & 1u, 1u) << "the current template's field is shown";
 }
