@@ -407,6 +407,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       return reply(200, "[" + joined(mediaSpaces_) + "]");
    if (HTTPTestReply folders; mediaSpaceFolders(request, path, folders))
       return folders;
+   if (call == "GET database/projects")
+      return projects_.empty() ? reply(404, "no projects") : reply(200, projects_);
    if (call == "GET admin/mountpoints")
       return reply(200, "[" + joined(mountPoints_) + "]");
    if (request.method == "GET" && path.rfind("admin/mountpoints/", 0) == 0) {
@@ -753,6 +755,12 @@ void SarnServer::setMediaSpaceFolders(const std::string& uuid, const std::string
 {
    std::lock_guard<std::mutex> hold(lock_);
    spaceFolders_[uuid + "/" + path] = json;
+}
+
+void SarnServer::setProjects(const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   projects_ = json;
 }
 
 std::vector<std::string> SarnServer::createdFolders() const

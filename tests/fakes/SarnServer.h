@@ -99,6 +99,8 @@ public:
    // for that uuid and path (404 when none); PUT of such a path creates the folder, which
    // createdFolders lists as "<uuid>/<path>" (decoded), in order.
    void setMediaSpaceFolders(const std::string& uuid, const std::string& path, const std::string& json);
+   // GET database/projects: the JSON list (404 until set).
+   void setProjects(const std::string& json);
    std::vector<std::string> createdFolders() const;
    // Forgets every cached search (pages of them are then 404).
    void dropCachedSearches();
@@ -194,6 +196,7 @@ private:
    std::map<std::string, GroupHits> groupHits_;
    std::map<std::string, std::string> spaceFolders_;
    std::vector<std::string> createdFolders_;
+   std::string projects_;
    // The media-space folder requests; false for any other (lock_ held).
    bool mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
    int nextCacheID_ = 1;

@@ -54,8 +54,11 @@ std::vector<Zb::Ptr<Zb::ProjectSummary>> RemoteProjectSpace::getProjects(const L
    const Zb::Ptr<JSON::Element> reply = server().get(getEndPoint(eProjects));
    if (!reply)
       return projects;
-   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
+   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
       projects.push_back(getProjectSummary(child));
+      projects.back()->assetMetadata_ = getCustomLogAttributes();
+      projects.back()->markerMetadata_ = getCustomLoggingMetadata();
+   }
    return projects;
 }
 
