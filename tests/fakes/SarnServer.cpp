@@ -659,7 +659,7 @@ bool SarnServer::transfers(const HTTPTestRequest& request, const std::string& pa
          return true;
       }
       associations_.insert(body["asset_collection_uuid"].get<std::string>());
-      out = reply(201, "{}");
+      out = reply(201, "{\"asset_collection_id\":" + std::to_string(nextPublished_++) + "}");
       return true;
    }
    const std::string sequences = "database/sequences/";
@@ -750,6 +750,12 @@ std::vector<std::string> SarnServer::markers(bool sequence, int owner) const
    return out;
 }
 
+void SarnServer::setFolderContents(int folder, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   folderContents_[folder] = json;
+}
+
 void SarnServer::addFileHash(const std::string& json)
 {
    std::lock_guard<std::mutex> hold(lock_);
@@ -782,6 +788,17 @@ bool SarnServer::publishing(const HTTPTestRequest& request, const std::string& p
    const std::string& kind = parts[1];
    if (request.method == "PUT" && parts.size() == 3 &&
        (kind == "metadata" || kind == "assets" || kind == "captures" || kind == "projects" || kind == "project_folders")) {
+      out = reply(200, "{}");
+      return true;
+   }
+   if (kind == "project_folders" && parts.size() == 3 && request.method == "GET") {
+      const auto found = folderContents_.find(std::atoi(parts[2].c_str()));
+      out = found == folderContents_.end() ? reply(404, "{}") : reply(200, found->second);
+      return true;
+   }
+   if (request.method == "DELETE" && parts.size() >= 3 &&
+       (kind == "project_folders" || kind == "project_entries" || kind == "project_clips" || kind == "projects" ||
+        kind == "clips" || kind == "images" || kind == "files" || kind == "sequences")) {
       out = reply(200, "{}");
       return true;
    }

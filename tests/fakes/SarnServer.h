@@ -33,6 +33,7 @@ struct SarnUserAccount
 //    PUT, POST, DELETE database/sequence_entries[/<id>], POST of uploads (any other path)
 //    GET  admin/mediaspaces, admin/mountpoints[/<uuid>], admin/clients, admin/users/ (list)
 //    GET  stored images of the listed users; PUT database/sequences/<id>/acquire|release
+//    POST database/assets/associations/ ({"asset_collection_id"} of the new collection)
 //    GET  database/custom_metadata_configurations, automation/templates/external (as set;
 //         "[]" until then)
 //    GET  database/files?media_space=<uuid>&path=<path> ({"file": {"filesize"}} of a
@@ -131,6 +132,8 @@ public:
    // sequence), each the JSON object the server answers.
    void addMarker(bool sequence, int owner, int id, const std::string& json);
    std::vector<std::string> markers(bool sequence, int owner) const;
+   // What GET database/project_folders/<id>?contents=true answers (a JSON list).
+   void setFolderContents(int folder, const std::string& json);
    // A server file of that content hash ("hash" and one of "clip_id", "image_id" ...).
    void addFileHash(const std::string& json);
    // Requests whose method and path (without "api/v2/" and the query) start with prefix.
@@ -216,6 +219,7 @@ private:
    };
    std::map<int, Marker> markers_;
    std::vector<std::string> fileHashes_;
+   std::map<int, std::string> folderContents_;
    int nextPublished_ = 7001;
    std::set<std::string> associations_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;

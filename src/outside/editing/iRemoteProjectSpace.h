@@ -36,4 +36,14 @@ public:
    // The custom asset fields of the space, which a project made in it carries from the
    // start. None by default.
    virtual std::vector<LogAttribute> getCustomLogAttributes() const { return {}; }
+
+   // One item to delete on the server: which copies (bits of flags: 0x1 online media, 0x2
+   // proxy, 0x4 archive, 0x8 nearline, 0x10 metadata) and which of its media-space files
+   // (virtual file names).
+   struct DeletionRequest
+   {
+      Cookie cookie;
+      uint32_t flags = 0;
+      std::vector<LightweightString<wchar_t>> files;
+   };
 };

@@ -9,10 +9,13 @@
 #include "edit/iMediaFileRepository.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/Cue.h"
+#include "outside/editing/BinData.h"
 #include "outside/editing/CueList.h"
+#include "outside/editing/Document.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModification.h"
 #include "outside/editing/LogAttribute.h"
+#include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/Cookie.h"
 #include "OS/UUID.h"
@@ -165,6 +168,37 @@ public:
    void updateRemoteSequenceContents(EditPtr edit, Zb::Ptr<iTaskLog>& log);
    bool createRemoteProject(Zb::Ptr<iTaskLog> log);
    ZbResult updateRemoteProjectDetails(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   // Bins, documents, asset groups and deletions. Listeners return 0.
+   class DeletionRequests : public iObject
+   {
+   public:
+      explicit DeletionRequests(const std::vector<iRemoteProjectSpace::DeletionRequest>& r) : requests(r) {}
+      std::vector<iRemoteProjectSpace::DeletionRequest> requests;
+   };
+   int handleLocalBinModifications(const NotifyMsg& msg);
+   int handleLocalDocumentModification(const NotifyMsg& msg);
+   int handleLocalAssetAssociationsChange(const NotifyMsg& msg);
+   void handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag);
+   void deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests);
+   ZbResult createRemoteFolder(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult destroyRemoteFolder(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteFolderName(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteBin(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult createRemoteDocument(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult addDocumentToRemoteProject(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult removeRemoteDocument(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteDocument(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult createRemoteAssetGroup(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult destroyRemoteAssetGroup(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteAssetGroup(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   ZbResult deleteAssets(const NotifyMsg& msg, Zb::Ptr<iTaskLog>& log);
+   // False when a request the bin needed failed.
+   bool updateRemoteBin(const Zb::Ptr<BinData>& bin);
+   bool reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const;
+   bool destroyRemoteFolder(const LightweightString<wchar_t>& remoteId);
+   bool addDocumentToRemoteProject(const DatabaseID& fileId);
+   void updateRemoteDocument(Zb::Ptr<::Document> document);
+
    // Sequences whose upload waits for the edit to be stored; guarded by pendingLock_.
    bool isPendingSequence(const Cookie& cookie) const;
 

@@ -85,6 +85,13 @@ protected:
       return out;
    }
 
+   void TearDown() override
+   {
+      // Tasks still queued would run against the next test's project.
+      EXPECT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      SarnTest::TearDown();
+   }
+
    std::size_t mark() const { return sarn_.requests().size(); }
 
    CurrentProjectGuard project_;
@@ -246,8 +253,14 @@ TEST_F(PublishTest, AStoredSequenceIsUploadedOnlyWhenPending)
    repository_.handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
                                                                             EditModification::eMarkerRemoved, IdStamp())});
    EXPECT_TRUE(repository_.isPendingSequence(sequence->getCookie()));
+   const std::size_t first = mark();
    repository_.handleLogStorage(sequence->getCookie());
    EXPECT_FALSE(repository_.isPendingSequence(sequence->getCookie()));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   std::size_t uploads = 0;
+   for (const Call& call : calls(first))
+      uploads += call.path.rfind("database/sequences/21/", 0) == 0;
+   EXPECT_EQ(uploads, 1u) << "one snapshot of the stored sequence goes up";
 }
 
 // ---- Clips and subclips -------------------------------------------------------------------------
