@@ -1,20 +1,12 @@
 // Publishing of bins, documents, asset groups and deletions to the fake Sarn server, over
 // edits stored in a project folder of the test's own.
 
-#include "OS/iOperatingSystem.h"
-#include "OS/iUtils.h"
-#include "SarnFixture.h"
+#include "PublishFixture.h"
 #include "outside/editing/BinManager.h"
 #include "outside/editing/ContainerBase.h"
-#include "outside/editing/CurrentProject.h"
 #include "outside/editing/DocumentManager.h"
-#include "outside/editing/EditManager.h"
-#include "outside/editing/EditingEngine.h"
-#include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/Journal.h"
-#include "zbd/Sarn/repository/MediaRepository.h"
 
-#include "support/CurrentProjectGuard.h"
 #include "support/WaitFor.h"
 
 #include <atomic>
@@ -22,39 +14,25 @@
 namespace ZbTest {
 namespace {
 
-class PublishContainersTest : public SarnTest
+class PublishContainersTest : public PublishFixture
 {
 protected:
    void SetUp() override
    {
-      SarnTest::SetUp();
-      static std::atomic<int> next{0};
-      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("containers-" + std::to_string(next++)))));
+      PublishFixture::SetUp();
       sarn_.addUser({"boss", "pw", {"browse", "fable"}, {"delete_all_files"}, true, false});
-      repository_.syncedProjectUUID_ = OS()->utils()->generateUUID();
    }
 
-   void signInAs(const char* user, const char* password)
-   {
-      signIn(user, password);
-      connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
-   }
-
-   // An edit of the current project known to the server as these ids (none: null).
    static Cookie makeItem(const char* ids, int32_t logType)
    {
-      const EditModifier made = createEmptyEdit(Cookie(), L"Item", 1, 2, 10, Zb::eFrameRate25);
-      EXPECT_TRUE(made);
-      made->setLogType(eLogType(logType));
-      if (ids) {
-         EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
-      }
-      return made->getCookie();
+      const EditPtr edit = makeEdit(ids, logType);
+      return edit ? edit->getCookie() : Cookie();
    }
 
    static Zb::Ptr<BinData> makeBin(const wchar_t* name, const char* remote)
    {
-      Zb::Ptr<BinData> bin(new BinData(Cookie('G', uint64_t(1000 + counter()++))));
+      static std::atomic<int> next{0};
+      Zb::Ptr<BinData> bin(new BinData(Cookie('G', uint64_t(1000 + next++))));
       bin->setName(name);
       if (remote) {
          bin->setRemoteID(wide(remote));
@@ -62,44 +40,19 @@ protected:
       return bin;
    }
 
-   static std::atomic<int>& counter()
-   {
-      static std::atomic<int> next{0};
-      return next;
-   }
-
-   // The requests since `first`: method and path without "/api/v2/", then the body.
-   std::vector<std::string> calls(std::size_t first) const
+   // The requests since `first`, each "METHOD path body".
+   std::vector<std::string> lines(std::size_t first) const
    {
       std::vector<std::string> out;
-      const std::vector<HTTPTestRequest> all = sarn_.requests();
-      for (std::size_t i = first; i < all.size(); ++i) {
-         std::string path = all[i].target;
-         if (path.rfind("/api/v2/", 0) == 0)
-            path.erase(0, 8);
-         if (path.rfind("database/", 0) != 0 || (all[i].method == "GET" && path.find("?ids=") != std::string::npos))
-            continue;
-         out.push_back(all[i].method + " " + path + (all[i].body.empty() ? "" : " " + all[i].body));
-      }
+      for (const Call& call : calls(first))
+         out.push_back(call.method + " " + call.path + (call.body.empty() ? "" : " " + call.body));
       return out;
    }
-
-   void TearDown() override
-   {
-      // Tasks still queued would run against the next test's project.
-      EXPECT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
-      SarnTest::TearDown();
-   }
-
-   std::size_t mark() const { return sarn_.requests().size(); }
-
-   CurrentProjectGuard project_;
-   ZbSarn::MediaRepository repository_;
 };
 
 TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAndAddsWhatIsMissing)
 {
-   signInAs("jane", "correct horse");
+   signInTo("jane", "correct horse");
    const Cookie listed = makeItem("id=11|asset=1", 1);
    const Cookie movedAway = makeItem("id=12|asset=2", 1);
    const Cookie fresh = makeItem("id=14|asset=4", 1);
@@ -115,7 +68,7 @@ TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAnd
 
    const std::size_t first = mark();
    EXPECT_TRUE(repository_.updateRemoteBin(bin));
-   const std::vector<std::string> sent = calls(first);
+   const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 6u) << ::testing::PrintToString(sent);
    EXPECT_EQ(sent[0], "GET database/project_folders/300?contents=true");
    EXPECT_EQ(sent[1], "DELETE database/project_entries/902") << "the entry of a clip moved out of the bin";
@@ -128,7 +81,7 @@ TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAnd
 
 TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
 {
-   signInAs("jane", "correct horse");
+   signInTo("jane", "correct horse");
    const Zb::Ptr<BinData> bin = makeBin(L"Selects", nullptr);
    using Mod = ContainerManagerBase::Modification<BinData>;
    const ContainerBase::Modifications created(ContainerBase::Modifications::eCreated);
@@ -136,7 +89,7 @@ TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
    repository_.handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, "Sarn"))));
    repository_.handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
    ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); }));
-   EXPECT_EQ(calls(first), (std::vector<std::string>{
+   EXPECT_EQ(lines(first), (std::vector<std::string>{
                               R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":"42"})"}));
    EXPECT_EQ(ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn"), bin->getRemoteID());
 }
@@ -168,7 +121,7 @@ TEST_F(PublishContainersTest, DeletionsNeedTheRightToDeleteFiles)
    for (const Row& row : rows) {
       connection()->signOut();
       connection()->disconnect();
-      signInAs(row.user, row.password);
+      signInTo(row.user, row.password);
       const Cookie clip = makeItem("id=11|asset=1", 1);
       const Cookie subclip = makeItem("id=12|asset=2", 16);
       const std::size_t first = mark();
@@ -179,13 +132,13 @@ TEST_F(PublishContainersTest, DeletionsNeedTheRightToDeleteFiles)
                                 {Cookie(), 0x1, {}},
                                 {clip, 0, {}}});
       ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000)) << row.user;
-      EXPECT_EQ(calls(first), row.expected) << row.user;
+      EXPECT_EQ(lines(first), row.expected) << row.user;
    }
 }
 
 TEST_F(PublishContainersTest, AGroupIsCreatedOnlyWithTwoMembersAndOnlyServerAssetsAreListed)
 {
-   signInAs("jane", "correct horse");
+   signInTo("jane", "correct horse");
    Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie('H', 77)));
    group->setName(L"Pair");
    group->addItem(makeItem("id=11|asset=501", 1), 0);
@@ -196,21 +149,21 @@ TEST_F(PublishContainersTest, AGroupIsCreatedOnlyWithTwoMembersAndOnlyServerAsse
    group->addItem(makeItem(nullptr, 1), 0);
    repository_.handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
    ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
-   const std::vector<std::string> sent = calls(first);
+   const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 1u) << "one member is no group";
    EXPECT_NE(sent[0].find(R"("name":"Pair","members":[{"asset_id":"501","type":"clip"}]})"), std::string::npos) << sent[0];
 }
 
 TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
 {
-   signInAs("jane", "correct horse");
+   signInTo("jane", "correct horse");
    Zb::Ptr<Document> document(new Document(Cookie('D', 31)));
    DocumentManager::addDocument(document);
    ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61"));
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
    EXPECT_EQ(repository_.createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
-   EXPECT_TRUE(calls(first).empty());
+   EXPECT_TRUE(lines(first).empty());
 }
 
 } // namespace

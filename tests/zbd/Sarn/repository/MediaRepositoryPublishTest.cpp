@@ -1,101 +1,28 @@
 // Publishing of local changes to the fake Sarn server: which requests a change sends, with
 // which bodies, and what comes back into the local items.
 
-#include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
-#include "SarnFixture.h"
-#include "outside/editing/CurrentProject.h"
-#include "outside/editing/EditManager.h"
-#include "outside/editing/EditingEngine.h"
-#include "outside/editing/ExtIDMgr.h"
-#include "outside/importexport/RepositorySyncer.h"
-#include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/repository/MediaRepository.h"
-#include "zbd/Sarn/server/SarnConversions.h"
+#include "PublishFixture.h"
 
-#include "support/CurrentProjectGuard.h"
 #include "support/WaitFor.h"
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 
 namespace ZbTest {
 namespace {
 
-struct Call
-{
-   std::string method;
-   std::string path; // without "/api/v2/", with the query
-   std::string body;
-   bool operator==(const Call&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& call)
-{
-   return out << call.method << " " << call.path << " " << call.body;
-}
-
-class PublishTest : public SarnTest
+class PublishTest : public PublishFixture
 {
 protected:
    void SetUp() override
    {
-      SarnTest::SetUp();
-      static std::atomic<int> next{0};
-      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("publish-" + std::to_string(next++)))));
-      signIn();
-      connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
-      repository_.syncedProjectUUID_ = OS()->utils()->generateUUID();
+      PublishFixture::SetUp();
+      signInTo();
    }
 
-   // A clip of the current project known to the server by these ids.
-   static EditPtr makeClip(const char* ids, int32_t logType = 1)
-   {
-      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", 1, 2, 10, Zb::eFrameRate25);
-      EXPECT_TRUE(made);
-      made->setLogType(eLogType(logType));
-      // The user label the server's marker times count from: 10:00:00:00, 10 s at 25 fps.
-      EditLabel user = ZbSarn::Conversions::makeLabel("10:00:00:00:25/1");
-      user.labelType_ = 3;
-      user.mediumRoll_ = {1, 2};
-      user.length_ = 250;
-      user.lengthState_ = 1;
-      user.hasLength_ = true;
-      made->addLabel(user, true);
-      if (ids) {
-         EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
-      }
-      return made.getEdit();
-   }
-
-   // The publishing requests since `first` (searches, logins and record reads left out).
-   std::vector<Call> calls(std::size_t first = 0) const
-   {
-      std::vector<Call> out;
-      const std::vector<HTTPTestRequest> all = sarn_.requests();
-      for (std::size_t i = first; i < all.size(); ++i) {
-         std::string path = all[i].target;
-         if (path.rfind("/api/v2/", 0) == 0)
-            path.erase(0, 8);
-         if (path.rfind("database/", 0) != 0 || path.rfind("database/version", 0) == 0 ||
-             (all[i].method == "GET" && path.find("?ids=") != std::string::npos))
-            continue;
-         out.push_back({all[i].method, path, all[i].body});
-      }
-      return out;
-   }
-
-   void TearDown() override
-   {
-      // Tasks still queued would run against the next test's project.
-      EXPECT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
-      SarnTest::TearDown();
-   }
-
-   std::size_t mark() const { return sarn_.requests().size(); }
-
-   CurrentProjectGuard project_;
-   ZbSarn::MediaRepository repository_;
+   static EditPtr makeClip(const char* ids, int32_t logType = 1) { return makeEdit(ids, logType); }
 };
 
 // ---- Metadata --------------------------------------------------------------------------------
@@ -236,13 +163,20 @@ TEST_F(PublishTest, UploadingASequenceKeepsTheUsersEditFileAndLeavesNoneOfItsOwn
    std::filesystem::create_directories(documents);
    const std::string users = documents + narrow(sequence->getCookie().asWString()) + ".edit";
    writeFile(users, "the user's own");
+   const auto files = [&] {
+      std::set<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(documents))
+         names.insert(entry.path().filename().string());
+      return names;
+   };
+   const std::set<std::string> before = files();
+   const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   repository_.uploadLocalSequence(sequence, log);
+   EXPECT_TRUE(repository_.uploadLocalSequence(sequence, log));
    EXPECT_EQ(readFile(users), "the user's own");
-   std::size_t editFiles = 0;
-   for (const auto& entry : std::filesystem::directory_iterator(documents))
-      editFiles += entry.path().extension() == ".edit";
-   EXPECT_EQ(editFiles, 1u) << "the upload's own file goes after the upload";
+   EXPECT_EQ(files(), before) << "the upload's own file goes after the upload";
+   ASSERT_EQ(calls(first).size(), 1u);
+   EXPECT_EQ(calls(first)[0].path.rfind("database/sequences/21/", 0), 0u) << calls(first)[0];
 }
 
 TEST_F(PublishTest, AStoredSequenceIsUploadedOnlyWhenPending)
