@@ -642,10 +642,7 @@ ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, Zb::Ptr<iTas
    for (const Cue& gone : remote)
       server().del(URIBuilder::join(endPointPath, segment(fromUTF8(gone.getServerID()))));
    for (IndexedCue& cue : fresh) {
-      // A new record: the old server id (if any) is not sent again.
-      Cue unpublished(cue);
-      unpublished.setServerID(LightweightString<char>());
-      const WString id = replyID(server().post(cueAsJSON(edit, unpublished), endPointPath));
+      const WString id = replyID(server().post(cueAsJSON(edit, cue), endPointPath));
       if (id.empty())
          continue;
       if (Cue* stored = edit->getCueList().getCuePoint(int32_t(cue.index), 0)) {

@@ -124,7 +124,7 @@ bool MediaRepository::uploadLocalSequence(EditPtr edit, Zb::Ptr<iTaskLog>& log)
    if (!edit->writeToFile(path, 1))
       return false;
    const Zb::Ptr<iHTTPResponse> reply =
-      server().uploadFile(path, Server::getSequenceUploadEndPoint(1, component(edit->getCookie(), L"id")), true);
+      server().uploadFile(path, Server::getSequenceUploadEndPoint(1, segment(component(edit->getCookie(), L"id"))), true);
    const bool ok = succeeded(reply);
    if (!ok && log) {
       LoggerHandle logger(log);

@@ -118,6 +118,24 @@ TEST_F(PublishTest, ReconcilingMarkersUpdatesDeletesAndPostsWhatDiffers)
    EXPECT_TRUE(clip->isDirty());
 }
 
+TEST_F(PublishTest, AMarkerTheServerHoldsUnchangedSendsNothing)
+{
+   const EditPtr clip = makeClip("id=11|capture=12|asset=13|md=14");
+   Cue cue(L"as sent", Cue::eMarker | Cue::eUserCue);
+   cue.setTime(2.0);
+   cue.setComment(L"a comment");
+   cue.setColour(0x00ff00);
+   clip->getCueList().addCue(cue);
+   Zb::Ptr<iTaskLog> log;
+   repository_.updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
+   ASSERT_FALSE(clip->getCueList().getCuePoint(0, 0)->getServerID().empty());
+
+   const std::size_t first = mark();
+   repository_.updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
+   ASSERT_EQ(calls(first).size(), 1u) << calls(first).back();
+   EXPECT_EQ(calls(first)[0].method, "GET");
+}
+
 TEST_F(PublishTest, HiddenKindsOfCueAreNeverPosted)
 {
    const EditPtr clip = makeClip("id=11|capture=12|asset=13|md=14");
