@@ -91,7 +91,7 @@ WString groupBody(const AssetAssociationGroup& group)
          if (asset.empty())
             continue;
          body.startChild("");
-         body.add("asset_id", asset);
+         body.add("asset_id", int64_t(number(asset)));
          body.add("type", Conversions::getSarnAssetType(member));
          body.endChild();
       }
@@ -214,7 +214,7 @@ ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, Zb::Ptr<iTask
       body.startChild("");
       body.add("name", bin->getName());
       body.addNull("parent_folder_id");
-      body.add("project_id", projectID());
+      body.add("project_id", pid());
       body.endChild();
       const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eProjectFolders)));
       if (id.empty()) {

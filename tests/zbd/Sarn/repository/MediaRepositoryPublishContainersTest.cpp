@@ -90,7 +90,7 @@ TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
    repository_.handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
    ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); }));
    EXPECT_EQ(lines(first), (std::vector<std::string>{
-                              R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":"42"})"}));
+                              R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":42})"}));
    EXPECT_EQ(ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn"), bin->getRemoteID());
 }
 
@@ -151,7 +151,7 @@ TEST_F(PublishContainersTest, AGroupIsCreatedOnlyWithTwoMembersAndOnlyServerAsse
    ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
    const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 1u) << "one member is no group";
-   EXPECT_NE(sent[0].find(R"("name":"Pair","members":[{"asset_id":"501","type":"clip"}]})"), std::string::npos) << sent[0];
+   EXPECT_NE(sent[0].find(R"("name":"Pair","members":[{"asset_id":501,"type":"clip"}]})"), std::string::npos) << sent[0];
 }
 
 TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
