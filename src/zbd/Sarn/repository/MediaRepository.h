@@ -34,6 +34,7 @@ class Element;
 namespace ZbSarn {
 
 class MediaRepository;
+class Sequence;
 
 // One local media file as a server file record describes it.
 struct FileData
@@ -133,7 +134,8 @@ public:
    LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
    void customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value, JSON::Builder& builder);
    std::vector<Cue> getRemoteClipMarkers(const Cookie& cookie) const;
-   std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie) const;
+   // Least form: the record is not used yet (markers on sequence entries are not read).
+   std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
    LightweightVector<IndexedCue> getCues(const Cookie& cookie);
    LightweightString<wchar_t> cueAsJSON(const EditPtr& edit, const Cue& cue);
    void addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder);

@@ -576,11 +576,13 @@ std::vector<Cue> MediaRepository::getRemoteClipMarkers(const Cookie& cookie) con
    return out;
 }
 
-std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie) const
+std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
 {
    std::vector<Cue> out;
    const EditPtr edit = EditManager::openEdit(cookie);
-   const int32_t id = CompoundID::getSarnID(cookie, L"id");
+   int32_t id = CompoundID::getSarnID(cookie, L"id");
+   if (id <= 0 && sequence)
+      id = sequence->getDatabaseID();
    if (!edit || id <= 0)
       return out;
    HTTPRequest request(Server::getEndPoint(eSequenceMarkers));
@@ -621,7 +623,7 @@ ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, Zb::Ptr<iTas
       return 1;
    if (component(cookie, L"id").empty())
       return 1;
-   std::vector<Cue> remote = clip ? getRemoteClipMarkers(cookie) : getRemoteSequenceMarkers(cookie);
+   std::vector<Cue> remote = clip ? getRemoteClipMarkers(cookie) : getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
    const WString endPointPath = markerEndPoint(clip);
    const LightweightVector<IndexedCue> local = getCues(cookie);
    std::vector<IndexedCue> fresh;
