@@ -423,6 +423,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    }
    if (HTTPTestReply handled; transfers(request, path, handled))
       return handled;
+   if (HTTPTestReply published; publishing(request, path, query, published))
+      return published;
    if (request.method == "PUT" && path.rfind("database/sequences/", 0) == 0)
       return reply(200, "{}");
    if ((call == "GET database/files" && query.count("media_space")) || path.rfind("transfer/download", 0) == 0)
@@ -672,7 +674,7 @@ bool SarnServer::transfers(const HTTPTestRequest& request, const std::string& pa
          return true;
       }
       associations_.insert(body["asset_collection_uuid"].get<std::string>());
-      out = reply(201, "{}");
+      out = reply(201, "{\"asset_collection_id\":" + std::to_string(nextPublished_++) + "}");
       return true;
    }
    const std::string sequences = "database/sequences/";
@@ -743,6 +745,161 @@ bool SarnServer::hasRemoteFile(const std::string& mediaSpaceUUID, const std::str
 {
    std::lock_guard<std::mutex> hold(lock_);
    return remoteFiles_.count({mediaSpaceUUID, path}) != 0;
+}
+
+// ---- Publishing ----------------------------------------------------------------------------
+
+void SarnServer::addMarker(bool sequence, int owner, int id, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   markers_[id] = Marker{sequence, owner, json, {}};
+}
+
+std::vector<std::string> SarnServer::markers(bool sequence, int owner) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   std::vector<std::string> out;
+   for (const auto& [id, marker] : markers_)
+      if (marker.sequence == sequence && marker.owner == owner)
+         out.push_back(marker.json);
+   return out;
+}
+
+void SarnServer::setFolderContents(int folder, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   folderContents_[folder] = json;
+}
+
+void SarnServer::addFileHash(const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   fileHashes_.push_back(json);
+}
+
+// Called with lock_ held.
+bool SarnServer::publishing(const HTTPTestRequest& request, const std::string& path,
+                            const std::map<std::string, std::string>& query, HTTPTestReply& out)
+{
+   const auto parts = [&] {
+      std::vector<std::string> pieces;
+      std::stringstream in(path);
+      for (std::string piece; std::getline(in, piece, '/');)
+         pieces.push_back(decode(piece));
+      return pieces;
+   }();
+   const auto body = [&] { return nlohmann::ordered_json::parse(request.body, nullptr, false); };
+   const auto newID = [&] { return nextPublished_++; };
+   const auto markerJSON = [&](int id, const Marker& marker) {
+      nlohmann::ordered_json json = nlohmann::ordered_json::parse(marker.json, nullptr, false);
+      json[marker.sequence ? "sequence_marker_id" : "log_entry_id"] = id;
+      json["comments"] = nlohmann::ordered_json::array();
+      for (const std::string& comment : marker.comments)
+         json["comments"].push_back(nlohmann::ordered_json::parse(comment, nullptr, false));
+      return json;
+   };
+   if (parts.size() < 2 || parts[0] != "database")
+      return false;
+   const std::string& kind = parts[1];
+   if (request.method == "PUT" && parts.size() == 3 &&
+       (kind == "metadata" || kind == "assets" || kind == "captures" || kind == "projects" || kind == "project_folders")) {
+      out = reply(200, "{}");
+      return true;
+   }
+   if (kind == "project_folders" && parts.size() == 3 && request.method == "GET") {
+      const auto found = folderContents_.find(std::atoi(parts[2].c_str()));
+      out = found == folderContents_.end() ? reply(404, "{}") : reply(200, found->second);
+      return true;
+   }
+   if (request.method == "DELETE" && parts.size() >= 3 &&
+       (kind == "project_folders" || kind == "project_entries" || kind == "project_clips" || kind == "projects" ||
+        kind == "clips" || kind == "images" || kind == "files" || kind == "sequences")) {
+      out = reply(200, "{}");
+      return true;
+   }
+   if (kind == "log_entries" || kind == "sequence_markers") {
+      const bool sequence = kind == "sequence_markers";
+      if (parts.size() == 2 && request.method == "POST") {
+         const nlohmann::ordered_json json = body();
+         const int id = newID();
+         const int owner = json.value(sequence ? "sequence_id" : "capture_id", 0);
+         markers_[id] = Marker{sequence, owner, request.body, {}};
+         out = reply(201, std::to_string(id));
+         return true;
+      }
+      if (parts.size() == 2 && request.method == "GET") {
+         const std::string key = sequence ? "sequence_id" : "capture_id";
+         const int owner = query.count(key) ? std::atoi(query.at(key).c_str()) : 0;
+         nlohmann::ordered_json list = nlohmann::ordered_json::array();
+         for (const auto& [id, marker] : markers_)
+            if (marker.sequence == sequence && marker.owner == owner)
+               list.push_back(markerJSON(id, marker));
+         out = reply(200, list.dump());
+         return true;
+      }
+      const auto found = parts.size() >= 3 ? markers_.find(std::atoi(parts[2].c_str())) : markers_.end();
+      if (found == markers_.end()) {
+         out = reply(404, "{}");
+         return true;
+      }
+      if (parts.size() == 3 && request.method == "GET")
+         out = reply(200, markerJSON(found->first, found->second).dump());
+      else if (parts.size() == 3 && request.method == "PUT")
+         found->second.json = request.body, out = reply(200, "{}");
+      else if (parts.size() == 3 && request.method == "DELETE")
+         markers_.erase(found), out = reply(200, "{}");
+      else if (parts.size() == 4 && parts[3] == "comments" && request.method == "POST") {
+         nlohmann::ordered_json comment = body();
+         const int id = newID();
+         comment["comment_id"] = id;
+         found->second.comments.push_back(comment.dump());
+         out = reply(201, std::to_string(id));
+      } else if (parts.size() == 5 && parts[3] == "comments")
+         out = reply(200, "{}");
+      else
+         out = reply(404, "{}");
+      return true;
+   }
+   if (request.method == "POST" && parts.size() == 2 &&
+       (kind == "project_clips" || kind == "project_entries" || kind == "project_folders" || kind == "projects")) {
+      out = reply(201, std::to_string(newID()));
+      return true;
+   }
+   if (request.method == "POST" && parts.size() == 2 && kind == "sequences") {
+      const nlohmann::ordered_json json = body();
+      const int id = newID();
+      nlohmann::ordered_json record = json;
+      record["sequence_id"] = id;
+      record["asset_id"] = id + 100000;
+      records_["sequences"][id] = record.dump();
+      out = reply(201, "{\"sequence_id\":" + std::to_string(id) + "}");
+      return true;
+   }
+   if (request.method == "POST" && kind == "clips" && ((parts.size() == 3 && parts[2] == "placeholders") ||
+                                                       (parts.size() == 4 && parts[3] == "subclip"))) {
+      const nlohmann::ordered_json json = body();
+      const int id = newID();
+      const std::string uuid = json.value("asset_uuid", std::string());
+      records_["clips"][id] = "{\"clip_id\":" + std::to_string(id) + ",\"capture\":{\"capture_id\":" + std::to_string(id + 1) +
+                              "},\"metadata\":{\"metadata_id\":" + std::to_string(id + 2) +
+                              "},\"asset\":{\"uuid\":" + jsonQuoted(uuid) + ",\"asset_id\":" + std::to_string(id + 3) + "}}";
+      out = reply(201, std::to_string(id));
+      return true;
+   }
+   if (request.method == "PUT" && parts.size() == 2 && kind == "files" && query.count("check_exists")) {
+      const nlohmann::ordered_json hashes = body();
+      nlohmann::ordered_json found = nlohmann::ordered_json::array();
+      for (const std::string& file : fileHashes_) {
+         const nlohmann::ordered_json json = nlohmann::ordered_json::parse(file, nullptr, false);
+         if (hashes.is_array())
+            for (const auto& hash : hashes)
+               if (hash == json.value("hash", nlohmann::ordered_json()))
+                  found.push_back(json);
+      }
+      out = reply(200, found.dump());
+      return true;
+   }
+   return false;
 }
 
 } // namespace ZbTest

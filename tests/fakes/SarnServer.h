@@ -33,6 +33,7 @@ struct SarnUserAccount
 //    PUT, POST, DELETE database/sequence_entries[/<id>], POST of uploads (any other path)
 //    GET  admin/mediaspaces, admin/mountpoints[/<uuid>], admin/clients, admin/users/ (list)
 //    GET  stored images of the listed users; PUT database/sequences/<id>/acquire|release
+//    POST database/assets/associations/ ({"asset_collection_id"} of the new collection)
 //    GET  database/custom_metadata_configurations, automation/templates/external (as set;
 //         "[]" until then)
 //    GET  database/files?media_space=<uuid>&path=<path> ({"file": {"filesize"}} of a
@@ -128,6 +129,23 @@ public:
    bool hasRemoteFile(const std::string& mediaSpaceUUID, const std::string& path) const;
 
    std::vector<HTTPTestRequest> requests() const { return server_->requests(); }
+
+   // ---- Publishing: what clients create, change and delete ---------------------------------
+   // POST database/log_entries, sequence_markers, .../comments, project_clips,
+   // project_entries, project_folders, clips/placeholders, clips/<id>/subclip and sequences
+   // answer a new id (a sequence: {"sequence_id"}, and its record is kept); GET log_entries
+   // ?capture_id= and sequence_markers?sequence_id= list the markers kept, with their
+   // comments; PUT and DELETE of markers change or drop them; PUT database/metadata,
+   // assets, captures and projects answer {}; PUT database/files?check_exists=true answers
+   // the files added for the hashes sent.
+   // Markers kept on the server: log entries of a capture (or sequence markers of a
+   // sequence), each the JSON object the server answers.
+   void addMarker(bool sequence, int owner, int id, const std::string& json);
+   std::vector<std::string> markers(bool sequence, int owner) const;
+   // What GET database/project_folders/<id>?contents=true answers (a JSON list).
+   void setFolderContents(int folder, const std::string& json);
+   // A server file of that content hash ("hash" and one of "clip_id", "image_id" ...).
+   void addFileHash(const std::string& json);
    // Requests whose method and path (without "api/v2/" and the query) start with prefix.
    std::vector<HTTPTestRequest> requestsTo(const std::string& prefix) const;
 
@@ -157,6 +175,8 @@ public:
 
 private:
    HTTPTestReply handle(const HTTPTestRequest& request);
+   bool publishing(const HTTPTestRequest& request, const std::string& path, const std::map<std::string, std::string>& query,
+                   HTTPTestReply& out);
    HTTPTestReply records(const std::string& kind, const std::string& ids);
    HTTPTestReply search(const HTTPTestRequest& request, const std::string& path);
    HTTPTestReply storedFile(const HTTPTestRequest& request, const std::string& bytes) const;
@@ -211,6 +231,17 @@ private:
    int nextTransfer_ = 1;
    std::map<std::string, std::string> uploaded_;
    std::map<std::string, std::string> sequenceFiles_;
+   struct Marker
+   {
+      bool sequence = false;
+      int owner = 0;
+      std::string json;
+      std::vector<std::string> comments;
+   };
+   std::map<int, Marker> markers_;
+   std::vector<std::string> fileHashes_;
+   std::map<int, std::string> folderContents_;
+   int nextPublished_ = 7001;
    std::set<std::string> associations_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;
    RabbitBroker* broker_ = nullptr;

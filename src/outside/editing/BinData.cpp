@@ -1,9 +1,11 @@
 #include "outside/editing/BinData.h"
 
 #include <algorithm>
+#include <mutex>
 
 uint32_t BinData::numItems(int32_t cookieType) const
 {
+   CriticalSectionScope hold(lock_);
    if (cookieType == 0)
       return uint32_t(items_.size());
    return uint32_t(
@@ -12,10 +14,39 @@ uint32_t BinData::numItems(int32_t cookieType) const
 
 BinData::Item BinData::getItem(uint32_t n) const
 {
+   CriticalSectionScope hold(lock_);
    return n < items_.size() ? items_[n] : Item();
 }
 
 void BinData::addItem(const Cookie& cookie, double time)
 {
+   std::unique_lock<std::shared_mutex> writing(mutex());
+   CriticalSectionScope hold(lock_);
    items_.push_back({cookie, time});
+}
+
+int32_t BinData::find(const Cookie& cookie) const
+{
+   CriticalSectionScope hold(lock_);
+   for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].cookie == cookie)
+         return int32_t(i);
+   return -1;
+}
+
+bool BinData::contains(const Cookie& cookie, bool) const
+{
+   return find(cookie) >= 0;
+}
+
+bool BinData::remove(const Cookie& cookie)
+{
+   std::unique_lock<std::shared_mutex> writing(mutex());
+   CriticalSectionScope hold(lock_);
+   for (auto item = items_.begin(); item != items_.end(); ++item)
+      if (item->cookie == cookie) {
+         items_.erase(item);
+         return true;
+      }
+   return false;
 }

@@ -2,15 +2,17 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
-#include "OS/iObject.h"
+#include "Zb/CriticalSection.h"
+#include "outside/editing/ContainerBase.h"
 #include "outside/utility/Cookie.h"
 
 #include <cstdint>
 #include <vector>
 
 // The contents of a bin: its items in order, each the cookie of a logged object and the time
-// in it that the bin keeps for it (seconds).
-class EDITING_API BinData : public iObject
+// in it that the bin keeps for it (seconds). Changes of the items take the container's mutex
+// as a writer, so a reader holding a ContainerGuard sees them steady.
+class EDITING_API BinData : public ContainerBase
 {
 public:
    struct Item
@@ -19,16 +21,29 @@ public:
       double time = 0;
    };
 
-   explicit BinData(const Cookie& id) : id_(id) {}
+   explicit BinData(const Cookie& id) : ContainerBase(id) {}
 
-   const Cookie& getID() const { return id_; }
    // The items of a cookie kind (its letter); 0 counts every item.
    uint32_t numItems(int32_t cookieType) const;
    // The n-th item of all; a null cookie past the end.
    Item getItem(uint32_t n) const;
    void addItem(const Cookie& cookie, double time);
+   // The position of the item of cookie; -1 when the bin has none.
+   int32_t find(const Cookie& cookie) const;
+   // Whether the bin holds the item (deep: also in its sub-bins, which the stand-in's bins
+   // do not hold, so only the bin itself counts).
+   bool contains(const Cookie& cookie, bool deep) const;
+   // False when the bin has no such item.
+   bool remove(const Cookie& cookie);
 
 private:
-   Cookie id_;
+   mutable CriticalSection lock_;
    std::vector<Item> items_;
+};
+
+// A group of associated assets (its items), as the asset-association-group manager keeps it.
+class EDITING_API AssetAssociationGroup : public BinData
+{
+public:
+   using BinData::BinData;
 };

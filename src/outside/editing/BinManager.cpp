@@ -25,3 +25,40 @@ void revealLogInBinView(const Cookie& cookie, bool flag)
 {
    Journal::record("revealLogInBinView", {cookie.asString().c_str(), flag ? "true" : "false"});
 }
+
+void BinManager::addBin(const Zb::Ptr<BinData>& bin)
+{
+   if (!bin)
+      return;
+   CriticalSectionScope hold(lock_);
+   for (Zb::Ptr<BinData>& kept : bins_)
+      if (kept->getID() == bin->getID()) {
+         kept = bin;
+         return;
+      }
+   bins_.push_back(bin);
+}
+
+Zb::Ptr<BinData> BinManager::getData(const Cookie& cookie) const
+{
+   CriticalSectionScope hold(lock_);
+   for (const Zb::Ptr<BinData>& bin : bins_)
+      if (bin->getID() == cookie)
+         return bin;
+   return Zb::Ptr<BinData>();
+}
+
+std::vector<Zb::Ptr<BinData>> BinManager::getAllBins() const
+{
+   CriticalSectionScope hold(lock_);
+   return bins_;
+}
+
+std::vector<Zb::Ptr<BinData>> BinManager::findBinsContainingLog(const Cookie& cookie) const
+{
+   std::vector<Zb::Ptr<BinData>> out;
+   for (const Zb::Ptr<BinData>& bin : getAllBins())
+      if (bin->contains(cookie, false))
+         out.push_back(bin);
+   return out;
+}

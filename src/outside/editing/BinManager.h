@@ -1,10 +1,15 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "OS/Ptr.h"
+#include "Zb/CriticalSection.h"
+#include "outside/editing/BinData.h"
 #include "outside/utility/Cookie.h"
 
-// The bins of the current project. Journal stand-in: made once, recorded once
-// ("BinManager::instance"); each save is recorded.
+#include <vector>
+
+// The bins of the current project. Made once, recorded once ("BinManager::instance"); each
+// save is recorded. The bins themselves are kept in memory (safe from any thread).
 class EDITING_API BinManager
 {
 public:
@@ -15,11 +20,22 @@ public:
    // Reads the bins again. Recorded as "BinManager::reInit".
    void reInit();
 
+   // Keeps the bin (a bin of the same cookie is replaced).
+   void addBin(const Zb::Ptr<BinData>& bin);
+   // The bin of cookie; null when none.
+   Zb::Ptr<BinData> getData(const Cookie& cookie) const;
+   std::vector<Zb::Ptr<BinData>> getAllBins() const;
+   // The bins that hold the log, in the order they were added.
+   std::vector<Zb::Ptr<BinData>> findBinsContainingLog(const Cookie& cookie) const;
+
    BinManager(const BinManager&) = delete;
    BinManager& operator=(const BinManager&) = delete;
 
 private:
    BinManager() = default;
+
+   mutable CriticalSection lock_;
+   std::vector<Zb::Ptr<BinData>> bins_;
 };
 
 // Shows the log (clip or edit) of cookie in its bin's view. Recorded as

@@ -17,3 +17,15 @@ std::vector<LogAttribute> Cue::getCustomMetadataDefinitions()
 {
    return Zb::CurrentProject::getCustomAttributes();
 }
+
+bool Cue::operator!=(const Cue& other) const
+{
+   if (name_ != other.name_ || comment_ != other.comment_ || flags_ != other.flags_ || time_ != other.time_ ||
+       outTime_ != other.outTime_ || colour_ != other.colour_ || reviewUser_ != other.reviewUser_ ||
+       reviewTime_ != other.reviewTime_ || custom_ != other.custom_ || comments_.size() != other.comments_.size())
+      return true;
+   for (size_t i = 0; i < comments_.size(); ++i)
+      if (comments_[i].text != other.comments_[i].text)
+         return true;
+   return false;
+}

@@ -16,6 +16,9 @@ public:
    // Bits of the flags word.
    enum : uint32_t
    {
+      eMarker = 0x2,
+      eUserCue = 0x4,
+      eHiddenKinds = 0x30, // kinds 16 and 32: never sent to a server
       eColourSet = 0x8,
       // Where a marker came from: quality control, video or audio metadata, a review.
       eSourceQC = 0x100,
@@ -84,6 +87,12 @@ public:
    void setCustomMetadata(const LightweightString<char>& name, const LightweightString<wchar_t>& value);
    // The custom attributes markers may carry: the current project's custom attributes.
    static std::vector<LogAttribute> getCustomMetadataDefinitions();
+
+   // Whether two cues differ in anything a user sees: texts, flags, times, colour, review,
+   // comments (by text) and custom metadata; the server id does not count.
+   bool operator!=(const Cue& other) const;
+   bool operator==(const Cue& other) const { return !(*this != other); }
+   std::vector<Comment>& comments() { return comments_; }
 
 private:
    LightweightString<wchar_t> name_;

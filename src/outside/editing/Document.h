@@ -20,7 +20,16 @@ public:
    const std::vector<LightweightString<wchar_t>>& getFileLocations() const { return locations_; }
    void addFileLocation(const LightweightString<wchar_t>& path) { locations_.push_back(path); }
 
+   // The text that describes the document (the server's comment).
+   LightweightString<wchar_t> getDescription() const { return description_; }
+   void setDescription(const LightweightString<wchar_t>& text) { description_ = text; }
+   // The id a media repository knows the document by; empty when none.
+   LightweightString<wchar_t> getRemoteID() const { return remoteID_; }
+   void setRemoteID(const LightweightString<wchar_t>& id) { remoteID_ = id; }
+
 private:
    Cookie cookie_;
+   LightweightString<wchar_t> description_;
+   LightweightString<wchar_t> remoteID_;
    std::vector<LightweightString<wchar_t>> locations_;
 };

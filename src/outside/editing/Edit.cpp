@@ -439,3 +439,44 @@ LogAttribute Edit::findAttribDefinition(const LightweightString<char>& name)
 {
    return LogAttribute::makeCustom(UIString(fromUTF8(name)), name, 'A', 0, 1, 0);
 }
+
+bool Edit::isDirty() const
+{
+   CriticalSectionScope hold(lock_);
+   return dirty_;
+}
+
+void Edit::setDirty(bool dirty)
+{
+   CriticalSectionScope hold(lock_);
+   dirty_ = dirty;
+}
+
+void Edit::copyFrom(const Edit& other)
+{
+   // The copy's own content is made from the shape on first use; the markers come along.
+   CriticalSectionScope from(other.lock_);
+   CriticalSectionScope hold(lock_);
+   name_ = other.name_;
+   hidden_ = other.hidden_;
+   imported_ = other.imported_;
+   owner_ = other.owner_;
+   config_ = other.config_;
+   audioOnly_ = other.audioOnly_;
+   recording_ = other.recording_;
+   still_ = other.still_;
+   videoTracks_ = other.videoTracks_;
+   audioTracks_ = other.audioTracks_;
+   length_ = other.length_;
+   sourceRate_ = other.sourceRate_;
+   labels_ = other.labels_;
+   attributes_ = other.attributes_;
+   mediaFile_ = other.mediaFile_;
+   videoMetadata_ = other.videoMetadata_;
+   sourceMedium_ = other.sourceMedium_;
+   events_ = other.events_;
+   content_.setLogType(other.content_.getLogType());
+   for (int32_t i = 0; i < other.cueList_.getNumCuePoints(0); ++i)
+      if (const Cue* cue = other.cueList_.getCuePoint(i, 0))
+         cueList_.addCue(*cue);
+}

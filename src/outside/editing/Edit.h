@@ -4,6 +4,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/CriticalSection.h"
+#include "outside/editing/CueList.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditLabel.h"
 #include "outside/editing/FrameRate.h"
@@ -140,6 +141,12 @@ public:
 
    // The tracks, segments, cues and audio mix (in memory; made from the shape on first use).
    EditContent& content() const;
+   // The markers with their details (in memory with the edit).
+   CueList& getCueList() const { return cueList_; }
+   // Whether the edit has changes its file has not taken yet; set by code that changed
+   // something the file keeps.
+   bool isDirty() const;
+   void setDirty(bool dirty);
    // The duration of one frame of the source frame rate; 0 without a rate.
    double getCelResolution() const;
    // Writes a description of the edit to path (fileType: the engine's file type, kept in
@@ -165,6 +172,8 @@ private:
    void setFile(const LightweightString<wchar_t>& path);
    // Writes the edit to its file; false when it has one and the write failed.
    bool store() const;
+   // Copies everything but the cookie and the file from another edit.
+   void copyFrom(const Edit& other);
 
    Cookie cookie_;
    mutable CriticalSection lock_;
@@ -190,6 +199,8 @@ private:
    std::vector<StripEvent> events_;
    mutable EditContent content_;
    mutable bool contentMade_ = false;
+   mutable CueList cueList_;
+   bool dirty_ = false;
 };
 
 // How an edit is opened.

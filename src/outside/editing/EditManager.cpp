@@ -196,3 +196,13 @@ bool EditManager::setProjOpt(const LightweightString<char>& key, const Lightweig
    ProjOpts().set(key, value);
    return saveProjOpts();
 }
+
+EditPtr EditManager::makeTemporaryCopy(const EditPtr& edit, std::pair<double, double>)
+{
+   if (!edit)
+      return EditPtr();
+   Zb::Ptr<Edit> copy(new Edit(edit->getCookie()));
+   copy->copyFrom(*edit.get());
+   copy->setTemporary(true);
+   return EditPtr(copy);
+}

@@ -2,6 +2,7 @@
 
 #include "OS/ZbExport.h"
 #include "outside/editing/Edit.h"
+#include "outside/editing/EditModification.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/ProjectSummary.h"
@@ -13,6 +14,7 @@
 #include "Zb/NotifyMsg.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Makes and opens the edits of the current project (Zb::CurrentProject). Each edit lives in
@@ -88,6 +90,8 @@ public:
    // thread; the registration lasts as long as the guard.
    static const int projExitMsgType_;
    static const int editModifiedMsgType_;
+   // The edit-stored notice (payload LogStorageEvent): an edit's changes were stored.
+   static const int editStoredMsgType_;
    static Zb::Ptr<Zb::Guard> registerNotification(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int messageType);
    static void issueNotification(const NotifyMsg& message, int messageType);
 
@@ -103,6 +107,43 @@ public:
       };
       std::vector<Modification> list;
    };
+
+   // One entry of a batch of log changes that the engine reports to project listeners: the
+   // edit and what changed in it (with the tag of the code that changed it).
+   class EDITING_API Modification : public iObject
+   {
+   public:
+      Modification(const EditPtr& edit, const EditModifications& modifications)
+         : edit_(edit), modifications_(modifications)
+      {
+      }
+      Modification(const Modification& other)
+         : Zb::InternalRefCount(), iVirtual(), iObject(), edit_(other.edit_), modifications_(other.modifications_) {}
+
+      const EditPtr& getEdit() const { return edit_; }
+      const EditModifications& getModifications() const { return modifications_; }
+
+   private:
+      EditPtr edit_;
+      EditModifications modifications_;
+   };
+
+   // The payload of an edit-stored notice.
+   class EDITING_API LogStorageEvent : public iObject
+   {
+   public:
+      explicit LogStorageEvent(const Cookie& cookie) : cookie_(cookie) {}
+      const Cookie& getCookie() const { return cookie_; }
+
+   private:
+      Cookie cookie_;
+   };
+
+   // A copy of the edit that is nobody's to change: same cookie, name, shape, labels,
+   // attributes and markers, kept in memory only and marked temporary. range: the part of
+   // the edit to copy, (0, 0) for all of it (the stand-in always copies all). Empty for an
+   // empty handle.
+   static EditPtr makeTemporaryCopy(const EditPtr& edit, std::pair<double, double> range);
 
    // The options of the current project (the lobby has its own): a block of keyed texts,
    // read from the project's "ProjectOptions.txt" when the project becomes current and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "misc/Identified.h"
 #include "outside/editing/LogAttribute.h"
 
 #include <cstdint>
@@ -16,22 +18,39 @@ public:
       eContentChange = 1, // the edit's tracks or segments: what it shows
       eNameChange = 2,
       eLogAttributeChange = 3,
+      eHiddenChange = 10, // never published
       eMarkerChange = 17,
-      eOwnerChange = 24
+      eMediaStatusChange = 23,
+      eOwnerChange = 24,
+      ePublish = 26 // the item is to be published as an item
+   };
+   // Sub-types of marker changes.
+   enum eMarkerChangeType : int32_t
+   {
+      eMarkerAdded = 1,
+      eMarkerRemoved = 2,
+      eMarkerChanged = 3
    };
 
    explicit EditModification(int32_t kind = eNone, LogAttribute::eType attribute = LogAttribute::eNoType)
       : kind_(kind), attribute_(attribute)
    {
    }
+   // A change of a sub-type, about one cue (the null stamp: none in particular).
+   EditModification(int32_t kind, int32_t subType, const IdStamp& cue) : kind_(kind), subType_(subType), cue_(cue) {}
 
    int32_t getKind() const { return kind_; }
+   int32_t getSubType() const { return subType_; }
    // The attribute a log-attribute change is about.
    LogAttribute::eType getAttributeType() const { return attribute_; }
+   // The cue a marker change is about.
+   const IdStamp& getCueID() const { return cue_; }
 
 private:
    int32_t kind_;
-   LogAttribute::eType attribute_;
+   LogAttribute::eType attribute_ = LogAttribute::eNoType;
+   int32_t subType_ = 0;
+   IdStamp cue_;
 };
 
 // The changes of one modification of an edit, in the order made.
@@ -42,6 +61,10 @@ public:
    EditModifications(std::initializer_list<EditModification> changes) : changes_(changes) {}
 
    void add(const EditModification& change) { changes_.push_back(change); }
+   // The tag of the code that made the changes ("Sarn" for the server's own); empty for the
+   // user's.
+   const LightweightString<char>& getOrigin() const { return origin_; }
+   void setOrigin(const LightweightString<char>& origin) { origin_ = origin; }
    const std::vector<EditModification>& getChanges() const { return changes_; }
 
    // Whether any change is of one of the kinds.
@@ -56,6 +79,16 @@ public:
    // Whether renders of the edit no longer show it: a change of what it shows.
    bool invalidatesRenders() const { return includesAnyOf({EditModification::eContentChange}); }
 
+   // Whether any change is of the kind (and, when given, of the sub-type).
+   bool includes(int32_t kind, int32_t subType = -1) const
+   {
+      for (const EditModification& change : changes_)
+         if (change.getKind() == kind && (subType < 0 || change.getSubType() == subType))
+            return true;
+      return false;
+   }
+
 private:
    std::vector<EditModification> changes_;
+   LightweightString<char> origin_;
 };

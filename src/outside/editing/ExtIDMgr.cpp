@@ -121,3 +121,15 @@ bool ExtIDMgr::associate(const Cookie& cookie, const LightweightString<wchar_t>&
    t.ids.swap(before);
    return false;
 }
+
+std::vector<std::pair<Cookie, LightweightString<wchar_t>>> ExtIDMgr::getAssociations(const LightweightString<wchar_t>& provider)
+{
+   Table& t = table();
+   CriticalSectionScope hold(t.lock);
+   refresh(t);
+   std::vector<std::pair<Cookie, LightweightString<wchar_t>>> out;
+   for (const auto& [key, id] : t.ids)
+      if (key.second == provider)
+         out.emplace_back(key.first, id);
+   return out;
+}

@@ -4,6 +4,9 @@
 #include "OS/ZbExport.h"
 #include "outside/utility/Cookie.h"
 
+#include <utility>
+#include <vector>
+
 // The external ids of the current project's items: for each provider (a media repository,
 // named by its id), the id that the provider knows a local item by. Kept in the file
 // "ExternalIDs.json" of the project's folder (Zb::CurrentProject), read when the project
@@ -20,6 +23,9 @@ public:
    // when the association cannot be stored.
    static bool associate(const Cookie& cookie, const LightweightString<wchar_t>& provider,
                          const LightweightString<wchar_t>& id);
+
+   // Every item provider knows, with its id, in cookie order.
+   static std::vector<std::pair<Cookie, LightweightString<wchar_t>>> getAssociations(const LightweightString<wchar_t>& provider);
 
 private:
    ExtIDMgr() = default;

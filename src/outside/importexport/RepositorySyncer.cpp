@@ -8,6 +8,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/ImportExportSettings.h"
+#include "outside/utility/Journal.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/utility/FileData.h"
@@ -531,4 +532,15 @@ bool RepositorySyncer::setAutoMountMediaSpaces(const LightweightString<wchar_t>&
 {
    return setStoredText(autoMountKey("AutoMount", name, serverID), mount ? "1" : "0") &&
           setStoredText(autoMountKey("AutoUnmount", name, serverID), unmount ? "1" : "0");
+}
+
+void RepositorySyncer::recordOfflineDeletion(iRemoteProjectSpace*, const Cookie& cookie)
+{
+   Journal::record("RepositorySyncer::recordOfflineDeletion", {cookie.asString().c_str()});
+}
+
+void RepositorySyncer::recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies)
+{
+   for (const Cookie& cookie : cookies)
+      recordOfflineDeletion(space, cookie);
 }

@@ -4,6 +4,7 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/importexport/ServerSpace.h"
+#include "outside/utility/Cookie.h"
 #include "outside/utility/LoggerHandle.h"
 
 #include <vector>
@@ -77,6 +78,10 @@ public:
    // Makes that folder; false when it cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
    static void updateLastSyncTime();
+   // Deletions made while signed out of the space: recorded ("RepositorySyncer::
+   // recordOfflineDeletion" with the cookie's text; one line per cookie).
+   static void recordOfflineDeletion(iRemoteProjectSpace* space, const Cookie& cookie);
+   static void recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies);
    static int64_t getLastSyncTime();
 
    // The loaded remote project space of a repository, and of a space's folder; null when none.

@@ -152,3 +152,8 @@ int wstrxcmp(const LightweightString<wchar_t>& a, const LightweightString<wchar_
    return std::wcscmp(a.c_str(), b.c_str());
 }
 
+
+LightweightString<wchar_t> BoolAsWString(bool value)
+{
+   return LightweightString<wchar_t>(value ? L"true" : L"false");
+}

@@ -13,6 +13,8 @@
 // UTF-32 to UTF-8 and back, as the OS layer's utilities convert.
 UTILITY_API LightweightString<char> toUTF8(const LightweightString<wchar_t>& text);
 UTILITY_API LightweightString<wchar_t> fromUTF8(const LightweightString<char>& text);
+// "true" or "false".
+UTILITY_API LightweightString<wchar_t> BoolAsWString(bool value);
 
 // Decimal text of an integer.
 UTILITY_API LightweightString<char> StringFromInteger(int64_t value);

@@ -4,6 +4,7 @@
 #include "OS/Ptr.h"
 #include "OS/UUID.h"
 #include "OS/iFileProvider.h"
+#include "OS/iMIDI.h"
 #include "OS/iRemovableDevice.h"
 #include "OS/iThreadManager.h"
 #include "Zb/CriticalSection.h"
@@ -12,11 +13,20 @@
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/MountPointInfo.h"
 #include "edit/iMediaFileRepository.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/BinData.h"
+#include "outside/editing/Cue.h"
+#include "outside/editing/CueList.h"
+#include "outside/editing/Document.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditModification.h"
+#include "outside/editing/LogAttribute.h"
 #include "outside/editing/ProjectListener.h"
 #include "outside/editing/ProjectSummary.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/utility/BackgroundTaskBase.h"
+#include "outside/utility/Cookie.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/SafeSet.h"
 #include "outside/utility/UUIDText.h"
@@ -46,6 +56,21 @@ class RemoteMediaFileHolder;
 class ProxyFileProvider;
 class Server;
 class SearchQueryComponent;
+class Sequence;
+
+// One local media file as a server file record describes it.
+struct FileData
+{
+   LightweightString<wchar_t> created;  // "YYYY-MM-DDThh:mm:ssZ"; empty when unknown
+   LightweightString<wchar_t> modified; // same form
+   LightweightString<wchar_t> owner;
+   LightweightString<wchar_t> type; // the file name's extension
+   int64_t size = 0;
+   LightweightString<wchar_t> hash;
+   bool isPlaceholder = false; // the server record stands for media that stays local
+
+   void toJSON(JSON::Builder& builder) const;
+};
 
 // One service a server group offers on the LAN (port -1 when the broadcast gives none).
 struct Service
@@ -264,7 +289,122 @@ public:
    Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project) const;
    void setDefaultTableViewColumns();
 
-   // --- Publishing: members of the publishing work go in this block ---
+   // --- Publishing: local changes sent to the server ---
+   // Task bodies (a notice and the task's log, returning 1) run on "Sarn Tasks"; so do the
+   // operations they call. Listeners only filter and queue.
+
+   // Payload of a task about one cue of an edit.
+   class CueModification : public iObject
+   {
+   public:
+      CueModification(const EditPtr& e, const IdStamp& id) : edit(e), cueID(id) {}
+      EditPtr edit;
+      IdStamp cueID;
+   };
+
+   // A cue with its position in its edit's cue list.
+   struct IndexedCue : public Cue
+   {
+      IndexedCue() = default;
+      IndexedCue(const Cue& cue, uint32_t i) : Cue(cue), index(i) {}
+      uint32_t index = 0xFFFFFFFF;
+   };
+
+   // Payload of a copy of the edit to upload.
+   template <class T> class WrappedData : public iObject
+   {
+   public:
+      explicit WrappedData(const T& d) : data(d) {}
+      T data;
+   };
+
+   // Metadata and markers.
+   void handleLogsModification(const std::vector<EditManager::Modification>& batch);
+   static bool isSyncableModification(const Cookie& cookie, const EditModifications& modifications);
+   void handleLocalSequenceModification(EditPtr edit, const EditModifications& modifications);
+   void handleLocalClipModification(EditPtr edit, const EditModifications& modifications);
+   ZbResult validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   LightweightVector<LogAttribute::eType> getSyncableAttributes(const EditPtr& edit);
+   // True when the item has a server id and every request sent succeeded.
+   bool updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes);
+   LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
+   void customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value, JSON::Builder& builder);
+   std::vector<Cue> getRemoteClipMarkers(const Cookie& cookie) const;
+   // Least form: the record is not used yet (markers on sequence entries are not read).
+   std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
+   LightweightVector<IndexedCue> getCues(const Cookie& cookie);
+   LightweightString<wchar_t> cueAsJSON(const EditPtr& edit, const Cue& cue);
+   void addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder);
+   bool updateRemoteMarkerComments(Cue& cue, const CueList& list, iMediaFileRepository::eRemoteAssetType type);
+   void createRemoteClipMarkers(const Cookie& cookie);
+   void createRemoteSequenceMarkers(const Cookie& cookie);
+
+   // Clips, images and subclips.
+   void createRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
+   ZbResult createRemoteLog(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   void createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
+   EditPtr createRemoteClip(EditPtr edit);
+   void createRemoteSubclip(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
+   // False when the server did not create the subclip.
+   bool createRemoteSubClip(EditPtr edit, const LightweightString<wchar_t>& parentClipID);
+   LightweightString<wchar_t> makeClipJSON(const EditPtr& edit, const std::vector<FileData>& files);
+   FileData getSarnFileData(const Cookie& cookie) const;
+   bool getSarnFileData(const LightweightString<wchar_t>& path, FileData& record) const;
+   LightweightVector<TypedAssetID> findRemoteAssetsForLocalAssets(const std::vector<Cookie>& cookies) const;
+   TypedAssetID findRemoteAssetForLocalAsset(const Cookie& cookie) const;
+   bool addClipToRemoteProject(const DatabaseID& id);
+   bool addImageToRemoteProject(const DatabaseID& id);
+
+   // Sequences and the project.
+   ZbResult handleLogStorage(const NotifyMsg& msg);
+   void handleLogStorage(const Cookie& cookie);
+   ZbResult updateRemoteSequence(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   void updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
+   void createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
+   // False when the file could not be written or the server did not take it.
+   bool uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
+   void updateRemoteSequenceContents(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
+   bool createRemoteProject(Zb::Ptr<iTaskLog> log);
+   ZbResult updateRemoteProjectDetails(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // Bins, documents, asset groups and deletions. Listeners return 0.
+   class DeletionRequests : public iObject
+   {
+   public:
+      explicit DeletionRequests(const std::vector<iRemoteProjectSpace::DeletionRequest>& r) : requests(r) {}
+      std::vector<iRemoteProjectSpace::DeletionRequest> requests;
+   };
+   int handleLocalBinModifications(const NotifyMsg& msg);
+   int handleLocalDocumentModification(const NotifyMsg& msg);
+   int handleLocalAssetAssociationsChange(const NotifyMsg& msg);
+   void handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag);
+   void deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests) override;
+   ZbResult createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult destroyRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteFolderName(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteBin(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult createRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult addDocumentToRemoteProject(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult removeRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult createRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult destroyRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult updateRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   ZbResult deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // False when a request the bin needed failed.
+   bool updateRemoteBin(const Zb::Ptr<BinData>& bin);
+   bool reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const;
+   bool destroyRemoteFolder(const LightweightString<wchar_t>& remoteId);
+   bool addDocumentToRemoteProject(const DatabaseID& fileId);
+   void updateRemoteDocument(Zb::Ptr<::Document> document);
+
+   // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
+   bool isPendingSequence(const Cookie& cookie) const;
+   void addPendingSequence(const Cookie& cookie);
 
 protected:
    // Queues a SyncTask running method with the notice on "Sarn Tasks".

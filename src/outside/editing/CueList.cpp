@@ -1,0 +1,70 @@
+#include "outside/editing/CueList.h"
+
+#include <string>
+
+int32_t CueList::getNumCuePoints(int32_t) const
+{
+   CriticalSectionScope hold(lock_);
+   return int32_t(cues_.size());
+}
+
+Cue* CueList::getCuePoint(int32_t index, int32_t)
+{
+   CriticalSectionScope hold(lock_);
+   return index >= 0 && size_t(index) < cues_.size() ? &cues_[size_t(index)].cue : nullptr;
+}
+
+const Cue* CueList::getCuePoint(int32_t index, int32_t kind) const
+{
+   return const_cast<CueList*>(this)->getCuePoint(index, kind);
+}
+
+Cue* CueList::getCuePoint(const IdStamp& id)
+{
+   CriticalSectionScope hold(lock_);
+   for (Entry& entry : cues_)
+      if (entry.id == id)
+         return &entry.cue;
+   return nullptr;
+}
+
+IdStamp CueList::getCueID(int32_t index) const
+{
+   CriticalSectionScope hold(lock_);
+   return index >= 0 && size_t(index) < cues_.size() ? cues_[size_t(index)].id : IdStamp();
+}
+
+IdStamp CueList::addCue(const Cue& cue)
+{
+   CriticalSectionScope hold(lock_);
+   cues_.push_back({IdStamp::make(), cue});
+   return cues_.back().id;
+}
+
+bool CueList::removeCue(const IdStamp& id)
+{
+   CriticalSectionScope hold(lock_);
+   for (auto entry = cues_.begin(); entry != cues_.end(); ++entry)
+      if (entry->id == id) {
+         cues_.erase(entry);
+         return true;
+      }
+   return false;
+}
+
+CueFilter::CueFilter(const LightweightString<wchar_t>& text, uint32_t include, uint32_t exclude, bool anyOf)
+   : text_(text), include_(include), exclude_(exclude), anyOf_(anyOf)
+{
+}
+
+bool CueFilter::passes(const Cue& cue) const
+{
+   const uint32_t flags = cue.getFlags();
+   if (flags & exclude_)
+      return false;
+   if (include_ != 0 && (anyOf_ ? (flags & include_) == 0 : (flags & include_) != include_))
+      return false;
+   if (text_.empty())
+      return true;
+   return std::wstring(cue.getName().c_str()).find(text_.c_str()) != std::wstring::npos;
+}

@@ -1,0 +1,625 @@
+// Publishing of bins (server project folders), documents (server files), asset groups
+// (server asset collections), deleted logs and explicit deletion requests.
+
+#include "OSPrivate/HTTPRequest.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/ContainerBase.h"
+#include "outside/editing/ContainerModifier.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/editing/EditInfo.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/LogBoth.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/assets/MediaSpaceFileProvider.h"
+#include "zbd/Sarn/assets/SarnDocument.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/SarnConversions.h"
+
+#include <map>
+#include <set>
+
+namespace ZbSarn {
+
+using namespace Publish;
+
+namespace {
+
+const LightweightString<char> kSarnTag("Sarn");
+
+bool signedIn()
+{
+   return Connection::instance()->getUser().valid();
+}
+
+WString projectID()
+{
+   return DatabaseID(Connection::instance()->getCurrentProjectID()).asWString();
+}
+
+int32_t pid()
+{
+   return Connection::instance()->getCurrentProjectID();
+}
+
+// A container's server id: its remote id, else its "Sarn" external id.
+WString remoteIDOf(const ContainerBase& container)
+{
+   const WString remote = container.getRemoteID();
+   return remote.empty() ? sarnID(container.getID()) : remote;
+}
+
+// The local item the project knows by a component of its server id; null when none.
+Cookie localItemWith(const wchar_t* key, const WString& value)
+{
+   if (value.empty())
+      return Cookie();
+   for (const auto& [cookie, id] : ExtIDMgr::getAssociations(L"Sarn"))
+      if (CompoundID::getComponent(id, key) == value)
+         return cookie;
+   return Cookie();
+}
+
+WString componentOf(const WString& id, const wchar_t* key)
+{
+   return CompoundID::getComponent(id, key);
+}
+
+template <class T> NotifyMsg containerNotice(const Zb::Ptr<T>& container)
+{
+   return NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(container));
+}
+
+bool post(int which, JSON::Builder& body)
+{
+   return succeeded(server().post(body.getOutput(), Server::getEndPoint(which)));
+}
+
+// The body of an asset group: its uuid, name and members that the server holds.
+WString groupBody(const AssetAssociationGroup& group)
+{
+   JSON::Builder body;
+   body.startChild("");
+   body.add("asset_collection_uuid", uuidOf(group.getID()));
+   body.add("name", group.getName());
+   if (group.numItems(0) > 0) {
+      body.startArray("members");
+      for (uint32_t i = 0; i < group.numItems(0); ++i) {
+         const Cookie member = group.getItem(i).cookie;
+         const WString asset = component(member, L"asset");
+         if (asset.empty())
+            continue;
+         body.startChild("");
+         body.add("asset_id", int64_t(number(asset)));
+         body.add("type", Conversions::getSarnAssetType(member));
+         body.endChild();
+      }
+      body.endArray();
+   }
+   body.endChild();
+   return body.getOutput();
+}
+
+} // namespace
+
+// ---- Listeners --------------------------------------------------------------------------
+
+int MediaRepository::handleLocalBinModifications(const NotifyMsg& msg)
+{
+   const auto change = msg.getData<ContainerManagerBase::Modification<BinData>>();
+   if (!Zb::isValid(syncedProjectUUID_) || !change || !change->getContainer() || change->getSource() == kSarnTag)
+      return 0;
+   const Zb::Ptr<BinData>& bin = change->getContainer();
+   const ContainerBase::Modifications& what = change->getModifications();
+   if (!signedIn()) {
+      if (what.includes(ContainerBase::Modifications::eDeleted))
+         RepositorySyncer::recordOfflineDeletion(nullptr, bin->getID());
+      return 0;
+   }
+   const WString remote = remoteIDOf(*bin);
+   if (what.includes(ContainerBase::Modifications::eCreated)) {
+      if (remote.empty())
+         queueSyncTask(&MediaRepository::createRemoteFolder, containerNotice(bin), 0);
+   } else if (remote.empty()) {
+   } else if (what.includes(ContainerBase::Modifications::eDeleted)) {
+      queueSyncTask(&MediaRepository::destroyRemoteFolder, containerNotice(bin), 0);
+   } else if (what.includesAttribute(1)) {
+      queueSyncTask(&MediaRepository::updateRemoteFolderName, containerNotice(bin), 0);
+   } else if (what.includes(ContainerBase::Modifications::eBinItems) ||
+              (bin->getID().kind() == 'M' && what.includes(ContainerBase::Modifications::eSyncData))) {
+      queueSyncTask(&MediaRepository::updateRemoteBin, containerNotice(bin), 0);
+   }
+   return 0;
+}
+
+int MediaRepository::handleLocalDocumentModification(const NotifyMsg& msg)
+{
+   const auto change = msg.getData<ContainerManagerBase::Modification<::Document>>();
+   if (!Zb::isValid(syncedProjectUUID_) || !change || !change->getContainer() || change->getSource() == kSarnTag ||
+       !signedIn())
+      return 0;
+   const Zb::Ptr<::Document>& document = change->getContainer();
+   const ContainerBase::Modifications& what = change->getModifications();
+   if (what.includes(ContainerBase::Modifications::eCreated)) {
+      if (sarnID(document->getCookie()).empty())
+         queueSyncTask(&MediaRepository::createRemoteDocument, containerNotice(document), 0);
+      else
+         queueSyncTask(&MediaRepository::addDocumentToRemoteProject, containerNotice(document), 0);
+   } else if (what.includes(ContainerBase::Modifications::eDeleted)) {
+      queueSyncTask(&MediaRepository::removeRemoteDocument, containerNotice(document), 0);
+   } else if (what.includes(ContainerBase::Modifications::eDetails)) {
+      queueSyncTask(&MediaRepository::updateRemoteDocument, containerNotice(document), 0);
+   }
+   return 0;
+}
+
+int MediaRepository::handleLocalAssetAssociationsChange(const NotifyMsg& msg)
+{
+   const auto change = msg.getData<ContainerManagerBase::Modification<AssetAssociationGroup>>();
+   if (!Zb::isValid(syncedProjectUUID_) || !change || !change->getContainer() || change->getSource() == kSarnTag ||
+       !signedIn())
+      return 0;
+   const Zb::Ptr<AssetAssociationGroup>& group = change->getContainer();
+   const uint32_t members = group->numItems(0);
+   if (!group->getRemoteID().empty()) {
+      if (change->getModifications().includes(ContainerBase::Modifications::eDeleted) || members <= 1)
+         queueSyncTask(&MediaRepository::destroyRemoteAssetGroup, containerNotice(group), 0);
+      else if (change->getModifications().includes(ContainerBase::Modifications::eItems))
+         queueSyncTask(&MediaRepository::updateRemoteAssetGroup, containerNotice(group), 0);
+   } else if (members >= 2) {
+      // A group of fewer than two members is never created on the server.
+      queueSyncTask(&MediaRepository::createRemoteAssetGroup, containerNotice(group), 0);
+   }
+   return 0;
+}
+
+void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag)
+{
+   if (!Zb::isValid(syncedProjectUUID_) || tag == kSarnTag)
+      return;
+   if (!signedIn()) {
+      RepositorySyncer::recordOfflineDeletions(nullptr, logs);
+      return;
+   }
+   bool ok = true;
+   for (const Cookie& cookie : logs) {
+      const WString id = component(cookie, L"id");
+      if (id.empty())
+         continue;
+      const EditInfo info(cookie);
+      const int32_t type = int32_t(info.getLogType());
+      if (type == 1 || type == 16 || type == 1024) {
+         HTTPRequest request(endPoint(eProjects, projectID()));
+         request.addOpt(type == 1 && (info.getFlags() & 0x20000) ? L"image_id" : L"clip_id", id);
+         ok = succeeded(server().del(request.asString(HTTPRequest::eEscaped))) && ok;
+      } else if (type == 2 || type == 4 || type == 8) {
+         ok = succeeded(server().del(endPoint(eSequences, id))) && ok;
+      }
+   }
+   if (ok)
+      RepositorySyncer::updateLastSyncTime();
+}
+
+// ---- Folders ----------------------------------------------------------------------------
+
+ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+{
+   const Zb::Ptr<BinData> bin = msg.getData<BinData>();
+   if (!bin)
+      return 1;
+   bool ok = true;
+   if (remoteIDOf(*bin).empty()) {
+      JSON::Builder body;
+      body.startChild("");
+      body.add("name", bin->getName());
+      body.addNull("parent_folder_id");
+      body.add("project_id", pid());
+      body.endChild();
+      const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eProjectFolders)));
+      if (id.empty()) {
+         ok = false;
+      } else {
+         const WString remote = CompoundID::generate(L"fid", id);
+         const ContainerModifier<BinData> modifier(bin, L"Sarn");
+         modifier->setRemoteID(remote);
+         ExtIDMgr::associate(bin->getID(), L"Sarn", remote);
+         if (bin->numItems(0) > 0)
+            ok = updateRemoteBin(bin);
+      }
+   }
+   (void)log;
+   if (ok)
+      RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+ZbResult MediaRepository::destroyRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<BinData> bin = msg.getData<BinData>();
+   if (!bin)
+      return 1;
+   bool ok = true;
+   const WString remote = remoteIDOf(*bin);
+   if (!componentOf(remote, L"fid").empty()) {
+      // Sub-folders go to the project's root first, so that they outlive their parent.
+      for (uint32_t i = 0; i < bin->numItems(0); ++i) {
+         const Cookie item = bin->getItem(i).cookie;
+         const WString sub = component(item, L"fid");
+         if (item.kind() == 'G' && !sub.empty())
+            ok = reparentRemoteFolder(DatabaseID(sub), DatabaseID(-1)) && ok;
+      }
+      ok = destroyRemoteFolder(remote) && ok;
+   }
+   if (ok)
+      RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+bool MediaRepository::destroyRemoteFolder(const LightweightString<wchar_t>& remoteId)
+{
+   const WString folder = componentOf(remoteId, L"fid");
+   return folder.empty() || succeeded(server().del(endPoint(eProjectFolders, folder)));
+}
+
+ZbResult MediaRepository::updateRemoteFolderName(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<BinData> bin = msg.getData<BinData>();
+   if (!bin)
+      return 1;
+   const WString folder = componentOf(remoteIDOf(*bin), L"fid");
+   bool ok = true;
+   if (!folder.empty()) {
+      JSON::Builder body;
+      body.startChild("");
+      body.add("name", bin->getName());
+      body.add("project_folder_id", int64_t(number(folder)));
+      body.endChild();
+      ok = succeeded(server().put(body.getOutput(), endPoint(eProjectFolders, folder)));
+   }
+   if (ok)
+      RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+bool MediaRepository::reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const
+{
+   if (!(folder > 0))
+      return true;
+   JSON::Builder body;
+   body.startChild("");
+   if (parent > 0)
+      body.add("parent_folder_id", int32_t(parent));
+   else
+      body.addNull("parent_folder_id");
+   body.add("project_folder_id", int32_t(folder));
+   body.add("project_id", pid());
+   body.endChild();
+   const bool ok = succeeded(server().put(body.getOutput(), endPoint(eProjectFolders, folder.asWString())));
+   if (ok)
+      RepositorySyncer::updateLastSyncTime();
+   return ok;
+}
+
+ZbResult MediaRepository::updateRemoteBin(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   if (const Zb::Ptr<BinData> bin = msg.getData<BinData>())
+      updateRemoteBin(bin);
+   return 1;
+}
+
+bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
+{
+   if (!bin)
+      return true;
+   const ContainerGuard reading{Zb::Ptr<ContainerBase>(bin)};
+   const WString folder = componentOf(remoteIDOf(*bin), L"fid");
+   bool ok = true;
+   if (folder.empty())
+      return ok;
+   HTTPRequest listing(endPoint(eProjectFolders, folder));
+   listing.addOpt(L"contents", L"true");
+   const auto [contents, reply] = server().getEx(listing.asString(HTTPRequest::eEscaped));
+   if (!contents || !succeeded(reply))
+      return false;
+   std::set<int32_t> serverFolders;
+   std::set<int32_t> serverEntries;
+   for (const Zb::Ptr<JSON::Element>& child : contents->getChildren()) {
+      const std::pair<const char*, int32_t> keys[] = {{"clip_id", 1}, {"sequence_id", 2}, {"file_id", 2048}, {"image_id", 4096}};
+      int64_t asset = -1;
+      for (const auto& [key, type] : keys)
+         if (child->getInt(key, -1) > 0) {
+            asset = child->getInt(key, -1);
+            break;
+         }
+      if (asset <= 0) {
+         const Zb::Ptr<JSON::Element> sub = child->getChild("folder");
+         const int64_t subID = sub ? sub->getInt("project_folder_id", -1) : -1;
+         if (subID <= 0)
+            continue;
+         serverFolders.insert(int32_t(subID));
+         const Cookie local = localItemWith(L"fid", DatabaseID(int32_t(subID)).asWString());
+         if (!local.isNull() && !bin->contains(local, false))
+            ok = reparentRemoteFolder(DatabaseID(int32_t(subID)), DatabaseID(-1)) && ok;
+         continue;
+      }
+      serverEntries.insert(int32_t(asset));
+      // Entries that other users put there stay: only items this project knows are taken out.
+      const Cookie local = localItemWith(L"id", DatabaseID(int32_t(asset)).asWString());
+      if (local.isNull() || bin->contains(local, false))
+         continue;
+      const int64_t entry = child->getInt("project_entry_id", -1);
+      const int64_t projectClip = child->getInt("project_clip_id", -1);
+      ok = succeeded(server().del(endPoint(eProjectEntries, DatabaseID(int32_t(entry)).asWString()))) && ok;
+      if (projectClip > 0)
+         ok = succeeded(server().del(endPoint(eProjectClips, DatabaseID(int32_t(projectClip)).asWString()))) && ok;
+   }
+   const auto postEntry = [&](const char* key, const WString& id) {
+      JSON::Builder body;
+      body.startChild("");
+      body.add("project_id", pid());
+      body.add("parent_folder_id", int64_t(number(folder)));
+      body.add(key, int64_t(number(id)));
+      body.endChild();
+      return post(eProjectEntries, body);
+   };
+   for (uint32_t i = 0; i < bin->numItems(0); ++i) {
+      const Cookie item = bin->getItem(i).cookie;
+      switch (item.kind()) {
+      case 'A':
+      case 'D': {
+         const Zb::Ptr<::Document> document = DocumentManager::getDocument(item);
+         const WString id = document ? componentOf(document->getRemoteID(), L"id") : WString();
+         // A document the folder lists already is not posted again.
+         if (!id.empty() && !serverEntries.count(int32_t(number(id))))
+            ok = postEntry("file_id", id) && ok;
+         break;
+      }
+      case 'E': {
+         const WString id = component(item, L"id");
+         if (id.empty() || serverEntries.count(int32_t(number(id))))
+            break;
+         const EditInfo info(item);
+         const int32_t type = int32_t(info.getLogType());
+         if (info.getFlags() & 0x20000) {
+            ok = postEntry("image_id", id) && ok;
+         } else if (type == 1 || type == 16 || type == 1024) {
+            JSON::Builder clip;
+            clip.startChild("");
+            clip.add("clip_id", int64_t(number(id)));
+            clip.endChild();
+            const WString projectClip = replyID(server().post(clip.getOutput(), Server::getEndPoint(eProjectClips)));
+            if (projectClip.empty()) {
+               ok = false;
+               break;
+            }
+            JSON::Builder entry;
+            entry.startChild("");
+            entry.add("parent_folder_id", int64_t(number(folder)));
+            entry.add("project_id", pid());
+            entry.add("project_clip_id", int64_t(number(projectClip)));
+            entry.endChild();
+            ok = post(eProjectEntries, entry) && ok;
+         } else {
+            ok = postEntry("sequence_id", id) && ok;
+         }
+         break;
+      }
+      case 'G': {
+         const WString sub = component(item, L"fid");
+         if (!sub.empty() && !serverFolders.count(int32_t(number(sub))))
+            ok = reparentRemoteFolder(DatabaseID(sub), DatabaseID(folder)) && ok;
+         break;
+      }
+      default:
+         break;
+      }
+   }
+   if (ok)
+      RepositorySyncer::updateLastSyncTime();
+   return ok;
+}
+
+// ---- Documents --------------------------------------------------------------------------
+
+ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   Zb::Ptr<::Document> document = msg.getData<::Document>();
+   if (!document)
+      document = DocumentManager::getDocument(Cookie(msg.getMessageName()));
+   if (!document)
+      return 1;
+   const Cookie cookie = document->getCookie();
+   if (!sarnID(cookie).empty())
+      return 1; // already on the server
+   const TypedAssetID found = findRemoteAssetForLocalAsset(cookie);
+   if (found.type() != 0) {
+      LogBoth("createRemoteDocument: Remote document %d exists - reusing it\n", int(found.dbID()));
+      if (addDocumentToRemoteProject(found.dbID()))
+         if (const Zb::Ptr<Document> remote = server().getDocument(found.dbID(), true))
+            if (fromUTF8(remote->getUUID()) == uuidOf(cookie))
+               ExtIDMgr::associate(cookie, L"Sarn", remote->makePersistableID());
+      return 1;
+   }
+   FileData file;
+   if (!getSarnFileData(DocumentManager::getLocalLocation(cookie), file))
+      return 0;
+   JSON::Builder body;
+   body.startChild("");
+   file.toJSON(body);
+   body.startChild("asset");
+   body.add("comment", document->getDescription());
+   body.add("uuid", uuidOf(cookie));
+   body.add("asset_type_text", "file");
+   body.endChild();
+   body.endChild();
+   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), Server::getEndPoint(eFiles));
+   const WString id = replyID(reply);
+   if (id.empty()) {
+      LogBoth("createRemoteDocument() : Failed to create new file. %s\n", toUTF8(bodyOf(reply)).c_str());
+      return 0;
+   }
+   const WString remote = CompoundID::generate(L"id", id);
+   ExtIDMgr::associate(cookie, L"Sarn", remote);
+   document->setRemoteID(remote);
+   return addDocumentToRemoteProject(DatabaseID(id)) ? 1 : 0;
+}
+
+bool MediaRepository::addDocumentToRemoteProject(const DatabaseID& fileId)
+{
+   JSON::Builder body;
+   body.startChild("");
+   body.add("project_id", pid());
+   body.add("file_id", int32_t(fileId));
+   body.endChild();
+   return post(eProjectEntries, body);
+}
+
+ZbResult MediaRepository::addDocumentToRemoteProject(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<::Document> document = msg.getData<::Document>();
+   const WString id = document ? component(document->getCookie(), L"id") : WString();
+   if (id.empty())
+      return 0;
+   return addDocumentToRemoteProject(DatabaseID(id)) ? 1 : 0;
+}
+
+ZbResult MediaRepository::removeRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<::Document> document = msg.getData<::Document>();
+   if (!document)
+      return 1;
+   const WString remote = document->getRemoteID();
+   const WString id = componentOf(remote.empty() ? sarnID(document->getCookie()) : remote, L"id");
+   if (id.empty())
+      return 1;
+   HTTPRequest request(endPoint(eProjects, projectID()));
+   request.addOpt(document->getCookie().kind() == 'A' ? L"image_id" : L"file_id", id);
+   server().del(request.asString(HTTPRequest::eEscaped));
+   return 1;
+}
+
+void MediaRepository::updateRemoteDocument(Zb::Ptr<::Document> document)
+{
+   if (!document)
+      return;
+   JSON::Builder body;
+   body.startChild("");
+   body.add("comment", document->getDescription());
+   body.endChild();
+   server().put(body.getOutput(), endPoint(eAssets, uuidOf(document->getCookie())));
+}
+
+ZbResult MediaRepository::updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   updateRemoteDocument(msg.getData<::Document>());
+   return 1;
+}
+
+// ---- Asset groups -----------------------------------------------------------------------
+
+ZbResult MediaRepository::createRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<AssetAssociationGroup> group = msg.getData<AssetAssociationGroup>();
+   if (!group)
+      return 1;
+   const ContainerModifier<AssetAssociationGroup> modifier(group, L"Sarn");
+   const Zb::Ptr<iHTTPResponse> reply = server().post(groupBody(*group), Server::getEndPoint(eAssociations));
+   const Zb::Ptr<JSON::Element> json = succeeded(reply) ? JSON::parse(bodyOf(reply)) : Zb::Ptr<JSON::Element>();
+   const int64_t id = json ? json->getInt("asset_collection_id", -1) : -1;
+   if (id > 0) {
+      modifier->setRemoteID(CompoundID::generate(L"id", DatabaseID(int32_t(id)).asWString()));
+      RepositorySyncer::updateLastSyncTime();
+   }
+   return 1;
+}
+
+ZbResult MediaRepository::updateRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<AssetAssociationGroup> group = msg.getData<AssetAssociationGroup>();
+   if (!group)
+      return 1;
+   const ContainerModifier<AssetAssociationGroup> modifier(group, L"Sarn");
+   if (succeeded(server().put(groupBody(*group), endPoint(eAssociations, uuidOf(group->getID())))))
+      RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+ZbResult MediaRepository::destroyRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<AssetAssociationGroup> group = msg.getData<AssetAssociationGroup>();
+   if (!group)
+      return 1;
+   const ContainerModifier<AssetAssociationGroup> modifier(group, L"Sarn");
+   if (succeeded(server().del(endPoint(eAssociations, uuidOf(group->getID()))))) {
+      modifier->setRemoteID(WString());
+      RepositorySyncer::updateLastSyncTime();
+   }
+   return 1;
+}
+
+// ---- Deletions --------------------------------------------------------------------------
+
+void MediaRepository::deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests)
+{
+   if (!requests.empty())
+      queueSyncTask(&MediaRepository::deleteAssets, NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new DeletionRequests(requests))), 0);
+}
+
+ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<DeletionRequests> payload = msg.getData<DeletionRequests>();
+   if (!payload)
+      return 1;
+   // The right is checked where the deletion happens, not only where it was offered.
+   if (!Connection::instance()->getUser().isAllowed("delete_all_files")) {
+      LogBoth("deleteAssets() : the user may not delete files\n");
+      return 1;
+   }
+   for (const iRemoteProjectSpace::DeletionRequest& request : payload->requests) {
+      if (request.cookie_.kind() == 'I' || request.cookie_.isNull() || (request.flags_ == 0 && request.locations_.empty()))
+         continue;
+      for (const WString& file : request.locations_) {
+         const MediaSpaceFolder location = MediaSpaceFileProvider::parseVirtualFilename(file);
+         HTTPRequest target(endPoint(eFiles, L"0"));
+         target.addOpt(L"media_space_uuid", location.getUUID());
+         target.addOpt(L"path", location.getPath());
+         target.addOpt(L"online", BoolAsWString(true));
+         const Zb::Ptr<iHTTPResponse> reply = server().del(target.asString(HTTPRequest::eEscaped));
+         if (!succeeded(reply))
+            LogBoth("deleteAssets() : Failed to delete asset location : %s (%s/%s). %s\n", request.cookie_.asString().c_str(),
+                    toUTF8(location.getUUID()).c_str(), toUTF8(location.getPath()).c_str(), toUTF8(bodyOf(reply)).c_str());
+      }
+      if (request.flags_ == 0)
+         continue;
+      const WString id = component(request.cookie_, L"id");
+      if (id.empty())
+         continue;
+      WString path;
+      const EditInfo info(request.cookie_);
+      const int32_t type = int32_t(info.getLogType());
+      if (request.cookie_.kind() == 'D')
+         path = endPoint(eFiles, id);
+      else if (request.cookie_.kind() == 'E' && (type == 1 || type == 16 || type == 1024))
+         path = endPoint((info.getFlags() & 0x20000) ? eImages : eClips, id);
+      if (path.empty())
+         continue;
+      HTTPRequest target(path);
+      if (type == 16) {
+         target.addOpt(L"proxy", BoolAsWString(false));
+      } else {
+         const std::pair<const wchar_t*, uint32_t> options[] = {
+            {L"online", 0x1}, {L"metadata", 0x10}, {L"archive", 0x4}, {L"nearline", 0x8}, {L"proxy", 0x2}};
+         for (const auto& [key, bit] : options)
+            target.addOpt(key, BoolAsWString((request.flags_ & bit) != 0));
+      }
+      const Zb::Ptr<iHTTPResponse> reply = server().del(target.asString(HTTPRequest::eEscaped));
+      if (reply && !succeeded(reply))
+         LogBoth("deleteAssets() : Failed to delete asset : %s. %s\n", request.cookie_.asString().c_str(),
+                 toUTF8(bodyOf(reply)).c_str());
+   }
+   server().clearCachedSearches(false);
+   return 1;
+}
+
+} // namespace ZbSarn

@@ -1,0 +1,751 @@
+// Publishing of local log metadata and markers: the listener of the editor's log changes,
+// and the tasks that send attributes, custom fields, markers and their comments.
+
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/UUIDText.h"
+#include "outside/utility/JSON.h"
+#include "zbd/Sarn/assets/SarnExporter.h"
+#include "zbd/Sarn/assets/SarnSequence.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
+#include "zbd/Sarn/server/SarnConversions.h"
+
+#include "OSPrivate/HTTPRequest.h"
+
+#include <cwctype>
+#include <map>
+
+namespace ZbSarn {
+
+using namespace Publish;
+
+namespace {
+
+// Kinds that mark a sequence for upload when it is next stored.
+const int32_t kInterestingMods[] = {11, 12, 8, 9, 2, 18, 13, 19, 0};
+
+bool isClipType(int32_t type)
+{
+   return type == 1 || type == 16 || type == 1024;
+}
+
+bool isSequenceType(int32_t type)
+{
+   return type == 2 || type == 4 || type == 8;
+}
+
+int32_t logTypeOf(const EditPtr& edit)
+{
+   return edit ? int32_t(edit->getLogType()) : 0;
+}
+
+// The marker end point of an item's kind: clips and subclips keep log entries.
+WString markerEndPoint(bool clip)
+{
+   return Server::getEndPoint(clip ? eLogEntries : eSequenceMarkers);
+}
+
+NotifyMsg cookieNotice(const Cookie& cookie)
+{
+   return NotifyMsg(cookie.asString());
+}
+
+NotifyMsg changeNotice(const EditPtr& edit, const EditModifications& modifications)
+{
+   return NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new EditManager::Modification(edit, modifications)));
+}
+
+Cookie cookieOf(const NotifyMsg& msg)
+{
+   return Cookie(msg.getMessageName());
+}
+
+// The custom cue attribute of a field name; a default attribute when none.
+LogAttribute findCustomCueAttribute(const LightweightString<char>& name)
+{
+   for (const LogAttribute& attribute : Cue::getCustomMetadataDefinitions())
+      if (attribute.getInternalName() == name)
+         return attribute;
+   return LogAttribute();
+}
+
+LightweightString<char> utf8(const WString& text)
+{
+   return toUTF8(text);
+}
+
+std::vector<WString> splitAtBar(const WString& value)
+{
+   std::vector<WString> pieces;
+   size_t start = 0;
+   for (size_t i = 0; i <= value.size(); ++i)
+      if (i == value.size() || value[i] == L'|') {
+         if (i > start)
+            pieces.emplace_back(value.c_str() + start, i - start);
+         start = i + 1;
+      }
+   return pieces;
+}
+
+} // namespace
+
+// ---- The listener -----------------------------------------------------------------------
+
+void MediaRepository::handleLogsModification(const std::vector<EditManager::Modification>& batch)
+{
+   if (!Connection::instance()->getUser().valid() || !Zb::isValid(syncedProjectUUID_))
+      return;
+   const Cookie projectRecord = convertCookie(EditManager::getCurrentProjectID(), 'E');
+   for (const EditManager::Modification& entry : batch) {
+      const EditModifications& modifications = entry.getModifications();
+      if (modifications.getOrigin() == "Sarn")
+         continue;
+      const EditPtr edit = entry.getEdit();
+      if (!edit)
+         continue;
+      const Cookie cookie = edit->getCookie();
+      if (cookie == projectRecord) {
+         if (modifications.includes(EditModification::eLogAttributeChange))
+            queueSyncTask(&MediaRepository::updateRemoteProjectDetails, NotifyMsg(), 0);
+         continue;
+      }
+      if (!isSyncableModification(cookie, modifications) || int32_t(edit->getLogType()) == 256)
+         continue;
+      const WString id = sarnID(cookie);
+      if (!id.empty() && !modifications.includes(EditModification::ePublish)) {
+         static_cast<Notifier*>(Connection::instance())->issueNotification(NotifyMsg(utf8(id)), 64);
+         if (isSequenceType(logTypeOf(edit)))
+            handleLocalSequenceModification(edit, modifications);
+         else
+            handleLocalClipModification(edit, modifications);
+         queueSyncTask(&MediaRepository::validatePublishedCopies, changeNotice(edit, modifications), 0);
+      } else if (edit->isImported()) {
+         queueSyncTask(&MediaRepository::createRemoteLog, cookieNotice(cookie), 0);
+      }
+   }
+}
+
+bool MediaRepository::isSyncableModification(const Cookie& cookie, const EditModifications& modifications)
+{
+   if (cookie == get_clipboard_cookie(false))
+      return false;
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit || edit->isHidden())
+      return false;
+   for (const EditModification& change : modifications.getChanges()) {
+      if (change.getKind() == EditModification::eHiddenChange)
+         continue;
+      if (change.getKind() == EditModification::eLogAttributeChange &&
+          (change.getAttributeType() == 13 || change.getAttributeType() == 14))
+         continue;
+      return true;
+   }
+   return false;
+}
+
+void MediaRepository::handleLocalSequenceModification(EditPtr edit, const EditModifications& modifications)
+{
+   const Cookie cookie = edit->getCookie();
+   const EditPtr reopened = EditManager::openEdit(cookie);
+   if (modifications.includes(EditModification::eLogAttributeChange)) {
+      addPendingSequence(cookie);
+      handleLogStorage(cookie);
+      queueSyncTask(&MediaRepository::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
+   }
+   if (modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerAdded)) {
+      EditModifications first;
+      for (const EditModification& change : modifications.getChanges())
+         if (change.getKind() == EditModification::eMarkerChange && change.getSubType() == EditModification::eMarkerAdded) {
+            first.add(change);
+            break;
+         }
+      queueSyncTask(&MediaRepository::createRemoteMarker, changeNotice(reopened, first), 0);
+      addPendingSequence(cookie);
+   }
+   if (modifications.includes(EditModification::eContentChange) ||
+       modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerRemoved)) {
+      queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+      addPendingSequence(cookie);
+   }
+   if (modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerChanged)) {
+      int count = 0;
+      IdStamp stamp;
+      for (const EditModification& change : modifications.getChanges())
+         if (change.getKind() == EditModification::eMarkerChange && change.getSubType() == EditModification::eMarkerChanged) {
+            if (count++ == 0)
+               stamp = change.getCueID();
+         }
+      if (count == 1 && !stamp.isNull())
+         queueSyncTask(&MediaRepository::updateRemoteSequenceMarker,
+               NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new CueModification(edit, stamp))), 0);
+      else
+         queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+      addPendingSequence(cookie);
+   }
+   for (const int32_t* kind = kInterestingMods; *kind != 0; ++kind)
+      if (modifications.includes(*kind)) {
+         addPendingSequence(cookie);
+         break;
+      }
+}
+
+void MediaRepository::handleLocalClipModification(EditPtr edit, const EditModifications& modifications)
+{
+   const Cookie cookie = edit->getCookie();
+   const EditPtr reopened = EditManager::openEdit(cookie);
+   if (modifications.includes(EditModification::eLogAttributeChange))
+      queueSyncTask(&MediaRepository::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
+   std::vector<EditModification> markers;
+   for (const EditModification& change : modifications.getChanges())
+      if (change.getKind() == EditModification::eMarkerChange)
+         markers.push_back(change);
+   if (markers.size() == 1) {
+      switch (markers.front().getSubType()) {
+      case EditModification::eMarkerChanged:
+         if (!markers.front().getCueID().isNull())
+            queueSyncTask(&MediaRepository::updateRemoteClipMarker,
+                  NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new CueModification(edit, markers.front().getCueID()))), 0);
+         else
+            queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+         break;
+      case EditModification::eMarkerRemoved:
+         queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+         break;
+      case EditModification::eMarkerAdded:
+         queueSyncTask(&MediaRepository::createRemoteMarker, changeNotice(reopened, EditModifications{markers.front()}), 0);
+         break;
+      default:
+         break;
+      }
+   } else if (markers.size() > 1) {
+      queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+   }
+}
+
+ZbResult MediaRepository::validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
+   if (!change || !change->getEdit())
+      return 1;
+   const EditPtr& edit = change->getEdit();
+   SarnSequenceExporter exporter;
+   if (logTypeOf(edit) == 2) {
+      const WString id = component(edit->getCookie(), L"id");
+      if (id.empty())
+         return 1;
+      if (const Zb::Ptr<Sequence> sequence = server().getSequence(DatabaseID(id), true))
+         exporter.handleLocalSequenceModification(edit, sequence, change->getModifications());
+   } else {
+      exporter.handleLocalClipModification(edit, change->getModifications());
+   }
+   return 1;
+}
+
+// ---- Metadata ---------------------------------------------------------------------------
+
+LightweightVector<LogAttribute::eType> MediaRepository::getSyncableAttributes(const EditPtr& edit)
+{
+   LightweightVector<LogAttribute::eType> out;
+   for (int type : {1, 4, 51, 7, 23, 60}) {
+      const LogAttribute attribute{LogAttribute::eType(type)};
+      if (PermissionsManager::isModifiable(edit, attribute))
+         out.push_back(attribute.getType());
+   }
+   for (const LogAttribute& attribute : Zb::CurrentProject::getCustomAttributes())
+      if ((attribute.getFlags() & 1) && PermissionsManager::isModifiable(edit, attribute))
+         out.push_back(attribute.getType());
+   return out;
+}
+
+LightweightString<wchar_t> MediaRepository::getAttribute(EditPtr edit, LogAttribute::eType type)
+{
+   if (!edit)
+      return WString();
+   return fromUTF8(edit->getAttribute(Zb::CurrentProject::findAttribute(type)));
+}
+
+ZbResult MediaRepository::updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
+   if (!change || !change->getEdit())
+      return 1;
+   const EditPtr edit = EditManager::openEdit(change->getEdit()->getCookie());
+   if (!edit)
+      return 1;
+   const LightweightVector<LogAttribute::eType> syncable = getSyncableAttributes(edit);
+   LightweightVector<LogAttribute::eType> changed;
+   for (const EditModification& modification : change->getModifications().getChanges()) {
+      if (modification.getKind() != EditModification::eLogAttributeChange)
+         continue;
+      for (LogAttribute::eType type : syncable)
+         if (type == modification.getAttributeType()) {
+            changed.push_back(type);
+            break;
+         }
+   }
+   if (changed.size() == 0)
+      changed = syncable;
+   if (updateRemoteMetadata(edit->getCookie(), changed))
+      RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+bool MediaRepository::updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes)
+{
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return false;
+   const WString id = component(cookie, L"id");
+   const WString asset = component(cookie, L"asset");
+   const WString capture = component(cookie, L"capture");
+   const WString md = component(cookie, L"md");
+   if (id.empty())
+      return false;
+   bool ok = true;
+   const int32_t type = logTypeOf(edit);
+   if (isClipType(type)) {
+      if (asset.empty())
+         return true;
+      JSON::Builder assetBody, metadataBody, captureBody;
+      assetBody.startChild("");
+      assetBody.add("asset_id", int64_t(number(asset)));
+      metadataBody.startChild("");
+      metadataBody.add("id", int64_t(number(id)));
+      captureBody.startChild("");
+      captureBody.add("capture_id", int64_t(number(capture)));
+      int metadataFields = 0, assetFields = 0, captureFields = 0, customFields = 0;
+      for (LogAttribute::eType attribute : attributes) {
+         const LightweightString<char> field = utf8(Conversions::getSarnAttributeName(edit, attribute));
+         switch (int(attribute)) {
+         case 1:
+         case 4:
+         case 51:
+            metadataBody.add(field.c_str(), getAttribute(edit, attribute));
+            ++metadataFields;
+            break;
+         case 7:
+            assetBody.add("comment", getAttribute(edit, attribute));
+            ++assetFields;
+            break;
+         case 23:
+         case 60:
+            captureBody.add(field.c_str(), getAttribute(edit, attribute));
+            ++captureFields;
+            break;
+         default:
+            if (LogAttribute(attribute).isCustomAttribute())
+               ++customFields;
+            break;
+         }
+      }
+      if (customFields > 0) {
+         assetBody.startChild("custom");
+         for (LogAttribute::eType attribute : attributes)
+            if (LogAttribute(attribute).isCustomAttribute())
+               customMetadataToJSON(Zb::CurrentProject::findAttribute(attribute), getAttribute(edit, attribute), assetBody);
+         assetBody.endChild();
+      }
+      assetBody.endChild();
+      metadataBody.endChild();
+      captureBody.endChild();
+      if (metadataFields > 0)
+         ok = succeeded(server().put(metadataBody.getOutput(), endPoint(eMetadata, md))) && ok;
+      if (assetFields + customFields > 0)
+         ok = succeeded(server().put(assetBody.getOutput(), endPoint(eAssets, asset))) && ok;
+      if (captureFields > 0 && !capture.empty())
+         ok = succeeded(server().put(captureBody.getOutput(), endPoint(eCaptures, capture))) && ok;
+   } else if (isSequenceType(type)) {
+      std::map<std::wstring, WString> top, assetPairs;
+      for (LogAttribute::eType attribute : attributes) {
+         const WString field = Conversions::getSarnAttributeName(edit, attribute);
+         if (int(attribute) == 1)
+            top[field.c_str()] = getAttribute(edit, attribute);
+         else if (int(attribute) == 7)
+            assetPairs[field.c_str()] = getAttribute(edit, attribute);
+      }
+      if (!top.empty() || !assetPairs.empty()) {
+         JSON::Builder body;
+         body.startChild("");
+         body.add("sequence_id", int64_t(number(id)));
+         for (const auto& [field, value] : top)
+            body.add(utf8(WString(field.c_str())).c_str(), value);
+         if (!assetPairs.empty()) {
+            body.startChild("asset");
+            for (const auto& [field, value] : assetPairs)
+               body.add(utf8(WString(field.c_str())).c_str(), value);
+            body.endChild();
+         }
+         body.endChild();
+         ok = succeeded(server().put(body.getOutput(), endPoint(eSequences, id)));
+      }
+   }
+   return ok;
+}
+
+void MediaRepository::customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value,
+                                           JSON::Builder& builder)
+{
+   const LightweightString<char> key = Connection::instance()->getCustomMetadataDbKey(attribute.getInternalName());
+   if (key.empty())
+      return;
+   const auto addDate = [&](bool withTime, bool withDate) {
+      const WString date = Conversions::makeSarnDate(value, withTime, withDate);
+      if (!date.empty())
+         builder.add(key.c_str(), date);
+   };
+   switch (char(attribute.getFieldType())) {
+   case 'D':
+      addDate(true, false);
+      break;
+   case 'M':
+      addDate(true, true);
+      break;
+   case 'd':
+      addDate(false, true);
+      break;
+   case 'W':
+      builder.startArray(key.c_str());
+      for (const WString& piece : splitAtBar(value))
+         builder.add("", piece);
+      builder.endArray();
+      break;
+   case 'b':
+      builder.add(key.c_str(), WString::icompare(value.c_str(), L"true") == 0);
+      break;
+   case 'f':
+      builder.add(key.c_str(), double(float(std::wcstod(value.c_str(), nullptr))));
+      break;
+   case 'n':
+      builder.add(key.c_str(), int64_t(std::wcstol(value.c_str(), nullptr, 10)));
+      break;
+   default:
+      builder.add(key.c_str(), value);
+      break;
+   }
+}
+
+// ---- Markers ----------------------------------------------------------------------------
+
+LightweightString<wchar_t> MediaRepository::cueAsJSON(const EditPtr& edit, const Cue& cue)
+{
+   JSON::Builder body;
+   body.startChild("");
+   body.add("name", cue.getName());
+   body.add("comment", cue.getComment());
+   body.add("color", Conversions::getSarnColourString(cue));
+   if (cue.getFlags() & Cue::eSourceReview) {
+      body.add("approved", (cue.getFlags() & Cue::eApproved) != 0);
+      body.add("source", "review_approve");
+   }
+   body.add("in_time", Conversions::getSarnTimecodeString(edit, cue.getTime()));
+   if (cue.getOutTime() != Cue::kUnsetTime)
+      body.add("out_time", Conversions::getSarnTimecodeString(edit, cue.getOutTime()));
+   const Cookie cookie = edit->getCookie();
+   if (isSequenceType(logTypeOf(edit))) {
+      if (isNumber(fromUTF8(cue.getServerID())))
+         body.add("sequence_marker_id", int64_t(number(fromUTF8(cue.getServerID()))));
+      body.add("sequence_id", int32_t(CompoundID::getSarnID(cookie, L"id")));
+   } else {
+      body.add("capture_id", int32_t(CompoundID::getSarnID(cookie, L"capture")));
+      if (isNumber(fromUTF8(cue.getServerID())))
+         body.add("log_entry_id", int64_t(number(fromUTF8(cue.getServerID()))));
+   }
+   addCustomMarkerMetadata(cue, body);
+   body.endChild();
+   return body.getOutput();
+}
+
+void MediaRepository::addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder)
+{
+   if (cue.getCustomMetadata().empty())
+      return;
+   builder.startChild("custom");
+   for (const auto& [name, value] : cue.getCustomMetadata())
+      customMetadataToJSON(findCustomCueAttribute(name), value, builder);
+   builder.endChild();
+}
+
+ZbResult MediaRepository::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
+   if (!change || !change->getEdit())
+      return 1;
+   const Cookie cookie = change->getEdit()->getCookie();
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (isClipType(logTypeOf(edit)))
+      createRemoteClipMarkers(cookie);
+   else if (isSequenceType(logTypeOf(edit)))
+      createRemoteSequenceMarkers(cookie);
+   return 1;
+}
+
+namespace {
+
+// Markers the server takes: user cues, not of the hidden kinds.
+const CueFilter& publishedCues()
+{
+   static const CueFilter filter(WString(), Cue::eUserCue, Cue::eHiddenKinds, true);
+   return filter;
+}
+
+} // namespace
+
+void MediaRepository::createRemoteClipMarkers(const Cookie& cookie)
+{
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return;
+   CueList& list = edit->getCueList();
+   if (list.getNumCuePoints(0) == 0)
+      return;
+   const DatabaseID capture(component(cookie, L"capture"));
+   if (!(capture > 0))
+      return;
+   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
+      Cue* cue = list.getCuePoint(i, 0);
+      if (!cue || !cue->getServerID().empty() || !publishedCues().passes(*cue))
+         continue;
+      JSON::Builder body;
+      body.startChild("");
+      body.add("capture_id", int32_t(capture));
+      body.add("name", cue->getName());
+      body.add("comment", cue->getComment());
+      body.add("in_time", Conversions::getSarnTimecodeString(edit, cue->getTime()));
+      if (cue->getOutTime() != Cue::kUnsetTime)
+         body.add("out_time", Conversions::getSarnTimecodeString(edit, cue->getOutTime()));
+      if (cue->getFlags() & Cue::eSourceReview) {
+         body.add("source", "review_approve");
+         body.add("approved", (cue->getFlags() & Cue::eApproved) != 0);
+      }
+      body.endChild();
+      const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eLogEntries)));
+      if (id.empty())
+         continue;
+      cue->setServerID(utf8(id));
+      updateRemoteMarkerComments(*cue, list, iMediaFileRepository::eClip);
+      cue->setReviewUser(Connection::instance()->getUser().credentials_.getUserName());
+      edit->setDirty(true);
+   }
+   RepositorySyncer::updateLastSyncTime();
+}
+
+void MediaRepository::createRemoteSequenceMarkers(const Cookie& cookie)
+{
+   const EditModifier modifier(EditManager::openEdit(cookie), L"Sarn");
+   if (!modifier || component(cookie, L"id").empty())
+      return;
+   const EditPtr& edit = modifier.getEdit();
+   CueList& list = edit->getCueList();
+   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
+      Cue* cue = list.getCuePoint(i, 0);
+      if (!cue || !cue->getServerID().empty() || !publishedCues().passes(*cue))
+         continue;
+      const WString id = replyID(server().post(cueAsJSON(edit, *cue), Server::getEndPoint(eSequenceMarkers)));
+      if (id.empty())
+         continue;
+      cue->setServerID(utf8(id));
+      updateRemoteMarkerComments(*cue, list, iMediaFileRepository::eSequence);
+      edit->setDirty(true);
+   }
+   RepositorySyncer::updateLastSyncTime();
+}
+
+std::vector<Cue> MediaRepository::getRemoteClipMarkers(const Cookie& cookie) const
+{
+   std::vector<Cue> out;
+   const EditPtr edit = EditManager::openEdit(cookie);
+   const WString capture = component(cookie, L"capture");
+   if (!edit || capture.empty())
+      return out;
+   HTTPRequest request(Server::getEndPoint(eLogEntries));
+   request.addOpt(L"capture_id", capture);
+   request.addOpt(L"include_comments", L"true");
+   const Zb::Ptr<JSON::Element> reply = server().get(request.asString(HTTPRequest::eEscaped));
+   if (!reply || !reply->isArray())
+      return out;
+   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
+      const Cue cue = Conversions::makeClipMarker(edit, child);
+      if (cue.getTime() != Cue::kUnsetTime)
+         out.push_back(cue);
+   }
+   return out;
+}
+
+std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
+{
+   std::vector<Cue> out;
+   const EditPtr edit = EditManager::openEdit(cookie);
+   int32_t id = CompoundID::getSarnID(cookie, L"id");
+   if (id <= 0 && sequence)
+      id = sequence->getDatabaseID();
+   if (!edit || id <= 0)
+      return out;
+   HTTPRequest request(Server::getEndPoint(eSequenceMarkers));
+   request.addOpt(L"sequence_id", DatabaseID(id).asWString());
+   request.addOpt(L"include_comments", L"true");
+   const Zb::Ptr<JSON::Element> reply = server().get(request.asString(HTTPRequest::eEscaped));
+   if (!reply || !reply->isArray())
+      return out;
+   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
+      if (child->hasString("time_in_sequence"))
+         out.push_back(Conversions::makeSequenceMarker(edit, child));
+   return out;
+}
+
+LightweightVector<MediaRepository::IndexedCue> MediaRepository::getCues(const Cookie& cookie)
+{
+   LightweightVector<IndexedCue> out;
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return out;
+   const CueList& list = edit->getCueList();
+   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
+      const Cue* cue = list.getCuePoint(i, 0);
+      if (cue && (cue->getFlags() & Cue::eMarker))
+         out.push_back(IndexedCue(*cue, uint32_t(i)));
+   }
+   return out;
+}
+
+ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Cookie cookie = cookieOf(msg);
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return 1;
+   const bool clip = isClipType(logTypeOf(edit));
+   if (!clip && !isSequenceType(logTypeOf(edit)))
+      return 1;
+   if (component(cookie, L"id").empty())
+      return 1;
+   std::vector<Cue> remote = clip ? getRemoteClipMarkers(cookie) : getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
+   const WString endPointPath = markerEndPoint(clip);
+   const LightweightVector<IndexedCue> local = getCues(cookie);
+   std::vector<IndexedCue> fresh;
+   for (size_t i = local.size(); i-- > 0;) {
+      const IndexedCue& cue = local[i];
+      bool found = false;
+      for (size_t r = remote.size(); r-- > 0;)
+         if (remote[r].getServerID() == cue.getServerID()) {
+            if (static_cast<const Cue&>(cue) != remote[r])
+               server().put(cueAsJSON(edit, cue), URIBuilder::join(endPointPath, segment(fromUTF8(cue.getServerID()))));
+            remote.erase(remote.begin() + std::ptrdiff_t(r));
+            found = true;
+            break;
+         }
+      if (!found)
+         fresh.push_back(cue);
+   }
+   for (const Cue& gone : remote)
+      server().del(URIBuilder::join(endPointPath, segment(fromUTF8(gone.getServerID()))));
+   for (IndexedCue& cue : fresh) {
+      const WString id = replyID(server().post(cueAsJSON(edit, cue), endPointPath));
+      if (id.empty())
+         continue;
+      if (Cue* stored = edit->getCueList().getCuePoint(int32_t(cue.index), 0)) {
+         stored->setServerID(utf8(id));
+         edit->setDirty(true);
+      }
+   }
+   return 1;
+}
+
+namespace {
+
+ZbResult updateOneMarker(MediaRepository& repository, const NotifyMsg& msg, bool clip)
+{
+   const Zb::Ptr<MediaRepository::CueModification> change = msg.getData<MediaRepository::CueModification>();
+   if (!change || !change->edit)
+      return 1;
+   const EditModifier modifier(EditManager::openEdit(change->edit->getCookie()), L"Sarn");
+   if (!modifier)
+      return 1;
+   const EditPtr& edit = modifier.getEdit();
+   Cue* cue = edit->getCueList().getCuePoint(change->cueID);
+   if (!cue || cue->getServerID().empty())
+      return 1;
+   server().put(repository.cueAsJSON(edit, *cue),
+                URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
+   if (repository.updateRemoteMarkerComments(*cue, edit->getCueList(),
+                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence))
+      edit->setDirty(true);
+   RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+} // namespace
+
+ZbResult MediaRepository::updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   return updateOneMarker(*this, msg, true);
+}
+
+ZbResult MediaRepository::updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   return updateOneMarker(*this, msg, false);
+}
+
+bool MediaRepository::updateRemoteMarkerComments(Cue& cue, const CueList&, iMediaFileRepository::eRemoteAssetType type)
+{
+   if (!(cue.getFlags() & Cue::eSourceReview))
+      return false;
+   const WString markers = markerEndPoint(type == iMediaFileRepository::eClip);
+   const WString markerID = fromUTF8(cue.getServerID());
+   std::vector<Cue::Comment>& comments = cue.comments();
+   if (!markerID.empty()) {
+      HTTPRequest request(URIBuilder::join(markers, segment(markerID)));
+      request.addOpt(L"include_comments", L"true");
+      if (const Zb::Ptr<JSON::Element> reply = server().get(request.asString(HTTPRequest::eEscaped))) {
+         for (const Cue::Comment& remote : Conversions::getMarkerComments(reply)) {
+            const WString path = URIBuilder::join(URIBuilder::join(URIBuilder::join(markers, segment(markerID)), L"comments"),
+                                                  segment(fromUTF8(remote.commentId)));
+            const Cue::Comment* local = nullptr;
+            for (const Cue::Comment& comment : comments)
+               if (comment.commentId == remote.commentId) {
+                  local = &comment;
+                  break;
+               }
+            if (!local) {
+               server().del(path);
+            } else if (local->text != remote.text) {
+               JSON::Builder body;
+               body.startChild("");
+               body.add("comment", local->text);
+               body.endChild();
+               server().put(body.getOutput(), path);
+            }
+         }
+      }
+   }
+   bool created = false;
+   for (Cue::Comment& comment : comments) {
+      if (!comment.commentId.empty())
+         continue;
+      JSON::Builder body;
+      body.startChild("");
+      body.add("comment", comment.text);
+      if (!comment.replyTo.isNull())
+         for (const Cue::Comment& parent : comments)
+            if (parent.id() == comment.replyTo) {
+               // A parent not on the server yet has no id to name.
+               if (isNumber(fromUTF8(parent.commentId)))
+                  body.add("replying_to", int64_t(number(fromUTF8(parent.commentId))));
+               break;
+            }
+      body.endChild();
+      const WString id =
+         replyID(server().post(body.getOutput(), URIBuilder::join(URIBuilder::join(markers, segment(markerID)), L"comments")));
+      if (id.empty())
+         continue;
+      comment.commentId = utf8(id);
+      created = true;
+   }
+   return created;
+}
+
+} // namespace ZbSarn

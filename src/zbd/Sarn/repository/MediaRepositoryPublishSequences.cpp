@@ -1,0 +1,162 @@
+// Publishing of local sequences (their records, edit files and entries) and of the
+// project's own details.
+
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
+#include "OS/iUtils.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/JSON.h"
+#include "misc/ResourceStrings.h"
+#include "zbd/Sarn/server/LoggingJSONServer.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/LoggerHandle.h"
+#include "zbd/Sarn/assets/SarnSequence.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/SarnConversions.h"
+
+namespace ZbSarn {
+
+using namespace Publish;
+
+ZbResult MediaRepository::handleLogStorage(const NotifyMsg& msg)
+{
+   if (const Zb::Ptr<EditManager::LogStorageEvent> event = msg.getData<EditManager::LogStorageEvent>())
+      handleLogStorage(event->getCookie());
+   return 0;
+}
+
+void MediaRepository::handleLogStorage(const Cookie& cookie)
+{
+   {
+      std::lock_guard<std::mutex> hold(pendingSequencesLock_);
+      if (pendingSequences_.erase(cookie) == 0)
+         return;
+   }
+   // The snapshot is what goes up: later changes do not alter a queued upload.
+   const EditPtr copy = EditManager::makeTemporaryCopy(EditManager::openEdit(cookie), {0.0, 0.0});
+   if (copy)
+      queueSyncTask(&MediaRepository::updateRemoteSequence,
+            NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new WrappedData<EditPtr>(copy))), 0);
+}
+
+ZbResult MediaRepository::updateRemoteSequence(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+{
+   if (const Zb::Ptr<WrappedData<EditPtr>> wrapped = msg.getData<WrappedData<EditPtr>>())
+      updateRemoteSequence(wrapped->data, log);
+   return 1;
+}
+
+void MediaRepository::updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
+{
+   if (!edit)
+      return;
+   if (component(edit->getCookie(), L"id").empty()) {
+      createRemoteSequence(edit, log);
+      return;
+   }
+   if (Cfg_uploadNativeEdits)
+      uploadLocalSequence(edit, log);
+   if (Cfg_updateSarnSequences)
+      updateRemoteSequenceContents(edit, log);
+}
+
+void MediaRepository::createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
+{
+   if (!edit || edit->getCookie() == get_clipboard_cookie(false) || edit->isEmpty(1))
+      return;
+   const Cookie cookie = edit->getCookie();
+   JSON::Builder body;
+   body.startChild("");
+   body.add("name", edit->getName());
+   body.add("project_id", int32_t(Connection::instance()->getCurrentProjectID()));
+   body.add("video_frame_rate", Conversions::convertZBFrameRate(edit->getSourceFrameRate()));
+   body.add("start_timecode", Conversions::getSarnTimecodeString(edit, edit->getStartTime()));
+   body.add("end_timecode", Conversions::getSarnTimecodeString(edit, edit->getEndTime()));
+   body.startChild("asset");
+   body.add("asset_type", int32_t(0));
+   body.add("asset_type_text", "sequence");
+   body.add("comment", getAttribute(edit, LogAttribute::eType(Conversions::getZbAttribute("comment"))));
+   body.add("uuid", uuidOf(cookie));
+   body.endChild();
+   body.endChild();
+   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), Server::getEndPoint(eSequences));
+   if (!succeeded(reply)) {
+      Log("Sarn::MediaRepository::createRemoteSequence() : remote sequence creation failed (%d)\n", reply ? reply->getStatus() : 0);
+      return;
+   }
+   const Zb::Ptr<JSON::Element> json = JSON::parse(bodyOf(reply));
+   if (!json) {
+      Log("Sarn::MediaRepository::createRemoteSequence() : remote sequence creation failed\n");
+      return;
+   }
+   const int64_t id = json->getInt("sequence_id", -1);
+   if (id <= 0) {
+      Log("Sarn::MediaRepository::createRemoteSequence() : invalid sequence ID\n");
+      return;
+   }
+   if (const Zb::Ptr<Sequence> sequence = server().getSequence(DatabaseID(int32_t(id)), false))
+      ExtIDMgr::associate(cookie, L"Sarn", sequence->makePersistableID());
+   updateRemoteSequenceContents(edit, log);
+   createRemoteSequenceMarkers(cookie);
+   if (Cfg_uploadNativeEdits)
+      uploadLocalSequence(edit, log);
+}
+
+bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
+{
+   if (!edit)
+      return false;
+   // A name of this upload's own: a user's "<cookie>.edit" beside it is never touched.
+   const WString path = OS()->shell()->getFolderLocation(iShell::eFolderLocation(0)) + edit->getCookie().asWString() + L"-" +
+                        Zb::UUIDToWString(OS()->utils()->generateUUID()) + L".edit";
+   if (!edit->writeToFile(path, 1))
+      return false;
+   const Zb::Ptr<iHTTPResponse> reply =
+      server().uploadFile(path, Server::getSequenceUploadEndPoint(1, segment(component(edit->getCookie(), L"id"))), true);
+   const bool ok = succeeded(reply);
+   if (!ok && log) {
+      LoggerHandle logger(log);
+      logger.write(resourceStrW(14320), 4);
+      logger.write(LoggingJSONServer::getResponseAsString(reply), 4);
+   }
+   OS()->fileMgr()->deleteFile(path);
+   return ok;
+}
+
+void MediaRepository::updateRemoteSequenceContents(EditPtr edit, const Zb::Ptr<iTaskLog>&)
+{
+   server().updateRemoteSequenceContents(edit);
+}
+
+ZbResult MediaRepository::updateRemoteProjectDetails(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)
+{
+   const int32_t current = Connection::instance()->getCurrentProjectID();
+   if (current == -1)
+      return 1;
+   const Zb::ProjectSummary summary = EditManager::getProjectSummary(EditManager::getCurrentProjectID(), WString());
+   JSON::Builder body;
+   body.startChild("");
+   body.add("description", summary.description_);
+   body.add("name", summary.name_);
+   body.add("project_uuid", Zb::UUIDToWString(syncedProjectUUID_));
+   body.add("is_public", summary.public_);
+   body.add("is_readonly", summary.readOnly_);
+   body.startArray("members");
+   for (const WString& member : summary.members_)
+      body.add("", member);
+   body.endArray();
+   body.startArray("editors");
+   for (const WString& editor : summary.editors_)
+      body.add("", editor);
+   body.endArray();
+   body.endChild();
+   if (succeeded(server().put(body.getOutput(), endPoint(eProjects, DatabaseID(current).asWString()))))
+      RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+} // namespace ZbSarn

@@ -1,0 +1,170 @@
+// Publishing of bins, documents, asset groups and deletions to the fake Sarn server, over
+// edits stored in a project folder of the test's own.
+
+#include "PublishFixture.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/ContainerBase.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/utility/Journal.h"
+
+#include "support/WaitFor.h"
+
+#include <atomic>
+
+namespace ZbTest {
+namespace {
+
+class PublishContainersTest : public PublishFixture
+{
+protected:
+   void SetUp() override
+   {
+      PublishFixture::SetUp();
+      sarn_.addUser({"boss", "pw", {"browse", "fable"}, {"delete_all_files"}, true, false});
+   }
+
+   static Cookie makeItem(const char* ids, int32_t logType)
+   {
+      const EditPtr edit = makeEdit(ids, logType);
+      return edit ? edit->getCookie() : Cookie();
+   }
+
+   static Zb::Ptr<BinData> makeBin(const wchar_t* name, const char* remote)
+   {
+      static std::atomic<int> next{0};
+      Zb::Ptr<BinData> bin(new BinData(Cookie('G', uint64_t(1000 + next++))));
+      bin->setName(name);
+      if (remote) {
+         bin->setRemoteID(wide(remote));
+      }
+      return bin;
+   }
+
+   // The requests since `first`, each "METHOD path body".
+   std::vector<std::string> lines(std::size_t first) const
+   {
+      std::vector<std::string> out;
+      for (const Call& call : calls(first))
+         out.push_back(call.method + " " + call.path + (call.body.empty() ? "" : " " + call.body));
+      return out;
+   }
+};
+
+TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAndAddsWhatIsMissing)
+{
+   signInTo("jane", "correct horse");
+   const Cookie listed = makeItem("id=11|asset=1", 1);
+   const Cookie movedAway = makeItem("id=12|asset=2", 1);
+   const Cookie fresh = makeItem("id=14|asset=4", 1);
+   const Cookie sequence = makeItem("id=21|asset=5", 2);
+   (void)movedAway;
+   const Zb::Ptr<BinData> bin = makeBin(L"Dailies", "fid=300");
+   for (const Cookie& item : {listed, fresh, sequence})
+      bin->addItem(item, 0);
+   sarn_.setFolderContents(300, R"([
+      {"clip_id":11,"project_entry_id":901,"project_clip_id":801},
+      {"clip_id":12,"project_entry_id":902,"project_clip_id":802},
+      {"clip_id":13,"project_entry_id":903,"project_clip_id":803}])");
+
+   const std::size_t first = mark();
+   EXPECT_TRUE(repository_->updateRemoteBin(bin));
+   const std::vector<std::string> sent = lines(first);
+   ASSERT_EQ(sent.size(), 6u) << ::testing::PrintToString(sent);
+   EXPECT_EQ(sent[0], "GET database/project_folders/300?contents=true");
+   EXPECT_EQ(sent[1], "DELETE database/project_entries/902") << "the entry of a clip moved out of the bin";
+   EXPECT_EQ(sent[2], "DELETE database/project_clips/802");
+   EXPECT_EQ(sent[3], R"(POST database/project_clips {"clip_id":14})");
+   EXPECT_EQ(sent[4].rfind(R"(POST database/project_entries {"parent_folder_id":300,"project_id":42,"project_clip_id":)", 0), 0u)
+      << sent[4];
+   EXPECT_EQ(sent[5], R"(POST database/project_entries {"project_id":42,"parent_folder_id":300,"sequence_id":21})");
+}
+
+TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
+{
+   signInTo("jane", "correct horse");
+   const Zb::Ptr<BinData> bin = makeBin(L"Selects", nullptr);
+   using Mod = ContainerManagerBase::Modification<BinData>;
+   const ContainerBase::Modifications created(ContainerBase::Modifications::eCreated);
+   const std::size_t first = mark();
+   repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, "Sarn"))));
+   repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
+   ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); }));
+   EXPECT_EQ(lines(first), (std::vector<std::string>{
+                              R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":42})"}));
+   EXPECT_EQ(ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn"), bin->getRemoteID());
+}
+
+TEST_F(PublishContainersTest, ABinDeletedWhileSignedOutIsRecordedForLater)
+{
+   const Zb::Ptr<BinData> bin = makeBin(L"Old", "fid=5");
+   const ContainerBase::Modifications deleted(ContainerBase::Modifications::eDeleted);
+   Journal::clear();
+   repository_->handleLocalBinModifications(
+      NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<BinData>(bin, deleted, ""))));
+   EXPECT_EQ(Journal::count("RepositorySyncer::recordOfflineDeletion"), 1u);
+}
+
+TEST_F(PublishContainersTest, DeletionsNeedTheRightToDeleteFiles)
+{
+   struct Row
+   {
+      const char* user;
+      const char* password;
+      std::vector<std::string> expected;
+   };
+   const Row rows[] = {
+      {"jane", "correct horse", {}},
+      {"boss", "pw",
+       {"DELETE database/clips/11?online=true&metadata=false&archive=false&nearline=false&proxy=true",
+        "DELETE database/clips/12?proxy=false"}},
+   };
+   for (const Row& row : rows) {
+      connection()->signOut();
+      connection()->disconnect();
+      signInTo(row.user, row.password);
+      const Cookie clip = makeItem("id=11|asset=1", 1);
+      const Cookie subclip = makeItem("id=12|asset=2", 16);
+      const std::size_t first = mark();
+      // A sequence, an invalid cookie and a request of nothing send no item request.
+      repository_->deleteAssets({{clip, 0x3, {}},
+                                {subclip, 0x1, {}},
+                                {makeItem("id=99|asset=9", 2), 0x1, {}},
+                                {Cookie(), 0x1, {}},
+                                {clip, 0, {}}});
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000)) << row.user;
+      EXPECT_EQ(lines(first), row.expected) << row.user;
+   }
+}
+
+TEST_F(PublishContainersTest, AGroupIsCreatedOnlyWithTwoMembersAndOnlyServerAssetsAreListed)
+{
+   signInTo("jane", "correct horse");
+   Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie('H', 77)));
+   group->setName(L"Pair");
+   group->addItem(makeItem("id=11|asset=501", 1), 0);
+   using Mod = ContainerManagerBase::Modification<AssetAssociationGroup>;
+   const ContainerBase::Modifications items(ContainerBase::Modifications::eItems);
+   const std::size_t first = mark();
+   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   group->addItem(makeItem(nullptr, 1), 0);
+   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
+   const std::vector<std::string> sent = lines(first);
+   ASSERT_EQ(sent.size(), 1u) << "one member is no group";
+   EXPECT_NE(sent[0].find(R"("name":"Pair","members":[{"asset_id":501,"type":"clip"}]})"), std::string::npos) << sent[0];
+}
+
+TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
+{
+   signInTo("jane", "correct horse");
+   Zb::Ptr<Document> document(new Document(Cookie('D', 31)));
+   DocumentManager::addDocument(document);
+   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61"));
+   const std::size_t first = mark();
+   Zb::Ptr<iTaskLog> log;
+   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
+   EXPECT_TRUE(lines(first).empty());
+}
+
+} // namespace
+} // namespace ZbTest
