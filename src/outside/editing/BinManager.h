@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "Zb/NotifyMsg.h"
+#include "Zb/Notifier.h"
 #include "OS/Ptr.h"
 #include "Zb/CriticalSection.h"
 #include "outside/editing/BinData.h"
@@ -9,8 +11,10 @@
 #include <vector>
 
 // The bins of the current project. Made once, recorded once ("BinManager::instance"); each
-// save is recorded. The bins themselves are kept in memory (safe from any thread).
-class EDITING_API BinManager
+// save is recorded. The bins themselves are kept in memory (safe from any thread). A notifier:
+// the code that changes a bin issues a notice of the general type with a
+// ContainerManagerBase::Modification<BinData>; listeners run on the issuing thread.
+class EDITING_API BinManager : public GenericNotifier<NotifyMsg>
 {
 public:
    static BinManager* instance();

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "Zb/NotifyMsg.h"
+#include "Zb/Notifier.h"
 #include "outside/editing/Document.h"
 
 // The documents of the current project. Made once, recorded once
 // ("DocumentManager::instance"); each saveAll is recorded. The documents themselves are kept
-// in memory (safe from any thread).
-class EDITING_API DocumentManager
+// in memory (safe from any thread). A notifier: the code that changes a document issues a
+// notice of the general type with a ContainerManagerBase::Modification<Document>; listeners
+// run on the issuing thread.
+class EDITING_API DocumentManager : public GenericNotifier<NotifyMsg>
 {
 public:
    static DocumentManager* instance();

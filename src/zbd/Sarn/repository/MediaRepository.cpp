@@ -6,7 +6,10 @@
 #include "OSPrivate/OSPrivate.h"
 #include "Zb/Callback.h"
 #include "misc/ResourceStrings.h"
+#include "outside/editing/AssetAssociationGroupManager.h"
+#include "outside/editing/BinManager.h"
 #include "outside/editing/CookieJar.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/UifStd.h"
@@ -73,9 +76,17 @@ int MediaRepository::SyncTask::run()
 MediaRepository::MediaRepository() : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26)
 {
    initDescription();
+   const int general = NotifyMsgTypeDictionary::instance().generalType();
+   guards_.push_back(BinManager::instance()->addListener(
+      callback<MediaRepository>(this, &MediaRepository::handleLocalBinModifications), general));
    guards_.push_back(ProjectSpacesManager::instance()->addListener(
-      callback<MediaRepository>(this, &MediaRepository::handleProjectSpaceChange),
-      NotifyMsgTypeDictionary::instance().generalType()));
+      callback<MediaRepository>(this, &MediaRepository::handleProjectSpaceChange), general));
+   guards_.push_back(DocumentManager::instance()->addListener(
+      callback<MediaRepository>(this, &MediaRepository::handleLocalDocumentModification), general));
+   guards_.push_back(AssetAssociationGroupManager::instance()->addListener(
+      callback<MediaRepository>(this, &MediaRepository::handleLocalAssetAssociationsChange), general));
+   guards_.push_back(EditManager::registerNotification(
+      callback<MediaRepository>(this, &MediaRepository::handleLogStorage), EditManager::editStoredMsgType_));
    OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
    initForProjectSpace();
    buildAMQPHandlerMap();

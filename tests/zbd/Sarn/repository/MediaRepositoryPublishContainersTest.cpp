@@ -166,5 +166,32 @@ TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
    EXPECT_TRUE(lines(first).empty());
 }
 
+TEST_F(PublishContainersTest, TheEditorsNoticesReachTheRepositoryWhileItLives)
+{
+   signInTo("jane", "correct horse");
+   const int general = NotifyMsgTypeDictionary::instance().generalType();
+   using Mod = ContainerManagerBase::Modification<BinData>;
+   const ContainerBase::Modifications created(ContainerBase::Modifications::eCreated);
+   const Zb::Ptr<BinData> bin = makeBin(L"Heard", nullptr);
+   BinManager::instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))), general);
+   ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); })) << "a bin notice of the bin manager";
+
+   const EditPtr sequence = makeEdit("id=21|asset=22", 2);
+   repository_->handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
+                                                                            EditModification::eMarkerRemoved, IdStamp())});
+   ASSERT_TRUE(repository_->isPendingSequence(sequence->getCookie()));
+   EditManager::issueNotification(NotifyMsg(Zb::Ptr<iObject>(new EditManager::LogStorageEvent(sequence->getCookie()))),
+                                  EditManager::editStoredMsgType_);
+   EXPECT_FALSE(repository_->isPendingSequence(sequence->getCookie())) << "the edit-stored notice";
+
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   repository_ = Zb::Ptr<ZbSarn::RemoteProjectSpace>();
+   const std::size_t first = mark();
+   BinManager::instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new Mod(makeBin(L"Unheard", nullptr), created, ""))),
+                                             general);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_TRUE(lines(first).empty()) << "a released repository hears nothing";
+}
+
 } // namespace
 } // namespace ZbTest
