@@ -3,6 +3,7 @@
 #include "OS/Mac/FileManager.h"
 #include "OS/Mac/GraphicPrimitivesRenderer.h"
 #include "OS/iHeap.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "platform/AppKit/NSImage.h"

@@ -3,6 +3,7 @@
 #include "OS/Mac/CocoaImage.h"
 #include "OS/Mac/FileManager.h"
 #include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/CoreFoundation/CFNumber.h"
 #include "platform/ImageIO/ImageIO.h"

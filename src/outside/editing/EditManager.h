@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModifier.h"

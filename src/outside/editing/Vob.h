@@ -2,6 +2,7 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModule.h"

@@ -1,5 +1,6 @@
 #include "outside/media/ZbImage.h"
 
+#include "OS/LightweightString.h"
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"

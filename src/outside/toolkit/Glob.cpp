@@ -5,7 +5,6 @@
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iRegion.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"

@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/NormalisedRGB.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"

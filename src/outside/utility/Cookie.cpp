@@ -1,5 +1,7 @@
 #include "outside/utility/Cookie.h"
 
+#include "OS/LightweightString.h"
+
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/editing/iRemoteProjectSpace.h"

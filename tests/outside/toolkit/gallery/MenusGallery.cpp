@@ -3,7 +3,6 @@
 #include "outside/toolkit/gallery/Gallery.h"
 
 #include "OS/iFileManager.h"
-#include "OS/iOperatingSystem.h"
 #include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/Menu.h"
