@@ -62,7 +62,8 @@ bool Room::load(bool headerOnly)
    if (!windows.empty())
       return version == 1;
    version = 0;
-   const TextFile file(path, false);
+   // A header read converts the settings block only, not the window blocks after it.
+   const TextFile file = headerOnly ? TextFile(path, "}") : TextFile(path, false);
    if (file.getNumLines() == 0)
       return false;
    configb header;

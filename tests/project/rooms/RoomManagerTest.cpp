@@ -13,6 +13,7 @@
 #include "outside/utility/Journal.h"
 
 #include "support/Files.h"
+#include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 
@@ -71,17 +72,9 @@ protected:
    void SetUp() override
    {
       ToolkitFixture::SetUp();
-      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-      const std::string space = ZbTest::homeFile("rooms/" + name) + "/";
-      fs::create_directories(space);
-      ProjectSpacesManager::setCurrentProjectSpace(wide(space));
-      Zb::ProjectSummary summary;
-      summary.name_ = wide(name);
-      ASSERT_TRUE(EditManager::createProject(summary, {}));
-      project_ = summary.cookie_;
-      ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+      project_ = ZbTest::openTestProject("rooms", testing::UnitTest::GetInstance()->current_test_info()->name());
+      ASSERT_FALSE(project_.isNull());
       rooms_ = narrow(getRoomsDir(project_));
-      fs::create_directories(rooms_);
       GlobManager::replaceUiComponentType(kWindowType, [](GlobCreationInfo* info) { return new Glob(*info); }, false);
       GlobManager::setDumpEnable(true);
       me_ = narrow(iProjectShare::instance()->getCurrentUserName());

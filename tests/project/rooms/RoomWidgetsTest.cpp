@@ -20,6 +20,7 @@
 #include "project/rooms/RoomManager.h"
 
 #include "support/Files.h"
+#include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
@@ -63,16 +64,9 @@ protected:
    void SetUp() override
    {
       ToolkitFixture::SetUp();
-      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-      const std::string space = ZbTest::homeFile("room-widgets/" + name) + "/";
-      fs::create_directories(space);
-      ProjectSpacesManager::setCurrentProjectSpace(wide(space));
-      Zb::ProjectSummary summary;
-      summary.name_ = wide(name);
-      ASSERT_TRUE(EditManager::createProject(summary, {}));
-      ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
-      rooms_ = narrow(getRoomsDir(summary.cookie_));
-      fs::create_directories(rooms_);
+      const Cookie project = ZbTest::openTestProject("room-widgets", testing::UnitTest::GetInstance()->current_test_info()->name());
+      ASSERT_FALSE(project.isNull());
+      rooms_ = narrow(getRoomsDir(project));
       GlobManager::setDumpEnable(true);
       ASSERT_TRUE(RoomManager::loadRoom({}));
    }

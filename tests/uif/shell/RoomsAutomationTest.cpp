@@ -6,6 +6,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iProjectShare.h"
 #include "project/rooms/RoomFileBrowser.h"
 #include "project/rooms/RoomLabel.h"
 #include "project/rooms/RoomManager.h"

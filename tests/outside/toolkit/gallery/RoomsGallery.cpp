@@ -7,6 +7,7 @@
 #include "outside/toolkit/DropDownButtonImposter.h"
 #include "outside/toolkit/ImageThumbnailBrowser.h"
 
+#include "support/Files.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 
@@ -14,14 +15,6 @@
 
 namespace ZbTest {
 namespace {
-
-template <class Info>
-Info inside(Info info, Glob* parent, int x, int y)
-{
-   info.parent = parent;
-   info.placement = GlobPlacement{GlobPlacement::eNone, x, y, 0};
-   return info;
-}
 
 GalleryRegistrar imageItems({"r-rooms-image-items", 430, 110, [](Glob* area) {
                                 const std::string picture = homeFile("gallery-item.png");
