@@ -3,7 +3,6 @@
 // file's first block read with std::ifstream and scanned line by line for its name and
 // version, then sorted. Goal: getRooms takes at most 1.5 times the plain scan.
 #include "BenchHome.h"
-
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -43,7 +42,8 @@ struct RoomsProject
       EditManager::setCurrentProject(summary.cookie_, 0);
       folder = toUTF8(getRoomsDir(summary.cookie_)).c_str();
       fs::create_directories(folder);
-      GlobManager::replaceUiComponentType("BenchWindow", [](GlobCreationInfo*) -> Glob* { return nullptr; }, false);
+      GlobManager::replaceUiComponentType(
+         "BenchWindow", [](GlobCreationInfo*) -> Glob* { return nullptr; }, false);
       for (int r = 0; r < kRooms; ++r) {
          std::vector<GlobCreationInfo> windows;
          for (int w = 0; w < kWindows; ++w) {

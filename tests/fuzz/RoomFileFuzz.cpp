@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size > 1 << 16)
       return 0;
-   static const bool registered =
-      GlobManager::registerUiComponentType(kType, [](GlobCreationInfo*) -> Glob* { return nullptr; }, false);
+   static const bool registered = GlobManager::registerUiComponentType(
+      kType, [](GlobCreationInfo*) -> Glob* { return nullptr; }, false);
    (void)registered;
    const std::string path = ZbFuzz::home() + "/fuzz.Room";
    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -8,8 +8,8 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
 
-ImageThumbnailBrowser::ImageItem::InitArgs::InitArgs(const LightweightString<wchar_t>& file, const LightweightString<wchar_t>& text,
-                                                    int width, int height)
+ImageThumbnailBrowser::ImageItem::InitArgs::InitArgs(const LightweightString<wchar_t>& file,
+                                                     const LightweightString<wchar_t>& text, int width, int height)
    : GlobCreationInfo(width, height), imageFile(file), label(text)
 {
 }

@@ -125,8 +125,7 @@ bool Room::save(const LightweightString<wchar_t>& roomPath)
    if (const Zb::Ptr<Vob> play = Vob::getPlayMachine())
       header.set("FocusViewID", play->getIdentifier());
    for (const Target target : kStereoTargets)
-      header.set(getPersistableString(target),
-                 getPersistableString(Zb::CurrentProject::getStereoscopicPreviewMode(target).mode));
+      header.set(getPersistableString(target), getPersistableString(Zb::CurrentProject::getStereoscopicPreviewMode(target).mode));
    TextFile file(path, true);
    header.writeTo(file, 0);
    for (const GlobCreationInfo& window : windows)

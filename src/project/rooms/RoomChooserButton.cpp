@@ -29,16 +29,16 @@ RoomChooserButton::RoomChooserButton(const InitArgs& args) : DropDownButtonImpos
 {
    setIdString("RoomChooserButton");
    const XY<int> size = textBoxSize(width(), height());
-   textBox = createChild<TextBox>(GlobCreationInfo(size.x, size.y),
-                                  Glob::BottomLeft(UifStd::getWidgetGap(), (height() - size.y) / 2));
+   textBox =
+      createChild<TextBox>(GlobCreationInfo(size.x, size.y), Glob::BottomLeft(UifStd::getWidgetGap(), (height() - size.y) / 2));
    textBox->setIdString("RoomName");
    textBox->requestCallback(kNameChanged, this, TextBox::kCommitEvent);
    textBox->setContextString(resourceStrW(12409));
    setStyle(2);
    setContextString(resourceStrW(12408));
-   setCallback(WidgetCallback(
-      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<RoomChooserButton, NotifyMsg, int>(this, &RoomChooserButton::toggle)),
-      {}));
+   setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
+                                 new MethodCallback<RoomChooserButton, NotifyMsg, int>(this, &RoomChooserButton::toggle)),
+                              {}));
 }
 
 RoomChooserButton::~RoomChooserButton() = default;

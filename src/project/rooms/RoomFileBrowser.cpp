@@ -268,7 +268,8 @@ LightweightString<wchar_t> thumbnailToShow(const Room& room)
 ScrollableRoomList::RoomItem::InitArgs::InitArgs(const Room& r, bool d, int)
    : ImageThumbnailBrowser::ImageItem::InitArgs(thumbnailToShow(r), stripPathAndExt(r.path), RoomItem::calcSize().x,
                                                 RoomItem::calcSize().y),
-     room(r), deletable(d)
+     room(r),
+     deletable(d)
 {
 }
 

@@ -30,9 +30,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 using ZbTest::narrow;
 using ZbTest::wide;
-using ::testing::HasSubstr;
 
 const char* const kWindowType = "RoomTestWindow";
 
@@ -50,8 +50,8 @@ std::string roomText(const std::vector<std::pair<std::string, std::string>>& key
       text += key + "=" + value + "\n";
    text += "}\n";
    for (const Window& w : windows)
-      text += "{\nTYPE=" + w.type + "\nX=" + std::to_string(w.x) + "\nY=" + std::to_string(w.y) + "\nWIDTH=" +
-              std::to_string(w.w) + "\nHEIGHT=" + std::to_string(w.h) + "\n}\n";
+      text += "{\nTYPE=" + w.type + "\nX=" + std::to_string(w.x) + "\nY=" + std::to_string(w.y) +
+              "\nWIDTH=" + std::to_string(w.w) + "\nHEIGHT=" + std::to_string(w.h) + "\n}\n";
    return text;
 }
 
@@ -75,7 +75,8 @@ protected:
       project_ = ZbTest::openTestProject("rooms", testing::UnitTest::GetInstance()->current_test_info()->name());
       ASSERT_FALSE(project_.isNull());
       rooms_ = narrow(getRoomsDir(project_));
-      GlobManager::replaceUiComponentType(kWindowType, [](GlobCreationInfo* info) { return new Glob(*info); }, false);
+      GlobManager::replaceUiComponentType(
+         kWindowType, [](GlobCreationInfo* info) { return new Glob(*info); }, false);
       GlobManager::setDumpEnable(true);
       me_ = narrow(iProjectShare::instance()->getCurrentUserName());
    }
@@ -127,10 +128,10 @@ TEST_F(RoomFiles, NewRoomOfAnEmptyProjectIsNumberedOneAndWritesItsKeysInOrder)
    ProjectSpacesManager::setRoomName(wide("Schnitt \xc3\x9c \xf0\x9f\x8e\xac"), true);
    ASSERT_TRUE(RoomManager::saveRoom(false));
    EXPECT_THAT(lines(ZbTest::readFile(path)),
-               ::testing::ElementsAre("{", "VERSION=1", "NAME=Schnitt \xc3\x9c \xf0\x9f\x8e\xac", "LASTOCCUPANT=" + me_, "DECOR=",
-                                      "StereoTarget1=StereoMode0", "StereoTarget2=StereoMode0", "StereoTarget3=StereoMode0",
-                                      "StereoTarget4=StereoMode0", "}", "{", std::string("TYPE=") + kWindowType, "X=30", "Y=40",
-                                      "WIDTH=120", "HEIGHT=80", "}"));
+               ::testing::ElementsAre("{", "VERSION=1", "NAME=Schnitt \xc3\x9c \xf0\x9f\x8e\xac", "LASTOCCUPANT=" + me_,
+                                      "DECOR=", "StereoTarget1=StereoMode0", "StereoTarget2=StereoMode0",
+                                      "StereoTarget3=StereoMode0", "StereoTarget4=StereoMode0", "}", "{",
+                                      std::string("TYPE=") + kWindowType, "X=30", "Y=40", "WIDTH=120", "HEIGHT=80", "}"));
    EXPECT_EQ(iProjectShare::instance()->getRoomOccupant(wide(path)), wide(me_)) << "the new room is claimed";
 }
 
@@ -142,14 +143,8 @@ TEST_F(RoomFiles, CounterFileNumbersNewRooms)
       int number;
       const char* after;
    } cases[] = {
-      {nullptr, 1, "1\n"},
-      {"7\n", 8, "8\n"},
-      {"7\nkept\n", 8, "8\nkept\n"},
-      {"  +41 rooms\n", 42, "42\n"},
-      {"no digits\n", 1, "1\n"},
-      {"", 1, "1\n"},
-      {"99999999999999999999\n", 1, "1\n"},
-      {"2147483647\n", 1, "1\n"},
+      {nullptr, 1, "1\n"},       {"7\n", 8, "8\n"}, {"7\nkept\n", 8, "8\nkept\n"},        {"  +41 rooms\n", 42, "42\n"},
+      {"no digits\n", 1, "1\n"}, {"", 1, "1\n"},    {"99999999999999999999\n", 1, "1\n"}, {"2147483647\n", 1, "1\n"},
    };
    for (const auto& c : cases) {
       fs::remove(rooms_ + "Count.txt");
@@ -177,7 +172,9 @@ TEST_F(RoomFiles, RoomIsChosenForThisUser)
       std::vector<Spec> rooms;
       const char* chosen; // null: a new room
    } cases[] = {
-      {"this user's room wins wherever it is listed", {{"a.Room", "ann", "", "1"}, {"b.Room", "me", "", "1"}, {"c.Room", "bob", "", "1"}}, "b.Room"},
+      {"this user's room wins wherever it is listed",
+       {{"a.Room", "ann", "", "1"}, {"b.Room", "me", "", "1"}, {"c.Room", "bob", "", "1"}},
+       "b.Room"},
       {"held by this user is acceptable", {{"a.Room", "me", "me", "1"}}, "a.Room"},
       {"rooms held by others are passed over", {{"a.Room", "me", "ann", "1"}, {"b.Room", "bob", "", "1"}}, "b.Room"},
       {"every room held by others: a new room", {{"a.Room", "ann", "ann", "1"}, {"b.Room", "bob", "bob", "1"}}, nullptr},
@@ -188,7 +185,8 @@ TEST_F(RoomFiles, RoomIsChosenForThisUser)
       fs::create_directories(rooms_);
       for (const Spec& room : c.rooms) {
          const std::string last = std::string(room.lastOccupant) == "me" ? me_ : room.lastOccupant;
-         const std::string path = writeRoom(room.file, roomText({{"VERSION", room.version}, {"NAME", room.file}, {"LASTOCCUPANT", last}}));
+         const std::string path =
+            writeRoom(room.file, roomText({{"VERSION", room.version}, {"NAME", room.file}, {"LASTOCCUPANT", last}}));
          if (std::string(room.holder) == "me")
             LocalProjectShare::setRoomUser(wide(path), wide(me_));
          else if (*room.holder)
@@ -346,8 +344,10 @@ TEST_F(RoomFiles, HostileFilesGiveALogLineAndDefaults)
       {"no header", "VERSION=1\n", 0, 0},
       {"binary", std::string("\x00\xff\xfe{\x01\n=\x02\x00", 9), 0, 0},
       {"huge version", roomText({{"VERSION", "99999999999999999999"}}), 0, 0},
-      {"unknown window type", header + roomText({{"TYPE", "NoSuchWindow"}, {"X", "1"}, {"Y", "1"}, {"WIDTH", "5"}, {"HEIGHT", "5"}}), 1, 0},
-      {"huge window size", header + roomText({{"TYPE", kWindowType}, {"X", "1"}, {"Y", "1"}, {"WIDTH", "99999999999"}, {"HEIGHT", "5"}}), 1, 0},
+      {"unknown window type",
+       header + roomText({{"TYPE", "NoSuchWindow"}, {"X", "1"}, {"Y", "1"}, {"WIDTH", "5"}, {"HEIGHT", "5"}}), 1, 0},
+      {"huge window size",
+       header + roomText({{"TYPE", kWindowType}, {"X", "1"}, {"Y", "1"}, {"WIDTH", "99999999999"}, {"HEIGHT", "5"}}), 1, 0},
       {"malformed window, then a good one",
        header + "{\nTYPE=" + kWindowType + "\nbroken line\n" + roomText({}, {{kWindowType, 1, 2, 3, 4}}), 1, 1},
       {"window cut short", header + "{\nTYPE=" + kWindowType + "\nX=1", 1, 0},
@@ -387,8 +387,8 @@ TEST_F(RoomFiles, WindowsAndViewersComeBackWhenARoomIsEntered)
    RoomManager::leaveCurrentRoom(false);
    EXPECT_TRUE(roomFile().empty());
    EXPECT_EQ(glib_rootcanvas()->lastChild(), nullptr) << "the room's windows went";
-   EXPECT_THAT(ZbTest::readFile(path), HasSubstr("RecViewID=recorder\nRecLogID=" + std::string(edit.asString().c_str()) +
-                                                 "\nFocusViewID=recorder\n"));
+   EXPECT_THAT(ZbTest::readFile(path),
+               HasSubstr("RecViewID=recorder\nRecLogID=" + std::string(edit.asString().c_str()) + "\nFocusViewID=recorder\n"));
    Vob::setRecordMachine({});
    set_console_focus(nullptr);
 
@@ -411,8 +411,8 @@ TEST_F(RoomFiles, WindowsAndViewersComeBackWhenARoomIsEntered)
 TEST_F(RoomFiles, ARoomEnteredWhileAnotherIsEnteredIsRefused)
 {
    const std::string other = writeRoom("other.Room", roomText({{"VERSION", "1"}, {"NAME", "Other"}}));
-   const std::string path = writeRoom("outer.Room", roomText({{"VERSION", "1"}, {"NAME", "Outer"}}, {{"Reentrant", 0, 0, 10, 10},
-                                                                                                   {kWindowType, 0, 0, 10, 10}}));
+   const std::string path = writeRoom(
+      "outer.Room", roomText({{"VERSION", "1"}, {"NAME", "Outer"}}, {{"Reentrant", 0, 0, 10, 10}, {kWindowType, 0, 0, 10, 10}}));
    static bool innerResult = true;
    static bool presentWhileLoading = false;
    static std::string otherPath;

@@ -1,5 +1,3 @@
-#include "project/rooms/RoomLabel.h"
-
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
@@ -17,6 +15,7 @@
 #include "outside/utility/WrappedData.h"
 #include "project/rooms/RoomChooserButton.h"
 #include "project/rooms/RoomFileBrowser.h"
+#include "project/rooms/RoomLabel.h"
 #include "project/rooms/RoomManager.h"
 
 #include "support/Files.h"
@@ -27,8 +26,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -64,7 +63,8 @@ protected:
    void SetUp() override
    {
       ToolkitFixture::SetUp();
-      const Cookie project = ZbTest::openTestProject("room-widgets", testing::UnitTest::GetInstance()->current_test_info()->name());
+      const Cookie project =
+         ZbTest::openTestProject("room-widgets", testing::UnitTest::GetInstance()->current_test_info()->name());
       ASSERT_FALSE(project.isNull());
       rooms_ = narrow(getRoomsDir(project));
       GlobManager::setDumpEnable(true);
@@ -240,8 +240,8 @@ TEST_F(RoomWidgets, LabelAndListDrawWhereTheyStand)
    const Zb::Ptr<iPixelGuard> pixels = host->lock();
    auto at = [&](int x, int yUp) {
       uint32_t word;
-      std::memcpy(&word, static_cast<const uint8_t*>(pixels->getPixels()) + size_t(h - 1 - yUp) * pixels->getStride() + size_t(x) * 4,
-                  4);
+      std::memcpy(
+         &word, static_cast<const uint8_t*>(pixels->getPixels()) + size_t(h - 1 - yUp) * pixels->getStride() + size_t(x) * 4, 4);
       return word & 0xFFFFFFu;
    };
    auto distinct = [&](int x0, int y0, int x1, int y1) {
@@ -259,12 +259,13 @@ TEST_F(RoomWidgets, LabelAndListDrawWhereTheyStand)
    EXPECT_LE(browser->getY() + browser->height(), label->getRoomChooser()->getY()) << "under the chooser";
    for (auto* item : items) {
       SCOPED_TRACE(narrow(item->getRoom().name));
-      EXPECT_GT(distinct(item->getX() + 4, item->getY() + 4, item->getX() + item->width() - 4, item->getY() + item->height() - 4), 2u)
+      EXPECT_GT(distinct(item->getX() + 4, item->getY() + 4, item->getX() + item->width() - 4, item->getY() + item->height() - 4),
+                2u)
          << "a miniature or a text, not a plain face";
    }
    const NormalisedRGB selection = UifStd::getColourScheme().selectionColour(0);
-   const uint32_t selected = (uint32_t(selection.r * 255 + 0.5) << 16) | (uint32_t(selection.g * 255 + 0.5) << 8) |
-                             uint32_t(selection.b * 255 + 0.5);
+   const uint32_t selected =
+      (uint32_t(selection.r * 255 + 0.5) << 16) | (uint32_t(selection.g * 255 + 0.5) << 8) | uint32_t(selection.b * 255 + 0.5);
    int currentItems = 0;
    for (auto* item : items) {
       // In the title strip, right of the name.

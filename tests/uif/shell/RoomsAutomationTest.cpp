@@ -55,7 +55,8 @@ std::vector<Element> findAll(const Element& from, const Match& match)
 
 Match described(int role, const wchar_t* description)
 {
-   return [=](const Element& e) { return e->getRole() == role && e->getDescription() == LightweightString<wchar_t>(description); };
+   return
+      [=](const Element& e) { return e->getRole() == role && e->getDescription() == LightweightString<wchar_t>(description); };
 }
 
 void invoke(const Element& element)
@@ -94,7 +95,10 @@ protected:
    }
 
    static Element chooser() { return findIn(rootElement(), described(iUIAutomation::eButton, L"RoomChooserButton")); }
-   static Element browser() { return findIn(rootElement(), [](const Element& e) { return e->getDescription() == L"RoomFileBrowser"; }); }
+   static Element browser()
+   {
+      return findIn(rootElement(), [](const Element& e) { return e->getDescription() == L"RoomFileBrowser"; });
+   }
    static std::vector<Element> items() { return findAll(browser(), described(iUIAutomation::eButton, L"RoomItem")); }
    static Element item(const std::wstring& name)
    {

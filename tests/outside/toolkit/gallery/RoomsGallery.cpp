@@ -2,10 +2,9 @@
 // without one, standing for nothing, inactive) and the drop-down button imposter (with and
 // without its drop-down look, down).
 
-#include "outside/toolkit/gallery/Gallery.h"
-
 #include "outside/toolkit/DropDownButtonImposter.h"
 #include "outside/toolkit/ImageThumbnailBrowser.h"
+#include "outside/toolkit/gallery/Gallery.h"
 
 #include "support/Files.h"
 #include "support/Text.h"
