@@ -45,6 +45,8 @@ bool ImageManager::savePNG(Zb::Ptr<iHostImage> image, const LightweightString<wc
       type = kUTTypeJPEG;
    else if (FileManager::extMatch(name, ".bmp"))
       type = kUTTypeBMP;
+   else if (FileManager::extMatch(name, ".tga"))
+      type = kUTTypeTGA;
    else
       return false;
 

@@ -101,6 +101,13 @@ EditPtr VobClient::getEdit() const
 
 Vob::Vob(const EditPtr& edit) : edit_(edit), module_(edit)
 {
+   static std::atomic<unsigned> count{0};
+   identifier_ = LightweightString<char>(("vob" + std::to_string(++count)).c_str());
+}
+
+int Vob::getNumClients(int) const
+{
+   return int(clients_.size());
 }
 
 Vob::~Vob() = default;

@@ -1,5 +1,6 @@
 #include "outside/editing/VobManager.h"
 
+#include "outside/editing/EditManager.h"
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
@@ -88,4 +89,34 @@ Zb::Ptr<Vob> VobManager::getVobWithCookie(const Cookie& cookie)
          if (member->getCookie() == cookie)
             return member;
    return {};
+}
+
+Zb::Ptr<Vob> VobManager::createVob(const Cookie& cookie, const LightweightString<char>& identifier)
+{
+   Journal::record("VobManager::createVob", {cookie.asString().c_str(), identifier.c_str()});
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return {};
+   Zb::Ptr<Vob> view(new Vob(edit));
+   view->setIdentifier(identifier);
+   return view;
+}
+
+void VobManager::closeVob(const Zb::Ptr<Vob>& view, bool)
+{
+   if (!view)
+      return;
+   Journal::record("VobManager::closeVob", {view->getIdentifier().c_str()});
+   if (Vob::getRecordMachine() == view)
+      Vob::setRecordMachine({});
+   if (Vob::getSourceMachine() == view)
+      Vob::setSourceMachine({});
+   if (get_console_focus() == view.get())
+      set_console_focus(nullptr);
+}
+
+void VobManager::setPlayMachine(Vob* view, bool)
+{
+   Journal::record("VobManager::setPlayMachine", {view ? view->getIdentifier().c_str() : "null"});
+   set_console_focus(view);
 }

@@ -4,6 +4,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/LightweightVector.h"
 #include "outside/editing/FrameRate.h"
+#include "OS/LightweightString.h"
 #include "outside/utility/Cookie.h"
 
 #include <atomic>
@@ -32,6 +33,15 @@ public:
    static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
    // The open view of the edit, among the machines and groups; empty for none.
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
+
+   // A new view of the edit (opened through EditManager) with the identifier; empty when the
+   // edit cannot be opened. Recorded with the cookie and identifier.
+   static Zb::Ptr<Vob> createVob(const Cookie& cookie, const LightweightString<char>& identifier);
+   // Closes a view: it stops being the record or source machine or the console focus.
+   // Recorded with its identifier.
+   static void closeVob(const Zb::Ptr<Vob>& view, bool flag);
+   // Makes the view the play machine (the console focus; null: none). Recorded.
+   static void setPlayMachine(Vob* view, bool flag);
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -62,6 +62,11 @@ void Cache::flush()
    Journal::record("ZbImage::Cache::flush");
 }
 
+void Cache::evict(const LightweightString<wchar_t>& path)
+{
+   Journal::record("ZbImage::Cache::evict", {toUTF8(path).c_str()});
+}
+
 std::vector<LightweightString<wchar_t>> Loader::getSupportedImageExtensions()
 {
    Journal::record("ZbImage::Loader::getSupportedImageExtensions");

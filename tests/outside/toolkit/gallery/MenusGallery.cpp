@@ -24,14 +24,6 @@
 namespace ZbTest {
 namespace {
 
-template <class Info>
-Info inside(Info info, Glob* parent, int x, int y)
-{
-   info.parent = parent;
-   info.placement = GlobPlacement{GlobPlacement::eNone, x, y, 0};
-   return info;
-}
-
 GalleryRegistrar popupMenu({"b-menus-popup", 230, 190, [](Glob* area) {
                                MenuData data;
                                data.add(MenuItem(UIString(L"Open"), "open"));
