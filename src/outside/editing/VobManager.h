@@ -3,6 +3,8 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "Zb/LightweightVector.h"
+#include "Zb/Notifier.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/utility/Cookie.h"
 
@@ -32,6 +34,14 @@ public:
    static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
    // The open view of the edit, among the machines and groups; empty for none.
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
+
+   // The machines' notices, issued on the thread that changed them (no payload): the console
+   // focus (the play machine), the record machine and the source machine changed.
+   static const int focusChangeMsgType_;
+   static const int recordChangeMsgType_;
+   static const int sourceChangeMsgType_;
+   // The notifier of those notices; making it is not recorded.
+   static GenericNotifier<NotifyMsg>& machineNotifier();
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -1,6 +1,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/UifStd.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ bool glib_rootWindowHasTitleBar()
 {
    const iRootWindow* window = rootWindow();
    return window && window->isTitleBarEnabled();
+}
+
+NormalisedRGB glib_rootColour()
+{
+   return UifStd::getColourScheme().window(0);
 }
 
 void glib_setUseWindowsTitleBar(bool use)
