@@ -1,5 +1,6 @@
 #include "project/rooms/ZbLogo.h"
 
+#include "OS/iFont.h"
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"

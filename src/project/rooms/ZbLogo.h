@@ -2,14 +2,13 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iHostImage.h"
 #include "Zb/NotifierBase.h"
 #include "Zb/NotifyMsg.h"
 #include "Zb/ValServer.h"
 #include "project/rooms/RootCanvasGlob.h"
 
 #include <vector>
-
-#include "OS/iHostImage.h"
 
 // The product logo near the top-left corner of the root window in the floating arrangement,
 // with the version label along its lower edge (and the video output device's name when one
