@@ -1,7 +1,6 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
-#include "outside/toolkit/UifStd.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ bool glib_rootWindowHasTitleBar()
 
 NormalisedRGB glib_rootColour()
 {
-   return UifStd::getColourScheme().window(0);
+   // The root window's content is black until something draws there.
+   return NormalisedRGB(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void glib_setUseWindowsTitleBar(bool use)

@@ -301,9 +301,10 @@ int ScreenConsole::handleEvent(Event& event)
 
 void ScreenConsole::glob_tidy()
 {
-   // Centred along the bottom of the root window.
-   const XY<int> place = GlobManager::getPosForGlob(XY<int>(width(), height()));
-   setPos(place.x, 10);
+   // Centred along the bottom of the root window (of the root canvas without one).
+   const int rootWidth = glib_getRootWindowWidth();
+   const int x = rootWidth > 0 ? std::max(0, (rootWidth - width()) / 2) : GlobManager::getPosForGlob(XY<int>(width(), height())).x;
+   setPos(x, 10);
    redraw();
 }
 

@@ -41,7 +41,8 @@ bool openConfiguredPage(const char* key)
       Log("No web page to open: the setting \"%s\" holds no https address\n", key);
       return false;
    }
-   return OS()->shell()->viewDocument(fromUTF8(address.c_str()));
+   // The scheme as the desktop's opener expects it.
+   return OS()->shell()->viewDocument(fromUTF8(("https://" + address.substr(8)).c_str()));
 }
 
 ZbLogo::ZbLogo() : RootCanvasGlob(0, 0)
