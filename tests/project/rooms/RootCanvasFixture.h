@@ -1,12 +1,11 @@
 #pragma once
 
 #include "../lobby/LobbyFixture.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iRootWindow.h"
-#include "OS/iWindowManager.h"
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/GlobManager.h"
-#include "outside/toolkit/RootWindowEventHandler.h"
+
+#include "support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +28,8 @@ protected:
    // desktop's title bar.
    void openRoot(int width, int height, bool titleBar = false)
    {
-      root_ = OS()->windowMgr()->createRootWindow();
-      iRootWindow::InitArgs args;
-      args.size = XY<int>(width, height);
-      args.position = XY<int>(0, 0);
-      args.maximised = false;
-      args.titleBar = titleBar;
-      args.eventHandler = Zb::Ptr<iEventHandler>(new RootWindowEventHandler);
-      ASSERT_TRUE(root_->realize(args));
-      glib_rootcanvas()->setWindow(root_.get());
+      root_ = openRootWindow(width, height, titleBar);
+      ASSERT_TRUE(root_);
    }
 
    // A new project of that name, made current.

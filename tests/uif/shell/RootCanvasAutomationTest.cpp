@@ -3,14 +3,11 @@
 // (their Shift commands while Shift is held), the window furniture shows only without the
 // desktop's title bar, and the logo opens the maker's page.
 #include "LobbyAutomationSupport.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iRootWindow.h"
-#include "OS/iWindowManager.h"
 #include "outside/editing/Vob.h"
 #include "outside/media/UifPlayManager.h"
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobManager.h"
-#include "outside/toolkit/RootWindowEventHandler.h"
 #include "platform/AppKit/NSWorkspace.h"
 #include "platform/AppKit/WindowServer.h"
 #include "project/rooms/ScreenConsole.h"
@@ -19,6 +16,7 @@
 #include "uif/uifbind/EditingCommands.h"
 
 #include "support/GlobalSetting.h"
+#include "support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +25,6 @@
 using namespace ShellTest;
 
 namespace {
-
-// By the widget's identifier, which the element keeps as its description.
-Element described(const Element& from, int role, const wchar_t* description)
-{
-   if (!from)
-      return {};
-   if (from->getRole() == role && from->getDescription() == LightweightString<wchar_t>(description))
-      return from;
-   for (const Element& child : from->getChildren())
-      if (Element found = described(child, role, description))
-         return found;
-   return {};
-}
 
 bool shown(const Element& e)
 {
@@ -87,15 +72,8 @@ protected:
 
    void openRoot(bool titleBar)
    {
-      root_ = OS()->windowMgr()->createRootWindow();
-      iRootWindow::InitArgs args;
-      args.size = XY<int>(1280, 800);
-      args.position = XY<int>(0, 0);
-      args.maximised = false;
-      args.titleBar = titleBar;
-      args.eventHandler = Zb::Ptr<iEventHandler>(new RootWindowEventHandler);
-      ASSERT_TRUE(root_->realize(args));
-      glib_rootcanvas()->setWindow(root_.get());
+      root_ = ZbTest::openRootWindow(1280, 800, titleBar);
+      ASSERT_TRUE(root_);
    }
 
    Zb::Ptr<iRootWindow> root_;
@@ -112,9 +90,9 @@ TEST_F(RootCanvasAutomation, TheConsolesButtonsRunTheEditingCommandsAndShiftRuns
    set_console_focus(player.get());
    prefs().setPreference("Play controls", 2);
    ScreenConsole::makeVisible(true);
-   const Element console = described(rootElement(), iUIAutomation::eGeneric, L"ScreenConsole");
+   const Element console = findDescribed(rootElement(), iUIAutomation::eGeneric, L"ScreenConsole");
    ASSERT_TRUE(console) << "the console is in the tree";
-   const Element play = described(console, iUIAutomation::eButton, L"play");
+   const Element play = findDescribed(console, iUIAutomation::eButton, L"play");
    ASSERT_TRUE(play);
    EXPECT_FALSE(play->getState() & iUIAutomation::eInactive) << "a play machine: the transport can act";
 
@@ -127,12 +105,12 @@ TEST_F(RootCanvasAutomation, TheConsolesButtonsRunTheEditingCommandsAndShiftRuns
    invoke(play);
    EXPECT_EQ(UifPlayManager::instance()->playSpeed(), 1024) << "and plays forwards";
 
-   const Element insert = described(console, iUIAutomation::eButton, L"insert");
+   const Element insert = findDescribed(console, iUIAutomation::eButton, L"insert");
    ASSERT_TRUE(insert);
    EXPECT_EQ(ZbTest::narrow(insert->getName()), "Insert");
    EXPECT_TRUE(insert->getState() & iUIAutomation::eInactive) << "no source to insert";
    ScreenConsole::makeVisible(false);
-   EXPECT_FALSE(described(rootElement(), iUIAutomation::eGeneric, L"ScreenConsole"));
+   EXPECT_FALSE(findDescribed(rootElement(), iUIAutomation::eGeneric, L"ScreenConsole"));
 }
 
 TEST_F(RootCanvasAutomation, TheFurnitureShowsOnlyWithoutATitleBar)
@@ -141,14 +119,14 @@ TEST_F(RootCanvasAutomation, TheFurnitureShowsOnlyWithoutATitleBar)
    for (const bool titleBar : {false, true}) {
       openRoot(titleBar);
       std::unique_ptr<Glob> furniture(WindowFurniture::create(nullptr));
-      const Element element = described(rootElement(), iUIAutomation::eGeneric, L"WindowFurniture");
+      const Element element = findDescribed(rootElement(), iUIAutomation::eGeneric, L"WindowFurniture");
       ASSERT_TRUE(element);
       EXPECT_EQ(shown(element), !titleBar) << "title bar " << titleBar;
-      const Element close = described(element, iUIAutomation::eButton, L"Close");
+      const Element close = findDescribed(element, iUIAutomation::eButton, L"Close");
       ASSERT_TRUE(close);
       EXPECT_EQ(ZbTest::narrow(close->getName()), "Close");
       if (!titleBar) {
-         invoke(described(element, iUIAutomation::eButton, L"Minimise"));
+         invoke(findDescribed(element, iUIAutomation::eButton, L"Minimise"));
          EXPECT_TRUE(root_->isMinimised());
          invoke(close);
          EXPECT_TRUE(Glib::shutdownRequested()) << "the close button ends the program";
@@ -166,7 +144,7 @@ TEST_F(RootCanvasAutomation, TheLogoOpensTheMakersPage)
    const ZbTest::ScopedGlobalSetting page("HomePageAddress", "https://maker.example/");
    openRoot(false);
    std::unique_ptr<Glob> logo(ZbLogo::create(nullptr));
-   const Element element = described(rootElement(), iUIAutomation::eImageView, L"ZbLogo");
+   const Element element = findDescribed(rootElement(), iUIAutomation::eImageView, L"ZbLogo");
    ASSERT_TRUE(element);
    as<iUIAutomation::iInvoke>(element)->invoke();
    pump();
