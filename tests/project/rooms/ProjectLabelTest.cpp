@@ -3,6 +3,8 @@
 #include "RootCanvasFixture.h"
 #include "outside/media/PlayStateServer.h"
 #include "outside/media/TransitStatus.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "project/card/BackgroundTasksObserver.h"
@@ -140,6 +142,15 @@ TEST_F(ProjectLabelTest, ToggleOpensTheCardOnItsRememberedPageAndClosesIt)
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, nullptr);
    EXPECT_EQ(label->getSettingsButton()->getState(), 0);
+
+   // Dismissed as Escape or its close button dismisses it: the card goes, the label stays.
+   const GlobHandle<Glob> alive(label);
+   label->toggleProjectCard();
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   sendMsg(ProjectCard::currentCard_, nullptr, "poot");
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr);
+   ASSERT_TRUE(alive.valid()) << "the card's close request is not the label's";
    label->toggleProjectCard();
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
    delete label;
@@ -152,9 +163,6 @@ TEST_F(ProjectLabelTest, TheLobbyButtonRunsBackToLobbyWhenTheCommandExists)
    openProject(L"Lobby film");
    ProjectLabel* label = makeLabel();
    EXPECT_EQ(narrow(label->getLobbyButton()->contextString(0, 0)), "Back to lobby");
-   label->getLobbyButton()->activate();
-   Glib::runPendingCalls();
-
    // The command map lives as long as the process: the launcher's command comes back after.
    CommandMapRec launchers;
    const bool hadOne = CommandMap::instance()->findCommand("BackToLobby", launchers);
