@@ -265,11 +265,16 @@ void ProjectLabel::redisplay()
    redraw();
 }
 
-void ProjectLabel::handleUIChange(unsigned)
+void ProjectLabel::setPalette(const Palette&)
 {
    redraw();
    lobby_->redraw();
    settings_->redraw();
+}
+
+void ProjectLabel::handleUIChange(unsigned)
+{
+   setPalette(UifStd::getColourScheme());
 }
 
 void ProjectLabel::createProjectCard(const UIString& page)

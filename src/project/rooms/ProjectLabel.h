@@ -8,6 +8,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/DropDownButton.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetCallback.h"
 #include "outside/toolkit/WidgetGroup.h"
 #include "project/card/ProjectCard.h"
@@ -81,6 +82,8 @@ public:
    virtual void resize(double width, double height);
    // The settings button's text again, then a redraw.
    virtual void redisplay();
+   // The colours of the label and its buttons (the toolkit keeps one scheme: redraws them).
+   virtual void setPalette(const Palette& palette);
    virtual void handleUIChange(unsigned change);
 
    // Turns the open card to the page titled `page`, or drops a card down open at that page.
