@@ -6,6 +6,17 @@
 
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
 
+const int VobManager::focusChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::FocusChange");
+const int VobManager::recordChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::RecordChange");
+const int VobManager::sourceChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::SourceChange");
+
+GenericNotifier<NotifyMsg>& VobManager::machineNotifier()
+{
+   // Never destroyed: guards may be released while the process ends.
+   static auto* const notifier = new GenericNotifier<NotifyMsg>;
+   return *notifier;
+}
+
 VobManager* VobManager::instance()
 {
    static VobManager* const manager = [] {

@@ -3,6 +3,8 @@
 #include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/LightweightVector.h"
+#include "Zb/Notifier.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/editing/FrameRate.h"
 #include "OS/LightweightString.h"
 #include "outside/utility/Cookie.h"
@@ -42,6 +44,13 @@ public:
    static void closeVob(const Zb::Ptr<Vob>& view, bool flag);
    // Makes the view the play machine (the console focus; null: none). Recorded.
    static void setPlayMachine(Vob* view, bool flag);
+   // The machines' notices, issued on the thread that changed them (no payload): the console
+   // focus (the play machine), the record machine and the source machine changed.
+   static const int focusChangeMsgType_;
+   static const int recordChangeMsgType_;
+   static const int sourceChangeMsgType_;
+   // The notifier of those notices; making it is not recorded.
+   static GenericNotifier<NotifyMsg>& machineNotifier();
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -10,6 +10,8 @@
 // or resized (issued on the user-interface thread, after the root canvas took the new size).
 namespace Glib {
 
+// Type 11: the root window's background texture changed.
+constexpr int kRootTextureChangedNotification = 11;
 constexpr int kRootWindowMovedNotification = 13;
 
 // Listens for notices of the type; the guard ends the registration.

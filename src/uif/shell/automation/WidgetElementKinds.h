@@ -42,6 +42,16 @@ public:
    void invoke() override;
 };
 
+// A picture that opens something when clicked (the logo on the root canvas): an image view
+// that can be invoked.
+class ClickableImageWrapper : public GlobWrapper, public iUIAutomation::iInvoke
+{
+public:
+   explicit ClickableImageWrapper(Glob* glob);
+   // A left click at the centre.
+   void invoke() override;
+};
+
 class ColumnButtonWrapper : public ButtonWrapper
 {
 public:
