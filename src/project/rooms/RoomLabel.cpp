@@ -36,7 +36,7 @@ int chooserWidth()
 
 RoomLabel* RoomLabel::instance_ = nullptr;
 
-RoomLabel::RoomLabel(const GlobCreationInfo& info) : ProjectLabel(info)
+RoomLabel::RoomLabel(const StandardPanel::InitArgs& args) : ProjectLabel(args)
 {
    setIdString("RoomLabel");
    setIndestructible(true);
@@ -83,12 +83,12 @@ RoomFileBrowser* RoomLabel::getRoomBrowser() const
    return roomBrowser_.get();
 }
 
-void RoomLabel::resized()
+void RoomLabel::resize(double w, double h)
 {
-   ProjectLabel::resized();
+   ProjectLabel::resize(w, h);
    if (!roomChooser_)
       return;
-   const int chooser = std::max(1, width() - ProjectLabel::calcSize().x);
+   const int chooser = std::max(1, width() - getLobbyButton()->width() - getSettingsButton()->width());
    roomChooser_->resize(chooser, height());
    roomChooser_->setPos(width() - chooser, 0);
 }

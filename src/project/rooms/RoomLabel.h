@@ -21,7 +21,7 @@ class RoomFileBrowser;
 class PROJECT_API RoomLabel : public ProjectLabel
 {
 public:
-   explicit RoomLabel(const GlobCreationInfo& info);
+   explicit RoomLabel(const StandardPanel::InitArgs& args);
    ~RoomLabel() override;
 
    static RoomLabel* instance_;
@@ -46,7 +46,7 @@ public:
    RoomFileBrowser* getRoomBrowser() const;
 
 protected:
-   void resized() override;
+   void resize(double width, double height) override;
 
 private:
    RoomChooserButton* roomChooser_ = nullptr;
