@@ -1,5 +1,6 @@
 // Measuring label texts with a font and its line cache, against cairo's text extents for the
 // same font file, which is what a C++ programmer on Linux would call directly.
+#include "OS/LightweightString.h"
 #include "OS/Mac/Font.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 // Copying and releasing a counted handle: Zb::Ptr against std::shared_ptr.
 #include "OS/Ptr.h"
+#include "OS/iObject.h"
 
 #include <benchmark/benchmark.h>
 

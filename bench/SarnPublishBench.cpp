@@ -13,7 +13,7 @@
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/StringConversion.h"
-#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
 #include <benchmark/benchmark.h>
@@ -66,12 +66,12 @@ void BM_SarnPublishMetadata(benchmark::State& state)
    LogAttributeMap values;
    values.add(LogAttribute(LogAttribute::eType(7)), "A note on the take");
    clip->addAttributes(values);
-   ZbSarn::MediaRepository repository;
+   const Zb::Ptr<ZbSarn::RemoteProjectSpace> repository(new ZbSarn::RemoteProjectSpace);
    LightweightVector<LogAttribute::eType> comment;
    comment.push_back(LogAttribute::eType(7));
    for (auto _ : state)
       for (int i = 0; i < kChanges; ++i)
-         if (!repository.updateRemoteMetadata(clip->getCookie(), comment))
+         if (!repository->updateRemoteMetadata(clip->getCookie(), comment))
             state.SkipWithError("not published");
    connection->signOut();
    connection->disconnect();

@@ -2,7 +2,6 @@
 // map of maps over standard streams that a C++ programmer would write. Runs in a home
 // folder of its own, so the user's settings are never touched.
 #include "OS/Mac/Settings.h"
-#include "OS/iOperatingSystem.h"
 
 #include "BenchHome.h"
 

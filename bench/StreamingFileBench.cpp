@@ -3,7 +3,6 @@
 // reused libcurl handle fetching the whole body in one GET (into memory; into a file).
 #include "outside/importexport/StreamingFile.h"
 
-#include "OS/iOperatingSystem.h"
 #include "OSPrivate/OSPrivate.h"
 #include "fakes/HTTPTestServer.h"
 #include "outside/utility/StringConversion.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "OS/LightweightStringFwd.h"
 #include "OS/Ptr.h"
-#include "OS/iHeap.h"
 
 #include <cstdint>
 #include <cstring>
@@ -77,10 +77,11 @@ public:
 
       int32_t* refCountAddress() const { return &count; }
 
-      // Blocks go straight back to the heap.
+      // Blocks go straight back to the heap: each deliverable's operators new and delete
+      // are the OS facade's heap, so this header needs none of the facade.
       struct DtorTraits
       {
-         template <class T, class R> static void destroy(T* impl, int32_t*) { OS()->heap()->deAlloc(impl); }
+         template <class T, class R> static void destroy(T* impl, int32_t*) { ::operator delete(impl); }
       };
    };
    using ImplPtr = Zb::Ptr<Impl, typename Impl::DtorTraits, Zb::InternalRefCountTraits>;
@@ -535,9 +536,7 @@ public:
 private:
    static ImplPtr makeBlock(uint32_t len, uint32_t capacity)
    {
-      void* raw = OS()->heap()->alloc(sizeof(Impl) + uint64_t(capacity) * sizeof(Ch));
-      if (!raw)
-         throw std::bad_alloc();
+      void* raw = ::operator new(sizeof(Impl) + uint64_t(capacity) * sizeof(Ch)); // throws std::bad_alloc
       Impl* impl = static_cast<Impl*>(raw);
       impl->data = reinterpret_cast<Ch*>(reinterpret_cast<char*>(raw) + sizeof(Impl));
       impl->length = len;
@@ -621,7 +620,3 @@ private:
 
    ImplPtr impl_;
 };
-
-using LightweightStringA = LightweightString<char>;
-using LightweightStringW = LightweightString<wchar_t>;
-using WString = LightweightString<wchar_t>;

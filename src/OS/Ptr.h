@@ -1,10 +1,9 @@
 #pragma once
 
-#include "OS/iObject.h"
-#include "OS/iOperatingSystem.h"
-#include "OS/iThreadAtomics.h"
+#include "OS/PtrFwd.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -44,7 +43,7 @@ struct DtorTraits
 // object pointer is null; the count pointer of an empty handle is never read or written.
 // Count changes go through the OS facade's thread atomics, so any thread may copy and
 // release handles to one object at the same time; one handle object is not guarded.
-template <class T, class D = DtorTraits, class R = InternalRefCountTraits>
+template <class T, class D, class R>
 class Ptr
 {
 public:
@@ -140,7 +139,7 @@ public:
    void incRef() const
    {
       if (object_)
-         OS()->threadAtomics()->safeInc(count_);
+         incRefCount(count_);
    }
 
    // Drops this handle's reference; the last one destroys the object and clears the handle.
@@ -148,7 +147,7 @@ public:
    {
       if (!object_)
          return;
-      if (OS()->threadAtomics()->safeDec(count_) != 0)
+      if (decRefCount(count_) != 0)
          return;
       T* object = object_;
       int32_t* count = count_;
@@ -205,7 +204,7 @@ Ptr<T, D, R> dynamicCast(const Ptr<U, D, R>& source)
    T* cast = source.get() ? dynamic_cast<T*>(source.get()) : nullptr;
    if (!cast)
       return Ptr<T, D, R>();
-   OS()->threadAtomics()->safeInc(source.countAddress());
+   incRefCount(source.countAddress());
    return Ptr<T, D, R>::adoptRaised(source.countAddress(), cast);
 }
 

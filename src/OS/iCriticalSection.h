@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/Ptr.h"
+#include "OS/iObject.h"
 
 // Recursive lock: the holding thread may take it again and releases it as often as taken.
 class iCriticalSection : public iObject

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/iObject.h"
 
 // A file offered to other applications by dragging it out of a window. The file may still

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/iFileManager.h"
 
 // A source of virtual files, named "Virtual:" + id + " " + target. A provider registers

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/LightweightStringFwd.h"
+#include "OS/PtrFwd.h"
 #include "OS/iObject.h"
 
 #ifndef CL_TARGET_OPENCL_VERSION

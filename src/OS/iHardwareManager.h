@@ -1,6 +1,7 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
+#include "OS/Ptr.h"
 #include "OS/iComPort.h"
 #include "OS/iRemovableDevice.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/iImageBase.h"
+#include "OS/iObject.h"
 
 // Direct access to an image's pixels for as long as the holder keeps it.
 class iPixelGuard : public iObject

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "OS/NormalisedRGB.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/XYZ.h"
 #include "OS/iGPUImage.h"
+#include "OS/iObject.h"
 
 // Volumes of colour cells (colour lookup volumes), at most 255 cells along each axis.
 class iImage3D : public iObject

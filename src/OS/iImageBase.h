@@ -1,7 +1,8 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/XY.h"
+#include "OS/iObject.h"
 
 class iGraphicPrimitivesRenderer;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/iObject.h"
 
 #include <cstdint>
 

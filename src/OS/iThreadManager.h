@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/iCriticalSection.h"
 #include "OS/iMutex.h"
 #include "OS/iSemaphore.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/UUID.h"
+#include "OS/iObject.h"
 #include "Zb/StdAllocator.h"
 
 #include <cstdint>

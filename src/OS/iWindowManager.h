@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/iMouseCursor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/Ptr.h"
 #include "OSPrivate/iHTTPResponse.h"
 #include "OSPrivate/iHTTPServer.h"

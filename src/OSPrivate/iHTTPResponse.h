@@ -1,6 +1,7 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 #include "outside/utility/iMemHolder.h"
 
 // The reply to one HTTP request.

@@ -5,6 +5,7 @@
 #include "OS/Credentials.h"
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
+#include "OS/iObject.h"
 #include "OSPrivate/iHTTPResponse.h"
 #include "outside/utility/iMemHolder.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/LightweightStringFwd.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 
 // A piece of remote storage mounted as a local folder.
 class iMount : public iObject

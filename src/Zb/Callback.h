@@ -1,6 +1,7 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 
 // A counted callback taking a message of type M and returning R. Notifier listeners use
 // R = int (the result is ignored by the notifier).

@@ -1,10 +1,13 @@
 // The global allocation operators of one deliverable: all of its memory comes from, and
 // returns to, the OS facade's heap, so blocks may cross deliverables freely. Kept local to
 // the deliverable by its link script. The program defines the plain and array forms only
-// (ZB_PROGRAM_ALLOCATION); libraries and plug-ins also define the nothrow forms.
+// (ZB_PROGRAM_ALLOCATION); libraries and plug-ins also define the nothrow forms. Beside
+// them, the deliverable's copy of the reference counting that Zb::Ptr calls out of line.
 
+#include "OS/PtrFwd.h"
 #include "OS/iHeap.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/iThreadAtomics.h"
 
 #include <cstddef>
 #include <new>
@@ -70,3 +73,15 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
 }
 
 #endif
+
+// Out of line so that the handles' headers need no more of the facade than a declaration
+// (OS/PtrFwd.h).
+int32_t Zb::incRefCount(int32_t* count)
+{
+   return OS()->threadAtomics()->safeInc(count);
+}
+
+int32_t Zb::decRefCount(int32_t* count)
+{
+   return OS()->threadAtomics()->safeDec(count);
+}

@@ -2,6 +2,7 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 #include "Zb/CriticalSection.h"
 #include "Zb/DLList.h"
 

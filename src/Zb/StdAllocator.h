@@ -1,13 +1,12 @@
 #pragma once
 
-#include "OS/iHeap.h"
-#include "OS/iOperatingSystem.h"
-
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 // Standard allocator over the OS facade's heap, so containers handed between deliverables
-// allocate and free their storage in the same heap.
+// allocate and free their storage in the same heap. It goes through the deliverable's own
+// allocation operators, which are that heap, so this header needs none of the facade.
 template <class T>
 class StdAllocator
 {
@@ -19,12 +18,9 @@ public:
 
    T* allocate(std::size_t n)
    {
-      void* p = OS()->heap()->alloc(uint64_t(n) * sizeof(T));
-      if (!p)
-         throw std::bad_alloc();
-      return static_cast<T*>(p);
+      return static_cast<T*>(::operator new(uint64_t(n) * sizeof(T))); // throws std::bad_alloc
    }
-   void deallocate(T* p, std::size_t) noexcept { OS()->heap()->deAlloc(p); }
+   void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
 
    template <class U> bool operator==(const StdAllocator<U>&) const noexcept { return true; }
 };

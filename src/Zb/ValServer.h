@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/Ptr.h"
+#include "OS/iObject.h"
 #include "Zb/Callback.h"
 #include "Zb/Notifier.h"
 #include "Zb/ValServerBase.h"

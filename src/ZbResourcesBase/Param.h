@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "Zb/Callback.h"
 #include "Zb/ValServer.h"
 #include "ZbResourcesBase/ParamBase.h"

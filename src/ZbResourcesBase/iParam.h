@@ -1,7 +1,8 @@
 #pragma once
 
-#include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/LightweightStringFwd.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 #include "misc/UIString.h"
 #include "outside/utility/iValueChangeHandler.h"
 #include "outside/utility/iValueConstraint.h"

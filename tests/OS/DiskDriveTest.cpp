@@ -2,6 +2,7 @@
 
 #include "FileTestFolder.h"
 #include "OS/Mac/FileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "platform/CoreServices/Volumes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "OS/Mac/DragManager.h"
 #include "OS/Mac/RootWindow.h"
 #include "OS/Mac/RootWindowView.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "RecordingEventHandler.h"
 #include "support/Files.h"

@@ -2,6 +2,7 @@
 
 #include "FileTestFolder.h"
 #include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "platform/CoreFoundation/CFBundle.h"
 #include "platform/CoreFoundation/CFString.h"
 

@@ -4,6 +4,7 @@
 #include "OS/Mac/CocoaFile.h"
 #include "OS/Mac/File.h"
 #include "OS/iFileProvider.h"
+#include "OS/iOperatingSystem.h"
 
 #include <gtest/gtest.h>
 

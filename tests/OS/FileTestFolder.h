@@ -4,7 +4,7 @@
 // with small helpers to look at files behind the file manager's back (support/Files.h makes
 // and reads them).
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "support/Files.h"
 #include "support/Text.h"
 

@@ -1,6 +1,7 @@
 #include "OS/Mac/FileManager.h"
 
 #include "FileTestFolder.h"
+#include "OS/iOperatingSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "OS/Mac/Font.h"
+#include "OS/LightweightString.h"
 #include "platform/AppKit/NSFontManager.h"
 #include "platform/CoreGraphics/CGContext.h"
 #include "platform/CoreText/CTLine.h"

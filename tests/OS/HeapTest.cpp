@@ -1,4 +1,5 @@
 #include "OS/Shared/Heap.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "support/FreshProcess.h"
 

@@ -203,6 +203,7 @@ TEST_F(ImageManagerFiles, EveryFormatRoundTrips)
       {"round.tiff", "public.tiff", 0, true},
       {"round.tif", "public.tiff", 0, true},
       {"round.bmp", "com.microsoft.bmp", 0, true},
+      {"round.tga", "com.truevision.tga-image", 0, true},
       {"round.jpg", "public.jpeg", 12, false},
       {"round.jpeg", "public.jpeg", 12, false},
    };
@@ -234,7 +235,7 @@ TEST_F(ImageManagerFiles, StraightAlphaImagesAreWrittenAsTheyAre)
    Zb::Ptr<iPixelGuard> lock = image->lock();
    const uint32_t pixels[2] = {0x80FF4020u, 0x00123456u};
    std::memcpy(lock->getPixels(), pixels, sizeof(pixels));
-   for (const char* file : {"straight.png", "straight.tiff", "straight.bmp"}) {
+   for (const char* file : {"straight.png", "straight.tiff", "straight.bmp", "straight.tga"}) {
       ASSERT_TRUE(ImageManager::savePNG(image, name(file), 0)) << file;
       const Loaded loaded = readBack(path(file));
       ASSERT_EQ(loaded.pixels.size(), 2u) << file;
@@ -262,7 +263,7 @@ TEST_F(ImageManagerFiles, FileTypeComesFromTheExtensionAfterTheDot)
    };
    const Case cases[] = {
       {"upper.TIF", "public.tiff"}, {"mixed.Jpeg", "public.jpeg"}, {"caps.PNG", "public.png"},
-      {"shout.BMP", "com.microsoft.bmp"}, {"anim.gif", nullptr},    {"nodotpng", nullptr},
+      {"shout.BMP", "com.microsoft.bmp"}, {"thumb.TGA", "com.truevision.tga-image"}, {"anim.gif", nullptr}, {"nodotpng", nullptr},
       {"nodottiff", nullptr},         {"plain", nullptr},            {"x.png.txt", nullptr},
    };
    for (const Case& c : cases) {
@@ -375,7 +376,7 @@ TEST_F(ImageManagerFiles, LoadedImagesAreSavedWithoutBeingLocked)
 
 TEST_F(ImageManagerFiles, TruncatedFilesReadSafely)
 {
-   for (const char* file : {"cut.png", "cut.jpg", "cut.tif", "cut.bmp"}) {
+   for (const char* file : {"cut.png", "cut.jpg", "cut.tif", "cut.bmp", "cut.tga"}) {
       ASSERT_TRUE(save(file));
       const std::string whole = readFile(path(file));
       for (size_t keep : {size_t(0), size_t(2), size_t(20), size_t(60), whole.size() / 2, whole.size() - 1}) {

@@ -2,7 +2,6 @@
 #include "OS/Mac/ImageManager.h"
 #include "OS/Mac/MouseCursor.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/AppKit/NSImage.h"
 #include "platform/AppKit/WindowServer.h"

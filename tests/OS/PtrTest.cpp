@@ -1,5 +1,7 @@
 #include "OS/Ptr.h"
 
+#include "OS/iObject.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>

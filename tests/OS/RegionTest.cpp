@@ -1,5 +1,7 @@
 #include "OS/Mac/Region.h"
 
+#include "OS/Ptr.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

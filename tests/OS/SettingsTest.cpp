@@ -1,6 +1,5 @@
 #include "OS/Mac/Settings.h"
 
-#include "OS/iOperatingSystem.h"
 #include "support/Files.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,7 @@
 #include "Zb/StringSplit.h"
 
+#include "OS/LightweightString.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
+#include "OS/iObject.h"
 
 #include <gtest/gtest.h>
 

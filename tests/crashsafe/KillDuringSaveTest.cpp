@@ -163,6 +163,12 @@ protected:
             k = ZbKillTest::generationOf((*list)[0]["name"].get<std::string>());
       } else if (kind == "password") {
          k = ZbKillTest::generationOf(bytes);
+      } else if (kind == "room") {
+         const std::string head = "{\nVERSION=1\nNAME=";
+         const size_t end = bytes.find('\n', head.size());
+         if (bytes.compare(0, head.size(), head) == 0 && end != std::string::npos && bytes.size() > 2 &&
+             bytes.compare(bytes.size() - 2, 2, "}\n") == 0)
+            k = ZbKillTest::generationOf(bytes.substr(head.size(), end - head.size()));
       } else if (kind == "picture") {
          for (const int64_t candidate : {saved, saved + 1})
             if (candidate >= 0 && bytes == pictureBytes(uint32_t(candidate)))
@@ -378,5 +384,6 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringProjectChange, testing::Values("create", "delete"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave, testing::Values("settings", "preferences", "password", "picture", "locations"),
+INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave,
+                         testing::Values("settings", "preferences", "password", "picture", "locations", "room"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

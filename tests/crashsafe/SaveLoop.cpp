@@ -1,6 +1,6 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
 // kill-during-save test: SaveLoop <settings | preferences | password | picture | locations |
-// create | delete> <first generation> [once]. Prints the file's path on a line of its own,
+// room | create | delete> <first generation> [once]. Prints the file's path on a line of its own,
 // then the number of each generation once its save has returned; with "once" it saves one
 // generation and ends. The kinds "create" and "delete" make or delete project k of a project
 // space as the lobby does, and print the space's folder.
@@ -18,6 +18,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectDestroyer.h"
+#include "project/rooms/Room.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
 
 #include <cstdint>
@@ -98,6 +99,16 @@ Writer locationsWriter()
            [](uint32_t k) { return DiskManager::renameMediaLocation('A', wide(ZbKillTest::stateText(k))); }};
 }
 
+// A room whose name is the generation's text, in its file.
+Writer roomWriter()
+{
+   const std::string path = home() + "kill.Room";
+   return {path, [path](uint32_t k) {
+              Room room(std::vector<GlobCreationInfo>(), wide(ZbKillTest::stateText(k)));
+              return room.save(wide(path));
+           }};
+}
+
 // The project space of the project kinds. A run starts as the lobby does: what interrupted
 // runs left goes first.
 std::string projectSpace()
@@ -150,6 +161,7 @@ int main(int argc, char** argv)
                          : kind == "password"    ? passwordWriter()
                          : kind == "picture"     ? pictureWriter()
                          : kind == "locations"   ? locationsWriter()
+                         : kind == "room"        ? roomWriter()
                          : kind == "create"      ? createWriter()
                          : kind == "delete"      ? deleteWriter(uint32_t(std::stoul(argv[2])))
                                                  : Writer();

@@ -1,5 +1,5 @@
 // The image file readers: PNG through the image manager, and every type (PNG, JPEG, TIFF,
-// BMP, found from the bytes) through the platform's image sources. Promises: no file costs
+// BMP, TGA, found from the bytes) through the platform's image sources. Promises: no file costs
 // more than the bound for its size (here under a ceiling of 16 MB, set as a user would), and
 // an image that loads has the size its header gives.
 

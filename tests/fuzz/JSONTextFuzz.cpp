@@ -3,6 +3,7 @@
 // copied through the builder's wide output (and so through the UTF-8 conversions) is the
 // same document; reading any member by any accessor is safe.
 
+#include "OS/LightweightString.h"
 #include "fuzz/FuzzTarget.h"
 #include "outside/utility/JSON.h"
 

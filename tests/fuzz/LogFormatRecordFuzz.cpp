@@ -2,6 +2,7 @@
 // start-up check. The input is the record. Promise: any record is read and judged without
 // fault, whatever its size, lines and numbers.
 
+#include "OS/LightweightString.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "fuzz/FuzzTarget.h"

@@ -3,6 +3,7 @@
 // bytes hold one, and text that encodes and decodes again whole; encoding replaces only
 // what is no scalar value, keeps zeros, and loses nothing else; narrowing undoes widening.
 
+#include "OS/LightweightString.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "fuzz/FuzzTarget.h"

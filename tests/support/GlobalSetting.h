@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
 #include "OS/iShell.h"

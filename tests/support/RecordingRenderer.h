@@ -4,6 +4,7 @@
 // that paint a widget (Glob::paint) and read back what it drew.
 
 #include "OS/GraphicPrimitives.h"
+#include "OS/Ptr.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "outside/utility/BackgroundTaskBase.h"
 
 #include "support/WaitFor.h"

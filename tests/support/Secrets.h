@@ -4,6 +4,7 @@
 // (as typed, obscured by the repository framework, base64, as wide characters), and the files
 // of a folder that hold any of them.
 
+#include "OS/LightweightString.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/importexport/RepositorySyncer.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "outside/utility/iBackgroundTask.h"
 
 #include <atomic>

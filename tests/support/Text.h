@@ -4,25 +4,16 @@
 // and to UTF-8, and as a std::wstring.
 
 #include "OS/LightweightString.h"
-#include "OS/iOperatingSystem.h"
-#include "OS/iUtils.h"
 
 #include <string>
 
 namespace ZbTest {
 
 // UTF-8 text as the editor's wide text, through the system's conversion.
-inline LightweightString<wchar_t> wide(const std::string& utf8)
-{
-   return OS()->utils()->fromUTF8(utf8.c_str(), int(utf8.size()));
-}
+LightweightString<wchar_t> wide(const std::string& utf8);
 
 // The editor's wide text as UTF-8, through the system's conversion.
-inline std::string narrow(const LightweightString<wchar_t>& text)
-{
-   const LightweightString<char> utf8 = OS()->utils()->toUTF8(text);
-   return std::string(utf8.c_str(), utf8.size());
-}
+std::string narrow(const LightweightString<wchar_t>& text);
 
 // The editor's wide text as a std::wstring, character for character (no conversion), so
 // that it compares with L"..." and prints in a failure message.

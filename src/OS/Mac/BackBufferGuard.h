@@ -2,6 +2,7 @@
 
 #include "OS/GraphicPrimitives.h"
 #include "OS/Mac/OpenGLContextProtector.h"
+#include "OS/Ptr.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
 #include "OS/iOpenGLContext.h"

@@ -3,6 +3,7 @@
 #include "OS/Mac/FileManager.h"
 #include "OS/Mac/GraphicPrimitivesRenderer.h"
 #include "OS/iHeap.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "platform/AppKit/NSImage.h"
@@ -81,14 +82,16 @@ CocoaImage::CocoaImage(const LightweightString<wchar_t>& path)
    : path_(path)
 {
    const LightweightString<char> osPath = FileManager::ZbtoOS(path);
-   if (!FileManager::extMatch(osPath.c_str(), ".png"))
+   // The file's extension and its contents must agree: PNG, or the room thumbnails' TGA.
+   const bool png = FileManager::extMatch(osPath.c_str(), ".png");
+   if (!png && !FileManager::extMatch(osPath.c_str(), ".tga"))
       return;
    CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, osPath.c_str(), kCFStringEncodingUTF8);
    CFURLRef url = text ? CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, false) : nullptr;
    CGImageSourceRef source = url ? CGImageSourceCreateWithURL(url, nullptr) : nullptr;
    // Marked premultiplied once the file could be opened, as the image would be.
    premultiplied_ = source != nullptr;
-   if (source && CGImageSourceGetType(source) == kUTTypePNG && affordable(source, osPath.c_str())) {
+   if (source && CGImageSourceGetType(source) == (png ? kUTTypePNG : kUTTypeTGA) && affordable(source, osPath.c_str())) {
       const int64_t ceiling = int64_t(maximumDecodedBytes());
       CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &ceiling);
       CFMutableDictionaryRef options =

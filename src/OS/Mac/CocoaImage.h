@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/iHostImage.h"
 #include "platform/CoreGraphics/CGImage.h"
 

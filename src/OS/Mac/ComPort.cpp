@@ -1,5 +1,6 @@
 #include "OS/Mac/ComPort.h"
 
+#include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iComPort.h"
 #include "OS/iThread.h"
 #include "OS/iThreadEvent.h"

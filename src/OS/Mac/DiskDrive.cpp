@@ -1,6 +1,7 @@
 #include "OS/Mac/DiskDrive.h"
 
 #include "OS/Mac/FileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 
 #include <sys/statvfs.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/iDiskDrive.h"
 
 // A mounted volume, or the folder of a path standing for one. Space and sector size are

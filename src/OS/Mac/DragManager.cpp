@@ -1,5 +1,7 @@
 #include "OS/Mac/DragManager.h"
 
+#include "OS/Ptr.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/iFileHolder.h"
 #include "platform/CoreFoundation/CFMachPort.h"

@@ -1,6 +1,7 @@
 #include "OS/Mac/DynDLL.h"
 
 #include "OS/Mac/FileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "OS/PathFunctions.h"
 #include "platform/CoreFoundation/CFBundle.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/iDLL.h"
 
 using CFBundleRef = struct __CFBundle*;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/PtrFwd.h"
 #include "OS/iFirewireDevice.h"
 
 // This platform has no FireWire support: a device answers that it has no media and refuses

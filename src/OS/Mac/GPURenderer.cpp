@@ -3,7 +3,6 @@
 #include "OS/Mac/GLContext.h"
 #include "OS/Mac/GPUImage.h"
 #include "OS/Mac/OpenGLUtils.h"
-#include "OS/iOperatingSystem.h"
 #include "platform/OpenGL/gl.h"
 
 #include <cmath>

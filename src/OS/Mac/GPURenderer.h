@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/Mac/OpenGLContextProtector.h"
+#include "OS/Ptr.h"
 #include "OS/XY.h"
 #include "OS/iGPUImage.h"
 #include "OS/iGraphicPrimitivesRenderer.h"

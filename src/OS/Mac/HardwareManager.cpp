@@ -3,6 +3,7 @@
 #include "OS/Mac/ComPort.h"
 #include "OS/Mac/FirewireDevice.h"
 #include "OS/Mac/RemovableDrive.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/AppKit/NSWorkspaceNotificationCenter.h"
 #include "platform/IOKit/IOKitLib.h"

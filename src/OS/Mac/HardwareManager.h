@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iHardwareManager.h"
 
 #include <map>

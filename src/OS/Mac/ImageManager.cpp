@@ -3,6 +3,7 @@
 #include "OS/Mac/CocoaImage.h"
 #include "OS/Mac/FileManager.h"
 #include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/CoreFoundation/CFNumber.h"
 #include "platform/ImageIO/ImageIO.h"
@@ -44,6 +45,8 @@ bool ImageManager::savePNG(Zb::Ptr<iHostImage> image, const LightweightString<wc
       type = kUTTypeJPEG;
    else if (FileManager::extMatch(name, ".bmp"))
       type = kUTTypeBMP;
+   else if (FileManager::extMatch(name, ".tga"))
+      type = kUTTypeTGA;
    else
       return false;
 

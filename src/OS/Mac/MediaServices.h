@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iMediaServices.h"
 #include "platform/Cg/cgGL.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/PtrFwd.h"
 #include "OS/iThread.h"
 #include "OS/iThreadEvent.h"
 #include "platform/CoreFoundation/CFRunLoop.h"

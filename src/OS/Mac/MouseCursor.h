@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/Mac/CocoaImage.h"
+#include "OS/Ptr.h"
 #include "OS/XY.h"
 #include "OS/iHostImage.h"
 #include "OS/iMouseCursor.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iOpenCLContext.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "OS/iGPUProgram.h"
 #include "OS/iOpenCLContext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/GraphicPrimitives.h"
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/Ptr.h"
 #include "OS/iFont.h"
 #include "OS/iGPUImage.h"

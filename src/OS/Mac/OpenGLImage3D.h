@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/XYZ.h"
 #include "OS/iGPUImage.h"
 #include "OS/iImage3D.h"

@@ -1,5 +1,6 @@
 #include "OS/Mac/ProcessManager.h"
 
+#include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
 #include "platform/AppKit/NSRunningApplication.h"

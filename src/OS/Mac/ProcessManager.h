@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/PtrFwd.h"
 #include "OS/iProcessManager.h"
 
 class Process : public iProcess

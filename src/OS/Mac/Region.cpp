@@ -1,5 +1,6 @@
 #include "OS/Mac/Region.h"
 
+#include "OS/Ptr.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iThreadAtomics.h"
 

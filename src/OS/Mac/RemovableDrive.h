@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/iRemovableDevice.h"
 
 // A mounted volume, named by its mount path as the platform reports it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iRootWindow.h"
 #include "OS/iTimer.h"
 #include "OS/iVideoWindowBackBuffer.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iCriticalSection.h"
 #include "OS/iSemaphore.h"
 

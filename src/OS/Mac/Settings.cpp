@@ -1,6 +1,7 @@
 #include "OS/Mac/Settings.h"
 
 #include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iThreadManager.h"
 #include "OS/iUtils.h"

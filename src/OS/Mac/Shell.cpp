@@ -4,6 +4,7 @@
 #include "OS/Mac/Settings.h"
 #include "OS/QtUtils.h"
 #include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/AVFoundation/AVCapture.h"
 #include "platform/AppKit/NSAlert.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iShell.h"
 
 // The desktop of the OS object. Built while the OS object is being built: the constructor

@@ -1,5 +1,7 @@
 #include "OS/Mac/Stacktrace.h"
 
+#include "OS/LightweightString.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>

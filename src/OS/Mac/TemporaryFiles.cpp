@@ -1,5 +1,6 @@
 #include "OS/TemporaryFiles.h"
 
+#include "OS/LightweightString.h"
 #include "platform/Foundation/TemporaryBeside.h"
 
 #include <string>

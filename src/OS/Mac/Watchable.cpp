@@ -1,5 +1,6 @@
 #include "OS/Mac/Watchable.h"
 
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "platform/CoreFoundation/CFString.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/PtrFwd.h"
 #include "OS/iWatchable.h"
 #include "platform/CoreServices/FSEvents.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
 #include "platform/AppKit/NSApplication.h"

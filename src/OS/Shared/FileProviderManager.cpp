@@ -1,6 +1,7 @@
 #include "OS/Shared/FileProviderManager.h"
 
 #include "OS/iCriticalSection.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iThreadManager.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "OS/Shared/Heap.h"
 
+#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 #include "outside/editing/BinManager.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
 BinManager* BinManager::instance()

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/StereoModes.h"
 #include "outside/editing/FrameRate.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/plugins/ShotVideoMetadata.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "Zb/Notifier.h"
 
 #include <cstdint>

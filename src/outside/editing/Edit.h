@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 #include "Zb/CriticalSection.h"
 #include "outside/editing/CueList.h"
 #include "outside/editing/EditContent.h"

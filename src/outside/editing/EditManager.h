@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModification.h"
@@ -70,6 +71,9 @@ public:
    static int setCurrentProject(const Cookie& project, int openBehaviour);
    static Cookie getCurrentProjectID();
    static bool inLobby();
+   // Opens the current project's database when it is not open yet (recorded
+   // "EditManager::getProjdb"); the database's version.
+   static uint32_t getProjdb();
    // Copies the edit of cookie from folder into the current project; false when it cannot.
    static bool addToProject(const Cookie& edit, const LightweightString<wchar_t>& folder);
    // The project last used in a space, kept in the space's folder.

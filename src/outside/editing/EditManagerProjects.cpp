@@ -13,6 +13,7 @@
 #include "outside/editing/ProjectSummaryFile.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FileData.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
 #include <mutex>
@@ -193,6 +194,12 @@ Cookie EditManager::getCurrentProjectID()
 bool EditManager::inLobby()
 {
    return getCurrentProjectID() == lobbyCookie();
+}
+
+uint32_t EditManager::getProjdb()
+{
+   Journal::record("EditManager::getProjdb");
+   return getProjectDatabaseVersion(getCurrentProjectID());
 }
 
 bool EditManager::addToProject(const Cookie& edit, const LightweightString<wchar_t>& folder)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 
 // The editing library's own file helpers (not exported).
 namespace EditingFiles {

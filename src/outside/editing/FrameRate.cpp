@@ -1,5 +1,7 @@
 #include "outside/editing/FrameRate.h"
 
+#include "OS/LightweightString.h"
+
 #include <cmath>
 
 namespace Zb {

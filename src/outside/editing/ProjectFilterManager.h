@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/BinData.h"
 #include "outside/utility/Cookie.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "outside/utility/Cookie.h"
 
 // How projects lie in the folder of a project space (not exported). A project is the folder

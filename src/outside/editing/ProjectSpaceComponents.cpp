@@ -18,9 +18,11 @@ iSoftwareUpdateChecker::UpdateDetails::~UpdateDetails() = default;
 
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
 
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -28,7 +30,14 @@ struct SharedUse
 {
    std::mutex lock;
    std::map<Cookie, LightweightString<wchar_t>> users;
+   // Room path to its occupant.
+   std::map<std::wstring, LightweightString<wchar_t>> rooms;
 };
+
+std::wstring roomKey(const LightweightString<wchar_t>& path)
+{
+   return std::wstring(path.c_str(), path.size());
+}
 
 SharedUse& sharedUse()
 {
@@ -37,6 +46,35 @@ SharedUse& sharedUse()
 }
 
 } // namespace
+
+bool iProjectShare::claimRoom(const LightweightString<wchar_t>& path)
+{
+   const LightweightString<wchar_t> me = getCurrentUserName();
+   Journal::record("iProjectShare::claimRoom", {toUTF8(path).c_str()});
+   std::lock_guard<std::mutex> hold(sharedUse().lock);
+   auto& rooms = sharedUse().rooms;
+   if (!path.empty()) {
+      auto held = rooms.find(roomKey(path));
+      if (held != rooms.end() && held->second != me)
+         return false;
+   }
+   std::erase_if(rooms, [&me](const auto& claim) { return claim.second == me; });
+   if (!path.empty())
+      rooms[roomKey(path)] = me;
+   return true;
+}
+
+bool iProjectShare::isRoomOccupied(const LightweightString<wchar_t>& path)
+{
+   return !getRoomOccupant(path).empty();
+}
+
+LightweightString<wchar_t> iProjectShare::getRoomOccupant(const LightweightString<wchar_t>& path)
+{
+   std::lock_guard<std::mutex> hold(sharedUse().lock);
+   auto held = sharedUse().rooms.find(roomKey(path));
+   return held == sharedUse().rooms.end() ? LightweightString<wchar_t>() : held->second;
+}
 
 iProjectShare* iProjectShare::instance()
 {
@@ -65,4 +103,18 @@ void LocalProjectShare::setProjectUser(const Cookie& project, const LightweightS
       sharedUse().users.erase(project);
    else
       sharedUse().users[project] = user;
+}
+
+void LocalProjectShare::enterProject(const Cookie& project)
+{
+   Journal::record("iProjectShare::enterProject", {project.asString().c_str()});
+}
+
+void LocalProjectShare::setRoomUser(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& user)
+{
+   std::lock_guard<std::mutex> hold(sharedUse().lock);
+   if (user.empty())
+      sharedUse().rooms.erase(roomKey(path));
+   else
+      sharedUse().rooms[roomKey(path)] = user;
 }

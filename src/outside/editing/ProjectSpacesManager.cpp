@@ -21,6 +21,8 @@ struct State
    ProjectSpacesManager::eProjectSpaceType type = ProjectSpacesManager::eLocal;
    bool networkMode = false;
    LightweightString<wchar_t> lobbyName;
+   LightweightString<wchar_t> roomName;
+   LightweightString<wchar_t> roomFile;
    LightweightString<wchar_t> networkRoot;
    ProjectSpacesManager::FolderFinder byFolder = nullptr;
    ProjectSpacesManager::NameFinder byName = nullptr;
@@ -112,6 +114,34 @@ public:
 };
 
 } // namespace
+
+LightweightString<wchar_t> ProjectSpacesManager::getRoomName()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   return state().roomName;
+}
+
+void ProjectSpacesManager::setRoomName(const LightweightString<wchar_t>& name, bool notify)
+{
+   {
+      std::lock_guard<std::mutex> guard(state().lock);
+      state().roomName = name;
+   }
+   if (notify)
+      issueEvent(eRoomNameChanged);
+}
+
+LightweightString<wchar_t> ProjectSpacesManager::getRoomFileName()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   return state().roomFile;
+}
+
+void ProjectSpacesManager::setRoomFileName(const LightweightString<wchar_t>& path)
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   state().roomFile = path;
+}
 
 void ProjectSpacesManager::issueEvent(eEventType event)
 {

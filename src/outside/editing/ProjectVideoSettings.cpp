@@ -1,6 +1,5 @@
 // The current project's video output settings, kept in "VideoSettings.json" of its folder.
 #include "OS/iFileManager.h"
-#include "OS/iOperatingSystem.h"
 #include "Zb/CriticalSection.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"

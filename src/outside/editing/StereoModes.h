@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/ZbExport.h"
+
 #include <cstdint>
 
 // Where a stereoscopic preview goes. Values are stored in project files.
@@ -23,3 +26,9 @@ enum eStereoMode : int32_t
    eLastMode = 12
 };
 } // namespace eStereoModes
+
+// The text forms kept in files: "StereoTarget<n>" for a target, "StereoMode<n>" for a mode.
+EDITING_API LightweightString<char> getPersistableString(eStereoOutputTargets::eStereoOutputTarget target);
+EDITING_API LightweightString<char> getPersistableString(eStereoModes::eStereoMode mode);
+// The mode of a text form; eNoMode for any other text.
+EDITING_API eStereoModes::eStereoMode getStereoModeFromPersistableString(const LightweightString<char>& text);

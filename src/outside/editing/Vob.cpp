@@ -1,4 +1,5 @@
 #include "outside/editing/Vob.h"
+#include "outside/editing/VobManager.h"
 
 #include "outside/utility/Journal.h"
 
@@ -49,6 +50,7 @@ void set_console_focus(ConsoleHandler* handler)
 {
    machines().focus = handler;
    Journal::record("set_console_focus", {handler ? "view" : "null"});
+   VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::focusChangeMsgType_);
 }
 
 ConsoleHandler* get_console_focus()
@@ -101,6 +103,13 @@ EditPtr VobClient::getEdit() const
 
 Vob::Vob(const EditPtr& edit) : edit_(edit), module_(edit)
 {
+   static std::atomic<unsigned> count{0};
+   identifier_ = LightweightString<char>(("vob" + std::to_string(++count)).c_str());
+}
+
+int Vob::getNumClients(int) const
+{
+   return int(clients_.size());
 }
 
 Vob::~Vob() = default;
@@ -128,6 +137,7 @@ Zb::Ptr<Vob> Vob::getPreviousSourceMachine()
 void Vob::setRecordMachine(const Zb::Ptr<Vob>& vob)
 {
    machines().record = vob;
+   VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::recordChangeMsgType_);
 }
 
 void Vob::setSourceMachine(const Zb::Ptr<Vob>& vob)
@@ -136,6 +146,7 @@ void Vob::setSourceMachine(const Zb::Ptr<Vob>& vob)
    if (m.source != vob)
       m.previousSource = m.source;
    m.source = vob;
+   VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::sourceChangeMsgType_);
 }
 
 int32_t Vob::getMaxNumChans(int32_t type)

@@ -2,6 +2,7 @@
 
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditModule.h"
@@ -76,6 +77,13 @@ public:
    static bool createEditsOnDemand();
    static void setCreateEditsOnDemand(bool on);
    static void registerCommands();
+
+   // The view's identifier, kept in rooms; a new view's is unique in the process ("vob" and
+   // a number) until set.
+   const LightweightString<char>& getIdentifier() const { return identifier_; }
+   void setIdentifier(const LightweightString<char>& identifier) { identifier_ = identifier; }
+   // The number of clients showing the view (the type is kept for the engine: 0 all).
+   int getNumClients(int type) const;
 
    // The edit ----------------------------------------------------------------------------------
    EditPtr getEdit() const { return edit_; }
@@ -191,6 +199,7 @@ private:
    void note(const char* call, std::initializer_list<std::string> args = {}) const;
 
    EditPtr edit_;
+   LightweightString<char> identifier_;
    EditModule module_;
    bool readOnly_ = false;
    bool playing_ = false;

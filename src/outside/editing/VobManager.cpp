@@ -1,9 +1,21 @@
 #include "outside/editing/VobManager.h"
 
+#include "outside/editing/EditManager.h"
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
+
+const int VobManager::focusChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::FocusChange");
+const int VobManager::recordChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::RecordChange");
+const int VobManager::sourceChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::SourceChange");
+
+GenericNotifier<NotifyMsg>& VobManager::machineNotifier()
+{
+   // Never destroyed: guards may be released while the process ends.
+   static auto* const notifier = new GenericNotifier<NotifyMsg>;
+   return *notifier;
+}
 
 VobManager* VobManager::instance()
 {
@@ -88,4 +100,34 @@ Zb::Ptr<Vob> VobManager::getVobWithCookie(const Cookie& cookie)
          if (member->getCookie() == cookie)
             return member;
    return {};
+}
+
+Zb::Ptr<Vob> VobManager::createVob(const Cookie& cookie, const LightweightString<char>& identifier)
+{
+   Journal::record("VobManager::createVob", {cookie.asString().c_str(), identifier.c_str()});
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return {};
+   Zb::Ptr<Vob> view(new Vob(edit));
+   view->setIdentifier(identifier);
+   return view;
+}
+
+void VobManager::closeVob(const Zb::Ptr<Vob>& view, bool)
+{
+   if (!view)
+      return;
+   Journal::record("VobManager::closeVob", {view->getIdentifier().c_str()});
+   if (Vob::getRecordMachine() == view)
+      Vob::setRecordMachine({});
+   if (Vob::getSourceMachine() == view)
+      Vob::setSourceMachine({});
+   if (get_console_focus() == view.get())
+      set_console_focus(nullptr);
+}
+
+void VobManager::setPlayMachine(Vob* view, bool)
+{
+   Journal::record("VobManager::setPlayMachine", {view ? view->getIdentifier().c_str() : "null"});
+   set_console_focus(view);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/LightweightVector.h"
+#include "Zb/Notifier.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/editing/FrameRate.h"
+#include "OS/LightweightString.h"
 #include "outside/utility/Cookie.h"
 
 #include <atomic>
@@ -32,6 +35,22 @@ public:
    static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
    // The open view of the edit, among the machines and groups; empty for none.
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
+
+   // A new view of the edit (opened through EditManager) with the identifier; empty when the
+   // edit cannot be opened. Recorded with the cookie and identifier.
+   static Zb::Ptr<Vob> createVob(const Cookie& cookie, const LightweightString<char>& identifier);
+   // Closes a view: it stops being the record or source machine or the console focus.
+   // Recorded with its identifier.
+   static void closeVob(const Zb::Ptr<Vob>& view, bool flag);
+   // Makes the view the play machine (the console focus; null: none). Recorded.
+   static void setPlayMachine(Vob* view, bool flag);
+   // The machines' notices, issued on the thread that changed them (no payload): the console
+   // focus (the play machine), the record machine and the source machine changed.
+   static const int focusChangeMsgType_;
+   static const int recordChangeMsgType_;
+   static const int sourceChangeMsgType_;
+   // The notifier of those notices; making it is not recorded.
+   static GenericNotifier<NotifyMsg>& machineNotifier();
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -19,6 +19,16 @@ public:
    virtual LightweightString<wchar_t> getUserOfProject(const Cookie&) { return {}; }
    // This user no longer uses the project.
    virtual void leaveProject(const Cookie&) {}
+   // Rooms, by their file paths. Claims this room for this user, giving up the room this
+   // user claimed before; refused while another user occupies it. An empty path gives the
+   // claimed room up.
+   virtual bool claimRoom(const LightweightString<wchar_t>& path);
+   // Whether any user (this one too) occupies the room.
+   virtual bool isRoomOccupied(const LightweightString<wchar_t>& path);
+   // The user who occupies the room; empty for none.
+   virtual LightweightString<wchar_t> getRoomOccupant(const LightweightString<wchar_t>& path);
+   // This user now uses the project.
+   virtual void enterProject(const Cookie&) {}
    // The name this machine's user goes by among the sharing machines (its client file is
    // this name and ".CLI"); the login name here.
    virtual LightweightString<wchar_t> getCurrentUserName();
@@ -30,6 +40,9 @@ class EDITING_API LocalProjectShare : public iProjectShare
 public:
    LightweightString<wchar_t> getUserOfProject(const Cookie& project) override;
    void leaveProject(const Cookie& project) override;
+   void enterProject(const Cookie& project) override;
    // Another user has the project open (an empty name: nobody).
    static void setProjectUser(const Cookie& project, const LightweightString<wchar_t>& user);
+   // A user occupies the room (an empty name: nobody).
+   static void setRoomUser(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& user);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 
 // The archiver of projects. An archive folder holds, besides the project's files, the log

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 
 // A device folder of the media-drive library that is a mounted media space, named by the
 // space's id and display name, or a folder inside such a space (its path in the space).

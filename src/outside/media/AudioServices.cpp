@@ -1,5 +1,6 @@
 #include "outside/media/AudioServices.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
 #include <atomic>

@@ -1,5 +1,6 @@
 #include "outside/media/PlayFileCache.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
 #include <string>

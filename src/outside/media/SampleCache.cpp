@@ -1,5 +1,6 @@
 #include "outside/media/SampleCache.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
 Aud::SampleCache* Aud::SampleCache::Shared()

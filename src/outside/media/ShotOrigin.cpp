@@ -1,5 +1,7 @@
 #include "outside/media/ShotOrigin.h"
 
+#include "OS/LightweightString.h"
+
 LightweightString<wchar_t> ShotOrigin::getDisplayString(eShotOrigin origin)
 {
    switch (origin) {

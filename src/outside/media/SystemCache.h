@@ -1,8 +1,9 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 #include "outside/utility/Cookie.h"
 
 #include <map>

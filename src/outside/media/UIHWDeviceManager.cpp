@@ -1,7 +1,9 @@
 #include "outside/media/UIHWDeviceManager.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
 #include <string>
 
 UIHWDeviceManager* UIHWDeviceManager::instance()
@@ -21,9 +23,18 @@ std::vector<LightweightString<char>> UIHWDeviceManager::getDevices() const
 
 void UIHWDeviceManager::setDevices(const std::vector<LightweightString<char>>& names)
 {
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      devices_ = names;
+      current_ = 0;
+   }
+   notifier_.issueNotification(NotifyMsg(), NotifyMsgTypeDictionary::instance().generalType());
+}
+
+LightweightString<char> UIHWDeviceManager::getCurrentDeviceName() const
+{
    std::lock_guard<std::mutex> hold(lock_);
-   devices_ = names;
-   current_ = 0;
+   return current_ >= 0 && size_t(current_) < devices_.size() ? devices_[current_] : LightweightString<char>();
 }
 
 int UIHWDeviceManager::getCurrentHW() const
@@ -35,13 +46,15 @@ int UIHWDeviceManager::getCurrentHW() const
 bool UIHWDeviceManager::setCurrentHW(const LightweightString<char>& name, const ShotVideoMetadata&)
 {
    Journal::record("UIHWDeviceManager::setCurrentHW", {std::string(name.c_str())});
-   std::lock_guard<std::mutex> hold(lock_);
-   for (size_t i = 0; i < devices_.size(); ++i)
-      if (devices_[i] == name) {
-         current_ = int(i);
-         return true;
-      }
-   return false;
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      const auto found = std::find(devices_.begin(), devices_.end(), name);
+      if (found == devices_.end())
+         return false;
+      current_ = int(found - devices_.begin());
+   }
+   notifier_.issueNotification(NotifyMsg(), NotifyMsgTypeDictionary::instance().generalType());
+   return true;
 }
 
 bool UIHWDeviceManager::getConsoleEnabled() const

@@ -2,6 +2,9 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "OS/Ptr.h"
+#include "Zb/Notifier.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/plugins/ShotVideoMetadata.h"
 
 #include <mutex>
@@ -26,6 +29,14 @@ public:
    // Makes the device of that name current for an image format; false, changing nothing,
    // when no device has the name. Journalled "UIHWDeviceManager::setCurrentHW" with the name.
    bool setCurrentHW(const LightweightString<char>& name, const ShotVideoMetadata& format);
+   // The current device's name; empty when there is none.
+   LightweightString<char> getCurrentDeviceName() const;
+   // Told (general type, no payload) after the devices or the current device changed, on
+   // the thread that changed them.
+   Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int type)
+   {
+      return notifier_.addListener(callback, type);
+   }
 
    bool getConsoleEnabled() const;
    void setConsoleEnabled(bool enabled);
@@ -49,4 +60,5 @@ private:
    bool console_ = false;
    std::set<ShotVideoMetadata> formats_;
    ShotVideoMetadata preferred_;
+   GenericNotifier<NotifyMsg> notifier_;
 };

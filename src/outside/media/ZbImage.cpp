@@ -1,5 +1,6 @@
 #include "outside/media/ZbImage.h"
 
+#include "OS/LightweightString.h"
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
@@ -59,6 +60,11 @@ Cache* Cache::instance()
 void Cache::flush()
 {
    Journal::record("ZbImage::Cache::flush");
+}
+
+void Cache::evict(const LightweightString<wchar_t>& path)
+{
+   Journal::record("ZbImage::Cache::evict", {toUTF8(path).c_str()});
 }
 
 std::vector<LightweightString<wchar_t>> Loader::getSupportedImageExtensions()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 #include "outside/plugins/Surface.h"
 
@@ -19,6 +19,9 @@ public:
    // Drops the cached images after a change of the intermediate image format (recorded
    // "ZbImage::Cache::flush").
    void flush();
+   // Drops the cached image of a file that is about to change (recorded
+   // "ZbImage::Cache::evict" with the path).
+   void evict(const LightweightString<wchar_t>& path);
 
    Cache(const Cache&) = delete;
    Cache& operator=(const Cache&) = delete;

@@ -1,5 +1,6 @@
 #include "outside/media/ZbOverlayResource.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
 ZbOverlayResource::ZbOverlayResource()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OSPrivate/iAMQPMessager.h"
 
 #include <condition_variable>

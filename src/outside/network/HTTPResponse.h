@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OSPrivate/iHTTPResponse.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "outside/network/UDPListener.h"
 
+#include "OS/Ptr.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/ByteBufferImpl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "outside/plugins/MediaBufferImpl.h"
 #include "outside/plugins/Surface.h"
 

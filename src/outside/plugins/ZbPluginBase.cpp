@@ -1,6 +1,7 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 
 #include "OS/Ptr.h"
+#include "OS/iObject.h"
 
 void ZbPluginBase::closedown()
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
+#include "OS/iObject.h"
 
 // A plug-in component that checks the quality of media; found by resource type and a cast.
 class PLUGINS_API iQCChecker : public virtual iObject

@@ -160,7 +160,8 @@ private:
    int vertical_ = 4;
 };
 
-// A drop-down button whose drop-down's unhandled messages go on to the button's parent.
+// A drop-down button whose drop-down's unhandled messages go on to the button's parent, but
+// "poot": that is the drop-down's own request to go, never the parent's.
 template <class T>
 class DropDownButtonEx : public DropDownButton<T>
 {
@@ -180,5 +181,8 @@ public:
    {
    }
 
-   int handleDropDownMessage(const LightweightString<char>& name) override { return sendMsg(this->parent(), this, name); }
+   int handleDropDownMessage(const LightweightString<char>& name) override
+   {
+      return name == "poot" ? 0 : sendMsg(this->parent(), this, name);
+   }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/TextBox.h"

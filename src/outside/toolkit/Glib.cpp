@@ -444,8 +444,14 @@ void deleteAllGlobs(bool flag, Canvas* canvas)
 {
    Journal::record("deleteAllGlobs", {flag ? "1" : "0"});
    Canvas* root = canvas ? canvas : glib_rootcanvas();
-   while (Canvas* child = root->lastChild())
-      delete canvas_to_glob(child);
+   std::vector<Glob*> doomed;
+   for (Canvas* child = root->lastChild(); child; child = child->prevSibling())
+      if (Glob* glob = canvas_to_glob(child); glob && !glob->isIndestructible())
+         doomed.push_back(glob);
+   // One widget's deletion may take others (its own windows) with it.
+   for (Glob* glob : doomed)
+      if (is_good_glob_ptr(glob))
+         delete glob;
 }
 
 void defer(const Zb::Ptr<iExecutableAction>& action)

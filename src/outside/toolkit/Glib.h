@@ -1,7 +1,8 @@
 #pragma once
 
-#include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/LightweightStringFwd.h"
+#include "OS/PtrFwd.h"
+#include "OS/NormalisedRGB.h"
 #include "OS/ZbExport.h"
 #include "OS/iRootWindow.h"
 #include "OS/iSystemInfo.h"
@@ -41,6 +42,9 @@ TOOLKIT_API int glib_getRootWindowWidth();
 TOOLKIT_API int glib_getRootWindowHeight();
 // Whether the root window shows the desktop's title bar; false without a root window.
 TOOLKIT_API bool glib_rootWindowHasTitleBar();
+// The colour of the root canvas where no wallpaper covers it; panels standing on the root
+// canvas take it to match the canvas behind the windows.
+TOOLKIT_API NormalisedRGB glib_rootColour();
 // Shows or hides the desktop's title bar of the root window.
 TOOLKIT_API void glib_setUseWindowsTitleBar(bool use);
 // Minimises the root window (a false argument does nothing: the desktop restores it).

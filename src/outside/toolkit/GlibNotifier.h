@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/Callback.h"
 #include "Zb/NotifierBase.h"
@@ -10,6 +10,8 @@
 // or resized (issued on the user-interface thread, after the root canvas took the new size).
 namespace Glib {
 
+// Type 11: the root window's background texture changed.
+constexpr int kRootTextureChangedNotification = 11;
 constexpr int kRootWindowMovedNotification = 13;
 
 // Listens for notices of the type; the guard ends the registration.

@@ -29,6 +29,12 @@ bool glib_rootWindowHasTitleBar()
    return window && window->isTitleBarEnabled();
 }
 
+NormalisedRGB glib_rootColour()
+{
+   // The root window's content is black until something draws there.
+   return NormalisedRGB(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 void glib_setUseWindowsTitleBar(bool use)
 {
    if (iRootWindow* window = rootWindow())

@@ -2,7 +2,7 @@
 
 // Toolkit-internal: the loop's shared state, for the toolkit's own sources only.
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 

@@ -5,7 +5,6 @@
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iRegion.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
@@ -16,6 +15,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <unordered_set>
 
@@ -361,6 +361,11 @@ bool Glob::canBeDestroyed(int) const
    return true;
 }
 
+bool Glob::isType(const LightweightString<char>& name) const
+{
+   return !info_.typeName.empty() && info_.typeName == name;
+}
+
 void Glob::claimKbdFocus()
 {
    if (kbdFocus == this)
@@ -405,11 +410,13 @@ int Glob::dispatch(Event& event)
    } else if (isMouse(event)) {
       target = hit(root, event.mouse_.root);
       if (target != hoverGlob) {
-         if (is_good_glob_ptr(hoverGlob))
-            hoverGlob->invalidate();
+         Glob* before = is_good_glob_ptr(hoverGlob) ? hoverGlob : nullptr;
+         if (before)
+            before->invalidate();
          hoverGlob = target;
          if (target)
             target->invalidate();
+         tellContainment(before, target);
       }
    } else if (isKey(event)) {
       target = kbdFocus;
@@ -564,6 +571,18 @@ void Glob::drawImage(const Zb::Ptr<iHostImage>& image, int x, int y)
    painter_->renderMulti(&description, 1);
 }
 
+void Glob::drawImage(const Zb::Ptr<iHostImage>& image, int x, int y, int width, int height)
+{
+   if (!painter_ || !image || width <= 0 || height <= 0)
+      return;
+   const XY<int> topLeft = toSurface(x, y + height);
+   ImageDescription description(Zb::Ptr<iImageBase>(image), topLeft, true);
+   description.destination = Zb::Rectangle<int>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height);
+   const XY<int> size = image->getSize();
+   description.source = Zb::Rectangle<int>(0, 0, size.x, size.y);
+   painter_->renderMulti(&description, 1);
+}
+
 void Glob::drawText(const LightweightString<wchar_t>& text, int x, int y, const Zb::Ptr<iFont>& font,
                     const NormalisedRGB& colour, int alignX, int alignY, int style)
 {
@@ -591,6 +610,53 @@ bool is_good_glob_ptr(const Glob* glob)
       return false;
    std::lock_guard<std::mutex> hold(liveLock());
    return liveGlobs().count(glob) != 0;
+}
+
+namespace {
+
+std::vector<Glob*> withAncestors(Glob* glob)
+{
+   std::vector<Glob*> chain;
+   for (; glob; glob = glob->parent())
+      chain.push_back(glob);
+   return chain;
+}
+
+} // namespace
+
+void Glob::tellContainment(Glob* before, Glob* after)
+{
+   const std::vector<Glob*> left = withAncestors(before);
+   const std::vector<Glob*> entered = withAncestors(after);
+   const IdStamp afterStamp = after ? after->idStamp() : IdStamp();
+   for (Glob* glob : left)
+      if (is_good_glob_ptr(glob) && std::find(entered.begin(), entered.end(), glob) == entered.end())
+         glob->handleMouseContainment(false);
+   // A widget told it was left may have taken the new one with it.
+   if (!after || !is_good_glob_ptr(after) || after->idStamp() != afterStamp)
+      return;
+   for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+      if (is_good_glob_ptr(*it) && std::find(left.begin(), left.end(), *it) == left.end())
+         (*it)->handleMouseContainment(true);
+}
+
+void Glob::handleMouseContainment(bool)
+{
+}
+
+Glob* walk_all_globs(Glob* previous)
+{
+   std::vector<Glob*> all;
+   std::function<void(Canvas*)> visit = [&all, &visit](Canvas* canvas) {
+      if (Glob* glob = canvas_to_glob(canvas))
+         all.push_back(glob);
+      canvas_walk_children_oldest_first(canvas, visit);
+   };
+   canvas_walk_children_oldest_first(glib_rootcanvas(), visit);
+   if (!previous)
+      return all.empty() ? nullptr : all.front();
+   auto at = std::find(all.begin(), all.end(), previous);
+   return at == all.end() || ++at == all.end() ? nullptr : *at;
 }
 
 Glob* get_kbd_focus()

@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/NormalisedRGB.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
@@ -141,10 +141,22 @@ public:
    bool isShowing() const;
    // Whether the pointer rests over the widget (the front-most one under it).
    bool isHovered() const;
+   // The pointer came into the widget or one of its children (true), or left them all
+   // (false); told as the pointer moves, outermost widget first on the way in. Nothing here.
+   virtual void handleMouseContainment(bool inside);
    bool isPickable() const { return canvas_->isPickable(); }
    void setPickable(bool pickable) { canvas_->setPickable(pickable); }
    // Whether the widget lets itself be deleted now; `reason` 1 is the editor's exit.
    virtual bool canBeDestroyed(int reason) const;
+   // An indestructible top-level widget outlives deleteAllGlobs.
+   void setIndestructible(bool on) { indestructible_ = on; }
+   bool isIndestructible() const { return indestructible_; }
+   // A persistable top-level widget made by type name is one of a room's windows
+   // (GlobManager::getDumpableGlobs). Persistable from the start.
+   void setPersistable(bool on) { persistable_ = on; }
+   bool isPersistable() const { return persistable_; }
+   // Whether the widget was made as the UI component type `name` (GlobManager::create).
+   bool isType(const LightweightString<char>& name) const;
 
    // Keyboard focus --------------------------------------------------------------------------
    void claimKbdFocus();
@@ -190,6 +202,8 @@ public:
    // A line from (x0, y0) to (x1, y1).
    void drawLine(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int width = 1);
    void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y);
+   // The whole image scaled into the box of that size with its bottom-left corner at (x, y).
+   void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y, int width, int height);
    // One line of text anchored at (x, y), aligned as TextAlignment says (horizontal 0 left,
    // 1 right, 2 centred; vertical 0 on the baseline, 1 top of the line); style as
    // TextDescription::style. The renderer gets the left end of the baseline (alignment 0, 0).
@@ -206,6 +220,7 @@ protected:
    virtual void resized();
 
 private:
+   static void tellContainment(Glob* before, Glob* after);
    void keepTopLevelPlaces(const XY<int>& before);
    void init(Glob* parent);
    // Has the root window repaint the widget's rectangle as it stands now, when it shows.
@@ -226,6 +241,8 @@ private:
    int height_ = 0;
    bool visible_ = true;
    bool active_ = true;
+   bool indestructible_ = false;
+   bool persistable_ = true;
    unsigned redrawCount_ = 0;
    // Set while paint draws this widget.
    iGraphicPrimitivesRenderer* painter_ = nullptr;
@@ -236,6 +253,9 @@ private:
 
 // Whether the pointer names a widget that exists now.
 TOOLKIT_API bool is_good_glob_ptr(const Glob* glob);
+// The next widget after `previous` in a walk of every widget (depth first, oldest first,
+// from the root canvas's children); the first for null, null after the last.
+TOOLKIT_API Glob* walk_all_globs(Glob* previous);
 // The widget holding the keyboard focus, or null.
 TOOLKIT_API Glob* get_kbd_focus();
 // The widget the pointer rests over (front-most under it), or null.

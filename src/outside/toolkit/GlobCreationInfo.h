@@ -1,9 +1,13 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "outside/utility/configb.h"
 
+#include <vector>
+
 class Glob;
+class TextFile;
 
 // Where a new widget goes, relative to its parent (the root canvas for a top-level one).
 struct TOOLKIT_API GlobPlacement
@@ -55,6 +59,14 @@ public:
    virtual ~GlobCreationInfo() = default;
 
    const configb& getConfig() const { return config; }
+
+   // Appends the record to a room's text: one configb block with "TYPE" (the type name),
+   // "X", "Y" (the placement's offsets), "WIDTH", "HEIGHT", then the widget's settings.
+   void writeTo(TextFile& file) const;
+   // Reads the records written by writeTo from line `line` to the end of the file. A block
+   // that is malformed, names no registered type, or gives a size or place out of range
+   // is skipped with a log line; reading goes on at the next block.
+   static void readAll(std::vector<GlobCreationInfo>& list, const TextFile& file, unsigned line);
 
    void setWidgetSurround(int style, int size, int insetX, int insetY, double shade, int flags)
    {

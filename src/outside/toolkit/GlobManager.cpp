@@ -6,6 +6,7 @@
 #include "outside/utility/Journal.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/GlibState.h"
+#include "outside/toolkit/Canvas.h"
 
 #include <algorithm>
 
@@ -101,8 +102,59 @@ bool GlobManager::isDumpEnabled()
    return instance()->dumpEnabled_;
 }
 
+namespace {
+
+bool isRoomWindow(const Glob* glob)
+{
+   return glob && !glob->parent() && glob->isPersistable() && !glob->creationInfo().typeName.empty();
+}
+
+} // namespace
+
+bool GlobManager::anyDirty()
+{
+   return instance()->dirty_;
+}
+
+void GlobManager::makeClean()
+{
+   instance()->dirty_ = false;
+}
+
+void GlobManager::getDumpableGlobs(std::vector<GlobCreationInfo>& list)
+{
+   list.clear();
+   canvas_walk_children_oldest_first(glib_rootcanvas(), [&list](Canvas* canvas) {
+      const Glob* glob = canvas_to_glob(canvas);
+      if (!isRoomWindow(glob))
+         return;
+      GlobCreationInfo info(glob->creationInfo());
+      info.parent = nullptr;
+      info.width = glob->width();
+      info.height = glob->height();
+      info.placement = GlobPlacement{GlobPlacement::eNone, glob->xpos(), glob->ypos(), 0, nullptr};
+      list.push_back(info);
+   });
+}
+
+void GlobManager::createGlobs(const std::vector<GlobCreationInfo>& list)
+{
+   for (const GlobCreationInfo& record : list) {
+      GlobCreationInfo info(record);
+      info.parent = nullptr;
+      create(record.typeName, info);
+   }
+}
+
+void GlobManager::readGlobsFromFile(std::vector<GlobCreationInfo>& list, const TextFile& file, unsigned line)
+{
+   GlobCreationInfo::readAll(list, file, line);
+}
+
 void GlobManager::notify(int type, Glob* glob)
 {
+   if (isRoomWindow(glob))
+      dirty_ = true;
    const char* name = messageName(type);
    NotifyMsg message(LightweightString<char>(name), Zb::Ptr<iObject>(new GlobEvent(type, glob)));
    issueNotification(message, NotifyMsgTypeDictionary::instance().getType(LightweightString<char>(name)));

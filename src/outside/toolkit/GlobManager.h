@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/LightweightStringFwd.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
 #include "misc/IdStamp.h"
@@ -12,6 +12,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+
+class TextFile;
 
 // Makes widgets by type name and tells listeners about widgets coming and going. The
 // notifier sends a NotifyMsg whose payload is a GlobEvent, on the thread that changed the
@@ -109,8 +112,21 @@ public:
    // journalled "GlobManager::handleUIChanges" with the code, and each widget is redrawn.
    static void handleUIChanges(int change);
 
+   // Rooms. Dumping is the saving of the windows into a room: off while a room's windows
+   // are being made.
    static void setDumpEnable(bool enable);
    static bool isDumpEnabled();
+   static bool getDumpEnable() { return isDumpEnabled(); }
+   // Whether a room's window came, went, moved or was resized since makeClean.
+   static bool anyDirty();
+   static void makeClean();
+   // Replaces list with the records of the room's windows, oldest first: the top-level,
+   // persistable widgets made by type name, each with its type, place and size now.
+   static void getDumpableGlobs(std::vector<GlobCreationInfo>& list);
+   // Makes the windows of the records by their type names, as top-level widgets.
+   static void createGlobs(const std::vector<GlobCreationInfo>& list);
+   // Appends the window records of a room text from `line` on (GlobCreationInfo::readAll).
+   static void readGlobsFromFile(std::vector<GlobCreationInfo>& list, const TextFile& file, unsigned line);
 
    // Tells listeners about a widget event (the widgets call it).
    void notify(int type, Glob* glob);
@@ -137,4 +153,5 @@ private:
    std::mutex registryLock_;
    std::map<std::string, Registration> registry_;
    bool dumpEnabled_ = false;
+   bool dirty_ = false;
 };

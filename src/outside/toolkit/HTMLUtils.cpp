@@ -1,5 +1,7 @@
 #include "outside/toolkit/HTMLUtils.h"
 
+#include "OS/LightweightString.h"
+
 #include <string>
 
 namespace HTMLUtils {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 
 // Texts with colour and paragraph tags, as the toolkit's HTML renderer shows them.

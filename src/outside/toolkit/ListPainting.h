@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/NormalisedRGB.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 
 class Glob;

@@ -1,5 +1,7 @@
 #include "outside/toolkit/TextClip.h"
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/iFont.h"
 
 LightweightString<wchar_t> clipFilenameToFit(const LightweightString<wchar_t>& path, const Zb::Ptr<iFont>& font, int width)

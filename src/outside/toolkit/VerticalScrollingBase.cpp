@@ -31,6 +31,11 @@ Zb::Rectangle<int> VerticalScrollingBase::getUserArea() const
    return Zb::Rectangle<int>(gap_, gap_, x1, y1);
 }
 
+XY<int> VerticalScrollingBase::calcSize(const XY<int>& userArea, int gap)
+{
+   return XY<int>(userArea.x + barWidth() + 2 * gap, userArea.y + 2 * gap);
+}
+
 int VerticalScrollingBase::contentsHeight() const
 {
    // y grows upwards: the lowest child's bottom, unscrolled, is its ypos less the offset.

@@ -23,6 +23,8 @@ public:
    ~VerticalScrollingBase() override;
 
    Zb::Rectangle<int> getUserArea() const override;
+   // The size that gives a user area of `userArea` with that gap and the scroll bar.
+   static XY<int> calcSize(const XY<int>& userArea, int gap);
    // The height the children take, from the top of the user area to the lowest child's
    // bottom, unscrolled.
    int contentsHeight() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "misc/Identified.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/iBackgroundTask.h"

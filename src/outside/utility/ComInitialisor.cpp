@@ -1,5 +1,6 @@
 #include "outside/utility/ComInitialisor.h"
 
+#include "OS/Ptr.h"
 #include "outside/utility/Journal.h"
 
 #include <string>

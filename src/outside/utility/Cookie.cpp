@@ -1,5 +1,8 @@
 #include "outside/utility/Cookie.h"
 
+#include "OS/LightweightString.h"
+#include "OS/UUID.h"
+
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>

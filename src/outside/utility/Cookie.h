@@ -1,10 +1,13 @@
 #pragma once
 
-#include "OS/LightweightString.h"
-#include "OS/UUID.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 
 #include <cstdint>
+
+namespace Zb {
+struct UUID;
+}
 
 // The identifier of a stored object (project, edit, bin, document, room): a kind letter and
 // a number. Its text form is the letter followed by the number in lower-case hexadecimal,

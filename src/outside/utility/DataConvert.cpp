@@ -1,5 +1,6 @@
 #include "outside/utility/DataConvert.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/StringConversion.h"
 
 #include <cstdint>

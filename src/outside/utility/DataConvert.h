@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 
 // Values to the text a parameter shows and back. Text is read whole (blanks around it

@@ -1,9 +1,11 @@
 #include "outside/utility/FilespecUtils.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <cwchar>
+#include <string>
 
 namespace Zb::FilespecUtils {
 

@@ -1,5 +1,6 @@
 #include "outside/utility/JSON.h"
 
+#include "OS/LightweightString.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/Log.h"

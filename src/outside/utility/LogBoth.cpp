@@ -1,6 +1,5 @@
 #include "outside/utility/LogBoth.h"
 
-#include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/FormatText.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
 #include "outside/utility/iTaskLog.h"

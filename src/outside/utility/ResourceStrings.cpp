@@ -1,5 +1,6 @@
 #include "misc/ResourceStrings.h"
 
+#include "OS/LightweightString.h"
 #include "outside/utility/StringConversion.h"
 
 #include <map>

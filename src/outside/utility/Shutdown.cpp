@@ -1,5 +1,7 @@
 #include "outside/utility/Shutdown.h"
 
+#include "OS/Ptr.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>

@@ -1,5 +1,6 @@
 #include "outside/utility/StringConversion.h"
 
+#include "OS/LightweightString.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 

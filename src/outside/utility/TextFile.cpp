@@ -7,9 +7,18 @@
 
 TextFile::TextFile(const LightweightString<wchar_t>& path, bool startEmpty) : path_(path)
 {
-   if (startEmpty)
-      return;
-   const Zb::Ptr<iMemHolder> data = loadStoredFile(path, StoredFile::eSetting);
+   if (!startEmpty)
+      read(nullptr);
+}
+
+TextFile::TextFile(const LightweightString<wchar_t>& path, const char* lastLine) : path_(path)
+{
+   read(lastLine);
+}
+
+void TextFile::read(const char* lastLine)
+{
+   const Zb::Ptr<iMemHolder> data = loadStoredFile(path_, StoredFile::eSetting);
    if (!data)
       return;
    const char* text = static_cast<const char*>(data->getBuffer());
@@ -19,8 +28,12 @@ TextFile::TextFile(const LightweightString<wchar_t>& path, bool startEmpty) : pa
       const bool end = i == size;
       if (!end && text[i] != '\n' && text[i] != '\r')
          continue;
-      if (!end || i > start)
-         lines_.push_back(fromUTF8(LightweightString<char>(text + start, i - start)));
+      if (!end || i > start) {
+         const LightweightString<char> line(text + start, i - start);
+         lines_.push_back(fromUTF8(line));
+         if (lastLine && line == lastLine)
+            return;
+      }
       if (!end && text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
          ++i;
       start = i + 1;

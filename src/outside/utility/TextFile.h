@@ -19,6 +19,9 @@ public:
    // the file cannot be read as a stored settings or list file (loadStoredFile): then the
    // text starts with no lines.
    TextFile(const LightweightString<wchar_t>& path, bool startEmpty);
+   // Reads the lines as above up to and including the first that equals lastLine (all of
+   // them when none does): the head of a long file without converting the rest.
+   TextFile(const LightweightString<wchar_t>& path, const char* lastLine);
 
    const LightweightString<wchar_t>& getPath() const { return path_; }
    unsigned getNumLines() const { return unsigned(lines_.size()); }
@@ -31,6 +34,8 @@ public:
    bool save(const LightweightString<wchar_t>& name, int endOfLine) const;
 
 private:
+   void read(const char* lastLine);
+
    LightweightString<wchar_t> path_;
    std::vector<LightweightString<wchar_t>> lines_;
 };

@@ -1,5 +1,7 @@
 #include "outside/utility/UUIDText.h"
 
+#include "OS/LightweightString.h"
+
 namespace Zb {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "outside/utility/ZbDataCompression.h"
 
+#include "OS/Ptr.h"
 #include "outside/utility/ByteBufferImpl.h"
 
 #include <cstring>

@@ -1,5 +1,8 @@
 #include "outside/utility/configb.h"
 
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/TextFile.h"
+
 void configb::set(const String& key, const String& value)
 {
    const int index = in(key);
@@ -15,4 +18,73 @@ int configb::in(const String& key) const
       if (entries_[i].key == key)
          return int(i);
    return -1;
+}
+
+namespace {
+
+LightweightString<char> escapeValue(const configb::String& value)
+{
+   LightweightString<char> out;
+   for (char c : value) {
+      if (c == '\\')
+         out.append("\\\\", 2);
+      else if (c == '\n')
+         out.append("\\n", 2);
+      else if (c == '\r')
+         out.append("\\r", 2);
+      else
+         out.push_back(c);
+   }
+   return out;
+}
+
+LightweightString<char> unescapeValue(const char* text, unsigned length)
+{
+   LightweightString<char> out;
+   for (unsigned i = 0; i < length; ++i) {
+      char c = text[i];
+      if (c == '\\' && i + 1 < length) {
+         const char next = text[++i];
+         c = next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+      }
+      out.push_back(c);
+   }
+   return out;
+}
+
+} // namespace
+
+void configb::writeTo(TextFile& file, int) const
+{
+   file.appendLine(L"{");
+   for (const Entry& entry : entries_)
+      file.appendLine(fromUTF8(entry.key + "=" + escapeValue(entry.value)));
+   file.appendLine(L"}");
+}
+
+bool configb::buildFrom(const TextFile& file, unsigned& nextLine)
+{
+   unsigned line = nextLine;
+   while (line < file.getNumLines() && file.getLine(line).empty())
+      ++line;
+   if (line >= file.getNumLines() || file.getLine(line) != LightweightString<wchar_t>(L"{")) {
+      nextLine = line;
+      return false;
+   }
+   for (++line; line < file.getNumLines(); ++line) {
+      const LightweightString<char> text = toUTF8(file.getLine(line));
+      if (text == String("}")) {
+         nextLine = line + 1;
+         return true;
+      }
+      const int32_t equals = text.find("=");
+      if (equals <= 0) {
+         nextLine = line;
+         return false;
+      }
+      const unsigned at = unsigned(equals) + 1;
+      set(text.substr(0, unsigned(equals)), unescapeValue(text.c_str() + at, text.size() - at));
+   }
+   nextLine = line;
+   return false;
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class TextFile;
+
 // A block of keyed text values (a configuration record), in the order the keys were first
 // set. Keys are compared exactly.
 class UTILITY_API configb
@@ -21,6 +23,17 @@ public:
    const String& valueAt(int index) const { return entries_[size_t(index)].value; }
    const String& keyAt(int index) const { return entries_[size_t(index)].key; }
    int size() const { return int(entries_.size()); }
+
+   // Text form, one block of lines: "{", then "key=value" per entry in order (in a value,
+   // a backslash, line feed and carriage return are written as a backslash followed by
+   // the backslash, 'n' and 'r'), then "}".
+   // Appends the block to the file's lines; flags are kept for the editor (0).
+   void writeTo(TextFile& file, int flags) const;
+   // Reads the block that starts at line nextLine (blank lines before it are passed over)
+   // into this block's entries. On success nextLine is the first line after the block;
+   // false, with the entries read so far, for a block that is missing, cut short or holds
+   // a line that is no entry (nextLine then names that line).
+   bool buildFrom(const TextFile& file, unsigned& nextLine);
 
    // The value stored under key made into a T (T from its text: a string, a Cookie); T's
    // default value when the key is absent.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
+#include "OS/iObject.h"
 
 // A counted block of bytes handed between libraries: request and response bodies,
 // downloaded data, message-bus bodies. The size is what the block can hold; the used

@@ -24,6 +24,7 @@ const CFStringRef kUTTypePNG = CFStringCreateWithCString(kCFAllocatorDefault, "p
 const CFStringRef kUTTypeJPEG = CFStringCreateWithCString(kCFAllocatorDefault, "public.jpeg", kCFStringEncodingUTF8);
 const CFStringRef kUTTypeTIFF = CFStringCreateWithCString(kCFAllocatorDefault, "public.tiff", kCFStringEncodingUTF8);
 const CFStringRef kUTTypeBMP = CFStringCreateWithCString(kCFAllocatorDefault, "com.microsoft.bmp", kCFStringEncodingUTF8);
+const CFStringRef kUTTypeTGA = CFStringCreateWithCString(kCFAllocatorDefault, "com.truevision.tga-image", kCFStringEncodingUTF8);
 const CFStringRef kCGImageDestinationLossyCompressionQuality =
    CFStringCreateWithCString(kCFAllocatorDefault, "kCGImageDestinationLossyCompressionQuality", kCFStringEncodingUTF8);
 const CFStringRef kCGImagePropertyPixelWidth =
@@ -41,7 +42,8 @@ enum class FileType
    PNG,
    JPEG,
    TIFF,
-   BMP
+   BMP,
+   TGA
 };
 
 FileType typeOf(CFStringRef type)
@@ -58,6 +60,8 @@ FileType typeOf(CFStringRef type)
       return FileType::TIFF;
    if (t == CFStringGetCStringPtr(kUTTypeBMP, kCFStringEncodingUTF8))
       return FileType::BMP;
+   if (t == CFStringGetCStringPtr(kUTTypeTGA, kCFStringEncodingUTF8))
+      return FileType::TGA;
    return FileType::None;
 }
 
@@ -72,6 +76,8 @@ CFStringRef constantOf(FileType type)
       return kUTTypeTIFF;
    case FileType::BMP:
       return kUTTypeBMP;
+   case FileType::TGA:
+      return kUTTypeTGA;
    case FileType::None:
       break;
    }
@@ -429,6 +435,46 @@ bool decodeBMP(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
    return true;
 }
 
+// The footer that marks a TGA file of the second edition; its header has no signature.
+constexpr char kTGAFooter[18] = {'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+constexpr size_t kTGAHeader = 18;
+
+bool hasTGAFooter(const uint8_t* bytes, size_t size)
+{
+   return size >= kTGAHeader + 26 && std::memcmp(bytes + size - 18, kTGAFooter, 18) == 0;
+}
+
+// Uncompressed true-colour files (type 2) of 24 or 32 bits, bottom-up or top-down (bit 5 of
+// the descriptor); 32-bit pixels with straight alpha.
+bool decodeTGA(const uint8_t* bytes, size_t size, size_t limit, Decoded& out)
+{
+   if (!hasTGAFooter(bytes, size) || bytes[1] != 0 || bytes[2] != 2)
+      return false;
+   const size_t width = le16(bytes + 12);
+   const size_t height = le16(bytes + 14);
+   const size_t bpp = bytes[16] / 8;
+   if (width == 0 || height == 0 || (bpp != 3 && bpp != 4) || !affordable(width, height, limit))
+      return false;
+   const size_t offset = kTGAHeader + bytes[0];
+   if (offset > size - 26 || (size - 26 - offset) / (width * bpp) < height)
+      return false;
+   if (!out.allocate(width, height))
+      return false;
+   const bool topDown = (bytes[17] & 0x20) != 0;
+   for (size_t y = 0; y < height; ++y) {
+      const uint8_t* row = bytes + offset + (topDown ? y : height - 1 - y) * width * bpp;
+      uint8_t* dst = out.bytes + y * out.width * 4;
+      for (size_t x = 0; x < width; ++x) {
+         dst[x * 4] = row[x * bpp];
+         dst[x * 4 + 1] = row[x * bpp + 1];
+         dst[x * 4 + 2] = row[x * bpp + 2];
+         dst[x * 4 + 3] = bpp == 4 ? row[x * 4 + 3] : 255;
+      }
+   }
+   premultiplyAll(out);
+   return true;
+}
+
 FileType sniff(const uint8_t* bytes, size_t size)
 {
    static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -441,6 +487,8 @@ FileType sniff(const uint8_t* bytes, size_t size)
       return FileType::TIFF;
    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
       return FileType::BMP;
+   if (hasTGAFooter(bytes, size))
+      return FileType::TGA;
    return FileType::None;
 }
 
@@ -498,6 +546,10 @@ bool headerSize(FileType type, const uint8_t* bytes, size_t size, size_t& width,
       width = size_t(std::abs(int64_t(int32_t(le32(bytes + 18)))));
       height = size_t(std::abs(int64_t(int32_t(le32(bytes + 22)))));
       return true;
+   case FileType::TGA:
+      width = le16(bytes + 12);
+      height = le16(bytes + 14);
+      return true;
    case FileType::None:
       break;
    }
@@ -515,6 +567,8 @@ bool decode(FileType type, const uint8_t* bytes, size_t size, size_t limit, Deco
       return decodeTIFF(bytes, size, limit, out);
    case FileType::BMP:
       return decodeBMP(bytes, size, limit, out);
+   case FileType::TGA:
+      return decodeTGA(bytes, size, limit, out);
    case FileType::None:
       break;
    }
@@ -726,6 +780,32 @@ bool encodeBMP(FILE* file, const Rows& rows)
    return true;
 }
 
+// Our own TGA writer: uncompressed 32-bit top-down rows with straight alpha, and the footer
+// of the second edition that readers recognise the file by.
+bool encodeTGA(FILE* file, const Rows& rows)
+{
+   if (rows.width() > 0xFFFF || rows.height() > 0xFFFF)
+      return false;
+   std::vector<uint8_t> header(kTGAHeader, 0);
+   header[2] = 2;
+   header[12] = uint8_t(rows.width());
+   header[13] = uint8_t(rows.width() >> 8);
+   header[14] = uint8_t(rows.height());
+   header[15] = uint8_t(rows.height() >> 8);
+   header[16] = 32;
+   header[17] = 0x20 | 8; // top-down, 8 alpha bits
+   if (std::fwrite(header.data(), 1, header.size(), file) != header.size())
+      return false;
+   std::vector<uint8_t> line(rows.width() * 4);
+   for (size_t i = 0; i < rows.height(); ++i) {
+      rows.bgra(i, line.data(), false);
+      if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
+         return false;
+   }
+   const uint8_t offsets[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // no extension area, no developer area
+   return std::fwrite(offsets, 1, 8, file) == 8 && std::fwrite(kTGAFooter, 1, 18, file) == 18;
+}
+
 // Writes through a temporary file beside the target and renames it into place, so a failed
 // or killed write leaves no partial file (and a later write removes what a killed one left).
 bool writeFile(const std::string& path, FileType type, const Rows& rows, int quality)
@@ -749,6 +829,8 @@ bool writeFile(const std::string& path, FileType type, const Rows& rows, int qua
             ok = encodeJPEG(file, rows, quality);
          else if (type == FileType::BMP)
             ok = encodeBMP(file, rows);
+         else if (type == FileType::TGA)
+            ok = encodeTGA(file, rows);
          ok = std::fflush(file) == 0 && ok;
          ok = std::fclose(file) == 0 && ok;
       }

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-// Image files of the platform: PNG (libpng), JPEG (libjpeg), TIFF (libtiff) and BMP (our own
-// coder), written from and read into CoreGraphics images. Images read come back premultiplied
+// Image files of the platform: PNG (libpng), JPEG (libjpeg), TIFF (libtiff), BMP and TGA (our
+// own coders; TGA files are known by the footer of the format's second edition), written from and read into CoreGraphics images. Images read come back premultiplied
 // (bitmap info 8194). Destinations and sources are released with CFRelease.
 
 // The file types, compared by their text.
@@ -16,6 +16,7 @@ extern const CFStringRef kUTTypePNG;
 extern const CFStringRef kUTTypeJPEG;
 extern const CFStringRef kUTTypeTIFF;
 extern const CFStringRef kUTTypeBMP;
+extern const CFStringRef kUTTypeTGA;
 
 // Property key: a number from 0.0 to 1.0, the quality of lossy compression (JPEG).
 extern const CFStringRef kCGImageDestinationLossyCompressionQuality;

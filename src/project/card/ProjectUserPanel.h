@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"

@@ -2,7 +2,7 @@
 
 #include "OS/Credentials.h"
 #include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "Zb/NotifierBase.h"

@@ -26,6 +26,7 @@
 #include "project/lobby/ProjectDestroyer.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectThumbManager.h"
+#include "outside/editing/iProjectShare.h"
 #include "project/rooms/RoomManager.h"
 
 #include <algorithm>
@@ -421,8 +422,12 @@ void ProjectTile::reviewMenu(MenuData& menu)
    if (UifStd::getWindowArrangement() == UifStd::eFloating) {
       menu.add(MenuItem(UIString(resourceStrW(11768)), kRoomsTitle, false));
       menu.add(MenuItem(UIString(resourceStrW(13622)), kNewRoom));
-      for (const Room& room : RoomManager::getRooms(summary_.cookie_))
-         menu.add(MenuItem(UIString(room.name_), LightweightString<char>(kRoomPrefix) + toUTF8(room.path_), !room.isOccupied()));
+      const LightweightString<wchar_t> me = iProjectShare::instance()->getCurrentUserName();
+      for (const Room& room : RoomManager::getRooms(summary_.cookie_)) {
+         // Greyed only while another user holds it: this user's own claim is no bar.
+         const bool heldByOther = room.isOccupied() && room.getOccupant() != me;
+         menu.add(MenuItem(UIString(room.name), LightweightString<char>(kRoomPrefix) + toUTF8(room.path), !heldByOther));
+      }
    }
    menu.add(MenuItem(UIString(ellipsisResourceStrW(11993)), kRestoreEdits));
    iPermissionsManager* permissions = iPermissionsManager::instance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "OSPrivate/iHTTPServer.h"
 #include "edit/iMediaFileRepository.h"

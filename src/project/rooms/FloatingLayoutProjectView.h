@@ -31,14 +31,13 @@ public:
    static void registerKeybindableCommands();
    static void registerUITypes();
 
-   // The project label (the name "ProjectName" and the card's button "ProjectSettings")
-   // and the button "BackToLobby", children of parent (the root canvas when null) from its
-   // (x, y) down; the label first.
+   // The project label (its button "BackToLobby" and the card's button "ProjectSettings"),
+   // a child of parent (the root canvas when null) from its (x, y) down; the label, then its
+   // lobby button.
    static std::array<Glob*, 2> addProjectWidgets(Glob* parent, int x = 0, int y = 0);
 
 private:
    Zb::Ptr<ProjectSelection> selection_;
    // The title widgets, owned: deleted with the view.
    GlobHandle<Glob> label_;
-   GlobHandle<Glob> backButton_;
 };

@@ -1,43 +1,63 @@
 #include "project/rooms/ProjectLabel.h"
 
-#include "outside/editing/EditManager.h"
-#include "outside/toolkit/Button.h"
+#include "OS/iFont.h"
+#include "OS/iHostImage.h"
+#include "misc/ResourceStrings.h"
+#include "outside/media/PlayStateServer.h"
+#include "outside/media/TransitStatus.h"
+#include "outside/toolkit/ControlLook.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
-#include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/CommandMap.h"
 #include "outside/utility/GlobalConfig.h"
 #include "project/card/BackgroundTasksObserver.h"
-#include "project/card/ProjectCard.h"
-#include "outside/toolkit/DialogueRules.h"
-#include "OS/iFont.h"
-#include "misc/ResourceStrings.h"
-
-#include <cwctype>
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 
 namespace {
 
+// The word before the project's name.
+const ResId kProjectWord = 10039;
 // The title of the card's tasks page.
 const ResId kTasksPage = 13037;
+const ResId kBackToLobby = 12272;
 // The user-interface action recorded when a task opens the card.
 const int32_t kTaskShownAction = 10;
 
-// The word before the project's name, in capitals.
-LightweightString<wchar_t> projectWord()
+LightweightString<wchar_t> upper(const LightweightString<wchar_t>& text)
 {
-   std::wstring word = resourceStrW(10039).c_str();
-   for (wchar_t& c : word)
+   std::wstring copy = text.c_str();
+   for (wchar_t& c : copy)
       c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-   return word.c_str();
+   return copy.c_str();
 }
 
-int settingsWidth()
+LightweightString<wchar_t> projectWord()
 {
-   return UifStd::calcTextWidth(resourceStrW(12685)) + 4 * UifStd::getWidgetGap();
+   return upper(resourceStrW(kProjectWord));
+}
+
+LightweightString<wchar_t> projectName()
+{
+   return EditManager::getProjectName(EditManager::getCurrentProjectID());
+}
+
+XY<int> minButtonSize()
+{
+   const int row = UifStd::getRowHeight();
+   return XY<int>(7 * row, row + UifStd::getWidgetGap());
+}
+
+NormalisedRGB mix(const NormalisedRGB& a, const NormalisedRGB& b, float share)
+{
+   return NormalisedRGB(a.r * share + b.r * (1 - share), a.g * share + b.g * (1 - share), a.b * share + b.b * (1 - share), 1.0f);
 }
 
 bool autoShowTasks()
@@ -46,28 +66,171 @@ bool autoShowTasks()
    return show;
 }
 
+class LobbyCallback : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   int execute(const NotifyMsg& message) override { return ProjectLabel::backToLobby(message); }
+};
+
+// The lobby button: its icon, or a left arrow where the icon is missing.
+class LobbyButton : public Button
+{
+public:
+   using Button::Button;
+   void draw() override
+   {
+      drawFace(0, 0, width(), height());
+      const int side = std::min(width(), height());
+      if (const Zb::Ptr<iHostImage> icon = IconCache::instance()->getIcon(getIconPath(L"lobby.png"), 0))
+         drawImage(icon, (width() - side) / 2, (height() - side) / 2);
+      else
+         ControlLook::drawGlyph(*this, ZbTTF::eArrowLeft, width() / 2, height() / 2, side / 2,
+                                UifStd::getColourScheme().text(isActive() ? 0 : 1));
+   }
+};
+
 } // namespace
+
+// ProjectSettingsButton ---------------------------------------------------------------------
+
+ProjectSettingsButton::InitArgs::InitArgs(const XY<int>& size)
+   : DropDownButtonEx<ProjectCard>::InitArgs(DropDownButtonInitArgs(false, size.x, size.y), ProjectCard::InitArgs(UIString()))
+{
+}
+
+ProjectSettingsButton::ProjectSettingsButton(const InitArgs& args) : DropDownButtonEx<ProjectCard>(args)
+{
+   setIdString("ProjectSettings");
+   // Under the button, right edges aligned: the label and the lobby button stay in reach.
+   setDropDownPlacement(3, 4);
+}
+
+ProjectSettingsButton::~ProjectSettingsButton() = default;
+
+LightweightString<wchar_t> ProjectSettingsButton::getDisplayText()
+{
+   const LightweightString<wchar_t> name = projectName();
+   if (name.empty())
+      return resourceStrW(kProjectWord);
+   if (std::wstring(upper(name).c_str()).find(projectWord().c_str()) != std::wstring::npos)
+      return name;
+   LightweightString<wchar_t> text = resourceStrW(kProjectWord);
+   text += L" ";
+   text += name.c_str();
+   return text;
+}
+
+unsigned short ProjectSettingsButton::calcWidth()
+{
+   const int row = UifStd::getRowHeight();
+   const int words =
+      UifStd::calcTextWidth(projectWord()) + UifStd::calcTextWidth(projectName()) + row + 4 * UifStd::getWidgetGap();
+   const unsigned short w = static_cast<unsigned short>(words);
+   return static_cast<unsigned short>(std::max<int>(minButtonSize().x, std::min<int>(ProjectCard::calcSize().x, w)));
+}
+
+void ProjectSettingsButton::revealProjectCard(const UIString& page)
+{
+   getDropDownInitArgs().page = page;
+   switchState(1, true);
+   getDropDownInitArgs().page = UIString();
+}
+
+void ProjectSettingsButton::showProgress(float progress)
+{
+   if (progress == progress_)
+      return;
+   progress_ = progress;
+   redraw();
+}
+
+LightweightString<wchar_t> ProjectSettingsButton::shownLabel() const
+{
+   return LightweightString<wchar_t>();
+}
+
+ProjectCard* ProjectSettingsButton::generateDropDown()
+{
+   ProjectCard* card = DropDownButtonEx<ProjectCard>::generateDropDown();
+   // Kept on the screen, under the button.
+   const int screen = glib_getRootWindowWidth() > 0 ? glib_getRootWindowWidth() : card->getX() + card->width();
+   card->setPos(std::max(0, std::min(card->getX(), screen - card->width())), std::max(0, getY() - card->height()));
+   card->popToTop(false);
+   // Escape puts the card away, as its dismissal does.
+   DialogueRules::setCancellable(card);
+   return card;
+}
+
+void ProjectSettingsButton::draw()
+{
+   Button::draw();
+   drawProgress();
+   drawTexts();
+}
+
+void ProjectSettingsButton::drawProgress()
+{
+   if (getState() == 1 || progress_ == 0.0f)
+      return;
+   const Palette palette = UifStd::getColourScheme();
+   const int indent = UifStd::getIndentWidth();
+   const int filled = 2 * indent + static_cast<int>((width() - 4 * indent) * progress_);
+   fillRect(filled, 2 * indent, width() - 2 * indent, 3 * indent, mix(NormalisedRGB(1, 1, 1, 1), palette.buttonFace(0), 0.8f));
+   fillRect(2 * indent, 2 * indent, filled, 3 * indent, palette.selectionColour(0));
+}
+
+void ProjectSettingsButton::drawTexts()
+{
+   const Palette palette = UifStd::getColourScheme();
+   const int gap = UifStd::getWidgetGap();
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const NormalisedRGB heading = palette.text(isActive() ? 0 : 1);
+   const NormalisedRGB dimmed = mix(heading, palette.window(3), 0.5f);
+   const int y = ControlLook::lineTop(0, height(), font);
+   const LightweightString<wchar_t> word = projectWord();
+   drawText(word, 2 * gap, y, font, dimmed, 0, 1, 0);
+   const int nameLeft = 2 * gap + ControlLook::textWidth(word, font) + 2 * gap;
+   const LightweightString<wchar_t> name = projectName();
+   drawText(name, nameLeft, y, font, heading, 0, 1, 0);
+   const int nameRight = nameLeft + ControlLook::textWidth(name, font);
+   const bool down = getState() == 1;
+   if (const Zb::Ptr<iHostImage> icon =
+          IconCache::instance()->getIcon(getIconPath(down ? L"button-menu-hide.png" : L"button-menu-reveal.png"), 0))
+   {
+      drawImage(icon, nameRight + gap, (height() - icon->getSize().y) / 2);
+      return;
+   }
+   const int size = UifStd::getRowHeight() / 2;
+   ControlLook::drawGlyph(*this, down ? ZbTTF::eArrowDown : ZbTTF::eArrowUp, nameRight + 2 * gap + size / 2, height() / 2, size,
+                          dimmed);
+}
+
+// ProjectLabel -------------------------------------------------------------------------------
 
 ProjectLabel* ProjectLabel::theOne_ = nullptr;
 
-ProjectLabel::ProjectLabel(const GlobCreationInfo& info) : Glob(info)
+ProjectLabel::ProjectLabel(const StandardPanel::InitArgs& args) : WidgetHost(args)
 {
    setIdString("ProjectLabel");
-   // layOut places both.
-   name_ = createChild<TextLabel>(GlobCreationInfo(1, height()), Glob::BottomLeft(0, 0),
-                                  UIString(EditManager::getProjectName(Cookie())));
-   name_->setIdString("ProjectName");
-   settings_ = createChild<Button>(GlobCreationInfo(settingsWidth(), height()), Glob::BottomLeft(0, 0), UIString(12685));
-   settings_->setIdString("ProjectSettings");
-   settings_->setCallback(WidgetCallback(makeUIThreadCallback(this, &ProjectLabel::toggleProjectCard, false), {}));
-   layOut();
+   const XY<int> least = minButtonSize();
+   GlobCreationInfo lobbyInfo(2 * UifStd::getRowHeight(), least.y);
+   lobby_ = createChild<LobbyButton>(lobbyInfo, Glob::BottomLeft(0, 0));
+   lobby_->setIdString("BackToLobby");
+   lobby_->setContextString(resourceStrW(kBackToLobby));
+   lobby_->setCallback(makeLobbyCallback());
+   settings_ = createChild<ProjectSettingsButton>(ProjectSettingsButton::InitArgs(least), Glob::BottomLeft(lobby_->width(), 0));
+
+   guards_.push_back(PlayStateServer::thePlayStateServer()->registerNotification(
+      makeUIThreadCallback(this, &ProjectLabel::handlePlayModeChange, true), NotifyMsgTypeDictionary::instance().generalType()));
    if (autoShowTasks())
       guards_.push_back(BackgroundTasksObserver::instance()->addListener(
          makeUIThreadCallback(this, &ProjectLabel::handleTaskCreation, false), BackgroundTasksObserver::kTaskCreationMsg));
-   // The card renames the project through an edit-modified notice naming it; it may come
-   // from any thread, the label changes only on the user-interface thread.
-   nameGuard_ = EditManager::registerNotification(makeUIThreadCallback(this, &ProjectLabel::handleProjectNameChange, true),
-                                                  EditManager::editModifiedMsgType_);
+   guards_.push_back(BackgroundTasksObserver::instance()->addListener(
+      makeUIThreadCallback(this, &ProjectLabel::handleTaskProgress, true), BackgroundTasksObserver::kTaskProgressMsg));
+   // The card renames the project through an edit-modified notice naming it.
+   guards_.push_back(EditManager::registerNotification(makeUIThreadCallback(this, &ProjectLabel::handleLogsNotice, true),
+                                                       EditManager::editModifiedMsgType_));
+   redisplay();
    theOne_ = this;
 }
 
@@ -76,9 +239,42 @@ ProjectLabel::~ProjectLabel()
    if (theOne_ == this)
       theOne_ = nullptr;
    guards_.clear();
-   // The card hangs from the label: it goes with it.
+   // A card opened by a task, not by the button, goes with the label too.
    if (ProjectCard::currentCard_)
       requestDeletion(ProjectCard::currentCard_);
+}
+
+XY<int> ProjectLabel::calcSize()
+{
+   return XY<int>(2 * UifStd::getRowHeight() + ProjectSettingsButton::calcWidth(), minButtonSize().y);
+}
+
+void ProjectLabel::resize(double width, double height)
+{
+   Glob::resize(static_cast<int>(width), static_cast<int>(height));
+   settings_->resize(calcSize().x - lobby_->width(), static_cast<int>(height));
+   settings_->setPos(lobby_->width(), 0);
+   lobby_->resize(lobby_->width(), static_cast<int>(height));
+}
+
+void ProjectLabel::redisplay()
+{
+   settings_->setLabel(UIString(ProjectSettingsButton::getDisplayText()));
+   const XY<int> size = calcSize();
+   resize(size.x, size.y);
+   redraw();
+}
+
+void ProjectLabel::setPalette(const Palette&)
+{
+   redraw();
+   lobby_->redraw();
+   settings_->redraw();
+}
+
+void ProjectLabel::handleUIChange(unsigned)
+{
+   setPalette(UifStd::getColourScheme());
 }
 
 void ProjectLabel::createProjectCard(const UIString& page)
@@ -86,7 +282,38 @@ void ProjectLabel::createProjectCard(const UIString& page)
    if (ProjectCard::currentCard_)
       ProjectCard::currentCard_->setPage(page);
    else
-      dropDown(page);
+      settings_->revealProjectCard(page);
+}
+
+void ProjectLabel::toggleProjectCard()
+{
+   if (ProjectCard::currentCard_)
+      GlobManager::requestDeletion(ProjectCard::currentCard_);
+   else
+      settings_->revealProjectCard(UIString());
+}
+
+WidgetCallback ProjectLabel::makeLobbyCallback()
+{
+   return WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new UIThreadCallback<NotifyMsg>(
+                            Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new LobbyCallback), true)),
+                         LightweightString<char>());
+}
+
+int ProjectLabel::backToLobby(const NotifyMsg&)
+{
+   CommandMapRec command;
+   if (CommandMap::instance()->findCommand("BackToLobby", command))
+      CommandMap::instance()->callCommand("BackToLobby", Cmd::Context());
+   return 0;
+}
+
+int ProjectLabel::handlePlayModeChange(const NotifyMsg& message)
+{
+   const Zb::Ptr<PlayStateServer::Message> state = message.getData<PlayStateServer::Message>();
+   if (state && state->state() == 0 && TransitStatus::manager()->getState() == 1 && settings_->getState() == 1)
+      settings_->switchState(0, true);
+   return 0;
 }
 
 int ProjectLabel::handleTaskCreation(const NotifyMsg& message)
@@ -102,81 +329,25 @@ int ProjectLabel::handleTaskCreation(const NotifyMsg& message)
    return 0;
 }
 
-int ProjectLabel::toggleProjectCard(const NotifyMsg&)
+int ProjectLabel::handleTaskProgress(const NotifyMsg& message)
 {
-   if (ProjectCard::currentCard_)
-      requestDeletion(ProjectCard::currentCard_);
-   else
-      dropDown(UIString());
+   if (const Zb::Ptr<BackgroundTasksObserver::TaskProgressEvent> event =
+          message.getData<BackgroundTasksObserver::TaskProgressEvent>())
+      settings_->showProgress(event->progress);
    return 0;
 }
 
-int ProjectLabel::handleProjectNameChange(const NotifyMsg& message)
+int ProjectLabel::handleLogsNotice(const NotifyMsg& message)
 {
-   const Zb::Ptr<EditManager::Modifications> changes = message.getData<EditManager::Modifications>();
-   if (!changes)
-      return 0;
+   if (const Zb::Ptr<EditManager::Modifications> changes = message.getData<EditManager::Modifications>())
+      handleLogsModification(changes->list);
+   return 0;
+}
+
+void ProjectLabel::handleLogsModification(const std::vector<EditManager::Modifications::Modification>& modifications)
+{
    const Cookie project = EditManager::getCurrentProjectID();
-   if (std::any_of(changes->list.begin(), changes->list.end(),
+   if (std::any_of(modifications.begin(), modifications.end(),
                    [&](const EditManager::Modifications::Modification& m) { return m.edit == project; }))
-   {
-      name_->setText(UIString(EditManager::getProjectName(Cookie())));
-      layOut();
-   }
-   return 0;
-}
-
-XY<int> ProjectLabel::calcSize()
-{
-   const int row = UifStd::getRowHeight();
-   const int gap = UifStd::getWidgetGap();
-   const int words = UifStd::calcTextWidth(projectWord()) + UifStd::calcTextWidth(EditManager::getProjectName(Cookie())) +
-                     row + 4 * gap;
-   const int title = std::max(7 * row, std::min(ProjectCard::calcSize().x, words));
-   return XY<int>(title + settingsWidth(), row + gap);
-}
-
-void ProjectLabel::layOut()
-{
-   const XY<int> size = calcSize();
-   if (size.x != width() || size.y != height())
-      resize(size.x, size.y);
-   const int gap = UifStd::getWidgetGap();
-   const int nameLeft = 4 * gap + UifStd::calcTextWidth(projectWord());
-   settings_->resize(settingsWidth(), height());
-   settings_->setPos(width() - settings_->width(), 0);
-   name_->resize(std::max(1, settings_->xpos() - gap - nameLeft), height());
-   name_->setPos(nameLeft, 0);
-}
-
-void ProjectLabel::draw()
-{
-   const Palette palette = UifStd::getColourScheme();
-   fillRect(0, 0, width(), height(), palette.titleBar());
-   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
-   const NormalisedRGB text = palette.text(0);
-   const NormalisedRGB band = palette.titleBar();
-   const NormalisedRGB dimmed(0.5f * (text.r + band.r), 0.5f * (text.g + band.g), 0.5f * (text.b + band.b), 1.0f);
-   // On the baseline that centres capitals in the band, as the name's label centres its line.
-   int cap = 9;
-   if (font) {
-      const iFont::Metrics m = iFont::Metrics::unpack(font->getMetrics());
-      cap = m.capHeight > 0 ? m.capHeight : m.ascent;
-   }
-   drawText(projectWord(), 2 * UifStd::getWidgetGap(), (height() - cap) / 2, font, dimmed, 0, 0, 0);
-   drawFrame(0, 0, width(), height(), palette.panelBorder());
-}
-
-void ProjectLabel::dropDown(const UIString& page)
-{
-   ProjectCard::InitArgs args(page);
-   auto* card = GlobManager::create<ProjectCard>(args);
-   // Under the label's settings button, on the root canvas, its right edge at the
-   // button's, kept on the screen: the label and the lobby button stay in view and in reach.
-   const int right = settings_->getX() + settings_->width();
-   card->setPos(std::max(0, std::min(right - card->width(), glib_getRootWindowWidth() - card->width())),
-                std::max(0, getY() - card->height()));
-   card->popToTop(false);
-   // Escape puts the card away, as its dismissal does.
-   DialogueRules::setCancellable(card);
+      redisplay();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "outside/media/PictureSettings.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/RootWindowEventHandler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 
 // The program's error logs: standard output and standard error go to two files of the
 // per-user log folder from the first moments of the process, after the previous error log

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "outside/toolkit/iWallpaperProvider.h"
 
 // The start-up wallpaper: the product logo on four coloured bands.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 
 // The remembered Melodrift password ("Clip Settings"): "^v^" and the Base64 of its UTF-8
 // form, kept in a file of the user-data folder that only the user may read, never in the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "outside/plugins/CodecSpec.h"
 #include "outside/plugins/FrameBufferRep.h"
 #include "platform/VideoToolbox/VideoToolbox.h"

@@ -1,6 +1,5 @@
 #include "outside/importexport/StreamingFile.h"
 
-#include "OS/iOperatingSystem.h"
 #include "OSPrivate/OSPrivate.h"
 #include "fakes/HTTPTestServer.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"

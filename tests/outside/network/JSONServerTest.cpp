@@ -1,4 +1,5 @@
 #include "OSPrivate/JSONServer.h"
+#include "OS/iOperatingSystem.h"
 #include "OSPrivate/OSPrivate.h"
 
 #include "OS/iUtils.h"

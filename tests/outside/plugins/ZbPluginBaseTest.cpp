@@ -1,3 +1,4 @@
+#include "OS/iObject.h"
 #include "TestComponents.h"
 
 #include "ZbResourcesBase/ZbPluginBase.h"

@@ -1,5 +1,7 @@
 #include "outside/utility/ByteBufferImpl.h"
 
+#include "OS/Ptr.h"
+
 #include <gtest/gtest.h>
 
 TEST(ByteBufferImpl, HasItsSizeAndStartsUnused)

@@ -1,7 +1,6 @@
 #include "outside/utility/EditorPreferences.h"
 
 #include "OS/iFileManager.h"
-#include "OS/iOperatingSystem.h"
 #include "outside/utility/StringConversion.h"
 #include "support/Files.h"
 #include "support/Text.h"

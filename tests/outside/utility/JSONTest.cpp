@@ -4,7 +4,6 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iUtils.h"
-#include "OS/iOperatingSystem.h"
 #include "support/Files.h"
 #include "support/Text.h"
 

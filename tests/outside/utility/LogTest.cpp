@@ -1,5 +1,7 @@
 #include "outside/utility/Log.h"
 
+#include "OS/LightweightString.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

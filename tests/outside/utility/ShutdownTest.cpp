@@ -1,4 +1,6 @@
 #include "outside/utility/Shutdown.h"
+
+#include "OS/Ptr.h"
 #include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>

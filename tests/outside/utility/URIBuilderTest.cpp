@@ -1,5 +1,7 @@
 #include "outside/utility/URIBuilder.h"
 
+#include "OS/LightweightString.h"
+
 #include <gtest/gtest.h>
 
 TEST(URIBuilder, JoinsWithExactlyOneSeparator)

@@ -1,5 +1,8 @@
 #include "outside/utility/ZbDataCompression.h"
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,4 @@
 #include "../lobby/LobbyFixture.h"
-#include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"

@@ -546,8 +546,7 @@ TEST_F(ProjectCardTest, TheSRCMenuNeedsShowSRCSettingToBeExactlyOne)
 
 TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
 {
-   GlobCreationInfo info(320, 24);
-   auto* label = new ProjectLabel(info);
+   auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
    EXPECT_EQ(ProjectLabel::theOne_, label);
    label->createProjectCard(UIString(L"Media"));
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
@@ -555,11 +554,11 @@ TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
    label->createProjectCard(UIString(L"Audio"));
    EXPECT_TRUE(ProjectCard::currentCard_->getPagePanel(UIString(L"Audio"))->isVisible()) << "the open card turns";
 
-   label->getSettingsButton()->activate();
+   label->getSettingsButton()->press();
    Glib::runPendingCalls();
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "a second press takes it away";
-   label->getSettingsButton()->activate();
+   label->getSettingsButton()->press();
    Glib::runPendingCalls();
    EXPECT_NE(ProjectCard::currentCard_, nullptr);
    delete label;
@@ -585,17 +584,11 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
          view.reset(new FloatingLayoutProjectView(FloatingLayoutProjectView::InitArgs({})));
       ProjectLabel* label = ProjectLabel::theOne_;
       ASSERT_NE(label, nullptr);
-      // Inside the fixed view; beside the floating one, on the root.
-      Glob* back = view->find("BackToLobby");
-      canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
-         if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
-            back = g;
-      });
-      ASSERT_NE(back, nullptr) << "fixed " << fixed;
+      Glob* back = label->getLobbyButton();
       EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - UifStd::getWidgetGap())
          << "along the top of the screen";
 
-      label->getSettingsButton()->activate();
+      label->getSettingsButton()->press();
       Glib::runPendingCalls();
       ProjectCard* card = ProjectCard::currentCard_;
       ASSERT_NE(card, nullptr);
@@ -646,24 +639,19 @@ TEST_F(ProjectCardTest, EveryPageAndEveryTabLiesInsideTheCardApartFromTheOthers)
    delete card;
 }
 
-TEST_F(ProjectCardTest, TheProjectLabelShowsTheWordAndTheNameBesideTheLobbyButton)
+TEST_F(ProjectCardTest, TheProjectLabelHoldsTheLobbyButtonBesideTheSettingsButton)
 {
    FloatingLayoutProjectView view(FloatingLayoutProjectView::InitArgs({}));
    ProjectLabel* label = ProjectLabel::theOne_;
    ASSERT_NE(label, nullptr);
-   Glob* back = nullptr;
-   canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
-      if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
-         back = g;
-   });
-   ASSERT_NE(back, nullptr);
-   EXPECT_FALSE(ZbTest::overlap(label, back));
+   Button* back = label->getLobbyButton();
+   ASSERT_EQ(back, label->find("BackToLobby"));
+   EXPECT_FALSE(ZbTest::overlap(back, label->getSettingsButton()));
    EXPECT_EQ(label->height(), UifStd::getRowHeight() + UifStd::getWidgetGap());
    EXPECT_EQ(back->height(), label->height()) << "one band along the top";
+   EXPECT_EQ(label->getSettingsButton()->height(), label->height());
    EXPECT_EQ(ZbTest::layoutFaults(label), std::vector<std::string>{});
-   EXPECT_GE(label->getNameLabel()->width(), UifStd::calcTextWidth(label->getNameLabel()->getText().getString()))
-      << "the whole name shows";
-   EXPECT_LE(label->width(), ProjectLabel::calcSize().x);
+   EXPECT_EQ(label->width(), ProjectLabel::calcSize().x);
 }
 
 TEST_F(ProjectCardTest, TheTasksPageShowsTheRunningAndTheCompletedTasks)
@@ -726,7 +714,7 @@ TEST_F(ProjectCardTest, DismissingKeepsTheTasksPageWhileTasksRunUnlessATaskViewO
 TEST_F(ProjectCardTest, TheLabelOpensTheCardOnTheTasksPageForAMemorableTask)
 {
    ZbTest::inFreshProcess([this] {
-      auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
+      auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
       queueTask(1, 1);
       Glib::runPendingCalls();
       Glib::runPendingCalls();
@@ -748,7 +736,7 @@ TEST_F(ProjectCardTest, WithAutoShowTasksOffNoTaskOpensTheCard)
 {
    ZbTest::inFreshProcess([this] {
       UserConfig().setValue("Configuration", "autoShowTasks", false);
-      auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
+      auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
       queueTask(1, 2);
       tasks_.runQueuedTasks();
       for (int turn = 0; turn < 4; ++turn)
@@ -761,7 +749,7 @@ TEST_F(ProjectCardTest, WithAutoShowTasksOffNoTaskOpensTheCard)
 
 TEST_F(ProjectCardTest, LeavingTheProjectWhileItsTasksRunOpensTheTasksPage)
 {
-   auto* label = new ProjectLabel(GlobCreationInfo(320, 24));
+   auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
    queueTask(0, 1);
    EXPECT_FALSE(ProjectViewBase::isProjectExitAllowed());
    ASSERT_NE(ProjectCard::currentCard_, nullptr);

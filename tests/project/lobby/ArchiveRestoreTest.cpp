@@ -225,7 +225,7 @@ TEST_F(ArchiveRestoreTest, RestoreTasksPaceTheirProgressAndShowTheRoomListForTwo
       SCOPED_TRACE(std::to_string(count) + " rooms");
       std::filesystem::remove_all(rooms);
       for (int i = 0; i < count; ++i)
-         ZbTest::writeFile(rooms + "R" + std::to_string(i) + ".Room", "NAME=R" + std::to_string(i) + "\nVERSION=1\n");
+         ZbTest::writeFile(rooms + "R" + std::to_string(i) + ".Room", "{\nVERSION=1\nNAME=R" + std::to_string(i) + "\n}\n");
       showLayoutsCalls = 0;
       Journal::clear();
       ProjectRestoreTask task(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive("U7a")), 0, Cookie(), 0, {})));

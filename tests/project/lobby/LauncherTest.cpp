@@ -18,6 +18,7 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectUpgradeTask.h"
 #include "project/lobby/UILauncher.h"
+#include "project/rooms/ProjectLabel.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "support/Launcher.h"
 #include "support/ScriptedTask.h"
@@ -168,13 +169,9 @@ TEST_F(LauncherTest, AProjectOpensFromTheBrowserAndTheViewLeadsBack)
 
    // A project task of lifetime 0 holds the user in the project.
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new ZbTest::ScriptedTask("Blocking", {}, 0)), false);
-   // The view's title widgets stand on the root canvas.
-   Button* back = nullptr;
-   canvas_walk_children(glib_rootcanvas(), [&](Canvas* child) {
-      Glob* glob = canvas_to_glob(child);
-      if (glob && glob->idstring() == LightweightString<char>("BackToLobby"))
-         back = dynamic_cast<Button*>(glob);
-   });
+   // The view's title widgets stand on the root canvas: the label holds the lobby button.
+   ASSERT_NE(ProjectLabel::theOne_, nullptr);
+   Button* back = ProjectLabel::theOne_->getLobbyButton();
    ASSERT_NE(back, nullptr);
    EXPECT_TRUE(view->children().empty()) << "the view itself is an empty 0 x 0 panel";
    back->activate();

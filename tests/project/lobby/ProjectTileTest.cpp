@@ -13,6 +13,7 @@
 #include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iProjectShare.h"
 #include "outside/media/ImageConverter.h"
 #include "outside/media/ThumbnailRenderTaskQueue.h"
 #include "outside/toolkit/Canvas.h"
@@ -263,6 +264,30 @@ TEST_F(ProjectTileTest, MenuHasRoomsOnlyForFloatingWindows)
    tile.chooseMenuItem(MenuItem(UIString(L"restore"), "RestoreEditsMsg"));
    EXPECT_EQ(Journal::lines().back(), "GlobManager::createModal(EditRecoveryPanel)") << "a modal recovery panel";
    EXPECT_EQ(Journal::count("EditRecoveryPanel"), 1u);
+}
+
+TEST_F(ProjectTileTest, RoomMenuGreysOnlyRoomsAnotherUserHolds)
+{
+   Zb::ProjectSummary summary = makeProject("Held");
+   const std::string rooms = ZbTest::narrow(getRoomsDir(summary.cookie_));
+   const std::string me = ZbTest::narrow(iProjectShare::instance()->getCurrentUserName());
+   const struct
+   {
+      const char* file;
+      const char* occupant;
+      bool enabled;
+   } cases[] = {{"A.Room", "", true}, {"B.Room", "bea", false}, {"C.Room", nullptr, true}};
+   for (const auto& c : cases) {
+      ZbTest::writeFile(rooms + c.file, std::string("{\nVERSION=1\nNAME=") + c.file + "\n}\n");
+      LocalProjectShare::setRoomUser(wide(rooms + c.file), wide(c.occupant ? c.occupant : me.c_str()));
+   }
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, 150));
+   const std::vector<std::string> ids = menuIds(tile);
+   for (const auto& c : cases) {
+      const std::string id = "Room:" + rooms + c.file;
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), c.enabled ? id : id + "(off)"), 1) << c.file;
+      LocalProjectShare::setRoomUser(wide(rooms + c.file), {});
+   }
 }
 
 TEST_F(ProjectTileTest, NewRoomReachesTheParentWithTheProject)

@@ -1,3 +1,4 @@
+#include "OS/iOperatingSystem.h"
 #include "ShellTestSupport.h"
 
 #include "OS/iHeap.h"

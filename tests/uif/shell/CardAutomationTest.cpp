@@ -160,9 +160,7 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
    ASSERT_TRUE(view);
    EXPECT_TRUE(view->getState() & iUIAutomation::eInvisible) << "the view is an empty panel";
    EXPECT_TRUE(view->getChildren().empty());
-   const auto labelName = [] { return find(rootElement(), described(iUIAutomation::eText, L"ProjectName")); };
-   ASSERT_TRUE(labelName());
-   EXPECT_EQ(ZbTest::narrow(labelName()->getName()), "First film");
+   EXPECT_EQ(ZbTest::narrow(settings->getName()), "Project First film") << "the button shows the project";
    EXPECT_FALSE(card());
    invoke(settings);
    ASSERT_TRUE(card()) << "the card dropped down";
@@ -187,7 +185,7 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
       << "Return in the name box stores the name at once";
    EXPECT_NE(ZbTest::readFile(ZbTest::narrow(getProjectSummaryFile(project, {}))).find("Final cut"), std::string::npos)
       << "in the project's file";
-   EXPECT_EQ(ZbTest::narrow(labelName()->getName()), "Final cut") << "the project label follows the name";
+   EXPECT_EQ(ZbTest::narrow(settingsButton()->getName()), "Project Final cut") << "the project label follows the name";
 
    invoke(settingsButton());
    EXPECT_FALSE(card()) << "the settings button takes the card up again";

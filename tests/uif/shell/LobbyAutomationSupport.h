@@ -31,17 +31,24 @@ inline Element rootElement()
    return WidgetWrapperFactory::instance()->getRootWidget();
 }
 
-// The first element of a role and name, depth first from `from`; null for none.
-inline Element find(const Element& from, int role, const wchar_t* name)
+// The first element of a role whose name (or, with `byDescription`, whose description: the
+// widget's identifier) is `text`, depth first from `from`; null for none.
+inline Element find(const Element& from, int role, const wchar_t* text, bool byDescription = false)
 {
    if (!from)
       return {};
-   if (from->getRole() == role && from->getName() == LightweightString<wchar_t>(name))
+   if (from->getRole() == role &&
+       (byDescription ? from->getDescription() : from->getName()) == LightweightString<wchar_t>(text))
       return from;
    for (const Element& child : from->getChildren())
-      if (Element found = find(child, role, name))
+      if (Element found = find(child, role, text, byDescription))
          return found;
    return {};
+}
+
+inline Element findDescribed(const Element& from, int role, const wchar_t* description)
+{
+   return find(from, role, description, true);
 }
 
 inline Element find(int role, const wchar_t* name)

@@ -4,7 +4,6 @@
 // the editor's AAF and XML exporters installed, and the files and requests to read back.
 
 #include "OS/iFileManager.h"
-#include "OS/iOperatingSystem.h"
 #include "SarnFixture.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"

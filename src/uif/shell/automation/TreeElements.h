@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/TreeView.h"
 #include "outside/toolkit/UIThreadCallback.h"

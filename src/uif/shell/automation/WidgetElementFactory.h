@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "uif/shell/automation/WidgetWrapperBase.h"
 
 #include <mutex>

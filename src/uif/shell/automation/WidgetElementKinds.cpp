@@ -25,6 +25,7 @@
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "project/rooms/ZbLogo.h"
 #include "uif/shell/automation/MenuElements.h"
 #include "uif/shell/automation/SetValueCommand.h"
 #include "uif/shell/automation/TableElements.h"
@@ -63,6 +64,8 @@ const WidgetKindRegistration kinds[] = {
    {20, Factory::kindOf<TitleTextBox, TitledControlWrapper>()},
    {21, Factory::kindOf<TitleMenuButton, TitledControlWrapper>()},
    {22, Factory::kindOf<TitledComboBox, TitledControlWrapper>()},
+   // The project library's panels on the root canvas that act on a click.
+   {23, Factory::kindOf<ZbLogo, ClickableImageWrapper>()},
 };
 
 // Tip windows and surrounds are decoration, not part of the tree.
@@ -442,6 +445,16 @@ void ScrollBarWrapper::setViewPosition(ePosChange change)
 }
 
 // Image view, tab, tabbed dialogue ------------------------------------------------------------
+
+ClickableImageWrapper::ClickableImageWrapper(Glob* glob) : GlobWrapper(glob)
+{
+   role_ = iUIAutomation::eImageView;
+}
+
+void ClickableImageWrapper::invoke()
+{
+   clickCentre(widget_);
+}
 
 ImageViewWrapper::ImageViewWrapper(ImageView* view) : GlobWrapper(view)
 {

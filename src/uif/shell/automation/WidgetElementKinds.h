@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "uif/shell/automation/WidgetElement.h"
@@ -38,6 +38,16 @@ public:
    explicit ButtonWrapper(Button* button);
    // Generic, plus ePressed while the button's state value is 1, plus eInteractive always.
    unsigned int getState() const override;
+   // A left click at the centre.
+   void invoke() override;
+};
+
+// A picture that opens something when clicked (the logo on the root canvas): an image view
+// that can be invoked.
+class ClickableImageWrapper : public GlobWrapper, public iUIAutomation::iInvoke
+{
+public:
+   explicit ClickableImageWrapper(Glob* glob);
    // A left click at the centre.
    void invoke() override;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "uif/shell/automation/iUIAutomation.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/iFileProvider.h"
 #include "outside/media/ZbImage.h"
 #include "outside/utility/Cookie.h"

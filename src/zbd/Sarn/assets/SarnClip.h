@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "outside/editing/EditLabel.h"
 #include "zbd/Sarn/assets/SarnItemBase.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/importexport/DragDropExporter.h"
 #include "outside/utility/BackgroundTaskBase.h"

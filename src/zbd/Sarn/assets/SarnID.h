@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "Zb/LightweightVector.h"
 #include "misc/Identified.h"
 #include "outside/utility/AttribValuePair.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "outside/editing/EditLabel.h"
 #include "zbd/Sarn/assets/SarnClip.h"
 

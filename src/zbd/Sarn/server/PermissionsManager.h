@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "OSPrivate/iHTTPServer.h"
 #include "Zb/Notifier.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OS/LightweightString.h"
+#include "OS/LightweightStringFwd.h"
 #include "outside/editing/Cue.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditLabel.h"

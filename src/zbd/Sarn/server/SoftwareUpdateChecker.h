@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/editing/iSoftwareUpdateChecker.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "OS/Ptr.h"
+#include "OS/PtrFwd.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Shutdown.h"
 #include "outside/utility/iBackgroundTaskQueue.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/toolkit/GlobCreationInfo.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,15 @@ struct GallerySection
 };
 
 std::vector<GallerySection>& gallerySections();
+
+// A creation record placed at (x, y) of parent, for widgets built into a section.
+template <class Info>
+Info inside(Info info, Glob* parent, int x, int y)
+{
+   info.parent = parent;
+   info.placement = GlobPlacement{GlobPlacement::eNone, x, y, 0};
+   return info;
+}
 
 // Registers a section from a namespace-scope object of a gallery source.
 struct GalleryRegistrar

@@ -3,7 +3,6 @@
 #include "outside/toolkit/gallery/Gallery.h"
 
 #include "OS/iFileManager.h"
-#include "OS/iOperatingSystem.h"
 #include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/Menu.h"
@@ -24,14 +23,6 @@
 
 namespace ZbTest {
 namespace {
-
-template <class Info>
-Info inside(Info info, Glob* parent, int x, int y)
-{
-   info.parent = parent;
-   info.placement = GlobPlacement{GlobPlacement::eNone, x, y, 0};
-   return info;
-}
 
 GalleryRegistrar popupMenu({"b-menus-popup", 230, 190, [](Glob* area) {
                                MenuData data;

@@ -1,0 +1,233 @@
+// The project label: the settings button's text, width and progress bar, the card it drops
+// down, the lobby button, and the notices it follows from other threads.
+#include "RootCanvasFixture.h"
+#include "outside/media/PlayStateServer.h"
+#include "outside/media/TransitStatus.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/CommandMap.h"
+#include "project/card/BackgroundTasksObserver.h"
+#include "project/card/ProjectCard.h"
+#include "project/rooms/ProjectLabel.h"
+
+#include "support/RecordingRenderer.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+using namespace ZbTest;
+
+namespace {
+
+class ProjectLabelTest : public RootCanvasFixture
+{
+protected:
+   void TearDown() override
+   {
+      TransitStatus::manager()->setState(0);
+      RootCanvasFixture::TearDown();
+      Glib::runPendingCalls();
+   }
+
+   static ProjectLabel* makeLabel()
+   {
+      const XY<int> size = ProjectLabel::calcSize();
+      return new ProjectLabel(StandardPanel::InitArgs(size.x, size.y));
+   }
+
+   // The rectangles of the button's progress bar, in the button's top-down coordinates.
+   static std::vector<Zb::Rectangle<int>> barParts(ProjectSettingsButton* button)
+   {
+      Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+      button->paint(renderer, button->height());
+      const Palette palette = UifStd::getColourScheme();
+      const Zb::Rectangle<int> at = button->surfaceRect(button->height());
+      std::vector<Zb::Rectangle<int>> parts;
+      for (const RectDescription& r : renderer->rects)
+         if (r.colour == palette.selectionColour(0))
+            parts.emplace_back(r.bounds.x0 - at.x0, r.bounds.y0 - at.y0, r.bounds.x1 - at.x0, r.bounds.y1 - at.y0);
+      return parts;
+   }
+};
+
+} // namespace
+
+TEST_F(ProjectLabelTest, TheButtonShowsTheNameAfterTheWordUnlessTheNameHoldsIt)
+{
+   const struct
+   {
+      const wchar_t* name;
+      const char* shown;
+   } cases[] = {
+      {L"Coast film", "Project Coast film"},
+      {L"The PROJECT files", "The PROJECT files"},
+      {L"my project", "my project"},
+      {L"Projector tests", "Projector tests"},
+      {L"", "Project"},
+   };
+   for (const auto& c : cases) {
+      openProject(c.name);
+      EXPECT_EQ(narrow(ProjectSettingsButton::getDisplayText()), c.shown) << narrow(c.name);
+      ProjectLabel* label = makeLabel();
+      EXPECT_EQ(narrow(label->getSettingsButton()->getLabel().getString()), c.shown) << "the button's own text";
+      delete label;
+   }
+}
+
+TEST_F(ProjectLabelTest, TheButtonIsAtLeastSevenRowsAndAtMostACardWide)
+{
+   const int row = UifStd::getRowHeight();
+   openProject(L"A");
+   EXPECT_EQ(ProjectSettingsButton::calcWidth(), 7 * row);
+   openProject(std::wstring(400, L'W').c_str());
+   EXPECT_EQ(ProjectSettingsButton::calcWidth(), ProjectCard::calcSize().x);
+   ProjectLabel* label = makeLabel();
+   EXPECT_EQ(label->width(), 2 * row + ProjectCard::calcSize().x) << "the lobby button and the settings button";
+   EXPECT_EQ(label->height(), row + UifStd::getWidgetGap());
+   EXPECT_EQ(label->getSettingsButton()->xpos(), label->getLobbyButton()->width());
+   delete label;
+}
+
+TEST_F(ProjectLabelTest, TheProgressBarFillsItsShareAndHidesWhileTheCardIsOpen)
+{
+   openProject(L"Bar film");
+   ProjectLabel* label = makeLabel();
+   ProjectSettingsButton* button = label->getSettingsButton();
+   const int indent = UifStd::getIndentWidth();
+   const int w = button->width();
+   EXPECT_TRUE(barParts(button).empty()) << "no progress, no bar";
+
+   const unsigned before = button->redrawCount();
+   button->showProgress(1.0f);
+   EXPECT_GT(button->redrawCount(), before);
+   std::vector<Zb::Rectangle<int>> parts = barParts(button);
+   ASSERT_EQ(parts.size(), 1u);
+   EXPECT_EQ(parts[0].x0, 2 * indent);
+   EXPECT_EQ(parts[0].x1, w - 2 * indent) << "all of the track";
+   EXPECT_EQ(parts[0].height(), indent);
+
+   button->showProgress(0.5f);
+   parts = barParts(button);
+   ASSERT_EQ(parts.size(), 1u);
+   EXPECT_EQ(parts[0].x1, 2 * indent + (w - 4 * indent) / 2);
+   const unsigned same = button->redrawCount();
+   button->showProgress(0.5f);
+   EXPECT_EQ(button->redrawCount(), same) << "an unchanged value draws nothing again";
+
+   label->toggleProjectCard();
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   EXPECT_TRUE(barParts(button).empty()) << "no bar while the button is down";
+   delete label;
+   Glib::runPendingCalls();
+}
+
+TEST_F(ProjectLabelTest, ToggleOpensTheCardOnItsRememberedPageAndClosesIt)
+{
+   openProject(L"Toggle film");
+   ProjectLabel* label = makeLabel();
+   label->createProjectCard(UIString(L"Media"));
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   EXPECT_EQ(label->getSettingsButton()->getState(), 1) << "the button is down while its card shows";
+   EXPECT_TRUE(label->getSettingsButton()->getDropDownInitArgs().page.getString().empty())
+      << "the page is for that one opening";
+   ProjectCard* card = ProjectCard::currentCard_;
+   label->createProjectCard(UIString(L"Audio"));
+   EXPECT_EQ(ProjectCard::currentCard_, card) << "the open card turns; no second card";
+
+   label->toggleProjectCard();
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr);
+   EXPECT_EQ(label->getSettingsButton()->getState(), 0);
+
+   // Dismissed as Escape or its close button dismisses it: the card goes, the label stays.
+   const GlobHandle<Glob> alive(label);
+   label->toggleProjectCard();
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   sendMsg(ProjectCard::currentCard_, nullptr, "poot");
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr);
+   ASSERT_TRUE(alive.valid()) << "the card's close request is not the label's";
+   label->toggleProjectCard();
+   ASSERT_NE(ProjectCard::currentCard_, nullptr);
+   delete label;
+   Glib::runPendingCalls();
+   EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card goes with the label";
+}
+
+TEST_F(ProjectLabelTest, TheLobbyButtonRunsBackToLobbyWhenTheCommandExists)
+{
+   openProject(L"Lobby film");
+   ProjectLabel* label = makeLabel();
+   EXPECT_EQ(narrow(label->getLobbyButton()->contextString(0, 0)), "Back to lobby");
+   // The command map lives as long as the process: the launcher's command comes back after.
+   CommandMapRec launchers;
+   const bool hadOne = CommandMap::instance()->findCommand("BackToLobby", launchers);
+   static int runs = 0;
+   runs = 0;
+   CommandMap::instance()->registerCommand(CommandMapRec("BackToLobby", Cmd::Function(+[](const Cmd::Context&) { ++runs; })));
+   label->getLobbyButton()->activate();
+   Glib::runPendingCalls();
+   EXPECT_EQ(runs, 1);
+   if (hadOne)
+      CommandMap::instance()->registerCommand(launchers);
+   delete label;
+}
+
+TEST_F(ProjectLabelTest, AStopWhileTheTransportRunsClosesTheCard)
+{
+   openProject(L"Play film");
+   ProjectLabel* label = makeLabel();
+   const struct
+   {
+      int transit;
+      int state;
+      bool cardStays;
+   } cases[] = {{0, 0, true}, {1, 2, true}, {1, 0, false}};
+   for (const auto& c : cases) {
+      label->createProjectCard(UIString());
+      ASSERT_NE(ProjectCard::currentCard_, nullptr);
+      TransitStatus::manager()->setState(c.transit);
+      // From the play engine's own thread.
+      std::thread([&] { PlayStateServer::thePlayStateServer()->issueState(c.state); }).join();
+      EXPECT_NE(ProjectCard::currentCard_, nullptr) << "nothing changes off the user-interface thread";
+      Glib::runPendingCalls();
+      Glib::runPendingCalls();
+      EXPECT_EQ(ProjectCard::currentCard_ != nullptr, c.cardStays) << "transit " << c.transit << " state " << c.state;
+   }
+   delete label;
+   Glib::runPendingCalls();
+}
+
+TEST_F(ProjectLabelTest, NoticesForALabelThatHasGoneAreDropped)
+{
+   openProject(L"Gone film");
+   ProjectLabel* label = makeLabel();
+   std::thread([] {
+      PlayStateServer::thePlayStateServer()->issueState(0);
+      BackgroundTasksObserver::instance()->issueNotification(
+         NotifyMsg(Zb::Ptr<iObject>(new BackgroundTasksObserver::TaskProgressEvent(0.5f))),
+         BackgroundTasksObserver::kTaskProgressMsg);
+   }).join();
+   delete label;
+   EXPECT_NO_FATAL_FAILURE(Glib::runPendingCalls());
+   EXPECT_EQ(ProjectLabel::theOne_, nullptr);
+}
+
+TEST_F(ProjectLabelTest, TaskProgressFromAnotherThreadReachesTheBar)
+{
+   openProject(L"Progress film");
+   ProjectLabel* label = makeLabel();
+   std::thread([] {
+      BackgroundTasksObserver::instance()->issueNotification(
+         NotifyMsg(Zb::Ptr<iObject>(new BackgroundTasksObserver::TaskProgressEvent(0.25f))),
+         BackgroundTasksObserver::kTaskProgressMsg);
+   }).join();
+   EXPECT_EQ(label->getSettingsButton()->getProgress(), 0.0f);
+   Glib::runPendingCalls();
+   EXPECT_EQ(label->getSettingsButton()->getProgress(), 0.25f);
+   delete label;
+}

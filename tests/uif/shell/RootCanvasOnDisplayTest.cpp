@@ -1,0 +1,227 @@
+// An open project's title strip and root canvas panels on a private X server, as a person
+// sees them: the project label at the top left, the logo 30 pixels in from the corner, the
+// window furniture at the top right and the screen console near the bottom.
+
+#include "LobbyAutomationSupport.h"
+
+#include "OS/iOperatingSystem.h"
+#include "OS/iRootWindow.h"
+#include "OS/iWindowManager.h"
+#include "fakes/PrivateXServer.h"
+#include "outside/toolkit/Event.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/RootWindowEventHandler.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/SystemUtils.h"
+#include "platform/AppKit/WindowServer.h"
+#include "project/rooms/ProjectLabel.h"
+#include "project/rooms/ScreenConsole.h"
+#include "project/rooms/WindowFurniture.h"
+#include "project/rooms/ZbLogo.h"
+
+#include "support/GlobalSetting.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+// Room to spare under the desktop's menu bar.
+constexpr int kRootHeight = kHeight - 100;
+
+// Within a few steps per channel of the colour 0xRRGGBB.
+bool near(uint32_t shown, uint32_t expected)
+{
+   for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((shown >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 3)
+         return false;
+   return true;
+}
+
+uint32_t rgb(const NormalisedRGB& c)
+{
+   const auto byte = [](float v) { return uint32_t(v * 255.0f + 0.5f); };
+   return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// The top-left corner of the window titled "Root canvas" on the screen; (-1, -1) before it
+// shows.
+XY<int> contentOrigin(const PrivateXServer& server)
+{
+   std::istringstream lines(server.run("xdotool search --name '^Root canvas$' getwindowgeometry --shell"));
+   XY<int> at(-1, -1);
+   for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("X=", 0) == 0)
+         at.x = std::atoi(line.c_str() + 2);
+      else if (line.rfind("Y=", 0) == 0)
+         at.y = std::atoi(line.c_str() + 2);
+   }
+   return at;
+}
+
+// Runs a function on the user-interface thread.
+class Call : public iExecutableAction
+{
+public:
+   explicit Call(std::function<void()> work) : work_(std::move(work)) {}
+   void execute() override { work_(); }
+
+private:
+   std::function<void()> work_;
+};
+
+// The loop's handler: dispatches the events; every few turns looks at the screen, and ends
+// the loop once `shown` holds or after a minute.
+struct Watch
+{
+   PrivateXServer* server = nullptr;
+   // The root window's content on the screen (the desktop keeps it under its menu bar).
+   XY<int> origin{-1, -1};
+   std::function<bool(const PrivateXServer::Picture&)> shown;
+   PrivateXServer::Picture shot;
+   bool matched = false;
+   unsigned turns = 0;
+   double deadline = 0;
+};
+Watch* watch = nullptr;
+
+int watchingHandler()
+{
+   int handled = 0;
+   while (Event* event = event_receive()) {
+      Glob::dispatch(event);
+      event_free(event);
+      handled = 1;
+   }
+   if (++watch->turns % 5 == 0) {
+      if (watch->origin.x < 0)
+         watch->origin = contentOrigin(*watch->server);
+      watch->shot = watch->server->screenshot();
+      watch->matched = watch->origin.x >= 0 && watch->shot.width >= kWidth && watch->shot.height >= kHeight &&
+                       watch->shown(watch->shot);
+      if (watch->matched || msecsNow() > watch->deadline)
+         Glib::sendShutdownRequestMessage();
+   }
+   return handled;
+}
+
+class RootCanvasOnDisplay : public ShellTest::LobbyAutomationFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyAutomationFixture::SetUp();
+      std::string why;
+      server_ = PrivateXServer::start(kWidth, kHeight, why);
+      if (!server_)
+         GTEST_SKIP() << why;
+      ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
+   }
+   void TearDown() override
+   {
+      setGlibEventQueueHandler(nullptr);
+      ZbTest::deleteAllWidgets();
+      if (server_)
+         WindowServer::useDisplay(nullptr);
+      server_.reset();
+      prefs().removePreference("Play controls");
+      LobbyAutomationFixture::TearDown();
+   }
+
+   // Runs the toolkit's loop over a root window covering the screen, without the desktop's
+   // title bar, until the screen shows what `shown` looks for (bounded); true when it did.
+   bool runUntilShown(const std::function<bool(const PrivateXServer::Picture&)>& shown)
+   {
+      Watch w;
+      w.server = server_.get();
+      w.shown = shown;
+      w.deadline = msecsNow() + 60000;
+      watch = &w;
+      setGlibEventQueueHandler(watchingHandler);
+      iRootWindow::InitArgs args;
+      args.size = XY<int>(kWidth, kRootHeight);
+      args.position = XY<int>(0, 0);
+      args.maximised = false;
+      args.titleBar = false;
+      args.title = L"Root canvas";
+      const int result = glib_init(args, {});
+      watch = nullptr;
+      shot_ = w.shot;
+      origin_ = w.origin;
+      return result == 0 && w.matched;
+   }
+
+   std::unique_ptr<PrivateXServer> server_;
+   // What the screen shows at a point of the root window's content (top-down).
+   uint32_t at(int x, int y) const { return shot_.at(origin_.x + x, origin_.y + y); }
+   // Whether anything but the canvas shows in the rectangle [x0, x1) x [y0, y1).
+   bool anyDrawn(int x0, int y0, int x1, int y1, uint32_t canvas) const
+   {
+      for (int y = y0; y < y1; ++y)
+         for (int x = x0; x < x1; ++x)
+            if (!near(at(x, y), canvas))
+               return true;
+      return false;
+   }
+
+   PrivateXServer::Picture shot_;
+   XY<int> origin_;
+};
+
+} // namespace
+
+TEST_F(RootCanvasOnDisplay, TheTitleStripLogoFurnitureAndConsoleShowWhereTheyBelong)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Harbour film";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   prefs().setPreference("Play controls", 2);
+
+   // Made on the loop's first turn, once the root window has its size.
+   Glob* label = nullptr;
+   Glob* furniture = nullptr;
+   Glob* console = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      const XY<int> labelSize = ProjectLabel::calcSize();
+      StandardPanel::InitArgs labelArgs(labelSize.x, labelSize.y);
+      labelArgs.placement = Glob::BottomLeft(0, glib_getRootWindowHeight() - labelSize.y);
+      label = GlobManager::create<ProjectLabel>(labelArgs);
+      ZbLogo::create(nullptr);
+      furniture = WindowFurniture::create(nullptr);
+      console = ScreenConsole::create(nullptr);
+   })));
+   const uint32_t canvas = rgb(glib_rootColour());
+   // The logo's emblem: its orange ring left of the centre, its blue ground at the top left.
+   const bool shown = runUntilShown([](const PrivateXServer::Picture& shot) {
+      const auto seen = [&](int x, int y) { return shot.at(watch->origin.x + x, watch->origin.y + y); };
+      return near(seen(30 + 16, 30 + 27), 0xF59628) && near(seen(30 + 12, 30 + 4), 0x184493);
+   });
+   if (const char* keep = std::getenv("ZB_ROOT_CANVAS_SHOT"))
+      server_->run(std::string("xwd -root -silent | convert xwd:- ") + keep + " 2>/dev/null");
+   ASSERT_TRUE(shown) << "the logo 30 pixels in from the top left corner of the window at (" << origin_.x << ", " << origin_.y << ")";
+   ASSERT_TRUE(label && furniture && console);
+   EXPECT_TRUE(near(at(30 + 16, 30 + 70), canvas)) << "the canvas below it";
+   EXPECT_TRUE(near(at(10, 30 + 27), canvas)) << "and left of it";
+
+   // The label along the top from the left edge: faces of buttons, not the canvas.
+   for (const int x : {4, label->width() / 2, label->width() - 4})
+      EXPECT_FALSE(near(at(x, label->height() / 2), canvas)) << "label at x " << x;
+   // The furniture in the top right corner, the console near the bottom, centred.
+   const int gap = UifStd::getWidgetGap();
+   const int furnitureLeft = kWidth - gap - furniture->width();
+   EXPECT_TRUE(anyDrawn(furnitureLeft, 0, kWidth - gap, furniture->height(), canvas)) << "the furniture's buttons";
+   EXPECT_FALSE(anyDrawn(kWidth - gap, 0, kWidth, furniture->height(), canvas)) << "a gap to the right";
+   const int consoleTop = kRootHeight - 10 - console->height();
+   EXPECT_FALSE(near(at(kWidth / 2, consoleTop + console->height() / 2), canvas)) << "the console";
+   EXPECT_TRUE(near(at(kWidth / 2, kRootHeight - 5), canvas)) << "10 pixels above the bottom";
+}
