@@ -18,6 +18,7 @@ iSoftwareUpdateChecker::UpdateDetails::~UpdateDetails() = default;
 
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
 
 #include <map>
 #include <mutex>
@@ -51,6 +52,17 @@ LightweightString<wchar_t> LocalProjectShare::getUserOfProject(const Cookie& pro
    std::lock_guard<std::mutex> hold(sharedUse().lock);
    auto found = sharedUse().users.find(project);
    return found == sharedUse().users.end() ? LightweightString<wchar_t>() : found->second;
+}
+
+void LocalProjectShare::enterProject(const Cookie& project)
+{
+   Journal::record("iProjectShare::enterProject", {project.asString().c_str()});
+}
+
+bool LocalProjectShare::claimRoom(const LightweightString<wchar_t>& path)
+{
+   Journal::record("iProjectShare::claimRoom", {toUTF8(path).c_str()});
+   return true;
 }
 
 void LocalProjectShare::leaveProject(const Cookie& project)

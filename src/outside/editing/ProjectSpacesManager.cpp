@@ -22,6 +22,8 @@ struct State
    bool networkMode = false;
    LightweightString<wchar_t> lobbyName;
    LightweightString<wchar_t> networkRoot;
+   LightweightString<wchar_t> roomName;
+   LightweightString<wchar_t> roomFile;
    ProjectSpacesManager::FolderFinder byFolder = nullptr;
    ProjectSpacesManager::NameFinder byName = nullptr;
 };
@@ -116,6 +118,34 @@ public:
 void ProjectSpacesManager::issueEvent(eEventType event)
 {
    instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new SpaceEvent(event))), event);
+}
+
+LightweightString<wchar_t> ProjectSpacesManager::getRoomName()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   return state().roomName;
+}
+
+void ProjectSpacesManager::setRoomName(const LightweightString<wchar_t>& name, bool notify)
+{
+   {
+      std::lock_guard<std::mutex> guard(state().lock);
+      state().roomName = name;
+   }
+   if (notify)
+      issueEvent(eRoomNameChanged);
+}
+
+LightweightString<wchar_t> ProjectSpacesManager::getRoomFileName()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   return state().roomFile;
+}
+
+void ProjectSpacesManager::setRoomFileName(const LightweightString<wchar_t>& path)
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   state().roomFile = path;
 }
 
 int ProjectSpacesManager::eventOf(const NotifyMsg& message)

@@ -30,6 +30,7 @@ public:
       eServerSpacesChanged = 102,
       eLocalProjectRemoved = 104,
       eDisconnected = 105, // the current space was disconnected from its repository
+      eRoomNameChanged = 106,
       eLobbiesChanged = 107
    };
 
@@ -110,6 +111,13 @@ public:
 
    // Mounts the media folders of user (empty: the current user). Recorded with the user.
    static void mountUserMaterialDrives(const LightweightString<wchar_t>& user);
+
+   // The room of the open project: its display name and its file (empty: no room entered).
+   // setRoomName with notify issues eRoomNameChanged.
+   static LightweightString<wchar_t> getRoomName();
+   static void setRoomName(const LightweightString<wchar_t>& name, bool notify);
+   static LightweightString<wchar_t> getRoomFileName();
+   static void setRoomFileName(const LightweightString<wchar_t>& path);
 
    // Tells listeners of a change made elsewhere (the repository framework's 101 and 102).
    static void issueEvent(eEventType event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
@@ -77,9 +78,19 @@ public:
    static bool createEditsOnDemand();
    static void setCreateEditsOnDemand(bool on);
    static void registerCommands();
+   // A text no other view of the process has had, for a view's identifier.
+   static LightweightString<char> makeUniqueID();
+   // Moves every client of `from` to `to` (flags kept for the engine).
+   static void transferClients(const Zb::Ptr<Vob>& from, const Zb::Ptr<Vob>& to, int flags);
+
+   // The identifier rooms record the view by; empty until given.
+   const LightweightString<char>& getID() const { return id_; }
+   void setID(const LightweightString<char>& id) { id_ = id; }
 
    // The edit ----------------------------------------------------------------------------------
    EditPtr getEdit() const { return edit_; }
+   // Shows another edit from its start, marks and selection cleared (recorded with its cookie).
+   void setEdit(const EditPtr& edit, bool notify);
    Cookie getCookie() const;
    bool isReadOnly() const { return readOnly_; }
    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -192,6 +203,7 @@ private:
    void note(const char* call, std::initializer_list<std::string> args = {}) const;
 
    EditPtr edit_;
+   LightweightString<char> id_;
    EditModule module_;
    bool readOnly_ = false;
    bool playing_ = false;

@@ -3,6 +3,8 @@
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
+#include <string>
+
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
 
 VobManager* VobManager::instance()
@@ -88,4 +90,28 @@ Zb::Ptr<Vob> VobManager::getVobWithCookie(const Cookie& cookie)
          if (member->getCookie() == cookie)
             return member;
    return {};
+}
+
+Zb::Ptr<Vob> VobManager::createVob(const Cookie& edit, const LightweightString<char>& id)
+{
+   EditPtr opened;
+   opened.i_open(edit, eOpenNormal);
+   if (!opened)
+      return {};
+   Zb::Ptr<Vob> view(new Vob(opened));
+   view->setID(id);
+   return view;
+}
+
+Zb::Ptr<Vob> VobManager::moveToNewVob(VobClient* client, bool a, bool b)
+{
+   Vob* old = client ? client->getVob() : nullptr;
+   if (!old)
+      return {};
+   Journal::record("VobManager::moveToNewVob", {old->getCookie().asString().c_str(), a ? "true" : "false", b ? "true" : "false"});
+   Zb::Ptr<Vob> view(new Vob(old->getEdit()));
+   view->setID(Vob::makeUniqueID());
+   view->setCurrentTime(old->getCurrentTime(1));
+   client->setVob(view);
+   return view;
 }

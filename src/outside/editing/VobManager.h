@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightStringFwd.h"
 #include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/LightweightVector.h"
@@ -10,6 +11,7 @@
 #include <vector>
 
 class Vob;
+class VobClient;
 
 // The views of edits (vobs) and their groups: views in one group (several sources of a
 // multicam edit) play and move together. Made once, recorded once ("VobManager::instance");
@@ -32,6 +34,11 @@ public:
    static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
    // The open view of the edit, among the machines and groups; empty for none.
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
+
+   // A new view of the stored edit with the identifier; empty when the edit cannot be opened.
+   static Zb::Ptr<Vob> createVob(const Cookie& edit, const LightweightString<char>& id);
+   // Gives the client a view of its own on the same edit and time (recorded); the new view.
+   static Zb::Ptr<Vob> moveToNewVob(VobClient* client, bool a, bool b);
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/iMemHolder.h"
@@ -46,4 +47,31 @@ std::vector<Room> RoomManager::getRooms(const Cookie& project)
 LightweightString<wchar_t> RoomManager::getRoomCountFileName()
 {
    return L"Count.txt";
+}
+
+bool RoomManager::loadRoom(const LightweightString<wchar_t>& path)
+{
+   if (!path.empty())
+      ProjectSpacesManager::setRoomFileName(path);
+   return true;
+}
+
+void RoomManager::loadNewRoom()
+{
+}
+
+bool RoomManager::saveRoom(bool)
+{
+   return false;
+}
+
+void RoomManager::leaveCurrentRoom(bool)
+{
+   ProjectSpacesManager::setRoomFileName(LightweightString<wchar_t>());
+}
+
+bool RoomManager::changeRooms(const LightweightString<wchar_t>& path)
+{
+   ProjectSpacesManager::setRoomFileName(path);
+   return true;
 }

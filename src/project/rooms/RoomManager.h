@@ -26,4 +26,13 @@ public:
    static std::vector<Room> getRooms(const Cookie& project);
    // The room counter of a rooms folder: "Count.txt".
    static LightweightString<wchar_t> getRoomCountFileName();
+
+   // Entering and leaving rooms of the current project. For now the current room is only
+   // the project-spaces service's room file name: entering a path names it, leaving clears it.
+   static bool loadRoom(const LightweightString<wchar_t>& path);
+   static void loadNewRoom();
+   // Whether the room was written (nothing is written yet).
+   static bool saveRoom(bool force);
+   static void leaveCurrentRoom(bool flag);
+   static bool changeRooms(const LightweightString<wchar_t>& path);
 };

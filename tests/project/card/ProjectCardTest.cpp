@@ -586,11 +586,7 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
       ProjectLabel* label = ProjectLabel::theOne_;
       ASSERT_NE(label, nullptr);
       // Inside the fixed view; beside the floating one, on the root.
-      Glob* back = view->find("BackToLobby");
-      canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
-         if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
-            back = g;
-      });
+      Glob* back = ZbTest::findWidget("BackToLobby");
       ASSERT_NE(back, nullptr) << "fixed " << fixed;
       EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - UifStd::getWidgetGap())
          << "along the top of the screen";
@@ -651,11 +647,7 @@ TEST_F(ProjectCardTest, TheProjectLabelShowsTheWordAndTheNameBesideTheLobbyButto
    FloatingLayoutProjectView view(FloatingLayoutProjectView::InitArgs({}));
    ProjectLabel* label = ProjectLabel::theOne_;
    ASSERT_NE(label, nullptr);
-   Glob* back = nullptr;
-   canvas_walk_children(glib_rootcanvas(), [&back](Canvas* c) {
-      if (Glob* g = canvas_to_glob(c); g && g->idstring() == "BackToLobby")
-         back = g;
-   });
+   Glob* back = ZbTest::findWidget("BackToLobby");
    ASSERT_NE(back, nullptr);
    EXPECT_FALSE(ZbTest::overlap(label, back));
    EXPECT_EQ(label->height(), UifStd::getRowHeight() + UifStd::getWidgetGap());

@@ -21,6 +21,7 @@
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "support/Launcher.h"
 #include "support/ScriptedTask.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -169,12 +170,7 @@ TEST_F(LauncherTest, AProjectOpensFromTheBrowserAndTheViewLeadsBack)
    // A project task of lifetime 0 holds the user in the project.
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(new ZbTest::ScriptedTask("Blocking", {}, 0)), false);
    // The view's title widgets stand on the root canvas.
-   Button* back = nullptr;
-   canvas_walk_children(glib_rootcanvas(), [&](Canvas* child) {
-      Glob* glob = canvas_to_glob(child);
-      if (glob && glob->idstring() == LightweightString<char>("BackToLobby"))
-         back = dynamic_cast<Button*>(glob);
-   });
+   auto* back = dynamic_cast<Button*>(ZbTest::findWidget("BackToLobby"));
    ASSERT_NE(back, nullptr);
    EXPECT_TRUE(view->children().empty()) << "the view itself is an empty 0 x 0 panel";
    back->activate();
