@@ -285,7 +285,7 @@ void FloatingLayoutProjectView::nextRoom()
 
 void FloatingLayoutProjectView::showContentManager()
 {
-   if (inLobby())
+   if (EditManager::inLobby())
       return;
    if (auto* viewer = dynamic_cast<Glob*>(BinUtils::findBinViewer())) {
       sendMsg(viewer, nullptr, "poot");
@@ -296,6 +296,8 @@ void FloatingLayoutProjectView::showContentManager()
 
 void FloatingLayoutProjectView::newContentManager()
 {
+   if (EditManager::inLobby())
+      return;
    const XY<int> tiles = Gallery::getDefaultNumTiles();
    makeNewBinView(BinUtils::getDefaultBin(), XY<int>(-1234, -1234),
                   Gallery::calcSizeFor(tiles.x, tiles.y, Zb::ImageSize::getDefaultTileSize()));
@@ -304,7 +306,7 @@ void FloatingLayoutProjectView::newContentManager()
 void FloatingLayoutProjectView::sourceToEdit()
 {
    const Zb::Ptr<Vob> source = Vob::getSourceMachine();
-   if (inLobby() || !source)
+   if (EditManager::inLobby() || !source)
       return;
    const EditModule module = source->getEditModule();
    const NumRange region = module.getSourceRegion(0);
@@ -331,7 +333,7 @@ void FloatingLayoutProjectView::sourceToEdit()
 
 void FloatingLayoutProjectView::playerToTile(const Cmd::Context& context)
 {
-   if (inLobby())
+   if (EditManager::inLobby())
       return;
    const Zb::Ptr<Vob> viewer = viewerOf(context);
    EditGlob* player = viewer ? viewer->findClientTyped<EditGlob>() : nullptr;

@@ -353,3 +353,21 @@ TEST_F(FloatingViewTest, TheThumbnailTypeIsAPreference)
    prefs().removePreference("Project : thumbs");
    EXPECT_EQ(int(FloatingLayoutProjectView::getThumbnailType()), 0);
 }
+
+TEST_F(FloatingViewTest, InTheLobbyTheViewerCommandsDoNothing)
+{
+   const Zb::Ptr<Vob> view = viewOfSequence(8);
+   EditModule marked = view->getEditModule();
+   marked.markAllAt(NumRange(1, 5), false);
+   view->setEditModule(marked, false);
+   Vob::setSourceMachine(view);
+   new EditGlob(view);
+   set_console_focus(view.get());
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   Journal::clear();
+   for (const char* command : {"ShowBinList", "NewContentManager", "SourceToEdit", "playerToTile"})
+      run(command);
+   EXPECT_TRUE(shown<TilesView>().empty()) << "no content manager";
+   EXPECT_FALSE(Vob::getRecordMachine()) << "no copy of the source";
+   EXPECT_EQ(Journal::count("EditGlob::popOutTile"), 0u) << "no tile";
+}
