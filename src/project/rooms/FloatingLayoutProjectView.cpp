@@ -31,10 +31,10 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
-#include "project/lobby/ProjectThumbManager.h"
 #include "project/rooms/ProjectLabel.h"
 #include "project/rooms/RoomManager.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -105,7 +105,7 @@ void showVectorscope()
       VideoAnalysesPanel::show();
 }
 
-bool isWebAddress(const LightweightString<wchar_t>& address)
+bool isHttpsAddress(const LightweightString<wchar_t>& address)
 {
    std::wstring scheme(address.c_str(), std::min<size_t>(address.size(), 8));
    for (wchar_t& c : scheme)
@@ -249,7 +249,7 @@ void FloatingLayoutProjectView::showProjectCard()
 void FloatingLayoutProjectView::goToForum()
 {
    const LightweightString<wchar_t> address = fromUTF8(GlobalConfig().getValue("", "forum_url", ""));
-   if (!isWebAddress(address)) {
+   if (!isHttpsAddress(address)) {
       LogBoth("GoToForum: no https address in the setting \"forum_url\"\n");
       return;
    }
