@@ -22,6 +22,7 @@
 #include "project/rooms/FloatingLayoutProjectView.h"
 
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
@@ -370,4 +371,34 @@ TEST_F(FloatingViewTest, InTheLobbyTheViewerCommandsDoNothing)
    EXPECT_TRUE(shown<TilesView>().empty()) << "no content manager";
    EXPECT_FALSE(Vob::getRecordMachine()) << "no copy of the source";
    EXPECT_EQ(Journal::count("EditGlob::popOutTile"), 0u) << "no tile";
+}
+
+// The scope panel is chosen once per process, when the commands are first registered.
+TEST(FloatingViewScopes, ShowVectorscopeOpensTheLegacyScopesWhenConfiguredOrWithoutAdvancedTools)
+{
+   const struct
+   {
+      const char* legacySetting;
+      bool advancedTools;
+      const char* opened;
+   } rows[] = {{"1", true, "ScopePanel::show"},
+               {"0", false, "ScopePanel::show"},
+               {"0", true, "VideoAnalysesPanel::show"}};
+   for (const auto& row : rows) {
+      SCOPED_TRACE(std::string("ShowLegacyScopes ") + row.legacySetting + (row.advancedTools ? ", advanced tools" : ""));
+      ZbTest::inFreshProcess([&] {
+         GlobalConfig().setValue("", "ShowLegacyScopes", row.legacySetting);
+         prefs().setPreference("Behaviour : Advanced video tools", row.advancedTools);
+         prefs().setPreference("UI : Window Arrangement", 0);
+         FloatingLayoutProjectView::registerKeybindableCommands();
+         // Later changes of the settings change nothing.
+         GlobalConfig().setValue("", "ShowLegacyScopes", "0");
+         prefs().setPreference("Behaviour : Advanced video tools", true);
+         CommandMap::instance()->callCommand("ShowVectorscope", Cmd::Context());
+         EXPECT_EQ(Journal::count(row.opened), 1u);
+         EXPECT_EQ(Journal::count("ScopePanel::show") + Journal::count("VideoAnalysesPanel::show"), 1u);
+         prefs().removePreference("Behaviour : Advanced video tools");
+         prefs().removePreference("UI : Window Arrangement");
+      });
+   }
 }
