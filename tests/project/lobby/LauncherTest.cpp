@@ -22,6 +22,7 @@
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "support/Launcher.h"
 #include "support/ScriptedTask.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 

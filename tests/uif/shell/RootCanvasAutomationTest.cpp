@@ -26,18 +26,6 @@ using namespace ShellTest;
 
 namespace {
 
-bool shown(const Element& e)
-{
-   return e && !(e->getState() & iUIAutomation::eInvisible);
-}
-
-void invoke(const Element& element)
-{
-   ASSERT_TRUE(element);
-   as<iUIAutomation::iInvoke>(element)->invoke();
-   pump();
-}
-
 class RootCanvasAutomation : public LobbyAutomationFixture
 {
 protected:
