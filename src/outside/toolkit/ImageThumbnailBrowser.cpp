@@ -1,6 +1,7 @@
 #include "outside/toolkit/ImageThumbnailBrowser.h"
 
 #include "OS/iFileManager.h"
+#include "OS/iFont.h"
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"

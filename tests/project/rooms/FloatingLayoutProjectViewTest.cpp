@@ -12,6 +12,7 @@
 #include "outside/editorpanels/TilesView.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
@@ -20,6 +21,10 @@
 #include "outside/utility/Journal.h"
 #include "platform/AppKit/NSWorkspace.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
+#include "project/rooms/Room.h"
+#include "project/rooms/RoomChooserButton.h"
+#include "project/rooms/RoomLabel.h"
+#include "project/rooms/WindowFurniture.h"
 
 #include "support/Files.h"
 #include "support/FreshProcess.h"
@@ -32,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,11 +76,11 @@ protected:
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
    }
 
-   // A room file of version 1 with the name; its path.
+   // A room of that name saved in the project's rooms folder; its path.
    std::string writeRoom(const std::string& file, const std::string& name) const
    {
       const std::string path = rooms_ + file;
-      std::ofstream(path) << "VERSION=1\nNAME=" << name << "\n";
+      EXPECT_TRUE(Room({}, ZbTest::wide(name)).save(ZbTest::wide(path))) << path;
       return path;
    }
 
@@ -121,26 +125,33 @@ TEST_F(FloatingViewTest, TheViewEntersTheSelectedRoomShowsItsTitleAndLeavesEvery
    EXPECT_EQ(currentRoom(), room) << "the selected room is entered";
    EXPECT_FALSE(view->isVisible()) << "the view is an empty, hidden panel";
    EXPECT_TRUE(view->children().empty());
-   Glob* title = findGlob("ProjectTitle");
-   ASSERT_NE(title, nullptr) << "the room label's place: the project's title along the top";
+   RoomLabel* title = RoomLabel::instance_;
+   ASSERT_NE(title, nullptr) << "the room label, the project's title";
+   EXPECT_EQ(findGlob("RoomLabel"), title);
    EXPECT_NE(title->find("BackToLobby"), nullptr);
    EXPECT_NE(title->find("ProjectSettings"), nullptr);
-   EXPECT_EQ(title->getY() + title->height(), glib_getRootWindowHeight()) << "at the top of the root window";
+   EXPECT_EQ(ZbTest::narrow(title->getRoomChooser()->getTextBox()->getString()), "Edit suite") << "the room's name";
+   EXPECT_NE(WindowFurniture::theOne_, nullptr) << "with the window furniture";
 
    Journal::clear();
    view.reset();
    EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"iProjectShare::claimRoom()",
                                                        "iProjectShare::leaveProject(" + std::string(project_.asString().c_str()) + ")"}));
    EXPECT_TRUE(currentRoom().empty()) << "the room is left";
-   EXPECT_EQ(findGlob("ProjectTitle"), nullptr) << "the title goes with the view";
+   EXPECT_EQ(RoomLabel::instance_, nullptr) << "the title goes with the view";
+   EXPECT_EQ(findGlob("RoomLabel"), nullptr);
+   EXPECT_EQ(WindowFurniture::theOne_, nullptr);
 }
 
 TEST_F(FloatingViewTest, TheViewEntersTheProjectBeforeItsRoom)
 {
+   Journal::clear();
    auto selection = Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(project_, {}), {}));
    FloatingLayoutProjectView view{FloatingLayoutProjectView::InitArgs(selection)};
    EXPECT_EQ(Journal::count("iProjectShare::enterProject"), 1u);
-   EXPECT_TRUE(currentRoom().empty()) << "no room named: the room manager chooses";
+   ASSERT_FALSE(currentRoom().empty()) << "no room named and none made yet: the room manager makes one";
+   EXPECT_EQ(std::filesystem::path(currentRoom()).parent_path(), std::filesystem::path(rooms_).parent_path());
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"iProjectShare::enterProject", "iProjectShare::claimRoom(" + currentRoom() + ")"}));
 }
 
 TEST_F(FloatingViewTest, NextAndPreviousRoomFollowTheSortedListAndWrapRound)

@@ -6,15 +6,21 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/utility/CommandMap.h"
+#include "project/rooms/Room.h"
+#include "project/rooms/RoomLabel.h"
 #include "uif/shell/MainEventHandler.h"
 
+#include "support/OnExit.h"
+#include "support/RootWindow.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace ShellTest;
@@ -30,11 +36,11 @@ protected:
       ProjectSpacesManager::setRoomFileName({});
    }
 
-   // A room file of version 1 with the name in the open project's rooms folder; its path.
+   // A room of that name saved in the open project's rooms folder; its path.
    static std::string writeRoom(const std::string& file, const std::string& name)
    {
       const std::string path = ZbTest::narrow(getRoomsDir(EditManager::getCurrentProjectID())) + file;
-      std::ofstream(path) << "VERSION=1\nNAME=" << name << "\n";
+      EXPECT_TRUE(Room({}, ZbTest::wide(name)).save(ZbTest::wide(path))) << path;
       return path;
    }
 
@@ -59,15 +65,30 @@ TEST_F(FloatingViewAutomation, TheProjectsTitleStandsAtTheTopLeftOverAnEmptyHidd
    ASSERT_TRUE(view);
    EXPECT_FALSE(shown(view)) << "the view is hidden";
    EXPECT_TRUE(view->getChildren().empty());
-   const Element title = find(rootElement(), described(iUIAutomation::eGeneric, L"ProjectTitle"));
-   ASSERT_TRUE(title) << "the title on the root canvas";
-   for (const Element& widget : {find(title, named(iUIAutomation::eButton, L"Back to lobby")),
-                                 find(title, described(iUIAutomation::eButton, L"ProjectSettings")),
-                                 find(title, described(iUIAutomation::eText, L"ProjectName"))}) {
+   const Element title = find(rootElement(), described(iUIAutomation::eWidgetGroup, L"RoomLabel"));
+   ASSERT_TRUE(title) << "the room label on the root canvas";
+   const Element settings = find(title, described(iUIAutomation::eButton, L"ProjectSettings"));
+   const Element chooser = find(title, described(iUIAutomation::eButton, L"RoomChooserButton"));
+   for (const Element& widget : {find(title, named(iUIAutomation::eButton, L"Back to lobby")), settings, chooser}) {
       ASSERT_TRUE(widget);
       EXPECT_TRUE(shown(widget)) << ZbTest::narrow(widget->getDescription());
    }
-   EXPECT_EQ(ZbTest::narrow(find(title, described(iUIAutomation::eText, L"ProjectName"))->getName()), "Rooms");
+   EXPECT_EQ(ZbTest::narrow(settings->getName()), "Project Rooms");
+   const Element roomName = find(chooser, [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; });
+   ASSERT_TRUE(roomName);
+   EXPECT_EQ(ZbTest::narrow(as<iUIAutomation::iValue>(roomName)->getValue()), "Room #1")
+      << "the new room the view made for the new project";
+
+   // The root window appears (and tells the toolkit): the label goes to its top left corner.
+   const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(1280, 800, false);
+   ASSERT_TRUE(root);
+   const ZbTest::OnExit detach([] { glib_rootcanvas()->setWindow(nullptr); });
+   Glib::issueNotification(Glib::kRootWindowMovedNotification);
+   pump();
+   const Glob* label = RoomLabel::instance_;
+   ASSERT_NE(label, nullptr);
+   EXPECT_EQ(label->getX(), 0);
+   EXPECT_EQ(label->getY() + label->height(), 800);
 }
 
 TEST_F(FloatingViewAutomation, F5OpensAndPutsAwayTheContentManagerWithATilePerClip)
@@ -103,4 +124,17 @@ TEST_F(FloatingViewAutomation, NextAndPreviousRoomWrapRoundTheProjectsRooms)
       pump();
       EXPECT_EQ(currentRoom(), step.room) << step.command;
    }
+}
+
+TEST_F(FloatingViewAutomation, ANewProjectsFirstRoomIsOnDiskOnceTheProjectIsLeft)
+{
+   makeAndOpenProject(L"First room");
+   const std::string room = currentRoom();
+   ASSERT_FALSE(room.empty()) << "the view made a room";
+   invoke(find(iUIAutomation::eButton, L"Back to lobby"));
+   ASSERT_TRUE(EditManager::inLobby());
+   ASSERT_TRUE(std::filesystem::exists(room));
+   const Room saved(ZbTest::wide(room), true);
+   EXPECT_EQ(saved.version, 1);
+   EXPECT_EQ(ZbTest::narrow(saved.name), "Room #1");
 }

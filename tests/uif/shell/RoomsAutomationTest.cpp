@@ -50,8 +50,8 @@ protected:
       LobbyAutomationFixture::TearDown();
    }
 
-   // A new project from the lobby's form, open in a room, with the room label on the screen
-   // (the floating view's own when it makes one).
+   // A new project from the lobby's form, open in the room the floating view entered, with
+   // the view's room label on the screen.
    void openProjectInARoom(const wchar_t* name)
    {
       UILauncher::instance().start();
@@ -61,10 +61,8 @@ protected:
       invoke(find(iUIAutomation::eButton, L"Create"));
       ASSERT_FALSE(EditManager::inLobby());
       rooms_ = ZbTest::narrow(getRoomsDir(Cookie()));
-      if (ProjectSpacesManager::getRoomFileName().empty())
-         ASSERT_TRUE(RoomManager::loadRoom({}));
-      if (!RoomLabel::instance_)
-         RoomLabel::create(nullptr);
+      ASSERT_FALSE(ProjectSpacesManager::getRoomFileName().empty()) << "the floating view enters a room";
+      ASSERT_NE(RoomLabel::instance_, nullptr) << "and shows the room label";
       pump();
    }
 
