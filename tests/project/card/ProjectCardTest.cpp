@@ -140,6 +140,14 @@ protected:
       return new ProjectCard(ProjectCard::InitArgs(page));
    }
 
+   // The project's view of the fixed layout, else of the floating arrangement.
+   static std::unique_ptr<Glob> makeView(bool fixed)
+   {
+      if (fixed)
+         return std::make_unique<FixedLayoutProjectView>(FixedLayoutProjectView::InitArgs());
+      return std::make_unique<FloatingLayoutProjectView>(FloatingLayoutProjectView::InitArgs({}));
+   }
+
    Cookie project_;
    BackgroundTaskQueueBase tasks_{L"project tasks", iBackgroundTaskQueue::eUserQueue};
 };
@@ -586,11 +594,7 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
    const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(1280, 800, false);
    ASSERT_TRUE(root);
    for (const bool fixed : {true, false}) {
-      std::unique_ptr<Glob> view;
-      if (fixed)
-         view.reset(new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs()));
-      else
-         view.reset(new FloatingLayoutProjectView(FloatingLayoutProjectView::InitArgs({})));
+      std::unique_ptr<Glob> view = makeView(fixed);
       ProjectLabel* label = ProjectLabel::theOne_;
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label == RoomLabel::instance_, !fixed) << "the floating view's label is the room label";
@@ -655,11 +659,7 @@ TEST_F(ProjectCardTest, EveryPageAndEveryTabLiesInsideTheCardApartFromTheOthers)
 TEST_F(ProjectCardTest, TheProjectLabelHoldsTheLobbyButtonBesideTheSettingsButton)
 {
    for (const bool fixed : {true, false}) {
-      std::unique_ptr<Glob> view;
-      if (fixed)
-         view.reset(new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs()));
-      else
-         view.reset(new FloatingLayoutProjectView(FloatingLayoutProjectView::InitArgs({})));
+      std::unique_ptr<Glob> view = makeView(fixed);
       SCOPED_TRACE(fixed ? "fixed layout" : "floating view");
       ProjectLabel* label = ProjectLabel::theOne_;
       ASSERT_NE(label, nullptr);

@@ -151,7 +151,8 @@ TEST_F(FloatingViewTest, TheViewEntersTheProjectBeforeItsRoom)
    EXPECT_EQ(Journal::count("iProjectShare::enterProject"), 1u);
    ASSERT_FALSE(currentRoom().empty()) << "no room named and none made yet: the room manager makes one";
    EXPECT_EQ(std::filesystem::path(currentRoom()).parent_path(), std::filesystem::path(rooms_).parent_path());
-   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"iProjectShare::enterProject", "iProjectShare::claimRoom(" + currentRoom() + ")"}));
+   EXPECT_THAT(Journal::lines(),
+               ZbTest::CallsInOrder({"iProjectShare::enterProject", "iProjectShare::claimRoom(" + currentRoom() + ")"}));
 }
 
 TEST_F(FloatingViewTest, NextAndPreviousRoomFollowTheSortedListAndWrapRound)
