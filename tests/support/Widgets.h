@@ -57,4 +57,14 @@ inline std::vector<Glob*> topLevelWidgets()
    return widgets;
 }
 
+// The first widget of the idstring among the top-level widgets and, depth first, their
+// children; null for none.
+inline Glob* findWidget(const char* idstring)
+{
+   for (Glob* top : topLevelWidgets())
+      if (Glob* found = top->idstring() == LightweightString<char>(idstring) ? top : top->find(idstring))
+         return found;
+   return nullptr;
+}
+
 } // namespace ZbTest

@@ -45,6 +45,8 @@ public:
    void clearMarks(const IdStamp& track);
    // The marked range, in time order; no range unless both marks are set.
    NumRange getMarkedRegion(int flags) const;
+   // The section a source offers to an edit: the marked region (accuracy kept for the engine).
+   NumRange getSourceRegion(int) const { return getMarkedRegion(0); }
    // Gives to the marks of the same times as from's, moved by offset.
    static void makeSimilarMarks(const EditModule& from, EditModule& to, double offset);
 

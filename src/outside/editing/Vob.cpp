@@ -177,6 +177,32 @@ void Vob::registerCommands()
    Journal::record("Vob::registerCommands");
 }
 
+LightweightString<char> Vob::makeUniqueID()
+{
+   static std::atomic<unsigned> next{0};
+   return LightweightString<char>(("view-" + std::to_string(++next)).c_str());
+}
+
+void Vob::transferClients(const Zb::Ptr<Vob>& from, const Zb::Ptr<Vob>& to, int flags)
+{
+   if (!from || !to || from == to)
+      return;
+   Journal::record("Vob::transferClients", {from->getCookie().asString().c_str(), to->getCookie().asString().c_str(),
+                                            std::to_string(flags)});
+   // setVob changes the list being walked.
+   const std::vector<VobClient*> clients = from->clients_;
+   for (VobClient* client : clients)
+      client->setVob(to);
+}
+
+void Vob::setEdit(const EditPtr& edit, bool)
+{
+   edit_ = edit;
+   module_ = EditModule(edit);
+   selectedSegments_.clear();
+   note("setEdit", {getCookie().asString().c_str()});
+}
+
 void Vob::note(const char* call, std::initializer_list<std::string> args) const
 {
    std::string name = "Vob::";

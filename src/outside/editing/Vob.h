@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
@@ -77,6 +78,11 @@ public:
    static bool createEditsOnDemand();
    static void setCreateEditsOnDemand(bool on);
    static void registerCommands();
+   // A text no other view of the process has had, for a view's identifier.
+   static LightweightString<char> makeUniqueID();
+   // Moves every client of `from` to `to` (flags kept for the engine).
+   static void transferClients(const Zb::Ptr<Vob>& from, const Zb::Ptr<Vob>& to, int flags);
+
 
    // The view's identifier, kept in rooms; a new view's is unique in the process ("vob" and
    // a number) until set.
@@ -87,6 +93,8 @@ public:
 
    // The edit ----------------------------------------------------------------------------------
    EditPtr getEdit() const { return edit_; }
+   // Shows another edit from its start, marks and selection cleared (recorded with its cookie).
+   void setEdit(const EditPtr& edit, bool notify);
    Cookie getCookie() const;
    bool isReadOnly() const { return readOnly_; }
    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }

@@ -4,6 +4,8 @@
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
+#include <string>
+
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
 
 const int VobManager::focusChangeMsgType_ = NotifyMsgTypeDictionary::instance().getType("VobManager::FocusChange");
@@ -130,4 +132,17 @@ void VobManager::setPlayMachine(Vob* view, bool)
 {
    Journal::record("VobManager::setPlayMachine", {view ? view->getIdentifier().c_str() : "null"});
    set_console_focus(view);
+}
+
+Zb::Ptr<Vob> VobManager::moveToNewVob(VobClient* client, bool a, bool b)
+{
+   Vob* old = client ? client->getVob() : nullptr;
+   if (!old)
+      return {};
+   Journal::record("VobManager::moveToNewVob", {old->getCookie().asString().c_str(), a ? "true" : "false", b ? "true" : "false"});
+   Zb::Ptr<Vob> view(new Vob(old->getEdit()));
+   view->setIdentifier(Vob::makeUniqueID());
+   view->setCurrentTime(old->getCurrentTime(1));
+   client->setVob(view);
+   return view;
 }

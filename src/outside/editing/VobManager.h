@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightStringFwd.h"
 #include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/LightweightVector.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 class Vob;
+class VobClient;
 
 // The views of edits (vobs) and their groups: views in one group (several sources of a
 // multicam edit) play and move together. Made once, recorded once ("VobManager::instance");
@@ -51,6 +53,8 @@ public:
    static const int sourceChangeMsgType_;
    // The notifier of those notices; making it is not recorded.
    static GenericNotifier<NotifyMsg>& machineNotifier();
+   // Gives the client a view of its own on the same edit and time (recorded); the new view.
+   static Zb::Ptr<Vob> moveToNewVob(VobClient* client, bool a, bool b);
 
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;

@@ -1,5 +1,6 @@
 #include "outside/editorpanels/Bins.h"
 
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
 #include <string>
@@ -22,6 +23,34 @@ void ProjectNavigator::registerCommands()
 void Gallery::initViewFactory()
 {
    Journal::record("Gallery::initViewFactory");
+}
+
+void Gallery::registerTypes()
+{
+   Journal::record("Gallery::registerTypes");
+}
+
+XY<int> Gallery::getDefaultNumTiles()
+{
+   return XY<int>(4, 3);
+}
+
+XY<int> Gallery::calcSizeFor(int columns, int rows, const XY<int>& tileSize)
+{
+   const int gap = UifStd::getWidgetGap();
+   const int title = UifStd::getRowHeight();
+   return XY<int>(columns * (tileSize.x + gap) + gap, rows * (tileSize.y + gap) + gap + title);
+}
+
+void SearchPanel::show()
+{
+   Journal::record("SearchPanel::show");
+}
+
+Glob* DocumentViewer::create(GlobCreationInfo*)
+{
+   Journal::record("DocumentViewer::create");
+   return nullptr;
 }
 
 const char* const GalleryGenerator::IdString = "GalleryGenerator";
@@ -88,4 +117,14 @@ void LabelCalculator::registerCommands()
 void FloatingLogMetadataPanel::registerTypes()
 {
    Journal::record("FloatingLogMetadataPanel::registerTypes");
+}
+
+void FloatingLogMetadataPanel::showCues()
+{
+   Journal::record("FloatingLogMetadataPanel::showCues");
+}
+
+void FloatingLogMetadataPanel::showAssociates()
+{
+   Journal::record("FloatingLogMetadataPanel::showAssociates");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
 
@@ -29,6 +30,25 @@ class EDITORPANELS_API Gallery
 {
 public:
    static void initViewFactory();
+   static void registerTypes();
+   // The columns and rows a new gallery shows (4 x 3).
+   static XY<int> getDefaultNumTiles();
+   // The size of a gallery of columns x rows tiles of tileSize, with its gaps and border.
+   static XY<int> calcSizeFor(int columns, int rows, const XY<int>& tileSize);
+};
+
+// The search panel of the project's logs (recorded).
+class EDITORPANELS_API SearchPanel
+{
+public:
+   static void show();
+};
+
+// A viewer of a project document (its creator is recorded and makes no widget).
+class EDITORPANELS_API DocumentViewer
+{
+public:
+   static Glob* create(GlobCreationInfo* info);
 };
 
 class EDITORPANELS_API GalleryGenerator
@@ -89,8 +109,13 @@ public:
    static void registerCommands();
 };
 
+// The floating metadata panels of the play machine's edit: the cue and associates panels
+// are recorded; the file card is a real widget (FileCard.h).
 class EDITORPANELS_API FloatingLogMetadataPanel
 {
 public:
    static void registerTypes();
+   static void showCues();
+   static void showAssociates();
+   static void showFileCard();
 };

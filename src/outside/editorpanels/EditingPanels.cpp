@@ -51,6 +51,19 @@ void EditGlob::popOutCopy(int logType, bool a, bool b)
    Journal::record("EditGlob::popOutCopy", {std::to_string(logType), yes(a), yes(b)});
 }
 
+TileView* EditGlob::popOutTile(const Cookie& edit, int position, bool b)
+{
+   Journal::record("EditGlob::popOutTile", {edit.asString().c_str(), std::to_string(position), yes(b)});
+   auto* tile = new TileView(edit, XY<int>());
+   tile->place(Glob::Centre(0, 0, 2));
+   return tile;
+}
+
+void EditGlob::claimFocus()
+{
+   Journal::record("EditGlob::claimFocus");
+}
+
 EditGlob* get_play_machine()
 {
    const Zb::Ptr<Vob> play = Vob::getPlayMachine();

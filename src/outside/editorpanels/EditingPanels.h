@@ -7,6 +7,7 @@
 #include "outside/editing/Vob.h"
 #include "outside/editorpanels/ProjectBackupPanel.h"
 #include "outside/editorpanels/TileView.h"
+#include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/utility/Cookie.h"
 
@@ -26,6 +27,10 @@ public:
    void popOutOriginal(int position);
    void stepSequenceNumber();
    void popOutCopy(int logType, bool a, bool b);
+   // Shows the edit as a tile of its own on the root canvas (a TileView, recorded).
+   TileView* popOutTile(const Cookie& edit, int position, bool b);
+   // Gives the keyboard and console focus to the viewer (recorded).
+   void claimFocus();
 };
 
 // The viewer of the play machine: its first EditGlob client; null for none.
@@ -51,9 +56,6 @@ EDITORPANELS_API Glob* makeSequenceExportTestsPanel(const XY<int>& size);
 
 // Outside functions the command table registers (recorded).
 EDITORPANELS_API void toggle_user_play_speed();
-namespace KeyBindingPanel {
-EDITORPANELS_API void create();
-}
 namespace EditView {
 EDITORPANELS_API void setStillsEnabled(bool enabled);
 }

@@ -78,3 +78,8 @@ void registerKeybindableMulticamCommands()
 {
    Journal::record("registerKeybindableMulticamCommands");
 }
+
+void StripView::toggleAutoMinimise()
+{
+   Journal::record("StripView::toggleAutoMinimise");
+}

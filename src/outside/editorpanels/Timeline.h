@@ -17,6 +17,8 @@ public:
    static void registerCommmands();
    // Opens a timeline of the view (recorded "StripView::make").
    static StripView* make(const Zb::Ptr<Vob>& view);
+   // Whether tracks of effects only are minimised (recorded "StripView::toggleAutoMinimise").
+   static void toggleAutoMinimise();
    // Recorded "StripView::minimiseTrack" with the track's id.
    void minimiseTrack(const IdStamp& track);
    // Messages "zoom_in" and "zoom_out" are recorded ("StripView::zoom_in").

@@ -67,3 +67,50 @@ void registerEffectsPanels()
 {
    Journal::record("registerEffectsPanels");
 }
+
+void SoundMonitorPanel::show()
+{
+   Journal::record("SoundMonitorPanel::show");
+}
+
+Glob* CompoundEffectPanel::create(GlobCreationInfo*)
+{
+   Journal::record("CompoundEffectPanel::create");
+   return nullptr;
+}
+
+void CompoundEffectPanel::configurePlayMachineCurrentEffect()
+{
+   Journal::record("CompoundEffectPanel::configurePlayMachineCurrentEffect");
+}
+
+void CompoundEffectPanel::showEffectsBrowser()
+{
+   Journal::record("CompoundEffectPanel::showEffectsBrowser");
+}
+
+Glob* MagnifyTool::create(GlobCreationInfo*)
+{
+   Journal::record("MagnifyTool::create");
+   return nullptr;
+}
+
+void FXGraphTool::show()
+{
+   Journal::record("FXGraphTool::show");
+}
+
+void ImportController::quickImport(const Cmd::Context&)
+{
+   Journal::record("ImportController::quickImport");
+}
+
+void ImportController::batchImport()
+{
+   Journal::record("ImportController::batchImport");
+}
+
+void tidyTools()
+{
+   Journal::record("tidyTools");
+}

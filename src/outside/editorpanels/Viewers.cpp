@@ -45,3 +45,13 @@ void vtr_register_commands()
 {
    Journal::record("vtr_register_commands");
 }
+
+void VideoAnalysesPanel::show()
+{
+   Journal::record("VideoAnalysesPanel::show");
+}
+
+void ScopePanel::show()
+{
+   Journal::record("ScopePanel::show");
+}

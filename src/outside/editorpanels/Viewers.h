@@ -30,6 +30,14 @@ class EDITORPANELS_API VideoAnalysesPanel
 {
 public:
    static Glob* create(GlobCreationInfo* info);
+   static void show();
+};
+
+// The legacy video scopes (recorded).
+class EDITORPANELS_API ScopePanel
+{
+public:
+   static void show();
 };
 
 class EDITORPANELS_API VtrMonitorUI

@@ -132,7 +132,7 @@ bool Room::save(const LightweightString<wchar_t>& roomPath)
       window.writeTo(file);
    // Written whole beside the room file and renamed over it: a failure keeps the old room.
    if (!file.save(path, TextFile::eLF)) {
-      LogBoth("Room::save() : Failed to rename room file");
+      LogBoth("Room::save() : Failed to rename room file\n");
       return false;
    }
    return true;

@@ -103,6 +103,7 @@ void RoomLabel::redisplay()
    setVisible(true);
    if (roomChooser_)
       roomChooser_->setString(UIString(ProjectSpacesManager::getRoomName()));
+   getSettingsButton()->setLabel(UIString(ProjectSettingsButton::getDisplayText()));
    const XY<int> size = calcSize();
    if (size.x != width() || size.y != height())
       resize(size.x, size.y);

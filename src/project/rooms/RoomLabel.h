@@ -33,8 +33,9 @@ public:
    // Saves the room and drops the list of rooms down under the chooser (at most 7 rows,
    // the entry for a new room counted); nothing while it is open.
    void showRoomList();
-   // Shows the room's name and places the label at the top left; hides it in the lobby.
-   void redisplay();
+   // Shows the project's and the room's names and places the label at the top left; hides it
+   // in the lobby.
+   void redisplay() override;
 
    int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    int handleDataMessageEvent(const LightweightString<char>& message, Glob* sender, const Zb::Ptr<iObject>& payload);

@@ -137,7 +137,7 @@ void registerUiTypes()
    GlobManager::registerUiComponentType(GalleryGenerator::IdString, &GalleryGenerator::create, true);
    GlobManager::registerUiComponentType("LanguageSetupPanel", &LanguageSetupPanel::create, true);
    GlobManager::registerUiComponentType("TestOutputsPanel", &TestOutputsPanel::create, true);
-   GlobManager::registerUiComponentType("KeyBindingPanel", &KeyBindingPanel::create, true);
+   GlobManager::registerUiComponentType("KeyBindingPanel", static_cast<Glob* (*)(GlobCreationInfo*)>(&KeyBindingPanel::create), true);
    GlobManager::registerUiComponentType("tilev", &TileView::create, true);
    GlobManager::registerUiComponentType("PlayoutViewer", &PlayoutViewer::create, true);
    GlobManager::registerUiComponentType("VoiceOverPanel", &VoiceOverPanel::create, true);

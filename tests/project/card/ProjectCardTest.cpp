@@ -1,5 +1,6 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/media/AudioServices.h"
 #include "outside/media/FileReaders.h"
 #include "outside/editorpanels/BackgroundTaskPanels.h"
@@ -28,12 +29,15 @@
 #include "project/lobby/ProjectViewBase.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "project/rooms/ProjectLabel.h"
+#include "project/rooms/RoomChooserButton.h"
+#include "project/rooms/RoomLabel.h"
 #include "ZbResourcesBase/ChoiceParam.h"
 
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/Layout.h"
+#include "support/RootWindow.h"
 #include "support/ScriptedTask.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
@@ -41,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +114,8 @@ protected:
       ASSERT_TRUE(EditManager::createProject(summary, {}));
       project_ = summary.cookie_;
       ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+      // As the launcher makes it when it opens a project: the floating view's room goes there.
+      std::filesystem::create_directories(narrow(getRoomsDir(project_)));
       Journal::clear();
    }
 
@@ -131,6 +138,14 @@ protected:
    static ProjectCard* open(const UIString& page = UIString())
    {
       return new ProjectCard(ProjectCard::InitArgs(page));
+   }
+
+   // The project's view of the fixed layout, else of the floating arrangement.
+   static std::unique_ptr<Glob> makeView(bool fixed)
+   {
+      if (fixed)
+         return std::make_unique<FixedLayoutProjectView>(FixedLayoutProjectView::InitArgs());
+      return std::make_unique<FloatingLayoutProjectView>(FloatingLayoutProjectView::InitArgs({}));
    }
 
    Cookie project_;
@@ -576,17 +591,18 @@ bool overlap(const Glob* a, const Glob* b)
 
 TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeClosed)
 {
+   const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(1280, 800, false);
+   ASSERT_TRUE(root);
    for (const bool fixed : {true, false}) {
-      std::unique_ptr<Glob> view;
-      if (fixed)
-         view.reset(new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs()));
-      else
-         view.reset(new FloatingLayoutProjectView(FloatingLayoutProjectView::InitArgs({})));
+      std::unique_ptr<Glob> view = makeView(fixed);
       ProjectLabel* label = ProjectLabel::theOne_;
       ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label == RoomLabel::instance_, !fixed) << "the floating view's label is the room label";
       Glob* back = label->getLobbyButton();
-      EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - UifStd::getWidgetGap())
-         << "along the top of the screen";
+      // The fixed layout's label one gap down; the room label in the very corner.
+      EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - (fixed ? UifStd::getWidgetGap() : 0))
+         << "along the top of the screen (fixed " << fixed << ")";
+      EXPECT_EQ(label->getX(), fixed ? UifStd::getWidgetGap() : 0);
 
       label->getSettingsButton()->press();
       Glib::runPendingCalls();
@@ -606,6 +622,7 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
       view.reset();
       Glib::runPendingCalls();
    }
+   glib_rootcanvas()->setWindow(nullptr);
 }
 
 // True when the widget and every parent below `top` are visible.
@@ -641,17 +658,29 @@ TEST_F(ProjectCardTest, EveryPageAndEveryTabLiesInsideTheCardApartFromTheOthers)
 
 TEST_F(ProjectCardTest, TheProjectLabelHoldsTheLobbyButtonBesideTheSettingsButton)
 {
-   FloatingLayoutProjectView view(FloatingLayoutProjectView::InitArgs({}));
-   ProjectLabel* label = ProjectLabel::theOne_;
-   ASSERT_NE(label, nullptr);
-   Button* back = label->getLobbyButton();
-   ASSERT_EQ(back, label->find("BackToLobby"));
-   EXPECT_FALSE(ZbTest::overlap(back, label->getSettingsButton()));
-   EXPECT_EQ(label->height(), UifStd::getRowHeight() + UifStd::getWidgetGap());
-   EXPECT_EQ(back->height(), label->height()) << "one band along the top";
-   EXPECT_EQ(label->getSettingsButton()->height(), label->height());
-   EXPECT_EQ(ZbTest::layoutFaults(label), std::vector<std::string>{});
-   EXPECT_EQ(label->width(), ProjectLabel::calcSize().x);
+   for (const bool fixed : {true, false}) {
+      std::unique_ptr<Glob> view = makeView(fixed);
+      SCOPED_TRACE(fixed ? "fixed layout" : "floating view");
+      ProjectLabel* label = ProjectLabel::theOne_;
+      ASSERT_NE(label, nullptr);
+      Button* back = label->getLobbyButton();
+      ASSERT_EQ(back, label->find("BackToLobby"));
+      EXPECT_FALSE(ZbTest::overlap(back, label->getSettingsButton()));
+      EXPECT_EQ(label->height(), UifStd::getRowHeight() + UifStd::getWidgetGap());
+      EXPECT_EQ(back->height(), label->height()) << "one band along the top";
+      EXPECT_EQ(label->getSettingsButton()->height(), label->height());
+      EXPECT_EQ(ZbTest::layoutFaults(label), std::vector<std::string>{});
+      if (fixed) {
+         EXPECT_EQ(label->width(), ProjectLabel::calcSize().x);
+         continue;
+      }
+      // The room label: the room chooser on the right, after the settings button.
+      ASSERT_EQ(label, RoomLabel::instance_);
+      Glob* chooser = RoomLabel::instance_->getRoomChooser();
+      EXPECT_EQ(label->width(), RoomLabel::calcSize().x);
+      EXPECT_EQ(chooser->getX(), label->getSettingsButton()->getX() + label->getSettingsButton()->width());
+      EXPECT_EQ(chooser->getX() + chooser->width(), label->getX() + label->width());
+   }
 }
 
 TEST_F(ProjectCardTest, TheTasksPageShowsTheRunningAndTheCompletedTasks)

@@ -20,11 +20,15 @@
 #include "project/lobby/UILauncher.h"
 #include "project/rooms/ProjectLabel.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
+#include "project/rooms/Room.h"
 #include "support/Launcher.h"
 #include "support/ScriptedTask.h"
+#include "support/Text.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -249,7 +253,8 @@ TEST_F(LauncherTest, AnOldKindProjectIsConvertedWithItsFilesAndOpensAsTheNewProj
    ZbTest::writeFile(folder + clipEdit, "clip");
    ZbTest::writeFile(folder + "Settings.json", "{}");
    ZbTest::writeFile(folder + "Look.icg", "grade");
-   ZbTest::writeFile(folder + "Rooms/One.Room", "NAME=One\nVERSION=1\n");
+   std::filesystem::create_directories(folder + "Rooms");
+   ASSERT_TRUE(Room({}, L"One").save(ZbTest::wide(folder + "Rooms/One.Room")));
    ZbTest::writeFile(folder + "Documents/notes.txt", "notes");
 
    UILauncher& launcher = UILauncher::instance();

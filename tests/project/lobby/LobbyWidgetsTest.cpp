@@ -420,6 +420,8 @@ protected:
       summary.name_ = L"stills";
       ASSERT_TRUE(EditManager::createProject(summary, {}));
       ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+      // As the launcher makes it when it opens a project: the floating view's room goes there.
+      std::filesystem::create_directories(ZbTest::narrow(getRoomsDir(summary.cookie_)));
    }
 
    void TearDown() override

@@ -138,8 +138,9 @@ TEST_F(RoomWidgets, BrowserClosesOnEscapeAndLeftArrowAndTellsItsOwner)
       browser->handleEvent(key);
       Glib::runPendingCalls();
       EXPECT_EQ(is_good_glob_ptr(browser), !c.closes) << std::hex << c.key;
-      if (c.closes)
+      if (c.closes) {
          EXPECT_EQ(owner->heard, std::vector<std::string>{"RoomFileBrowser::poot"}) << std::hex << c.key;
+      }
       delete owner;
       if (is_good_glob_ptr(browser))
          delete browser;

@@ -25,65 +25,9 @@ using namespace ShellTest;
 
 namespace {
 
-using Match = std::function<bool(const Element&)>;
-using ShellTest::find;
-
-// The first element that matches, depth first from `from`; null for none.
-Element find(const Element& from, const Match& match)
-{
-   if (!from)
-      return {};
-   if (match(from))
-      return from;
-   for (const Element& child : from->getChildren())
-      if (Element found = find(child, match))
-         return found;
-   return {};
-}
-
-Match named(int role, const wchar_t* name)
-{
-   return [=](const Element& e) { return e->getRole() == role && e->getName() == LightweightString<wchar_t>(name); };
-}
-
-// By the widget's identifier, which the element keeps as its description.
-Match described(int role, const wchar_t* description)
-{
-   return [=](const Element& e) {
-      return e->getRole() == role && e->getDescription() == LightweightString<wchar_t>(description);
-   };
-}
-
 Element within(const Element& from, int role, const wchar_t* name)
 {
    return find(from, named(role, name));
-}
-
-// Shown when neither it nor any element above it is hidden.
-bool shown(const Element& e)
-{
-   if (!e)
-      return false;
-   for (Element at = e; at && at->getRole() != iUIAutomation::eRootWindow; at = at->getParent())
-      if (at->getState() & iUIAutomation::eInvisible)
-         return false;
-   return true;
-}
-
-void invoke(const Element& element)
-{
-   ASSERT_TRUE(element);
-   as<iUIAutomation::iInvoke>(element)->invoke();
-   pump();
-}
-
-bool setValue(const Element& element, const LightweightString<wchar_t>& value)
-{
-   if (!element || !as<iUIAutomation::iValue>(element))
-      return false;
-   const bool accepted = as<iUIAutomation::iValue>(element)->setValue(value);
-   pump();
-   return accepted;
 }
 
 std::wstring value(const Element& element)
@@ -122,17 +66,6 @@ protected:
    {
       LobbyAutomationFixture::TearDown();
       resetSharedSettings();
-   }
-
-   // The lobby's new-project form, filled in with a name; the project opens.
-   Cookie makeAndOpenProject(const wchar_t* name)
-   {
-      UILauncher::instance().start();
-      invoke(find(iUIAutomation::eButton, L"New project..."));
-      EXPECT_TRUE(setValue(find(iUIAutomation::eEditableText, L"Name"), name));
-      invoke(find(iUIAutomation::eButton, L"Create"));
-      EXPECT_FALSE(EditManager::inLobby()) << "the new project opens";
-      return EditManager::getCurrentProjectID();
    }
 
    // The project label's settings button drops the card down, and takes it up again.

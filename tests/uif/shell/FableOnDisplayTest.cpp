@@ -7,6 +7,7 @@
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "uif/shell/StartupWallpaper.h"
 
@@ -40,6 +41,8 @@ struct Geometry
 {
    int x = 0, y = 0, width = 0, height = 0;
 };
+
+struct Spot;
 
 class FableOnDisplay : public testing::Test
 {
@@ -111,6 +114,16 @@ protected:
       }
       return g;
    }
+
+   // A click of the left button at a point of the window.
+   void clickAt(const Geometry& g, int x, int y, int count = 1) const
+   {
+      ASSERT_TRUE(server_->movePointer(g.x + x, g.y + y));
+      ASSERT_TRUE(server_->click(1, count));
+   }
+   // In the lobby: "New project..." (its run newProject), the name typed in the form, Return
+   // to Create and Return to press it.
+   void makeProject(const Geometry& g, const Spot& newProject, const std::string& name);
 
    std::unique_ptr<PrivateXServer> server_;
    pid_t program_ = 0;
@@ -319,7 +332,46 @@ int filesNamed(const std::filesystem::path& folder, const std::string& name)
    return count;
 }
 
+// Buttons the pointer is not over (under it their face is the current tab's colour).
+std::vector<uint32_t> buttonFaces()
+{
+   return {shown(UifStd::getColourScheme().buttonFace(0))};
+}
+
+// The lobby's row of buttons: the run of "New project...", the first; none while not shown.
+Spot lobbyButtons(const PrivateXServer::Picture& shot, const Geometry& g)
+{
+   return findRun(shot, g, buttonFaces(), 100, 0, 60, g.width / 2, g.height / 2);
+}
+
+// A project's view: the run of "Back to lobby" at the top left, the lobby's buttons gone;
+// none otherwise.
+Spot projectTitle(const PrivateXServer::Picture& shot, const Geometry& g)
+{
+   const Spot back = findRun(shot, g, buttonFaces(), 40, 0, 0, g.width / 3, 40);
+   return back && !lobbyButtons(shot, g) ? back : Spot();
+}
+
 } // namespace
+
+void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name)
+{
+   // The form shows with its name field focused (a focus border in the middle of the screen).
+   clickAt(g, newProject.x + newProject.length / 2, newProject.y + 4);
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   PrivateXServer::Picture shot;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, focus, g.width / 4, g.height / 4, 3 * g.width / 4, 3 * g.height / 4) > 40;
+      },
+      30s))
+      << "the new-project form with its focused name field";
+   keep(shot, "2-form");
+   ASSERT_TRUE(server_->type(name));
+   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_TRUE(server_->key(0xff0d));
+}
 
 // A new user's session, driven only by the mouse and keys of the X server (XTEST) and
 // checked on screenshots: each step waits until the screen shows what the step made.
@@ -338,16 +390,10 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
    const Geometry g = geometry(window);
-   const Palette palette = UifStd::getColourScheme();
-   // Buttons the pointer is not over (under it their face is the current tab's colour).
-   const std::vector<uint32_t> buttonFaces = {shown(palette.buttonFace(0))};
-   const uint32_t focus = shown(palette.focusBorder());
-   const uint32_t tab = shown(palette.tabCurrent());
+   const std::vector<uint32_t> buttonFaces = ::buttonFaces();
+   const uint32_t tab = shown(UifStd::getColourScheme().tabCurrent());
    PrivateXServer::Picture shot;
-   auto clickAt = [&](int x, int y, int count = 1) {
-      ASSERT_TRUE(server_->movePointer(g.x + x, g.y + y));
-      ASSERT_TRUE(server_->click(1, count));
-   };
+   auto clickAt = [&](int x, int y, int count = 1) { this->clickAt(g, x, y, count); };
 
    // The lobby: under the banner, the "Local" tab (the current tab's face with its label's
    // text in it) and the row of buttons, "New project..." first.
@@ -355,7 +401,7 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         newProject = findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2);
+         newProject = lobbyButtons(shot, g);
          return bool(newProject);
       },
       60s))
@@ -372,27 +418,15 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    const int tileX0 = newProject.x, tileX1 = newProject.x + 300, tileY0 = newProject.y + 40, tileY1 = newProject.y + 290;
    const int tileX = (tileX0 + tileX1) / 2, tileY = (tileY0 + tileY1) / 2;
 
-   // New project: the form shows with its name field focused (a focus border in the middle
-   // of the screen); the name is typed, Return moves to Create and Return presses it.
-   clickAt(newProject.x + newProject.length / 2, newProject.y + 4);
-   ASSERT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         return matching(shot, g, focus, g.width / 4, g.height / 4, 3 * g.width / 4, 3 * g.height / 4) > 40;
-      },
-      30s))
-      << "the new-project form with its focused name field";
-   keep(shot, "2-form");
-   ASSERT_TRUE(server_->type("First film"));
-   ASSERT_TRUE(server_->key(0xff0d));
-   ASSERT_TRUE(server_->key(0xff0d));
+   // New project: the form, the name typed, Create.
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "First film"));
 
    // The project view: the lobby's buttons go, "Back to lobby" shows at the top left.
    Spot back;
    auto inProject = [&] {
       shot = server_->screenshot();
-      back = findRun(shot, g, buttonFaces, 40, 0, 0, g.width / 3, 40);
-      return bool(back) && !findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2);
+      back = projectTitle(shot, g);
+      return bool(back);
    };
    ASSERT_TRUE(ZbTest::waitFor(inProject, 30s)) << "the project view\n" << errorLog();
    keep(shot, "3-project");
@@ -431,7 +465,7 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         return bool(findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2));
+         return bool(lobbyButtons(shot, g));
       },
       30s))
       << "the lobby again";
@@ -453,7 +487,7 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         return bool(findRun(shot, g, buttonFaces, 100, 0, 60, g.width / 2, g.height / 2));
+         return bool(lobbyButtons(shot, g));
       },
       30s));
 
@@ -482,6 +516,81 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
       << "its tile went";
 
    // Closing the window ends the program.
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A project open in the floating arrangement, as a person sees it: the title at the top
+// left over the wallpaper, and the content manager in the middle of the screen after F5.
+TEST_F(FableOnDisplay, AProjectInTheFloatingArrangementShowsItsTitleAndF5ItsContentManager)
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 0);
+   const ZbTest::OnExit forget([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   PrivateXServer::Picture shot;
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(newProject = lobbyButtons(shot, g));
+      },
+      60s))
+      << errorLog();
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Floating"));
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(back = projectTitle(shot, g));
+      },
+      30s))
+      << "the project's title\n"
+      << errorLog();
+   keep(shot, "floating-1-project");
+   // The pointer away from the title, so no button shows its hover face.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const PrivateXServer::Picture view = server_->screenshot();
+   // Below the wallpaper's bands at the top, its plain colour and nothing else: the view
+   // itself shows nothing.
+   const uint32_t background = view.at(g.x + g.width / 2, g.y + g.height / 2);
+   EXPECT_EQ(differing(view, g, background, 0, g.height / 4, g.width, g.height), 0) << "no window but the title";
+   EXPECT_GT(differing(view, g, background, back.x + back.length + 4, 0, back.x + back.length + 300, 40), 20)
+      << "the project's label beside Back to lobby";
+
+   // F5: the content manager, a framed panel with its title strip in the middle (a gallery
+   // of 4 x 3 tiles, some 660 x 300); the title and the edges stay as they were. F5 again
+   // puts it away.
+   const int midX0 = g.width / 2 - 340, midX1 = g.width / 2 + 340, midY0 = g.height / 2 - 170, midY1 = g.height / 2 + 170;
+   ASSERT_TRUE(server_->key(0xffc2));
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, midX0, midY0, midX1, midY1) > 5000;
+      },
+      30s))
+      << "the content manager shows in the middle\n"
+      << errorLog();
+   keep(shot, "floating-2-content-manager");
+   EXPECT_EQ(changed(view, shot, g, 0, 0, g.width, 40), 0) << "the title as it was";
+   EXPECT_EQ(changed(view, shot, g, 0, g.height - 100, g.width, g.height), 0) << "the bottom of the screen as it was";
+   EXPECT_EQ(changed(view, shot, g, 0, 0, midX0, g.height), 0) << "the left of the screen as it was";
+   ASSERT_TRUE(server_->key(0xffc2));
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, 0, 0, g.width, g.height) == 0;
+      },
+      30s))
+      << "F5 again put it away";
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }

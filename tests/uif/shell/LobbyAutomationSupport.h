@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ShellTest {
@@ -56,6 +57,45 @@ inline Element find(int role, const wchar_t* name)
    return find(rootElement(), role, name);
 }
 
+using Match = std::function<bool(const Element&)>;
+
+// The first element that matches, depth first from `from`; null for none.
+inline Element find(const Element& from, const Match& match)
+{
+   if (!from)
+      return {};
+   if (match(from))
+      return from;
+   for (const Element& child : from->getChildren())
+      if (Element found = find(child, match))
+         return found;
+   return {};
+}
+
+inline Match named(int role, const wchar_t* name)
+{
+   return [=](const Element& e) { return e->getRole() == role && e->getName() == LightweightString<wchar_t>(name); };
+}
+
+// By the widget's identifier, which the element keeps as its description.
+inline Match described(int role, const wchar_t* description)
+{
+   return [=](const Element& e) {
+      return e->getRole() == role && e->getDescription() == LightweightString<wchar_t>(description);
+   };
+}
+
+// Shown when neither it nor any element above it is hidden.
+inline bool shown(const Element& e)
+{
+   if (!e)
+      return false;
+   for (Element at = e; at && at->getRole() != iUIAutomation::eRootWindow; at = at->getParent())
+      if (at->getState() & iUIAutomation::eInvisible)
+         return false;
+   return true;
+}
+
 template <class Pattern>
 Pattern* as(const Element& element)
 {
@@ -69,6 +109,22 @@ inline void pump()
    Glib::runTurn();
    Glib::runPendingCalls();
    Glib::runTurn();
+}
+
+inline void invoke(const Element& element)
+{
+   ASSERT_TRUE(element);
+   as<iUIAutomation::iInvoke>(element)->invoke();
+   pump();
+}
+
+inline bool setValue(const Element& element, const LightweightString<wchar_t>& value)
+{
+   if (!element || !as<iUIAutomation::iValue>(element))
+      return false;
+   const bool accepted = as<iUIAutomation::iValue>(element)->setValue(value);
+   pump();
+   return accepted;
 }
 
 // The lobby of a project space of the test's own (so it lists only the test's projects), in
@@ -93,6 +149,17 @@ protected:
       ZbTest::closeLauncher();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       AutomationFixture::TearDown();
+   }
+
+   // The lobby's new-project form, filled in with a name; the project opens.
+   Cookie makeAndOpenProject(const wchar_t* name)
+   {
+      UILauncher::instance().start();
+      invoke(find(iUIAutomation::eButton, L"New project..."));
+      EXPECT_TRUE(setValue(find(iUIAutomation::eEditableText, L"Name"), name));
+      invoke(find(iUIAutomation::eButton, L"Create"));
+      EXPECT_FALSE(EditManager::inLobby()) << "the new project opens";
+      return EditManager::getCurrentProjectID();
    }
 
    std::string space_;

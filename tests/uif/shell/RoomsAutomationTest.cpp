@@ -26,19 +26,6 @@ using namespace ShellTest;
 namespace {
 
 namespace fs = std::filesystem;
-using Match = std::function<bool(const Element&)>;
-
-Element findIn(const Element& from, const Match& match)
-{
-   if (!from)
-      return {};
-   if (match(from))
-      return from;
-   for (const Element& child : from->getChildren())
-      if (Element found = findIn(child, match))
-         return found;
-   return {};
-}
 
 std::vector<Element> findAll(const Element& from, const Match& match)
 {
@@ -53,19 +40,6 @@ std::vector<Element> findAll(const Element& from, const Match& match)
    return found;
 }
 
-Match described(int role, const wchar_t* description)
-{
-   return
-      [=](const Element& e) { return e->getRole() == role && e->getDescription() == LightweightString<wchar_t>(description); };
-}
-
-void invoke(const Element& element)
-{
-   ASSERT_TRUE(element);
-   as<iUIAutomation::iInvoke>(element)->invoke();
-   pump();
-}
-
 class RoomsAutomation : public LobbyAutomationFixture
 {
 protected:
@@ -76,8 +50,8 @@ protected:
       LobbyAutomationFixture::TearDown();
    }
 
-   // A new project from the lobby's form, open in a room, with the room label on the screen
-   // (the floating view's own when it makes one).
+   // A new project from the lobby's form, open in the room the floating view entered, with
+   // the view's room label on the screen.
    void openProjectInARoom(const wchar_t* name)
    {
       UILauncher::instance().start();
@@ -87,17 +61,15 @@ protected:
       invoke(find(iUIAutomation::eButton, L"Create"));
       ASSERT_FALSE(EditManager::inLobby());
       rooms_ = ZbTest::narrow(getRoomsDir(Cookie()));
-      if (ProjectSpacesManager::getRoomFileName().empty())
-         ASSERT_TRUE(RoomManager::loadRoom({}));
-      if (!RoomLabel::instance_)
-         RoomLabel::create(nullptr);
+      ASSERT_FALSE(ProjectSpacesManager::getRoomFileName().empty()) << "the floating view enters a room";
+      ASSERT_NE(RoomLabel::instance_, nullptr) << "and shows the room label";
       pump();
    }
 
-   static Element chooser() { return findIn(rootElement(), described(iUIAutomation::eButton, L"RoomChooserButton")); }
+   static Element chooser() { return find(rootElement(), described(iUIAutomation::eButton, L"RoomChooserButton")); }
    static Element browser()
    {
-      return findIn(rootElement(), [](const Element& e) { return e->getDescription() == L"RoomFileBrowser"; });
+      return find(rootElement(), [](const Element& e) { return e->getDescription() == L"RoomFileBrowser"; });
    }
    static std::vector<Element> items() { return findAll(browser(), described(iUIAutomation::eButton, L"RoomItem")); }
    static Element item(const std::wstring& name)
@@ -157,7 +129,7 @@ TEST_F(RoomsAutomation, RoomsArePickedMadeAndDeletedFromTheList)
    invoke(item(L"New room"));
    EXPECT_EQ(roomFiles(), 3u) << "a new room's file";
    EXPECT_EQ(roomName(), "Room #2");
-   const Element nameBox = findIn(rootElement(), described(iUIAutomation::eEditableText, L"RoomName"));
+   const Element nameBox = find(rootElement(), described(iUIAutomation::eEditableText, L"RoomName"));
    ASSERT_TRUE(nameBox);
    EXPECT_TRUE(nameBox->getState() & iUIAutomation::eFocused) << "the new room's name can be typed at once";
 
@@ -165,11 +137,11 @@ TEST_F(RoomsAutomation, RoomsArePickedMadeAndDeletedFromTheList)
    const int heightBefore = RoomLabel::instance_->getRoomBrowser()->height();
    const Element firstRoom = item(L"Room #1");
    ASSERT_TRUE(firstRoom);
-   invoke(findIn(firstRoom, described(iUIAutomation::eButton, L"DeleteRoom")));
+   invoke(find(firstRoom, described(iUIAutomation::eButton, L"DeleteRoom")));
    EXPECT_FALSE(fs::exists(first)) << "deleted";
    EXPECT_EQ(itemNames(), (std::vector<std::wstring>{L"Other", L"Room #2", L"New room"}));
    EXPECT_LT(RoomLabel::instance_->getRoomBrowser()->height(), heightBefore) << "the list shrinks with its items";
-   EXPECT_FALSE(findIn(item(L"Room #2"), described(iUIAutomation::eButton, L"DeleteRoom")))
+   EXPECT_FALSE(find(item(L"Room #2"), described(iUIAutomation::eButton, L"DeleteRoom")))
       << "the current room offers no deletion";
 }
 
@@ -177,7 +149,7 @@ TEST_F(RoomsAutomation, ARenameInTheChooserIsWrittenToTheRoomFile)
 {
    openProjectInARoom(L"Renamed film");
    const std::string path = ZbTest::narrow(ProjectSpacesManager::getRoomFileName());
-   const Element nameBox = findIn(rootElement(), described(iUIAutomation::eEditableText, L"RoomName"));
+   const Element nameBox = find(rootElement(), described(iUIAutomation::eEditableText, L"RoomName"));
    ASSERT_TRUE(nameBox);
    EXPECT_EQ(std::wstring(as<iUIAutomation::iValue>(nameBox)->getValue().c_str()), ZbTest::wide(roomName()).c_str());
    ASSERT_TRUE(as<iUIAutomation::iValue>(nameBox)->setValue(L"Colour grading"));

@@ -26,18 +26,6 @@ using namespace ShellTest;
 
 namespace {
 
-bool shown(const Element& e)
-{
-   return e && !(e->getState() & iUIAutomation::eInvisible);
-}
-
-void invoke(const Element& element)
-{
-   ASSERT_TRUE(element);
-   as<iUIAutomation::iInvoke>(element)->invoke();
-   pump();
-}
-
 class RootCanvasAutomation : public LobbyAutomationFixture
 {
 protected:
@@ -116,9 +104,12 @@ TEST_F(RootCanvasAutomation, TheConsolesButtonsRunTheEditingCommandsAndShiftRuns
 TEST_F(RootCanvasAutomation, TheFurnitureShowsOnlyWithoutATitleBar)
 {
    openProject(L"Furnished film");
+   ASSERT_NE(WindowFurniture::theOne_, nullptr) << "the floating view's furniture";
    for (const bool titleBar : {false, true}) {
       openRoot(titleBar);
-      std::unique_ptr<Glob> furniture(WindowFurniture::create(nullptr));
+      // As the root window tells the toolkit when it changes.
+      Glib::issueNotification(Glib::kRootWindowMovedNotification);
+      pump();
       const Element element = findDescribed(rootElement(), iUIAutomation::eGeneric, L"WindowFurniture");
       ASSERT_TRUE(element);
       EXPECT_EQ(shown(element), !titleBar) << "title bar " << titleBar;
@@ -131,7 +122,6 @@ TEST_F(RootCanvasAutomation, TheFurnitureShowsOnlyWithoutATitleBar)
          invoke(close);
          EXPECT_TRUE(Glib::shutdownRequested()) << "the close button ends the program";
       }
-      furniture.reset();
       glib_rootcanvas()->setWindow(nullptr);
       Glib::resetForTesting();
    }

@@ -1,0 +1,41 @@
+#include "outside/editing/BinUtils.h"
+
+#include "outside/editing/LogType.h"
+#include "outside/editing/ProjectFilterManager.h"
+#include "outside/utility/Journal.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<iBinDataContainer*>& viewers()
+{
+   static std::vector<iBinDataContainer*> all;
+   return all;
+}
+
+} // namespace
+
+iBinDataContainer::~iBinDataContainer() = default;
+
+iBinDataContainer* BinUtils::findBinViewer()
+{
+   Journal::record("BinUtils::findBinViewer");
+   return viewers().empty() ? nullptr : viewers().back();
+}
+
+Cookie BinUtils::getDefaultBin()
+{
+   return LogsFilter::getBinID(eLogClip);
+}
+
+void BinUtils::addBinViewer(iBinDataContainer* viewer)
+{
+   viewers().push_back(viewer);
+}
+
+void BinUtils::removeBinViewer(iBinDataContainer* viewer)
+{
+   std::erase(viewers(), viewer);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "OS/ZbExport.h"
+#include "outside/utility/Cookie.h"
+
+// Something on screen that shows a bin (a content manager).
+class EDITING_API iBinDataContainer
+{
+public:
+   virtual ~iBinDataContainer();
+   virtual Cookie getBinID() const = 0;
+};
+
+// The bins of the open project as the user interface sees them. A bin viewer joins the
+// list when made and leaves it when it goes (user-interface thread).
+namespace BinUtils {
+// The newest open bin viewer; null for none (recorded).
+EDITING_API iBinDataContainer* findBinViewer();
+// The bin a new content manager shows: every clip of the project.
+EDITING_API Cookie getDefaultBin();
+EDITING_API void addBinViewer(iBinDataContainer* viewer);
+EDITING_API void removeBinViewer(iBinDataContainer* viewer);
+} // namespace BinUtils
