@@ -1,9 +1,14 @@
 #include "project/rooms/SecondaryDisplay.h"
 
+#include "OS/iOperatingSystem.h"
+#include "OS/iWindowManager.h"
+
 #include "outside/toolkit/Glib.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
+
+#include <algorithm>
 
 SecondaryDisplay* SecondaryDisplay::instance()
 {
@@ -75,6 +80,19 @@ void SecondaryDisplay::toggleVisibility()
    visible_ = !visible_;
    if (visible_)
       ++openings_;
+}
+
+bool SecondaryDisplay::containsMouse() const
+{
+   if (!visible_)
+      return false;
+   const auto main = std::find_if(monitors_.begin(), monitors_.end(), [](const iSystemInfo::MonitorInfo& m) { return m.primary; });
+   if (main == monitors_.end())
+      return false;
+   // The pointer comes bottom-up; monitor rectangles count down from the main display's top.
+   const XY<int> at = OS()->windowMgr()->getMousePosition();
+   const int y = main->monitor.bottom - at.y;
+   return at.x >= geometry_.left && at.x < geometry_.right && y >= geometry_.top && y < geometry_.bottom;
 }
 
 void SecondaryDisplay::toggleScaleToFit()

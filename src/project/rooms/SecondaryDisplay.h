@@ -27,6 +27,8 @@ public:
    // Shows the preview when hidden, hides it when shown.
    void toggleVisibility();
    bool isVisible() const { return visible_; }
+   // Whether the pointer is over the preview: it is shown and the pointer lies on its monitor.
+   bool containsMouse() const;
    // Scales the picture to the screen or shows it pixel for pixel.
    void toggleScaleToFit();
    bool isScaledToFit() const { return scaleToFit_; }
