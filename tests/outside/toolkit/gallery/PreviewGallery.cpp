@@ -20,6 +20,8 @@
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +36,18 @@ std::vector<Zb::Ptr<Vob>>& views()
 }
 
 // A named clip of that length with a view marked from `in` to `out`, a cue at `cue`, at `now`.
+// Its cookie is fixed by its name, so its tile's colour is the same in every run.
 Zb::Ptr<Vob> viewOf(const wchar_t* name, double length, double in, double out, double cue, double now)
 {
-   const EditPtr edit = EditManager::makeNewClip(1, 2, length, Zb::eFrameRateNone, Cookie()).getEdit();
+   char text[16];
+   std::snprintf(text, sizeof text, "E0A%05x", unsigned(std::hash<std::wstring>()(name) & 0xFFFFF));
+   const Cookie cookie{LightweightString<char>(text)};
+   EditPtr edit = EditManager::makeNewClip(1, 2, length, Zb::eFrameRateNone, cookie).getEdit();
+   if (!edit)
+      edit = EditManager::openEdit(cookie);
    edit->setName(name, false);
-   edit->content().addCue(cue);
+   if (edit->content().findCue(cue) < 0)
+      edit->content().addCue(cue);
    Zb::Ptr<Vob> view(new Vob(edit));
    view->setMarkTime(0xFFFFu, in, 1);
    view->setMarkTime(0xFFFFu, out, 2);
