@@ -1,14 +1,13 @@
 #include "outside/editing/VobManager.h"
 
 #include "outside/editing/EditManager.h"
-
-#include <algorithm>
-#include <utility>
-#include <vector>
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
 

@@ -5,7 +5,6 @@
 #include "outside/editorpanels/TilesView.h"
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
-#include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
@@ -151,8 +150,8 @@ void TileView::draw()
       if (edit) {
          const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
          const int gap = UifStd::getWidgetGap();
-         drawText(ControlLook::elide(edit->getName(), font, width() - 2 * gap), gap, PanelDrawing::centredBaseline(0, pictureBottom, font), font,
-                  palette.text(isActive() ? 0 : 1), 0, 0, 0);
+         drawText(ControlLook::elide(edit->getName(), font, width() - 2 * gap), gap, ControlLook::lineTop(0, pictureBottom, font), font,
+                  palette.text(isActive() ? 0 : 1), 0, 1, 0);
       }
    }
    drawFrame(0, 0, width(), height(), selected ? palette.focusBorder() : palette.text(0), selected ? 2 : 1);

@@ -4,7 +4,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
-#include "outside/toolkit/PanelDrawing.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
@@ -30,7 +30,7 @@ LightweightString<wchar_t> timecodeText(double seconds)
 } // namespace
 
 TimecodeRuler::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob, int option)
-   : GlobCreationInfo(0, TimecodeRuler::calcHeight()), vob(vob), option(option)
+   : ViewWidgetArgs(vob, option, 0, TimecodeRuler::calcHeight())
 {
 }
 
@@ -137,11 +137,11 @@ void TimecodeRuler::draw()
       }
       const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
       const int gap = UifStd::getWidgetGap();
-      const int baseline = PanelDrawing::centredBaseline(0, h / 2 + gap, font);
-      drawText(timecodeText(0), gap, baseline, font, palette.text(0), 0, 0, 0);
-      drawText(timecodeText(edit->getLength()), w - gap, baseline, font, palette.text(0), 1, 0, 0);
+      const int top = ControlLook::lineTop(0, h / 2 + gap, font);
+      drawText(timecodeText(0), gap, top, font, palette.text(0), 0, 1, 0);
+      drawText(timecodeText(edit->getLength()), w - gap, top, font, palette.text(0), 1, 1, 0);
       if (option_ != 1)
-         drawText(timecodeText(view->getCurrentTime(1)), w / 2, baseline, font, palette.text(0), 2, 0, 0);
+         drawText(timecodeText(view->getCurrentTime(1)), w / 2, top, font, palette.text(0), 2, 1, 0);
       const int now = f2xi(view->getCurrentTime(1));
       drawLine(now, 0, now, h, palette.caret(), 2);
    }

@@ -6,6 +6,7 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/editing/EditModification.h"
 #include "outside/editing/Vob.h"
+#include "outside/editorpanels/ViewWidgetArgs.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glob.h"
 
@@ -38,14 +39,12 @@ public:
 class EDITORPANELS_API TimecodeRuler : public Glob, public VobClient
 {
 public:
-   class EDITORPANELS_API InitArgs : public GlobCreationInfo
+   // A ruler of the view (none: empty) with the option word (1: the compact ruler of an
+   // overlay, timecodes only at its ends), one row high.
+   class EDITORPANELS_API InitArgs : public ViewWidgetArgs
    {
    public:
-      // A ruler of the view (none: empty) with the option word (1: the compact ruler of an
-      // overlay, timecodes only at its ends).
       InitArgs(const Zb::Ptr<Vob>& vob, int option);
-      Zb::Ptr<Vob> vob;
-      int option = 0;
    };
 
    explicit TimecodeRuler(const InitArgs& args);

@@ -38,7 +38,7 @@ GlobCreationInfo consoleInfo(const ViewerConsole::InitArgs& args)
 } // namespace
 
 ViewerConsole::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob, int option)
-   : GlobCreationInfo(ViewerConsole::calcSize(option).x, ViewerConsole::calcSize(option).y), vob(vob), option(option)
+   : ViewWidgetArgs(vob, option, ViewerConsole::calcSize(option).x, ViewerConsole::calcSize(option).y)
 {
 }
 

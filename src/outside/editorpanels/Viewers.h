@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "outside/editing/Vob.h"
 #include "outside/editorpanels/TileView.h"
+#include "outside/editorpanels/ViewWidgetArgs.h"
 #include "outside/toolkit/Glob.h"
 
 #include <vector>
@@ -21,14 +22,12 @@ class Button;
 class EDITORPANELS_API ViewerConsole : public Glob, public VobClient
 {
 public:
-   class EDITORPANELS_API InitArgs : public GlobCreationInfo
+   // A console of the view (none: every button inactive) with the option word (2: the
+   // compact console of an overlay, without a frame of its own). Sized by calcSize.
+   class EDITORPANELS_API InitArgs : public ViewWidgetArgs
    {
    public:
-      // A console of the view (none: every button inactive) with the option word (2: the
-      // compact console of an overlay, without a frame of its own). Sized by calcSize.
       InitArgs(const Zb::Ptr<Vob>& vob, int option);
-      Zb::Ptr<Vob> vob;
-      int option = 0;
    };
 
    explicit ViewerConsole(const InitArgs& args);

@@ -108,7 +108,7 @@ SubclipPreviewWindow::SubclipPreviewWindow(const InitArgs& args) : TipWindowBase
    tile.setWidgetSurround(0, 0, 0, 0, 0.2, 0);
    tile_ = createChild<TileView>(tile);
 
-   const int cardHeight = std::max(1, (area.y1 - area.y0) - tile_->height() - gap);
+   const int cardHeight = std::max(0, (area.y1 - area.y0) - tile_->height() - gap);
    CustomFileCard::InitArgs card(vob, area.x1 - area.x0, cardHeight);
    card.placement = Glob::UserBottomLeft(0, 0);
    card.setWidgetSurround(0, 0, 0, 0, 0.2, 0);
