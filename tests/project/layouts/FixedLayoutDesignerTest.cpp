@@ -1,6 +1,9 @@
 // The layout designer, driven as a person drives it: mouse events injected into the window
 // server drag component kinds from the list onto the composition and click the cells' close
 // buttons.
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/toolkit/DragDrop.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Splitter.h"
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +155,32 @@ protected:
       EXPECT_EQ(designer_->root()->parent(), designer_);
       EXPECT_EQ(designer_->root()->width(), area.x1 - area.x0);
       EXPECT_EQ(designer_->root()->height(), area.y1 - area.y0);
+   }
+
+   // The screen as drawn now: the top-level widgets painted, oldest first, into a picture the
+   // size of the root (kept as <ZB_KEEP_SHOTS>/<name>.png when that is set).
+   Zb::Ptr<iHostImage> screenshot(const char* name)
+   {
+      Zb::Ptr<iImageBase> image = root_->createCompatibleImage(XY<int>(kRootWidth, kRootHeight));
+      auto host = Zb::dynamicCast<iHostImage>(image);
+      if (!host)
+         return host;
+      const Zb::Ptr<iGraphicPrimitivesRenderer> renderer = image->getPrimitivesRenderer(false);
+      const std::vector<Glob*> front = topLevelWidgets();
+      for (auto top = front.rbegin(); top != front.rend(); ++top)
+         (*top)->paint(renderer, kRootHeight);
+      if (const char* folder = std::getenv("ZB_KEEP_SHOTS"))
+         OS()->imageManager()->saveImage(host, wide(std::string(folder) + "/" + name + ".png"), 0);
+      return host;
+   }
+   // The colour at a root point of a screenshot, as 0xRRGGBB.
+   static uint32_t colourAt(const Zb::Ptr<iHostImage>& image, const XY<int>& at)
+   {
+      const Zb::Ptr<iPixelGuard> guard = image->lock();
+      const auto* bytes = static_cast<const uint8_t*>(guard->getPixels());
+      uint32_t word;
+      std::memcpy(&word, bytes + size_t(kRootHeight - 1 - at.y) * size_t(guard->getStride()) + size_t(at.x) * 4, 4);
+      return word & 0xFFFFFFu;
    }
 
    Zb::Ptr<iRootWindow> root_;
@@ -303,6 +334,25 @@ TEST_F(FixedLayoutDesignerTest, TheCellUnderTheDragShowsWhereTheComponentWouldGo
    mouse(NSEventTypeLeftMouseUp, centreOf(rows_.at(0)));
    EXPECT_EQ(describe(designer_->root()), "Record viewer");
    expectSettled();
+}
+
+TEST_F(FixedLayoutDesignerTest, TheIndicatedHalfIsDrawnAsADropBoxBesideTheCellsOwnName)
+{
+   dropInto(1, "", 0.5, 0.5);
+   dropInto(3, "", 0.5, 0.1);
+   ComponentWidget* cell = cellAt("1");
+   ASSERT_TRUE(cell);
+   const XY<int> left = pointIn(cell, 0.25, 0.3), right = pointIn(cell, 0.75, 0.3);
+   const Zb::Ptr<iHostImage> before = screenshot("designer-composed");
+   ASSERT_TRUE(before);
+   EXPECT_EQ(colourAt(before, left), colourAt(before, right)) << "one face across the cell";
+
+   drag(6, pointIn(cell, 0.1, 0.5), false);
+   ASSERT_EQ(cell->indicatedLocation(), eLocationLeft);
+   const Zb::Ptr<iHostImage> during = screenshot("designer-dragging");
+   EXPECT_NE(colourAt(during, left), colourAt(before, left)) << "the drop box fills the left half";
+   EXPECT_EQ(colourAt(during, right), colourAt(before, right)) << "the cell keeps the right half";
+   mouse(NSEventTypeLeftMouseUp, pointIn(cell, 0.1, 0.5));
 }
 
 } // namespace
