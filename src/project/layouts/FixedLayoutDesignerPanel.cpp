@@ -342,11 +342,7 @@ FixedLayoutDesignerPanel::FixedLayoutDesignerPanel(const InitArgs& args) : Stand
    root_ = createChild<ComponentWidget>(root, Glob::UserBottomRight(0, 0));
 }
 
-FixedLayoutDesignerPanel::~FixedLayoutDesignerPanel()
-{
-   // A drag of this designer's kinds ends with it.
-   DragDropManager::cancelDrag();
-}
+FixedLayoutDesignerPanel::~FixedLayoutDesignerPanel() = default;
 
 Zb::Rectangle<int> FixedLayoutDesignerPanel::getComponentsArea() const
 {
