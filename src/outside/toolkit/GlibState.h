@@ -36,6 +36,10 @@ void forgetWallpaperImage();
 
 // The root canvas's widget.
 Glob* rootGlob();
+// The front-most visible, pickable widget under a root point; null for none.
+Glob* widgetAt(const XY<int>& rootPoint);
+// The pointer's last position (root coordinates), from the mouse events dispatched.
+XY<int> mousePos();
 // Asks the root window to repaint a rectangle of its content (top-down); nothing without one.
 // The window gathers the areas asked for and paints them once, at the end of the turn.
 void invalidateRootRect(const Zb::Rectangle<int>& rect);

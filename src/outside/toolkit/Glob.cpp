@@ -9,6 +9,7 @@
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
 #include "outside/toolkit/DialogueRules.h"
+#include "outside/toolkit/DragDrop.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/GlobManager.h"
@@ -63,6 +64,8 @@ Glob* hit(const Canvas* canvas, const XY<int>& point)
    return found;
 }
 
+XY<int> lastMousePos;
+
 // A widget's position relative to its parent (the root widget when null) for a placement.
 XY<int> placementPosition(const GlobPlacement& p, Glob* parent, int width, int height)
 {
@@ -82,12 +85,31 @@ XY<int> placementPosition(const GlobPlacement& p, Glob* parent, int width, int h
       const Zb::Rectangle<int> area = base->getUserArea();
       return XY<int>(area.x0 + p.x, area.y1 - p.y - height);
    }
+   if (p.kind == GlobPlacement::eUserBottomRight) {
+      const Zb::Rectangle<int> area = base->getUserArea();
+      return XY<int>(area.x1 - p.x - width, area.y0 + p.y);
+   }
    if (p.kind == GlobPlacement::eBelow && p.sibling)
       return XY<int>(p.sibling->xpos(), p.sibling->ypos() - p.y - height);
    return XY<int>(p.x, p.y);
 }
 
 } // namespace
+
+Glob* GlibState::widgetAt(const XY<int>& rootPoint)
+{
+   return hit(glib_rootcanvas(), rootPoint);
+}
+
+XY<int> GlibState::mousePos()
+{
+   return lastMousePos;
+}
+
+XY<int> glib_getMousePos()
+{
+   return lastMousePos;
+}
 
 // Placement ---------------------------------------------------------------------------------------
 
@@ -99,6 +121,11 @@ Glob::Placement Glob::Centre(int x, int y, int mode)
 Glob::Placement Glob::UserTopLeft(int x, int y)
 {
    return Placement{Placement::eUserTopLeft, x, y, 0};
+}
+
+Glob::Placement Glob::UserBottomRight(int x, int y)
+{
+   return Placement{Placement::eUserBottomRight, x, y, 0};
 }
 
 Glob::Placement Glob::Below(int gap, Glob* sibling)
@@ -218,6 +245,16 @@ Glob* Glob::parent() const
    if (!p || p == glib_rootcanvas())
       return nullptr;
    return canvas_to_glob(p);
+}
+
+void Glob::reparent(Glob* parent)
+{
+   if (parent == this || (parent ? parent->canvas() : glib_rootcanvas()) == canvas_->parent())
+      return;
+   invalidate();
+   canvas_->attach(parent ? parent->canvas() : glib_rootcanvas());
+   invalidate();
+   GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
 }
 
 std::vector<Glob*> Glob::children() const
@@ -392,6 +429,12 @@ int Glob::dispatch(Event* event)
 
 int Glob::dispatch(Event& event)
 {
+   // A running drag takes the pointer's events before anything else.
+   if (!event.canvas_ && isMouse(event)) {
+      lastMousePos = event.mouse_.root;
+      if (const int taken = DragDropManager::handleMouse(event))
+         return taken;
+   }
    // Open menus, Escape and tool-tips come before the widgets.
    if (!event.canvas_)
       if (const int taken = DialogueRules::preDispatch(event))

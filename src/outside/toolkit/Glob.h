@@ -41,6 +41,7 @@ public:
    static Placement Centre(int x, int y, int mode);
    static Placement UserBottomLeft(int x, int y);
    static Placement UserTopLeft(int x, int y);
+   static Placement UserBottomRight(int x, int y);
    // Under sibling (a child of the same parent), gap pixels below it, left edges aligned.
    static Placement Below(int gap, Glob* sibling);
    static Placement BottomLeft(int x, int y);
@@ -92,6 +93,9 @@ public:
    {
       return createChild<T>(args, &placement, std::forward<More>(more)...);
    }
+   // Moves the widget, with its children, under another parent (the root canvas for null),
+   // keeping its position numbers; the caller places it there.
+   void reparent(Glob* parent);
    // Deletes `old` when it is a live child of this widget and makes a T in its place (at
    // old's position); without a live old child, as createChild.
    template <class T, class Args> T* replaceChild(Glob* old, const Args& args)
@@ -260,6 +264,8 @@ TOOLKIT_API Glob* walk_all_globs(Glob* previous);
 TOOLKIT_API Glob* get_kbd_focus();
 // The widget the pointer rests over (front-most under it), or null.
 TOOLKIT_API Glob* get_hover_glob();
+// Where the pointer was at the last mouse event the widgets were sent (root coordinates).
+TOOLKIT_API XY<int> glib_getMousePos();
 // Root canvas coordinates (y up) to screen coordinates (top-down): through the root
 // window's position and height when it exists, else the root canvas's height.
 TOOLKIT_API XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY);

@@ -18,7 +18,8 @@ struct TOOLKIT_API GlobPlacement
       eCentre,        // centred, then moved by (x, y)
       eUserBottomLeft, // (x, y) from the bottom-left corner of the parent's user area
       eUserTopLeft,    // x right of the user area's left edge, its top y below the area's top
-      eBelow           // under sibling, its top y below the sibling's bottom, left edges aligned
+      eBelow,          // under sibling, its top y below the sibling's bottom, left edges aligned
+      eUserBottomRight // x left of the user area's right edge, y above its bottom (right, bottom edges)
    };
    // Centre modes: 2 centres on the root canvas whatever the parent, anything else on the
    // parent.

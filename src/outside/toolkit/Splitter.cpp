@@ -8,6 +8,11 @@ Splitter::Splitter(const GlobCreationInfo& info) : Glob(info)
 
 Splitter::~Splitter() = default;
 
+int Splitter::calcThickness()
+{
+   return 2 * UifStd::getWidgetGap();
+}
+
 void Splitter::draw()
 {
    const Palette p = UifStd::getColourScheme();

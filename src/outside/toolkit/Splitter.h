@@ -9,6 +9,8 @@ class TOOLKIT_API Splitter : public Glob
 public:
    explicit Splitter(const GlobCreationInfo& info);
    ~Splitter() override;
+   // How thick a bar is across the two panes it divides.
+   static int calcThickness();
    // The bar, with a grip in its middle; lighter under the pointer.
    void draw() override;
 };

@@ -628,3 +628,8 @@ void WindowServer::reset()
    DisplayBackEnd::current(); // the start-up choice is made and done with
    state.display = std::make_unique<NoDisplay>();
 }
+
+NSWindow* WindowServer::keyWindow()
+{
+   return NSApplication::sharedApplication()->keyWindow();
+}

@@ -85,6 +85,9 @@ public:
    // What windows show -------------------------------------------------------------------------
    // Draws every dirty view of every visible window now.
    static void displayAll();
+   // The window that takes the keyboard now (the application's key window), or null: where
+   // tests of the layers above the OS layer send their input.
+   static NSWindow* keyWindow();
    // A backing-store pixel, premultiplied 0xAARRGGBB; x, y in device pixels, rows counted from
    // the top of the content. 0 outside the store.
    static uint32_t pixel(NSWindow* window, int x, int y);
