@@ -19,6 +19,10 @@ std::vector<iBinDataContainer*>& viewers()
 
 iBinDataContainer::~iBinDataContainer() = default;
 
+void iBinDataContainer::selectItem(const Cookie&)
+{
+}
+
 iBinDataContainer* BinUtils::findBinViewer()
 {
    Journal::record("BinUtils::findBinViewer");

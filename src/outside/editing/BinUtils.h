@@ -9,6 +9,8 @@ class EDITING_API iBinDataContainer
 public:
    virtual ~iBinDataContainer();
    virtual Cookie getBinID() const = 0;
+   // Shows the item as the one selected (a thumbnail clicked elsewhere); nothing here.
+   virtual void selectItem(const Cookie& item);
 };
 
 // The bins of the open project as the user interface sees them. A bin viewer joins the

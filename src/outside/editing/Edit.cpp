@@ -413,6 +413,12 @@ std::vector<Cookie> Edit::getReferences(int32_t) const
    return references;
 }
 
+bool Edit::refersToCookie(const Cookie& cookie, bool) const
+{
+   const std::vector<Cookie> references = getReferences(2);
+   return std::find(references.begin(), references.end(), cookie) != references.end();
+}
+
 EditPtr::EditPtr() = default;
 
 EditPtr::EditPtr(const Zb::Ptr<Edit>& edit) : edit_(edit)

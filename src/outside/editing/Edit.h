@@ -132,6 +132,9 @@ public:
    // segments (filler left out) and of its channels' events. kind: the engine's reference
    // kind (2 clips, 3 material with media files); here every kind gives the same list.
    std::vector<Cookie> getReferences(int32_t kind) const;
+   // Whether the edit uses the item of cookie (getReferences); deep: the engine would also
+   // look through the items it uses, which here refer to nothing further.
+   bool refersToCookie(const Cookie& cookie, bool deep) const;
    // The edit's extent in seconds: from 0 to its length.
    double getStartTime() const { return 0; }
    double getEndTime() const { return getLength(); }

@@ -76,6 +76,9 @@ public:
    static uint32_t getProjdb();
    // Copies the edit of cookie from folder into the current project; false when it cannot.
    static bool addToProject(const Cookie& edit, const LightweightString<wchar_t>& folder);
+   // Takes an edit that is not yet part of the current project (a browsed or previewed
+   // item) into it: it becomes imported. Recorded with the cookie and the reason.
+   static void addToProject(const EditModifier& edit, const LightweightString<wchar_t>& reason);
    // The project last used in a space, kept in the space's folder.
    static Cookie getLastUsedProject(const LightweightString<wchar_t>& space);
    static void setLastUsedProject(const LightweightString<wchar_t>& space, const Cookie& project);
@@ -96,6 +99,9 @@ public:
    static const int editModifiedMsgType_;
    // The edit-stored notice (payload LogStorageEvent): an edit's changes were stored.
    static const int editStoredMsgType_;
+   // The edit-altered notice (payload Modification with its view change): one edit changed
+   // as its views see it; issued on the thread that changed it.
+   static const int editAlteredMsgType_;
    static Zb::Ptr<Zb::Guard> registerNotification(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int messageType);
    static void issueNotification(const NotifyMsg& message, int messageType);
 
@@ -121,15 +127,22 @@ public:
          : edit_(edit), modifications_(modifications)
       {
       }
+      Modification(const EditPtr& edit, const EditModifications& modifications, const VobModification& viewChange)
+         : edit_(edit), modifications_(modifications), viewChange_(viewChange)
+      {
+      }
       Modification(const Modification& other)
-         : Zb::InternalRefCount(), iVirtual(), iObject(), edit_(other.edit_), modifications_(other.modifications_) {}
+         : Zb::InternalRefCount(), iVirtual(), iObject(), edit_(other.edit_), modifications_(other.modifications_),
+           viewChange_(other.viewChange_) {}
 
       const EditPtr& getEdit() const { return edit_; }
       const EditModifications& getModifications() const { return modifications_; }
+      const VobModification& getViewChange() const { return viewChange_; }
 
    private:
       EditPtr edit_;
       EditModifications modifications_;
+      VobModification viewChange_;
    };
 
    // The payload of an edit-stored notice.

@@ -49,6 +49,7 @@ std::string escape(const LightweightString<char>& text)
 const int EditManager::projExitMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::ProjectExit");
 const int EditManager::editModifiedMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::EditModified");
 const int EditManager::editStoredMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::EditStored");
+const int EditManager::editAlteredMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::EditAltered");
 
 Zb::Ptr<Zb::Guard> EditManager::registerNotification(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, int messageType)
 {

@@ -209,6 +209,13 @@ bool EditManager::addToProject(const Cookie& edit, const LightweightString<wchar
                                     {}) == iFileManager::eCopied;
 }
 
+void EditManager::addToProject(const EditModifier& edit, const LightweightString<wchar_t>& reason)
+{
+   Journal::record("EditManager::addToProject", {edit ? edit->getCookie().asString().c_str() : "null", toUTF8(reason).c_str()});
+   if (edit)
+      edit->setImported(true);
+}
+
 Cookie EditManager::getLastUsedProject(const LightweightString<wchar_t>& space)
 {
    const Zb::Ptr<iMemHolder> bytes = loadStoredFile(lastUsedFile(space), StoredFile::eSetting);

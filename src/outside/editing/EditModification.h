@@ -38,6 +38,11 @@ public:
    }
    // A change of a sub-type, about one cue (the null stamp: none in particular).
    EditModification(int32_t kind, int32_t subType, const IdStamp& cue) : kind_(kind), subType_(subType), cue_(cue) {}
+   // A change of a sub-type at a time of the edit (a marker's, for a marker change).
+   EditModification(int32_t kind, int32_t subType, const IdStamp& cue, double time)
+      : kind_(kind), subType_(subType), cue_(cue), time_(time)
+   {
+   }
 
    int32_t getKind() const { return kind_; }
    int32_t getSubType() const { return subType_; }
@@ -45,12 +50,15 @@ public:
    LogAttribute::eType getAttributeType() const { return attribute_; }
    // The cue a marker change is about.
    const IdStamp& getCueID() const { return cue_; }
+   // The time of the edit the change is at; 1e99 when it is at none.
+   double getTime() const { return time_; }
 
 private:
    int32_t kind_;
    LogAttribute::eType attribute_ = LogAttribute::eNoType;
    int32_t subType_ = 0;
    IdStamp cue_;
+   double time_ = 1e99;
 };
 
 // The changes of one modification of an edit, in the order made.
@@ -65,6 +73,9 @@ public:
    // user's.
    const LightweightString<char>& getOrigin() const { return origin_; }
    void setOrigin(const LightweightString<char>& origin) { origin_ = origin; }
+   // The engine's flag byte of the modification; 0 for a change the user made directly.
+   uint8_t getFlags() const { return flags_; }
+   void setFlags(uint8_t flags) { flags_ = flags; }
    const std::vector<EditModification>& getChanges() const { return changes_; }
 
    // Whether any change is of one of the kinds.
@@ -91,4 +102,20 @@ public:
 private:
    std::vector<EditModification> changes_;
    LightweightString<char> origin_;
+   uint8_t flags_ = 0;
+};
+
+// What changed in a view of an edit (its time, marks, display), as bits of the engine's.
+class VobModification
+{
+public:
+   enum : uint32_t
+   {
+      eRedrawNeeded = 0x20 // what the view shows must be drawn again
+   };
+   explicit VobModification(uint32_t flags = 0) : flags_(flags) {}
+   uint32_t getFlags() const { return flags_; }
+
+private:
+   uint32_t flags_;
 };

@@ -175,7 +175,29 @@ EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType, c
       return {};
    LightweightString<wchar_t> name = edit->getName();
    name += suffix.c_str();
-   return makeLog(edit, logType, name, module.getMarkedRegion(1).length());
+   const NumRange marked = module.getMarkedRegion(1);
+   EditModifier log = makeLog(edit, logType, name, marked.length());
+   if (log) {
+      // The log shows the marked stretch of the source on its first track; the new item is
+      // announced to the views as one to publish.
+      EditContent& content = log->content();
+      if (marked.isSet() && content.getNumChans() > 0) {
+         const std::vector<EditContent::Segment> before = content.getSegments(0);
+         EditContent::Segment shown = before.empty() ? EditContent::Segment() : before.front();
+         shown.start = 0;
+         shown.end = marked.length();
+         shown.material = edit->getCookie();
+         shown.sourceStart = marked.start;
+         shown.sourceEnd = marked.end;
+         content.setSegments(0, {shown});
+      }
+      EditManager::issueNotification(
+         NotifyMsg(LightweightString<char>(),
+                   Zb::Ptr<iObject>(new EditManager::Modification(
+                      log.getEdit(), EditModifications{EditModification(EditModification::ePublish)}))),
+         EditManager::editAlteredMsgType_);
+   }
+   return log;
 }
 
 EditModifier makeSequenceFromClip(const EditModule& module)

@@ -50,6 +50,8 @@ void set_console_focus(ConsoleHandler* handler)
 {
    machines().focus = handler;
    Journal::record("set_console_focus", {handler ? "view" : "null"});
+   if (auto* view = dynamic_cast<Vob*>(handler))
+      VobManager::followPlayMachine(Zb::Ptr<Vob>(view));
    VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::focusChangeMsgType_);
 }
 
@@ -82,6 +84,7 @@ void setInLobby(bool lobby)
 
 VobClient::~VobClient()
 {
+   VobManager::removeStickyClient(this, -1);
    setVob(Zb::Ptr<Vob>());
 }
 
@@ -92,6 +95,7 @@ void VobClient::setVob(const Zb::Ptr<Vob>& vob)
    vob_ = vob;
    if (vob_)
       vob_->clients_.push_back(this);
+   vobChanged();
 }
 
 EditPtr VobClient::getEdit() const

@@ -46,6 +46,10 @@ public:
    // The edit of the view; empty without one.
    EditPtr getEdit() const;
 
+protected:
+   // After setVob gave the client another view (sticky clients follow the play machine).
+   virtual void vobChanged() {}
+
 private:
    Zb::Ptr<Vob> vob_;
 };

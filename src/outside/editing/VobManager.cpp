@@ -1,6 +1,10 @@
 #include "outside/editing/VobManager.h"
 
 #include "outside/editing/EditManager.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
@@ -145,4 +149,47 @@ Zb::Ptr<Vob> VobManager::moveToNewVob(VobClient* client, bool a, bool b)
    view->setCurrentTime(old->getCurrentTime(1));
    client->setVob(view);
    return view;
+}
+
+namespace {
+
+std::vector<std::pair<VobClient*, int>>& stickyClients()
+{
+   static std::vector<std::pair<VobClient*, int>> clients;
+   return clients;
+}
+
+} // namespace
+
+void VobManager::addStickyClient(VobClient* client, int significantViewType)
+{
+   if (!client || isStickyClient(client, significantViewType))
+      return;
+   stickyClients().emplace_back(client, significantViewType);
+   if (significantViewType == 2)
+      if (const Zb::Ptr<Vob> play = Vob::getPlayMachine(); play && play.get() != client->getVob())
+         client->setVob(play);
+}
+
+void VobManager::removeStickyClient(VobClient* client, int significantViewType)
+{
+   std::erase_if(stickyClients(), [&](const std::pair<VobClient*, int>& entry) {
+      return entry.first == client && (significantViewType < 0 || entry.second == significantViewType);
+   });
+}
+
+bool VobManager::isStickyClient(const VobClient* client, int significantViewType)
+{
+   return std::any_of(stickyClients().begin(), stickyClients().end(), [&](const std::pair<VobClient*, int>& entry) {
+      return entry.first == client && entry.second == significantViewType;
+   });
+}
+
+void VobManager::followPlayMachine(const Zb::Ptr<Vob>& view)
+{
+   // A copy: a client given a view may add or remove sticky clients.
+   const std::vector<std::pair<VobClient*, int>> clients = stickyClients();
+   for (const auto& [client, type] : clients)
+      if (type == 2 && isStickyClient(client, type) && client->getVob() != view.get())
+         client->setVob(view);
 }

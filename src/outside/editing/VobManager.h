@@ -56,6 +56,16 @@ public:
    // Gives the client a view of its own on the same edit and time (recorded); the new view.
    static Zb::Ptr<Vob> moveToNewVob(VobClient* client, bool a, bool b);
 
+   // Sticky clients follow a machine: a client sticky for view type 2 is given the play
+   // machine's view whenever the console focus moves to a view (and at once, when there is
+   // a play machine). A client leaves the list when removed or destroyed.
+   static void addStickyClient(VobClient* client, int significantViewType);
+   // A type of -1 removes the client whatever its type.
+   static void removeStickyClient(VobClient* client, int significantViewType);
+   static bool isStickyClient(const VobClient* client, int significantViewType);
+   // Gives every sticky client of view type 2 the view (set_console_focus calls it).
+   static void followPlayMachine(const Zb::Ptr<Vob>& view);
+
    // Whether a vob's total duration counts only the selection; false until set.
    static std::atomic<bool> totalDurationBySelection_;
 

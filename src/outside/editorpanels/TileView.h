@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/Vob.h"
@@ -11,19 +12,48 @@ namespace Zb::ImageSize {
 EDITORPANELS_API XY<int> getDefaultTileSize();
 } // namespace Zb::ImageSize
 
+// The picture sizes of tiles and thumbnails, by preset: 1 small (96 x 54), 2 medium
+// (128 x 72), 3 standard (160 x 90), 4 large (240 x 135); any other preset is the standard.
+namespace ImageSizeUtils {
+EDITORPANELS_API XY<int> calcImageSize(int preset);
+// The border round a tile's picture on every side.
+EDITORPANELS_API int calcTileBorderSize();
+// A tile of a preset: its picture, with the border on every side when `withBorder`, and a
+// name line (one row) under it when `withName`.
+EDITORPANELS_API XY<int> calcTileSize(int preset, bool withBorder, bool withName);
+// Whether tiles are shown compact (without their name line): the editor preference
+// "Project : compact tiles", false by default.
+EDITORPANELS_API bool compactTiles();
+} // namespace ImageSizeUtils
+
+class TilesView;
+
 // The editor's tile view: one edit shown as a tile, a real widget that clients find by
 // idstring ("TileView") and a client of the view it shows when it is given one; the
 // component type "tilev" of window dumps and the command "TileToViewer" only record their
-// calls.
+// calls. A tile inside a TilesView hands its mouse events to it first (onMouseEvent).
 class EDITORPANELS_API TileView : public Glob, public VobClient
 {
 public:
+   // A tile of a view's edit, of a tile size (0: the default) with the option word of the
+   // editor's tiles (0 plain).
+   class EDITORPANELS_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs(const Zb::Ptr<Vob>& vob, const XY<int>& tileSize, int option);
+      Zb::Ptr<Vob> vob;
+      int option = 0;
+   };
+
    // A tile of the edit, in parent (the root canvas when null); an explicit size of 0 takes
    // the default tile size.
    TileView(const Cookie& cookie, const XY<int>& tileSize, Glob* parent = nullptr);
-   // A band of a colour of the edit's own, framed.
+   explicit TileView(const InitArgs& args);
+   // A band of a colour of the edit's own, framed, with the edit's name under it when the
+   // tile is high enough; lighter while its tiles view has it selected.
    void draw() override;
    const Cookie& getCookie() const { return cookie_; }
+   int handleEvent(Event& event) override;
 
    // The creator of component type "tilev" (recorded); it makes no widget.
    static Glob* create(GlobCreationInfo* info);
@@ -31,5 +61,7 @@ public:
    static void tileToViewer();
 
 private:
+   TilesView* tilesView() const;
+
    Cookie cookie_;
 };

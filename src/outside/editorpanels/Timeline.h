@@ -1,6 +1,10 @@
 #pragma once
 
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
+#include "outside/editing/EditModification.h"
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glob.h"
@@ -24,6 +28,58 @@ public:
    // Messages "zoom_in" and "zoom_out" are recorded ("StripView::zoom_in").
    int handleEvent(Event& event) override;
 };
+
+// A ruler of a view's edit: the edit's timeline from start to end with timecode ticks, the
+// marked range, the cues and the current time; a click or drag puts the current time there.
+// It hears every change of an edit (EditManager::editAlteredMsgType_): changes of its own
+// edit go to handleModifications, others to notifyOtherEditAltered. Found by idstring
+// ("TimecodeRuler"). User-interface thread; notices from other threads come over as
+// UIThreadCallbacks, dropped once the ruler has gone.
+class EDITORPANELS_API TimecodeRuler : public Glob, public VobClient
+{
+public:
+   class EDITORPANELS_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      // A ruler of the view (none: empty) with the option word (1: the compact ruler of an
+      // overlay, timecodes only at its ends).
+      InitArgs(const Zb::Ptr<Vob>& vob, int option);
+      Zb::Ptr<Vob> vob;
+      int option = 0;
+   };
+
+   explicit TimecodeRuler(const InitArgs& args);
+   ~TimecodeRuler() override;
+
+   // The height a ruler takes: one row.
+   static int calcHeight();
+
+   // The x of an edit time in the ruler's own coordinates, and back (ThermBase's).
+   int f2xi(double time) const;
+   double x2f(int x) const;
+
+   int handleEvent(Event& event) override;
+   void draw() override;
+   unsigned modificationCount() const { return modifications_; }
+
+   // A change of the ruler's edit: it is drawn again when the view change asks for it.
+   virtual void handleModifications(const EditModifications& mods, const VobModification& vobMod);
+   // A change of another edit: nothing here.
+   virtual void notifyOtherEditAltered(const Cookie& cookie, const EditModifications& mods);
+
+private:
+   int handleEditAltered(const NotifyMsg& message);
+   void moveTo(int x);
+
+   int option_ = 0;
+   unsigned modifications_ = 0;
+   std::vector<Zb::Ptr<Zb::Guard>> guards_;
+};
+
+namespace therm {
+// Opens the cue panel of the play machine at the time (recorded with the time and flag).
+EDITORPANELS_API void showCuePanel(double time, bool flag);
+} // namespace therm
 
 class EDITORPANELS_API CelStrip
 {

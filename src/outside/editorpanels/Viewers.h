@@ -1,12 +1,57 @@
 #pragma once
 
+#include "OS/Ptr.h"
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/Vob.h"
 #include "outside/editorpanels/TileView.h"
 #include "outside/toolkit/Glob.h"
+
+#include <vector>
+
+class Button;
 
 // The editor's viewers, tape and playout panels, stood in for: each call the program makes
 // is recorded in the journal; creators make no widget. Widgets built from a creation
 // record record their construction.
+
+// The transport console of a viewer: a row of buttons for its view (previous event, play or
+// stop, next event, mark in, mark out, subclip), each acting on the view it follows. Found
+// by idstring ("ViewerConsole").
+class EDITORPANELS_API ViewerConsole : public Glob, public VobClient
+{
+public:
+   class EDITORPANELS_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      // A console of the view (none: every button inactive) with the option word (2: the
+      // compact console of an overlay, without a frame of its own). Sized by calcSize.
+      InitArgs(const Zb::Ptr<Vob>& vob, int option);
+      Zb::Ptr<Vob> vob;
+      int option = 0;
+   };
+
+   explicit ViewerConsole(const InitArgs& args);
+   ~ViewerConsole() override;
+
+   // The size a console of the option takes: its buttons side by side, one row high.
+   static XY<int> calcSize(int option);
+   // The buttons, left to right; the subclip button is the last.
+   const std::vector<Button*>& getButtons() const { return buttons_; }
+   Button* getSubClipButton() const { return buttons_.empty() ? nullptr : buttons_.back(); }
+   // Buttons active only while the console has a view.
+   void updateButtons();
+
+   int handleEvent(Event& event) override;
+   void draw() override;
+
+   // The subclip button: a subclip of the view's marked range (recorded here).
+   virtual void createSubClip();
+
+private:
+   std::vector<Button*> buttons_;
+   int option_ = 0;
+};
 
 class EDITORPANELS_API Viewer
 {

@@ -256,7 +256,7 @@ void TableWidget::layoutHeadings()
 {
    int x = 0;
    for (Column& column : columns_) {
-      column.heading->setVisible(!column.hidden);
+      column.heading->setVisible(!column.hidden && headingHeight() > 0);
       column.heading->setPos(x, height() - kHeadingHeight);
       if (!column.hidden)
          x += column.width;
@@ -279,7 +279,7 @@ void TableWidget::setTopRow(unsigned row)
 std::pair<double, double> TableWidget::getVisibleRowsInternal() const
 {
    const double first = topRow_;
-   const double room = static_cast<double>(height() - kHeadingHeight) / rowHeight_;
+   const double room = static_cast<double>(height() - headingHeight()) / rowHeight_;
    if (room <= 0)
       return {first, first - 1};
    // A row that only partly fits counts by the part that is shown.
@@ -312,7 +312,7 @@ bool TableWidget::rowHighlighted(unsigned row) const
 void TableWidget::draw()
 {
    const Palette palette = UifStd::getColourScheme();
-   const int headingsBottom = height() - kHeadingHeight;
+   const int headingsBottom = height() - headingHeight();
    fillRect(0, 0, width(), headingsBottom, palette.listBackground(false));
    // The heading strip right of the last column.
    fillRect(0, headingsBottom, width(), height(), palette.listHeading());
@@ -358,7 +358,7 @@ void TableWidget::draw()
 
 unsigned TableWidget::pageRows() const
 {
-   return unsigned(std::max(1, (height() - kHeadingHeight) / rowHeight_));
+   return unsigned(std::max(1, (height() - headingHeight()) / rowHeight_));
 }
 
 TableCellContext TableWidget::cellContext(const XY<int>& cell) const
@@ -369,7 +369,7 @@ TableCellContext TableWidget::cellContext(const XY<int>& cell) const
    context.table = const_cast<TableWidget*>(this);
    // Own coordinates: the cell area is measured from the bottom of the heading row.
    context.area = getCellArea(cell, true);
-   const int headingsBottom = height() - kHeadingHeight;
+   const int headingsBottom = height() - headingHeight();
    context.area.y0 += headingsBottom;
    context.area.y1 += headingsBottom;
    const Palette scheme = UifStd::getColourScheme();
@@ -414,7 +414,7 @@ bool TableWidget::cellAt(const XY<int>& point, XY<int>& cell) const
 {
    // Rows run down from the bottom of the heading row; a cell holds its bottom edge, not
    // its top one, as the grid line above it belongs to the row above.
-   const int below = height() - kHeadingHeight - point.y;
+   const int below = height() - headingHeight() - point.y;
    if (!adaptor_ || below <= 0 || point.y < 0 || point.x < 0 || point.x >= width())
       return false;
    const unsigned row = topRow_ + unsigned((below - 1) / rowHeight_);

@@ -40,6 +40,8 @@ class TOOLKIT_API TableWidget : public Glob
 public:
    static constexpr int kHeadingHeight = 20;
    static constexpr int kRowHeight = 20;
+   // A table flag: no row of column headings; the rows start at the top edge.
+   static constexpr unsigned kNoHeadings = 0x10000;
 
    using iCellEditor = ::iCellEditor;
    static const char* const tagsChangedMsg; // "TableWidget::tagsChanged"
@@ -172,6 +174,8 @@ protected:
    void resized() override;
 
 private:
+   // The height of the row of headings: none with kNoHeadings.
+   int headingHeight() const { return (flags_ & kNoHeadings) ? 0 : kHeadingHeight; }
    void drawCell(const XY<int>& cell, const TableCellColours& rowColours);
    // The user's click on a cell that no editor took.
    void clickCell(const XY<int>& cell, const Event& event);

@@ -14,13 +14,23 @@
 #include "outside/media/FxResources.h"
 #include "outside/media/PlayStateServer.h"
 #include "outside/media/TransitStatus.h"
+#include "outside/editing/BinData.h"
+#include "outside/editing/VobManager.h"
+#include "outside/editorpanels/TileView.h"
+#include "outside/editorpanels/TilesView.h"
+#include "outside/media/SourceImageGrabber.h"
 #include "outside/toolkit/Drawable.h"
+#include "outside/toolkit/IconCache.h"
+#include "outside/toolkit/RootWindowProgress.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/WidgetCallback.h"
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/TimedTaskManager.h"
+#include "project/rooms/PreviewOverlays.h"
 #include "project/rooms/SecondaryDisplay.h"
 
 #include <algorithm>
@@ -311,17 +321,123 @@ void FullscreenPreviewWindow::deleteWidget(Glob* widget)
       delete widget;
 }
 
-void FullscreenPreviewWindow::createOverlays(const Zb::Rectangle<int>&)
+namespace {
+
+// The black surround of the overlay panels: width 2g, opacity 0.5, all four sides.
+void blackSurround(GlobCreationInfo& args)
 {
+   args.setWidgetSurround(0, 2 * UifStd::getWidgetGap(), 0, 0, 0.5, 15);
+}
+
+} // namespace
+
+void FullscreenPreviewWindow::createOverlays(const Zb::Rectangle<int>& rect)
+{
+   const int w = rect.x1 - rect.x0;
+   const int height = rect.y1 - rect.y0;
+   const int r = UifStd::getRowHeight();
+   Drawable::disableRedraws();
+   {
+      Glib::StateSaver saver;
+      const Zb::Ptr<Vob> machine = Vob::getPlayMachine();
+
+      // The control panel along the bottom edge: the console on the left, the time strip on
+      // the right, both centred in its height.
+      BaseControls::InitArgs panelArgs(w, 2 * r);
+      panelArgs.canvas = canvas_;
+      panelArgs.placement = Glob::BottomLeft(0, 0);
+      blackSurround(panelArgs);
+      auto* panel = new BaseControls(panelArgs);
+      panel->setResizable(false);
+      panel->setMovable(false);
+      ViewerConsole::InitArgs consoleArgs(machine, 2);
+      consoleArgs.setWidgetSurround(0, 0, 0, 0, 0.2, 0);
+      auto* console = panel->createChild<FullscreenViewerConsole>(
+         consoleArgs, Glob::BottomLeft(r / 2, (2 * r - consoleArgs.height) / 2));
+      TimecodeRuler::InitArgs stripArgs(machine, 1);
+      stripArgs.width = std::max(0, w - console->width() - (r & ~1));
+      stripArgs.height = TimecodeRuler::calcHeight();
+      stripArgs.setWidgetSurround(3, 15, 0, 0, 0.3, 0);
+      auto* strip = panel->createChild<TimeStrip>(
+         stripArgs, Glob::BottomLeft(w - r / 2 - stripArgs.width, (2 * r - stripArgs.height) / 2));
+      panel->setConsole(console);
+      panel->setTimeStrip(strip);
+      VobManager::addStickyClient(console, 2);
+      VobManager::addStickyClient(strip, 2);
+      overlays_.push_back(panel);
+      controls_ = panel;
+
+      // The close button in the top-right corner, r in from both edges.
+      const Zb::Ptr<iHostImage> picture = ImageServices::loadImage(getIconPath(L"close.png"));
+      const XY<int> size = picture ? picture->getSize() : XY<int>(0, r);
+      FloatingImageButton::InitArgs closeArgs(picture, UIString(999999), size.x, size.y);
+      closeArgs.canvas = canvas_;
+      closeArgs.placement = Glob::BottomLeft(w - r - size.x, height - r - size.y);
+      auto* close = new FloatingImageButton(closeArgs);
+      close->setCallback(WidgetCallback(makeUIThreadCallback(this, &FullscreenPreviewWindow::handleClose, false),
+                                        LightweightString<char>("close")));
+      if (close->getImage()) {
+         close->canvas()->setImage(close->getImage());
+         close->canvas()->setAlphaChannel(true);
+      }
+      overlays_.push_back(close);
+
+      if (transportRunning())
+         setOverlaysVisible(false);
+      if (!machine)
+         panel->setVisible(false);
+   }
+   Drawable::enableRedraws();
 }
 
 int FullscreenPreviewWindow::thumbStripHeight()
 {
-   return 0;
+   // A row of one tile of the strip's size.
+   Zb::Ptr<BinData> bin(new BinData(Cookie()));
+   const Zb::Ptr<Vob> machine = Vob::getPlayMachine();
+   bin->addItem(machine ? machine->getCookie() : Cookie(), 0.0);
+   return TilesView::calcSizeFor(bin, true, 2).y;
 }
 
 int FullscreenPreviewWindow::handleMouseMove(const NotifyMsg&)
 {
+   if (!videoWindow_ || !kOverlaysEnabled || transportRunning())
+      return 0;
+   const XY<int> window = videoWindow_->getSize();
+   const int r = UifStd::getRowHeight();
+   const int h = thumbStripHeight();
+   const XY<int> at = glib_getMousePos();
+   const bool inside = glib_getMouseCanvas() == canvas_ && at.x >= 0 && at.y >= 0 && at.x < window.x && at.y < window.y;
+   CriticalSectionLock hold(SecondaryDisplay::instance()->getLock());
+   if (inside && at.y > window.y - r / 2 && at.x < window.x - 6 * r) {
+      if (thumbStrip_)
+         return 0;
+      const Zb::Ptr<BinData> source = ThumbStrip::getBinSource();
+      if (!source)
+         return 0;
+      Zb::Ptr<BinData> bin(new BinData(Cookie()));
+      for (uint32_t i = 0, n = source->numItems(0); i < n; ++i) {
+         const BinData::Item item = source->getItem(i);
+         bin->addItem(item.cookie, item.time);
+      }
+      const XY<int> tile = ImageSizeUtils::calcTileSize(2, true, !ImageSizeUtils::compactTiles());
+      ThumbStrip::InitArgs args(bin, 1, tile, true, window.x, h);
+      const Zb::Ptr<Vob> machine = Vob::getPlayMachine();
+      args.current = machine ? machine->getCookie() : Cookie();
+      args.canvas = canvas_;
+      args.placement = Glob::BottomLeft(0, window.y - h);
+      blackSurround(args);
+      Drawable::disableRedraws();
+      auto* strip = new ThumbStrip(args);
+      strip->setResizable(false);
+      strip->setMovable(false);
+      Drawable::enableRedraws();
+      overlays_.push_back(strip);
+      thumbStrip_ = strip;
+   } else if (thumbStrip_ && (!inside || at.y < window.y - h)) {
+      deleteWidget(thumbStrip_);
+      thumbStrip_ = nullptr;
+   }
    return 0;
 }
 

@@ -6,7 +6,9 @@
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/BinUtils.h"
 #include "outside/editorpanels/Bins.h"
+#include "outside/editorpanels/TilesView.h"
 #include "outside/media/OutputMonitorUtils.h"
 #include "outside/media/PlayStateServer.h"
 #include "outside/media/TransitStatus.h"
@@ -466,6 +468,63 @@ TEST_F(SecondaryDisplayTest, OverlaysFadeInOverFiveTimeEventsOnlyWithFading)
       ZbTest::inFreshProcess([&] { run(withFading); });
    }
    run(withoutFading);
+}
+
+// The pointer moved to a point of the preview, y up, as the video window reports it.
+void moveTo(const Zb::Ptr<iEventHandler>& handler, const XY<int>& at, int windowHeight)
+{
+   MouseEvent event;
+   event.type_ = MouseEvent::eMove;
+   event.position_ = XY<int>(at.x, windowHeight - at.y);
+   handler->handleEvent(event);
+   Glib::runTurn();
+}
+
+TEST_F(SecondaryDisplayTest, TheThumbnailStripOpensAtTheTopEdgeAndClosesBelowItself)
+{
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Strip";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   display()->toggleVisibility();
+   FullscreenPreviewWindow* preview = window();
+   const Zb::Ptr<iEventHandler> handler = preview->getEventHandler();
+   const int W = 1280, H = 1024, r = UifStd::getRowHeight();
+   moveTo(handler, XY<int>(600, H - 1), H);
+   EXPECT_EQ(preview->getThumbStrip(), nullptr) << "no bin viewer open: no strip";
+
+   makeNewBinView(BinUtils::getDefaultBin(), XY<int>(-1234, -1234), XY<int>(400, 300));
+   moveTo(handler, XY<int>(600, 300), H);
+   struct Step
+   {
+      const char* name;
+      XY<int> at;
+      bool strip;
+   };
+   int h = 0;
+   const Step steps[] = {
+      {"the right-most 6 rows of the top edge", {W - 6 * r + 1, H - 1}, false},
+      {"the top edge", {600, H - 1}, true},
+      {"within the strip", {600, H - r}, true},
+      {"below the strip", {600, 10}, false},
+      {"the top edge again", {600, H - 1}, true},
+   };
+   for (const Step& s : steps) {
+      moveTo(handler, s.at, H);
+      EXPECT_EQ(preview->getThumbStrip() != nullptr, s.strip) << s.name;
+      if (Glob* strip = preview->getThumbStrip()) {
+         h = strip->height();
+         EXPECT_EQ(strip->width(), W) << s.name;
+         EXPECT_EQ(strip->getY(), H - h) << s.name << ": along the top edge";
+      }
+   }
+   ASSERT_GT(h, r) << "a row of tiles";
+   // Leaving the window closes it, wherever the pointer was.
+   WindowServer::mouse(NSEventTypeMouseMoved, static_cast<NSWindow*>(root_->getID()), NSPoint{10, 10});
+   Glib::runTurn();
+   EXPECT_EQ(preview->getThumbStrip(), nullptr);
+   EXPECT_FALSE(preview->containsMouse());
+   EXPECT_EQ(preview->getOverlays().size(), 2u) << "the control panel and the close button stay";
 }
 
 } // namespace
