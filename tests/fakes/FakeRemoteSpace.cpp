@@ -243,6 +243,10 @@ public:
    {
       return rightsScripted() ? answer(&FakeRemoteSpaceScript::canCreateProjects) : LocalPermissionsManager::canCreateProjects();
    }
+   bool canCreate(const Cookie& cookie, eLogType logType) override
+   {
+      return rightsScripted() ? answer(&FakeRemoteSpaceScript::canCreateLogs) : LocalPermissionsManager::canCreate(cookie, logType);
+   }
    bool canManageCurrentProjectSpace() override
    {
       return rightsScripted() ? answer(&FakeRemoteSpaceScript::canManageSpace)

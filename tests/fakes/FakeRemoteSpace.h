@@ -59,6 +59,8 @@ struct FakeRemoteSpaceScript
    bool canModifyProject = true;
    bool canCreateProjects = true;
    bool canManageSpace = true;
+   // canCreate(cookie, logType) for every item and log type.
+   bool canCreateLogs = true;
    // As the server module's manager, which answers false.
    bool customMetadataAllowed = true;
    // Locked sequences: names and owners (cookies E1, E2 ...).
@@ -127,7 +129,7 @@ struct FakeRemoteSpaceScript
       customFields.clear();
       thumbnails.clear();
       rightsScripted = false;
-      canDeleteProject = canModifyProject = canCreateProjects = canManageSpace = true;
+      canDeleteProject = canModifyProject = canCreateProjects = canManageSpace = canCreateLogs = true;
       lockedSequences.clear();
    }
 };
