@@ -27,6 +27,7 @@
 #include "outside/utility/Log.h"
 #include "project/rooms/FullscreenPreviewWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -222,7 +223,19 @@ bool SecondaryDisplay::obscuresUserInterface() const
 bool SecondaryDisplay::containsMouse() const
 {
    CriticalSectionLock hold(lock_);
-   return window_ && (window_->containsMouse() || obscuresUserInterface());
+   if (!window_)
+      return false;
+   if (window_->containsMouse() || obscuresUserInterface())
+      return true;
+   // The toolkit hears of the pointer only through events; the pointer's place on the
+   // screens says it at once. Monitor rectangles count down from the main display's top.
+   const auto main = std::find_if(monitors_.begin(), monitors_.end(),
+                                  [](const iSystemInfo::MonitorInfo& m) { return m.primary; });
+   if (main == monitors_.end())
+      return false;
+   const XY<int> at = OS()->windowMgr()->getMousePosition();
+   const int y = main->monitor.bottom - at.y;
+   return at.x >= geometry_.x0 && at.x < geometry_.x1 && y >= geometry_.y0 && y < geometry_.y1;
 }
 
 void SecondaryDisplay::toggleVisibility()

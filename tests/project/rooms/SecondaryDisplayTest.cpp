@@ -16,6 +16,7 @@
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
@@ -519,8 +520,12 @@ TEST_F(SecondaryDisplayTest, TheThumbnailStripOpensAtTheTopEdgeAndClosesBelowIts
       }
    }
    ASSERT_GT(h, r) << "a row of tiles";
-   // Leaving the window closes it, wherever the pointer was.
-   WindowServer::mouse(NSEventTypeMouseMoved, static_cast<NSWindow*>(root_->getID()), NSPoint{10, 10});
+   // Leaving the window (the pointer over the program's own window) closes it.
+   const Zb::Ptr<RootWindowEventHandler> main(new RootWindowEventHandler);
+   MouseEvent away;
+   away.type_ = MouseEvent::eMove;
+   away.position_ = XY<int>(10, 10);
+   main->handleEvent(away);
    Glib::runTurn();
    EXPECT_EQ(preview->getThumbStrip(), nullptr);
    EXPECT_FALSE(preview->containsMouse());
