@@ -3,7 +3,22 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
+#include <atomic>
 #include <string>
+
+namespace {
+std::atomic<bool> allowRevealLogs{true};
+}
+
+void setAllowRevealLogsInBinView(bool allow)
+{
+   allowRevealLogs = allow;
+}
+
+bool getAllowRevealLogsInBinView()
+{
+   return allowRevealLogs.load();
+}
 
 void BinViewBase::registerCommands()
 {

@@ -14,6 +14,11 @@ public:
    static void registerCommands();
 };
 
+// Whether bins may reveal (scroll to and select) the logs the editor shows; true at first.
+// The full-screen preview stops it while the pointer is over it. Any thread.
+EDITORPANELS_API void setAllowRevealLogsInBinView(bool allow);
+EDITORPANELS_API bool getAllowRevealLogsInBinView();
+
 class EDITORPANELS_API BinSubsetUI : public Glob
 {
 public:

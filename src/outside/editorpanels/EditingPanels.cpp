@@ -64,6 +64,12 @@ void EditGlob::claimFocus()
    Journal::record("EditGlob::claimFocus");
 }
 
+void handleMouseWheelEvent(const Zb::Ptr<Vob>& view, int delta)
+{
+   if (view)
+      Journal::record("handleMouseWheelEvent", {view->getIdentifier().c_str(), std::to_string(delta)});
+}
+
 EditGlob* get_play_machine()
 {
    const Zb::Ptr<Vob> play = Vob::getPlayMachine();

@@ -35,6 +35,9 @@ public:
 
 // The viewer of the play machine: its first EditGlob client; null for none.
 EDITORPANELS_API EditGlob* get_play_machine();
+// The mouse wheel turned over a picture of the view: steps its time by the delta (recorded
+// "handleMouseWheelEvent" with the view's identifier and the delta).
+EDITORPANELS_API void handleMouseWheelEvent(const Zb::Ptr<Vob>& view, int delta);
 
 // The track tool of a view (idstring "ChanTool"); "poot" closes it.
 class EDITORPANELS_API ChanTool : public Glob, public VobClient

@@ -36,3 +36,10 @@ int ImageServices::saveImage(const Zb::Ptr<iHostImage>& image, const Lightweight
       return 0;
    return OS()->imageManager()->saveImage(image, path, quality) ? 1 : 0;
 }
+
+Zb::Ptr<iHostImage> ImageServices::loadImage(const LightweightString<wchar_t>& path)
+{
+   if (path.empty())
+      return {};
+   return OS()->imageManager()->loadImage(path);
+}

@@ -21,4 +21,6 @@ class MEDIA_API ImageServices
 public:
    // Writes the image as the path's extension says; 1 on success, 0 on failure.
    static int saveImage(const Zb::Ptr<iHostImage>& image, const LightweightString<wchar_t>& path, int quality);
+   // The image file decoded into host memory; null when it cannot be read.
+   static Zb::Ptr<iHostImage> loadImage(const LightweightString<wchar_t>& path);
 };

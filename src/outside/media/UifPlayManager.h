@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class iFullscreenPreview;
+
 // The user interface's play manager: the play speed (1024 normal forward speed, negative
 // backwards, 0 stopped) and the transport operations. Made once, recorded once
 // ("UifPlayManager::instance"); each operation is recorded with its arguments, and the
@@ -32,6 +34,9 @@ public:
    int32_t lastLiveCut() const { return liveCut_.load(); }
    // TransitStatus::Manager::twinPreview of the play manager.
    void twinPreview();
+   // The full-screen preview the play manager calls (not owned; null until set).
+   void setFullscreenPreview(iFullscreenPreview* preview) { fullscreenPreview_.store(preview); }
+   iFullscreenPreview* getFullscreenPreview() const { return fullscreenPreview_.load(); }
 
    UifPlayManager(const UifPlayManager&) = delete;
    UifPlayManager& operator=(const UifPlayManager&) = delete;
@@ -42,6 +47,7 @@ private:
    std::atomic<int32_t> speed_{0};
    std::atomic<bool> playing_{false};
    std::atomic<int32_t> liveCut_{-1};
+   std::atomic<iFullscreenPreview*> fullscreenPreview_{nullptr};
 };
 
 // The software shuttle of the console handlers (journal).

@@ -1,5 +1,10 @@
 #include "outside/plugins/Surface.h"
 
+#include "OS/GraphicPrimitives.h"
+#include "OS/iGraphicPrimitivesRenderer.h"
+#include "OS/iMediaServices.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/plugins/ImageDescriptions.h"
 #include "outside/utility/ByteBufferImpl.h"
 
 #include <cstring>
@@ -70,6 +75,18 @@ void SurfaceDataRep::setTransparency(int type)
    transparency_ = type;
 }
 
+Zb::Ptr<iGPUImage> SurfaceDataRep::getGPUSurface() const
+{
+   CriticalSectionScope hold(lock_);
+   return gpu_;
+}
+
+void SurfaceDataRep::setGPUSurface(const Zb::Ptr<iGPUImage>& image)
+{
+   CriticalSectionScope hold(lock_);
+   gpu_ = image;
+}
+
 bool Surface::init(uint32_t width, uint32_t height, uint32_t format, bool allocate, uint16_t bitsPerComponent,
                    uint16_t storageBits, uint32_t rowBytes)
 {
@@ -119,6 +136,38 @@ void Surface::setTransparency(int type)
 int Surface::getTransparency() const
 {
    return rep_ ? rep_->getTransparency() : 0;
+}
+
+Zb::Ptr<iGPUImage> Surface::getGPUSurface() const
+{
+   return rep_ ? rep_->getGPUSurface() : Zb::Ptr<iGPUImage>();
+}
+
+Surface makeWrapper(const Zb::Ptr<iGPUImage>& image)
+{
+   Surface surface;
+   if (!image)
+      return surface;
+   const XY<int> size = image->getSize();
+   if (size.x <= 0 || size.y <= 0)
+      return surface;
+   if (surface.init(uint32_t(size.x), uint32_t(size.y), kFormatBGRA, false, 8, 32, uint32_t(size.x) * 4))
+      surface.getDataRep()->setGPUSurface(image);
+   return surface;
+}
+
+Surface createBlackGPUSurface(const XY<int>& size, int transparency)
+{
+   const Zb::Ptr<iGPUImage> image = OS()->mediaServices()->createGPUSurface(size, iGPUImage::eRGBA8);
+   if (!image)
+      return Surface();
+   if (const Zb::Ptr<iGraphicPrimitivesRenderer> renderer = image->getPrimitivesRenderer(true)) {
+      const RectDescription black(Zb::Rectangle<int>(0, 0, size.x, size.y), NormalisedRGB(0, 0, 0, 1));
+      renderer->renderMulti(&black, 1);
+   }
+   Surface surface = makeWrapper(image);
+   surface.setTransparency(transparency);
+   return surface;
 }
 
 } // namespace Zb::Image

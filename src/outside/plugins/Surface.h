@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OS/Ptr.h"
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "OS/iGPUImage.h"
 #include "outside/plugins/ImageDescriptions.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/iMemHolder.h"
@@ -35,6 +37,10 @@ public:
    int getTransparency() const;
    void setTransparency(int type);
 
+   // The picture held by the GPU, for a surface that wraps one (no memory then).
+   Zb::Ptr<iGPUImage> getGPUSurface() const;
+   void setGPUSurface(const Zb::Ptr<iGPUImage>& image);
+
 private:
    const Core::Data core_;
    const uint32_t rowBytes_;
@@ -43,6 +49,7 @@ private:
    Video::Data video_;
    VideoSample::Data videoSample_;
    int transparency_ = 0;
+   Zb::Ptr<iGPUImage> gpu_;
 };
 
 // A picture of the image library: a handle on one SurfaceDataRep, shared by copies.
@@ -70,9 +77,26 @@ public:
    Zb::Ptr<iMemHolder> getDataPtr() const;
    void setTransparency(int type);
    int getTransparency() const;
+   // The GPU picture a wrapper surface stands for; null for a surface in memory.
+   Zb::Ptr<iGPUImage> getGPUSurface() const;
 
 private:
    Zb::Ptr<SurfaceDataRep> rep_;
 };
+
+// The row order a picture arrives in, as the output chain reports it (a 32-bit value
+// handed across deliverables; the chain's own values are passed on unchanged).
+enum Polarity : int32_t
+{
+   ePolarityUnknown = 0,
+   ePolarityStill = 4 // the order of stills rendered on request
+};
+
+// A surface standing for a GPU picture: its size, 32-bit BGRA, no memory of its own. An
+// empty (invalid) surface for a null image.
+PLUGINS_API Surface makeWrapper(const Zb::Ptr<iGPUImage>& image);
+// A GPU picture of that size filled with opaque black, wrapped; the transparency type is
+// recorded on the surface. Invalid when no GPU surface can be made.
+PLUGINS_API Surface createBlackGPUSurface(const XY<int>& size, int transparency);
 
 } // namespace Zb::Image

@@ -96,6 +96,8 @@ public:
    Glob* sender_ = nullptr;
    // OS timestamp in milliseconds, 0 for events the toolkit makes.
    uint32_t time_ = 0;
+   // Of a mouse event: the root canvas of the window it came from; null for the main root.
+   Canvas* root_ = nullptr;
 };
 
 TOOLKIT_API bool mouse_event(const Event* event);

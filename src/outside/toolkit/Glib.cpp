@@ -18,6 +18,7 @@
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
+#include "Zb/Notifier.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,6 +48,26 @@ std::atomic<int> refreshOffCount{0};
 std::atomic<int> backupLevel{0};
 std::atomic<int> pollMode{0};
 EventHandler* dragDropHandler = nullptr;
+
+// Added root canvases and those with changed widgets; user-interface thread.
+std::vector<Canvas*>& addedRoots()
+{
+   static auto* roots = new std::vector<Canvas*>;
+   return *roots;
+}
+std::vector<Canvas*>& presentWanted()
+{
+   static auto* roots = new std::vector<Canvas*>;
+   return *roots;
+}
+Canvas* mouseRoot = nullptr;
+XY<int> mousePosition;
+
+GenericNotifier<NotifyMsg>& mouseNotifier()
+{
+   static auto* notifier = new GenericNotifier<NotifyMsg>; // guards may go after static destruction began
+   return *notifier;
+}
 
 // Guards the root window pointer against a wake from another thread while glib_init ends.
 std::mutex& windowLock()
@@ -123,7 +144,48 @@ unsigned runTurn(unsigned limit)
       if (result == 3)
          Glib::sendShutdownRequestMessage();
    } while (calls < limit && event_queue_size() > 0 && !shutdownAsked.load());
+   presentAddedRoots();
    return calls;
+}
+
+bool isAddedRoot(const Canvas* canvas)
+{
+   const std::vector<Canvas*>& roots = addedRoots();
+   return canvas && std::find(roots.begin(), roots.end(), canvas) != roots.end();
+}
+
+void notePresentWanted(Canvas* root)
+{
+   std::vector<Canvas*>& wanted = presentWanted();
+   if (std::find(wanted.begin(), wanted.end(), root) == wanted.end())
+      wanted.push_back(root);
+}
+
+void presentAddedRoots()
+{
+   std::vector<Canvas*> wanted;
+   wanted.swap(presentWanted());
+   for (Canvas* root : wanted)
+      if (isAddedRoot(root))
+         root->presentUpdatedRegions(nullptr);
+}
+
+void setMouseRoot(Canvas* root, const XY<int>& position)
+{
+   mousePosition = position;
+   if (root == mouseRoot)
+      return;
+   Canvas* before = mouseRoot;
+   mouseRoot = root;
+   if (before && is_good_canvas_ptr(before))
+      before->handleMouseContainment(false);
+   if (root)
+      root->handleMouseContainment(true);
+}
+
+void noteMouseMove()
+{
+   mouseNotifier().issueNotification(NotifyMsg(), NotifyMsgTypeDictionary::instance().generalType());
 }
 
 void setMouseButtons(unsigned buttons)
@@ -436,6 +498,44 @@ void resetForTesting()
    mouseButtons = 0;
    dragDropHandler = nullptr;
    textureChangeEnabled = true;
+}
+
+} // namespace Glib
+
+void glib_addRootWindow(Canvas* canvas, const Zb::Ptr<iEventHandler>& handler)
+{
+   if (!canvas || GlibState::isAddedRoot(canvas))
+      return;
+   addedRoots().push_back(canvas);
+   if (const Zb::Ptr<RootWindowEventHandler> rootHandler = Zb::dynamicCast<RootWindowEventHandler>(handler))
+      rootHandler->setRootCanvas(canvas);
+}
+
+void glib_removeRootWindow(Canvas* canvas)
+{
+   std::vector<Canvas*>& roots = addedRoots();
+   roots.erase(std::remove(roots.begin(), roots.end(), canvas), roots.end());
+   std::vector<Canvas*>& wanted = presentWanted();
+   wanted.erase(std::remove(wanted.begin(), wanted.end(), canvas), wanted.end());
+   if (mouseRoot == canvas)
+      mouseRoot = nullptr;
+}
+
+Canvas* glib_getMouseCanvas()
+{
+   return mouseRoot ? mouseRoot : glib_rootcanvas();
+}
+
+XY<int> glib_getMousePos()
+{
+   return mousePosition;
+}
+
+namespace Glib {
+
+Zb::Ptr<Zb::Guard> addMouseListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
+{
+   return mouseNotifier().addListener(callback, NotifyMsgTypeDictionary::instance().generalType());
 }
 
 } // namespace Glib

@@ -9,6 +9,9 @@
 #include "misc/UIString.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/iWallpaperProvider.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 
 #include <vector>
 
@@ -91,6 +94,17 @@ TOOLKIT_API void poll_set_mode(int mode);
 TOOLKIT_API void makeMessage(const UIString& text);
 TOOLKIT_API void makeMessage(const UIString& title, const UIString& text);
 
+// A further root window (a full-screen video window) with its own root canvas: mouse events
+// its handler (a RootWindowEventHandler) makes carry that root, find their widgets on it,
+// and what no widget takes goes to the canvas's client; its top-level widgets are drawn off
+// screen (see Canvas). Remove it before the canvas goes. User-interface thread.
+TOOLKIT_API void glib_addRootWindow(Canvas* canvas, const Zb::Ptr<iEventHandler>& handler);
+TOOLKIT_API void glib_removeRootWindow(Canvas* canvas);
+// The root canvas the pointer was last over (the main root canvas until a mouse event came)
+// and the pointer's position there, y up.
+TOOLKIT_API Canvas* glib_getMouseCanvas();
+TOOLKIT_API XY<int> glib_getMousePos();
+
 // Deletes every top-level widget (of the root canvas when canvas is null); the flag is
 // kept for the toolkit (journalled as "deleteAllGlobs" with it).
 TOOLKIT_API void deleteAllGlobs(bool flag, Canvas* canvas);
@@ -103,6 +117,10 @@ namespace Glib {
 
 // The screens, one entry each (the OS layer's system information; main thread).
 TOOLKIT_API std::vector<iSystemInfo::MonitorInfo> getMonitors();
+
+// Hears every mouse move the toolkit dispatches, of any root window (general type, no
+// payload), on the user-interface thread; the guard ends the registration.
+TOOLKIT_API Zb::Ptr<Zb::Guard> addMouseListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
 
 // Holds screen updates back while it lives (refresh_off, then refresh_on).
 class TOOLKIT_API UpdateDeferrer

@@ -6,6 +6,7 @@
 #include "OS/Rectangle.h"
 #include "OS/XY.h"
 
+class Canvas;
 class Glob;
 class iRootWindow;
 class iWallpaperProvider;
@@ -50,6 +51,18 @@ unsigned paintCount();
 XY<int> contentOrigin(const iRootWindow& window);
 // The size of the window's content, which the root widget takes.
 XY<int> contentSize(const iRootWindow& window);
+
+// Added root canvases (glib_addRootWindow), user-interface thread only.
+bool isAddedRoot(const Canvas* canvas);
+// A widget of the added root changed: the root presents its canvases after the turn.
+void notePresentWanted(Canvas* root);
+// Has every added root that wants it present its updated canvases (end of a turn).
+void presentAddedRoots();
+// The root canvas the pointer is over and its position there (y up), as the last mouse
+// event of a root window said; tells the canvases it left and entered.
+void setMouseRoot(Canvas* root, const XY<int>& position);
+// A mouse move is being dispatched: the mouse listeners hear of it.
+void noteMouseMove();
 
 // The user-interface thread becomes the calling thread (glib_init).
 void setUIThreadToCaller();

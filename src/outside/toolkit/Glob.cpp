@@ -1,5 +1,7 @@
 #include "outside/toolkit/Glob.h"
 
+#include "outside/toolkit/CanvasClient.h"
+
 #include "OS/GraphicPrimitives.h"
 #include "OS/iEventHandler.h"
 #include "OS/iFont.h"
@@ -187,7 +189,7 @@ void Glob::init(Glob* parent)
 {
    stamp_ = IdStamp::make();
    canvas_ = new Canvas(this);
-   canvas_->attach(parent ? parent->canvas() : glib_rootcanvas());
+   canvas_->attach(parent ? parent->canvas() : info_.canvas ? info_.canvas : glib_rootcanvas());
    canvas_->setState(1);
    {
       std::lock_guard<std::mutex> hold(liveLock());
@@ -380,12 +382,12 @@ bool Glob::isShowing() const
 {
    const Canvas* root = glib_rootcanvas();
    const Canvas* c = canvas_;
-   for (; c && c != root; c = c->parent()) {
+   for (; c && c != root && !GlibState::isAddedRoot(c); c = c->parent()) {
       const Glob* g = canvas_to_glob(c);
       if (!g || !g->visible_)
          return false;
    }
-   return c == root;
+   return c != nullptr;
 }
 
 bool Glob::isHovered() const
@@ -440,6 +442,16 @@ int Glob::dispatch(Event& event)
       if (const int taken = DialogueRules::preDispatch(event))
          return taken;
    Canvas* root = glib_rootcanvas();
+   // A mouse event of an added root window looks for its widget there; what none takes goes
+   // to that root's client.
+   Canvas* mouseRoot = root;
+   if (isMouse(event) && event.root_) {
+      if (!is_good_canvas_ptr(event.root_) || !GlibState::isAddedRoot(event.root_))
+         return 0;
+      mouseRoot = event.root_;
+   }
+   if (event.type_ == eMouseMove)
+      GlibState::noteMouseMove();
    Glob* target = nullptr;
    if (event.canvas_) {
       // The event may have waited in the queue while its widget went.
@@ -451,7 +463,7 @@ int Glob::dispatch(Event& event)
       else if (event.canvas_ != root)
          return 0;
    } else if (isMouse(event)) {
-      target = hit(root, event.mouse_.root);
+      target = hit(mouseRoot, event.mouse_.root);
       if (target != hoverGlob) {
          Glob* before = is_good_glob_ptr(hoverGlob) ? hoverGlob : nullptr;
          if (before)
@@ -463,6 +475,10 @@ int Glob::dispatch(Event& event)
       }
    } else if (isKey(event)) {
       target = kbdFocus;
+   }
+   if (!target && mouseRoot != root) {
+      CanvasClient* client = mouseRoot->getClient();
+      return client ? client->handleEvent(event) : 0;
    }
    if (!target)
       target = GlibState::rootGlob();
@@ -495,6 +511,9 @@ int Glob::dispatch(Event& event)
          break;
       g = up ? up : nullptr;
    }
+   if (mouseRoot != root && is_good_canvas_ptr(mouseRoot))
+      if (CanvasClient* client = mouseRoot->getClient())
+         return client->handleEvent(event);
    return 0;
 }
 
@@ -522,6 +541,16 @@ void Glob::redraw()
 
 void Glob::invalidate() const
 {
+   // On an added root the top-level widget's off-screen buffer is made again after the turn,
+   // whether it shows or not (the owner reads that too).
+   Canvas* top = canvas_;
+   while (top->parent() && top->parent()->parent())
+      top = top->parent();
+   if (top->parent() && GlibState::isAddedRoot(top->parent())) {
+      top->markUpdated();
+      GlibState::notePresentWanted(top->parent());
+      return;
+   }
    if (width_ <= 0 || height_ <= 0 || !isShowing())
       return;
    GlibState::invalidateRootRect(surfaceRect(GlibState::rootGlob()->height()));
@@ -565,6 +594,16 @@ void Glob::paintAt(iGraphicPrimitivesRenderer* renderer, int surfaceHeight, cons
    for (Canvas* c = canvas_->firstChild(); c; c = c->nextSibling())
       if (Glob* child = canvas_to_glob(c))
          child->paintAt(renderer, surfaceHeight, area, origin);
+}
+
+void Glob::paintOffscreen(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer)
+{
+   if (!renderer)
+      return;
+   const bool visible = visible_;
+   visible_ = true; // drawn whether shown or not; the owner decides what to composite
+   paintAt(renderer.get(), height_, Zb::Rectangle<int>(), XY<int>(-x_, -y_));
+   visible_ = visible;
 }
 
 XY<int> Glob::toSurface(int x, int y) const

@@ -196,6 +196,9 @@ public:
    // are not drawn, though their children are visited.
    void paint(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer, int surfaceHeight,
               const Zb::Rectangle<int>& area = Zb::Rectangle<int>());
+   // Draws this widget and its visible children into a renderer of a surface of the widget's
+   // own size (top-down), as an added root's off-screen buffer is drawn.
+   void paintOffscreen(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer);
    // The widget's rectangle in top-down surface coordinates of a root `surfaceHeight` high.
    Zb::Rectangle<int> surfaceRect(int surfaceHeight) const;
 

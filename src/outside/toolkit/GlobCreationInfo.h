@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class Canvas;
 class Glob;
 class TextFile;
 
@@ -81,6 +82,9 @@ public:
    GlobPlacement placement;
    // Null: a top-level widget on the root canvas.
    Glob* parent = nullptr;
+   // The root canvas a top-level widget goes on when it is not the main one (an added root
+   // window's, glib_addRootWindow); null: the main root canvas.
+   Canvas* canvas = nullptr;
    // The component type the widget is made as (GlobManager::create sets it).
    LightweightString<char> typeName;
    WidgetSurround surround;

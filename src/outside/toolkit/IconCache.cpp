@@ -8,6 +8,11 @@
 #include "outside/toolkit/ToolkitSettings.h"
 #include "outside/utility/GlobalConfig.h"
 
+LightweightString<wchar_t> getIconsDirectory()
+{
+   return getIconPath(LightweightString<wchar_t>(L""));
+}
+
 LightweightString<wchar_t> getIconPath(const LightweightString<wchar_t>& name)
 {
    const LightweightString<char> folder = config_string(ToolkitSettings::kIconFolder);

@@ -14,6 +14,8 @@ class iHostImage;
 // The icon folder is the global configuration's "icon_folder" (a path ending with the
 // separator) when it is set, otherwise the application's resources folder.
 TOOLKIT_API LightweightString<wchar_t> getIconPath(const LightweightString<wchar_t>& name);
+// The icon folder itself, ending with the separator.
+TOOLKIT_API LightweightString<wchar_t> getIconsDirectory();
 
 // Icon images loaded through the OS layer's image manager, kept by path and state. A file
 // that does not load gives an empty image, asked again next time. Any thread.

@@ -2,6 +2,7 @@
 
 #include "OS/LightweightStringFwd.h"
 #include "OS/PtrFwd.h"
+#include "OS/ZbExport.h"
 
 #include <vector>
 
@@ -12,7 +13,7 @@ class iFont;
 namespace PanelDrawing {
 
 // The baseline that centres a line of the font in a row (y up, own coordinates).
-int centredBaseline(int rowBottom, int rowHeight, const Zb::Ptr<iFont>& font);
+TOOLKIT_API int centredBaseline(int rowBottom, int rowHeight, const Zb::Ptr<iFont>& font);
 // The height of one line of the font.
 int lineHeight(const Zb::Ptr<iFont>& font);
 // The text broken into lines of at most `width` pixels, at its new lines and between words.

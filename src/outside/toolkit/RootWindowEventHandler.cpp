@@ -122,8 +122,14 @@ int RootWindowEventHandler::handleEvent(const MouseEvent& event)
    if (type != eMouseMove && type != eMouseWheel)
       type = countClick(type, event);
    Event e(type);
-   const int height = GlibState::rootGlob()->height();
+   int height = GlibState::rootGlob()->height();
+   if (rootCanvas_ && rootCanvas_->getWindow()) {
+      const Zb::Rectangle<int> area = rootCanvas_->getWindow()->getUserArea();
+      height = area.y1 - area.y0;
+   }
    e.mouse_.root = XY<int>(event.position_.x, height - event.position_.y);
+   e.root_ = rootCanvas_;
+   GlibState::setMouseRoot(rootCanvas_ ? rootCanvas_ : glib_rootcanvas(), e.mouse_.root);
    e.mouse_.buttons = toolkitButtons(event.buttons_);
    e.mouse_.wheel = event.wheelDelta_;
    e.time_ = event.time_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include "misc/IdStamp.h"
 
+class Canvas;
+
 // The toolkit's receiver of the root window's input: each window record becomes a toolkit
 // Event on the queue (mouse, key, window, file drop), the timer becomes the root canvas's
 // time tick, paints draw the wallpaper and the widgets, and every record is followed by a
@@ -32,6 +34,10 @@ public:
    void init() override;
 
    const IdStamp& idStamp() const { return stamp_; }
+   // The root canvas of the window this handler serves when it is not the main one
+   // (glib_addRootWindow sets it): its mouse events carry it and are measured by its window.
+   void setRootCanvas(Canvas* canvas) { rootCanvas_ = canvas; }
+   Canvas* getRootCanvas() const { return rootCanvas_; }
 
    // A press of the same button this soon (ms, the platform's double-click interval) and
    // this near (pixels either way) after the previous one is the second click of a double
@@ -50,4 +56,5 @@ private:
    XY<int> lastPressPosition_;
    // The button whose press carried the double-click bit, until its release.
    uint32_t doubleReleaseType_ = 0;
+   Canvas* rootCanvas_ = nullptr;
 };

@@ -92,3 +92,22 @@ private:
 
 // The process's editor preferences.
 UTILITY_API EditorPreferences& prefs();
+
+// One editor preference seen as a value of type T: read from the preferences at every use
+// (the default when unset), written through to them on assignment.
+template <class T> class PrefVal
+{
+public:
+   PrefVal(const EditorPreferences::Key& key, const T& defaultValue) : key_(key), default_(defaultValue) {}
+
+   operator T() const { return prefs().getPreference(key_, default_); }
+   PrefVal& operator=(const T& value)
+   {
+      prefs().setPreference(key_, value);
+      return *this;
+   }
+
+private:
+   EditorPreferences::Key key_;
+   T default_;
+};

@@ -419,6 +419,17 @@ uint32_t WindowServer::pixel(NSWindow* window, int x, int y)
    return store->pixels()[size_t(y) * store->width() + size_t(x)];
 }
 
+std::vector<uint32_t> WindowServer::openGLPicture(NSWindow* window, int& width, int& height)
+{
+   width = height = 0;
+   auto* view = window ? dynamic_cast<NSOpenGLView*>(window->contentView()) : nullptr;
+   if (!view || !view->picture())
+      return {};
+   width = view->pictureWidth();
+   height = view->pictureHeight();
+   return std::vector<uint32_t>(view->picture(), view->picture() + size_t(width) * size_t(height));
+}
+
 std::vector<NSRect> WindowServer::dirtyRects(NSView* view)
 {
    return view ? view->dirtyRects_ : std::vector<NSRect>{};

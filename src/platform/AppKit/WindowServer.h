@@ -91,6 +91,9 @@ public:
    // A backing-store pixel, premultiplied 0xAARRGGBB; x, y in device pixels, rows counted from
    // the top of the content. 0 outside the store.
    static uint32_t pixel(NSWindow* window, int x, int y);
+   // The last frame an OpenGL content view of the window (a video window's) showed, rows
+   // top-down, 0xAARRGGBB; empty (and 0 x 0) without one. Read while no thread draws into it.
+   static std::vector<uint32_t> openGLPicture(NSWindow* window, int& width, int& height);
    // The view's dirty rectangles (view coordinates) waiting to be drawn.
    static std::vector<NSRect> dirtyRects(NSView* view);
 

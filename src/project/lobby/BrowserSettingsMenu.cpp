@@ -161,6 +161,8 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
       menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&BrowserSettingsMenu::toggleTitleBar), options({10000, 10001}),
                                  glib_rootWindowHasTitleBar() ? 1 : 0));
    if (const int monitors = glib_getNumMonitors(); monitors >= 2) {
+      // The screens may have changed since the preview last looked.
+      SecondaryDisplay::instance()->initGeometry();
       std::vector<UIString> numbers;
       for (int i = 1; i <= monitors; ++i)
          numbers.emplace_back(LightweightString<wchar_t>(std::to_wstring(i).c_str()));

@@ -20,6 +20,7 @@
 #include "project/guide/HintManager.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/LobbySetupPanel.h"
+#include "project/rooms/FullscreenPreviewWindow.h"
 #include "project/rooms/SecondaryDisplay.h"
 
 #include "support/Files.h"
@@ -295,11 +296,12 @@ TEST_F(BrowserMenuTest, OptionsChangeTheirSettingsAndTheMenuCloses)
    EXPECT_TRUE(UIHWDeviceManager::instance()->getConsoleEnabled());
 
    SecondaryDisplay::instance()->toggleVisibility();
-   const unsigned openings = SecondaryDisplay::instance()->windowOpenings();
    pick("Preview monitor : 3");
    EXPECT_EQ(prefs().getPreference("Fullscreen preview monitor", -1), 2);
-   EXPECT_EQ(SecondaryDisplay::instance()->getGeometry().right - SecondaryDisplay::instance()->getGeometry().left, 1600);
-   EXPECT_EQ(SecondaryDisplay::instance()->windowOpenings(), openings + 1) << "the shown preview moves there";
+   const Zb::Rectangle<int> geometry = SecondaryDisplay::instance()->getGeometry();
+   EXPECT_EQ(geometry.x1 - geometry.x0, 1600);
+   ASSERT_TRUE(SecondaryDisplay::instance()->isVisible()) << "the shown preview moves there";
+   EXPECT_EQ(SecondaryDisplay::instance()->getWindow()->getVideoWindow()->getPosition().x, geometry.x0);
    SecondaryDisplay::instance()->toggleVisibility();
 
    pick("Output format : 1280x720p YUY2");

@@ -11,6 +11,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "platform/AppKit/WindowServer.h"
 #include "project/rooms/PreviewOverlays.h"
+#include "project/rooms/FullscreenPreviewWindow.h"
 #include "project/rooms/SecondaryDisplay.h"
 #include "project/rooms/SubclipPreviewWindow.h"
 
@@ -80,8 +81,14 @@ protected:
    // The preview open, with the pointer on its screen or on the main one.
    static void pointerOverPreview(bool over)
    {
-      if (!SecondaryDisplay::instance()->isVisible())
+      if (!SecondaryDisplay::instance()->isVisible()) {
          SecondaryDisplay::instance()->toggleVisibility();
+         // The preview's own control panel would hear the same edit changes: these tests
+         // drive widgets of their own.
+         FullscreenPreviewWindow* preview = SecondaryDisplay::instance()->getWindow().get();
+         if (preview && preview->getControls())
+            preview->deleteWidget(preview->getControls());
+      }
       WindowServer::setMouseLocation(over ? NSPoint{2400, 300} : NSPoint{600, 300});
       ASSERT_EQ(SecondaryDisplay::instance()->containsMouse(), over);
    }
