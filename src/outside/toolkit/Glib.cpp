@@ -170,6 +170,11 @@ void presentAddedRoots()
          root->presentUpdatedRegions(nullptr);
 }
 
+void setMousePos(const XY<int>& position)
+{
+   mousePosition = position;
+}
+
 void setMouseRoot(Canvas* root, const XY<int>& position)
 {
    mousePosition = position;

@@ -61,6 +61,8 @@ void presentAddedRoots();
 // The root canvas the pointer is over and its position there (y up), as the last mouse
 // event of a root window said; tells the canvases it left and entered.
 void setMouseRoot(Canvas* root, const XY<int>& position);
+// The pointer's position from a mouse event dispatched to the widgets (root coordinates).
+void setMousePos(const XY<int>& position);
 // A mouse move is being dispatched: the mouse listeners hear of it.
 void noteMouseMove();
 

@@ -66,8 +66,6 @@ Glob* hit(const Canvas* canvas, const XY<int>& point)
    return found;
 }
 
-XY<int> lastMousePos;
-
 // A widget's position relative to its parent (the root widget when null) for a placement.
 XY<int> placementPosition(const GlobPlacement& p, Glob* parent, int width, int height)
 {
@@ -105,12 +103,7 @@ Glob* GlibState::widgetAt(const XY<int>& rootPoint)
 
 XY<int> GlibState::mousePos()
 {
-   return lastMousePos;
-}
-
-XY<int> glib_getMousePos()
-{
-   return lastMousePos;
+   return glib_getMousePos();
 }
 
 // Placement ---------------------------------------------------------------------------------------
@@ -433,7 +426,7 @@ int Glob::dispatch(Event& event)
 {
    // A running drag takes the pointer's events before anything else.
    if (!event.canvas_ && isMouse(event)) {
-      lastMousePos = event.mouse_.root;
+      GlibState::setMousePos(event.mouse_.root);
       if (const int taken = DragDropManager::handleMouse(event))
          return taken;
    }

@@ -267,8 +267,6 @@ TOOLKIT_API Glob* walk_all_globs(Glob* previous);
 TOOLKIT_API Glob* get_kbd_focus();
 // The widget the pointer rests over (front-most under it), or null.
 TOOLKIT_API Glob* get_hover_glob();
-// Where the pointer was at the last mouse event the widgets were sent (root coordinates).
-TOOLKIT_API XY<int> glib_getMousePos();
 // Root canvas coordinates (y up) to screen coordinates (top-down): through the root
 // window's position and height when it exists, else the root canvas's height.
 TOOLKIT_API XY<int> glib_rootXYToScreenXY(const XY<int>& rootXY);
