@@ -3,6 +3,8 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 
+#include <cstring>
+
 void configb::set(const String& key, const String& value)
 {
    const int index = in(key);
@@ -40,6 +42,9 @@ LightweightString<char> escapeValue(const configb::String& value)
 
 LightweightString<char> unescapeValue(const char* text, unsigned length)
 {
+   // Most values hold no escape: copied whole.
+   if (std::memchr(text, '\\', length) == nullptr)
+      return LightweightString<char>(text, length);
    LightweightString<char> out;
    for (unsigned i = 0; i < length; ++i) {
       char c = text[i];
