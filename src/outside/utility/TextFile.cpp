@@ -18,7 +18,7 @@ TextFile::TextFile(const LightweightString<wchar_t>& path, const char* lastLine)
 
 void TextFile::read(const char* lastLine)
 {
-   const Zb::Ptr<iMemHolder> data = loadStoredFile(path_, StoredFile::eSetting);
+   const Zb::Ptr<iMemHolder> data = loadStoredFileHead(path_, StoredFile::eSetting, lastLine);
    if (!data)
       return;
    const char* text = static_cast<const char*>(data->getBuffer());

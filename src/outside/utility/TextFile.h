@@ -20,7 +20,7 @@ public:
    // text starts with no lines.
    TextFile(const LightweightString<wchar_t>& path, bool startEmpty);
    // Reads the lines as above up to and including the first that equals lastLine (all of
-   // them when none does): the head of a long file without converting the rest.
+   // them when none does): the head of a long file, without reading or converting the rest.
    TextFile(const LightweightString<wchar_t>& path, const char* lastLine);
 
    const LightweightString<wchar_t>& getPath() const { return path_; }
