@@ -75,6 +75,7 @@ void BM_GetRooms(benchmark::State& state)
          state.SkipWithError("rooms missing");
    }
 }
+// Goal: at most 1.5 times BM_IfstreamLineScan below.
 BENCHMARK(BM_GetRooms)->Unit(benchmark::kMillisecond);
 
 void BM_IfstreamLineScan(benchmark::State& state)

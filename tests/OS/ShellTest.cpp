@@ -159,7 +159,7 @@ TEST_F(ShellTest, RevealingNeedsAFirstPathWithASlash)
    EXPECT_EQ(seen[0].targets, (std::vector<std::string>{"file:///media/a%20b.mov", "file:///media/%C3%A9.wav"}));
 }
 
-TEST_F(ShellTest, OnlyLowerCaseWebSchemesOpenAsAddresses)
+TEST_F(ShellTest, WebSchemesInAnyLetterCaseOpenAsAddresses)
 {
    const struct
    {
@@ -169,7 +169,10 @@ TEST_F(ShellTest, OnlyLowerCaseWebSchemesOpenAsAddresses)
    } cases[] = {
       {L"http://example.com/a?b=c", NSWorkspace::eOpenURL, "http://example.com/a?b=c"},
       {L"https://example.com", NSWorkspace::eOpenURL, "https://example.com"},
-      {L"HTTP://example.com", NSWorkspace::eOpenFile, "HTTP://example.com"},
+      {L"HTTP://example.com", NSWorkspace::eOpenURL, "HTTP://example.com"},
+      {L"HttpS://example.com/x", NSWorkspace::eOpenURL, "HttpS://example.com/x"},
+      {L"httpx://example.com", NSWorkspace::eOpenFile, "httpx://example.com"},
+      {L"file://example.com/https://", NSWorkspace::eOpenFile, "file://example.com/https://"},
       {L"/media/edit \u00e9.mov", NSWorkspace::eOpenFile, "/media/edit \xC3\xA9.mov"},
       {L"a.pdf; rm -rf ~", NSWorkspace::eOpenFile, "a.pdf; rm -rf ~"},
    };

@@ -344,6 +344,20 @@ bool RootWindow::isTitleBarEnabled() const
    return (style & NSWindowStyleMaskTitled) && !(style & NSWindowStyleMaskFullScreen);
 }
 
+void RootWindow::enableTitleBar(bool enable)
+{
+   if (!window_ || isTitleBarEnabled() == enable || (window_->styleMask() & NSWindowStyleMaskFullScreen))
+      return;
+   window_->setStyleMask(enable ? (NSWindowStyleMaskTitled | NSWindowStyleMaskClosable | NSWindowStyleMaskMiniaturizable |
+                                   NSWindowStyleMaskResizable)
+                                : NSWindowStyleMaskBorderless);
+   if (handler_) {
+      WindowEvent resized;
+      resized.type_ = WindowEvent::eResized;
+      handler_->handleEvent(resized);
+   }
+}
+
 bool RootWindow::isMinimised() const
 {
    return window_ && window_->isMiniaturized();

@@ -173,7 +173,9 @@ public:
    void* getID() const override { return nullptr; }
    bool containsMouse() const override;
    uint8_t getScale() const override;
-   void enableTitleBar(bool) override {}
+   // Gives the window the desktop's title bar or takes it away; the frame stays, the content
+   // loses or gains the bar's height, and the event handler hears the new size.
+   void enableTitleBar(bool enable) override;
    void setEnabled(bool) override {}
    void postUserMessage() override;
    void setTitle(const LightweightString<wchar_t>& title) override;

@@ -18,6 +18,7 @@
 #include "platform/Foundation/NSThread.h"
 #include "platform/Foundation/NSURL.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,18 @@ const char* pathOf(CFStringRef path)
 {
    const char* text = CFStringGetCStringPtr(path, kCFStringEncodingUTF8);
    return text && *text ? text : nullptr;
+}
+
+// An address whose scheme is HTTP or HTTPS, in any letter case.
+bool hasWebScheme(const std::string& target)
+{
+   const size_t colon = target.find("://");
+   if (colon == std::string::npos)
+      return false;
+   std::string scheme = target.substr(0, colon);
+   for (char& c : scheme)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+   return scheme == "http" || scheme == "https";
 }
 
 bool exists(const char* path)
@@ -69,7 +82,7 @@ bool Shell::viewDocument(const LightweightString<wchar_t>& path) const
 {
    const std::string target = utf8Of(path);
    NSWorkspace* workspace = NSWorkspace::sharedWorkspace();
-   if (target.starts_with("http://") || target.starts_with("https://"))
+   if (hasWebScheme(target))
       workspace->openURL(NSURL::URLWithString(target));
    else
       workspace->openFile(target);

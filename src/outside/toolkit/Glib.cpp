@@ -3,6 +3,7 @@
 #include "outside/toolkit/EventTimeServer.h"
 
 #include "OS/iFont.h"
+#include "OS/iHostImage.h"
 #include "OS/iMouseCursor.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iRegion.h"
@@ -14,6 +15,7 @@
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -318,6 +320,39 @@ void glib_setRootTextureChangeEnabled(bool enabled)
 bool glib_rootTextureChangeEnabled()
 {
    return textureChangeEnabled.load();
+}
+
+void glib_setRootTexture(const Zb::Ptr<iWallpaperProvider>& texture, bool notify)
+{
+   GlibState::setWallpaper(texture);
+   if (iRootWindow* window = GlibState::rootWindow()) {
+      const XY<int> size = GlibState::contentSize(*window);
+      GlibState::invalidateRootRect(Zb::Rectangle<int>(0, 0, size.x, size.y));
+   }
+   if (notify)
+      Glib::issueNotification(Glib::kRootTextureChangedNotification);
+}
+
+Zb::Ptr<iHostImage> glib_rootTexture()
+{
+   iRootWindow* window = GlibState::rootWindow();
+   if (!window)
+      return Zb::Ptr<iHostImage>();
+   return GlibState::wallpaperImage(GlibState::contentSize(*window));
+}
+
+void glib_textureRect(Glob* glob, const Zb::Ptr<iHostImage>& texture)
+{
+   if (!glob || !texture)
+      return;
+   // The texture covers the root top-down; the widget's rectangle there is its source.
+   const XY<int> size = texture->getSize();
+   const int left = glob->getX();
+   const int top = size.y - (glob->getY() + glob->height());
+   const Zb::Rectangle<int> source(std::max(left, 0), std::max(top, 0), std::min(left + glob->width(), size.x),
+                                   std::min(top + glob->height(), size.y));
+   if (source.x1 > source.x0 && source.y1 > source.y0)
+      glob->drawImagePart(texture, source, source.x0 - left, glob->height() - (source.y1 - top));
 }
 
 void glib_setFileDragDropHandler(EventHandler* handler)

@@ -17,6 +17,8 @@
 
 class Canvas;
 class EventHandler;
+class Glob;
+class iHostImage;
 class iFont;
 
 // The event-queue handler: called once per turn of the loop; it takes events with
@@ -58,6 +60,15 @@ TOOLKIT_API bool glib_rootWindowIsMinimized();
 // Whether the wallpaper may be fetched again when the root window changes size.
 TOOLKIT_API void glib_setRootTextureChangeEnabled(bool enabled);
 TOOLKIT_API bool glib_rootTextureChangeEnabled();
+// Puts the texture behind the root canvas in place of the wallpaper glib_init was given
+// (null: none), repaints the root window and, with `notify`, issues the root texture
+// notification (Glib::kRootTextureChangedNotification).
+TOOLKIT_API void glib_setRootTexture(const Zb::Ptr<iWallpaperProvider>& texture, bool notify);
+// The root texture's image at the root window's size; null without a texture or a window.
+TOOLKIT_API Zb::Ptr<iHostImage> glib_rootTexture();
+// Draws the part of a root-sized texture that lies behind the widget, over the whole widget
+// (from its draw).
+TOOLKIT_API void glib_textureRect(Glob* glob, const Zb::Ptr<iHostImage>& texture);
 // The handler that files dropped on the root window go to (not owned; null for none).
 TOOLKIT_API void glib_setFileDragDropHandler(EventHandler* handler);
 TOOLKIT_API EventHandler* glib_getFileDragDropHandler();

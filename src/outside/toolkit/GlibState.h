@@ -9,6 +9,7 @@
 class Canvas;
 class Glob;
 class iRootWindow;
+class iHostImage;
 class iWallpaperProvider;
 
 namespace GlibState {
@@ -34,6 +35,9 @@ Zb::Ptr<iWallpaperProvider> wallpaper();
 void setWallpaper(const Zb::Ptr<iWallpaperProvider>& wallpaper);
 // Drops the image fetched from the wallpaper (a new loop brings a new provider).
 void forgetWallpaperImage();
+// The wallpaper's image for a root of that size: fetched once, and again when the size
+// changes while texture changes are enabled; null without a wallpaper.
+Zb::Ptr<iHostImage> wallpaperImage(const XY<int>& size);
 
 // The root canvas's widget.
 Glob* rootGlob();

@@ -658,6 +658,19 @@ void Glob::drawImage(const Zb::Ptr<iHostImage>& image, int x, int y, int width, 
    painter_->renderMulti(&description, 1);
 }
 
+void Glob::drawImagePart(const Zb::Ptr<iHostImage>& image, const Zb::Rectangle<int>& source, int x, int y)
+{
+   if (!painter_ || !image || source.x1 <= source.x0 || source.y1 <= source.y0)
+      return;
+   const int width = source.x1 - source.x0;
+   const int height = source.y1 - source.y0;
+   const XY<int> topLeft = toSurface(x, y + height);
+   ImageDescription description(Zb::Ptr<iImageBase>(image), topLeft, false);
+   description.destination = Zb::Rectangle<int>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height);
+   description.source = source;
+   painter_->renderMulti(&description, 1);
+}
+
 void Glob::drawText(const LightweightString<wchar_t>& text, int x, int y, const Zb::Ptr<iFont>& font,
                     const NormalisedRGB& colour, int alignX, int alignY, int style)
 {

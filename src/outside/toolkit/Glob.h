@@ -211,6 +211,9 @@ public:
    void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y);
    // The whole image scaled into the box of that size with its bottom-left corner at (x, y).
    void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y, int width, int height);
+   // The part `source` of the image (its pixels, top-down), unscaled, with the part's
+   // bottom-left corner at (x, y).
+   void drawImagePart(const Zb::Ptr<iHostImage>& image, const Zb::Rectangle<int>& source, int x, int y);
    // One line of text anchored at (x, y), aligned as TextAlignment says (horizontal 0 left,
    // 1 right, 2 centred; vertical 0 on the baseline, 1 top of the line); style as
    // TextDescription::style. The renderer gets the left end of the baseline (alignment 0, 0).

@@ -79,6 +79,20 @@ void GlibState::forgetWallpaperImage()
    wallpaperCache() = WallpaperCache();
 }
 
+Zb::Ptr<iHostImage> GlibState::wallpaperImage(const XY<int>& size)
+{
+   WallpaperCache& cache = wallpaperCache();
+   const Zb::Ptr<iWallpaperProvider> provider = GlibState::wallpaper();
+   if (!provider)
+      return Zb::Ptr<iHostImage>();
+   if (!cache.fetched || (cache.size != size && glib_rootTextureChangeEnabled())) {
+      cache.image = provider->load(size);
+      cache.size = size;
+      cache.fetched = true;
+   }
+   return cache.image;
+}
+
 RootWindowEventHandler::RootWindowEventHandler() : stamp_(IdStamp::make())
 {
    EventHandlerExistenceCheck::noteAlive(stamp_);
@@ -186,17 +200,9 @@ int RootWindowEventHandler::handleEvent(const PaintEvent& event)
    if (!renderer || !window)
       return 0;
    const XY<int> size = GlibState::contentSize(*window);
-   WallpaperCache& cache = wallpaperCache();
-   if (const Zb::Ptr<iWallpaperProvider> provider = GlibState::wallpaper()) {
-      if (!cache.fetched || (cache.size != size && glib_rootTextureChangeEnabled())) {
-         cache.image = provider->load(size);
-         cache.size = size;
-         cache.fetched = true;
-      }
-      if (cache.image) {
-         ImageDescription description(Zb::Ptr<iImageBase>(cache.image), XY<int>(0, 0), false);
-         renderer->renderMulti(&description, 1);
-      }
+   if (const Zb::Ptr<iHostImage> wallpaper = GlibState::wallpaperImage(size)) {
+      ImageDescription description(Zb::Ptr<iImageBase>(wallpaper), XY<int>(0, 0), false);
+      renderer->renderMulti(&description, 1);
    }
    GlibState::rootGlob()->paint(renderer, GlibState::rootGlob()->height(), event.area_);
    GlibState::notePaint();

@@ -86,6 +86,9 @@ public:
       eFixed = 1
    };
 
+   // The root texture of the floating arrangement (Wallpaper.h).
+   class Wallpaper;
+
    static UifStd* instance();
 
    // Stores the arrangement (listeners of the preference hear it).

@@ -61,6 +61,38 @@ Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, Store
 
 Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, uint64_t limit)
 {
+   return loadStoredFileHead(path, limit, nullptr);
+}
+
+namespace {
+
+// Where the first line (ended by "\n" or "\r") equal to `line` ends, looking at the lines
+// that end in [from, to) of text whose current line starts at lineStart; 0 when none.
+size_t endOfLine(const char* text, size_t& lineStart, size_t from, size_t to, const char* line, size_t length)
+{
+   for (size_t i = from; i < to; ++i) {
+      if (text[i] != '\n' && text[i] != '\r')
+         continue;
+      if (i - lineStart == length && std::memcmp(text + lineStart, line, length) == 0)
+         return i + 1;
+      lineStart = i + 1;
+   }
+   return 0;
+}
+
+} // namespace
+
+Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, StoredFile kind, const char* lastLine)
+{
+   return loadStoredFileHead(path, storedFileLimit(kind), lastLine);
+}
+
+Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, uint64_t limit, const char* lastLine)
+{
+   // A head is read a block at a time, and no further than it goes.
+   constexpr size_t kBlock = 4096;
+   const size_t lastLength = lastLine ? std::strlen(lastLine) : 0;
+   size_t lineStart = 0;
    const LightweightString<char> name = toUTF8(path);
    if (name.empty())
       return Zb::Ptr<iMemHolder>();
@@ -95,14 +127,23 @@ Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, uint6
          std::memcpy(larger->getBuffer(), buffer->getBuffer(), done);
          buffer = larger;
       }
-      const ssize_t got = ::read(fd, static_cast<char*>(buffer->getBuffer()) + done, buffer->getSize() - done);
+      char* text = static_cast<char*>(buffer->getBuffer());
+      const size_t room = size_t(buffer->getSize() - done);
+      const ssize_t got = ::read(fd, text + done, lastLine ? std::min(room, kBlock) : room);
       if (got < 0 && errno == EINTR)
          continue;
       if (got < 0)
          return refuse(name, std::strerror(errno));
       if (got == 0)
          break;
+      const size_t before = size_t(done);
       done += uint64_t(got);
+      if (lastLine) {
+         if (const size_t end = endOfLine(text, lineStart, before, size_t(done), lastLine, lastLength)) {
+            buffer->setUsed(unsigned(end));
+            return buffer;
+         }
+      }
    }
    if (done > limit)
       return refuse(name, "larger than its bound");

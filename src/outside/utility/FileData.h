@@ -26,6 +26,13 @@ UTILITY_API uint64_t storedFileLimit(StoredFile kind);
 UTILITY_API Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, StoredFile kind);
 // The same with the bound given in bytes.
 UTILITY_API Zb::Ptr<iMemHolder> loadStoredFile(const LightweightString<wchar_t>& path, uint64_t limit);
+// As loadStoredFile, but only up to and including the first line (ended by "\n" or "\r")
+// that equals lastLine, read a block at a time: the head of a long file without reading the
+// rest. The whole file when no line does (or lastLine is null).
+UTILITY_API Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, StoredFile kind,
+                                                   const char* lastLine);
+UTILITY_API Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, uint64_t limit,
+                                                   const char* lastLine);
 
 enum class FileAccess {
    eShared,    // as the file manager makes files: readable by everyone, less the umask

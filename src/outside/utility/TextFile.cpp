@@ -18,7 +18,7 @@ TextFile::TextFile(const LightweightString<wchar_t>& path, const char* lastLine)
 
 void TextFile::read(const char* lastLine)
 {
-   const Zb::Ptr<iMemHolder> data = loadStoredFile(path_, StoredFile::eSetting);
+   const Zb::Ptr<iMemHolder> data = loadStoredFileHead(path_, StoredFile::eSetting, lastLine);
    if (!data)
       return;
    const char* text = static_cast<const char*>(data->getBuffer());
@@ -30,7 +30,7 @@ void TextFile::read(const char* lastLine)
          continue;
       if (!end || i > start) {
          const LightweightString<char> line(text + start, i - start);
-         lines_.push_back(fromUTF8(line));
+         appendLineUTF8(line);
          if (lastLine && line == lastLine)
             return;
       }
@@ -40,12 +40,60 @@ void TextFile::read(const char* lastLine)
    }
 }
 
+namespace {
+
+// Plain ASCII (no NUL): the same bytes as text and as UTF-8, with nothing to convert.
+bool isPlainASCII(const LightweightString<char>& line)
+{
+   for (const char c : line)
+      if (c <= 0 || static_cast<unsigned char>(c) >= 0x80)
+         return false;
+   return true;
+}
+
+} // namespace
+
+const LightweightString<wchar_t>& TextFile::getLine(unsigned index) const
+{
+   const LightweightString<char>& utf8 = utf8_.at(index);
+   if (!converted_[index]) {
+      text_[index] = fromUTF8(utf8);
+      converted_[index] = true;
+   }
+   return text_[index];
+}
+
+void TextFile::appendLine(const LightweightString<wchar_t>& line)
+{
+   utf8_.push_back(toUTF8(line));
+   text_.push_back(line);
+   converted_.push_back(true);
+}
+
+void TextFile::appendLineUTF8(const LightweightString<char>& line)
+{
+   if (isPlainASCII(line)) {
+      utf8_.push_back(line);
+      text_.emplace_back();
+      converted_.push_back(false);
+      return;
+   }
+   // Anything else is kept as its text round-trips, as a line of text would be saved.
+   appendLine(fromUTF8(line));
+}
+
+void TextFile::clear()
+{
+   utf8_.clear();
+   text_.clear();
+   converted_.clear();
+}
+
 bool TextFile::save(const LightweightString<wchar_t>& name, int endOfLine) const
 {
    const char* eol = endOfLine == eLF ? "\n" : "\r\n";
    std::string out;
-   for (const auto& line : lines_) {
-      const LightweightString<char> utf8 = toUTF8(line);
+   for (const auto& utf8 : utf8_) {
       out.append(utf8.c_str(), utf8.size());
       out.append(eol);
    }

@@ -20,14 +20,19 @@ public:
    // text starts with no lines.
    TextFile(const LightweightString<wchar_t>& path, bool startEmpty);
    // Reads the lines as above up to and including the first that equals lastLine (all of
-   // them when none does): the head of a long file without converting the rest.
+   // them when none does): the head of a long file, without reading or converting the rest.
    TextFile(const LightweightString<wchar_t>& path, const char* lastLine);
 
    const LightweightString<wchar_t>& getPath() const { return path_; }
-   unsigned getNumLines() const { return unsigned(lines_.size()); }
-   const LightweightString<wchar_t>& getLine(unsigned index) const { return lines_.at(index); }
-   void appendLine(const LightweightString<wchar_t>& line) { lines_.push_back(line); }
-   void clear() { lines_.clear(); }
+   unsigned getNumLines() const { return unsigned(utf8_.size()); }
+   // The line as text (converted from its UTF-8 on first use).
+   const LightweightString<wchar_t>& getLine(unsigned index) const;
+   // The line as it is saved: UTF-8 (a line that was not valid UTF-8 is as getLine has it).
+   const LightweightString<char>& getLineUTF8(unsigned index) const { return utf8_.at(index); }
+   void appendLine(const LightweightString<wchar_t>& line);
+   // A line given as UTF-8.
+   void appendLineUTF8(const LightweightString<char>& line);
+   void clear();
 
    // Writes every line followed by the line end to name (the file's own path when name is
    // empty), replacing the file as saveFile does. False when it cannot be written.
@@ -37,5 +42,9 @@ private:
    void read(const char* lastLine);
 
    LightweightString<wchar_t> path_;
-   std::vector<LightweightString<wchar_t>> lines_;
+   // Each line as UTF-8; its text is made only when asked for (a settings block is read as
+   // UTF-8 and never needs it).
+   std::vector<LightweightString<char>> utf8_;
+   mutable std::vector<LightweightString<wchar_t>> text_;
+   mutable std::vector<bool> converted_;
 };

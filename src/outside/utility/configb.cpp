@@ -3,6 +3,8 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 
+#include <cstring>
+
 void configb::set(const String& key, const String& value)
 {
    const int index = in(key);
@@ -40,6 +42,9 @@ LightweightString<char> escapeValue(const configb::String& value)
 
 LightweightString<char> unescapeValue(const char* text, unsigned length)
 {
+   // Most values hold no escape: copied whole.
+   if (std::memchr(text, '\\', length) == nullptr)
+      return LightweightString<char>(text, length);
    LightweightString<char> out;
    for (unsigned i = 0; i < length; ++i) {
       char c = text[i];
@@ -56,23 +61,23 @@ LightweightString<char> unescapeValue(const char* text, unsigned length)
 
 void configb::writeTo(TextFile& file, int) const
 {
-   file.appendLine(L"{");
+   file.appendLineUTF8("{");
    for (const Entry& entry : entries_)
-      file.appendLine(fromUTF8(entry.key + "=" + escapeValue(entry.value)));
-   file.appendLine(L"}");
+      file.appendLineUTF8(entry.key + "=" + escapeValue(entry.value));
+   file.appendLineUTF8("}");
 }
 
 bool configb::buildFrom(const TextFile& file, unsigned& nextLine)
 {
    unsigned line = nextLine;
-   while (line < file.getNumLines() && file.getLine(line).empty())
+   while (line < file.getNumLines() && file.getLineUTF8(line).empty())
       ++line;
-   if (line >= file.getNumLines() || file.getLine(line) != LightweightString<wchar_t>(L"{")) {
+   if (line >= file.getNumLines() || file.getLineUTF8(line) != String("{")) {
       nextLine = line;
       return false;
    }
    for (++line; line < file.getNumLines(); ++line) {
-      const LightweightString<char> text = toUTF8(file.getLine(line));
+      const LightweightString<char>& text = file.getLineUTF8(line);
       if (text == String("}")) {
          nextLine = line + 1;
          return true;

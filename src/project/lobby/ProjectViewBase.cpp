@@ -53,7 +53,7 @@ class CommandWithoutContext : public iCommand
 {
 public:
    explicit CommandWithoutContext(uint64_t function) : function_(function) {}
-   void execute(int) override { reinterpret_cast<void (*)()>(function_)(); }
+   void execute(const Cmd::Context&) override { reinterpret_cast<void (*)()>(function_)(); }
 
 private:
    uint64_t function_;
@@ -64,7 +64,8 @@ class CommandWithContext : public iCommand
 {
 public:
    explicit CommandWithContext(const Cmd::Function& function) : function_(function) {}
-   void execute(int argument) override { function_.call(Cmd::Context(Cmd::eCallType(argument), nullptr, function_.data_)); }
+   // The call type and the client come from the command map's call; the data word is ours.
+   void execute(const Cmd::Context& context) override { function_.call(context); }
 
 private:
    Cmd::Function function_;
@@ -83,11 +84,11 @@ void ProjectViewBase::CommandExecutor::set(UifStd::eWindowArrangement arrangemen
    (arrangement == UifStd::eFixed ? fixed : floating) = command;
 }
 
-void ProjectViewBase::CommandExecutor::execute(int argument) const
+void ProjectViewBase::CommandExecutor::execute(const Cmd::Context& context) const
 {
    const Zb::Ptr<iCommand>& command = currentArrangement() == UifStd::eFixed ? fixed : floating;
    if (command)
-      command->execute(argument);
+      command->execute(context);
 }
 
 void ProjectViewBase::UiComponentCreator::set(UifStd::eWindowArrangement arrangement, Creator creator)
@@ -181,7 +182,7 @@ void ProjectViewBase::executeCommand(const Cmd::Context& context)
 {
    for (const auto& [name, executor] : commands())
       if (executor.id == context.data_) {
-         executor.execute(int(context.callType_));
+         executor.execute(context);
          return;
       }
 }

@@ -27,11 +27,12 @@ public:
    virtual void saveState() = 0;
 };
 
-// A command one window arrangement implements.
+// A command one window arrangement implements, called with the command map's context (its
+// call type and the viewer or timeline it came from).
 class PROJECT_API iCommand : public iObject
 {
 public:
-   virtual void execute(int argument) = 0;
+   virtual void execute(const Cmd::Context& context) = 0;
 };
 
 // The base of the two views of an open project (the fixed layout, and the floating windows
@@ -106,7 +107,7 @@ private:
       uint32_t id;
       static uint32_t nextID_;
       void set(UifStd::eWindowArrangement arrangement, const Zb::Ptr<iCommand>& command);
-      void execute(int argument) const;
+      void execute(const Cmd::Context& context) const;
    };
    static std::map<std::string, UiComponentCreator>& creators();
    static std::map<std::string, CommandExecutor>& commands();

@@ -302,6 +302,9 @@ void UILauncher::switchToProject(const Zb::Ptr<ProjectSelection>& selection)
    }
    GlobManager::instance()->recordAction(35, WidgetPosition());
    GlobManager::setDumpEnable(true);
+   // What the view could not write while dumping was off (a new room) is written now.
+   if (ProjectViewBase* view = projectView_.get())
+      view->saveState();
 }
 
 void UILauncher::setCurrentProject(const Cookie& project)

@@ -26,6 +26,7 @@
 #include "outside/toolkit/RootWindowProgress.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/Wallpaper.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
@@ -121,6 +122,7 @@ FloatingLayoutProjectView::FloatingLayoutProjectView(const InitArgs& args) : Pro
    setVisible(false);
    setIndestructible(true);
    glib_setRootTextureChangeEnabled(true);
+   glib_setRootTexture(Zb::Ptr<iWallpaperProvider>(new UifStd::Wallpaper), true);
    if (selection_)
       iProjectShare::instance()->enterProject(selection_->summary_.cookie_);
    if (selection_ && selection_->newRoom_)

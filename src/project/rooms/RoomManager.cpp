@@ -7,7 +7,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
-#include "outside/editing/StandardGlobs.h"
+#include "outside/editorpanels/StandardGlobs.h"
 #include "outside/editing/Vob.h"
 #include "outside/editing/VobManager.h"
 #include "outside/editing/iProjectShare.h"
@@ -274,6 +274,12 @@ WString RoomManager::loadNewRoomInternal()
    }
    ProjectSpacesManager::setRoomFileName(path);
    const WString name = resourceStrW(10060) + L" #" + WString(std::to_wstring(getNewRoomIndex(currentProject())).c_str());
+   // Nothing of the room left behind comes into the new one. Its name differs from the
+   // held one until it is written, so a save refused now (dumping off while the launcher
+   // builds the view) is made by the next one.
+   Room& room = currentRoom();
+   room = Room();
+   room.path = path;
    autoGenerateTools();
    ProjectSpacesManager::setRoomName(name, true);
    saveRoom(true);

@@ -1,5 +1,6 @@
 #include "project/rooms/RootCanvasGlob.h"
 
+#include "OS/iHostImage.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -20,6 +21,10 @@ RootCanvasGlob::RootCanvasGlob(unsigned short width, unsigned short height) : St
    setIdString("RootCanvasGlob");
    // No frame: the panel is a piece of the canvas.
    setBorder(Border());
+   // Outlives the room's windows and is never one of them.
+   setIndestructible(true);
+   setPersistable(false);
+   setVisible(true);
    setResizable(false);
    setMovable(false);
    textureGuard_ = Glib::addListener(makeUIThreadCallback(this, &RootCanvasGlob::rootTextureChanged, true),
@@ -33,7 +38,10 @@ RootCanvasGlob::~RootCanvasGlob()
 
 void RootCanvasGlob::draw()
 {
-   fillRect(0, 0, width(), height(), glib_rootColour());
+   if (const Zb::Ptr<iHostImage> texture = glib_rootTexture())
+      glib_textureRect(this, texture);
+   else
+      fillRect(0, 0, width(), height(), glib_rootColour());
 }
 
 int RootCanvasGlob::rootTextureChanged(const NotifyMsg&)

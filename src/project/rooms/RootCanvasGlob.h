@@ -7,8 +7,9 @@
 #include "outside/toolkit/StandardPanel.h"
 
 // The base of the panels that stand directly on the root canvas among a room's windows (the
-// screen console, the logo, the window furniture): drawn in the root window's colour so that
-// it matches the canvas behind the windows, fixed in place, never saved with the room.
+// screen console, the logo, the window furniture): filled with the part of the root texture
+// behind it (else the root window's colour) so that it matches the canvas behind the
+// windows; fixed in place, outlives the room's windows, never saved with the room.
 class PROJECT_API RootCanvasGlob : public StandardPanel
 {
 public:

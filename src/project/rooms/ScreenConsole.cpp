@@ -191,6 +191,8 @@ int fromDisplayString(const LightweightString<wchar_t>& text)
 ScreenConsole::ScreenConsole() : RootCanvasGlob(calcWidth(), static_cast<unsigned short>(consoleHeight()))
 {
    setIdString(kName);
+   // Goes with the room's windows; the next room's standard windows bring it back.
+   setIndestructible(false);
    int x = 0;
    ButtonRow::eKind previous = ButtonRow::eTransport;
    for (const ButtonRow& row : kButtons) {

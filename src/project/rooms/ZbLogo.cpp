@@ -7,6 +7,7 @@
 #include "misc/ResourceStrings.h"
 #include "outside/media/UIHWDeviceManager.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/EditorPreferences.h"
@@ -41,19 +42,22 @@ bool openConfiguredPage(const char* key)
       Log("No web page to open: the setting \"%s\" holds no https address\n", key);
       return false;
    }
-   // The scheme as the desktop's opener expects it.
-   return OS()->shell()->viewDocument(fromUTF8(("https://" + address.substr(8)).c_str()));
+   return OS()->shell()->viewDocument(fromUTF8(address.c_str()));
 }
 
 ZbLogo::ZbLogo() : RootCanvasGlob(0, 0)
 {
    setIdString("ZbLogo");
+   // Goes with the room's windows; the next room's standard windows bring it back.
+   setIndestructible(false);
    Zb::registerForProductChangeNotification(productObserver_, this);
    logo_ = IconCache::instance()->getIcon(getIconPath(L"zblogo64.png"), 0);
    if (logo_)
       resize(logo_->getSize().x, logo_->getSize().y);
    guards_.push_back(UIHWDeviceManager::instance()->addListener(makeUIThreadCallback(this, &ZbLogo::handleDeviceChange, true),
                                                                 NotifyMsgTypeDictionary::instance().generalType()));
+   guards_.push_back(Glib::addListener(makeUIThreadCallback(this, &ZbLogo::handleBaseWindowMove, true),
+                                       Glib::kRootWindowMovedNotification));
    glob_tidy();
 }
 
@@ -110,6 +114,12 @@ int ZbLogo::handleEvent(Event& event)
    if (event.type_ == eMouseLeftRelease)
       openConfiguredPage(kHomePageKey);
    return mouse_event(event) ? 1 : RootCanvasGlob::handleEvent(event);
+}
+
+int ZbLogo::handleBaseWindowMove(const NotifyMsg&)
+{
+   glob_tidy();
+   return 0;
 }
 
 int ZbLogo::handleDeviceChange(const NotifyMsg&)

@@ -30,6 +30,8 @@ public:
    // A left-button release opens the home page; every mouse event is taken.
    int handleEvent(Event& event) override;
    int handleDeviceChange(const NotifyMsg& message);
+   // The root window moved or changed size: back to its corner.
+   int handleBaseWindowMove(const NotifyMsg& message);
    void notifyValChanged(const ValObserverBase& observer) override;
 
    const Zb::Ptr<iHostImage>& getLogo() const { return logo_; }

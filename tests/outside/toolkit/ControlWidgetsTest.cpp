@@ -4,7 +4,10 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/Event.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/HTMLRenderer.h"
+#include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/ScrollBar.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/Slider.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -329,4 +333,48 @@ TEST_F(ToolkitFixture, ASearchDropDownTellsTheButtonsParentEachNewSearch)
    button->getSearchBox()->type(L"x\r");
    button->getSearchBox()->type(L"\r");
    EXPECT_EQ(owner.heard.size(), 4u) << "repeated searches allowed";
+}
+
+TEST_F(ToolkitFixture, ADropDownsOwnCloseRequestTakesAwayOnlyTheDropDown)
+{
+   class Owner : public Glob
+   {
+   public:
+      using Glob::Glob;
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ == eMessageEvent)
+            heard.push_back(event.message_.c_str());
+         return 0;
+      }
+      std::vector<std::string> heard;
+   };
+   for (const bool lut : {true, false}) {
+      Owner owner(GlobCreationInfo(400, 300));
+      Glob* dropDown = nullptr;
+      Button* button = nullptr;
+      if (lut) {
+         LUTButton::InitArgs args(L"None", 80, 20);
+         args.parent = &owner;
+         auto* b = new LUTButton(args);
+         b->press();
+         dropDown = b->getDropDown();
+         button = b;
+      } else {
+         DropDownSearchPanelButton::InitArgs args(DropDownButtonInitArgs(false, 20, 20), DropDownSearchPanel::InitArgs(160, 20));
+         args.parent = &owner;
+         auto* b = new DropDownSearchPanelButton(args);
+         b->press();
+         dropDown = b->getDropDown();
+         button = b;
+      }
+      ASSERT_NE(dropDown, nullptr) << (lut ? "LUT" : "search");
+      const GlobHandle<Button> alive(button);
+      sendMsg(dropDown, nullptr, "poot");
+      Glib::runPendingCalls();
+      EXPECT_FALSE(is_good_glob_ptr(dropDown)) << (lut ? "LUT" : "search") << ": the drop-down went";
+      EXPECT_TRUE(alive.valid()) << "the button stays";
+      EXPECT_EQ(button->getState(), 0) << "and is up again";
+      EXPECT_EQ(std::count(owner.heard.begin(), owner.heard.end(), "poot"), 0) << "the parent is not asked to go";
+   }
 }

@@ -335,14 +335,33 @@ TEST_F(FloatingViewTest, PlayerToTilePopsThePlayMachinesEditOutAndLeavesItAnEmpt
    }
 }
 
+TEST_F(FloatingViewTest, PlayerToTileTakesTheViewerItsKeyCameFrom)
+{
+   const Zb::Ptr<Vob> player = viewOfSequence(8);
+   new EditGlob(player);
+   set_console_focus(player.get());
+   const Zb::Ptr<Vob> named = viewOfSequence(8);
+   auto* viewer = new EditGlob(named);
+   const Cookie shown = named->getCookie();
+   Journal::clear();
+   ASSERT_TRUE(CommandMap::instance()->callCommand("playerToTile", Cmd::Context(Cmd::eSingleCall, viewer)));
+   Glib::runPendingCalls();
+   EXPECT_EQ(get_console_focus(), named.get()) << "the viewer the context names takes the console focus";
+   EXPECT_EQ(Journal::count("EditGlob::popOutTile"), 1u);
+   EXPECT_NE(named->getCookie(), shown) << "and its edit goes out to a tile";
+   set_console_focus(nullptr);
+   ZbTest::deleteAllWidgets();
+}
+
 TEST_F(FloatingViewTest, GoToForumOpensOnlyAnHttpsAddress)
 {
    const struct
    {
       const char* setting;
       bool opened;
-   } cases[] = {{"https://forum.example/fable", true}, {"http://forum.example/fable", false}, {"", false},
-                {"file:///etc/passwd", false}};
+   } cases[] = {{"https://forum.example/fable", true}, {"HTTPS://forum.example/fable", true},
+                {"http://forum.example/fable", false}, {"https://", false}, {"", false},
+                {"file:///etc/passwd", false}, {"/tmp/https://x", false}};
    for (const auto& c : cases) {
       GlobalConfig().setValue("", "forum_url", c.setting);
       NSWorkspace::sharedWorkspace()->clearRequests();

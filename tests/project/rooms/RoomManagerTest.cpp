@@ -394,9 +394,11 @@ TEST_F(RoomFiles, WindowsAndViewersComeBackWhenARoomIsEntered)
 
    Journal::clear();
    ASSERT_TRUE(RoomManager::loadRoom(wide(path)));
-   Glob* window = canvas_to_glob(glib_rootcanvas()->lastChild());
+   // The room's window, among the standard windows every room has.
+   Glob* window = walk_all_globs(nullptr);
+   while (window && !window->isType(kWindowType))
+      window = walk_all_globs(window);
    ASSERT_NE(window, nullptr);
-   EXPECT_TRUE(window->isType(kWindowType));
    EXPECT_EQ(std::make_pair(window->xpos(), window->ypos()), std::make_pair(15, 25));
    EXPECT_EQ(std::make_pair(window->width(), window->height()), std::make_pair(200, 100));
    EXPECT_FALSE(GlobManager::anyDirty());

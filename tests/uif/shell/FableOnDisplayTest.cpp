@@ -559,10 +559,15 @@ TEST_F(FableOnDisplay, AProjectInTheFloatingArrangementShowsItsTitleAndF5ItsCont
    // The pointer away from the title, so no button shows its hover face.
    ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
    const PrivateXServer::Picture view = server_->screenshot();
-   // Below the wallpaper's bands at the top, its plain colour and nothing else: the view
-   // itself shows nothing.
+   // Below the title and the logo, the wallpaper and nothing else (one colour along each
+   // row, darker downwards): the view itself shows nothing.
+   int others = 0;
+   for (int y = g.height / 4; y < g.height; ++y)
+      others += differing(view, g, view.at(g.x + g.width / 2, g.y + y), 0, y, g.width, y + 1);
+   EXPECT_EQ(others, 0) << "no window but the title";
+   EXPECT_NE(view.at(g.x + g.width / 2, g.y + g.height / 4), view.at(g.x + g.width / 2, g.y + g.height - 1))
+      << "the wallpaper darkens downwards";
    const uint32_t background = view.at(g.x + g.width / 2, g.y + g.height / 2);
-   EXPECT_EQ(differing(view, g, background, 0, g.height / 4, g.width, g.height), 0) << "no window but the title";
    EXPECT_GT(differing(view, g, background, back.x + back.length + 4, 0, back.x + back.length + 300, 40), 20)
       << "the project's label beside Back to lobby";
 

@@ -111,30 +111,40 @@ TEST_F(FloatingViewAutomation, F5OpensAndPutsAwayTheContentManagerWithATilePerCl
 TEST_F(FloatingViewAutomation, NextAndPreviousRoomWrapRoundTheProjectsRooms)
 {
    makeAndOpenProject(L"Suite");
-   const std::string first = writeRoom("b.Room", "Assembly");
-   const std::string second = writeRoom("a.Room", "Review");
-   ProjectSpacesManager::setRoomFileName(ZbTest::wide(second));
+   const std::string made = currentRoom();
+   const std::string assembly = writeRoom("b.Room", "Assembly");
+   const std::string review = writeRoom("a.Room", "Review");
+   // By name: Assembly, Review, Room #1 (the room the view made).
    const struct
    {
       const char* command;
       std::string room;
-   } steps[] = {{"NextRoom", first}, {"NextRoom", second}, {"PreviousRoom", first}, {"PreviousRoom", second}};
+   } steps[] = {{"NextRoom", assembly}, {"NextRoom", review},    {"PreviousRoom", assembly},
+                {"PreviousRoom", made}, {"PreviousRoom", review}, {"NextRoom", made}};
    for (const auto& step : steps) {
       ASSERT_TRUE(CommandMap::instance()->callCommand(step.command, Cmd::Context()));
       pump();
       EXPECT_EQ(currentRoom(), step.room) << step.command;
+      // The title and the furniture stay through the changes; each room brings its logo.
+      EXPECT_TRUE(find(rootElement(), described(iUIAutomation::eWidgetGroup, L"RoomLabel"))) << step.command;
+      EXPECT_TRUE(find(rootElement(), described(iUIAutomation::eGeneric, L"WindowFurniture"))) << step.command;
+      int logos = 0;
+      for (Glob* glob = walk_all_globs(nullptr); glob; glob = walk_all_globs(glob))
+         logos += glob->idstring() == "ZbLogo";
+      EXPECT_EQ(logos, 1) << step.command;
    }
 }
 
-TEST_F(FloatingViewAutomation, ANewProjectsFirstRoomIsOnDiskOnceTheProjectIsLeft)
+TEST_F(FloatingViewAutomation, ANewProjectsFirstRoomIsOnDiskOnceEntered)
 {
    makeAndOpenProject(L"First room");
    const std::string room = currentRoom();
    ASSERT_FALSE(room.empty()) << "the view made a room";
+   ASSERT_TRUE(std::filesystem::exists(room)) << "written as the view is shown, though dumping was off while it was built";
+   const Room entered(ZbTest::wide(room), true);
+   EXPECT_EQ(entered.version, 1);
+   EXPECT_EQ(ZbTest::narrow(entered.name), "Room #1");
    invoke(find(iUIAutomation::eButton, L"Back to lobby"));
    ASSERT_TRUE(EditManager::inLobby());
-   ASSERT_TRUE(std::filesystem::exists(room));
-   const Room saved(ZbTest::wide(room), true);
-   EXPECT_EQ(saved.version, 1);
-   EXPECT_EQ(ZbTest::narrow(saved.name), "Room #1");
+   EXPECT_TRUE(std::filesystem::exists(room)) << "and kept when the project is left";
 }

@@ -155,7 +155,7 @@ TEST_F(RoomsAutomation, ARenameInTheChooserIsWrittenToTheRoomFile)
    ASSERT_TRUE(as<iUIAutomation::iValue>(nameBox)->setValue(L"Colour grading"));
    pump();
    EXPECT_EQ(roomName(), "Colour grading");
+   EXPECT_NE(ZbTest::readFile(path).find("NAME=Colour grading\n"), std::string::npos) << "written as it is renamed";
    invoke(chooser());
-   EXPECT_NE(ZbTest::readFile(path).find("NAME=Colour grading\n"), std::string::npos) << "written when the list opens";
-   EXPECT_TRUE(item(L"Colour grading"));
+   EXPECT_TRUE(item(L"Colour grading")) << "and listed so";
 }

@@ -105,37 +105,45 @@ TEST_F(RootCanvasAutomation, TheFurnitureShowsOnlyWithoutATitleBar)
 {
    openProject(L"Furnished film");
    ASSERT_NE(WindowFurniture::theOne_, nullptr) << "the floating view's furniture";
-   for (const bool titleBar : {false, true}) {
-      openRoot(titleBar);
-      // As the root window tells the toolkit when it changes.
-      Glib::issueNotification(Glib::kRootWindowMovedNotification);
+   openRoot(false);
+   // As the root window tells the toolkit when it appears.
+   Glib::issueNotification(Glib::kRootWindowMovedNotification);
+   pump();
+   const Element element = findDescribed(rootElement(), iUIAutomation::eGeneric, L"WindowFurniture");
+   ASSERT_TRUE(element);
+   // The title bar switched on and off again, as the lobby's settings menu does: the window
+   // tells the toolkit itself.
+   for (const bool titleBar : {false, true, false}) {
+      glib_setUseWindowsTitleBar(titleBar);
       pump();
-      const Element element = findDescribed(rootElement(), iUIAutomation::eGeneric, L"WindowFurniture");
-      ASSERT_TRUE(element);
+      EXPECT_EQ(glib_rootWindowHasTitleBar(), titleBar);
       EXPECT_EQ(shown(element), !titleBar) << "title bar " << titleBar;
-      const Element close = findDescribed(element, iUIAutomation::eButton, L"Close");
-      ASSERT_TRUE(close);
-      EXPECT_EQ(ZbTest::narrow(close->getName()), "Close");
+      const Glob* furniture = WindowFurniture::theOne_;
       if (!titleBar) {
-         invoke(findDescribed(element, iUIAutomation::eButton, L"Minimise"));
-         EXPECT_TRUE(root_->isMinimised());
-         invoke(close);
-         EXPECT_TRUE(Glib::shutdownRequested()) << "the close button ends the program";
+         EXPECT_EQ(furniture->getY() + furniture->height(), glib_getRootWindowHeight()) << "along the top";
       }
-      glib_rootcanvas()->setWindow(nullptr);
-      Glib::resetForTesting();
    }
+   const Element close = findDescribed(element, iUIAutomation::eButton, L"Close");
+   ASSERT_TRUE(close);
+   EXPECT_EQ(ZbTest::narrow(close->getName()), "Close");
+   invoke(findDescribed(element, iUIAutomation::eButton, L"Minimise"));
+   EXPECT_TRUE(root_->isMinimised());
+   invoke(close);
+   EXPECT_TRUE(Glib::shutdownRequested()) << "the close button ends the program";
+   glib_rootcanvas()->setWindow(nullptr);
+   Glib::resetForTesting();
 }
 
 TEST_F(RootCanvasAutomation, TheLogoOpensTheMakersPage)
 {
-   openProject(L"Logo film");
    const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
    const ZbTest::ScopedGlobalSetting page("HomePageAddress", "https://maker.example/");
    openRoot(false);
-   std::unique_ptr<Glob> logo(ZbLogo::create(nullptr));
+   openProject(L"Logo film");
+   // One of the standard windows the room brings.
    const Element element = findDescribed(rootElement(), iUIAutomation::eImageView, L"ZbLogo");
    ASSERT_TRUE(element);
+   EXPECT_TRUE(shown(element));
    as<iUIAutomation::iInvoke>(element)->invoke();
    pump();
    const std::vector<NSWorkspace::Request> requests = NSWorkspace::sharedWorkspace()->requests();

@@ -1,6 +1,7 @@
 // An open project's title strip and root canvas panels on a private X server, as a person
 // sees them: the project label at the top left, the logo 30 pixels in from the corner, the
-// window furniture at the top right and the screen console near the bottom.
+// window furniture at the top right and the screen console near the bottom; and a project
+// opened by the launcher in the floating arrangement, with its logo on the wallpaper.
 
 #include "LobbyAutomationSupport.h"
 
@@ -14,7 +15,9 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/SystemUtils.h"
 #include "platform/AppKit/WindowServer.h"
+#include "project/lobby/ProjectSelection.h"
 #include "project/rooms/ProjectLabel.h"
+#include "project/rooms/RoomLabel.h"
 #include "project/rooms/ScreenConsole.h"
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <cstring>
@@ -159,6 +163,20 @@ protected:
       return result == 0 && w.matched;
    }
 
+   // With ZB_ROOT_CANVAS_SHOT set to a file name, the last screenshot is written there as a PPM.
+   void keepShot() const
+   {
+      const char* keep = std::getenv("ZB_ROOT_CANVAS_SHOT");
+      if (!keep || shot_.width == 0)
+         return;
+      std::ofstream out(keep, std::ios::binary);
+      out << "P6\n" << shot_.width << " " << shot_.height << "\n255\n";
+      for (const uint32_t pixel : shot_.pixels) {
+         const char rgb[3] = {char(pixel >> 16), char(pixel >> 8), char(pixel)};
+         out.write(rgb, 3);
+      }
+   }
+
    std::unique_ptr<PrivateXServer> server_;
    // What the screen shows at a point of the root window's content (top-down).
    uint32_t at(int x, int y) const { return shot_.at(origin_.x + x, origin_.y + y); }
@@ -206,8 +224,7 @@ TEST_F(RootCanvasOnDisplay, TheTitleStripLogoFurnitureAndConsoleShowWhereTheyBel
       const auto seen = [&](int x, int y) { return shot.at(watch->origin.x + x, watch->origin.y + y); };
       return near(seen(30 + 16, 30 + 27), 0xF59628) && near(seen(30 + 12, 30 + 4), 0x184493);
    });
-   if (const char* keep = std::getenv("ZB_ROOT_CANVAS_SHOT"))
-      server_->run(std::string("xwd -root -silent | convert xwd:- ") + keep + " 2>/dev/null");
+   keepShot();
    ASSERT_TRUE(shown) << "the logo 30 pixels in from the top left corner of the window at (" << origin_.x << ", " << origin_.y << ")";
    ASSERT_TRUE(label && furniture && console);
    EXPECT_TRUE(near(at(30 + 16, 30 + 70), canvas)) << "the canvas below it";
@@ -224,4 +241,42 @@ TEST_F(RootCanvasOnDisplay, TheTitleStripLogoFurnitureAndConsoleShowWhereTheyBel
    const int consoleTop = kRootHeight - 10 - console->height();
    EXPECT_FALSE(near(at(kWidth / 2, consoleTop + console->height() / 2), canvas)) << "the console";
    EXPECT_TRUE(near(at(kWidth / 2, kRootHeight - 5), canvas)) << "10 pixels above the bottom";
+}
+
+TEST_F(RootCanvasOnDisplay, AProjectOpenInTheFloatingArrangementShowsItsLogoOnTheWallpaper)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Quay film";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   // Opened by the launcher on the loop's first turn, as a pick in the lobby opens it.
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      UILauncher::instance().start();
+      UILauncher::instance().switchToProject(Zb::Ptr<ProjectSelection>(new ProjectSelection(summary, L"")));
+   })));
+   const bool shown = runUntilShown([](const PrivateXServer::Picture& shot) {
+      const auto seen = [&](int x, int y) { return shot.at(watch->origin.x + x, watch->origin.y + y); };
+      return near(seen(30 + 16, 30 + 27), 0xF59628) && near(seen(30 + 12, 30 + 4), 0x184493);
+   });
+   keepShot();
+   ASSERT_TRUE(shown) << "the logo 30 pixels in from the top left corner of the window at (" << origin_.x << ", "
+                      << origin_.y << ")";
+   ASSERT_FALSE(EditManager::inLobby());
+
+   // The wallpaper behind the windows, darker towards the bottom; the logo's clear corner
+   // shows it as the desktop beside the logo does.
+   const uint32_t beside = at(20, 30);
+   EXPECT_FALSE(near(beside, 0x000000)) << "a wallpaper, not a black root";
+   EXPECT_TRUE(near(at(30, 30), beside)) << "through the logo's clear corner";
+   EXPECT_TRUE(near(at(kWidth / 2, 30), beside)) << "one colour along a row";
+   EXPECT_FALSE(near(at(kWidth / 2, kRootHeight - 5), beside)) << "another near the bottom";
+   // The room label at the top left, the furniture at the top right (no title bar).
+   const Glob* label = RoomLabel::instance_;
+   const Glob* furniture = WindowFurniture::theOne_;
+   ASSERT_TRUE(label && furniture);
+   EXPECT_FALSE(near(at(label->width() / 2, label->height() / 2), at(label->width() / 2, label->height() + 40)))
+      << "the label's face";
+   const int gap = UifStd::getWidgetGap();
+   EXPECT_TRUE(anyDrawn(kWidth - gap - furniture->width(), 0, kWidth - gap, furniture->height(), at(kWidth - 1, 4)))
+      << "the furniture's buttons";
 }
