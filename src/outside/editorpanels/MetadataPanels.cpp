@@ -18,7 +18,7 @@ void drawLines(Glob& panel, const std::vector<LightweightString<wchar_t>>& lines
    const Palette palette = UifStd::getColourScheme();
    const int row = UifStd::getRowHeight();
    const int gap = UifStd::getWidgetGap();
-   panel.fillRect(0, 0, panel.width(), panel.height() - TabbedDialogue::minHeight(), palette.childWindow(0));
+   panel.fillRect(0, 0, panel.width(), panel.height() - TabbedDialogue::minHeight(), palette.listBackground());
    int top = panel.height() - TabbedDialogue::minHeight() - gap;
    for (const LightweightString<wchar_t>& line : lines) {
       if (top - row < 0)

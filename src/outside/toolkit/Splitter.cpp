@@ -28,16 +28,16 @@ void Splitter::draw()
 {
    drawBackground();
    drawBorder();
-   if (orientation_ == 0)
-      drawNobblesVertical();
-   else
-      drawNobblesHorizontal();
 }
 
 void Splitter::drawBackground()
 {
    const Palette p = UifStd::getColourScheme();
    fillRect(0, 0, width(), height(), isHovered() || dragging_ ? p.buttonFace(1) : p.window(3));
+   if (orientation_ == 0)
+      drawNobblesVertical();
+   else
+      drawNobblesHorizontal();
 }
 
 void Splitter::drawBorder()

@@ -58,12 +58,12 @@ public:
    // The thickness of a bar.
    static int calcThickness();
 
-   // The face, the border, then the grip marks across the middle.
+   // The background, then the border.
    void draw() override;
    int handleEvent(::Event& event) override;
 
 protected:
-   // The face: lighter under the pointer.
+   // The face, lighter under the pointer, with the grip marks across its middle.
    virtual void drawBackground();
    // A line along each long edge.
    virtual void drawBorder();
