@@ -67,6 +67,10 @@ public:
    const Cookie& getDocument() const { return document_; }
    void draw() override;
 
+protected:
+   // The tab stays along the top edge.
+   void resized() override;
+
 private:
    Cookie document_;
 };

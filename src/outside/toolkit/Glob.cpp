@@ -267,10 +267,18 @@ void Glob::setPos(int x, int y)
    GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
 }
 
+void Glob::setMinSize(int width, int height)
+{
+   minWidth_ = std::max(0, width);
+   minHeight_ = std::max(0, height);
+   if (width_ < minWidth_ || height_ < minHeight_)
+      resize(width_, height_);
+}
+
 void Glob::resize(int width, int height)
 {
-   width = std::max(0, width);
-   height = std::max(0, height);
+   width = std::max(minWidth_, width);
+   height = std::max(minHeight_, height);
    if (width == width_ && height == height_)
       return;
    invalidate();

@@ -126,6 +126,9 @@ public:
    // Of the root widget, also keeps its children where their placements put them: at the
    // bottom-left, under the top edge or in the centre.
    void resize(int width, int height);
+   // The least size resize gives the widget (0 by 0 at first); a smaller widget grows to it.
+   void setMinSize(int width, int height);
+   XY<int> getMinSize() const { return XY<int>(minWidth_, minHeight_); }
    // The part of the widget its children are laid out in, in own coordinates with y up:
    // (x0, y0) its bottom-left corner, (x1, y1) its top-right (exclusive). All of it here.
    virtual Zb::Rectangle<int> getUserArea() const;
@@ -256,6 +259,8 @@ private:
    int y_ = 0;
    int width_ = 0;
    int height_ = 0;
+   int minWidth_ = 0;
+   int minHeight_ = 0;
    bool visible_ = true;
    bool active_ = true;
    bool indestructible_ = false;

@@ -7,6 +7,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/gallery/Gallery.h"
 #include "project/layouts/FixedLayoutComponents.h"
+#include "project/layouts/FixedTimeLines.h"
 
 namespace ZbTest {
 namespace {
@@ -52,6 +53,19 @@ GalleryRegistrar metadataPanes({"l-layouts-metadata-panes", 700, 150, [](Glob* a
                                       DocumentMetadataPanel::InitArgs(330, ViewerMetadataPanel::calcMinFileCardHeight(), Cookie()),
                                       Glob::BottomLeft(360, 10));
                                 }});
+
+GalleryRegistrar timelines({"l-layouts-timelines", 700, 240, [](Glob* area) {
+                               // A page's timeline (no view: its frame and settings button) and
+                               // a metadata pane at its least size.
+                               EditGlob::InitArgs base(nullptr, XY<int>(10, 10));
+                               base.width = 330;
+                               base.height = 90;
+                               base.parent = area;
+                               new FixedAudioTimeLine(FixedAudioTimeLine::InitArgs(base));
+                               auto* pane = area->createChild<FixedDocumentMetadataPanel>(
+                                  DocumentMetadataPanel::InitArgs(0, 0, Cookie()), Glob::BottomLeft(360, 10));
+                               pane->resize(330, 0);
+                            }});
 
 } // namespace
 } // namespace ZbTest
