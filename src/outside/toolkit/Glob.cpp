@@ -561,15 +561,18 @@ XY<int> Glob::toSurface(int x, int y) const
    return XY<int>(paintOrigin_.x + x, surfaceHeight_ - (paintOrigin_.y + y));
 }
 
+Zb::Rectangle<int> Glob::surfaceBox(int x0, int y0, int x1, int y1) const
+{
+   const XY<int> a = toSurface(x0, y0);
+   const XY<int> b = toSurface(x1, y1);
+   return Zb::Rectangle<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
 void Glob::fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour)
 {
    if (!painter_)
       return;
-   const XY<int> a = toSurface(x0, y0);
-   const XY<int> b = toSurface(x1, y1);
-   RectDescription rect(Zb::Rectangle<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                           std::max(a.y, b.y)),
-                        colour);
+   RectDescription rect(surfaceBox(x0, y0, x1, y1), colour);
    painter_->renderMulti(&rect, 1);
 }
 
@@ -577,11 +580,7 @@ void Glob::fillTwoColourRect(int x0, int y0, int x1, int y1, const NormalisedRGB
 {
    if (!painter_)
       return;
-   const XY<int> a = toSurface(x0, y0);
-   const XY<int> b = toSurface(x1, y1);
-   RectDescription rect(Zb::Rectangle<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                           std::max(a.y, b.y)),
-                        top);
+   RectDescription rect(surfaceBox(x0, y0, x1, y1), top);
    rect.gradientColour = bottom;
    rect.isGradient = true;
    painter_->renderMulti(&rect, 1);

@@ -247,6 +247,8 @@ private:
    void invalidate() const;
    // Top-down surface coordinates of an own point; during paint only.
    XY<int> toSurface(int x, int y) const;
+   // The box of two own corners in surface coordinates; during paint only.
+   Zb::Rectangle<int> surfaceBox(int x0, int y0, int x1, int y1) const;
    void paintAt(iGraphicPrimitivesRenderer* renderer, int surfaceHeight, const Zb::Rectangle<int>& area,
                 const XY<int>& parentOrigin);
 
