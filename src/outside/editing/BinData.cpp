@@ -1,7 +1,11 @@
 #include "outside/editing/BinData.h"
 
+#include "outside/editing/EditManager.h"
+
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <utility>
 
 uint32_t BinData::numItems(int32_t cookieType) const
 {
@@ -49,4 +53,22 @@ bool BinData::remove(const Cookie& cookie)
          return true;
       }
    return false;
+}
+
+void BinData::sortBy(const LogAttribute& attribute, bool descending)
+{
+   // The texts are read before the lock is taken: opening an edit may read its file.
+   std::vector<std::pair<std::string, Item>> keyed;
+   for (uint32_t n = 0, count = numItems(0); n < count; ++n) {
+      const Item item = getItem(n);
+      const EditPtr edit = EditManager::openEdit(item.cookie);
+      keyed.emplace_back(edit ? std::string(edit->getAttribute(attribute).c_str()) : std::string(), item);
+   }
+   std::stable_sort(keyed.begin(), keyed.end(),
+                    [descending](const auto& a, const auto& b) { return descending ? b.first < a.first : a.first < b.first; });
+   std::unique_lock<std::shared_mutex> writing(mutex());
+   CriticalSectionScope hold(lock_);
+   items_.clear();
+   for (const auto& entry : keyed)
+      items_.push_back(entry.second);
 }

@@ -4,6 +4,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/CriticalSection.h"
 #include "outside/editing/ContainerBase.h"
+#include "outside/editing/LogAttribute.h"
 #include "outside/utility/Cookie.h"
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
    bool contains(const Cookie& cookie, bool deep) const;
    // False when the bin has no such item.
    bool remove(const Cookie& cookie);
+   // Orders the items by the text of an attribute of their edits (an edit that does not open
+   // reads as empty text), largest first when descending; items of equal text keep their
+   // order.
+   void sortBy(const LogAttribute& attribute, bool descending);
 
 private:
    mutable CriticalSection lock_;

@@ -1,5 +1,6 @@
 #include "outside/editing/BinUtils.h"
 
+#include "outside/editing/CookieJar.h"
 #include "outside/editing/LogType.h"
 #include "outside/editing/ProjectFilterManager.h"
 #include "outside/utility/Journal.h"
@@ -42,4 +43,14 @@ void BinUtils::addBinViewer(iBinDataContainer* viewer)
 void BinUtils::removeBinViewer(iBinDataContainer* viewer)
 {
    std::erase(viewers(), viewer);
+}
+
+Zb::Ptr<BinData> BinUtils::makeBin(const BinData& items)
+{
+   Zb::Ptr<BinData> bin(new BinData(CookieJar::makeCookie('B')));
+   for (uint32_t n = 0, count = items.numItems(0); n < count; ++n) {
+      const BinData::Item item = items.getItem(n);
+      bin->addItem(item.cookie, item.time);
+   }
+   return bin;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "OS/PtrFwd.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/BinData.h"
 #include "outside/utility/Cookie.h"
 
 // Something on screen that shows a bin (a content manager).
@@ -22,4 +24,6 @@ EDITING_API iBinDataContainer* findBinViewer();
 EDITING_API Cookie getDefaultBin();
 EDITING_API void addBinViewer(iBinDataContainer* viewer);
 EDITING_API void removeBinViewer(iBinDataContainer* viewer);
+// A new bin (a 'B' cookie of its own, in memory) holding the items of another, in its order.
+EDITING_API Zb::Ptr<BinData> makeBin(const BinData& items);
 } // namespace BinUtils

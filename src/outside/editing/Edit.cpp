@@ -310,6 +310,7 @@ bool Edit::store() const
    builder.add("name", name_);
    builder.add("temporary", temporary_);
    builder.add("hidden", hidden_);
+   builder.add("read_only", readOnly_);
    builder.add("imported", imported_);
    builder.add("OWNER", owner_);
    builder.startChild("config");
@@ -379,6 +380,19 @@ void Edit::setHidden(bool hidden)
 {
    CriticalSectionScope hold(lock_);
    hidden_ = hidden;
+   store();
+}
+
+bool Edit::isReadOnly() const
+{
+   CriticalSectionScope hold(lock_);
+   return readOnly_;
+}
+
+void Edit::setReadOnly(bool readOnly)
+{
+   CriticalSectionScope hold(lock_);
+   readOnly_ = readOnly;
    store();
 }
 
@@ -465,6 +479,7 @@ void Edit::copyFrom(const Edit& other)
    CriticalSectionScope hold(lock_);
    name_ = other.name_;
    hidden_ = other.hidden_;
+   readOnly_ = other.readOnly_;
    imported_ = other.imported_;
    owner_ = other.owner_;
    config_ = other.config_;

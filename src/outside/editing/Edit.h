@@ -44,6 +44,9 @@ public:
    // A hidden edit is not shown in the project's bins.
    bool isHidden() const;
    void setHidden(bool hidden);
+   // A read-only edit takes no changes from the user (kept with the edit).
+   bool isReadOnly() const;
+   void setReadOnly(bool readOnly);
    // An imported edit came from a media repository or an import.
    // The user who holds the edit (its configuration value "OWNER"); empty for nobody.
    LightweightString<wchar_t> getOwner() const;
@@ -185,6 +188,7 @@ private:
    LightweightString<wchar_t> name_;
    bool temporary_ = false;
    bool hidden_ = false;
+   bool readOnly_ = false;
    bool imported_ = false;
    LightweightString<wchar_t> owner_;
    configb config_;

@@ -49,6 +49,7 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    edit->name_ = root->getWString("name");
    edit->temporary_ = root->getBool("temporary", false);
    edit->hidden_ = root->getBool("hidden", false);
+   edit->readOnly_ = root->getBool("read_only", false);
    edit->imported_ = root->getBool("imported", false);
    edit->owner_ = root->getWString("OWNER");
    if (const Zb::Ptr<JSON::Element> config = root->getChild("config"))

@@ -119,3 +119,17 @@ public:
 private:
    uint32_t flags_;
 };
+
+// What changed in a view along with a modification of its edit: a word of flags (the
+// engine's; 0x20 among them when the view's edit itself was exchanged or retyped).
+class VobModification
+{
+public:
+   explicit VobModification(uint32_t flags = 0) : flags_(flags) {}
+   uint32_t getFlags() const { return flags_; }
+   // The low byte of the flags.
+   uint8_t firstFlagByte() const { return uint8_t(flags_ & 0xFF); }
+
+private:
+   uint32_t flags_;
+};

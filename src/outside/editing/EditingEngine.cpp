@@ -140,7 +140,8 @@ void makeEditBackup(const EditPtr& edit)
 EditModifier createEmptyEdit(const Cookie& cookie, const LightweightString<wchar_t>& name, uint8_t videoTracks,
                              uint8_t audioTracks, double length, Zb::FrameRate rate)
 {
-   EditModifier made = EditManager::makeNewClip(videoTracks, audioTracks, length, rate, cookie);
+   // No time (1e99 or more) asks for a sequence of no length.
+   EditModifier made = EditManager::makeNewClip(videoTracks, audioTracks, length < 1e99 ? length : 0.0, rate, cookie);
    Journal::record("createEmptyEdit", {toUTF8(name).c_str(), std::to_string(videoTracks), std::to_string(audioTracks),
                                        timeText(length), std::to_string(int(rate)), made ? "made" : "failed"});
    if (made) {
@@ -163,6 +164,11 @@ Cookie get_clipboard_cookie(bool make)
    made->setName(L"Clipboard", false);
    clipboard = made->getCookie();
    return clipboard;
+}
+
+bool isKemroll(const Cookie&)
+{
+   return false;
 }
 
 EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType, const LightweightString<wchar_t>& suffix,

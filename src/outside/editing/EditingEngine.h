@@ -56,12 +56,15 @@ EDITING_API void addModification(const EditPtr& edit, const EditModification& mo
 // A backup of the edit's state (recorded "EditManager::makeBackup").
 EDITING_API void makeEditBackup(const EditPtr& edit);
 
-// A new empty sequence (log type 2) of the tracks, length (seconds) and rate; a null cookie
-// gets a new one. Empty when it cannot be made.
+// A new empty sequence (log type 2) of the tracks, length (seconds; 1e99, no time, gives no
+// length) and rate; a null cookie gets a new one. Empty when it cannot be made.
 EDITING_API EditModifier createEmptyEdit(const Cookie& cookie, const LightweightString<wchar_t>& name, uint8_t videoTracks,
                                          uint8_t audioTracks, double length, Zb::FrameRate rate);
 // The clipboard edit of the current project, made when missing and make is set.
 EDITING_API Cookie get_clipboard_cookie(bool make);
+// Whether the log is one of the engine's kemroll logs, which are never shown as the record
+// sequence. The engine here makes none: false for every cookie.
+EDITING_API bool isKemroll(const Cookie& cookie);
 // A log of type logType of the marked section of module's edit, named after it with suffix.
 EDITING_API EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType,
                                                    const LightweightString<wchar_t>& suffix, const EditModule& module);

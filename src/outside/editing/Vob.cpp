@@ -105,10 +105,26 @@ EditPtr VobClient::getEdit() const
 
 // The view ---------------------------------------------------------------------------------------
 
+namespace {
+
+std::vector<Vob*>& registry()
+{
+   static std::vector<Vob*> all;
+   return all;
+}
+
+} // namespace
+
+const std::vector<Vob*>& Vob::liveVobs()
+{
+   return registry();
+}
+
 Vob::Vob(const EditPtr& edit) : edit_(edit), module_(edit)
 {
    static std::atomic<unsigned> count{0};
    identifier_ = LightweightString<char>(("vob" + std::to_string(++count)).c_str());
+   registry().push_back(this);
 }
 
 int Vob::getNumClients(int) const
@@ -116,7 +132,10 @@ int Vob::getNumClients(int) const
    return int(clients_.size());
 }
 
-Vob::~Vob() = default;
+Vob::~Vob()
+{
+   std::erase(registry(), this);
+}
 
 Zb::Ptr<Vob> Vob::getPlayMachine()
 {

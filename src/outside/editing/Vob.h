@@ -91,6 +91,8 @@ public:
    // The view's identifier, kept in rooms; a new view's is unique in the process ("vob" and
    // a number) until set.
    const LightweightString<char>& getIdentifier() const { return identifier_; }
+   // Every view that exists now, oldest first.
+   static const std::vector<Vob*>& liveVobs();
    void setIdentifier(const LightweightString<char>& identifier) { identifier_ = identifier; }
    // The number of clients showing the view (the type is kept for the engine: 0 all).
    int getNumClients(int type) const;

@@ -107,6 +107,16 @@ Zb::Ptr<Vob> VobManager::getVobWithCookie(const Cookie& cookie)
    return {};
 }
 
+Zb::Ptr<Vob> VobManager::getVobWithId(const LightweightString<char>& identifier)
+{
+   if (identifier.empty())
+      return {};
+   for (Vob* view : Vob::liveVobs())
+      if (view->getIdentifier() == identifier)
+         return Zb::Ptr<Vob>(view);
+   return {};
+}
+
 Zb::Ptr<Vob> VobManager::createVob(const Cookie& cookie, const LightweightString<char>& identifier)
 {
    Journal::record("VobManager::createVob", {cookie.asString().c_str(), identifier.c_str()});

@@ -37,6 +37,8 @@ public:
    static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
    // The open view of the edit, among the machines and groups; empty for none.
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
+   // The live view of that identifier; null for none (and for the empty identifier).
+   static Zb::Ptr<Vob> getVobWithId(const LightweightString<char>& identifier);
 
    // A new view of the edit (opened through EditManager) with the identifier; empty when the
    // edit cannot be opened. Recorded with the cookie and identifier.

@@ -23,6 +23,11 @@ std::string yes(bool b)
 
 } // namespace
 
+EditGlob::InitArgs::InitArgs(Vob* view, const XY<int>& position) : vob(view)
+{
+   placement = Glob::BottomLeft(position.x, position.y);
+}
+
 EditGlob::EditGlob(const Zb::Ptr<Vob>& view) : Glob(GlobCreationInfo(320, 200))
 {
    setIdString("EditGlob");

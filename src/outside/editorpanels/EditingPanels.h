@@ -9,6 +9,7 @@
 #include "outside/editorpanels/TileView.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/StandardPanel.h"
 #include "outside/utility/Cookie.h"
 
 // The viewers and small panels of the editor that the editing commands open or address,
@@ -19,6 +20,16 @@
 class EDITORPANELS_API EditGlob : public Glob, public VobClient
 {
 public:
+   // The record of a widget that shows a view (the viewers and timelines made from it), at
+   // a position of its parent.
+   class EDITORPANELS_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs() = default;
+      InitArgs(Vob* view, const XY<int>& position);
+      Zb::Ptr<Vob> vob;
+   };
+
    explicit EditGlob(const Zb::Ptr<Vob>& view);
    ~EditGlob() override;
 

@@ -6,7 +6,11 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/editing/EditModification.h"
 #include "outside/editing/Vob.h"
+#include "outside/editorpanels/EditingPanels.h"
 #include "outside/editorpanels/ViewWidgetArgs.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/MenuGlob.h"
+#include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glob.h"
 
@@ -14,11 +18,25 @@
 // program makes is recorded in the journal; creators make no widget. Widgets built from a
 // creation record record their construction.
 
-// A timeline of a view: a real widget and a client of its view.
-class EDITORPANELS_API StripView : public Glob, public VobClient
+// A timeline of a view: a real panel and a client of its view. Its display options (a word
+// of bits; 0x80 shows track sync) come from its record, or from the settings key
+// "DisplayOptions". What it draws is its frame and the view's edit's name; the settings of
+// its layout are kept for the editor (the strip values, flag byte and row height, and the
+// inherited panel value) and read by whoever set them.
+class EDITORPANELS_API StripView : public StandardPanel, public VobClient
 {
 public:
+   class EDITORPANELS_API InitArgs : public EditGlob::InitArgs
+   {
+   public:
+      InitArgs() = default;
+      explicit InitArgs(const EditGlob::InitArgs& args) : EditGlob::InitArgs(args) {}
+      unsigned displayOptions = 0;
+   };
+
    explicit StripView(const GlobCreationInfo& info);
+   explicit StripView(const InitArgs& args);
+   ~StripView() override;
    static void registerCommmands();
    // Opens a timeline of the view (recorded "StripView::make").
    static StripView* make(const Zb::Ptr<Vob>& view);
@@ -26,8 +44,55 @@ public:
    static void toggleAutoMinimise();
    // Recorded "StripView::minimiseTrack" with the track's id.
    void minimiseTrack(const IdStamp& track);
-   // Messages "zoom_in" and "zoom_out" are recorded ("StripView::zoom_in").
+   // Messages "zoom_in" and "zoom_out" are recorded ("StripView::zoom_in"); a right click
+   // opens the context menu.
    int handleEvent(Event& event) override;
+   void draw() override;
+
+   unsigned getDisplayOptions() const { return displayOptions_; }
+   void setAudioLevelsEditable(bool editable) { audioLevelsEditable_ = editable; }
+   bool areAudioLevelsEditable() const { return audioLevelsEditable_; }
+   void setAdvanced(bool advanced) { advanced_ = advanced; }
+   bool isAdvanced() const { return advanced_; }
+   // Takes getAutoMinimiseStateForCurrentEdit() as the timeline's state.
+   void setAutoMinimiseState();
+   int getAutoMinimiseState() const { return autoMinimiseState_; }
+   // How the tracks of the view's edit are minimised on their own; 0 here.
+   virtual int getAutoMinimiseStateForCurrentEdit() const;
+   // The least size of the timeline: ten rows wide, three high.
+   virtual int minWidth() const;
+   virtual int minHeight() const;
+   // A change of the view's edit (recorded "StripView::handleModifications"); drawn again.
+   virtual void handleModifications(const EditModifications& edits, const VobModification& vobModification);
+   // Fills the context menu before it shows; nothing here.
+   virtual void reviewMenu(const Event* event);
+   // Opens the context menu (a MenuGlob, reviewed through reviewMenu); null when it cannot.
+   MenuGlob* openMenu();
+   MenuGlob* getMenu() const { return menu_.get(); }
+   // The panel of the timeline's look (recorded "StripView::showAppearancePanel"); 0.
+   int showAppearancePanel(const NotifyMsg& message);
+
+   int32_t getStripValueA() const { return stripValueA_; }
+   uint8_t getStripFlags() const { return stripFlags_; }
+   int32_t getStripValueB() const { return stripValueB_; }
+   uint16_t getStripRowHeight() const { return stripRowHeight_; }
+   int32_t getInheritedPanelValue() const { return panelValue_; }
+
+protected:
+   int32_t stripValueA_ = 0;
+   uint8_t stripFlags_ = 0;
+   int32_t stripValueB_ = 0;
+   uint16_t stripRowHeight_ = 0;
+   int32_t panelValue_ = 0;
+
+private:
+   int review(const NotifyMsg& message);
+
+   unsigned displayOptions_ = 0;
+   bool audioLevelsEditable_ = false;
+   bool advanced_ = false;
+   int autoMinimiseState_ = 0;
+   GlobHandle<MenuGlob> menu_;
 };
 
 // A ruler of a view's edit: the edit's timeline from start to end with timecode ticks, the

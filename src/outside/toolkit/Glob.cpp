@@ -7,6 +7,7 @@
 #include "OS/iFont.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
 #include "OS/iHostImage.h"
+#include "OS/iOperatingSystem.h"
 #include "OS/iRegion.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
@@ -39,6 +40,9 @@ std::unordered_set<const Glob*>& liveGlobs()
 
 Glob* kbdFocus = nullptr;
 Glob* hoverGlob = nullptr;
+Glob* mouseGrab = nullptr;
+// The clip in force while paint draws the children of a widget that clips them; null: none.
+Zb::Ptr<iRegion> paintClip;
 
 bool isMouse(const Event& e)
 {
@@ -215,6 +219,8 @@ Glob::~Glob()
       kbdFocus = nullptr;
    if (hoverGlob == this)
       hoverGlob = nullptr;
+   if (mouseGrab == this)
+      mouseGrab = nullptr;
    canvas_->detach();
    canvas_->setState(0);
    {
@@ -293,10 +299,18 @@ void Glob::setPos(int x, int y)
    GlobManager::instance()->notify(GlobManager::eGlobMoved, this);
 }
 
+void Glob::setMinSize(int width, int height)
+{
+   minWidth_ = std::max(0, width);
+   minHeight_ = std::max(0, height);
+   if (width_ < minWidth_ || height_ < minHeight_)
+      resize(width_, height_);
+}
+
 void Glob::resize(int width, int height)
 {
-   width = std::max(0, width);
-   height = std::max(0, height);
+   width = std::max(minWidth_, width);
+   height = std::max(minHeight_, height);
    if (width == width_ && height == height_)
       return;
    invalidate();
@@ -455,6 +469,8 @@ int Glob::dispatch(Event& event)
          target = g;
       else if (event.canvas_ != root)
          return 0;
+   } else if (isMouse(event) && mouseGrab) {
+      target = mouseGrab;
    } else if (isMouse(event)) {
       target = hit(mouseRoot, event.mouse_.root);
       if (target != hoverGlob) {
@@ -584,9 +600,25 @@ void Glob::paintAt(iGraphicPrimitivesRenderer* renderer, int surfaceHeight, cons
       draw();
       painter_ = nullptr;
    }
+   Zb::Ptr<iRegion> outerClip;
+   if (clipsChildren_) {
+      outerClip = paintClip;
+      const int top = surfaceHeight - (origin.y + height_);
+      iWindowManager::RectVector rects{Zb::Rectangle<int>(origin.x, top, origin.x + width_, top + height_)};
+      Zb::Ptr<iRegion> own = OS()->windowMgr()->createRegion(rects);
+      paintClip = outerClip && own ? outerClip->getIntersection(own) : own;
+      // An empty intersection is a null region, which would mean no clip: nothing shows.
+      if (outerClip && !paintClip)
+         paintClip = OS()->windowMgr()->createRegion(iWindowManager::RectVector());
+      renderer->setClipRegion(paintClip);
+   }
    for (Canvas* c = canvas_->firstChild(); c; c = c->nextSibling())
       if (Glob* child = canvas_to_glob(c))
          child->paintAt(renderer, surfaceHeight, area, origin);
+   if (clipsChildren_) {
+      paintClip = outerClip;
+      renderer->setClipRegion(outerClip);
+   }
 }
 
 void Glob::paintOffscreen(const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer)
@@ -604,15 +636,28 @@ XY<int> Glob::toSurface(int x, int y) const
    return XY<int>(paintOrigin_.x + x, surfaceHeight_ - (paintOrigin_.y + y));
 }
 
+Zb::Rectangle<int> Glob::surfaceBox(int x0, int y0, int x1, int y1) const
+{
+   const XY<int> a = toSurface(x0, y0);
+   const XY<int> b = toSurface(x1, y1);
+   return Zb::Rectangle<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
 void Glob::fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour)
 {
    if (!painter_)
       return;
-   const XY<int> a = toSurface(x0, y0);
-   const XY<int> b = toSurface(x1, y1);
-   RectDescription rect(Zb::Rectangle<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                           std::max(a.y, b.y)),
-                        colour);
+   RectDescription rect(surfaceBox(x0, y0, x1, y1), colour);
+   painter_->renderMulti(&rect, 1);
+}
+
+void Glob::fillTwoColourRect(int x0, int y0, int x1, int y1, const NormalisedRGB& top, const NormalisedRGB& bottom)
+{
+   if (!painter_)
+      return;
+   RectDescription rect(surfaceBox(x0, y0, x1, y1), top);
+   rect.gradientColour = bottom;
+   rect.isGradient = true;
    painter_->renderMulti(&rect, 1);
 }
 
@@ -728,8 +773,25 @@ void Glob::tellContainment(Glob* before, Glob* after)
          (*it)->handleMouseContainment(true);
 }
 
-void Glob::handleMouseContainment(bool)
+void Glob::handleMouseContainment(bool inside)
 {
+   mouseContained_ = inside;
+}
+
+void Glob::grabMouse()
+{
+   mouseGrab = this;
+}
+
+void Glob::releaseMouse()
+{
+   if (mouseGrab == this)
+      mouseGrab = nullptr;
+}
+
+bool Glob::hasMouseGrab() const
+{
+   return mouseGrab == this;
 }
 
 Glob* walk_all_globs(Glob* previous)

@@ -19,8 +19,13 @@ class iFont;
 class iGraphicPrimitivesRenderer;
 class iHostImage;
 
-// A point handed to contextString by a canvas that asks on behalf of a client; unused here.
-class CanvasClient;
+// Something on whose behalf a widget asks another for its context text (a bar asking the
+// panel it divides); the asked widget may answer differently for it.
+class TOOLKIT_API CanvasClient
+{
+public:
+   virtual ~CanvasClient() = default;
+};
 class Glob;
 TOOLKIT_API bool is_good_glob_ptr(const Glob* glob);
 
@@ -125,6 +130,9 @@ public:
    // Of the root widget, also keeps its children where their placements put them: at the
    // bottom-left, under the top edge or in the centre.
    void resize(int width, int height);
+   // The least size resize gives the widget (0 by 0 at first); a smaller widget grows to it.
+   void setMinSize(int width, int height);
+   XY<int> getMinSize() const { return XY<int>(minWidth_, minHeight_); }
    // The part of the widget its children are laid out in, in own coordinates with y up:
    // (x0, y0) its bottom-left corner, (x1, y1) its top-right (exclusive). All of it here.
    virtual Zb::Rectangle<int> getUserArea() const;
@@ -146,8 +154,16 @@ public:
    // Whether the pointer rests over the widget (the front-most one under it).
    bool isHovered() const;
    // The pointer came into the widget or one of its children (true), or left them all
-   // (false); told as the pointer moves, outermost widget first on the way in. Nothing here.
+   // (false); told as the pointer moves, outermost widget first on the way in. Here the
+   // widget notes it (isMouseContained); overrides call it.
    virtual void handleMouseContainment(bool inside);
+   // Whether the pointer is in the widget or one of its children, as last told.
+   bool isMouseContained() const { return mouseContained_; }
+   // While a widget holds the mouse, every mouse event goes to it wherever the pointer is
+   // (a drag that leaves it); one widget at a time, released with the widget.
+   void grabMouse();
+   void releaseMouse();
+   bool hasMouseGrab() const;
    bool isPickable() const { return canvas_->isPickable(); }
    void setPickable(bool pickable) { canvas_->setPickable(pickable); }
    // Whether the widget lets itself be deleted now; `reason` 1 is the editor's exit.
@@ -206,6 +222,8 @@ public:
    void fillRect(int x0, int y0, int x1, int y1, const NormalisedRGB& colour);
    // The outline of a rectangle, `thickness` pixels wide inside its edges.
    void drawFrame(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int thickness = 1);
+   // A rectangle shading from `top` at its top edge to `bottom` at its bottom edge.
+   void fillTwoColourRect(int x0, int y0, int x1, int y1, const NormalisedRGB& top, const NormalisedRGB& bottom);
    // A line from (x0, y0) to (x1, y1).
    void drawLine(int x0, int y0, int x1, int y1, const NormalisedRGB& colour, int width = 1);
    void drawImage(const Zb::Ptr<iHostImage>& image, int x, int y);
@@ -228,6 +246,8 @@ protected:
    Glob(RootTag, int width, int height);
    // After resize has changed the size: lays out what hangs on the size; nothing here.
    virtual void resized();
+   // Children are drawn only inside this widget's rectangle (they may be larger than it).
+   void setClipsChildren(bool clips) { clipsChildren_ = clips; }
 
 private:
    static void tellContainment(Glob* before, Glob* after);
@@ -237,6 +257,8 @@ private:
    void invalidate() const;
    // Top-down surface coordinates of an own point; during paint only.
    XY<int> toSurface(int x, int y) const;
+   // The box of two own corners in surface coordinates; during paint only.
+   Zb::Rectangle<int> surfaceBox(int x0, int y0, int x1, int y1) const;
    void paintAt(iGraphicPrimitivesRenderer* renderer, int surfaceHeight, const Zb::Rectangle<int>& area,
                 const XY<int>& parentOrigin);
 
@@ -249,10 +271,14 @@ private:
    int y_ = 0;
    int width_ = 0;
    int height_ = 0;
+   int minWidth_ = 0;
+   int minHeight_ = 0;
    bool visible_ = true;
    bool active_ = true;
    bool indestructible_ = false;
    bool persistable_ = true;
+   bool mouseContained_ = false;
+   bool clipsChildren_ = false;
    unsigned redrawCount_ = 0;
    // Set while paint draws this widget.
    iGraphicPrimitivesRenderer* painter_ = nullptr;

@@ -24,7 +24,7 @@ void StandardPanel::setTitle(const LightweightString<wchar_t>& title)
 
 int StandardPanel::titleStripHeight() const
 {
-   if (title_.empty())
+   if (title_.empty() || (border_.flags_ & Border::kTitleFlag) == 0)
       return 0;
    const int strip = std::max(0, border_.size_) + std::max(0, border_.top_);
    if (strip >= 14)
@@ -93,6 +93,13 @@ XY<int> StandardPanel::calcPanelSize(const XY<int>& size, int widgetSet)
 
 void StandardPanel::addStandardWidgets(int set)
 {
+   if ((set & 128) && !settings_) {
+      const int row = UifStd::getRowHeight();
+      const Zb::Rectangle<int> area = getUserArea();
+      settings_ = createChild<SettingsButton>(GlobCreationInfo(row, row), nullptr, UIString());
+      settings_->setIdString("Settings");
+      settings_->setPos(area.x0, area.y1 - row);
+   }
    if (doIt_ || !hasDoIt(set))
       return;
    const Zb::Rectangle<int> area = getUserArea();

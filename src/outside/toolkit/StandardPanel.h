@@ -19,14 +19,21 @@ public:
       LightweightString<wchar_t> title;
    };
 
-   // The frame: its style, its width on every side and the extra height at the top.
+   // The frame: its style, its width on every side and the extra height at the top, and a
+   // flag byte (kTitleFlag: the panel's title is drawn).
    struct Border
    {
+      static constexpr unsigned char kTitleFlag = 4;
       Border() = default;
       Border(int type, int size, int top) : type_(type), size_(size), top_(top) {}
+      // The width of every side.
+      int getSize() const { return size_; }
+      // The width that shows: the whole size for a drawn style (type not 0), none for type 0.
+      int getVisibleSize() const { return type_ != 0 ? size_ : 0; }
       int type_ = 0;
       int size_ = 0;
       int top_ = 0;
+      unsigned char flags_ = kTitleFlag;
    };
 
    explicit StandardPanel(const InitArgs& args);
@@ -66,6 +73,9 @@ public:
    void addStandardWidgets(int set);
    // The do-it button of the standard widgets; null without one.
    Button* getDoItButton() const { return doIt_; }
+   // Sets with the bit 128 hold a settings button (idstring "Settings", one row square, at the
+   // user area's top-left corner) whose clicks the panel's owner takes (its callback).
+   Button* getSettingsButton() const { return settings_; }
    // The panel size that gives a user area of `size` with the border and the standard widgets
    // of `widgetSet`.
    static XY<int> calcPanelSize(const XY<int>& size, int widgetSet, const Border& border);
@@ -83,5 +93,6 @@ private:
    bool forwardMessages_ = false;
    LightweightString<wchar_t> title_;
    Button* doIt_ = nullptr;
+   Button* settings_ = nullptr;
    int standardStrip_ = 0;
 };

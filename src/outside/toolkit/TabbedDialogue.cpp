@@ -93,6 +93,11 @@ TabbedDialogue::InitArgs::InitArgs(const std::vector<UIString>& t, int width, in
 {
 }
 
+int TabbedDialogue::calcHeightForContents(int contentsHeight, int)
+{
+   return contentsHeight + minHeight();
+}
+
 int TabbedDialogue::minHeight()
 {
    return kTabHeight;

@@ -82,6 +82,9 @@ public:
    // The height of the row of tabs, and the width that shows every one of the titles.
    static int minHeight();
    static int calcMinimumWidth(const std::vector<UIString>& titles);
+   // The height of a dialogue whose pages are `contentsHeight` high: the contents under the
+   // row of tabs (the flags, those of InitArgs, do not change it).
+   static int calcHeightForContents(int contentsHeight, int flags);
 
    explicit TabbedDialogue(const GlobCreationInfo& info);
    explicit TabbedDialogue(const InitArgs& args);

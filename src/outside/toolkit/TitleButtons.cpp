@@ -93,11 +93,23 @@ SizeButton::SizeButton(const GlobCreationInfo& info) : Button(info)
    setCallback(pressCallback(this, &SizeButton::handlePress));
 }
 
+SizeButton::SizeButton(const InitArgs& args) : Button(args), owner_(args.callback)
+{
+   setIdString("Size");
+   setCallback(pressCallback(this, &SizeButton::handlePress));
+}
+
 SizeButton::~SizeButton() = default;
 
-int SizeButton::handlePress(const NotifyMsg&)
+int SizeButton::handlePress(const NotifyMsg& message)
 {
    setState(1);
+   if (owner_) {
+      // A callback held by value: the owner may delete this button while it runs.
+      const Zb::Ptr<iCallbackBase<int, NotifyMsg>> owner = owner_;
+      owner->execute(message);
+      return 0;
+   }
    if (Glob* panel = parent())
       sendMsg(panel, this, flipSizeMsg);
    return 0;

@@ -22,13 +22,26 @@ private:
    int appearance_ = 0;
 };
 
-// SizeButton: tells the parent panel to flip its size (flipSizeMsg, sendMsg); the panel puts
-// the button back to its released state (setState(0)) when it has acted.
+// SizeButton: tells the parent panel to flip its size (flipSizeMsg, sendMsg), or, when built
+// with a callback, runs the callback instead; the owner puts the button back to its
+// released state (setState(0)) when it has acted.
 class TOOLKIT_API SizeButton : public Button
 {
 public:
    static constexpr const char* flipSizeMsg = "FlipSize";
+   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      // `flag` is kept for the toolkit.
+      InitArgs(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback, bool flag, int w, int h)
+         : GlobCreationInfo(w, h), callback(callback), flag(flag)
+      {
+      }
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback;
+      bool flag = false;
+   };
    explicit SizeButton(const GlobCreationInfo& info);
+   explicit SizeButton(const InitArgs& args);
    ~SizeButton() override;
    void setAppearance(int appearance);
    int getAppearance() const { return appearance_; }
@@ -38,4 +51,5 @@ public:
 private:
    int handlePress(const NotifyMsg& message);
    int appearance_ = 0;
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> owner_;
 };

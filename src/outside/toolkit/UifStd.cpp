@@ -190,6 +190,13 @@ NormalisedRGB Palette::scaled(const NormalisedRGB& colour, double factor)
    return NormalisedRGB(float(colour.r * factor), float(colour.g * factor), float(colour.b * factor), colour.a);
 }
 
+NormalisedRGB Palette::mixed(const NormalisedRGB& first, const NormalisedRGB& second, double weight)
+{
+   const auto blend = [weight](float a, float b) { return float(a * weight + b * (1.0 - weight)); };
+   return NormalisedRGB(blend(first.r, second.r), blend(first.g, second.g), blend(first.b, second.b),
+                        blend(first.a, second.a));
+}
+
 UifStd* UifStd::instance()
 {
    static UifStd std;

@@ -71,6 +71,9 @@ public:
 
    // The colour with red, green and blue multiplied by factor (alpha kept).
    static NormalisedRGB scaled(const NormalisedRGB& colour, double factor);
+   // A blend of two colours: `weight` of the first and the rest of the second, every
+   // channel alpha included (weight 1 gives the first, 0 the second).
+   static NormalisedRGB mixed(const NormalisedRGB& first, const NormalisedRGB& second, double weight);
 };
 
 // The toolkit's standard metrics and colours.

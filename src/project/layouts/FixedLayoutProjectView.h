@@ -2,6 +2,7 @@
 
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/Edit.h"
 #include "project/lobby/ProjectViewBase.h"
 
 // The docked page layout of an open project (window arrangement 1). For now the view of
@@ -23,4 +24,8 @@ public:
    // The size of the root window.
    static XY<int> calcSize();
    static void registerKeybindableCommands();
+   // The sequence the record machine shows when nothing else is known: the first non-empty
+   // sequence of the project in its bin's order (the last when all are empty), leaving out the
+   // clipboard; a new empty sequence when the project has none.
+   static EditPtr getInitialSequence();
 };
