@@ -105,26 +105,15 @@ private:
    uint8_t flags_ = 0;
 };
 
-// What changed in a view of an edit (its time, marks, display), as bits of the engine's.
+// What changed in a view of an edit along with a modification of it (its time, marks,
+// display), as the engine's word of flags.
 class VobModification
 {
 public:
    enum : uint32_t
    {
-      eRedrawNeeded = 0x20 // what the view shows must be drawn again
+      eRedrawNeeded = 0x20 // what the view shows must be drawn again (its edit exchanged or retyped)
    };
-   explicit VobModification(uint32_t flags = 0) : flags_(flags) {}
-   uint32_t getFlags() const { return flags_; }
-
-private:
-   uint32_t flags_;
-};
-
-// What changed in a view along with a modification of its edit: a word of flags (the
-// engine's; 0x20 among them when the view's edit itself was exchanged or retyped).
-class VobModification
-{
-public:
    explicit VobModification(uint32_t flags = 0) : flags_(flags) {}
    uint32_t getFlags() const { return flags_; }
    // The low byte of the flags.
@@ -133,3 +122,4 @@ public:
 private:
    uint32_t flags_;
 };
+
