@@ -19,13 +19,9 @@ class iFont;
 class iGraphicPrimitivesRenderer;
 class iHostImage;
 
-// Something on whose behalf a widget asks another for its context text (a bar asking the
-// panel it divides); the asked widget may answer differently for it.
-class TOOLKIT_API CanvasClient
-{
-public:
-   virtual ~CanvasClient() = default;
-};
+// On whose behalf a widget asks another for its context text (a bar asking the panel it
+// divides); the asked widget may answer differently for it. See CanvasClient.h.
+class CanvasClient;
 class Glob;
 TOOLKIT_API bool is_good_glob_ptr(const Glob* glob);
 

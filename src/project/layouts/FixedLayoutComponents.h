@@ -7,6 +7,7 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editorpanels/MetadataPanels.h"
+#include "outside/toolkit/CanvasClient.h"
 #include "outside/toolkit/OccludedChildWidget.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/toolkit/TitleButtons.h"
@@ -27,6 +28,8 @@ class PROJECT_API ViewerSplitter : public Splitter, public CanvasClient
 public:
    explicit ViewerSplitter(const Splitter::InitArgs& args);
    ~ViewerSplitter() override;
+   // Events come to it as a widget, never as a canvas's client.
+   using Splitter::handleEvent;
 
    // The parent's context text at the same point, asked on the bar's behalf.
    LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const override;
