@@ -28,8 +28,9 @@ class PROJECT_API ViewerSplitter : public Splitter, public CanvasClient
 public:
    explicit ViewerSplitter(const Splitter::InitArgs& args);
    ~ViewerSplitter() override;
-   // Events come to it as a widget, never as a canvas's client.
+   // Events and the pointer's coming and going reach it as a widget, never as a canvas's client.
    using Splitter::handleEvent;
+   using Splitter::handleMouseContainment;
 
    // The parent's context text at the same point, asked on the bar's behalf.
    LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const override;
