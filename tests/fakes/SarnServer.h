@@ -146,6 +146,10 @@ public:
    void setFolderContents(int folder, const std::string& json);
    // A server file of that content hash ("hash" and one of "clip_id", "image_id" ...).
    void addFileHash(const std::string& json);
+   // The reply of GET database/files?hash=<hash>: {"file": {"asset": <asset>}}.
+   void addFileByHash(const std::string& hash, const std::string& asset);
+   // The next POST of a creation answers with this status and body, once (0: as usual).
+   void setNextCreationReply(int status, const std::string& body);
    // Requests whose method and path (without "api/v2/" and the query) start with prefix.
    std::vector<HTTPTestRequest> requestsTo(const std::string& prefix) const;
 
@@ -194,6 +198,9 @@ private:
    int refusalStatus_ = 0;
    std::string refusalBody_;
    std::map<std::string, std::map<int, std::string>> records_;
+   std::map<std::string, std::string> filesByHash_;
+   int nextCreationStatus_ = 0;
+   std::string nextCreationBody_;
    std::vector<std::string> hits_;
    std::vector<std::string> mediaSpaces_;
    std::vector<std::string> mountPoints_;

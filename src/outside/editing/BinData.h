@@ -47,3 +47,8 @@ class EDITING_API AssetAssociationGroup : public BinData
 public:
    using BinData::BinData;
 };
+
+// A bin of kind 'M': a sync group (multicam group), whose items' times are their sync
+// times (seconds).
+using SyncGroupData = BinData;
+

@@ -128,6 +128,17 @@ public:
    configb getConfig() const;
    void setConfigValue(const LightweightString<char>& key, const LightweightString<char>& value);
 
+   // The format of the edit's sound as its media records it.
+   struct AudioMetadata
+   {
+      int32_t sampleRate = 0;
+      uint16_t bitDepth = 0;
+   };
+   // One record per audio format of the edit's media; empty when none is recorded. Kept in
+   // the configuration block ("audio_sample_rate", "audio_bit_depth").
+   std::vector<AudioMetadata> getAudioMetadata() const;
+   void setAudioMetadata(const AudioMetadata& metadata);
+
    // The items the edit uses, each once, in the order first used: the material of its
    // segments (filler left out) and of its channels' events. kind: the engine's reference
    // kind (2 clips, 3 material with media files); here every kind gives the same list.

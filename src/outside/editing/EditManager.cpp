@@ -1,4 +1,5 @@
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectListener.h"
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
@@ -123,9 +124,10 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    return EditModifier(EditPtr(edit), L"New clip");
 }
 
-void EditManager::deleteShots(const std::vector<Cookie>& cookies)
+void EditManager::deleteShots(const std::vector<Cookie>& cookies, const LightweightString<char>& tag)
 {
    Registry& r = registry();
+   std::vector<Cookie> deleted;
    for (const Cookie& cookie : cookies) {
       if (cookie.kind() != 'E')
          continue;
@@ -134,8 +136,11 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies)
          CriticalSectionScope hold(r.lock);
          r.edits.erase(file);
       }
-      OS()->fileMgr()->deleteFile(file);
+      if (OS()->fileMgr()->deleteFile(file))
+         deleted.push_back(cookie);
    }
+   if (!deleted.empty())
+      ProjectListener::notifyLogsDeletion(deleted, tag);
 }
 
 EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)

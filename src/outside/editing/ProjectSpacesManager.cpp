@@ -148,6 +148,12 @@ void ProjectSpacesManager::issueEvent(eEventType event)
    instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new SpaceEvent(event))), event);
 }
 
+void ProjectSpacesManager::issueProjectRemoved(const Cookie& project)
+{
+   instance()->issueNotification(NotifyMsg(project.asString(), Zb::Ptr<iObject>(new SpaceEvent(eLocalProjectRemoved))),
+                                 eLocalProjectRemoved);
+}
+
 int ProjectSpacesManager::eventOf(const NotifyMsg& message)
 {
    const Zb::Ptr<SpaceEvent> event = message.getData<SpaceEvent>();

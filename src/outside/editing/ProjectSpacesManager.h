@@ -122,6 +122,10 @@ public:
    // Tells listeners of a change made elsewhere (the repository framework's 101 and 102).
    static void issueEvent(eEventType event);
    // The event a notice of this manager carries (its payload); 0 for any other message.
+   // Tells the listeners that a project of the current space is being removed from the
+   // lobby (eLocalProjectRemoved): issued while its folder and summary still exist. The
+   // notice's text is the project's cookie.
+   static void issueProjectRemoved(const Cookie& project);
    static int eventOf(const NotifyMsg& message);
 
 private:

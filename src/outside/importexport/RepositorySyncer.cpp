@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "edit/iMediaFileRepository.h"
 #include "misc/PathsLite.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
@@ -412,6 +413,32 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
 void RepositorySyncer::updateLastSyncTime()
 {
    lastSync = int64_t(msecsNow());
+}
+
+LightweightVector<Zb::AttribValuePair> RepositorySyncer::getProjectMetadata(const LightweightString<wchar_t>& space,
+                                                                          const Cookie& project)
+{
+   LightweightVector<Zb::AttribValuePair> pairs;
+   const Zb::ProjectSummary summary = EditManager::getProjectSummary(project, space);
+   if (summary.isValid() && summary.cookie_ == project)
+      for (const Zb::AttribValuePair& pair : *summary.attributes_)
+         pairs.push_back(pair);
+   return pairs;
+}
+
+bool RepositorySyncer::saveProjectMetadata(const Zb::ProjectSummary& metadata)
+{
+   Zb::ProjectSummary summary = EditManager::getProjectSummary(metadata.cookie_, LightweightString<wchar_t>());
+   if (!summary.isValid() || !(summary.cookie_ == metadata.cookie_))
+      return false;
+   for (const Zb::AttribValuePair& pair : *metadata.attributes_) {
+      std::vector<Zb::AttribValuePair>& kept = *summary.attributes_;
+      kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                [&](const Zb::AttribValuePair& old) { return old.getName() == pair.getName(); }),
+                 kept.end());
+      kept.push_back(pair);
+   }
+   return EditManager::updateProject(summary, LightweightString<wchar_t>());
 }
 
 int64_t RepositorySyncer::getLastSyncTime()

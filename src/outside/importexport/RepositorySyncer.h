@@ -5,6 +5,8 @@
 #include "OS/ZbExport.h"
 #include "outside/importexport/ServerSpace.h"
 #include "outside/utility/Cookie.h"
+#include "outside/editing/ProjectSummary.h"
+#include "outside/utility/AttribValuePair.h"
 #include "outside/utility/LoggerHandle.h"
 
 #include <vector>
@@ -78,6 +80,15 @@ public:
    // Makes that folder; false when it cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
    static void updateLastSyncTime();
+   // The named values a remote project space keeps for one of its projects (such as "id",
+   // the server's id of the project), kept with the project's summary in space (empty: the
+   // current project space). Empty when the project has none or does not exist.
+   static LightweightVector<Zb::AttribValuePair> getProjectMetadata(const LightweightString<wchar_t>& space,
+                                                                    const Cookie& project);
+   // Stores the named values of summary (its attributes) with the summary of the project of
+   // its cookie in the current project space, replacing values of the same names; false
+   // when that project does not exist or cannot be written.
+   static bool saveProjectMetadata(const Zb::ProjectSummary& summary);
    // Deletions made while signed out of the space: recorded ("RepositorySyncer::
    // recordOfflineDeletion" with the cookie's text; one line per cookie).
    static void recordOfflineDeletion(iRemoteProjectSpace* space, const Cookie& cookie);

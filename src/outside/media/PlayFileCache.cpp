@@ -1,7 +1,11 @@
 #include "outside/media/PlayFileCache.h"
 
 #include "OS/LightweightString.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditManager.h"
 #include "outside/utility/Journal.h"
+
+#include <cstdlib>
 
 #include <string>
 
@@ -22,4 +26,12 @@ void PlayFileCache::closeAll()
 void playfile_close_files(const Cookie& cookie, int mediaType)
 {
    Journal::record("playfile_close_files", {cookie.asString().c_str(), std::to_string(mediaType)});
+}
+
+uint64_t PlayFileCache::getSampleCount(const Cookie& item)
+{
+   const EditPtr edit = EditManager::openEdit(convertCookie(item, 'E'));
+   if (!edit)
+      return 0;
+   return std::strtoull(edit->getConfig().read<LightweightString<char>>("audio_sample_count").c_str(), nullptr, 10);
 }

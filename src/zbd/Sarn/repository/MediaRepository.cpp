@@ -261,6 +261,8 @@ int MediaRepository::handleProjectSpaceChange(const NotifyMsg& message)
 {
    if (ProjectSpacesManager::eventOf(message) == 100)
       handleProjectSpaceChange();
+   else if (ProjectSpacesManager::eventOf(message) == ProjectSpacesManager::eLocalProjectRemoved)
+      handleLocalProjectRemoval(message);
    return 0;
 }
 
@@ -283,13 +285,25 @@ LightweightString<wchar_t> MediaRepository::getEndPoint(int endPoint)
 
 DatabaseID MediaRepository::getCreatedID(int status, const LightweightString<wchar_t>& body)
 {
-   if (!LoggingJSONServer::isSuccess(status) || body.empty())
+   if (!LoggingJSONServer::isSuccess(status))
       return DatabaseID();
-   for (unsigned i = 0; i < body.size(); ++i)
-      if (body.c_str()[i] < L'0' || body.c_str()[i] > L'9')
+   // Servers end a bare body with a line break now and then: white space around the
+   // number is not part of it. Anything else in the body is.
+   const auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+   const wchar_t* text = body.c_str();
+   uint32_t first = 0;
+   uint32_t end = body.size();
+   while (first < end && space(text[first]))
+      ++first;
+   while (end > first && space(text[end - 1]))
+      --end;
+   if (first == end)
+      return DatabaseID();
+   for (uint32_t i = first; i < end; ++i)
+      if (text[i] < L'0' || text[i] > L'9')
          return DatabaseID();
    // DatabaseID gives -1 for a number beyond 32 bits.
-   return DatabaseID(body);
+   return DatabaseID(LightweightString<wchar_t>(text + first, end - first));
 }
 
 LightweightString<wchar_t> MediaRepository::escapePathSegments(const LightweightString<wchar_t>& path)

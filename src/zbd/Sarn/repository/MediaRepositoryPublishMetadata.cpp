@@ -486,6 +486,24 @@ ZbResult MediaRepository::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr
 
 namespace {
 
+// Writes the server ids that the published copy of a cue received (its own, its comments'
+// and, for a clip marker, its user) into the cue of the stamp; false when it is gone.
+bool storeServerIDs(CueList& list, const IdStamp& stamp, const Cue& published, bool withUser)
+{
+   return list.modifyCuePoint(stamp, [&](Cue& stored) {
+      stored.setServerID(published.getServerID());
+      if (withUser)
+         stored.setReviewUser(published.getReviewUser());
+      for (Cue::Comment& comment : stored.comments())
+         if (comment.commentId.empty())
+            for (const Cue::Comment& sent : published.getComments())
+               if (sent.id() == comment.id()) {
+                  comment.commentId = sent.commentId;
+                  break;
+               }
+   });
+}
+
 // Markers the server takes: user cues, not of the hidden kinds.
 const CueFilter& publishedCues()
 {
@@ -506,29 +524,30 @@ void MediaRepository::createRemoteClipMarkers(const Cookie& cookie)
    const DatabaseID capture(component(cookie, L"capture"));
    if (!(capture > 0))
       return;
-   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
-      Cue* cue = list.getCuePoint(i, 0);
-      if (!cue || !cue->getServerID().empty() || !publishedCues().passes(*cue))
+   for (const auto& [stamp, stored] : list.snapshot()) {
+      if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
+      Cue cue = stored;
       JSON::Builder body;
       body.startChild("");
       body.add("capture_id", int32_t(capture));
-      body.add("name", cue->getName());
-      body.add("comment", cue->getComment());
-      body.add("in_time", Conversions::getSarnTimecodeString(edit, cue->getTime()));
-      if (cue->getOutTime() != Cue::kUnsetTime)
-         body.add("out_time", Conversions::getSarnTimecodeString(edit, cue->getOutTime()));
-      if (cue->getFlags() & Cue::eSourceReview) {
+      body.add("name", cue.getName());
+      body.add("comment", cue.getComment());
+      body.add("in_time", Conversions::getSarnTimecodeString(edit, cue.getTime()));
+      if (cue.getOutTime() != Cue::kUnsetTime)
+         body.add("out_time", Conversions::getSarnTimecodeString(edit, cue.getOutTime()));
+      if (cue.getFlags() & Cue::eSourceReview) {
          body.add("source", "review_approve");
-         body.add("approved", (cue->getFlags() & Cue::eApproved) != 0);
+         body.add("approved", (cue.getFlags() & Cue::eApproved) != 0);
       }
       body.endChild();
       const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eLogEntries)));
       if (id.empty())
          continue;
-      cue->setServerID(utf8(id));
-      updateRemoteMarkerComments(*cue, list, iMediaFileRepository::eClip);
-      cue->setReviewUser(Connection::instance()->getUser().credentials_.getUserName());
+      cue.setServerID(utf8(id));
+      updateRemoteMarkerComments(cue, list, iMediaFileRepository::eClip);
+      cue.setReviewUser(Connection::instance()->getUser().credentials_.getUserName());
+      storeServerIDs(list, stamp, cue, true);
       edit->setDirty(true);
    }
    RepositorySyncer::updateLastSyncTime();
@@ -541,15 +560,16 @@ void MediaRepository::createRemoteSequenceMarkers(const Cookie& cookie)
       return;
    const EditPtr& edit = modifier.getEdit();
    CueList& list = edit->getCueList();
-   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
-      Cue* cue = list.getCuePoint(i, 0);
-      if (!cue || !cue->getServerID().empty() || !publishedCues().passes(*cue))
+   for (const auto& [stamp, stored] : list.snapshot()) {
+      if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
-      const WString id = replyID(server().post(cueAsJSON(edit, *cue), Server::getEndPoint(eSequenceMarkers)));
+      Cue cue = stored;
+      const WString id = replyID(server().post(cueAsJSON(edit, cue), Server::getEndPoint(eSequenceMarkers)));
       if (id.empty())
          continue;
-      cue->setServerID(utf8(id));
-      updateRemoteMarkerComments(*cue, list, iMediaFileRepository::eSequence);
+      cue.setServerID(utf8(id));
+      updateRemoteMarkerComments(cue, list, iMediaFileRepository::eSequence);
+      storeServerIDs(list, stamp, cue, false);
       edit->setDirty(true);
    }
    RepositorySyncer::updateLastSyncTime();
@@ -603,11 +623,11 @@ LightweightVector<MediaRepository::IndexedCue> MediaRepository::getCues(const Co
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
       return out;
-   const CueList& list = edit->getCueList();
-   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
-      const Cue* cue = list.getCuePoint(i, 0);
-      if (cue && (cue->getFlags() & Cue::eMarker))
-         out.push_back(IndexedCue(*cue, uint32_t(i)));
+   uint32_t index = 0;
+   for (const auto& [stamp, cue] : edit->getCueList().snapshot()) {
+      if (cue.getFlags() & Cue::eMarker)
+         out.push_back(IndexedCue(cue, index, stamp));
+      ++index;
    }
    return out;
 }
@@ -647,10 +667,10 @@ ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Pt
       const WString id = replyID(server().post(cueAsJSON(edit, cue), endPointPath));
       if (id.empty())
          continue;
-      if (Cue* stored = edit->getCueList().getCuePoint(int32_t(cue.index), 0)) {
-         stored->setServerID(utf8(id));
+      // The cue is found again by its stamp: the list may have changed since it was read.
+      cue.setServerID(utf8(id));
+      if (storeServerIDs(edit->getCueList(), cue.cueID, cue, false))
          edit->setDirty(true);
-      }
    }
    return 1;
 }
@@ -666,13 +686,14 @@ ZbResult updateOneMarker(MediaRepository& repository, const NotifyMsg& msg, bool
    if (!modifier)
       return 1;
    const EditPtr& edit = modifier.getEdit();
-   Cue* cue = edit->getCueList().getCuePoint(change->cueID);
+   std::optional<Cue> cue = edit->getCueList().getCuePoint(change->cueID);
    if (!cue || cue->getServerID().empty())
       return 1;
    server().put(repository.cueAsJSON(edit, *cue),
                 URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
    if (repository.updateRemoteMarkerComments(*cue, edit->getCueList(),
-                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence))
+                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence) &&
+       storeServerIDs(edit->getCueList(), change->cueID, *cue, false))
       edit->setDirty(true);
    RepositorySyncer::updateLastSyncTime();
    return 1;
