@@ -43,14 +43,6 @@ protected:
       return wide(path);
    }
 
-   // The requests since `first`, each "METHOD path body".
-   std::vector<std::string> lines(std::size_t first) const
-   {
-      std::vector<std::string> out;
-      for (const Call& call : calls(first))
-         out.push_back(call.method + " " + call.path + (call.body.empty() ? "" : " " + call.body));
-      return out;
-   }
 };
 
 // ---- Replies read as ids ---------------------------------------------------------------------
@@ -101,20 +93,12 @@ TEST_F(PublishItemsTest, AClipBodyDescribesItsPictureAndSound)
        R"("audio_essence":{"bit_depth":24,"sample_rate":48000}})"},
    };
    for (const Row& row : rows) {
-      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", uint8_t(row.videoTracks), 2, 10, Zb::eFrameRate25);
+      const EditPtr made = makeEdit(nullptr, 1, uint8_t(row.videoTracks));
       ASSERT_TRUE(made);
-      made->setLogType(eLogType(1));
-      EditLabel user = ZbSarn::Conversions::makeLabel("10:00:00:00:25/1");
-      user.labelType_ = 3;
-      user.mediumRoll_ = {1, 2};
-      user.length_ = 250;
-      user.lengthState_ = 1;
-      user.hasLength_ = true;
-      made->addLabel(user, true);
       made->setVideoMetadata({Zb::eFrameRate25, 1920, 1080, 0}, false);
       made->setAudioMetadata({48000, 24});
       made->setConfigValue("audio_sample_count", std::to_string(row.samples).c_str());
-      const std::string body = narrow(repository_->makeClipJSON(made.getEdit(), {}));
+      const std::string body = narrow(repository_->makeClipJSON(made, {}));
       const std::string head = R"({"asset_uuid":")" + uuidText(made->getCookie()) + R"(","name":"Shot","project_id":42,)";
       EXPECT_EQ(body, head + row.expected) << row.name;
    }
