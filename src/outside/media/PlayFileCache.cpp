@@ -1,6 +1,7 @@
 #include "outside/media/PlayFileCache.h"
 
 #include "OS/LightweightString.h"
+#include "outside/editing/EditManager.h"
 #include "outside/utility/Journal.h"
 
 #include <string>
@@ -17,6 +18,18 @@ PlayFileCache* PlayFileCache::Shared()
 void PlayFileCache::closeAll()
 {
    Journal::record("PlayFileCache::closeAll");
+}
+
+bool PlayFileCache::renameMediaFiles(const Cookie& from, const Cookie& to)
+{
+   Journal::record("PlayFileCache::renameMediaFiles", {from.asString().c_str(), to.asString().c_str()});
+   const EditPtr old = EditManager::openEdit(from);
+   const EditPtr now = EditManager::openEdit(to);
+   if (!old || !now)
+      return false;
+   if (!old->getMediaFile().empty())
+      now->setMediaFile(old->getMediaFile());
+   return true;
 }
 
 void playfile_close_files(const Cookie& cookie, int mediaType)

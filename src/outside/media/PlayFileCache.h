@@ -12,6 +12,10 @@ public:
    static PlayFileCache* Shared();
    // Closes every open play file (recorded "PlayFileCache::closeAll").
    void closeAll();
+   // Hands the media files of one clip over to another that stands for the same material:
+   // the new clip plays the old one's media file (recorded "PlayFileCache::renameMediaFiles"
+   // with both cookies' texts). False when either clip cannot be opened.
+   static bool renameMediaFiles(const Cookie& from, const Cookie& to);
 
    PlayFileCache(const PlayFileCache&) = delete;
    PlayFileCache& operator=(const PlayFileCache&) = delete;

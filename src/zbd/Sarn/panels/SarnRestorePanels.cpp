@@ -21,6 +21,15 @@ SarnRestorePanel::SarnRestorePanel(const InitArgs& args) : StandardPanel(args), 
 {
 }
 
+SarnArchivePanel::InitArgs::InitArgs(iRemoteProjectSpace* space, const std::vector<iRemoteProjectSpace::AssetInstance>& assets)
+   : StandardPanel::InitArgs(rows(16, 10).x, rows(16, 10).y), space_(space), assets_(assets)
+{
+}
+
+SarnArchivePanel::SarnArchivePanel(const InitArgs& args) : StandardPanel(args), space_(args.space_), assets_(args.assets_)
+{
+}
+
 SarnPartialRestorePanel::InitArgs::InitArgs(iRemoteProjectSpace* space,
                                             const std::vector<iRemoteProjectSpace::AssetInstance>& assets)
    : StandardPanel::InitArgs(calcSize().x, calcSize().y), assets_(assets), space_(space)

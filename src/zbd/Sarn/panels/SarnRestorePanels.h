@@ -7,7 +7,7 @@
 
 #include <vector>
 
-// The modal restore panels of server items and the folder archive panel. Each keeps what it
+// The modal restore and archive panels of server items and the folder archive panel. Each keeps what it
 // was made for; the panels carry out their work themselves.
 class SarnRestorePanel : public StandardPanel
 {
@@ -21,6 +21,26 @@ public:
    };
 
    explicit SarnRestorePanel(const InitArgs& args);
+   const std::vector<iRemoteProjectSpace::AssetInstance>& getAssets() const { return assets_; }
+
+private:
+   iRemoteProjectSpace* space_;
+   std::vector<iRemoteProjectSpace::AssetInstance> assets_;
+};
+
+// Archives the selected server items.
+class SarnArchivePanel : public StandardPanel
+{
+public:
+   class InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs(iRemoteProjectSpace* space, const std::vector<iRemoteProjectSpace::AssetInstance>& assets);
+      iRemoteProjectSpace* space_;
+      std::vector<iRemoteProjectSpace::AssetInstance> assets_;
+   };
+
+   explicit SarnArchivePanel(const InitArgs& args);
    const std::vector<iRemoteProjectSpace::AssetInstance>& getAssets() const { return assets_; }
 
 private:

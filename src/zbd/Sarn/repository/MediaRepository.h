@@ -402,6 +402,28 @@ public:
    bool addDocumentToRemoteProject(const DatabaseID& fileId);
    void updateRemoteDocument(Zb::Ptr<::Document> document);
 
+   // --- Project space: projects removed from the lobby, focus, linking local items ---
+   // A project removed from the lobby of the Sarn space: deleted on the server when the
+   // user may delete it (recorded for later while signed out). Returns 0.
+   int handleLocalProjectRemoval(const NotifyMsg& msg);
+   // An item coming into focus (user-interface thread): its asset groups are fetched once
+   // per project. Returns 0.
+   int handleLocalFocusChange(const NotifyMsg& msg);
+   ZbResult synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // Deletes the server project that the project's metadata names.
+   void destroyRemoteProject(const Cookie& project);
+   // A clip's media became available or went: links what the server holds.
+   ZbResult handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // The local item that stands for the server's item of that id.
+   EditPtr reuseExistingRemoteClip(const DatabaseID& id, EditPtr local);
+   EditPtr reuseExistingRemoteImage(const DatabaseID& id, EditPtr local);
+   Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
+   // Inbound synchronisation that the above use.
+   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
+   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
+   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files);
+   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
+
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
    void addPendingSequence(const Cookie& cookie);

@@ -225,6 +225,11 @@ void MediaRepository::handleLocalClipModification(EditPtr edit, const EditModifi
    } else if (markers.size() > 1) {
       queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
    }
+   for (const EditModification& change : modifications.getChanges())
+      if (change.getKind() == EditModification::eMediaStatusChange && change.getSubType() == 2) {
+         queueSyncTask(&MediaRepository::handleLocalMediaStatusChange, cookieNotice(cookie), 0);
+         break;
+      }
 }
 
 ZbResult MediaRepository::validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
