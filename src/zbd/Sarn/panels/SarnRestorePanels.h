@@ -9,7 +9,8 @@
 
 // The modal restore and archive panels of server items and the folder archive panel. Each keeps what it
 // was made for; the panels carry out their work themselves.
-class SarnRestorePanel : public StandardPanel
+// A modal panel over selected server items: the space and a copy of the items.
+class SarnAssetsPanel : public StandardPanel
 {
 public:
    class InitArgs : public StandardPanel::InitArgs
@@ -20,7 +21,7 @@ public:
       std::vector<iRemoteProjectSpace::AssetInstance> assets_;
    };
 
-   explicit SarnRestorePanel(const InitArgs& args);
+   explicit SarnAssetsPanel(const InitArgs& args);
    const std::vector<iRemoteProjectSpace::AssetInstance>& getAssets() const { return assets_; }
 
 private:
@@ -28,24 +29,18 @@ private:
    std::vector<iRemoteProjectSpace::AssetInstance> assets_;
 };
 
-// Archives the selected server items.
-class SarnArchivePanel : public StandardPanel
+// Restores the selected server items.
+class SarnRestorePanel : public SarnAssetsPanel
 {
 public:
-   class InitArgs : public StandardPanel::InitArgs
-   {
-   public:
-      InitArgs(iRemoteProjectSpace* space, const std::vector<iRemoteProjectSpace::AssetInstance>& assets);
-      iRemoteProjectSpace* space_;
-      std::vector<iRemoteProjectSpace::AssetInstance> assets_;
-   };
+   using SarnAssetsPanel::SarnAssetsPanel;
+};
 
-   explicit SarnArchivePanel(const InitArgs& args);
-   const std::vector<iRemoteProjectSpace::AssetInstance>& getAssets() const { return assets_; }
-
-private:
-   iRemoteProjectSpace* space_;
-   std::vector<iRemoteProjectSpace::AssetInstance> assets_;
+// Archives the selected server items.
+class SarnArchivePanel : public SarnAssetsPanel
+{
+public:
+   using SarnAssetsPanel::SarnAssetsPanel;
 };
 
 class SarnPartialRestorePanel : public StandardPanel

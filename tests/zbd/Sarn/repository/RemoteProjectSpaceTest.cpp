@@ -12,11 +12,14 @@
 #include "outside/editing/VobManager.h"
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
 #include "misc/ResourceStrings.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/TaskLog.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
+#include "outside/plugins/ZbDeviceDriverManager.h"
 #include "zbd/Sarn/assets/HashCache.h"
 #include "outside/importexport/SingleSourceExporter.h"
 #include "zbd/Sarn/assets/SarnExportUploads.h"
@@ -29,6 +32,20 @@
 
 namespace ZbTest {
 namespace {
+
+// The Sarn permissions manager listed with the plug-in manager while it lives, as the
+// module lists it: the editor's permission questions reach it.
+class SarnPermissionsModule : public ZbPluginBase
+{
+public:
+   SarnPermissionsModule() : ZbPluginBase(1, "", "Sarn permissions")
+   {
+      components_.push_back(new ZbSarn::PermissionsManager);
+      loaded_ = true;
+      ZbDeviceDriverManager::theDeviceDriverManager()->addBuiltIn(this);
+   }
+   ~SarnPermissionsModule() override { ZbDeviceDriverManager::theDeviceDriverManager()->removeBuiltIn(this); }
+};
 
 class RemoteProjectSpaceTest : public PublishFixture
 {
@@ -158,6 +175,8 @@ TEST_F(RemoteProjectSpaceTest, AProjectRemovedFromTheLobbyLeavesTheServerOnlyWhe
    // An administrator may delete any project; a user without the right to change metadata
    // may not delete even the own.
    const Row rows[] = {{"boss", "jane", true}, {"ann", "jane", false}, {"ann", "ann", false}};
+   const SarnPermissionsModule permissions;
+   ASSERT_TRUE(dynamic_cast<ZbSarn::PermissionsManager*>(iPermissionsManager::instance()));
    int n = 70;
    for (const Row& row : rows) {
       const LightweightString<wchar_t> space = enterAs(row.user, "pw");
@@ -319,7 +338,7 @@ TEST_F(RemoteProjectSpaceTest, AClipWhoseMediaWentIsLookedUpFreshOnlyWhenTheServ
    connection()->getMediaSpaces(true, LoggerHandle());
    sarn_.addClip(11, 13);
    const EditPtr onSpace = makeEdit("id=11|asset=13");
-   const EditPtr elsewhere = makeEdit("id=11|asset=13");
+   const EditPtr elsewhere = makeEdit("id=12|asset=14");
    const auto setLocations = [](const EditPtr& edit, const char* text) {
       LogAttributeMap values;
       values.add(Zb::CurrentProject::findAttribute(LogAttribute::eType(56)), text);
