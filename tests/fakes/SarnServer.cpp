@@ -667,6 +667,13 @@ bool SarnServer::transfers(const HTTPTestRequest& request, const std::string& pa
                                                                                : reply(404, "{\"error\":\"none\"}");
       return true;
    }
+   const std::string assets = "database/assets/";
+   if (request.method == "GET" && path.rfind(assets, 0) == 0 && path.size() > assets.size() + 13 &&
+       path.compare(path.size() - 13, 13, "/associations") == 0) {
+      const auto found = assetCollections_.find(decode(path.substr(assets.size(), path.size() - assets.size() - 13)));
+      out = found == assetCollections_.end() ? reply(404, "{}") : reply(200, found->second);
+      return true;
+   }
    if (request.method == "POST" && (path == associations || path == associations + "/")) {
       const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
       if (!body.is_object() || !body.contains("asset_collection_uuid")) {
@@ -763,6 +770,12 @@ std::vector<std::string> SarnServer::markers(bool sequence, int owner) const
       if (marker.sequence == sequence && marker.owner == owner)
          out.push_back(marker.json);
    return out;
+}
+
+void SarnServer::setAssetCollections(const std::string& asset, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   assetCollections_[asset] = json;
 }
 
 void SarnServer::setFolderContents(int folder, const std::string& json)

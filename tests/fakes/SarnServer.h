@@ -142,6 +142,9 @@ public:
    // sequence), each the JSON object the server answers.
    void addMarker(bool sequence, int owner, int id, const std::string& json);
    std::vector<std::string> markers(bool sequence, int owner) const;
+   // What GET database/assets/<asset>/associations answers: the asset's collections (a JSON
+   // list); 404 until set.
+   void setAssetCollections(const std::string& asset, const std::string& json);
    // What GET database/project_folders/<id>?contents=true answers (a JSON list).
    void setFolderContents(int folder, const std::string& json);
    // A server file of that content hash ("hash" and one of "clip_id", "image_id" ...).
@@ -248,6 +251,7 @@ private:
    std::map<int, Marker> markers_;
    std::vector<std::string> fileHashes_;
    std::map<int, std::string> folderContents_;
+   std::map<std::string, std::string> assetCollections_;
    int nextPublished_ = 7001;
    std::set<std::string> associations_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;

@@ -35,6 +35,9 @@ public:
    bool contains(const Cookie& cookie, bool deep) const;
    // False when the bin has no such item.
    bool remove(const Cookie& cookie);
+   // Gives the entry of one item another item's cookie (its place and time kept); false when
+   // the bin has no such item.
+   bool replace(const Cookie& from, const Cookie& to);
 
 private:
    mutable CriticalSection lock_;

@@ -3,6 +3,8 @@
 #include "OS/ZbExport.h"
 #include "outside/utility/Cookie.h"
 
+#include <vector>
+
 // Something on screen that shows a bin (a content manager).
 class EDITING_API iBinDataContainer
 {
@@ -20,4 +22,7 @@ EDITING_API iBinDataContainer* findBinViewer();
 EDITING_API Cookie getDefaultBin();
 EDITING_API void addBinViewer(iBinDataContainer* viewer);
 EDITING_API void removeBinViewer(iBinDataContainer* viewer);
+// The subclips (log types 16 and 1024) of the project that are cut from the clip, in cookie
+// order.
+EDITING_API std::vector<Cookie> findSubClips(const Cookie& clip);
 } // namespace BinUtils

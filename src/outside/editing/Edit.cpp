@@ -72,6 +72,19 @@ void Edit::setImported(bool imported)
    store();
 }
 
+uint32_t Edit::getModTime() const
+{
+   CriticalSectionScope hold(lock_);
+   return modTime_;
+}
+
+void Edit::setModTime(uint32_t time)
+{
+   CriticalSectionScope hold(lock_);
+   modTime_ = time;
+   store();
+}
+
 int32_t Edit::getNumVideoTracks() const
 {
    CriticalSectionScope hold(lock_);
@@ -314,6 +327,7 @@ bool Edit::store() const
    builder.add("temporary", temporary_);
    builder.add("hidden", hidden_);
    builder.add("imported", imported_);
+   builder.add("mod_time", int64_t(modTime_));
    builder.add("OWNER", owner_);
    builder.startChild("config");
    for (int i = 0; i < config_.size(); ++i)
@@ -482,6 +496,7 @@ void Edit::copyFrom(const Edit& other)
    name_ = other.name_;
    hidden_ = other.hidden_;
    imported_ = other.imported_;
+   modTime_ = other.modTime_;
    owner_ = other.owner_;
    config_ = other.config_;
    audioOnly_ = other.audioOnly_;

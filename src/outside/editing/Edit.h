@@ -51,6 +51,9 @@ public:
 
    bool isImported() const;
    void setImported(bool imported);
+   // When the edit last changed as its project knows it (seconds since the epoch); 0 unknown.
+   uint32_t getModTime() const;
+   void setModTime(uint32_t time);
 
    int32_t getNumVideoTracks() const;
    int32_t getNumAudioTracks() const;
@@ -178,6 +181,7 @@ private:
    // The n-th event of a channel; false when there is none.
    bool getStripEvent(int32_t channel, size_t n, StripEvent& event) const;
    void setStripTime(int32_t channel, size_t n, double time);
+   void setStripCookie(int32_t channel, size_t n, const Cookie& strip);
 
    // The fields EditManager sets when it makes or reads the edit.
    void setShape(int32_t videoTracks, int32_t audioTracks, double length);
@@ -194,6 +198,7 @@ private:
    bool temporary_ = false;
    bool hidden_ = false;
    bool imported_ = false;
+   uint32_t modTime_ = 0;
    LightweightString<wchar_t> owner_;
    configb config_;
    bool audioOnly_ = false;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -51,6 +52,7 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    edit->temporary_ = root->getBool("temporary", false);
    edit->hidden_ = root->getBool("hidden", false);
    edit->imported_ = root->getBool("imported", false);
+   edit->modTime_ = uint32_t(root->getInt("mod_time"));
    edit->owner_ = root->getWString("OWNER");
    if (const Zb::Ptr<JSON::Element> config = root->getChild("config"))
       for (unsigned i = 0; i < config->getNumChildren(); ++i)
@@ -141,6 +143,25 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
    }
    if (!deleted.empty())
       ProjectListener::notifyLogsDeletion(deleted, tag);
+}
+
+bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const LightweightString<char>& tag, int)
+{
+   Journal::record("EditManager::deleteEditFileAndBackups", {cookie.asString().c_str(), tag.c_str()});
+   if (cookie.kind() != 'E')
+      return false;
+   Registry& r = registry();
+   const LightweightString<wchar_t> file = fileOf(cookie);
+   {
+      CriticalSectionScope hold(r.lock);
+      r.edits.erase(file);
+   }
+   return !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
+}
+
+void EditManager::setCustomAttributes(const std::vector<LogAttribute>& attributes)
+{
+   Journal::record("EditManager::setCustomAttributes", {std::to_string(attributes.size())});
 }
 
 EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)

@@ -44,6 +44,12 @@ public:
    // of the deleted logs, with the tag of the code that deleted them.
    static void deleteShots(const std::vector<Cookie>& cookies,
                            const LightweightString<char>& tag = LightweightString<char>());
+   // Deletes the edit's file (and its backups, a journal line "EditManager::deleteEditFileAndBackups"
+   // with the cookie's text and the tag); the edit no longer opens. False when the file stays.
+   static bool deleteEditFileAndBackups(const Cookie& cookie, const LightweightString<char>& tag, int flags);
+   // Tells the engine the project's custom attributes (recorded "EditManager::setCustomAttributes"
+   // with their number).
+   static void setCustomAttributes(const std::vector<LogAttribute>& attributes);
 
    // Sets one option of the current project (ProjOpts) and saves the options; false when
    // they cannot be stored.

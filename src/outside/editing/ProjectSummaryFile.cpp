@@ -69,12 +69,6 @@ bool read(const LightweightString<wchar_t>& path, const Cookie& cookie, Zb::Proj
    summary.editors_ = names(*object, "editors");
    summary.viewScope_ = int32_t(std::clamp<int64_t>(object->getInt("view_scope", 0), INT32_MIN, INT32_MAX));
    summary.editScope_ = int32_t(std::clamp<int64_t>(object->getInt("edit_scope", 0), INT32_MIN, INT32_MAX));
-   if (const Zb::Ptr<JSON::Element> attributes = object->getObject("attributes"))
-      for (unsigned i = 0; i < attributes->getNumChildren(); ++i) {
-         const Zb::Ptr<JSON::Element> value = attributes->getChild(int(i));
-         if (value && value->getType() == JSON::Element::eString)
-            summary.attributes_.push_back(Zb::AttribValuePair(attributes->getName(int(i)), value->asString(), '='));
-      }
    if (databaseVersion)
       *databaseVersion = uint32_t(std::clamp<int64_t>(object->getInt("projdb", 0), 0, UINT32_MAX));
    return true;
@@ -89,13 +83,6 @@ bool write(const LightweightString<wchar_t>& path, const Zb::ProjectSummary& sum
                             {"members", names(summary.members_)}, {"editors", names(summary.editors_)},
                             {"view_scope", summary.viewScope_},   {"edit_scope", summary.editScope_},
                             {"projdb", databaseVersion}};
-   if (!summary.attributes_->empty()) {
-      nlohmann::json attributes = nlohmann::json::object();
-      for (const Zb::AttribValuePair& pair : *summary.attributes_)
-         attributes[std::string(pair.getName().c_str(), pair.getName().size())] =
-            std::string(pair.getValue().c_str(), pair.getValue().size());
-      object["attributes"] = attributes;
-   }
    return EditingFiles::writeText(path, LightweightString<char>(object.dump(1).c_str()));
 }
 

@@ -4,6 +4,7 @@
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
 #include <string>
 
 std::atomic<bool> VobManager::totalDurationBySelection_{false};
@@ -102,6 +103,22 @@ Zb::Ptr<Vob> VobManager::getVobWithCookie(const Cookie& cookie)
          if (member->getCookie() == cookie)
             return member;
    return {};
+}
+
+std::vector<Zb::Ptr<Vob>> VobManager::getAllVobs(const Cookie& cookie)
+{
+   std::vector<Zb::Ptr<Vob>> views;
+   const auto take = [&](const Zb::Ptr<Vob>& view) {
+      if (view && view->getCookie() == cookie && std::find(views.begin(), views.end(), view) == views.end())
+         views.push_back(view);
+   };
+   for (const Zb::Ptr<Vob>& view : {Vob::getRecordMachine(), Vob::getSourceMachine(), Vob::getPlayMachine(),
+                                    Vob::getPreviousSourceMachine()})
+      take(view);
+   for (const std::vector<Zb::Ptr<Vob>>& g : groups())
+      for (const Zb::Ptr<Vob>& member : g)
+         take(member);
+   return views;
 }
 
 Zb::Ptr<Vob> VobManager::createVob(const Cookie& cookie, const LightweightString<char>& identifier)

@@ -37,6 +37,8 @@ public:
    static Zb::FrameRate getGroupFrameRate(const Zb::Ptr<Vob>& view);
    // The open view of the edit, among the machines and groups; empty for none.
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
+   // Every open view of the edit, among the machines and groups, each once.
+   static std::vector<Zb::Ptr<Vob>> getAllVobs(const Cookie& cookie);
 
    // A new view of the edit (opened through EditManager) with the identifier; empty when the
    // edit cannot be opened. Recorded with the cookie and identifier.

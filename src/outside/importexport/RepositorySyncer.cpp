@@ -1,10 +1,10 @@
 #include "outside/importexport/RepositorySyncer.h"
 
 #include "OS/iFileManager.h"
+#include "OS/PathFunctions.h"
 #include "OS/iOperatingSystem.h"
 #include "edit/iMediaFileRepository.h"
 #include "misc/PathsLite.h"
-#include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
@@ -404,6 +404,42 @@ LightweightString<wchar_t> RepositorySyncer::getLocalProjectsLocation(iRemotePro
                                    user.empty() ? ProjectSpacesManager::getRepoGuestUser() : user);
 }
 
+namespace {
+
+LightweightString<wchar_t> projectMetadataFile(const LightweightString<wchar_t>& location, const Cookie& project)
+{
+   if (location.empty() || project.isNull() || project.kind() == 'I')
+      return {};
+   // Beside the projects, so that it outlives a project's folder removed from the lobby.
+   const LightweightString<wchar_t> folder = location.endsWith(separator().c_str(), true) ? location : location + separator();
+   return folder + L"RepositoryMetadata" + separator() + project.asWString() + L".txt";
+}
+
+} // namespace
+
+Zb::OwnedAttribValuePairs RepositorySyncer::getProjectMetadata(const LightweightString<wchar_t>& location, const Cookie& project)
+{
+   Zb::OwnedAttribValuePairs pairs;
+   const LightweightString<wchar_t> file = projectMetadataFile(location, project);
+   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadFile(file);
+   if (!bytes)
+      return pairs;
+   const LightweightString<char> text(static_cast<const char*>(bytes->getBuffer()), unsigned(bytes->getUsed()));
+   *pairs = *Zb::AttribValuePair::vecFromString(text, '=', '\n');
+   return pairs;
+}
+
+bool RepositorySyncer::saveProjectMetadata(iRemoteProjectSpace* space, const Zb::ProjectSummary& summary)
+{
+   const LightweightString<wchar_t> file = projectMetadataFile(getLocalProjectsLocation(space), summary.cookie_);
+   if (file.empty() || !makeFolders(getPath(file)))
+      return false;
+   LightweightString<char> text;
+   for (const Zb::AttribValuePair& pair : *summary.attributes_)
+      text = text + pair.getName() + "=" + pair.getValue() + "\n";
+   return saveFile(file, text.c_str(), unsigned(text.size()));
+}
+
 bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, const LoggerHandle&)
 {
    const LightweightString<wchar_t> folder = getLocalProjectsLocation(space);
@@ -413,32 +449,6 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
 void RepositorySyncer::updateLastSyncTime()
 {
    lastSync = int64_t(msecsNow());
-}
-
-LightweightVector<Zb::AttribValuePair> RepositorySyncer::getProjectMetadata(const LightweightString<wchar_t>& space,
-                                                                          const Cookie& project)
-{
-   LightweightVector<Zb::AttribValuePair> pairs;
-   const Zb::ProjectSummary summary = EditManager::getProjectSummary(project, space);
-   if (summary.isValid() && summary.cookie_ == project)
-      for (const Zb::AttribValuePair& pair : *summary.attributes_)
-         pairs.push_back(pair);
-   return pairs;
-}
-
-bool RepositorySyncer::saveProjectMetadata(const Zb::ProjectSummary& metadata)
-{
-   Zb::ProjectSummary summary = EditManager::getProjectSummary(metadata.cookie_, LightweightString<wchar_t>());
-   if (!summary.isValid() || !(summary.cookie_ == metadata.cookie_))
-      return false;
-   for (const Zb::AttribValuePair& pair : *metadata.attributes_) {
-      std::vector<Zb::AttribValuePair>& kept = *summary.attributes_;
-      kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                [&](const Zb::AttribValuePair& old) { return old.getName() == pair.getName(); }),
-                 kept.end());
-      kept.push_back(pair);
-   }
-   return EditManager::updateProject(summary, LightweightString<wchar_t>());
 }
 
 int64_t RepositorySyncer::getLastSyncTime()

@@ -23,6 +23,18 @@ void PlayFileCache::closeAll()
    Journal::record("PlayFileCache::closeAll");
 }
 
+bool PlayFileCache::renameMediaFiles(const Cookie& from, const Cookie& to)
+{
+   Journal::record("PlayFileCache::renameMediaFiles", {from.asString().c_str(), to.asString().c_str()});
+   const EditPtr old = EditManager::openEdit(from);
+   const EditPtr now = EditManager::openEdit(to);
+   if (!old || !now)
+      return false;
+   if (!old->getMediaFile().empty())
+      now->setMediaFile(old->getMediaFile());
+   return true;
+}
+
 void playfile_close_files(const Cookie& cookie, int mediaType)
 {
    Journal::record("playfile_close_files", {cookie.asString().c_str(), std::to_string(mediaType)});

@@ -11,6 +11,8 @@
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/VobManager.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
@@ -80,11 +82,17 @@ MediaRepository::MediaRepository() : ZbResourceTypeBase("Sarn::MediaRepository",
    guards_.push_back(BinManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleLocalBinModifications), general));
    guards_.push_back(ProjectSpacesManager::instance()->addListener(
+      callback<MediaRepository>(this, &MediaRepository::handleLocalProjectRemoval), ProjectSpacesManager::eLocalProjectRemoved));
+   guards_.push_back(ProjectSpacesManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleProjectSpaceChange), general));
    guards_.push_back(DocumentManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleLocalDocumentModification), general));
    guards_.push_back(AssetAssociationGroupManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleLocalAssetAssociationsChange), general));
+   guards_.push_back(VobManager::machineNotifier().addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new UIThreadCallback<NotifyMsg>(
+         callback<MediaRepository>(this, &MediaRepository::handleLocalFocusChange), true)),
+      VobManager::focusChangeMsgType_));
    guards_.push_back(EditManager::registerNotification(
       callback<MediaRepository>(this, &MediaRepository::handleLogStorage), EditManager::editStoredMsgType_));
    OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
@@ -261,8 +269,6 @@ int MediaRepository::handleProjectSpaceChange(const NotifyMsg& message)
 {
    if (ProjectSpacesManager::eventOf(message) == 100)
       handleProjectSpaceChange();
-   else if (ProjectSpacesManager::eventOf(message) == ProjectSpacesManager::eLocalProjectRemoved)
-      handleLocalProjectRemoval(message);
    return 0;
 }
 

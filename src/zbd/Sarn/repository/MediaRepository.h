@@ -414,10 +414,30 @@ public:
    bool uploadThumbNail(EditPtr& edit);
    // Writes a sync group's offsets ("json_metadata" "multicam") into a body.
    void addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, JSON::Builder& builder) const;
-   // The removed project's record deleted on the server (project-spaces notice 104).
+   // A project removed from the lobby of the Sarn space (project-spaces notice 104): deleted
+   // on the server when the user may delete it (recorded for later while signed out).
+   // Returns 0.
    int handleLocalProjectRemoval(const NotifyMsg& msg);
+   // Deletes the server project that the project's metadata names.
    void destroyRemoteProject(const Cookie& project);
    static MediaSpaceFolder parseVirtualFilename(const LightweightString<wchar_t>& name);
+   // A clip's media became available or went: links what the server holds.
+   ZbResult handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+
+   // --- Project space: focus, linking local items ---
+   // An item coming into focus (user-interface thread): its asset groups are fetched once
+   // per project. Returns 0.
+   int handleLocalFocusChange(const NotifyMsg& msg);
+   ZbResult synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // The local item that stands for the server's item of that id.
+   EditPtr reuseExistingRemoteClip(const DatabaseID& id, EditPtr local);
+   EditPtr reuseExistingRemoteImage(const DatabaseID& id, EditPtr local);
+   Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
+   // Inbound synchronisation that the above use.
+   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
+   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
+   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files);
+   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;

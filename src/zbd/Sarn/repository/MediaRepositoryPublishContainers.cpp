@@ -40,11 +40,6 @@ namespace {
 
 const LightweightString<char> kSarnTag("Sarn");
 
-bool signedIn()
-{
-   return Connection::instance()->getUser().valid();
-}
-
 WString projectID()
 {
    return DatabaseID(Connection::instance()->getCurrentProjectID()).asWString();
@@ -53,6 +48,14 @@ WString projectID()
 int32_t pid()
 {
    return Connection::instance()->getCurrentProjectID();
+}
+
+// The server's project id that the projects folder keeps for the project; empty when none.
+WString serverProjectID(iRemoteProjectSpace* space, const Cookie& project)
+{
+   const Zb::OwnedAttribValuePairs metadata =
+      RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(space), project);
+   return fromUTF8(Zb::AttribValuePair::getValue("id", metadata));
 }
 
 // A container's server id: its remote id, else its "Sarn" external id.
@@ -266,13 +269,20 @@ void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, Lightw
 
 int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
 {
-   if (!Connection::isSarnProjectSpace())
+   if (ProjectSpacesManager::eventOf(msg) != ProjectSpacesManager::eLocalProjectRemoved || !Connection::isSarnProjectSpace())
       return 0;
    const Cookie project(msg.getMessageName());
    if (project.isNull() || project.kind() == 'I')
       return 0;
    if (!signedIn()) {
-      RepositorySyncer::recordOfflineDeletion(nullptr, project);
+      RepositorySyncer::recordOfflineDeletion(this, project);
+      return 0;
+   }
+   // As the lobby asks before it deletes: only a user who may delete the project deletes
+   // the server's.
+   if (!iPermissionsManager::instance()->canDeleteProject(ProjectSpacesManager::removedProjectOf(msg))) {
+      LogBoth("MediaRepository::handleLocalProjectRemoval() : project %s kept on the server, not the user's to delete\n",
+              project.asString().c_str());
       return 0;
    }
    destroyRemoteProject(project);
@@ -282,18 +292,9 @@ int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
 
 void MediaRepository::destroyRemoteProject(const Cookie& project)
 {
-   const LightweightString<char> id =
-      Zb::AttribValuePair::getValue("id", RepositorySyncer::getProjectMetadata(ProjectSpacesManager::getCurrentProjectSpace(), project));
-   if (id.empty())
-      return;
-   // The right is checked where the deletion happens: the lobby asked it too, for its own
-   // copy of the project.
-   Zb::ProjectSummary summary = EditManager::getProjectSummary(project, WString());
-   if (!iPermissionsManager::instance()->canDeleteProject(summary)) {
-      LogBoth("destroyRemoteProject: the user may not delete project %s\n", id.c_str());
-      return;
-   }
-   server().del(endPoint(eProjects, fromUTF8(id)));
+   const WString id = serverProjectID(this, project);
+   if (!id.empty())
+      server().del(endPoint(eProjects, id));
 }
 
 // ---- Folders ----------------------------------------------------------------------------

@@ -1,13 +1,17 @@
 // Publishing of local log metadata and markers: the listener of the editor's log changes,
 // and the tasks that send attributes, custom fields, markers and their comments.
 
+#include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "Zb/StringSplit.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/media/SystemCache.h"
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/JSON.h"
+#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
@@ -25,6 +29,20 @@ namespace ZbSarn {
 using namespace Publish;
 
 namespace {
+
+// Whether a media location line lies on one of the connection's media spaces: its first
+// piece, up to the path separator, is the space's uuid.
+bool isOnKnownSpace(const WString& line, const std::vector<MountPointInfo>& spaces)
+{
+   Zb::StringToVec<WString>::VecT pieces;
+   Zb::splitIf(line, Zb::IsMatchingChar<wchar_t>(OS()->fileMgr()->getPathSeparator()), pieces, 1);
+   if (pieces.empty())
+      return false;
+   for (const MountPointInfo& space : spaces)
+      if (!space.args_.uuid_.empty() && space.args_.uuid_ == pieces.front())
+         return true;
+   return false;
+}
 
 // Kinds that mark a sequence for upload when it is next stored.
 const int32_t kInterestingMods[] = {11, 12, 8, 9, 2, 18, 13, 19, 0};
@@ -225,6 +243,11 @@ void MediaRepository::handleLocalClipModification(EditPtr edit, const EditModifi
    } else if (markers.size() > 1) {
       queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
    }
+   for (const EditModification& change : modifications.getChanges())
+      if (change.getKind() == EditModification::eMediaStatusChange && change.getSubType() == 2) {
+         queueSyncTask(&MediaRepository::handleLocalMediaStatusChange, cookieNotice(cookie), 0);
+         break;
+      }
 }
 
 ZbResult MediaRepository::validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
@@ -767,6 +790,41 @@ bool MediaRepository::updateRemoteMarkerComments(Cue& cue, const CueList&, iMedi
       created = true;
    }
    return created;
+}
+
+ZbResult MediaRepository::handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Cookie cookie(msg.getMessageName());
+   EditModifier modifier(EditManager::openEdit(cookie), L"Sarn");
+   if (!modifier)
+      return 1;
+   const WString id = component(cookie, L"id");
+   if (id.empty())
+      return 1;
+   bool hiResWanted = false;
+   if (!MaterialManager::isHighResMediaAvailable(cookie)) {
+      const std::vector<MountPointInfo> spaces = Connection::instance()->getMediaSpaces(false, LoggerHandle());
+      Zb::StringToVec<WString>::VecT lines;
+      Zb::splitIf(fromUTF8(modifier->getAttribute(Zb::CurrentProject::findAttribute(LogAttribute::eType(56)))),
+                  Zb::IsMatchingChar<wchar_t>(L'\n'), lines, 1);
+      for (const WString& line : lines)
+         if (isOnKnownSpace(line, spaces)) {
+            hiResWanted = true;
+            break;
+         }
+   }
+   const bool proxyWanted = !MaterialManager::isMediaLocal(cookie, MaterialManager::eProxy) &&
+                            modifier->getAttribute(Zb::CurrentProject::findAttribute(LogAttribute::eType(58))) == "yes";
+   if (!hiResWanted && !proxyWanted)
+      return 1;
+   const Zb::Ptr<Clip> clip = server().getClip(DatabaseID(id), false);
+   if (!clip)
+      return 1;
+   if (hiResWanted)
+      synchroniseHiResMediaFiles(modifier, getHighResMediaFiles(*clip));
+   if (proxyWanted)
+      synchroniseProxyFile(modifier, clip);
+   return 1;
 }
 
 } // namespace ZbSarn

@@ -149,30 +149,26 @@ bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
    body.add("name", summary.name_);
    body.add("owner_name", getCurrentUser());
    body.add("project_uuid", uuidOf(project));
-   if (!summary.members_.empty()) {
-      body.startArray("members");
-      for (const WString& member : summary.members_)
-         body.add("", member);
-      body.endArray();
-   }
-   if (!summary.editors_.empty()) {
-      body.startArray("editors");
-      for (const WString& editor : summary.editors_)
-         body.add("", editor);
+   for (const auto& [key, names] : {std::pair{"members", &summary.members_}, std::pair{"editors", &summary.editors_}}) {
+      if (names->empty())
+         continue;
+      body.startArray(key);
+      for (const WString& name : *names)
+         body.add("", name);
       body.endArray();
    }
    body.endChild();
-   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), Server::getEndPoint(eProjects));
+   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), endPoint(eProjects));
    const WString id = replyID(reply);
-   if (id.empty() || number(id) < 1) {
+   if (id.empty() || number(id) <= 0) {
       const WString text = bodyOf(reply);
       logger.write(text.empty() ? WString(L"Unexpected server response") : WString(L"Unexpected server response (") + text + L")", 4);
       logger.write(L"Project is NOT synced", 4);
       return false;
    }
    Zb::ProjectSummary metadata(project);
-   metadata.attributes_.push_back(Zb::AttribValuePair(WString(L"id"), id, '='));
-   if (!RepositorySyncer::saveProjectMetadata(metadata)) {
+   metadata.attributes_->push_back(Zb::AttribValuePair(WString(L"id"), id, '='));
+   if (!RepositorySyncer::saveProjectMetadata(this, metadata)) {
       logger.write(L"Unable to store UUID.  Project is NOT synced", 4);
       return false;
    }
