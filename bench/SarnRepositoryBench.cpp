@@ -99,6 +99,7 @@ void BM_RepositoryFreeTextPage(benchmark::State& state)
    }
    state.counters["requests"] = double(fake().requests().size() - before) / double(state.iterations());
 }
+// Goal: at most 1.5x BM_RawCurlSearchPage (the same page by libcurl and nlohmann::json).
 BENCHMARK(BM_RepositoryFreeTextPage)->Unit(benchmark::kMicrosecond);
 
 size_t keep(char* data, size_t size, size_t count, void* out)
@@ -135,6 +136,7 @@ void BM_RawCurlSearchPage(benchmark::State& state)
    }
    curl_easy_cleanup(handle);
 }
+// The pair of BM_RepositoryFreeTextPage (goal: that one at most 1.5x this one).
 BENCHMARK(BM_RawCurlSearchPage)->Unit(benchmark::kMicrosecond);
 
 // 10,000 notices whose keys cycle through handled, dropped and unknown ones.

@@ -667,6 +667,13 @@ bool SarnServer::transfers(const HTTPTestRequest& request, const std::string& pa
                                                                                : reply(404, "{\"error\":\"none\"}");
       return true;
    }
+   const std::string assets = "database/assets/";
+   if (request.method == "GET" && path.rfind(assets, 0) == 0 && path.size() > assets.size() + 13 &&
+       path.compare(path.size() - 13, 13, "/associations") == 0) {
+      const auto found = assetCollections_.find(decode(path.substr(assets.size(), path.size() - assets.size() - 13)));
+      out = found == assetCollections_.end() ? reply(404, "{}") : reply(200, found->second);
+      return true;
+   }
    if (request.method == "POST" && (path == associations || path == associations + "/")) {
       const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
       if (!body.is_object() || !body.contains("asset_collection_uuid")) {
@@ -765,6 +772,12 @@ std::vector<std::string> SarnServer::markers(bool sequence, int owner) const
    return out;
 }
 
+void SarnServer::setAssetCollections(const std::string& asset, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   assetCollections_[asset] = json;
+}
+
 void SarnServer::setFolderContents(int folder, const std::string& json)
 {
    std::lock_guard<std::mutex> hold(lock_);
@@ -775,6 +788,19 @@ void SarnServer::addFileHash(const std::string& json)
 {
    std::lock_guard<std::mutex> hold(lock_);
    fileHashes_.push_back(json);
+}
+
+void SarnServer::addFileByHash(const std::string& hash, const std::string& asset)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   filesByHash_[hash] = asset;
+}
+
+void SarnServer::setNextCreationReply(int status, const std::string& body)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   nextCreationStatus_ = status;
+   nextCreationBody_ = body;
 }
 
 // Called with lock_ held.
@@ -801,6 +827,37 @@ bool SarnServer::publishing(const HTTPTestRequest& request, const std::string& p
    if (parts.size() < 2 || parts[0] != "database")
       return false;
    const std::string& kind = parts[1];
+   if (request.method == "POST" && nextCreationStatus_ != 0) {
+      out = reply(nextCreationStatus_, nextCreationBody_);
+      nextCreationStatus_ = 0;
+      return true;
+   }
+   if (request.method == "GET" && parts.size() == 2 && kind == "files" && query.count("hash")) {
+      const auto found = filesByHash_.find(query.at("hash"));
+      out = found == filesByHash_.end() ? reply(404, "{\"error\":\"no such file\"}")
+                                        : reply(200, "{\"file\":{\"asset\":" + found->second + "}}");
+      return true;
+   }
+   if (request.method == "POST" && parts.size() == 2 && kind == "files") {
+      out = reply(201, std::to_string(newID()));
+      return true;
+   }
+   if (request.method == "POST" && parts.size() == 2 && kind == "images") {
+      const nlohmann::ordered_json json = body();
+      const int id = newID();
+      std::string uuid;
+      if (json.is_object() && json.contains("asset") && json["asset"].is_object())
+         uuid = json["asset"].value("uuid", std::string());
+      const std::string record = "{\"image_id\":" + std::to_string(id) + ",\"asset\":{\"uuid\":" + jsonQuoted(uuid) +
+                                 ",\"asset_id\":" + std::to_string(id + 100000) + "}}";
+      records_["images"][id] = record;
+      out = reply(201, record);
+      return true;
+   }
+   if (request.method == "POST" && parts.size() == 4 && kind == "thumbnail" && parts[2] == "asset") {
+      out = reply(request.header("Content-Type") == "image/png" && request.body.rfind("\x89PNG", 0) == 0 ? 200 : 415, "{}");
+      return true;
+   }
    if (request.method == "PUT" && parts.size() == 3 &&
        (kind == "metadata" || kind == "assets" || kind == "captures" || kind == "projects" || kind == "project_folders")) {
       out = reply(200, "{}");

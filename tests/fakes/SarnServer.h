@@ -142,10 +142,17 @@ public:
    // sequence), each the JSON object the server answers.
    void addMarker(bool sequence, int owner, int id, const std::string& json);
    std::vector<std::string> markers(bool sequence, int owner) const;
+   // What GET database/assets/<asset>/associations answers: the asset's collections (a JSON
+   // list); 404 until set.
+   void setAssetCollections(const std::string& asset, const std::string& json);
    // What GET database/project_folders/<id>?contents=true answers (a JSON list).
    void setFolderContents(int folder, const std::string& json);
    // A server file of that content hash ("hash" and one of "clip_id", "image_id" ...).
    void addFileHash(const std::string& json);
+   // The reply of GET database/files?hash=<hash>: {"file": {"asset": <asset>}}.
+   void addFileByHash(const std::string& hash, const std::string& asset);
+   // The next POST of a creation answers with this status and body, once (0: as usual).
+   void setNextCreationReply(int status, const std::string& body);
    // Requests whose method and path (without "api/v2/" and the query) start with prefix.
    std::vector<HTTPTestRequest> requestsTo(const std::string& prefix) const;
 
@@ -194,6 +201,9 @@ private:
    int refusalStatus_ = 0;
    std::string refusalBody_;
    std::map<std::string, std::map<int, std::string>> records_;
+   std::map<std::string, std::string> filesByHash_;
+   int nextCreationStatus_ = 0;
+   std::string nextCreationBody_;
    std::vector<std::string> hits_;
    std::vector<std::string> mediaSpaces_;
    std::vector<std::string> mountPoints_;
@@ -241,6 +251,7 @@ private:
    std::map<int, Marker> markers_;
    std::vector<std::string> fileHashes_;
    std::map<int, std::string> folderContents_;
+   std::map<std::string, std::string> assetCollections_;
    int nextPublished_ = 7001;
    std::set<std::string> associations_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;

@@ -4,7 +4,7 @@
 //    's'  a search page: each hit becomes a record of the asset it names.
 //    'f'  a folder list of a media space: each entry becomes a folder record.
 //    'i'  the body of a creation, the next three bytes its status: a created id is either
-//         -1 or the body's own digits.
+//         -1 or the body's own digits, white space around them left out.
 //    'c'  a marker with its review comments (GET <markers>/<id>?include_comments=true), as
 //         the publishing of comments reads it. Promises: every comment id enters a request
 //         path as one segment, and an id body is taken only when it is a whole number.
@@ -59,8 +59,13 @@ void readCreatedID(const char* body, size_t length)
    const LightweightString<wchar_t> wide = fromUTF8(LightweightString<char>(text.c_str()));
    const ZbSarn::DatabaseID id = ZbSarn::MediaRepository::getCreatedID(status, wide);
    if (id.id_ != -1) {
-      ZB_FUZZ_CHECK(id.id_ >= 0 && !text.empty() && text.find_first_not_of("0123456789") == std::string::npos);
-      ZB_FUZZ_CHECK(std::stoll(text) == id.id_);
+      const char* const space = " \t\r\n";
+      const size_t first = text.find_first_not_of(space);
+      ZB_FUZZ_CHECK(first != std::string::npos);
+      const std::string digits = text.substr(first, text.find_last_not_of(space) - first + 1);
+      ZB_FUZZ_CHECK(id.id_ >= 0 && !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos);
+      ZB_FUZZ_CHECK(std::stoll(digits) == id.id_);
+      ZB_FUZZ_CHECK(status == 200 || status == 201 || status == 206);
    }
 }
 

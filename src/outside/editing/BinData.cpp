@@ -43,6 +43,18 @@ bool BinData::contains(const Cookie& cookie, bool) const
    return find(cookie) >= 0;
 }
 
+bool BinData::replace(const Cookie& from, const Cookie& to)
+{
+   std::unique_lock<std::shared_mutex> writing(mutex());
+   CriticalSectionScope hold(lock_);
+   for (Item& item : items_)
+      if (item.cookie == from) {
+         item.cookie = to;
+         return true;
+      }
+   return false;
+}
+
 bool BinData::remove(const Cookie& cookie)
 {
    std::unique_lock<std::shared_mutex> writing(mutex());

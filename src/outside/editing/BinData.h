@@ -40,6 +40,9 @@ public:
    // reads as empty text), largest first when descending; items of equal text keep their
    // order.
    void sortBy(const LogAttribute& attribute, bool descending);
+   // Gives the entry of one item another item's cookie (its place and time kept); false when
+   // the bin has no such item.
+   bool replace(const Cookie& from, const Cookie& to);
 
 private:
    mutable CriticalSection lock_;
@@ -52,3 +55,8 @@ class EDITING_API AssetAssociationGroup : public BinData
 public:
    using BinData::BinData;
 };
+
+// A bin of kind 'M': a sync group (multicam group), whose items' times are their sync
+// times (seconds).
+using SyncGroupData = BinData;
+

@@ -1,6 +1,7 @@
 #include "outside/editing/BinUtils.h"
 
 #include "outside/editing/CookieJar.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/LogType.h"
 #include "outside/editing/ProjectFilterManager.h"
 #include "outside/utility/Journal.h"
@@ -53,4 +54,20 @@ Zb::Ptr<BinData> BinUtils::makeBin(const BinData& items)
       bin->addItem(item.cookie, item.time);
    }
    return bin;
+}
+
+std::vector<Cookie> BinUtils::findSubClips(const Cookie& clip)
+{
+   std::vector<Cookie> subclips;
+   const Zb::Ptr<BinData> logs = ProjectFilterManager::instance()->getFilterResults(LogsFilter::getBinID(16 | 1024));
+   for (uint32_t i = 0; logs && i < logs->numItems(0); ++i) {
+      const Cookie item = logs->getItem(i).cookie;
+      const EditPtr edit = EditManager::openEdit(item);
+      if (!edit || item == clip)
+         continue;
+      const std::vector<Cookie> used = edit->getReferences(2);
+      if (std::find(used.begin(), used.end(), clip) != used.end())
+         subclips.push_back(item);
+   }
+   return subclips;
 }

@@ -5,6 +5,8 @@
 #include "outside/editing/BinData.h"
 #include "outside/utility/Cookie.h"
 
+#include <vector>
+
 // Something on screen that shows a bin (a content manager).
 class EDITING_API iBinDataContainer
 {
@@ -26,4 +28,7 @@ EDITING_API void addBinViewer(iBinDataContainer* viewer);
 EDITING_API void removeBinViewer(iBinDataContainer* viewer);
 // A new bin (a 'B' cookie of its own, in memory) holding the items of another, in its order.
 EDITING_API Zb::Ptr<BinData> makeBin(const BinData& items);
+// The subclips (log types 16 and 1024) of the project that are cut from the clip, in cookie
+// order.
+EDITING_API std::vector<Cookie> findSubClips(const Cookie& clip);
 } // namespace BinUtils

@@ -49,6 +49,17 @@ void Edit::setStripTime(int32_t channel, size_t n, double time)
       }
 }
 
+void Edit::setStripCookie(int32_t channel, size_t n, const Cookie& strip)
+{
+   CriticalSectionScope hold(lock_);
+   for (StripEvent& e : events_)
+      if (e.channel == channel && n-- == 0) {
+         e.strip = strip;
+         store();
+         return;
+      }
+}
+
 ce_handle::ce_handle(const Zb::Ptr<Edit>& edit, int32_t channel, size_t index) : edit_(edit), channel_(channel), index_(index)
 {
 }
@@ -83,4 +94,10 @@ ce_handle ce_handle::get_next_ceh(int direction) const
       return ce_handle(edit_, channel_, index_ + 1);
    // Before the first event: an index no event has.
    return ce_handle(index_ == 0 ? Zb::Ptr<Edit>() : edit_, channel_, index_ - (index_ == 0 ? 0 : 1));
+}
+
+void ce_handle::set_strip_cookie(const Cookie& strip)
+{
+   if (edit_)
+      edit_->setStripCookie(channel_, index_, strip);
 }

@@ -21,6 +21,8 @@ public:
    // Where in the source the event starts; unset for an invalid handle.
    double get_strip_time(double unset) const;
    void set_strip_time(double time);
+   // Makes the event show other material (the event keeps its place and strip time).
+   void set_strip_cookie(const Cookie& strip);
    // The next event (direction 1) or the one before (any other); invalid past either end.
    ce_handle get_next_ceh(int direction) const;
 

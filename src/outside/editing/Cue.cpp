@@ -1,5 +1,7 @@
 #include "outside/editing/Cue.h"
 
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
 
 void Cue::setCustomMetadata(const LightweightString<char>& name, const LightweightString<wchar_t>& value)
@@ -13,9 +15,25 @@ void Cue::setCustomMetadata(const LightweightString<char>& name, const Lightweig
    custom_.emplace_back(name, value);
 }
 
+namespace {
+
+LightweightString<wchar_t> markerAttributesFile()
+{
+   return Zb::CurrentProject::getFolder() + L"MarkerAttributes.json";
+}
+
+} // namespace
+
 std::vector<LogAttribute> Cue::getCustomMetadataDefinitions()
 {
+   if (OS()->fileMgr()->fileExists(markerAttributesFile()))
+      return LogAttribute::load(markerAttributesFile());
    return Zb::CurrentProject::getCustomAttributes();
+}
+
+bool Cue::setCustomMetadataDefinitions(const std::vector<LogAttribute>& definitions)
+{
+   return LogAttribute::save(markerAttributesFile(), definitions);
 }
 
 bool Cue::operator!=(const Cue& other) const

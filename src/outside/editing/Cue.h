@@ -85,8 +85,11 @@ public:
       return custom_;
    }
    void setCustomMetadata(const LightweightString<char>& name, const LightweightString<wchar_t>& value);
-   // The custom attributes markers may carry: the current project's custom attributes.
+   // The custom attributes markers may carry: those last set for the current project
+   // (its "MarkerAttributes.json"), else the project's custom attributes.
    static std::vector<LogAttribute> getCustomMetadataDefinitions();
+   // Sets them for the current project (an empty list: markers carry none).
+   static bool setCustomMetadataDefinitions(const std::vector<LogAttribute>& definitions);
 
    // Whether two cues differ in anything a user sees: texts, flags, times, colour, review,
    // comments (by text) and custom metadata; the server id does not count.

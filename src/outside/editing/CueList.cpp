@@ -8,24 +8,42 @@ int32_t CueList::getNumCuePoints(int32_t) const
    return int32_t(cues_.size());
 }
 
-Cue* CueList::getCuePoint(int32_t index, int32_t)
+std::optional<Cue> CueList::getCuePoint(int32_t index, int32_t) const
 {
    CriticalSectionScope hold(lock_);
-   return index >= 0 && size_t(index) < cues_.size() ? &cues_[size_t(index)].cue : nullptr;
+   if (index >= 0 && size_t(index) < cues_.size())
+      return cues_[size_t(index)].cue;
+   return std::nullopt;
 }
 
-const Cue* CueList::getCuePoint(int32_t index, int32_t kind) const
+std::optional<Cue> CueList::getCuePoint(const IdStamp& id) const
 {
-   return const_cast<CueList*>(this)->getCuePoint(index, kind);
+   CriticalSectionScope hold(lock_);
+   for (const Entry& entry : cues_)
+      if (entry.id == id)
+         return entry.cue;
+   return std::nullopt;
 }
 
-Cue* CueList::getCuePoint(const IdStamp& id)
+std::vector<std::pair<IdStamp, Cue>> CueList::snapshot() const
+{
+   CriticalSectionScope hold(lock_);
+   std::vector<std::pair<IdStamp, Cue>> out;
+   out.reserve(cues_.size());
+   for (const Entry& entry : cues_)
+      out.emplace_back(entry.id, entry.cue);
+   return out;
+}
+
+bool CueList::modifyCuePoint(const IdStamp& id, const std::function<void(Cue&)>& change)
 {
    CriticalSectionScope hold(lock_);
    for (Entry& entry : cues_)
-      if (entry.id == id)
-         return &entry.cue;
-   return nullptr;
+      if (entry.id == id) {
+         change(entry.cue);
+         return true;
+      }
+   return false;
 }
 
 IdStamp CueList::getCueID(int32_t index) const

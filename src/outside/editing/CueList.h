@@ -6,22 +6,29 @@
 #include "outside/editing/Cue.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The markers of an edit, in the order added, each under a stamp of its own. Kept in memory
-// with the edit. Safe from any thread; a pointer to a cue stays valid until that cue is
-// removed or the list changes shape (add, remove).
+// with the edit. Safe from any thread: readers get copies and writers change a cue under the
+// list's lock, so no caller holds a cue that another thread may move or remove.
 class EDITING_API CueList
 {
 public:
    // The number of cues (kind: the engine's cue kind; every kind counts here).
    int32_t getNumCuePoints(int32_t kind) const;
-   // The cue at index; null outside the list.
-   Cue* getCuePoint(int32_t index, int32_t kind);
-   const Cue* getCuePoint(int32_t index, int32_t kind) const;
-   // The cue of a stamp; null when the list has none.
-   Cue* getCuePoint(const IdStamp& id);
+   // A copy of the cue at index; none outside the list.
+   std::optional<Cue> getCuePoint(int32_t index, int32_t kind) const;
+   // A copy of the cue of a stamp; none when the list has no such cue.
+   std::optional<Cue> getCuePoint(const IdStamp& id) const;
    IdStamp getCueID(int32_t index) const;
+   // Every cue with its stamp, in order, copied at one moment.
+   std::vector<std::pair<IdStamp, Cue>> snapshot() const;
+   // Runs change on the cue of the stamp under the list's lock; false when there is none.
+   // change must not call back into the list.
+   bool modifyCuePoint(const IdStamp& id, const std::function<void(Cue&)>& change);
    // Adds a copy of the cue; answers its stamp.
    IdStamp addCue(const Cue& cue);
    // False when the list has no cue of that stamp.

@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
+#include "outside/editing/Edit.h"
 #include "outside/editing/EditingFiles.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
@@ -61,6 +62,25 @@ std::vector<LogAttribute> CurrentProject::getCustomAttributes()
 bool CurrentProject::setCustomAttributes(const std::vector<LogAttribute>& attributes)
 {
    return LogAttribute::save(getFolder() + L"CustomAttributes.json", attributes);
+}
+
+std::vector<LogAttribute> CurrentProject::getUserVisibleAttributes()
+{
+   const LightweightString<wchar_t> file = getFolder() + L"UserVisibleAttributes.json";
+   return OS()->fileMgr()->fileExists(file) ? LogAttribute::load(file) : getDefaultUserVisibleAttributes();
+}
+
+bool CurrentProject::setUserVisibleAttributes(const std::vector<LogAttribute>& attributes)
+{
+   return LogAttribute::save(getFolder() + L"UserVisibleAttributes.json", attributes);
+}
+
+std::vector<LogAttribute> CurrentProject::getDefaultUserVisibleAttributes()
+{
+   std::vector<LogAttribute> attributes;
+   for (const char* name : {"name", "Duration", "frame_rate", "creation_time", "comment"})
+      attributes.push_back(Edit::findAttribDefinition(name));
+   return attributes;
 }
 
 LogAttribute CurrentProject::findAttribute(LogAttribute::eType type)

@@ -66,6 +66,12 @@ public:
    static std::vector<LogAttribute> getCustomAttributes();
    // Replaces them (the file is rewritten); false when it cannot be written.
    static bool setCustomAttributes(const std::vector<LogAttribute>& attributes);
+   // The attributes the project's views show (its "UserVisibleAttributes.json"); the
+   // engine's default list when none were set.
+   static std::vector<LogAttribute> getUserVisibleAttributes();
+   static bool setUserVisibleAttributes(const std::vector<LogAttribute>& attributes);
+   // The engine's default list: name, duration, frame rate, creation time and comment.
+   static std::vector<LogAttribute> getDefaultUserVisibleAttributes();
    // The definition of an attribute type: the project's custom attribute of that type, else
    // the engine's own attribute of that type.
    static LogAttribute findAttribute(LogAttribute::eType type);

@@ -6,6 +6,7 @@
 #include "OS/iObject.h"
 #include "outside/utility/Cookie.h"
 
+#include <cstdint>
 #include <vector>
 
 // A document (a file kept in a project) of the editing engine.
@@ -27,10 +28,18 @@ public:
    // The id a media repository knows the document by; empty when none.
    LightweightString<wchar_t> getRemoteID() const { return remoteID_; }
    void setRemoteID(const LightweightString<wchar_t>& id) { remoteID_ = id; }
+   // Whether the document came from a media repository or an import.
+   bool isImported() const { return imported_; }
+   void setImported(bool imported) { imported_ = imported; }
+   // When the document last changed (seconds since the epoch); 0 unknown.
+   uint32_t getModTime() const { return modTime_; }
+   void setModTime(uint32_t time) { modTime_ = time; }
 
 private:
    Cookie cookie_;
    LightweightString<wchar_t> description_;
    LightweightString<wchar_t> remoteID_;
    std::vector<LightweightString<wchar_t>> locations_;
+   bool imported_ = false;
+   uint32_t modTime_ = 0;
 };

@@ -53,6 +53,17 @@ void DocumentManager::addDocument(const Zb::Ptr<Document>& document)
    d.documents[document->getCookie()] = document;
 }
 
+void DocumentManager::destroy(const Zb::Ptr<Document>& document, const LightweightString<char>& tag)
+{
+   if (!document)
+      return;
+   Journal::record("DocumentManager::destroy", {document->getCookie().asString().c_str(), tag.c_str()});
+   Documents& d = documents();
+   std::lock_guard<std::mutex> hold(d.lock);
+   d.documents.erase(document->getCookie());
+   d.local.erase(document->getCookie());
+}
+
 LightweightString<wchar_t> DocumentManager::getLocalLocation(const Cookie& cookie)
 {
    Documents& d = documents();

@@ -21,6 +21,10 @@ public:
    // The document of cookie; null when none.
    static Zb::Ptr<Document> getDocument(const Cookie& cookie);
    static void addDocument(const Zb::Ptr<Document>& document);
+   static bool exists(const Cookie& cookie) { return bool(getDocument(cookie)); }
+   // Takes the document out of the project (recorded "DocumentManager::destroy" with the
+   // cookie's text and the tag of who destroyed it).
+   static void destroy(const Zb::Ptr<Document>& document, const LightweightString<char>& tag);
    // The copy of the document's file kept in the project; empty when none.
    static LightweightString<wchar_t> getLocalLocation(const Cookie& cookie);
    static void setLocalLocation(const Cookie& cookie, const LightweightString<wchar_t>& path);

@@ -1,5 +1,8 @@
 #include "outside/editing/Edit.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/DeepCelIterator.h"
 #include "outside/editing/EditManager.h"
@@ -66,6 +69,19 @@ void Edit::setImported(bool imported)
 {
    CriticalSectionScope hold(lock_);
    imported_ = imported;
+   store();
+}
+
+uint32_t Edit::getModTime() const
+{
+   CriticalSectionScope hold(lock_);
+   return modTime_;
+}
+
+void Edit::setModTime(uint32_t time)
+{
+   CriticalSectionScope hold(lock_);
+   modTime_ = time;
    store();
 }
 
@@ -312,6 +328,7 @@ bool Edit::store() const
    builder.add("hidden", hidden_);
    builder.add("read_only", readOnly_);
    builder.add("imported", imported_);
+   builder.add("mod_time", int64_t(modTime_));
    builder.add("OWNER", owner_);
    builder.startChild("config");
    for (int i = 0; i < config_.size(); ++i)
@@ -409,6 +426,25 @@ void Edit::setConfigValue(const LightweightString<char>& key, const LightweightS
    store();
 }
 
+std::vector<Edit::AudioMetadata> Edit::getAudioMetadata() const
+{
+   const configb config = getConfig();
+   AudioMetadata metadata;
+   metadata.sampleRate = int32_t(std::strtol(config.read<LightweightString<char>>("audio_sample_rate").c_str(), nullptr, 10));
+   metadata.bitDepth = uint16_t(std::strtoul(config.read<LightweightString<char>>("audio_bit_depth").c_str(), nullptr, 10));
+   if (metadata.sampleRate <= 0)
+      return {};
+   return {metadata};
+}
+
+void Edit::setAudioMetadata(const AudioMetadata& metadata)
+{
+   CriticalSectionScope hold(lock_);
+   config_.set("audio_sample_rate", LightweightString<char>(std::to_string(metadata.sampleRate).c_str()));
+   config_.set("audio_bit_depth", LightweightString<char>(std::to_string(metadata.bitDepth).c_str()));
+   store();
+}
+
 std::vector<Cookie> Edit::getReferences(int32_t) const
 {
    std::vector<Cookie> references;
@@ -481,6 +517,7 @@ void Edit::copyFrom(const Edit& other)
    hidden_ = other.hidden_;
    readOnly_ = other.readOnly_;
    imported_ = other.imported_;
+   modTime_ = other.modTime_;
    owner_ = other.owner_;
    config_ = other.config_;
    audioOnly_ = other.audioOnly_;
@@ -497,7 +534,6 @@ void Edit::copyFrom(const Edit& other)
    sourceMedium_ = other.sourceMedium_;
    events_ = other.events_;
    content_.setLogType(other.content_.getLogType());
-   for (int32_t i = 0; i < other.cueList_.getNumCuePoints(0); ++i)
-      if (const Cue* cue = other.cueList_.getCuePoint(i, 0))
-         cueList_.addCue(*cue);
+   for (const auto& [id, cue] : other.cueList_.snapshot())
+      cueList_.addCue(cue);
 }

@@ -54,6 +54,9 @@ public:
 
    bool isImported() const;
    void setImported(bool imported);
+   // When the edit last changed as its project knows it (seconds since the epoch); 0 unknown.
+   uint32_t getModTime() const;
+   void setModTime(uint32_t time);
 
    int32_t getNumVideoTracks() const;
    int32_t getNumAudioTracks() const;
@@ -131,6 +134,17 @@ public:
    configb getConfig() const;
    void setConfigValue(const LightweightString<char>& key, const LightweightString<char>& value);
 
+   // The format of the edit's sound as its media records it.
+   struct AudioMetadata
+   {
+      int32_t sampleRate = 0;
+      uint16_t bitDepth = 0;
+   };
+   // One record per audio format of the edit's media; empty when none is recorded. Kept in
+   // the configuration block ("audio_sample_rate", "audio_bit_depth").
+   std::vector<AudioMetadata> getAudioMetadata() const;
+   void setAudioMetadata(const AudioMetadata& metadata);
+
    // The items the edit uses, each once, in the order first used: the material of its
    // segments (filler left out) and of its channels' events. kind: the engine's reference
    // kind (2 clips, 3 material with media files); here every kind gives the same list.
@@ -173,6 +187,7 @@ private:
    // The n-th event of a channel; false when there is none.
    bool getStripEvent(int32_t channel, size_t n, StripEvent& event) const;
    void setStripTime(int32_t channel, size_t n, double time);
+   void setStripCookie(int32_t channel, size_t n, const Cookie& strip);
 
    // The fields EditManager sets when it makes or reads the edit.
    void setShape(int32_t videoTracks, int32_t audioTracks, double length);
@@ -190,6 +205,7 @@ private:
    bool hidden_ = false;
    bool readOnly_ = false;
    bool imported_ = false;
+   uint32_t modTime_ = 0;
    LightweightString<wchar_t> owner_;
    configb config_;
    bool audioOnly_ = false;

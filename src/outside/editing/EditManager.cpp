@@ -1,4 +1,5 @@
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectListener.h"
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -51,6 +53,7 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
    edit->hidden_ = root->getBool("hidden", false);
    edit->readOnly_ = root->getBool("read_only", false);
    edit->imported_ = root->getBool("imported", false);
+   edit->modTime_ = uint32_t(root->getInt("mod_time"));
    edit->owner_ = root->getWString("OWNER");
    if (const Zb::Ptr<JSON::Element> config = root->getChild("config"))
       for (unsigned i = 0; i < config->getNumChildren(); ++i)
@@ -124,9 +127,10 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    return EditModifier(EditPtr(edit), L"New clip");
 }
 
-void EditManager::deleteShots(const std::vector<Cookie>& cookies)
+void EditManager::deleteShots(const std::vector<Cookie>& cookies, const LightweightString<char>& tag)
 {
    Registry& r = registry();
+   std::vector<Cookie> deleted;
    for (const Cookie& cookie : cookies) {
       if (cookie.kind() != 'E')
          continue;
@@ -135,8 +139,30 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies)
          CriticalSectionScope hold(r.lock);
          r.edits.erase(file);
       }
-      OS()->fileMgr()->deleteFile(file);
+      if (OS()->fileMgr()->deleteFile(file))
+         deleted.push_back(cookie);
    }
+   if (!deleted.empty())
+      ProjectListener::notifyLogsDeletion(deleted, tag);
+}
+
+bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const LightweightString<char>& tag, int)
+{
+   Journal::record("EditManager::deleteEditFileAndBackups", {cookie.asString().c_str(), tag.c_str()});
+   if (cookie.kind() != 'E')
+      return false;
+   Registry& r = registry();
+   const LightweightString<wchar_t> file = fileOf(cookie);
+   {
+      CriticalSectionScope hold(r.lock);
+      r.edits.erase(file);
+   }
+   return !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
+}
+
+void EditManager::setCustomAttributes(const std::vector<LogAttribute>& attributes)
+{
+   Journal::record("EditManager::setCustomAttributes", {std::to_string(attributes.size())});
 }
 
 EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)

@@ -40,8 +40,16 @@ public:
    // this only records the call ("EditManager::flushChanges" with the flag).
    static void flushChanges(bool flag);
    // Deletes the edits of the cookies from the current project (their files and open
-   // copies); a cookie without an edit there is passed over.
-   static void deleteShots(const std::vector<Cookie>& cookies);
+   // copies); a cookie without an edit there is passed over. Project listeners then hear
+   // of the deleted logs, with the tag of the code that deleted them.
+   static void deleteShots(const std::vector<Cookie>& cookies,
+                           const LightweightString<char>& tag = LightweightString<char>());
+   // Deletes the edit's file (and its backups, a journal line "EditManager::deleteEditFileAndBackups"
+   // with the cookie's text and the tag); the edit no longer opens. False when the file stays.
+   static bool deleteEditFileAndBackups(const Cookie& cookie, const LightweightString<char>& tag, int flags);
+   // Tells the engine the project's custom attributes (recorded "EditManager::setCustomAttributes"
+   // with their number).
+   static void setCustomAttributes(const std::vector<LogAttribute>& attributes);
 
    // Sets one option of the current project (ProjOpts) and saves the options; false when
    // they cannot be stored.

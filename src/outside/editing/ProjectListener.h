@@ -1,26 +1,38 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/Ptr.h"
+#include "OS/ZbExport.h"
 #include "Zb/NotifierBase.h"
+#include "outside/editing/EditManager.h"
+#include "outside/utility/Cookie.h"
 
 #include <list>
+#include <vector>
 
 // A party interested in the open project's life: entry, exit, the lobby, and changes and
-// deletions of logs. The callbacks do nothing unless overridden. The guards of the
-// listener's registrations live in guards_, as long as the listener.
-class ProjectListener
+// deletions of logs. The callbacks do nothing unless overridden. A listener is known to the
+// engine from construction to destruction; the engine reports through the static notify
+// functions, which call every listener on the calling thread. The guards of the listener's
+// other registrations live in guards_, as long as the listener.
+class EDITING_API ProjectListener
 {
 public:
-   ProjectListener() = default;
+   ProjectListener();
    ProjectListener(const ProjectListener&) = delete;
    ProjectListener& operator=(const ProjectListener&) = delete;
-   virtual ~ProjectListener() = default;
+   virtual ~ProjectListener();
 
-   virtual void handleLogsModification() {}
-   virtual void handleLogsDeletion() {}
+   // A batch of log changes, each with the tag of the code that made it.
+   virtual void handleLogsModification(const std::vector<EditManager::Modification>&) {}
+   // Logs were deleted (their edits are gone by now) by the code of the tag.
+   virtual void handleLogsDeletion(const std::vector<Cookie>&, LightweightString<char>) {}
    virtual void handleProjectEntry() {}
    virtual void handleProjectExit() {}
    virtual void handleLobbyEntry() {}
+
+   static void notifyLogsModification(const std::vector<EditManager::Modification>& batch);
+   static void notifyLogsDeletion(const std::vector<Cookie>& logs, const LightweightString<char>& tag);
 
 protected:
    std::list<Zb::Ptr<Zb::Guard>> guards_;

@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/editing/ProjectFolders.h"
 #include "outside/utility/AppPaths.h"
@@ -109,8 +110,9 @@ namespace {
 class SpaceEvent : public iObject
 {
 public:
-   explicit SpaceEvent(int event) : event_(event) {}
+   explicit SpaceEvent(int event, const Zb::ProjectSummary& project = Zb::ProjectSummary()) : event_(event), project_(project) {}
    const int event_;
+   const Zb::ProjectSummary project_;
 };
 
 } // namespace
@@ -146,6 +148,12 @@ void ProjectSpacesManager::setRoomFileName(const LightweightString<wchar_t>& pat
 void ProjectSpacesManager::issueEvent(eEventType event)
 {
    instance()->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new SpaceEvent(event))), event);
+}
+
+Zb::ProjectSummary ProjectSpacesManager::removedProjectOf(const NotifyMsg& message)
+{
+   const Zb::Ptr<SpaceEvent> event = message.getData<SpaceEvent>();
+   return event && event->event_ == eLocalProjectRemoved ? event->project_ : Zb::ProjectSummary();
 }
 
 int ProjectSpacesManager::eventOf(const NotifyMsg& message)
@@ -198,8 +206,12 @@ void ProjectSpacesManager::removeProjectFromLobby(const LightweightString<wchar_
       ProjectFolders::spaceFolder(space, ("project " + std::string(project.asString().c_str()) + " not deleted").c_str());
    if (folder.empty())
       return;
+   // Read while the folder is there: listeners learn whose project went.
+   Zb::ProjectSummary summary = EditManager::getProjectSummary(project, space);
+   summary.cookie_ = project;
    ProjectFolders::deleteProjectFolder(folder, ProjectFolders::folderName(folder, project));
-   issueEvent(eLocalProjectRemoved);
+   instance()->issueNotification(NotifyMsg(project.asString(), Zb::Ptr<iObject>(new SpaceEvent(eLocalProjectRemoved, summary))),
+                                 eLocalProjectRemoved);
 }
 
 void ProjectSpacesManager::removeUnfinishedProjects(const LightweightString<wchar_t>& space)

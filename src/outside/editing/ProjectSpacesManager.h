@@ -3,6 +3,8 @@
 #include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
+#include "Zb/NotifyMsg.h"
+#include "outside/editing/ProjectSummary.h"
 #include "outside/utility/Cookie.h"
 
 #include <vector>
@@ -59,7 +61,9 @@ public:
    // Tells listeners the current space lost its repository (eDisconnected).
    static void issueDisconnectionNotification();
    // Deletes the project's folder from the space's folder (refused, with a log line, for an
-   // empty space) and tells listeners a project left a space (eLocalProjectRemoved).
+   // empty space) and tells listeners a project left a space (eLocalProjectRemoved, the
+   // message named by the project's cookie text; removedProjectOf gives its summary as read
+   // before the folder went).
    static void removeProjectFromLobby(const LightweightString<wchar_t>& space, const Cookie& project);
    // Removes from the space's folder what interrupted creations and deletions of projects
    // left (see ProjectFolders.h); nothing a user made.
@@ -123,6 +127,8 @@ public:
    static void issueEvent(eEventType event);
    // The event a notice of this manager carries (its payload); 0 for any other message.
    static int eventOf(const NotifyMsg& message);
+   // The removed project of an eLocalProjectRemoved notice; an invalid summary otherwise.
+   static Zb::ProjectSummary removedProjectOf(const NotifyMsg& message);
 
 private:
    ProjectSpacesManager() = default;

@@ -117,6 +117,22 @@ Zb::Ptr<Vob> VobManager::getVobWithId(const LightweightString<char>& identifier)
    return {};
 }
 
+std::vector<Zb::Ptr<Vob>> VobManager::getAllVobs(const Cookie& cookie)
+{
+   std::vector<Zb::Ptr<Vob>> views;
+   const auto take = [&](const Zb::Ptr<Vob>& view) {
+      if (view && view->getCookie() == cookie && std::find(views.begin(), views.end(), view) == views.end())
+         views.push_back(view);
+   };
+   for (const Zb::Ptr<Vob>& view : {Vob::getRecordMachine(), Vob::getSourceMachine(), Vob::getPlayMachine(),
+                                    Vob::getPreviousSourceMachine()})
+      take(view);
+   for (const std::vector<Zb::Ptr<Vob>>& g : groups())
+      for (const Zb::Ptr<Vob>& member : g)
+         take(member);
+   return views;
+}
+
 Zb::Ptr<Vob> VobManager::createVob(const Cookie& cookie, const LightweightString<char>& identifier)
 {
    Journal::record("VobManager::createVob", {cookie.asString().c_str(), identifier.c_str()});

@@ -39,6 +39,8 @@ public:
    static Zb::Ptr<Vob> getVobWithCookie(const Cookie& cookie);
    // The live view of that identifier; null for none (and for the empty identifier).
    static Zb::Ptr<Vob> getVobWithId(const LightweightString<char>& identifier);
+   // Every open view of the edit, among the machines and groups, each once.
+   static std::vector<Zb::Ptr<Vob>> getAllVobs(const Cookie& cookie);
 
    // A new view of the edit (opened through EditManager) with the identifier; empty when the
    // edit cannot be opened. Recorded with the cookie and identifier.

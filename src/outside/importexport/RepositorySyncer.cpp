@@ -1,6 +1,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 
 #include "OS/iFileManager.h"
+#include "OS/PathFunctions.h"
 #include "OS/iOperatingSystem.h"
 #include "edit/iMediaFileRepository.h"
 #include "misc/PathsLite.h"
@@ -401,6 +402,42 @@ LightweightString<wchar_t> RepositorySyncer::getLocalProjectsLocation(iRemotePro
    const LightweightString<wchar_t> user = description.connection_.credentials.getUserName();
    return getLocalProjectsLocation(description.name_, description.serverID_,
                                    user.empty() ? ProjectSpacesManager::getRepoGuestUser() : user);
+}
+
+namespace {
+
+LightweightString<wchar_t> projectMetadataFile(const LightweightString<wchar_t>& location, const Cookie& project)
+{
+   if (location.empty() || project.isNull() || project.kind() == 'I')
+      return {};
+   // Beside the projects, so that it outlives a project's folder removed from the lobby.
+   const LightweightString<wchar_t> folder = location.endsWith(separator().c_str(), true) ? location : location + separator();
+   return folder + L"RepositoryMetadata" + separator() + project.asWString() + L".txt";
+}
+
+} // namespace
+
+Zb::OwnedAttribValuePairs RepositorySyncer::getProjectMetadata(const LightweightString<wchar_t>& location, const Cookie& project)
+{
+   Zb::OwnedAttribValuePairs pairs;
+   const LightweightString<wchar_t> file = projectMetadataFile(location, project);
+   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadFile(file);
+   if (!bytes)
+      return pairs;
+   const LightweightString<char> text(static_cast<const char*>(bytes->getBuffer()), unsigned(bytes->getUsed()));
+   *pairs = *Zb::AttribValuePair::vecFromString(text, '=', '\n');
+   return pairs;
+}
+
+bool RepositorySyncer::saveProjectMetadata(iRemoteProjectSpace* space, const Zb::ProjectSummary& summary)
+{
+   const LightweightString<wchar_t> file = projectMetadataFile(getLocalProjectsLocation(space), summary.cookie_);
+   if (file.empty() || !makeFolders(getPath(file)))
+      return false;
+   LightweightString<char> text;
+   for (const Zb::AttribValuePair& pair : *summary.attributes_)
+      text = text + pair.getName() + "=" + pair.getValue() + "\n";
+   return saveFile(file, text.c_str(), unsigned(text.size()));
 }
 
 bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, const LoggerHandle&)

@@ -3,6 +3,7 @@
 #include "OS/Credentials.h"
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/ProjectSummary.h"
 #include "outside/importexport/ServerSpace.h"
 #include "outside/utility/Cookie.h"
 #include "outside/utility/LoggerHandle.h"
@@ -78,6 +79,13 @@ public:
    // Makes that folder; false when it cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
    static void updateLastSyncTime();
+   // What the space keeps of one of its projects beside the project: named values such as
+   // "id" (the server's id of the project), in "RepositoryMetadata/<cookie>.txt" of the
+   // projects folder given (outliving the project's own folder). None when nothing is kept.
+   static Zb::OwnedAttribValuePairs getProjectMetadata(const LightweightString<wchar_t>& location, const Cookie& project);
+   // Keeps the summary's named values for its project in the signed-in user's projects
+   // folder of the space (getLocalProjectsLocation); false when they cannot be written.
+   static bool saveProjectMetadata(iRemoteProjectSpace* space, const Zb::ProjectSummary& summary);
    // Deletions made while signed out of the space: recorded ("RepositorySyncer::
    // recordOfflineDeletion" with the cookie's text; one line per cookie).
    static void recordOfflineDeletion(iRemoteProjectSpace* space, const Cookie& cookie);

@@ -1,7 +1,11 @@
 #include "outside/media/PlayFileCache.h"
 
 #include "OS/LightweightString.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditManager.h"
 #include "outside/utility/Journal.h"
+
+#include <cstdlib>
 
 #include <string>
 
@@ -19,7 +23,27 @@ void PlayFileCache::closeAll()
    Journal::record("PlayFileCache::closeAll");
 }
 
+bool PlayFileCache::renameMediaFiles(const Cookie& from, const Cookie& to)
+{
+   Journal::record("PlayFileCache::renameMediaFiles", {from.asString().c_str(), to.asString().c_str()});
+   const EditPtr old = EditManager::openEdit(from);
+   const EditPtr now = EditManager::openEdit(to);
+   if (!old || !now)
+      return false;
+   if (!old->getMediaFile().empty())
+      now->setMediaFile(old->getMediaFile());
+   return true;
+}
+
 void playfile_close_files(const Cookie& cookie, int mediaType)
 {
    Journal::record("playfile_close_files", {cookie.asString().c_str(), std::to_string(mediaType)});
+}
+
+uint64_t PlayFileCache::getSampleCount(const Cookie& item)
+{
+   const EditPtr edit = EditManager::openEdit(convertCookie(item, 'E'));
+   if (!edit)
+      return 0;
+   return std::strtoull(edit->getConfig().read<LightweightString<char>>("audio_sample_count").c_str(), nullptr, 10);
 }

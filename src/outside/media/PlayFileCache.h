@@ -3,6 +3,8 @@
 #include "OS/ZbExport.h"
 #include "outside/utility/Cookie.h"
 
+#include <cstdint>
+
 // The cache of open media files that playback shares. Journal stand-in.
 class MEDIA_API PlayFileCache
 {
@@ -12,6 +14,13 @@ public:
    static PlayFileCache* Shared();
    // Closes every open play file (recorded "PlayFileCache::closeAll").
    void closeAll();
+   // The number of audio samples in the play file of an item (its 'S' cookie); 0 when
+   // unknown. The stand-in reads what the item's edit records ("audio_sample_count").
+   static uint64_t getSampleCount(const Cookie& item);
+   // Hands the media files of one clip over to another that stands for the same material:
+   // the new clip plays the old one's media file (recorded "PlayFileCache::renameMediaFiles"
+   // with both cookies' texts). False when either clip cannot be opened.
+   static bool renameMediaFiles(const Cookie& from, const Cookie& to);
 
    PlayFileCache(const PlayFileCache&) = delete;
    PlayFileCache& operator=(const PlayFileCache&) = delete;

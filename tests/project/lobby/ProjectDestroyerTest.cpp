@@ -4,6 +4,7 @@
 #include "misc/ResourceStrings.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/MessageBase.h"
@@ -70,11 +71,33 @@ TEST_F(ProjectDestroyerTest, ConfirmedDeletionKeepsMaterialOtherProjectsUse)
    const std::string sharedEdit = narrow(getProjectDirectory(project_.cookie_, {})) + edits[1].asString().c_str() + ".edit";
    fs::copy_file(sharedEdit, narrow(getProjectDirectory(other.cookie_, {})) + edits[1].asString().c_str() + ".edit");
 
+   // A remote space's repository hears of the removal: the project's cookie and its summary
+   // as it was before the folder went (whose project it was).
+   class RemovalListener : public iCallbackBase<int, NotifyMsg>
+   {
+   public:
+      int execute(const NotifyMsg& msg) override
+      {
+         heard_.emplace_back(msg.getMessageName().c_str(), ProjectSpacesManager::removedProjectOf(msg));
+         return 0;
+      }
+      std::vector<std::pair<std::string, Zb::ProjectSummary>> heard_;
+   };
+   const Zb::Ptr<RemovalListener> listener(new RemovalListener);
+   const Zb::Ptr<Zb::Guard> guard = ProjectSpacesManager::instance()->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(listener), ProjectSpacesManager::eLocalProjectRemoved);
+
    ProjectDestroyer::queryProjectDeletion(project_);
    ASSERT_EQ(warnings().size(), 1u);
    EXPECT_TRUE(fs::exists(narrow(getProjectDirectory(project_.cookie_, {})))) << "nothing before the answer";
+   EXPECT_TRUE(listener->heard_.empty());
    warnings()[0]->getButtons()[0]->activate();
    Glib::runPendingCalls();
+
+   ASSERT_EQ(listener->heard_.size(), 1u);
+   EXPECT_EQ(listener->heard_[0].first, project_.cookie_.asString().c_str());
+   EXPECT_EQ(listener->heard_[0].second.cookie_, project_.cookie_);
+   EXPECT_EQ(narrow(listener->heard_[0].second.name_), "Doomed");
 
    EXPECT_FALSE(fs::exists(narrow(getProjectDirectory(project_.cookie_, {}))));
    EXPECT_FALSE(fs::exists(mine));

@@ -11,13 +11,12 @@ XY<int> rows(int wide, int high)
 
 } // namespace
 
-SarnRestorePanel::InitArgs::InitArgs(iRemoteProjectSpace* space,
-                                     const std::vector<iRemoteProjectSpace::AssetInstance>& assets)
+SarnAssetsPanel::InitArgs::InitArgs(iRemoteProjectSpace* space, const std::vector<iRemoteProjectSpace::AssetInstance>& assets)
    : StandardPanel::InitArgs(rows(16, 10).x, rows(16, 10).y), space_(space), assets_(assets)
 {
 }
 
-SarnRestorePanel::SarnRestorePanel(const InitArgs& args) : StandardPanel(args), space_(args.space_), assets_(args.assets_)
+SarnAssetsPanel::SarnAssetsPanel(const InitArgs& args) : StandardPanel(args), space_(args.space_), assets_(args.assets_)
 {
 }
 

@@ -7,9 +7,10 @@
 
 #include <vector>
 
-// The modal restore panels of server items and the folder archive panel. Each keeps what it
+// The modal restore and archive panels of server items and the folder archive panel. Each keeps what it
 // was made for; the panels carry out their work themselves.
-class SarnRestorePanel : public StandardPanel
+// A modal panel over selected server items: the space and a copy of the items.
+class SarnAssetsPanel : public StandardPanel
 {
 public:
    class InitArgs : public StandardPanel::InitArgs
@@ -20,12 +21,26 @@ public:
       std::vector<iRemoteProjectSpace::AssetInstance> assets_;
    };
 
-   explicit SarnRestorePanel(const InitArgs& args);
+   explicit SarnAssetsPanel(const InitArgs& args);
    const std::vector<iRemoteProjectSpace::AssetInstance>& getAssets() const { return assets_; }
 
 private:
    iRemoteProjectSpace* space_;
    std::vector<iRemoteProjectSpace::AssetInstance> assets_;
+};
+
+// Restores the selected server items.
+class SarnRestorePanel : public SarnAssetsPanel
+{
+public:
+   using SarnAssetsPanel::SarnAssetsPanel;
+};
+
+// Archives the selected server items.
+class SarnArchivePanel : public SarnAssetsPanel
+{
+public:
+   using SarnAssetsPanel::SarnAssetsPanel;
 };
 
 class SarnPartialRestorePanel : public StandardPanel

@@ -11,6 +11,8 @@
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/VobManager.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
@@ -80,11 +82,17 @@ MediaRepository::MediaRepository() : ZbResourceTypeBase("Sarn::MediaRepository",
    guards_.push_back(BinManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleLocalBinModifications), general));
    guards_.push_back(ProjectSpacesManager::instance()->addListener(
+      callback<MediaRepository>(this, &MediaRepository::handleLocalProjectRemoval), ProjectSpacesManager::eLocalProjectRemoved));
+   guards_.push_back(ProjectSpacesManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleProjectSpaceChange), general));
    guards_.push_back(DocumentManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleLocalDocumentModification), general));
    guards_.push_back(AssetAssociationGroupManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleLocalAssetAssociationsChange), general));
+   guards_.push_back(VobManager::machineNotifier().addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new UIThreadCallback<NotifyMsg>(
+         callback<MediaRepository>(this, &MediaRepository::handleLocalFocusChange), true)),
+      VobManager::focusChangeMsgType_));
    guards_.push_back(EditManager::registerNotification(
       callback<MediaRepository>(this, &MediaRepository::handleLogStorage), EditManager::editStoredMsgType_));
    OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
@@ -283,13 +291,25 @@ LightweightString<wchar_t> MediaRepository::getEndPoint(int endPoint)
 
 DatabaseID MediaRepository::getCreatedID(int status, const LightweightString<wchar_t>& body)
 {
-   if (!LoggingJSONServer::isSuccess(status) || body.empty())
+   if (!LoggingJSONServer::isSuccess(status))
       return DatabaseID();
-   for (unsigned i = 0; i < body.size(); ++i)
-      if (body.c_str()[i] < L'0' || body.c_str()[i] > L'9')
+   // Servers end a bare body with a line break now and then: white space around the
+   // number is not part of it. Anything else in the body is.
+   const auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+   const wchar_t* text = body.c_str();
+   uint32_t first = 0;
+   uint32_t end = body.size();
+   while (first < end && space(text[first]))
+      ++first;
+   while (end > first && space(text[end - 1]))
+      --end;
+   if (first == end)
+      return DatabaseID();
+   for (uint32_t i = first; i < end; ++i)
+      if (text[i] < L'0' || text[i] > L'9')
          return DatabaseID();
    // DatabaseID gives -1 for a number beyond 32 bits.
-   return DatabaseID(body);
+   return DatabaseID(LightweightString<wchar_t>(text + first, end - first));
 }
 
 LightweightString<wchar_t> MediaRepository::escapePathSegments(const LightweightString<wchar_t>& path)

@@ -188,8 +188,9 @@ public:
    static Server& server();
    static LightweightString<wchar_t> getCurrentUser();
    static LightweightString<wchar_t> getEndPoint(int endPoint);
-   // The id a creation answers with: the whole body, when the status is a success and the
-   // body is a decimal number that fits 32 bits; -1 otherwise.
+   // The id a creation answers with: the body, when the status is a success and the body
+   // is a decimal number that fits 32 bits, white space around it left out; -1 otherwise.
+   // Every reply read as an id goes through here.
    static DatabaseID getCreatedID(int status, const LightweightString<wchar_t>& body);
    // The path with each of its '/'-separated segments URL-escaped.
    static LightweightString<wchar_t> escapePathSegments(const LightweightString<wchar_t>& path);
@@ -302,12 +303,13 @@ public:
       IdStamp cueID;
    };
 
-   // A cue with its position in its edit's cue list.
+   // A cue with its position in its edit's cue list and its stamp there.
    struct IndexedCue : public Cue
    {
       IndexedCue() = default;
-      IndexedCue(const Cue& cue, uint32_t i) : Cue(cue), index(i) {}
+      IndexedCue(const Cue& cue, uint32_t i, const IdStamp& id = IdStamp()) : Cue(cue), index(i), cueID(id) {}
       uint32_t index = 0xFFFFFFFF;
+      IdStamp cueID;
    };
 
    // Payload of a copy of the edit to upload.
@@ -319,7 +321,7 @@ public:
    };
 
    // Metadata and markers.
-   void handleLogsModification(const std::vector<EditManager::Modification>& batch);
+   void handleLogsModification(const std::vector<EditManager::Modification>& batch) override;
    static bool isSyncableModification(const Cookie& cookie, const EditModifications& modifications);
    void handleLocalSequenceModification(EditPtr edit, const EditModifications& modifications);
    void handleLocalClipModification(EditPtr edit, const EditModifications& modifications);
@@ -381,7 +383,7 @@ public:
    int handleLocalBinModifications(const NotifyMsg& msg);
    int handleLocalDocumentModification(const NotifyMsg& msg);
    int handleLocalAssetAssociationsChange(const NotifyMsg& msg);
-   void handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag);
+   void handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag) override;
    void deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests) override;
    ZbResult createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult destroyRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
@@ -401,6 +403,41 @@ public:
    bool destroyRemoteFolder(const LightweightString<wchar_t>& remoteId);
    bool addDocumentToRemoteProject(const DatabaseID& fileId);
    void updateRemoteDocument(Zb::Ptr<::Document> document);
+
+   // --- Publishing: images, thumbnails, files by hash, sync groups, deletions ---
+   // The "asset" object of the server's file with that content hash; null when the server
+   // has none or its reply is not one.
+   Zb::Ptr<JSON::Element> getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const;
+   // Creates the server image of a still; the edit that stands for it.
+   EditPtr createRemoteImage(EditPtr edit);
+   // Sends a still of the edit as the thumbnail of its server asset; true when taken.
+   bool uploadThumbNail(EditPtr& edit);
+   // Writes a sync group's offsets ("json_metadata" "multicam") into a body.
+   void addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, JSON::Builder& builder) const;
+   // A project removed from the lobby of the Sarn space (project-spaces notice 104): deleted
+   // on the server when the user may delete it (recorded for later while signed out).
+   // Returns 0.
+   int handleLocalProjectRemoval(const NotifyMsg& msg);
+   // Deletes the server project that the project's metadata names.
+   void destroyRemoteProject(const Cookie& project);
+   static MediaSpaceFolder parseVirtualFilename(const LightweightString<wchar_t>& name);
+   // A clip's media became available or went: links what the server holds.
+   ZbResult handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+
+   // --- Project space: focus, linking local items ---
+   // An item coming into focus (user-interface thread): its asset groups are fetched once
+   // per project. Returns 0.
+   int handleLocalFocusChange(const NotifyMsg& msg);
+   ZbResult synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // The local item that stands for the server's item of that id.
+   EditPtr reuseExistingRemoteClip(const DatabaseID& id, EditPtr local);
+   EditPtr reuseExistingRemoteImage(const DatabaseID& id, EditPtr local);
+   Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
+   // Inbound synchronisation that the above use.
+   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
+   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
+   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files);
+   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;

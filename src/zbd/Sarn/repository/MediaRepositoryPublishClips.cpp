@@ -16,10 +16,19 @@
 #include "misc/ResourceStrings.h"
 #include "zbd/Sarn/assets/HashCache.h"
 #include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/assets/SarnImage.h"
+#include "outside/media/ImageRenderTask.h"
+#include "outside/media/ImageServices.h"
+#include "outside/media/PlayFileCache.h"
+#include "outside/media/SystemCache.h"
+#include "outside/media/ZbImage.h"
+#include "outside/plugins/ShotVideoMetadata.h"
+#include "outside/utility/FilespecUtils.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include <cstdio>
 #include <map>
 
 namespace ZbSarn {
@@ -83,16 +92,23 @@ void MediaRepository::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskL
    const int32_t type = int32_t(edit->getLogType());
    const WString id = component(cookie, L"id");
    if (sarnID(cookie).empty()) {
-      if (type == 1)
-         edit = createRemoteClip(edit);
-      else if (type == 2 || type == 4 || type == 8)
+      if (type == 1) {
+         edit = edit->isStill() ? createRemoteImage(edit) : createRemoteClip(edit);
+         uploadThumbNail(edit);
+      } else if (type == 2 || type == 4 || type == 8) {
          createRemoteSequence(edit, log);
-      else if (type == 16 || type == 1024)
+         if (!edit->isEmpty(1))
+            uploadThumbNail(edit);
+      } else if (type == 16 || type == 1024) {
          createRemoteSubclip(edit, log);
+         uploadThumbNail(edit);
+      }
    } else {
       if (log)
          LoggerHandle(log).write(paddedResourceStrW(10554, L"", L" : ") + edit->getName(), 0);
-      if (isClipType(type))
+      if (isClipType(type) && edit->isStill())
+         addImageToRemoteProject(DatabaseID(id));
+      else if (isClipType(type))
          addClipToRemoteProject(DatabaseID(id));
       else if (type == 2 || type == 4 || type == 8) {
          JSON::Builder body;
@@ -180,10 +196,52 @@ LightweightString<wchar_t> MediaRepository::makeClipJSON(const EditPtr& edit, co
          body.add("filetype", files.front().type);
    }
    if (videoTracks > 0) {
+      const VideoMetadata video = edit->getVideoMetadata();
+      const ShotVideoMetadata shot(video.format, video.width, video.height);
       body.startChild("video_essence");
+      body.add("width", int32_t(video.width));
+      body.add("height", int32_t(video.height));
       body.add("frame_rate", Conversions::convertZBFrameRate(edit->getSourceFrameRate()));
+      body.add("aspect_ratio", Conversions::makeSarnAspectRatio(shot));
       body.add("timecode_start", tc(0.0));
       body.add("timecode_end", tc(edit->getEndTime()));
+      body.add("encoding_id", int32_t(Conversions::encodingID(shot, edit->getSourceFrameRate())));
+      switch (shot.getVideoData().getScanMode()) {
+      case 1:
+         body.add("dominance", "top field first");
+         break;
+      case 2:
+         body.add("dominance", "bottom field first");
+         break;
+      case 3:
+      case 4:
+         body.add("dominance", "progressive");
+         break;
+      default:
+         break;
+      }
+      body.endChild();
+   }
+   const std::vector<Edit::AudioMetadata> audio = edit->getAudioMetadata();
+   if (edit->getNumAudioTracks() > 0 && !audio.empty()) {
+      const int32_t rate = audio.front().sampleRate;
+      const uint64_t count = PlayFileCache::getSampleCount(convertCookie(edit->getCookie(), 'S'));
+      if (videoTracks == 0 && rate > 0) {
+         // A sound-only clip's extent, counted in hundredths of a second.
+         const double length = double(count) / double(rate);
+         const uint64_t seconds = uint64_t(length);
+         const int hundredths = int((length - double(seconds)) * 100.0);
+         char end[64];
+         std::snprintf(end, sizeof end, "%02d:%02d:%02d:%02d:100/1", int(seconds / 3600), int((seconds % 3600) / 60),
+                       int(seconds % 60), hundredths);
+         body.add("timecode_start", "00:00:00:00:100/1");
+         body.add("timecode_end", end);
+      }
+      body.startChild("audio_essence");
+      body.add("bit_depth", int32_t(audio.front().bitDepth));
+      body.add("sample_rate", rate);
+      if (count > 0)
+         body.add("sample_count", int64_t(count));
       body.endChild();
    }
    body.endChild();
@@ -291,6 +349,90 @@ bool MediaRepository::addClipToRemoteProject(const DatabaseID& id)
       return false;
    }
    return true;
+}
+
+Zb::Ptr<JSON::Element> MediaRepository::getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const
+{
+   if (hash.empty())
+      return Zb::Ptr<JSON::Element>();
+   HTTPRequest request(Server::getEndPoint(eFiles));
+   request.addOpt(L"hash", hash);
+   const auto [json, reply] = server().getEx(request.asString(HTTPRequest::eEscaped));
+   // An error reply is no match, whatever its body says.
+   if (!json || !succeeded(reply))
+      return Zb::Ptr<JSON::Element>();
+   LogBoth("getFileDataByHash: Found existing file with matching hash: %s\n", toUTF8(hash).c_str());
+   const Zb::Ptr<JSON::Element> file = json->getChild("file");
+   if (!file) {
+      LogBoth("getFileDataByHash: missing or invalid 'file'");
+      return Zb::Ptr<JSON::Element>();
+   }
+   return file->getChild("asset");
+}
+
+EditPtr MediaRepository::createRemoteImage(EditPtr edit)
+{
+   if (!edit)
+      return edit;
+   const Cookie cookie = edit->getCookie();
+   WString path = MaterialManager::findFileForImageClip(cookie);
+   if (path.empty())
+      path = edit->getMediaFile();
+   FileData file;
+   if (!getSarnFileData(path, file))
+      return edit;
+   const Zb::Image::Surface picture = ZbImage::Loader::loadSurface(path, 0x42475241);
+   if (!picture.valid())
+      return edit;
+   JSON::Builder body;
+   body.startChild("");
+   body.startChild("asset");
+   body.add("comment", edit->getName());
+   body.add("uuid", uuidOf(cookie));
+   body.add("asset_type_text", "image");
+   body.endChild();
+   body.startChild("file");
+   body.startChild("file");
+   file.toJSON(body);
+   body.endChild();
+   body.endChild();
+   body.add("width", int32_t(picture.getWidth()));
+   body.add("height", int32_t(picture.getHeight()));
+   body.endChild();
+   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), Server::getEndPoint(eImages));
+   if (!succeeded(reply)) {
+      LogBoth("createRemoteImage() : Failed to create new image. %s\n", toUTF8(bodyOf(reply)).c_str());
+   } else if (const Zb::Ptr<JSON::Element> json = JSON::parse(bodyOf(reply))) {
+      const Zb::Ptr<Image> image(new Image(json));
+      if (image->getDatabaseID() > 0)
+         ExtIDMgr::associate(cookie, L"Sarn", image->makePersistableID());
+   }
+   const WString id = component(cookie, L"id");
+   if (!id.empty())
+      addImageToRemoteProject(DatabaseID(id));
+   return edit;
+}
+
+bool MediaRepository::uploadThumbNail(EditPtr& edit)
+{
+   if (!edit)
+      return false;
+   const WString asset = component(edit->getCookie(), L"asset");
+   const WString id = component(edit->getCookie(), L"id");
+   // Without a server asset there is nothing to attach the picture to.
+   if (asset.empty() || id.empty() || thumbnailFolder_.empty())
+      return false;
+   const WString url = URIBuilder::join(URIBuilder::join(Server::getEndPoint(eDatabase), L"thumbnail/asset"), segment(asset));
+   ImageRenderTask render(ImageRenderTask::makeIterator(edit, 0, 0.0), 177, 99);
+   if (!render.renderStill() || !render.getSurface().valid())
+      return false;
+   const WString path = joinPathsWithin(thumbnailFolder_, id + L".png");
+   if (path.empty())
+      return false;
+   OS()->fileMgr()->createDirectory(thumbnailFolder_);
+   if (ImageServices::saveSurface(render.getSurface(), path, 0) != 1)
+      return false;
+   return succeeded(server().uploadFile(path, url, false, L"image/png"));
 }
 
 bool MediaRepository::addImageToRemoteProject(const DatabaseID& id)

@@ -6,6 +6,9 @@
 #include "outside/editing/ContainerBase.h"
 #include "outside/editing/ContainerModifier.h"
 #include "outside/editing/DocumentManager.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/EditInfo.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/JSON.h"
@@ -13,11 +16,20 @@
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/assets/MediaSpaceFileProvider.h"
 #include "zbd/Sarn/assets/SarnDocument.h"
+#include "zbd/Sarn/assets/SarnImage.h"
+#include "zbd/Sarn/assets/SarnSequence.h"
+#include "OS/PathFunctions.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/importexport/RepositoryEvents.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <set>
 
 namespace ZbSarn {
@@ -28,11 +40,6 @@ namespace {
 
 const LightweightString<char> kSarnTag("Sarn");
 
-bool signedIn()
-{
-   return Connection::instance()->getUser().valid();
-}
-
 WString projectID()
 {
    return DatabaseID(Connection::instance()->getCurrentProjectID()).asWString();
@@ -41,6 +48,14 @@ WString projectID()
 int32_t pid()
 {
    return Connection::instance()->getCurrentProjectID();
+}
+
+// The server's project id that the projects folder keeps for the project; empty when none.
+WString serverProjectID(iRemoteProjectSpace* space, const Cookie& project)
+{
+   const Zb::OwnedAttribValuePairs metadata =
+      RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(space), project);
+   return fromUTF8(Zb::AttribValuePair::getValue("id", metadata));
 }
 
 // A container's server id: its remote id, else its "Sarn" external id.
@@ -174,6 +189,46 @@ int MediaRepository::handleLocalAssetAssociationsChange(const NotifyMsg& msg)
    return 0;
 }
 
+namespace {
+
+// What a deleted log was, as far as its server request goes.
+enum class DeletedLog
+{
+   eUnknown,
+   eClip,     // clip or subclip: taken out of the project by its clip id
+   eImage,    // still image: taken out of the project by its image id
+   eSequence, // deleted on the server
+   eOther     // not published
+};
+
+DeletedLog deletedLogKind(const Cookie& cookie, const WString& id)
+{
+   // The log is deleted by the time it is reported, its file with it; its kind is read
+   // from what is left: the file when it is still there, else its server id and record.
+   const EditInfo info(cookie);
+   if (info.isValid()) {
+      const int32_t type = int32_t(info.getLogType());
+      if (type == 1 || type == 16 || type == 1024)
+         return type == 1 && (info.getFlags() & EditInfo::eImage) ? DeletedLog::eImage : DeletedLog::eClip;
+      return type == 2 || type == 4 || type == 8 ? DeletedLog::eSequence : DeletedLog::eOther;
+   }
+   // Only clips and subclips have a capture in their server id.
+   if (!component(cookie, L"capture").empty())
+      return DeletedLog::eClip;
+   // Images and sequences have the same kind of id: the record whose asset is this item's
+   // tells them apart.
+   const WString uuid = uuidOf(cookie);
+   if (const Zb::Ptr<Sequence> sequence = server().getSequence(DatabaseID(id), true))
+      if (fromUTF8(sequence->getUUID()) == uuid)
+         return DeletedLog::eSequence;
+   if (const Zb::Ptr<Image> image = server().getImage(DatabaseID(id), true))
+      if (fromUTF8(image->getUUID()) == uuid)
+         return DeletedLog::eImage;
+   return DeletedLog::eUnknown;
+}
+
+} // namespace
+
 void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag)
 {
    if (!Zb::isValid(syncedProjectUUID_) || tag == kSarnTag)
@@ -187,18 +242,59 @@ void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, Lightw
       const WString id = component(cookie, L"id");
       if (id.empty())
          continue;
-      const EditInfo info(cookie);
-      const int32_t type = int32_t(info.getLogType());
-      if (type == 1 || type == 16 || type == 1024) {
+      const DeletedLog kind = deletedLogKind(cookie, id);
+      switch (kind) {
+      case DeletedLog::eClip:
+      case DeletedLog::eImage: {
          HTTPRequest request(endPoint(eProjects, projectID()));
-         request.addOpt(type == 1 && (info.getFlags() & 0x20000) ? L"image_id" : L"clip_id", id);
+         request.addOpt(kind == DeletedLog::eImage ? L"image_id" : L"clip_id", id);
          ok = succeeded(server().del(request.asString(HTTPRequest::eEscaped))) && ok;
-      } else if (type == 2 || type == 4 || type == 8) {
+         break;
+      }
+      case DeletedLog::eSequence:
          ok = succeeded(server().del(endPoint(eSequences, id))) && ok;
+         break;
+      case DeletedLog::eUnknown:
+         LogBoth("handleLogsDeletion: no server record of the deleted log %s (id %s); nothing sent\n",
+                 cookie.asString().c_str(), toUTF8(id).c_str());
+         ok = false;
+         break;
+      case DeletedLog::eOther:
+         break;
       }
    }
    if (ok)
       RepositorySyncer::updateLastSyncTime();
+}
+
+int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
+{
+   if (ProjectSpacesManager::eventOf(msg) != ProjectSpacesManager::eLocalProjectRemoved || !Connection::isSarnProjectSpace())
+      return 0;
+   const Cookie project(msg.getMessageName());
+   if (project.isNull() || project.kind() == 'I')
+      return 0;
+   if (!signedIn()) {
+      RepositorySyncer::recordOfflineDeletion(this, project);
+      return 0;
+   }
+   // As the lobby asks before it deletes: only a user who may delete the project deletes
+   // the server's.
+   if (!iPermissionsManager::instance()->canDeleteProject(ProjectSpacesManager::removedProjectOf(msg))) {
+      LogBoth("MediaRepository::handleLocalProjectRemoval() : project %s kept on the server, not the user's to delete\n",
+              project.asString().c_str());
+      return 0;
+   }
+   destroyRemoteProject(project);
+   RepositorySyncer::updateLastSyncTime();
+   return 0;
+}
+
+void MediaRepository::destroyRemoteProject(const Cookie& project)
+{
+   const WString id = serverProjectID(this, project);
+   if (!id.empty())
+      server().del(endPoint(eProjects, id));
 }
 
 // ---- Folders ----------------------------------------------------------------------------
@@ -215,6 +311,8 @@ ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr
       body.add("name", bin->getName());
       body.addNull("parent_folder_id");
       body.add("project_id", pid());
+      if (bin->getID().kind() == 'M')
+         addMulticamMetadata(bin, body);
       body.endChild();
       const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eProjectFolders)));
       if (id.empty()) {
@@ -415,9 +513,41 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
          break;
       }
    }
+   if (bin->getID().kind() == 'M') {
+      JSON::Builder offsets;
+      offsets.startChild("");
+      addMulticamMetadata(bin, offsets);
+      offsets.endChild();
+      ok = succeeded(server().put(offsets.getOutput(), endPoint(eProjectFolders, folder))) && ok;
+   }
    if (ok)
       RepositorySyncer::updateLastSyncTime();
    return ok;
+}
+
+void MediaRepository::addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, JSON::Builder& builder) const
+{
+   if (!group)
+      return;
+   builder.startChild("json_metadata");
+   builder.startChild("multicam");
+   const uint32_t count = group->numItems(0);
+   if (count > 0) {
+      double base = group->getItem(0).time;
+      for (uint32_t i = 1; i < count; ++i)
+         base = std::min(base, group->getItem(i).time);
+      for (uint32_t i = 0; i < count; ++i) {
+         const BinData::Item item = group->getItem(i);
+         EditPtr edit;
+         edit.i_open(item.cookie, eOpenNormal);
+         if (!edit)
+            continue;
+         const LightweightString<char> key = toUTF8(uuidOf(item.cookie));
+         builder.add(key.c_str(), Conversions::getSarnTimecodeString(edit, item.time - base));
+      }
+   }
+   builder.endChild();
+   builder.endChild();
 }
 
 // ---- Documents --------------------------------------------------------------------------
@@ -441,24 +571,43 @@ ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::P
                ExtIDMgr::associate(cookie, L"Sarn", remote->makePersistableID());
       return 1;
    }
+   const WString location = DocumentManager::getLocalLocation(cookie);
    FileData file;
-   if (!getSarnFileData(DocumentManager::getLocalLocation(cookie), file))
+   if (!getSarnFileData(location, file))
       return 0;
-   JSON::Builder body;
-   body.startChild("");
-   file.toJSON(body);
-   body.startChild("asset");
-   body.add("comment", document->getDescription());
-   body.add("uuid", uuidOf(cookie));
-   body.add("asset_type_text", "file");
-   body.endChild();
-   body.endChild();
-   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), Server::getEndPoint(eFiles));
-   const WString id = replyID(reply);
-   if (id.empty()) {
-      LogBoth("createRemoteDocument() : Failed to create new file. %s\n", toUTF8(bodyOf(reply)).c_str());
-      return 0;
+   WString id;
+   if (const Zb::Ptr<JSON::Element> existing = getFileAssetDataByHash(file.hash)) {
+      // The server holds this content already: the document stands for that file.
+      const LightweightString<char> type = existing->getString("asset_type_text");
+      if (!(type == LightweightString<char>("file"))) {
+         LogBoth("createRemoteDocument() : type mismatch (expected %s, got %s). cannot continue!\n", "file", type.c_str());
+         return 0;
+      }
+      if (fromUTF8(existing->getString("uuid")) != uuidOf(cookie))
+         LogBoth("createRemoteDocument() : uuid mismatch (expected %s, got %s)\n", toUTF8(uuidOf(cookie)).c_str(),
+                 existing->getString("uuid").c_str());
+      const int64_t found = existing->getInt("asset_type_id", -1);
+      if (found > 0 && found <= INT32_MAX)
+         id = DatabaseID(int32_t(found)).asWString();
+   } else {
+      if (document->getDescription().empty())
+         document->setDescription(stripPathAndExt(location));
+      JSON::Builder body;
+      body.startChild("");
+      file.toJSON(body);
+      body.startChild("asset");
+      body.add("comment", document->getDescription());
+      body.add("uuid", uuidOf(cookie));
+      body.add("asset_type_text", "file");
+      body.endChild();
+      body.endChild();
+      const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), Server::getEndPoint(eFiles));
+      id = replyID(reply);
+      if (id.empty())
+         LogBoth("createRemoteDocument() : Failed to create new file. %s\n", toUTF8(bodyOf(reply)).c_str());
    }
+   if (id.empty())
+      return 0;
    const WString remote = CompoundID::generate(L"id", id);
    ExtIDMgr::associate(cookie, L"Sarn", remote);
    document->setRemoteID(remote);
@@ -576,6 +725,7 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
       LogBoth("deleteAssets() : the user may not delete files\n");
       return 1;
    }
+   std::vector<WString> removed;
    for (const iRemoteProjectSpace::DeletionRequest& request : payload->requests) {
       if (request.cookie_.kind() == 'I' || request.cookie_.isNull() || (request.flags_ == 0 && request.locations_.empty()))
          continue;
@@ -592,6 +742,9 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
       }
       if (request.flags_ == 0)
          continue;
+      if (request.flags_ & 0x10)
+         for (const WString& location : getFileLocations(request.cookie_, 0))
+            removed.push_back(location);
       const WString id = component(request.cookie_, L"id");
       if (id.empty())
          continue;
@@ -618,8 +771,27 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
          LogBoth("deleteAssets() : Failed to delete asset : %s. %s\n", request.cookie_.asString().c_str(),
                  toUTF8(bodyOf(reply)).c_str());
    }
-   server().clearCachedSearches(false);
+   if (!removed.empty()) {
+      // The folders the deleted media lay in, each once: the browser looks at them again.
+      std::set<std::wstring> folders;
+      for (const WString& location : removed) {
+         WString folder = getPath(OS()->fileMgr()->getVirtualTarget(location));
+         if (folder.size() > 1 && folder[folder.size() - 1] == L'/')
+            folder = folder.substr(0, folder.size() - 1);
+         folders.insert(folder.c_str());
+      }
+      const Zb::Ptr<iMediaFileRepository::ItemLocations> payload(new iMediaFileRepository::ItemLocations);
+      for (const std::wstring& folder : folders)
+         payload->folders_.push_back(MediaSpaceFolder::fromPath(WString(folder.c_str())));
+      Connection::instance()->issueNotification(NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(payload)), 16);
+   }
+   clearCachedSearches();
    return 1;
+}
+
+MediaSpaceFolder MediaRepository::parseVirtualFilename(const LightweightString<wchar_t>& name)
+{
+   return MediaSpaceFileProvider::parseVirtualFilename(name);
 }
 
 } // namespace ZbSarn

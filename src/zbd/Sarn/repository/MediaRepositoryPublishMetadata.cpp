@@ -1,13 +1,17 @@
 // Publishing of local log metadata and markers: the listener of the editor's log changes,
 // and the tasks that send attributes, custom fields, markers and their comments.
 
+#include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "Zb/StringSplit.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/media/SystemCache.h"
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/JSON.h"
+#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
@@ -25,6 +29,20 @@ namespace ZbSarn {
 using namespace Publish;
 
 namespace {
+
+// Whether a media location line lies on one of the connection's media spaces: its first
+// piece, up to the path separator, is the space's uuid.
+bool isOnKnownSpace(const WString& line, const std::vector<MountPointInfo>& spaces)
+{
+   Zb::StringToVec<WString>::VecT pieces;
+   Zb::splitIf(line, Zb::IsMatchingChar<wchar_t>(OS()->fileMgr()->getPathSeparator()), pieces, 1);
+   if (pieces.empty())
+      return false;
+   for (const MountPointInfo& space : spaces)
+      if (!space.args_.uuid_.empty() && space.args_.uuid_ == pieces.front())
+         return true;
+   return false;
+}
 
 // Kinds that mark a sequence for upload when it is next stored.
 const int32_t kInterestingMods[] = {11, 12, 8, 9, 2, 18, 13, 19, 0};
@@ -225,6 +243,11 @@ void MediaRepository::handleLocalClipModification(EditPtr edit, const EditModifi
    } else if (markers.size() > 1) {
       queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
    }
+   for (const EditModification& change : modifications.getChanges())
+      if (change.getKind() == EditModification::eMediaStatusChange && change.getSubType() == 2) {
+         queueSyncTask(&MediaRepository::handleLocalMediaStatusChange, cookieNotice(cookie), 0);
+         break;
+      }
 }
 
 ZbResult MediaRepository::validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
@@ -486,6 +509,24 @@ ZbResult MediaRepository::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr
 
 namespace {
 
+// Writes the server ids that the published copy of a cue received (its own, its comments'
+// and, for a clip marker, its user) into the cue of the stamp; false when it is gone.
+bool storeServerIDs(CueList& list, const IdStamp& stamp, const Cue& published, bool withUser)
+{
+   return list.modifyCuePoint(stamp, [&](Cue& stored) {
+      stored.setServerID(published.getServerID());
+      if (withUser)
+         stored.setReviewUser(published.getReviewUser());
+      for (Cue::Comment& comment : stored.comments())
+         if (comment.commentId.empty())
+            for (const Cue::Comment& sent : published.getComments())
+               if (sent.id() == comment.id()) {
+                  comment.commentId = sent.commentId;
+                  break;
+               }
+   });
+}
+
 // Markers the server takes: user cues, not of the hidden kinds.
 const CueFilter& publishedCues()
 {
@@ -506,29 +547,30 @@ void MediaRepository::createRemoteClipMarkers(const Cookie& cookie)
    const DatabaseID capture(component(cookie, L"capture"));
    if (!(capture > 0))
       return;
-   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
-      Cue* cue = list.getCuePoint(i, 0);
-      if (!cue || !cue->getServerID().empty() || !publishedCues().passes(*cue))
+   for (const auto& [stamp, stored] : list.snapshot()) {
+      if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
+      Cue cue = stored;
       JSON::Builder body;
       body.startChild("");
       body.add("capture_id", int32_t(capture));
-      body.add("name", cue->getName());
-      body.add("comment", cue->getComment());
-      body.add("in_time", Conversions::getSarnTimecodeString(edit, cue->getTime()));
-      if (cue->getOutTime() != Cue::kUnsetTime)
-         body.add("out_time", Conversions::getSarnTimecodeString(edit, cue->getOutTime()));
-      if (cue->getFlags() & Cue::eSourceReview) {
+      body.add("name", cue.getName());
+      body.add("comment", cue.getComment());
+      body.add("in_time", Conversions::getSarnTimecodeString(edit, cue.getTime()));
+      if (cue.getOutTime() != Cue::kUnsetTime)
+         body.add("out_time", Conversions::getSarnTimecodeString(edit, cue.getOutTime()));
+      if (cue.getFlags() & Cue::eSourceReview) {
          body.add("source", "review_approve");
-         body.add("approved", (cue->getFlags() & Cue::eApproved) != 0);
+         body.add("approved", (cue.getFlags() & Cue::eApproved) != 0);
       }
       body.endChild();
       const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eLogEntries)));
       if (id.empty())
          continue;
-      cue->setServerID(utf8(id));
-      updateRemoteMarkerComments(*cue, list, iMediaFileRepository::eClip);
-      cue->setReviewUser(Connection::instance()->getUser().credentials_.getUserName());
+      cue.setServerID(utf8(id));
+      updateRemoteMarkerComments(cue, list, iMediaFileRepository::eClip);
+      cue.setReviewUser(Connection::instance()->getUser().credentials_.getUserName());
+      storeServerIDs(list, stamp, cue, true);
       edit->setDirty(true);
    }
    RepositorySyncer::updateLastSyncTime();
@@ -541,15 +583,16 @@ void MediaRepository::createRemoteSequenceMarkers(const Cookie& cookie)
       return;
    const EditPtr& edit = modifier.getEdit();
    CueList& list = edit->getCueList();
-   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
-      Cue* cue = list.getCuePoint(i, 0);
-      if (!cue || !cue->getServerID().empty() || !publishedCues().passes(*cue))
+   for (const auto& [stamp, stored] : list.snapshot()) {
+      if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
-      const WString id = replyID(server().post(cueAsJSON(edit, *cue), Server::getEndPoint(eSequenceMarkers)));
+      Cue cue = stored;
+      const WString id = replyID(server().post(cueAsJSON(edit, cue), Server::getEndPoint(eSequenceMarkers)));
       if (id.empty())
          continue;
-      cue->setServerID(utf8(id));
-      updateRemoteMarkerComments(*cue, list, iMediaFileRepository::eSequence);
+      cue.setServerID(utf8(id));
+      updateRemoteMarkerComments(cue, list, iMediaFileRepository::eSequence);
+      storeServerIDs(list, stamp, cue, false);
       edit->setDirty(true);
    }
    RepositorySyncer::updateLastSyncTime();
@@ -603,11 +646,11 @@ LightweightVector<MediaRepository::IndexedCue> MediaRepository::getCues(const Co
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
       return out;
-   const CueList& list = edit->getCueList();
-   for (int32_t i = 0; i < list.getNumCuePoints(0); ++i) {
-      const Cue* cue = list.getCuePoint(i, 0);
-      if (cue && (cue->getFlags() & Cue::eMarker))
-         out.push_back(IndexedCue(*cue, uint32_t(i)));
+   uint32_t index = 0;
+   for (const auto& [stamp, cue] : edit->getCueList().snapshot()) {
+      if (cue.getFlags() & Cue::eMarker)
+         out.push_back(IndexedCue(cue, index, stamp));
+      ++index;
    }
    return out;
 }
@@ -647,10 +690,10 @@ ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Pt
       const WString id = replyID(server().post(cueAsJSON(edit, cue), endPointPath));
       if (id.empty())
          continue;
-      if (Cue* stored = edit->getCueList().getCuePoint(int32_t(cue.index), 0)) {
-         stored->setServerID(utf8(id));
+      // The cue is found again by its stamp: the list may have changed since it was read.
+      cue.setServerID(utf8(id));
+      if (storeServerIDs(edit->getCueList(), cue.cueID, cue, false))
          edit->setDirty(true);
-      }
    }
    return 1;
 }
@@ -666,13 +709,14 @@ ZbResult updateOneMarker(MediaRepository& repository, const NotifyMsg& msg, bool
    if (!modifier)
       return 1;
    const EditPtr& edit = modifier.getEdit();
-   Cue* cue = edit->getCueList().getCuePoint(change->cueID);
+   std::optional<Cue> cue = edit->getCueList().getCuePoint(change->cueID);
    if (!cue || cue->getServerID().empty())
       return 1;
    server().put(repository.cueAsJSON(edit, *cue),
                 URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
    if (repository.updateRemoteMarkerComments(*cue, edit->getCueList(),
-                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence))
+                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence) &&
+       storeServerIDs(edit->getCueList(), change->cueID, *cue, false))
       edit->setDirty(true);
    RepositorySyncer::updateLastSyncTime();
    return 1;
@@ -746,6 +790,41 @@ bool MediaRepository::updateRemoteMarkerComments(Cue& cue, const CueList&, iMedi
       created = true;
    }
    return created;
+}
+
+ZbResult MediaRepository::handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Cookie cookie(msg.getMessageName());
+   EditModifier modifier(EditManager::openEdit(cookie), L"Sarn");
+   if (!modifier)
+      return 1;
+   const WString id = component(cookie, L"id");
+   if (id.empty())
+      return 1;
+   bool hiResWanted = false;
+   if (!MaterialManager::isHighResMediaAvailable(cookie)) {
+      const std::vector<MountPointInfo> spaces = Connection::instance()->getMediaSpaces(false, LoggerHandle());
+      Zb::StringToVec<WString>::VecT lines;
+      Zb::splitIf(fromUTF8(modifier->getAttribute(Zb::CurrentProject::findAttribute(LogAttribute::eType(56)))),
+                  Zb::IsMatchingChar<wchar_t>(L'\n'), lines, 1);
+      for (const WString& line : lines)
+         if (isOnKnownSpace(line, spaces)) {
+            hiResWanted = true;
+            break;
+         }
+   }
+   const bool proxyWanted = !MaterialManager::isMediaLocal(cookie, MaterialManager::eProxy) &&
+                            modifier->getAttribute(Zb::CurrentProject::findAttribute(LogAttribute::eType(58))) == "yes";
+   if (!hiResWanted && !proxyWanted)
+      return 1;
+   const Zb::Ptr<Clip> clip = server().getClip(DatabaseID(id), false);
+   if (!clip)
+      return 1;
+   if (hiResWanted)
+      synchroniseHiResMediaFiles(modifier, getHighResMediaFiles(*clip));
+   if (proxyWanted)
+      synchroniseProxyFile(modifier, clip);
+   return 1;
 }
 
 } // namespace ZbSarn

@@ -5,6 +5,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
+#include "outside/editing/BinManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/GlobalConfig.h"
@@ -104,6 +105,8 @@ void MediaRepository::createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>
    createRemoteSequenceMarkers(cookie);
    if (Cfg_uploadNativeEdits)
       uploadLocalSequence(edit, log);
+   for (const Zb::Ptr<BinData>& bin : BinManager::instance()->findBinsContainingLog(cookie))
+      updateRemoteBin(bin);
 }
 
 bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
@@ -130,6 +133,48 @@ bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>&
 void MediaRepository::updateRemoteSequenceContents(EditPtr edit, const Zb::Ptr<iTaskLog>&)
 {
    server().updateRemoteSequenceContents(edit);
+}
+
+bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
+{
+   const Cookie project = EditManager::getCurrentProjectID();
+   LoggerHandle logger(log);
+   logger.write(WString(L"Create remote project for ") + project.asWString(), 0);
+   const Zb::ProjectSummary summary = EditManager::getProjectSummary(project, WString());
+   JSON::Builder body;
+   body.startChild("");
+   body.add("description", summary.description_);
+   body.add("is_public", summary.public_);
+   body.add("is_readonly", summary.readOnly_);
+   body.add("name", summary.name_);
+   body.add("owner_name", getCurrentUser());
+   body.add("project_uuid", uuidOf(project));
+   for (const auto& [key, names] : {std::pair{"members", &summary.members_}, std::pair{"editors", &summary.editors_}}) {
+      if (names->empty())
+         continue;
+      body.startArray(key);
+      for (const WString& name : *names)
+         body.add("", name);
+      body.endArray();
+   }
+   body.endChild();
+   const Zb::Ptr<iHTTPResponse> reply = server().post(body.getOutput(), endPoint(eProjects));
+   const WString id = replyID(reply);
+   if (id.empty() || number(id) <= 0) {
+      const WString text = bodyOf(reply);
+      logger.write(text.empty() ? WString(L"Unexpected server response") : WString(L"Unexpected server response (") + text + L")", 4);
+      logger.write(L"Project is NOT synced", 4);
+      return false;
+   }
+   Zb::ProjectSummary metadata(project);
+   metadata.attributes_->push_back(Zb::AttribValuePair(WString(L"id"), id, '='));
+   if (!RepositorySyncer::saveProjectMetadata(this, metadata)) {
+      logger.write(L"Unable to store UUID.  Project is NOT synced", 4);
+      return false;
+   }
+   syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);
+   Connection::instance()->setCurrentProjectID(DatabaseID(id));
+   return true;
 }
 
 ZbResult MediaRepository::updateRemoteProjectDetails(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)

@@ -26,6 +26,12 @@ inline Server& server()
    return Connection::instance()->getServer();
 }
 
+// Whether the connection has a signed-in user.
+inline bool signedIn()
+{
+   return Connection::instance()->getUser().valid();
+}
+
 inline bool succeeded(const Zb::Ptr<iHTTPResponse>& reply)
 {
    return reply && Server::isSuccess(reply->getStatus());

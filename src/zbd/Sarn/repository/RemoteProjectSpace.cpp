@@ -18,12 +18,17 @@
 #include "Zb/StringSplit.h"
 #include "OS/iWindowManager.h"
 #include "outside/editing/EditInfo.h"
+#include "outside/editing/ContainerModifier.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
 
+#include <algorithm>
+#include <ctime>
 #include <set>
 
 namespace ZbSarn {
@@ -62,6 +67,89 @@ std::vector<Zb::Ptr<Zb::ProjectSummary>> RemoteProjectSpace::getProjects(const L
    return projects;
 }
 
+bool RemoteProjectSpace::isSyncedProject(const Cookie& project)
+{
+   const Zb::OwnedAttribValuePairs metadata =
+      RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(this), project);
+   return !Zb::AttribValuePair::getValue("id", metadata).empty();
+}
+
+std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector<Cookie>& items)
+{
+   std::vector<Cookie> result = items;
+   const uint32_t now = uint32_t(std::time(nullptr));
+   if (!isSyncEnabled()) {
+      for (const Cookie& item : items) {
+         if (item.kind() == 'D') {
+            if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(item)) {
+               document->setModTime(now);
+               document->setImported(true);
+            }
+         } else if (item.kind() == 'E') {
+            EditPtr edit;
+            edit.i_open(item, eOpenNormal);
+            if (edit) {
+               edit->setModTime(now);
+               edit->setImported(true);
+            }
+         }
+      }
+      return result;
+   }
+   const LightweightVector<TypedAssetID> remote = findRemoteAssetsForLocalAssets(items);
+   LightweightVector<TypedAssetID> known;
+   for (const TypedAssetID& id : *remote)
+      if (id.type() != 0)
+         known.push_back(id);
+   // One request fills the asset cache for the links below.
+   if (!known.empty())
+      server().getItems(known, true);
+   for (size_t i = 0; i < items.size(); ++i) {
+      const Cookie& item = items[i];
+      const TypedAssetID id = i < remote.size() ? remote[i] : TypedAssetID();
+      if (item.kind() == 'D') {
+         const Zb::Ptr<::Document> document = DocumentManager::getDocument(item);
+         if (!document)
+            continue;
+         if (id.type() == 0) {
+            document->setImported(true);
+            continue;
+         }
+         document->setImported(false);
+         ContainerModifier<::Document> modifier(reuseExistingRemoteDocument(id.dbID(), document), L"Sarn");
+         if (modifier) {
+            modifier->setModTime(now);
+            modifier->setImported(true);
+            result[i] = modifier->getCookie();
+         } else {
+            LogBoth("RemoteProjectSpace::addToProject() : Unable to add document '%s'\n",
+                    toUTF8(document->getDescription()).c_str());
+         }
+      } else if (item.kind() == 'E') {
+         EditPtr edit;
+         edit.i_open(item, eOpenNormal);
+         if (!edit)
+            continue;
+         if (id.type() == 0) {
+            edit->setImported(true);
+            continue;
+         }
+         edit->setImported(false);
+         const EditPtr linked =
+            id.type() == eImage ? reuseExistingRemoteImage(id.dbID(), edit) : reuseExistingRemoteClip(id.dbID(), edit);
+         EditModifier modifier(linked, L"Sarn");
+         if (modifier) {
+            modifier->setModTime(now);
+            modifier->setImported(true);
+            result[i] = modifier.getEdit()->getCookie();
+         } else {
+            LogBoth("RemoteProjectSpace::addToProject() : Unable to add clip '%s'\n", toUTF8(edit->getName()).c_str());
+         }
+      }
+   }
+   return result;
+}
+
 bool RemoteProjectSpace::createFolder(const MediaSpaceFolder& parent, const LightweightString<wchar_t>& name) const
 {
    if (name.empty() || parent.getUUID().empty())
@@ -97,6 +185,46 @@ int RemoteProjectSpace::uploadFiles(const std::vector<LightweightString<wchar_t>
    Uploader uploader(server());
    uploader.setLogger(logger);
    return uploader.uploadFiles(files, folder) ? 1 : 0;
+}
+
+int RemoteProjectSpace::uploadClips(const std::vector<Cookie>& clips, eMediaTypes types, const MediaSpaceFolder& folder,
+                                    LoggerHandle& logger)
+{
+   if (!isUploadAllowed())
+      return ZbExport::ExportResult::eFailed;
+   SarnSequenceExporter exporter;
+   SarnExportOptions& options = exporter.getOptions();
+   options.uploadLocalMedia = true;
+   options.uploadFolder = folder;
+   options.uploadMediaTypes = types;
+   options.onlyFilesUnknownToServer = false;
+   options.sequenceProxy = false;
+   options.sequenceFiles = false;
+   options.exportMedia = false;
+   options.formatID_ = "SarnSeq";
+   options.progressLogger_ = logger;
+   // Proxies need no upload folder.
+   if (types == eProxies)
+      options.uploadFolder.invalidate();
+   logger.startSubTasks(int(clips.size()));
+   int result = 0;
+   bool failed = false;
+   for (const Cookie& clip : clips) {
+      EditPtr edit;
+      edit.i_open(clip, eOpenNormal);
+      if (edit) {
+         const double start = edit->getStartTime();
+         const double end = edit->getEndTime();
+         const int code = exporter.doExport(clip, NumRange(std::min(start, end), std::max(start, end))).status;
+         // A later success does not hide a failure: the first one is the answer.
+         if (!failed)
+            result = code;
+         failed = failed || code != ZbExport::ExportResult::eSuccess;
+      }
+      logger.nextSubTask();
+   }
+   logger.endSubTasks();
+   return result;
 }
 
 // --- Templates and custom attributes ---
@@ -139,6 +267,7 @@ void RemoteProjectSpace::setCustomAttributeTemplate(const LightweightString<wcha
    EditManager::setProjOpt(kTemplateOption, toUTF8(name));
    handleTemplateChange();
    setDefaultTableViewColumns();
+   EditManager::setCustomAttributes(Zb::CurrentProject::getCustomAttributes());
 }
 
 std::vector<LogAttribute> RemoteProjectSpace::getVisibleCustomAttributes() const
@@ -162,6 +291,7 @@ std::vector<LogAttribute> RemoteProjectSpace::getVisibleCustomAttributes() const
 void RemoteProjectSpace::handleTemplateChange()
 {
    Zb::CurrentProject::setCustomAttributes(getVisibleCustomAttributes());
+   setProjectCustomLoggingMetadata();
    const auto& templates = Connection::instance()->getCustomMetadata(false);
    const auto current = templates.find(getCustomAttributeTemplate());
    const Zb::Ptr<iHTTPServer> http = server().getHTTPServer();
@@ -199,6 +329,11 @@ std::vector<LogAttribute> RemoteProjectSpace::getCustomLoggingMetadata() const
    const auto& templates = Connection::instance()->getCustomMetadata(false);
    const auto found = templates.find(current);
    return found == templates.end() ? std::vector<LogAttribute>() : found->second.logFields_;
+}
+
+void RemoteProjectSpace::setProjectCustomLoggingMetadata() const
+{
+   Cue::setCustomMetadataDefinitions(getCustomLoggingMetadata());
 }
 
 // --- Actions ---
@@ -398,8 +533,32 @@ void RemoteProjectSpace::handleProjectSpaceChange()
       iPermissionsManager::instance()->getUserList();
    } else {
       Zb::CurrentProject::setCustomAttributes(std::vector<LogAttribute>());
+      Zb::CurrentProject::setUserVisibleAttributes(Zb::CurrentProject::getDefaultUserVisibleAttributes());
+      Cue::setCustomMetadataDefinitions(std::vector<LogAttribute>());
    }
    MediaRepository::handleProjectSpaceChange();
+}
+
+void RemoteProjectSpace::handleSarnProjectEntry()
+{
+   static const char* const kShown[] = {
+      "name",          "type",          "chans",        "frame_rate",         "reelid",        "creation_time",
+      "modification_time", "owner",     "description",  "LocalLocation",      "RemoteLocations", "RemoteStatus",
+      "RemoteProxy",   "take",          "start time",   "end time",           "TCDuration",    "Duration",
+      "compression format", "Source Format", "Aspect Ratio", "media_date",  "cookie",        "ExtID",
+      "OrigProject",   "Colour",        "Audio Format", "orientation"};
+   std::vector<LogAttribute> attributes;
+   for (const char* name : kShown) {
+      LogAttribute attribute = Edit::findAttribDefinition(name);
+      attribute.setFlags(attribute.getFlags() | 1u);
+      attributes.push_back(attribute);
+   }
+   LogAttribute scene = Edit::findAttribDefinition("scene");
+   scene.setApplicableTypes(eLogClip | eLogSubclip | eLogDocument);
+   attributes.push_back(scene);
+   Zb::CurrentProject::setUserVisibleAttributes(attributes);
+   handleTemplateChange();
+   SarnExportCache::handleProjectEntry();
 }
 
 } // namespace ZbSarn

@@ -25,7 +25,17 @@ public:
    RemoteProjectSpace() = default;
 
    std::vector<Zb::Ptr<Zb::ProjectSummary>> getProjects(const LightweightString<wchar_t>& filter) const override;
+   // Whether the project's metadata in the space's projects folder names a server project.
+   bool isSyncedProject(const Cookie& project) override;
+   // Signed in: each clip, image or document the server already holds is linked to the
+   // server's copy and the result carries the cookie that stands for it (an item that cannot
+   // be linked keeps its own, not imported). Every item opened is stamped and marked imported.
+   std::vector<Cookie> addLocalFilesToProject(const std::vector<Cookie>& items) override;
    bool createFolder(const MediaSpaceFolder& parent, const LightweightString<wchar_t>& name) const override;
+   // Uploads the media of each clip with the sequence exporter; the code of the first clip
+   // that failed, else of the last exported (0 for none, or without the upload right).
+   int uploadClips(const std::vector<Cookie>& clips, eMediaTypes types, const MediaSpaceFolder& folder,
+                   LoggerHandle& logger) override;
    int uploadFiles(const std::vector<LightweightString<wchar_t>>& paths, const MediaSpaceFolder& folder,
                    LoggerHandle& logger) override;
    // The asset and marker fields of every custom metadata configuration the connection
@@ -50,6 +60,9 @@ public:
    LightweightString<wchar_t> getStatus(const Cookie& item) const override;
    bool hasProxy(const Cookie& item) const override;
    void handleProjectSpaceChange() override;
+   // The attributes a Sarn project shows, the current template's fields and the exporter's
+   // state of the project.
+   void handleSarnProjectEntry() override;
 
    // The marker fields of the current template; none when it does not exist.
    std::vector<LogAttribute> getCustomLoggingMetadata() const;
@@ -60,6 +73,8 @@ public:
    // pictures of its choices fetched into the space's resources folder. A picture is kept
    // only under a name that is one safe file name; others are skipped with a log line.
    void handleTemplateChange();
+   // The current template's marker fields become what markers carry.
+   void setProjectCustomLoggingMetadata() const;
 
 private:
    // The trigger bits of automation templates that apply to the selection.

@@ -1,7 +1,21 @@
 #include "zbd/Sarn/repository/SpaceActions.h"
 
 #include "misc/ResourceStrings.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/BinUtils.h"
+#include "outside/editing/Cel.h"
+#include "outside/editing/ContainerModifier.h"
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/DocumentManager.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ProjectFilterManager.h"
+#include "outside/editing/Vob.h"
+#include "outside/editing/VobManager.h"
+#include "outside/media/PlayFileCache.h"
+#include "outside/media/SampleCache.h"
+#include "outside/media/Vidplay.h"
+#include "outside/utility/LogBoth.h"
 #include "outside/editing/EditInfo.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/toolkit/Glib.h"
@@ -177,6 +191,11 @@ void RescanAction::execute()
 
 // --- Archive, folders, scans, server log ---
 
+void ArchiveAction::execute()
+{
+   GlobManager::createModal<SarnArchivePanel>(SarnArchivePanel::InitArgs(space_, assets_), Glob::Centre(0, 0, 2));
+}
+
 LightweightString<wchar_t> ArchiveAction::getName() const
 {
    return ellipsisResourceStrW(10084);
@@ -225,3 +244,108 @@ LightweightString<wchar_t> RevealServerLogAction::getCategory() const
 }
 
 } // namespace ZbSarn
+
+// --- Swaps ---
+
+namespace {
+
+const wchar_t kSarnTag[] = L"Sarn";
+
+} // namespace
+
+void AssetSwapActionBase::fixBins(const Cookie& oldItem, const Cookie& newItem)
+{
+   BinManager* bins = BinManager::instance();
+   for (const Zb::Ptr<BinData>& summary : bins->getAllBins()) {
+      if (!summary || summary->numItems(0) == 0)
+         continue;
+      const Zb::Ptr<BinData> bin = bins->getData(summary->getID());
+      if (!bin || bin->find(oldItem) < 0)
+         continue;
+      ContainerModifier<BinData> modifier(bin, kSarnTag);
+      if (bin->find(newItem) >= 0)
+         bin->remove(oldItem);
+      else
+         bin->replace(oldItem, newItem);
+      // The bin's listeners hear of it under the tag, so publishing leaves it alone.
+      bins->issueNotification(NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<BinData>(
+                                 bin, ContainerBase::Modifications(ContainerBase::Modifications::eItems), "Sarn"))),
+                              NotifyMsgTypeDictionary::instance().generalType());
+   }
+}
+
+void ClipSwapAction::execute()
+{
+   if (!oldEdit_ || !newEdit_ || oldEdit_->getCookie() == newEdit_->getCookie())
+      return;
+   const Cookie oldCookie = oldEdit_->getCookie();
+   const Cookie newCookie = newEdit_->getCookie();
+   Glib::UpdateDeferrer deferrer(nullptr);
+   // The new clip must be in place before anything is pointed at it.
+   EditModifier replacement(EditManager::openEdit(newCookie), kSarnTag);
+   if (!replacement) {
+      LogBoth("ClipSwapAction : clip %s cannot be opened, %s kept\n", newCookie.asString().c_str(), oldCookie.asString().c_str());
+      return;
+   }
+   if (moveMedia_) {
+      Vidplay::flushCache(oldCookie, 3);
+      Aud::SampleCache::Shared()->flushReferences(oldCookie);
+      if (!PlayFileCache::renameMediaFiles(oldCookie, newCookie)) {
+         LogBoth("ClipSwapAction : the media of %s cannot be moved to %s, nothing swapped\n", oldCookie.asString().c_str(),
+                 newCookie.asString().c_str());
+         return;
+      }
+   }
+   for (const Zb::Ptr<Vob>& view : VobManager::getAllVobs(oldCookie))
+      view->setEdit(replacement.getEdit(), true);
+   fixBins(oldCookie, newCookie);
+   if (const Zb::Ptr<BinData> sequences = ProjectFilterManager::instance()->getFilterResults(LogsFilter::getBinID(eLogSequence)))
+      for (uint32_t i = 0; i < sequences->numItems(0); ++i)
+         fixEditRefs(sequences->getItem(i).cookie);
+   for (const Cookie& subclip : BinUtils::findSubClips(oldCookie))
+      fixEditRefs(subclip);
+   replacement->setImported(true);
+   // Last: until here the old clip is what everything falls back on.
+   EditManager::deleteEditFileAndBackups(oldCookie, "Sarn", 1);
+}
+
+bool ClipSwapAction::fixEditRefs(const Cookie& cookie) const
+{
+   EditModifier modifier(EditManager::openEdit(cookie), kSarnTag);
+   if (!modifier)
+      return false;
+   const Cookie oldCookie = oldEdit_->getCookie();
+   const Cookie newCookie = newEdit_->getCookie();
+   bool changed = false;
+   for (const int32_t type : {eChanVideo, eChanAudio})
+      for (int32_t channel = modifier->getFirstChan(type, 0xf); channel != 0x8000;
+           channel = modifier->getNextChan(channel, type, 0xf))
+         for (ce_handle event = modifier->get_edit_cel_p(channel).get_start_ceh(); event.valid(); event = event.get_next_ceh(1)) {
+            const Cookie strip = event.get_strip_cookie();
+            if (convertCookie(strip, 'E', 0xff) != oldCookie)
+               continue;
+            // The event keeps its own kind of reference to the material.
+            event.set_strip_cookie(Cookie(strip.kind(), newCookie.number()));
+            changed = true;
+         }
+   if (changed)
+      addModification(modifier.getEdit(), EditModification(EditModification::eKind(2)), true);
+   return changed;
+}
+
+void DocumentSwapAction::execute()
+{
+   if (!oldDocument_ || !newDocument_ || oldDocument_->getCookie() == newDocument_->getCookie())
+      return;
+   // The old document goes only when the new one is the project's.
+   if (!DocumentManager::exists(newDocument_->getCookie())) {
+      LogBoth("DocumentSwapAction : document %s is not in the project, %s kept\n", newDocument_->getCookie().asString().c_str(),
+              oldDocument_->getCookie().asString().c_str());
+      return;
+   }
+   Glib::UpdateDeferrer deferrer(nullptr);
+   fixBins(oldDocument_->getCookie(), newDocument_->getCookie());
+   DocumentManager::destroy(oldDocument_, "Sarn");
+   ContainerModifier<::Document> modifier(newDocument_, kSarnTag);
+   modifier->setImported(true);
+}

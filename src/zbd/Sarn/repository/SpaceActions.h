@@ -4,7 +4,10 @@
 #include "edit/MountPointInfo.h"
 #include "outside/editing/Cue.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/editing/Document.h"
+#include "outside/editing/Edit.h"
 #include "outside/importexport/MediaSpaceFolder.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/AutomationTemplate.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
@@ -146,7 +149,7 @@ public:
       : space_(space), assets_(assets)
    {
    }
-   void execute() override {}
+   void execute() override;
    LightweightString<wchar_t> getName() const override;
    LightweightString<wchar_t> getCategory() const override;
 
@@ -203,3 +206,49 @@ private:
 };
 
 } // namespace ZbSarn
+
+// Replaces a local item by the one that stands for the server's copy of it, once, on the
+// user-interface thread (publishing hands them to defer when it finds an item the server
+// already holds). Every change is made under the tag "Sarn", so it is not published again.
+class AssetSwapActionBase : public iExecutableAction
+{
+public:
+   // Repoints every bin from one item to the other; a bin that holds both keeps one entry.
+   static void fixBins(const Cookie& oldItem, const Cookie& newItem);
+};
+
+class ClipSwapAction : public AssetSwapActionBase
+{
+public:
+   // moveMedia: the old clip's media files go over to the new clip.
+   ClipSwapAction(const EditPtr& oldEdit, const EditPtr& newEdit, bool moveMedia)
+      : oldEdit_(oldEdit), newEdit_(newEdit), moveMedia_(moveMedia)
+   {
+   }
+   // Views, bins, sequences and subclips come to show the new clip; the old clip's edit file
+   // goes only once the new clip is in place (and its media with it, when asked). Nothing
+   // changes when the new clip does not open or its media cannot be moved.
+   void execute() override;
+
+private:
+   // Repoints the events of one edit from the old clip to the new; false when nothing changed.
+   bool fixEditRefs(const Cookie& cookie) const;
+
+   EditPtr oldEdit_;
+   EditPtr newEdit_;
+   bool moveMedia_;
+};
+
+class DocumentSwapAction : public AssetSwapActionBase
+{
+public:
+   DocumentSwapAction(const Zb::Ptr<Document>& oldDocument, const Zb::Ptr<Document>& newDocument)
+      : oldDocument_(oldDocument), newDocument_(newDocument)
+   {
+   }
+   void execute() override;
+
+private:
+   Zb::Ptr<Document> oldDocument_;
+   Zb::Ptr<Document> newDocument_;
+};

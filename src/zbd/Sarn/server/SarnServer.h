@@ -132,10 +132,12 @@ public:
    static LightweightVector<VUtr> getSimplifiedContents(const EditPtr& edit);
    static LightweightString<wchar_t> getSequenceUploadEndPoint(int type, const LightweightString<wchar_t>& sequenceID);
    static LightweightString<wchar_t> makeFileURI(const LightweightString<wchar_t>& kind, const LightweightString<wchar_t>& name);
-   // Sends a local file's bytes (zlib-compressed at level 5 when compress is set); null when
-   // the file cannot be read or no connection is bound. Not logged.
+   // Sends a local file's bytes (zlib-compressed at level 5 when compress is set) with
+   // the content type (empty: the connection's default); null when the file cannot be read
+   // or no connection is bound. Not logged.
    Zb::Ptr<iHTTPResponse> uploadFile(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& url,
-                                     bool compress) const;
+                                     bool compress,
+                                     const LightweightString<wchar_t>& contentType = LightweightString<wchar_t>()) const;
    // Whether a successful response's body was written whole to a new file at path; an
    // existing file is left as it was.
    static bool saveResponseToFile(const Zb::Ptr<iHTTPResponse>& response, const LightweightString<wchar_t>& path);

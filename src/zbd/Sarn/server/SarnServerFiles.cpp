@@ -199,7 +199,7 @@ LightweightString<wchar_t> Server::makeFileURI(const LightweightString<wchar_t>&
 }
 
 Zb::Ptr<iHTTPResponse> Server::uploadFile(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& url,
-                                          bool compress) const
+                                          bool compress, const LightweightString<wchar_t>& contentType) const
 {
    Zb::Ptr<iMemHolder> data = loadFile(path);
    if (!data)
@@ -212,7 +212,7 @@ Zb::Ptr<iHTTPResponse> Server::uploadFile(const LightweightString<wchar_t>& path
    const Zb::Ptr<iHTTPServer> connection = getHTTPServer();
    if (!connection)
       return Zb::Ptr<iHTTPResponse>();
-   return connection->upload(data->getBuffer(), data->getUsed(), url, LightweightString<wchar_t>());
+   return connection->upload(data->getBuffer(), data->getUsed(), url, contentType);
 }
 
 bool Server::saveResponseToFile(const Zb::Ptr<iHTTPResponse>& response, const LightweightString<wchar_t>& path)

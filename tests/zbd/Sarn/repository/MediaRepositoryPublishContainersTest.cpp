@@ -40,14 +40,6 @@ protected:
       return bin;
    }
 
-   // The requests since `first`, each "METHOD path body".
-   std::vector<std::string> lines(std::size_t first) const
-   {
-      std::vector<std::string> out;
-      for (const Call& call : calls(first))
-         out.push_back(call.method + " " + call.path + (call.body.empty() ? "" : " " + call.body));
-      return out;
-   }
 };
 
 TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAndAddsWhatIsMissing)

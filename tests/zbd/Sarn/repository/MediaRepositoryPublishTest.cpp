@@ -112,8 +112,8 @@ TEST_F(PublishTest, ReconcilingMarkersUpdatesDeletesAndPostsWhatDiffers)
       sent.push_back(call.method + " " + call.path.substr(0, call.path.find('?')));
    EXPECT_EQ(sent, (std::vector<std::string>{"GET database/log_entries", "PUT database/log_entries/501",
                                              "DELETE database/log_entries/502", "POST database/log_entries"}));
-   const Cue* posted = clip->getCueList().getCuePoint(1, 0);
-   ASSERT_NE(posted, nullptr);
+   const std::optional<Cue> posted = clip->getCueList().getCuePoint(1, 0);
+   ASSERT_TRUE(posted);
    EXPECT_FALSE(posted->getServerID().empty()) << "the new marker's id is written back";
    EXPECT_TRUE(clip->isDirty());
 }

@@ -64,10 +64,10 @@ protected:
 
    // An edit of the current project of that log type, known to the server by these ids
    // (none: null), with the user label the server's marker times count from: 10:00:00:00,
-   // 10 s at 25 fps.
-   static EditPtr makeEdit(const char* ids, int32_t logType = 1)
+   // 10 s at 25 fps; two sound tracks and videoTracks picture tracks.
+   static EditPtr makeEdit(const char* ids, int32_t logType = 1, uint8_t videoTracks = 1)
    {
-      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", 1, 2, 10, Zb::eFrameRate25);
+      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", videoTracks, 2, 10, Zb::eFrameRate25);
       EXPECT_TRUE(made);
       if (!made)
          return EditPtr();
@@ -103,6 +103,15 @@ protected:
    }
 
    std::size_t mark() const { return sarn_.requests().size(); }
+
+   // The requests since `first`, each "METHOD path body".
+   std::vector<std::string> lines(std::size_t first) const
+   {
+      std::vector<std::string> out;
+      for (const Call& call : calls(first))
+         out.push_back(call.method + " " + call.path + (call.body.empty() ? "" : " " + call.body));
+      return out;
+   }
 
    CurrentProjectGuard project_;
    Zb::Ptr<ZbSarn::RemoteProjectSpace> repository_;

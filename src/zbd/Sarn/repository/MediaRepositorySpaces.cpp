@@ -1,0 +1,79 @@
+// The repository's side of the project space: the asset groups of an item in focus, and the
+// local items that stand for server items.
+
+#include "outside/editing/AssetAssociationGroupManager.h"
+#include "outside/editing/Vob.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/URIBuilder.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
+
+#include <algorithm>
+
+namespace ZbSarn {
+
+using namespace Publish;
+
+// ---- Asset groups of the item in focus -------------------------------------------------------
+
+int MediaRepository::handleLocalFocusChange(const NotifyMsg&)
+{
+   if (!signedIn())
+      return 0;
+   const Zb::Ptr<Vob> focused = Vob::getPlayMachine();
+   if (!focused)
+      return 0;
+   const Cookie item = focused->getCookie();
+   if (component(item, L"asset").empty() || !fetchedAssociations_.insert(item))
+      return 0;
+   queueSyncTask(&MediaRepository::synchroniseAssetAssociations, NotifyMsg(item.asString()), 0);
+   return 0;
+}
+
+ZbResult MediaRepository::synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const Cookie item(msg.getMessageName());
+   if (item.isNull() || item.kind() == 'I')
+      return 1;
+   const WString asset = component(item, L"asset");
+   if (asset.empty())
+      return 1;
+   const auto [reply, response] = server().getEx(URIBuilder::join(endPoint(eAssets, asset), L"associations"));
+   if (!reply || !succeeded(response))
+      return 1;
+   std::vector<std::pair<Zb::Ptr<AssetAssociationGroup>, Zb::Ptr<JSON::Element>>> groups;
+   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
+      if (const Zb::Ptr<AssetAssociationGroup> group = creatLocalAssetGroup(child))
+         groups.emplace_back(group, child);
+   for (const auto& [group, child] : groups)
+      synchroniseLocalAssetGroup(group, child);
+   AssetAssociationGroupManager* manager = AssetAssociationGroupManager::instance();
+   for (const Zb::Ptr<AssetAssociationGroup>& local : manager->findGroupsContainingAsset(item, 0)) {
+      const bool onServer = std::any_of(groups.begin(), groups.end(),
+                                        [&](const auto& entry) { return entry.first->getID() == local->getID(); });
+      if (!onServer)
+         manager->removeGroup(local, "Sarn");
+   }
+   return 1;
+}
+
+// ---- Local items that stand for server items -------------------------------------------------
+// Linking a local item to the server's copy comes with the publishing of clips, images and
+// documents; until then the local item stands for itself.
+
+EditPtr MediaRepository::reuseExistingRemoteClip(const DatabaseID&, EditPtr local)
+{
+   return local;
+}
+
+EditPtr MediaRepository::reuseExistingRemoteImage(const DatabaseID&, EditPtr local)
+{
+   return local;
+}
+
+Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseID&, Zb::Ptr<::Document> local)
+{
+   return local;
+}
+
+} // namespace ZbSarn

@@ -1,0 +1,353 @@
+// Publishing of whole items (clip bodies, images, thumbnails, documents by hash), of deleted
+// logs and sync groups, and the cue write-backs that run while the user changes the markers.
+
+#include "OS/iFileManager.h"
+#include "PublishFixture.h"
+#include "outside/editing/BinData.h"
+#include "outside/editing/ContainerBase.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/editing/ProjectListener.h"
+#include "outside/importexport/RepositoryEvents.h"
+#include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/assets/SarnExportUploads.h"
+
+#include "support/WaitFor.h"
+
+#include <atomic>
+#include <mutex>
+#include <fstream>
+#include <thread>
+
+namespace ZbTest {
+namespace {
+
+class PublishItemsTest : public PublishFixture
+{
+protected:
+   void SetUp() override
+   {
+      PublishFixture::SetUp();
+      signInTo();
+   }
+
+   static std::string uuidText(const Cookie& cookie)
+   {
+      return narrow(Zb::UUIDToWString(SarnExportUploads::cookieUUID(cookie)));
+   }
+
+   // A file of the test's own with these bytes; its path.
+   static LightweightString<wchar_t> makeFile(const std::string& name, const std::string& bytes)
+   {
+      const std::string path = homeFile(name);
+      std::ofstream(path, std::ios::binary) << bytes;
+      return wide(path);
+   }
+
+};
+
+// ---- Replies read as ids ---------------------------------------------------------------------
+
+TEST(PublishReplyIDs, OnlyASuccessWhoseBodyIsANumberGivesAnId)
+{
+   struct Row
+   {
+      int status;
+      const wchar_t* body;
+      int32_t id;
+   };
+   const Row rows[] = {
+      {201, L"42", 42},        {200, L" 42\r\n", 42},   {206, L"\t7 ", 7},        {500, L"42", -1},
+      {200, L"", -1},          {200, L"  ", -1},        {200, L"4 2", -1},        {200, L"-3", -1},
+      {200, L"{\"id\":1}", -1}, {200, L"99999999999", -1}, {404, L"not found", -1},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(int32_t(ZbSarn::MediaRepository::getCreatedID(row.status, row.body)), row.id)
+         << row.status << " '" << narrow(row.body) << "'";
+}
+
+// ---- Clip bodies -----------------------------------------------------------------------------
+
+TEST_F(PublishItemsTest, AClipBodyDescribesItsPictureAndSound)
+{
+   struct Row
+   {
+      const char* name;
+      int videoTracks;
+      uint64_t samples;
+      std::string expected;
+   };
+   const Row rows[] = {
+      {"picture and sound", 1, 96000,
+       R"("audio_tracks":2,"video_tracks":1,"timecode_start":"10:00:00:00:25/1","timecode_end":"10:00:10:00:25/1",)"
+       R"("video_essence":{"width":1920,"height":1080,"frame_rate":"25/1","aspect_ratio":"16:9",)"
+       R"("timecode_start":"10:00:00:00:25/1","timecode_end":"10:00:10:00:25/1","encoding_id":0,"dominance":"progressive"},)"
+       R"("audio_essence":{"bit_depth":24,"sample_rate":48000,"sample_count":96000}})"},
+      {"two seconds of sound", 0, 96000,
+       R"("audio_tracks":2,"video_tracks":0,"timecode_start":"00:00:00:00:100/1","timecode_end":"00:00:02:00:100/1",)"
+       R"("audio_essence":{"bit_depth":24,"sample_rate":48000,"sample_count":96000}})"},
+      {"a second and a half", 0, 72000,
+       R"("audio_tracks":2,"video_tracks":0,"timecode_start":"00:00:00:00:100/1","timecode_end":"00:00:01:50:100/1",)"
+       R"("audio_essence":{"bit_depth":24,"sample_rate":48000,"sample_count":72000}})"},
+      {"no count", 0, 0,
+       R"("audio_tracks":2,"video_tracks":0,"timecode_start":"00:00:00:00:100/1","timecode_end":"00:00:00:00:100/1",)"
+       R"("audio_essence":{"bit_depth":24,"sample_rate":48000}})"},
+   };
+   for (const Row& row : rows) {
+      const EditPtr made = makeEdit(nullptr, 1, uint8_t(row.videoTracks));
+      ASSERT_TRUE(made);
+      made->setVideoMetadata({Zb::eFrameRate25, 1920, 1080, 0}, false);
+      made->setAudioMetadata({48000, 24});
+      made->setConfigValue("audio_sample_count", std::to_string(row.samples).c_str());
+      const std::string body = narrow(repository_->makeClipJSON(made, {}));
+      const std::string head = R"({"asset_uuid":")" + uuidText(made->getCookie()) + R"(","name":"Shot","project_id":42,)";
+      EXPECT_EQ(body, head + row.expected) << row.name;
+   }
+}
+
+TEST_F(PublishItemsTest, AClipWithoutAudioRecordsHasNoAudioEssence)
+{
+   const EditPtr clip = makeEdit(nullptr);
+   EXPECT_EQ(narrow(repository_->makeClipJSON(clip, {})).find("audio_essence"), std::string::npos);
+}
+
+// ---- Images, thumbnails and documents --------------------------------------------------------
+
+TEST_F(PublishItemsTest, AStillBecomesAServerImageNamedAsItsCommentAndGetsAThumbnail)
+{
+   // Connected through the repository, which then has its thumbnail folder.
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   ASSERT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0);
+   connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+   const EditPtr still = makeEdit(nullptr);
+   still->setStill(true);
+   // A 2x1 PNG.
+   const std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00\x00\x00"
+                         "\xf4\x22\x7f\x8a\x00\x00\x00\x0eIDAT\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x04\x01\x10\xf8\x03\xfd"
+                         "\x4e\x95\xc1\x6f\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+                         71);
+   still->setMediaFile(makeFile("still.png", png));
+   const std::size_t first = mark();
+   Zb::Ptr<iTaskLog> log;
+   repository_->createRemoteLog(still->getCookie(), log);
+   const std::vector<Call> sent = calls(first);
+   ASSERT_GE(sent.size(), 3u) << ::testing::PrintToString(sent);
+   EXPECT_EQ(sent[0].method + " " + sent[0].path, "POST database/images");
+   EXPECT_EQ(sent[0].body.rfind(R"({"asset":{"comment":"Shot","uuid":")" + uuidText(still->getCookie()) +
+                                   R"(","asset_type_text":"image"},"file":{"file":{"created":)",
+                                0),
+             0u)
+      << sent[0].body;
+   EXPECT_NE(sent[0].body.find(R"("type":"png","is_placeholder":true,"hash":")"), std::string::npos) << sent[0].body;
+   EXPECT_NE(sent[0].body.find(R"("filesize":71}},"width":2,"height":1})"), std::string::npos) << sent[0].body;
+   const LightweightString<wchar_t> id = ExtIDMgr::getAssociatedID(still->getCookie(), L"Sarn");
+   ASSERT_FALSE(id.empty());
+   const std::string image = narrow(ZbSarn::CompoundID::getComponent(id, L"id"));
+   const std::string asset = narrow(ZbSarn::CompoundID::getComponent(id, L"asset"));
+   EXPECT_EQ(sent[1], (Call{"POST", "database/project_entries", R"({"project_id":42,"image_id":)" + image + "}"}));
+   EXPECT_EQ(sent[2].method + " " + sent[2].path, "POST database/thumbnail/asset/" + asset);
+   EXPECT_EQ(sarn_.requests().back().header("Content-Type"), "image/png");
+   EXPECT_EQ(sarn_.requests().back().body.rfind("\x89PNG", 0), 0u) << "a PNG of the still";
+}
+
+TEST_F(PublishItemsTest, AStillWhosePictureCannotBeReadIsNotPublished)
+{
+   const EditPtr still = makeEdit(nullptr);
+   still->setStill(true);
+   still->setMediaFile(makeFile("broken.png", "not a picture"));
+   const std::size_t first = mark();
+   EXPECT_EQ(repository_->createRemoteImage(still)->getCookie(), still->getCookie());
+   EXPECT_TRUE(calls(first).empty());
+   EXPECT_TRUE(ExtIDMgr::getAssociatedID(still->getCookie(), L"Sarn").empty());
+}
+
+TEST_F(PublishItemsTest, ADocumentWhoseContentTheServerHoldsBecomesThatFile)
+{
+   Zb::Ptr<Document> document(new Document(Cookie('D', 4711)));
+   DocumentManager::addDocument(document);
+   DocumentManager::setLocalLocation(document->getCookie(), makeFile("notes.txt", "the same words"));
+   ZbSarn::FileData file;
+   ASSERT_TRUE(repository_->getSarnFileData(DocumentManager::getLocalLocation(document->getCookie()), file));
+   sarn_.addFileByHash(narrow(file.hash), R"({"asset_type_text":"file","asset_type_id":77,"uuid":"someone else's"})");
+
+   const std::size_t first = mark();
+   Zb::Ptr<iTaskLog> log;
+   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
+   const std::vector<std::string> sent = lines(first);
+   ASSERT_EQ(sent.size(), 3u) << ::testing::PrintToString(sent);
+   EXPECT_EQ(sent[1].rfind("GET database/files?hash=", 0), 0u) << "nothing posted: the file is there";
+   EXPECT_EQ(sent[2], R"(POST database/project_entries {"project_id":42,"file_id":77})");
+   EXPECT_EQ(ExtIDMgr::getAssociatedID(document->getCookie(), L"Sarn"), L"id=77");
+
+   sarn_.addFileByHash(narrow(file.hash), R"({"asset_type_text":"image","asset_type_id":78})");
+   Zb::Ptr<Document> other(new Document(Cookie('D', 4712)));
+   DocumentManager::addDocument(other);
+   DocumentManager::setLocalLocation(other->getCookie(), DocumentManager::getLocalLocation(document->getCookie()));
+   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(other)), log), 0) << "not a file: refused";
+   EXPECT_TRUE(ExtIDMgr::getAssociatedID(other->getCookie(), L"Sarn").empty());
+}
+
+// ---- Deleted logs ----------------------------------------------------------------------------
+
+TEST_F(PublishItemsTest, DeletedLogsReachTheServerThoughTheirEditsAreGone)
+{
+   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14", 1);
+   const EditPtr still = makeEdit("id=31|asset=131", 1);
+   still->setStill(true);
+   const EditPtr sequence = makeEdit("id=21|asset=121", 2);
+   const EditPtr stranger = makeEdit("id=41|asset=141", 2);
+   const EditPtr unpublished = makeEdit(nullptr, 1);
+   // Images and sequences share the form of their ids: the server's record of the item's
+   // own asset tells which one a deleted log was.
+   sarn_.addRecord("sequences", 31, R"({"sequence_id":31,"asset":{"asset_id":9,"uuid":"another"}})");
+   sarn_.addRecord("images", 31, R"({"image_id":31,"asset":{"asset_id":131,"uuid":")" + uuidText(still->getCookie()) + R"("}})");
+   sarn_.addRecord("sequences", 21,
+                   R"({"sequence_id":21,"asset":{"asset_id":121,"uuid":")" + uuidText(sequence->getCookie()) + R"("}})");
+   const std::vector<Cookie> logs{clip->getCookie(), still->getCookie(), sequence->getCookie(), stranger->getCookie(),
+                                  unpublished->getCookie()};
+
+   const std::size_t theirs = mark();
+   EditManager::deleteShots({clip->getCookie()}, "Sarn");
+   EXPECT_TRUE(calls(theirs).empty()) << "a deletion the server made is not sent back";
+
+   const std::size_t first = mark();
+   EditManager::deleteShots(logs);
+   EXPECT_FALSE(EditManager::exists(sequence->getCookie()));
+   EXPECT_EQ(lines(first), (std::vector<std::string>{"DELETE database/projects/42?image_id=31",
+                                                     "DELETE database/sequences/21"}))
+      << "the clip went with the first deletion; a log of no known record sends nothing";
+}
+
+TEST_F(PublishItemsTest, ALogDeletedWhileItsFileStillExistsIsReadFromIt)
+{
+   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14", 1);
+   const std::size_t first = mark();
+   ProjectListener& listener = *repository_;
+   listener.handleLogsDeletion({clip->getCookie()}, LightweightString<char>());
+   EXPECT_EQ(lines(first), (std::vector<std::string>{"DELETE database/projects/42?clip_id=11"}));
+}
+
+TEST_F(PublishItemsTest, TheEnginesBatchOfChangesReachesTheRepositoryAsAProjectListener)
+{
+   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14");
+   LogAttributeMap values;
+   values.add(LogAttribute(LogAttribute::eType(7)), "Heard");
+   clip->addAttributes(values);
+   const std::size_t first = mark();
+   ProjectListener::notifyLogsModification(
+      {EditManager::Modification(clip, {EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(7))})});
+   ASSERT_TRUE(waitFor([&] { return !calls(first).empty(); }));
+   EXPECT_EQ(calls(first).front(), (Call{"PUT", "database/assets/13", R"({"asset_id":13,"comment":"Heard"})"}));
+}
+
+// ---- Sync groups -----------------------------------------------------------------------------
+
+TEST_F(PublishItemsTest, ASyncGroupCarriesItsItemsOffsetsFromTheEarliest)
+{
+   const EditPtr early = makeEdit("id=11|capture=12|asset=13|md=14");
+   const EditPtr late = makeEdit("id=15|capture=16|asset=17|md=18");
+   Zb::Ptr<SyncGroupData> group(new SyncGroupData(Cookie('M', 9001)));
+   group->setName(L"Cams");
+   group->addItem(late->getCookie(), 3.0);
+   group->addItem(early->getCookie(), 1.0);
+   const std::string offsets = R"("json_metadata":{"multicam":{")" + uuidText(late->getCookie()) +
+                               R"(":"10:00:02:00:25/1",")" + uuidText(early->getCookie()) + R"(":"10:00:00:00:25/1"}})";
+
+   const std::size_t first = mark();
+   Zb::Ptr<iTaskLog> log;
+   sarn_.setFolderContents(0, "[]");
+   EXPECT_EQ(repository_->createRemoteFolder(NotifyMsg(Zb::Ptr<iObject>(group)), log), 1);
+   const std::vector<std::string> sent = lines(first);
+   ASSERT_GE(sent.size(), 1u);
+   EXPECT_EQ(sent[0], R"(POST database/project_folders {"name":"Cams","parent_folder_id":null,"project_id":42,)" + offsets + "}");
+   const std::string folder = narrow(ZbSarn::CompoundID::getComponent(group->getRemoteID(), L"fid"));
+   ASSERT_FALSE(folder.empty());
+
+   sarn_.setFolderContents(std::stoi(folder), R"([{"clip_id":11,"project_entry_id":1},{"clip_id":15,"project_entry_id":2}])");
+   const std::size_t again = mark();
+   EXPECT_TRUE(repository_->updateRemoteBin(group));
+   EXPECT_EQ(lines(again), (std::vector<std::string>{"GET database/project_folders/" + folder + "?contents=true",
+                                                     "PUT database/project_folders/" + folder + " {" + offsets + "}"}));
+}
+
+// ---- Deletion requests ----------------------------------------------------------------------
+
+struct Removals
+{
+   std::mutex lock;
+   std::vector<std::string> folders;
+   int hear(const NotifyMsg& message)
+   {
+      const auto locations = message.getData<iMediaFileRepository::ItemLocations>();
+      std::lock_guard<std::mutex> hold(lock);
+      for (const MediaSpaceFolder& folder : locations ? locations->folders_ : std::vector<MediaSpaceFolder>())
+         folders.push_back(narrow(folder.asPath()));
+      return 0;
+   }
+};
+
+TEST_F(PublishItemsTest, DeletingMetadataTellsTheBrowserWhichFoldersLostMedia)
+{
+   const char* const space = "5ace0001-0000-4000-8000-00000000000a";
+   sarn_.addMediaSpace(space, "Online", "online-share");
+   sarn_.addUser({"boss", "pw", {"browse", "fable"}, {"delete_all_files"}, true, false});
+   connection()->signOut();
+   connection()->disconnect();
+   // The repository's own sign-in makes the provider of media-space files.
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   ASSERT_EQ(repository_->signIn(Credentials(L"boss", L"pw")), 0);
+   connection()->getMediaSpaces(true, LoggerHandle());
+   connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14");
+   LogAttributeMap values;
+   const std::string lines = std::string(space) + "/Day1/a.mov\n" + space + "/Day2/b.mov\n" + space + "/Day1/c.mov";
+   values.add(Edit::findAttribDefinition("RemoteLocations"), lines.c_str());
+   clip->addAttributes(values);
+   Removals removals;
+   const Zb::Ptr<Zb::Guard> guard = connection()->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Removals, NotifyMsg, int>(&removals, &Removals::hear)), 16);
+
+   repository_->deleteAssets({{clip->getCookie(), 0x1, {}}});
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_TRUE(removals.folders.empty()) << "the media went, the record stays: nothing to tell";
+
+   repository_->deleteAssets({{clip->getCookie(), 0x11, {}}});
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(removals.folders, (std::vector<std::string>{std::string(space) + "/Day1", std::string(space) + "/Day2"}));
+}
+
+// ---- Cue write-backs -------------------------------------------------------------------------
+
+TEST_F(PublishItemsTest, MarkerIdsAreWrittenBackWhileTheUserChangesTheMarkers)
+{
+   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14");
+   for (int i = 0; i < 4; ++i) {
+      Cue cue(L"mine", Cue::eMarker | Cue::eUserCue | Cue::eSourceReview);
+      cue.setTime(1.0 + i);
+      Cue::Comment comment;
+      comment.text = L"look";
+      cue.comments().push_back(comment);
+      clip->getCueList().addCue(cue);
+   }
+   std::atomic<bool> stop{false};
+   std::thread user([&] {
+      // The user adds and takes away markers of their own meanwhile.
+      while (!stop) {
+         const IdStamp added = clip->getCueList().addCue(Cue(L"passing", Cue::eMarker));
+         clip->getCueList().removeCue(added);
+      }
+   });
+   Zb::Ptr<iTaskLog> log;
+   for (int round = 0; round < 3; ++round)
+      repository_->updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
+   repository_->createRemoteClipMarkers(clip->getCookie());
+   stop = true;
+   user.join();
+   for (const auto& [stamp, cue] : clip->getCueList().snapshot()) {
+      if (cue.getName() != L"mine")
+         continue;
+      EXPECT_FALSE(cue.getServerID().empty());
+   }
+}
+
+} // namespace
+} // namespace ZbTest

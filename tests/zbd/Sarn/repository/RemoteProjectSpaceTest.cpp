@@ -1,0 +1,398 @@
+// The remote project space against the fake Sarn server: server projects of local projects
+// (created, known, removed from the lobby), local items linked to the project, clip uploads,
+// the attributes a Sarn project shows, the asset groups of an item in focus and a clip's media
+// status.
+
+#include "PublishFixture.h"
+#include "outside/editing/AssetAssociationGroupManager.h"
+#include "outside/editing/Cue.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/Vob.h"
+#include "outside/editing/VobManager.h"
+#include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
+#include "misc/ResourceStrings.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
+#include "zbd/Sarn/system/ServerJobQueue.h"
+#include "zbd/Sarn/system/scan/ScanJobs.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/Journal.h"
+#include "outside/utility/TaskLog.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
+#include "outside/plugins/ZbDeviceDriverManager.h"
+#include "zbd/Sarn/assets/HashCache.h"
+#include "outside/importexport/SingleSourceExporter.h"
+#include "zbd/Sarn/assets/SarnExportUploads.h"
+
+#include "support/WaitFor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ZbTest {
+namespace {
+
+// The Sarn permissions manager listed with the plug-in manager while it lives, as the
+// module lists it: the editor's permission questions reach it.
+class SarnPermissionsModule : public ZbPluginBase
+{
+public:
+   SarnPermissionsModule() : ZbPluginBase(1, "", "Sarn permissions")
+   {
+      components_.push_back(new ZbSarn::PermissionsManager);
+      loaded_ = true;
+      ZbDeviceDriverManager::theDeviceDriverManager()->addBuiltIn(this);
+   }
+   ~SarnPermissionsModule() override { ZbDeviceDriverManager::theDeviceDriverManager()->removeBuiltIn(this); }
+};
+
+class RemoteProjectSpaceTest : public PublishFixture
+{
+protected:
+   void SetUp() override
+   {
+      PublishFixture::SetUp();
+      previousSpace_ = ProjectSpacesManager::getCurrentProjectSpace();
+      sarn_.addUser({"boss", "pw", {"browse", "fable"}, {}, true, true});
+      sarn_.addUser({"ann", "pw", {"browse", "fable"}, {"create_projects"}, true, false});
+      sarn_.addUser({"uploader", "pw", {"browse", "fable"}, {"upload"}, true, false});
+   }
+
+   void TearDown() override
+   {
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      repository_->disconnect();
+      if (!previousSpace_.empty())
+         ProjectSpacesManager::setCurrentProjectSpace(previousSpace_);
+      PublishFixture::TearDown();
+   }
+
+   // Signs the repository in and makes the user's projects folder of the server the
+   // current project space (a Sarn space); that folder.
+   LightweightString<wchar_t> enterAs(const char* user, const char* password)
+   {
+      repository_->disconnect();
+      EXPECT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+      EXPECT_EQ(repository_->signIn(Credentials(wide(user), wide(password))), 0);
+      connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+      const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+      EXPECT_FALSE(space.empty());
+      ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+      return space;
+   }
+
+   static Cookie makeProject(const wchar_t* name, const char* owner, const LightweightString<wchar_t>& space)
+   {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      summary.description_ = L"Night shoot";
+      summary.ownerName_ = wide(owner);
+      summary.members_ = {L"ann"};
+      EXPECT_TRUE(EditManager::createProject(summary, space));
+      return summary.cookie_;
+   }
+
+   void keepServerID(const Cookie& project, const char* id)
+   {
+      Zb::ProjectSummary metadata(project);
+      metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), wide(id), '='));
+      ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   }
+
+   static std::vector<std::string> lines(const Zb::Ptr<TaskLog>& log)
+   {
+      std::vector<std::string> out;
+      for (const TaskLog::Item& item : log->getItems())
+         out.push_back(std::to_string(item.outputType) + " " + narrow(item.text));
+      return out;
+   }
+
+   LightweightString<wchar_t> previousSpace_;
+};
+
+TEST_F(RemoteProjectSpaceTest, ALocalProjectGetsItsServerProjectAndIsSyncedFromThen)
+{
+   const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
+   const Cookie project = makeProject(L"Harbour", "jane", space);
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
+   EXPECT_FALSE(repository_->isSyncedProject(project));
+
+   const Zb::Ptr<TaskLog> log(new TaskLog);
+   const std::size_t first = mark();
+   ASSERT_TRUE(repository_->createRemoteProject(log));
+   const std::vector<Call> sent = calls(first);
+   ASSERT_EQ(sent.size(), 1u);
+   EXPECT_EQ(sent[0].method + " " + sent[0].path, "POST database/projects");
+   EXPECT_EQ(sent[0].body, R"({"description":"Night shoot","is_public":false,"is_readonly":false,"name":"Harbour",)"
+                           R"("owner_name":"jane","project_uuid":")" +
+                              narrow(Zb::UUIDToWString(SarnExportUploads::cookieUUID(project))) +
+                              R"(","members":["ann"]})")
+      << "no editors: no list";
+   EXPECT_EQ(lines(log), std::vector<std::string>{"0 Create remote project for " + narrow(project.asWString())});
+   EXPECT_TRUE(repository_->isSyncedProject(project));
+   EXPECT_TRUE(repository_->isSyncedProjectOpen());
+   EXPECT_GT(connection()->getCurrentProjectID(), 42) << "the new server id";
+}
+
+TEST_F(RemoteProjectSpaceTest, AProjectTheServerDidNotCreateStaysUnsynced)
+{
+   struct Row
+   {
+      int status;
+      std::string body;
+      std::vector<std::string> log;
+   };
+   const Row rows[] = {
+      {201, "", {"4 Unexpected server response", "4 Project is NOT synced"}},
+      {201, "abc", {"4 Unexpected server response (abc)", "4 Project is NOT synced"}},
+      {500, "7", {"4 Unexpected server response (7)", "4 Project is NOT synced"}},
+      {200, "0", {"4 Unexpected server response (0)", "4 Project is NOT synced"}},
+   };
+   const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
+   const Cookie project = makeProject(L"Quay", "jane", space);
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
+   for (const Row& row : rows) {
+      sarn_.failNext("POST database/projects", replyOf(row.status, row.body));
+      const Zb::Ptr<TaskLog> log(new TaskLog);
+      EXPECT_FALSE(repository_->createRemoteProject(log)) << row.body;
+      std::vector<std::string> written = lines(log);
+      written.erase(written.begin());
+      EXPECT_EQ(written, row.log) << row.status << " " << row.body;
+      EXPECT_FALSE(repository_->isSyncedProject(project));
+      EXPECT_EQ(connection()->getCurrentProjectID(), 42);
+   }
+}
+
+TEST_F(RemoteProjectSpaceTest, AProjectRemovedFromTheLobbyLeavesTheServerOnlyWhenTheUserMayDeleteIt)
+{
+   struct Row
+   {
+      const char* user;
+      const char* owner;
+      bool deleted;
+   };
+   // An administrator may delete any project; a user without the right to change metadata
+   // may not delete even the own.
+   const Row rows[] = {{"boss", "jane", true}, {"ann", "jane", false}, {"ann", "ann", false}};
+   const SarnPermissionsModule permissions;
+   ASSERT_TRUE(dynamic_cast<ZbSarn::PermissionsManager*>(iPermissionsManager::instance()));
+   int n = 70;
+   for (const Row& row : rows) {
+      const LightweightString<wchar_t> space = enterAs(row.user, "pw");
+      const Cookie project = makeProject(L"Pier", row.owner, space);
+      const std::string id = std::to_string(n++);
+      keepServerID(project, id.c_str());
+      const std::size_t first = mark();
+      ProjectSpacesManager::removeProjectFromLobby(space, project);
+      const std::vector<Call> sent = calls(first);
+      if (row.deleted) {
+         ASSERT_EQ(sent.size(), 1u) << row.user;
+         EXPECT_EQ(sent[0].method + " " + sent[0].path, "DELETE database/projects/" + id);
+      } else {
+         EXPECT_TRUE(sent.empty()) << row.user << " " << ::testing::PrintToString(sent);
+      }
+   }
+
+   // Signed out: remembered for later, nothing sent.
+   const LightweightString<wchar_t> space = enterAs("boss", "pw");
+   const Cookie project = makeProject(L"Slipway", "boss", space);
+   keepServerID(project, "99");
+   repository_->signOut();
+   Journal::clear();
+   const std::size_t first = mark();
+   ProjectSpacesManager::removeProjectFromLobby(space, project);
+   EXPECT_TRUE(calls(first).empty());
+   EXPECT_EQ(Journal::count("RepositorySyncer::recordOfflineDeletion"), 1u);
+}
+
+TEST_F(RemoteProjectSpaceTest, LocalFilesAreStampedAndThoseTheServerHoldsAreLookedUpOnce)
+{
+   const EditPtr unknown = makeEdit(nullptr);
+   // A clip whose media file the server holds (found by its content hash).
+   const EditPtr held = makeEdit(nullptr);
+   const LightweightString<wchar_t> media = wide(writeFile(homeFile("take1.mov"), "take one"));
+   held->setMediaFile(media);
+   const LightweightString<wchar_t> hash = ZbSarn::HashCache::instance()->getFileHash(OS()->fileMgr()->getInfo(media));
+   ASSERT_FALSE(hash.empty());
+   sarn_.addFileHash(R"({"hash":")" + narrow(hash) + R"(","clip_id":11})");
+   sarn_.addClip(11, 13);
+   const Zb::Ptr<Document> document(new Document(Cookie('D', 0x5e1)));
+   DocumentManager::addDocument(document);
+   const std::vector<Cookie> items{unknown->getCookie(), held->getCookie(), document->getCookie(), Cookie('G', 7)};
+
+   // Signed out: every item that opens is stamped and taken as imported.
+   EXPECT_EQ(repository_->addLocalFilesToProject(items), items);
+   EXPECT_TRUE(unknown->isImported() && held->isImported() && document->isImported());
+   EXPECT_NE(unknown->getModTime(), 0u);
+   EXPECT_NE(document->getModTime(), 0u);
+
+   enterAs("jane", "correct horse");
+   held->setImported(false);
+   const std::size_t first = mark();
+   EXPECT_EQ(repository_->addLocalFilesToProject(items), items) << "each item keeps its place";
+   std::vector<std::string> lookups;
+   const std::vector<HTTPTestRequest> all = sarn_.requests();
+   for (std::size_t i = first; i < all.size(); ++i)
+      if (all[i].target.find("?ids=") != std::string::npos)
+         lookups.push_back(all[i].target);
+   ASSERT_EQ(lookups.size(), 1u) << "one request for every item the server holds";
+   EXPECT_NE(lookups[0].find("clips"), std::string::npos) << lookups[0];
+   EXPECT_TRUE(held->isImported());
+   EXPECT_TRUE(unknown->isImported());
+}
+
+TEST_F(RemoteProjectSpaceTest, UploadingClipsNeedsTheRightAndAnswersTheFirstFailure)
+{
+   const EditPtr first = makeEdit(nullptr);
+   const EditPtr second = makeEdit(nullptr);
+   const MediaSpaceFolder folder(L"5ace0001-0000-4000-8000-000000000001", L"Online", L"in");
+   LoggerHandle logger;
+
+   enterAs("jane", "correct horse");
+   const std::size_t before = mark();
+   EXPECT_EQ(repository_->uploadClips({first->getCookie()}, iRemoteProjectSpace::eHighRes, folder, logger), 0)
+      << "jane may not upload";
+   EXPECT_TRUE(sarn_.requests().size() == before);
+
+   enterAs("uploader", "pw");
+   // Neither clip has media to send: the first answer stands.
+   const int result =
+      repository_->uploadClips({first->getCookie(), second->getCookie()}, iRemoteProjectSpace::eHighRes, folder, logger);
+   EXPECT_NE(result, ZbExport::ExportResult::eSuccess);
+   EXPECT_EQ(repository_->uploadClips({}, iRemoteProjectSpace::eProxies, folder, logger), 0) << "no clip, no code";
+}
+
+TEST_F(RemoteProjectSpaceTest, ASarnProjectShowsItsAttributesAndTheTemplatesMarkerFields)
+{
+   sarn_.setCustomMetadataConfigurations(R"([
+    {"name":"News","is_enabled":true,"is_public":true,"is_default":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Story","uuid":"u-story","db_key":"f1"},
+      {"extends":"logs","type":"QString","name":"Shot quality","uuid":"u-quality","db_key":"f2"}]}])");
+   EditManager::ProjOpts() = configb();
+   enterAs("jane", "correct horse");
+   connection()->getCustomMetadata(true);
+   repository_->handleSarnProjectEntry();
+
+   const std::vector<LogAttribute> shown = Zb::CurrentProject::getUserVisibleAttributes();
+   ASSERT_EQ(shown.size(), 29u);
+   EXPECT_EQ(shown.front().getInternalName(), LightweightString<char>("name"));
+   EXPECT_EQ(shown[27].getInternalName(), LightweightString<char>("orientation"));
+   EXPECT_TRUE(std::all_of(shown.begin(), shown.end() - 1, [](const LogAttribute& a) { return a.getFlags() & 1; }));
+   EXPECT_EQ(shown.back().getInternalName(), LightweightString<char>("scene"));
+   EXPECT_TRUE(shown.back().isApplicableTo(16) && shown.back().isApplicableTo(1024) && !shown.back().isApplicableTo(2))
+      << "scene only for clips, subclips and documents";
+   const std::vector<LogAttribute> markerFields = Cue::getCustomMetadataDefinitions();
+   ASSERT_EQ(markerFields.size(), 1u);
+   EXPECT_EQ(narrow(markerFields[0].getDisplayName().getString()), "Shot quality");
+
+   // Leaving the Sarn space gives the engine's defaults back, and markers carry no fields.
+   ProjectSpacesManager::setCurrentProjectSpace(wide(homeFile("Local Projects/")), ProjectSpacesManager::eLocal);
+   repository_->handleProjectSpaceChange();
+   EXPECT_EQ(Zb::CurrentProject::getUserVisibleAttributes().size(),
+             Zb::CurrentProject::getDefaultUserVisibleAttributes().size());
+   EXPECT_TRUE(Cue::getCustomMetadataDefinitions().empty());
+
+   Journal::clear();
+   repository_->setCustomAttributeTemplate(L"News");
+   EXPECT_EQ(Journal::count("EditManager::setCustomAttributes"), 1u);
+}
+
+TEST_F(RemoteProjectSpaceTest, AnItemInFocusHasItsGroupsFetchedOncePerProject)
+{
+   enterAs("jane", "correct horse");
+   const EditPtr clip = makeEdit("id=11|asset=77");
+   // A group of this project the server no longer lists for the clip, and one it does.
+   Zb::Ptr<AssetAssociationGroup> gone(new AssetAssociationGroup(Cookie('M', 0x6001)));
+   Zb::Ptr<AssetAssociationGroup> kept(new AssetAssociationGroup(Cookie('M', 0x6002)));
+   for (const auto& group : {gone, kept}) {
+      group->addItem(clip->getCookie(), 0);
+      AssetAssociationGroupManager::instance()->addGroup(group);
+   }
+   sarn_.setAssetCollections("77", "[{\"asset_collection_id\":5,\"asset_collection_uuid\":\"" +
+                                      narrow(Zb::UUIDToWString(SarnExportUploads::cookieUUID(kept->getID()))) +
+                                      "\"}]");
+   const Zb::Ptr<Vob> view(new Vob(clip));
+   VobManager::setPlayMachine(view.get(), false);
+   const std::size_t first = mark();
+   for (int i = 0; i < 2; ++i)
+      repository_->handleLocalFocusChange(NotifyMsg());
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   VobManager::setPlayMachine(nullptr, false);
+
+   std::vector<std::string> fetched;
+   for (const HTTPTestRequest& seen : sarn_.requests())
+      if (seen.target.find("associations") != std::string::npos)
+         fetched.push_back(seen.method + " " + seen.target);
+   EXPECT_EQ(fetched, std::vector<std::string>{"GET /api/v2/database/assets/77/associations"});
+   EXPECT_FALSE(AssetAssociationGroupManager::instance()->getGroup(gone->getID())) << "the server no longer has it";
+   EXPECT_TRUE(AssetAssociationGroupManager::instance()->getGroup(kept->getID()));
+   AssetAssociationGroupManager::instance()->removeGroup(kept, "test");
+   (void)first;
+}
+
+TEST_F(RemoteProjectSpaceTest, AClipWhoseMediaWentIsLookedUpFreshOnlyWhenTheServerHasSome)
+{
+   sarn_.addMediaSpace("5ace0001-0000-4000-8000-000000000001", "Online", "share1");
+   enterAs("jane", "correct horse");
+   connection()->getMediaSpaces(true, LoggerHandle());
+   sarn_.addClip(11, 13);
+   const EditPtr onSpace = makeEdit("id=11|asset=13");
+   const EditPtr elsewhere = makeEdit("id=12|asset=14");
+   const auto setLocations = [](const EditPtr& edit, const char* text) {
+      LogAttributeMap values;
+      values.add(Zb::CurrentProject::findAttribute(LogAttribute::eType(56)), text);
+      edit->addAttributes(values);
+   };
+   setLocations(onSpace, "/some/old/file.mov\n5ace0001-0000-4000-8000-000000000001/in/a.mov");
+   setLocations(elsewhere, "/some/old/file.mov");
+
+   const auto clipReads = [&](const EditPtr& edit) {
+      const std::size_t first = mark();
+      repository_->handleLocalMediaStatusChange(NotifyMsg(edit->getCookie().asString()), Zb::Ptr<iTaskLog>());
+      std::size_t reads = 0;
+      const std::vector<HTTPTestRequest> all = sarn_.requests();
+      for (std::size_t i = first; i < all.size(); ++i)
+         reads += all[i].method == "GET" && all[i].target.find("database/clips") != std::string::npos;
+      return reads;
+   };
+   EXPECT_EQ(clipReads(onSpace), 1u);
+   EXPECT_EQ(clipReads(onSpace), 1u) << "never from the cache";
+   EXPECT_EQ(clipReads(elsewhere), 0u);
+}
+
+TEST_F(RemoteProjectSpaceTest, RescanPickedFromItsMenuEntryQueuesAScanOfEachClipWithMediaOnTheServer)
+{
+   sarn_.addMediaSpace("5ace0001-0000-4000-8000-000000000001", "Online", "share1");
+   enterAs("jane", "correct horse");
+   connection()->getMediaSpaces(true, LoggerHandle());
+   sarn_.addClip(11, 13);
+   const EditPtr clip = makeEdit("id=11|asset=13");
+   LogAttributeMap located;
+   located.add(Edit::findAttribDefinition("RemoteLocations"), "5ace0001-0000-4000-8000-000000000001/in/a.mov");
+   clip->addAttributes(located);
+   const EditPtr nowhere = makeEdit("id=12|asset=14");
+   const std::vector<iRemoteProjectSpace::AssetInstance> selection{{clip->getCookie(), 0, 0, L""},
+                                                                  {nowhere->getCookie(), 0, 0, L""}};
+   const std::vector<MenuItem> menu = RemoteProjectSpaceMenuItems::getMenuItemsForActions(
+      repository_->getAssetActions(iRemoteProjectSpace::eAssetManagement, selection));
+   const std::string rescan = narrow(resourceStrW(14093));
+   const auto entry = std::find_if(menu.begin(), menu.end(), [&](const MenuItem& item) {
+      return !item.isGroupHeader() && narrow(item.getText().getString()) == rescan;
+   });
+   ASSERT_NE(entry, menu.end());
+   EXPECT_TRUE(entry->isEnabled());
+
+   const std::size_t jobsBefore = ServerJobQueue::instance().getJobs().size();
+   Journal::clear();
+   entry->getCallback().run();
+   const std::vector<Zb::Ptr<iServerJob>> jobs = ServerJobQueue::instance().getJobs();
+   ASSERT_EQ(jobs.size(), jobsBefore + 1) << "only the clip the server keeps media of";
+   const auto scan = Zb::dynamicCast<ScanAssetJob>(jobs.back());
+   ASSERT_TRUE(scan);
+   EXPECT_EQ(scan->getType(), ScanJobBase::eNormal);
+   EXPECT_EQ(Journal::count("StatusMessage::make"), 1u);
+}
+
+} // namespace
+} // namespace ZbTest
