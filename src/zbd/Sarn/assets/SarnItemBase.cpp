@@ -9,6 +9,7 @@
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace ZbSarn {
 
@@ -122,8 +123,15 @@ void Asset::addBlob(const RemoteFileBlob& blob)
 
 LightweightString<wchar_t> Asset::makeIdAssetID(int64_t id, int64_t asset)
 {
-   // Numbers hold no delimiter: the compound id is written directly, as generate would.
-   return LightweightString<wchar_t>(L"id=") + Zb::WStringFromInteger(id) + L"|asset=" + Zb::WStringFromInteger(asset);
+   // Numbers hold no delimiter: the compound id is written directly, as generate would; one
+   // buffer, as every search hit makes one.
+   char text[64];
+   const int length = std::snprintf(text, sizeof(text), "id=%lld|asset=%lld", static_cast<long long>(id),
+                                    static_cast<long long>(asset));
+   wchar_t wide[64];
+   for (int i = 0; i < length; ++i)
+      wide[i] = wchar_t(text[i]);
+   return LightweightString<wchar_t>(wide, unsigned(length));
 }
 
 void Asset::setStatus(LightweightString<char> text)
