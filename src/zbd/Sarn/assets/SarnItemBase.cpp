@@ -9,7 +9,8 @@
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 namespace ZbSarn {
 
@@ -125,13 +126,15 @@ LightweightString<wchar_t> Asset::makeIdAssetID(int64_t id, int64_t asset)
 {
    // Numbers hold no delimiter: the compound id is written directly, as generate would; one
    // buffer, as every search hit makes one.
-   char text[64];
-   const int length = std::snprintf(text, sizeof(text), "id=%lld|asset=%lld", static_cast<long long>(id),
-                                    static_cast<long long>(asset));
+   char text[64] = "id=";
+   char* end = std::to_chars(text + 3, text + 24, id).ptr;
+   for (const char c : std::string_view("|asset="))
+      *end++ = c;
+   end = std::to_chars(end, text + sizeof(text), asset).ptr;
    wchar_t wide[64];
-   for (int i = 0; i < length; ++i)
-      wide[i] = wchar_t(text[i]);
-   return LightweightString<wchar_t>(wide, unsigned(length));
+   for (char* c = text; c != end; ++c)
+      wide[c - text] = wchar_t(*c);
+   return LightweightString<wchar_t>(wide, unsigned(end - text));
 }
 
 void Asset::setStatus(LightweightString<char> text)

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace ZbSarn {
 
@@ -564,9 +563,11 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
    record.mediaType_ = getExtension(image->getName());
    std::tm created = image->getCreated();
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(image->getName()));
-   char size[48];
-   const int sizeLength = std::snprintf(size, sizeof(size), "%dx%d", int(image->getWidth()), int(image->getHeight()));
-   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), LightweightString<char>(size, unsigned(sizeLength)));
+   char size[32];
+   char* end = std::to_chars(size, size + 12, image->getWidth()).ptr;
+   *end++ = 'x';
+   end = std::to_chars(end, size + sizeof(size), image->getHeight()).ptr;
+   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), LightweightString<char>(size, unsigned(end - size)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)), decimal(Conversions::makeLogTime(created)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(11479)));
 }
