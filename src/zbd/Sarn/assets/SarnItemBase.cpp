@@ -9,6 +9,8 @@
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <cctype>
+#include <charconv>
+#include <string_view>
 
 namespace ZbSarn {
 
@@ -122,8 +124,17 @@ void Asset::addBlob(const RemoteFileBlob& blob)
 
 LightweightString<wchar_t> Asset::makeIdAssetID(int64_t id, int64_t asset)
 {
-   // Numbers hold no delimiter: the compound id is written directly, as generate would.
-   return LightweightString<wchar_t>(L"id=") + Zb::WStringFromInteger(id) + L"|asset=" + Zb::WStringFromInteger(asset);
+   // Numbers hold no delimiter: the compound id is written directly, as generate would; one
+   // buffer, as every search hit makes one.
+   char text[64] = "id=";
+   char* end = std::to_chars(text + 3, text + 24, id).ptr;
+   for (const char c : std::string_view("|asset="))
+      *end++ = c;
+   end = std::to_chars(end, text + sizeof(text), asset).ptr;
+   wchar_t wide[64];
+   for (char* c = text; c != end; ++c)
+      wide[c - text] = wchar_t(*c);
+   return LightweightString<wchar_t>(wide, unsigned(end - text));
 }
 
 void Asset::setStatus(LightweightString<char> text)

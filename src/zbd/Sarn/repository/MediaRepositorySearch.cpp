@@ -26,6 +26,7 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace ZbSarn {
@@ -115,6 +116,14 @@ void fillIdentity(iMediaFileRepository::RemoteAsset& record, const Zb::Ptr<ZbSar
    record.payload_ = Zb::Ptr<iObject>(asset);
    record.id_ = asset->makePersistableID();
    record.cookie_ = ZbSarn::MediaRepository::makeCookieForSarnItem(asset, kind);
+}
+
+// A number as the UTF-8 text of an attribute, written without a wide string between.
+LightweightString<char> decimal(int64_t value)
+{
+   char text[24];
+   const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+   return LightweightString<char>(text, unsigned(end - text));
 }
 
 void writeFilesClause(JSON::Builder& builder, const wchar_t* field, const LightweightString<wchar_t>& search)
@@ -533,8 +542,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& documen
    std::tm created = document->getCreated();
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(document->getName()));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(7)), toUTF8(document->getComment()));
-   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)),
-                                toUTF8(Zb::WStringFromInteger(Conversions::makeLogTime(created))));
+   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)), decimal(Conversions::makeLogTime(created)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(14038)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(61)), toUTF8(document->getLogAttribute(61)));
 }
@@ -555,11 +563,12 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
    record.mediaType_ = getExtension(image->getName());
    std::tm created = image->getCreated();
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(image->getName()));
-   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)),
-                                toUTF8(Zb::WStringFromInteger(image->getWidth()) + L"x" +
-                                       Zb::WStringFromInteger(image->getHeight())));
-   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)),
-                                toUTF8(Zb::WStringFromInteger(Conversions::makeLogTime(created))));
+   char size[32];
+   char* end = std::to_chars(size, size + 12, image->getWidth()).ptr;
+   *end++ = 'x';
+   end = std::to_chars(end, size + sizeof(size), image->getHeight()).ptr;
+   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), LightweightString<char>(size, unsigned(end - size)));
+   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)), decimal(Conversions::makeLogTime(created)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(11479)));
 }
 

@@ -161,8 +161,15 @@ Server::AssetVector Server::getItems(const IDVector& ids, bool cached) const
 Zb::Ptr<Asset> Server::getItem(const TypedAssetID& id, bool cached) const
 {
    CriticalSectionScope hold(cacheSerialiser());
-   if (!cached)
+   if (!cached) {
       removeFromAssetCache(id);
+   } else {
+      // A cached record is returned as it is: no list is made for it.
+      const auto& cache = assetCache();
+      const auto entry = cache.find(id);
+      if (entry != cache.end())
+         return entry->second;
+   }
    IDVector ids;
    ids.push_back(id);
    const AssetVector found = getItems(ids, true);

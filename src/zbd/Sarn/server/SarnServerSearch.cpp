@@ -7,6 +7,7 @@
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <utility>
+#include <vector>
 
 namespace ZbSarn {
 
@@ -121,8 +122,14 @@ std::vector<SearchResult> Server::performSearchRange(const CachedSearch& search,
    const JSON::Element::Children elements = hits->getChildren();
    std::vector<std::pair<TypedAssetID, LightweightString<char>>> clipHits;
    IDVector clipIDs;
-   for (const Zb::Ptr<JSON::Element>& element : elements) {
-      const Zb::Ptr<JSON::Element> data = element ? element->getChild("data") : Zb::Ptr<JSON::Element>();
+   // Each hit's "data", looked up once for both passes.
+   std::vector<Zb::Ptr<JSON::Element>> datas;
+   datas.reserve(elements.size());
+   for (const Zb::Ptr<JSON::Element>& element : elements)
+      datas.push_back(element ? element->getChild("data") : Zb::Ptr<JSON::Element>());
+   for (size_t i = 0; i < elements.size(); ++i) {
+      const Zb::Ptr<JSON::Element>& element = elements[i];
+      const Zb::Ptr<JSON::Element>& data = datas[i];
       if (!data || !element->hasNum("clip_id"))
          continue;
       const Clip clip(data);
@@ -147,8 +154,10 @@ std::vector<SearchResult> Server::performSearchRange(const CachedSearch& search,
       }
    }
    auto& cache = assetCache();
-   for (const Zb::Ptr<JSON::Element>& element : elements) {
-      const Zb::Ptr<JSON::Element> data = element ? element->getChild("data") : Zb::Ptr<JSON::Element>();
+   results.reserve(results.size() + elements.size());
+   for (size_t i = 0; i < elements.size(); ++i) {
+      const Zb::Ptr<JSON::Element>& element = elements[i];
+      const Zb::Ptr<JSON::Element>& data = datas[i];
       if (!data)
          continue;
       TypedAssetID id;
