@@ -1,4 +1,5 @@
 #include "OS/Mac/FileManager.h"
+#include "OS/DirectoryNames.h"
 
 #include "FileTestFolder.h"
 #include "OS/iOperatingSystem.h"
@@ -201,6 +202,43 @@ TEST_F(FoldersTest, ListingOfAMissingFolderLeavesTheVectorAlone)
    files()->getDirectoryContents(name("*"), items, true, true);
    ASSERT_EQ(items.size(), 2u) << "entries are appended";
    EXPECT_EQ(narrow(items[1].name), "new");
+}
+
+TEST_F(FoldersTest, NamesListingGivesTheSameEntriesWithKindsOnly)
+{
+   writeFile(path("a.Room"), "12345");
+   writeFile(path("B.ROOM"), "1");
+   writeFile(path(".hidden.Room"), "");
+   writeFile(path("notes.txt"), "x");
+   chmod(path("notes.txt").c_str(), 0444);
+   mkdir(path("sub.Room").c_str(), 0755);
+   ASSERT_EQ(symlink(path("a.Room").c_str(), path("link.Room").c_str()), 0);
+
+   struct Case
+   {
+      const char* pattern;
+      bool files;
+      bool folders;
+   };
+   for (const Case& c : {Case{"*", true, true}, Case{"*.Room", true, false}, Case{"*.room", false, true}, Case{"", true, true},
+                         Case{"*", false, false}}) {
+      SCOPED_TRACE(c.pattern);
+      std::vector<iFileManager::DirectoryItem> full, named;
+      files()->getDirectoryContents(name(c.pattern), full, c.files, c.folders);
+      getDirectoryNames(name(c.pattern), named, c.files, c.folders);
+      ASSERT_EQ(named.size(), full.size());
+      for (size_t i = 0; i < full.size(); ++i) {
+         EXPECT_EQ(narrow(named[i].name), narrow(full[i].name)) << "same order";
+         const uint32_t kinds = iFileManager::eFileFlag | iFileManager::eFolderFlag | iFileManager::eHiddenFlag;
+         EXPECT_EQ(named[i].flags, full[i].flags & kinds) << narrow(full[i].name);
+         EXPECT_EQ(named[i].size, 0u);
+         EXPECT_EQ(named[i].modified, 0u);
+      }
+   }
+
+   std::vector<iFileManager::DirectoryItem> items;
+   getDirectoryNames(name("missing/*"), items, true, true);
+   EXPECT_TRUE(items.empty());
 }
 
 // Wildcards ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The folder, drive, library and watch operations of the file manager.
 
 #include "OS/Mac/FileManager.h"
+#include "OS/DirectoryNames.h"
 
 #include "OS/Mac/DiskDrive.h"
 #include "OS/Mac/DynDLL.h"
@@ -178,17 +179,21 @@ bool FileManager::deleteDirectory(const String& path) const
    return rmdir(ZbtoOS(path).c_str()) == 0;
 }
 
-void FileManager::getDirectoryContents(const String& pathWithPattern, std::vector<DirectoryItem>& items, bool files,
-                                       bool folders) const
+namespace {
+
+// Calls take(entry, type, folder) for each entry of the folder that matches the pattern and
+// is of a kind asked for; folder is the folder's own path with its final '/'.
+template <class Take>
+void forEachEntry(const LightweightString<wchar_t>& pathWithPattern, bool files, bool folders, Take take)
 {
-   const String folder = getPath(pathWithPattern);
-   String pattern;
+   const LightweightString<wchar_t> folder = getPath(pathWithPattern);
+   LightweightString<wchar_t> pattern;
    if (pathWithPattern.size() > folder.size())
       pattern = pathWithPattern.substr(folder.size());
-   if (pattern == String(L"*.*"))
-      pattern = String();
-   const LightweightString<char> osFolder = ZbtoOS(folder);
-   const LightweightString<char> osPattern = ZbtoOS(pattern);
+   if (pattern == LightweightString<wchar_t>(L"*.*"))
+      pattern = LightweightString<wchar_t>();
+   const LightweightString<char> osFolder = FileManager::ZbtoOS(folder);
+   const LightweightString<char> osPattern = FileManager::ZbtoOS(pattern);
 
    DIR* dir = opendir(osFolder.c_str());
    if (!dir)
@@ -204,32 +209,55 @@ void FileManager::getDirectoryContents(const String& pathWithPattern, std::vecto
       } else {
          continue;
       }
-      if (!osPattern.empty() && !wildcardMatch(entry->d_name, osPattern.c_str()))
+      if (!osPattern.empty() && !FileManager::wildcardMatch(entry->d_name, osPattern.c_str()))
          continue;
-
-      DirectoryItem item;
-      item.name = OStoZb(entry->d_name);
-      const LightweightString<char> fullPath = osFolder + entry->d_name;
-      struct stat st;
-      if (stat(fullPath.c_str(), &st) == 0) {
-         item.size = uint64_t(st.st_size);
-         item.modified = FileTimes::fromSeconds(st.st_mtim.tv_sec);
-         item.changed = FileTimes::fromSeconds(st.st_ctim.tv_sec);
-         if (type == DT_REG) {
-            item.flags = eFileFlag;
-            if ((st.st_mode & S_IXUSR) && isExecutable(fullPath))
-               item.flags |= eExecutableFlag;
-         } else {
-            item.flags = eFolderFlag;
-         }
-         if (!(st.st_mode & S_IWUSR))
-            item.flags |= eReadOnlyFlag;
-         if (entry->d_name[0] == '.')
-            item.flags |= eHiddenFlag;
-      }
-      items.push_back(item);
+      take(entry, type, osFolder);
    }
    closedir(dir);
+}
+
+} // namespace
+
+void FileManager::getDirectoryContents(const String& pathWithPattern, std::vector<DirectoryItem>& items, bool files,
+                                       bool folders) const
+{
+   forEachEntry(pathWithPattern, files, folders,
+                [&items](const dirent* entry, unsigned char type, const LightweightString<char>& osFolder) {
+                   DirectoryItem item;
+                   item.name = OStoZb(entry->d_name);
+                   const LightweightString<char> fullPath = osFolder + entry->d_name;
+                   struct stat st;
+                   if (stat(fullPath.c_str(), &st) == 0) {
+                      item.size = uint64_t(st.st_size);
+                      item.modified = FileTimes::fromSeconds(st.st_mtim.tv_sec);
+                      item.changed = FileTimes::fromSeconds(st.st_ctim.tv_sec);
+                      if (type == DT_REG) {
+                         item.flags = eFileFlag;
+                         if ((st.st_mode & S_IXUSR) && isExecutable(fullPath))
+                            item.flags |= eExecutableFlag;
+                      } else {
+                         item.flags = eFolderFlag;
+                      }
+                      if (!(st.st_mode & S_IWUSR))
+                         item.flags |= eReadOnlyFlag;
+                      if (entry->d_name[0] == '.')
+                         item.flags |= eHiddenFlag;
+                   }
+                   items.push_back(item);
+                });
+}
+
+void getDirectoryNames(const LightweightString<wchar_t>& pathWithPattern, std::vector<iFileManager::DirectoryItem>& items,
+                       bool files, bool folders)
+{
+   forEachEntry(pathWithPattern, files, folders, [&items](const dirent* entry, unsigned char type, const LightweightString<char>&) {
+      iFileManager::DirectoryItem item;
+      item.name = FileManager::OStoZb(entry->d_name);
+      item.flags = type == DT_REG ? iFileManager::eFileFlag : iFileManager::eFolderFlag;
+      if (entry->d_name[0] == '.')
+         item.flags |= iFileManager::eHiddenFlag;
+      items.push_back(std::move(item));
+   });
 }
 
 Zb::Ptr<iFile> FileManager::openDirectory(const String& path) const

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -45,14 +46,37 @@ LightweightString<wchar_t> widenAscii(const char* text, size_t length)
 
 } // namespace
 
+namespace {
+
+// Characters 1 to 127 are the same code in UTF-8 and as wide characters: such text is
+// copied as it is.
+template <class Ch>
+bool isPlainASCII(const LightweightString<Ch>& text)
+{
+   for (const Ch c : text) {
+      const auto code = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Ch>>(c));
+      if (code == 0 || code >= 0x80)
+         return false;
+   }
+   return true;
+}
+
+} // namespace
+
 LightweightString<char> toUTF8(const LightweightString<wchar_t>& text)
 {
-   return OS()->utils()->toUTF8(text);
+   if (text.empty() || !isPlainASCII(text))
+      return OS()->utils()->toUTF8(text);
+   std::string out(text.begin(), text.end());
+   return LightweightString<char>(out.data(), static_cast<unsigned>(out.size()));
 }
 
 LightweightString<wchar_t> fromUTF8(const LightweightString<char>& text)
 {
-   return OS()->utils()->fromUTF8(text.c_str(), static_cast<int>(text.size()));
+   if (text.empty() || !isPlainASCII(text))
+      return OS()->utils()->fromUTF8(text.c_str(), static_cast<int>(text.size()));
+   std::wstring out(text.begin(), text.end());
+   return LightweightString<wchar_t>(out.data(), static_cast<unsigned>(out.size()));
 }
 
 LightweightString<char> StringFromInteger(int64_t value)

@@ -16,9 +16,14 @@ void configb::set(const String& key, const String& value)
 
 int configb::in(const String& key) const
 {
-   for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].key == key)
+   // Keys whose first characters differ are unequal: most are passed over on that alone.
+   const char* text = key.c_str();
+   const char first = text ? text[0] : '\0';
+   for (size_t i = 0; i < entries_.size(); ++i) {
+      const char* entry = entries_[i].key.c_str();
+      if ((entry ? entry[0] : '\0') == first && entries_[i].key == key)
          return int(i);
+   }
    return -1;
 }
 

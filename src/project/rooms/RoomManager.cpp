@@ -1,5 +1,6 @@
 #include "project/rooms/RoomManager.h"
 
+#include "OS/DirectoryNames.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
@@ -29,6 +30,8 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <cwctype>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -183,13 +186,35 @@ bool RoomManager::changeRooms(const WString& path)
 
 LightweightVector<Room> RoomManager::getRooms(const Cookie& cookie)
 {
-   LightweightVector<Room> rooms;
+   std::vector<Room> found;
    for (const WString& file : getRoomFiles(cookie)) {
       Room room(file, true);
       if (room.version == 1)
-         rooms->push_back(std::move(room));
+         found.push_back(std::move(room));
    }
-   std::sort(rooms.begin(), rooms.end(), Room::nameCompare);
+
+   // In Room::nameCompare's order, each name case-folded once instead of at every comparison:
+   // folded names that differ decide as nameCompare would, equal ones go to nameCompare.
+   std::vector<std::wstring> folded;
+   folded.reserve(found.size());
+   for (const Room& room : found) {
+      std::wstring name(room.name.c_str());
+      for (wchar_t& c : name)
+         c = wchar_t(std::towlower(wint_t(c)));
+      folded.push_back(std::move(name));
+   }
+   std::vector<size_t> order(found.size());
+   std::iota(order.begin(), order.end(), size_t(0));
+   std::sort(order.begin(), order.end(), [&found, &folded](size_t a, size_t b) {
+      if (const int byFolded = std::wcscmp(folded[a].c_str(), folded[b].c_str()))
+         return byFolded < 0;
+      return Room::nameCompare(found[a], found[b]);
+   });
+
+   LightweightVector<Room> rooms;
+   rooms->reserve(found.size());
+   for (size_t index : order)
+      rooms->push_back(std::move(found[index]));
    return rooms;
 }
 
@@ -311,8 +336,9 @@ bool RoomManager::isWritable(const Cookie& cookie)
 std::vector<WString> RoomManager::getRoomFiles(const Cookie& cookie)
 {
    const WString folder = getRoomsDir(cookie);
+   // Names only: a room's size and dates are not needed to list it.
    std::vector<iFileManager::DirectoryItem> items;
-   OS()->fileMgr()->getDirectoryContents(folder + L"*.Room", items, true, false);
+   getDirectoryNames(folder + L"*.Room", items, true, false);
    std::vector<WString> files;
    files.reserve(items.size());
    for (const iFileManager::DirectoryItem& item : items)
