@@ -32,6 +32,13 @@ Info inside(Info info, Glob* parent, int x, int y)
    return info;
 }
 
+// Widgets of the root canvas take no parent: a section shows one at (x, y) of its area, where
+// the gallery places it and paints it over the section once every section is built.
+void showOnRootCanvas(Glob* area, Glob* panel, int x, int y);
+
+// Runs once the picture is taken: puts back what a section set up (a current project).
+void afterGallery(std::function<void()> tidy);
+
 // Registers a section from a namespace-scope object of a gallery source.
 struct GalleryRegistrar
 {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace ZbTest {
@@ -29,6 +30,53 @@ std::vector<GallerySection>& gallerySections()
 {
    static std::vector<GallerySection> sections;
    return sections;
+}
+
+namespace {
+
+struct RootPanel
+{
+   Glob* area;
+   Glob* panel;
+   int x, y;
+};
+
+std::vector<RootPanel>& rootPanels()
+{
+   static std::vector<RootPanel> panels;
+   return panels;
+}
+
+std::vector<std::function<void()>>& tidies()
+{
+   static std::vector<std::function<void()>> kept;
+   return kept;
+}
+
+// Runs the sections' tidies however the test ends, newest first.
+struct Tidy
+{
+   ~Tidy()
+   {
+      rootPanels().clear();
+      while (!tidies().empty()) {
+         const std::function<void()> tidy = std::move(tidies().back());
+         tidies().pop_back();
+         tidy();
+      }
+   }
+};
+
+} // namespace
+
+void showOnRootCanvas(Glob* area, Glob* panel, int x, int y)
+{
+   rootPanels().push_back({area, panel, x, y});
+}
+
+void afterGallery(std::function<void()> tidy)
+{
+   tidies().push_back(std::move(tidy));
 }
 
 namespace {
@@ -102,6 +150,7 @@ TEST_F(Gallery, EveryWidgetKindDrawsAsTheStoredPicture)
    }
    const int height = top + rowHeight + kGap;
 
+   const Tidy tidy;
    auto* background = new GalleryBackground(kWidth, height);
    for (size_t i = 0; i < sections.size(); ++i) {
       auto* area = new Glob(sections[i].width, sections[i].height, background);
@@ -111,6 +160,10 @@ TEST_F(Gallery, EveryWidgetKindDrawsAsTheStoredPicture)
    }
    // Whatever the sections queued (deferred layout, timers) runs before the picture.
    Glib::runTurn(1000);
+   // Root-canvas widgets place themselves on the root; they stand over their sections here.
+   for (const RootPanel& p : rootPanels())
+      if (is_good_glob_ptr(p.panel))
+         p.panel->setPos(p.area->getX() + p.x, p.area->getY() + p.y);
 
    Zb::Ptr<iRootWindow> window = OS()->windowMgr()->createRootWindow();
    ASSERT_TRUE(window);
@@ -118,6 +171,9 @@ TEST_F(Gallery, EveryWidgetKindDrawsAsTheStoredPicture)
    auto host = Zb::dynamicCast<iHostImage>(canvas);
    ASSERT_TRUE(host);
    background->paint(canvas->getPrimitivesRenderer(false), height);
+   for (const RootPanel& p : rootPanels())
+      if (is_good_glob_ptr(p.panel))
+         p.panel->paint(canvas->getPrimitivesRenderer(false), height);
    const Picture drawn = pictureOf(host);
 
    if (const char* out = std::getenv("ZB_GALLERY_WRITE")) {

@@ -58,7 +58,7 @@ GalleryRegistrar splitters({"l-layouts-splitters", 430, 120, [](Glob* area) {
                                auto* over = area->createChild<ViewerSplitter>(Splitter::InitArgs(1, 100, Callback()),
                                                                               Glob::BottomLeft(310, 10));
                                over->resize(24, 100);
-                               over->handleMouseContainment(true);
+                               static_cast<Glob*>(over)->handleMouseContainment(true);
                             }});
 
 GalleryRegistrar foldButtons({"l-layouts-fold-buttons", 150, 50, [](Glob* area) {
