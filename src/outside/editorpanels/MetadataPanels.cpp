@@ -7,6 +7,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -90,7 +91,7 @@ void LogMetadataPanel::draw()
          break;
       case 1:
          for (int32_t i = 0, n = edit->getCueList().getNumCuePoints(0); i < n; ++i)
-            if (const Cue* cue = edit->getCueList().getCuePoint(i, 0))
+            if (const std::optional<Cue> cue = edit->getCueList().getCuePoint(i, 0))
                lines.push_back(cue->getName());
          break;
       default:
