@@ -192,10 +192,18 @@ TEST_F(RootWindowTest, FixedAnswers)
    EXPECT_EQ(root->getID(), nullptr);
    EXPECT_FALSE(root->lock());
    EXPECT_FALSE(root->getPrimitivesRenderer(true)) << "no renderer outside a paint";
-   root->enableTitleBar(false);
    root->setEnabled(false);
-   EXPECT_TRUE(root->isTitleBarEnabled());
    EXPECT_TRUE(root->isEnabled());
+}
+
+TEST_F(RootWindowTest, TheTitleBarComesAndGoes)
+{
+   Zb::Ptr<RootWindow> root = openRoot();
+   ASSERT_TRUE(root->isTitleBarEnabled());
+   root->enableTitleBar(false);
+   EXPECT_FALSE(root->isTitleBarEnabled());
+   root->enableTitleBar(true);
+   EXPECT_TRUE(root->isTitleBarEnabled());
 }
 
 TEST_F(RootWindowTest, ScaleAndCompatibleImagesFollowTheScreen)

@@ -181,6 +181,7 @@ TEST_F(FixedLayoutBuilderTest, NestingStopsAtTheBoundWithOneLogLine)
 
 TEST_F(FixedLayoutBuilderTest, TheFirstRegistrationOfANameStays)
 {
+   const FixedLayoutBuilder first{Zb::Ptr<JSON::Element>()}; // registers the dividers' creator
    FixedLayoutBuilder::registerBuilder(L"SpaceDivider", Zb::Ptr<FixedLayoutBuilder::iWidgetCreator>(new MarkerCreator));
    FixedLayoutBuilder::registerBuilder(L"Marker", Zb::Ptr<FixedLayoutBuilder::iWidgetCreator>());
    FixedLayoutBuilder::registerBuilder(L"", Zb::Ptr<FixedLayoutBuilder::iWidgetCreator>(new MarkerCreator));
