@@ -134,7 +134,7 @@ protected:
       return held.get();
    }
 
-   static NSWindow* nsWindow() { return static_cast<NSWindow*>(window()->getVideoWindow()->getID()); }
+   static NSWindow* nsWindow() { return reinterpret_cast<NSWindow*>(window()->getVideoWindow()->getID()); }
 
    // What the video window shows now, 0xAARRGGBB, top-down; 0 outside it.
    static uint32_t pixel(int x, int y)
@@ -437,7 +437,7 @@ TEST_F(SecondaryDisplayTest, OverlaysFadeInOverFiveTimeEventsOnlyWithFading)
       FullscreenPreviewWindow* preview = display()->getWindow().get();
       ASSERT_NE(preview, nullptr);
       ASSERT_EQ(FullscreenPreviewWindow::kOverlayFade, c.fading) << c.name;
-      NSWindow* w = static_cast<NSWindow*>(preview->getVideoWindow()->getID());
+      NSWindow* w = reinterpret_cast<NSWindow*>(preview->getVideoWindow()->getID());
       WindowServer::mouse(NSEventTypeMouseMoved, w, NSPoint{300, 300});
       EXPECT_TRUE(preview->containsMouse());
       EXPECT_TRUE(display()->containsMouse());
