@@ -107,10 +107,11 @@ EditPtr VobClient::getEdit() const
 
 namespace {
 
+// Never destroyed: views held by other statics go after it at exit.
 std::vector<Vob*>& registry()
 {
-   static std::vector<Vob*> all;
-   return all;
+   static auto* all = new std::vector<Vob*>;
+   return *all;
 }
 
 } // namespace
