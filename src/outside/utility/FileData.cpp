@@ -112,9 +112,11 @@ Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, u
    limit = std::min<uint64_t>(limit, 0xFFFFFFFEull);
    if (uint64_t(status.st_size) > limit)
       return refuse(name, "larger than its bound");
-   // The file may grow while it is read: read one byte past the bound to see it.
-   Zb::Ptr<ByteBufferImpl> buffer(new ByteBufferImpl(unsigned(status.st_size) + 1));
-   if (buffer->getSize() < uint64_t(status.st_size) + 1)
+   // The file may grow while it is read: read one byte past the bound to see it. A head
+   // starts with one block and grows only if the head goes on.
+   const uint64_t first = lastLine ? std::min<uint64_t>(uint64_t(status.st_size) + 1, kBlock) : uint64_t(status.st_size) + 1;
+   Zb::Ptr<ByteBufferImpl> buffer(new ByteBufferImpl(unsigned(first)));
+   if (buffer->getSize() < first)
       return refuse(name, "out of memory");
    uint64_t done = 0;
    for (;;) {

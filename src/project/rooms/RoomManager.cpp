@@ -186,8 +186,10 @@ bool RoomManager::changeRooms(const WString& path)
 
 LightweightVector<Room> RoomManager::getRooms(const Cookie& cookie)
 {
+   const std::vector<WString> files = getRoomFiles(cookie);
    std::vector<Room> found;
-   for (const WString& file : getRoomFiles(cookie)) {
+   found.reserve(files.size());
+   for (const WString& file : files) {
       Room room(file, true);
       if (room.version == 1)
          found.push_back(std::move(room));
