@@ -30,6 +30,26 @@ TEST(TextFile, ReadsLinesOfEveryEndingAndSavesThemWithTheChosenOne)
    EXPECT_EQ(fresh.getNumLines(), 0u) << "started empty";
 }
 
+// A head read stops at its last line wherever the blocks it is read in end.
+TEST(TextFile, AHeadReadStopsAtItsLastLineAcrossBlocks)
+{
+   struct Case {
+      size_t headLines;
+      bool ended;
+   };
+   for (const Case c : {Case{3, true}, Case{600, true}, Case{2000, false}}) {
+      std::string text;
+      for (size_t i = 0; i < c.headLines; ++i)
+         text += "KEY" + std::to_string(i) + "=value\n";
+      if (c.ended)
+         text += "}\nAFTER=1\n";
+      const std::string path = writeFile(homeFile("head.txt"), text);
+      const TextFile head(wide(path), "}");
+      ASSERT_EQ(head.getNumLines(), c.headLines + (c.ended ? 1 : 0)) << c.headLines;
+      EXPECT_EQ(narrow(head.getLine(unsigned(c.headLines - 1))), "KEY" + std::to_string(c.headLines - 1) + "=value");
+   }
+}
+
 TEST(FileData, SavingReplacesWholeOrKeepsTheFormerFile)
 {
    const std::string path = writeFile(homeFile("data.bin"), "former");
