@@ -89,6 +89,27 @@ public:
    }
 };
 
+// While it lasts, widgets may join or leave the overlays: the compositing leaves them out.
+class FullscreenPreviewWindow::TreeChange
+{
+public:
+   explicit TreeChange(FullscreenPreviewWindow& window) : window_(window)
+   {
+      CriticalSectionLock hold(SecondaryDisplay::instance()->getLock());
+      ++window_.treeChanges_;
+   }
+   ~TreeChange()
+   {
+      CriticalSectionLock hold(SecondaryDisplay::instance()->getLock());
+      --window_.treeChanges_;
+   }
+   TreeChange(const TreeChange&) = delete;
+   TreeChange& operator=(const TreeChange&) = delete;
+
+private:
+   FullscreenPreviewWindow& window_;
+};
+
 // FullscreenPreviewWindow ----------------------------------------------------------------------------
 
 FullscreenPreviewWindow::FullscreenPreviewWindow()
@@ -121,7 +142,7 @@ FullscreenPreviewWindow::~FullscreenPreviewWindow()
    videoWindow_ = Zb::Ptr<iRootVideoWindow>();
 }
 
-void FullscreenPreviewWindow::realize(const Zb::Ptr<iEventHandler>& handler, const Zb::Rectangle<int>& rect)
+void FullscreenPreviewWindow::realize(const Zb::Ptr<iEventHandler>& handler, const Zb::Rectangle<int>& rect, bool overMainDisplay)
 {
    const XY<int> size(rect.x1 - rect.x0, rect.y1 - rect.y0);
    setSize(size);
@@ -138,7 +159,7 @@ void FullscreenPreviewWindow::realize(const Zb::Ptr<iEventHandler>& handler, con
    glib_addRootWindow(canvas_, handler);
    if (kOverlaysEnabled)
       createOverlays(rect);
-   if (SecondaryDisplay::instance()->obscuresUserInterface()) {
+   if (overMainDisplay) {
       opacity_ = 1.0f;
       targetOpacity_ = 1.0f;
    }
@@ -203,7 +224,7 @@ void FullscreenPreviewWindow::addOverlays(Zb::Ptr<iGraphicPrimitivesRenderer> re
    }
 
    const float opacity = opacity_.load();
-   if (kOverlaysEnabled && canvas_ && opacity != 0.0f && !transportRunning()) {
+   if (kOverlaysEnabled && canvas_ && treeChanges_ == 0 && opacity != 0.0f && !transportRunning()) {
       const Zb::Ptr<iShaderEffectBase> effect = Zb::FxResources::Manager::instance()->findEffect(L"null.fx");
       const float target = targetOpacity_.load();
       canvas_walk_postorder_oldest_first(canvas_, [&](Canvas* c) {
@@ -308,7 +329,7 @@ void FullscreenPreviewWindow::setOverlaysVisible(bool visible)
 
 void FullscreenPreviewWindow::deleteWidget(Glob* widget)
 {
-   CriticalSectionLock hold(SecondaryDisplay::instance()->getLock());
+   const TreeChange change(*this);
    const auto found = std::find(overlays_.begin(), overlays_.end(), widget);
    if (found == overlays_.end())
       return;
@@ -408,7 +429,6 @@ int FullscreenPreviewWindow::handleMouseMove(const NotifyMsg&)
    const int h = thumbStripHeight();
    const XY<int> at = glib_getMousePos();
    const bool inside = glib_getMouseCanvas() == canvas_ && at.x >= 0 && at.y >= 0 && at.x < window.x && at.y < window.y;
-   CriticalSectionLock hold(SecondaryDisplay::instance()->getLock());
    if (inside && at.y > window.y - r / 2 && at.x < window.x - 6 * r) {
       if (thumbStrip_)
          return 0;
@@ -427,6 +447,7 @@ int FullscreenPreviewWindow::handleMouseMove(const NotifyMsg&)
       args.canvas = canvas_;
       args.placement = Glob::BottomLeft(0, window.y - h);
       blackSurround(args);
+      const TreeChange change(*this);
       Drawable::disableRedraws();
       auto* strip = new ThumbStrip(args);
       strip->setResizable(false);

@@ -27,9 +27,11 @@ class Glob;
 // the window).
 //
 // Threads: showImage (and so addOverlays) runs on the thread that reports output pictures,
-// under the preview's lock; the rest on the user-interface thread. Whatever changes the
-// overlay widgets, or makes their off-screen buffers, holds the preview's lock too, so the
-// compositing sees a whole tree. The two opacities are atomics, read while compositing.
+// under the preview's lock; the rest on the user-interface thread. Whatever draws into the
+// overlays' off-screen buffers or shows and hides them holds the preview's lock too, so the
+// compositing sees whole pictures. Widgets join and leave the overlays outside the lock (they
+// join and leave notifiers whose notices take it): meanwhile the compositing leaves the
+// overlays out. The two opacities are atomics, read while compositing.
 class PROJECT_API FullscreenPreviewWindow : public ViewportBase, public CanvasClient
 {
 public:
@@ -53,8 +55,9 @@ public:
    // CanvasClient: the pointer came into the window or left it.
    void handleMouseContainment(bool inside) override;
 
-   // Makes the video window on rect's screen with handler, its root canvas and the overlays.
-   void realize(const Zb::Ptr<iEventHandler>& handler, const Zb::Rectangle<int>& rect);
+   // Makes the video window on rect's screen with handler, its root canvas and the overlays;
+   // over the main display the overlays show from the start.
+   void realize(const Zb::Ptr<iEventHandler>& handler, const Zb::Rectangle<int>& rect, bool overMainDisplay);
    // Draws the picture into the video window: the preview's lock is held by the caller; this
    // takes the GPU effect resources' critical section, then the back buffer.
    void showImage(const Zb::Image::Surface& surface, Zb::Image::Polarity polarity);
@@ -88,6 +91,7 @@ public:
 
 private:
    class RootCanvas;
+   class TreeChange;
 
    // Step 5 of realize: the control panel, the close button, and their first visibility.
    void createOverlays(const Zb::Rectangle<int>& rect);
@@ -103,6 +107,8 @@ private:
    std::vector<Glob*> overlays_;
    Glob* controls_ = nullptr;
    Glob* thumbStrip_ = nullptr;
+   // Changes of the overlay widgets under way; under the preview's lock.
+   int treeChanges_ = 0;
    std::list<Zb::Ptr<Zb::Guard>> guards_;
    std::atomic<bool> containsMouse_{false};
    Zb::Rectangle<int> area_{0, 0, 0, 0};

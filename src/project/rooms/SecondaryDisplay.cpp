@@ -214,8 +214,11 @@ bool SecondaryDisplay::isVisible() const
 bool SecondaryDisplay::obscuresUserInterface() const
 {
    CriticalSectionLock hold(lock_);
-   if (!window_)
-      return false;
+   return window_ && coversMainDisplay();
+}
+
+bool SecondaryDisplay::coversMainDisplay() const
+{
    const unsigned short index = getMonitorIndex();
    return monitors_.size() < 2 || (index < monitors_.size() && monitors_[index].primary);
 }
@@ -248,11 +251,7 @@ void SecondaryDisplay::toggleVisibility()
       renderStillIfNeeded();
       createWindow();
    } else {
-      {
-         // The window goes under the lock: no picture is being drawn into it meanwhile.
-         CriticalSectionLock hold(lock_);
-         window_ = Zb::Ptr<FullscreenPreviewWindow>();
-      }
+      releaseWindow();
       if (!cursorRestored_) {
          cursorRestored_ = true;
          OS()->windowMgr()->showMouseCursor(true);
@@ -292,11 +291,25 @@ void SecondaryDisplay::renderStillIfNeeded()
 
 bool SecondaryDisplay::createWindow()
 {
+   // Made whole before the output thread can see it, and outside the lock: its widgets join
+   // notifiers whose notices take the lock.
    Zb::Ptr<FullscreenPreviewWindow> window(new FullscreenPreviewWindow());
+   window->realize(Zb::Ptr<iEventHandler>(new MessageHandler(this)), geometry_, coversMainDisplay());
    CriticalSectionLock hold(lock_);
    window_ = window;
-   window->realize(Zb::Ptr<iEventHandler>(new MessageHandler(this)), geometry_);
    return window_.isValid();
+}
+
+void SecondaryDisplay::releaseWindow()
+{
+   // Taken away under the lock, so no picture is being drawn into it; deleted outside it, as
+   // its widgets leave notifiers whose notices take the lock.
+   Zb::Ptr<FullscreenPreviewWindow> window;
+   {
+      CriticalSectionLock hold(lock_);
+      window = std::move(window_);
+      window_ = Zb::Ptr<FullscreenPreviewWindow>();
+   }
 }
 
 Zb::Ptr<FullscreenPreviewWindow> SecondaryDisplay::getWindow() const
@@ -428,6 +441,5 @@ void SecondaryDisplay::shutdown(Shutdown::eExitType)
    // Outside the lock: a notice may be running on another thread, holding its notifier's lock
    // and waiting for ours.
    guards_.clear();
-   CriticalSectionLock hold(lock_);
-   window_ = Zb::Ptr<FullscreenPreviewWindow>();
+   releaseWindow();
 }

@@ -61,6 +61,10 @@ public:
 
    // Builds and shows a window for the geometry; whether one is now held.
    bool createWindow();
+   // Closes the window, if one is held.
+   void releaseWindow();
+   // Whether the chosen monitor is the main display (always, with one monitor).
+   bool coversMainDisplay() const;
    void init();
    void initGeometry();
    // Shows the last picture again (the splash picture when there is none).
