@@ -139,6 +139,8 @@ Glob* PlayoutViewer::create(GlobCreationInfo*)
 
 VideoScopesPanelBase::VideoScopesPanelBase(const StandardPanel::InitArgs& args) : StandardPanel(args)
 {
+   // The title strip holds the close button.
+   setBorder(getDefaultBorder());
    addStandardWidgets(1);
    resized();
 }

@@ -102,11 +102,13 @@ void StandardPanel::addStandardWidgets(int set)
       settings_->setPos(area.x0, area.y1 - row);
    }
    const int row = UifStd::getRowHeight();
-   if ((set & 1) && !close_) {
+   // A do-it set keeps to its do-it button.
+   const bool titleButtons = (set & 8) == 0;
+   if (titleButtons && (set & 1) && !close_) {
       close_ = createChild<PootButton>(GlobCreationInfo(row, row));
       close_->setPos(width() - row, height() - row);
    }
-   if ((set & 4) && !size_) {
+   if (titleButtons && (set & 4) && !size_) {
       size_ = createChild<SizeButton>(GlobCreationInfo(row, row));
       size_->setPos(width() - (close_ ? 2 : 1) * row, height() - row);
    }

@@ -72,7 +72,7 @@ public:
    // the panel may relabel; other sets add nothing. Adding twice keeps the first.
    // Sets with the bit 1 hold a close button (PootButton), those with the bit 4 a size button
    // (SizeButton), one row square each, at the panel's top-right corner, the size button left
-   // of the close button.
+   // of the close button; not with the bit 8 (a do-it set keeps to its do-it button).
    void addStandardWidgets(int set);
    Button* getCloseButton() const { return close_; }
    Button* getSizeButton() const { return size_; }
