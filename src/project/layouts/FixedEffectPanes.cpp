@@ -51,7 +51,9 @@ FixedEffectSettingsPanel::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob_, const IdS
 {
 }
 
-FixedEffectSettingsPanel::EffectPanel::EffectPanel(const CompoundEffectPanel::InitArgs& args) : CompoundEffectPanel(args) {}
+FixedEffectSettingsPanel::EffectPanel::EffectPanel(const CompoundEffectPanel::InitArgs& args) : CompoundEffectPanel(args)
+{
+}
 
 FixedEffectSettingsPanel::EffectPanel::~EffectPanel() = default;
 

@@ -42,8 +42,8 @@ void showVectorscopeDebug()
 
 const CommandRegistrar viewerTestCommand("ViewerTest", &viewerTest, UIString(999999), UIString(999999), eCmdScopeGlobal,
                                          MapItem());
-const CommandRegistrar vectorscopeCommand("ShowVectorscopeDebug", &showVectorscopeDebug, UIString(999999),
-                                          UIString(999999), eCmdScopeGlobal, MapItem());
+const CommandRegistrar vectorscopeCommand("ShowVectorscopeDebug", &showVectorscopeDebug, UIString(999999), UIString(999999),
+                                          eCmdScopeGlobal, MapItem());
 
 } // namespace
 
@@ -88,8 +88,8 @@ ClosePanel::ClosePanel(const StandardPanel::InitArgs& args) : StandardPanel(args
    showSizeButtonByCaps();
    if (glib_rootWindowHasTitleBar())
       setVisible(false);
-   guards_.push_back(Glib::addListener(makeUIThreadCallback(this, &ClosePanel::handleBaseWindowMove, true),
-                                       Glib::kRootWindowMovedNotification));
+   guards_.push_back(
+      Glib::addListener(makeUIThreadCallback(this, &ClosePanel::handleBaseWindowMove, true), Glib::kRootWindowMovedNotification));
 }
 
 ClosePanel::~ClosePanel()

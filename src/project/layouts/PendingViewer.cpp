@@ -4,8 +4,7 @@
 #include "project/layouts/FixedPreviewPanels.h"
 #include "project/layouts/FixedViewer.h"
 
-FixedViewer::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob_, unsigned displayOptions_)
-   : vob(vob_), displayOptions(displayOptions_)
+FixedViewer::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob_, unsigned displayOptions_) : vob(vob_), displayOptions(displayOptions_)
 {
 }
 
@@ -45,7 +44,9 @@ PreviewPanelBase::InitArgs::InitArgs(const StandardPanel::InitArgs& panel, int o
 {
 }
 
-PreviewPanelBase::PreviewPanelBase(const InitArgs& args) : SpaceDivider(args) {}
+PreviewPanelBase::PreviewPanelBase(const InitArgs& args) : SpaceDivider(args)
+{
+}
 
 PreviewPanelBase::~PreviewPanelBase() = default;
 

@@ -80,8 +80,8 @@ TEST_F(EffectPanesTest, ThePaneShowsItsTracksEffectsWithToolsOnlyForVideoWhileTh
       std::optional<bool> preference;
       bool tools;
    };
-   for (const Row& row : {Row{1, std::nullopt, false}, Row{1, false, false}, Row{1, true, true}, Row{2, true, false},
-                          Row{0, true, false}}) {
+   for (const Row& row :
+        {Row{1, std::nullopt, false}, Row{1, false, false}, Row{1, true, true}, Row{2, true, false}, Row{0, true, false}}) {
       SCOPED_TRACE(std::to_string(row.flags) + (row.preference ? (*row.preference ? " on" : " off") : " unset"));
       if (row.preference)
          prefs().setPreference(kShowTools, *row.preference);
@@ -263,8 +263,7 @@ TEST_F(AudioViewerTest, TheMixerSitsAtTheRightBehindABarWithTheUndoButtonsLeftOf
    ASSERT_NE(viewer->getRedoButton(), nullptr);
    EXPECT_EQ(viewer->getRedoButton()->xpos() + viewer->getRedoButton()->width() + gap, bar->xpos());
    EXPECT_EQ(viewer->getUndoButton()->xpos() + viewer->getUndoButton()->width() + gap, viewer->getRedoButton()->xpos());
-   EXPECT_EQ(viewer->getAreaForImages().x1,
-             area.x1 - mixer->width() - Splitter::calcThickness() - viewer->getBorder().getSize());
+   EXPECT_EQ(viewer->getAreaForImages().x1, area.x1 - mixer->width() - Splitter::calcThickness() - viewer->getBorder().getSize());
    EXPECT_EQ(viewer->calcMinSize(), XY<int>(20 * row() + 6 * row(), 0));
    EXPECT_EQ(FixedAudioViewer::getMinImageWidth(), 20 * row());
 }
@@ -280,13 +279,13 @@ TEST_F(AudioViewerTest, DraggingTheBarSizesTheMixerWithinItsLimitsAndThePictures
    };
    const int minMixer = 6 * row(), maxMixer = 12 * row();
    for (const Row& r : {
-           Row{1000, 1000 - 8 * row() - t / 2, 8 * row()},     // within the limits: where the pointer is
-           Row{1000, 1000 - 30 * row(), maxMixer},            // wider than the greatest
-           Row{1000, 1000 - 2 * row(), minMixer},             // narrower than the least
-           Row{1000, 5000, minMixer},                         // past the right edge: 0, then the least
-           Row{1000, -300, maxMixer},                         // left of the viewer
-           Row{24 * row(), 24 * row() - 10, 4 * row()},       // the picture keeps 20 rows
-           Row{18 * row(), 18 * row() - 10, 0},               // even at no mixer at all
+           Row{1000, 1000 - 8 * row() - t / 2, 8 * row()}, // within the limits: where the pointer is
+           Row{1000, 1000 - 30 * row(), maxMixer},         // wider than the greatest
+           Row{1000, 1000 - 2 * row(), minMixer},          // narrower than the least
+           Row{1000, 5000, minMixer},                      // past the right edge: 0, then the least
+           Row{1000, -300, maxMixer},                      // left of the viewer
+           Row{24 * row(), 24 * row() - 10, 4 * row()},    // the picture keeps 20 rows
+           Row{18 * row(), 18 * row() - 10, 0},            // even at no mixer at all
         }) {
       SCOPED_TRACE(std::to_string(r.viewerWidth) + " at " + std::to_string(r.offset));
       FixedAudioViewer* viewer = makeViewer(r.viewerWidth, 400, minMixer, maxMixer);

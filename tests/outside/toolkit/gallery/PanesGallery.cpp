@@ -31,7 +31,8 @@ GalleryRegistrar effectPanes({"l-layouts-effect-panes", 930, 280, [](Glob* area)
                                  FixedEffectSettingsPanel::forgetVideoToolsChoice();
                                  // The legacy tools and the voice-over panel alone.
                                  new VideoToolsPanel(inside(VideoToolsPanel::InitArgs(220), area, 450, 10));
-                                 auto* voice = new VoiceOverPanel(inside(VoiceOverPanel::InitArgs(Zb::Ptr<Vob>()), area, 690, 10));
+                                 auto* voice =
+                                    new VoiceOverPanel(inside(VoiceOverPanel::InitArgs(Zb::Ptr<Vob>()), area, 690, 10));
                                  voice->resize(220, 120);
                               }});
 
