@@ -124,16 +124,8 @@ void ClosePanel::handleFlipSize()
 
 int ClosePanel::handleEvent(Event& event)
 {
-   if (event.type_ == eMessageEvent) {
-      if (event.message_ == "poot") {
-         handlePoot();
-         return 1;
-      }
-      if (event.message_ == SizeButton::flipSizeMsg) {
-         handleFlipSize();
-         return 1;
-      }
-   }
+   if (const int taken = dispatchTitleButtonMessage(event, *this))
+      return taken;
    return StandardPanel::handleEvent(event);
 }
 
