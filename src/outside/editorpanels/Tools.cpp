@@ -1,7 +1,9 @@
 #include "outside/editorpanels/Tools.h"
 
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
 #include <string>
 
 Toolbox::Toolbox(const configb&, int width, int height) : Glob(width, height)
@@ -52,10 +54,63 @@ Glob* KeyBindingPanel::create(GlobCreationInfo*)
    return nullptr;
 }
 
+VoiceOverPanel::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob_) : vob(vob_) {}
+
+VoiceOverPanel::VoiceOverPanel(const InitArgs& args) : StandardPanel(args), vob_(args.vob)
+{
+   setIdString("VoiceOverPanel");
+   setTitle(L"Voice over");
+   Journal::record("VoiceOverPanel::VoiceOverPanel");
+}
+
+VoiceOverPanel::~VoiceOverPanel() = default;
+
 Glob* VoiceOverPanel::create(GlobCreationInfo*)
 {
    Journal::record("VoiceOverPanel::create");
    return nullptr;
+}
+
+FixedAudioMixer::InitArgs::InitArgs(const StandardPanel::InitArgs& panel, const Zb::Ptr<Vob>& vob_, int setting_)
+   : StandardPanel::InitArgs(panel), vob(vob_), setting(setting_)
+{
+}
+
+FixedAudioMixer::FixedAudioMixer(const InitArgs& args) : StandardPanel(args), vob_(args.vob), setting_(args.setting)
+{
+   setIdString("FixedAudioMixer");
+   const int row = UifStd::getRowHeight();
+   setWidthRange(6 * row, 24 * row);
+   if (width() == 0)
+      resize(minWidth_, height());
+   Journal::record("FixedAudioMixer::FixedAudioMixer", {std::to_string(setting_)});
+}
+
+FixedAudioMixer::~FixedAudioMixer() = default;
+
+void FixedAudioMixer::setWidthRange(int minWidth, int maxWidth)
+{
+   minWidth_ = std::max(0, minWidth);
+   maxWidth_ = std::max(minWidth_, maxWidth);
+}
+
+void FixedAudioMixer::draw()
+{
+   StandardPanel::draw();
+   const Palette palette = UifStd::getColourScheme();
+   const Zb::Rectangle<int> area = getUserArea();
+   const int row = UifStd::getRowHeight();
+   const int strip = 2 * row;
+   // A fader groove with its knob, and a meter beside it, per strip that fits.
+   for (int x = area.x0 + row / 2; x + strip <= area.x1; x += strip) {
+      const int low = area.y0 + row / 2, high = area.y1 - row / 2;
+      if (high - low < row)
+         break;
+      fillRect(x + row / 2 - 1, low, x + row / 2 + 1, high, palette.track());
+      const int knob = low + (high - low) * 2 / 3;
+      fillRect(x + 2, knob - 3, x + row - 2, knob + 3, palette.thumb(0));
+      fillRect(x + row + 2, low, x + row + 6, low + (high - low) / 2, palette.text(0));
+   }
 }
 
 void FixedAudioMixer::registerTypes()
@@ -71,6 +126,31 @@ void registerEffectsPanels()
 void SoundMonitorPanel::show()
 {
    Journal::record("SoundMonitorPanel::show");
+}
+
+CompoundEffectPanel::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob_, const IdStamp& track_, unsigned flags_)
+   : vob(vob_), track(track_), flags(flags_)
+{
+}
+
+CompoundEffectPanel::CompoundEffectPanel(const InitArgs& args)
+   : StandardPanel(args), vob_(args.vob), track_(args.track), flags_(args.flags)
+{
+   setIdString("CompoundEffectPanel");
+   setTitle((flags_ & 1) ? L"Video effects" : L"Audio effects");
+   Journal::record("CompoundEffectPanel::CompoundEffectPanel", {std::to_string(flags_)});
+}
+
+CompoundEffectPanel::~CompoundEffectPanel() = default;
+
+void CompoundEffectPanel::draw()
+{
+   StandardPanel::draw();
+   const Palette palette = UifStd::getColourScheme();
+   const Zb::Rectangle<int> area = getUserArea();
+   const int row = UifStd::getRowHeight();
+   for (int top = area.y1 - row; top > area.y0; top -= row)
+      fillRect(area.x0, top, area.x1, top + 1, palette.window(2));
 }
 
 Glob* CompoundEffectPanel::create(GlobCreationInfo*)

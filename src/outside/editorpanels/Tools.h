@@ -1,7 +1,11 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "OS/Ptr.h"
+#include "misc/IdStamp.h"
+#include "outside/editing/Vob.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/StandardPanel.h"
 #include "outside/utility/CommandMapRec.h"
 
 // The editor's tool, audio, effects and set-up panels, stood in for: each call the
@@ -39,13 +43,39 @@ public:
    static void show();
 };
 
-// The effect panels: their creator makes no widget; each call is recorded.
-class EDITORPANELS_API CompoundEffectPanel
+// The effects of one track of a view's edit, as a framed panel: it keeps what it was made
+// for (the view, the track and the flags; flag 1: the video effects) and records its
+// construction. Its creator by type name makes no widget; each call is recorded.
+class EDITORPANELS_API CompoundEffectPanel : public StandardPanel
 {
 public:
+   class EDITORPANELS_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs() = default;
+      InitArgs(const Zb::Ptr<Vob>& vob, const IdStamp& track, unsigned flags);
+      Zb::Ptr<Vob> vob;
+      IdStamp track;
+      unsigned flags = 0;
+   };
+
+   explicit CompoundEffectPanel(const InitArgs& args);
+   ~CompoundEffectPanel() override;
+
+   const Zb::Ptr<Vob>& getVob() const { return vob_; }
+   const IdStamp& getTrack() const { return track_; }
+   unsigned getFlags() const { return flags_; }
+   // The frame and title, then an empty effect stack: a row per slot, lined.
+   void draw() override;
+
    static Glob* create(GlobCreationInfo* info);
    static void configurePlayMachineCurrentEffect();
    static void showEffectsBrowser();
+
+private:
+   Zb::Ptr<Vob> vob_;
+   IdStamp track_;
+   unsigned flags_;
 };
 
 class EDITORPANELS_API MagnifyTool
@@ -98,16 +128,65 @@ public:
    static void create();
 };
 
-class EDITORPANELS_API VoiceOverPanel
+// The voice-over recorder of a view, as a framed panel that keeps its view and records its
+// construction. Its creator by type name makes no widget (recorded).
+class EDITORPANELS_API VoiceOverPanel : public StandardPanel
 {
 public:
+   class EDITORPANELS_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs() = default;
+      explicit InitArgs(const Zb::Ptr<Vob>& vob);
+      Zb::Ptr<Vob> vob;
+   };
+
+   explicit VoiceOverPanel(const InitArgs& args);
+   ~VoiceOverPanel() override;
+   const Zb::Ptr<Vob>& getVob() const { return vob_; }
+
    static Glob* create(GlobCreationInfo* info);
+
+private:
+   Zb::Ptr<Vob> vob_;
 };
 
-class EDITORPANELS_API FixedAudioMixer
+// The audio mixer docked in a viewer: a framed panel of channel strips for a view. It asks
+// for a width between its least (getMinWidth) and its greatest (getMaxWidth), 6 and 24 row
+// heights unless set, and starts at the least when its record gives no width; its owner may
+// still make it narrower. It keeps its view and its setting word, and records its
+// construction.
+class EDITORPANELS_API FixedAudioMixer : public StandardPanel
 {
 public:
+   class EDITORPANELS_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs() = default;
+      InitArgs(const StandardPanel::InitArgs& panel, const Zb::Ptr<Vob>& vob, int setting);
+      Zb::Ptr<Vob> vob;
+      int setting = 0;
+   };
+
+   explicit FixedAudioMixer(const InitArgs& args);
+   ~FixedAudioMixer() override;
+
+   const Zb::Ptr<Vob>& getVob() const { return vob_; }
+   int getSetting() const { return setting_; }
+   int getMinWidth() const { return minWidth_; }
+   int getMaxWidth() const { return maxWidth_; }
+   // Sets the least and greatest widths (the greatest never below the least).
+   void setWidthRange(int minWidth, int maxWidth);
+   // The frame, then a fader groove and a meter per channel strip.
+   void draw() override;
+
    static void registerTypes();
+
+private:
+   Zb::Ptr<Vob> vob_;
+   int setting_;
+   int minWidth_ = 0;
+   int maxWidth_ = 0;
 };
 
 EDITORPANELS_API void registerEffectsPanels();

@@ -2,10 +2,12 @@
 
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -134,6 +136,70 @@ Glob* PlayoutViewer::create(GlobCreationInfo*)
    Journal::record("PlayoutViewer::create");
    return nullptr;
 }
+
+VideoScopesPanelBase::VideoScopesPanelBase(const StandardPanel::InitArgs& args) : StandardPanel(args)
+{
+   // The title strip holds the close button.
+   setBorder(getDefaultBorder());
+   addStandardWidgets(1);
+   resized();
+}
+
+VideoScopesPanelBase::~VideoScopesPanelBase() = default;
+
+int VideoScopesPanelBase::handleEvent(Event& event)
+{
+   if (event.type_ == eMessageEvent && event.message_ == "poot") {
+      // The parent may delete this panel: nothing of it is read afterwards.
+      if (Glob* owner = parent())
+         sendMsg(owner, this, removeChildMsg);
+      return 1;
+   }
+   return StandardPanel::handleEvent(event);
+}
+
+void VideoScopesPanelBase::resized()
+{
+   StandardPanel::resized();
+   if (Button* close = getCloseButton())
+      close->setPos(width() - close->width(), height() - close->height());
+}
+
+void VideoScopesPanelBase::draw()
+{
+   StandardPanel::draw();
+   const Palette palette = UifStd::getColourScheme();
+   const Zb::Rectangle<int> area = getUserArea();
+   const int gap = UifStd::getWidgetGap();
+   const int x0 = area.x0 + gap, y0 = area.y0 + gap, x1 = area.x1 - gap, y1 = area.y1 - UifStd::getRowHeight();
+   if (x1 - x0 < 4 || y1 - y0 < 4)
+      return;
+   drawFrame(x0, y0, x1, y1, palette.window(2));
+   for (int i = 1; i < 4; ++i)
+      fillRect(x0, y0 + (y1 - y0) * i / 4, x1, y0 + (y1 - y0) * i / 4 + 1, palette.window(2));
+}
+
+VideoToolsPanel::InitArgs::InitArgs(int width) : StandardPanel::InitArgs(width, 8 * UifStd::getRowHeight()) {}
+
+VideoToolsPanel::VideoToolsPanel(const InitArgs& args) : VideoScopesPanelBase(args)
+{
+   setIdString("VideoToolsPanel");
+   setTitle(L"Video tools");
+   Journal::record("VideoToolsPanel::VideoToolsPanel", {std::to_string(args.width)});
+}
+
+VideoToolsPanel::~VideoToolsPanel() = default;
+
+VideoAnalysesPanel::InitArgs::InitArgs() : StandardPanel::InitArgs(0, 8 * UifStd::getRowHeight()) {}
+
+VideoAnalysesPanel::VideoAnalysesPanel(const InitArgs& args) : VideoScopesPanelBase(args)
+{
+   setIdString("VideoAnalysesPanel");
+   setTitle(L"Video analyses");
+   Journal::record("VideoAnalysesPanel::VideoAnalysesPanel");
+}
+
+VideoAnalysesPanel::~VideoAnalysesPanel() = default;
 
 Glob* VideoToolsPanel::create(GlobCreationInfo*)
 {

@@ -7,6 +7,7 @@
 #include "outside/editorpanels/TileView.h"
 #include "outside/editorpanels/ViewWidgetArgs.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/StandardPanel.h"
 
 #include <vector>
 
@@ -64,15 +65,49 @@ public:
    static Glob* create(GlobCreationInfo* info);
 };
 
-class EDITORPANELS_API VideoToolsPanel
+// The picture's scopes under a view, as a framed panel 8 row heights high with a close
+// button at its top-right corner: closing it asks its parent to remove it (the message
+// "RemoveChild", sent by the panel). Its construction is recorded.
+class EDITORPANELS_API VideoScopesPanelBase : public StandardPanel
 {
 public:
+   static constexpr const char* removeChildMsg = "RemoveChild";
+   explicit VideoScopesPanelBase(const StandardPanel::InitArgs& args);
+   ~VideoScopesPanelBase() override;
+   int handleEvent(Event& event) override;
+   // The frame and title, then a scope's graticule.
+   void draw() override;
+
+protected:
+   void resized() override;
+};
+
+// The legacy scopes, built `width` wide. Its creator by type name makes no widget (recorded).
+class EDITORPANELS_API VideoToolsPanel : public VideoScopesPanelBase
+{
+public:
+   class EDITORPANELS_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      explicit InitArgs(int width);
+   };
+   explicit VideoToolsPanel(const InitArgs& args);
+   ~VideoToolsPanel() override;
    static Glob* create(GlobCreationInfo* info);
 };
 
-class EDITORPANELS_API VideoAnalysesPanel
+// The analysis scopes. Its creator by type name makes no widget, and show (the floating
+// window) is recorded.
+class EDITORPANELS_API VideoAnalysesPanel : public VideoScopesPanelBase
 {
 public:
+   class EDITORPANELS_API InitArgs : public StandardPanel::InitArgs
+   {
+   public:
+      InitArgs();
+   };
+   explicit VideoAnalysesPanel(const InitArgs& args);
+   ~VideoAnalysesPanel() override;
    static Glob* create(GlobCreationInfo* info);
    static void show();
 };

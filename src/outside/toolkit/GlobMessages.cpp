@@ -68,6 +68,13 @@ int sendMessageWithData(Glob* target, Glob* sender, const LightweightString<char
    return target->handleEvent(event);
 }
 
+int notifyResized(Glob* glob, const XY<int>& change)
+{
+   if (!is_good_glob_ptr(glob) || !glob->parent())
+      return 0;
+   return sendMessageWithData(glob->parent(), glob, kChildResizedMsg, Zb::Ptr<iObject>(new ResizeNotice(change)));
+}
+
 void requestDeletion(Glob* glob)
 {
    if (is_good_glob_ptr(glob))

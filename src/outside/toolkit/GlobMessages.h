@@ -2,6 +2,7 @@
 
 #include "OS/LightweightStringFwd.h"
 #include "OS/PtrFwd.h"
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "Zb/Callback.h"
@@ -27,3 +28,17 @@ TOOLKIT_API Zb::Ptr<iCallbackBase<int, NotifyMsg>> makeMessageCallback(Glob* sen
                                                                        const LightweightString<char>& message);
 // The first widget on the root canvas, newest first, whose idstring is name; null for none.
 TOOLKIT_API Glob* findGlob(const LightweightString<char>& name);
+
+// What a widget tells its parent when its own size changed (notifyResized): the message
+// named kChildResizedMsg, with this as its data.
+class TOOLKIT_API ResizeNotice : public iObject
+{
+public:
+   explicit ResizeNotice(const XY<int>& change) : change_(change) {}
+   // New size less old size.
+   XY<int> change_;
+};
+constexpr const char* kChildResizedMsg = "Glob::childResized";
+// Tells the widget's parent that the widget's size changed by `change`; 0 without a parent,
+// else the parent's answer.
+TOOLKIT_API int notifyResized(Glob* glob, const XY<int>& change);

@@ -2,6 +2,9 @@
 
 #include "outside/toolkit/UifStd.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 Splitter::InitArgs::InitArgs(int orientation_, int length, const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback_)
    : GlobCreationInfo(orientation_ == 0 ? length : calcThickness(), orientation_ == 0 ? calcThickness() : length),
      orientation(orientation_), callback(callback_)
@@ -91,6 +94,14 @@ int Splitter::handleEvent(::Event& event)
          tell(Event::eRelease, event.mouse_.root);
          return 1;
       }
+      if (reportMoves_) {
+         const int position = orientation_ == 0 ? event.mouse_.root.y : event.mouse_.root.x;
+         if (std::abs(position - lastMove_) < std::max(1, moveStep_))
+            return 1;
+         lastMove_ = position;
+         tell(Event::eMove, event.mouse_.root);
+         return 1;
+      }
       tell(Event::eDrag, event.mouse_.root);
       return 1;
    }
@@ -99,6 +110,7 @@ int Splitter::handleEvent(::Event& event)
    if (mouse_down_event(event)) {
       dragging_ = true;
       pressedAt_ = event.mouse_.root;
+      lastMove_ = orientation_ == 0 ? pressedAt_.y : pressedAt_.x;
       grabMouse();
       redraw();
       tell(Event::ePress, event.mouse_.root);

@@ -22,9 +22,11 @@ public:
    class TOOLKIT_API Event : public iObject
    {
    public:
-      // 1 the bar was pressed, 2 let go, 3 dragged.
+      // 1 the bar was pressed, 2 let go, 3 dragged; 0 moved, in place of 3 for a bar that
+      // reports moves (setReportMoves).
       enum eType
       {
+         eMove = 0,
          ePress = 1,
          eRelease = 2,
          eDrag = 3
@@ -55,6 +57,13 @@ public:
    ~Splitter() override;
 
    int getOrientation() const { return orientation_; }
+   // Two settings, 0 at first. With moves reported, a drag is told as eMove (type 0), and only
+   // once the pointer has gone `moveStep` pixels (at least 1) across the bar since the press or
+   // the last move told.
+   void setMoveStep(int pixels) { moveStep_ = pixels; }
+   int getMoveStep() const { return moveStep_; }
+   void setReportMoves(unsigned char on) { reportMoves_ = on; }
+   unsigned char getReportMoves() const { return reportMoves_; }
    // The thickness of a bar.
    static int calcThickness();
 
@@ -79,4 +88,8 @@ private:
    WidgetCallback callback_;
    bool dragging_ = false;
    XY<int> pressedAt_;
+   int moveStep_ = 0;
+   unsigned char reportMoves_ = 0;
+   // Across the bar, where the last move was told.
+   int lastMove_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/PanelDrawing.h"
+#include "outside/toolkit/TitleButtons.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
@@ -99,6 +100,17 @@ void StandardPanel::addStandardWidgets(int set)
       settings_ = createChild<SettingsButton>(GlobCreationInfo(row, row), nullptr, UIString());
       settings_->setIdString("Settings");
       settings_->setPos(area.x0, area.y1 - row);
+   }
+   const int row = UifStd::getRowHeight();
+   // A do-it set keeps to its do-it button.
+   const bool titleButtons = (set & 8) == 0;
+   if (titleButtons && (set & 1) && !close_) {
+      close_ = createChild<PootButton>(GlobCreationInfo(row, row));
+      close_->setPos(width() - row, height() - row);
+   }
+   if (titleButtons && (set & 4) && !size_) {
+      size_ = createChild<SizeButton>(GlobCreationInfo(row, row));
+      size_->setPos(width() - (close_ ? 2 : 1) * row, height() - row);
    }
    if (doIt_ || !hasDoIt(set))
       return;

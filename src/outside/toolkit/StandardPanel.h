@@ -70,7 +70,12 @@ public:
    // The standard widgets of a set along the panel's bottom edge, under the user area. Sets 8,
    // 9 and 41 hold a do-it button ("DoIt", at the right) that sends the panel doItMsg and that
    // the panel may relabel; other sets add nothing. Adding twice keeps the first.
+   // Sets with the bit 1 hold a close button (PootButton), those with the bit 4 a size button
+   // (SizeButton), one row square each, at the panel's top-right corner, the size button left
+   // of the close button; not with the bit 8 (a do-it set keeps to its do-it button).
    void addStandardWidgets(int set);
+   Button* getCloseButton() const { return close_; }
+   Button* getSizeButton() const { return size_; }
    // The do-it button of the standard widgets; null without one.
    Button* getDoItButton() const { return doIt_; }
    // Sets with the bit 128 hold a settings button (idstring "Settings", one row square, at the
@@ -94,5 +99,7 @@ private:
    LightweightString<wchar_t> title_;
    Button* doIt_ = nullptr;
    Button* settings_ = nullptr;
+   Button* close_ = nullptr;
+   Button* size_ = nullptr;
    int standardStrip_ = 0;
 };

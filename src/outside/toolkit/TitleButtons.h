@@ -53,3 +53,21 @@ private:
    int appearance_ = 0;
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> owner_;
 };
+
+// A panel's answer to the messages of its own close and size buttons: "poot" runs
+// panel.handlePoot(), SizeButton::flipSizeMsg runs panel.handleFlipSize(); 1 when the event was
+// one of the two, else 0 (the panel's other handling goes on).
+template <class Panel> int dispatchTitleButtonMessage(const Event& event, Panel& panel)
+{
+   if (event.type_ != eMessageEvent)
+      return 0;
+   if (event.message_ == "poot") {
+      panel.handlePoot();
+      return 1;
+   }
+   if (event.message_ == SizeButton::flipSizeMsg) {
+      panel.handleFlipSize();
+      return 1;
+   }
+   return 0;
+}

@@ -265,6 +265,12 @@ void ProjectLabel::redisplay()
    redraw();
 }
 
+void ProjectLabel::setStyle(int style)
+{
+   style_ = style;
+   redraw();
+}
+
 void ProjectLabel::setPalette(const Palette&)
 {
    redraw();

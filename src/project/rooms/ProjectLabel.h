@@ -82,6 +82,9 @@ public:
    virtual void resize(double width, double height);
    // The settings button's text again, then a redraw.
    virtual void redisplay();
+   // The look the label is shown in (0: plain, as a tab strip shows it); a redraw.
+   void setStyle(int style);
+   int getStyle() const { return style_; }
    // The colours of the label and its buttons (the toolkit keeps one scheme: redraws them).
    virtual void setPalette(const Palette& palette);
    virtual void handleUIChange(unsigned change);
@@ -112,5 +115,6 @@ private:
 
    ProjectSettingsButton* settings_ = nullptr;
    Button* lobby_ = nullptr;
+   int style_ = 0;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
 };

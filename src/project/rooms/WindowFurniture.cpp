@@ -106,15 +106,7 @@ void WindowFurniture::handleFlipSize()
 
 int WindowFurniture::handleEvent(Event& event)
 {
-   if (event.type_ == eMessageEvent) {
-      if (event.message_ == "poot") {
-         handlePoot();
-         return 1;
-      }
-      if (event.message_ == SizeButton::flipSizeMsg) {
-         handleFlipSize();
-         return 1;
-      }
-   }
+   if (const int taken = dispatchTitleButtonMessage(event, *this))
+      return taken;
    return RootCanvasGlob::handleEvent(event);
 }

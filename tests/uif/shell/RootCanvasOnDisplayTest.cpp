@@ -15,6 +15,11 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/SystemUtils.h"
 #include "platform/AppKit/WindowServer.h"
+#include "outside/editorpanels/Tools.h"
+#include "outside/toolkit/Splitter.h"
+#include "outside/utility/EditorPreferences.h"
+#include "project/layouts/FixedEffectPanes.h"
+#include "project/layouts/FixedSmallPanes.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/rooms/ProjectLabel.h"
 #include "project/rooms/RoomLabel.h"
@@ -279,4 +284,66 @@ TEST_F(RootCanvasOnDisplay, AProjectOpenInTheFloatingArrangementShowsItsLogoOnTh
    const int gap = UifStd::getWidgetGap();
    EXPECT_TRUE(anyDrawn(kWidth - gap - furniture->width(), 0, kWidth - gap, furniture->height(), at(kWidth - 1, 4)))
       << "the furniture's buttons";
+}
+
+TEST_F(RootCanvasOnDisplay, TheDockedLayoutsPanesShowAsBuilt)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Dock film";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   prefs().setPreference("Show video tools", true);
+
+   // Made on the loop's first turn: the close pane at the top right, the audio viewer and a
+   // video effect pane with its tools; root coordinates count up from the bottom.
+   ClosePanel* close = nullptr;
+   FixedAudioViewer* viewer = nullptr;
+   FixedEffectSettingsPanel* effects = nullptr;
+   const int row = UifStd::getRowHeight();
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      StandardPanel::InitArgs closeArgs(2 * row + 3 * UifStd::getWidgetGap(), row + 6);
+      closeArgs.placement = Glob::BottomLeft(kWidth - 200, kRootHeight - 40);
+      close = GlobManager::create<ClosePanel>(closeArgs);
+      FixedViewer::InitArgs viewerArgs(Zb::Ptr<Vob>(), 0x825C);
+      viewerArgs.width = 800;
+      viewerArgs.height = 300;
+      viewerArgs.placement = Glob::BottomLeft(20, 100);
+      viewer = GlobManager::create<FixedAudioViewer>(viewerArgs);
+      FixedEffectSettingsPanel::InitArgs effectArgs(Zb::Ptr<Vob>(), IdStamp(), 1);
+      effectArgs.width = 300;
+      effectArgs.height = 400;
+      effectArgs.placement = Glob::BottomLeft(kWidth - 320, 100);
+      effects = GlobManager::create<FixedEffectSettingsPanel>(effectArgs);
+   })));
+   const uint32_t canvas = rgb(glib_rootColour());
+   const uint32_t strip = rgb(UifStd::getColourScheme().window(5));
+   // The close pane's strip along its bottom edge, left of its close button.
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      return near(shot.at(watch->origin.x + kWidth - 200 + 1, watch->origin.y + 40 - 1), strip);
+   });
+   keepShot();
+   prefs().removePreference("Show video tools");
+   ASSERT_TRUE(shown) << "the close pane's strip at the top right of the window at (" << origin_.x << ", " << origin_.y
+                      << ")";
+   ASSERT_TRUE(close && viewer && effects);
+   ASSERT_NE(strip, canvas);
+   EXPECT_TRUE(near(at(kWidth - 200 + 1, 40 - close->height() + 1), canvas)) << "above the strip, nothing painted";
+
+   // Top-down rows of a widget's rectangle on the screen.
+   const auto rows = [](const Glob* glob) {
+      const int top = kRootHeight - (glob->getY() + glob->height());
+      return std::pair<int, int>(top, top + glob->height());
+   };
+   const FixedAudioMixer* mixer = viewer->getMixer();
+   const auto [mixerTop, mixerBottom] = rows(mixer);
+   EXPECT_TRUE(anyDrawn(mixer->getX(), mixerTop, mixer->getX() + mixer->width(), mixerBottom, canvas)) << "the mixer";
+   EXPECT_EQ(mixer->getX() + mixer->width(), viewer->getX() + viewer->getUserArea().x1) << "at the viewer's right";
+   const Splitter* bar = viewer->getSplitter();
+   const auto [barTop, barBottom] = rows(bar);
+   EXPECT_FALSE(near(at(bar->getX() + bar->width() / 2, (barTop + barBottom) / 2), canvas)) << "the bar";
+   ASSERT_NE(effects->getVideoTools(), nullptr);
+   const auto [toolsTop, toolsBottom] = rows(effects->getVideoTools());
+   EXPECT_EQ(toolsBottom, kRootHeight - 100) << "the tools along the pane's bottom";
+   EXPECT_FALSE(near(at(effects->getX() + 150, toolsTop + 5), canvas)) << "the tools' title strip";
 }
