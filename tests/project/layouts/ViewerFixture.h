@@ -96,10 +96,10 @@ protected:
       mouse(NSEventTypeLeftMouseDragged, to);
       mouse(NSEventTypeLeftMouseUp, to);
    }
-   // Carries an item of the source from `from` to `to` and drops it there.
-   void carry(DragDropSource& source, const XY<int>& from, const XY<int>& to)
+   // Carries an item of the source (of that drag type) from `from` to `to` and drops it there.
+   void carry(DragDropSource& source, const XY<int>& from, const XY<int>& to, DragDropItemType type = 1)
    {
-      ASSERT_TRUE(DragDropManager::beginDrag(&source, 1, from));
+      ASSERT_TRUE(DragDropManager::beginDrag(&source, type, from));
       mouse(NSEventTypeLeftMouseDragged, to);
       mouse(NSEventTypeLeftMouseUp, to);
    }
