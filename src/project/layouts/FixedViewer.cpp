@@ -271,8 +271,12 @@ void FixedViewer::reshape()
    const Zb::Rectangle<int> area = getAreaForImages();
    if (splitter_) {
       splitter_->setPos((width() - splitter_->width()) / 2, std::max(0, area.y0 - 3 * gap()));
-      if (metadataPane_ && ruler_)
+      // The pane is exactly as wide as the ruler, whose width the reshape just set.
+      if (metadataPane_ && ruler_) {
+         if (metadataPane_->width() != ruler_->width())
+            metadataPane_->resize(ruler_->width(), metadataPane_->height());
          metadataPane_->setPos(ruler_->xpos(), std::max(0, splitter_->ypos() - metadataPane_->height()));
+      }
    }
    if (joinButton_ && previewButton_) {
       // Side by side in the middle of the picture's lower part.

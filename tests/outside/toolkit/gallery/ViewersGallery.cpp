@@ -56,13 +56,13 @@ GalleryRegistrar viewers({"l-viewers", 940, 420, [](Glob* area) {
                              showOnRootCanvas(area, indicator, 760, 210);
                           }});
 
-GalleryRegistrar previews({"l-viewers-previews", 940, 330, [](Glob* area) {
-                              placed<EditPreviewPanel>(area, EditPreviewPanel::InitArgs(XY<int>(280, 310), 0, 0.4f, Zb::Ptr<Vob>()),
+GalleryRegistrar previews({"l-viewers-previews", 940, 540, [](Glob* area) {
+                              placed<EditPreviewPanel>(area, EditPreviewPanel::InitArgs(XY<int>(280, 520), 0, 0.45f, Zb::Ptr<Vob>()),
                                                        10, 10)
                                  ->addCloseWidget(Zb::Ptr<iCallbackBase<int, NotifyMsg>>());
-                              placed<DocumentPreviewPanel>(area, DocumentPreviewPanel::InitArgs(Cookie('D', 1), XY<int>(280, 310)),
+                              placed<DocumentPreviewPanel>(area, DocumentPreviewPanel::InitArgs(Cookie('D', 1), XY<int>(280, 520)),
                                                            300, 10);
-                              FixedContentViewer::InitArgs content(BinHandle(), 340, 310);
+                              FixedContentViewer::InitArgs content(BinHandle(), 340, 520);
                               content.config.set("SourceVisible", "false");
                               placed<FixedContentViewer>(area, content, 590, 10);
                            }});
