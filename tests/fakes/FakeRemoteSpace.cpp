@@ -308,9 +308,23 @@ class FakeDragDropExporter : public iDragDropExporter, public ZbResourceTypeBase
 public:
    FakeDragDropExporter() : ZbResourceTypeBase("Fake::DragDropExporter", 0x50444446, 23) {}
 
-   // Nothing is dragged out of the tests' projects.
-   bool isDraggable(const Cookie&) override { return false; }
-   std::vector<Zb::Ptr<iFileHolder>> getFilesForLogs(const std::vector<Cookie>&) override { return {}; }
+   bool isDraggable(const Cookie& item) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      return s.draggableLogs.count(item.asString().c_str()) != 0;
+   }
+   std::vector<Zb::Ptr<iFileHolder>> getFilesForLogs(const std::vector<Cookie>& logs) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      for (const Cookie& log : logs)
+         s.logsDragged.push_back(log.asString().c_str());
+      std::vector<Zb::Ptr<iFileHolder>> files;
+      for (const std::wstring& path : s.dragFiles)
+         files.push_back(Zb::Ptr<iFileHolder>(new Glib::SimpleFileHolder(path.c_str())));
+      return files;
+   }
    std::vector<Zb::Ptr<iFileHolder>> getFilesForMarkers(const Cookie&, const std::vector<Cue>&) override { return {}; }
 
    std::vector<LightweightString<wchar_t>> getFormats() override

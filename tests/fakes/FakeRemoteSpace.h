@@ -42,6 +42,12 @@ struct FakeRemoteSpaceScript
    std::vector<std::wstring> dragFormats{L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
    std::wstring defaultDragFormat = L"Clip";
    std::vector<std::wstring> dragFormatsSet;
+   // The logs (cookie texts) the exporter calls draggable, and the files it makes for a drag
+   // of logs (none: nothing can be made). By default nothing is dragged out.
+   std::set<std::string> draggableLogs;
+   std::vector<std::wstring> dragFiles;
+   // The logs getFilesForLogs was asked for, in order.
+   std::vector<std::string> logsDragged;
    // The update checker (resource type 999): whether it is active, and what it answers.
    bool updateCheckerActive = false;
    bool updateAvailable = false;
@@ -112,6 +118,9 @@ struct FakeRemoteSpaceScript
       dragFormats = {L"Clip", L"Sequence", L"Still", L"Sound", L"Folder"};
       defaultDragFormat = L"Clip";
       dragFormatsSet.clear();
+      draggableLogs.clear();
+      dragFiles.clear();
+      logsDragged.clear();
       updateCheckerActive = false;
       updateAvailable = false;
       updateVersion.clear();

@@ -1,5 +1,6 @@
 #include "outside/editing/Vob.h"
 #include "outside/editing/VobManager.h"
+#include "outside/editing/EditManager.h"
 
 #include "outside/utility/Journal.h"
 
@@ -225,6 +226,24 @@ void Vob::setEdit(const EditPtr& edit, bool)
    module_ = EditModule(edit);
    selectedSegments_.clear();
    note("setEdit", {getCookie().asString().c_str()});
+}
+
+bool Vob::set_edit_cookie(const Cookie& cookie, bool notify)
+{
+   EditPtr edit;
+   edit.i_open(cookie, eOpenNormal);
+   if (!edit)
+      return false;
+   setEdit(edit, notify);
+   return true;
+}
+
+void Vob::addModification(const VobModification& change)
+{
+   if (!edit_)
+      return;
+   const Zb::Ptr<iObject> payload(new EditManager::Modification(edit_, EditModifications(), change));
+   EditManager::issueNotification(NotifyMsg(LightweightString<char>(), payload), EditManager::editAlteredMsgType_);
 }
 
 void Vob::note(const char* call, std::initializer_list<std::string> args) const

@@ -6,6 +6,7 @@
 #include "OS/iObject.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/Edit.h"
+#include "outside/editing/EditModification.h"
 #include "outside/editing/EditModule.h"
 
 #include <cstdint>
@@ -165,6 +166,15 @@ public:
    void setAudioNodesSelected(bool on) { audioNodes_ = on; }
    bool anyUnjoinedCuts() const { return unjoined_; }
    void setAnyUnjoinedCuts(bool on) { unjoined_ = on; }
+   // The engine's status bits of the view (1: it is held for playing out); 0 until set.
+   bool hasStatus(int32_t status) const { return (status_ & status) != 0; }
+   void setStatus(int32_t status) { status_ = status; }
+   // Opens the edit of the cookie and shows it (setEdit); false, showing what it showed,
+   // when it cannot be opened.
+   bool set_edit_cookie(const Cookie& cookie, bool notify);
+   // Tells the view's clients how the way it shows its edit changed: an edit-altered notice
+   // of its edit with no edit changes and that view change. Nothing without an edit.
+   void addModification(const VobModification& change);
 
    // Cues ----------------------------------------------------------------------------------------
    // The index of the cue at time; -1 for none.
@@ -225,6 +235,7 @@ private:
    bool unjoined_ = false;
    int32_t eventMode_ = 0;
    int32_t backups_ = 0;
+   int32_t status_ = 0;
    NumRange extent_;
    NumRange viewRegion_;
    std::vector<std::pair<IdStamp, IdStamp>> selectedSegments_;

@@ -176,6 +176,12 @@ Zb::Ptr<Vob> VobManager::moveToNewVob(VobClient* client, bool a, bool b)
    return view;
 }
 
+void VobManager::saveViewStateInEdit(const Zb::Ptr<Vob>& view)
+{
+   if (view)
+      Journal::record("VobManager::saveViewStateInEdit", {view->getCookie().asString().c_str()});
+}
+
 namespace {
 
 std::vector<std::pair<VobClient*, int>>& stickyClients()

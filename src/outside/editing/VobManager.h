@@ -57,6 +57,9 @@ public:
    static const int sourceChangeMsgType_;
    // The notifier of those notices; making it is not recorded.
    static GenericNotifier<NotifyMsg>& machineNotifier();
+   // Keeps the view's state (time, marks) in its edit, so that the next view of the edit
+   // opens with it (recorded with the edit's cookie).
+   static void saveViewStateInEdit(const Zb::Ptr<Vob>& view);
    // Gives the client a view of its own on the same edit and time (recorded); the new view.
    static Zb::Ptr<Vob> moveToNewVob(VobClient* client, bool a, bool b);
 

@@ -62,11 +62,6 @@ void SearchPanel::show()
    Journal::record("SearchPanel::show");
 }
 
-Glob* DocumentViewer::create(GlobCreationInfo*)
-{
-   Journal::record("DocumentViewer::create");
-   return nullptr;
-}
 
 const char* const GalleryGenerator::IdString = "GalleryGenerator";
 

@@ -2,6 +2,7 @@
 
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
+#include "outside/editorpanels/DocumentViewer.h"
 #include "outside/toolkit/Glob.h"
 
 // The editor's bin, gallery, record and label panels, stood in for: each call the
@@ -49,12 +50,6 @@ public:
    static void show();
 };
 
-// A viewer of a project document (its creator is recorded and makes no widget).
-class EDITORPANELS_API DocumentViewer
-{
-public:
-   static Glob* create(GlobCreationInfo* info);
-};
 
 class EDITORPANELS_API GalleryGenerator
 {

@@ -152,3 +152,19 @@ void SequenceExportTestsTask::queueExport()
 {
    Journal::record("SequenceExportTestsTask::queue");
 }
+
+NormalisedRGB EditGlob::getFrameColour(const Vob* vob, const NormalisedRGB& otherwise)
+{
+   const EditPtr edit = vob ? vob->getEdit() : EditPtr();
+   if (!edit)
+      return otherwise;
+   switch (edit->getLogType()) {
+   case eLogSequence:
+      return NormalisedRGB(0.22f, 0.42f, 0.78f);
+   case eLogClip:
+   case eLogSubclip:
+      return NormalisedRGB(0.25f, 0.62f, 0.32f);
+   default:
+      return otherwise;
+   }
+}

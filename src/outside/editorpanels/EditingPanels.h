@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/NormalisedRGB.h"
 #include "OS/PtrFwd.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
@@ -42,6 +43,10 @@ public:
    TileView* popOutTile(const Cookie& edit, int position, bool b);
    // Gives the keyboard and console focus to the viewer (recorded).
    void claimFocus();
+
+   // The colour that tells a view's kind of edit at a glance: sequences blue, clips and
+   // subclips green; `otherwise` for any other edit and for no view.
+   static NormalisedRGB getFrameColour(const Vob* vob, const NormalisedRGB& otherwise);
 };
 
 // The viewer of the play machine: its first EditGlob client; null for none.

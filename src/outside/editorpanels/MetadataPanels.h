@@ -65,6 +65,12 @@ public:
    explicit DocumentMetadataPanel(const InitArgs& args);
    ~DocumentMetadataPanel() override;
    const Cookie& getDocument() const { return document_; }
+   // Shows another document's metadata.
+   void setAssetID(const Cookie& document)
+   {
+      document_ = document;
+      redraw();
+   }
    void draw() override;
 
 protected:

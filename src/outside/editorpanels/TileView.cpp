@@ -5,6 +5,7 @@
 #include "outside/editorpanels/TilesView.h"
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
@@ -85,9 +86,10 @@ TileView::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob, const XY<int>& tileSize, i
 }
 
 TileView::TileView(const Cookie& cookie, const XY<int>& tileSize, Glob* parent)
-   : Glob(tileInfo(tileSize, parent)), cookie_(cookie)
+   : DragDropItem(tileInfo(tileSize, parent)), cookie_(cookie)
 {
    setIdString("TileView");
+   setPickable(true);
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
    if (edit)
@@ -95,13 +97,24 @@ TileView::TileView(const Cookie& cookie, const XY<int>& tileSize, Glob* parent)
    Journal::record("TileView::TileView", {cookie.asString().c_str()});
 }
 
-TileView::TileView(const InitArgs& args) : Glob(tileInfo(args)), cookie_(args.vob ? args.vob->getCookie() : Cookie())
+TileView::TileView(const InitArgs& args)
+   : DragDropItem(tileInfo(args)), cookie_(args.vob ? args.vob->getCookie() : Cookie())
 {
    setIdString("TileView");
+   setPickable(true);
    setVob(args.vob);
    if (const EditPtr edit = getEdit())
       setContextString(edit->getName());
    Journal::record("TileView::TileView", {cookie_.asString().c_str()});
+}
+
+EditPtr TileView::getEdit() const
+{
+   if (getVob())
+      return VobClient::getEdit();
+   EditPtr edit;
+   edit.i_open(cookie_, eOpenNormal);
+   return edit;
 }
 
 Glob* TileView::create(GlobCreationInfo*)
@@ -125,6 +138,11 @@ int TileView::handleEvent(Event& event)
    if (isMouseEvent(event.type_) && isActive())
       if (TilesView* view = tilesView(); view && view->onMouseEvent(this, &event))
          return 1;
+   // A floating tile told that it has been taken goes.
+   if (event.type_ == eMessageEvent && event.message_ == "pootjustme" && !parent()) {
+      requestDeletion(this);
+      return 1;
+   }
    return Glob::handleEvent(event);
 }
 

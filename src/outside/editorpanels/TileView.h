@@ -4,6 +4,8 @@
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/Vob.h"
+#include "outside/editorpanels/EditContainer.h"
+#include "outside/toolkit/DragDrop.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/utility/Cookie.h"
 
@@ -32,7 +34,9 @@ class TilesView;
 // idstring ("TileView") and a client of the view it shows when it is given one; the
 // component type "tilev" of window dumps and the command "TileToViewer" only record their
 // calls. A tile inside a TilesView hands its mouse events to it first (onMouseEvent).
-class EDITORPANELS_API TileView : public Glob, public VobClient
+// A tile is also what a drag of a clip carries (drag type 1): a dragged tile is made
+// unpickable by its maker, like every dragged item.
+class EDITORPANELS_API TileView : public DragDropItem, public VobClient, public iEditContainer
 {
 public:
    // A tile of a view's edit, of a tile size (0: the default) with the option word of the
@@ -53,6 +57,10 @@ public:
    // tile is high enough; lighter while its tiles view has it selected.
    void draw() override;
    const Cookie& getCookie() const { return cookie_; }
+   DragDropItemType dragDropType() const override { return 1; }
+   // The view's edit; without a view, the edit of the tile's cookie.
+   EditPtr getEdit() const override;
+   Cookie getAssetID() const override { return cookie_; }
    int handleEvent(Event& event) override;
 
    // The creator of component type "tilev" (recorded); it makes no widget.

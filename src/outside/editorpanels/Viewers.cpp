@@ -125,12 +125,6 @@ void ViewerConsole::createSubClip()
    Journal::record("ViewerConsole::createSubClip", {getVob() ? getVob()->getCookie().asString().c_str() : "null"});
 }
 
-Glob* Viewer::create(GlobCreationInfo*)
-{
-   Journal::record("Viewer::create");
-   return nullptr;
-}
-
 Glob* PlayoutViewer::create(GlobCreationInfo*)
 {
    Journal::record("PlayoutViewer::create");

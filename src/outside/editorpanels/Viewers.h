@@ -4,6 +4,7 @@
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/editing/Vob.h"
+#include "outside/editorpanels/Player.h"
 #include "outside/editorpanels/TileView.h"
 #include "outside/editorpanels/ViewWidgetArgs.h"
 #include "outside/toolkit/Glob.h"
@@ -51,12 +52,6 @@ public:
 private:
    std::vector<Button*> buttons_;
    int option_ = 0;
-};
-
-class EDITORPANELS_API Viewer
-{
-public:
-   static Glob* create(GlobCreationInfo* info);
 };
 
 class EDITORPANELS_API PlayoutViewer

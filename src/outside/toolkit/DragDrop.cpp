@@ -4,6 +4,7 @@
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/UifStd.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -181,6 +182,55 @@ bool DragDropDestination::accept(DragDropItem*, eDropReason)
 
 void DragDropDestination::indicateAcceptability(DragDropItem*, eAcceptance)
 {
+}
+
+NormalisedRGB DragDropDestination::getDropIndicatorColour()
+{
+   return UifStd::getColourScheme().focusBorder();
+}
+
+namespace {
+
+class DropIndicator : public Glob
+{
+public:
+   DropIndicator(const GlobCreationInfo& info, const NormalisedRGB& colour, int kind) : Glob(info), colour_(colour), kind_(kind)
+   {
+      setIdString("DropIndicator");
+      setPickable(false);
+   }
+   void draw() override
+   {
+      if (kind_ == 1)
+         drawFrame(0, 0, width(), height(), colour_, 2);
+      else
+         fillRect(0, 0, width(), height(), colour_);
+   }
+
+private:
+   NormalisedRGB colour_;
+   int kind_;
+};
+
+} // namespace
+
+Glob* DragDropDestination::makeDropIndicator(const NormalisedRGB& colour, const Zb::Rectangle<int>& box, int kind)
+{
+   GlobCreationInfo info(std::max(0, box.x1 - box.x0), std::max(0, box.y1 - box.y0));
+   info.placement = GlobPlacement{GlobPlacement::eNone, box.x0, box.y0, 0};
+   return new DropIndicator(info, colour, kind);
+}
+
+iDragDropDestination::AcceptanceRequest::AcceptanceRequest(DragDropItem* item, eDropReason reason)
+   : item_(item), stamp_(item ? item->idStamp() : IdStamp()), reason_(reason)
+{
+}
+
+iDragDropDestination::AcceptanceRequest::~AcceptanceRequest() = default;
+
+DragDropItem* iDragDropDestination::AcceptanceRequest::getItem() const
+{
+   return item_ && is_good_glob_ptr(item_) && item_->idStamp() == stamp_ ? item_ : nullptr;
 }
 
 // The manager --------------------------------------------------------------------------------------

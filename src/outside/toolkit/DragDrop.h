@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OS/NormalisedRGB.h"
+#include "OS/Rectangle.h"
+#include "OS/iObject.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
@@ -60,6 +62,23 @@ public:
       eRefused = 1,    // it hovers over the widget, which would not take it
       eLeft = 2        // it went away from the widget, or the drag ended
    };
+   // A drop handed on to another widget to decide on (the data of a message): the item, while
+   // it still exists, and why it is offered.
+   class TOOLKIT_API AcceptanceRequest : public iObject
+   {
+   public:
+      AcceptanceRequest(DragDropItem* item, eDropReason reason);
+      ~AcceptanceRequest() override;
+      // Null once the item has gone.
+      DragDropItem* getItem() const;
+      eDropReason getReason() const { return reason_; }
+
+   private:
+      DragDropItem* item_;
+      IdStamp stamp_;
+      eDropReason reason_;
+   };
+
    virtual ~iDragDropDestination() = default;
    // Whether items of the kind are ever taken.
    virtual bool canAccept(DragDropItemType type, eDropReason reason) const = 0;
@@ -80,6 +99,13 @@ public:
    bool canAccept(DragDropItem* item, eDropReason reason) const override;
    bool accept(DragDropItem* item, eDropReason reason) override;
    void indicateAcceptability(DragDropItem* item, eAcceptance acceptance) override;
+
+   // The colour that shows a place would take the item.
+   static NormalisedRGB getDropIndicatorColour();
+   // A new top-level widget that marks a box (root coordinates, y up, (x0, y0) its bottom-left
+   // corner) in the colour, over every other widget and transparent to the pointer: kind 1 a
+   // frame round it, any other kind the box filled. The caller deletes it.
+   static Glob* makeDropIndicator(const NormalisedRGB& colour, const Zb::Rectangle<int>& box, int kind);
 };
 
 // A widget that items may be dragged from.

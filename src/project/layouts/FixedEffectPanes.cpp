@@ -2,6 +2,7 @@
 
 #include "Zb/Callback.h"
 #include "outside/editorpanels/Viewers.h"
+#include "outside/toolkit/ImageButton.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/toolkit/StandardPanel.h"
@@ -159,7 +160,7 @@ FixedAudioViewer::FixedAudioViewer(const FixedViewer::InitArgs& args) : FixedVie
    setIdString("FixedAudioViewer");
    const Zb::Rectangle<int> area = getUserArea();
    const int gap = UifStd::getWidgetGap();
-   mixer_ = createChild<FixedAudioMixer>(FixedAudioMixer::InitArgs(StandardPanel::InitArgs(), getVob(), 3),
+   mixer_ = createChild<FixedAudioMixer>(FixedAudioMixer::InitArgs(StandardPanel::InitArgs(), Zb::Ptr<Vob>(getVob()), 3),
                                          Glob::UserBottomRight(0, 0));
    splitter_ = createChild<Splitter>(
       Splitter::InitArgs(1, std::abs(area.y1 - area.y0),

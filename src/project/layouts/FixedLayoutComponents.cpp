@@ -136,6 +136,9 @@ void ViewerMetadataPanel::resized()
    const int h = std::max(height(), int(calcMinFileCardHeight()));
    metadataPanel_->resize(width(), h);
    metadataPanel_->setPos(0, height() - h);
+   // The fold button stays on the tab row, at the panel's top.
+   if (minimiseButton_)
+      minimiseButton_->setPos(0, std::max(0, h - minimiseButton_->height()));
 }
 
 // MinimiseButton ------------------------------------------------------------------------------

@@ -32,6 +32,10 @@ public:
    using Splitter::handleEvent;
    using Splitter::handleMouseContainment;
 
+   // Whether the pane under the bar is folded (1) or open (0); kept for the bar's owner.
+   int getSizeFlag() const { return sizeFlag_; }
+   void setSizeFlag(int flag) { sizeFlag_ = flag; }
+
    // The parent's context text at the same point, asked on the bar's behalf.
    LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const override;
 
@@ -39,6 +43,9 @@ protected:
    void drawBackground() override;
    // The base's border; a standing bar adds its horizontal grip marks.
    void drawBorder() override;
+
+private:
+   int sizeFlag_ = 0;
 };
 
 class MinimiseButton;

@@ -23,10 +23,8 @@ void viewerTest()
 {
    if (EditManager::inLobby())
       return;
-   StandardPanel::InitArgs panel(400, 800);
-   panel.placement = Glob::Centre(0, 0, 2);
-   EditPreviewPanel::InitArgs args(PreviewPanelBase::InitArgs(panel, 0, PreviewPanelBase::getDefaultSplitPos()),
-                                   Vob::getPlayMachine());
+   EditPreviewPanel::InitArgs args(XY<int>(400, 800), 0, PreviewPanelBase::getDefaultSplitPos(), Vob::getPlayMachine());
+   args.placement = Glob::Centre(0, 0, 2);
    GlobManager::create<EditPreviewPanel>(args);
 }
 

@@ -2,6 +2,7 @@
 #include "../rooms/RootCanvasFixture.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/editorpanels/Viewers.h"
+#include "outside/toolkit/ImageButton.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Splitter.h"
@@ -263,7 +264,7 @@ TEST_F(AudioViewerTest, TheMixerSitsAtTheRightBehindABarWithTheUndoButtonsLeftOf
    ASSERT_NE(viewer->getRedoButton(), nullptr);
    EXPECT_EQ(viewer->getRedoButton()->xpos() + viewer->getRedoButton()->width() + gap, bar->xpos());
    EXPECT_EQ(viewer->getUndoButton()->xpos() + viewer->getUndoButton()->width() + gap, viewer->getRedoButton()->xpos());
-   EXPECT_EQ(viewer->getAreaForImages().x1, area.x1 - mixer->width() - Splitter::calcThickness() - viewer->getBorder().getSize());
+   EXPECT_EQ(viewer->getAreaForImages().x1, viewer->FixedViewer::getAreaForImages().x1 - mixer->width() - Splitter::calcThickness() - viewer->getBorder().getSize());
    EXPECT_EQ(viewer->calcMinSize(), XY<int>(20 * row() + 6 * row(), 0));
    EXPECT_EQ(FixedAudioViewer::getMinImageWidth(), 20 * row());
 }
