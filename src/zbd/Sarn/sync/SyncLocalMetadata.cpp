@@ -360,7 +360,7 @@ void MediaRepository::setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Z
          break;
       case 'f':
       case 'n':
-         value = Zb::WStringFromFloat(field->hasNum("field_value") ? field->getDouble("field_value", -1) : -1.0, 2, true);
+         value = Zb::WStringFromFloat(field->hasNum("field_value") ? field->getDouble("field_value", -1) : -1.0, 2, false);
          break;
       default: {
          const Zb::Ptr<JSON::Element> choices = field->getChild("field_value");

@@ -225,8 +225,7 @@ EditModifier MediaRepository::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequenc
    if (!succeeded(response) || !response->getBody() || response->getBody()->getUsed() == 0)
       return result;
    // The file is named by the sequence's uuid alone: a server name never picks the path.
-   const WString target = joinPathsWithin(getProjectDirectory(Cookie(), WString()),
-                                          cookie.asWString() + getEditFilenameExt(false));
+   const WString target = joinPathsWithin(Zb::CurrentProject::getFolder(), cookie.asWString() + getEditFilenameExt(false));
    if (target.empty())
       return result;
    Zb::Ptr<iMemHolder> data = ZbDataCompression::zlibUncompress(response->getBody());
