@@ -436,8 +436,8 @@ public:
    // Inbound synchronisation that the above use.
    Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
    void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
-   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files);
-   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
+   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files) const;
+   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
 
    // --- Import of server assets into local items ---
    // Every change made on the server's behalf goes through a modifier tagged "Sarn".
@@ -493,11 +493,11 @@ public:
    int handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& folder, int32_t type);
 
    // --- Local metadata, markers and thumbnails from the server ---
-   void updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log);
+   void updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const;
    void updateLocalSequence(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
    void updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
    void updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Clip>& clip) const;
-   void synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
+   void synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
    void createCuesForMarkers(const Cookie& cookie) const;
    void createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
    std::vector<Cue> getRemoteMarkers(const Cookie& cookie) const;

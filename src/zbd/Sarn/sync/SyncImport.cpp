@@ -406,7 +406,7 @@ EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Clip>& clip) const
          modifier->addLabel(startEnd, true);
       }
       initLocalClip(modifier, clip);
-      const_cast<MediaRepository*>(this)->synchroniseMediaFiles(modifier, clip);
+      synchroniseMediaFiles(modifier, clip);
    }
 
    if (modifier) {
@@ -657,8 +657,7 @@ bool MediaRepository::setAttributes(RemoteAsset& asset, const LogAttributeMap& a
          else
             modifier->setDescription(fromUTF8(value));
          if (created)
-            const_cast<MediaRepository*>(this)->queueSyncTask(&MediaRepository::updateRemoteDocument,
-                                                              NotifyMsg(document->getCookie().asString(), document), 0);
+            queueSyncTask(&MediaRepository::updateRemoteDocument, NotifyMsg(document->getCookie().asString(), document), 0);
          asset.browseAttributes_.add(attribute, value);
          applied = true;
       }

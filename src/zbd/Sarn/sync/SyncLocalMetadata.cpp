@@ -88,7 +88,7 @@ size_t textMembers(const Zb::Ptr<JSON::Element>& field)
 
 // ---- Whole items -----------------------------------------------------------------------------
 
-void MediaRepository::updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log)
+void MediaRepository::updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
 {
    const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(asset.payload_);
    if (!record)
@@ -199,7 +199,7 @@ void MediaRepository::updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<
    }
 }
 
-void MediaRepository::synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip)
+void MediaRepository::synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
 {
    if (!modifier || !clip)
       return;

@@ -15,6 +15,8 @@
 #include "outside/importexport/ProxySettings.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "outside/media/PlayFileCache.h"
+#include "outside/media/SampleCache.h"
+#include "outside/media/Vidplay.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/FilespecUtils.h"
@@ -93,7 +95,7 @@ void MediaRepository::setLocalModificationDate(EditModifier& modifier, const Zb:
 
 // ---- Media links -----------------------------------------------------------------------------
 
-void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<WString>& files)
+void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<WString>& files) const
 {
    if (!modifier)
       return;
@@ -127,7 +129,7 @@ void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const s
    }
 }
 
-void MediaRepository::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip)
+void MediaRepository::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
 {
    if (!modifier || !clip)
       return;
@@ -338,6 +340,28 @@ int MediaRepository::handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& fold
 {
    if (!folder)
       return 1;
+   // The cache's entries of media-space files whose clip lies on the folder's space.
+   const WString provider = mediaSpaceFileProvider_ ? mediaSpaceFileProvider_->getID() : WString();
+   std::vector<Cookie> affected;
+   for (const auto& [media, entry] : SystemCache::instance()->getEntries()) {
+      if (!entry || provider.empty() || entry->getPhysicalFilename(false).find(provider.c_str()) < 0)
+         continue;
+      for (const WString& location : getFileLocations(convertCookie(media, 'E', 0xFF), 0))
+         if (location.find(folder->getUUID().c_str()) >= 0) {
+            affected.push_back(media);
+            entry->resetStatus(1);
+            break;
+         }
+   }
+   const int mediaType = type == 2048 ? 2 : 1;
+   for (const Cookie& media : affected) {
+      if (media.kind() == 'S') {
+         Aud::SampleCache::Shared()->flushReferences(media);
+      } else {
+         Vidplay::flushCache(media, mediaType);
+         playfile_close_files(media, mediaType);
+      }
+   }
    Zb::Ptr<iMediaFileRepository::Event> event(new iMediaFileRepository::Event(type, iMediaFileRepository::getID(), *folder));
    static_cast<Notifier*>(Connection::instance())->issueNotification(NotifyMsg(Zb::Ptr<iObject>(event)), int(type));
    Zb::CurrentProject::outputQualityChange();

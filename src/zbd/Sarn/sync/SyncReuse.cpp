@@ -35,9 +35,11 @@ namespace {
 
 const WString kTag = L"Sarn";
 
+// Whether the local item is the one the record was made from: the record's uuid gives its
+// cookie.
 bool sameItem(const Cookie& local, const Zb::Ptr<Asset>& record)
 {
-   return record && uuidOf(local) == fromUTF8(record->getUUID());
+   return record && !local.isNull() && MediaRepository::makeCookieForSarnItem(record, local.kind()) == local;
 }
 
 } // namespace
