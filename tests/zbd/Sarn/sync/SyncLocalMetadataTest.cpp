@@ -151,6 +151,19 @@ TEST_F(SyncLocalMetadataTest, MetadataChangesAreFlaggedAndCustomValuesTheServerL
    Zb::CurrentProject::setCustomAttributes({});
 }
 
+TEST_F(SyncLocalMetadataTest, AFreshClipRecordUpdatesTheLocalShot)
+{
+   const EditModifier made = repository_->createLocalClip(clip(40, 40));
+   ASSERT_TRUE(made);
+   const Zb::Ptr<ZbSarn::Clip> fresh = clip(40, 40, R"("asset":{"asset_id":140,"uuid":")" + uuid(40) +
+                                                   R"(","comment":"now growing"},"is_recording":true)");
+   repository_->updateLocalAsset(made->getCookie(), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
+   EXPECT_TRUE(made->isRecording());
+   EXPECT_EQ(made->getAttribute(LogAttribute(LogAttribute::eType(7))), "now growing");
+   EXPECT_FALSE(journal("Edit::addModification(" + std::string(made->getCookie().asString().c_str()) + ", 21").empty());
+   repository_->updateLocalAsset(Cookie('G', 3), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
+}
+
 TEST_F(SyncLocalMetadataTest, ASequenceWithUserChangesAndNoBlobsOnlyTakesMetadata)
 {
    const EditPtr edit = makeEdit("id=21|asset=9", 2);

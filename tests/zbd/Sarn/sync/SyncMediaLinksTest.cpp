@@ -259,6 +259,32 @@ TEST_F(SyncMediaLinksTest, AMissingNativeFileRebuildsNothing)
    EXPECT_FALSE(repository_->makeEditFromRemoteNativeFile(sequence));
 }
 
+TEST_F(SyncMediaLinksTest, AMediaSpaceMountChangeFlushesOnlyTheClipsOnIt)
+{
+   const std::string other = "0d1e2f30-4000-4000-8000-00000000bbbb";
+   sarn_.setMediaSpaces({R"({"uuid":")" + std::string(kSpace) + R"(","name":"Main"})",
+                         R"({"uuid":")" + other + R"(","name":"Other"})"});
+   connection()->getMediaSpaces(true, LoggerHandle());
+   // Two shots whose media lie on the two spaces.
+   std::vector<Cookie> media;
+   for (const std::string& space : {std::string(kSpace), other}) {
+      const EditModifier shot = localClip(false);
+      LogAttributeMap locations;
+      locations.add(Edit::findAttribDefinition("RemoteLocations"), (space + "/clip.mov").c_str());
+      shot->addAttributes(locations);
+      setVideo(shot, "Virtual:SarnMediaSpace " + space + "/clip.mov", true);
+      media.push_back(convertCookie(shot->getCookie(), 'V', 0));
+   }
+   Zb::Ptr<MediaSpaceFolder> folder(new MediaSpaceFolder(wide(kSpace), L"Main"));
+   EXPECT_EQ(repository_->handleMediaSpaceMountChange(folder, 512), 1);
+
+   const std::vector<std::string> flushed = journal("Vidplay::flushCache");
+   ASSERT_EQ(flushed.size(), 1u);
+   EXPECT_EQ(flushed[0], "Vidplay::flushCache(" + std::string(media[0].asString().c_str()) + ", 1)");
+   EXPECT_EQ(journal("playfile_close_files").size(), 1u);
+   EXPECT_EQ(journal("Zb::CurrentProject::outputQualityChange").size(), 1u);
+}
+
 TEST_F(SyncMediaLinksTest, ADeviceOfNoMediaSpaceChangesNothing)
 {
    repository_->handleDevicePreRemoval(L"/media/usb-stick");
