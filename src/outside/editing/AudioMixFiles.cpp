@@ -1,7 +1,10 @@
 #include "outside/editing/AudioMixFiles.h"
 
 #include "misc/PathsLite.h"
+#include "outside/editing/Edit.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
 #include "outside/editing/ProjectPaths.h"
 
 LightweightString<wchar_t> getAudioMixDirectory()
@@ -19,6 +22,12 @@ LightweightString<wchar_t> getProjectDefaultMixConfigFilenameForShots(const Cook
 LightweightString<wchar_t> getProjectDefaultMixConfigFilenameForEdits(const Cookie& project)
 {
    return getProjectDirectory(project, {}) + L"DefaultMixForEdits.tmx";
+}
+
+void applyConfigurationInformationToEdit(const EditPtr& edit, const LightweightString<wchar_t>& file, bool)
+{
+   Journal::record("Aud::IO::applyConfigurationInformationToEdit",
+                   {edit ? edit->getCookie().asString().c_str() : "none", toUTF8(file).c_str()});
 }
 
 } // namespace Aud::IO

@@ -21,6 +21,14 @@ public:
    // Where the document's file lies: each a path that may name a mounted media space's file.
    const std::vector<LightweightString<wchar_t>>& getFileLocations() const { return locations_; }
    void addFileLocation(const LightweightString<wchar_t>& path) { locations_.push_back(path); }
+   void setFileLocations(const std::vector<LightweightString<wchar_t>>& paths) { locations_ = paths; }
+   const LightweightString<wchar_t>& getName() const { return name_; }
+   void setName(const LightweightString<wchar_t>& name) { name_ = name; }
+   // When the document's file was made (seconds since the epoch); 0 unknown.
+   uint32_t getCreationTime() const { return creationTime_; }
+   void setCreationTime(uint32_t time) { creationTime_ = time; }
+   int64_t getFileSize() const { return fileSize_; }
+   void setFileSize(int64_t size) { fileSize_ = size; }
 
    // The text that describes the document (the server's comment).
    LightweightString<wchar_t> getDescription() const { return description_; }
@@ -42,4 +50,7 @@ private:
    std::vector<LightweightString<wchar_t>> locations_;
    bool imported_ = false;
    uint32_t modTime_ = 0;
+   LightweightString<wchar_t> name_;
+   uint32_t creationTime_ = 0;
+   int64_t fileSize_ = 0;
 };

@@ -200,6 +200,63 @@ void Edit::addAttributes(const LogAttributeMap& attributes)
    store();
 }
 
+void Edit::remove(const LightweightString<char>& internalName)
+{
+   CriticalSectionScope hold(lock_);
+   LogAttributeMap kept;
+   bool removed = false;
+   for (const auto& [attribute, value] : attributes_) {
+      if (attribute.getInternalName() == internalName)
+         removed = true;
+      else
+         kept.add(attribute, value);
+   }
+   if (!removed)
+      return;
+   attributes_ = kept;
+   store();
+}
+
+bool Edit::reOpen()
+{
+   LightweightString<wchar_t> file;
+   {
+      CriticalSectionScope hold(lock_);
+      file = file_;
+   }
+   const Zb::Ptr<Edit> fresh = EditManager::loadAny(file);
+   if (!fresh)
+      return false;
+   CriticalSectionScope hold(lock_);
+   copyFrom(*fresh); // the fresh edit has no markers: this one's stay
+   return store();
+}
+
+void Edit::setLength(double length)
+{
+   CriticalSectionScope hold(lock_);
+   length_ = length;
+   store();
+}
+
+bool Edit::setAttributes(const LogAttributeMap& attributes)
+{
+   if (isReadOnly())
+      return false;
+   addAttributes(attributes);
+   return true;
+}
+
+uint32_t Edit::getCreationTime() const
+{
+   return uint32_t(std::strtoul(getConfig().read<LightweightString<char>>("creation_time").c_str(), nullptr, 10));
+}
+
+void Edit::setCreationTime(uint32_t time)
+{
+   setConfigValue("creation_time", LightweightString<char>(std::to_string(time).c_str()));
+}
+
 LightweightString<char> Edit::getAttribute(const LogAttribute& attribute) const
 {
    CriticalSectionScope hold(lock_);

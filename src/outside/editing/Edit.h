@@ -62,6 +62,8 @@ public:
    int32_t getNumAudioTracks() const;
    // Length in seconds.
    double getLength() const;
+   // A new length (seconds) for a clip whose material grew.
+   void setLength(double length);
    // The rate the edit's source material is counted in.
    Zb::FrameRate getSourceFrameRate() const;
    void setSourceFrameRate(Zb::FrameRate rate);
@@ -128,6 +130,21 @@ public:
    LogAttributeMap getAttributes() const;
    void addAttributes(const LogAttributeMap& attributes);
    LightweightString<char> getAttribute(const LogAttribute& attribute) const;
+   // Drops the value of the attribute of that internal name.
+   void remove(const LightweightString<char>& internalName);
+   // Reads the edit's file again, taking everything it holds but the cookie (the file may
+   // have been replaced by another edit's). Markers, kept in memory, stay.
+   bool reOpen();
+   // The edit's set-attributes operation: sets every value of attributes; false when the
+   // edit is read-only (nothing changes then).
+   bool setAttributes(const LogAttributeMap& attributes);
+   // Whether the edit keeps the attribute in its configuration block rather than its log
+   // record (the project's custom attributes).
+   static bool isStoredInConfigb(const LogAttribute& attribute) { return attribute.isCustomAttribute(); }
+   // When the edit's material was made (seconds since the epoch; configuration value
+   // "creation_time"); 0 unknown.
+   uint32_t getCreationTime() const;
+   void setCreationTime(uint32_t time);
 
    // The edit's configuration block (keyed texts such as "OWNER" or "ExportSource"), kept in
    // its file.

@@ -42,6 +42,19 @@ LightweightString<wchar_t> fileOf(const Cookie& cookie)
 } // namespace
 
 
+Zb::Ptr<Edit> EditManager::loadAny(const LightweightString<wchar_t>& file)
+{
+   const Zb::Ptr<JSON::Element> root = JSON::parseFile(file, StoredFile::eMetadata);
+   if (!root || !root->isObject() || Cookie(root->getString("cookie")).isNull())
+      return Zb::Ptr<Edit>();
+   return load(Cookie(root->getString("cookie")), file);
+}
+
+LightweightString<wchar_t> EditManager::getFilenameForCookie(const Cookie& cookie)
+{
+   return fileOf(cookie);
+}
+
 Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wchar_t>& file)
 {
    const Zb::Ptr<JSON::Element> root = JSON::parseFile(file, StoredFile::eMetadata);
@@ -158,6 +171,21 @@ bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const Lightweig
       r.edits.erase(file);
    }
    return !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
+}
+
+void EditManager::deleteEditFilesAndBackups(const std::vector<Cookie>& cookies, const LightweightString<char>& tag, int flags)
+{
+   for (const Cookie& cookie : cookies)
+      deleteEditFileAndBackups(cookie, tag, flags);
+}
+
+EditModifier EditManager::makeNewEdit(const Cookie& cookie, int32_t videoTracks, int32_t audioTracks, double length,
+                                      Zb::FrameRate rate)
+{
+   EditModifier made = makeNewClip(videoTracks, audioTracks, length, rate, cookie);
+   if (made)
+      made->setLogType(eLogSequence);
+   return made;
 }
 
 void EditManager::setCustomAttributes(const std::vector<LogAttribute>& attributes)

@@ -47,6 +47,12 @@ public:
    // Deletes the edit's file (and its backups, a journal line "EditManager::deleteEditFileAndBackups"
    // with the cookie's text and the tag); the edit no longer opens. False when the file stays.
    static bool deleteEditFileAndBackups(const Cookie& cookie, const LightweightString<char>& tag, int flags);
+   // The same for each cookie of the list.
+   static void deleteEditFilesAndBackups(const std::vector<Cookie>& cookies, const LightweightString<char>& tag, int flags);
+   // A new empty sequence (log type 2) stored under cookie, of the tracks, length (seconds)
+   // and rate; empty under the same conditions as makeNewClip.
+   static EditModifier makeNewEdit(const Cookie& cookie, int32_t videoTracks, int32_t audioTracks, double length,
+                                   Zb::FrameRate rate);
    // Tells the engine the project's custom attributes (recorded "EditManager::setCustomAttributes"
    // with their number).
    static void setCustomAttributes(const std::vector<LogAttribute>& attributes);
@@ -181,6 +187,10 @@ public:
    // The edit stored in file (of any project, not opened); null when the file is not an
    // edit of cookie.
    static Zb::Ptr<Edit> load(const Cookie& cookie, const LightweightString<wchar_t>& file);
+   // The edit stored in file, whatever its cookie; null when the file is not an edit.
+   static Zb::Ptr<Edit> loadAny(const LightweightString<wchar_t>& file);
+   // The file of the edit of cookie in the current project.
+   static LightweightString<wchar_t> getFilenameForCookie(const Cookie& cookie);
 
 private:
    static void loadProjOpts();

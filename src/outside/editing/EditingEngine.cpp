@@ -6,6 +6,7 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -29,12 +30,13 @@ const char* yes(bool b)
 }
 
 // A new edit of the project shaped like source (its tracks and length), of logType.
-EditModifier makeLog(const EditPtr& source, eLogType logType, const LightweightString<wchar_t>& name, double length)
+EditModifier makeLog(const EditPtr& source, eLogType logType, const LightweightString<wchar_t>& name, double length,
+                     const Cookie& target = Cookie())
 {
    const int32_t video = source ? source->getNumVideoTracks() : 1;
    const int32_t audio = source ? source->getNumAudioTracks() : 2;
    EditModifier made =
-      EditManager::makeNewClip(video, audio, length, source ? source->getSourceFrameRate() : Zb::eFrameRateNone, Cookie());
+      EditManager::makeNewClip(video, audio, length, source ? source->getSourceFrameRate() : Zb::eFrameRateNone, target);
    if (made) {
       made->setName(name, false);
       made->content().setLogType(logType);
@@ -47,6 +49,29 @@ EditModifier makeLog(const EditPtr& source, eLogType logType, const LightweightS
 int32_t Editor::apply(const EditModule& src, const EditModule& dst, int32_t op, uint32_t flags)
 {
    Journal::record("Editor::apply", {cookieText(src.getEdit()), cookieText(dst.getEdit()), std::to_string(op), hex(flags)});
+   const NumRange marked = src.getMarkedRegion(0);
+   const EditPtr& target = dst.getEdit();
+   if (op != 2 || !src.getEdit() || !target || !marked.isSet() || marked.length() <= 0)
+      return 1;
+   EditContent& content = target->content();
+   const double at = dst.getCurrentTime();
+   for (int32_t channel = 0; channel < content.getNumChans(); ++channel) {
+      std::vector<EditContent::Segment> kept;
+      for (const EditContent::Segment& segment : content.getSegments(channel))
+         if (segment.material.isNull() ? segment.end > at + marked.length() || segment.start < at
+                                       : segment.end <= at || segment.start >= at + marked.length())
+            kept.push_back(segment);
+      EditContent::Segment shown;
+      shown.start = at;
+      shown.end = at + marked.length();
+      shown.material = src.getEdit()->getCookie();
+      shown.sourceStart = marked.start;
+      shown.sourceEnd = marked.end;
+      kept.push_back(shown);
+      std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+      content.setSegments(channel, kept);
+   }
+   target->setDirty(true);
    return 1;
 }
 
@@ -174,6 +199,28 @@ bool isKemroll(const Cookie&)
 EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType, const LightweightString<wchar_t>& suffix,
                                        const EditModule& module)
 {
+   return edcopy_general_copy_range(source, Cookie(), logType, suffix, module);
+}
+
+void setAssetParent(const EditModifier& edit, const Cookie& parent)
+{
+   if (edit)
+      edit->setConfigValue("AssetParent", parent.asString());
+}
+
+ProjDbModificationCoalescer::ProjDbModificationCoalescer()
+{
+   Journal::record("ProjDbModificationCoalescer", {"begin"});
+}
+
+ProjDbModificationCoalescer::~ProjDbModificationCoalescer()
+{
+   Journal::record("ProjDbModificationCoalescer", {"end"});
+}
+
+EditModifier edcopy_general_copy_range(const Cookie& source, const Cookie& target, eLogType logType,
+                                       const LightweightString<wchar_t>& suffix, const EditModule& module)
+{
    const EditPtr edit = module.getEdit() ? module.getEdit() : EditManager::openEdit(source);
    Journal::record("edcopy_general_copy_range",
                    {source.asString().c_str(), std::to_string(int(logType)), toUTF8(suffix).c_str()});
@@ -182,7 +229,7 @@ EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType, c
    LightweightString<wchar_t> name = edit->getName();
    name += suffix.c_str();
    const NumRange marked = module.getMarkedRegion(1);
-   EditModifier log = makeLog(edit, logType, name, marked.length());
+   EditModifier log = makeLog(edit, logType, name, marked.length(), target);
    if (log) {
       // The log shows the marked stretch of the source on its first track; the new item is
       // announced to the views as one to publish.

@@ -23,7 +23,9 @@ class Vob;
 namespace Editor {
 // Applies src (its edit, marks and time) to dst with an edit operation; answers the
 // modifications made (recorded: "Editor::apply(src, dst, op, flags)" with "edit" or "none"
-// for each module).
+// for each module). Operation 2 (overwrite) with a marked source and a destination edit
+// puts the marked section on every track of dst's edit at dst's current time, as one
+// segment showing src's edit.
 EDITING_API int32_t apply(const EditModule& src, const EditModule& dst, int32_t op, uint32_t flags);
 } // namespace Editor
 
@@ -68,6 +70,22 @@ EDITING_API bool isKemroll(const Cookie& cookie);
 // A log of type logType of the marked section of module's edit, named after it with suffix.
 EDITING_API EditModifier edcopy_general_copy_range(const Cookie& source, eLogType logType,
                                                    const LightweightString<wchar_t>& suffix, const EditModule& module);
+// The same, the new log stored under target (a null cookie: a new one).
+EDITING_API EditModifier edcopy_general_copy_range(const Cookie& source, const Cookie& target, eLogType logType,
+                                                   const LightweightString<wchar_t>& suffix, const EditModule& module);
+// Records parent as the item the edit was cut from (its configuration value "AssetParent").
+EDITING_API void setAssetParent(const EditModifier& edit, const Cookie& parent);
+
+// Coalesces the project database's change notices while it lives (recorded at its start
+// and end: "ProjDbModificationCoalescer" "begin" / "end").
+class EDITING_API ProjDbModificationCoalescer
+{
+public:
+   ProjDbModificationCoalescer();
+   ~ProjDbModificationCoalescer();
+   ProjDbModificationCoalescer(const ProjDbModificationCoalescer&) = delete;
+   ProjDbModificationCoalescer& operator=(const ProjDbModificationCoalescer&) = delete;
+};
 // A sequence holding the selected tracks of module's edit.
 EDITING_API EditModifier makeSequenceFromClip(const EditModule& module);
 // One log of logType per stretch between consecutive cue points of module's edit.

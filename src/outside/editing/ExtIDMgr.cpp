@@ -23,6 +23,7 @@ struct Table
    CriticalSection lock;
    LightweightString<wchar_t> folder; // the project they belong to
    std::map<Key, LightweightString<wchar_t>> ids;
+   uint64_t revision = 1;
 };
 
 Table& table()
@@ -39,6 +40,7 @@ void refresh(Table& t)
       return;
    t.folder = folder;
    t.ids.clear();
+   ++t.revision;
    const LightweightString<wchar_t> path = folder + kFileName;
    if (!OS()->fileMgr()->fileExists(path))
       return;
@@ -116,6 +118,7 @@ bool ExtIDMgr::associate(const Cookie& cookie, const LightweightString<wchar_t>&
       t.ids.erase(Key(cookie, provider));
    else
       t.ids[Key(cookie, provider)] = id;
+   ++t.revision;
    if (store(t))
       return true;
    t.ids.swap(before);
@@ -132,4 +135,22 @@ std::vector<std::pair<Cookie, LightweightString<wchar_t>>> ExtIDMgr::getAssociat
       if (key.second == provider)
          out.emplace_back(key.first, id);
    return out;
+}
+
+uint64_t ExtIDMgr::getRevision()
+{
+   Table& t = table();
+   CriticalSectionScope hold(t.lock);
+   refresh(t);
+   return t.revision;
+}
+
+LightweightString<wchar_t> ExtIDMgr::makeProviderPrefix(const LightweightString<wchar_t>& provider)
+{
+   return provider + L":";
+}
+
+LightweightString<wchar_t> ExtIDMgr::makeExtID(const LightweightString<wchar_t>& provider, const LightweightString<wchar_t>& id)
+{
+   return makeProviderPrefix(provider) + id;
 }

@@ -24,6 +24,13 @@ public:
    static bool associate(const Cookie& cookie, const LightweightString<wchar_t>& provider,
                          const LightweightString<wchar_t>& id);
 
+   // A number that changes whenever the ids of the current project may have changed (an
+   // association made or removed, another project's ids read): indexes compare it.
+   static uint64_t getRevision();
+   // The external-id text of an id of provider: the provider's prefix, then the id.
+   static LightweightString<wchar_t> makeProviderPrefix(const LightweightString<wchar_t>& provider);
+   static LightweightString<wchar_t> makeExtID(const LightweightString<wchar_t>& provider, const LightweightString<wchar_t>& id);
+
    // Every item provider knows, with its id, in cookie order.
    static std::vector<std::pair<Cookie, LightweightString<wchar_t>>> getAssociations(const LightweightString<wchar_t>& provider);
 

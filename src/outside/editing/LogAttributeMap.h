@@ -20,6 +20,8 @@ public:
    // The value of attribute; empty when there is none.
    LightweightString<char> find(const LogAttribute& attribute) const;
    bool contains(const LogAttribute& attribute) const;
+   // Drops the value of attribute; false when there was none.
+   bool remove(const LogAttribute& attribute) { return values_.erase(attribute) != 0; }
 
    size_t size() const { return values_.size(); }
    bool empty() const { return values_.empty(); }

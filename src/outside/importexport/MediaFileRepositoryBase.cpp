@@ -10,6 +10,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "Zb/NotifyMsg.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 
 #include <atomic>
@@ -350,4 +351,18 @@ void MediaFileRepositoryBase::setCredentials(const Credentials& credentials)
 {
    CriticalSectionScope hold(lock_);
    credentials_ = credentials;
+}
+
+void MediaFileRepositoryBase::createMediaFileLinks(const EditPtr& clip, const std::vector<LightweightString<wchar_t>>& files)
+{
+   std::vector<std::string> fields{clip ? clip->getCookie().asString().c_str() : "none"};
+   for (const LightweightString<wchar_t>& file : files)
+      fields.push_back(toUTF8(file).c_str());
+   Journal::record("MediaFileRepositoryBase::createMediaFileLinks", fields);
+}
+
+void MediaFileRepositoryBase::createProxyFileLink(const EditPtr& clip, const LightweightString<wchar_t>& path, int height)
+{
+   Journal::record("MediaFileRepositoryBase::createProxyFileLink",
+                   {clip ? clip->getCookie().asString().c_str() : "none", toUTF8(path).c_str(), std::to_string(height)});
 }

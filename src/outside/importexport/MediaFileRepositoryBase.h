@@ -113,6 +113,12 @@ public:
 
    // Makes the file at path the media that plays for clip. False for an empty clip or path.
    static bool replaceProxyMedia(const EditPtr& clip, const LightweightString<wchar_t>& path);
+   // Links the clip's media to files (recorded "MediaFileRepositoryBase::createMediaFileLinks"
+   // with the clip's cookie and the files).
+   static void createMediaFileLinks(const EditPtr& clip, const std::vector<LightweightString<wchar_t>>& files);
+   // Links the clip's proxy to a file of a height (recorded
+   // "MediaFileRepositoryBase::createProxyFileLink" with the clip's cookie, path and height).
+   static void createProxyFileLink(const EditPtr& clip, const LightweightString<wchar_t>& path, int height);
 
    // Splits an absolute http or https URL into host (with ":port" when the URL names one),
    // path (everything after the host's "/", query included) and whether it is https.

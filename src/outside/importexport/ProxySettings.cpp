@@ -73,3 +73,29 @@ void ProxySettings::resetProjectDefaults()
    std::lock_guard<std::mutex> hold(defaultsLock());
    defaults() = ProxySettings();
 }
+
+namespace {
+std::mutex& jsonLock()
+{
+   static std::mutex* const lock = new std::mutex;
+   return *lock;
+}
+LightweightString<char>& jsonText()
+{
+   static LightweightString<char>* const text = new LightweightString<char>;
+   return *text;
+}
+} // namespace
+
+void ProxySettings::setJSON(const LightweightString<char>& json)
+{
+   Journal::record("ProxySettings::setJSON", {json.c_str()});
+   std::lock_guard<std::mutex> hold(jsonLock());
+   jsonText() = json;
+}
+
+LightweightString<char> ProxySettings::getJSON()
+{
+   std::lock_guard<std::mutex> hold(jsonLock());
+   return jsonText();
+}

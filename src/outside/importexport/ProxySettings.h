@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 
 // The kind of proxy media the editor makes for a project's clips, by default.
@@ -54,4 +55,8 @@ public:
    static void setProjectDefault(eLevel level);
    // Back to the editor's defaults (intra, 480, medium); not recorded.
    static void resetProjectDefaults();
+   // Takes the server's proxy configuration (JSON text, passed through unchanged; recorded
+   // "ProxySettings::setJSON" with its text). getJSON gives the last text taken.
+   static void setJSON(const LightweightString<char>& json);
+   static LightweightString<char> getJSON();
 };

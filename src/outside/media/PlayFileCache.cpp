@@ -47,3 +47,8 @@ uint64_t PlayFileCache::getSampleCount(const Cookie& item)
       return 0;
    return std::strtoull(edit->getConfig().read<LightweightString<char>>("audio_sample_count").c_str(), nullptr, 10);
 }
+
+void PlayFileCache::remove(const Cookie& media)
+{
+   Journal::record("PlayFileCache::remove", {media.asString().c_str()});
+}

@@ -17,6 +17,8 @@ public:
    // The number of audio samples in the play file of an item (its 'S' cookie); 0 when
    // unknown. The stand-in reads what the item's edit records ("audio_sample_count").
    static uint64_t getSampleCount(const Cookie& item);
+   // Drops the play files of a media cookie (recorded "PlayFileCache::remove" with it).
+   static void remove(const Cookie& media);
    // Hands the media files of one clip over to another that stands for the same material:
    // the new clip plays the old one's media file (recorded "PlayFileCache::renameMediaFiles"
    // with both cookies' texts). False when either clip cannot be opened.

@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/StringConversion.h"
 
 SystemCache* SystemCache::instance()
 {
@@ -92,4 +93,15 @@ LightweightString<wchar_t> MaterialManager::findFileForImageClip(const Cookie& c
 {
    const Zb::Ptr<FsysDirectoryEntry> entry = SystemCache::instance()->findEntryForCookie(clip);
    return entry ? entry->getPhysicalFilename(false) : LightweightString<wchar_t>();
+}
+
+void FsysDirectoryEntry::resetStatus(int status) const
+{
+   Journal::record("FsysDirectoryEntry::resetStatus", {toUTF8(physicalFilename_).c_str(), std::to_string(status)});
+}
+
+std::vector<std::pair<Cookie, Zb::Ptr<FsysDirectoryEntry>>> SystemCache::getEntries() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return std::vector<std::pair<Cookie, Zb::Ptr<FsysDirectoryEntry>>>(entries_.begin(), entries_.end());
 }

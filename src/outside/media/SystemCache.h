@@ -21,6 +21,9 @@ public:
    }
 
    bool isLinked() const { return linked_; }
+   // Makes the cache look at the file again (recorded "FsysDirectoryEntry::resetStatus" with
+   // the file's path and the status).
+   void resetStatus(int status) const;
    // The file's path (the flag, asking for the path as first recorded, changes nothing here).
    LightweightString<wchar_t> getPhysicalFilename(bool) const { return physicalFilename_; }
 
@@ -60,6 +63,8 @@ public:
    Zb::Ptr<FsysDirectoryEntry> findEntryForCookie(const Cookie& media) const;
    // Records (or, with a null entry, forgets) the entry of a media cookie.
    void setEntry(const Cookie& media, const Zb::Ptr<FsysDirectoryEntry>& entry);
+   // Every media cookie with its entry, copied under the cache's lock.
+   std::vector<std::pair<Cookie, Zb::Ptr<FsysDirectoryEntry>>> getEntries() const;
 
    // The proxy files of a clip; false when it has none.
    bool getProxyFiles(const Cookie& clip, std::vector<MediaFileInfo>& files) const;

@@ -7,6 +7,8 @@
 #include "outside/editing/LogAttribute.h"
 #include "outside/editing/LogAttributeMap.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/RemoteMediaFile.h"
 #include "zbd/Sarn/assets/SarnID.h"
 
@@ -85,6 +87,8 @@ public:
    DatabaseID getDatabaseID() const { return id_; }
    DatabaseID getAssetID() const { return assetID_; }
    const LightweightString<char>& getUUID() const { return uuid_; }
+   // The record stands for the item of another uuid (a rebuild makes a new local item of it).
+   void setUUID(const Zb::UUID& uuid) { uuid_ = toUTF8(Zb::UUIDToWString(uuid)); }
    const LightweightString<wchar_t>& getName() const { return name_; }
    uint8_t getNumVideoTracks() const { return numVideoTracks_; }
    uint8_t getNumAudioTracks() const { return numAudioTracks_; }

@@ -11,6 +11,7 @@
 #include "Zb/LightweightVector.h"
 #include "Zb/NotifyMsg.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "edit/ImportResult.h"
 #include "edit/MountPointInfo.h"
 #include "edit/iMediaFileRepository.h"
 #include "misc/ResourceStrings.h"
@@ -157,8 +158,6 @@ public:
    std::vector<LightweightString<wchar_t>> getRootFolderIDs() const override;
    RemoteAsset getParentFolder(const LightweightString<wchar_t>& folderID) const;
    LightweightString<wchar_t> getDisplayName(const LightweightString<wchar_t>& folderID) const override;
-   using iMediaFileRepository::getThumbnail;
-   using iRemoteProjectSpace::getThumbnail;
    Cookie findLocalItem(const RemoteAsset& asset) const override;
    RemoteAsset findRemoteItem(const Cookie& item) const override;
    eLogInRC signIn(const Credentials& credentials) override;
@@ -337,7 +336,8 @@ public:
    LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
    void customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value, JSON::Builder& builder);
    std::vector<Cue> getRemoteClipMarkers(const Cookie& cookie) const;
-   // Least form: the record is not used yet (markers on sequence entries are not read).
+   // The sequence's markers; with a record, the markers of its entries when the sequence
+   // itself has none.
    std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
    LightweightVector<IndexedCue> getCues(const Cookie& cookie);
    LightweightString<wchar_t> cueAsJSON(const EditPtr& edit, const Cue& cue);
@@ -436,8 +436,84 @@ public:
    // Inbound synchronisation that the above use.
    Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
    void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
-   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files);
-   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
+   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files) const;
+   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
+
+   // --- Import of server assets into local items ---
+   // Every change made on the server's behalf goes through a modifier tagged "Sarn".
+   using iMediaFileRepository::import;
+   // Opens or makes the local items of the assets; the items made are reported also when a
+   // later asset fails (code 2003).
+   ImportResult import(const std::vector<RemoteAsset>& assets, const LoggerHandle& log) const;
+   // The interface's form: 0 when every asset was brought in, else the failure code.
+   int import(const std::vector<RemoteAsset>& assets, int32_t importMode, const LoggerHandle& log) override;
+   EditPtr openEdit(const RemoteAsset& asset, eOpenFlags flags) const override;
+   ContainerModifier<::Document> openDocument(const RemoteAsset& asset) const override;
+   // The local clip, subclip, still or sequence of the asset, tagged "Sarn"; empty while
+   // not connected or for another type.
+   EditModifier openEditModifier(const RemoteAsset& asset) const;
+   // How many assets of n share one coalesced batch of addToProject.
+   static size_t getImportBatchSize(size_t n);
+   void addToProject(const std::vector<RemoteAsset>& assets, const Zb::Ptr<iTaskLog>& log) const;
+   void addToProject(const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const;
+   void removeFromProject(const std::vector<Cookie>& cookies) const;
+   EditModifier openLocalClip(const Zb::Ptr<Clip>& clip) const;
+   EditModifier openLocalClip(const Zb::Ptr<Image>& image) const;
+   EditModifier createLocalClip(const Zb::Ptr<Clip>& clip) const;
+   EditModifier createLocalClip(const Zb::Ptr<Image>& image) const;
+   EditModifier openLocalSequence(const Zb::Ptr<Sequence>& sequence) const;
+   ContainerModifier<::Document> openLocalDocument(const Zb::Ptr<Document>& document) const;
+   void updateLocalDocument(ContainerModifier<::Document>& modifier, const Zb::Ptr<Document>& document) const;
+   void initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
+   EditPtr findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const;
+   // Local items by the components of their "Sarn" external ids, through an index that is
+   // rebuilt only when the external ids change.
+   static Cookie findLocalAsset(const TypedAssetID& id);
+   static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id, eRemoteAssetType type);
+   static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id, char kind);
+   static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id);
+   static LightweightString<wchar_t> makeExtID(const LightweightString<wchar_t>& key, const LightweightString<wchar_t>& value);
+   bool isModifiable(const RemoteAsset& asset, const LogAttribute& attribute) const;
+   LightweightString<wchar_t> getAttribute(const RemoteAsset& asset, const LogAttribute& attribute) override;
+   // A batch change from the browser, published like a user's: whether it was applied.
+   bool setAttributes(RemoteAsset& asset, const LogAttributeMap& attributes);
+   static double getClipLength(const Zb::Ptr<Clip>& clip);
+   static void addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip);
+   void setLocalCreationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
+
+   // --- Media links, edits from sequences, devices ---
+   static void synchroniseProxySettings();
+   LightweightString<wchar_t> getFullPath(const LightweightString<wchar_t>& path) const;
+   LightweightString<wchar_t> getProxyPath(const Zb::Ptr<Clip>& clip) const;
+   void setLocalModificationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
+   // Lengthens the local clip of a growing server clip; false when nothing changed.
+   static bool updateClipDuration(const DatabaseID& clipID, const EditLabel& end);
+   EditModifier makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const;
+   EditModifier makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const;
+   int handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& folder, int32_t type);
+
+   // --- Local metadata, markers and thumbnails from the server ---
+   void updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const;
+   void updateLocalSequence(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
+   void updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
+   void updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Clip>& clip) const;
+   void synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
+   void createCuesForMarkers(const Cookie& cookie) const;
+   void createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
+   std::vector<Cue> getRemoteMarkers(const Cookie& cookie) const;
+   void updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
+   bool updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
+   void addLocalMarker(EditModifier& modifier, const Cue& cue);
+   static void setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Zb::Ptr<JSON::Element>& field);
+   Zb::Ptr<iHostImage> getThumbnail(const RemoteAsset& asset) override;
+   Zb::Ptr<iHostImage> getThumbnail(const Cookie& project) override;
+   static TypedAssetID getRemoteAssetFromAMQPMessage(const Zb::Ptr<JSON::Element>& value);
+   void downloadImage(const EditPtr& edit, const LoggerHandle& log) const;
+   void downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const;
+
+   // Inbound synchronisation of other parts that the above call.
+   void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& cues) const;
+   static LogAttribute findCustomCueAttribute(const LightweightString<char>& name);
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;

@@ -83,15 +83,6 @@ Cookie cookieOf(const NotifyMsg& msg)
    return Cookie(msg.getMessageName());
 }
 
-// The custom cue attribute of a field name; a default attribute when none.
-LogAttribute findCustomCueAttribute(const LightweightString<char>& name)
-{
-   for (const LogAttribute& attribute : Cue::getCustomMetadataDefinitions())
-      if (attribute.getInternalName() == name)
-         return attribute;
-   return LogAttribute();
-}
-
 LightweightString<char> utf8(const WString& text)
 {
    return toUTF8(text);
@@ -616,27 +607,6 @@ std::vector<Cue> MediaRepository::getRemoteClipMarkers(const Cookie& cookie) con
       if (cue.getTime() != Cue::kUnsetTime)
          out.push_back(cue);
    }
-   return out;
-}
-
-std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
-{
-   std::vector<Cue> out;
-   const EditPtr edit = EditManager::openEdit(cookie);
-   int32_t id = CompoundID::getSarnID(cookie, L"id");
-   if (id <= 0 && sequence)
-      id = sequence->getDatabaseID();
-   if (!edit || id <= 0)
-      return out;
-   HTTPRequest request(Server::getEndPoint(eSequenceMarkers));
-   request.addOpt(L"sequence_id", DatabaseID(id).asWString());
-   request.addOpt(L"include_comments", L"true");
-   const Zb::Ptr<JSON::Element> reply = server().get(request.asString(HTTPRequest::eEscaped));
-   if (!reply || !reply->isArray())
-      return out;
-   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
-      if (child->hasString("time_in_sequence"))
-         out.push_back(Conversions::makeSequenceMarker(edit, child));
    return out;
 }
 

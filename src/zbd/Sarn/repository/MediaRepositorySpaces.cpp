@@ -57,23 +57,4 @@ ZbResult MediaRepository::synchroniseAssetAssociations(const NotifyMsg& msg, con
    return 1;
 }
 
-// ---- Local items that stand for server items -------------------------------------------------
-// Linking a local item to the server's copy comes with the publishing of clips, images and
-// documents; until then the local item stands for itself.
-
-EditPtr MediaRepository::reuseExistingRemoteClip(const DatabaseID&, EditPtr local)
-{
-   return local;
-}
-
-EditPtr MediaRepository::reuseExistingRemoteImage(const DatabaseID&, EditPtr local)
-{
-   return local;
-}
-
-Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseID&, Zb::Ptr<::Document> local)
-{
-   return local;
-}
-
 } // namespace ZbSarn

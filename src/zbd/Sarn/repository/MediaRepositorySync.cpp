@@ -198,18 +198,6 @@ void MediaRepository::setDefaultTableViewColumns()
 {
 }
 
-void MediaRepository::handleDeviceArrival(Zb::Ptr<iRemovableDevice>)
-{
-}
-
-void MediaRepository::handleDevicePreRemoval(const LightweightString<wchar_t>&)
-{
-}
-
-void MediaRepository::handleDeviceRemoval(const LightweightString<wchar_t>&)
-{
-}
-
 LightweightString<wchar_t> MediaRepository::getMediaSpaceName(const LightweightString<wchar_t>& uuid) const
 {
    return Connection::instance()->getMediaSpaceName(uuid);

@@ -28,12 +28,4 @@ void MediaRepository::synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationG
 {
 }
 
-void MediaRepository::synchroniseHiResMediaFiles(EditModifier&, const std::vector<LightweightString<wchar_t>>&)
-{
-}
-
-void MediaRepository::synchroniseProxyFile(EditModifier&, const Zb::Ptr<Clip>&)
-{
-}
-
 } // namespace ZbSarn

@@ -1,0 +1,681 @@
+// Server assets brought into the open project as local clips, subclips, stills, sequences
+// and documents, each tied to its server record by its "Sarn" external id.
+
+#include "outside/editing/AudioMixFiles.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditModule.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ExtIDMgr.h"
+#include "outside/media/SystemCache.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/MaterialImporter.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditInfo.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/FilespecUtils.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/LogBoth.h"
+#include "outside/utility/SystemUtils.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/assets/RemoteImageLoader.h"
+#include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/assets/SarnDocument.h"
+#include "zbd/Sarn/assets/SarnImage.h"
+#include "zbd/Sarn/assets/SarnSequence.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
+#include "outside/editing/iPermissionsManager.h"
+#include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnConversions.h"
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
+
+namespace ZbSarn {
+
+namespace {
+
+using WString = LightweightString<wchar_t>;
+
+const WString kTag = L"Sarn";
+
+uint32_t now32()
+{
+   return uint32_t(std::time(nullptr));
+}
+
+// The cookies of the "Sarn" external ids by each of their "key=value" components, in the
+// manager's order. Rebuilt only when the manager's ids changed since the last lookup.
+class ExternalIDIndex
+{
+public:
+   std::vector<Cookie> find(const WString& component)
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      const uint64_t revision = ExtIDMgr::getRevision();
+      if (!built_ || revision != revision_) {
+         rebuild();
+         revision_ = revision;
+         built_ = true;
+      }
+      const auto found = byComponent_.find(std::wstring(component.c_str()));
+      return found == byComponent_.end() ? std::vector<Cookie>() : found->second;
+   }
+
+private:
+   void rebuild()
+   {
+      byComponent_.clear();
+      for (const auto& [cookie, id] : ExtIDMgr::getAssociations(CompoundID::kProvider)) {
+         std::set<std::wstring> seen;
+         for (const Zb::AttribValuePair& pair : CompoundID::getComponents(id)) {
+            const std::wstring text(pair.asWString().c_str());
+            // Only a component's first occurrence counts, as CompoundID::contains has it.
+            if (seen.insert(text).second)
+               byComponent_[text].push_back(cookie);
+         }
+      }
+   }
+
+   std::mutex lock_;
+   bool built_ = false;
+   uint64_t revision_ = 0;
+   std::unordered_map<std::wstring, std::vector<Cookie>> byComponent_;
+};
+
+ExternalIDIndex& externalIDIndex()
+{
+   static ExternalIDIndex* const index = new ExternalIDIndex;
+   return *index;
+}
+
+std::vector<Cookie> cookiesWith(const WString& key, const DatabaseID& id)
+{
+   return externalIDIndex().find(key + L"=" + id.asWString());
+}
+
+bool matchesType(const Cookie& cookie, iMediaFileRepository::eRemoteAssetType type)
+{
+   const EditPtr edit = EditManager::openEdit(cookie);
+   if (!edit)
+      return false;
+   switch (edit->getLogType()) {
+   case eLogClip:
+      return edit->isStill() ? type == iMediaFileRepository::eImage : type == iMediaFileRepository::eClip;
+   case eLogSequence:
+      return type == iMediaFileRepository::eSequence;
+   case eLogSubclip:
+   case eLogType(1024):
+      return type == iMediaFileRepository::eSubClip || type == iMediaFileRepository::eClip;
+   default:
+      return false;
+   }
+}
+
+void associate(const Cookie& cookie, const Zb::Ptr<Asset>& record)
+{
+   if (!cookie.isNull() && record)
+      ExtIDMgr::associate(cookie, CompoundID::kProvider, record->makePersistableID());
+}
+
+} // namespace
+
+// ---- The repository interface -------------------------------------------------------------
+
+ImportResult MediaRepository::import(const std::vector<RemoteAsset>& assets, const LoggerHandle& log) const
+{
+   ImportResult result;
+   log.startSubTasks(int(assets.size()));
+   for (const RemoteAsset& asset : assets) {
+      if (result.code_ != 1)
+         break;
+      const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(asset.payload_);
+      if (!record)
+         continue;
+      log.write(record->getName(), 0);
+      switch (asset.type_) {
+      case eClip:
+      case eSequence:
+      case eSubClip:
+      case eImage: {
+         const EditModifier modifier = openEditModifier(asset);
+         if (!modifier) {
+            // The items made so far stay in the project and are reported with the failure.
+            result.code_ = 2003;
+            break;
+         }
+         modifier->setImported(true);
+         modifier->setModTime(now32());
+         result.edits_.push_back(modifier);
+         if (asset.type_ == eImage)
+            downloadImage(modifier.getEdit(), log);
+         break;
+      }
+      case eFile:
+         if (const ContainerModifier<::Document> document = openDocument(asset)) {
+            document->setImported(true);
+            result.documents_.push_back(document->getCookie());
+         }
+         break;
+      default:
+         break;
+      }
+      log.nextSubTask();
+   }
+   log.endSubTasks();
+   return result;
+}
+
+int MediaRepository::import(const std::vector<RemoteAsset>& assets, int32_t, const LoggerHandle& log)
+{
+   const ImportResult result = import(assets, log);
+   return result.code_ == 1 ? 0 : result.code_;
+}
+
+EditModifier MediaRepository::openEditModifier(const RemoteAsset& asset) const
+{
+   if (!isConnected())
+      return EditModifier(EditPtr(), kTag);
+   switch (asset.type_) {
+   case eClip:
+   case eSubClip:
+      return openLocalClip(Zb::dynamicCast<Clip>(asset.payload_));
+   case eSequence:
+      return openLocalSequence(Zb::dynamicCast<Sequence>(asset.payload_));
+   case eImage:
+      return openLocalClip(Zb::dynamicCast<Image>(asset.payload_));
+   default:
+      return EditModifier(EditPtr(), kTag);
+   }
+}
+
+EditPtr MediaRepository::openEdit(const RemoteAsset& asset, eOpenFlags) const
+{
+   return openEditModifier(asset).getEdit();
+}
+
+ContainerModifier<::Document> MediaRepository::openDocument(const RemoteAsset& asset) const
+{
+   return openLocalDocument(Zb::dynamicCast<Document>(asset.payload_));
+}
+
+// ---- Bulk import of the full synchronisation ----------------------------------------------
+
+size_t MediaRepository::getImportBatchSize(size_t n)
+{
+   const uint32_t count = uint32_t(n);
+   if (count < 100)
+      return 10;
+   if (count >= 5010)
+      return 500;
+   return count / 10;
+}
+
+void MediaRepository::addToProject(const std::vector<RemoteAsset>& assets, const Zb::Ptr<iTaskLog>& log) const
+{
+   if (assets.empty())
+      return;
+   const double start = msecsNow();
+   const size_t batch = getImportBatchSize(assets.size());
+   for (size_t first = 0; first < assets.size(); first += batch) {
+      ProjDbModificationCoalescer coalescer;
+      const size_t last = std::min(assets.size(), first + batch);
+      for (size_t i = first; i < last; ++i) {
+         addToProject(assets[i], log);
+         if (log)
+            log->nextSubTask();
+      }
+   }
+   LogBoth("MediaRepository::addToProject( %d ) took %d seconds\n", int(assets.size()),
+           int((msecsNow() - start) / 1000.0));
+}
+
+void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
+{
+   const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(asset.payload_);
+   if (!record)
+      return;
+   if (log)
+      log->write(paddedResourceStrW(11278, L"", L" : ", 0) + record->getName(), 0);
+   if (asset.type_ == eFile) {
+      if (const ContainerModifier<::Document> document = openDocument(asset))
+         document->setImported(true);
+      return;
+   }
+   EditModifier modifier(EditPtr(), kTag);
+   switch (asset.type_) {
+   case eClip:
+   case eSubClip:
+      modifier = createLocalClip(Zb::dynamicCast<Clip>(asset.payload_));
+      break;
+   case eSequence:
+      modifier = openLocalSequence(Zb::dynamicCast<Sequence>(asset.payload_));
+      break;
+   case eImage:
+      modifier = createLocalClip(Zb::dynamicCast<Image>(asset.payload_));
+      break;
+   default:
+      break;
+   }
+   if (!modifier)
+      return;
+   modifier->setImported(true);
+   addModification(modifier.getEdit(), EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(3)), true);
+   addModification(modifier.getEdit(), EditModification(30), true);
+   EditManager::flushChanges(true);
+}
+
+void MediaRepository::removeFromProject(const std::vector<Cookie>& cookies) const
+{
+   if (cookies.empty())
+      return;
+   std::vector<Cookie> edits;
+   std::vector<Cookie> documents;
+   for (const Cookie& cookie : cookies) {
+      if (cookie.kind() == 'A' || cookie.kind() == 'E') {
+         // Sequences the user keeps (flags 0x10, 0x40) stay in the project.
+         const EditInfo info(cookie);
+         if (info.getLogType() == eLogSequence && (info.getFlags() & 0x50) != 0)
+            continue;
+         edits.push_back(cookie);
+      } else if (cookie.kind() == 'D') {
+         documents.push_back(cookie);
+      }
+   }
+   LightweightString<char> text;
+   for (const std::vector<Cookie>* list : {&documents, &edits})
+      for (const Cookie& cookie : *list)
+         text = text + LightweightString<char>(text.empty() ? "" : ",") + cookie.asString();
+   if (text.empty())
+      return;
+   Log("removeFromProject() : removing orphaned assets (%s)\n", text.c_str());
+   for (const Cookie& cookie : documents)
+      if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(cookie))
+         DocumentManager::destroy(document, "Sarn");
+   EditManager::deleteEditFilesAndBackups(edits, "Sarn", 1);
+}
+
+// ---- Clips and subclips --------------------------------------------------------------------
+
+EditPtr MediaRepository::findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const
+{
+   const Cookie cookie = makeCookieForSarnItem(asset, 'E');
+   if (cookie.isNull() || !EditManager::exists(cookie))
+      return EditPtr();
+   return EditManager::openEdit(cookie);
+}
+
+EditModifier MediaRepository::openLocalClip(const Zb::Ptr<Clip>& clip) const
+{
+   if (!isConnected() || !clip)
+      return EditModifier(EditPtr(), kTag);
+   const EditPtr found = findPreviouslyImportedLog(clip);
+   if (!found)
+      return createLocalClip(clip);
+   found->setRecording(clip->isRecording());
+   if (ExtIDMgr::getAssociatedID(found->getCookie(), CompoundID::kProvider).empty())
+      associate(found->getCookie(), clip);
+   return EditModifier(found, kTag);
+}
+
+EditModifier MediaRepository::openLocalClip(const Zb::Ptr<Image>& image) const
+{
+   if (!isConnected() || !image)
+      return EditModifier(EditPtr(), kTag);
+   const EditPtr found = findPreviouslyImportedLog(image);
+   if (!found)
+      return createLocalClip(image);
+   if (ExtIDMgr::getAssociatedID(found->getCookie(), CompoundID::kProvider).empty())
+      associate(found->getCookie(), image);
+   return EditModifier(found, kTag);
+}
+
+double MediaRepository::getClipLength(const Zb::Ptr<Clip>& clip)
+{
+   if (!clip)
+      return 1.0;
+   const EditLabel& label = clip->getStartLabel();
+   const double length = label.valid() && label.hasLength_ ? double(label.length_) * Conversions::frameDuration(label.rate_) : 0.0;
+   return length == 0.0 ? 1.0 : length;
+}
+
+void MediaRepository::addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip)
+{
+   if (edit && clip)
+      edit->addLabel(clip->getStartLabel(), true);
+}
+
+EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Clip>& clip) const
+{
+   EditModifier modifier(EditPtr(), kTag);
+   const Cookie cookie = makeCookieForSarnItem(clip, 'E');
+   if (cookie.isNull())
+      return modifier;
+
+   EditPtr parent;
+   const bool hasParent = clip->getParentClipID() > 0;
+   if (hasParent) {
+      const Cookie local = getLocalAssetID(L"id", clip->getParentClipID(), eClip);
+      if (!local.isNull())
+         parent = EditManager::openEdit(local);
+      if (!parent)
+         if (const Zb::Ptr<Clip> remote = server().getClip(clip->getParentClipID(), true))
+            parent = openLocalClip(remote).getEdit();
+   }
+
+   const EditLabel& startEnd = clip->getStartLabel();
+   const EditLabel& inOut = clip->getInOutLabel();
+   if (clip->isVirtualSubclip()) {
+      if (!parent)
+         return modifier;
+      const double resolution = parent->getCelResolution();
+      const double offset = double(inOut.start_ - startEnd.start_) * resolution;
+      const double length = double(inOut.length_) * resolution;
+      EditModule module(parent);
+      module.markAllAt(NumRange(offset, offset + length), true);
+      modifier = EditModifier(edcopy_general_copy_range(parent->getCookie(), cookie, eLogSubclip, WString(), module).getEdit(),
+                              kTag);
+      if (modifier) {
+         modifier->setImported(false);
+         modifier->setName(clip->getName(), false);
+         updateLocalMetadata(modifier, clip);
+      }
+   } else {
+      int32_t video = clip->getNumVideoTracks();
+      const int32_t audio = clip->getNumAudioTracks();
+      if (video == 0 && audio == 0)
+         video = 1;
+      modifier = EditModifier(EditManager::makeNewClip(video, audio, getClipLength(clip), clip->getFrameRate(), cookie).getEdit(),
+                              kTag);
+      if (!modifier)
+         return modifier;
+      modifier->setTemporary(true);
+      if (hasParent) {
+         modifier->setConfigValue("IS_DUPE", "4");
+         modifier->addLabel(inOut.valid() ? inOut : startEnd, true);
+         if (parent) {
+            setAssetParent(modifier, parent->getCookie());
+            const double offset = double(inOut.start_ - startEnd.start_) * parent->getCelResolution();
+            modifier->setConfigValue("ParentOffset", toUTF8(Zb::WStringFromFloat(offset, 6, false)));
+         }
+      } else {
+         modifier->addLabel(startEnd, true);
+      }
+      initLocalClip(modifier, clip);
+      synchroniseMediaFiles(modifier, clip);
+   }
+
+   if (modifier) {
+      if (const Zb::Ptr<JSON::Element>& markers = clip->getMarkers())
+         for (const Zb::Ptr<JSON::Element>& element : markers->getChildren()) {
+            const Cue cue = Conversions::makeClipMarker(modifier.getEdit(), element);
+            if (cue.getTime() != Cue::kUnsetTime)
+               modifier->getCueList().addCue(cue);
+         }
+      associate(cookie, clip);
+      setLocalCreationDate(modifier, clip);
+   }
+   return modifier;
+}
+
+void MediaRepository::initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
+{
+   if (!modifier || !clip)
+      return;
+   modifier->setRecording(clip->isRecording());
+   modifier->setName(clip->getName(), false);
+   modifier->setConfigValue("placeholder", clip->isPlaceholder() ? "1" : "0");
+   updateLocalMetadata(modifier, clip);
+   const LogAttribute tape{LogAttribute::eType(23)};
+   if (modifier->getAttribute(tape).empty()) {
+      LogAttributeMap name;
+      name.add(tape, toUTF8(modifier->getName()));
+      modifier->addAttributes(name);
+   }
+   if (clip->getNumAudioTracks() > 0) {
+      Edit::AudioMetadata audio;
+      audio.sampleRate = clip->getAudioSampleRate();
+      audio.bitDepth = clip->getAudioBitDepth();
+      modifier->setAudioMetadata(audio);
+   }
+}
+
+// ---- Stills --------------------------------------------------------------------------------
+
+EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Image>& image) const
+{
+   EditModifier modifier(EditPtr(), kTag);
+   if (!isConnected() || !image)
+      return modifier;
+   const std::vector<WString> files = getHighResMediaFiles(*image);
+   if (const EditPtr found = findPreviouslyImportedLog(image)) {
+      modifier = EditModifier(found, kTag);
+   } else {
+      const Cookie cookie = makeCookieForSarnItem(image, 'E');
+      if (cookie.isNull())
+         return modifier;
+      modifier = EditModifier(EditManager::makeNewClip(1, 0, MaterialImporter::getStillsClipLength(), Zb::eFrameRate25, cookie).getEdit(), kTag);
+      if (!modifier)
+         return modifier;
+      modifier->setTemporary(true);
+      modifier->setName(image->getName(), false);
+      modifier->setStill(true);
+      associate(cookie, image);
+      updateLocalMetadata(modifier, image);
+      setLocalCreationDate(modifier, image);
+      EditLabel label;
+      label.rate_ = Zb::eFrameRate25;
+      label.mediumRoll_ = {1, 2};
+      modifier->addLabel(label, true);
+   }
+   const EditPtr& edit = modifier.getEdit();
+   if (!files.empty() && MaterialManager::findFileForImageClip(edit->getCookie()).empty()) {
+      edit->setConfigValue("video_cookie_ext", toUTF8(getExtension(files.front())));
+      if (imageLoader_ && imageLoader_->canLoad(files.front())) {
+         const Cookie video = convertCookie(edit->getCookie(), 'V', 0xff);
+         SystemCache::instance()->setEntry(
+            video, Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(RemoteImageLoader::makeVirtualFileName(edit->getCookie()), true)));
+      }
+   }
+   return modifier;
+}
+
+// ---- Sequences -----------------------------------------------------------------------------
+
+EditModifier MediaRepository::openLocalSequence(const Zb::Ptr<Sequence>& sequence) const
+{
+   EditModifier modifier(EditPtr(), kTag);
+   if (!sequence || sequence->getUUID().empty())
+      return modifier;
+   for (const RemoteFileBlob& blob : sequence->getBlobs()) {
+      if (blob.type == RemoteFileBlob::eShared)
+         modifier = makeEditFromRemoteNativeFile(sequence);
+      if (modifier)
+         break;
+   }
+   if (!modifier)
+      modifier = makeEditFromSarnSequence(sequence);
+   if (!modifier)
+      return modifier;
+   Aud::IO::applyConfigurationInformationToEdit(modifier.getEdit(), Aud::IO::getProjectDefaultMixConfigFilenameForEdits(Cookie()), true);
+   associate(modifier->getCookie(), sequence);
+   if (!modifier->isTemporary())
+      updateLocalOwner(modifier, sequence);
+   return modifier;
+}
+
+// ---- Documents -----------------------------------------------------------------------------
+
+ContainerModifier<::Document> MediaRepository::openLocalDocument(const Zb::Ptr<Document>& document) const
+{
+   if (!document)
+      return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
+   const Cookie cookie = makeCookieForSarnItem(document, 'D');
+   if (cookie.isNull())
+      return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
+   if (const Zb::Ptr<::Document> existing = DocumentManager::getDocument(cookie))
+      return ContainerModifier<::Document>(existing, kTag);
+   Zb::Ptr<::Document> made(new ::Document(cookie));
+   made->setCreationTime(uint32_t(Conversions::makeLogTime(document->getCreated())));
+   made->setFileSize(int64_t(document->getFileSize()));
+   ContainerModifier<::Document> modifier(made, kTag);
+   updateLocalDocument(modifier, document);
+   made->setModTime(made->getCreationTime());
+   DocumentManager::addDocument(made);
+   associate(cookie, document);
+   return modifier;
+}
+
+void MediaRepository::updateLocalDocument(ContainerModifier<::Document>& modifier, const Zb::Ptr<Document>& document) const
+{
+   if (!modifier || !document)
+      return;
+   modifier->setName(document->getName());
+   modifier->setDescription(document->getComment());
+   const std::vector<RemoteMediaFile>& files = document->getMediaFiles();
+   if (files.empty() || !mediaSpaceFileProvider_)
+      return;
+   std::vector<WString> locations;
+   for (const RemoteMediaFile::Location& location : files.front().locations)
+      locations.push_back(mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(location.mediaSpaceUUID, location.path)));
+   modifier->setFileLocations(locations);
+}
+
+// ---- Local ids -----------------------------------------------------------------------------
+
+Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id, eRemoteAssetType type)
+{
+   const std::vector<Cookie> found = cookiesWith(key, id);
+   if (found.empty())
+      return Cookie();
+   if (type == 0)
+      return found.front();
+   if (type == eFile) {
+      for (const Cookie& cookie : found)
+         if (cookie.kind() == 'D')
+            return cookie;
+      return Cookie();
+   }
+   for (auto it = found.rbegin(); it != found.rend(); ++it)
+      if (it->kind() == 'E' && matchesType(*it, type))
+         return *it;
+   return Cookie();
+}
+
+Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id, char kind)
+{
+   for (const Cookie& cookie : cookiesWith(key, id))
+      if (cookie.kind() == kind)
+         return cookie;
+   return Cookie();
+}
+
+Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id)
+{
+   const std::vector<Cookie> found = cookiesWith(key, id);
+   return found.empty() ? Cookie() : found.front();
+}
+
+Cookie MediaRepository::findLocalAsset(const TypedAssetID& id)
+{
+   return getLocalAssetID(L"id", id.dbID(), eRemoteAssetType(id.type()));
+}
+
+WString MediaRepository::makeExtID(const WString& key, const WString& value)
+{
+   return ExtIDMgr::makeExtID(CompoundID::kProvider, CompoundID::generate(key, value));
+}
+
+// ---- Attributes from the browser -----------------------------------------------------------
+
+bool MediaRepository::isModifiable(const RemoteAsset& asset, const LogAttribute& attribute) const
+{
+   if ((asset.flags_ & 0x10) || !(attribute.getFlags() & 0x2) || asset.type_ == eImage)
+      return false;
+   if (asset.type_ == eFile)
+      return attribute.getType() == 7 &&
+             iPermissionsManager::instance()->isModificationAllowed(asset.cookie_, EditModification(EditModification::eLogAttributeChange,
+                                                                                       attribute.getType()));
+   const Cookie cookie = makeCookieForSarnItem(Zb::dynamicCast<Asset>(asset.payload_), 'E');
+   return iPermissionsManager::instance()->isModificationAllowed(cookie, EditModification(EditModification::eLogAttributeChange,
+                                                                             attribute.getType()));
+}
+
+WString MediaRepository::getAttribute(const RemoteAsset& asset, const LogAttribute& attribute)
+{
+   if (Edit::isStoredInConfigb(attribute))
+      if (const EditPtr edit = openEdit(asset, eOpenNormal)) {
+         const LightweightString<char> value = edit->getAttribute(attribute);
+         if (!value.empty())
+            return fromUTF8(value);
+      }
+   return fromUTF8(asset.logAttributes_.find(attribute));
+}
+
+bool MediaRepository::setAttributes(RemoteAsset& asset, const LogAttributeMap& attributes)
+{
+   if (attributes.empty())
+      return false;
+   switch (asset.type_) {
+   case eClip:
+   case eSequence:
+   case eSubClip: {
+      const EditPtr edit = openEdit(asset, eOpenNormal);
+      if (!edit)
+         return false;
+      // An empty tag: the change is the user's and is published.
+      const EditModifier modifier(edit, WString());
+      makeEditBackup(edit);
+      if (!modifier->setAttributes(attributes))
+         return false;
+      for (const auto& [attribute, value] : attributes) {
+         asset.browseAttributes_.add(attribute, value);
+         asset.logAttributes_.add(attribute, value);
+         addModification(edit, EditModification(EditModification::eLogAttributeChange, attribute.getType()), true);
+      }
+      static_cast<Notifier*>(Connection::instance())->issueNotification(NotifyMsg(toUTF8(asset.id_)), 64);
+      return true;
+   }
+   case eFile: {
+      bool applied = false;
+      for (const auto& [attribute, value] : attributes) {
+         if (attribute.getType() != 7 && attribute.getType() != 1)
+            continue;
+         Zb::Ptr<::Document> document = DocumentManager::getDocument(asset.cookie_);
+         const bool created = !document;
+         if (created) {
+            document = Zb::Ptr<::Document>(new ::Document(asset.cookie_));
+            DocumentManager::addDocument(document);
+         }
+         const ContainerModifier<::Document> modifier(document, WString());
+         if (attribute.getType() == 1)
+            modifier->setName(fromUTF8(value));
+         else
+            modifier->setDescription(fromUTF8(value));
+         if (created)
+            queueSyncTask(&MediaRepository::updateRemoteDocument, NotifyMsg(document->getCookie().asString(), document), 0);
+         asset.browseAttributes_.add(attribute, value);
+         applied = true;
+      }
+      return applied;
+   }
+   default:
+      return false;
+   }
+}
+
+void MediaRepository::setLocalCreationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
+{
+   if (!modifier || !asset || asset->getCreated().tm_mday == 0)
+      return;
+   const uint32_t time = uint32_t(Conversions::makeLogTime(asset->getCreated()));
+   modifier->setCreationTime(time);
+   if (modifier->isShot())
+      modifier->setConfigValue("media_date", LightweightString<char>(std::to_string(time).c_str()));
+}
+
+} // namespace ZbSarn

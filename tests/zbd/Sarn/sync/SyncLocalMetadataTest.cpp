@@ -1,0 +1,218 @@
+// Server state onto local items: marker fields by name and letter, metadata, sequence
+// markers, the sequence rebuild and thumbnails.
+
+#include "SyncFixture.h"
+
+#include "outside/editing/CurrentProject.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+
+namespace ZbTest {
+namespace {
+
+// A 3 x 2 picture.
+const std::string& png()
+{
+   static const std::string bytes(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00\x00\x00"
+      "\x9d\x74\x66\x1a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x86\x19\x90\x39\x00\x9b\x7e\x0b\xf5"
+      "\x72\xb0\xb9\x3c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      75);
+   return bytes;
+}
+
+class SyncLocalMetadataTest : public SyncFixture
+{
+protected:
+   // The custom value the field element gives a fresh cue; "(unset)" when none.
+   static std::string customValue(const EditPtr& edit, const std::string& field)
+   {
+      Cue cue(L"marker", 0);
+      ZbSarn::MediaRepository::setLocalMarkerValue(edit, &cue, json(field));
+      return cue.getCustomMetadata().empty() ? "(unset)" : narrow(cue.getCustomMetadata().front().second);
+   }
+};
+
+TEST_F(SyncLocalMetadataTest, MarkerFieldsByName)
+{
+   const EditPtr edit = makeEdit(nullptr);
+   const struct
+   {
+      const char* field;
+      const char* name;
+      const char* comment;
+      uint32_t approved;
+   } rows[] = {
+      {R"({"field_name":"MARKER_NAME","field_value":"Named"})", "Named", "", 0},
+      {R"({"field_name":"log_name","field_value":"Named"})", "marker", "", 0},
+      {R"({"field_name":"LOG_NAME","field_value":"Exact"})", "Exact", "", 0},
+      {R"({"field_name":"Marker_Comment","field_value":"Noted"})", "marker", "Noted", 0},
+      {R"({"field_name":"LOG_APPROVED","field_value":true})", "marker", "", 0x1000},
+      {R"({"field_name":"LOG_APPROVED"})", "marker", "", 0},
+      {R"({"field_name":"something_else","field_value":"x"})", "marker", "", 0},
+   };
+   for (const auto& row : rows) {
+      Cue cue(L"marker", 0);
+      ZbSarn::MediaRepository::setLocalMarkerValue(edit, &cue, json(row.field));
+      EXPECT_EQ(narrow(cue.getName()), row.name) << row.field;
+      EXPECT_EQ(narrow(cue.getComment()), row.comment) << row.field;
+      EXPECT_EQ(cue.getFlags() & 0x1000u, row.approved) << row.field;
+   }
+   Cue coloured(L"marker", 0);
+   ZbSarn::MediaRepository::setLocalMarkerValue(edit, &coloured, json(R"({"field_name":"marker_color","field_value":"#ff0000"})"));
+   EXPECT_EQ(coloured.getColour(), 0xff0000u);
+   Cue placed(L"marker", 0);
+   ZbSarn::MediaRepository::setLocalMarkerValue(edit, &placed, json(R"({"field_name":"LOG_IN_TIME","field_value":"10:00:02:00"})"));
+   EXPECT_DOUBLE_EQ(placed.getTime(), 2.0) << "two seconds after the user label's start";
+}
+
+TEST_F(SyncLocalMetadataTest, CustomMarkerValuesByLetter)
+{
+   ASSERT_TRUE(Cue::setCustomMetadataDefinitions({
+      LogAttribute::makeCustom(UIString(L"Time"), "field_time", 'D', 0, 3, 0),
+      LogAttribute::makeCustom(UIString(L"Moment"), "field_moment", 'M', 0, 3, 0),
+      LogAttribute::makeCustom(UIString(L"Day"), "field_day", 'd', 0, 3, 0),
+      LogAttribute::makeCustom(UIString(L"Flag"), "field_flag", 'b', 0, 3, 0),
+      LogAttribute::makeCustom(UIString(L"Count"), "field_count", 'n', 0, 3, 0),
+      LogAttribute::makeCustom(UIString(L"Tags"), "field_tags", 'W', 0, 3, 0),
+      LogAttribute::makeCustom(UIString(L"Note"), "field_note", 'A', 0, 3, 0),
+   }));
+   const EditPtr edit = makeEdit(nullptr);
+   const struct
+   {
+      const char* field;
+      const char* value;
+   } rows[] = {
+      {R"({"field_name":"field_time","field_value":"10:30:00"})", "(unset)"},
+      {R"({"field_name":"field_time","field_value":"10:30:00","field_type":"QTime"})", "1600079400"},
+      {R"({"field_name":"field_moment","field_value":"2021-01-02T03:04:05Z","field_type":"QDateTime"})", "1609556645"},
+      {R"({"field_name":"field_day","field_value":"2021-01-02","field_type":"QDate"})", "1609549201"},
+      {R"({"field_name":"field_flag"})", "false"},
+      {R"({"field_name":"field_flag","field_value":true})", "true"},
+      {R"({"field_name":"field_count"})", "-1.00"},
+      {R"({"field_name":"field_count","field_value":2.5})", "2.50"},
+      {R"({"field_name":"field_tags","field_value":["red","a|b"]})", "red|a:b"},
+      {R"({"field_name":"field_note","field_value":"plain"})", "plain"},
+      {R"({"field_name":"field_unknown","field_value":"x"})", "(unset)"},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(customValue(edit, row.field), row.value) << row.field;
+}
+
+TEST(SyncAMQPValueTest, TypedIdOfAMessageValue)
+{
+   const struct
+   {
+      const char* value;
+      int32_t type;
+      int32_t id;
+   } rows[] = {
+      {R"({"clip_id":4})", 1, 4},         {R"({"sequence_id":5})", 2, 5}, {R"({"file_id":6})", 2048, 6},
+      {R"({"image_id":7})", 4096, 7},     {R"({"clip_id":0,"image_id":7})", 4096, 7},
+      {R"({"clip_id":"4"})", 0, -1},      {R"({"clip_id":-3})", 0, -1}, {R"({})", 0, -1},
+      {R"({"clip_id":1e12})", 0, -1},
+   };
+   for (const auto& row : rows) {
+      const ZbSarn::TypedAssetID typed = ZbSarn::MediaRepository::getRemoteAssetFromAMQPMessage(JSON::parse(wide(row.value)));
+      EXPECT_EQ(typed.type(), row.type) << row.value;
+      EXPECT_EQ(int32_t(typed.dbID()), row.id) << row.value;
+   }
+   EXPECT_EQ(ZbSarn::MediaRepository::getRemoteAssetFromAMQPMessage(Zb::Ptr<JSON::Element>()).type(), 0);
+}
+
+TEST_F(SyncLocalMetadataTest, SequenceMarkersFallBackToEntryMarkersOnlyWhenNoneIsPlaced)
+{
+   const EditPtr edit = makeEdit("id=21|asset=9", 2);
+   sarn_.addMarker(true, 21, 901, R"({"sequence_entry_id":3,"time_in_sequence_entry":"00:00:00:10","name":"On entry"})");
+   const std::vector<Cue> entryOnly = repository_->getRemoteSequenceMarkers(edit->getCookie(), Zb::Ptr<ZbSarn::Sequence>());
+   EXPECT_TRUE(entryOnly.empty()) << "without the record, entry markers cannot be placed";
+
+   sarn_.addMarker(true, 21, 902, R"({"time_in_sequence":"10:00:01:00","name":"Placed"})");
+   const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(json(R"({"sequence_id":21,"asset":{"asset_id":9}})")));
+   const std::vector<Cue> placed = repository_->getRemoteSequenceMarkers(edit->getCookie(), record);
+   ASSERT_EQ(placed.size(), 1u) << "one marker has a time: entry markers are not consulted";
+   EXPECT_EQ(narrow(placed[0].getName()), "Placed");
+}
+
+TEST_F(SyncLocalMetadataTest, MetadataChangesAreFlaggedAndCustomValuesTheServerLacksGo)
+{
+   const LogAttribute custom = LogAttribute::makeCustom(UIString(L"Grade"), "grade", 'A', 0, 3, 0);
+   Zb::CurrentProject::setCustomAttributes({custom});
+   const EditPtr edit = makeEdit("id=3|capture=1|asset=103|md=1");
+   LogAttributeMap old;
+   old.add(custom, "B");
+   edit->addAttributes(old);
+   EditModifier modifier(edit, L"Sarn");
+
+   const Zb::Ptr<ZbSarn::Clip> record = clip(3, 3, R"("asset":{"asset_id":103,"comment":"from server"})");
+   repository_->updateLocalMetadata(modifier, record);
+   EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(7))), "from server");
+   EXPECT_TRUE(edit->getAttribute(custom).empty()) << "the server holds no grade";
+   EXPECT_EQ(ExtIDMgr::getAssociatedID(edit->getCookie(), L"Sarn"), record->makePersistableID());
+   Zb::CurrentProject::setCustomAttributes({});
+}
+
+TEST_F(SyncLocalMetadataTest, AFreshClipRecordUpdatesTheLocalShot)
+{
+   const EditModifier made = repository_->createLocalClip(clip(40, 40));
+   ASSERT_TRUE(made);
+   const Zb::Ptr<ZbSarn::Clip> fresh = clip(40, 40, R"("asset":{"asset_id":140,"uuid":")" + uuid(40) +
+                                                   R"(","comment":"now growing"},"is_recording":true)");
+   repository_->updateLocalAsset(made->getCookie(), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
+   EXPECT_TRUE(made->isRecording());
+   EXPECT_EQ(made->getAttribute(LogAttribute(LogAttribute::eType(7))), "now growing");
+   EXPECT_FALSE(journal("Edit::addModification(" + std::string(made->getCookie().asString().c_str()) + ", 21").empty());
+   repository_->updateLocalAsset(Cookie('G', 3), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
+}
+
+TEST_F(SyncLocalMetadataTest, ASequenceWithUserChangesAndNoBlobsOnlyTakesMetadata)
+{
+   const EditPtr edit = makeEdit("id=21|asset=9", 2);
+   const double length = edit->getLength();
+   const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
+      json(R"({"sequence_id":21,"name":"Server name","asset":{"asset_id":9,"uuid":")" + uuid(21) + R"("}})")));
+   EditModifier user(edit, L"");
+   repository_->updateLocalSequence(user, record);
+   EXPECT_DOUBLE_EQ(edit->getLength(), length) << "not rebuilt";
+   EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Server name");
+}
+
+TEST_F(SyncLocalMetadataTest, ASequenceFromTheServerIsRebuiltUnderItsOwnCookie)
+{
+   const EditPtr edit = makeEdit("id=21|asset=9", 2);
+   const Cookie cookie = edit->getCookie();
+   const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
+      json(R"({"sequence_id":21,"name":"Rebuilt","video_frame_rate":"25/1","asset":{"asset_id":9,"uuid":")" + uuid(21) + R"("}})")));
+   const LightweightString<char> sharedUUID = record->getUUID();
+   EditModifier fromServer(edit, L"Sarn");
+   repository_->updateLocalSequence(fromServer, record);
+
+   EXPECT_EQ(edit->getCookie(), cookie);
+   EXPECT_DOUBLE_EQ(edit->getLength(), 30.0) << "rebuilt from the record: no entries, 30 seconds";
+   EXPECT_FALSE(edit->isTemporary());
+   EXPECT_EQ(record->getUUID(), sharedUUID) << "the shared record keeps its uuid";
+   EXPECT_EQ(ExtIDMgr::getAssociations(L"Sarn").size(), 1u) << "the rebuild's own edit is gone";
+   EXPECT_EQ(ExtIDMgr::getAssociatedID(cookie, L"Sarn"), record->makePersistableID());
+}
+
+TEST_F(SyncLocalMetadataTest, ThumbnailsAreCachedAndServerNamesStayInTheirFolder)
+{
+   sarn_.addStoredFile("thumbs/c5.png", png());
+   const std::string more = R"("asset":{"asset_id":105,"uuid":")" + uuid(5) + R"(","thumbnail_path":"thumbs/c5.png"},"video":[{}])";
+   iMediaFileRepository::RemoteAsset remote = asset(iMediaFileRepository::eClip, clip(5, 5, more));
+   const LightweightString<wchar_t> folder = ZbSarn::MediaRepository::getThumbnailFolder(repository_.get());
+   ASSERT_FALSE(folder.empty());
+
+   EXPECT_TRUE(repository_->getThumbnail(remote));
+   EXPECT_TRUE(OS()->fileMgr()->fileExists(folder + wide(uuid(5)) + L".png"));
+   const std::size_t fetched = sarn_.requestsTo("GET files/thumbs").size();
+   EXPECT_TRUE(repository_->getThumbnail(remote));
+   EXPECT_EQ(sarn_.requestsTo("GET files/thumbs").size(), fetched) << "the cached copy serves";
+
+   const std::string hostile = R"("asset":{"asset_id":106,"uuid":"../../escaped","thumbnail_path":"thumbs/c5.png"},"video":[{}])";
+   iMediaFileRepository::RemoteAsset bad = asset(iMediaFileRepository::eClip, clip(6, -1, hostile));
+   EXPECT_FALSE(repository_->getThumbnail(bad)) << "a uuid that is not one names no file";
+   EXPECT_FALSE(OS()->fileMgr()->fileExists(folder + L"../../escaped.png"));
+}
+
+} // namespace
+} // namespace ZbTest
