@@ -21,6 +21,8 @@ public:
    // Where the document's file lies: each a path that may name a mounted media space's file.
    const std::vector<LightweightString<wchar_t>>& getFileLocations() const { return locations_; }
    void addFileLocation(const LightweightString<wchar_t>& path) { locations_.push_back(path); }
+   // Replaces the whole list of file locations.
+   void setLocations(const std::vector<LightweightString<wchar_t>>& paths);
 
    // The text that describes the document (the server's comment).
    LightweightString<wchar_t> getDescription() const { return description_; }

@@ -35,6 +35,7 @@
 #include "zbd/Sarn/server/CachedSearch.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -286,9 +287,21 @@ public:
    int handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
    int handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
    int handleProxySettingsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   // The server's project record as the lobby shows it.
-   Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project) const;
+   // The server's project record as the lobby shows it; the invalid cookie without a record.
+   static Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project);
    void setDefaultTableViewColumns();
+   // Brings the editor's list of this space's projects up to date.
+   void handleRemoteProjectCreation();
+   // Local copies of the image assets of the list.
+   void downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const;
+   // The project's custom marker field of a server field name ("field..." names match the
+   // database keys, others the internal names); type 0 when there is none.
+   static LogAttribute findCustomCueAttribute(const LightweightString<char>& fieldName);
+   static int getSarnID(const Cookie& cookie, const wchar_t* key);
+   // Whether a disconnection notice's value names this machine (a "fable" session whose
+   // host is one of addresses) and, when it names users, the signed-in user.
+   static bool namesThisSession(const Zb::Ptr<JSON::Element>& value, const std::vector<LightweightString<wchar_t>>& addresses,
+                                const LightweightString<wchar_t>& user);
 
    // --- Publishing: local changes sent to the server ---
    // Task bodies (a notice and the task's log, returning 1) run on "Sarn Tasks"; so do the
@@ -434,10 +447,31 @@ public:
    EditPtr reuseExistingRemoteImage(const DatabaseID& id, EditPtr local);
    Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
    // Inbound synchronisation that the above use.
-   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
-   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
+   // The local group a server asset collection stands for, with its members that the project
+   // holds (missing ones imported when at least one is local); null for a collection
+   // without a positive id or a uuid. Not yet in the project: synchroniseLocalAssetGroup
+   // adds it, or brings the existing group of the same cookie in line with it.
+   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const;
+   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const;
    void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files);
    void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip);
+
+   // Inbound synchronisation: import, local metadata and media links.
+   static TypedAssetID getRemoteAssetFromAMQPMessage(const Zb::Ptr<JSON::Element>& value);
+   static Cookie findLocalAsset(const TypedAssetID& id);
+   static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id, eRemoteAssetType type);
+   static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id, char kind);
+   static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id);
+   static LightweightString<wchar_t> makeExtID(const LightweightString<wchar_t>& key, const LightweightString<wchar_t>& value);
+   void updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
+   void synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
+   void initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
+   void updateLocalDocument(ContainerModifier<::Document>& modifier, const Zb::Ptr<Document>& document) const;
+   EditModifier openLocalSequence(const Zb::Ptr<Sequence>& sequence) const;
+   void updateLocalSequence(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
+   void downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& logger) const;
+   static bool updateClipDuration(const DatabaseID& clipID, const EditLabel& end);
+   static void synchroniseProxySettings();
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
@@ -460,7 +494,8 @@ protected:
    std::set<Cookie> pendingSequences_;
    mutable std::mutex pendingSequencesLock_;
    SafeSet<Cookie> fetchedAssociations_;
-   bool projectSpaceUpdatePending_ = false;
+   // Set on "Sarn Tasks", read and cleared by lobby entry on the user-interface thread.
+   std::atomic<bool> projectSpaceUpdatePending_{false};
    std::list<Zb::Ptr<Zb::Guard>> connectionGuards_;
    mutable std::map<IdStamp, SearchQuery> rememberedQueries_;
    mutable std::mutex rememberedQueriesLock_;

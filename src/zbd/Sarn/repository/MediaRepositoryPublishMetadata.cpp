@@ -83,15 +83,6 @@ Cookie cookieOf(const NotifyMsg& msg)
    return Cookie(msg.getMessageName());
 }
 
-// The custom cue attribute of a field name; a default attribute when none.
-LogAttribute findCustomCueAttribute(const LightweightString<char>& name)
-{
-   for (const LogAttribute& attribute : Cue::getCustomMetadataDefinitions())
-      if (attribute.getInternalName() == name)
-         return attribute;
-   return LogAttribute();
-}
-
 LightweightString<char> utf8(const WString& text)
 {
    return toUTF8(text);
