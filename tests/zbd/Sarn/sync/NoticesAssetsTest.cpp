@@ -203,6 +203,23 @@ TEST_F(NoticesAssetsTest, LocationNoticesEditTheClipsLocationLines)
    }
 }
 
+TEST_F(NoticesAssetsTest, LocationNoticesEditADocumentsFileLocations)
+{
+   const Zb::Ptr<Document> document(new Document(Cookie('D', 0x5d01)));
+   DocumentManager::addDocument(document);
+   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=3|asset=5"));
+   const std::string located = R"({"file_id":3,"locations":[{"mediaspace_uuid":"u1","path":"docs/a.pdf"}]})";
+
+   ASSERT_TRUE(deliver("locations:added", located));
+   ASSERT_EQ(document->getFileLocations().size(), 1u);
+   const LightweightString<wchar_t> name = document->getFileLocations()[0];
+   ASSERT_TRUE(deliver("locations:added", located));
+   EXPECT_EQ(document->getFileLocations(), std::vector<LightweightString<wchar_t>>{name}) << "listed once";
+   ASSERT_TRUE(deliver("locations:deleted", located));
+   EXPECT_TRUE(document->getFileLocations().empty());
+   DocumentManager::destroy(document, "test");
+}
+
 TEST_F(NoticesAssetsTest, AnAddedSequenceAnnouncesOneEmptyPlace)
 {
    ASSERT_TRUE(deliver("asset:added", R"({"sequence_id":4})"));

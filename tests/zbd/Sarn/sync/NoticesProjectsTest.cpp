@@ -111,6 +111,22 @@ TEST_F(NoticesProjectsTest, AProjectWithoutALocalFolderRefreshesTheListInstead)
    EXPECT_FALSE(stamped());
 }
 
+TEST_F(NoticesProjectsTest, AProjectWithALocalFolderTakesTheServersDetails)
+{
+   Zb::UUID uuid;
+   ASSERT_TRUE(Zb::UUIDFromString(L"0d000000-0000-4000-8000-000000000044", uuid));
+   Zb::ProjectSummary local(Cookie('U', uuid, 0));
+   local.name_ = L"Before";
+   ASSERT_TRUE(EditManager::createProject(local, {}));
+   sarn_.setReply("GET database/projects/44", 200,
+                  R"({"project_id":44,"project_uuid":"0d000000-0000-4000-8000-000000000044","name":"After","owner_name":"ann"})");
+   ASSERT_TRUE(deliver("project:metadata:changed", R"({"project_id":44})"));
+   const Zb::ProjectSummary stored = EditManager::getProjectSummary(local.cookie_, {});
+   EXPECT_EQ(narrow(stored.name_), "After");
+   EXPECT_EQ(narrow(stored.ownerName_), "ann");
+   EXPECT_TRUE(stamped());
+}
+
 TEST(NoticeProjectRecords, ServerProjectsBecomeLobbySummaries)
 {
    EXPECT_FALSE(MediaRepository::getProjectSummary(Zb::Ptr<JSON::Element>())->isValid());
