@@ -5,6 +5,7 @@
 
 #include "OS/LightweightString.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/EditModifier.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/utility/JSON.h"
 #include "zbd/Sarn/assets/SarnID.h"
@@ -82,6 +83,15 @@ inline LightweightString<wchar_t> joinLines(const std::vector<LightweightString<
       text += lines[i].c_str();
    }
    return text;
+}
+
+// The edit of a local item opened for a change on the server's behalf; empty for no item or
+// one that does not open.
+inline EditModifier openModifier(const Cookie& cookie)
+{
+   if (cookie.isNull() || cookie.kind() == 'I')
+      return EditModifier();
+   return EditModifier(EditManager::openEdit(cookie), L"Sarn");
 }
 
 // The numbers of a collection's "members": the list's numbers, or, when it holds objects,

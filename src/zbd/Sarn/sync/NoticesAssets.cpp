@@ -57,13 +57,6 @@ void issueLocations(const std::vector<MediaSpaceFolder>& folders, int type)
    issue(NotifyMsg(Zb::Ptr<iObject>(payload)), type);
 }
 
-EditModifier openModifier(const Cookie& cookie)
-{
-   if (cookie.isNull() || cookie.kind() == 'I')
-      return EditModifier();
-   return EditModifier(EditManager::openEdit(cookie), L"Sarn");
-}
-
 // The reply of a GET of the clip record end point for id; null unless it succeeded.
 Zb::Ptr<JSON::Element> getClipRecord(DatabaseID id)
 {

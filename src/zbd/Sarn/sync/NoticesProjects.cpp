@@ -52,13 +52,6 @@ bool equalIgnoringCase(const WString& a, const wchar_t* b)
    return true;
 }
 
-EditModifier openModifier(const Cookie& cookie)
-{
-   if (cookie.isNull() || cookie.kind() == 'I')
-      return EditModifier();
-   return EditModifier(EditManager::openEdit(cookie), L"Sarn");
-}
-
 // The reply of a GET when it succeeded; null otherwise.
 Zb::Ptr<JSON::Element> getRecord(const WString& path)
 {

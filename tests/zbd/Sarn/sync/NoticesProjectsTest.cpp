@@ -184,9 +184,13 @@ TEST_F(NoticesProjectsTest, ADisconnectionNoticeForThisHostSignsOut)
    const std::string host = narrow(addresses.front().asString());
    ASSERT_TRUE(deliver("admin:user:disconnect", R"({"sessions":[{"app":"fable","host":"192.0.2.1"}]})"));
    EXPECT_TRUE(connection()->getUser().valid()) << "another machine";
-   ASSERT_TRUE(deliver("admin:user:disconnect", R"({"sessions":[{"app":"other","host":"192.0.2.1"},{"app":"Fable","host":")" +
-                                                   host + "\"}]}"));
-   EXPECT_FALSE(connection()->getUser().valid());
+   // This time on "Sarn Tasks" itself, which the disconnection must not wait for.
+   connection()->getTaskQueue()->setManualRun(false);
+   ASSERT_TRUE(sarn_.publishNotice("admin:user:disconnect",
+                                   R"({"sessions":[{"app":"other","host":"192.0.2.1"},{"app":"Fable","host":")" + host + "\"}]}",
+                                   "server"));
+   EXPECT_TRUE(waitFor([] { return !connection()->getUser().valid(); }));
+   EXPECT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
 }
 
 TEST_F(NoticesProjectsTest, CollectionsBecomeGroupsOfTheirLocalMembers)
