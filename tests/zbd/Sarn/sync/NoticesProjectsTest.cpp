@@ -185,12 +185,14 @@ TEST_F(NoticesProjectsTest, ADisconnectionNoticeForThisHostSignsOut)
    ASSERT_TRUE(deliver("admin:user:disconnect", R"({"sessions":[{"app":"fable","host":"192.0.2.1"}]})"));
    EXPECT_TRUE(connection()->getUser().valid()) << "another machine";
    // This time on "Sarn Tasks" itself, which the disconnection must not wait for.
+   const unsigned told = Journal::count("ProjectSpacesManager::issueDisconnectionNotification");
    connection()->getTaskQueue()->setManualRun(false);
    ASSERT_TRUE(sarn_.publishNotice("admin:user:disconnect",
                                    R"({"sessions":[{"app":"other","host":"192.0.2.1"},{"app":"Fable","host":")" + host + "\"}]}",
                                    "server"));
-   EXPECT_TRUE(waitFor([] { return !connection()->getUser().valid(); }));
+   EXPECT_TRUE(waitFor([&] { return Journal::count("ProjectSpacesManager::issueDisconnectionNotification") > told; }));
    EXPECT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_FALSE(connection()->getUser().valid());
 }
 
 TEST_F(NoticesProjectsTest, CollectionsBecomeGroupsOfTheirLocalMembers)
