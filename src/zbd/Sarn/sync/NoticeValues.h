@@ -11,6 +11,8 @@
 #include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ZbSarn::Notice {
