@@ -366,6 +366,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
          return hostileReply(kind);
       }
    const std::map<std::string, std::string> query = queryOf(request.target);
+   if (const auto fixed = fixedReplies_.find(call); fixed != fixedReplies_.end())
+      return reply(fixed->second.first, fixed->second.second);
    if (call == "GET database/custom_metadata_configurations")
       return reply(200, configurations_);
    if (call == "GET automation/templates/external")
@@ -1013,6 +1015,18 @@ void SarnServer::setSearchHitsForGroup(const std::string& group, const std::vect
 {
    std::lock_guard<std::mutex> hold(lock_);
    groupHits_[group] = GroupHits{hits, count};
+}
+
+} // namespace ZbTest
+
+namespace ZbTest {
+
+// --- Notices ---
+
+void SarnServer::setReply(const std::string& call, int status, const std::string& body)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   fixedReplies_[call] = {status, body};
 }
 
 } // namespace ZbTest

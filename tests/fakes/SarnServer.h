@@ -173,6 +173,11 @@ public:
    void addListedUser(const std::string& name, const std::string& fullName, const std::string& thumbnail,
                       const std::string& picture);
 
+   // ---- Notices: single records the notice handlers fetch ----------------------------------
+   // Every later request whose method and path (without "api/v2/" and the query) equal
+   // `call` ("GET database/projects/42") is answered with this status and body.
+   void setReply(const std::string& call, int status, const std::string& body);
+
    // The message bus: the client account handed out by admin/service-details/amqp.
    void useBroker(RabbitBroker* broker);
    // Publishes {"key", "value" (JSON text; none when empty), "origin"} as the server.
@@ -255,6 +260,7 @@ private:
    int nextPublished_ = 7001;
    std::set<std::string> associations_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;
+   std::map<std::string, std::pair<int, std::string>> fixedReplies_;
    RabbitBroker* broker_ = nullptr;
    std::unique_ptr<HTTPTestServer> server_;
 };

@@ -21,7 +21,8 @@ public:
    // Where the document's file lies: each a path that may name a mounted media space's file.
    const std::vector<LightweightString<wchar_t>>& getFileLocations() const { return locations_; }
    void addFileLocation(const LightweightString<wchar_t>& path) { locations_.push_back(path); }
-   void setFileLocations(const std::vector<LightweightString<wchar_t>>& paths) { locations_ = paths; }
+   // Replaces the whole list of file locations.
+   void setLocations(const std::vector<LightweightString<wchar_t>>& paths) { locations_ = paths; }
    const LightweightString<wchar_t>& getName() const { return name_; }
    void setName(const LightweightString<wchar_t>& name) { name_ = name; }
    // When the document's file was made (seconds since the epoch); 0 unknown.

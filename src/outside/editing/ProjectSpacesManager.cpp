@@ -403,3 +403,8 @@ void ProjectSpacesManager::mountUserMaterialDrives(const LightweightString<wchar
 {
    Journal::record("ProjectSpacesManager::mountUserMaterialDrives", {utf8(user)});
 }
+
+void ProjectSpacesManager::refreshCurrentLobby()
+{
+   Journal::record("ProjectSpacesManager::refreshCurrentLobby");
+}

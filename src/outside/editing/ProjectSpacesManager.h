@@ -60,6 +60,8 @@ public:
    static void forgetCurrentProjectSpace();
    // Tells listeners the current space lost its repository (eDisconnected).
    static void issueDisconnectionNotification();
+   // Reads the current project space's projects into the lobby again.
+   static void refreshCurrentLobby();
    // Deletes the project's folder from the space's folder (refused, with a log line, for an
    // empty space) and tells listeners a project left a space (eLocalProjectRemoved, the
    // message named by the project's cookie text; removedProjectOf gives its summary as read

@@ -36,6 +36,7 @@
 #include "zbd/Sarn/server/CachedSearch.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -285,9 +286,21 @@ public:
    int handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
    int handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
    int handleProxySettingsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   // The server's project record as the lobby shows it.
-   Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project) const;
+   // The server's project record as the lobby shows it; the invalid cookie without a record.
+   static Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project);
    void setDefaultTableViewColumns();
+   // Brings the editor's list of this space's projects up to date.
+   void handleRemoteProjectCreation();
+   // Local copies of the image assets of the list.
+   void downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const;
+   // The project's custom marker field of a server field name ("field..." names match the
+   // database keys, others the internal names); type 0 when there is none.
+   static LogAttribute findCustomCueAttribute(const LightweightString<char>& fieldName);
+   static int getSarnID(const Cookie& cookie, const wchar_t* key);
+   // Whether a disconnection notice's value names this machine (a "fable" session whose
+   // host is one of addresses) and, when it names users, the signed-in user.
+   static bool namesThisSession(const Zb::Ptr<JSON::Element>& value, const std::vector<LightweightString<wchar_t>>& addresses,
+                                const LightweightString<wchar_t>& user);
 
    // --- Publishing: local changes sent to the server ---
    // Task bodies (a notice and the task's log, returning 1) run on "Sarn Tasks"; so do the
@@ -434,8 +447,12 @@ public:
    EditPtr reuseExistingRemoteImage(const DatabaseID& id, EditPtr local);
    Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
    // Inbound synchronisation that the above use.
-   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& group);
-   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group, const Zb::Ptr<JSON::Element>& members);
+   // The local group a server asset collection stands for, with its members that the project
+   // holds (missing ones imported when at least one is local); null for a collection
+   // without a positive id or a uuid. Not yet in the project: synchroniseLocalAssetGroup
+   // adds it, or brings the existing group of the same cookie in line with it.
+   Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const;
+   void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const;
    void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files) const;
    void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
 
@@ -513,7 +530,7 @@ public:
 
    // Inbound synchronisation of other parts that the above call.
    void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& cues) const;
-   static LogAttribute findCustomCueAttribute(const LightweightString<char>& name);
+
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
@@ -536,7 +553,8 @@ protected:
    std::set<Cookie> pendingSequences_;
    mutable std::mutex pendingSequencesLock_;
    SafeSet<Cookie> fetchedAssociations_;
-   bool projectSpaceUpdatePending_ = false;
+   // Set on "Sarn Tasks", read and cleared by lobby entry on the user-interface thread.
+   std::atomic<bool> projectSpaceUpdatePending_{false};
    std::list<Zb::Ptr<Zb::Guard>> connectionGuards_;
    mutable std::map<IdStamp, SearchQuery> rememberedQueries_;
    mutable std::mutex rememberedQueriesLock_;

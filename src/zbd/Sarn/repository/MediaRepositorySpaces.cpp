@@ -41,16 +41,16 @@ ZbResult MediaRepository::synchroniseAssetAssociations(const NotifyMsg& msg, con
    const auto [reply, response] = server().getEx(URIBuilder::join(endPoint(eAssets, asset), L"associations"));
    if (!reply || !succeeded(response))
       return 1;
-   std::vector<std::pair<Zb::Ptr<AssetAssociationGroup>, Zb::Ptr<JSON::Element>>> groups;
+   std::vector<Zb::Ptr<AssetAssociationGroup>> groups;
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
       if (const Zb::Ptr<AssetAssociationGroup> group = creatLocalAssetGroup(child))
-         groups.emplace_back(group, child);
-   for (const auto& [group, child] : groups)
-      synchroniseLocalAssetGroup(group, child);
+         groups.push_back(group);
+   for (const Zb::Ptr<AssetAssociationGroup>& group : groups)
+      synchroniseLocalAssetGroup(group);
    AssetAssociationGroupManager* manager = AssetAssociationGroupManager::instance();
    for (const Zb::Ptr<AssetAssociationGroup>& local : manager->findGroupsContainingAsset(item, 0)) {
       const bool onServer = std::any_of(groups.begin(), groups.end(),
-                                        [&](const auto& entry) { return entry.first->getID() == local->getID(); });
+                                        [&](const auto& group) { return group->getID() == local->getID(); });
       if (!onServer)
          manager->removeGroup(local, "Sarn");
    }

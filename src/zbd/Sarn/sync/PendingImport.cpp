@@ -9,12 +9,4 @@ void MediaRepository::updateLocalCues(const Cookie&, const std::vector<Cue>&) co
 {
 }
 
-LogAttribute MediaRepository::findCustomCueAttribute(const LightweightString<char>& name)
-{
-   for (const LogAttribute& attribute : Cue::getCustomMetadataDefinitions())
-      if (attribute.getInternalName() == name)
-         return attribute;
-   return LogAttribute();
-}
-
 } // namespace ZbSarn

@@ -542,7 +542,7 @@ void MediaRepository::updateLocalDocument(ContainerModifier<::Document>& modifie
    std::vector<WString> locations;
    for (const RemoteMediaFile::Location& location : files.front().locations)
       locations.push_back(mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(location.mediaSpaceUUID, location.path)));
-   modifier->setFileLocations(locations);
+   modifier->setLocations(locations);
 }
 
 // ---- Local ids -----------------------------------------------------------------------------

@@ -303,15 +303,17 @@ TEST_F(RemoteProjectSpaceTest, AnItemInFocusHasItsGroupsFetchedOncePerProject)
    enterAs("jane", "correct horse");
    const EditPtr clip = makeEdit("id=11|asset=77");
    // A group of this project the server no longer lists for the clip, and one it does.
-   Zb::Ptr<AssetAssociationGroup> gone(new AssetAssociationGroup(Cookie('M', 0x6001)));
-   Zb::Ptr<AssetAssociationGroup> kept(new AssetAssociationGroup(Cookie('M', 0x6002)));
+   // An asset group's cookie is made from its collection's uuid.
+   Zb::UUID keptUUID;
+   ASSERT_TRUE(Zb::UUIDFromString(L"0b000000-0000-4000-8000-000000006002", keptUUID));
+   Zb::Ptr<AssetAssociationGroup> gone(new AssetAssociationGroup(Cookie('H', 0x6001)));
+   Zb::Ptr<AssetAssociationGroup> kept(new AssetAssociationGroup(Cookie('H', keptUUID, 0)));
    for (const auto& group : {gone, kept}) {
       group->addItem(clip->getCookie(), 0);
       AssetAssociationGroupManager::instance()->addGroup(group);
    }
-   sarn_.setAssetCollections("77", "[{\"asset_collection_id\":5,\"asset_collection_uuid\":\"" +
-                                      narrow(Zb::UUIDToWString(SarnExportUploads::cookieUUID(kept->getID()))) +
-                                      "\"}]");
+   sarn_.setAssetCollections("77", "[{\"asset_collection_id\":5,\"asset_collection_uuid\":"
+                                   "\"0b000000-0000-4000-8000-000000006002\",\"name\":\"Kept\",\"members\":[77]}]");
    const Zb::Ptr<Vob> view(new Vob(clip));
    VobManager::setPlayMachine(view.get(), false);
    const std::size_t first = mark();

@@ -194,14 +194,14 @@ TEST_F(RepositoryBrowseTest, TheServersProjectsCarryTheSpacesCustomFields)
     {"name":"News","is_enabled":true,"is_public":true,"is_default":true,"fields":[
       {"extends":"assets","type":"QString","name":"Mood","uuid":"u-mood","db_key":"f1"},
       {"extends":"logs","type":"QString","name":"Beat","uuid":"u-beat","db_key":"f2"}]}])");
-   sarn_.setProjects(R"([{"name":"Trailer","uuid":"0a000000-0000-4000-8000-000000000001"},{"name":"Promo"}])");
+   sarn_.setProjects(R"([{"name":"Trailer","project_uuid":"0a000000-0000-4000-8000-000000000001"},{"name":"Promo"}])");
    connection()->getCustomMetadata(true);
    EditManager::ProjOpts() = configb();
    const std::vector<Zb::Ptr<Zb::ProjectSummary>> projects = repository_->getProjects(L"ignored");
    ASSERT_EQ(projects.size(), 2u);
    EXPECT_EQ(narrow(projects[0]->name_), "Trailer");
-   EXPECT_EQ(projects[0]->cookie_.kind(), 'P');
-   EXPECT_TRUE(projects[1]->cookie_.isNull()) << "no uuid, no cookie";
+   EXPECT_EQ(projects[0]->cookie_.kind(), 'U');
+   EXPECT_EQ(projects[1]->cookie_, Cookie('U', Zb::UUID(), 0)) << "no uuid: the invalid uuid's cookie";
    EXPECT_EQ(projects[0]->assetMetadata_.size(), 2u) << "every custom field of the space";
    EXPECT_EQ(projects[0]->markerMetadata_.size(), 1u) << "the marker fields of the current template";
 

@@ -67,6 +67,14 @@ TEST_F(SyncLocalMetadataTest, MarkerFieldsByName)
 
 TEST_F(SyncLocalMetadataTest, CustomMarkerValuesByLetter)
 {
+   // Server fields are named by their database keys; here each key is the field's own name.
+   std::string fields;
+   for (const char* name : {"field_time", "field_moment", "field_day", "field_flag", "field_count", "field_tags", "field_note"})
+      fields += std::string(fields.empty() ? "" : ",") + R"({"extends":"logs","type":"QString","name":")" + name +
+                R"(","uuid":")" + name + R"(","db_key":")" + name + R"("})";
+   sarn_.setCustomMetadataConfigurations(R"([{"name":"Markers","is_enabled":true,"is_public":true,"is_default":true,"fields":[)" +
+                                         fields + "]}]");
+   connection()->getCustomMetadata(true);
    ASSERT_TRUE(Cue::setCustomMetadataDefinitions({
       LogAttribute::makeCustom(UIString(L"Time"), "field_time", 'D', 0, 3, 0),
       LogAttribute::makeCustom(UIString(L"Moment"), "field_moment", 'M', 0, 3, 0),

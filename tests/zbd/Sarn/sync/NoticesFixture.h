@@ -1,0 +1,166 @@
+#pragma once
+
+// What the notice tests share: a repository signed in to the fake server, listening on the
+// private broker, with a synced project open in a project folder of the test's own and the
+// server project 42 current. A notice is published under the server's account and its task
+// run once it waits on "Sarn Tasks" (held still); the repository events it issues are kept.
+
+#include "../repository/RepositoryFixture.h"
+#include "fakes/RabbitBroker.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ExtIDMgr.h"
+#include "outside/importexport/RepositoryEvents.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "OS/iUtils.h"
+#include "outside/utility/Journal.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+
+#include "support/CurrentProjectGuard.h"
+#include "support/WaitFor.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ZbTest {
+
+// One repository event as a listener heard it.
+struct HeardEvent
+{
+   int type = 0;
+   std::string text;
+   std::vector<MediaSpaceFolder> folders;                // events 8 and 16
+   Zb::Ptr<iMediaFileRepository::Event> mediaSpaceEvent; // events 256, 512, 1024
+};
+
+class NoticesTest : public RepositoryTest
+{
+protected:
+   void SetUp() override
+   {
+      RepositoryTest::SetUp();
+      static std::atomic<int> next{0};
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("notices-" + std::to_string(next++)))));
+      ASSERT_TRUE(RabbitBroker::instance().running()) << RabbitBroker::instance().error();
+      trust(RabbitBroker::instance().authorityPem());
+      sarn_.useBroker(&RabbitBroker::instance());
+      enterSarnSpace();
+      signInRepository();
+      ASSERT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(120)));
+      connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+      repository_->setSyncedProjectUUID(OS()->utils()->generateUUID());
+      connection()->getTaskQueue()->waitForIdle(10000);
+      connection()->getTaskQueue()->setManualRun(true);
+      for (int type : {8, 16, 64, 256, 512, 1024}) {
+         hearers_.push_back(std::make_unique<Hearer>(Hearer{this, type}));
+         guards_.push_back(connection()->addListener(
+            Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Hearer, NotifyMsg, int>(hearers_.back().get(), &Hearer::hear)),
+            type));
+      }
+   }
+
+   void TearDown() override
+   {
+      guards_.clear();
+      RepositoryTest::TearDown();
+   }
+
+   // Publishes the notice and runs the tasks queued for it; false when its task never came.
+   bool deliver(const std::string& key, const std::string& value)
+   {
+      RepositorySyncer::updateLastSyncTime();
+      stampBefore_ = RepositorySyncer::getLastSyncTime();
+      {
+         std::lock_guard<std::mutex> hold(lock_);
+         heard_.clear();
+      }
+      if (!sarn_.publishNotice(key, value, "server"))
+         return false;
+      const Zb::Ptr<ZbSarn::TaskQueue>& queue = connection()->getTaskQueue();
+      const bool queued = waitFor([&] {
+         for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
+            if (auto sync = Zb::dynamicCast<ZbSarn::MediaRepository::SyncTask>(ZbSarn::TaskQueue::getWrappedTask(task)))
+               if (const Zb::Ptr<JSON::Element> json = sync->getMessage().getData<JSON::Element>())
+                  if (std::string(json->getString("key").c_str()) == key)
+                     return true;
+         return false;
+      });
+      queue->runQueuedTasks();
+      return queued;
+   }
+
+   bool stamped() const { return RepositorySyncer::getLastSyncTime() > stampBefore_; }
+
+   std::vector<HeardEvent> heard() const
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      return heard_;
+   }
+
+   // A clip (log type 1) of the current project known to the server by ids ("id=3|md=12").
+   static EditPtr makeClip(const std::string& ids, int32_t logType = 1)
+   {
+      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", 1, 2, 10, Zb::eFrameRate25);
+      EXPECT_TRUE(made);
+      if (!made)
+         return EditPtr();
+      made->setLogType(eLogType(logType));
+      if (!ids.empty()) {
+         EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
+      }
+      return made.getEdit();
+   }
+
+   static std::string attributeOf(const EditPtr& edit, int type)
+   {
+      const EditPtr fresh = EditManager::openEdit(edit->getCookie());
+      return fresh ? std::string(fresh->getAttribute(Zb::CurrentProject::findAttribute(LogAttribute::eType(type))).c_str())
+                   : std::string("(gone)");
+   }
+
+   // Journal lines of a call that name the edit's cookie.
+   static unsigned journalled(const std::string& call, const EditPtr& edit)
+   {
+      const std::string cookie = edit->getCookie().asString().c_str();
+      unsigned n = 0;
+      for (const std::string& line : Journal::lines())
+         if (line.rfind(call + "(", 0) == 0 && line.find(cookie) != std::string::npos)
+            ++n;
+      return n;
+   }
+
+   CurrentProjectGuard project_;
+
+private:
+   struct Hearer
+   {
+      NoticesTest* owner;
+      int type;
+      int hear(const NotifyMsg& message) { return owner->hear(type, message); }
+   };
+
+   int hear(int type, const NotifyMsg& message)
+   {
+      HeardEvent event;
+      event.type = type;
+      event.text = message.getMessageName().c_str();
+      if (auto locations = message.getData<iMediaFileRepository::ItemLocations>())
+         event.folders = locations->folders_;
+      event.mediaSpaceEvent = message.getData<iMediaFileRepository::Event>();
+      std::lock_guard<std::mutex> hold(lock_);
+      heard_.push_back(event);
+      return 0;
+   }
+
+   std::vector<std::unique_ptr<Hearer>> hearers_;
+   std::vector<Zb::Ptr<Zb::Guard>> guards_;
+   mutable std::mutex lock_;
+   std::vector<HeardEvent> heard_;
+   int64_t stampBefore_ = 0;
+};
+
+} // namespace ZbTest
