@@ -24,6 +24,9 @@ public:
    static bool associate(const Cookie& cookie, const LightweightString<wchar_t>& provider,
                          const LightweightString<wchar_t>& id);
 
+   // Forgets every id of cookie, under every provider.
+   static void removeItem(const Cookie& cookie);
+
    // Every item provider knows, with its id, in cookie order.
    static std::vector<std::pair<Cookie, LightweightString<wchar_t>>> getAssociations(const LightweightString<wchar_t>& provider);
 

@@ -72,52 +72,12 @@ int MediaRepository::handleAutomationMessage(const Zb::Ptr<JSON::Element>&, cons
    return 1;
 }
 
-int MediaRepository::handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteClipMarkerDeleted(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteClipMarkersDeleted(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteClipMarkerComments(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
 int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
    return 1;
 }
 
 int MediaRepository::handleRemoteProxyCreation(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteFolderChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
    return 1;
 }
@@ -133,16 +93,6 @@ int MediaRepository::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Eleme
 }
 
 int MediaRepository::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleRemoteSequenceMarkersDeleted(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
    return 1;
 }
@@ -167,11 +117,6 @@ int MediaRepository::handleRemoteSequenceDeletion(const Zb::Ptr<JSON::Element>&,
    return 1;
 }
 
-int MediaRepository::handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
 int MediaRepository::handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
    return 1;
@@ -180,22 +125,6 @@ int MediaRepository::handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>&, 
 int MediaRepository::handleProxySettingsChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
    return 1;
-}
-
-void MediaRepository::handleProjectEntry()
-{
-}
-
-void MediaRepository::handleProjectExit()
-{
-}
-
-void MediaRepository::handleLobbyEntry()
-{
-}
-
-void MediaRepository::setDefaultTableViewColumns()
-{
 }
 
 void MediaRepository::handleDeviceArrival(Zb::Ptr<iRemovableDevice>)
