@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ namespace {
 
 constexpr int kAssets = 10000;
 constexpr int kFolders = 10;
-constexpr int kProject = 42;
+constexpr int kProject = 42;      // all 10,000 clips
+constexpr int kSmallProject = 41; // the first 1,000
 constexpr int kNotices = 1000;
 
 const ZbBench::BenchHome benchHome; // HOME for the whole program
@@ -40,29 +42,38 @@ std::string str(int n)
    return std::to_string(n);
 }
 
-// The fake: 10,000 clips in project 42, unchanged since 2000, spread over ten folders; the
+// Server project `project`: clips 1 to `assets`, unchanged since 2000, spread over ten
+// folders (ids project * 100 + 0 to 9).
+void addProject(ZbTest::SarnServer& server, int project, int assets)
+{
+   std::string contents = "[";
+   std::vector<std::string> folders(kFolders, "[");
+   for (int id = 1; id <= assets; ++id) {
+      const std::string entry = R"({"clip_id":)" + str(id) + R"(,"last_modified":"2000-01-01T00:00:00Z"})";
+      contents += (id > 1 ? "," : "") + entry;
+      std::string& folder = folders[size_t(id % kFolders)];
+      folder += (folder.size() > 1 ? "," : "") + entry;
+   }
+   server.setProjectContents(project, contents + "]");
+   std::string tree = R"({"children":[)";
+   for (int f = 0; f < kFolders; ++f) {
+      tree += (f ? "," : "") + std::string(R"({"folder":{"project_folder_id":)") + str(project * 100 + f) +
+              R"(,"name":"Folder )" + str(f) + R"("},"parent_folder_id":null,"children":[]})";
+      server.setFolderContents(project * 100 + f, folders[size_t(f)] + "]");
+   }
+   server.setProjectTree(project, tree + "]}");
+}
+
+// The fake: 10,000 clips, project 42 of all of them and project 41 of the first 1,000; the
 // broker; a user.
 ZbTest::SarnServer& fake()
 {
    static ZbTest::SarnServer* server = [] {
       auto* made = new ZbTest::SarnServer();
-      std::string contents = "[";
-      std::vector<std::string> folders(kFolders, "[");
-      for (int id = 1; id <= kAssets; ++id) {
+      for (int id = 1; id <= kAssets; ++id)
          made->addClip(id, id, R"("name":"clip )" + str(id) + R"(","metadata":{"timecode_start":"01:00:00:00:25/1"})");
-         const std::string entry = R"({"clip_id":)" + str(id) + R"(,"last_modified":"2000-01-01T00:00:00Z"})";
-         contents += (id > 1 ? "," : "") + entry;
-         std::string& folder = folders[size_t(id % kFolders)];
-         folder += (folder.size() > 1 ? "," : "") + entry;
-      }
-      made->setProjectContents(kProject, contents + "]");
-      std::string tree = R"({"children":[)";
-      for (int f = 0; f < kFolders; ++f) {
-         tree += (f ? "," : "") + std::string(R"({"folder":{"project_folder_id":)") + str(100 + f) +
-                 R"(,"name":"Folder )" + str(f) + R"("},"parent_folder_id":null,"children":[]})";
-         made->setFolderContents(100 + f, folders[size_t(f)] + "]");
-      }
-      made->setProjectTree(kProject, tree + "]}");
+      addProject(*made, kProject, kAssets);
+      addProject(*made, kSmallProject, kAssets / 10);
       made->addUser({"bench", "bench password", {"fable"}, {}, true, false});
       ZbTest::RabbitBroker& broker = ZbTest::RabbitBroker::instance();
       made->useBroker(&broker);
@@ -87,11 +98,11 @@ ZbSarn::RemoteProjectSpace& repository()
 }
 
 // A project folder holding a local clip for each server clip, tied by its external id.
-void makeSyncedProject(const std::string& folder)
+void makeSyncedProject(const std::string& folder, int assets)
 {
    Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / folder).string().c_str()));
    std::string ids = R"({"entries":[)";
-   for (int id = 1; id <= kAssets; ++id) {
+   for (int id = 1; id <= assets; ++id) {
       const EditModifier made = createEmptyEdit(Cookie(), L"clip", 1, 2, 10, Zb::eFrameRate25);
       made->setModTime(1000000); // long before any synchronisation
       ids += (id > 1 ? "," : "") + std::string(R"({"cookie":")") + made->getCookie().asString().c_str() +
@@ -104,12 +115,17 @@ void makeSyncedProject(const std::string& folder)
    Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / folder).string().c_str()));
 }
 
+// The project of state.range(0) assets (10,000 or 1,000), made once for each size.
 void BM_SarnFullSyncUnchanged(benchmark::State& state)
 {
    ZbSarn::RemoteProjectSpace& space = repository();
-   static const bool made = (makeSyncedProject("synced"), true);
-   benchmark::DoNotOptimize(made);
-   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   const int assets = int(state.range(0));
+   static std::set<int> made;
+   if (made.insert(assets).second)
+      makeSyncedProject("synced-" + str(assets), assets);
+   else
+      Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / ("synced-" + str(assets))).string().c_str()));
+   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(assets == kAssets ? kProject : kSmallProject));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
    space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); // sets the time of the last
    const size_t before = fake().requests().size();
@@ -118,29 +134,30 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
    state.counters["requests"] = double(fake().requests().size() - before) / double(state.iterations());
 }
 // Goal: at most 3x BM_RawCurlSyncReplies.
-BENCHMARK(BM_SarnFullSyncUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RawCurlSyncReplies(benchmark::State& state)
 {
    fake();
+   const int assets = int(state.range(0));
+   const std::string project = "database/projects/" + str(assets == kAssets ? kProject : kSmallProject);
    ZbBench::RawClient client(fake(), authority());
    for (auto _ : state) {
-      size_t entries = nlohmann::json::parse(client.get("database/projects/42?contents=true&include_modification_times=true"),
-                                             nullptr, false)
-                          .size();
-      const nlohmann::json tree = nlohmann::json::parse(client.get("database/projects/42?folders=true&tree=true"), nullptr, false);
+      size_t entries =
+         nlohmann::json::parse(client.get(project + "?contents=true&include_modification_times=true"), nullptr, false).size();
+      const nlohmann::json tree = nlohmann::json::parse(client.get(project + "?folders=true&tree=true"), nullptr, false);
       for (const nlohmann::json& node : tree["children"])
          entries += nlohmann::json::parse(client.get("database/project_folders/" +
                                                      str(node["folder"]["project_folder_id"].get<int>()) + "?contents=true"),
                                           nullptr, false)
                        .size();
-      if (entries != 2 * kAssets)
+      if (entries != 2 * size_t(assets))
          state.SkipWithError("short replies");
       benchmark::DoNotOptimize(entries);
    }
 }
 // The pair of BM_SarnFullSyncUnchanged.
-BENCHMARK(BM_RawCurlSyncReplies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RawCurlSyncReplies)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SarnFirstSync(benchmark::State& state)
 {

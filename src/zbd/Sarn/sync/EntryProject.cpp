@@ -165,7 +165,9 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
           int(added.size()), int(modified.size()), unsynced ? int(unsynced->numItems(0)) : 0);
       // Local items go only when the server answered a listing and every changed item came
       // back: a failed, partial or error reply removes nothing.
-      if (synced && listed && assets.size() == changed.size()) {
+      const bool allFetched = assets.size() == changed.size() &&
+                              std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
+      if (synced && listed && allFetched) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
             keep.insert(makeCookieForSarnItem(asset));

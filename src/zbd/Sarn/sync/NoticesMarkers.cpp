@@ -9,6 +9,8 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
 
+#include <algorithm>
+
 namespace ZbSarn {
 
 using namespace Publish;
@@ -64,6 +66,28 @@ bool projectMatches(const Zb::Ptr<JSON::Element>& value)
 {
    return idOf(value, "project_id") == Connection::instance()->getCurrentProjectID();
 }
+
+// The local cue of a marker, open for changes, with the server's copy of one of its
+// comments; false when either is missing.
+struct CommentTarget
+{
+   CommentTarget(const Cookie& cookie, const DatabaseID& marker, const std::vector<Cue::Comment>& remote,
+                 const DatabaseID& comment)
+      : modifier(openModifier(cookie)), found(remote.end()), end(remote.end())
+   {
+      const int32_t index = modifier ? cueIndex(modifier->getCues(), marker.asString()) : -1;
+      if (index < 0)
+         return;
+      stamp = modifier->getCues().getCueID(index);
+      found = std::find_if(remote.begin(), remote.end(), [&](const Cue::Comment& c) { return c.commentId == comment.asString(); });
+   }
+   explicit operator bool() const { return !stamp.isNull() && found != end; }
+
+   EditModifier modifier;
+   IdStamp stamp;
+   std::vector<Cue::Comment>::const_iterator found;
+   std::vector<Cue::Comment>::const_iterator end;
+};
 
 } // namespace
 
@@ -156,17 +180,13 @@ void MediaRepository::handleRemoteMarkerCommentDeleted(const Cookie& cookie, con
 void MediaRepository::handleRemoteMarkerCommentAdded(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
 {
    const std::vector<Cue::Comment> remote = getRemoteMarkerComments(cookie, marker);
-   const EditModifier modifier = openModifier(cookie);
-   const int32_t index = modifier ? cueIndex(modifier->getCues(), marker.asString()) : -1;
-   if (index < 0)
+   const CommentTarget target(cookie, marker, remote, comment);
+   if (!target)
       return;
-   const auto found = std::find_if(remote.begin(), remote.end(),
-                                   [&](const Cue::Comment& c) { return c.commentId == comment.asString(); });
-   if (found == remote.end())
-      return;
-   Cue::Comment added = *found;
+   const EditModifier& modifier = target.modifier;
+   Cue::Comment added = *target.found;
    CueList& cues = modifier->getCues();
-   const IdStamp stamp = cues.getCueID(index);
+   const IdStamp stamp = target.stamp;
    cues.modifyCuePoint(stamp, [&](Cue& cue) {
       // A reply keeps pointing at its comment: the local copy of the comment it answers.
       if (!added.replyTo.isNull()) {
@@ -190,16 +210,13 @@ void MediaRepository::handleRemoteMarkerCommentAdded(const Cookie& cookie, const
 void MediaRepository::handleRemoteMarkerCommentUpdated(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
 {
    const std::vector<Cue::Comment> remote = getRemoteMarkerComments(cookie, marker);
-   const EditModifier modifier = openModifier(cookie);
-   const int32_t index = modifier ? cueIndex(modifier->getCues(), marker.asString()) : -1;
-   if (index < 0)
+   const CommentTarget target(cookie, marker, remote, comment);
+   if (!target)
       return;
-   const auto found = std::find_if(remote.begin(), remote.end(),
-                                   [&](const Cue::Comment& c) { return c.commentId == comment.asString(); });
-   if (found == remote.end())
-      return;
+   const EditModifier& modifier = target.modifier;
+   const auto found = target.found;
    CueList& cues = modifier->getCues();
-   const IdStamp stamp = cues.getCueID(index);
+   const IdStamp stamp = target.stamp;
    bool changed = false;
    cues.modifyCuePoint(stamp, [&](Cue& cue) {
       for (Cue::Comment& local : cue.comments())

@@ -90,7 +90,8 @@ TEST_F(NoticesMarkersTest, CommentNoticesAddCopyAndRemoveOneComment)
 {
    auto comments = [](const Cookie& item) {
       std::vector<std::string> out;
-      for (const Cue::Comment& comment : cuesOf(item).at(0).getComments())
+      const std::vector<Cue> cues = cuesOf(item);
+      for (const Cue::Comment& comment : cues.at(0).getComments())
          out.push_back(std::string(comment.commentId.c_str()) + ":" + narrow(comment.text));
       return out;
    };
