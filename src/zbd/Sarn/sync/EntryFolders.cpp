@@ -215,7 +215,9 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    const ContainerModifier<BinData> modifier(bin, L"Sarn");
    const WString extID = makeExtID(L"fid", DatabaseID(remote.id).asWString());
    modifier->setRemoteID(extID);
-   ExtIDMgr::associate(bin->getID(), L"Sarn", extID);
+   // Each association is a save of the project's external ids: only a new one is stored.
+   if (ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn") != extID)
+      ExtIDMgr::associate(bin->getID(), L"Sarn", extID);
    modifier->setName(remote.name);
    modifier->setPermanent(true);
    std::vector<Cookie> found;
