@@ -425,6 +425,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    }
    if (HTTPTestReply handled; transfers(request, path, handled))
       return handled;
+   if (HTTPTestReply project; projectRecords(request, path, query, project))
+      return project;
    if (HTTPTestReply published; publishing(request, path, query, published))
       return published;
    if (request.method == "PUT" && path.rfind("database/sequences/", 0) == 0)
@@ -1015,6 +1017,59 @@ void SarnServer::setSearchHitsForGroup(const std::string& group, const std::vect
 {
    std::lock_guard<std::mutex> hold(lock_);
    groupHits_[group] = GroupHits{hits, count};
+}
+
+// ---- A server project's contents, folder tree, folders and entries ------------------------
+
+void SarnServer::setProjectContents(int project, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   projectContents_[project] = json;
+}
+
+void SarnServer::setProjectTree(int project, const std::string& tree)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   projectTrees_[project] = tree;
+}
+
+void SarnServer::setFolderRecord(int folder, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   folderRecords_[folder] = json;
+}
+
+void SarnServer::setProjectEntry(int entry, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   projectEntries_[entry] = json;
+}
+
+bool SarnServer::projectRecords(const HTTPTestRequest& request, const std::string& path,
+                                const std::map<std::string, std::string>& query, HTTPTestReply& out)
+{
+   if (request.method != "GET")
+      return false;
+   const auto lookup = [&](const std::map<int, std::string>& records, const std::string& prefix) {
+      const auto found = records.find(std::atoi(path.substr(prefix.size()).c_str()));
+      out = found == records.end() ? reply(404, "{}") : reply(200, found->second);
+      return true;
+   };
+   if (path.rfind("database/projects/", 0) == 0 && query.count("contents"))
+      return lookup(projectContents_, "database/projects/");
+   if (path.rfind("database/projects/", 0) == 0 && query.count("folders"))
+      return lookup(projectTrees_, "database/projects/");
+   if (path.rfind("database/project_folders/", 0) == 0 && !query.count("contents"))
+      return lookup(folderRecords_, "database/project_folders/");
+   if (path.rfind("database/project_entries/", 0) == 0)
+      return lookup(projectEntries_, "database/project_entries/");
+   return false;
+}
+
+void SarnServer::addMarkerComment(int marker, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   markers_[marker].comments.push_back(json);
 }
 
 } // namespace ZbTest

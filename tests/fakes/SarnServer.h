@@ -179,6 +179,20 @@ public:
    void setReply(const std::string& call, int status, const std::string& body);
 
    // The message bus: the client account handed out by admin/service-details/amqp.
+   // ---- A server project's contents, folder tree, folders and entries ---------------------
+   // GET database/projects/<project>?contents=true answers `json` (a JSON list of entries,
+   // each naming its asset by "clip_id", "sequence_id", "file_id" or "image_id", with
+   // "last_modified"); ?folders=true&tree=true answers `tree` ({"children": [...]}). 404
+   // until set.
+   void setProjectContents(int project, const std::string& json);
+   void setProjectTree(int project, const std::string& tree);
+   // GET database/project_folders/<folder> without "contents": the folder's record.
+   void setFolderRecord(int folder, const std::string& json);
+   // GET database/project_entries/<entry>: the entry's record.
+   void setProjectEntry(int entry, const std::string& json);
+   // A comment of a marker kept with addMarker (its JSON object, "comment_id" included).
+   void addMarkerComment(int marker, const std::string& json);
+
    void useBroker(RabbitBroker* broker);
    // Publishes {"key", "value" (JSON text; none when empty), "origin"} as the server.
    bool publishNotice(const std::string& key, const std::string& value, const std::string& origin);
@@ -261,6 +275,13 @@ private:
    std::set<std::string> associations_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;
    std::map<std::string, std::pair<int, std::string>> fixedReplies_;
+   // A server project's contents, folder tree, folders and entries (lock_ held).
+   bool projectRecords(const HTTPTestRequest& request, const std::string& path,
+                       const std::map<std::string, std::string>& query, HTTPTestReply& out);
+   std::map<int, std::string> projectContents_;
+   std::map<int, std::string> projectTrees_;
+   std::map<int, std::string> folderRecords_;
+   std::map<int, std::string> projectEntries_;
    RabbitBroker* broker_ = nullptr;
    std::unique_ptr<HTTPTestServer> server_;
 };

@@ -84,3 +84,46 @@ void BinData::sortBy(const LogAttribute& attribute, bool descending)
    for (const auto& entry : keyed)
       items_.push_back(entry.second);
 }
+
+void BinData::setContents(const std::vector<Item>& items)
+{
+   std::unique_lock<std::shared_mutex> writing(mutex());
+   CriticalSectionScope hold(lock_);
+   items_ = items;
+}
+
+bool BinData::setItemTime(const Cookie& cookie, double time)
+{
+   std::unique_lock<std::shared_mutex> writing(mutex());
+   CriticalSectionScope hold(lock_);
+   for (Item& item : items_)
+      if (item.cookie == cookie) {
+         item.time = time;
+         return true;
+      }
+   return false;
+}
+
+bool BinData::isPermanent() const
+{
+   CriticalSectionScope hold(lock_);
+   return permanent_;
+}
+
+void BinData::setPermanent(bool permanent)
+{
+   CriticalSectionScope hold(lock_);
+   permanent_ = permanent;
+}
+
+uint32_t BinData::getModTime() const
+{
+   CriticalSectionScope hold(lock_);
+   return modTime_;
+}
+
+void BinData::setModTime(uint32_t time)
+{
+   CriticalSectionScope hold(lock_);
+   modTime_ = time;
+}

@@ -43,10 +43,22 @@ public:
    // Gives the entry of one item another item's cookie (its place and time kept); false when
    // the bin has no such item.
    bool replace(const Cookie& from, const Cookie& to);
+   // Replaces every item.
+   void setContents(const std::vector<Item>& items);
+   // Sets the time the bin keeps for its item of cookie; false when it has none.
+   bool setItemTime(const Cookie& cookie, double time);
+   // A permanent bin stays when its project's temporary bins are cleared.
+   bool isPermanent() const;
+   void setPermanent(bool permanent);
+   // When the user last changed the bin (seconds since the epoch); 0 never.
+   uint32_t getModTime() const;
+   void setModTime(uint32_t time);
 
 private:
    mutable CriticalSection lock_;
    std::vector<Item> items_;
+   bool permanent_ = false;
+   uint32_t modTime_ = 0;
 };
 
 // A group of associated assets (its items), as the asset-association-group manager keeps it.

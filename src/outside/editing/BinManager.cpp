@@ -3,6 +3,8 @@
 #include "OS/LightweightString.h"
 #include "outside/utility/Journal.h"
 
+#include <algorithm>
+
 BinManager* BinManager::instance()
 {
    static BinManager* const manager = [] {
@@ -53,6 +55,19 @@ std::vector<Zb::Ptr<BinData>> BinManager::getAllBins() const
 {
    CriticalSectionScope hold(lock_);
    return bins_;
+}
+
+void BinManager::destroy(const Cookie& cookie, const LightweightString<char>& tag)
+{
+   {
+      CriticalSectionScope hold(lock_);
+      const auto found = std::find_if(bins_.begin(), bins_.end(),
+                                      [&cookie](const Zb::Ptr<BinData>& bin) { return bin->getID() == cookie; });
+      if (found == bins_.end())
+         return;
+      bins_.erase(found);
+   }
+   Journal::record("BinManager::destroy", {cookie.asString().c_str(), tag.c_str()});
 }
 
 std::vector<Zb::Ptr<BinData>> BinManager::findBinsContainingLog(const Cookie& cookie) const

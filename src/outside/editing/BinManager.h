@@ -29,6 +29,11 @@ public:
    // The bin of cookie; null when none.
    Zb::Ptr<BinData> getData(const Cookie& cookie) const;
    std::vector<Zb::Ptr<BinData>> getAllBins() const;
+   // Whether the manager keeps a bin of that cookie.
+   bool isManaged(const Cookie& cookie) const { return bool(getData(cookie)); }
+   // Forgets the bin (recorded "BinManager::destroy" with the cookie's text and the tag of
+   // who destroyed it); nothing when there is none.
+   void destroy(const Cookie& cookie, const LightweightString<char>& tag);
    // The bins that hold the log, in the order they were added.
    std::vector<Zb::Ptr<BinData>> findBinsContainingLog(const Cookie& cookie) const;
 

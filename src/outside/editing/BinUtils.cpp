@@ -1,5 +1,7 @@
 #include "outside/editing/BinUtils.h"
 
+#include <mutex>
+
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/LogType.h"
@@ -70,4 +72,28 @@ std::vector<Cookie> BinUtils::findSubClips(const Cookie& clip)
          subclips.push_back(item);
    }
    return subclips;
+}
+
+namespace {
+
+std::mutex columnsLock;
+std::vector<LogAttribute>& defaultColumns()
+{
+   static std::vector<LogAttribute>* const columns = new std::vector<LogAttribute>{
+      LogAttribute(LogAttribute::eType(1)), LogAttribute(LogAttribute::eType(7)), LogAttribute(LogAttribute::eType(23))};
+   return *columns;
+}
+
+} // namespace
+
+std::vector<LogAttribute> BinUtils::getColumns()
+{
+   std::lock_guard<std::mutex> hold(columnsLock);
+   return defaultColumns();
+}
+
+void BinUtils::setDefaultProjectTableViewColumns(const std::vector<LogAttribute>& columns)
+{
+   std::lock_guard<std::mutex> hold(columnsLock);
+   defaultColumns() = columns;
 }

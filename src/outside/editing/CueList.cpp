@@ -1,5 +1,6 @@
 #include "outside/editing/CueList.h"
 
+#include <algorithm>
 #include <string>
 
 int32_t CueList::getNumCuePoints(int32_t) const
@@ -68,6 +69,32 @@ bool CueList::removeCue(const IdStamp& id)
          return true;
       }
    return false;
+}
+
+bool CueList::deleteCuePoint(int32_t index)
+{
+   CriticalSectionScope hold(lock_);
+   if (index < 0 || size_t(index) >= cues_.size())
+      return false;
+   cues_.erase(cues_.begin() + index);
+   return true;
+}
+
+bool CueList::deleteMatchingCues(const CueFilter& filter, int32_t)
+{
+   if (filter.includes() == 0)
+      return false;
+   CriticalSectionScope hold(lock_);
+   const size_t before = cues_.size();
+   std::erase_if(cues_, [&filter](const Entry& entry) { return filter.passes(entry.cue); });
+   return cues_.size() != before;
+}
+
+void CueList::sort()
+{
+   CriticalSectionScope hold(lock_);
+   std::stable_sort(cues_.begin(), cues_.end(),
+                    [](const Entry& a, const Entry& b) { return a.cue.getTime() < b.cue.getTime(); });
 }
 
 CueFilter::CueFilter(const LightweightString<wchar_t>& text, uint32_t include, uint32_t exclude, bool anyOf)

@@ -33,6 +33,14 @@ public:
    IdStamp addCue(const Cue& cue);
    // False when the list has no cue of that stamp.
    bool removeCue(const IdStamp& id);
+   // Removes the cue at index; false outside the list.
+   bool deleteCuePoint(int32_t index);
+   // Removes every cue the filter passes (kind: the engine's cue kind; -1 every kind);
+   // whether any was removed. A filter that asks for no flag selects nothing here, so an
+   // unknown kind of marker never empties the list.
+   bool deleteMatchingCues(const class CueFilter& filter, int32_t kind);
+   // Orders the cues by time (unset times last); cues of equal time keep their order.
+   void sort();
 
 private:
    struct Entry
@@ -51,6 +59,8 @@ class EDITING_API CueFilter
 public:
    CueFilter(const LightweightString<wchar_t>& text, uint32_t include, uint32_t exclude, bool anyOf);
    bool passes(const Cue& cue) const;
+   // The flags a cue must have; 0 when the filter asks for none.
+   uint32_t includes() const { return include_; }
 
 private:
    LightweightString<wchar_t> text_;

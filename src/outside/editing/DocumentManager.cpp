@@ -64,6 +64,22 @@ void DocumentManager::destroy(const Zb::Ptr<Document>& document, const Lightweig
    d.local.erase(document->getCookie());
 }
 
+void DocumentManager::destroy(const Cookie& cookie, const LightweightString<char>& tag)
+{
+   destroy(getDocument(cookie), tag);
+}
+
+std::vector<Zb::Ptr<Document>> DocumentManager::getDocuments()
+{
+   Documents& d = documents();
+   std::lock_guard<std::mutex> hold(d.lock);
+   std::vector<Zb::Ptr<Document>> out;
+   out.reserve(d.documents.size());
+   for (const auto& entry : d.documents)
+      out.push_back(entry.second);
+   return out;
+}
+
 LightweightString<wchar_t> DocumentManager::getLocalLocation(const Cookie& cookie)
 {
    Documents& d = documents();

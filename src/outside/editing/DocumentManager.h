@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "OS/ZbExport.h"
 #include "Zb/NotifyMsg.h"
 #include "Zb/Notifier.h"
@@ -25,6 +27,10 @@ public:
    // Takes the document out of the project (recorded "DocumentManager::destroy" with the
    // cookie's text and the tag of who destroyed it).
    static void destroy(const Zb::Ptr<Document>& document, const LightweightString<char>& tag);
+   // The same for the document of cookie; nothing when there is none.
+   static void destroy(const Cookie& cookie, const LightweightString<char>& tag);
+   // Every document of the project, in cookie order.
+   static std::vector<Zb::Ptr<Document>> getDocuments();
    // The copy of the document's file kept in the project; empty when none.
    static LightweightString<wchar_t> getLocalLocation(const Cookie& cookie);
    static void setLocalLocation(const Cookie& cookie, const LightweightString<wchar_t>& path);

@@ -594,3 +594,20 @@ void Edit::copyFrom(const Edit& other)
    for (const auto& [id, cue] : other.cueList_.snapshot())
       cueList_.addCue(cue);
 }
+
+IdStamp Edit::addCue(const Cue& cue, bool)
+{
+   return cueList_.addCue(cue);
+}
+
+void Edit::addModification(const EditModifications& modifications, bool)
+{
+   CriticalSectionScope hold(modificationsLock_);
+   modifications_.push_back(modifications);
+}
+
+std::vector<EditModifications> Edit::getModificationRecords() const
+{
+   CriticalSectionScope hold(modificationsLock_);
+   return modifications_;
+}

@@ -6,6 +6,7 @@
 #include "OS/iObject.h"
 #include "Zb/CriticalSection.h"
 #include "outside/editing/CueList.h"
+#include "outside/editing/EditModification.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditLabel.h"
 #include "outside/editing/FrameRate.h"
@@ -181,6 +182,14 @@ public:
    EditContent& content() const;
    // The markers with their details (in memory with the edit).
    CueList& getCueList() const { return cueList_; }
+   CueList& getCues() const { return cueList_; }
+   // Adds a copy of the cue (notify: whether the edit's listeners hear of it; none are kept
+   // here); its stamp in the list.
+   IdStamp addCue(const Cue& cue, bool notify);
+   // Records what a modifier changed in the edit (notify as above). The records are kept in
+   // memory, oldest first, for those who read what changed.
+   void addModification(const EditModifications& modifications, bool notify);
+   std::vector<EditModifications> getModificationRecords() const;
    // Whether the edit has changes its file has not taken yet; set by code that changed
    // something the file keeps.
    bool isDirty() const;
@@ -241,6 +250,8 @@ private:
    mutable EditContent content_;
    mutable bool contentMade_ = false;
    mutable CueList cueList_;
+   mutable CriticalSection modificationsLock_;
+   std::vector<EditModifications> modifications_;
    bool dirty_ = false;
 };
 

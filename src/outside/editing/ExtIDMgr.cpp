@@ -125,6 +125,17 @@ bool ExtIDMgr::associate(const Cookie& cookie, const LightweightString<wchar_t>&
    return false;
 }
 
+void ExtIDMgr::removeItem(const Cookie& cookie)
+{
+   Table& t = table();
+   CriticalSectionScope hold(t.lock);
+   refresh(t);
+   const std::map<Key, LightweightString<wchar_t>> before = t.ids;
+   std::erase_if(t.ids, [&cookie](const auto& entry) { return entry.first.first == cookie; });
+   if (t.ids.size() != before.size() && !store(t))
+      t.ids = before;
+}
+
 std::vector<std::pair<Cookie, LightweightString<wchar_t>>> ExtIDMgr::getAssociations(const LightweightString<wchar_t>& provider)
 {
    Table& t = table();

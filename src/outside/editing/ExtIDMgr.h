@@ -30,6 +30,8 @@ public:
    // The external-id text of an id of provider: the provider's prefix, then the id.
    static LightweightString<wchar_t> makeProviderPrefix(const LightweightString<wchar_t>& provider);
    static LightweightString<wchar_t> makeExtID(const LightweightString<wchar_t>& provider, const LightweightString<wchar_t>& id);
+   // Forgets every id of cookie, under every provider.
+   static void removeItem(const Cookie& cookie);
 
    // Every item provider knows, with its id, in cookie order.
    static std::vector<std::pair<Cookie, LightweightString<wchar_t>>> getAssociations(const LightweightString<wchar_t>& provider);

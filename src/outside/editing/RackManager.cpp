@@ -15,3 +15,18 @@ void RackManager::saveAll()
 {
    Journal::record("RackManager::saveAll");
 }
+
+Zb::Ptr<BinData> RackManager::getData(const Cookie&) const
+{
+   return Zb::Ptr<BinData>();
+}
+
+Zb::Ptr<BinData> RackManager::getContainingRack(const Cookie&) const
+{
+   return Zb::Ptr<BinData>();
+}
+
+void RackManager::destroy(const Cookie& cookie, const LightweightString<char>& tag)
+{
+   Journal::record("RackManager::destroy", {cookie.asString().c_str(), tag.c_str()});
+}

@@ -5,7 +5,11 @@
 #include "OS/iOperatingSystem.h"
 #include "edit/iMediaFileRepository.h"
 #include "misc/PathsLite.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/ImportExportSettings.h"
@@ -23,6 +27,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -233,7 +239,23 @@ iMediaFileRepository* repositoryOf(iRemoteProjectSpace* space)
    return dynamic_cast<iMediaFileRepository*>(space);
 }
 
-std::atomic<int64_t> lastSync{0};
+// The last synchronisation of each project, by its folder.
+std::mutex lastSyncLock;
+std::map<LightweightString<wchar_t>, int64_t> lastSyncs;
+
+// The current project's logs whose modification time is at or after the last
+// synchronisation (changed) or before it.
+Zb::Ptr<BinData> localLogs(bool changed)
+{
+   const int64_t since = RepositorySyncer::getLastSyncTime();
+   Zb::Ptr<BinData> list(new BinData(Cookie()));
+   for (const Cookie& cookie : projdb::search(0, 0)) {
+      const EditPtr edit = EditManager::openEdit(cookie);
+      if (edit && (int64_t(edit->getModTime()) >= since) == changed)
+         list->addItem(cookie, 0);
+   }
+   return list;
+}
 
 } // namespace
 
@@ -448,12 +470,44 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
 
 void RepositorySyncer::updateLastSyncTime()
 {
-   lastSync = int64_t(msecsNow());
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   std::lock_guard<std::mutex> hold(lastSyncLock);
+   lastSyncs[project] = int64_t(std::time(nullptr));
+}
+
+void RepositorySyncer::clearLastSyncTime()
+{
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   std::lock_guard<std::mutex> hold(lastSyncLock);
+   lastSyncs.erase(project);
 }
 
 int64_t RepositorySyncer::getLastSyncTime()
 {
-   return lastSync;
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   std::lock_guard<std::mutex> hold(lastSyncLock);
+   const auto found = lastSyncs.find(project);
+   return found == lastSyncs.end() ? 0 : found->second;
+}
+
+Zb::Ptr<BinData> RepositorySyncer::findUnsyncedLocalLogs()
+{
+   return localLogs(true);
+}
+
+Zb::Ptr<BinData> RepositorySyncer::findSyncedLocalLogs()
+{
+   return localLogs(false);
+}
+
+std::set<Cookie> RepositorySyncer::findUnsyncedLocalGroups()
+{
+   const int64_t since = getLastSyncTime();
+   std::set<Cookie> changed;
+   for (const Zb::Ptr<BinData>& bin : BinManager::instance()->getAllBins())
+      if (bin->getModTime() != 0 && int64_t(bin->getModTime()) >= since)
+         changed.insert(bin->getID());
+   return changed;
 }
 
 iRemoteProjectSpace* RepositorySyncer::findRemoteProjectSpaceResource(const LightweightString<wchar_t>& name)

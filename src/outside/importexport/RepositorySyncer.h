@@ -3,11 +3,13 @@
 #include "OS/Credentials.h"
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/BinData.h"
 #include "outside/editing/ProjectSummary.h"
 #include "outside/importexport/ServerSpace.h"
 #include "outside/utility/Cookie.h"
 #include "outside/utility/LoggerHandle.h"
 
+#include <set>
 #include <vector>
 
 class iRemoteProjectSpace;
@@ -78,7 +80,10 @@ public:
    static LightweightString<wchar_t> getLocalProjectsLocation(iRemoteProjectSpace* space);
    // Makes that folder; false when it cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
+   // Records now as the time of the current project's last synchronisation with its space.
    static void updateLastSyncTime();
+   // Forgets the current project's last synchronisation (its time reads 0 again).
+   static void clearLastSyncTime();
    // What the space keeps of one of its projects beside the project: named values such as
    // "id" (the server's id of the project), in "RepositoryMetadata/<cookie>.txt" of the
    // projects folder given (outliving the project's own folder). None when nothing is kept.
@@ -90,7 +95,14 @@ public:
    // recordOfflineDeletion" with the cookie's text; one line per cookie).
    static void recordOfflineDeletion(iRemoteProjectSpace* space, const Cookie& cookie);
    static void recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies);
+   // The current project's last synchronisation (seconds since the epoch); 0 never.
    static int64_t getLastSyncTime();
+   // The current project's logs changed at or after its last synchronisation (their
+   // modification time), and the others; each a list of cookies in cookie order.
+   static Zb::Ptr<BinData> findUnsyncedLocalLogs();
+   static Zb::Ptr<BinData> findSyncedLocalLogs();
+   // The bins the user changed at or after the last synchronisation.
+   static std::set<Cookie> findUnsyncedLocalGroups();
 
    // The loaded remote project space of a repository, and of a space's folder; null when none.
    static iRemoteProjectSpace* findRemoteProjectSpaceResource(const LightweightString<wchar_t>& name);

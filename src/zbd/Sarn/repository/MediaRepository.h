@@ -16,6 +16,7 @@
 #include "edit/iMediaFileRepository.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/BinData.h"
+#include "outside/editing/ContainerModifier.h"
 #include "outside/editing/Cue.h"
 #include "outside/editing/CueList.h"
 #include "outside/editing/Document.h"
@@ -528,9 +529,59 @@ public:
    void downloadImage(const EditPtr& edit, const LoggerHandle& log) const;
    void downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const;
 
-   // Inbound synchronisation of other parts that the above call.
-   void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& cues) const;
 
+   // --- Project entry and full synchronisation ---
+   // One server project folder as the folder tree gives it.
+   struct RemoteBin
+   {
+      int32_t id = -1;       // "project_folder_id"
+      int32_t parentId = -1; // the tree node's "parent_folder_id"
+      LightweightString<wchar_t> name;
+      Cookie cookie; // the local bin ('G', or 'M' for a multicam folder)
+      std::vector<Cookie> childBins;
+      Zb::Ptr<JSON::Element> multicam; // "json_metadata" "multicam"; null for a plain folder
+   };
+   // The folder tree is walked this deep; deeper folders are logged and left out.
+   static constexpr int kMaxFolderDepth = 64;
+   // The full synchronisation: a task body on "Sarn Tasks" (importance 1). Returns 1.
+   ZbResult synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // The server project's entries to fetch (clips, sequences, documents) and those unchanged
+   // since the last synchronisation. listed: whether the server answered with a listing of
+   // the expected shape (nothing is removed on the strength of any other reply).
+   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> getRemoteProjectContents(bool forceFull) const;
+   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> getRemoteProjectContents(bool forceFull,
+                                                                                                       bool& listed) const;
+   void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
+   void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
+   void synchroniseFolders(Zb::Ptr<iTaskLog> log);
+   // The server's folders, parents before children. listed as above.
+   std::vector<RemoteBin> getRemoteBins() const;
+   std::vector<RemoteBin> getRemoteBins(bool& listed) const;
+   std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node) const;
+   void synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups);
+   // The container of a cookie: a rack for kind 'B', else a bin; null when none.
+   static Zb::Ptr<BinData> getContainer(const Cookie& cookie);
+   // Shows the review markers of the edits that are new to the user since the last
+   // synchronisation (the pop-up is made on the user-interface thread).
+   void checkForReviews(const std::vector<Cookie>& cookies) const;
+   // Merges the server's markers into the edit's cues (the server's win; local cues without
+   // a server id are kept).
+   void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const;
+
+   // --- Notices on markers and comments ---
+   static std::vector<Cookie> getClipsFromCaptureID(const DatabaseID& capture);
+   static CueFilter getCueTypeFromString(const LightweightString<char>& source);
+   // The index in the edit's cue list of the cue whose server id is the marker's; -1 none.
+   int32_t findLocalMarker(const Cookie& cookie, DatabaseID marker) const;
+   std::vector<Cue::Comment> getRemoteMarkerComments(const Cookie& cookie, const DatabaseID& marker) const;
+   void handleRemoteMarkerCommentDeleted(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment);
+   void handleRemoteMarkerCommentAdded(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment);
+   void handleRemoteMarkerCommentUpdated(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment);
+   static bool isMarkerRelevantToUser(const Cue& cue);
+
+   // --- Notices on folders and project entries ---
+   static void handleFolderItemRemoval(const Cookie& bin, const Cookie& item);
+   static void handleFolderItemAddition(const Cookie& bin, const Cookie& item);
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
@@ -561,6 +612,9 @@ protected:
    std::vector<AMQPHandler> amqpHandlers_;
 
 private:
+   std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
+   // Sub-tasks of handleRemoteFolderChange by the key's ending.
+   void addLocalFolder(const Zb::Ptr<JSON::Element>& value, const DatabaseID& folder);
    static void fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip);
    static void fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence);
    static void fill(RemoteAsset& record, const Zb::Ptr<Document>& document);

@@ -78,6 +78,10 @@ void ServerJobQueue::restoreProjectSpaceJobs(const LightweightString<wchar_t>&)
 {
 }
 
+void ServerJobQueue::restoreProjectJobs(const Cookie&)
+{
+}
+
 namespace ZbSarn {
 Zb::Ptr<iServerJob> TransferMediaJob::build(const Zb::Ptr<JSON::Element>&)
 {

@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/PtrFwd.h"
+#include "outside/utility/Cookie.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Shutdown.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
@@ -43,6 +44,9 @@ public:
    std::vector<Zb::Ptr<iServerJob>> getJobs() const;
    // Queues again the jobs saved in the folder's "Jobs" sub-folder.
    void restoreProjectSpaceJobs(const LightweightString<wchar_t>& folder);
+   // Queues again the jobs saved in the project's "Jobs" folder (the invalid cookie: the
+   // current project).
+   void restoreProjectJobs(const Cookie& project);
 
    // iBackgroundTaskQueue
    bool queue(const Zb::Ptr<iBackgroundTask>& task, bool atFront) override;

@@ -72,8 +72,8 @@ protected:
    // Publishes the notice and runs the tasks queued for it; false when its task never came.
    bool deliver(const std::string& key, const std::string& value)
    {
-      RepositorySyncer::updateLastSyncTime();
-      stampBefore_ = RepositorySyncer::getLastSyncTime();
+      // Stamps are whole seconds: the notice's stamp is seen as the time coming back.
+      RepositorySyncer::clearLastSyncTime();
       {
          std::lock_guard<std::mutex> hold(lock_);
          heard_.clear();
@@ -93,7 +93,7 @@ protected:
       return queued;
    }
 
-   bool stamped() const { return RepositorySyncer::getLastSyncTime() > stampBefore_; }
+   bool stamped() const { return RepositorySyncer::getLastSyncTime() != 0; }
 
    std::vector<HeardEvent> heard() const
    {
@@ -160,7 +160,6 @@ private:
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    mutable std::mutex lock_;
    std::vector<HeardEvent> heard_;
-   int64_t stampBefore_ = 0;
 };
 
 } // namespace ZbTest

@@ -1,0 +1,241 @@
+// The Sarn synchronisation, each beside what a C++ programmer would otherwise use:
+// - the full synchronisation of a 10,000-asset server project with nothing changed since
+//   the last (its contents listing, folder tree and folders read and compared with the local
+//   project), against raw libcurl GETs of the same replies parsed by nlohmann::json (goal:
+//   at most 3x); and the first synchronisation of that project, import included (reported;
+//   goal: under 20 s);
+// - 1,000 "asset:metadata:updated" notices published on the broker until the repository has
+//   run them all, against a bare librabbitmq consumer receiving the same messages (ratio
+//   reported; goal: under 2 s).
+#include "SarnBenchFixture.h"
+#include "OS/iUtils.h"
+#include "Zb/Callback.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/ExtIDMgr.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/server/SarnConnection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kAssets = 10000;
+constexpr int kFolders = 10;
+constexpr int kProject = 42;      // all 10,000 clips
+constexpr int kSmallProject = 41; // the first 1,000
+constexpr int kNotices = 1000;
+
+const ZbBench::BenchHome benchHome; // HOME for the whole program
+
+std::string str(int n)
+{
+   return std::to_string(n);
+}
+
+// Server project `project`: clips 1 to `assets`, unchanged since 2000, spread over ten
+// folders (ids project * 100 + 0 to 9).
+void addProject(ZbTest::SarnServer& server, int project, int assets)
+{
+   std::string contents = "[";
+   std::vector<std::string> folders(kFolders, "[");
+   for (int id = 1; id <= assets; ++id) {
+      const std::string entry = R"({"clip_id":)" + str(id) + R"(,"last_modified":"2000-01-01T00:00:00Z"})";
+      contents += (id > 1 ? "," : "") + entry;
+      std::string& folder = folders[size_t(id % kFolders)];
+      folder += (folder.size() > 1 ? "," : "") + entry;
+   }
+   server.setProjectContents(project, contents + "]");
+   std::string tree = R"({"children":[)";
+   for (int f = 0; f < kFolders; ++f) {
+      tree += (f ? "," : "") + std::string(R"({"folder":{"project_folder_id":)") + str(project * 100 + f) +
+              R"(,"name":"Folder )" + str(f) + R"("},"parent_folder_id":null,"children":[]})";
+      server.setFolderContents(project * 100 + f, folders[size_t(f)] + "]");
+   }
+   server.setProjectTree(project, tree + "]}");
+}
+
+// The fake: 10,000 clips, project 42 of all of them and project 41 of the first 1,000; the
+// broker; a user.
+ZbTest::SarnServer& fake()
+{
+   static ZbTest::SarnServer* server = [] {
+      auto* made = new ZbTest::SarnServer();
+      for (int id = 1; id <= kAssets; ++id)
+         made->addClip(id, id, R"("name":"clip )" + str(id) + R"(","metadata":{"timecode_start":"01:00:00:00:25/1"})");
+      addProject(*made, kProject, kAssets);
+      addProject(*made, kSmallProject, kAssets / 10);
+      made->addUser({"bench", "bench password", {"fable"}, {}, true, false});
+      ZbTest::RabbitBroker& broker = ZbTest::RabbitBroker::instance();
+      made->useBroker(&broker);
+      ZbBench::trustFake(benchHome, *made, &broker);
+      return made;
+   }();
+   return *server;
+}
+
+const std::string& authority()
+{
+   static const std::string path = (benchHome.root / "ca.pem").string();
+   return path;
+}
+
+ZbSarn::RemoteProjectSpace& repository()
+{
+   fake();
+   ProjectSpacesManager::setCurrentProjectSpace(RepositorySyncer::getRepositoryLocation(L"Sarn") + L"bench/",
+                                                ProjectSpacesManager::eRemote);
+   return ZbBench::signedInRepository(fake());
+}
+
+// A project folder holding a local clip for each server clip, tied by its external id.
+void makeSyncedProject(const std::string& folder, int assets)
+{
+   Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / folder).string().c_str()));
+   std::string ids = R"({"entries":[)";
+   for (int id = 1; id <= assets; ++id) {
+      const EditModifier made = createEmptyEdit(Cookie(), L"clip", 1, 2, 10, Zb::eFrameRate25);
+      made->setModTime(1000000); // long before any synchronisation
+      ids += (id > 1 ? "," : "") + std::string(R"({"cookie":")") + made->getCookie().asString().c_str() +
+             R"(","provider":"Sarn","id":"id=)" + str(id) + "|asset=" + str(id) + R"("})";
+   }
+   // Written whole, as one save of the external-id manager would; read when the folder
+   // becomes current again.
+   std::ofstream((benchHome.root / folder / "ExternalIDs.json").string()) << ids << "]}";
+   Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / "elsewhere").string().c_str()));
+   Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / folder).string().c_str()));
+}
+
+// The project of state.range(0) assets (10,000 or 1,000), made once for each size.
+void BM_SarnFullSyncUnchanged(benchmark::State& state)
+{
+   ZbSarn::RemoteProjectSpace& space = repository();
+   const int assets = int(state.range(0));
+   static std::set<int> made;
+   if (made.insert(assets).second)
+      makeSyncedProject("synced-" + str(assets), assets);
+   else
+      Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / ("synced-" + str(assets))).string().c_str()));
+   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(assets == kAssets ? kProject : kSmallProject));
+   space.setSyncedProjectUUID(OS()->utils()->generateUUID());
+   space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); // sets the time of the last
+   const size_t before = fake().requests().size();
+   for (auto _ : state)
+      space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
+   state.counters["requests"] = double(fake().requests().size() - before) / double(state.iterations());
+}
+// Goal: at most 3x BM_RawCurlSyncReplies.
+BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_RawCurlSyncReplies(benchmark::State& state)
+{
+   fake();
+   const int assets = int(state.range(0));
+   const std::string project = "database/projects/" + str(assets == kAssets ? kProject : kSmallProject);
+   ZbBench::RawClient client(fake(), authority());
+   for (auto _ : state) {
+      size_t entries =
+         nlohmann::json::parse(client.get(project + "?contents=true&include_modification_times=true"), nullptr, false).size();
+      const nlohmann::json tree = nlohmann::json::parse(client.get(project + "?folders=true&tree=true"), nullptr, false);
+      for (const nlohmann::json& node : tree["children"])
+         entries += nlohmann::json::parse(client.get("database/project_folders/" +
+                                                     str(node["folder"]["project_folder_id"].get<int>()) + "?contents=true"),
+                                          nullptr, false)
+                       .size();
+      if (entries != 2 * size_t(assets))
+         state.SkipWithError("short replies");
+      benchmark::DoNotOptimize(entries);
+   }
+}
+// The pair of BM_SarnFullSyncUnchanged.
+BENCHMARK(BM_RawCurlSyncReplies)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SarnFirstSync(benchmark::State& state)
+{
+   ZbSarn::RemoteProjectSpace& space = repository();
+   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   space.setSyncedProjectUUID(OS()->utils()->generateUUID());
+   int run = 0;
+   for (auto _ : state) {
+      state.PauseTiming();
+      // A project never synchronised: every listed item is fetched and imported.
+      Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / ("first-" + str(run++))).string().c_str()));
+      ZbSarn::Server::clearAssetCache();
+      state.ResumeTiming();
+      space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
+   }
+}
+// Reported; goal: under 20 s.
+BENCHMARK(BM_SarnFirstSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+struct Counter
+{
+   std::atomic<int> heard{0};
+   int hear(const NotifyMsg&)
+   {
+      ++heard;
+      return 0;
+   }
+};
+
+void BM_SarnMetadataNotices(benchmark::State& state)
+{
+   ZbSarn::RemoteProjectSpace& space = repository();
+   ZbSarn::Connection* connection = ZbSarn::Connection::instance();
+   Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / "notices").string().c_str()));
+   const EditModifier clip = createEmptyEdit(Cookie(), L"clip", 1, 2, 10, Zb::eFrameRate25);
+   ExtIDMgr::associate(clip->getCookie(), L"Sarn", L"id=5|capture=5|asset=5");
+   connection->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   space.setSyncedProjectUUID(OS()->utils()->generateUUID());
+   while (!connection->isAMQPListening())
+      std::this_thread::yield();
+   Counter counter;
+   const Zb::Ptr<Zb::Guard> guard = connection->addAMQPListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Counter, NotifyMsg, int>(&counter, &Counter::hear)));
+   const std::string notice =
+      R"({"key":"asset:metadata:updated","value":{"asset_id":5,"field":"name","value":"take 2"},"origin":"server"})";
+   for (auto _ : state) {
+      counter.heard = 0;
+      ZbTest::RabbitBroker::instance().publishMany(notice, kNotices);
+      while (counter.heard.load() < kNotices)
+         std::this_thread::yield();
+      // Each notice is a task of "Sarn Tasks": done when the queue has run them all.
+      connection->getTaskQueue()->waitForIdle(600000);
+   }
+   state.counters["applied"] = toUTF8(clip->getName()) == LightweightString<char>("take 2");
+   state.SetItemsProcessed(state.iterations() * kNotices);
+}
+// Goal: under 2 s; the ratio to BM_RawRabbitNotices reported.
+BENCHMARK(BM_SarnMetadataNotices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_RawRabbitNotices(benchmark::State& state)
+{
+   fake();
+   ZbBench::RawConsumer consumer(ZbTest::RabbitBroker::instance(), authority());
+   if (!consumer.open()) {
+      state.SkipWithError("no broker");
+      return;
+   }
+   const std::string notice =
+      R"({"key":"asset:metadata:updated","value":{"asset_id":5,"field":"name","value":"take 2"},"origin":"server"})";
+   for (auto _ : state) {
+      consumer.heard() = 0;
+      ZbTest::RabbitBroker::instance().publishMany(notice, kNotices);
+      while (consumer.heard().load() < kNotices)
+         std::this_thread::yield();
+   }
+   state.SetItemsProcessed(state.iterations() * kNotices);
+}
+// The pair of BM_SarnMetadataNotices.
+BENCHMARK(BM_RawRabbitNotices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace

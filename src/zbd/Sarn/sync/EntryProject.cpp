@@ -1,0 +1,326 @@
+// Entering and leaving a Sarn project, and the full synchronisation that each entry queues.
+
+#include "OS/iOperatingSystem.h"
+#include "OS/iWindowManager.h"
+#include "OSPrivate/HTTPRequest.h"
+#include "outside/editing/BinUtils.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/DocumentManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/LogBoth.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/MediaSpacePriority.h"
+#include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/system/ServerJobQueue.h"
+#include "zbd/Sarn/sync/EntryHelpers.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ZbSarn {
+
+using namespace Publish;
+using Sync::isLocalCookie;
+
+namespace {
+
+// The notice text of a synchronisation that fetches every listed item (Shift held at entry).
+const char kForceFull[] = "force-full";
+// The modifier bit of the Shift key.
+const unsigned kShiftKey = 0x1000000;
+
+std::string utf8(const WString& text)
+{
+   const LightweightString<char> narrow = toUTF8(text);
+   return std::string(narrow.c_str(), narrow.size());
+}
+
+const char* typeWord(int32_t type)
+{
+   switch (type) {
+   case iMediaFileRepository::eSequence:
+      return "sequence";
+   case iMediaFileRepository::eFile:
+      return "document";
+   case iMediaFileRepository::eImage:
+      return "image";
+   default:
+      return "clip";
+   }
+}
+
+// GET of the open project's record with the options; the reply when it is a success whose
+// body is a JSON list, else null.
+Zb::Ptr<JSON::Element> projectListing(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> options)
+{
+   HTTPRequest request(Server::getEndPoint(eProjects));
+   request.append(DatabaseID(Connection::instance()->getCurrentProjectID()).asWString());
+   for (const auto& [key, value] : options)
+      request.addOpt(key, value);
+   const auto [reply, response] = server().getEx(request.asString(HTTPRequest::eEncoding(0)));
+   return reply && succeeded(response) ? reply : Zb::Ptr<JSON::Element>();
+}
+
+} // namespace
+
+// ---- Project listener ---------------------------------------------------------------------
+
+void MediaRepository::handleProjectEntry()
+{
+   Connection* connection = Connection::instance();
+   connection->setCurrentProjectID(DatabaseID(-1));
+   if (EditManager::inLobby() || !Connection::isSarnProjectSpace() ||
+       RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()) !=
+          static_cast<iRemoteProjectSpace*>(this))
+      return;
+   handleSarnProjectEntry();
+   const Cookie project = EditManager::getCurrentProjectID();
+   const Zb::OwnedAttribValuePairs metadata =
+      RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(this), project);
+   syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);
+   connection->setCurrentProjectID(DatabaseID(fromUTF8(Zb::AttribValuePair::getValue("id", metadata))));
+   if (!connection->getUser().valid())
+      return;
+   // Read here, on the thread of the project listeners (the user-interface thread), not on
+   // "Sarn Tasks": the task only learns whether Shift was held when the project was entered.
+   const bool forceFull = OS()->windowMgr()->isKeyPressed(kShiftKey);
+   queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1, 13383);
+   if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue()) {
+      for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
+         LogBoth("queued: %s\n", utf8(task->getDescription()).c_str());
+      for (const iBackgroundTaskQueue::CompletedTask& done : queue->getCompletedTasks())
+         LogBoth("completed: %s\n", utf8(done.description).c_str());
+   }
+}
+
+void MediaRepository::handleProjectExit()
+{
+   if (!Connection::isSarnProjectSpace() || EditManager::inLobby())
+      return;
+   MediaSpacePriority::saveProjectUsage();
+   syncedProjectUUID_ = Zb::UUID();
+   Server::clearAssetCache();
+   server().clearCachedSearches(true);
+   fetchedAssociations_.clear();
+}
+
+void MediaRepository::handleLobbyEntry()
+{
+   if (!Connection::isSarnProjectSpace() || !projectSpaceUpdatePending_)
+      return;
+   Connection::instance()->getCustomMetadata(true);
+   RepositorySyncer::updateProjectSpace(this, true, LoggerHandle());
+   projectSpaceUpdatePending_ = false;
+}
+
+// ---- Full synchronisation -----------------------------------------------------------------
+
+ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+{
+   Zb::Ptr<BinData> unsynced;
+   Zb::Ptr<BinData> synced;
+   if (Connection::instance()->getCurrentProjectID() == -1) {
+      createRemoteProject(log);
+   } else {
+      unsynced = RepositorySyncer::findUnsyncedLocalLogs();
+      synced = RepositorySyncer::findSyncedLocalLogs();
+      const uint32_t since = uint32_t(RepositorySyncer::getLastSyncTime());
+      for (const Zb::Ptr<::Document>& document : DocumentManager::getDocuments())
+         (document->getModTime() >= since ? unsynced : synced)->addItem(document->getCookie(), 0);
+   }
+   if (!isSyncedProjectOpen())
+      return 1;
+   synchroniseProxySettings();
+   const bool forceFull = msg.getMessageName() == LightweightString<char>(kForceFull);
+   if (log)
+      log->write(resourceStrW(14628), iTaskLog::eInformation);
+   bool listed = false;
+   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed);
+   std::vector<RemoteAsset> assets;
+   if (!changed.empty()) {
+      if (log)
+         log->write(resourceStrW(14648).substitute(L"$NUM$", DatabaseID(int32_t(changed.size())).asWString()),
+                    iTaskLog::eInformation);
+      assets = retrieveMetadata(changed, false);
+   }
+   std::vector<Cookie> changedSequences;
+   if (server().isUnreachable()) {
+      ServerJobQueue::instance().restoreProjectJobs(Cookie());
+      return 1;
+   }
+   const uint32_t total = uint32_t(assets.size()) + (unsynced ? unsynced->numItems(0) : 0) + (synced ? synced->numItems(0) : 0);
+   if (total != 0) {
+      if (log) {
+         log->write(resourceStrW(14629), iTaskLog::eInformation);
+         log->startSubTasks(int(total));
+      }
+      std::vector<RemoteAsset> added;
+      std::vector<RemoteAsset> modified;
+      for (const RemoteAsset& asset : assets)
+         (isLocalCookie(findLocalItem(asset)) ? modified : added).push_back(asset);
+      Log("synchroniseProjectContents() : %d new remote asset(s), %d modified remote asset(s), %d modified local asset(s)\n",
+          int(added.size()), int(modified.size()), unsynced ? int(unsynced->numItems(0)) : 0);
+      // Local items go only when the server answered a listing and every changed item came
+      // back: a failed, partial or error reply removes nothing.
+      const bool allFetched = assets.size() == changed.size() &&
+                              std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
+      if (synced && listed && allFetched) {
+         std::set<Cookie> keep;
+         for (const RemoteAsset& asset : assets)
+            keep.insert(makeCookieForSarnItem(asset));
+         for (const TypedAssetID& id : unchanged)
+            if (const Cookie local = findLocalAsset(id); isLocalCookie(local))
+               keep.insert(local);
+         std::vector<Cookie> removal;
+         for (uint32_t i = 0, n = synced->numItems(0); i < n; ++i) {
+            const Cookie cookie = synced->getItem(i).cookie;
+            if (!keep.count(cookie))
+               removal.push_back(cookie);
+            if (log)
+               log->nextSubTask();
+         }
+         removeFromProject(removal);
+      }
+      addToProject(added, log);
+      for (const RemoteAsset& asset : modified) {
+         const Cookie cookie = findLocalItem(asset);
+         if (isLocalCookie(cookie)) {
+            if (unsynced && unsynced->contains(cookie, false)) {
+               updateRemoteAsset(cookie, log);
+               unsynced->remove(cookie);
+            } else {
+               updateLocalAsset(cookie, asset, log);
+               if (asset.type_ == eSequence)
+                  changedSequences.push_back(cookie);
+            }
+         }
+         if (log)
+            log->nextSubTask();
+      }
+      if (unsynced) {
+         for (uint32_t i = 0, n = unsynced->numItems(0); i < n; ++i) {
+            const Cookie cookie = unsynced->getItem(i).cookie;
+            if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty())
+               createRemoteAsset(cookie, log);
+            else
+               updateRemoteAsset(cookie, log);
+            if (log)
+               log->nextSubTask();
+         }
+      }
+      if (log)
+         log->endSubTasks();
+      downloadImages(added, LoggerHandle(log));
+      downloadImages(modified, LoggerHandle(log));
+   }
+   synchroniseFolders(log);
+   checkForReviews(changedSequences);
+   // A listing that failed leaves the time of the last synchronisation where it was, so the
+   // next synchronisation asks again for everything changed since then.
+   if (listed)
+      RepositorySyncer::updateLastSyncTime();
+   ServerJobQueue::instance().restoreProjectJobs(Cookie());
+   return 1;
+}
+
+std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
+   bool forceFull) const
+{
+   bool listed = false;
+   return getRemoteProjectContents(forceFull, listed);
+}
+
+std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
+   bool forceFull, bool& listed) const
+{
+   listed = false;
+   const int64_t since = forceFull ? 0 : RepositorySyncer::getLastSyncTime();
+   const Zb::Ptr<JSON::Element> reply =
+      since != 0 ? projectListing({{L"contents", L"true"}, {L"include_modification_times", L"true"}})
+                 : projectListing({{L"contents", L"true"}});
+   if (!reply || !reply->isArray())
+      return {};
+   listed = true;
+   const WString sinceText = Conversions::makeSarnDate(time_t(since), true, true);
+   std::set<TypedAssetID> clips;
+   std::set<TypedAssetID> sequences;
+   std::set<TypedAssetID> documents;
+   std::set<TypedAssetID> unchanged;
+   for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
+      const TypedAssetID id = getRemoteAssetFromAMQPMessage(child);
+      if (id.type() == 0)
+         continue;
+      if (since != 0 && child->hasString("last_modified") &&
+          LightweightString<wchar_t>::compare(child->getWString("last_modified").c_str(), sinceText.c_str()) <= 0) {
+         if (isLocalCookie(findLocalAsset(id))) {
+            unchanged.insert(id);
+            continue;
+         }
+         Log("getRemoteProjectContents : unexpected unsynced remote asset (%s %d)\n", typeWord(id.type()), int(id.dbID()));
+      }
+      switch (id.type()) {
+      case eClip:
+      case eSubClip:
+      case eImage:
+         clips.insert(id);
+         break;
+      case eSequence:
+         sequences.insert(id);
+         break;
+      case eFile:
+         documents.insert(id);
+         break;
+      default:
+         break;
+      }
+   }
+   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> result;
+   for (const std::set<TypedAssetID>* set : {&clips, &sequences, &documents})
+      for (const TypedAssetID& id : *set)
+         result.first.push_back(id);
+   for (const TypedAssetID& id : unchanged)
+      result.second.push_back(id);
+   return result;
+}
+
+void MediaRepository::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+{
+   if (cookie.kind() == 'D') {
+      updateRemoteDocument(DocumentManager::getDocument(cookie));
+   } else if (cookie.kind() == 'E') {
+      EditPtr edit;
+      edit.i_open(cookie, eOpenNormal);
+      updateRemoteLog(edit, log);
+   }
+}
+
+void MediaRepository::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
+{
+   if (!edit)
+      return;
+   if (log)
+      log->write(paddedResourceStrW(12843, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
+   const int32_t type = int32_t(edit->getLogType());
+   if (type == 2 || type == 4 || type == 8) {
+      updateRemoteSequence(edit, log);
+      updateRemoteMetadata(edit->getCookie(), getSyncableAttributes(edit));
+   } else {
+      updateRemoteMetadata(edit->getCookie(), getSyncableAttributes(edit));
+      updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
+   }
+}
+
+void MediaRepository::setDefaultTableViewColumns()
+{
+   std::vector<LogAttribute> columns = BinUtils::getColumns();
+   std::erase_if(columns, [](const LogAttribute& attribute) { return attribute.isCustomAttribute(); });
+   for (const LogAttribute& attribute : Zb::CurrentProject::getCustomAttributes())
+      if (attribute.getFlags() & 1)
+         columns.push_back(attribute);
+   BinUtils::setDefaultProjectTableViewColumns(columns);
+}
+
+} // namespace ZbSarn

@@ -1,0 +1,170 @@
+#pragma once
+
+// What the tests of project entry, full synchronisation and the folder and marker notices
+// share: a repository with a synced project (server id 42) open in a project folder of the
+// test's own, local clips tied to server ids, bins found by their server folders, and,
+// for the notice tests, the private broker.
+
+#include "../repository/RepositoryFixture.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iUtils.h"
+#include "fakes/RabbitBroker.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ExtIDMgr.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/Glib.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+
+#include "support/CurrentProjectGuard.h"
+#include "support/WaitFor.h"
+#include "support/Widgets.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace ZbTest {
+
+class SyncTest : public RepositoryTest
+{
+protected:
+   static constexpr int kProject = 42;
+
+   void SetUp() override
+   {
+      RepositoryTest::SetUp();
+      static std::atomic<int> next{0};
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("sync-" + std::to_string(next++)))));
+      removeAllBins();
+      repository_->setSyncedProjectUUID(OS()->utils()->generateUUID());
+   }
+
+   void TearDown() override
+   {
+      RepositoryTest::TearDown();
+      removeAllBins();
+      while (Glob* popup = findWidget("ReviewPopup"))
+         delete popup;
+   }
+
+   static void removeAllBins()
+   {
+      for (const Zb::Ptr<BinData>& bin : BinManager::instance()->getAllBins())
+         BinManager::instance()->destroy(bin->getID(), "test");
+   }
+
+   // A clip of the project known to the server by these ids (e.g. "id=5|capture=7").
+   static Cookie makeClip(const char* ids, int32_t logType = 1, const char* name = "Shot")
+   {
+      const EditModifier made = createEmptyEdit(Cookie(), wide(name), 1, 2, 10, Zb::eFrameRate25);
+      EXPECT_TRUE(made);
+      if (!made)
+         return Cookie();
+      made->setLogType(eLogType(logType));
+      if (ids) {
+         EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
+      }
+      return made->getCookie();
+   }
+
+   // A bin of the project tied to server folder `folder` (none: -1), holding the items.
+   static Cookie makeBin(int folder, const char* name, const std::vector<Cookie>& items = {})
+   {
+      static std::atomic<uint64_t> next{0x5000};
+      const Cookie cookie('G', next++);
+      const Zb::Ptr<BinData> bin(new BinData(cookie));
+      bin->setName(wide(name));
+      for (const Cookie& item : items)
+         bin->addItem(item, 0);
+      if (folder > 0) {
+         const LightweightString<wchar_t> ext = wide("fid=" + std::to_string(folder));
+         bin->setRemoteID(ext);
+         const bool associated = ExtIDMgr::associate(cookie, L"Sarn", ext);
+         EXPECT_TRUE(associated);
+      }
+      BinManager::instance()->addBin(bin);
+      return cookie;
+   }
+
+   // The bin of a server folder; null when the project has none.
+   static Zb::Ptr<BinData> binOf(int folder)
+   {
+      return BinManager::instance()->getData(ZbSarn::MediaRepository::getLocalAssetID(L"fid", ZbSarn::DatabaseID(folder)));
+   }
+
+   static std::vector<Cookie> itemsOf(const Zb::Ptr<BinData>& bin)
+   {
+      std::vector<Cookie> items;
+      for (uint32_t i = 0; bin && i < bin->numItems(0); ++i)
+         items.push_back(bin->getItem(i).cookie);
+      return items;
+   }
+
+   static std::vector<Cue> cuesOf(const Cookie& cookie)
+   {
+      std::vector<Cue> cues;
+      const EditPtr edit = EditManager::openEdit(cookie);
+      for (const auto& entry : edit ? edit->getCues().snapshot() : std::vector<std::pair<IdStamp, Cue>>())
+         cues.push_back(entry.second);
+      return cues;
+   }
+
+   static Cue serverCue(const char* serverID, const char* name, double time, uint32_t flags = Cue::eMarker | Cue::eUserCue)
+   {
+      Cue cue(wide(name), flags);
+      cue.setServerID(serverID);
+      cue.setTime(time);
+      return cue;
+   }
+
+   static IdStamp addCue(const Cookie& cookie, const Cue& cue)
+   {
+      return EditManager::openEdit(cookie)->getCues().addCue(cue);
+   }
+
+   void signInToProject()
+   {
+      signInRepository();
+      connection()->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   }
+};
+
+// Notices published on the private broker run on "Sarn Tasks" as they arrive.
+class SyncNoticesTest : public SyncTest
+{
+protected:
+   void SetUp() override
+   {
+      SyncTest::SetUp();
+      ASSERT_TRUE(RabbitBroker::instance().running()) << RabbitBroker::instance().error();
+      trust(RabbitBroker::instance().authorityPem());
+      sarn_.useBroker(&RabbitBroker::instance());
+      enterSarnSpace();
+      signInToProject();
+      ASSERT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(120)));
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      makeBin(kSentinelFolder, "sentinel");
+   }
+
+   // Publishes the notice, then a rename of the sentinel folder's bin, and waits until the
+   // rename is seen: notices run one at a time in order, so the first has then run.
+   void deliver(const std::string& key, const std::string& value)
+   {
+      ASSERT_TRUE(sarn_.publishNotice(key, value, "another-client"));
+      const std::string name = "sentinel-" + std::to_string(++delivered_);
+      ASSERT_TRUE(sarn_.publishNotice("project:folder:renamed",
+                                      R"({"project_id":42,"project_folder_id":)" + std::to_string(kSentinelFolder) +
+                                         R"(,"name":")" + name + "\"}",
+                                      "another-client"));
+      ASSERT_TRUE(waitFor([&] { return binOf(kSentinelFolder) && narrow(binOf(kSentinelFolder)->getName()) == name; },
+                          std::chrono::seconds(60)));
+   }
+
+   static constexpr int kSentinelFolder = 9999;
+   int delivered_ = 0;
+};
+
+} // namespace ZbTest

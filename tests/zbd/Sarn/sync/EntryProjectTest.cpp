@@ -1,0 +1,125 @@
+#include "EntryFixture.h"
+
+#include "outside/editorpanels/ReviewPopup.h"
+#include "outside/editing/ProjectSpacesManager.h"
+
+using namespace ZbTest;
+using ZbSarn::MediaRepository;
+
+namespace {
+
+class EntryProjectTest : public SyncTest
+{
+protected:
+   std::vector<std::string> contentsRequests() const
+   {
+      std::vector<std::string> out;
+      for (const HTTPTestRequest& request : sarn_.requests())
+         if (request.target.find("database/projects/42?contents") != std::string::npos)
+            out.push_back(request.target.substr(request.target.find('?')));
+      return out;
+   }
+
+   std::size_t fetchesOf(const std::string& ids) const
+   {
+      std::size_t n = 0;
+      for (const HTTPTestRequest& request : sarn_.requests())
+         n += request.target.find("database/clips?ids=" + ids) != std::string::npos;
+      return n;
+   }
+
+   void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
+};
+
+} // namespace
+
+TEST_F(EntryProjectTest, EnteringAProjectOutsideTheSarnSpaceOnlyForgetsTheServerProject)
+{
+   signInToProject();
+   ProjectSpacesManager::setCurrentProjectSpace(wide(homeFile("local-space") + "/"), ProjectSpacesManager::eLocal);
+   const std::size_t queued = connection()->getTaskQueue()->getQueuedTasks().size();
+   repository_->handleProjectEntry();
+   EXPECT_EQ(connection()->getCurrentProjectID(), -1);
+   EXPECT_EQ(connection()->getTaskQueue()->getQueuedTasks().size(), queued) << "no synchronisation queued";
+}
+
+TEST_F(EntryProjectTest, OnlyAListingMovesTheTimeOfTheLastSynchronisation)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   synchronise();
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "no contents listing (404)";
+   sarn_.setProjectContents(kProject, R"({"error":"busy"})");
+   synchronise();
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "an error object is no listing";
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0) << "an empty project is listed";
+   EXPECT_EQ(contentsRequests(), (std::vector<std::string>{"?contents=true", "?contents=true", "?contents=true"}))
+      << "never synchronised: every entry listed, without modification times";
+}
+
+TEST_F(EntryProjectTest, EntriesUnchangedSinceTheLastSynchronisationAreNotFetched)
+{
+   signInToProject();
+   makeClip("id=1|asset=10");
+   sarn_.addClip(1, 10);
+   sarn_.addClip(3, 30);
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
+
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
+                                          {"clip_id":3,"last_modified":"2000-01-01T00:00:00Z"},
+                                          {"folder":{"project_folder_id":5}}])");
+   synchronise();
+   EXPECT_EQ(contentsRequests().back(), "?contents=true&include_modification_times=true");
+   EXPECT_EQ(fetchesOf("1"), 0u) << "clip 1 is here and unchanged";
+   EXPECT_EQ(fetchesOf("3"), 1u) << "listed as unchanged but not here: fetched as new";
+}
+
+TEST_F(EntryProjectTest, TheMarkerMergeTakesTheServersMarkersAndKeepsUnpublishedOnes)
+{
+   const Cookie clip = makeClip("id=1|asset=10");
+   addCue(clip, serverCue("1", "old text", 3.0));
+   addCue(clip, serverCue("2", "deleted on the server", 1.0));
+   addCue(clip, serverCue("", "not yet published", 4.0));
+   addCue(clip, Cue(L"not a marker", Cue::eUserCue));
+   repository_->updateLocalCues(clip, {serverCue("1", "new text", 3.0), serverCue("3", "added on the server", 2.0)});
+
+   std::vector<std::string> names;
+   for (const Cue& cue : cuesOf(clip))
+      names.push_back(narrow(cue.getName()));
+   EXPECT_EQ(names, (std::vector<std::string>{"added on the server", "new text", "not yet published", "not a marker"}))
+      << "sorted by time";
+   const std::vector<EditModifications> records = EditManager::openEdit(clip)->getModificationRecords();
+   ASSERT_EQ(records.size(), 1u);
+   std::vector<int32_t> kinds;
+   for (const EditModification& change : records[0].getChanges())
+      kinds.push_back(change.getKind() * 100 + change.getSubType());
+   EXPECT_EQ(kinds, (std::vector<int32_t>{1703, 1702, 1701}));
+   EXPECT_EQ(records[0].getOrigin(), LightweightString<char>("Sarn")) << "not sent back";
+
+   repository_->updateLocalCues(clip, {serverCue("1", "new text", 3.0), serverCue("3", "added on the server", 2.0)});
+   EXPECT_EQ(EditManager::openEdit(clip)->getModificationRecords().size(), 1u) << "nothing changed: nothing recorded";
+}
+
+TEST_F(EntryProjectTest, NewReviewMarkersOfRefreshedSequencesAreShownInThePopup)
+{
+   signInToProject();
+   const Cookie sequence = makeClip("id=8|asset=80", 2, "Cut");
+   Cue review = serverCue("5", "Check colour", 1.0, Cue::eMarker | Cue::eSourceReview);
+   review.setReviewTime(1000);
+   addCue(sequence, review);
+   Cue approved = serverCue("6", "Approved", 2.0, Cue::eMarker | Cue::eSourceReview | Cue::eApproved);
+   approved.setReviewTime(1000);
+   addCue(sequence, approved);
+   addCue(sequence, serverCue("7", "Plain", 3.0));
+   repository_->checkForReviews({sequence});
+   ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
+   const auto* popup = dynamic_cast<ReviewPopup*>(findWidget("ReviewPopup"));
+   ASSERT_NE(popup, nullptr);
+   EXPECT_EQ(popup->getRows().size(), 1u);
+   EXPECT_EQ(narrow(popup->getRows().at(0)), "Cut : Check colour");
+}
