@@ -4,6 +4,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/AppPaths.h"
 #include "zbd/Sarn/assets/RemoteImageLoader.h"
@@ -272,6 +273,8 @@ void MediaRepository::createCuesForMarkers(const Cookie& cookie) const
       return;
    for (const Cue& cue : getRemoteMarkers(cookie))
       modifier->getCueList().addCue(cue);
+   if (cue.getFlags() & 0x800)
+      ReviewPopup::make(modifier.getEdit(), cue);
 }
 
 void MediaRepository::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
@@ -281,6 +284,8 @@ void MediaRepository::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<S
       return;
    for (const Cue& cue : getRemoteSequenceMarkers(cookie, sequence))
       modifier->getCueList().addCue(cue);
+   if (cue.getFlags() & 0x800)
+      ReviewPopup::make(modifier.getEdit(), cue);
 }
 
 void MediaRepository::updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
@@ -303,6 +308,8 @@ void MediaRepository::addLocalMarker(EditModifier& modifier, const Cue& cue)
    if (!modifier || cue.getTime() == Cue::kUnsetTime)
       return;
    modifier->getCueList().addCue(cue);
+   if (cue.getFlags() & 0x800)
+      ReviewPopup::make(modifier.getEdit(), cue);
 }
 
 void MediaRepository::setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Zb::Ptr<JSON::Element>& field)

@@ -6,6 +6,8 @@
 #include "outside/editing/CurrentProject.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
+#include "support/Widgets.h"
+
 namespace ZbTest {
 namespace {
 
@@ -125,6 +127,25 @@ TEST(SyncAMQPValueTest, TypedIdOfAMessageValue)
       EXPECT_EQ(int32_t(typed.dbID()), row.id) << row.value;
    }
    EXPECT_EQ(ZbSarn::MediaRepository::getRemoteAssetFromAMQPMessage(Zb::Ptr<JSON::Element>()).type(), 0);
+}
+
+TEST_F(SyncLocalMetadataTest, AnAddedMarkerForReviewOpensTheReviewPopup)
+{
+   const EditPtr edit = makeEdit(nullptr);
+   EditModifier modifier(edit, L"Sarn");
+   Cue unplaced(L"nowhere", 0x800);
+   repository_->addLocalMarker(modifier, unplaced);
+   Cue plain(L"plain", 4);
+   plain.setTime(1.0);
+   repository_->addLocalMarker(modifier, plain);
+   Glib::runPendingCalls();
+   EXPECT_EQ(findWidget("ReviewPopup"), nullptr) << "no marker asks for review";
+   Cue review(L"look", 0x800);
+   review.setTime(2.0);
+   repository_->addLocalMarker(modifier, review);
+   EXPECT_EQ(edit->getCueList().getNumCuePoints(-1), 2) << "an unplaced marker is not added";
+   ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
+   delete findWidget("ReviewPopup");
 }
 
 TEST_F(SyncLocalMetadataTest, SequenceMarkersFallBackToEntryMarkersOnlyWhenNoneIsPlaced)
