@@ -273,8 +273,6 @@ void MediaRepository::createCuesForMarkers(const Cookie& cookie) const
       return;
    for (const Cue& cue : getRemoteMarkers(cookie))
       modifier->getCueList().addCue(cue);
-   if (cue.getFlags() & 0x800)
-      ReviewPopup::make(modifier.getEdit(), cue);
 }
 
 void MediaRepository::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
@@ -284,8 +282,6 @@ void MediaRepository::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<S
       return;
    for (const Cue& cue : getRemoteSequenceMarkers(cookie, sequence))
       modifier->getCueList().addCue(cue);
-   if (cue.getFlags() & 0x800)
-      ReviewPopup::make(modifier.getEdit(), cue);
 }
 
 void MediaRepository::updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
