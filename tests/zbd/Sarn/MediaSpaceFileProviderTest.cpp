@@ -9,6 +9,8 @@
 #include "zbd/Sarn/assets/RemoteImageLoader.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
+#include "support/TinyPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,17 +27,6 @@ namespace {
 const char* const kAlpha = "0a000000-0000-4000-8000-00000000000a"; // mounted
 const char* const kBeta = "0b000000-0000-4000-8000-00000000000b";  // not mounted: files come through the server
 const char* const kGamma = "0c000000-0000-4000-8000-00000000000c"; // mounted, read-only
-
-// A 3 x 2 picture.
-const std::string& png()
-{
-   static const std::string bytes(
-      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00\x00\x00"
-      "\x9d\x74\x66\x1a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x86\x19\x90\x39\x00\x9b\x7e\x0b\xf5"
-      "\x72\xb0\xb9\x3c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-      75);
-   return bytes;
-}
 
 // The repository the image loader and the clip walk ask for file locations.
 class TestRepository : public iRemoteProjectSpace, public iMediaFileRepository
@@ -224,8 +215,8 @@ TEST_F(MediaSpaceFileProviderTest, PathsThatLeaveTheirSpaceGiveNothing)
 
 TEST_F(MediaSpaceFileProviderTest, ServerImagesAreCopiedOnceAndDecodedFromTheCopy)
 {
-   sarn_.addMediaSpaceFile(kBeta, "Beta", "Stills/still.png", png());
-   put("alpha-share/Stills/local.png", png());
+   sarn_.addMediaSpaceFile(kBeta, "Beta", "Stills/still.png", tinyPNG());
+   put("alpha-share/Stills/local.png", tinyPNG());
    RemoteImageLoader loader;
    ZbImage::Loader::registerImageLoader(L"SarnRemoteImage", &loader);
    EXPECT_EQ(ZbImage::Loader::findImageLoader(L"SarnRemoteImage"), &loader);
@@ -240,7 +231,7 @@ TEST_F(MediaSpaceFileProviderTest, ServerImagesAreCopiedOnceAndDecodedFromTheCop
    EXPECT_EQ(surface.getWidth(), 3u);
    EXPECT_EQ(surface.getHeight(), 2u);
    const std::string copy = narrow(ZbSarn::MediaRepository::getThumbnailFolder(repository())) + "E000001f.png";
-   EXPECT_EQ(readFile(copy), png());
+   EXPECT_EQ(readFile(copy), tinyPNG());
    const std::size_t transfers = sarn_.requestsTo("POST transfer/download").size();
    EXPECT_EQ(transfers, 1u);
    EXPECT_TRUE(loader.loadSurface(name, 0).valid());
@@ -250,7 +241,7 @@ TEST_F(MediaSpaceFileProviderTest, ServerImagesAreCopiedOnceAndDecodedFromTheCop
    EXPECT_EQ(narrow(OS()->fileMgr()->getMountedFilename(local)), root_ + "/alpha-share/Stills/local.png");
    EXPECT_TRUE(OS()->fileMgr()->fileExists(local));
    EXPECT_EQ(loader.copyFile(L"E0000020.SarnRemoteImage", wide(homeFile("local.png")), true, {}), int(iFileManager::eCopied));
-   EXPECT_EQ(readFile(homeFile("local.png")), png());
+   EXPECT_EQ(readFile(homeFile("local.png")), tinyPNG());
 
    for (const Cookie& none : {Cookie('E', 0x99), Cookie('E', 0x21), Cookie()}) {
       SCOPED_TRACE(narrow(none.asWString()));

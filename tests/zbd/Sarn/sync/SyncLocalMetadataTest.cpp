@@ -6,21 +6,11 @@
 #include "outside/editing/CurrentProject.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
+#include "support/TinyPicture.h"
 #include "support/Widgets.h"
 
 namespace ZbTest {
 namespace {
-
-// A 3 x 2 picture.
-const std::string& png()
-{
-   static const std::string bytes(
-      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00\x00\x00"
-      "\x9d\x74\x66\x1a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x86\x19\x90\x39\x00\x9b\x7e\x0b\xf5"
-      "\x72\xb0\xb9\x3c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-      75);
-   return bytes;
-}
 
 class SyncLocalMetadataTest : public SyncFixture
 {
@@ -225,7 +215,7 @@ TEST_F(SyncLocalMetadataTest, ASequenceFromTheServerIsRebuiltUnderItsOwnCookie)
 
 TEST_F(SyncLocalMetadataTest, ThumbnailsAreCachedAndServerNamesStayInTheirFolder)
 {
-   sarn_.addStoredFile("thumbs/c5.png", png());
+   sarn_.addStoredFile("thumbs/c5.png", tinyPNG());
    const std::string more = R"("asset":{"asset_id":105,"uuid":")" + uuid(5) + R"(","thumbnail_path":"thumbs/c5.png"},"video":[{}])";
    iMediaFileRepository::RemoteAsset remote = asset(iMediaFileRepository::eClip, clip(5, 5, more));
    const LightweightString<wchar_t> folder = ZbSarn::MediaRepository::getThumbnailFolder(repository_.get());
