@@ -10,6 +10,7 @@
 #include "SarnBenchFixture.h"
 #include "OS/iUtils.h"
 #include "Zb/Callback.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/editing/EditingEngine.h"
@@ -202,7 +203,7 @@ void BM_SarnMetadataNotices(benchmark::State& state)
    const Zb::Ptr<Zb::Guard> guard = connection->addAMQPListener(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Counter, NotifyMsg, int>(&counter, &Counter::hear)));
    const std::string notice =
-      R"({"key":"asset:metadata:updated","value":{"asset_id":5,"field":"name","value":"take 2"},"origin":"server"})";
+      R"({"key":"asset:metadata:updated","value":{"asset_id":5,"field_name":"name","field_value":"take 2"},"origin":"server"})";
    for (auto _ : state) {
       counter.heard = 0;
       ZbTest::RabbitBroker::instance().publishMany(notice, kNotices);
@@ -211,7 +212,10 @@ void BM_SarnMetadataNotices(benchmark::State& state)
       // Each notice is a task of "Sarn Tasks": done when the queue has run them all.
       connection->getTaskQueue()->waitForIdle(600000);
    }
-   state.counters["applied"] = toUTF8(clip->getName()) == LightweightString<char>("take 2");
+   // The notices change the name attribute of the edit as stored.
+   const EditPtr fresh = EditManager::openEdit(clip->getCookie());
+   state.counters["applied"] =
+      fresh && std::string(fresh->getAttribute(Zb::CurrentProject::findAttribute(LogAttribute::eType(1))).c_str()) == "take 2";
    state.SetItemsProcessed(state.iterations() * kNotices);
 }
 // Goal: under 2 s; the ratio to BM_RawRabbitNotices reported.
@@ -226,7 +230,7 @@ void BM_RawRabbitNotices(benchmark::State& state)
       return;
    }
    const std::string notice =
-      R"({"key":"asset:metadata:updated","value":{"asset_id":5,"field":"name","value":"take 2"},"origin":"server"})";
+      R"({"key":"asset:metadata:updated","value":{"asset_id":5,"field_name":"name","field_value":"take 2"},"origin":"server"})";
    for (auto _ : state) {
       consumer.heard() = 0;
       ZbTest::RabbitBroker::instance().publishMany(notice, kNotices);
