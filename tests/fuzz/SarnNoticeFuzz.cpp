@@ -1,11 +1,13 @@
 // A message-bus notice as the repository's notice handlers read its value: typed ids, ids
 // out of any range, a growing clip's first number, collection members, forced-disconnection
-// sessions, project records, location lines, custom choices and marker fields. The input is
-// the whole notice ({"key", "value", "origin"}). Promises: ids are -1 or fit 32 bits, a
+// sessions, project records, location lines, custom choices, marker fields and a project's
+// folder tree (the value's "children", as the tree reply holds it). The input is the whole
+// notice ({"key", "value", "origin"}). Promises: ids are -1 or fit 32 bits, a
 // typed id has a known type with a positive id or type 0 with -1, a disconnection never
 // matches without an address, and location lines survive a split and join.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/SarnFuzzRepository.h"
 #include "outside/utility/JSON.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -55,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          for (const Zb::Ptr<JSON::Element>& location : locations->getChildren())
             if (location)
                location->getWString("mediaspace_uuid");
+      // A folder tree: each folder a local bin ('G', or 'M' for a multicam folder).
+      for (const MediaRepository::RemoteBin& bin : ZbFuzz::sarnRepository().getRemoteBinContents(value->getArray("children")))
+         ZB_FUZZ_CHECK(bin.cookie.kind() == 'G' || bin.cookie.kind() == 'M');
    }
    return 0;
 }

@@ -10,26 +10,16 @@
 //         path as one segment, and an id body is taken only when it is a whole number.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/SarnFuzzRepository.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/assets/SarnAsset.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
-#include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include <string>
 
 namespace {
-
-ZbSarn::MediaRepository& repository()
-{
-   static ZbSarn::RemoteProjectSpace* const made = [] {
-      auto* space = new ZbSarn::RemoteProjectSpace;
-      static const Zb::Ptr<ZbSarn::RemoteProjectSpace> held(space); // lives for the process
-      return space;
-   }();
-   return *made;
-}
 
 // The typed id and record of one search hit, as the server client files them.
 std::pair<ZbSarn::TypedAssetID, Zb::Ptr<ZbSarn::Asset>> assetOf(const Zb::Ptr<JSON::Element>& hit)
@@ -74,7 +64,7 @@ void readListing(char kind, const char* body, size_t length)
    const Zb::Ptr<JSON::Element> reply = JSON::parse(body, length);
    if (!reply)
       return;
-   ZbSarn::MediaRepository& space = repository();
+   ZbSarn::MediaRepository& space = ZbFuzz::sarnRepository();
    if (kind == 'p') {
       for (const Zb::Ptr<JSON::Element>& project : reply->getChildren())
          ZB_FUZZ_CHECK(space.getProjectSummary(project));
