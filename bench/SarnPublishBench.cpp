@@ -91,6 +91,8 @@ void BM_RawCurlPuts(benchmark::State& state)
    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
    curl_easy_setopt(handle, CURLOPT_CAINFO, authorities().c_str());
+   // Signed in as the repository is: the server asks every request for its user.
+   curl_easy_setopt(handle, CURLOPT_USERPWD, "bench:bench password");
    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, kBody);

@@ -1,8 +1,10 @@
 #include "outside/editing/LogAttributeMap.h"
 
-void LogAttributeMap::add(const LogAttribute& attribute, const LightweightString<char>& value)
+#include <utility>
+
+void LogAttributeMap::add(LogAttribute attribute, LightweightString<char> value)
 {
-   values_.insert_or_assign(attribute, value);
+   values_.insert_or_assign(std::move(attribute), std::move(value));
 }
 
 void LogAttributeMap::add(const LogAttributeMap& other)

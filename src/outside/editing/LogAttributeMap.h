@@ -13,8 +13,9 @@ class EDITING_API LogAttributeMap
 public:
    using Map = std::map<LogAttribute, LightweightString<char>>;
 
-   // Sets the value of attribute, replacing an earlier one.
-   void add(const LogAttribute& attribute, const LightweightString<char>& value);
+   // Sets the value of attribute, replacing an earlier one. Both are taken by value: a
+   // temporary attribute moves into the map rather than being copied.
+   void add(LogAttribute attribute, LightweightString<char> value);
    // Sets every value of other, replacing earlier ones of the same attributes.
    void add(const LogAttributeMap& other);
    // The value of attribute; empty when there is none.

@@ -175,13 +175,19 @@ public:
          if (!added)
             return (members.begin() + std::ptrdiff_t(found->second))->second;
       }
-      // The vector's own append: the map's would look for the name again.
-      static_cast<Json::object_t::Container&>(members).emplace_back(std::move(name), Json());
+      // The vector's own append: the map's would look for the name again. Its names are
+      // const, so a reallocation copies every one: an object's first member makes room for
+      // a few more.
+      auto& container = static_cast<Json::object_t::Container&>(members);
+      if (container.capacity() == 0)
+         container.reserve(kFirstRoom);
+      container.emplace_back(std::move(name), Json());
       return members.back().second;
    }
 
 private:
    static constexpr std::size_t kIndexFrom = 16;
+   static constexpr std::size_t kFirstRoom = 8;
    std::unordered_map<std::string, std::size_t> index_;
 };
 

@@ -65,6 +65,25 @@ TEST(SarnConversions, ServerDatesAreReadAndWrittenInUTC)
    EXPECT_EQ(narrow(getDisplayString(full, true)), "10:20, Sep 14 2020");
    EXPECT_EQ(narrow(getDisplayString(full, false)), "Sep 14 2020");
 
+   // Log times count as timegm does, also for fields out of their usual ranges.
+   const int times[][6] = {
+      // year - 1900, month - 1, day, hour, minute, second
+      {120, 8, 14, 10, 20, 30}, {124, 1, 29, 0, 0, 0}, {69, 11, 31, 23, 59, 59}, {123, 1, 31, 0, 0, 0},
+      {116, 11, 31, 23, 59, 60}, {-1900, 0, 1, 0, 0, 0}, {100, 0, 0, 0, 0, 0}, {100, 0, 1, 25, 0, 0},
+      {100, 13, 1, 0, 0, 0}, {100, 0, 1, 0, 0, -5}, {8099, 0, 1, 0, 0, 0}, {100, -1, 1, 0, 0, 0},
+   };
+   for (const auto& fields : times) {
+      std::tm time{};
+      time.tm_year = fields[0];
+      time.tm_mon = fields[1];
+      time.tm_mday = fields[2];
+      time.tm_hour = fields[3];
+      time.tm_min = fields[4];
+      time.tm_sec = fields[5];
+      std::tm copy = time;
+      EXPECT_EQ(makeLogTime(time), timegm(&copy)) << fields[0] << "-" << fields[1] << "-" << fields[2];
+   }
+
    // Outside UTC a date written and read back is still the same instant.
    const TimeZone zone("EST5EDT,M3.2.0,M11.1.0");
    for (const time_t instant : {time_t(1600078830), time_t(1584000000), time_t(0)}) {

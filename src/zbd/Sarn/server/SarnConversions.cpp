@@ -9,6 +9,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,8 +59,19 @@ std::tm parseSarnDateString(const LightweightString<char>& text)
 
 time_t makeLogTime(const std::tm& time)
 {
-   std::tm copy = time;
-   return timegm(&copy);
+   // Dates read from the server are counted directly; anything out of the usual ranges is
+   // left to timegm to normalise.
+   const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+   if (!within(time.tm_year, -1900, 8099) || !within(time.tm_mon, 0, 11) || !within(time.tm_mday, 0, 31) ||
+       !within(time.tm_hour, 0, 23) || !within(time.tm_min, 0, 59) || !within(time.tm_sec, 0, 60)) {
+      std::tm copy = time;
+      return timegm(&copy);
+   }
+   // Days past a short month's end carry on into the next, as timegm's do.
+   const std::chrono::year_month_day first{std::chrono::year(time.tm_year + 1900), std::chrono::month(unsigned(time.tm_mon + 1)),
+                                           std::chrono::day(1)};
+   const int64_t days = int64_t(std::chrono::sys_days(first).time_since_epoch().count()) + (time.tm_mday - 1);
+   return time_t(days * 86400 + time.tm_hour * 3600 + time.tm_min * 60 + time.tm_sec);
 }
 
 LightweightString<wchar_t> makeSarnDate(time_t seconds, bool withTime, bool withDate)
