@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -71,8 +72,14 @@ ZbTest::SarnServer& fake()
 {
    static ZbTest::SarnServer* server = [] {
       auto* made = new ZbTest::SarnServer();
-      for (int id = 1; id <= kAssets; ++id)
-         made->addClip(id, id, R"("name":"clip )" + str(id) + R"(","metadata":{"timecode_start":"01:00:00:00:25/1"})");
+      // Each clip with a uuid of its own, so that the first synchronisation can import it.
+      for (int id = 1; id <= kAssets; ++id) {
+         char uuid[40];
+         std::snprintf(uuid, sizeof uuid, "5a2e0000-0000-4000-8000-%012d", id);
+         made->addRecord("clips", id,
+                         R"({"clip_id":)" + str(id) + R"(,"asset":{"asset_id":)" + str(id) + R"(,"uuid":")" + uuid +
+                            R"("},"metadata":{"clip_name":"clip )" + str(id) + R"(","timecode_start":"01:00:00:00:25/1"}})");
+      }
       addProject(*made, kProject, kAssets);
       addProject(*made, kSmallProject, kAssets / 10);
       made->addUser({"bench", "bench password", {"fable"}, {}, true, false});
@@ -104,7 +111,7 @@ void makeSyncedProject(const std::string& folder, int assets)
    Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / folder).string().c_str()));
    std::string ids = R"({"entries":[)";
    for (int id = 1; id <= assets; ++id) {
-      const EditModifier made = createEmptyEdit(Cookie(), L"clip", 1, 2, 10, Zb::eFrameRate25);
+      const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
       made->setModTime(1000000); // long before any synchronisation
       ids += (id > 1 ? "," : "") + std::string(R"({"cookie":")") + made->getCookie().asString().c_str() +
              R"(","provider":"Sarn","id":"id=)" + str(id) + "|asset=" + str(id) + R"("})";

@@ -39,6 +39,20 @@ void CelEventPair::setActive(bool active)
    edit_->content().setSegmentActive(edit_->content().indexOf(track_), segment_.id, active);
 }
 
+void CelEventPair::setStripCookie(const Cookie& strip)
+{
+   if (!valid_)
+      return;
+   segment_.material = strip;
+   EditContent& content = edit_->content();
+   const int32_t index = content.indexOf(track_);
+   std::vector<EditContent::Segment> segments = content.getSegments(index);
+   for (EditContent::Segment& s : segments)
+      if (s.id == segment_.id)
+         s.material = strip;
+   content.setSegments(index, segments);
+}
+
 CelIterator::CelIterator(const EditPtr& edit, const IdStamp& track) : edit_(edit), track_(track)
 {
    if (edit_)

@@ -22,6 +22,9 @@ public:
    bool isBlack() const { return false; }
    bool isActive() const { return segment_.active; }
    void setActive(bool active);
+   // The material the segment shows; makes it show strip (the segment keeps its place).
+   Cookie getStripCookie() const { return segment_.material; }
+   void setStripCookie(const Cookie& strip);
    double endEditTime() const { return segment_.end; }
    NumRange editRange(int) const { return {segment_.start, segment_.end}; }
    IdStamp trackId() const { return track_; }

@@ -257,6 +257,16 @@ void Edit::setCreationTime(uint32_t time)
    setConfigValue("creation_time", LightweightString<char>(std::to_string(time).c_str()));
 }
 
+LightweightString<wchar_t> Edit::getAAFID() const
+{
+   return fromUTF8(getConfig().read<LightweightString<char>>("aaf_id"));
+}
+
+void Edit::setAAFID(const LightweightString<wchar_t>& id)
+{
+   setConfigValue("aaf_id", toUTF8(id));
+}
+
 LightweightString<char> Edit::getAttribute(const LogAttribute& attribute) const
 {
    CriticalSectionScope hold(lock_);
@@ -441,7 +451,10 @@ bool Edit::store() const
    }
    builder.endArray();
    builder.endChild();
-   return EditingFiles::writeText(file_, toUTF8(builder.getOutput()));
+   if (!EditingFiles::writeText(file_, toUTF8(builder.getOutput())))
+      return false;
+   EditManager::noteLogRecord(file_, cookie_, modTime_);
+   return true;
 }
 
 bool Edit::isHidden() const

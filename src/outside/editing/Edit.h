@@ -121,6 +121,17 @@ public:
    // Channels of a type (3 or 127: any) and sub-type (15: any), by index; 0x8000 for none.
    int32_t getFirstChan(int32_t type, int32_t subType) const;
    int32_t getNextChan(int32_t channel, int32_t type, int32_t subType) const;
+   // The number of channels of a type (1 video, 2 audio, 3 or 127 both).
+   int32_t getNumChans(int32_t type) const;
+   // Whether the channel at index is of a type (1 video, 2 audio, 3 or 127 either).
+   bool chanValid(int32_t channel, int32_t type) const;
+   // Adds count channels of a type (1 video or 2 audio) over the edit's length, after those
+   // of that type; the edit keeps the new track counts. The stamp names a group to join
+   // (ignored here), notify as for names; length -1 means the edit's length.
+   void addChans(int32_t type, int32_t count, const IdStamp& stamp, bool notify, double length);
+   // Makes every channel end at the edit's length (a channel's last segment grows or is cut,
+   // segments past it go); true when a channel changed.
+   bool verifyClipLength();
    // The cel of a channel: its events, each the source material (a strip cookie) it shows
    // from a strip time. Kept with the edit.
    Cel get_edit_cel_p(int32_t channel) const;
@@ -146,6 +157,9 @@ public:
    // "creation_time"); 0 unknown.
    uint32_t getCreationTime() const;
    void setCreationTime(uint32_t time);
+   // The id of the edit's material in an interchange file (configuration value "aaf_id").
+   LightweightString<wchar_t> getAAFID() const;
+   void setAAFID(const LightweightString<wchar_t>& id);
 
    // The edit's configuration block (keyed texts such as "OWNER" or "ExportSource"), kept in
    // its file.

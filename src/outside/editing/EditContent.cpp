@@ -90,19 +90,27 @@ void EditContent::setOriginalMaterial(int32_t value)
    originalMaterial_ = value;
 }
 
-int32_t EditContent::addChan(int32_t type, int32_t subType, double length)
+int32_t EditContent::addChan(int32_t type, int32_t subType, double length, bool afterItsType)
 {
    CriticalSectionScope hold(lock_);
    Channel channel;
    channel.id = IdStamp::make();
    channel.type = type;
    channel.subType = subType;
-   channels_.push_back(channel);
+   size_t at = channels_.size();
+   if (afterItsType) {
+      // Video before sound: a first video channel goes to the front.
+      at = type == eChanVideo ? 0 : channels_.size();
+      for (size_t i = 0; i < channels_.size(); ++i)
+         if (channels_[i].type == type)
+            at = i + 1;
+   }
+   channels_.insert(channels_.begin() + std::ptrdiff_t(at), channel);
    Segment segment;
    segment.id = IdStamp::make();
    segment.end = length;
-   segments_.push_back({segment});
-   return int32_t(channels_.size()) - 1;
+   segments_.insert(segments_.begin() + std::ptrdiff_t(at), {segment});
+   return int32_t(at);
 }
 
 int32_t EditContent::getNumChans() const
@@ -340,6 +348,47 @@ void EditContent::deleteAllCues()
 }
 
 // Edit's engine content -------------------------------------------------------------------------
+
+int32_t Edit::getNumChans(int32_t type) const
+{
+   return int32_t(content().getChans(type, 15).size());
+}
+
+bool Edit::chanValid(int32_t channel, int32_t type) const
+{
+   const std::vector<int32_t> chans = content().getChans(type, 15);
+   return std::find(chans.begin(), chans.end(), channel) != chans.end();
+}
+
+void Edit::addChans(int32_t type, int32_t count, const IdStamp&, bool, double length)
+{
+   if ((type != eChanVideo && type != eChanAudio) || count <= 0)
+      return;
+   EditContent& c = content();
+   CriticalSectionScope hold(lock_);
+   for (int32_t i = 0; i < count; ++i)
+      c.addChan(type, 0, length < 0 ? length_ : length, true);
+   (type == eChanVideo ? videoTracks_ : audioTracks_) += count;
+   store();
+}
+
+bool Edit::verifyClipLength()
+{
+   EditContent& c = content();
+   const double length = getLength();
+   bool changed = false;
+   for (int32_t index = 0; index < c.getNumChans(); ++index) {
+      std::vector<EditContent::Segment> segments = c.getSegments(index);
+      const size_t before = segments.size();
+      std::erase_if(segments, [&](const EditContent::Segment& segment) { return segment.start >= length && segment.start > 0; });
+      if (segments.empty() || (segments.size() == before && segments.back().end == length))
+         continue;
+      segments.back().end = length;
+      c.setSegments(index, segments);
+      changed = true;
+   }
+   return changed;
+}
 
 EditContent& Edit::content() const
 {

@@ -73,8 +73,9 @@ public:
    void setOriginalMaterial(int32_t value);
 
    // Tracks ------------------------------------------------------------------------------------
-   // Adds a track (one segment over [0, length]) and answers its index.
-   int32_t addChan(int32_t type, int32_t subType, double length);
+   // Adds a track (one segment over [0, length]) and answers its index: after every track,
+   // or with afterItsType after the last track of its type (a first video track goes first).
+   int32_t addChan(int32_t type, int32_t subType, double length, bool afterItsType = false);
    int32_t getNumChans() const;
    // Indexes of the tracks of a type and sub-type, in order.
    std::vector<int32_t> getChans(int32_t type, int32_t subType) const;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -27,6 +28,39 @@ struct Registry
    std::map<LightweightString<wchar_t>, Zb::Ptr<Edit>> edits;
    std::mt19937_64 random{std::random_device{}()};
 };
+
+// The log records (cookie and modification time) of each project folder that was asked for,
+// kept as edit files are written and deleted. Its own lock: edits note their writes under
+// their own locks, which the registry's users may hold.
+struct LogRecords
+{
+   std::mutex lock;
+   std::map<LightweightString<wchar_t>, std::map<Cookie, uint32_t>> folders;
+};
+
+LogRecords& logRecords()
+{
+   static LogRecords* const instance = new LogRecords;
+   return *instance;
+}
+
+// The folder part of an edit file's path, as Zb::CurrentProject::getFolder gives it.
+LightweightString<wchar_t> folderOf(const LightweightString<wchar_t>& file)
+{
+   for (size_t i = file.size(); i > 0; --i)
+      if (file[i - 1] == L'/')
+         return file.substr(0, unsigned(i));
+   return LightweightString<wchar_t>();
+}
+
+void forgetLogRecord(const LightweightString<wchar_t>& file, const Cookie& cookie)
+{
+   LogRecords& records = logRecords();
+   std::lock_guard<std::mutex> hold(records.lock);
+   const auto found = records.folders.find(folderOf(file));
+   if (found != records.folders.end())
+      found->second.erase(cookie);
+}
 
 Registry& registry()
 {
@@ -116,6 +150,7 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
                                   item->getDouble("time")});
    }
    edit->file_ = file;
+   noteLogRecord(file, cookie, edit->modTime_);
    return edit;
 }
 
@@ -154,6 +189,8 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
       }
       if (OS()->fileMgr()->deleteFile(file))
          deleted.push_back(cookie);
+      if (!OS()->fileMgr()->fileExists(file))
+         forgetLogRecord(file, cookie);
    }
    if (!deleted.empty())
       ProjectListener::notifyLogsDeletion(deleted, tag);
@@ -170,7 +207,10 @@ bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const Lightweig
       CriticalSectionScope hold(r.lock);
       r.edits.erase(file);
    }
-   return !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
+   const bool gone = !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
+   if (gone)
+      forgetLogRecord(file, cookie);
+   return gone;
 }
 
 void EditManager::deleteEditFilesAndBackups(const std::vector<Cookie>& cookies, const LightweightString<char>& tag, int flags)
@@ -237,6 +277,48 @@ Cookie EditManager::newEditCookie()
 void EditManager::flushChanges(bool flag)
 {
    Journal::record("EditManager::flushChanges", {flag ? "true" : "false"});
+}
+
+void EditManager::noteLogRecord(const LightweightString<wchar_t>& file, const Cookie& cookie, uint32_t modTime)
+{
+   if (!file.endsWith(kEditExtension, true))
+      return;
+   LogRecords& records = logRecords();
+   std::lock_guard<std::mutex> hold(records.lock);
+   const auto found = records.folders.find(folderOf(file));
+   if (found != records.folders.end())
+      found->second[cookie] = modTime;
+}
+
+std::vector<std::pair<Cookie, uint32_t>> EditManager::getLogRecords()
+{
+   const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
+   LogRecords& records = logRecords();
+   {
+      std::lock_guard<std::mutex> hold(records.lock);
+      const auto found = records.folders.find(folder);
+      if (found != records.folders.end())
+         return {found->second.begin(), found->second.end()};
+   }
+   // First asked: the records of the project's edit files, read without the lock (reading
+   // notes each record, which the folder's entry, made below, then keeps).
+   std::map<Cookie, uint32_t> read;
+   std::vector<iFileManager::DirectoryItem> items;
+   OS()->fileMgr()->getDirectoryContents(folder + L"*" + kEditExtension, items, true, false);
+   for (const iFileManager::DirectoryItem& item : items) {
+      const std::string name = toUTF8(item.name).c_str();
+      const Cookie cookie(LightweightString<char>(name.substr(0, name.rfind('.')).c_str()));
+      if (cookie.isNull())
+         continue;
+      if (const EditPtr edit = openEdit(cookie))
+         read[cookie] = edit->getModTime();
+   }
+   std::lock_guard<std::mutex> hold(records.lock);
+   // Another reader may have made the entry meanwhile; what it holds is kept.
+   std::map<Cookie, uint32_t>& kept = records.folders[folder];
+   for (const auto& [cookie, time] : read)
+      kept.emplace(cookie, time);
+   return {kept.begin(), kept.end()};
 }
 
 bool EditManager::projectIsEmpty()

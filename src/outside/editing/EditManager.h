@@ -103,6 +103,12 @@ public:
    static void setSoftCutDuration(double duration);
    // Whether the current project holds no edit.
    static bool projectIsEmpty();
+   // The log records of the current project: each edit's cookie with its modification time,
+   // in cookie order, without opening the edits. The project's records are read from its
+   // edit files once, then kept as edits are made, stored, opened and deleted here.
+   static std::vector<std::pair<Cookie, uint32_t>> getLogRecords();
+   // Records what an edit file now holds (called as the edit is written).
+   static void noteLogRecord(const LightweightString<wchar_t>& file, const Cookie& cookie, uint32_t modTime);
    // Notices of the engine. The project-exit notice (projExitMsgType_, no payload) is
    // issued whenever the current project is about to change (the lobby included), on the
    // thread that changes it, while the old project is still current. The edit-modified

@@ -132,7 +132,10 @@ void ExtIDMgr::removeItem(const Cookie& cookie)
    refresh(t);
    const std::map<Key, LightweightString<wchar_t>> before = t.ids;
    std::erase_if(t.ids, [&cookie](const auto& entry) { return entry.first.first == cookie; });
-   if (t.ids.size() != before.size() && !store(t))
+   if (t.ids.size() == before.size())
+      return;
+   ++t.revision; // indexes of the ids are built again
+   if (!store(t))
       t.ids = before;
 }
 

@@ -4,7 +4,10 @@
 #include "OS/ZbExport.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "outside/editing/EditModifier.h"
+#include "outside/importexport/ImportFileInfoRep.h"
 #include "outside/importexport/MaterialExportOptions.h"
+#include "outside/utility/LoggerHandle.h"
 #include "outside/utility/Cookie.h"
 
 #include <atomic>
@@ -26,6 +29,10 @@ public:
    // result code (1 success) with any messages in messages.
    virtual int exportEdit(const Cookie& edit, const ZbExport::AAFExportOptions& options,
                           std::vector<LightweightString<wchar_t>>& messages) = 0;
+   // Makes an edit of each file, under the file's cookie (a new one when null); made gets a
+   // modifier of every edit made. The result code: 1 when every file became an edit.
+   virtual int importFiles(const std::vector<Zb::Ptr<ImportFileInfoRep>>& files, const LoggerHandle& log,
+                           std::vector<EditModifier>& made) = 0;
 };
 
 class IMPORTEXPORT_API iXMLResource : public ZbResourceTypeBase
@@ -46,15 +53,20 @@ public:
    virtual LightweightString<wchar_t> getFileExtension(int32_t flavour) const = 0;
 };
 
-// Stand-ins: each writes a small text file naming the format, the edit and its name.
-// Result 1; 2000 for an edit that cannot be opened; 2001 for a file that cannot be written
-// or a failure asked for by failNextExports.
+// Stand-ins: each writes a small text file naming the format, the edit, its name and shape
+// (length, tracks, rate). Result 1; 2000 for an edit that cannot be opened; 2001 for a file
+// that cannot be written or a failure asked for by failNextExports. The AAF stand-in reads
+// such files back: an edit of that name and shape replaces any edit of the target cookie;
+// 2002 for a file that is not one of its own (or over 64 KiB), 2003 when no edit could be
+// made; files after a failure are not read.
 class IMPORTEXPORT_API AAFResource : public iAAFResource
 {
 public:
    AAFResource();
    int exportEdit(const Cookie& edit, const ZbExport::AAFExportOptions& options,
                   std::vector<LightweightString<wchar_t>>& messages) override;
+   int importFiles(const std::vector<Zb::Ptr<ImportFileInfoRep>>& files, const LoggerHandle& log,
+                   std::vector<EditModifier>& made) override;
    void failNextExports(unsigned count) { failures_ = count; }
 
 private:

@@ -249,11 +249,10 @@ Zb::Ptr<BinData> localLogs(bool changed)
 {
    const int64_t since = RepositorySyncer::getLastSyncTime();
    Zb::Ptr<BinData> list(new BinData(Cookie()));
-   for (const Cookie& cookie : projdb::search(0, 0)) {
-      const EditPtr edit = EditManager::openEdit(cookie);
-      if (edit && (int64_t(edit->getModTime()) >= since) == changed)
+   // The project's log records: no edit is opened.
+   for (const auto& [cookie, modTime] : EditManager::getLogRecords())
+      if ((int64_t(modTime) >= since) == changed)
          list->addItem(cookie, 0);
-   }
    return list;
 }
 

@@ -52,3 +52,8 @@ void PlayFileCache::remove(const Cookie& media)
 {
    Journal::record("PlayFileCache::remove", {media.asString().c_str()});
 }
+
+void PlayFileCache::recalculateSize(const Cookie& item, int64_t frames)
+{
+   Journal::record("PlayFileCache::recalculateSize", {item.asString().c_str(), std::to_string(frames)});
+}

@@ -19,6 +19,9 @@ public:
    static uint64_t getSampleCount(const Cookie& item);
    // Drops the play files of a media cookie (recorded "PlayFileCache::remove" with it).
    static void remove(const Cookie& media);
+   // Makes the cache take the item's media as frames long, a file that grew (recorded
+   // "PlayFileCache::recalculateSize" with the cookie and the frames).
+   static void recalculateSize(const Cookie& item, int64_t frames);
    // Hands the media files of one clip over to another that stands for the same material:
    // the new clip plays the old one's media file (recorded "PlayFileCache::renameMediaFiles"
    // with both cookies' texts). False when either clip cannot be opened.

@@ -6,6 +6,7 @@
 #include "OS/iObject.h"
 #include "outside/utility/Cookie.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -26,10 +27,14 @@ public:
    void resetStatus(int status) const;
    // The file's path (the flag, asking for the path as first recorded, changes nothing here).
    LightweightString<wchar_t> getPhysicalFilename(bool) const { return physicalFilename_; }
+   // The cache's state of the file: 0 settled, 1 still being written (a growing file).
+   int getState() const { return state_; }
+   void setState(int state) { state_ = state; }
 
 private:
    LightweightString<wchar_t> physicalFilename_;
    bool linked_;
+   std::atomic<int> state_{0};
 };
 
 // One media file of a clip as the cache lists it (a proxy or a high-resolution file).

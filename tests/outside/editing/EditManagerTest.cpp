@@ -214,3 +214,22 @@ TEST_F(EditManagerTest, CustomAttributesAreFoundByTypeAndNameAndApplyToTheirLogT
    EXPECT_EQ(comment.getType(), 7);
    EXPECT_FALSE(comment.isCustomAttribute());
 }
+
+TEST_F(EditManagerTest, TheLogRecordsFollowTheEditsWithoutOpeningThem)
+{
+   // Files already in the project are read the first time the records are asked for.
+   writeFile(folder_ + "/E000002a.edit", R"({"cookie":"E2a","name":"Stored","mod_time":500})");
+   writeFile(folder_ + "/E000002c.edit", R"({"cookie":"E99"})"); // not the edit it is named after
+   using Records = std::vector<std::pair<Cookie, uint32_t>>;
+   EXPECT_EQ(EditManager::getLogRecords(), (Records{{Cookie('E', 0x2a), 500}}));
+
+   // Then they follow what is made, changed and deleted here.
+   const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie('E', 0x2b));
+   ASSERT_TRUE(made);
+   made->setModTime(700);
+   EditManager::openEdit(Cookie('E', 0x2a))->setModTime(800);
+   EXPECT_EQ(EditManager::getLogRecords(), (Records{{Cookie('E', 0x2a), 800}, {Cookie('E', 0x2b), 700}}));
+   ASSERT_TRUE(EditManager::deleteEditFileAndBackups(Cookie('E', 0x2a), "test", 0));
+   EditManager::deleteShots({Cookie('E', 0x2b)}, "test");
+   EXPECT_TRUE(EditManager::getLogRecords().empty());
+}

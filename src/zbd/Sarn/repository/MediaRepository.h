@@ -507,6 +507,7 @@ public:
    // Lengthens the local clip of a growing server clip; false when nothing changed.
    static bool updateClipDuration(const DatabaseID& clipID, const EditLabel& end);
    EditModifier makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const;
+   EditModifier makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequence) const;
    EditModifier makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const;
    int handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& folder, int32_t type);
 

@@ -11,6 +11,7 @@
 #include "zbd/Sarn/sync/EntryHelpers.h"
 
 #include <algorithm>
+#include <set>
 
 namespace ZbSarn {
 
@@ -220,13 +221,17 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
       ExtIDMgr::associate(bin->getID(), L"Sarn", compound);
    modifier->setName(remote.name);
    modifier->setPermanent(true);
-   std::vector<Cookie> found;
+   // Sets, not lists: a folder may hold thousands of items.
+   std::set<Cookie> found;
+   std::set<Cookie> held;
+   for (uint32_t i = 0, n = modifier->numItems(0); i < n; ++i)
+      held.insert(modifier->getItem(i).cookie);
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
       const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(child));
       if (!isLocalCookie(cookie))
          continue;
-      found.push_back(cookie);
-      if (!modifier->contains(cookie, false))
+      found.insert(cookie);
+      if (held.insert(cookie).second)
          modifier->addItem(cookie, 0);
       if (local.kind() == 'M' && remote.multicam) {
          EditPtr edit;
@@ -242,7 +247,7 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    for (uint32_t i = 0, n = modifier->numItems(0); i < n; ++i) {
       const Cookie item = modifier->getItem(i).cookie;
       const bool keep = item.kind() == 'G' ? std::count(remote.childBins.begin(), remote.childBins.end(), item) > 0
-                                           : std::count(found.begin(), found.end(), item) > 0;
+                                           : found.count(item) > 0;
       if (!keep)
          drop.push_back(item);
    }

@@ -4,6 +4,7 @@
 // modifiers tagged "Sarn", sends nothing back and answers 1.
 
 #include "OS/PathFunctions.h"
+#include "outside/editing/CelEventPair.h"
 #include "outside/editing/ContainerModifier.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
@@ -13,6 +14,7 @@
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/media/PlayFileCache.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/LogBoth.h"
@@ -213,7 +215,7 @@ int MediaRepository::handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& mess
    const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(value));
    if (!cookie.isNull() && cookie.kind() == 'E') {
       EditManager::deleteEditFileAndBackups(cookie, "Sarn", 1);
-      ExtIDMgr::associate(cookie, L"Sarn", WString());
+      ExtIDMgr::removeItem(cookie);
    }
    issue(NotifyMsg(), 16);
    return 1;
@@ -362,10 +364,14 @@ int MediaRepository::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Eleme
    const Cookie cookie = edit->getCookie();
    for (int32_t channel = edit->getFirstChan(127, 15); channel != 0x8000; channel = edit->getNextChan(channel, 127, 15)) {
       Cookie channelCookie;
-      if (channel < edit->getNumVideoTracks())
-         channelCookie = convertCookie(cookie, 'V', channel);
-      else
-         channelCookie = convertCookie(cookie, 'S', channel - edit->getNumVideoTracks() + 1);
+      if (edit->chanValid(channel, 1))
+         channelCookie = convertCookie(cookie, 'V', uint8_t(channel));
+      else if (edit->chanValid(channel, 2)) // sound channels count from 1
+         channelCookie = convertCookie(cookie, 'S', uint8_t(edit->content().getIndexWithinType(edit->content().getId(channel)) + 1));
+      PlayFileCache::remove(channelCookie);
+      if (const Zb::Ptr<FsysDirectoryEntry> entry = SystemCache::instance()->findEntryForCookie(channelCookie);
+          entry && entry->getState() == 1)
+         entry->setState(0);
       std::vector<MediaFileInfo> proxies;
       if (proxyFileProvider_ && SystemCache::instance()->getProxyFiles(channelCookie, proxies))
          for (const MediaFileInfo& proxy : proxies)
@@ -390,6 +396,22 @@ int MediaRepository::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& messa
    if (!clip)
       return 1;
    initLocalClip(modifier, clip);
+   const EditPtr& edit = modifier.getEdit();
+   edit->verifyClipLength();
+   const int32_t video = clip->getNumVideoTracks();
+   const int32_t audio = clip->getNumAudioTracks();
+   const int32_t haveVideo = edit->getNumChans(1);
+   const int32_t haveAudio = edit->getNumChans(2);
+   if (haveVideo < video || haveAudio < audio) {
+      if (video > haveVideo)
+         edit->addChans(1, video - haveVideo, IdStamp(), true, -1.0);
+      if (audio > haveAudio)
+         edit->addChans(2, audio - haveAudio, IdStamp(), true, -1.0);
+   }
+   for (int32_t i = 0; i < video; ++i)
+      CelEventPair(edit, i, 0.0).setStripCookie(convertCookie(edit->getCookie(), 'V', uint8_t(i)));
+   for (int32_t j = 0; j < audio; ++j)
+      CelEventPair(edit, video + j, 0.0).setStripCookie(convertCookie(edit->getCookie(), 'S', uint8_t(j + 1)));
    synchroniseMediaFiles(modifier, clip);
    return 1;
 }

@@ -494,6 +494,8 @@ EditModifier MediaRepository::openLocalSequence(const Zb::Ptr<Sequence>& sequenc
    for (const RemoteFileBlob& blob : sequence->getBlobs()) {
       if (blob.type == RemoteFileBlob::eShared)
          modifier = makeEditFromRemoteNativeFile(sequence);
+      else if (blob.type == RemoteFileBlob::eAAF)
+         modifier = makeEditFromAAFSequence(sequence);
       if (modifier)
          break;
    }

@@ -50,23 +50,6 @@ bool isSequenceLog(eLogType type)
    return type == eLogSequence || int(type) == 4 || int(type) == 8;
 }
 
-// A name of one safe piece for a thumbnail-folder file: the record's uuid (checked as one),
-// with an extension only when it too is one safe piece; empty otherwise.
-WString cacheName(const LightweightString<char>& uuidText, const WString& extension)
-{
-   Zb::UUID uuid;
-   const WString text = fromUTF8(uuidText);
-   if (!Zb::UUIDFromString(text, uuid) || !Zb::isValid(uuid))
-      return WString();
-   WString name = Zb::UUIDToWString(uuid);
-   if (extension.empty())
-      return name;
-   for (size_t i = 0; i < extension.size(); ++i)
-      if (!std::iswalnum(extension[i]))
-         return WString();
-   return name + L"." + extension;
-}
-
 // The epoch seconds of a server date text, as decimal text; empty when it does not read.
 WString secondsOf(const LightweightString<char>& date)
 {
@@ -391,7 +374,7 @@ Zb::Ptr<iHostImage> MediaRepository::getThumbnail(const RemoteAsset& asset)
       if (const Zb::Ptr<Image> image = Zb::dynamicCast<Image>(asset.payload_))
          if (!image->getMediaFiles().empty() && !image->getMediaFiles().front().locations.empty() && mediaSpaceFileProvider_) {
             const RemoteMediaFile::Location& location = *image->getMediaFiles().front().locations.begin();
-            const WString target = joinPathsWithin(thumbnailFolder_, cacheName(record->getUUID(), getExtension(location.path)));
+            const WString target = joinPathsWithin(thumbnailFolder_, Sync::cacheName(record->getUUID(), getExtension(location.path)));
             if (!target.empty() && imageLoader_ && imageLoader_->canLoad(location.path)) {
                const WString source =
                   mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(location.mediaSpaceUUID, location.path));
@@ -400,7 +383,7 @@ Zb::Ptr<iHostImage> MediaRepository::getThumbnail(const RemoteAsset& asset)
             }
          }
    if (chosen.empty() && record->getNumVideoTracks() > 0) {
-      const WString target = joinPathsWithin(thumbnailFolder_, cacheName(record->getUUID(), L"png"));
+      const WString target = joinPathsWithin(thumbnailFolder_, Sync::cacheName(record->getUUID(), L"png"));
       if (!target.empty()) {
          if (files->fileExists(target)) {
             chosen = target;

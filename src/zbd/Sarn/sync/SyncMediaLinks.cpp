@@ -4,6 +4,7 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/PathFunctions.h"
 #include "OSPrivate/HTTPRequest.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
@@ -11,12 +12,15 @@
 #include "outside/editing/EditModule.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/importexport/DiskManager.h"
+#include "outside/importexport/EditExportResources.h"
 #include "outside/importexport/MediaFileRepositoryBase.h"
 #include "outside/importexport/ProxySettings.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "outside/media/PlayFileCache.h"
 #include "outside/media/SampleCache.h"
 #include "outside/media/Vidplay.h"
+#include "outside/plugins/FindPluginResource.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/FilespecUtils.h"
@@ -198,6 +202,7 @@ bool MediaRepository::updateClipDuration(const DatabaseID& clipID, const EditLab
    if (!timecode.valid() || end.start_ <= timecode.start_)
       return false;
    int64_t frames = end.start_ - timecode.start_;
+   PlayFileCache::recalculateSize(cookie, frames);
    const uint64_t samples = PlayFileCache::getSampleCount(convertCookie(cookie, 'V', 0xFF));
    if (samples != 0 && uint64_t(frames) > samples)
       frames = int64_t(samples);
@@ -243,6 +248,44 @@ EditModifier MediaRepository::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequenc
    setLocalCreationDate(result, sequence);
    edit->setHidden(false);
    edit->setImported(false);
+   return result;
+}
+
+EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequence) const
+{
+   EditModifier result(EditPtr(), kTag);
+   iAAFResource* aaf = findPluginResource<iAAFResource>(iAAFResource::eResourceType, 0);
+   if (!aaf || !sequence)
+      return result;
+   const RemoteFileBlob blob = sequence->getRemoteBlob(RemoteFileBlob::eAAF);
+   if (!blob.valid())
+      return result;
+   // Named by the sequence's uuid: a server name never picks the path.
+   const WString path = joinPathsWithin(thumbnailFolder_, Sync::cacheName(sequence->getUUID(), L"aaf"));
+   if (path.empty())
+      return result;
+   if (OS()->fileMgr()->fileExists(path))
+      OS()->fileMgr()->deleteFile(path);
+   if (!Server::saveResponseToFile(Sync::getHTTP(blob.getEndPoint()), path))
+      return result;
+   const Cookie cookie = makeCookieForSarnItem(sequence, 'E');
+   Zb::Ptr<ImportFileInfoRep> file(new ImportFileInfoRep(path, 0, cookie, 0, WString()));
+   file->setDestDrive(DiskManager::getDriveForTask("import", true));
+   std::vector<EditModifier> made;
+   if (!cookie.isNull() && aaf->importFiles({file}, LoggerHandle(), made) == 1) {
+      for (EditModifier& edit : made)
+         edit = EditModifier(edit.getEdit(), kTag);
+      EditPtr edit;
+      edit.i_open(cookie, eOpenNormal);
+      if (edit) {
+         result = EditModifier(edit, kTag);
+         edit->setAAFID(stripExtension(blob.name));
+         setLocalCreationDate(result, sequence);
+         edit->setName(sequence->getName(), false);
+         edit->setImported(false);
+      }
+   }
+   OS()->fileMgr()->deleteFile(path);
    return result;
 }
 

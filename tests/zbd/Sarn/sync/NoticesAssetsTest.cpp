@@ -1,10 +1,14 @@
 #include "NoticesFixture.h"
 
+#include "outside/editing/CelEventPair.h"
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/Document.h"
 #include "outside/editing/DocumentManager.h"
+#include "outside/media/SystemCache.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,12 +153,67 @@ TEST_F(NoticesAssetsTest, DeletionsRemoveTheLocalEditButNotForASpace)
    EXPECT_FALSE(ExtIDMgr::getAssociatedID(kept->getCookie(), L"Sarn").empty());
    EXPECT_TRUE(heard().empty()) << "no event for a space";
 
+   ExtIDMgr::associate(kept->getCookie(), L"Other", L"7");
    ASSERT_TRUE(deliver("asset:deleted", R"({"clip_id":3})"));
    EXPECT_EQ(journalled("EditManager::deleteEditFileAndBackups", kept), 1u);
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(kept->getCookie(), L"Sarn").empty());
+   EXPECT_TRUE(ExtIDMgr::getAssociatedID(kept->getCookie(), L"Other").empty()) << "the deleted item keeps no id";
+   EXPECT_NE(ZbSarn::MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(iMediaFileRepository::eClip, 3)), kept->getCookie())
+      << "the lookup of local ids forgets the item at once";
    ASSERT_EQ(heard().size(), 1u);
    EXPECT_EQ(heard()[0].type, 16);
    EXPECT_TRUE(heard()[0].folders.empty());
+}
+
+TEST_F(NoticesAssetsTest, ARefreshedClipTakesTheServersTracksEachShowingItsOwnMaterial)
+{
+   const EditPtr local = makeClip("id=3|asset=5"); // one video and two audio tracks
+   sarn_.addClip(3, 5, R"("metadata":{"clip_name":"Fresh","timecode_start":"10:00:00:00:25/1"},)"
+                       R"("video":[{},{}],"audio":[{},{},{}])");
+   ASSERT_TRUE(deliver("refresh:clip", "3"));
+   const EditPtr edit = EditManager::openEdit(local->getCookie());
+   EXPECT_EQ(narrow(edit->getName()), "Fresh");
+   ASSERT_EQ(edit->getNumChans(1), 2) << "the missing video track is added";
+   ASSERT_EQ(edit->getNumChans(2), 3) << "and the missing audio track";
+   const Cookie cookie = edit->getCookie();
+   const std::vector<Cookie> shown = {convertCookie(cookie, 'V', 0), convertCookie(cookie, 'V', 1), convertCookie(cookie, 'S', 1),
+                                      convertCookie(cookie, 'S', 2), convertCookie(cookie, 'S', 3)};
+   for (int32_t channel = 0; channel < 5; ++channel) {
+      SCOPED_TRACE(channel);
+      EXPECT_TRUE(edit->chanValid(channel, channel < 2 ? 1 : 2)) << "video channels come first";
+      EXPECT_EQ(CelEventPair(edit, channel, 0.0).getStripCookie(), shown[size_t(channel)]);
+      EXPECT_DOUBLE_EQ(edit->content().getSegments(channel).back().end, edit->getLength()) << "every channel ends with the clip";
+   }
+}
+
+TEST_F(NoticesAssetsTest, AFinishedRecordingDropsItsPlayFilesAndSettlesItsMedia)
+{
+   const EditPtr local = makeClip("id=3|asset=5");
+   local->setRecording(true);
+   const Cookie cookie = local->getCookie();
+   const Zb::Ptr<FsysDirectoryEntry> growing(new FsysDirectoryEntry(L"/media/growing.mov", true));
+   growing->setState(1);
+   SystemCache::instance()->setEntry(convertCookie(cookie, 'V', 0), growing);
+   sarn_.setReply("GET database/clips/3", 200,
+                  R"({"clip_id":3,"asset":{"asset_id":5},"metadata":{"clip_name":"Done","timecode_start":"10:00:00:00:25/1"},)"
+                  R"("video":[{}],"audio":[{},{}]})");
+   const size_t before = Journal::lines().size();
+   ASSERT_TRUE(deliver("recording:finalized", R"({"clip_id":3})"));
+   std::vector<std::string> removed;
+   const std::vector<std::string> lines = Journal::lines();
+   for (size_t i = before; i < lines.size(); ++i)
+      if (lines[i].rfind("PlayFileCache::remove(", 0) == 0)
+         removed.push_back(lines[i]);
+   // One video and two sound channels (a cookie's text does not show its channel).
+   const auto count = [&](const Cookie& media) {
+      const std::string text = media.asString().c_str();
+      return std::count_if(removed.begin(), removed.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+   };
+   EXPECT_EQ(count(convertCookie(cookie, 'V', 0)), 1);
+   EXPECT_EQ(count(convertCookie(cookie, 'S', 1)), 2);
+   EXPECT_EQ(growing->getState(), 0) << "the grown file is settled";
+   EXPECT_FALSE(EditManager::openEdit(cookie)->isRecording());
+   SystemCache::instance()->setEntry(convertCookie(cookie, 'V', 0), Zb::Ptr<FsysDirectoryEntry>());
 }
 
 TEST_F(NoticesAssetsTest, LocationNoticesEditTheClipsLocationLines)

@@ -206,6 +206,11 @@ TEST_F(NoticesProjectsTest, CollectionsBecomeGroupsOfTheirLocalMembers)
    EXPECT_TRUE(sarn_.requestsTo("GET database/assets/").empty()) << "nothing is imported";
 
    const EditPtr local = makeClip("id=3|asset=5");
+   // Asset 6 is a clip on the server; asset 7 is not found there.
+   sarn_.setReply("GET database/assets/6", 200, R"({"asset_type_text":"clip","asset_type_id":16})");
+   sarn_.addRecord("clips", 16,
+                   R"({"clip_id":16,"asset":{"asset_id":6,"uuid":"5a2e0000-0000-4000-8000-000000000016"},)"
+                   R"("metadata":{"clip_name":"Sixteen","timecode_start":"10:00:00:00:25/1"}})");
    ASSERT_TRUE(deliver("asset:collection:added", head + R"("name":"Pair","members":[{"asset_id":5},{"asset_id":6},{"asset_id":7}]})"));
    EXPECT_EQ(sarn_.requestsTo("GET database/assets/6").size(), 1u) << "the missing members are fetched";
    EXPECT_EQ(sarn_.requestsTo("GET database/assets/7").size(), 1u);
@@ -213,7 +218,10 @@ TEST_F(NoticesProjectsTest, CollectionsBecomeGroupsOfTheirLocalMembers)
    ASSERT_TRUE(made);
    EXPECT_EQ(narrow(made->getName()), "Pair");
    EXPECT_EQ(made->getRemoteID(), ZbSarn::MediaRepository::makeExtID(L"id", L"3"));
-   EXPECT_EQ(itemsOf(made), std::vector<Cookie>{local->getCookie()});
+   const Cookie imported = ZbSarn::MediaRepository::getLocalAssetID(L"asset", ZbSarn::DatabaseID(6));
+   ASSERT_EQ(imported.kind(), 'E') << "the missing clip is imported through openEdit";
+   EXPECT_EQ(narrow(EditManager::openEdit(imported)->getName()), "Sixteen");
+   EXPECT_EQ(itemsOf(made), (std::vector<Cookie>{local->getCookie(), imported})) << "a member not on the server is left out";
 
    const EditPtr other = makeClip("id=4|asset=8");
    ASSERT_TRUE(deliver("asset:collection:updated", head + R"("name":"Renamed","members":[8]})"));

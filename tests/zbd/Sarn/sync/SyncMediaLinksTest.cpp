@@ -4,9 +4,13 @@
 
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditContent.h"
+#include "outside/importexport/EditExportResources.h"
 #include "outside/importexport/ProxySettings.h"
 #include "outside/media/SystemCache.h"
+#include "outside/utility/UUIDText.h"
 #include "outside/utility/ZbDataCompression.h"
+
+#include <filesystem>
 
 namespace ZbTest {
 namespace {
@@ -249,6 +253,54 @@ TEST_F(SyncMediaLinksTest, ANativeEditFileBecomesTheSequenceCompressedOrNot)
       EXPECT_DOUBLE_EQ(made->getLength(), 12.0);
       EXPECT_FALSE(made->isImported());
    }
+}
+
+TEST_F(SyncMediaLinksTest, AnAAFFileBecomesTheSequenceAndIsDeletedAfterwards)
+{
+   EditExportResources resources;
+   resources.install();
+   // The server's AAF file: an export of an edit made here.
+   const EditModifier source = createEmptyEdit(Cookie(), L"Source", 1, 3, 8, Zb::eFrameRate25);
+   ASSERT_TRUE(source);
+   ZbExport::AAFExportOptions options;
+   options.outputFolder_ = wide(homeFile("aaf-export"));
+   options.outputName_ = L"seq21";
+   std::filesystem::create_directories(homeFile("aaf-export"));
+   std::vector<LightweightString<wchar_t>> messages;
+   ASSERT_EQ(resources.aaf().exportEdit(source->getCookie(), options, messages), 1);
+   sarn_.addStoredFile("aaf/aaf-21/seq21.aaf", readFile(homeFile("aaf-export/seq21.aaf")));
+   const auto sequence = [&](int n, const std::string& file) {
+      return Zb::Ptr<ZbSarn::Sequence>(new ZbSarn::Sequence(json(
+         R"({"sequence_id":)" + std::to_string(n) + R"(,"name":"From AAF","aaf":")" + file +
+         R"(","aaf_write_time":"2024-01-01T10:00:00Z","asset":{"asset_id":19,"uuid":")" + uuid(n) + R"("}})")));
+   };
+   // What the repository keeps of the downloads: none is left behind.
+   const auto downloads = [&] {
+      int n = 0;
+      const std::string folder = narrow(ZbSarn::MediaRepository::getThumbnailFolder(repository_.get()));
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+         n += entry.path().extension() == ".aaf";
+      return n;
+   };
+
+   const EditModifier made = repository_->makeEditFromAAFSequence(sequence(21, "seq21.aaf"));
+   ASSERT_TRUE(made);
+   Zb::UUID id;
+   ASSERT_TRUE(Zb::UUIDFromString(wide(uuid(21)), id));
+   EXPECT_EQ(made->getCookie(), Cookie('E', id, 0));
+   EXPECT_EQ(narrow(made->getName()), "From AAF");
+   EXPECT_DOUBLE_EQ(made->getLength(), 8.0);
+   EXPECT_EQ(made->getNumAudioTracks(), 3);
+   EXPECT_EQ(narrow(made->getAAFID()), "seq21");
+   EXPECT_FALSE(made->isImported());
+   EXPECT_EQ(downloads(), 0) << "the download is deleted";
+
+   // A stored file that is not an AAF file of ours rebuilds nothing and is deleted too.
+   sarn_.addStoredFile("aaf/aaf-22/seq22.aaf", "not an interchange file");
+   EXPECT_FALSE(repository_->makeEditFromAAFSequence(sequence(22, "seq22.aaf")));
+   EXPECT_EQ(downloads(), 0);
+   EXPECT_FALSE(repository_->makeEditFromAAFSequence(sequence(23, "absent.aaf"))) << "no file on the server";
 }
 
 TEST_F(SyncMediaLinksTest, AMissingNativeFileRebuildsNothing)
