@@ -21,6 +21,9 @@ public:
    };
 
    explicit ContentManager(const InitArgs& args);
+   // Bring up the search panel and the local files of the content manager (recorded).
+   static void revealSearchPanel();
+   static void revealLocalFiles();
    ~ContentManager() override;
 
    const BinHandle& getBinHandle() const { return bin_; }

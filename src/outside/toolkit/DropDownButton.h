@@ -121,8 +121,14 @@ public:
       setState(dropDown_.valid() ? 1 : 0);
    }
    void handleSecondClick() { removeMenuFromScreen(); }
-   // A press of the user.
-   void press() { switchState(dropDown_.valid() ? 0 : 1, false); }
+   // A press of the user; the parent hears of it ("ddBtnClickMsg") first.
+   void press()
+   {
+      const GlobHandle<Glob> self(this);
+      sendMsg(parent(), this, "ddBtnClickMsg");
+      if (self.valid())
+         switchState(dropDown_.valid() ? 0 : 1, false);
+   }
 
    int handleEvent(Event& event) override
    {
