@@ -29,7 +29,7 @@ public:
    const BinHandle& getBinHandle() const { return bin_; }
    int getViewKind() const { return viewKind_; }
    // Writes "BinHandle".
-   virtual void dump(configb& settings) const;
+   void dump(configb& settings) const override;
 
    // The background, drawBorder, then the list.
    void draw() override;

@@ -53,18 +53,7 @@ IdStamp FixedLayoutProjectView::effectsTrackID_;
 
 namespace {
 
-// A component's settings as it writes them for the page file.
-void dumpSettings(const Glob* component, configb& settings)
-{
-   if (auto* viewer = dynamic_cast<const FixedContentViewer*>(component))
-      viewer->dump(settings);
-   else if (auto* pair = dynamic_cast<const SourceRecordViewerPanel*>(component))
-      pair->dump(settings);
-   else if (auto* manager = dynamic_cast<const ContentManager*>(component))
-      manager->dump(settings);
-}
-
-constexpr const char* kStateFile = "UIState.txt";
+const wchar_t* const kStateFile = L"UIState.txt";
 constexpr int kPageCount = 4;
 // The settings every widget's block holds for the toolkit; never written to a page file.
 constexpr const char* kStockSettings[] = {"ID", "MOVEABLE", "RESIZEABLE", "REPARENT", "TRASHABILITY",
@@ -276,7 +265,7 @@ FixedLayoutProjectView::FixedLayoutProjectView(const InitArgs& args) : ProjectVi
       labels.push_back(UIString(LightweightString<wchar_t>(upper.c_str())));
    }
    TabbedDialogue::InitArgs tabArgs(labels, width(), BannerTabs::calcHeight(), 0x90);
-   tabArgs.placement = Glob::TopLeft(0, 0);
+   tabArgs.placement = Glob::UserTopLeft(0, 0);
    tabs_ = createChild<BannerTabs>(tabArgs);
 
    restoreState();
@@ -396,16 +385,10 @@ void FixedLayoutProjectView::createWidgets()
    components_.clear();
    setupSourceAndRecord();
 
-   const Zb::Ptr<JSON::Element> document = JSON::parseFile(stateFilePath(getViewName(page_) + L".txt"), StoredFile::eSetting);
-   Zb::Ptr<JSON::Element> components, splits, misc;
-   if (document && document->isObject()) {
-      components = document->getObject("Components");
-      splits = document->getObject("Splits");
-      misc = document->getObject("Misc");
-   } else if (document) {
-      LogStringW(LightweightString<wchar_t>(L"Page state ") + stateFilePath(getViewName(page_) + L".txt") +
-                 L" is not an object: the page takes its defaults\n");
-   }
+   const PageState state = readPageFile(stateFilePath(getViewName(page_) + L".txt"));
+   const Zb::Ptr<JSON::Element>& components = state.components;
+   const Zb::Ptr<JSON::Element>& splits = state.splits;
+   const Zb::Ptr<JSON::Element>& misc = state.misc;
    if (misc && misc->hasString("TileSize"))
       Zb::ImageSize::setDefaultTileSize(Zb::ImageSize::getPresetFromPersistableString(misc->getString("TileSize")));
    auto stateOf = [&components](const char* name) {
@@ -462,7 +445,7 @@ void FixedLayoutProjectView::createWidgets()
       restoreSplitPosition(root_, splits);
       createBin(inner_, SpaceDivider::eWidget1, stateOf("FixedContentManager"));
       createSourceRecordPanel(inner_, stateOf("SourceRecordViewerPanel"));
-      FixedTimeLine::InitArgs timeline(EditGlob::InitArgs(Vob::getRecordMachine(), XY<int>(0, 0)));
+      FixedTimeLine::InitArgs timeline(EditGlob::InitArgs(Vob::getRecordMachine().get(), XY<int>(0, 0)));
       components_.push_back(root_->createWidget2<FixedEditTimeLine>(timeline));
       break;
    }
@@ -475,7 +458,7 @@ void FixedLayoutProjectView::createWidgets()
       createEffectsPanel(1, root_, SpaceDivider::eWidget1, stateOf("FixedEffectSettingsPanel"));
       FixedViewer::InitArgs viewer(Vob::getRecordMachine(), FixedViewer::kVFXRecord);
       components_.push_back(inner_->createWidget1<FixedViewer>(viewer));
-      FixedVFXTimeLine::InitArgs timeline(EditGlob::InitArgs(Vob::getRecordMachine(), XY<int>(0, 0)));
+      FixedVFXTimeLine::InitArgs timeline(EditGlob::InitArgs(Vob::getRecordMachine().get(), XY<int>(0, 0)));
       components_.push_back(inner_->createWidget2<FixedVFXTimeLine>(timeline));
       break;
    }
@@ -496,7 +479,7 @@ void FixedLayoutProjectView::createWidgets()
       createEffectsPanel(2, inner_, SpaceDivider::eWidget1, stateOf("FixedEffectSettingsPanel"));
       FixedViewer::InitArgs viewer(Vob::getRecordMachine(), FixedViewer::kAudioViewer);
       components_.push_back(inner_->createWidget2<FixedAudioViewer>(viewer));
-      FixedAudioTimeLine::InitArgs timeline(EditGlob::InitArgs(Vob::getRecordMachine(), XY<int>(0, 0)));
+      FixedAudioTimeLine::InitArgs timeline(EditGlob::InitArgs(Vob::getRecordMachine().get(), XY<int>(0, 0)));
       components_.push_back(root_->createWidget2<FixedAudioTimeLine>(timeline));
       break;
    }
@@ -544,6 +527,9 @@ void FixedLayoutProjectView::setupSourceAndRecord()
    const bool source = page_ == eLog || page_ == eEdit;
    if (record) {
       const EditModule& module = verifyRecordEdit();
+      // A machine needs a name to be found again on the next page: a new one gets its own.
+      if (recordViewID_.empty())
+         recordViewID_ = Vob::makeUniqueID();
       Zb::Ptr<Vob> vob = VobManager::getVobWithId(recordViewID_);
       if (!vob) {
          vob = VobManager::createVob(module.getEdit()->getCookie(), recordViewID_);
@@ -554,8 +540,8 @@ void FixedLayoutProjectView::setupSourceAndRecord()
    }
    if (source) {
       const EditModule& module = verifySourceClip();
-      if (sourceViewID_ == recordViewID_)
-         sourceViewID_ = LightweightString<char>();
+      if (sourceViewID_ == recordViewID_ || sourceViewID_.empty())
+         sourceViewID_ = Vob::makeUniqueID();
       Zb::Ptr<Vob> vob = VobManager::getVobWithId(sourceViewID_);
       if (!vob) {
          vob = VobManager::createVob(module.getEdit()->getCookie(), sourceViewID_);
@@ -585,7 +571,7 @@ EditModule& FixedLayoutProjectView::verifySourceClip()
    const EditPtr& edit = sourceModule_.getEdit();
    if (edit && EditManager::exists(edit->getCookie()))
       return sourceModule_;
-   emptySourceClip_ = createEmptyClip();
+   emptySourceClip_ = createEmptyClip().getEdit();
    sourceModule_ = EditModule(emptySourceClip_);
    sourceModule_.selectAll(false);
    return sourceModule_;
@@ -841,7 +827,7 @@ void FixedLayoutProjectView::setViewKB(const Cmd::Context& context)
 void FixedLayoutProjectView::showVideoTools()
 {
    const bool shown = prefs().getPreference("Show video tools", false);
-   setSharedPreference<bool>("Show video tools", !shown);
+   prefs().setSharedPreference<bool>("Show video tools", !shown);
 }
 
 void FixedLayoutProjectView::showCues()
@@ -894,41 +880,67 @@ void FixedLayoutProjectView::saveState()
    if (!recordViewID_.empty())
       block.set("RecordViewID", recordViewID_);
    if (iBinDataContainer* viewer = BinUtils::findBinViewer()) {
-      bin_ = viewer->getBinHandle();
+      bin_ = BinHandle(viewer->getBinID());
       block.set("Bin", bin_.asString());
    }
-   TextFile settings(stateFilePath(kStateFile), true);
-   block.writeTo(settings, 0);
-   if (!settings.save(LightweightString<wchar_t>(), TextFile::eLF))
-      LogStringW(LightweightString<wchar_t>(L"Layout state ") + stateFilePath(kStateFile) +
-                 L" could not be written: the previous file is kept\n");
+   writeStateBlock(stateFilePath(kStateFile), block);
+   writePageFile(stateFilePath(getViewName(page_) + L".txt"), components_, root_);
+}
 
+bool FixedLayoutProjectView::writeStateBlock(const LightweightString<wchar_t>& path, const configb& block)
+{
+   TextFile settings(path, true);
+   block.writeTo(settings, 0);
+   if (settings.save(LightweightString<wchar_t>(), TextFile::eLF))
+      return true;
+   LogStringW(LightweightString<wchar_t>(L"Layout state ") + path + L" could not be written: the previous file is kept\n");
+   return false;
+}
+
+bool FixedLayoutProjectView::writePageFile(const LightweightString<wchar_t>& path, const std::vector<Glob*>& components,
+                                           SpaceDivider* root)
+{
    JSON::Builder builder;
    builder.startChild(nullptr);
    builder.startChild("Components");
-   saveComponentStates(builder);
+   saveComponentStates(components, builder);
    builder.endChild();
    builder.startChild("Splits");
-   saveSplitPosition(root_, builder);
+   saveSplitPosition(root, builder);
    builder.endChild();
    builder.startChild("Misc");
    builder.add("TileSize", Zb::ImageSize::getPersistableString(Zb::ImageSize::getDefaultTileSizePreset()));
    builder.endChild();
    builder.endChild();
-   const LightweightString<wchar_t> pagePath = stateFilePath(getViewName(page_) + L".txt");
-   TextFile page(pagePath, true);
+   TextFile page(path, true);
    page.appendLine(builder.getOutput());
-   if (!page.save(LightweightString<wchar_t>(), TextFile::eLF))
-      LogStringW(LightweightString<wchar_t>(L"Page state ") + pagePath + L" could not be written: the previous file is kept\n");
+   if (page.save(LightweightString<wchar_t>(), TextFile::eLF))
+      return true;
+   LogStringW(LightweightString<wchar_t>(L"Page state ") + path + L" could not be written: the previous file is kept\n");
+   return false;
 }
 
-void FixedLayoutProjectView::saveComponentStates(JSON::Builder& builder) const
+FixedLayoutProjectView::PageState FixedLayoutProjectView::readPageFile(const LightweightString<wchar_t>& path)
 {
-   for (Glob* component : components_) {
+   PageState state;
+   const Zb::Ptr<JSON::Element> document = JSON::parseFile(path, StoredFile::eSetting);
+   if (document && document->isObject()) {
+      state.components = document->getObject("Components");
+      state.splits = document->getObject("Splits");
+      state.misc = document->getObject("Misc");
+   } else if (document) {
+      LogStringW(LightweightString<wchar_t>(L"Page state ") + path + L" is not an object: the page takes its defaults\n");
+   }
+   return state;
+}
+
+void FixedLayoutProjectView::saveComponentStates(const std::vector<Glob*>& components, JSON::Builder& builder)
+{
+   for (Glob* component : components) {
       if (!is_good_glob_ptr(component))
          continue;
       configb settings;
-      dumpSettings(component, settings);
+      component->dump(settings);
       bool opened = false;
       for (int i = 0; i < settings.size(); ++i) {
          if (isStockSetting(settings.keyAt(i)))
@@ -944,7 +956,7 @@ void FixedLayoutProjectView::saveComponentStates(JSON::Builder& builder) const
    }
 }
 
-void FixedLayoutProjectView::saveSplitPosition(SpaceDivider* divider, JSON::Builder& builder) const
+void FixedLayoutProjectView::saveSplitPosition(SpaceDivider* divider, JSON::Builder& builder)
 {
    if (!divider)
       return;

@@ -104,6 +104,23 @@ public:
    static double restoreTime(const EditPtr& edit, const Zb::Ptr<JSON::Element>& object, const char* name);
    // A settings block from one "Components" member: "type=value" strings, "String" dropped.
    static void setConfigFromJSON(configb& block, const Zb::Ptr<JSON::Element>& element);
+   // The three parts of a page file, each null when absent (or the file unreadable).
+   struct PageState
+   {
+      Zb::Ptr<JSON::Element> components;
+      Zb::Ptr<JSON::Element> splits;
+      Zb::Ptr<JSON::Element> misc;
+   };
+   static PageState readPageFile(const LightweightString<wchar_t>& path);
+   // Write a state file whole (beside, then renamed over); false, with one log line naming
+   // the file, when it cannot be written, and the previous file is kept.
+   static bool writeStateBlock(const LightweightString<wchar_t>& path, const configb& block);
+   // "Components" (each component's settings but the stock ones), "Splits" (the divider
+   // tree under root) and "Misc".
+   static bool writePageFile(const LightweightString<wchar_t>& path, const std::vector<Glob*>& components,
+                             SpaceDivider* root);
+   static void saveComponentStates(const std::vector<Glob*>& components, JSON::Builder& builder);
+   static void saveSplitPosition(SpaceDivider* divider, JSON::Builder& builder);
    // The settings block of a state file; empty (with one log line naming the file) when the
    // file holds no block, and empty without a line when it is missing.
    static configb readStateBlock(const LightweightString<wchar_t>& path);
@@ -164,8 +181,6 @@ private:
    void createSourceRecordPanel(SpaceDivider* divider, const Zb::Ptr<JSON::Element>& state);
    void createEffectsPanel(unsigned flags, SpaceDivider* divider, SpaceDivider::eWidgetId pane,
                            const Zb::Ptr<JSON::Element>& state);
-   void saveComponentStates(JSON::Builder& builder) const;
-   void saveSplitPosition(SpaceDivider* divider, JSON::Builder& builder) const;
    template <class T> T* firstPreviewer() const;
 
    EditPtr emptySourceClip_;
