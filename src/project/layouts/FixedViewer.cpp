@@ -169,6 +169,7 @@ void FixedViewer::init()
       voiceOverButton_ = createChild<VoiceOverButton>(
          VoiceOverButton::InitArgs(DropDownButtonInitArgs(false, row(), row()), VoiceOverPanel::InitArgs(Zb::Ptr<Vob>(vob))));
       voiceOverButton_->setDropDownPlacement(3, 4);
+      voiceOverButton_->setTellsParentOfClicks(true);
       voiceOverButton_->setContextString(resourceStrW(13532));
       voiceOverButton_->setActive(!readOnly);
    }
