@@ -20,9 +20,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -374,17 +371,12 @@ TEST_F(FixedLayoutViewTest, AFailedWriteKeepsThePreviousFiles)
    const std::string page = readFile(pageFile(Page::eEdit));
    view->getPageRoot()->setSplitValue(0.11f);
 
-   struct rlimit old;
-   getrlimit(RLIMIT_FSIZE, &old);
-   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-   struct rlimit tiny = old;
-   tiny.rlim_cur = 4;
-   setrlimit(RLIMIT_FSIZE, &tiny);
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
-   view->saveState();
-   setrlimit(RLIMIT_FSIZE, &old);
-   std::signal(SIGXFSZ, oldHandler);
+   {
+      const FileSizeLimit tiny(4);
+      view->saveState();
+   }
    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
    EXPECT_EQ(readFile(stateFile("UIState.txt")), state);

@@ -52,13 +52,6 @@ protected:
             return true;
       return false;
    }
-   static void press(uint32_t key)
-   {
-      Event event(eKeyPress);
-      event.keyboard_.key = key;
-      processEvent(&event);
-      pump();
-   }
 };
 
 TEST_F(FixedViewAutomation, TheTabsShowThePagesAndSwitchThem)
