@@ -169,6 +169,21 @@ protected:
          if (bytes.compare(0, head.size(), head) == 0 && end != std::string::npos && bytes.size() > 2 &&
              bytes.compare(bytes.size() - 2, 2, "}\n") == 0)
             k = ZbKillTest::generationOf(bytes.substr(head.size(), end - head.size()));
+      } else if (kind == "layoutstate") {
+         const std::string head = "{\nstate=", tail = "\n}\n";
+         if (bytes.size() > head.size() + tail.size() && bytes.compare(0, head.size(), head) == 0 &&
+             bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0)
+            k = ZbKillTest::generationOf(bytes.substr(head.size(), bytes.size() - head.size() - tail.size()));
+      } else if (kind == "layoutpage") {
+         const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+         const std::string prefix = "String=";
+         if (document.is_object() && document.contains("Components") && document["Components"].contains("StateComponent") &&
+             document["Components"]["StateComponent"].contains("state") &&
+             document["Components"]["StateComponent"]["state"].is_string()) {
+            const std::string text = document["Components"]["StateComponent"]["state"].get<std::string>();
+            if (text.compare(0, prefix.size(), prefix) == 0)
+               k = ZbKillTest::generationOf(text.substr(prefix.size()));
+         }
       } else if (kind == "picture") {
          for (const int64_t candidate : {saved, saved + 1})
             if (candidate >= 0 && bytes == pictureBytes(uint32_t(candidate)))
@@ -385,5 +400,6 @@ INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringProjectChange, testing::Value
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave,
-                         testing::Values("settings", "preferences", "password", "picture", "locations", "room"),
+                         testing::Values("settings", "preferences", "password", "picture", "locations", "room", "layoutstate",
+                                         "layoutpage"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,6 +1,6 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
 // kill-during-save test: SaveLoop <settings | preferences | password | picture | locations |
-// room | create | delete> <first generation> [once]. Prints the file's path on a line of its own,
+// room | layoutstate | layoutpage | create | delete> <first generation> [once]. Prints the file's path on a line of its own,
 // then the number of each generation once its save has returned; with "once" it saves one
 // generation and ends. The kinds "create" and "delete" make or delete project k of a project
 // space as the lobby does, and print the space's folder.
@@ -18,6 +18,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectDestroyer.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 #include "project/rooms/Room.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
 
@@ -132,6 +134,36 @@ bool createProject(uint32_t k)
    return ProjectChooserBase::createProject(summary);
 }
 
+// The docked layout's "UIState.txt": one setting, the generation's text.
+Writer layoutStateWriter()
+{
+   const std::string path = home() + "UIState.txt";
+   return {path, [path](uint32_t k) {
+              configb block;
+              block.set("state", ZbKillTest::stateText(k).c_str());
+              return FixedLayoutProjectView::writeStateBlock(wide(path), block);
+           }};
+}
+
+// A page file of one component whose one setting is the generation's text.
+class StateComponent : public StandardPanel
+{
+public:
+   StateComponent() : StandardPanel(StandardPanel::InitArgs(10, 10)) { setIdString("StateComponent"); }
+   void dump(configb& settings) const override { settings.set("state", ZbKillTest::stateText(k).c_str()); }
+   uint32_t k = 0;
+};
+
+Writer layoutPageWriter()
+{
+   const std::string path = home() + "Edit.txt";
+   static StateComponent component;
+   return {path, [path](uint32_t k) {
+              component.k = k;
+              return FixedLayoutProjectView::writePageFile(wide(path), {&component}, nullptr);
+           }};
+}
+
 Writer createWriter()
 {
    return {projectSpace(), createProject};
@@ -162,6 +194,8 @@ int main(int argc, char** argv)
                          : kind == "picture"     ? pictureWriter()
                          : kind == "locations"   ? locationsWriter()
                          : kind == "room"        ? roomWriter()
+                         : kind == "layoutstate" ? layoutStateWriter()
+                         : kind == "layoutpage"  ? layoutPageWriter()
                          : kind == "create"      ? createWriter()
                          : kind == "delete"      ? deleteWriter(uint32_t(std::stoul(argv[2])))
                                                  : Writer();

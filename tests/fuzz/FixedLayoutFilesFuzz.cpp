@@ -1,14 +1,19 @@
 // The files of the fixed layout. The first byte of an input picks the reader, the rest is
-// the file: 0 a layout builder description. Promises: whatever the file holds, building it
-// ends, nests no deeper than the builder's bound, and makes only dividers with two panes at
-// most, orientation 0 or 1 and a split value of -1 or within 0..1, and placeholders.
+// the file: 0 a layout builder description, 1 the settings text of "UIState.txt" (with the
+// edit-module strings it names), 2 one edit-module string, 3 a page file. Promises: whatever
+// the file holds, building it ends, nests no deeper than the builder's bound, and makes only
+// dividers with two panes at most, orientation 0 or 1 and a split value of -1 or within 0..1,
+// and placeholders; reading state never fails, and restored split values stay within 0..1.
 
 #include "fuzz/FuzzTarget.h"
 #include "outside/toolkit/SpaceDivider.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/JSON.h"
+#include "outside/utility/configb.h"
 #include "project/layouts/FixedLayoutBuilder.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 
 #include <fstream>
 #include <string>
@@ -43,8 +48,52 @@ void builderDescription(const std::string& path)
    ZB_FUZZ_CHECK(checkedDepth(top) <= FixedLayoutBuilder::kMaxDepth);
 }
 
+LightweightString<wchar_t> widePath(const std::string& path)
+{
+   return fromUTF8(LightweightString<char>(path.c_str()));
+}
+
+void editModuleString(const LightweightString<char>& text)
+{
+   // No project is open: no edit opens, whatever the text names.
+   const EditModule module = FixedLayoutProjectView::restoreEditModule(text);
+   ZB_FUZZ_CHECK(!module.getEdit());
+}
+
+void settingsText(const std::string& path)
+{
+   const configb block = FixedLayoutProjectView::readStateBlock(widePath(path));
+   for (const char* key : {"Record", "Source", "RecordSettings", "SourceSettings"})
+      editModuleString(block.read<LightweightString<char>>(key));
+}
+
+void editModuleFile(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   editModuleString(LightweightString<char>(text.c_str()));
+}
+
+void pageFile(const std::string& path)
+{
+   const Zb::Ptr<JSON::Element> page = JSON::parseFile(widePath(path), StoredFile::eSetting);
+   if (!page || !page->isObject())
+      return;
+   // The Edit page's dividers: a stacked root with a side-by-side divider in its first pane.
+   SpaceDivider root(SpaceDivider::InitArgs(640, 480, SpaceDivider::eStacked, 0.5f));
+   auto* inner = root.createWidget1<SpaceDivider>(SpaceDivider::InitArgs(0, 0, SpaceDivider::eSideBySide, 0.5f));
+   FixedLayoutProjectView::restoreSplitPosition(&root, page->getObject("Splits"));
+   for (const SpaceDivider* divider : {static_cast<const SpaceDivider*>(&root), static_cast<const SpaceDivider*>(inner)})
+      ZB_FUZZ_CHECK(divider->getSplitValue() >= 0 && divider->getSplitValue() <= 1);
+   if (const Zb::Ptr<JSON::Element> components = page->getObject("Components"))
+      for (unsigned i = 0; i < components->getNumChildren(); ++i) {
+         configb block;
+         FixedLayoutProjectView::setConfigFromJSON(block, components->getChild(int(i)));
+      }
+}
+
 using Reader = void (*)(const std::string& path);
-const Reader kReaders[] = {builderDescription};
+const Reader kReaders[] = {builderDescription, settingsText, editModuleFile, pageFile};
 
 } // namespace
 

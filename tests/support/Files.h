@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <vector>
 
 namespace ZbTest {
@@ -55,5 +57,31 @@ inline void makeEntries(const std::string& folder, const std::vector<std::string
          writeFile(folder + entry, "x");
    }
 }
+
+// While it lives, no file of the process may grow past `bytes` (a write past it fails instead
+// of raising SIGXFSZ): a save that cannot be written whole.
+class FileSizeLimit
+{
+public:
+   explicit FileSizeLimit(rlim_t bytes)
+   {
+      getrlimit(RLIMIT_FSIZE, &old_);
+      oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit tiny = old_;
+      tiny.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &tiny);
+   }
+   ~FileSizeLimit()
+   {
+      setrlimit(RLIMIT_FSIZE, &old_);
+      std::signal(SIGXFSZ, oldHandler_);
+   }
+   FileSizeLimit(const FileSizeLimit&) = delete;
+   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+   struct rlimit old_;
+   void (*oldHandler_)(int);
+};
 
 } // namespace ZbTest

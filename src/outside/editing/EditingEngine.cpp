@@ -7,6 +7,7 @@
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -383,4 +384,12 @@ Zb::FrameRate getFrameRateFromPersistableString(const LightweightString<wchar_t>
 void Zb::CurrentProject::outputQualityChange()
 {
    Journal::record("Zb::CurrentProject::outputQualityChange");
+}
+
+double res_round(double value, double resolution)
+{
+   if (!(resolution > 0) || !std::isfinite(value))
+      return value;
+   // A hair above the quotient keeps values that lie on the grid from dropping a step.
+   return std::floor(value / resolution + 1e-9) * resolution;
 }

@@ -64,6 +64,9 @@ EDITING_API EditModifier createEmptyEdit(const Cookie& cookie, const Lightweight
                                          uint8_t audioTracks, double length, Zb::FrameRate rate);
 // The clipboard edit of the current project, made when missing and make is set.
 EDITING_API Cookie get_clipboard_cookie(bool make);
+// The value put on a grid of that resolution: the grid point at or below it (a resolution of
+// 0 or less leaves it as it is).
+EDITING_API double res_round(double value, double resolution);
 // Whether the log is one of the engine's kemroll logs, which are never shown as the record
 // sequence. The engine here makes none: false for every cookie.
 EDITING_API bool isKemroll(const Cookie& cookie);

@@ -81,6 +81,8 @@ public:
       eCapsEditing = 8
    };
    virtual uint32_t getCaps();
+   // Whether the user may edit (the caps hold eCapsEditing).
+   bool isEditingAllowed() { return (getCaps() & eCapsEditing) != 0; }
    virtual bool canImport(int32_t purpose) = 0;
    virtual bool canExport(int32_t formatGroup) = 0;
    virtual bool canExport(const LightweightString<char>& formatName) = 0;

@@ -7,6 +7,7 @@
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/Journal.h"
 
 ContentManager::InitArgs::InitArgs(int kind, int w, int h) : StandardPanel::InitArgs(w, h), viewKind(kind)
 {
@@ -20,6 +21,16 @@ ContentManager::ContentManager(const InitArgs& args)
 }
 
 ContentManager::~ContentManager() = default;
+
+void ContentManager::revealSearchPanel()
+{
+   Journal::record("ContentManager::revealSearchPanel");
+}
+
+void ContentManager::revealLocalFiles()
+{
+   Journal::record("ContentManager::revealLocalFiles");
+}
 
 void ContentManager::dump(configb& settings) const
 {

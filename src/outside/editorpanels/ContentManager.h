@@ -21,12 +21,15 @@ public:
    };
 
    explicit ContentManager(const InitArgs& args);
+   // Bring up the search panel and the local files of the content manager (recorded).
+   static void revealSearchPanel();
+   static void revealLocalFiles();
    ~ContentManager() override;
 
    const BinHandle& getBinHandle() const { return bin_; }
    int getViewKind() const { return viewKind_; }
    // Writes "BinHandle".
-   virtual void dump(configb& settings) const;
+   void dump(configb& settings) const override;
 
    // The background, drawBorder, then the list.
    void draw() override;

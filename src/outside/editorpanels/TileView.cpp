@@ -174,3 +174,42 @@ void TileView::draw()
    }
    drawFrame(0, 0, width(), height(), selected ? palette.focusBorder() : palette.text(0), selected ? 2 : 1);
 }
+
+namespace {
+int defaultTilePreset = 3;
+int defaultGalleryView = 0;
+const char* const kPresetNames[] = {"small", "medium", "standard", "large"};
+} // namespace
+
+int Zb::ImageSize::getDefaultTileSizePreset()
+{
+   return defaultTilePreset;
+}
+
+void Zb::ImageSize::setDefaultTileSize(int preset)
+{
+   defaultTilePreset = preset >= 1 && preset <= 4 ? preset : 3;
+}
+
+LightweightString<char> Zb::ImageSize::getPersistableString(int preset)
+{
+   return LightweightString<char>(kPresetNames[(preset >= 1 && preset <= 4 ? preset : 3) - 1]);
+}
+
+int Zb::ImageSize::getPresetFromPersistableString(const LightweightString<char>& text)
+{
+   for (int preset = 1; preset <= 4; ++preset)
+      if (text == kPresetNames[preset - 1])
+         return preset;
+   return 3;
+}
+
+int Zb::ImageSize::getDefaultGalleryView()
+{
+   return defaultGalleryView;
+}
+
+void Zb::ImageSize::setDefaultGalleryView(int view)
+{
+   defaultGalleryView = view;
+}

@@ -12,6 +12,16 @@
 namespace Zb::ImageSize {
 // The size of a tile in galleries and bins (160 x 90).
 EDITORPANELS_API XY<int> getDefaultTileSize();
+// The tile size preset new galleries and bins start with (ImageSizeUtils; 3 until set), and
+// its text form in state files ("small", "medium", "standard", "large"). A text that names
+// no preset gives the standard one.
+EDITORPANELS_API int getDefaultTileSizePreset();
+EDITORPANELS_API void setDefaultTileSize(int preset);
+EDITORPANELS_API LightweightString<char> getPersistableString(int preset);
+EDITORPANELS_API int getPresetFromPersistableString(const LightweightString<char>& text);
+// The view new galleries start with (0 tiles, 1 list; 0 until set).
+EDITORPANELS_API int getDefaultGalleryView();
+EDITORPANELS_API void setDefaultGalleryView(int view);
 } // namespace Zb::ImageSize
 
 // The picture sizes of tiles and thumbnails, by preset: 1 small (96 x 54), 2 medium

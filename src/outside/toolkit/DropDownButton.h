@@ -121,8 +121,17 @@ public:
       setState(dropDown_.valid() ? 1 : 0);
    }
    void handleSecondClick() { removeMenuFromScreen(); }
-   // A press of the user.
-   void press() { switchState(dropDown_.valid() ? 0 : 1, false); }
+   // A press of the user; with setTellsParentOfClicks the parent hears of it first
+   // ("ddBtnClickMsg").
+   void press()
+   {
+      const GlobHandle<Glob> self(this);
+      if (tellsParent_)
+         sendMsg(parent(), this, "ddBtnClickMsg");
+      if (self.valid())
+         switchState(dropDown_.valid() ? 0 : 1, false);
+   }
+   void setTellsParentOfClicks(bool on) { tellsParent_ = on; }
 
    int handleEvent(Event& event) override
    {
@@ -158,6 +167,7 @@ private:
    GlobHandle<T> dropDown_;
    int horizontal_ = 1;
    int vertical_ = 4;
+   bool tellsParent_ = false;
 };
 
 // A drop-down button whose drop-down's unhandled messages go on to the button's parent, but

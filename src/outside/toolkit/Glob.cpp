@@ -836,3 +836,7 @@ void Glob::popToTop(bool)
       redraw();
    }
 }
+
+void Glob::dump(configb&) const
+{
+}

@@ -197,6 +197,8 @@ public:
    // Drawing ----------------------------------------------------------------------------------
    // Draws the widget into the renderer that paints it; nothing here.
    virtual void draw();
+   // Adds the widget's own settings, as its creation record would carry them (none here).
+   virtual void dump(configb& settings) const;
    // Asks for the widget to be drawn again: counts the request and has the root window
    // repaint the widget's rectangle (when there is a root window and the widget shows).
    // Appearing, going, moving, resizing and state changes repaint without counting.

@@ -5,7 +5,14 @@ namespace {
 
 const ResourceStringEntry kTexts[] = {
    {13442, L"Empty clip"},
+   {13522, L"Log"},
+   {13523, L"Edit"},
+   {13524, L"VFX"},
    {13540, L"File card"},
+   {13583, L"Show the Log page"},
+   {13584, L"Show the Edit page"},
+   {13585, L"Show the VFX page"},
+   {13586, L"Show the Audio page"},
    {13923, L"Timeline"},
    {14282, L"Associates"},
 };

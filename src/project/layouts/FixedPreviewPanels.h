@@ -171,7 +171,7 @@ public:
    FixedContentManager* getContentManager() const { return contentManager_; }
 
    // "SourceVisible", then the content manager's settings.
-   virtual void dump(configb& settings) const;
+   void dump(configb& settings) const override;
    // The message "accept" of a preview: a dropped clip tile or document is shown. True only
    // when the request was one and its item was shown.
    virtual bool handleDataMessageEvent(const LightweightString<char>& message, Glob* sender, const Zb::Ptr<iObject>& data);
@@ -228,7 +228,7 @@ public:
 
    // Lays the viewers out in (width, height); the panel takes the size they need.
    void resize(double width, double height);
-   virtual void dump(configb& settings) const;
+   void dump(configb& settings) const override;
    void draw() override;
 
    bool isAssetVisible() const override;

@@ -7,12 +7,14 @@
 #include "outside/editorpanels/EditingPanels.h"
 #include "outside/editorpanels/MetadataPanels.h"
 #include "outside/editorpanels/TileView.h"
+#include "outside/editorpanels/Tools.h"
 #include "outside/editorpanels/Timeline.h"
 #include "outside/importexport/DragDropExporter.h"
 #include "outside/media/TransitStatus.h"
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/toolkit/CommandButton.h"
 #include "outside/toolkit/DragFilesToOS.h"
+#include "outside/toolkit/DropDownButton.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/ImageButton.h"
@@ -162,6 +164,16 @@ void FixedViewer::init()
       }
    }
 
+   if (options & kVoiceOver) {
+      using VoiceOverButton = DropDownButtonEx<VoiceOverPanel>;
+      voiceOverButton_ = createChild<VoiceOverButton>(
+         VoiceOverButton::InitArgs(DropDownButtonInitArgs(false, row(), row()), VoiceOverPanel::InitArgs(Zb::Ptr<Vob>(vob))));
+      voiceOverButton_->setDropDownPlacement(3, 4);
+      voiceOverButton_->setTellsParentOfClicks(true);
+      voiceOverButton_->setContextString(resourceStrW(13532));
+      voiceOverButton_->setActive(!readOnly);
+   }
+
    if (options & kJoinPreview) {
       const int w = std::max(row(), UifStd::calcTextWidth(resourceStrW(12579)) + 2 * indent());
       joinButton_ = createChild<CommandButton>(
@@ -268,6 +280,11 @@ void FixedViewer::resized()
 void FixedViewer::reshape()
 {
    Viewer::reshape();
+   if (voiceOverButton_ && anchor_) {
+      // The drop-down takes one gap and its width from the end of the ruler's row.
+      anchor_->resize(std::max(0, anchor_->width() - gap() - voiceOverButton_->width()), anchor_->height());
+      voiceOverButton_->setPos(anchor_->xpos() + anchor_->width() + gap(), anchor_->ypos());
+   }
    const Zb::Rectangle<int> area = getAreaForImages();
    if (splitter_) {
       splitter_->setPos((width() - splitter_->width()) / 2, std::max(0, area.y0 - 3 * gap()));
@@ -474,7 +491,7 @@ void FixedViewer::handleModifications(const EditModifications& edits, const VobM
    Vob* vob = getVob();
    if (edits.includes(24) || (vobModification.getFlags() & VobModification::eRedrawNeeded)) {
       const bool editable = vob && !vob->isReadOnly();
-      for (Glob* button : {static_cast<Glob*>(redoButton_), static_cast<Glob*>(undoButton_)})
+      for (Glob* button : {static_cast<Glob*>(redoButton_), static_cast<Glob*>(undoButton_), static_cast<Glob*>(voiceOverButton_)})
          if (button)
             button->setActive(editable);
    }

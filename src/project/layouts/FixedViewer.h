@@ -12,11 +12,14 @@
 #include "outside/toolkit/GlobHandle.h"
 
 class CommandButton;
+class VoiceOverPanel;
+template <class T>
+class DropDownButtonEx;
 class ViewerMetadataPanel;
 class ViewerSplitter;
 
 // The picture viewer of the docked pages. Display options (the viewer's option word) pick
-// its extra controls: kVoiceOver reserves the voice-over drop-down's row height of width,
+// its extra controls: kVoiceOver the voice-over drop-down right of the ruler,
 // kMetadataPane the splitter and metadata pane under the picture (with the base's ruler
 // only), kUndoRedo the undo and redo buttons, kJoinPreview the "Join/Unjoin" and "Preview"
 // buttons shown while the edit has unjoined cuts.
@@ -84,6 +87,7 @@ public:
    // Whether the view shown is the record machine.
    bool isRecordViewer() const;
 
+   DropDownButtonEx<VoiceOverPanel>* getVoiceOverButton() const { return voiceOverButton_; }
    CommandButton* getJoinButton() const { return joinButton_; }
    CommandButton* getPreviewButton() const { return previewButton_; }
    ViewerSplitter* getSplitter() const { return splitter_; }
@@ -116,6 +120,7 @@ private:
    void applyPaneHeight(int height);
    void dragOut(const XY<int>& root);
 
+   DropDownButtonEx<VoiceOverPanel>* voiceOverButton_ = nullptr;
    CommandButton* joinButton_ = nullptr;
    CommandButton* previewButton_ = nullptr;
    ViewerSplitter* splitter_ = nullptr;

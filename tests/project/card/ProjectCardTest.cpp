@@ -25,6 +25,7 @@
 #include "project/card/ProjectCard.h"
 #include "project/card/ProjectDetailsWidget.h"
 #include "project/lobby/LobbyFixture.h"
+#include "outside/editing/Vob.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/lobby/ProjectViewBase.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
@@ -123,6 +124,9 @@ protected:
    {
       delete ProjectCard::currentCard_;
       Glib::runPendingCalls();
+      // The fixed layout sets up the machines for its page.
+      Vob::setRecordMachine(Zb::Ptr<Vob>());
+      Vob::setSourceMachine(Zb::Ptr<Vob>());
       LobbyFixture::TearDown();
    }
 
@@ -599,10 +603,10 @@ TEST_F(ProjectCardTest, TheCardDropsDownBelowTheLabelAndTheLobbyButtonAndCanBeCl
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label == RoomLabel::instance_, !fixed) << "the floating view's label is the room label";
       Glob* back = label->getLobbyButton();
-      // The fixed layout's label one gap down; the room label in the very corner.
-      EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight() - (fixed ? UifStd::getWidgetGap() : 0))
+      // The fixed layout's label at the left of its tab strip; the room label in the very corner.
+      EXPECT_EQ(label->getY() + label->height(), glib_getRootWindowHeight())
          << "along the top of the screen (fixed " << fixed << ")";
-      EXPECT_EQ(label->getX(), fixed ? UifStd::getWidgetGap() : 0);
+      EXPECT_EQ(label->getX(), 0);
 
       label->getSettingsButton()->press();
       Glib::runPendingCalls();

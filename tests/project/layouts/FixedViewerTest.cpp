@@ -3,7 +3,10 @@
 // changes of what they show.
 #include "outside/editorpanels/MetadataPanels.h"
 #include "outside/editorpanels/Timeline.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/CommandButton.h"
+#include "outside/toolkit/DropDownButton.h"
 #include "outside/toolkit/ImageButton.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/toolkit/UifStd.h"
@@ -109,6 +112,45 @@ TEST_F(FixedViewerTest, TheOptionWordPicksTheControls)
    const XY<int> all = FixedViewer::calcMinimumSize(0x1D25D, border);
    EXPECT_EQ(all.x, Viewer::calcMinimumSize(0, 0, border).x + 3 * UifStd::getRowHeight());
    EXPECT_EQ(all.y, Viewer::calcMinimumSize(0, 0, border).y + 3 * UifStd::getWidgetGap());
+}
+
+TEST_F(FixedViewerTest, TheVoiceOverDropDownSitsAfterTheRulerAndTakesTheFocus)
+{
+   for (unsigned options : {0x485Du, 0x2C5Du, 0x1825Cu, 0x825Cu}) {
+      FixedViewer* viewer = makeViewer(makeView(eLogClip), options);
+      EXPECT_EQ(viewer->getVoiceOverButton(), nullptr) << options;
+      delete viewer;
+   }
+
+   const Zb::Ptr<Vob> vob = makeView(eLogClip);
+   FixedViewer* viewer = makeViewer(vob, 0x1D25D);
+   auto* button = viewer->getVoiceOverButton();
+   ASSERT_NE(button, nullptr);
+   const int gap = UifStd::getWidgetGap();
+   TimecodeRuler* ruler = viewer->getRuler();
+   EXPECT_EQ(button->xpos(), ruler->xpos() + ruler->width() + gap) << "one gap right of the ruler";
+   EXPECT_EQ(button->ypos(), ruler->ypos());
+   EXPECT_LE(button->xpos() + button->width() + gap, viewer->getUndoButton()->xpos()) << "clear of the undo button";
+   EXPECT_EQ(button->width(), UifStd::getRowHeight());
+   EXPECT_EQ(narrow(button->contextString(0, 0)), narrow(resourceStrW(13532)));
+   EXPECT_TRUE(button->isActive());
+
+   // Pressing it makes the viewer's view the play machine and drops the recorder down.
+   VobManager::setPlayMachine(nullptr, true);
+   button->press();
+   EXPECT_EQ(Vob::getPlayMachine().get(), vob.get());
+   ASSERT_NE(button->getDropDown(), nullptr);
+   EXPECT_EQ(button->getDropDown()->getVob().get(), vob.get());
+   EXPECT_EQ(button->getDropDown()->getX() + button->getDropDown()->width(), button->getX() + button->width())
+      << "right edges aligned";
+   button->press();
+   EXPECT_EQ(button->getDropDown(), nullptr);
+
+   // A view that becomes read-only makes the drop-down inactive.
+   vob->setReadOnly(true);
+   vob->addModification(VobModification(VobModification::eRedrawNeeded));
+   EXPECT_FALSE(button->isActive());
+   delete viewer;
 }
 
 TEST_F(FixedViewerTest, TheToolkitsCreatorAlwaysGivesEveryFeature)

@@ -63,6 +63,8 @@ protected:
       std::filesystem::create_directories(rooms_);
       prefs().setPreference("UI : Window Arrangement", 0);
       ProjectSpacesManager::setRoomFileName({});
+      // The floating view's records, whichever arrangement registered its names first.
+      ProjectViewBase::clearRegistrations();
       FloatingLayoutProjectView::registerKeybindableCommands();
    }
    void TearDown() override

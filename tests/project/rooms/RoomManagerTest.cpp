@@ -309,18 +309,14 @@ TEST_F(RoomFiles, FailedWriteKeepsTheOldRoom)
    ASSERT_TRUE(RoomManager::loadRoom(wide(path)));
    const std::string before = ZbTest::readFile(path);
    // No file may grow past a few bytes: the new room cannot be written whole.
-   struct rlimit old;
-   getrlimit(RLIMIT_FSIZE, &old);
-   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-   struct rlimit tiny = old;
-   tiny.rlim_cur = 8;
-   setrlimit(RLIMIT_FSIZE, &tiny);
    ProjectSpacesManager::setRoomName(L"Lost", true);
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
-   const bool saved = RoomManager::saveRoom(false);
-   setrlimit(RLIMIT_FSIZE, &old);
-   std::signal(SIGXFSZ, oldHandler);
+   bool saved = true;
+   {
+      const ZbTest::FileSizeLimit tiny(8);
+      saved = RoomManager::saveRoom(false);
+   }
    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
    EXPECT_FALSE(saved);
    EXPECT_THAT(logged, HasSubstr("Room::save() : Failed to rename room file"));

@@ -44,14 +44,6 @@ protected:
       return path;
    }
 
-   // A key pressed, on its way through the widgets to the key bindings.
-   static void press(uint32_t key)
-   {
-      Event event(eKeyPress);
-      event.keyboard_.key = key;
-      processEvent(&event);
-      pump();
-   }
 
    static std::string currentRoom() { return ZbTest::narrow(ProjectSpacesManager::getRoomFileName()); }
 };

@@ -10,7 +10,9 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "outside/toolkit/Event.h"
 #include "project/lobby/UILauncher.h"
+#include "uif/shell/MainEventHandler.h"
 #include "uif/shell/automation/WidgetElementFactory.h"
 
 #include "support/Files.h"
@@ -149,6 +151,15 @@ protected:
       ZbTest::closeLauncher();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       AutomationFixture::TearDown();
+   }
+
+   // A key pressed, on its way through the widgets to the key bindings.
+   static void press(uint32_t key)
+   {
+      Event event(eKeyPress);
+      event.keyboard_.key = key;
+      processEvent(&event);
+      pump();
    }
 
    // The lobby's new-project form, filled in with a name; the project opens.

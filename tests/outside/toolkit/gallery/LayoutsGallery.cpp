@@ -11,6 +11,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/gallery/Gallery.h"
 #include "project/layouts/FixedLayoutComponents.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 #include "project/layouts/FixedTimeLines.h"
 
 namespace ZbTest {
@@ -98,5 +99,19 @@ GalleryRegistrar timelines({"l-layouts-timelines", 700, 240, [](Glob* area) {
                                pane->resize(330, 0);
                             }});
 
+GalleryRegistrar bannerTabs({"l-layouts-banner-tabs", 700, 50, [](Glob* area) {
+                                // The docked view's strip of page tabs: the Edit page current,
+                                // the VFX and Audio pages inactive (no right to edit).
+                                const std::vector<UIString> labels;
+                                TabbedDialogue::InitArgs args(labels, 680, BannerTabs::calcHeight(), 0x90);
+                                auto* tabs = area->createChild<BannerTabs>(args, Glob::BottomLeft(10, 10));
+                                tabs->setPages({L"LOG", L"EDIT", L"VFX", L"AUDIO"}, 0, true);
+                                tabs->arrange();
+                                tabs->selectPage((unsigned short)1, false, false);
+                                tabs->setActive(2, false, 0);
+                                tabs->setActive(3, false, 0);
+                             }});
+
 } // namespace
 } // namespace ZbTest
+

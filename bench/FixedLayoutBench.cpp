@@ -1,0 +1,255 @@
+// The docked layout's state files and page switches.
+//
+// Saving and restoring one page's state ("UIState.txt" and a page file of 12 components of
+// 10 settings over a four-level split tree, read back and applied to the dividers and the
+// components' settings), against what a C++ programmer would write: the same JSON made and
+// parsed with nlohmann::ordered_json and written with std::ofstream, the settings text
+// written and scanned line by line. Goal: at most 2 times the plain version.
+//
+// A page switch from Log to Edit (save the Log page, tear it down, build the Edit page,
+// restore its state), against building the Edit page's widgets with no state files. Goal:
+// at most 1.5 times, and under 30 ms.
+#include "BenchHome.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/Vob.h"
+#include "outside/editing/VobManager.h"
+#include "outside/editorpanels/Timeline.h"
+#include "outside/editorpanels/ContentManager.h"
+#include "outside/toolkit/SpaceDivider.h"
+#include "outside/toolkit/StandardPanel.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/configb.h"
+#include "project/layouts/FixedLayoutComponents.h"
+#include "project/layouts/FixedLayoutProjectView.h"
+#include "project/layouts/FixedPreviewPanels.h"
+#include "project/layouts/FixedTimeLines.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ZbBench::BenchHome home;
+
+constexpr int kComponents = 12;
+constexpr int kSettings = 10;
+
+LightweightString<wchar_t> widePath(const std::string& path)
+{
+   return fromUTF8(LightweightString<char>(path.c_str()));
+}
+
+// A component with ten settings of its own.
+class BenchComponent : public StandardPanel
+{
+public:
+   BenchComponent(const StandardPanel::InitArgs& args, int index) : StandardPanel(args), index_(index)
+   {
+      setIdString(LightweightString<char>(("BenchComponent" + std::to_string(index)).c_str()));
+   }
+   void dump(configb& settings) const override
+   {
+      for (int s = 0; s < kSettings; ++s)
+         settings.set(LightweightString<char>(("Setting" + std::to_string(s)).c_str()),
+                      LightweightString<char>(("value " + std::to_string(index_ * 100 + s)).c_str()));
+   }
+
+private:
+   int index_;
+};
+
+// The page: a four-level tree of dividers and twelve components.
+struct BenchPage
+{
+   StandardPanel parent{StandardPanel::InitArgs(1600, 900)};
+   SpaceDivider* root = nullptr;
+   std::vector<Glob*> components;
+   std::string folder;
+
+   BenchPage()
+   {
+      folder = (home.root / "state").string() + "/";
+      fs::create_directories(folder);
+      SpaceDivider::InitArgs args(1600, 900, SpaceDivider::eStacked, 0.4f);
+      args.parent = &parent;
+      root = parent.createChild<SpaceDivider>(args);
+      SpaceDivider* level = root;
+      for (int depth = 1; depth < 4; ++depth)
+         level = level->createWidget1<SpaceDivider>(SpaceDivider::InitArgs(0, 0, depth % 2, 0.3f + 0.1f * float(depth)));
+      for (int c = 0; c < kComponents; ++c) {
+         StandardPanel::InitArgs info(100, 100);
+         info.parent = &parent;
+         components.push_back(parent.createChild<BenchComponent>(info, nullptr, c));
+      }
+   }
+   configb stateBlock() const
+   {
+      configb block;
+      block.set("Tab", "1");
+      block.set("Record", R"({"id":"E0000000000000012","t":12.5,"in":2,"sel":{}})");
+      block.set("RecordViewID", "record-view");
+      block.set("Bin", "B0000000000000007");
+      return block;
+   }
+};
+
+BenchPage& page()
+{
+   static BenchPage made;
+   return made;
+}
+
+void BM_StateFilesSaveAndRestore(benchmark::State& state)
+{
+   BenchPage& p = page();
+   const LightweightString<wchar_t> statePath = widePath(p.folder + "UIState.txt");
+   const LightweightString<wchar_t> pagePath = widePath(p.folder + "Edit.txt");
+   const configb block = p.stateBlock();
+   for (auto _ : state) {
+      FixedLayoutProjectView::writeStateBlock(statePath, block);
+      FixedLayoutProjectView::writePageFile(pagePath, p.components, p.root);
+      const configb read = FixedLayoutProjectView::readStateBlock(statePath);
+      const FixedLayoutProjectView::PageState page = FixedLayoutProjectView::readPageFile(pagePath);
+      FixedLayoutProjectView::restoreSplitPosition(p.root, page.splits);
+      for (unsigned c = 0; page.components && c < page.components->getNumChildren(); ++c) {
+         configb settings;
+         FixedLayoutProjectView::setConfigFromJSON(settings, page.components->getChild(int(c)));
+         benchmark::DoNotOptimize(settings.size());
+      }
+      benchmark::DoNotOptimize(read.size());
+   }
+}
+BENCHMARK(BM_StateFilesSaveAndRestore)->Unit(benchmark::kMicrosecond);
+
+void splitsJSON(const SpaceDivider* divider, nlohmann::ordered_json& out)
+{
+   out["Value"] = divider->getSplitValue();
+   const bool side = divider->getOrientation() == SpaceDivider::eSideBySide;
+   if (auto* first = dynamic_cast<const SpaceDivider*>(divider->getWidget(SpaceDivider::eWidget1)))
+      splitsJSON(first, out[side ? "Left" : "Top"]);
+   if (auto* second = dynamic_cast<const SpaceDivider*>(divider->getWidget(SpaceDivider::eWidget2)))
+      splitsJSON(second, out[side ? "Right" : "Bottom"]);
+}
+
+void applySplits(SpaceDivider* divider, const nlohmann::ordered_json& in)
+{
+   if (!in.is_object() || !in.contains("Value") || !in["Value"].is_number())
+      return;
+   divider->setSplitValue(in["Value"].get<float>());
+   const bool side = divider->getOrientation() == SpaceDivider::eSideBySide;
+   if (auto* first = dynamic_cast<SpaceDivider*>(divider->getWidget(SpaceDivider::eWidget1)); first && in.contains(side ? "Left" : "Top"))
+      applySplits(first, in[side ? "Left" : "Top"]);
+}
+
+void BM_StateFilesPlainJSON(benchmark::State& state)
+{
+   BenchPage& p = page();
+   const std::string statePath = p.folder + "plain-UIState.txt";
+   const std::string pagePath = p.folder + "plain-Edit.txt";
+   const configb block = p.stateBlock();
+   for (auto _ : state) {
+      {
+         std::ofstream out(statePath, std::ios::trunc);
+         out << "{\n";
+         for (int i = 0; i < block.size(); ++i)
+            out << block.keyAt(i).c_str() << '=' << block.valueAt(i).c_str() << '\n';
+         out << "}\n";
+      }
+      nlohmann::ordered_json doc;
+      auto& components = doc["Components"];
+      for (Glob* component : p.components) {
+         configb settings;
+         component->dump(settings);
+         auto& member = components[component->idstring().c_str()];
+         for (int i = 0; i < settings.size(); ++i)
+            member[settings.keyAt(i).c_str()] = std::string("String=") + settings.valueAt(i).c_str();
+      }
+      splitsJSON(p.root, doc["Splits"]);
+      doc["Misc"]["TileSize"] = "medium";
+      std::ofstream(pagePath, std::ios::trunc) << doc.dump(3) << '\n';
+
+      std::ifstream stateIn(statePath);
+      std::vector<std::pair<std::string, std::string>> entries;
+      for (std::string line; std::getline(stateIn, line);)
+         if (const size_t eq = line.find('='); eq != std::string::npos)
+            entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+      std::ifstream pageIn(pagePath);
+      const nlohmann::ordered_json read = nlohmann::ordered_json::parse(pageIn, nullptr, false);
+      applySplits(p.root, read["Splits"]);
+      for (const auto& [name, member] : read["Components"].items()) {
+         configb settings;
+         for (const auto& [key, value] : member.items()) {
+            const std::string text = value.get<std::string>();
+            settings.set(LightweightString<char>(key.c_str()), LightweightString<char>(text.substr(text.find('=') + 1).c_str()));
+         }
+         benchmark::DoNotOptimize(settings.size());
+      }
+      benchmark::DoNotOptimize(entries.size());
+   }
+}
+BENCHMARK(BM_StateFilesPlainJSON)->Unit(benchmark::kMicrosecond);
+
+// A project of its own, current, for the view.
+struct ViewProject
+{
+   ViewProject()
+   {
+      const fs::path space = home.root / "space";
+      fs::create_directories(space);
+      ProjectSpacesManager::setCurrentProjectSpace(widePath(space.string() + "/"));
+      Zb::ProjectSummary summary;
+      summary.name_ = L"Pages";
+      EditManager::createProject(summary, {});
+      EditManager::setCurrentProject(summary.cookie_, 0);
+      fs::create_directories(fs::path(toUTF8(FixedLayoutProjectView::stateFilePath(L"")).c_str()));
+   }
+};
+
+void BM_PageSwitchLogToEdit(benchmark::State& state)
+{
+   static ViewProject project;
+   auto* view = new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs());
+   view->resize(1600, 900);
+   // The Edit page once, so that its state file exists as it would after a first visit.
+   view->setView(FixedLayoutProjectView::eEdit);
+   for (auto _ : state) {
+      state.PauseTiming();
+      view->setView(FixedLayoutProjectView::eLog);
+      state.ResumeTiming();
+      view->setView(FixedLayoutProjectView::eEdit);
+   }
+   delete view;
+}
+BENCHMARK(BM_PageSwitchLogToEdit)->Unit(benchmark::kMillisecond);
+
+void BM_EditPageWidgetsWithoutState(benchmark::State& state)
+{
+   static ViewProject project;
+   StandardPanel parent(StandardPanel::InitArgs(1600, 900));
+   const Zb::Ptr<Vob> record = VobManager::createVob(FixedLayoutProjectView::getInitialSequence()->getCookie(), "bench-record");
+   const Zb::Ptr<Vob> source = VobManager::createVob(createEmptyClip()->getCookie(), "bench-source");
+   for (auto _ : state) {
+      SpaceDivider::InitArgs args(1600, 860, SpaceDivider::eStacked, 0.5f);
+      args.parent = &parent;
+      auto* root = parent.createChild<SpaceDivider>(args);
+      auto* inner = root->createWidget1<SpaceDivider>(SpaceDivider::InitArgs(0, 0, SpaceDivider::eSideBySide, 0.5f));
+      inner->createWidget1<FixedContentManager>(ContentManager::InitArgs(3, 0, 0));
+      inner->createWidget2<SourceRecordViewerPanel>(SourceRecordViewerPanel::InitArgs(source, record, false, 0, 0));
+      root->createWidget2<FixedEditTimeLine>(FixedTimeLine::InitArgs(EditGlob::InitArgs(record.get(), XY<int>(0, 0))));
+      delete root;
+   }
+}
+BENCHMARK(BM_EditPageWidgetsWithoutState)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+

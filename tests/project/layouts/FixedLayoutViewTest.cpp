@@ -1,0 +1,415 @@
+// The docked page layout: its pages and their split trees, page switches through the tabs,
+// the machines it sets up, and the state files it keeps per project (round trips, edit-module
+// strings, hostile files, failed writes).
+#include "outside/editing/EditContent.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editorpanels/TileView.h"
+#include "outside/toolkit/SpaceDivider.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "project/layouts/FixedEffectPanes.h"
+#include "project/layouts/FixedLayoutProjectView.h"
+#include "project/layouts/FixedPreviewPanels.h"
+#include "project/layouts/FixedTimeLines.h"
+#include "project/layouts/FixedViewer.h"
+
+#include "project/layouts/ViewerFixture.h"
+#include "support/Files.h"
+#include "support/Text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace ZbTest;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Page = FixedLayoutProjectView::eViewType;
+
+class FixedLayoutViewTest : public ViewerFixture
+{
+protected:
+   void TearDown() override
+   {
+      delete view_;
+      view_ = nullptr;
+      ViewerFixture::TearDown();
+   }
+
+   static std::string stateFile(const std::string& name)
+   {
+      return narrow(FixedLayoutProjectView::stateFilePath(wide(name)));
+   }
+   // The view goes first: it saves its own state as it goes.
+   void writeState(const std::string& text)
+   {
+      close();
+      writeFile(stateFile("UIState.txt"), text);
+   }
+   void close()
+   {
+      delete view_;
+      view_ = nullptr;
+   }
+   static std::string pageFile(Page page)
+   {
+      return stateFile(narrow(FixedLayoutProjectView::getViewName(page)) + ".txt");
+   }
+   FixedLayoutProjectView* open()
+   {
+      delete view_;
+      view_ = new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs());
+      return view_;
+   }
+   // Opens the view and returns what it logged on the way.
+   std::string openLogged()
+   {
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      open();
+      return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+   }
+   static std::vector<std::string> idstrings(const std::vector<Glob*>& globs)
+   {
+      std::vector<std::string> names;
+      for (const Glob* glob : globs)
+         names.push_back(glob->idstring().c_str());
+      return names;
+   }
+
+   FixedLayoutProjectView* view_ = nullptr;
+};
+
+TEST_F(FixedLayoutViewTest, EachPageBuildsItsTreeAndMachines)
+{
+   struct Row
+   {
+      Page page;
+      int orientation;
+      std::vector<std::string> components;
+      bool record, source;
+   };
+   const Row rows[] = {
+      {Page::eLog, 1, {"FixedContentViewer"}, false, true},
+      {Page::eEdit, 0, {"FixedContentManager", "SourceRecordViewerPanel", "FixedEditTimeLine"}, true, true},
+      {Page::eVFX, 1, {"FixedEffectSettingsPanel", "FixedViewer", "FixedVFXTimeLine"}, true, false},
+      {Page::eAudio, 0, {"FixedEffectSettingsPanel", "FixedAudioViewer", "FixedAudioTimeLine"}, true, false},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(int(row.page));
+      Vob::setRecordMachine(Zb::Ptr<Vob>());
+      Vob::setSourceMachine(Zb::Ptr<Vob>());
+      writeState("{\nTab=" + std::to_string(int(row.page)) + "\n}\n");
+      FixedLayoutProjectView* view = open();
+      EXPECT_EQ(view->getCurrentView(), row.page);
+      EXPECT_EQ(FixedLayoutProjectView::instance_, view);
+      ASSERT_NE(view->getPageRoot(), nullptr);
+      EXPECT_EQ(dynamic_cast<FixedContentViewer*>(view->getPageRoot()) != nullptr, row.page == Page::eLog)
+         << "the Log page's root is the content viewer";
+      EXPECT_EQ(view->getPageRoot()->getOrientation(), row.orientation);
+      EXPECT_EQ(view->getInnerDivider() != nullptr, row.page != Page::eLog);
+      EXPECT_EQ(idstrings(view->getComponents()), row.components);
+      EXPECT_EQ(bool(Vob::getRecordMachine()), row.record);
+      EXPECT_EQ(bool(Vob::getSourceMachine()), row.source);
+      EXPECT_EQ(view->getTabs()->getCurrentTabIndex(), int(row.page));
+      // The page covers the view under the tab strip.
+      const auto [from, to] = view->calcPageSize();
+      EXPECT_EQ(view->getPageRoot()->width(), to.x - from.x);
+      EXPECT_EQ(view->getPageRoot()->height(), to.y - from.y);
+      EXPECT_EQ(view->getPageRoot()->ypos() + view->getPageRoot()->height() + view->getTabs()->height(),
+                view->height() - from.y);
+   }
+   // The fixed split values of the pages without a state file.
+   writeState("{\nTab=2\n}\n");
+   fs::remove(pageFile(Page::eVFX));
+   FixedLayoutProjectView* view = open();
+   EXPECT_FLOAT_EQ(view->getPageRoot()->getSplitValue(), 0.25f);
+   EXPECT_FLOAT_EQ(view->getInnerDivider()->getSplitValue(), 0.15f);
+}
+
+TEST_F(FixedLayoutViewTest, TabsChosenByTheUserSwitchPagesAndSaveTheOneLeft)
+{
+   writeState("{\nTab=1\n}\n");
+   FixedLayoutProjectView* view = open();
+   const Zb::Ptr<Vob> record = Vob::getRecordMachine();
+   ASSERT_TRUE(record);
+   for (Page page : {Page::eVFX, Page::eAudio, Page::eLog, Page::eEdit}) {
+      SCOPED_TRACE(int(page));
+      const Page left = view->getCurrentView();
+      ASSERT_TRUE(view->getTabs()->selectPage((unsigned short)page, false, true));
+      EXPECT_EQ(view->getCurrentView(), page);
+      EXPECT_TRUE(fs::exists(pageFile(left))) << "the page left is saved";
+      if (page != Page::eLog) {
+         EXPECT_EQ(Vob::getRecordMachine(), record) << "the record machine survives page switches";
+      }
+   }
+   EXPECT_TRUE(view->setView(Page::eEdit)) << "the same page: nothing to do";
+   EXPECT_FALSE(view->setView(Page(7)));
+}
+
+TEST_F(FixedLayoutViewTest, SplitValuesAreRestoredPerPage)
+{
+   // Without a page file the Edit page computes its split from the component sizes.
+   writeState("{\nTab=1\n}\n");
+   FixedLayoutProjectView* view = open();
+   EXPECT_LE(view->getPageRoot()->getSplitValue(), 0.5f);
+   EXPECT_GT(view->getPageRoot()->getSplitValue(), 0.0f);
+   EXPECT_EQ(Zb::ImageSize::getDefaultTileSizePreset(), 2);
+
+   struct Row
+   {
+      const char* what;
+      std::string pageText;
+      float outer, inner;
+   };
+   const Row rows[] = {
+      {"saved values", R"({"Splits":{"Value":0.3,"Top":{"Value":0.7}},"Misc":{"TileSize":"large"}})", 0.3f, 0.7f},
+      {"a value above 1 is 1", R"({"Splits":{"Value":4.5,"Top":{"Value":0.2}},"Misc":{}})", 1.0f, 0.2f},
+      {"a negative value stops there", R"({"Splits":{"Value":-1,"Top":{"Value":0.2}},"Misc":{}})", 0.5f, 0.5f},
+      {"no Splits, with Misc", R"({"Misc":{}})", 0.5f, 0.5f},
+      {"a text value is none", R"({"Splits":{"Value":"0.3"},"Misc":{}})", 0.5f, 0.5f},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      close();
+      writeFile(pageFile(Page::eEdit), row.pageText);
+      view = open();
+      EXPECT_FLOAT_EQ(view->getPageRoot()->getSplitValue(), row.outer);
+      EXPECT_FLOAT_EQ(view->getInnerDivider()->getSplitValue(), row.inner);
+   }
+   EXPECT_EQ(Zb::ImageSize::getDefaultTileSizePreset(), 4) << "the first row's tile size";
+
+   // What the view saves, it reads back.
+   view->getPageRoot()->setSplitValue(0.42f);
+   view->getInnerDivider()->setSplitValue(0.61f);
+   view->saveState();
+   view = open();
+   EXPECT_FLOAT_EQ(view->getPageRoot()->getSplitValue(), 0.42f);
+   EXPECT_FLOAT_EQ(view->getInnerDivider()->getSplitValue(), 0.61f);
+}
+
+TEST_F(FixedLayoutViewTest, TheStateFileRoundTripsThePageMachinesAndBin)
+{
+   writeState("{\nTab=1\n}\n");
+   FixedLayoutProjectView* view = open();
+   const Zb::Ptr<Vob> record = Vob::getRecordMachine();
+   ASSERT_TRUE(record && record->getEdit());
+   EditModule module = record->getEditModule();
+   module.setCurrentTime(3600.04);
+   module.markAllAt(2.0, 1, true);
+   module.markAllAt(8.0, 2, true);
+   const std::vector<IdStamp> chans = record->getEdit()->content().getChanIds(eChanAny, 15);
+   ASSERT_FALSE(chans.empty());
+   module.setSelected(chans.front(), false);
+   record->setEditModule(module, false);
+   ASSERT_TRUE(view->setView(Page::eVFX));
+   delete view_;
+   view_ = nullptr;
+
+   const std::string saved = readFile(stateFile("UIState.txt"));
+   EXPECT_THAT(saved, HasSubstr("Tab=2"));
+   EXPECT_THAT(saved, HasSubstr("RecordViewID=" + std::string(record->getIdentifier().c_str())));
+
+   view = open();
+   EXPECT_EQ(view->getCurrentView(), Page::eVFX);
+   const EditModule& restored = view->getRecordModule();
+   ASSERT_TRUE(restored.getEdit());
+   EXPECT_EQ(restored.getEdit()->getCookie(), record->getCookie());
+   EXPECT_NEAR(restored.getCurrentTime(1), 3600.04, 0.05) << "single precision, on the frame grid";
+   const double frame = record->getEdit()->getFrameTime();
+   EXPECT_DOUBLE_EQ(restored.getMarkTime(1), res_round(2.0 + 0.5 * frame, frame));
+   EXPECT_FALSE(restored.isSelected(chans.front()));
+   EXPECT_EQ(Vob::getRecordMachine(), record) << "the view id finds the same machine";
+}
+
+TEST_F(FixedLayoutViewTest, EditModuleStringsInBothForms)
+{
+   const Zb::Ptr<Vob> vob = makeView(eLogSequence);
+   const Cookie cookie = vob->getCookie();
+   const std::string id = cookie.asString().c_str();
+   const double frame = vob->getEdit()->getFrameTime();
+   ASSERT_GT(frame, 0);
+   struct Row
+   {
+      const char* what;
+      std::string text;
+      bool hasEdit;
+      double time, in, out;
+   };
+   const Row rows[] = {
+      {"older pairs", "id=" + id + "|t=12.5|in=2|out=8", true, 12.5, 2, 8},
+      {"older pairs, other names ignored", "x=1|id=" + id + "|t=1.5", true, 1.5, 1e99, 1e99},
+      {"JSON without t", R"({"id":")" + id + R"("})", true, -1, 1e99, 1e99},
+      {"JSON without id", R"({"t":12})", false, 0, 1e99, 1e99},
+      {"JSON with an id of no edit", R"({"id":"E99999","t":1})", false, 1, 1e99, 1e99},
+      {"JSON of the wrong types", R"({"id":")" + id + R"(","t":"x","in":[1],"sel":3})", true, -1, 1e99, 1e99},
+      {"broken JSON", R"({"id":")" + id, false, 0, 1e99, 1e99},
+      {"empty", "", false, 0, 1e99, 1e99},
+      {"pairs without id", "t=4", false, 0, 1e99, 1e99},
+      {"pairs with text numbers", "id=" + id + "|t=abc", true, 0, 1e99, 1e99},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      const EditModule module = FixedLayoutProjectView::restoreEditModule(row.text.c_str());
+      EXPECT_EQ(bool(module.getEdit()), row.hasEdit);
+      if (row.hasEdit || row.time != 0) {
+         EXPECT_DOUBLE_EQ(module.getCurrentTime(1), row.time);
+      }
+      EXPECT_DOUBLE_EQ(module.getMarkTime(1), row.in);
+      EXPECT_DOUBLE_EQ(module.getMarkTime(2), row.out);
+   }
+
+   // A time is put on the edit's frame grid; without an open edit it stays as written.
+   const Zb::Ptr<JSON::Element> object = JSON::parse(LightweightString<char>(R"({"t":10.02})"));
+   EXPECT_DOUBLE_EQ(FixedLayoutProjectView::restoreTime(EditPtr(), object, "t"), 10.02);
+   EXPECT_DOUBLE_EQ(FixedLayoutProjectView::restoreTime(vob->getEdit(), object, "t"),
+                    res_round(10.02 + 0.5 * frame, frame));
+   EXPECT_DOUBLE_EQ(FixedLayoutProjectView::restoreTime(vob->getEdit(), object, "x"), -1.0);
+
+   // JSON round trip with a track left out of the selection.
+   EditModule module(vob->getEdit());
+   module.setCurrentTime(4.0);
+   module.markAllAt(1.0, 1, true);
+   const IdStamp chan = vob->getEdit()->content().getChanIds(eChanAny, 15).front();
+   module.setSelected(chan, false);
+   const std::string text = FixedLayoutProjectView::getPersistableString(module).c_str();
+   EXPECT_THAT(text, HasSubstr(R"("sel":{")" + std::string(chan.asString().c_str()) + R"(":false})"));
+   EXPECT_EQ(text.find("\"out\""), std::string::npos) << "an unset mark is not written";
+   const EditModule back = FixedLayoutProjectView::restoreEditModule(text.c_str());
+   EXPECT_EQ(back.getEdit()->getCookie(), cookie);
+   EXPECT_DOUBLE_EQ(back.getCurrentTime(1), res_round(4.0 + 0.5 * frame, frame));
+   EXPECT_FALSE(back.isSelected(chan));
+   EXPECT_TRUE(FixedLayoutProjectView::getPersistableString(EditModule()).empty());
+}
+
+TEST_F(FixedLayoutViewTest, RestoringStateAsATable)
+{
+   const Zb::Ptr<Vob> sequence = makeView(eLogSequence);
+   const std::string id = sequence->getCookie().asString().c_str();
+   struct Row
+   {
+      const char* what;
+      std::string text;
+      Page page;
+      bool recordEdit;
+      const char* recordViewID;
+   };
+   const Row rows[] = {
+      {"missing file: the default page", "", Page::eEdit, false, ""},
+      {"Tab 9", "{\nTab=9\n}\n", Page::eLog, false, ""},
+      {"Tab -1", "{\nTab=-1\n}\n", Page::eLog, false, ""},
+      {"Tab as text", "{\nTab=three\n}\n", Page::eEdit, false, ""},
+      {"older RecordSettings", "{\nTab=0\nRecordSettings=id=" + id + "|t=12.5\nRecordViewID=r1\n}\n", Page::eLog, true, "r1"},
+      {"a view id without an edit is dropped", "{\nTab=0\nRecordViewID=r1\n}\n", Page::eLog, false, ""},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      close();
+      fs::remove(stateFile("UIState.txt"));
+      if (!row.text.empty())
+         writeState(row.text);
+      FixedLayoutProjectView* view = open();
+      EXPECT_EQ(view->getCurrentView(), row.page);
+      // The Edit page names a record machine of its own; the Log page sets none up.
+      if (row.page == Page::eLog) {
+         EXPECT_EQ(bool(view->getRecordModule().getEdit()), row.recordEdit);
+         EXPECT_EQ(std::string(view->getRecordViewID().c_str()), row.recordViewID);
+      }
+   }
+}
+
+TEST_F(FixedLayoutViewTest, HostileStateFilesGiveDefaultsAndOneLogLine)
+{
+   struct Row
+   {
+      const char* what;
+      std::string state;
+      std::string page;
+      const char* logged; // "" when nothing need be logged
+   };
+   const Row rows[] = {
+      {"state not a block", "Tab=1\n", "", "UIState.txt"},
+      {"state cut short", "{\nTab=2\n", "", "UIState.txt"},
+      {"binary state", std::string("\x00\xff{\x01", 4), "", "UIState.txt"},
+      {"page not JSON", "{\nTab=1\n}\n", "{\"Splits\":", "Edit.txt"},
+      {"page an array", "{\nTab=1\n}\n", "[1,2,3]", "Edit.txt"},
+      {"page members of the wrong types", "{\nTab=1\n}\n", R"({"Components":7,"Splits":[1],"Misc":"x"})", ""},
+      {"page oversized", "{\nTab=1\n}\n", "{\"Components\":{\"x\":\"" + std::string(2 << 20, 'a') + "\"}}", "Edit.txt"},
+      {"deep page", "{\nTab=1\n}\n", std::string(5000, '[') + std::string(5000, ']'), "Edit.txt"},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      delete view_;
+      view_ = nullptr;
+      writeState(row.state);
+      if (row.page.empty())
+         fs::remove(pageFile(Page::eEdit));
+      else
+         writeFile(pageFile(Page::eEdit), row.page);
+      const std::string logged = openLogged();
+      EXPECT_EQ(view_->getCurrentView(), Page::eEdit) << "the default page";
+      ASSERT_NE(view_->getPageRoot(), nullptr);
+      EXPECT_GE(view_->getPageRoot()->getSplitValue(), 0.0f);
+      EXPECT_LE(view_->getPageRoot()->getSplitValue(), 0.5f);
+      if (*row.logged) {
+         EXPECT_THAT(logged, HasSubstr(row.logged));
+      }
+   }
+}
+
+TEST_F(FixedLayoutViewTest, AFailedWriteKeepsThePreviousFiles)
+{
+   writeState("{\nTab=1\n}\n");
+   FixedLayoutProjectView* view = open();
+   view->saveState();
+   const std::string state = readFile(stateFile("UIState.txt"));
+   const std::string page = readFile(pageFile(Page::eEdit));
+   view->getPageRoot()->setSplitValue(0.11f);
+
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   {
+      const FileSizeLimit tiny(4);
+      view->saveState();
+   }
+   const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+   EXPECT_EQ(readFile(stateFile("UIState.txt")), state);
+   EXPECT_EQ(readFile(pageFile(Page::eEdit)), page);
+   EXPECT_THAT(logged, HasSubstr("UIState.txt"));
+   EXPECT_THAT(logged, HasSubstr("Edit.txt"));
+}
+
+TEST_F(FixedLayoutViewTest, ComponentSettingsGoToThePageFileWithoutStockSettings)
+{
+   configb block;
+   FixedLayoutProjectView::setConfigFromJSON(
+      block, JSON::parse(LightweightString<char>(R"({"SourceVisible":"String=true","N":"Int=3","bad":4,"raw":"x"})")));
+   EXPECT_EQ(block.read<LightweightString<char>>("SourceVisible"), "true");
+   EXPECT_EQ(block.read<LightweightString<char>>("N"), "3");
+   EXPECT_EQ(block.in("bad"), -1) << "only string members";
+
+   writeState("{\nTab=1\n}\n");
+   writeFile(pageFile(Page::eEdit), R"({"Components":{"SourceRecordViewerPanel":{"SourceVisible":"String=true"}},"Misc":{}})");
+   FixedLayoutProjectView* view = open();
+   auto* pair = dynamic_cast<SourceRecordViewerPanel*>(view->getComponents()[1]);
+   ASSERT_NE(pair, nullptr);
+   EXPECT_TRUE(pair->isAssetVisible()) << "the saved source side shows";
+   view->saveState();
+   const Zb::Ptr<JSON::Element> saved = JSON::parseFile(wide(pageFile(Page::eEdit)), StoredFile::eSetting);
+   ASSERT_TRUE(saved);
+   const Zb::Ptr<JSON::Element> components = saved->getObject("Components");
+   ASSERT_TRUE(components);
+   EXPECT_EQ(std::string(components->getObject("SourceRecordViewerPanel")->getString("SourceVisible").c_str()), "String=true");
+   EXPECT_FALSE(saved->getObject("Components")->has("FixedEditTimeLine")) << "no settings, no member";
+   ASSERT_TRUE(saved->getObject("Splits"));
+   EXPECT_TRUE(saved->getObject("Splits")->getObject("Top")) << "the inner divider of a stacked root";
+   EXPECT_TRUE(saved->getObject("Misc")->hasString("TileSize"));
+}
+
+} // namespace
