@@ -57,7 +57,7 @@ Zb::UUID postCopy(const LightweightString<wchar_t>& body, const Zb::Ptr<iTaskLog
 int readCopyStatus(const Zb::Ptr<JSON::Element>& root, const Zb::Ptr<iTaskLog>& log, bool* complete)
 {
    const Zb::Ptr<JSON::Element> first = root ? root->getChild(0) : Zb::Ptr<JSON::Element>();
-   if (!first)
+   if (!first || !first->isObject())
       return iBackgroundTask::eNoOutcome;
    const LightweightString<wchar_t> status = first->getWString("operation_status");
    if (status != L"Failed") {
