@@ -111,7 +111,12 @@ int AutomationJobBase::update(Zb::Ptr<iTaskLog> log)
 {
    const auto [reply, response] =
       server().getEx(URIBuilder::join(Server::getEndPoint(eAutomationJobs), Zb::UUIDToWString(jobID_)));
-   if (!reply)
+   return readStatusReply(reply, response ? response->getStatus() : 0, log);
+}
+
+int AutomationJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& reply, int httpStatus, const Zb::Ptr<iTaskLog>& log)
+{
+   if (!reply || !reply->isObject())
       return iBackgroundTask::eRunning;
    enum
    {
@@ -136,7 +141,7 @@ int AutomationJobBase::update(Zb::Ptr<iTaskLog> log)
    else if (contains(status, "paused"))
       result = iBackgroundTask::ePaused;
    // A refused status request ends the run failed, whatever its body says.
-   if (response && !ServerJobs::isAccepted(response->getStatus())) {
+   if (httpStatus != 0 && !ServerJobs::isAccepted(httpStatus)) {
       outcome = eFailure;
       result = iBackgroundTask::eFailed;
    }

@@ -42,6 +42,8 @@ public:
    // The trigger's body; empty when nothing is to be sent.
    virtual LightweightString<wchar_t> buildJobRequest() { return LightweightString<wchar_t>(); }
 
+   // Reads a status reply (parsed body and HTTP status, 0 for no reply) into the result.
+   int readStatusReply(const Zb::Ptr<JSON::Element>& reply, int httpStatus, const Zb::Ptr<iTaskLog>& log);
    int handleAMQPMessage(const NotifyMsg& message);
    void logEvents(const Zb::Ptr<iTaskLog>& log, unsigned bits);
    bool isLogged(unsigned bits) const { return (loggedFlags_.load() & bits) != 0; }

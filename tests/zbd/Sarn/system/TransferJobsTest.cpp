@@ -131,6 +131,10 @@ TEST_F(TransferJobsTest, SavedJobsReadBackWhatThePollNeeds)
    EXPECT_EQ(narrow(again->getDestination().asPath()), narrow(archive_.asPath()));
    ASSERT_EQ(again->getSources().size(), 2u);
    EXPECT_EQ(narrow(again->getSources()[1].getPath()), "b/c");
+
+   const MediaSpaceFolder back = MediaSpaceFolder::fromJSON(archive_.asJSON());
+   EXPECT_EQ(narrow(back.getUUID() + L"|" + back.getName() + L"|" + back.getPath()), narrow(archive_.getUUID()) + "|Archive|restored");
+   EXPECT_TRUE(MediaSpaceFolder::fromJSON(L"[1]").getUUID().empty());
 }
 
 TEST_F(TransferJobsTest, ACopyIsSubmittedThenPolledToItsEnd)

@@ -190,8 +190,17 @@ int ScanJobBase::update(Zb::Ptr<iTaskLog> log)
    }
    const auto [json, reply] =
       server().getEx(URIBuilder::join(Server::getEndPoint(getScanEndPoint()), Zb::UUIDToWString(jobID_)));
+   const int result = readStatusReply(json, reply ? reply->getStatus() : 0, log);
+   scanRunning_.store(result == iBackgroundTask::eRunning);
+   if (result != iBackgroundTask::eRunning)
+      releaseListener();
+   return result;
+}
+
+int ScanJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& json, int httpStatus, const Zb::Ptr<iTaskLog>& log)
+{
    int result = iBackgroundTask::eFailed;
-   if (reply && ServerJobs::isAccepted(reply->getStatus())) {
+   if (ServerJobs::isAccepted(httpStatus)) {
       if (!json || !json->isObject())
          log->write(resourceStrW(13748), iTaskLog::eError);
       else {
@@ -230,14 +239,11 @@ int ScanJobBase::update(Zb::Ptr<iTaskLog> log)
                result = iBackgroundTask::eRunning;
          }
       }
-   } else if (reply)
-      log->write(resourceStrW(13748) + L" (" + LightweightString<wchar_t>(std::to_wstring(reply->getStatus()).c_str()) + L")",
+   } else if (httpStatus != 0)
+      log->write(resourceStrW(13748) + L" (" + LightweightString<wchar_t>(std::to_wstring(httpStatus).c_str()) + L")",
                  iTaskLog::eError);
    else
       log->write(resourceStrW(13748), iTaskLog::eError);
-   scanRunning_.store(result == iBackgroundTask::eRunning);
-   if (result != iBackgroundTask::eRunning)
-      releaseListener();
    return result;
 }
 

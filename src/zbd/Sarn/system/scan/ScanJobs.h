@@ -46,6 +46,8 @@ public:
 
    eType getType() const { return type_; }
    int getStatus() const { return status_.load(); }
+   // Reads a status reply (body and HTTP status, 0 for no reply) into the job's result.
+   int readStatusReply(const Zb::Ptr<JSON::Element>& json, int httpStatus, const Zb::Ptr<iTaskLog>& log);
    // The bus listener; answers 0.
    int handleAMQPMessage(const NotifyMsg& message);
 
