@@ -423,6 +423,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       const auto found = pictures_.find(decode(path.substr(path.rfind('/') + 1)));
       return found == pictures_.end() ? reply(404, "{}") : reply(200, found->second);
    }
+   if (HTTPTestReply job; serverJobs(request, path, query, job))
+      return job;
    if (HTTPTestReply handled; transfers(request, path, handled))
       return handled;
    if (HTTPTestReply project; projectRecords(request, path, query, project))
@@ -1082,6 +1084,107 @@ void SarnServer::setReply(const std::string& call, int status, const std::string
 {
    std::lock_guard<std::mutex> hold(lock_);
    fixedReplies_[call] = {status, body};
+}
+
+// ---- Server jobs: file locations by hash, scans, automation runs, copies ------------------
+
+void SarnServer::addFileLocation(const std::string& hash, const std::string& mediaSpaceName, const std::string& userPath)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   fileLocations_[hash].push_back({{"media_space_name", mediaSpaceName}, {"userpath", userPath}});
+}
+
+void SarnServer::setScanState(const std::string& job, int status, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   scanStates_[job] = {status, json};
+}
+
+void SarnServer::setAutomationStatus(const std::string& run, int status, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   automationStates_[run] = {status, json};
+}
+
+void SarnServer::setCopyStatus(const std::string& transfer, int status, const std::string& json)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   copyStates_[transfer] = {status, json};
+}
+
+std::string SarnServer::jobID(const char* prefix, int number)
+{
+   char id[40];
+   std::snprintf(id, sizeof id, "%s-0000-4000-8000-%012d", prefix, number);
+   return id;
+}
+
+bool SarnServer::serverJobs(const HTTPTestRequest& request, const std::string& path,
+                            const std::map<std::string, std::string>& query, HTTPTestReply& out)
+{
+   const auto known = [&out](const std::map<std::string, std::pair<int, std::string>>& states, const std::string& id) {
+      const auto found = states.find(id);
+      out = found == states.end() ? reply(404, "{\"error\":\"no such job\"}") : reply(found->second.first, found->second.second);
+      return true;
+   };
+   if (request.method == "GET" && path == "database/files" && query.count("hash")) {
+      const std::string hash = query.at("hash");
+      const auto found = hash.rfind("2:", 0) == 0 ? fileLocations_.find(hash.substr(2)) : fileLocations_.end();
+      if (found == fileLocations_.end())
+         return false;
+      out = reply(200, nlohmann::ordered_json{{"locations", found->second}}.dump());
+      return true;
+   }
+   if (request.method == "POST" && (path == "scan/mediaspace" || path == "scan/asset")) {
+      const std::string id = jobID("5ca00000", nextScan_++);
+      scanStates_[id] = {200, "{\"state\":\"queued\"}"};
+      out = reply(200, jsonQuoted(id));
+      return true;
+   }
+   if (request.method == "GET" && path.rfind("scan/mediaspace/", 0) == 0)
+      return known(scanStates_, path.substr(16));
+   if (request.method == "GET" && path.rfind("scan/asset/", 0) == 0)
+      return known(scanStates_, path.substr(11));
+   if (request.method == "POST" && path == "scan/stopmediaspace") {
+      out = reply(200, "{}");
+      return true;
+   }
+   const std::string templates = "automation/templates/external/";
+   if (request.method == "PUT" && path.rfind(templates, 0) == 0 && path.size() > 8 &&
+       path.compare(path.size() - 8, 8, "/trigger") == 0) {
+      const std::string id = jobID("a0700000", nextRun_++);
+      automationStates_[id] = {200, "{\"status\":\"queued\"}"};
+      out = reply(200, "{\"job_id\":" + jsonQuoted(id) + "}");
+      return true;
+   }
+   const std::string runs = "automation/jobs/";
+   if (path.rfind(runs, 0) == 0) {
+      std::string id = path.substr(runs.size());
+      if (request.method == "PUT" && id.size() > 5 && id.compare(id.size() - 5, 5, "/stop") == 0) {
+         id.resize(id.size() - 5);
+         if (!automationStates_.count(id))
+            return known(automationStates_, id);
+         automationStates_[id] = {200, "{\"status\":\"stopped\"}"};
+         out = reply(200, "{}");
+         return true;
+      }
+      if (request.method == "GET")
+         return known(automationStates_, id);
+   }
+   if (request.method == "POST" && path == "transfer/copy") {
+      const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+      if (!body.is_object() || !body.contains("copy_operation_list")) {
+         out = reply(400, "{\"error\":\"no copy_operation_list\"}");
+         return true;
+      }
+      const std::string id = jobID("c0900000", nextCopy_++);
+      copyStates_[id] = {200, "[{\"operation_status\":\"Initial\",\"percent_complete\":0}]"};
+      out = reply(201, "[{\"transfer\":" + jsonQuoted(id) + "}]");
+      return true;
+   }
+   if (request.method == "GET" && path.rfind("transfer/copy/", 0) == 0)
+      return known(copyStates_, path.substr(14));
+   return false;
 }
 
 } // namespace ZbTest

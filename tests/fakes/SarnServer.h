@@ -199,7 +199,34 @@ public:
    // Sends json, zlib-compressed, as one datagram to 127.0.0.1:port.
    static bool sendDatagram(int port, const std::string& json);
 
+   // ---- Server jobs ---------------------------------------------------------------------
+   // GET database/files?hash=2:<hash> answers {"locations": [{"media_space_name",
+   // "userpath"}...]} for a hash given a location here.
+   void addFileLocation(const std::string& hash, const std::string& mediaSpaceName, const std::string& userPath);
+   // POST scan/mediaspace or scan/asset answers a new scan id as a JSON string (ids
+   // 5ca00000-0000-4000-8000-<n>, from 1); GET scan/<kind>/<id> answers {"state":"queued"}
+   // until set here; POST scan/stopmediaspace answers 200.
+   void setScanState(const std::string& job, int status, const std::string& json);
+   // PUT automation/templates/external/<id>/trigger answers {"job_id"} of a new run
+   // (a0700000-...-<n>); GET automation/jobs/<run> answers {"status":"queued"} until set
+   // here; PUT automation/jobs/<run>/stop makes it {"status":"stopped"}.
+   void setAutomationStatus(const std::string& run, int status, const std::string& json);
+   // POST transfer/copy answers [{"transfer"}] of a new copy (c0900000-...-<n>); GET
+   // transfer/copy/<id> answers its status list, "Initial" at 0 % until set here.
+   void setCopyStatus(const std::string& transfer, int status, const std::string& json);
+   static std::string jobID(const char* prefix, int number);
+
 private:
+   bool serverJobs(const HTTPTestRequest& request, const std::string& path,
+                   const std::map<std::string, std::string>& query, HTTPTestReply& out);
+   std::map<std::string, std::vector<std::map<std::string, std::string>>> fileLocations_;
+   std::map<std::string, std::pair<int, std::string>> scanStates_;
+   std::map<std::string, std::pair<int, std::string>> automationStates_;
+   std::map<std::string, std::pair<int, std::string>> copyStates_;
+   int nextScan_ = 1;
+   int nextRun_ = 1;
+   int nextCopy_ = 1;
+
    HTTPTestReply handle(const HTTPTestRequest& request);
    bool publishing(const HTTPTestRequest& request, const std::string& path, const std::map<std::string, std::string>& query,
                    HTTPTestReply& out);

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/PtrFwd.h"
 #include "OS/iObject.h"
+#include "outside/utility/JSON.h"
 
 // A device folder of the media-drive library that is a mounted media space, named by the
 // space's id and display name, or a folder inside such a space (its path in the space).
@@ -41,6 +42,25 @@ public:
    }
    // "uuid/path", or the uuid alone for the root: the form fromPath reads.
    LightweightString<wchar_t> asPath() const { return path_.empty() ? uuid_ : uuid_ + L"/" + path_; }
+   // {"uuid", "name", "path"} as JSON text, and back: a text that is not such an object
+   // gives no folder (no uuid).
+   LightweightString<wchar_t> asJSON() const
+   {
+      JSON::Builder builder;
+      builder.startChild("");
+      builder.add("uuid", uuid_);
+      builder.add("name", name_);
+      builder.add("path", path_);
+      builder.endChild();
+      return builder.getOutput();
+   }
+   static MediaSpaceFolder fromJSON(const LightweightString<wchar_t>& text)
+   {
+      const Zb::Ptr<JSON::Element> json = JSON::parse(text);
+      if (!json || !json->isObject())
+         return MediaSpaceFolder();
+      return MediaSpaceFolder(json->getWString("uuid"), json->getWString("name"), json->getWString("path"));
+   }
    // Names no folder from now on.
    void invalidate() { *this = MediaSpaceFolder(); }
    void setPath(const LightweightString<wchar_t>& path) { path_ = path; }

@@ -2,6 +2,9 @@
 
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifierBase.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/utility/iBackgroundTask.h"
 
 #include <cstdint>
@@ -48,4 +51,19 @@ public:
    virtual std::vector<CompletedTask> getCompletedTasks() const { return {}; }
    virtual void clearCompletedTasks() {}
    virtual int getKind() const = 0;
+
+   // Events a queue may offer its own listeners; the payload is the task.
+   enum eEventType
+   {
+      eTaskQueued = 10,
+      eTaskCompleted = 11
+   };
+   // Registers callback for one event type of this queue; the registration lasts as long as
+   // the guard. Queues without events of their own answer an empty guard.
+   virtual Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>&, eEventType)
+   {
+      return Zb::Ptr<Zb::Guard>();
+   }
+   // Capability bits; 1: the queue drives its tasks itself and offers events 10 and 11.
+   virtual int getCaps() const { return 0; }
 };

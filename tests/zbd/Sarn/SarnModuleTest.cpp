@@ -144,7 +144,7 @@ TEST_F(SarnModuleInFableRepository, IsFoundAmongAllResourcesAndSignsInAgainstThe
    ZbDeviceDriverManager::theDeviceDriverManager()->closedown();
 }
 
-TEST(SarnJobQueue, IsAnInternalQueueThatShutsDownAtPriority100)
+TEST(SarnJobQueue, IsAUserQueueThatShutsDownAtPriority100)
 {
    ZbTest::inFreshProcess([] {
       static std::vector<int> order;
@@ -156,7 +156,7 @@ TEST(SarnJobQueue, IsAnInternalQueueThatShutsDownAtPriority100)
       Shutdown::addCallback(
          +[](Shutdown::eExitType) { order.push_back(ServerJobQueue::instance().isShutDown() ? 100 : -100); }, 100);
       const std::vector<iBackgroundTaskQueue*> queues =
-         BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue);
+         BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eUserQueue);
       EXPECT_NE(std::find(queues.begin(), queues.end(), &queue), queues.end()) << "under the task-queue manager";
       EXPECT_FALSE(queue.isShutDown());
       Shutdown::executeCallbacks(0);

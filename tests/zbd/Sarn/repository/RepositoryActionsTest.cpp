@@ -105,7 +105,7 @@ TEST_F(RepositoryActionsTest, ProjectAutomationIsOfferedToUsersAllowedIt)
    const auto job = Zb::dynamicCast<ProjectAutomationJob>(jobs[0]);
    ASSERT_TRUE(job);
    EXPECT_EQ(job->projects_, projects);
-   EXPECT_EQ(narrow(job->getDescription()), res(13794) + " (Backup)");
+   EXPECT_EQ(narrow(job->getTitle()), res(13794) + " (Backup)");
    EXPECT_EQ(Journal::count("StatusMessage::make"), 1u);
 }
 

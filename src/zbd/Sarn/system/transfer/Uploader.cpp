@@ -5,7 +5,9 @@
 #include "OS/iOperatingSystem.h"
 #include "OSPrivate/OSPrivate.h"
 #include "misc/ResourceStrings.h"
+#include "OSPrivate/HTTPRequest.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/Hash.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
@@ -56,7 +58,12 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
    const LightweightString<wchar_t> path = normalisedFolder(folder.getPath());
    JSON::Builder builder;
    builder.startArray("");
+   std::vector<iFileManager::DirectoryItem> sending;
    for (const iFileManager::DirectoryItem& file : files) {
+      const RemoteFileLocation target{folder.getName(), path + stripPath(file.name)};
+      const std::vector<RemoteFileLocation> known = getRemoteFileLocations(file.name);
+      if (std::find(known.begin(), known.end(), target) != known.end())
+         continue;
       Transfer::UploadData record;
       record.mediaSpace_ = folder.getName();
       record.filePath_ = path + stripPath(file.name);
@@ -84,12 +91,17 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
                              L")",
                           iTaskLog::eError);
       }
+      const LightweightString<wchar_t> user = server_.getHTTPServer()
+                                                 ? Connection::instance()->getConnectionDetails().credentials.getUserName()
+                                                 : LightweightString<wchar_t>();
+      record.user_ = user;
       builder.startChild("");
       record.toJSON(builder);
       builder.endChild();
+      sending.push_back(file);
    }
    builder.endArray();
-   if (files.empty())
+   if (sending.empty())
       return true;
    const Zb::Ptr<iHTTPResponse> reply =
       server_.post(builder.getOutput(), URIBuilder::join(Server::getEndPoint(eTransfer), L"upload"));
@@ -98,7 +110,7 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
                     iTaskLog::eError);
       return false;
    }
-   return uploadFiles(reply, files);
+   return uploadFiles(reply, sending);
 }
 
 bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vector<iFileManager::DirectoryItem>& files)
@@ -117,34 +129,47 @@ bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vecto
    }
    if (files.empty())
       return true;
-   if (records.size() < files.size()) {
-      // A file without its record would never be sent: the upload cannot be complete.
+   for (const iFileManager::DirectoryItem& file : files)
+      totalBytes_ += file.size;
+   const std::size_t paired = std::min(records.size(), files.size());
+   for (std::size_t i = 0; i < paired; ++i) {
+      if (uint64_t(std::max<int64_t>(records[i].fileSize_, 0)) != files[i].size) {
+         // The server would take a file of another size: the copy could never be whole.
+         logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + files[i].name, iTaskLog::eError);
+         return false;
+      }
+      if (!uploadFile(files[i].name, records[i]))
+         return false;
+   }
+   if (paired < files.size()) {
+      // The files without a record cannot be sent.
       logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + text, iTaskLog::eError);
       return false;
    }
-   for (const iFileManager::DirectoryItem& file : files)
-      totalBytes_ += file.size;
-   for (std::size_t i = 0; i < files.size(); ++i)
-      if (!uploadFile(files[i].name, records[i]))
-         return false;
    return true;
 }
 
 bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record)
 {
+   const LightweightString<wchar_t> transfer = Zb::UUIDToWString(record.transfer_);
+   if (cancelled()) {
+      // Nothing sent yet: the server's upload of this file goes, and so does the rest.
+      logger_.write(resourceStrW(13686), iTaskLog::eError);
+      deleteTransfer(transfer);
+      return false;
+   }
    logger_.write(withFile(13681, localName), iTaskLog::eInformation);
    const Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(localName, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
    if (!file) {
       logger_.write(withFile(13680, localName), iTaskLog::eError);
       return false;
    }
-   const LightweightString<wchar_t> transfer = Zb::UUIDToWString(record.transfer_);
    const LightweightString<wchar_t> chunkURL = Server::getEndPoint(eTransfer) + L"upload_chunked/" + transfer;
    logger_.write(withFile(13684, localName), iTaskLog::eInformation);
    const Zb::Ptr<iHTTPServer> connection = server_.getHTTPServer();
    std::vector<char> buffer(kChunkSize);
    uint64_t sent = 0;
-   bool cancelled = false;
+   bool stopped = false;
    while (sent < uint64_t(std::max<int64_t>(record.fileSize_, 0))) {
       const unsigned want = unsigned(std::min<uint64_t>(kChunkSize, uint64_t(record.fileSize_) - sent));
       const uint32_t got = file->read(buffer.data(), want);
@@ -161,22 +186,18 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
          logger_.write(message, iTaskLog::eError);
          return false;
       }
-      if (BackgroundTaskQueueBase::getCurrentTaskStatus() == 3) {
+      if (cancelled()) {
          logger_.write(resourceStrW(13686), iTaskLog::eError);
-         cancelled = true;
+         stopped = true;
          break;
       }
       sent += got;
       sentBytes_ += got;
-      if (totalBytes_ != 0)
-         logger_.updateProgress(float(sentBytes_) / float(totalBytes_), LightweightString<wchar_t>());
+      updateProgress();
    }
-   if (cancelled) {
-      const Zb::Ptr<iHTTPResponse> reply = server_.del(Server::getEndPoint(eTransfer) + L"upload/" + transfer);
-      if (reply && Server::isSuccess(reply->getStatus()))
-         return true;
-      logger_.write(LightweightString<wchar_t>(L"Failed to delete transfer job. ") + Server::responseToString(reply),
-                    iTaskLog::eError);
+   if (stopped) {
+      // A cancelled upload is not a sent file: the whole upload ends false.
+      deleteTransfer(transfer);
       return false;
    }
    const Zb::Ptr<iHTTPResponse> reply = server_.post(L"", chunkURL + L"/finalise");
@@ -185,6 +206,44 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
    logger_.write(LightweightString<wchar_t>(L"Failed to finalise transfer job. ") + Server::responseToString(reply),
                  iTaskLog::eError);
    return false;
+}
+
+bool Uploader::deleteTransfer(const LightweightString<wchar_t>& transfer)
+{
+   const Zb::Ptr<iHTTPResponse> reply = server_.del(Server::getEndPoint(eTransfer) + L"upload/" + transfer);
+   if (reply && Server::isSuccess(reply->getStatus()))
+      return true;
+   logger_.write(LightweightString<wchar_t>(L"Failed to delete transfer job. ") + Server::responseToString(reply),
+                 iTaskLog::eError);
+   return false;
+}
+
+std::vector<Uploader::RemoteFileLocation> Uploader::getRemoteFileLocations(const LightweightString<wchar_t>& localName) const
+{
+   std::vector<RemoteFileLocation> out;
+   const LightweightString<wchar_t> hash = Hash::calculateFromFile(localName);
+   if (hash.empty())
+      return out;
+   HTTPRequest request(Server::getEndPoint(eFiles));
+   request.addOpt(L"hash", LightweightString<wchar_t>(L"2:") + hash);
+   const Zb::Ptr<JSON::Element> reply = server_.get(request.asString(HTTPRequest::eEscaped));
+   const Zb::Ptr<JSON::Element> locations = reply ? reply->getArray("locations") : Zb::Ptr<JSON::Element>();
+   for (unsigned i = 0; locations && i < locations->getNumChildren(); ++i) {
+      const Zb::Ptr<JSON::Element> location = locations->getChild(int(i));
+      out.push_back(RemoteFileLocation{location->getWString("media_space_name"), location->getWString("userpath")});
+   }
+   return out;
+}
+
+void Uploader::updateProgress()
+{
+   if (totalBytes_ != 0)
+      logger_.updateProgress(float(sentBytes_) / float(totalBytes_), LightweightString<wchar_t>());
+}
+
+bool Uploader::cancelled()
+{
+   return BackgroundTaskQueueBase::getCurrentTaskStatus() == iBackgroundTask::eStopped;
 }
 
 } // namespace ZbSarn

@@ -33,10 +33,30 @@ public:
    bool uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vector<iFileManager::DirectoryItem>& files);
    bool uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record);
 
+   // Where the server holds a file of the same content.
+   struct RemoteFileLocation
+   {
+      LightweightString<wchar_t> mediaSpaceName;
+      LightweightString<wchar_t> userPath;
+      bool operator==(const RemoteFileLocation& other) const
+      {
+         return mediaSpaceName == other.mediaSpaceName && userPath == other.userPath;
+      }
+   };
+   std::vector<RemoteFileLocation> getRemoteFileLocations(const LightweightString<wchar_t>& localName) const;
+
+   // Reports sentBytes_ / totalBytes_ to the logger.
+   void updateProgress();
+   // True when the background task running on this thread was asked to stop.
+   static bool cancelled();
+
    // Delete an existing remote file of the same name before uploading.
    bool replaceExisting_ = false;
 
 private:
+   // Deletes the server's upload after a cancel; false (logged) when that fails.
+   bool deleteTransfer(const LightweightString<wchar_t>& transfer);
+
    uint64_t totalBytes_ = 0;
    uint64_t sentBytes_ = 0;
    Server& server_;

@@ -1,0 +1,185 @@
+#include "SarnFixture.h"
+
+#include "outside/utility/BackgroundTaskBase.h"
+#include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/Hash.h"
+#include "outside/utility/TaskLog.h"
+#include "zbd/Sarn/system/transfer/Uploader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using namespace ZbTest;
+using ZbSarn::Uploader;
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// A task that never runs: it stands for the caller's background task, whose status the
+// uploader reads for cancellation.
+class CallerTask : public BackgroundTaskBase
+{
+public:
+   LightweightString<char> getID() const override { return {}; }
+   LightweightString<wchar_t> getDescription() const override { return {}; }
+   bool isAbortable() const override { return true; }
+
+protected:
+   int run() override { return 1; }
+};
+
+// Stops the caller's task once progress passes a fraction.
+struct StopAfter
+{
+   iBackgroundTask* task;
+   double fraction;
+   int hear(const NotifyMsg& message)
+   {
+      const auto progress = message.getData<ProgressReportClient::ProgressSnapshot>();
+      if (progress && progress->fraction >= fraction)
+         task->setStatus(iBackgroundTask::eStopped);
+      return 0;
+   }
+};
+
+class UploaderTest : public SarnTest
+{
+protected:
+   void SetUp() override
+   {
+      SarnTest::SetUp();
+      signIn();
+      uploader_.setLogger(LoggerHandle(log_));
+   }
+
+   static iFileManager::DirectoryItem localFile(const std::string& name, const std::string& bytes)
+   {
+      iFileManager::DirectoryItem item;
+      item.name = wide(writeFile(homeFile("upload/" + name), bytes));
+      item.size = bytes.size();
+      return item;
+   }
+   // The sizes of the chunks the fake got, in order.
+   std::vector<std::size_t> chunks() const
+   {
+      std::vector<std::size_t> sizes;
+      for (const HTTPTestRequest& request : sarn_.requestsTo("POST transfer/upload_chunked/"))
+         if (request.target.find("/finalise") == std::string::npos)
+            sizes.push_back(request.body.size());
+      return sizes;
+   }
+   std::vector<std::string> errors() const
+   {
+      std::vector<std::string> out;
+      for (const TaskLog::Item& item : static_cast<TaskLog*>(log_.get())->getItems())
+         if (item.outputType == iTaskLog::eError)
+            out.push_back(narrow(item.text));
+      return out;
+   }
+
+   Zb::Ptr<iTaskLog> log_{new TaskLog};
+   Uploader uploader_{connection()->getServer()};
+   const MediaSpaceFolder folder_{L"5ace0001-0000-4000-8000-000000000001", L"Online", L"\\clips\\day1"};
+};
+
+std::string pattern(std::size_t size)
+{
+   std::string bytes(size, '\0');
+   for (std::size_t i = 0; i < size; ++i)
+      bytes[i] = char((i * 7 + i / 4096) & 0xFF);
+   return bytes;
+}
+
+} // namespace
+
+TEST_F(UploaderTest, SendsFilesInChunksOfFiveMiBAndFinalisesThem)
+{
+   const std::string big = pattern(12 * kMiB);
+   const std::vector<iFileManager::DirectoryItem> files{localFile("empty.mov", ""), localFile("a.mov", big)};
+   ASSERT_TRUE(uploader_.uploadFiles(files, folder_)) << testing::PrintToString(errors());
+   EXPECT_EQ(chunks(), (std::vector<std::size_t>{5 * kMiB, 5 * kMiB, 2 * kMiB})) << "no chunk for the empty file";
+   EXPECT_EQ(sarn_.uploadedFile("clips/day1/empty.mov"), "");
+   EXPECT_EQ(sarn_.uploadedFile("clips/day1/a.mov"), big) << "the local file's bytes, in order";
+   EXPECT_EQ(sarn_.requestsTo("POST transfer/upload_chunked/").size(), 5u) << "three chunks and two finalises";
+   EXPECT_DOUBLE_EQ(log_->getProgress(), 1.0);
+
+   const std::vector<HTTPTestRequest> requests = sarn_.requestsTo("POST transfer/upload");
+   ASSERT_FALSE(requests.empty());
+   const nlohmann::ordered_json records = nlohmann::ordered_json::parse(requests.front().body);
+   ASSERT_EQ(records.size(), 2u);
+   EXPECT_EQ(records[1]["file_path"], "clips/day1/a.mov") << "backslashes and the leading separator normalised";
+   EXPECT_EQ(records[1]["mediaspace"], "Online");
+   EXPECT_EQ(records[1]["update_pmr"], false);
+   EXPECT_EQ(records[1]["user"], "jane");
+   EXPECT_EQ(records[1]["group_name"], "SARN Fable Upload");
+   EXPECT_EQ(records[1]["file_size_bytes"], 12 * kMiB);
+}
+
+TEST_F(UploaderTest, SkipsFilesTheServerHoldsAtTheTargetPlace)
+{
+   const std::vector<iFileManager::DirectoryItem> files{localFile("one.mov", "one"), localFile("two.mov", "two"),
+                                                        localFile("three.mov", "three")};
+   sarn_.addFileLocation(narrow(Hash::calculateFromFile(files[1].name)), "Online", "clips/day1/two.mov");
+   sarn_.addFileLocation(narrow(Hash::calculateFromFile(files[2].name)), "Online", "elsewhere/three.mov");
+   ASSERT_TRUE(uploader_.uploadFiles(files, folder_));
+   EXPECT_EQ(sarn_.uploadedFile("clips/day1/one.mov"), "one");
+   EXPECT_EQ(sarn_.uploadedFile("clips/day1/three.mov"), "three") << "held elsewhere: still sent";
+   EXPECT_EQ(sarn_.uploadedFiles().size(), 2u);
+
+   const std::size_t before = sarn_.requestsTo("POST transfer/upload").size();
+   sarn_.addFileLocation(narrow(Hash::calculateFromFile(files[0].name)), "Online", "clips/day1/one.mov");
+   sarn_.addFileLocation(narrow(Hash::calculateFromFile(files[2].name)), "Online", "clips/day1/three.mov");
+   ASSERT_TRUE(uploader_.uploadFiles(files, folder_));
+   EXPECT_EQ(sarn_.requestsTo("POST transfer/upload").size(), before) << "all there: no upload request";
+}
+
+TEST_F(UploaderTest, ACancelledTaskDeletesTheUploadAndSendsNoMore)
+{
+   Zb::Ptr<CallerTask> task(new CallerTask);
+   StopAfter stop{task.get(), 0.1};
+   const Zb::Ptr<Zb::Guard> guard = log_->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<StopAfter, NotifyMsg, int>(&stop, &StopAfter::hear)),
+      iTaskLog::eProgressNotices);
+   const std::vector<iFileManager::DirectoryItem> files{localFile("big.mov", pattern(12 * kMiB)), localFile("next.mov", "next")};
+   {
+      BackgroundTaskQueueBase::RunningTask running(task.get());
+      EXPECT_FALSE(uploader_.uploadFiles(files, folder_));
+   }
+   EXPECT_EQ(chunks(), (std::vector<std::size_t>{5 * kMiB, 5 * kMiB})) << "stopped after the chunk that saw the cancel";
+   EXPECT_EQ(sarn_.requestsTo("DELETE transfer/upload/").size(), 1u);
+   EXPECT_TRUE(sarn_.uploadedFiles().empty()) << "nothing finalised, the next file never sent";
+   EXPECT_EQ(errors(), std::vector<std::string>{narrow(resourceStrW(13686))});
+
+   // Cancelled before anything starts: no chunk at all.
+   const std::size_t sent = chunks().size();
+   BackgroundTaskQueueBase::RunningTask running(task.get());
+   EXPECT_FALSE(uploader_.uploadFiles({localFile("late.mov", "late")}, folder_));
+   EXPECT_EQ(chunks().size(), sent);
+}
+
+TEST_F(UploaderTest, RepliesThatDoNotMatchTheFilesFailTheUpload)
+{
+   const std::vector<iFileManager::DirectoryItem> files{localFile("x.mov", "xxxx"), localFile("y.mov", "yy")};
+   // The server answers one record for two files.
+   sarn_.failNext("POST transfer/upload",
+                  replyOf(200, R"([{"file_path":"a/x.mov","resource_type":"asset","file_size_bytes":4,)"
+                                         R"("transfer":"7e000000-0000-4000-8000-000000000999"}])"));
+   EXPECT_FALSE(uploader_.uploadFiles(files, folder_));
+   EXPECT_TRUE(sarn_.uploadedFiles().empty());
+   EXPECT_FALSE(errors().empty());
+   const std::size_t sent = chunks().size();
+
+   // A record whose size differs from the local file's.
+   sarn_.failNext("POST transfer/upload",
+                  replyOf(200, R"([{"file_path":"a/x.mov","resource_type":"asset","file_size_bytes":2,)"
+                                         R"("transfer":"7e000000-0000-4000-8000-000000000998"}])"));
+   EXPECT_FALSE(uploader_.uploadFiles({files[0]}, folder_));
+   EXPECT_EQ(chunks().size(), sent) << "a file the server sizes otherwise is not sent";
+
+   sarn_.failNext("POST transfer/upload", replyOf(500, "busy"));
+   EXPECT_FALSE(uploader_.uploadFiles({files[1]}, folder_));
+   EXPECT_EQ(errors().back(), "Failed to create upload job. busy");
+}
