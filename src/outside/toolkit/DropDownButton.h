@@ -120,9 +120,17 @@ public:
          removeMenuFromScreen();
       setState(dropDown_.valid() ? 1 : 0);
    }
-   void handleSecondClick() { removeMenuFromScreen(); }
+   // A press while the drop-down is shown; takes it away unless a button says otherwise.
+   virtual void handleSecondClick() { removeMenuFromScreen(); }
    // A press of the user.
-   void press() { switchState(dropDown_.valid() ? 0 : 1, false); }
+   void press()
+   {
+      if (dropDown_.valid())
+         handleSecondClick();
+      else
+         displayDropDown();
+      setState(dropDown_.valid() ? 1 : 0);
+   }
 
    int handleEvent(Event& event) override
    {
@@ -135,6 +143,13 @@ public:
    }
 
    // iDropDownOwner
+   // The drop-down a button made itself (generateDropDown's own widget kept in the handle).
+   void adoptDropDown(T* widget)
+   {
+      dropDown_.set(widget);
+      setState(dropDown_.valid() ? 1 : 0);
+   }
+
    void dropDownGone() override
    {
       dropDown_.clear();
