@@ -380,16 +380,16 @@ public:
    }
 };
 
-class VideoEncodingEditor : public ImportItemEditorBase<DropDownVideoEncodingButton>, public EventHandler
+class VideoEncodingEditor : public ImportItemEditorBase<DropDownVideoEncodingButton>
 {
 public:
-   using ImportItemEditorBase::ImportItemEditorBase;
+   VideoEncodingEditor(BatchImportPanel* panel, ImportItems* files) : ImportItemEditorBase(panel, files), reporter_(this) {}
 
    Glob* getWidget(Glob* parent) override
    {
       if (DropDownVideoEncodingButton* live = widget_.get())
          return live;
-      auto* button = new DropDownVideoEncodingButton(parent, this);
+      auto* button = new DropDownVideoEncodingButton(parent, &reporter_);
       widget_.set(button);
       return button;
    }
@@ -412,14 +412,13 @@ public:
       return sender && sender == widget_.get() && message == "VideoEncodingEditor";
    }
    // The drop-down's report of a change.
-   int handleEvent(Event&) override
+   int reportChange()
    {
       if (DropDownVideoEncodingButton* button = widget_.get())
          sendMsg(button->parent(), button, "VideoEncodingEditor");
       changed_ = true;
       return 1;
    }
-   using ImportItemEditorBase::handleEvent;
 
    // Copies the button's item's choices into every row to modify.
    bool storeData(const TableCellContext& context) override
@@ -440,6 +439,19 @@ public:
       panel_->getTable()->drawRows(false);
       return !rows.empty();
    }
+
+private:
+   // The event handler the drop-down reports its changes to.
+   class Reporter : public EventHandler
+   {
+   public:
+      explicit Reporter(VideoEncodingEditor* editor) : editor_(editor) {}
+      int handleEvent(Event&) override { return editor_->reportChange(); }
+
+   private:
+      VideoEncodingEditor* editor_;
+   };
+   Reporter reporter_;
 };
 
 } // namespace

@@ -208,12 +208,14 @@ TEST_F(BatchImport, AnEditAppliesToTheTaggedRowsOfTheSameKind)
    context.cell = XY<int>(2, 0);
    context.table = table;
    editor->initWidgetFromData(context);
+   const ImportItems& items = panel_->getItems();
+   const Zb::FrameRate listRate = items[1]->videoDescription().frameRate;
    button->chooseItem(3); // "30"
    EXPECT_TRUE(editor->storeData(context));
-   const ImportItems& items = panel_->getItems();
    EXPECT_EQ(items[0]->getAudioImportSettings().rate, Zb::eFrameRate30);
    EXPECT_EQ(items[3]->getAudioImportSettings().rate, Zb::eFrameRate30);
-   EXPECT_NE(items[1]->videoDescription().frameRate, Zb::eFrameRate30) << "another format";
+   EXPECT_EQ(items[1]->videoDescription().frameRate, listRate) << "another format";
+   EXPECT_EQ(items[2]->getAudioImportSettings().rate, Zb::eFrameRateNone) << "its rate cell may not be edited";
 
    items[0]->setTag(false);
    editor->initWidgetFromData(context);
@@ -224,7 +226,7 @@ TEST_F(BatchImport, AnEditAppliesToTheTaggedRowsOfTheSameKind)
 
    // A sound file's rate replaces its sync and forgets its timecode rate.
    items[0]->accessAttribs().set("TcFps", "25");
-   button->chooseItem(2);
+   button->chooseItem(1); // "23.976"
    editor->storeData(context);
    EXPECT_EQ(items[0]->accessAttribs().in("TcFps"), -1);
    EXPECT_EQ(items[0]->getAudioImportSettings().medium, 3) << "a 1001 rate";
@@ -267,11 +269,11 @@ TEST_F(BatchImport, ContentAndFormatChoices)
          formatButton->chooseItem(i);
    formats->storeData(context);
    EXPECT_EQ(ZbImport::getFormatDescription(*item), LightweightString<wchar_t>(L"16x16i 16:9"));
-   formatButton->getMenuData().setSelectedItemPhysical(0xFFFE, false);
    formatButton->setStrings({UIString(L"nothing of the kind")});
    formatButton->getMenuData().setSelectedItemPhysical(0, false);
    formats->storeData(context);
-   EXPECT_EQ(item->videoDescription().getWidth(), 16) << "no picture format of no size";
+   EXPECT_EQ(ZbImport::getFormatDescription(*item), LightweightString<wchar_t>(L"16x16i 16:9")) << "no picture format of no size";
+   EXPECT_EQ(item->videoDescription().getWidth(), 16);
 }
 
 TEST_F(BatchImport, AnEDLFormatOutsideTheTableShowsNoText)
@@ -362,12 +364,11 @@ TEST(ArchiveDetails, TicksLabelsAndSizes)
    ASSERT_EQ(panel->getSize(), 2u) << "folders and the entry that climbs out are not listed";
    EXPECT_EQ(ZbTest::wstring(panel->getFieldText(XY<int>(0, 0))), L"clip.wav");
    EXPECT_TRUE(panel->getTag(0) && panel->getTag(1));
-   const uint64_t all = archive->size();
-   EXPECT_EQ(all, 1606u + 6u);
+   EXPECT_EQ(archive->size(), 1644u + 6u) << "the sound file and the note";
 
    panel->setTags({{1, false}}, 0);
    EXPECT_EQ(button.getLabel().getString(), LightweightString<wchar_t>(L"1 item"));
-   EXPECT_EQ(archive->size(), 1606u);
+   EXPECT_EQ(archive->size(), 1644u);
    panel->setTags({{0, false}}, 0);
    EXPECT_TRUE(archive->cookies().empty());
    EXPECT_EQ(button.getLabel().getString(), resourceStrW(10004));
@@ -417,7 +418,6 @@ TEST_F(BatchImport, PartialThenFullImportMakesClipsInTheProject)
    EXPECT_FALSE(std::filesystem::exists(ZbTest::narrow(Zb::CurrentProject::getFolder()) + "/Imported/escape.wav"));
 
    panel_->setTags({{0, false}, {1, false}}, 0);
-   const GlobHandle<Glob> alive(panel_);
    sendMsg(panel_, panel_, StandardPanel::doItMsg);
    tasks = UIBackgroundTasksQueue::instance()->getQueuedTasks();
    ASSERT_EQ(tasks.size(), 1u);

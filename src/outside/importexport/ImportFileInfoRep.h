@@ -52,7 +52,7 @@ enum eImportability : int
 using CookieVec = std::vector<Cookie>;
 
 // The picture format of an item's video and the rate it is counted in.
-struct ImportVideoDescription
+struct IMPORTEXPORT_API ImportVideoDescription
 {
    ShotVideoMetadata format;
    Zb::FrameRate frameRate = Zb::eFrameRateNone;

@@ -25,10 +25,20 @@ namespace {
 
 std::atomic<int> defaultImportMode{0};
 
+// Paths as UTF-8 bytes: the file system takes names as bytes whatever the locale.
+std::filesystem::path fsPath(const LightweightString<wchar_t>& path)
+{
+   return std::filesystem::path(toUTF8(path).c_str());
+}
+
+LightweightString<wchar_t> fromPath(const std::filesystem::path& path)
+{
+   return fromUTF8(LightweightString<char>(path.string().c_str()));
+}
+
 std::wstring lowerEnding(const LightweightString<wchar_t>& path)
 {
-   const std::filesystem::path p(std::wstring(path.c_str()));
-   std::wstring ending = p.extension().wstring();
+   std::wstring ending(fromPath(fsPath(path).extension()).c_str());
    if (!ending.empty() && ending[0] == L'.')
       ending.erase(0, 1);
    std::transform(ending.begin(), ending.end(), ending.begin(), [](wchar_t c) { return std::towlower(c); });
@@ -42,7 +52,7 @@ const wchar_t* const kMediaEndings[] = {L"mov", L"mp4", L"m4v", L"mxf", L"avi", 
 uint64_t fileSize(const LightweightString<wchar_t>& path)
 {
    std::error_code error;
-   const auto size = std::filesystem::file_size(std::filesystem::path(std::wstring(path.c_str())), error);
+   const auto size = std::filesystem::file_size(fsPath(path), error);
    return error ? 0 : uint64_t(size);
 }
 
@@ -129,7 +139,7 @@ void gatherOne(ImportFileInfoRep& item)
       item.videoDescription().frameRate = Zb::CurrentProject::getFrameRate();
       break;
    case eImportLegacyProject:
-      item.setImportability(std::filesystem::exists(std::wstring(item.name().c_str())) ? eImportable : eImportUnreadable);
+      item.setImportability(std::filesystem::exists(fsPath(item.name())) ? eImportable : eImportUnreadable);
       item.setContent(3);
       break;
    default:
@@ -176,19 +186,19 @@ int Importer::getImportFormat(const LightweightString<wchar_t>& path)
 void Importer::expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items)
 {
    for (const LightweightString<wchar_t>& path : paths) {
-      const std::filesystem::path p(std::wstring(path.c_str()));
+      const std::filesystem::path p = fsPath(path);
       std::error_code error;
       if (!std::filesystem::is_directory(p, error)) {
          items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path)));
          continue;
       }
-      std::vector<std::wstring> files;
+      std::vector<std::string> files;
       for (const auto& entry : std::filesystem::directory_iterator(p, error))
-         if (entry.is_regular_file(error) && entry.path().filename().wstring().rfind(L".", 0) != 0)
-            files.push_back(entry.path().wstring());
+         if (entry.is_regular_file(error) && entry.path().filename().string().rfind(".", 0) != 0)
+            files.push_back(entry.path().string());
       std::sort(files.begin(), files.end());
-      for (const std::wstring& file : files)
-         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(LightweightString<wchar_t>(file.c_str()))));
+      for (const std::string& file : files)
+         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(fromUTF8(LightweightString<char>(file.c_str())))));
    }
 }
 
@@ -213,12 +223,12 @@ void Importer::gatherMetadata(ImportItems& files, ProgressReportClient* progress
 ImportItems Importer::coalesceItems(const ImportItems& files)
 {
    // Media of one folder and name: the one with video takes the sound-only others.
-   std::map<std::wstring, std::vector<size_t>> byStem;
+   std::map<std::string, std::vector<size_t>> byStem;
    for (size_t i = 0; i < files.size(); ++i) {
       const Zb::Ptr<ImportFileInfoRep>& item = files[i];
       if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable) {
-         std::filesystem::path p(std::wstring(item->name().c_str()));
-         byStem[p.replace_extension().wstring()].push_back(i);
+         std::filesystem::path p = fsPath(item->name());
+         byStem[p.replace_extension().string()].push_back(i);
       }
    }
    std::vector<bool> absorbed(files.size(), false);

@@ -92,8 +92,11 @@ LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wcha
       // A link's target is read from the link's own folder; one that leaves the folder
       // would let a later entry write through it.
       const std::wstring base = parentOf(name);
-      const LightweightString<wchar_t> relative(base.empty() ? target.c_str() : (base + L"/" + target).c_str());
-      if (target.empty() || target[0] == L'/' || target[0] == L'\\' || joinPathsWithin(folder, relative).empty())
+      const LightweightString<wchar_t> joined(base.empty() ? target.c_str() : (base + L"/" + target).c_str());
+      const std::filesystem::path resolved = std::filesystem::path(toUTF8(joined).c_str()).lexically_normal();
+      const std::string first = resolved.empty() ? std::string() : resolved.begin()->string();
+      if (target.empty() || target[0] == L'/' || target[0] == L'\\' || first == ".." ||
+          joinPathsWithin(folder, fromUTF8(LightweightString<char>(resolved.string().c_str()))).empty())
          path = LightweightString<wchar_t>();
    }
    if (path.empty())
@@ -123,7 +126,7 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
          archive_read_data_skip(reader.get());
          continue;
       }
-      const std::filesystem::path out(std::wstring(target.c_str()));
+      const std::filesystem::path out(toUTF8(target).c_str());
       std::error_code error;
       std::filesystem::create_directories(out.parent_path(), error);
       std::ofstream file(out, std::ios::binary | std::ios::trunc);
