@@ -62,7 +62,13 @@ bool probeMedia(ImportFileInfoRep& item)
    static std::once_flag quiet;
    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 
-   AVFormatContext* context = nullptr;
+   // A short look is enough for what the table shows: the streams' parameters, not their
+   // exact durations.
+   AVFormatContext* context = avformat_alloc_context();
+   if (!context)
+      return false;
+   context->probesize = 256 * 1024;
+   context->max_analyze_duration = AV_TIME_BASE / 2;
    const LightweightString<char> path = toUTF8(item.name());
    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0)
       return false;
