@@ -85,6 +85,25 @@ double getFramesPerSecond(FrameRate rate)
    }
 }
 
+bool has1001Variant(FrameRate rate)
+{
+   return get1001Variant(rate) != rate;
+}
+
+FrameRate get1001Variant(FrameRate rate)
+{
+   switch (rate) {
+   case eFrameRate24:
+      return eFrameRate23_976;
+   case eFrameRate30:
+      return eFrameRate29_97;
+   case eFrameRate60:
+      return eFrameRate59_94;
+   default:
+      return rate;
+   }
+}
+
 bool has1001Factor(FrameRate rate)
 {
    return rate == eFrameRate23_976 || rate == eFrameRate29_97 || rate == eFrameRate59_94;

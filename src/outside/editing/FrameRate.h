@@ -31,6 +31,10 @@ EDITING_API FrameRate getBaseFrameRate(FrameRate rate);
 EDITING_API double getFramesPerSecond(FrameRate rate);
 // Whether the rate is a whole-number rate slowed by 1000/1001 (23.976, 29.97, 59.94).
 EDITING_API bool has1001Factor(FrameRate rate);
+// Whether a whole-number rate has a rate slowed by 1000/1001 (24, 30 and 60), and that rate
+// (the rate itself for the others).
+EDITING_API bool has1001Variant(FrameRate rate);
+EDITING_API FrameRate get1001Variant(FrameRate rate);
 // Whether timecode at the rate may drop frame numbers (29.97 and 59.94).
 EDITING_API bool canUseDropFrameTimeCode(FrameRate rate);
 // The rate a decimated rate is taken from; the rates here are all their own.

@@ -8,6 +8,8 @@
 #include "outside/importexport/ImportFileInfoRep.h"
 #include "outside/utility/LoggerHandle.h"
 
+class ProgressReportClient;
+
 #include <vector>
 
 // Brings media into the current project, reporting to a task log.
@@ -61,12 +63,49 @@ public:
    // audio frame rate (Zb::CurrentProject::getDefaultAudioFrameRate).
    static AudioSync getInitialAudioSync();
 
+   // The import format of a path, by its ending: "zip" an archive, "zbproj" a legacy
+   // project, "edl" an edit decision list, the endings of media files a media file; any
+   // other an unknown one.
+   static int getImportFormat(const LightweightString<wchar_t>& path);
+   // Whether a lower-case ending names a media file.
+   static bool isMediaFileEnding(const LightweightString<wchar_t>& ending);
+
+   // One item per file of paths; a folder gives one per file inside it (not its hidden
+   // files), in name order. A path that does not exist still gives an item (the import
+   // then finds it unreadable).
+   static ImportItems expandFolders(const std::vector<LightweightString<wchar_t>>& paths);
+   static void expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items);
+
+   // Reads each item's format, streams, frame rate, size and content from the file (media
+   // through the demuxer, archives through their listing). A file that cannot be read is
+   // marked unimportable (eImportUnreadable), never an error. progress may be null.
+   static void gatherMetadata(ImportItems& files, ProgressReportClient* progress);
+   // The list to show: media files of one folder that share a name (one with video, others
+   // sound only) become one item of eImportMultiSource; the others stay as they are.
+   static ImportItems coalesceItems(const ImportItems& files);
+   // Sets each item's import mode (-1: the default); a transcode-only item always transcodes.
+   static void setupImportMode(ImportItems& files, int mode);
+   // Sound-only media are counted in the current project's default audio rate.
+   static void setupAudioOnlyFiles(ImportItems& files);
+   // The content flags a format may import (allowed) and those it may offer besides (other).
+   static void getContentForFormat(int format, int& allowed, int& other);
+   // The entries an item is made of: an archive's contents (folders and entries outside the
+   // archive's own folder are of kind kNotListed), else the item's source files. listAll is
+   // kept for the callers.
+   static void getImportFileContents(const Zb::Ptr<ImportFileInfoRep>& item, ImportItems& out, bool listAll);
+   // The bytes on disk of an item's file.
+   static uint64_t getImportFileSize(const Zb::Ptr<ImportFileInfoRep>& item);
+
 private:
    LoggerHandle log_;
    Zb::Ptr<iDiskDrive> destination_;
    eStatus status_ = eNotStarted;
    std::vector<EditPtr> editsMade_;
 };
+
+// The import mode the framework remembers (0 until set).
+IMPORTEXPORT_API int getDefaultImportMode();
+IMPORTEXPORT_API void setDefaultImportMode(int mode);
 
 // Makes clip a sound-only clip counted in the sync's rate: audio only, with the sync's
 // rate as its source frame rate. False for an empty clip or a sync without a rate.

@@ -6,7 +6,11 @@
 #include "OS/iDiskDrive.h"
 #include "outside/importexport/ImportFileInfoRep.h"
 #include "outside/utility/Cookie.h"
+#include "outside/editing/FrameRate.h"
 #include "outside/utility/LoggerHandle.h"
+
+#include <cstdint>
+#include <vector>
 
 // Restores a project from an archive folder: "Archive.json" ({"cookie", "name",
 // "video_standard"}) describes the archived project, and every other file of the folder
@@ -26,6 +30,31 @@ public:
    explicit UnArchiver(const LoggerHandle& logger);
 
    static Details getArchiveDetails(const LightweightString<wchar_t>& archiveFolder);
+
+   // One entry of an archive file's listing, its name as the archive gives it.
+   struct Entry
+   {
+      LightweightString<wchar_t> name;
+      uint64_t size = 0;
+      bool folder = false;
+      bool link = false; // a symbolic or hard link
+      LightweightString<wchar_t> linkTarget;
+   };
+   // Lists the entries of an archive file (zip and the other formats the archive reader
+   // knows), in archive order; false, with what was listed so far, when it cannot be read.
+   static bool listContents(const LightweightString<wchar_t>& archive, std::vector<Entry>& out);
+   static bool listContents(const void* data, size_t size, std::vector<Entry>& out);
+   // Where an entry goes when the archive is unpacked into folder; empty, and a log line,
+   // when it would leave the folder: an absolute name, a ".." step, or a link that points
+   // outside it (absolute or climbing out).
+   static LightweightString<wchar_t> confineEntry(const LightweightString<wchar_t>& folder, const Entry& entry);
+   // Unpacks the plain-file entries whose listing index is in chosen (all when empty) into
+   // folder, each where confineEntry puts it; refused entries are skipped. The paths written,
+   // in archive order; false when the archive cannot be read or a file cannot be written.
+   static bool extract(const LightweightString<wchar_t>& archive, const LightweightString<wchar_t>& folder,
+                       const std::vector<size_t>& chosen, std::vector<LightweightString<wchar_t>>& written);
+   // The rate an archive's media are counted in: none is recorded in an archive file.
+   static Zb::FrameRate getArchiveFrameRate(const LightweightString<wchar_t>& archive);
 
    void setDestProject(const Cookie& project) { destProject_ = project; }
    void setDestDrive(const Zb::Ptr<iDiskDrive>& drive) { destDrive_ = drive; }

@@ -120,7 +120,8 @@ public:
          removeMenuFromScreen();
       setState(dropDown_.valid() ? 1 : 0);
    }
-   void handleSecondClick() { removeMenuFromScreen(); }
+   // A press while the drop-down is shown; takes it away unless a button says otherwise.
+   virtual void handleSecondClick() { removeMenuFromScreen(); }
    // A press of the user; with setTellsParentOfClicks the parent hears of it first
    // ("ddBtnClickMsg").
    void press()
@@ -128,8 +129,13 @@ public:
       const GlobHandle<Glob> self(this);
       if (tellsParent_)
          sendMsg(parent(), this, "ddBtnClickMsg");
-      if (self.valid())
-         switchState(dropDown_.valid() ? 0 : 1, false);
+      if (!self.valid())
+         return;
+      if (dropDown_.valid())
+         handleSecondClick();
+      else
+         displayDropDown();
+      setState(dropDown_.valid() ? 1 : 0);
    }
    void setTellsParentOfClicks(bool on) { tellsParent_ = on; }
 
@@ -144,6 +150,13 @@ public:
    }
 
    // iDropDownOwner
+   // The drop-down a button made itself (generateDropDown's own widget kept in the handle).
+   void adoptDropDown(T* widget)
+   {
+      dropDown_.set(widget);
+      setState(dropDown_.valid() ? 1 : 0);
+   }
+
    void dropDownGone() override
    {
       dropDown_.clear();

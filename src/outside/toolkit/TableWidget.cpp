@@ -166,6 +166,18 @@ Zb::Ptr<TableWidget::iCellEditor> TableWidget::getFieldEditor(int fieldType) con
    return found == editors_.end() ? Zb::Ptr<iCellEditor>() : found->second;
 }
 
+int TableWidget::cellFieldType(const XY<int>& cell) const
+{
+   const int own = adaptor_ ? adaptor_->getCellFieldType(cell) : 0;
+   return own ? own : getFieldType(unsigned(cell.x));
+}
+
+void TableWidget::drawRows(bool)
+{
+   ++rowDraws_;
+   redraw();
+}
+
 int TableWidget::getFieldType(unsigned column) const
 {
    return column < columns_.size() ? columns_[column].fieldType : 'u';
@@ -176,7 +188,7 @@ bool TableWidget::editCell(const XY<int>& cell, const LightweightString<wchar_t>
    if (!adaptor_ || !isActive() || cell.x < 0 || cell.y < 0 || unsigned(cell.y) >= adaptor_->getSize() ||
        adaptor_->isReadOnly(cell))
       return false;
-   if (getFieldType(unsigned(cell.x)) == 'b' && text != L"true" && text != L"false")
+   if (cellFieldType(cell) == 'b' && text != L"true" && text != L"false")
       return false;
    const bool stored = adaptor_->storeFieldText(text, cell);
    redraw();
@@ -393,10 +405,10 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
    // Under an open text box nothing needs drawing.
    if (cell.x == editing_.x && cell.y == editing_.y && getOpenCellEditor())
       return;
-   const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x)));
+   const Zb::Ptr<iCellEditor> editor = getFieldEditor(cellFieldType(cell));
    if (editor && editor->drawField(context))
       return;
-   if (getFieldType(unsigned(cell.x)) == 'b') {
+   if (cellFieldType(cell) == 'b') {
       const int size = std::min(14, context.area.y1 - context.area.y0 - 2);
       const int x = (context.area.x0 + context.area.x1 - size) / 2;
       const int y = (context.area.y0 + context.area.y1 - size) / 2;
@@ -436,7 +448,7 @@ int TableWidget::handleEvent(Event& event)
 {
    XY<int> cell;
    if (mouse_event(event) && cellAt(event.mouse_.local, cell))
-      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x))))
+      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(cellFieldType(cell)))
          if (editor->handleEvent(cellContext(cell), event))
             return 1;
    if (event.type_ == eMessageEvent) {
@@ -499,7 +511,7 @@ void TableWidget::clickCell(const XY<int>& cell, const Event& event)
    setCurPos(cell, 0);
    if ((event.type_ & eDoubleClickBit) != 0)
       openCellEditor(cell);
-   else if (getFieldType(unsigned(cell.x)) == 'b' && !getFieldEditor('b'))
+   else if (cellFieldType(cell) == 'b' && !getFieldEditor('b'))
       toggleCell(cell);
 }
 
@@ -511,7 +523,7 @@ bool TableWidget::openCellEditor(const XY<int>& cell)
    closeCellEditor(true);
    const TableCellContext context = cellContext(cell);
    const Zb::Rectangle<int>& area = context.area;
-   const int type = getFieldType(unsigned(cell.x));
+   const int type = cellFieldType(cell);
    Glob* widget = nullptr;
    if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(type)) {
       widget = editor->getWidget(this);
@@ -581,7 +593,7 @@ LightweightString<wchar_t> TableWidget::contextString(int x, int y, CanvasClient
 {
    XY<int> cell;
    if (cellAt(XY<int>(x, y), cell))
-      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(getFieldType(unsigned(cell.x)))) {
+      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(cellFieldType(cell))) {
          const TableCellContext context = cellContext(cell);
          LightweightString<wchar_t> text =
             editor->contextString(context, XY<int>(x - context.area.x0, y - context.area.y0));

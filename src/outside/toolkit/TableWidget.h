@@ -105,6 +105,10 @@ public:
    Zb::Ptr<iCellEditor> getFieldEditor(int fieldType) const;
    // The field type of a column; 'u' for none.
    int getFieldType(unsigned column) const;
+   // The field type of a cell: the adaptor's for that cell, else its column's.
+   int cellFieldType(const XY<int>& cell) const;
+   // Asks for every row to be drawn again; counted.
+   void drawRows(bool now);
 
    // The user edits a cell: refused (false) when the adaptor says it is read-only or
    // refuses the text; a boolean ('b') cell takes "true" or "false".

@@ -64,6 +64,9 @@ public:
    virtual unsigned getSize() const = 0;
    // A character naming the cell's kind of value (the adaptor's own convention).
    virtual char getFieldType(const XY<int>&) const { return 'u'; }
+   // The field type of one cell when cells of a column differ (an editor's registered type);
+   // 0: the column's.
+   virtual int getCellFieldType(const XY<int>&) const { return 0; }
    virtual bool isReadOnly(const XY<int>&) const { return false; }
    // Appends the values the cell may take, for cells that offer a choice.
    virtual void getFieldChoices(const XY<int>&, std::vector<MenuItem>&) const {}

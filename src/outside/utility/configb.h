@@ -17,6 +17,8 @@ public:
 
    // Adds key, or replaces its text.
    void set(const String& key, const String& value);
+   // Removes key's entry; false when there was none.
+   bool remove(const String& key);
    // The index of key's entry; -1 when the block has no such key.
    int in(const String& key) const;
    // The text of the entry at index (from in()).

@@ -67,6 +67,10 @@ public:
       LightweightString<wchar_t> text;
    };
 
+   virtual ~ProgressReportClient() = default;
+   // A step of work done: the fraction of the whole (0 to 1) and what is being done.
+   virtual void reportProgress(float, const LightweightString<wchar_t>&) {}
+
    // The combined progress of the log, from 0 to 1; 0 for no log.
    static float calcAggregateProgress(const Zb::Ptr<iTaskLog>& log);
 };

@@ -11,6 +11,7 @@
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
+#include "outside/toolkit/ProgInd.h"
 #include "outside/toolkit/ScrollBar.h"
 #include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/Slider.h"
@@ -232,11 +233,18 @@ void buildOthers(Glob* area)
    auto* done = rows.add(new Gauge(Gauge::InitArgs(rows.info(120, 18))));
    done->setMeasure(1.0);
    done->setText(L"Done");
+
+   rows.row(L"Progress indicator", 90);
+   StandardPanel::InitArgs progress(320, 90);
+   static_cast<GlobCreationInfo&>(progress) = rows.info(320, 90);
+   progress.title = L"Reading the files..";
+   auto* indicator = rows.add(new ProgInd(progress));
+   indicator->reportProgress(0.4f, L"sound 7.wav");
 }
 
 const GalleryRegistrar buttons({"a-controls-buttons", 1040, 5 * 30 + 16, buildButtons});
 const GalleryRegistrar text({"a-controls-text", 1040, 4 * 30 + 55 + 24, buildText});
-const GalleryRegistrar others({"a-controls-others", 700, 4 * 30 + 70 + 24, buildOthers});
+const GalleryRegistrar others({"a-controls-others", 700, 4 * 30 + 70 + 24 + 98, buildOthers});
 
 } // namespace
 } // namespace ZbTest

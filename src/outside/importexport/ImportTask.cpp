@@ -1,0 +1,74 @@
+#include "outside/importexport/ImportTask.h"
+
+#include "OS/PathFunctions.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/importexport/Importer.h"
+#include "outside/importexport/UnArchiver.h"
+#include "outside/utility/FilespecUtils.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/StringConversion.h"
+
+#include <algorithm>
+
+ImportTask::ImportTask(const ImportItems& items, const MediaSpaceFolder& folder, const ZbImport::RevealLocation& reveal)
+   : items_(items), folder_(folder), reveal_(reveal)
+{
+}
+
+std::vector<EditPtr> ImportTask::getEditsMade() const
+{
+   std::lock_guard<std::mutex> hold(editsLock_);
+   return edits_;
+}
+
+LightweightString<wchar_t> ImportTask::getDescription() const
+{
+   return L"Import";
+}
+
+bool ImportTask::importFile(const Zb::Ptr<ImportFileInfoRep>& item)
+{
+   Importer importer{LoggerHandle(getLog())};
+   importer.start(item);
+   std::lock_guard<std::mutex> hold(editsLock_);
+   edits_.insert(edits_.end(), importer.getEditsMade().begin(), importer.getEditsMade().end());
+   return importer.getStatus() == Importer::eSucceeded;
+}
+
+bool ImportTask::importArchive(const Zb::Ptr<ImportFileInfoRep>& item)
+{
+   // The chosen contents by listing index (cookie numbers count from 1); none chosen: all.
+   std::vector<size_t> chosen;
+   for (const Cookie& id : item->cookies())
+      if (id.number() > 0)
+         chosen.push_back(size_t(id.number() - 1));
+   const LightweightString<wchar_t> folder =
+      joinPaths(joinPaths(Zb::CurrentProject::getFolder(), L"Imported"), stripPathAndExt(item->name()));
+   std::vector<LightweightString<wchar_t>> written;
+   bool ok = UnArchiver::extract(item->name(), folder, chosen, written);
+   for (const LightweightString<wchar_t>& path : written)
+      if (Importer::getImportFormat(path) == eImportMediaFile)
+         ok = importFile(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path))) && ok;
+   return ok;
+}
+
+int ImportTask::run()
+{
+   bool ok = true;
+   const size_t count = items_.size();
+   for (size_t i = 0; i < count && getStatus() != eStopped; ++i) {
+      const Zb::Ptr<ImportFileInfoRep>& item = items_[i];
+      if (!item)
+         continue;
+      if (item->importability() != eImportable) {
+         Log("ImportTask::run() : %s is not importable (%d)\n", toUTF8(item->name()).c_str(), item->importability());
+         continue;
+      }
+      const bool done = item->getImportFormat() == eImportArchive ? importArchive(item) : importFile(item);
+      if (!done)
+         Log("ImportTask::run() : %s was not imported\n", toUTF8(item->name()).c_str());
+      ok = ok && done;
+      getLog()->updateProgress(double(i + 1) / double(count), item->getDisplayName());
+   }
+   return ok ? 1 : 0;
+}

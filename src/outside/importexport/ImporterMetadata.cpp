@@ -1,0 +1,346 @@
+// What the importer reads of files before importing them: formats by ending, streams through
+// the demuxer, archive contents through their listing.
+#include "outside/importexport/Importer.h"
+
+#include "outside/editing/CurrentProject.h"
+#include "outside/importexport/UnArchiver.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/iTaskLog.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+std::atomic<int> defaultImportMode{0};
+
+// Paths as UTF-8 bytes: the file system takes names as bytes whatever the locale.
+std::filesystem::path fsPath(const LightweightString<wchar_t>& path)
+{
+   return std::filesystem::path(toUTF8(path).c_str());
+}
+
+LightweightString<wchar_t> fromPath(const std::filesystem::path& path)
+{
+   return fromUTF8(LightweightString<char>(path.string().c_str()));
+}
+
+std::wstring lowerEnding(const LightweightString<wchar_t>& path)
+{
+   std::wstring ending(fromPath(fsPath(path).extension()).c_str());
+   if (!ending.empty() && ending[0] == L'.')
+      ending.erase(0, 1);
+   std::transform(ending.begin(), ending.end(), ending.begin(), [](wchar_t c) { return std::towlower(c); });
+   return ending;
+}
+
+const wchar_t* const kMediaEndings[] = {L"mov", L"mp4", L"m4v", L"mxf", L"avi", L"mkv", L"mpg", L"mpeg", L"mts",
+                                        L"m2ts", L"dv",  L"webm", L"wav", L"mp3", L"snd", L"aif", L"aiff", L"aifc",
+                                        L"m4a", L"flac", L"ogg", L"wmv", L"wma", L"ts",  L"y4m"};
+
+uint64_t fileSize(const LightweightString<wchar_t>& path)
+{
+   std::error_code error;
+   const auto size = std::filesystem::file_size(fsPath(path), error);
+   return error ? 0 : uint64_t(size);
+}
+
+// Reads a media file's streams; false when the demuxer cannot open it.
+bool probeMedia(ImportFileInfoRep& item)
+{
+   static std::once_flag quiet;
+   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+
+   // A short look is enough for what the table shows: the streams' parameters, not their
+   // exact durations.
+   AVFormatContext* context = avformat_alloc_context();
+   if (!context)
+      return false;
+   context->probesize = 256 * 1024;
+   context->max_analyze_duration = AV_TIME_BASE / 2;
+   const LightweightString<char> path = toUTF8(item.name());
+   if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0)
+      return false;
+   if (avformat_find_stream_info(context, nullptr) < 0) {
+      avformat_close_input(&context);
+      return false;
+   }
+   bool video = false;
+   auto audio = std::make_shared<std::vector<ImportAudioStream>>();
+   ImportVideoDescription description;
+   for (unsigned i = 0; i < context->nb_streams; ++i) {
+      const AVStream* stream = context->streams[i];
+      const AVCodecParameters* codec = stream->codecpar;
+      if (codec->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && !video) {
+         video = true;
+         description.format = ShotVideoMetadata(0, uint32_t(std::max(0, codec->width)), uint32_t(std::max(0, codec->height)));
+         const bool interlaced = codec->field_order != AV_FIELD_PROGRESSIVE && codec->field_order != AV_FIELD_UNKNOWN;
+         description.format.getVideoData().setScanMode(interlaced ? 1 : 3);
+         AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+         description.frameRate = rate.num > 0 && rate.den > 0 ? Zb::getEquivalentZbFrameRate(av_q2d(rate)) : Zb::eFrameRateNone;
+         description.codec = avcodec_get_name(codec->codec_id);
+      } else if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
+         ImportAudioStream s;
+         s.channels = codec->ch_layout.nb_channels;
+         s.sampleRate = codec->sample_rate;
+         s.bitsPerSample = codec->bits_per_raw_sample ? codec->bits_per_raw_sample : codec->bits_per_coded_sample;
+         if (s.bitsPerSample == 0)
+            s.bitsPerSample = av_get_bytes_per_sample(AVSampleFormat(codec->format)) * 8;
+         s.format = avcodec_get_name(codec->codec_id);
+         audio->push_back(s);
+      }
+   }
+   avformat_close_input(&context);
+
+   CriticalSectionScope hold(item.getLock());
+   item.videoDescription() = description;
+   item.setStreams(video, !audio->empty());
+   item.setAudioDescription(audio->empty() ? ImportAudioDescription() : ImportAudioDescription(audio));
+   item.setContent((video ? 1 : 0) | (audio->empty() ? 0 : 2));
+   if (!video && audio->empty())
+      item.setImportability(eImportNoStreams);
+   else if (video && description.frameRate == Zb::eFrameRateNone)
+      item.setImportability(eImportNoFrameRate);
+   else
+      item.setImportability(eImportable);
+   return true;
+}
+
+void gatherOne(ImportFileInfoRep& item)
+{
+   item.setImportFormat(Importer::getImportFormat(item.name()));
+   if (item.getSourceFile(0).empty())
+      item.setSourceFiles({item.name()});
+   item.setStoredSize(fileSize(item.name()));
+   item.setHasMetadata(true);
+   switch (item.getImportFormat()) {
+   case eImportMediaFile:
+      if (!probeMedia(item)) {
+         Log("Importer::gatherMetadata() : cannot read %s\n", toUTF8(item.name()).c_str());
+         item.setImportability(eImportUnreadable);
+         item.setContent(0);
+      }
+      break;
+   case eImportArchive: {
+      std::vector<UnArchiver::Entry> entries;
+      item.setImportability(UnArchiver::listContents(item.name(), entries) ? eImportable : eImportUnreadable);
+      item.setContent(3);
+      item.setStoredSize(0); // measured from the chosen contents
+      break;
+   }
+   case eImportEDL:
+      item.setImportability(fileSize(item.name()) > 0 ? eImportable : eImportUnreadable);
+      item.setContent(1);
+      item.videoDescription().frameRate = Zb::CurrentProject::getFrameRate();
+      break;
+   case eImportLegacyProject:
+      item.setImportability(std::filesystem::exists(fsPath(item.name())) ? eImportable : eImportUnreadable);
+      item.setContent(3);
+      break;
+   default:
+      item.setImportability(eImportUnknownType);
+      item.setContent(0);
+      break;
+   }
+}
+
+} // namespace
+
+int getDefaultImportMode()
+{
+   return defaultImportMode.load();
+}
+
+void setDefaultImportMode(int mode)
+{
+   defaultImportMode.store(mode);
+}
+
+bool Importer::isMediaFileEnding(const LightweightString<wchar_t>& ending)
+{
+   for (const wchar_t* known : kMediaEndings)
+      if (ending == known)
+         return true;
+   return false;
+}
+
+int Importer::getImportFormat(const LightweightString<wchar_t>& path)
+{
+   const std::wstring ending = lowerEnding(path);
+   if (ending == L"zip")
+      return eImportArchive;
+   if (ending == L"zbproj")
+      return eImportLegacyProject;
+   if (ending == L"edl")
+      return eImportEDL;
+   if (isMediaFileEnding(LightweightString<wchar_t>(ending.c_str())))
+      return eImportMediaFile;
+   return eImportUnknown;
+}
+
+void Importer::expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items)
+{
+   for (const LightweightString<wchar_t>& path : paths) {
+      const std::filesystem::path p = fsPath(path);
+      std::error_code error;
+      if (!std::filesystem::is_directory(p, error)) {
+         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path)));
+         continue;
+      }
+      std::vector<std::string> files;
+      for (const auto& entry : std::filesystem::directory_iterator(p, error))
+         if (entry.is_regular_file(error) && entry.path().filename().string().rfind(".", 0) != 0)
+            files.push_back(entry.path().string());
+      std::sort(files.begin(), files.end());
+      for (const std::string& file : files)
+         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(fromUTF8(LightweightString<char>(file.c_str())))));
+   }
+}
+
+ImportItems Importer::expandFolders(const std::vector<LightweightString<wchar_t>>& paths)
+{
+   ImportItems items;
+   expandFolders(paths, items);
+   return items;
+}
+
+void Importer::gatherMetadata(ImportItems& files, ProgressReportClient* progress)
+{
+   const size_t count = files.size();
+   for (size_t i = 0; i < count; ++i) {
+      if (files[i])
+         gatherOne(*files[i]);
+      if (progress)
+         progress->reportProgress(float(i + 1) / float(count), files[i] ? files[i]->getDisplayName() : LightweightString<wchar_t>());
+   }
+}
+
+ImportItems Importer::coalesceItems(const ImportItems& files)
+{
+   // Media of one folder and name: the one with video takes the sound-only others.
+   std::map<std::string, std::vector<size_t>> byStem;
+   for (size_t i = 0; i < files.size(); ++i) {
+      const Zb::Ptr<ImportFileInfoRep>& item = files[i];
+      if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable) {
+         std::filesystem::path p = fsPath(item->name());
+         byStem[p.replace_extension().string()].push_back(i);
+      }
+   }
+   std::vector<bool> absorbed(files.size(), false);
+   for (auto& [stem, members] : byStem) {
+      if (members.size() < 2)
+         continue;
+      size_t withVideo = files.size();
+      bool othersSoundOnly = true;
+      for (size_t i : members) {
+         if (files[i]->hasVideoStream()) {
+            if (withVideo != files.size())
+               othersSoundOnly = false;
+            withVideo = i;
+         }
+      }
+      if (withVideo == files.size() || !othersSoundOnly)
+         continue;
+      ImportFileInfoRep& lead = *files[withVideo];
+      std::vector<LightweightString<wchar_t>> sources{lead.name()};
+      uint64_t size = lead.size();
+      for (size_t i : members)
+         if (i != withVideo) {
+            sources.push_back(files[i]->name());
+            size += files[i]->size();
+            absorbed[i] = true;
+         }
+      lead.setSourceFiles(sources);
+      lead.setImportFormat(eImportMultiSource);
+      lead.setStreams(true, true);
+      lead.setContent(lead.getContent() | 2);
+      lead.setStoredSize(size);
+   }
+   ImportItems shown;
+   for (size_t i = 0; i < files.size(); ++i)
+      if (!absorbed[i])
+         shown.push_back(files[i]);
+   return shown;
+}
+
+void Importer::setupImportMode(ImportItems& files, int mode)
+{
+   const int chosen = mode < 0 ? getDefaultImportMode() : mode;
+   for (const Zb::Ptr<ImportFileInfoRep>& item : files)
+      if (item)
+         item->setImportMode(item->getTranscodeOnly() ? int(eImportTranscode) : chosen);
+}
+
+void Importer::setupAudioOnlyFiles(ImportItems& files)
+{
+   const Zb::FrameRate rate = Zb::CurrentProject::getDefaultAudioFrameRate();
+   for (const Zb::Ptr<ImportFileInfoRep>& item : files)
+      if (item && item->hasAudioStream() && !item->hasVideoStream())
+         item->setAudioImportSettings(AudioImportSync(0, Zb::getBaseFrameRate(rate), Zb::has1001Factor(rate) ? 3 : 2, 0));
+}
+
+void Importer::getContentForFormat(int format, int& allowed, int& other)
+{
+   other = 0;
+   switch (format) {
+   case eImportArchive:
+   case eImportLegacyProject:
+   case eImportMediaFile:
+   case eImportMultiSource:
+      allowed = 3;
+      break;
+   case eImportEDL:
+      allowed = 1;
+      break;
+   default:
+      allowed = 0;
+      break;
+   }
+}
+
+void Importer::getImportFileContents(const Zb::Ptr<ImportFileInfoRep>& item, ImportItems& out, bool)
+{
+   if (!item)
+      return;
+   if (getImportFormat(item->name()) != eImportArchive) {
+      for (const LightweightString<wchar_t>& source : item->getSourceFile(0)) {
+         Zb::Ptr<ImportFileInfoRep> entry(new ImportFileInfoRep(source));
+         entry->setStoredSize(fileSize(source));
+         out.push_back(entry);
+      }
+      if (item->getSourceFile(0).empty()) {
+         Zb::Ptr<ImportFileInfoRep> entry(new ImportFileInfoRep(item->name()));
+         entry->setStoredSize(fileSize(item->name()));
+         out.push_back(entry);
+      }
+      return;
+   }
+   std::vector<UnArchiver::Entry> entries;
+   UnArchiver::listContents(item->name(), entries);
+   for (size_t i = 0; i < entries.size(); ++i) {
+      const UnArchiver::Entry& e = entries[i];
+      Zb::Ptr<ImportFileInfoRep> entry(new ImportFileInfoRep(e.name));
+      entry->setId(Cookie('f', uint64_t(i + 1)));
+      entry->setStoredSize(e.size);
+      // Only plain files that stay inside the archive's folder are offered.
+      const bool offered = !e.folder && !e.link && !UnArchiver::confineEntry(L"/archive", e).empty();
+      entry->setKind(offered ? 0 : ImportFileInfoRep::kNotListed);
+      out.push_back(entry);
+   }
+}
+
+uint64_t Importer::getImportFileSize(const Zb::Ptr<ImportFileInfoRep>& item)
+{
+   return item ? fileSize(item->name()) : 0;
+}

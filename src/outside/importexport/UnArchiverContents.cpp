@@ -1,0 +1,152 @@
+// Archive files (zip and the others the archive reader knows): listing and unpacking, with
+// every entry kept inside the folder it is unpacked into.
+#include "outside/importexport/UnArchiver.h"
+
+#include "outside/utility/FilespecUtils.h"
+#include "outside/utility/Log.h"
+#include "outside/utility/StringConversion.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
+
+ArchivePtr openReader()
+{
+   ArchivePtr reader(archive_read_new(), archive_read_free);
+   archive_read_support_format_all(reader.get());
+   archive_read_support_filter_all(reader.get());
+   return reader;
+}
+
+LightweightString<wchar_t> entryText(const char* utf8)
+{
+   return utf8 ? fromUTF8(LightweightString<char>(utf8)) : LightweightString<wchar_t>();
+}
+
+bool listFrom(archive* reader, std::vector<UnArchiver::Entry>& out)
+{
+   archive_entry* header = nullptr;
+   int result;
+   while ((result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN) {
+      UnArchiver::Entry entry;
+      const char* name = archive_entry_pathname_utf8(header);
+      entry.name = entryText(name ? name : archive_entry_pathname(header));
+      entry.size = archive_entry_size_is_set(header) ? uint64_t(std::max<la_int64_t>(0, archive_entry_size(header))) : 0;
+      entry.folder = archive_entry_filetype(header) == AE_IFDIR;
+      const char* symlink = archive_entry_symlink(header);
+      const char* hardlink = archive_entry_hardlink(header);
+      entry.link = archive_entry_filetype(header) == AE_IFLNK || symlink || hardlink;
+      entry.linkTarget = entryText(symlink ? symlink : hardlink);
+      out.push_back(entry);
+      archive_read_data_skip(reader);
+   }
+   return result == ARCHIVE_EOF;
+}
+
+std::wstring parentOf(const std::wstring& name)
+{
+   const size_t slash = name.find_last_of(L"/\\");
+   return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash);
+}
+
+} // namespace
+
+bool UnArchiver::listContents(const LightweightString<wchar_t>& path, std::vector<Entry>& out)
+{
+   ArchivePtr reader = openReader();
+   if (archive_read_open_filename(reader.get(), toUTF8(path).c_str(), 64 * 1024) != ARCHIVE_OK) {
+      Log("UnArchiver::listContents() : cannot read %s\n", toUTF8(path).c_str());
+      return false;
+   }
+   const bool whole = listFrom(reader.get(), out);
+   if (!whole)
+      Log("UnArchiver::listContents() : %s is damaged\n", toUTF8(path).c_str());
+   return whole;
+}
+
+bool UnArchiver::listContents(const void* data, size_t size, std::vector<Entry>& out)
+{
+   ArchivePtr reader = openReader();
+   if (archive_read_open_memory(reader.get(), data, size) != ARCHIVE_OK)
+      return false;
+   return listFrom(reader.get(), out);
+}
+
+LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wchar_t>& folder, const Entry& entry)
+{
+   const std::wstring name(entry.name.c_str());
+   LightweightString<wchar_t> path;
+   if (!name.empty() && name[0] != L'/' && name[0] != L'\\' && name.find(L'\0') == std::wstring::npos)
+      path = joinPathsWithin(folder, entry.name);
+   if (!path.empty() && entry.link) {
+      const std::wstring target(entry.linkTarget.c_str());
+      // A link's target is read from the link's own folder; one that leaves the folder
+      // would let a later entry write through it.
+      const std::wstring base = parentOf(name);
+      const LightweightString<wchar_t> joined(base.empty() ? target.c_str() : (base + L"/" + target).c_str());
+      const std::filesystem::path resolved = std::filesystem::path(toUTF8(joined).c_str()).lexically_normal();
+      const std::string first = resolved.empty() ? std::string() : resolved.begin()->string();
+      if (target.empty() || target[0] == L'/' || target[0] == L'\\' || first == ".." ||
+          joinPathsWithin(folder, fromUTF8(LightweightString<char>(resolved.string().c_str()))).empty())
+         path = LightweightString<wchar_t>();
+   }
+   if (path.empty())
+      Log("UnArchiver::confineEntry() : refused %s\n", toUTF8(entry.name).c_str());
+   return path;
+}
+
+bool UnArchiver::extract(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& folder,
+                         const std::vector<size_t>& chosen, std::vector<LightweightString<wchar_t>>& written)
+{
+   ArchivePtr reader = openReader();
+   if (archive_read_open_filename(reader.get(), toUTF8(path).c_str(), 64 * 1024) != ARCHIVE_OK) {
+      Log("UnArchiver::extract() : cannot read %s\n", toUTF8(path).c_str());
+      return false;
+   }
+   bool ok = true;
+   archive_entry* header = nullptr;
+   int result;
+   for (size_t index = 0; (result = archive_read_next_header(reader.get(), &header)) == ARCHIVE_OK || result == ARCHIVE_WARN; ++index) {
+      Entry entry;
+      const char* name = archive_entry_pathname_utf8(header);
+      entry.name = entryText(name ? name : archive_entry_pathname(header));
+      entry.link = archive_entry_filetype(header) != AE_IFREG || archive_entry_hardlink(header);
+      const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
+      const LightweightString<wchar_t> target = wanted && !entry.link ? confineEntry(folder, entry) : LightweightString<wchar_t>();
+      if (target.empty()) {
+         archive_read_data_skip(reader.get());
+         continue;
+      }
+      const std::filesystem::path out(toUTF8(target).c_str());
+      std::error_code error;
+      std::filesystem::create_directories(out.parent_path(), error);
+      std::ofstream file(out, std::ios::binary | std::ios::trunc);
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      int step;
+      while (file && (step = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK)
+         file.write(static_cast<const char*>(block), std::streamsize(size));
+      if (!file) {
+         Log("UnArchiver::extract() : cannot write %s\n", toUTF8(target).c_str());
+         ok = false;
+         continue;
+      }
+      written.push_back(target);
+   }
+   return ok && result == ARCHIVE_EOF;
+}
+
+Zb::FrameRate UnArchiver::getArchiveFrameRate(const LightweightString<wchar_t>&)
+{
+   return Zb::eFrameRateNone;
+}
