@@ -1,6 +1,7 @@
 #include "outside/utility/TextFile.h"
 
 #include "outside/utility/FileData.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <string>
@@ -21,8 +22,24 @@ void TextFile::read(const char* lastLine)
    const Zb::Ptr<iMemHolder> data = loadStoredFileHead(path_, StoredFile::eSetting, lastLine);
    if (!data)
       return;
-   const char* text = static_cast<const char*>(data->getBuffer());
-   const unsigned size = data->getUsed();
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), lastLine);
+}
+
+bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
+{
+   clear();
+   path_ = path;
+   const Zb::Ptr<iMemHolder> data = loadStoredFile(path, limit);
+   if (!data) {
+      LogStringW(LightweightString<wchar_t>(L"Text file not read: ") + path);
+      return false;
+   }
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), nullptr);
+   return true;
+}
+
+void TextFile::split(const char* text, unsigned size, const char* lastLine)
+{
    unsigned start = 0;
    for (unsigned i = 0; i <= size; ++i) {
       const bool end = i == size;

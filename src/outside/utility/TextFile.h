@@ -23,6 +23,11 @@ public:
    // them when none does): the head of a long file, without reading or converting the rest.
    TextFile(const LightweightString<wchar_t>& path, const char* lastLine);
 
+   // Empties the text, then reads path's lines (as the first constructor) from a regular file
+   // of at most limit bytes. False, with a log line naming the file, when it is missing,
+   // unreadable or larger; the text is then empty.
+   bool load(const LightweightString<wchar_t>& path, uint64_t limit);
+
    const LightweightString<wchar_t>& getPath() const { return path_; }
    unsigned getNumLines() const { return unsigned(utf8_.size()); }
    // The line as text (converted from its UTF-8 on first use).
@@ -40,6 +45,7 @@ public:
 
 private:
    void read(const char* lastLine);
+   void split(const char* text, unsigned size, const char* lastLine);
 
    LightweightString<wchar_t> path_;
    // Each line as UTF-8; its text is made only when asked for (a settings block is read as
