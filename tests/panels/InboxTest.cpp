@@ -96,13 +96,17 @@ TEST_F(Inbox, MessagesShowByKindAndItems)
    FileMsgManager::instance()->processMessages();
 
    EXPECT_TRUE(fs::is_empty(folder_)) << "every file is read and deleted, the invalid one too";
-   const std::vector<MessageUIBase*> shown = entries();
+   // The files come in the file system's order.
+   std::vector<MessageUIBase*> shown = entries();
    ASSERT_EQ(shown.size(), 2u);
+   if (dynamic_cast<GroupMessageUI*>(shown[0]) == nullptr)
+      std::swap(shown[0], shown[1]);
    ASSERT_NE(dynamic_cast<GroupMessageUI*>(shown[0]), nullptr);
    EXPECT_EQ(shown[0]->getItems(), CookieVec{Cookie(LightweightString<char>("B0000007"))}) << "the group item only";
    EXPECT_EQ(shown[0]->getLines().size(), 2u);
    ASSERT_NE(dynamic_cast<AssetsMessageUI*>(shown[1]), nullptr);
    EXPECT_EQ(narrow(shown[1]->getLines()[0]), "<b>plain</b>") << "shown as plain text";
+   EXPECT_EQ(shown[1]->getItems().size(), 2u);
    EXPECT_EQ(Journal::count("EditManager::updateProjdbRec"), 4u) << "the edits of kind-2 messages";
 
    shown[1]->handleMessageEvent("gall", nullptr);

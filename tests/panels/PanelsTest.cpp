@@ -1,5 +1,6 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
@@ -106,7 +107,8 @@ TEST(WindowsFileImportHandler, TheDroppedTextSplitsIntoPaths)
       const char* text;
       std::vector<std::string> paths;
    } rows[] = {
-      {"a|b||c", {"a", "b", "c"}},
+      {"a|b||c", {"a", "c"}}, // a one-character piece between separators is no path
+      {"ab|cd||ef", {"ab", "cd", "ef"}},
       {"|/m/a.mov|", {"/m/a.mov"}},
       {"/m/x.mov|y|/m/b é.wav", {"/m/x.mov", "/m/b é.wav"}},
       {"", {}},

@@ -50,5 +50,5 @@ FileMessage::FileMessage(const LightweightString<char>& name, const LightweightS
    else
       name_ = name;
    if (!valid_)
-      LogStringW(LightweightString<wchar_t>(L"Message file not valid: ") + path);
+      LogStringW(LightweightString<wchar_t>(L"Message file not valid: ") + path + L"\n");
 }

@@ -112,6 +112,6 @@ int outfile_uif_report(const WString& output, bool, void*, const char*, int, int
       reason = "it is a folder";
    if (!reason)
       return 0;
-   Log("Change list output %s not written: %s", toUTF8(output).c_str(), reason);
+   Log("Change list output %s not written: %s\n", toUTF8(output).c_str(), reason);
    return 1;
 }

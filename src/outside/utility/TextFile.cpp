@@ -31,7 +31,7 @@ bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
    path_ = path;
    const Zb::Ptr<iMemHolder> data = loadStoredFile(path, limit);
    if (!data) {
-      LogStringW(LightweightString<wchar_t>(L"Text file not read: ") + path);
+      LogStringW(LightweightString<wchar_t>(L"Text file not read: ") + path + L"\n");
       return false;
    }
    split(static_cast<const char*>(data->getBuffer()), data->getUsed(), nullptr);

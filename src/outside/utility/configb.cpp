@@ -67,7 +67,7 @@ bool configb::readFromFile(const LightweightString<wchar_t>& path)
    unsigned line = 0;
    if (buildFrom(file, line))
       return true;
-   LogStringW(LightweightString<wchar_t>(L"Settings block not read from ") + path);
+   LogStringW(LightweightString<wchar_t>(L"Settings block not read from ") + path + L"\n");
    return false;
 }
 

@@ -28,6 +28,7 @@
 #include "uif/shell/FilmLoggerPanel.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace {
 
@@ -422,7 +423,8 @@ void FilmListsPanel::collectOutFile()
    if (name.empty() && !pairs.empty())
       name = stripPathAndExt(pairs[0].first) + L" to " + stripPathAndExt(pairs[0].second);
    name = validateFileName(name);
-   const bool doc = wstrxcmp(extension, WString(L"doc")) == 0;
+   const bool doc = extension.size() == 3 && std::towlower(wint_t(extension[0])) == L'd' &&
+                    std::towlower(wint_t(extension[1])) == L'o' && std::towlower(wint_t(extension[2])) == L'c';
    outputFile_ = name.empty() ? WString() : joinPaths(outputFolder_, name + (doc ? L".doc" : L".txt"));
    if (!outputFile_.empty())
       prefs().setPreference(kFolderPref, getPath(outputFile_));
@@ -476,7 +478,7 @@ void FilmListsPanel::writeOptions()
    options_->set("CHAN_NUM", toUTF8(Zb::WStringFromInteger(channelCount_)));
    OS()->fileMgr()->createDirectory(getPrefsDirectory(0));
    if (!options_->dump(getOptionsFile()))
-      LogStringW(WString(L"Change-list options not written to ") + getOptionsFile());
+      LogStringW(WString(L"Change-list options not written to ") + getOptionsFile() + L"\n");
    if (!EditManager::inLobby())
       EditManager::setProjOpt("LOG_FILE", toUTF8(logFile_));
 }

@@ -238,7 +238,7 @@ void buildOthers(Glob* area)
 }
 
 const GalleryRegistrar buttons({"a-controls-buttons", 1040, 5 * 30 + 16, buildButtons});
-const GalleryRegistrar text({"a-controls-text", 1040, 4 * 30 + 55 + 24, buildText});
+const GalleryRegistrar text({"a-controls-text", 1280, 4 * 30 + 55 + 24, buildText});
 const GalleryRegistrar others({"a-controls-others", 700, 4 * 30 + 70 + 24, buildOthers});
 
 } // namespace
