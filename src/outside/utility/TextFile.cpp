@@ -34,7 +34,23 @@ bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
       LogStringW(LightweightString<wchar_t>(L"Text file not read: ") + path + L"\n");
       return false;
    }
-   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), nullptr);
+   // Lines stay as read and are converted when shown (a viewer of a long file shows few).
+   const char* text = static_cast<const char*>(data->getBuffer());
+   const unsigned size = data->getUsed();
+   unsigned start = 0;
+   for (unsigned i = 0; i <= size; ++i) {
+      const bool end = i == size;
+      if (!end && text[i] != '\n' && text[i] != '\r')
+         continue;
+      if (!end || i > start) {
+         utf8_.emplace_back(text + start, i - start);
+         text_.emplace_back();
+         converted_.push_back(false);
+      }
+      if (!end && text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
+         ++i;
+      start = i + 1;
+   }
    return true;
 }
 

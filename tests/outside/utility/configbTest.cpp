@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ TEST(configb, ABlockDumpedToAFileReadsBackAndAMalformedFileIsRefused)
    configb block;
    block.set("PROJ_NAME", "Reel \\ one\nsecond line");
    block.set("CHAN_NUM", "1");
+   EXPECT_FALSE(block.dump(ZbTest::wide(folder + "/opts"))) << "no folder";
+   std::filesystem::create_directories(folder);
    ASSERT_TRUE(block.dump(ZbTest::wide(folder + "/opts")));
    configb read;
    read.set("kept", "yes");
