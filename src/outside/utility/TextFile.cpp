@@ -22,7 +22,7 @@ void TextFile::read(const char* lastLine)
    const Zb::Ptr<iMemHolder> data = loadStoredFileHead(path_, StoredFile::eSetting, lastLine);
    if (!data)
       return;
-   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), lastLine);
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), lastLine, false);
 }
 
 bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
@@ -35,26 +35,11 @@ bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
       return false;
    }
    // Lines stay as read and are converted when shown (a viewer of a long file shows few).
-   const char* text = static_cast<const char*>(data->getBuffer());
-   const unsigned size = data->getUsed();
-   unsigned start = 0;
-   for (unsigned i = 0; i <= size; ++i) {
-      const bool end = i == size;
-      if (!end && text[i] != '\n' && text[i] != '\r')
-         continue;
-      if (!end || i > start) {
-         utf8_.emplace_back(text + start, i - start);
-         text_.emplace_back();
-         converted_.push_back(false);
-      }
-      if (!end && text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
-         ++i;
-      start = i + 1;
-   }
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), nullptr, true);
    return true;
 }
 
-void TextFile::split(const char* text, unsigned size, const char* lastLine)
+void TextFile::split(const char* text, unsigned size, const char* lastLine, bool keepBytes)
 {
    unsigned start = 0;
    for (unsigned i = 0; i <= size; ++i) {
@@ -63,7 +48,13 @@ void TextFile::split(const char* text, unsigned size, const char* lastLine)
          continue;
       if (!end || i > start) {
          const LightweightString<char> line(text + start, i - start);
-         appendLineUTF8(line);
+         if (keepBytes) {
+            utf8_.push_back(line);
+            text_.emplace_back();
+            converted_.push_back(false);
+         } else {
+            appendLineUTF8(line);
+         }
          if (lastLine && line == lastLine)
             return;
       }
