@@ -1,12 +1,34 @@
 #include "panels/ExportIcon.h"
 
+#include "outside/editing/BinData.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ProjectFilterManager.h"
+#include "outside/editorpanels/Tools.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 
-ExportIcon::ExportIcon(const GlobCreationInfo& info) : Glob(info)
+namespace {
+
+const char* const kExportPanel = "Export";
+
+void showNothingToExport()
+{
+   makeMessage(UIString(10097), UIString(13716));
+}
+
+} // namespace
+
+ExportIcon::ExportIcon(const GlobCreationInfo& info) : GenIcon(IconSet(L"Export.png"), info)
 {
    setIdString("ExportIcon");
+   setSizeFlag(1);
+   setContextStrings(UIString(10143), UIString(11199));
+   resize(width(), height());
 }
 
 ExportIcon::~ExportIcon() = default;
@@ -26,9 +48,52 @@ Glob* ExportIcon::create(GlobCreationInfo* info)
    return info ? GlobManager::create<ExportIcon>(*info) : nullptr;
 }
 
+bool ExportIcon::haveExportableItems()
+{
+   const Zb::Ptr<BinData> clips = ProjectFilterManager::instance()->getFilterResults(LogsFilter::getBinID(2));
+   if (!clips)
+      return false;
+   const Cookie clipboard = get_clipboard_cookie(false);
+   for (uint32_t i = 0, n = clips->numItems(0); i < n; ++i)
+      if (!(clips->getItem(i).cookie == clipboard))
+         return true;
+   return false;
+}
+
 void ExportIcon::showExportPanel()
 {
+   if (EditManager::inLobby())
+      return;
+   const Glib::UpdateDeferrer defer(glib_rootcanvas());
+   if (Glob* open = findGlob(kExportPanel)) {
+      sendMsg(open, nullptr, "poot");
+      return;
+   }
+   if (haveExportableItems()) {
+      GlobCreationInfo info;
+      GlobManager::create(kExportPanel, info);
+   } else {
+      showNothingToExport();
+   }
+}
+
+void ExportIcon::generateTool()
+{
+   const Glib::UpdateDeferrer defer(glib_rootcanvas());
+   if (Glob* open = findGlob(kExportPanel))
+      sendMsg(open, this, "poot");
+   if (!haveExportableItems()) {
+      showNothingToExport();
+      return;
+   }
+   const int row = UifStd::getRowHeight();
+   const XY<int> at = getMaximisedPos(XY<int>(10 * row, 10 * row));
    GlobCreationInfo info;
-   info.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
-   GlobManager::create("Export", info);
+   info.placement = Glob::BottomLeft(at.x, at.y);
+   GlobManager::create(kExportPanel, info);
+}
+
+void ExportIcon::reloadIcon()
+{
+   reInit(IconSet(L"Export.png"));
 }

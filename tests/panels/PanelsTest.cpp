@@ -1,15 +1,25 @@
+#include "outside/editing/EditManager.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editorpanels/Tools.h"
+#include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/RecentPaths.h"
 #include "panels/BatchImportPanel.h"
 #include "panels/ExportIcon.h"
 #include "panels/FileMsgManager.h"
 #include "panels/ImportIcon.h"
 #include "panels/WindowsFileImportHandler.h"
+#include "support/Files.h"
 #include "support/FreshProcess.h"
+#include "support/TestProject.h"
+#include "support/Text.h"
+#include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +27,8 @@
 namespace {
 
 using ZbTest::topLevelWidgets;
+using ZbTest::narrow;
+using ZbTest::wide;
 
 } // namespace
 
@@ -61,6 +73,214 @@ TEST(ImportAndExportIcons, RegisterTheirTypesAndTheExportCommand)
    });
 }
 
+TEST(ImportIcon, ItsMenuChoicesSetTheImportPreferences)
+{
+   const GlobHandle<ImportIcon> icon(new ImportIcon(GlobCreationInfo(32, 32)), true);
+   prefs().removePreference("EDL : handle size");
+   EXPECT_EQ(ImportIcon::currentHandleSizeIndex(), 0u);
+   EXPECT_EQ(icon->handleDataMessageEvent("EDLHandleSize", nullptr, L"5"), 1);
+   EXPECT_EQ(prefs().getPreference("EDL : handle size", 0), 5);
+   EXPECT_EQ(ImportIcon::currentHandleSizeIndex(), 3u) << "the menu shows 5 as current";
+   EXPECT_EQ(icon->handleDataMessageEvent("EDLHandleSize", nullptr, L"7"), 1);
+   EXPECT_EQ(prefs().getPreference("EDL : handle size", 0), 5) << "no size matches: unchanged";
+
+   const LightweightString<wchar_t> on = UIString(10000).getString();
+   EXPECT_EQ(icon->handleDataMessageEvent("DragDrop", nullptr, UIString(10001).getString()), 1);
+   EXPECT_FALSE(prefs().getPreference("DragDropASAP", true));
+   EXPECT_EQ(icon->handleDataMessageEvent("DragDrop", nullptr, on), 1);
+   EXPECT_TRUE(prefs().getPreference("DragDropASAP", false));
+   EXPECT_EQ(icon->handleDataMessageEvent("Other", nullptr, on), 0);
+
+   Journal::clear();
+   EXPECT_EQ(sendMsg(icon.get(), nullptr, "BatchImport"), 1);
+   icon->activate();
+   EXPECT_EQ(Journal::count("ImportController::batchImport"), 1u);
+   EXPECT_EQ(Journal::count("ImportController::quickImport"), 1u) << "activating the icon starts a quick import";
+}
+
+// Drops --------------------------------------------------------------------------------------
+
+TEST(WindowsFileImportHandler, TheDroppedTextSplitsIntoPaths)
+{
+   const struct
+   {
+      const char* text;
+      std::vector<std::string> paths;
+   } rows[] = {
+      {"a|b||c", {"a", "c"}}, // a one-character piece between separators is no path
+      {"ab|cd||ef", {"ab", "cd", "ef"}},
+      {"|/m/a.mov|", {"/m/a.mov"}},
+      {"/m/x.mov|y|/m/b é.wav", {"/m/x.mov", "/m/b é.wav"}},
+      {"", {}},
+      {"||", {}},
+   };
+   for (const auto& row : rows) {
+      std::vector<std::string> got;
+      for (const auto& piece : WindowsFileImportHandler::splitDropText(row.text))
+         got.push_back(narrow(piece));
+      EXPECT_EQ(got, row.paths) << row.text;
+   }
+}
+
+TEST(WindowsFileImportHandler, APathIsOnAMediaDriveOnlyWithinItsMountLocation)
+{
+   const struct
+   {
+      const char* path;
+      bool on;
+   } rows[] = {{"/mnt/drive", true}, {"/mnt/drive/", true}, {"/mnt/drive/a.mov", true}, {"/mnt/drive2/a.mov", false},
+               {"/mnt/driveX", false}, {"/mnt", false}};
+   for (const auto& row : rows)
+      EXPECT_EQ(WindowsFileImportHandler::isOnMediaDrive(wide(row.path), L"/mnt/drive"), row.on) << row.path;
+}
+
+TEST(WindowsFileImportHandler, TheDropDecidesByFormatAndEnding)
+{
+   using Paths = WindowsFileImportHandler::Paths;
+   const struct
+   {
+      Paths paths;
+      bool batch;
+   } rows[] = {
+      {{L"/m/a.mov"}, false},
+      {{L"/m/a.WAV"}, true},
+      {{L"/m/a.mov", L"/m/b.aiff"}, true},
+      {{L"/m/cut.edl"}, true},
+      {{L"/m/a.wav", L"/m/p.zip"}, false},
+      {{L"/m/p.zip", L"/m/a.wav"}, true},
+      {{}, false},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(WindowsFileImportHandler::needsBatchPanel(row.paths), row.batch) << (row.paths.empty() ? "" : narrow(row.paths[0]));
+}
+
+namespace {
+
+class Drops : public ZbTest::ToolkitFixture
+{
+protected:
+   void SetUp() override
+   {
+      ToolkitFixture::SetUp();
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      ASSERT_FALSE(ZbTest::openTestProject("drops", name).isNull());
+      media_ = ZbTest::homeFile("drop-media/" + name) + "/";
+      prefs().setPreference("DragDropASAP", true);
+   }
+   void TearDown() override
+   {
+      ToolkitFixture::TearDown();
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+   }
+   void drop(const std::string& text)
+   {
+      Event event(eFileDropEvent);
+      event.message_ = text.c_str();
+      EXPECT_EQ(handler_->handleEvent(event), 1);
+   }
+   BatchImportPanel* panel() const { return dynamic_cast<BatchImportPanel*>(ZbTest::findWidget("ImportPanel")); }
+
+   Zb::Ptr<WindowsFileImportHandler> handler_{new WindowsFileImportHandler};
+   std::string media_;
+};
+
+} // namespace
+
+TEST_F(Drops, AMediaFileIsImportedAtOnceAndItsFolderRemembered)
+{
+   const std::string file = ZbTest::writeFile(media_ + "take1.mov", "media");
+   Journal::clear();
+   drop(file + "|");
+   EXPECT_EQ(panel(), nullptr);
+   EXPECT_EQ(Journal::count("Importer::start"), 1u);
+   ASSERT_FALSE(RecentPaths::instance()->getPaths().empty());
+   EXPECT_EQ(narrow(RecentPaths::instance()->getPaths()[0]), media_);
+}
+
+TEST_F(Drops, AudioAndEditListsGoToTheBatchPanelWhichLaterDropsFill)
+{
+   const std::string wav = ZbTest::writeFile(media_ + "a.wav", "x");
+   const std::string edl = ZbTest::writeFile(media_ + "cut.edl", "x");
+   Journal::clear();
+   drop(wav);
+   ASSERT_NE(panel(), nullptr);
+   drop(edl);
+   EXPECT_EQ(ZbTest::topLevelWidgets().size(), 1u) << "the open panel is reused";
+   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(wav), wide(edl)}));
+   EXPECT_EQ(Journal::count("Importer::start"), 0u);
+}
+
+TEST_F(Drops, WithDropImportOffAFolderDropFillsTheBatchPanel)
+{
+   prefs().setPreference("DragDropASAP", false);
+   ZbTest::makeEntries(media_, {"b.mov", "a.mov", "sub/", "sub/c.mov"});
+   drop(media_);
+   ASSERT_NE(panel(), nullptr);
+   EXPECT_EQ(panel()->getFiles(),
+             (BatchImportPanel::Paths{wide(media_ + "a.mov"), wide(media_ + "b.mov"), wide(media_ + "sub/c.mov")}));
+}
+
+TEST_F(Drops, NothingHappensInTheLobby)
+{
+   EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+   Journal::clear();
+   drop(ZbTest::writeFile(media_ + "take1.mov", "media") + "|" + ZbTest::writeFile(media_ + "a.wav", "x"));
+   EXPECT_TRUE(ZbTest::topLevelWidgets().empty());
+   EXPECT_EQ(Journal::count("Importer::start"), 0u);
+}
+
+// Export ---------------------------------------------------------------------------------------
+
+namespace {
+
+class ExportCommand : public ZbTest::ToolkitFixture
+{
+protected:
+   void SetUp() override
+   {
+      ToolkitFixture::SetUp();
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      ASSERT_FALSE(ZbTest::openTestProject("export", name).isNull());
+      ExportPanel::registerTypes();
+   }
+   void TearDown() override
+   {
+      ToolkitFixture::TearDown();
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+   }
+};
+
+} // namespace
+
+TEST_F(ExportCommand, F2OpensTheExportPanelAndF2AgainClosesIt)
+{
+   ASSERT_TRUE(createEmptyEdit(Cookie(), L"Sequence", 1, 2, 10, Zb::eFrameRateNone));
+   Journal::clear();
+   ExportIcon::registerTypes();
+   ASSERT_TRUE(CommandMap::instance()->callCommand("Export", Cmd::Context()));
+   EXPECT_NE(findGlob("Export"), nullptr);
+   EXPECT_EQ(Journal::count("ExportPanel::create"), 1u);
+   ASSERT_TRUE(CommandMap::instance()->callCommand("Export", Cmd::Context()));
+   Glib::runPendingCalls();
+   EXPECT_EQ(findGlob("Export"), nullptr) << "the second F2 closes it";
+   EXPECT_EQ(Journal::count("ExportPanel::create"), 1u);
+}
+
+TEST_F(ExportCommand, AProjectWithNothingToExportShowsAMessage)
+{
+   get_clipboard_cookie(true);
+   Journal::clear();
+   ExportIcon::showExportPanel();
+   EXPECT_EQ(findGlob("Export"), nullptr);
+   EXPECT_EQ(Journal::count("ExportPanel::create"), 0u);
+   EXPECT_FALSE(ZbTest::topLevelWidgets().empty()) << "the message";
+
+   EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+   deleteAllGlobs(false, nullptr);
+   ExportIcon::showExportPanel();
+   EXPECT_TRUE(ZbTest::topLevelWidgets().empty()) << "nothing in the lobby";
+}
+
 // The shut-down is for good: it runs in a fresh run of the test program.
 TEST(FileMsgManager, OneManagerLivesUntilItsShutDownCallback)
 {
@@ -75,26 +295,4 @@ TEST(FileMsgManager, OneManagerLivesUntilItsShutDownCallback)
       Shutdown::executeCallbacks(Shutdown::eNormalExit);
       EXPECT_EQ(FileMsgManager::instance(), nullptr);
    });
-}
-
-TEST(WindowsFileImportHandler, DroppedFilesFillABatchImportPanel)
-{
-   const Zb::Ptr<WindowsFileImportHandler> handler(new WindowsFileImportHandler);
-
-   Event key(eKeyPress);
-   EXPECT_EQ(handler->handleEvent(key), 0);
-   Event empty(eFileDropEvent);
-   EXPECT_EQ(handler->handleEvent(empty), 0) << "no files, no panel";
-   EXPECT_TRUE(topLevelWidgets().empty());
-
-   Event drop(eFileDropEvent);
-   drop.message_ = "/media/a.mov|/media/b é.wav||";
-   EXPECT_EQ(handler->handleEvent(drop), 1);
-   const std::vector<Glob*> widgets = topLevelWidgets();
-   ASSERT_EQ(widgets.size(), 1u);
-   const GlobHandle<Glob> made(widgets[0], true);
-   auto* panel = dynamic_cast<BatchImportPanel*>(widgets[0]);
-   ASSERT_NE(panel, nullptr);
-   EXPECT_EQ(panel->getFiles(),
-             (BatchImportPanel::Paths{LightweightString<wchar_t>(L"/media/a.mov"), LightweightString<wchar_t>(L"/media/b é.wav")}));
 }

@@ -55,6 +55,8 @@ public:
 
    bool isImported() const;
    void setImported(bool imported);
+   // Whether the edit is original material (an import), whose media files the project lists.
+   bool get_original_material() const { return isImported(); }
    // When the edit last changed as its project knows it (seconds since the epoch); 0 unknown.
    uint32_t getModTime() const;
    void setModTime(uint32_t time);

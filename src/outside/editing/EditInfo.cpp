@@ -9,5 +9,6 @@ EditInfo::EditInfo(const Cookie& cookie)
       return;
    valid_ = true;
    logType_ = edit->getLogType();
-   flags_ = edit->isStill() ? uint32_t(eImage) : 0;
+   flags_ = (edit->isStill() ? uint32_t(eImage) : 0) | (edit->isHidden() ? uint32_t(eHidden) : 0) |
+            (edit->isTemporary() ? uint32_t(eTemporary) : 0);
 }

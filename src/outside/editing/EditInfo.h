@@ -14,7 +14,9 @@ public:
    // Bits of the flags word.
    enum : uint32_t
    {
-      eImage = 0x20000 // a clip of a still picture
+      eHidden = 0x8,        // not shown in the project's bins
+      eTemporary = 0x10000, // not yet taken into the project
+      eImage = 0x20000      // a clip of a still picture
    };
 
    explicit EditInfo(const Cookie& cookie);

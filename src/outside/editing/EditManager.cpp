@@ -343,3 +343,13 @@ EditPtr EditManager::makeTemporaryCopy(const EditPtr& edit, std::pair<double, do
    copy->setTemporary(true);
    return EditPtr(copy);
 }
+
+void EditManager::updateProjdbRec(const Cookie& edit)
+{
+   Journal::record("EditManager::updateProjdbRec", {edit.asString().c_str()});
+}
+
+void add_files_for_edit(const Cookie& edit)
+{
+   Journal::record("add_files_for_edit", {edit.asString().c_str()});
+}

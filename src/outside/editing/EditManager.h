@@ -116,6 +116,9 @@ public:
    // changed edits, through issueNotification. Listeners run synchronously on the issuing
    // thread; the registration lasts as long as the guard.
    static const int projExitMsgType_;
+   // The project-changed notice (no payload): a project (the lobby included) became current,
+   // issued after it did, on the thread that changed it.
+   static const int projChangedMsgType_;
    static const int editModifiedMsgType_;
    // The edit-stored notice (payload LogStorageEvent): an edit's changes were stored.
    static const int editStoredMsgType_;
@@ -189,6 +192,9 @@ public:
    // Writes the current project's options to its folder; false when the file cannot be
    // written.
    static bool saveProjOpts();
+   // Brings the project database's record of the edit up to date with its file (recorded
+   // "EditManager::updateProjdbRec" with the cookie).
+   static void updateProjdbRec(const Cookie& edit);
 
    // The edit stored in file (of any project, not opened); null when the file is not an
    // edit of cookie.
@@ -202,3 +208,7 @@ private:
    static void loadProjOpts();
    static int switchCurrentProject(const Cookie& project);
 };
+
+// Adds the media files of an edit of original material to the project's lists of files
+// (recorded "add_files_for_edit" with the cookie).
+EDITING_API void add_files_for_edit(const Cookie& edit);

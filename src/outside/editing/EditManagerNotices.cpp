@@ -47,6 +47,7 @@ std::string escape(const LightweightString<char>& text)
 } // namespace
 
 const int EditManager::projExitMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::ProjectExit");
+const int EditManager::projChangedMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::ProjectChanged");
 const int EditManager::editModifiedMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::EditModified");
 const int EditManager::editStoredMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::EditStored");
 const int EditManager::editAlteredMsgType_ = NotifyMsgTypeDictionary::instance().getType("EditManager::EditAltered");

@@ -155,12 +155,15 @@ int EditManager::setCurrentProject(const Cookie& project, int)
    const bool toLobby = project == lobbyCookie() || project.isNull();
    if (!toLobby && (!isProjectCookie(project) || getProjectSummary(project, {}).cookie_.isNull()))
       return 1;
-   if (!(getCurrentProjectID() == project)) {
+   const bool changes = !(getCurrentProjectID() == project);
+   if (changes) {
       issueNotification(NotifyMsg(LightweightString<char>("ProjectExit")), projExitMsgType_);
       saveProjOpts();
    }
    const int result = switchCurrentProject(project);
    loadProjOpts();
+   if (changes && result == 0)
+      issueNotification(NotifyMsg(LightweightString<char>("ProjectChanged")), projChangedMsgType_);
    return result;
 }
 

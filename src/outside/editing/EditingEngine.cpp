@@ -293,6 +293,11 @@ void revealLogsInBinView(const std::vector<Cookie>& cookies, int32_t flags)
    Journal::record("revealLogsInBinView", {all, std::to_string(flags)});
 }
 
+void makeBinView(const Cookie& bin)
+{
+   Journal::record("makeBinView", {bin.asString().c_str()});
+}
+
 bool canRevealLogsInBinView()
 {
    return true;

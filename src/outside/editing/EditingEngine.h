@@ -96,6 +96,8 @@ EDITING_API std::vector<Cookie> makeLogsUsingCuePoints(eLogType logType, const E
 
 EDITING_API void revealLogInBinView(const Cookie& cookie, int32_t flags);
 EDITING_API void revealLogsInBinView(const std::vector<Cookie>& cookies, int32_t flags);
+// Opens a bin view on a bin, rack or group (recorded "makeBinView" with the cookie).
+EDITING_API void makeBinView(const Cookie& bin);
 EDITING_API bool canRevealLogsInBinView();
 EDITING_API Cookie makeNewEditCookie();
 // "Untitled N" for the next free N; with a base and word: "<word> N".

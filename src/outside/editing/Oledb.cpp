@@ -5,6 +5,7 @@
 #include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -79,4 +80,46 @@ bool oledb::save() const
    // Texts that are not UTF-8 are written with replacement characters rather than failing.
    const std::string text = table.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
    return saveFile(path_, text.data(), unsigned(text.size()));
+}
+
+const DBFieldDesc changeListRecDesc[] = {
+   {"Index", 97}, {"Old", 97}, {"New", 97}, {"OldFull", 97}, {"NewFull", 97}, {"", 0}};
+
+oledb::oledb(const DBFieldDesc* description) : open_(true)
+{
+   for (const DBFieldDesc* field = description; field && field->name && field->name[0]; ++field) {
+      fields_.push_back(field->name);
+      types_.push_back(field->type);
+   }
+}
+
+int32_t oledb::getFieldType(int32_t field) const
+{
+   if (field < 0 || size_t(field) >= fields_.size())
+      return 0;
+   return size_t(field) < types_.size() ? types_[size_t(field)] : 97;
+}
+
+bool oledb::setField(size_t record, int32_t field, const LightweightString<char>& text)
+{
+   if (record >= records_.size() || field < 0 || size_t(field) >= fields_.size())
+      return false;
+   std::vector<LightweightString<char>>& row = records_[record];
+   if (row.size() <= size_t(field))
+      row.resize(fields_.size());
+   row[size_t(field)] = text;
+   return true;
+}
+
+void oledb::appendRecords(size_t count)
+{
+   records_.resize(records_.size() + count, std::vector<LightweightString<char>>(fields_.size()));
+}
+
+void oledb::deleteRecords(size_t first, size_t count)
+{
+   if (first >= records_.size())
+      return;
+   records_.erase(records_.begin() + std::ptrdiff_t(first),
+                  records_.begin() + std::ptrdiff_t(std::min(records_.size(), first + count)));
 }

@@ -78,6 +78,8 @@ public:
    }
    // Whether the local copy of a project matches the server's.
    virtual bool isSyncedProject(const Cookie&) { return true; }
+   // The local folders at which the space's media drives are mounted (mounted drives only).
+   virtual std::vector<LightweightString<wchar_t>> getMediaDriveMountLocations() const { return {}; }
    // Ties local items to the server's copies; the result has the items' cookies, each
    // replaced by its server counterpart's where one was linked.
    virtual std::vector<Cookie> addLocalFilesToProject(const std::vector<Cookie>& items) { return items; }

@@ -1,6 +1,8 @@
 #include "outside/editorpanels/Tools.h"
 
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/StringConversion.h"
 #include "outside/utility/Journal.h"
 
 #include <algorithm>
@@ -19,6 +21,35 @@ void ExternalAppManagerPanel::registerTypes()
 void ExportPanel::registerTypes()
 {
    Journal::record("ExportPanel::registerTypes");
+   GlobManager::registerUiComponentType("Export", &ExportPanel::create, true);
+}
+
+Glob* ExportPanel::create(GlobCreationInfo* info)
+{
+   Journal::record("ExportPanel::create");
+   StandardPanel::InitArgs args(24 * UifStd::getRowHeight(), 16 * UifStd::getRowHeight());
+   if (info)
+      args.placement = info->placement;
+   if (!info || info->placement.kind == GlobPlacement::eNone)
+      args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
+   auto* panel = new StandardPanel(args);
+   panel->setIdString("Export");
+   panel->setTitle(L"Export");
+   panel->addStandardWidgets(1);
+   return panel;
+}
+
+Glob* ExportMenuItems::showExportPanel(const ZbExport::Preset&, Glob* view)
+{
+   Journal::record("ExportMenuItems::showExportPanel", {view ? view->idstring().c_str() : ""});
+   return nullptr;
+}
+
+LightweightString<wchar_t> Toolbox::getToolIconSet(const LightweightString<char>& tool)
+{
+   if (tool == LightweightString<char>("ImportExportTool"))
+      return L"Import.png";
+   return Zb::WStringFromAscii(tool) + L".png";
 }
 
 void SharkGenerator::registerTypes()

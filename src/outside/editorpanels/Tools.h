@@ -16,6 +16,9 @@ class EDITORPANELS_API Toolbox : public Glob
 {
 public:
    Toolbox(const configb& settings, int width, int height);
+   // The icon image of a tool of the toolbox ("ImportExportTool": "Import.png"); a tool it
+   // does not know gives its name with ".png".
+   static LightweightString<wchar_t> getToolIconSet(const LightweightString<char>& tool);
 };
 
 class EDITORPANELS_API ExternalAppManagerPanel
@@ -24,10 +27,32 @@ public:
    static void registerTypes();
 };
 
+// The export panel: registerTypes (recorded) registers the component "Export", a panel
+// (idstring "Export") whose every creation is recorded "ExportPanel::create".
 class EDITORPANELS_API ExportPanel
 {
 public:
    static void registerTypes();
+   static Glob* create(GlobCreationInfo* info);
+};
+
+namespace ZbExport {
+// An export preset: an identified record of attributes, names, a destination and settings.
+struct Preset
+{
+   LightweightString<wchar_t> name;
+   LightweightString<wchar_t> destination;
+   int settings = 0;
+};
+} // namespace ZbExport
+
+// The export menu of a viewer.
+class EDITORPANELS_API ExportMenuItems
+{
+public:
+   // Opens the export panel of a view for a preset (recorded with the view's idstring); the
+   // panel, or null when the view has none (always here).
+   static Glob* showExportPanel(const ZbExport::Preset& preset, Glob* view);
 };
 
 class EDITORPANELS_API SharkGenerator

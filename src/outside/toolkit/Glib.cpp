@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -516,6 +517,26 @@ Zb::Ptr<iFont> getDefaultFont(int kind)
    return fonts[index];
 }
 
+Zb::Ptr<iFont> loadFont(const LightweightString<wchar_t>& name, int size)
+{
+   static std::map<std::pair<std::wstring, int>, Zb::Ptr<iFont>> fonts;
+   Zb::Ptr<iFont>& font = fonts[{std::wstring(name.c_str() ? name.c_str() : L""), size}];
+   if (!font) {
+      iRootWindow* window = GlibState::rootWindow();
+      static Zb::Ptr<iRootWindow> fontSource;
+      if (!window) {
+         if (!fontSource)
+            fontSource = OS()->windowMgr()->createRootWindow();
+         window = fontSource.get();
+      }
+      if (window)
+         font = window->createFont(name, size, 0, 0);
+      if (!font)
+         font = getDefaultFont(0);
+   }
+   return font;
+}
+
 unsigned runPendingCalls()
 {
    return GlibState::runPendingCalls();
@@ -612,3 +633,10 @@ UpdateDeferrer::~UpdateDeferrer()
 }
 
 } // namespace Glib
+
+XY<int> glib_getPosForWindow(const XY<int>& size)
+{
+   const int rootWidth = glib_getRootWindowWidth();
+   const int rootHeight = glib_getRootWindowHeight();
+   return XY<int>(std::max(0, (rootWidth - size.x) / 2), std::max(0, (rootHeight - size.y) / 2));
+}

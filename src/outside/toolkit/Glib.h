@@ -115,6 +115,9 @@ TOOLKIT_API void glib_removeRootWindow(Canvas* canvas);
 // and the pointer's position there, y up.
 TOOLKIT_API Canvas* glib_getMouseCanvas();
 TOOLKIT_API XY<int> glib_getMousePos();
+// Where a new top-level window of the size opens: centred on the root canvas, kept inside it
+// (bottom-left corner, root coordinates, y up).
+TOOLKIT_API XY<int> glib_getPosForWindow(const XY<int>& size);
 
 // Deletes every top-level widget (of the root canvas when canvas is null); the flag is
 // kept for the toolkit (journalled as "deleteAllGlobs" with it).
@@ -153,6 +156,9 @@ TOOLKIT_API unsigned mouseCursorUpdateCount();
 TOOLKIT_API unsigned rootPaintCount();
 // The toolkit's default font of a kind (0 the standard text font).
 TOOLKIT_API Zb::Ptr<iFont> getDefaultFont(int kind);
+// A font by family name at a size in points, kept for later calls; a family the system does
+// not have gives its nearest match (the default font when nothing is near).
+TOOLKIT_API Zb::Ptr<iFont> loadFont(const LightweightString<wchar_t>& name, int size);
 
 // Test pumps, main thread: run the queued user-interface calls (their number)...
 TOOLKIT_API unsigned runPendingCalls();

@@ -48,6 +48,33 @@ Logger::~Logger()
    guard_ = nullptr;
 }
 
+void Logger::write(const LightweightString<wchar_t>& text, int outputType)
+{
+   if (log_)
+      log_->write(text, outputType);
+}
+
+Button* Logger::addButton(const UIString& label, int height, const WidgetCallback& callback)
+{
+   const int gap = UifStd::getWidgetGap();
+   int x = getUserArea().x0;
+   for (Button* button : buttons_)
+      x = std::max(x, button->xpos() + button->width() + gap);
+   const int width = 6 * UifStd::getRowHeight();
+   auto* button = createChild<PushButton>(GlobCreationInfo(width, height), Glob::BottomLeft(x, gap), label);
+   button->setCallback(callback);
+   buttons_.push_back(button);
+   return button;
+}
+
+void Logger::setButtonActive(unsigned index, bool active)
+{
+   if (Button* button = getButton(index); button && button->isActive() != active) {
+      button->setActive(active);
+      button->redraw();
+   }
+}
+
 std::vector<std::string> Logger::getLines() const
 {
    std::lock_guard<std::mutex> hold(linesLock_);

@@ -11,6 +11,10 @@
 #include <vector>
 
 // A panel that shows a task's log: each line written to the log, as it comes.
+class Button;
+class WidgetCallback;
+class UIString;
+
 class TOOLKIT_API Logger : public StandardPanel
 {
 public:
@@ -39,11 +43,20 @@ public:
    // The panel with the newest lines that fit, oldest at the top.
    void draw() override;
 
+   // Writes a line to the panel's log (none without a log).
+   void write(const LightweightString<wchar_t>& text, int outputType);
+   // Adds a push button along the panel's bottom edge, right of those added before, one widget
+   // gap apart; the callback runs at each press. Its index is the number of buttons before it.
+   Button* addButton(const UIString& label, int height, const WidgetCallback& callback);
+   Button* getButton(unsigned index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
+   void setButtonActive(unsigned index, bool active);
+
 private:
    int handleLogNotice(const NotifyMsg& message);
 
    Zb::Ptr<iTaskLog> log_;
    Zb::Ptr<Zb::Guard> guard_;
+   std::vector<Button*> buttons_;
    mutable std::mutex linesLock_;
    std::vector<std::string> lines_;
    std::vector<LoggerBase::Item> items_;

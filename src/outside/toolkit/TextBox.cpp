@@ -1,5 +1,6 @@
 #include "outside/toolkit/TextBox.h"
 
+#include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobMessages.h"
 
 #include <cwchar>
@@ -78,4 +79,37 @@ ScrollableMultiLineTextBox::~ScrollableMultiLineTextBox() = default;
 int ScrollableMultiLineTextBox::calcHeightForLines(int lines, int fontSize, int gap)
 {
    return lines * (fontSize + gap) + gap;
+}
+
+namespace {
+
+LightweightString<wchar_t> joinLines(const std::vector<LightweightString<wchar_t>>& lines)
+{
+   LightweightString<wchar_t> text;
+   for (size_t i = 0; i < lines.size(); ++i)
+      text = i == 0 ? lines[i] : text + L"\n" + lines[i];
+   return text;
+}
+
+} // namespace
+
+MultiLineTextBox::MultiLineTextBox(const std::vector<LightweightString<wchar_t>>& lines, const GlobCreationInfo& info)
+   : ScrollableMultiLineTextBox(info)
+{
+   setString(UIString(joinLines(lines)));
+}
+
+MultiLineTextBox::~MultiLineTextBox() = default;
+
+int MultiLineTextBox::calcHeightForLines(int lines, int fontSize)
+{
+   return ScrollableMultiLineTextBox::calcHeightForLines(lines, fontSize, 0);
+}
+
+int MultiLineTextBox::handleEvent(Event& event)
+{
+   // Shown, not edited: typing is left to the widgets around.
+   if (event.type_ == eKeyPress || event.type_ == eKeyText || event.type_ == eKeyRelease)
+      return 0;
+   return ScrollableMultiLineTextBox::handleEvent(event);
 }

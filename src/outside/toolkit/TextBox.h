@@ -67,3 +67,16 @@ public:
 protected:
    bool isMultiLine() const override { return true; }
 };
+
+// Lines of text shown, not edited: a multi-line box the user cannot type into.
+class TOOLKIT_API MultiLineTextBox : public ScrollableMultiLineTextBox
+{
+public:
+   // The lines joined by line feeds.
+   MultiLineTextBox(const std::vector<LightweightString<wchar_t>>& lines, const GlobCreationInfo& info);
+   ~MultiLineTextBox() override;
+   // The height of lines of text of a font size, no gap.
+   static int calcHeightForLines(int lines, int fontSize);
+   int handleEvent(Event& event) override;
+};
+

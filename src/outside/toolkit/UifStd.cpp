@@ -105,6 +105,16 @@ NormalisedRGB Palette::warningMark() const
    return NormalisedRGB(0.95f, 0.7f, 0.15f, 1.0f);
 }
 
+NormalisedRGB Palette::warning() const
+{
+   return NormalisedRGB(0.95f, 0.35f, 0.25f, 1.0f);
+}
+
+NormalisedRGB Palette::subheadingText() const
+{
+   return NormalisedRGB(0.55f, 0.75f, 0.95f, 1.0f);
+}
+
 // Lists, grids, tables and trees ---------------------------------------------------------------
 
 NormalisedRGB Palette::listBackground(bool alternate) const

@@ -36,6 +36,9 @@ public:
    NormalisedRGB tipText() const;
    // A warning's mark.
    NormalisedRGB warningMark() const;
+   // Text that warns, and text of a subheading.
+   NormalisedRGB warning() const;
+   NormalisedRGB subheadingText() const;
 
    // Lists, grids, tables and trees -------------------------------------------------------
    // The background of the rows, and of every other row (a shade apart, for the eye).

@@ -30,6 +30,8 @@ struct TableColumnDescription
    bool resizeable = true;
    int setting = 0;
    XY<int> settingPair;
+   // The space the table leaves on each side of a cell's text.
+   static int textMargin() { return 4; }
 };
 
 // The colours a cell is drawn in.

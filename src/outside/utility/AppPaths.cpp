@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/PathsLite.h"
+#include "outside/utility/FilespecUtils.h"
 #include "Zb/CriticalSection.h"
 
 namespace {
@@ -70,4 +71,20 @@ LightweightString<wchar_t> getExtension(const LightweightString<wchar_t>& path)
    if (point < 0 || point < slash || point == slash + 1)
       return LightweightString<wchar_t>();
    return path.substr(unsigned(point + 1));
+}
+
+LightweightString<wchar_t> getPrefsDirectory(int)
+{
+   return Zb::PathsLite::getUserDataPath() + L"Preferences" + separator();
+}
+
+LightweightString<wchar_t> getListsDirectory()
+{
+   return Zb::PathsLite::getUserDataPath() + L"Lists" + separator();
+}
+
+LightweightString<wchar_t> validateFileName(const LightweightString<wchar_t>& name)
+{
+   return Zb::FilespecUtils::makeValidFilespecNTFS(LightweightString<wchar_t>(), name, LightweightString<wchar_t>(),
+                                                   false, L'_');
 }

@@ -24,3 +24,14 @@ UTILITY_API void setProjectsBaseDirectory(const LightweightString<wchar_t>& fold
 
 // The extension of the path's file name without its point; empty when there is none.
 UTILITY_API LightweightString<wchar_t> getExtension(const LightweightString<wchar_t>& path);
+
+// The preferences folder: the user data folder, "Preferences" and a separator. settingsType
+// is kept for the editor (0: the user's own settings).
+UTILITY_API LightweightString<wchar_t> getPrefsDirectory(int settingsType);
+// The lists folder, where film lists and change lists go by default: the user data folder,
+// "Lists" and a separator.
+UTILITY_API LightweightString<wchar_t> getListsDirectory();
+
+// name made one valid file name: characters a file name cannot hold become '_'
+// (Zb::FilespecUtils::makeValidFilespecNTFS); empty when nothing valid is left.
+UTILITY_API LightweightString<wchar_t> validateFileName(const LightweightString<wchar_t>& name);

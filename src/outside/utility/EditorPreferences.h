@@ -94,16 +94,33 @@ private:
 UTILITY_API EditorPreferences& prefs();
 
 // One editor preference seen as a value of type T: read from the preferences at every use
-// (the default when unset), written through to them on assignment.
+// (the default when unset), written through to them on assignment. A T that is kept as text
+// (made from a wide text, giving it back with asString(), such as a point "(x,y)") is stored as
+// that text; one whose text reads back unset gives the default.
 template <class T> class PrefVal
 {
 public:
    PrefVal(const EditorPreferences::Key& key, const T& defaultValue) : key_(key), default_(defaultValue) {}
 
-   operator T() const { return prefs().getPreference(key_, default_); }
+   operator T() const
+   {
+      if constexpr (requires(const T& v) { v.asString(); }) {
+         if (!prefs().hasPreference(key_))
+            return default_;
+         const T value(prefs().getPreference(key_, default_.asString()));
+         if constexpr (requires(const T& v) { v.isSet(); })
+            return value.isSet() ? value : default_;
+         return value;
+      } else {
+         return prefs().getPreference(key_, default_);
+      }
+   }
    PrefVal& operator=(const T& value)
    {
-      prefs().setPreference(key_, value);
+      if constexpr (requires(const T& v) { v.asString(); })
+         prefs().setPreference(key_, value.asString());
+      else
+         prefs().setPreference(key_, value);
       return *this;
    }
 

@@ -1,6 +1,7 @@
 #include "outside/utility/TextFile.h"
 
 #include "outside/utility/FileData.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <string>
@@ -21,8 +22,25 @@ void TextFile::read(const char* lastLine)
    const Zb::Ptr<iMemHolder> data = loadStoredFileHead(path_, StoredFile::eSetting, lastLine);
    if (!data)
       return;
-   const char* text = static_cast<const char*>(data->getBuffer());
-   const unsigned size = data->getUsed();
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), lastLine, false);
+}
+
+bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
+{
+   clear();
+   path_ = path;
+   const Zb::Ptr<iMemHolder> data = loadStoredFile(path, limit);
+   if (!data) {
+      LogStringW(LightweightString<wchar_t>(L"Text file not read: ") + path + L"\n");
+      return false;
+   }
+   // Lines stay as read and are converted when shown (a viewer of a long file shows few).
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), nullptr, true);
+   return true;
+}
+
+void TextFile::split(const char* text, unsigned size, const char* lastLine, bool keepBytes)
+{
    unsigned start = 0;
    for (unsigned i = 0; i <= size; ++i) {
       const bool end = i == size;
@@ -30,7 +48,13 @@ void TextFile::read(const char* lastLine)
          continue;
       if (!end || i > start) {
          const LightweightString<char> line(text + start, i - start);
-         appendLineUTF8(line);
+         if (keepBytes) {
+            utf8_.push_back(line);
+            text_.emplace_back();
+            converted_.push_back(false);
+         } else {
+            appendLineUTF8(line);
+         }
          if (lastLine && line == lastLine)
             return;
       }

@@ -23,11 +23,17 @@ public:
    // them when none does): the head of a long file, without reading or converting the rest.
    TextFile(const LightweightString<wchar_t>& path, const char* lastLine);
 
+   // Empties the text, then reads path's lines (line ends as the first constructor), each kept
+   // as its bytes and converted when first asked for, from a regular file of at most limit bytes. False, with a log line naming the file, when it is missing,
+   // unreadable or larger; the text is then empty.
+   bool load(const LightweightString<wchar_t>& path, uint64_t limit);
+
    const LightweightString<wchar_t>& getPath() const { return path_; }
    unsigned getNumLines() const { return unsigned(utf8_.size()); }
    // The line as text (converted from its UTF-8 on first use).
    const LightweightString<wchar_t>& getLine(unsigned index) const;
-   // The line as it is saved: UTF-8 (a line that was not valid UTF-8 is as getLine has it).
+   // The line as it is saved: UTF-8 (a line that was not valid UTF-8 is as getLine has it;
+   // a line read by load is its bytes as read).
    const LightweightString<char>& getLineUTF8(unsigned index) const { return utf8_.at(index); }
    void appendLine(const LightweightString<wchar_t>& line);
    // A line given as UTF-8.
@@ -40,6 +46,8 @@ public:
 
 private:
    void read(const char* lastLine);
+   // keepBytes: each line kept as its bytes, converted when first asked for.
+   void split(const char* text, unsigned size, const char* lastLine, bool keepBytes);
 
    LightweightString<wchar_t> path_;
    // Each line as UTF-8; its text is made only when asked for (a settings block is read as

@@ -3,6 +3,8 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 
+#include "outside/utility/Log.h"
+
 #include <cstring>
 
 void configb::set(const String& key, const String& value)
@@ -14,17 +16,59 @@ void configb::set(const String& key, const String& value)
       entries_[size_t(index)].value = value;
 }
 
+namespace {
+
+char lowerASCII(char c)
+{
+   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool sameKey(const configb::String& a, const configb::String& b)
+{
+   if (a.size() != b.size())
+      return false;
+   const char* x = a.c_str();
+   const char* y = b.c_str();
+   for (unsigned i = 0; i < a.size(); ++i)
+      if (lowerASCII(x[i]) != lowerASCII(y[i]))
+         return false;
+   return true;
+}
+
+} // namespace
+
 int configb::in(const String& key) const
 {
-   // Keys whose first characters differ are unequal: most are passed over on that alone.
-   const char* text = key.c_str();
-   const char first = text ? text[0] : '\0';
-   for (size_t i = 0; i < entries_.size(); ++i) {
-      const char* entry = entries_[i].key.c_str();
-      if ((entry ? entry[0] : '\0') == first && entries_[i].key == key)
+   for (size_t i = 0; i < entries_.size(); ++i)
+      if (sameKey(entries_[i].key, key))
          return int(i);
-   }
    return -1;
+}
+
+bool configb::remove(const String& key)
+{
+   const int index = in(key);
+   if (index < 0)
+      return false;
+   entries_.erase(entries_.begin() + index);
+   return true;
+}
+
+bool configb::dump(const LightweightString<wchar_t>& path) const
+{
+   TextFile file(path, true);
+   writeTo(file, 0);
+   return file.save(path, TextFile::eLF);
+}
+
+bool configb::readFromFile(const LightweightString<wchar_t>& path)
+{
+   const TextFile file(path, false);
+   unsigned line = 0;
+   if (buildFrom(file, line))
+      return true;
+   LogStringW(LightweightString<wchar_t>(L"Settings block not read from ") + path + L"\n");
+   return false;
 }
 
 namespace {

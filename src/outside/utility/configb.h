@@ -9,7 +9,8 @@
 class TextFile;
 
 // A block of keyed text values (a configuration record), in the order the keys were first
-// set. Keys are compared exactly.
+// set. Keys are compared without regard to ASCII letter case; a key keeps the spelling it was
+// first set with.
 class UTILITY_API configb
 {
 public:
@@ -25,6 +26,17 @@ public:
    const String& valueAt(int index) const { return entries_[size_t(index)].value; }
    const String& keyAt(int index) const { return entries_[size_t(index)].key; }
    int size() const { return int(entries_.size()); }
+   // Removes key's entry; false when there is none.
+   bool remove(const String& key);
+   void clear() { entries_.clear(); }
+
+   // The whole block as a file of one block (writeTo), written through saveFile: a failed
+   // write keeps the former file. False when it cannot be written.
+   bool dump(const LightweightString<wchar_t>& path) const;
+   // Adds the entries of the file's block (buildFrom) to this block. False, with a log line
+   // naming the file, when it is missing, unreadable or holds no whole block; the entries read
+   // before a malformed line are kept.
+   bool readFromFile(const LightweightString<wchar_t>& path);
 
    // Text form, one block of lines: "{", then "key=value" per entry in order (in a value,
    // a backslash, line feed and carriage return are written as a backslash followed by

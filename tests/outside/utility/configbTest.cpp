@@ -1,8 +1,11 @@
 #include "outside/utility/Cookie.h"
 #include "outside/utility/configb.h"
+#include "support/Files.h"
+#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,34 @@ TEST(configb, InFindsAKeyOrGivesMinusOne)
    EXPECT_EQ(block.size(), 2);
    ASSERT_EQ(block.in("VERSION"), 0);
    EXPECT_STREQ(block.valueAt(0).c_str(), "14.8");
-   EXPECT_EQ(block.in("version"), -1) << "keys are exact";
+   EXPECT_EQ(block.in("version"), 0) << "keys compare without letter case";
+   block.set("Version", "15");
+   EXPECT_EQ(block.size(), 2);
+   EXPECT_STREQ(block.keyAt(0).c_str(), "VERSION") << "a key keeps its first spelling";
+   EXPECT_TRUE(block.remove("owner"));
+   EXPECT_FALSE(block.remove("owner"));
+   EXPECT_EQ(block.size(), 1);
+}
+
+TEST(configb, ABlockDumpedToAFileReadsBackAndAMalformedFileIsRefused)
+{
+   const std::string folder = ZbTest::homeFile("configb-dump");
+   configb block;
+   block.set("PROJ_NAME", "Reel \\ one\nsecond line");
+   block.set("CHAN_NUM", "1");
+   EXPECT_FALSE(block.dump(ZbTest::wide(folder + "/opts"))) << "no folder";
+   std::filesystem::create_directories(folder);
+   ASSERT_TRUE(block.dump(ZbTest::wide(folder + "/opts")));
+   configb read;
+   read.set("kept", "yes");
+   ASSERT_TRUE(read.readFromFile(ZbTest::wide(folder + "/opts")));
+   EXPECT_EQ(read.size(), 3);
+   EXPECT_EQ(read.read<LightweightString<char>>("proj_name"), block.read<LightweightString<char>>("PROJ_NAME"));
+
+   ZbTest::writeFile(folder + "/bad", "{\nA=1\nno entry\n");
+   configb bad;
+   EXPECT_FALSE(bad.readFromFile(ZbTest::wide(folder + "/bad")));
+   EXPECT_FALSE(bad.readFromFile(ZbTest::wide(folder + "/none")));
 }
 
 TEST(configb, ReadingAStringGivesTheTextOrTheDefault)

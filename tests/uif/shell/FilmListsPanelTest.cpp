@@ -1,11 +1,35 @@
+#include "outside/editing/EditManager.h"
+#include "outside/editing/Oledb.h"
+#include "outside/film/ChangeList.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/FileBrowserBase.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/TitleTextBox.h"
+#include "outside/utility/AppPaths.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/configb.h"
+#include "support/Files.h"
 #include "support/FreshProcess.h"
+#include "support/Text.h"
+#include "support/Widgets.h"
 #include "uif/shell/FilmListsPanel.h"
+#include "uif/shell/FilmLoggerPanel.h"
+#include "uif/shell/PersistableXY.h"
+#include "uif/shell/edlwin.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using ZbTest::wide;
+using ZbTest::narrow;
 
 TEST(FilmListsPanel, TheShowCommandExistsByDefault)
 {
@@ -32,4 +56,385 @@ TEST(FilmListsPanel, NoCommandWhenFilmBehaviourIsOff)
       FilmListsPanel::registerCommands();
       EXPECT_FALSE(CommandMap::instance()->exists("ShowFilmListsPanel"));
    });
+}
+
+namespace {
+
+// A panel over cut lists of the test's own: each list "<name>.txt" with its companion
+// "<name>.CDB" holding the events given.
+class FilmLists : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      folder_ = ZbTest::homeFile("film") + "/";
+      out_ = ZbTest::homeFile("film-out") + "/";
+      fs::create_directories(out_);
+      prefs().setPreference("Cutlist directory", wide(out_));
+      fs::remove(narrow(FilmListsPanel::getOptionsFile()));
+      panel_.set(dynamic_cast<FilmListsPanel*>(FilmListsPanel::create(nullptr)), true);
+      ASSERT_TRUE(panel_.valid());
+   }
+
+   void TearDown() override
+   {
+      panel_.deleteGlob();
+      if (FilmLoggerPanel::instance)
+         delete FilmLoggerPanel::instance;
+      for (Glob* glob : ZbTest::topLevelWidgets())
+         if (dynamic_cast<edlwin*>(glob))
+            delete glob;
+      Glib::runPendingCalls();
+      fs::remove_all(folder_);
+      fs::remove_all(out_);
+   }
+
+   LightweightString<wchar_t> list(const std::string& name, const std::string& events = "")
+   {
+      ZbTest::writeFile(folder_ + name + ".CDB", events);
+      return wide(ZbTest::writeFile(folder_ + name + ".txt", "cut list"));
+   }
+
+   std::vector<std::string> column(int32_t field) const
+   {
+      std::vector<std::string> texts;
+      for (size_t record = 0; record < panel_->getTable().getNumRecords(); ++record)
+         texts.push_back(panel_->getTable().getField(record, field).c_str() ? panel_->getTable().getField(record, field).c_str() : "");
+      return texts;
+   }
+
+   GlobHandle<FilmListsPanel> panel_;
+   std::string folder_;
+   std::string out_;
+};
+
+} // namespace
+
+TEST_F(FilmLists, OldAndNewListsFillTheirColumnsIndependently)
+{
+   Button* doIt = panel_->getDoItButton();
+   ASSERT_NE(doIt, nullptr);
+   EXPECT_FALSE(doIt->isActive()) << "nothing to do while the table is empty";
+
+   panel_->addLists({list("o1"), list("o2"), list("o3")}, FilmListsPanel::eOld, true);
+   EXPECT_TRUE(doIt->isActive());
+   panel_->addLists({list("n1"), list("n2")}, FilmListsPanel::eNew, true);
+   EXPECT_EQ(column(0), (std::vector<std::string>{"1", "2", "3"}));
+   EXPECT_EQ(column(1), (std::vector<std::string>{"o1", "o2", "o3"}));
+   EXPECT_EQ(column(2), (std::vector<std::string>{"n1", "n2", ""}));
+
+   std::vector<CutListPair> pairs;
+   panel_->getCDBsForChangeList(pairs);
+   ASSERT_EQ(pairs.size(), 3u);
+   EXPECT_EQ(narrow(pairs[0].first), folder_ + "o1.CDB");
+   EXPECT_EQ(narrow(pairs[2].second), "") << "an empty side is handed over empty, not as a bare \".CDB\"";
+
+   panel_->addLists({list("n3"), list("n4")}, FilmListsPanel::eNew, true);
+   panel_->clearLists(FilmListsPanel::eOld);
+   panel_->addLists({list("o5")}, FilmListsPanel::eOld, true);
+   EXPECT_EQ(column(1), (std::vector<std::string>{"o5", "", "", ""}));
+   panel_->addLists({list("o6"), list("o7")}, FilmListsPanel::eOld, true);
+   EXPECT_EQ(column(1), (std::vector<std::string>{"o5", "o6", "o7", ""})) << "no row is added while the new column has room";
+   panel_->clearLists(FilmListsPanel::eNew);
+   EXPECT_EQ(column(1), (std::vector<std::string>{"o5", "o6", "o7"})) << "rows that neither column uses go";
+}
+
+TEST_F(FilmLists, AListIsWrittenAfterTheColumnsLastEntryNeverOverOne)
+{
+   panel_->addLists({list("o1")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("n1"), list("n2")}, FilmListsPanel::eNew, false);
+   // The user cleared the first old name by hand: the next list still goes below o1's row.
+   ChangeListiTableAdaptor adaptor(const_cast<oledb*>(&panel_->getTable()), UifStd::getColourScheme());
+   adaptor.storeFieldText(LightweightString<wchar_t>(), XY<int>(1, 0));
+   panel_->addLists({list("o2")}, FilmListsPanel::eOld, false);
+   EXPECT_EQ(column(3)[0], folder_ + "o1.txt");
+   EXPECT_EQ(column(3)[1], folder_ + "o2.txt");
+}
+
+TEST_F(FilmLists, SwappingRowsCarriesTheFullPathWithItsName)
+{
+   panel_->addLists({list("a"), list("b")}, FilmListsPanel::eOld, false);
+   ChangeListiTableAdaptor adaptor(const_cast<oledb*>(&panel_->getTable()), UifStd::getColourScheme());
+   EXPECT_FALSE(adaptor.swapFields(0, 0, 1));
+   EXPECT_TRUE(adaptor.swapFields(0, 1, 1));
+   EXPECT_EQ(column(1), (std::vector<std::string>{"b", "a"}));
+   EXPECT_EQ(column(3), (std::vector<std::string>{folder_ + "b.txt", folder_ + "a.txt"}));
+   EXPECT_EQ(column(0), (std::vector<std::string>{"1", "2"})) << "the index stays";
+}
+
+TEST_F(FilmLists, TheOutputIsNamedFromTheListsOrTheNameBox)
+{
+   panel_->addLists({list("A")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("B")}, FilmListsPanel::eNew, false);
+   const struct
+   {
+      const wchar_t* typed;
+      std::string file;
+   } rows[] = {{L"", "A to B.txt"}, {L"reel1DOC", "reel1DOC.txt"}, {L"reel1.DOC", "reel1.doc"}, {L"notes.text", "notes.txt"}};
+   for (const auto& row : rows) {
+      panel_->getOutputNameBox()->setString(row.typed);
+      panel_->collectOutFile();
+      EXPECT_EQ(narrow(panel_->getOutputFile()), out_ + row.file) << narrow(row.typed);
+   }
+   EXPECT_EQ(narrow(prefs().getPreference("Cutlist directory", L"")), out_);
+}
+
+TEST_F(FilmLists, AChangeListRunWritesTheOutputAndTheInspectorShowsIt)
+{
+   panel_->addLists({list("A", "e1\ne2\ne3\n")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("B", "e1\ne3\ne4\n")}, FilmListsPanel::eNew, false);
+   sendMsg(panel_.get(), nullptr, StandardPanel::doItMsg);
+
+   const std::string output = out_ + "A to B.txt";
+   const std::string text = ZbTest::readFile(output);
+   EXPECT_NE(text.find("1 DELETE e2\n"), std::string::npos) << text;
+   EXPECT_NE(text.find("2 INSERT e4\n"), std::string::npos) << text;
+   FilmLoggerPanel* logger = FilmLoggerPanel::instance;
+   ASSERT_NE(logger, nullptr);
+   EXPECT_EQ(logger->getFiles(), std::vector<LightweightString<wchar_t>>{wide(output)});
+   ASSERT_TRUE(logger->getButton(0)->isActive());
+   const std::vector<std::string> lines = logger->getLines();
+   ASSERT_FALSE(lines.empty());
+   EXPECT_NE(lines.back().find(output), std::string::npos) << "the result line names the output";
+
+   // A second run leaves one logger, the second.
+   sendMsg(panel_.get(), nullptr, StandardPanel::doItMsg);
+   EXPECT_NE(FilmLoggerPanel::instance, nullptr);
+   int loggers = 0;
+   for (Glob* glob : ZbTest::topLevelWidgets())
+      loggers += dynamic_cast<FilmLoggerPanel*>(glob) ? 1 : 0;
+   EXPECT_EQ(loggers, 1);
+
+   FilmLoggerPanel::instance->getButton(0)->activate();
+   Glib::runPendingCalls();
+   edlwin* inspector = dynamic_cast<edlwin*>(ZbTest::findWidget("edlwin"));
+   ASSERT_NE(inspector, nullptr);
+   ASSERT_GT(inspector->getSize(), 2u);
+   EXPECT_EQ(narrow(inspector->getFieldText(XY<int>(0, 0))), "COMMENT: CHANGE LIST");
+   EXPECT_EQ(inspector->getFileChooser(), nullptr) << "one file, no chooser";
+
+   // Closing the logger leaves the inspector working.
+   delete FilmLoggerPanel::instance;
+   EXPECT_TRUE(is_good_glob_ptr(inspector));
+   EXPECT_EQ(narrow(inspector->getFieldText(XY<int>(0, 0))), "COMMENT: CHANGE LIST");
+}
+
+TEST_F(FilmLists, AMissingCompanionIsAnErrorAndNothingIsWritten)
+{
+   panel_->addLists({list("A", "e1\n")}, FilmListsPanel::eOld, false);
+   const LightweightString<wchar_t> newList = list("B", "e2\n");
+   fs::remove(folder_ + "B.CDB");
+   panel_->addLists({newList}, FilmListsPanel::eNew, false);
+   sendMsg(panel_.get(), nullptr, StandardPanel::doItMsg);
+
+   EXPECT_FALSE(fs::exists(out_ + "A to B.txt"));
+   FilmLoggerPanel* logger = FilmLoggerPanel::instance;
+   ASSERT_NE(logger, nullptr);
+   EXPECT_TRUE(logger->getFiles().empty());
+   EXPECT_FALSE(logger->getButton(0)->isActive()) << "nothing to inspect after a failed run";
+   const std::vector<LoggerBase::Item> items = logger->getItems();
+   ASSERT_FALSE(items.empty());
+   EXPECT_EQ(items.back().outputType, iTaskLog::eError);
+   EXPECT_NE(narrow(items.back().text).find("B.CDB"), std::string::npos);
+   logger->inspect();
+   EXPECT_EQ(ZbTest::findWidget("edlwin"), nullptr);
+}
+
+TEST_F(FilmLists, AnOutputThatCannotBeWrittenStopsTheRunBeforeTheLogger)
+{
+   panel_->addLists({list("A", "e1\n")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("B", "e2\n")}, FilmListsPanel::eNew, false);
+   fs::remove_all(out_);
+   sendMsg(panel_.get(), nullptr, StandardPanel::doItMsg);
+   EXPECT_EQ(FilmLoggerPanel::instance, nullptr);
+   EXPECT_TRUE(fs::exists(narrow(FilmListsPanel::getOptionsFile()))) << "the options are still written";
+}
+
+TEST_F(FilmLists, TheOptionsFileCarriesTheRunAndKeepsUnknownKeys)
+{
+   configb& options = panel_->getOptions();
+   options.set("chg_roll_list", "0");
+   options.set("Vendor_Key", "kept");
+   panel_->addLists({list("A", "e1\n")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("B", "e1\n")}, FilmListsPanel::eNew, false);
+   sendMsg(panel_.get(), nullptr, StandardPanel::doItMsg);
+
+   configb written;
+   ASSERT_TRUE(written.readFromFile(FilmListsPanel::getOptionsFile()));
+   for (const char* key : {"PGM_ID", "PROJ_FILE", "PROJ_NAME", "OUTPUT_FILE", "LOG_FILE", "EDG_FILE", "CHAN_TYPE", "CHAN_NUM",
+                           "some_lists", "vendor_key"})
+      EXPECT_GE(written.in(key), 0) << key;
+   EXPECT_EQ(written.read<LightweightString<char>>("chg_roll_list"), LightweightString<char>("0"));
+   EXPECT_EQ(written.read<LightweightString<char>>("PGM_ID"), LightweightString<char>("14.7.3.132343"));
+   EXPECT_EQ(written.read<LightweightString<char>>("some_lists"), LightweightString<char>("1"));
+   EXPECT_EQ(written.read<LightweightString<char>>("OUTPUT_FILE"), LightweightString<char>((out_ + "A to B.txt").c_str()));
+
+   panel_.deleteGlob();
+   panel_.set(dynamic_cast<FilmListsPanel*>(FilmListsPanel::create(nullptr)), true);
+   EXPECT_EQ(panel_->getOptions().read<LightweightString<char>>("chg_roll_list"), LightweightString<char>("1"))
+      << "the list switches are on at every opening";
+   EXPECT_EQ(panel_->getOptions().read<LightweightString<char>>("VENDOR_KEY"), LightweightString<char>("kept"));
+}
+
+TEST_F(FilmLists, AnUnparsableOptionsFileIsIgnored)
+{
+   panel_.deleteGlob();
+   ZbTest::writeFile(narrow(FilmListsPanel::getOptionsFile()), "{\nchg_count_start=0\nnot an entry\n");
+   panel_.set(dynamic_cast<FilmListsPanel*>(FilmListsPanel::create(nullptr)), true);
+   EXPECT_LT(panel_->getOptions().in("chg_count_start"), 0);
+   EXPECT_GE(panel_->getOptions().in("chg_summary_list"), 0);
+}
+
+TEST_F(FilmLists, ListsChosenInTheBrowserComeFromItsFolder)
+{
+   const LightweightString<wchar_t> chosen = list("reel2");
+   sendMsg(panel_.get(), nullptr, "filmbox_generate_newed_list");
+   FileBrowser* browser = panel_->getFileBrowser();
+   ASSERT_NE(browser, nullptr);
+   EXPECT_EQ(narrow(browser->getFolder()), out_);
+   ASSERT_TRUE(browser->setSelectedFileW(chosen));
+   browser->choose();
+   Glib::runPendingCalls();
+   EXPECT_EQ(panel_->getFileBrowser(), nullptr);
+   EXPECT_EQ(column(2), std::vector<std::string>{"reel2"});
+   EXPECT_EQ(narrow(prefs().getPreference("Cutlist directory", L"")), folder_) << "the next browser starts there";
+}
+
+// The EDL inspector ---------------------------------------------------------------------------
+
+namespace {
+
+class EdlInspector : public testing::Test
+{
+protected:
+   void SetUp() override { prefs().removePreference("Edl inspector window size"); }
+   void TearDown() override
+   {
+      for (Glob* glob : ZbTest::topLevelWidgets())
+         if (dynamic_cast<edlwin*>(glob))
+            delete glob;
+   }
+   static std::vector<LightweightString<wchar_t>> files(std::initializer_list<std::string> names)
+   {
+      std::vector<LightweightString<wchar_t>> paths;
+      for (const std::string& name : names)
+         paths.push_back(wide(ZbTest::homeFile("edl/" + name)));
+      return paths;
+   }
+};
+
+} // namespace
+
+TEST_F(EdlInspector, EachNewInspectorOpensOffsetFromTheOpenOnes)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/a.edl"), "TITLE\n");
+   const XY<int> first = edlwin::getPosForWindow();
+   EXPECT_EQ(first, glib_getPosForWindow(XY<int>(800, 480)));
+   auto* one = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(edlwin::getPosForWindow(), XY<int>(first.x + 20, first.y - 20));
+   auto* two = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(edlwin::getPosForWindow(), XY<int>(first.x + 40, first.y - 40));
+   delete one;
+   EXPECT_EQ(edlwin::getPosForWindow(), XY<int>(first.x + 20, first.y - 20)) << "counted by the open ones";
+
+   two->resize(1000, 600);
+   delete two;
+   EXPECT_EQ(edlwin::getSizeForWindow(), XY<int>(1000, 600));
+   EXPECT_EQ(PersistableXY<int>(prefs().getPreference("Edl inspector window size", L"")), PersistableXY<int>(1000, 600));
+   auto* three = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(XY<int>(three->width(), three->height()), XY<int>(1000, 600));
+}
+
+TEST_F(EdlInspector, CommentLinesAreColouredByTheirText)
+{
+   const struct
+   {
+      const char* line;
+      edlwin::eLineColour colour;
+   } rows[] = {
+      {"   COMMENT: tape WARNING: gap", edlwin::eWarning},
+      {"COMMENT: reel 2", edlwin::eComment},
+      {"COMMENTWARNING", edlwin::eWarning},
+      {"x COMMENT: WARNING", edlwin::eNormal},
+      {"\tCOMMENT", edlwin::eNormal},
+      {"COMMEN", edlwin::eNormal},
+      {"   ", edlwin::eNormal},
+      {"", edlwin::eNormal},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(edlwin::colourOf(row.line), row.colour) << '"' << row.line << '"';
+
+   ZbTest::writeFile(ZbTest::homeFile("edl/c.edl"), "COMMENT: WARNING\nCOMMENT: ok\n001 V C\n");
+   auto* inspector = new edlwin(files({"c.edl"}), nullptr, UifStd::getColourScheme());
+   const Palette palette = UifStd::getColourScheme();
+   TableCellColours colours[3];
+   for (int row = 0; row < 3; ++row)
+      inspector->getFieldColours(XY<int>(0, row), colours[row]);
+   EXPECT_EQ(colours[0].text, palette.warning());
+   EXPECT_EQ(colours[1].text, palette.subheadingText());
+   EXPECT_EQ(colours[2].text, TableCellColours().text) << "other lines keep the table's colours";
+}
+
+TEST_F(EdlInspector, AnyFileShowsAsLinesAndAnUnreadableOneAsNothing)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/odd.edl"), std::string("a\r\nb\0c\n\xff\xfe\nlong", 14));
+   ZbTest::writeFile(ZbTest::homeFile("edl/big.edl"), "");
+   fs::resize_file(ZbTest::homeFile("edl/big.edl"), edlwin::kMaxFileBytes + 1);
+   auto* inspector = new edlwin(files({"odd.edl", "missing.edl", "big.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(inspector->getSize(), 4u);
+   EXPECT_EQ(narrow(inspector->getFieldText(XY<int>(0, 0))), "a");
+   EXPECT_EQ(narrow(inspector->getFieldText(XY<int>(0, 9))), "") << "past the lines";
+   EXPECT_GT(inspector->getColumnDefinitions()[0].width, 0);
+
+   DropDownMenuButton* chooser = inspector->getFileChooser();
+   ASSERT_NE(chooser, nullptr);
+   for (unsigned short index : {1, 2}) {
+      chooser->chooseItem(index);
+      EXPECT_EQ(inspector->getCurrent(), index);
+      EXPECT_EQ(inspector->getSize(), 0u) << "an empty table";
+      EXPECT_EQ(inspector->getColumnDefinitions()[0].width, 0) << "the default width";
+   }
+   chooser->chooseItem(0);
+   EXPECT_EQ(inspector->getSize(), 4u);
+   EXPECT_EQ(narrow(inspector->getTitle()), "odd.edl");
+   fs::remove(ZbTest::homeFile("edl/big.edl"));
+}
+
+TEST_F(EdlInspector, TheOwnerIsToldWhenTheInspectorGoes)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/a.edl"), "x\n");
+   class Owner : public Glob
+   {
+   public:
+      Owner() : Glob(10, 10) {}
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ == eMessageEvent)
+            heard = event.message_.c_str();
+         return 1;
+      }
+      std::string heard;
+   };
+   const GlobHandle<Owner> owner(new Owner, true);
+   auto* inspector = new edlwin(files({"a.edl"}), owner.get(), UifStd::getColourScheme());
+   char expected[64];
+   std::snprintf(expected, sizeof expected, "edlwin_has_gone %p", static_cast<void*>(inspector));
+   delete inspector;
+   EXPECT_EQ(owner->heard, expected);
+}
+
+// The film library stand-in --------------------------------------------------------------------
+
+TEST(FilmLibrary, TheOutputCheckRefusesWhatCannotBeWritten)
+{
+   const std::string folder = ZbTest::homeFile("outcheck");
+   fs::create_directories(folder + "/sub");
+   const struct
+   {
+      std::string path;
+      int result;
+   } rows[] = {{folder + "/list.txt", 0}, {"", 1}, {folder + "/", 1}, {folder + "/none/list.txt", 1}, {folder + "/sub", 1}};
+   for (const auto& row : rows)
+      EXPECT_EQ(outfile_uif_report(wide(row.path), false, nullptr, "filmbox_doit_NOW", 6, 0, 0), row.result) << row.path;
+   EXPECT_FALSE(mr_make_changelist({}, wide(folder + "/x.txt"), configb(), LoggerHandle()).empty()) << "no pairs";
 }

@@ -9,6 +9,7 @@
 #include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Gauge.h"
+#include "outside/toolkit/GenIcon.h"
 #include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/ProgInd.h"
@@ -174,12 +175,14 @@ void buildText(Glob* area)
    TitleTextBox::InitArgs titled(UIString(L"Name"), UIString(L"Reel 1"), 60, 220, kRow, TitleTextBox::eTitleLeft);
    titled.parent = area;
    rows.add(new TitleTextBox(titled));
+   rows.add(new GenIcon(IconSet(L"Import.png"), rows.info(80, kRow)));
 
    rows.row(L"Several lines", 3 * 15 + 10);
    auto* lines = rows.add(new ScrollableMultiLineTextBox(rows.info(220, 3 * 15 + 10)));
    lines->setString(UIString(L"A description that runs over more than one line of the box.\nA second paragraph."));
    auto* links = rows.add(new LinkAwareMultiLineTextBox(rows.info(220, 3 * 15 + 10)));
    links->setString(UIString(L"<html>Signing in needs an account: <a href=\"https://example.com\">create one</a>.</html>"));
+   rows.add(new MultiLineTextBox({L"Shown, not edited:", L"the lines of a message"}, rows.info(220, 3 * 15 + 10)));
    rows.add(new TextLabel(UIString(L"A label whose words wrap onto a second line in its width."), rows.info(200, 3 * 15 + 10)));
    rows.add(new TextLabel(UIString(L"<html><b>Bold</b> and <font color=\"#e0a040\">coloured</font> text</html>"),
                           rows.info(200, kRow)));
@@ -243,7 +246,7 @@ void buildOthers(Glob* area)
 }
 
 const GalleryRegistrar buttons({"a-controls-buttons", 1040, 5 * 30 + 16, buildButtons});
-const GalleryRegistrar text({"a-controls-text", 1040, 4 * 30 + 55 + 24, buildText});
+const GalleryRegistrar text({"a-controls-text", 1280, 4 * 30 + 55 + 24, buildText});
 const GalleryRegistrar others({"a-controls-others", 700, 4 * 30 + 70 + 24 + 98, buildOthers});
 
 } // namespace
