@@ -1,6 +1,7 @@
 #include "panels/ImportIcon.h"
 
 #include "outside/editorpanels/Tools.h"
+#include "outside/importexport/ImportController.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/CommandMapRec.h"

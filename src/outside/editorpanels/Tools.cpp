@@ -211,16 +211,6 @@ void FXGraphTool::show()
    Journal::record("FXGraphTool::show");
 }
 
-void ImportController::quickImport(const Cmd::Context&)
-{
-   Journal::record("ImportController::quickImport");
-}
-
-void ImportController::batchImport()
-{
-   Journal::record("ImportController::batchImport");
-}
-
 void tidyTools()
 {
    Journal::record("tidyTools");

@@ -115,14 +115,6 @@ public:
    static void show();
 };
 
-// Imports from the floating arrangement's commands (recorded).
-class EDITORPANELS_API ImportController
-{
-public:
-   static void quickImport(const Cmd::Context& context);
-   static void batchImport();
-};
-
 // Lines the tool windows up (recorded).
 EDITORPANELS_API void tidyTools();
 

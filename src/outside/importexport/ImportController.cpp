@@ -24,3 +24,13 @@ void ImportController::startBatchImport()
 {
    Journal::record("ImportController::startBatchImport");
 }
+
+void ImportController::quickImport(const Cmd::Context&)
+{
+   Journal::record("ImportController::quickImport");
+}
+
+void ImportController::batchImport()
+{
+   Journal::record("ImportController::batchImport");
+}

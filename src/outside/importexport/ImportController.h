@@ -3,6 +3,7 @@
 #include "OS/Ptr.h"
 #include "OS/ZbExport.h"
 #include "outside/importexport/ZbImport.h"
+#include "outside/utility/CommandMapRec.h"
 #include "outside/utility/iBackgroundTask.h"
 
 // Runs imports: one per process (instance()). startImport queues the task on the user-
@@ -18,6 +19,9 @@ public:
    // The framework's own quick and batch imports (journal lines).
    void startQuickImport(const ZbImport::RevealLocation& reveal);
    void startBatchImport();
+   // The floating arrangement's import commands (journal lines).
+   static void quickImport(const Cmd::Context& context);
+   static void batchImport();
 
 private:
    ImportController() = default;

@@ -18,6 +18,7 @@
 #include "outside/editorpanels/Timeline.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/editorpanels/Viewers.h"
+#include "outside/importexport/ImportController.h"
 #include "outside/media/UifPlayManager.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
