@@ -41,6 +41,10 @@ public:
    }
    // "uuid/path", or the uuid alone for the root: the form fromPath reads.
    LightweightString<wchar_t> asPath() const { return path_.empty() ? uuid_ : uuid_ + L"/" + path_; }
+   // The folder as a JSON object {"uuid", "name", "path"}, and back; a text that is not such
+   // an object gives the empty folder.
+   LightweightString<wchar_t> asJSON() const;
+   static MediaSpaceFolder fromJSON(const LightweightString<wchar_t>& text);
    // Names no folder from now on.
    void invalidate() { *this = MediaSpaceFolder(); }
    void setPath(const LightweightString<wchar_t>& path) { path_ = path; }

@@ -81,18 +81,3 @@ void ServerJobQueue::restoreProjectSpaceJobs(const LightweightString<wchar_t>&)
 void ServerJobQueue::restoreProjectJobs(const Cookie&)
 {
 }
-
-namespace ZbSarn {
-Zb::Ptr<iServerJob> TransferMediaJob::build(const Zb::Ptr<JSON::Element>&)
-{
-   return Zb::Ptr<iServerJob>();
-}
-Zb::Ptr<iServerJob> PartialTransferJob::build(const Zb::Ptr<JSON::Element>&)
-{
-   return Zb::Ptr<iServerJob>();
-}
-Zb::Ptr<iServerJob> TransferFolderJob::build(const Zb::Ptr<JSON::Element>&)
-{
-   return Zb::Ptr<iServerJob>();
-}
-} // namespace ZbSarn

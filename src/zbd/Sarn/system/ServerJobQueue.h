@@ -68,20 +68,3 @@ private:
    std::vector<Zb::Ptr<iServerJob>> jobs_;
    bool shutDown_ = false;
 };
-
-// The persisted jobs' builders: each restores a job from its saved element (null until the
-// jobs come with their own code).
-namespace ZbSarn {
-struct TransferMediaJob
-{
-   static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
-};
-struct PartialTransferJob
-{
-   static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
-};
-struct TransferFolderJob
-{
-   static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
-};
-} // namespace ZbSarn
