@@ -8,7 +8,7 @@ MediaSpacesTreeView::MediaSpacesTreeView(const InitArgs& args) : TreeView(args)
 {
    setIdString("MediaSpacesTreeView");
    for (size_t i = 0; i < args.customLocations.size(); ++i) {
-      const LightweightString<wchar_t> key = L"custom:" + Zb::WStringFromInteger(int64_t(i));
+      const LightweightString<wchar_t> key = LightweightString<wchar_t>(L"custom:") + Zb::WStringFromInteger(int64_t(i));
       folders_[key] = args.customLocations[i].folder;
       addItem(key, args.customLocations[i].text);
    }
@@ -19,11 +19,11 @@ MediaSpacesTreeView::MediaSpacesTreeView(const InitArgs& args) : TreeView(args)
       if (space.removed_ || (args.filter && !args.filter->isAllowed(space)))
          continue;
       const MediaSpaceFolder root(space.args_.uuid_, space.args_.name_);
-      const LightweightString<wchar_t> key = L"space:" + root.asPath();
+      const LightweightString<wchar_t> key = LightweightString<wchar_t>(L"space:") + root.asPath();
       folders_[key] = root;
       addItem(key, UIString(space.args_.name_));
       for (const MediaSpaceFolder& folder : source->getMediaSpaceFolders(root)) {
-         const LightweightString<wchar_t> folderKey = L"space:" + folder.asPath();
+         const LightweightString<wchar_t> folderKey = LightweightString<wchar_t>(L"space:") + folder.asPath();
          folders_[folderKey] = folder;
          addItem(folderKey, UIString(folder.getPath()), 0, 1);
       }
