@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
+#include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "edit/MountPointInfo.h"
 #include "misc/UIString.h"
@@ -18,7 +19,7 @@
 // locations (folders of the caller's own, such as "no media space"), then every media space
 // the filter allows with its folders under it. Keys name folders: "custom:<n>" and
 // "space:<uuid/path>". User-interface thread.
-class MediaSpacesTreeView : public TreeView
+class EDITORPANELS_API MediaSpacesTreeView : public TreeView
 {
 public:
    // Which media spaces may be chosen.
@@ -65,10 +66,10 @@ private:
 
 // A drop-down button that shows the chosen media-space folder and drops the tree down; a pick
 // in the tree becomes the selection, tells the callback and takes the tree away.
-class DropDownMediaSpacesButton : public DropDownButton<MediaSpacesTreeView>
+class EDITORPANELS_API DropDownMediaSpacesButton : public DropDownButton<MediaSpacesTreeView>
 {
 public:
-   class InitArgs : public DropDownButtonInitArgs
+   class EDITORPANELS_API InitArgs : public DropDownButtonInitArgs
    {
    public:
       // A button for the space, starting at `folder`, reporting choices to `callback`,

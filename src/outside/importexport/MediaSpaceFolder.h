@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/PtrFwd.h"
+#include "OS/ZbExport.h"
 #include "OS/iObject.h"
 
 // A device folder of the media-drive library that is a mounted media space, named by the
@@ -43,8 +44,8 @@ public:
    LightweightString<wchar_t> asPath() const { return path_.empty() ? uuid_ : uuid_ + L"/" + path_; }
    // The folder as a JSON object {"uuid", "name", "path"}, and back; a text that is not such
    // an object gives the empty folder.
-   LightweightString<wchar_t> asJSON() const;
-   static MediaSpaceFolder fromJSON(const LightweightString<wchar_t>& text);
+   IMPORTEXPORT_API LightweightString<wchar_t> asJSON() const;
+   IMPORTEXPORT_API static MediaSpaceFolder fromJSON(const LightweightString<wchar_t>& text);
    // Names no folder from now on.
    void invalidate() { *this = MediaSpaceFolder(); }
    void setPath(const LightweightString<wchar_t>& path) { path_ = path; }
