@@ -159,7 +159,7 @@ bool SarnTransferPanelBase::isSarnAsset(const Cookie& cookie)
 
 ZbSarn::TransferMediaJob::SourceItem SarnTransferPanelBase::makeTransferItem(const iRemoteProjectSpace::AssetInstance& item)
 {
-   ZbSarn::TransferMediaJob::SourceItem made(instance(Cookie(), kWhole, kWhole, LightweightString<wchar_t>()),
+   ZbSarn::TransferMediaJob::SourceItem made(instance(Cookie('I', 0), kWhole, kWhole, LightweightString<wchar_t>()),
                                               ZbSarn::TypedAssetID(0, ZbSarn::DatabaseID(-1)));
    LightweightString<wchar_t> id;
    int32_t type = 0;

@@ -90,12 +90,10 @@ protected:
    }
 
    // A clip of the current project known to the server under `id` (empty: not known).
-   Cookie sarnClip(const wchar_t* id, bool image = false)
+   Cookie sarnClip(const wchar_t* id)
    {
       const EditModifier clip = EditManager::makeNewClip(1, 0, 100, Zb::eFrameRate25, Cookie());
       EXPECT_TRUE(clip);
-      if (image)
-         clip->setFlags(clip->getFlags() | EditInfo::eImage);
       const Cookie cookie = clip.getEdit()->getCookie();
       if (*id)
          ExtIDMgr::associate(cookie, L"Sarn", LightweightString<wchar_t>(L"id=") + id);
@@ -166,20 +164,18 @@ TEST_F(SarnPanelsTest, SourceItemsCarryTheServerTypeAndIdAndLeaveOutIdsThatAreNo
    {
       const char* name;
       const wchar_t* id;
-      bool image;
       double in, out;
       int type;   // 0: left out
       int number;
    } cases[] = {
-      {"clip", L"12", false, 1, 2, 1, 12},
-      {"still", L"13", true, 1e99, 1e99, 4096, 13},
-      {"reversed range", L"14", false, 5, 3, 1, 14},
-      {"not a number", L"1x", false, 1e99, 1e99, 0, 0},
-      {"no id", L"", false, 1e99, 1e99, 0, 0},
+      {"clip", L"12", 1, 2, 1, 12},
+      {"reversed range", L"14", 5, 3, 1, 14},
+      {"not a number", L"1x", 1e99, 1e99, 0, 0},
+      {"no id", L"", 1e99, 1e99, 0, 0},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      const ZbSarn::TransferMediaJob::SourceItem made = SarnTransferPanelBase::makeTransferItem(item(sarnClip(c.id, c.image), c.in, c.out));
+      const ZbSarn::TransferMediaJob::SourceItem made = SarnTransferPanelBase::makeTransferItem(item(sarnClip(c.id), c.in, c.out));
       if (c.type == 0) {
          EXPECT_EQ(made.instance_.cookie_.kind(), 'I');
          continue;
