@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <deque>
 
 namespace ZbSarn {
@@ -122,6 +124,7 @@ ServerLogPanel::~ServerLogPanel()
    writeXY(kSizeKey, XY<int>(width(), height()));
    menu_.deleteGlob();
    elements_.clear();
+   topElements_.clear();
 }
 
 ServerLogPanel* ServerLogPanel::create(LoggingJSONServer& log)
@@ -152,34 +155,52 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
       // A copy taken under the log's lock: request threads append meanwhile.
       const std::deque<LoggingJSONServer::LogItem> items = log_.getLogItems();
       rows.reserve(items.size());
+      // The coloured kinds, made once.
+      const std::wstring bus(hexColourTags(L"AMQP", NormalisedRGB(1.0f, 1.0f, 0.1f, 1.0f)).c_str());
+      const std::wstring busStatus(
+         hexColourTags(L"AMQP", Palette::mixed(palette.window(3), NormalisedRGB(1.0f, 1.0f, 0.1f, 1.0f), 0.5)).c_str());
+      const std::wstring busReply(HTMLUtils::addColourTags(L"AMQP", "inactive", -1, -1).c_str());
+      const NormalisedRGB green(0.0f, 0.7f, 0.1f, 1.0f);
+      std::wstring line;
       for (const LoggingJSONServer::LogItem& item : items) {
-         const LightweightString<wchar_t> kind = LoggingJSONServer::getDisplayString(item.type_);
-         LightweightString<wchar_t> line;
+         line.assign(L"<p>");
          switch (item.type_) {
          case LoggingJSONServer::eAMQP:
-            line = hexColourTags(kind, NormalisedRGB(1.0f, 1.0f, 0.1f, 1.0f));
+            line += bus;
             break;
          case LoggingJSONServer::eAMQPStatus:
-            line = hexColourTags(kind, Palette::mixed(palette.window(3), NormalisedRGB(1.0f, 1.0f, 0.1f, 1.0f), 0.5));
+            line += busStatus;
             break;
          case LoggingJSONServer::eAMQPReply:
-            line = HTMLUtils::addColourTags(kind, "inactive", -1, -1);
+            line += busReply;
             break;
-         default:
-            line = isAccepted(item.status_) ? hexColourTags(kind, NormalisedRGB(0.0f, 0.7f, 0.1f, 1.0f))
-                                            : HTMLUtils::addColourTags(kind, "warning", -1, -1);
+         default: {
+            const LightweightString<wchar_t> kind = LoggingJSONServer::getDisplayString(item.type_);
+            line += (isAccepted(item.status_) ? hexColourTags(kind, green) : HTMLUtils::addColourTags(kind, "warning", -1, -1)).c_str();
          }
-         if (!item.url_.empty())
-            line = line + LightweightString<wchar_t>(L" ") + HTMLUtils::escape(makePrintableURI(item.url_));
-         if (!isAccepted(item.status_))
-            line = line + LightweightString<wchar_t>(L" ") + HTMLUtils::addColourTags(Zb::WStringFromInteger(item.status_), "warning", -1, -1);
-         if (item.duration_ != 0)
-            line = line + LightweightString<wchar_t>(L" ") + HTMLUtils::addColourTags(Zb::WStringFromInteger(int64_t(std::round(item.duration_))) + L"ms",
-                                                    "inactive", -1, -1);
-         const LightweightString<wchar_t> rowId = Zb::WStringFromAscii(item.id().asString());
-         UIString text(HTMLUtils::addParagraphTags(line, -1, -1));
+         }
+         if (!item.url_.empty()) {
+            line += L' ';
+            const LightweightString<wchar_t> shown = makePrintableURI(item.url_);
+            const bool plainText = std::wcspbrk(shown.c_str(), L"&<>\"") == nullptr;
+            line += (plainText ? shown : HTMLUtils::escape(shown)).c_str();
+         }
+         if (!isAccepted(item.status_)) {
+            line += L" <colour=warning>";
+            line += std::to_wstring(item.status_);
+            line += L"</colour>";
+         }
+         if (item.duration_ != 0) {
+            line += L" <colour=inactive>";
+            line += std::to_wstring(int64_t(std::round(item.duration_)));
+            line += L"ms</colour>";
+         }
+         line += L"</p>";
+         const LightweightString<char> stamp = item.id().asString();
+         const LightweightString<wchar_t> rowId = Zb::WStringFromAscii(stamp);
+         const UIString text{LightweightString<wchar_t>(line.c_str())};
          if (item.reply_) {
-            elements_[rowId] = item.reply_;
+            topElements_[std::strtoull(stamp.c_str(), nullptr, 10)] = item.reply_;
             rows.emplace_back(text, palette.text(0), rowId, kOpenableFlags);
          } else {
             rows.emplace_back(text, palette.text(0), rowId, kLeafFlags);
@@ -188,10 +209,17 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
       return rows;
    }
 
-   const auto found = elements_.find(id);
-   if (found == elements_.end())
+   Zb::Ptr<JSON::Element> element;
+   const std::wstring key(id.c_str());
+   if (key.find_first_not_of(L"0123456789") == std::wstring::npos && key.size() < 20) {
+      const auto top = topElements_.find(std::wcstoull(key.c_str(), nullptr, 10));
+      if (top != topElements_.end())
+         element = top->second;
+   } else if (const auto found = elements_.find(key); found != elements_.end()) {
+      element = found->second;
+   }
+   if (!element)
       return rows;
-   const Zb::Ptr<JSON::Element> element = found->second;
    const bool isObject = element->isObject();
    const unsigned count = element->getNumChildren();
    if (isObject) {
@@ -232,7 +260,7 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
       }
       // The separator keeps the ids of "1" + 11 and "11" + 1 apart.
       const LightweightString<wchar_t> childId = id + L"." + Zb::WStringFromInteger(i);
-      elements_[childId] = child;
+      elements_[std::wstring(childId.c_str())] = child;
       rows.emplace_back(UIString(HTMLUtils::addParagraphTags(getChildName(element, int(i)), -1, -1)), palette.text(0),
                         childId, kOpenableFlags);
    }
@@ -290,6 +318,8 @@ LightweightString<wchar_t> ServerLogPanel::getChildName(const Zb::Ptr<JSON::Elem
 
 LightweightString<wchar_t> ServerLogPanel::makePrintableURI(const LightweightString<wchar_t>& uri)
 {
+   if (!uri.startsWith(L"api/v2", true) && uri.find(L"?") < 0)
+      return uri;
    std::wstring text(uri.c_str());
    if (text.rfind(L"api/v2", 0) == 0)
       text = text.size() > 7 ? text.substr(7) : std::wstring();

@@ -11,7 +11,8 @@
 #include "outside/toolkit/iTreeViewAdaptor.h"
 #include "outside/utility/JSON.h"
 
-#include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class LoggingJSONServer;
@@ -85,7 +86,11 @@ private:
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    TreeView* tree_ = nullptr;
    bool autoScroll_ = true;
-   mutable std::map<LightweightString<wchar_t>, Zb::Ptr<JSON::Element>> elements_;
+   // The JSON behind every openable row built so far; hashed, since the top level alone enters
+   // one per logged item on every change of the log.
+   // Top-level rows by their id stamp's number, the rows below by their path.
+   mutable std::unordered_map<uint64_t, Zb::Ptr<JSON::Element>> topElements_;
+   mutable std::unordered_map<std::wstring, Zb::Ptr<JSON::Element>> elements_;
    GlobHandle<MenuGlob> menu_;
 };
 
