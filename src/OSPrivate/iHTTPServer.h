@@ -51,6 +51,10 @@ public:
       bool secure = false;             // HTTPS, with the server's certificate checked
    };
 
+   // The host and port the connection was made for (no credentials, no options); empty
+   // where the connection does not say.
+   virtual ConnectionRequest getConnectionRequest() const { return ConnectionRequest(); }
+
    // Bodies are sent as UTF-8: JSON text (an object or array) with the type
    // application/json, any other body as a form (application/x-www-form-urlencoded).
    virtual Zb::Ptr<iHTTPResponse> post(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body) = 0;

@@ -2,18 +2,12 @@
 
 #include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
+#include "outside/editing/AssetReference.h"
 #include "outside/editing/EditModule.h"
 #include "outside/importexport/MaterialExportOptions.h"
 #include "outside/utility/Cookie.h"
 
 #include <vector>
-
-// One source of a media render: an edit and a time range (1e99 at both ends: all of it).
-struct AssetReference
-{
-   Cookie cookie;
-   NumRange range;
-};
 
 // The path a render of the reference with these options writes its (first) file to: the
 // output folder joined with the output name, else the edit's name, else the cookie's text,

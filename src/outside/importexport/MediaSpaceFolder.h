@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/PtrFwd.h"
+#include "OS/ZbExport.h"
 #include "OS/iObject.h"
 #include "outside/utility/JSON.h"
 

@@ -354,13 +354,22 @@ Zb::Ptr<iHTTPServer> HTTPServer::create(const ConnectionRequest& request, const 
 }
 
 HTTPServer::HTTPServer(std::string base, const ConnectionRequest& request, std::string caFile, const Limits& limits)
-   : base_(std::move(base)), caFile_(std::move(caFile)), limits_(limits),
-     headers_(std::make_shared<const HeaderLists>(request.params.options))
+   : base_(std::move(base)), host_(request.host), port_(request.port), secure_(request.secure), caFile_(std::move(caFile)),
+     limits_(limits), headers_(std::make_shared<const HeaderLists>(request.params.options))
 {
    if (!request.credentials.getUserName().empty()) {
       userName_ = utf8Of(request.credentials.getUserName());
       password_ = utf8Of(request.credentials.getPassword());
    }
+}
+
+iHTTPServer::ConnectionRequest HTTPServer::getConnectionRequest() const
+{
+   ConnectionRequest request;
+   request.host = host_;
+   request.port = port_;
+   request.secure = secure_;
+   return request;
 }
 
 HTTPServer::~HTTPServer()

@@ -41,6 +41,7 @@ public:
    Zb::Ptr<iHTTPResponse> upload(const void* data, unsigned length, const LightweightString<wchar_t>& path,
                                  const LightweightString<wchar_t>& contentType) override;
    void setStandingHeaders(const Options& headers) override;
+   ConnectionRequest getConnectionRequest() const override;
    int streamRequest(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& body,
                      HTTPFileSaver& saver) override;
    Zb::Ptr<iHTTPResponse> getRange(const LightweightString<wchar_t>& path, uint64_t offset, uint32_t count,
@@ -93,6 +94,9 @@ private:
    void giveBack(void* handle);
 
    std::string base_; // "scheme://host[:port]/"
+   LightweightString<wchar_t> host_;
+   int32_t port_ = 0;
+   bool secure_ = false;
    std::string userName_;
    std::string password_;
    std::string caFile_;

@@ -29,6 +29,26 @@ bool parseColour(const std::wstring& tag, NormalisedRGB& colour)
    }
 }
 
+// <colour=name> of HTMLUtils::addColourTags: a palette colour by name, or "#rrggbb".
+bool parseNamedColour(const std::wstring& tag, const Palette& scheme, NormalisedRGB& colour)
+{
+   const auto pos = tag.find(L'=');
+   if (pos == std::wstring::npos)
+      return false;
+   const std::wstring name = tag.substr(pos + 1);
+   if (name == L"warning")
+      colour = scheme.warningMark();
+   else if (name == L"inactive")
+      colour = scheme.text(1);
+   else if (name == L"subheading")
+      colour = scheme.selectionColour(0);
+   else if (!name.empty() && name[0] == L'#')
+      return parseColour(L"color=" + name, colour);
+   else
+      return false;
+   return true;
+}
+
 } // namespace
 
 bool HTMLRenderer::isHTML(const LightweightString<wchar_t>& text)
@@ -82,6 +102,15 @@ HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& tex
             flushRun();
             const int bit = name == L"b" ? eBold : name == L"i" ? eItalic : eUnderline;
             style = closing ? (style & ~bit) : (style | bit);
+         } else if (name.rfind(L"colour", 0) == 0) {
+            flushRun();
+            NormalisedRGB c;
+            if (closing) {
+               if (colours.size() > 1)
+                  colours.pop_back();
+            } else {
+               colours.push_back(parseNamedColour(tag, scheme, c) ? c : colours.back());
+            }
          } else if (name == L"font") {
             flushRun();
             NormalisedRGB c;

@@ -2,6 +2,7 @@
 
 #include "OS/iFont.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/ListPainting.h"
 #include "outside/toolkit/UifStd.h"
 
@@ -15,7 +16,7 @@ TreeView::~TreeView() = default;
 
 void TreeView::addItem(const LightweightString<wchar_t>& key, const UIString& text, unsigned flags, int depth)
 {
-   items_.push_back(Item{key, text, flags, std::max(0, depth), true});
+   items_.push_back(Item{key, text, flags, std::max(0, depth), true, UifStd::getColourScheme().text(0)});
    redraw();
 }
 
@@ -54,6 +55,7 @@ bool TreeView::changeSelectedItem(const LightweightString<wchar_t>& text)
    for (const Item& item : items_) {
       if ((item.flags & kItemUnselectable) == 0 && item.text.getString() == text) {
          selected_ = item.text.getString();
+         selectedKey_ = item.key;
          redraw();
          return true;
       }
@@ -63,7 +65,40 @@ bool TreeView::changeSelectedItem(const LightweightString<wchar_t>& text)
 
 bool TreeView::hasChildren(unsigned position) const
 {
+   if (position < items_.size() && adaptor_ && (items_[position].flags & iTreeViewAdaptor::kOpenable))
+      return true;
    return position + 1 < items_.size() && items_[position + 1].depth > items_[position].depth;
+}
+
+void TreeView::addAdaptorItems(const LightweightString<wchar_t>& id, int depth)
+{
+   for (const iTreeViewAdaptor::Item& row : adaptor_->getChildItems(id)) {
+      const bool open = (row.flags & iTreeViewAdaptor::kOpenable) && opened_.count(row.id) > 0;
+      items_.push_back(Item{row.id, row.text, row.flags, depth, open, row.colour});
+      if (open)
+         addAdaptorItems(row.id, depth + 1);
+   }
+}
+
+void TreeView::refresh()
+{
+   if (!adaptor_)
+      return;
+   items_.clear();
+   addAdaptorItems(LightweightString<wchar_t>(), 0);
+   top_ = unsigned(std::clamp(int(top_), 0, maxTop()));
+   redraw();
+}
+
+void TreeView::revealLastItem()
+{
+   setTopItem(unsigned(maxTop()));
+}
+
+void TreeView::tellOwner() const
+{
+   if (!callback_.empty())
+      callback_.run();
 }
 
 bool TreeView::setExpanded(const LightweightString<wchar_t>& key, bool expanded)
@@ -71,6 +106,14 @@ bool TreeView::setExpanded(const LightweightString<wchar_t>& key, bool expanded)
    const int at = findItem(key);
    if (at < 0 || !hasChildren(unsigned(at)))
       return false;
+   if (adaptor_ && (items_[size_t(at)].flags & iTreeViewAdaptor::kOpenable)) {
+      if (expanded)
+         opened_.insert(key);
+      else
+         opened_.erase(key);
+      refresh();
+      return true;
+   }
    if (items_[size_t(at)].expanded != expanded) {
       items_[size_t(at)].expanded = expanded;
       // Fewer rows may leave the view part empty.
@@ -183,6 +226,7 @@ int TreeView::handleEvent(Event& event)
       // A notch towards the user (-1) shows what lies lower.
       setTopItem(unsigned(std::clamp(int(top_) - event.mouse_.wheel, 0, std::max(maxTop(), int(top_)))));
       setHoverRow(itemAt(event.mouse_.local));
+      tellOwner();
       return 1;
    }
    if (event.type_ == eMouseMove) {
@@ -201,17 +245,24 @@ int TreeView::handleEvent(Event& event)
          const bool onMark = event.mouse_.local.x >= markX(item) && event.mouse_.local.x < textX(item);
          // The second click of a double click anywhere on the item opens or closes it too.
          if (onMark || (event.type_ & eDoubleClickBit)) {
-            setExpanded(item.key, !item.expanded);
+            const LightweightString<wchar_t> key = item.key;
+            setExpanded(key, !item.expanded);
             pressed_ = -1;
+            tellOwner();
          }
       }
       return 1;
    }
    if (mouse_up_event(event)) {
-      if (at >= 0 && at == pressed_ && (items_[size_t(at)].flags & kItemUnselectable) == 0 &&
-          selected_ != items_[size_t(at)].text.getString()) {
-         selected_ = items_[size_t(at)].text.getString();
-         redraw();
+      if (at >= 0 && at == pressed_ && (items_[size_t(at)].flags & kItemUnselectable) == 0) {
+         selectedKey_ = items_[size_t(at)].key;
+         if (selected_ != items_[size_t(at)].text.getString()) {
+            selected_ = items_[size_t(at)].text.getString();
+            redraw();
+         }
+         pressed_ = -1;
+         tellOwner();
+         return 1;
       }
       pressed_ = -1;
       return 1;
@@ -242,6 +293,18 @@ void TreeView::draw()
       if (hasChildren(unsigned(shown[row])))
          ListPainting::drawTriangle(*this, markX(item) + kIndent / 2 - 1, bottom + kItemHeight / 2, 9,
                                     item.expanded ? 1 : 0, ink);
-      ListPainting::drawTextIn(*this, item.text.getString(), textX(item), bottom, width(), top, font, ink, 0, 0);
+      if ((item.flags & iTreeViewAdaptor::kMarkedUp) == 0) {
+         ListPainting::drawTextIn(*this, item.text.getString(), textX(item), bottom, width(), top, font, ink, 0, 0);
+         continue;
+      }
+      // A marked-up row: its first paragraph's runs side by side, each in its colour.
+      const HTMLRenderer::Document doc = HTMLRenderer::parse(item.text.getString(), palette);
+      int x = textX(item);
+      for (const HTMLRenderer::Run& run : doc.empty() ? std::vector<HTMLRenderer::Run>() : doc.front().runs) {
+         if (x >= width())
+            break;
+         ListPainting::drawTextIn(*this, run.text, x, bottom, width(), top, font, run.colour, 0, 0);
+         x += UifStd::calcTextWidth(run.text);
+      }
    }
 }

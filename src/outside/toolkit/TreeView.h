@@ -5,7 +5,10 @@
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/WidgetCallback.h"
+#include "outside/toolkit/iTreeViewAdaptor.h"
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,12 @@
 // selection is kept as the item's text), a click on its mark or a double click on it opens
 // or closes it; the wheel scrolls by rows. Positions count every item, shown or not; rows
 // count the shown ones.
+//
+// With an adaptor (iTreeViewAdaptor) the items come from it: refresh() asks for the top-level
+// rows and for the rows under every opened row; an openable row (kOpenable) shows its mark
+// before its children were asked for, and opening it asks for them. A row marked up
+// (kMarkedUp) draws its text's colour and paragraph tags. The callback, when set, hears every
+// selection, opening or closing and scroll of the user's.
 class TOOLKIT_API TreeView : public Glob
 {
 public:
@@ -34,6 +43,7 @@ public:
       unsigned flags = 0;
       int depth = 0;
       bool expanded = true;
+      NormalisedRGB colour;
    };
    // The indent of each level.
    static constexpr int kIndent = 14;
@@ -56,6 +66,8 @@ public:
    // Selects the first selectable item with that text; false (and no change) when none.
    bool changeSelectedItem(const LightweightString<wchar_t>& text);
    const LightweightString<wchar_t>& getSelectedItemText() const { return selected_; }
+   // The key of the item last selected.
+   const LightweightString<wchar_t>& getSelectedItemKey() const { return selectedKey_; }
 
    // Whether the item at a position has descendants.
    bool hasChildren(unsigned position) const;
@@ -77,10 +89,21 @@ public:
    // The item position under an own point, -1 for none.
    int itemAt(const XY<int>& local) const;
 
+   // The source of the items; not owned, outlives the tree. refresh() reads it.
+   void setAdaptor(const iTreeViewAdaptor* adaptor) { adaptor_ = adaptor; }
+   const iTreeViewAdaptor* getAdaptor() const { return adaptor_; }
+   // Builds the items again from the adaptor, keeping the opened rows open and the top row.
+   void refresh();
+   // Shows the last row at the bottom of the view.
+   void revealLastItem();
+   void setCallback(const WidgetCallback& callback) { callback_ = callback; }
+
    int handleEvent(Event& event) override;
    void draw() override;
 
 private:
+   void addAdaptorItems(const LightweightString<wchar_t>& id, int depth);
+   void tellOwner() const;
    // Positions of the shown items, in order: row r shows item rows()[r].
    std::vector<int> rows() const;
    int rowOf(int position) const;
@@ -93,7 +116,11 @@ private:
 
    std::vector<Item> items_;
    LightweightString<wchar_t> selected_;
+   LightweightString<wchar_t> selectedKey_;
    unsigned top_ = 0;
    int pressed_ = -1;
    int hoverRow_ = -1;
+   const iTreeViewAdaptor* adaptor_ = nullptr;
+   std::set<LightweightString<wchar_t>> opened_;
+   WidgetCallback callback_;
 };

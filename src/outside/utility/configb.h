@@ -26,8 +26,6 @@ public:
    const String& valueAt(int index) const { return entries_[size_t(index)].value; }
    const String& keyAt(int index) const { return entries_[size_t(index)].key; }
    int size() const { return int(entries_.size()); }
-   // Removes key's entry; false when there is none.
-   bool remove(const String& key);
    void clear() { entries_.clear(); }
 
    // The whole block as a file of one block (writeTo), written through saveFile: a failed

@@ -14,6 +14,7 @@
 #include "zbd/Sarn/server/SoftwareUpdateChecker.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
+#include "zbd/Sarn/system/transfer/TransferJobs.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
 #include "zbd/Sarn/system/transfer/PartialTransferJob.h"
 #include "zbd/Sarn/system/transfer/TransferJobs.h"

@@ -1,5 +1,7 @@
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 
+#include "zbd/Sarn/assets/SarnFolder.h"
+
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OSPrivate/OSPrivate.h"
@@ -559,6 +561,23 @@ void RemoteProjectSpace::handleSarnProjectEntry()
    Zb::CurrentProject::setUserVisibleAttributes(attributes);
    handleTemplateChange();
    SarnExportCache::handleProjectEntry();
+}
+
+std::vector<MediaSpaceFolder> RemoteProjectSpace::getMediaSpaceFolders(const MediaSpaceFolder& parent) const
+{
+   std::vector<MediaSpaceFolder> folders;
+   if (parent.getUUID().empty())
+      return folders;
+   for (const RemoteAsset& asset : getFolders(parent.asPath(), false)) {
+      const Zb::Ptr<Folder> folder = Zb::dynamicCast<Folder>(asset.payload_);
+      if (!folder)
+         continue;
+      LightweightString<wchar_t> path = folder->path;
+      while (!path.empty() && path[0] == L'/')
+         path = path.substr(1);
+      folders.emplace_back(parent.getUUID(), parent.getName(), path);
+   }
+   return folders;
 }
 
 } // namespace ZbSarn

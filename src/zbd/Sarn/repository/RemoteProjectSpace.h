@@ -2,6 +2,7 @@
 
 #include "OS/Ptr.h"
 #include "outside/editing/LogAttribute.h"
+#include "outside/editorpanels/MediaSpacesTreeView.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
 #include <vector>
@@ -19,7 +20,7 @@ struct CustomAttribSorter
 // folders and uploads, custom metadata templates, the actions on selected items, the user's
 // rights and where items' media are. Keeps no state of its own. getProjects holds the
 // repository's lock for its whole run; the others take none and run on their caller's thread.
-class RemoteProjectSpace : public MediaRepository
+class RemoteProjectSpace : public MediaRepository, public MediaSpacesTreeView::iMediaSpaceSource
 {
 public:
    RemoteProjectSpace() = default;
@@ -56,6 +57,9 @@ public:
    bool isDeleteAllowed() const override;
    bool isFolderCreationAllowed() const override;
    std::vector<MountPointInfo> getMediaDrives() const override;
+   // The folders directly in a media-space folder, as the server lists them; none while
+   // synchronisation is off or the space is unknown.
+   std::vector<MediaSpaceFolder> getMediaSpaceFolders(const MediaSpaceFolder& parent) const override;
    std::vector<LightweightString<wchar_t>> getFileLocations(const Cookie& item, int32_t accessibility) const override;
    LightweightString<wchar_t> getStatus(const Cookie& item) const override;
    bool hasProxy(const Cookie& item) const override;

@@ -193,17 +193,32 @@ void RescanAction::execute()
 
 void ArchiveAction::execute()
 {
+   bool archive = false;
+   for (const MountPointInfo& drive : mediaDrives(space_))
+      archive = archive || drive.accessibility_ == MountPointInfo::eNearline || drive.accessibility_ == MountPointInfo::eArchive;
+   if (!archive) {
+      makeMessage(UIString(resourceStrW(13963)));
+      return;
+   }
    GlobManager::createModal<SarnArchivePanel>(SarnArchivePanel::InitArgs(space_, assets_), Glob::Centre(0, 0, 2));
 }
 
 LightweightString<wchar_t> ArchiveAction::getName() const
 {
-   return ellipsisResourceStrW(10084);
+   return ellipsisResourceStrW(13961);
 }
 
 LightweightString<wchar_t> ArchiveAction::getCategory() const
 {
-   return resourceStrW(11015);
+   return LightweightString<wchar_t>();
+}
+
+bool ArchiveAction::isActive() const
+{
+   for (const iRemoteProjectSpace::AssetInstance& asset : assets_)
+      if (asset.cookie_.kind() != 'G' && space_ && !space_->getFileLocations(asset.cookie_, MountPointInfo::eOnline).empty())
+         return true;
+   return false;
 }
 
 void MediaSpaceFolderArchiveAction::execute()

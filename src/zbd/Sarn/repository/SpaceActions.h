@@ -141,7 +141,8 @@ private:
    LightweightVector<TypedAssetID> items_;
 };
 
-// Opens the archive panel for the selected assets.
+// Opens the archive panel for the selected assets when the server has a nearline or archive
+// space; active while a selected item has media on an online space.
 class ArchiveAction : public iRemoteProjectSpace::iAction
 {
 public:
@@ -152,6 +153,7 @@ public:
    void execute() override;
    LightweightString<wchar_t> getName() const override;
    LightweightString<wchar_t> getCategory() const override;
+   bool isActive() const override;
 
 private:
    iRemoteProjectSpace* space_;

@@ -1,5 +1,7 @@
 #include "zbd/Sarn/server/LoggingJSONServer.h"
 
+#include "outside/utility/FileData.h"
+
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/GlobalConfig.h"
@@ -379,26 +381,34 @@ std::deque<LoggingJSONServer::LogItem> LoggingJSONServer::getLogItems() const
 
 bool LoggingJSONServer::saveToFile(const LightweightString<wchar_t>& path) const
 {
-   CriticalSectionScope hold(*logLock_);
-   if (items_.empty())
-      return false;
-   TextFile text(path, true);
-   for (const LogItem& item : items_) {
-      tm local{};
-      const time_t seconds = time_t(item.time_.time);
-      localtime_r(&seconds, &local);
-      char stamp[64];
-      std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d %02d:%02d:%02d.%03d: ", local.tm_year + 1900, local.tm_mon + 1,
-                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(item.time_.millitm));
-      const LightweightString<wchar_t> prefix = Zb::WStringFromAscii(LightweightString<char>(stamp));
-      text.appendLine(prefix + getDisplayString(item.type_) + L" : " + item.url_ + L" (" +
-                      Zb::WStringFromInteger(int64_t(item.duration_)) + L"ms)");
-      if (item.reply_)
-         for (const LightweightString<wchar_t>& line : JSON::toStrings(item.reply_))
-            text.appendLine(prefix + line);
-      text.appendLine(LightweightString<wchar_t>());
+   std::string text;
+   {
+      CriticalSectionScope hold(*logLock_);
+      if (items_.empty())
+         return false;
+      const auto appendLine = [&text](const LightweightString<wchar_t>& line) {
+         text += toUTF8(line).c_str();
+         text += '\n';
+      };
+      for (const LogItem& item : items_) {
+         tm local{};
+         const time_t seconds = time_t(item.time_.time);
+         localtime_r(&seconds, &local);
+         char stamp[64];
+         std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d %02d:%02d:%02d.%03d: ", local.tm_year + 1900, local.tm_mon + 1,
+                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(item.time_.millitm));
+         const LightweightString<wchar_t> prefix = Zb::WStringFromAscii(LightweightString<char>(stamp));
+         appendLine(prefix + getDisplayString(item.type_) + L" : " + item.url_ + L" (" +
+                    Zb::WStringFromInteger(int64_t(item.duration_)) + L"ms)");
+         if (item.reply_)
+            for (const LightweightString<wchar_t>& line : JSON::toStrings(item.reply_))
+               appendLine(prefix + line);
+         appendLine(LightweightString<wchar_t>());
+      }
    }
-   return text.save(LightweightString<wchar_t>(), TextFile::eLF);
+   // The log holds what the server said about the user's work: owner-only, never over a
+   // file that is there already.
+   return saveFile(path, text.data(), unsigned(text.size()), false, FileAccess::eOwnerOnly);
 }
 
 LightweightString<wchar_t> LoggingJSONServer::getDisplayString(eEventType type)

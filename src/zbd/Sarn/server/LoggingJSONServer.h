@@ -110,7 +110,8 @@ public:
    void log(eEventType type, const LightweightString<wchar_t>& key, const Zb::Ptr<JSON::Element>& json) const;
 
    void clearLog();
-   // Writes the list as text; nothing is written, and no file touched, when it is empty.
+   // Writes the list as text, owner-only; false, and no file touched, when it is empty or a
+   // file of that path exists.
    bool saveToFile(const LightweightString<wchar_t>& path) const;
 
    // A copy of the list, taken under the log lock.

@@ -99,6 +99,7 @@ TEST_F(RepositoryActionsTest, ProjectAutomationIsOfferedToUsersAllowedIt)
    EXPECT_EQ(entries[2].text, "Backup") << "in the server's order";
    EXPECT_TRUE(entries[1].enabled && entries[2].enabled);
 
+   const size_t statusBefore = Journal::count("StatusMessage::make");
    choose(menu, "Backup");
    const std::vector<Zb::Ptr<iServerJob>> jobs = newJobs();
    ASSERT_EQ(jobs.size(), 1u);
@@ -106,7 +107,7 @@ TEST_F(RepositoryActionsTest, ProjectAutomationIsOfferedToUsersAllowedIt)
    ASSERT_TRUE(job);
    EXPECT_EQ(job->projects_, projects);
    EXPECT_EQ(narrow(job->getTitle()), res(13794) + " (Backup)");
-   EXPECT_EQ(Journal::count("StatusMessage::make"), 1u);
+   EXPECT_EQ(Journal::count("StatusMessage::make"), statusBefore + 1);
 }
 
 TEST_F(RepositoryActionsTest, MediaSpaceActionsFollowScanningRightsAndAdministrators)
@@ -150,11 +151,13 @@ TEST_F(RepositoryActionsTest, AssetActionsNeedTheSarnSpace)
    const iRemoteProjectSpace::Actions actions = repository_->getAssetActions(iRemoteProjectSpace::eAssetManagement, clip);
    const std::vector<Entry> entries = entriesOf(RemoteProjectSpaceMenuItems::getMenuItemsForActions(actions));
    ASSERT_EQ(entries.size(), 6u);
-   // Rescan has no category; archive and the restores share one.
+   // Rescan and archive have no category; the restores share one.
    EXPECT_EQ(entries[1].text, res(14093));
    EXPECT_FALSE(entries[1].enabled) << "nothing of the selection has media on the server";
-   EXPECT_EQ(entries[2].text, res(11015));
-   EXPECT_TRUE(entries[2].header);
+   EXPECT_EQ(entries[2].text, narrow(ellipsisResourceStrW(13961)));
+   EXPECT_FALSE(entries[2].enabled) << "nothing of the selection has media online";
+   EXPECT_EQ(entries[3].text, res(11015));
+   EXPECT_TRUE(entries[3].header);
    EXPECT_EQ(entries[4].text, narrow(ellipsisResourceStrW(14304))) << "one clip: the singular name";
    EXPECT_EQ(entries[5].text, narrow(ellipsisResourceStrW(14305)));
    EXPECT_FALSE(entries[4].enabled);

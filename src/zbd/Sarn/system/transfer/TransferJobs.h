@@ -56,6 +56,7 @@ public:
    const std::vector<SourceItem>& getItems() const { return items_; }
    const MediaSpaceFolder& getDestination() const { return destination_; }
    DatabaseID getDestinationProject() const { return destinationProject_; }
+   bool keepsSourceFolders() const { return keepSourceFolders_; }
 
    static Server& server();
 
@@ -93,6 +94,7 @@ public:
    LightweightString<wchar_t> buildRequest() const;
    const std::vector<MediaSpaceFolder>& getSources() const { return sources_; }
    const MediaSpaceFolder& getDestination() const { return destination_; }
+   bool isRecursive() const { return recursive_; }
 
 private:
    std::vector<MediaSpaceFolder> sources_;
