@@ -193,11 +193,9 @@ void WindowsFileImportHandler::handleFiles(const Paths& paths, int, int)
       panel->popToTop(false);
    else
       panel = dynamic_cast<BatchImportPanel*>(BatchImportPanel::create(nullptr));
-   if (panel) {
-      BatchImportPanel::Paths files = panel->getFiles();
-      files.insert(files.end(), items.begin(), items.end());
-      panel->setupImportFileListFrom(files);
-   }
+   // The panel adds the dropped items to its rows.
+   if (panel)
+      panel->setupImportFileListFrom(items);
    Drawable::enableRedraws();
    if (panel)
       panel->redraw();

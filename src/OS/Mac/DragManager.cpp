@@ -71,10 +71,13 @@ bool DragManager::waitForFiles(const std::vector<Zb::Ptr<iFileHolder>>& holders)
       bool done = false;
    };
    auto wait = std::make_shared<Wait>();
-   std::thread([wait, holders]() {
-      for (const Zb::Ptr<iFileHolder>& holder : holders)
+   std::thread([wait, held = holders]() mutable {
+      for (const Zb::Ptr<iFileHolder>& holder : held)
          if (holder)
             holder->waitForAvailability();
+      // Released before the main thread hears of it: a holder's code may live in a plug-in
+      // that is unloaded once the drag is over.
+      held.clear();
       std::lock_guard<std::mutex> guard(wait->mutex);
       wait->done = true;
       wait->finished.notify_all();
