@@ -37,6 +37,9 @@ protected:
    {
       LobbyAutomationFixture::TearDown();
       prefs().setPreference("UI : Window Arrangement", 0);
+      // The fixed layout sets up the machines for its page; they outlive the view.
+      Vob::setRecordMachine(Zb::Ptr<Vob>());
+      Vob::setSourceMachine(Zb::Ptr<Vob>());
    }
 
    static Element tabStrip() { return find(rootElement(), described(iUIAutomation::eTabbedDialogue, L"BannerTabs")); }
