@@ -2,6 +2,7 @@
 // every entry kept inside the folder it is unpacked into.
 #include "outside/importexport/UnArchiver.h"
 
+#include "OS/TemporaryFiles.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
@@ -10,10 +11,11 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -126,18 +128,35 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
          archive_read_data_skip(reader.get());
          continue;
       }
-      const std::filesystem::path out(toUTF8(target).c_str());
+      // Each file goes into a temporary beside it and is renamed into place once whole: a
+      // failed or killed extraction leaves no partial file and keeps a file of the same name.
+      const LightweightString<char> out = toUTF8(target);
       std::error_code error;
-      std::filesystem::create_directories(out.parent_path(), error);
-      std::ofstream file(out, std::ios::binary | std::ios::trunc);
+      std::filesystem::create_directories(std::filesystem::path(out.c_str()).parent_path(), error);
+      Zb::removeStaleTemporaries(out);
+      LightweightString<char> temporary;
+      const int descriptor = Zb::createTemporaryBeside(out, temporary, 0666);
+      bool whole = descriptor >= 0;
       const void* block = nullptr;
       size_t size = 0;
       la_int64_t offset = 0;
-      int step;
-      while (file && (step = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK)
-         file.write(static_cast<const char*>(block), std::streamsize(size));
-      if (!file) {
-         Log("UnArchiver::extract() : cannot write %s\n", toUTF8(target).c_str());
+      int step = ARCHIVE_OK;
+      while (whole && (step = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK)
+         for (const char* at = static_cast<const char*>(block); whole && size > 0;) {
+            const ssize_t put = ::write(descriptor, at, size);
+            whole = put > 0;
+            at += whole ? put : 0;
+            size -= whole ? size_t(put) : size;
+         }
+      whole = whole && step == ARCHIVE_EOF;
+      if (descriptor >= 0)
+         whole = ::close(descriptor) == 0 && whole;
+      if (whole)
+         whole = std::rename(temporary.c_str(), out.c_str()) == 0;
+      if (!whole) {
+         if (descriptor >= 0)
+            std::remove(temporary.c_str());
+         Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
          ok = false;
          continue;
       }
