@@ -2,7 +2,7 @@
 // module loaded by the plug-in manager and signed in to the fake server, the archive action
 // of a media-space folder opens the panel, the user picks a nearline destination, ticks the
 // sub-folders box and runs it; the job joins the server job queue, and the panel keeps the
-// destination for next time.
+// destination for next time. It runs in a process of its own: the module, loaded once, stays.
 #include "LobbyAutomationSupport.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iSettings.h"
@@ -21,6 +21,7 @@
 #include "outside/utility/EditorPreferences.h"
 
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,6 @@ protected:
       sarn_.addMediaSpace(kOnline, "Online", "online-share");
       sarn_.addMediaSpace(kNearline, "Vault", "vault-share", ",\"nearline\":true");
       prefs().removePreference(kDestinationKey);
-   }
-   void TearDown() override
-   {
-      if (repository_)
-         repository_->disconnect();
-      if (ZbDeviceDriverManager* manager = ZbDeviceDriverManager::theDeviceDriverManager())
-         manager->closedown();
-      LobbyAutomationFixture::TearDown();
    }
 
    // The module, loaded as the editor loads it, and its repository signed in.
@@ -103,53 +96,57 @@ protected:
 
 TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestinationKept)
 {
-   iRemoteProjectSpace* space = signIn();
-   ASSERT_TRUE(space) << "the module's remote project space";
-   const iRemoteProjectSpace::Actions actions =
-      space->getMediaSpaceActions({MediaSpaceFolder(ZbTest::wide(kOnline), L"", L"Day1")});
-   ASSERT_FALSE(actions.empty()) << "a folder with a path can be archived";
-   actions.front()->execute();
-   pump();
+   // The module stays loaded to the end of the process, and its job queue with it.
+   ZbTest::inFreshProcess([this] {
+      iRemoteProjectSpace* space = signIn();
+      ASSERT_TRUE(space) << "the module's remote project space";
+      const iRemoteProjectSpace::Actions actions =
+         space->getMediaSpaceActions({MediaSpaceFolder(ZbTest::wide(kOnline), L"", L"Day1")});
+      ASSERT_FALSE(actions.empty()) << "a folder with a path can be archived";
+      actions.front()->execute();
+      pump();
 
-   const Element archive = panel();
-   ASSERT_TRUE(archive) << "the folder archive panel";
-   const Element run = find(archive, described(iUIAutomation::eButton, L"DoIt"));
-   ASSERT_TRUE(run);
-   EXPECT_TRUE(run->getState() & iUIAutomation::eInactive) << "no destination yet";
+      const Element archive = panel();
+      ASSERT_TRUE(archive) << "the folder archive panel";
+      const Element run = find(archive, described(iUIAutomation::eButton, L"DoIt"));
+      ASSERT_TRUE(run);
+      EXPECT_TRUE(run->getState() & iUIAutomation::eInactive) << "no destination yet";
 
-   // The destination: the drop-down button drops the media-space tree; a click on the
-   // nearline space chooses it.
-   const Element destination = find(archive, described(iUIAutomation::eButton, L"DropDownMediaSpacesButton"));
-   ASSERT_TRUE(destination);
-   invoke(destination);
-   const Element vault = find(rootElement(), named(iUIAutomation::eGeneric, L"Vault"));
-   ASSERT_TRUE(vault) << "the tree offers the nearline space";
-   EXPECT_FALSE(find(rootElement(), named(iUIAutomation::eGeneric, L"Online"))) << "online spaces are no archive";
-   invoke(vault);
-   pump();
-   EXPECT_FALSE(panel()->getState() & iUIAutomation::eInvisible);
-   EXPECT_FALSE(run->getState() & iUIAutomation::eInactive) << "a nearline destination is allowed";
+      // The destination: the drop-down button drops the media-space tree; a click on the
+      // nearline space chooses it.
+      const Element destination = find(archive, described(iUIAutomation::eButton, L"DropDownMediaSpacesButton"));
+      ASSERT_TRUE(destination);
+      invoke(destination);
+      const Element vault = find(rootElement(), named(iUIAutomation::eGeneric, L"Vault"));
+      ASSERT_TRUE(vault) << "the tree offers the nearline space";
+      EXPECT_FALSE(find(rootElement(), named(iUIAutomation::eGeneric, L"Online"))) << "online spaces are no archive";
+      invoke(vault);
+      pump();
+      EXPECT_FALSE(panel()->getState() & iUIAutomation::eInvisible);
+      EXPECT_FALSE(run->getState() & iUIAutomation::eInactive) << "a nearline destination is allowed";
 
-   const Element recursive = find(archive, [](const Element& e) { return e->getRole() == iUIAutomation::eCheckbox; });
-   ASSERT_TRUE(recursive);
-   as<iUIAutomation::iToggle>(recursive)->setEnabled(true);
-   pump();
-   EXPECT_TRUE(recursive->getState() & iUIAutomation::eChecked);
+      const Element recursive = find(archive, [](const Element& e) { return e->getRole() == iUIAutomation::eCheckbox; });
+      ASSERT_TRUE(recursive);
+      as<iUIAutomation::iToggle>(recursive)->setEnabled(true);
+      pump();
+      EXPECT_TRUE(recursive->getState() & iUIAutomation::eChecked);
 
-   const size_t before = queuedJobs().size();
-   invoke(run);
-   EXPECT_FALSE(panel()) << "the panel closes once the job is queued";
-   EXPECT_EQ(queuedJobs().size(), before + 1) << "the job joins the server job queue";
+      const size_t before = queuedJobs().size();
+      invoke(run);
+      EXPECT_FALSE(panel()) << "the panel closes once the job is queued";
+      EXPECT_EQ(queuedJobs().size(), before + 1) << "the job joins the server job queue";
 
-   const MediaSpaceFolder kept = MediaSpaceFolder::fromJSON(prefs().getPreference(kDestinationKey, L""));
-   EXPECT_EQ(ZbTest::narrow(kept.getUUID()), kNearline) << "the destination is kept";
-   actions.front()->execute();
-   pump();
-   ASSERT_TRUE(panel());
-   const Element again = find(panel(), described(iUIAutomation::eButton, L"DoIt"));
-   ASSERT_TRUE(again);
-   EXPECT_FALSE(again->getState() & iUIAutomation::eInactive) << "the next panel opens on the kept destination";
-   invoke(again);
-   EXPECT_FALSE(panel());
-   EXPECT_EQ(queuedJobs().size(), before + 2);
+      const MediaSpaceFolder kept = MediaSpaceFolder::fromJSON(prefs().getPreference(kDestinationKey, L""));
+      EXPECT_EQ(ZbTest::narrow(kept.getUUID()), kNearline) << "the destination is kept";
+      actions.front()->execute();
+      pump();
+      ASSERT_TRUE(panel());
+      const Element again = find(panel(), described(iUIAutomation::eButton, L"DoIt"));
+      ASSERT_TRUE(again);
+      EXPECT_FALSE(again->getState() & iUIAutomation::eInactive) << "the next panel opens on the kept destination";
+      invoke(again);
+      EXPECT_FALSE(panel());
+      EXPECT_EQ(queuedJobs().size(), before + 2);
+      repository_->disconnect();
+   });
 }
