@@ -56,6 +56,11 @@ BatchMetadataUpdatePanelBase::BatchMetadataUpdatePanelBase(const InitArgs& args)
    table_ = createChild<TableWidget>(TableWidget::InitArgs(this, area.width(), area.height(), 0, 0), Glob::UserTopLeft(0, 0));
    if (Button* doIt = getDoItButton()) {
       doIt->setLabel(UIString(PanelTexts::kUpdate));
+      const int fits = UifStd::calcTextWidth(resourceStrW(PanelTexts::kUpdate)) + 2 * UifStd::getWidgetGap();
+      if (doIt->width() < fits) {
+         doIt->setPos(doIt->xpos() - (fits - doIt->width()), doIt->ypos());
+         doIt->resize(fits, doIt->height());
+      }
       doIt->setCallback(WidgetCallback(makeUIThreadCallback(this, &BatchMetadataUpdatePanelBase::handleDoIt, false), {}));
    }
 }
@@ -86,7 +91,7 @@ LightweightString<wchar_t> BatchMetadataUpdatePanelBase::getFieldText(const XY<i
    const Row& row = rows_[size_t(cell.y)];
    switch (cell.x) {
    case 0:
-      return row.apply_ ? L"1" : L"0";
+      return row.apply_ ? L"true" : L"false";
    case 1:
       return attributeName(row.attribute_);
    case 2:
@@ -113,9 +118,9 @@ bool BatchMetadataUpdatePanelBase::storeFieldText(const LightweightString<wchar_
    Row& row = rows_[size_t(cell.y)];
    switch (cell.x) {
    case 0:
-      if (text != L"1" && text != L"0")
+      if (text != L"true" && text != L"false")
          return false;
-      row.apply_ = text == L"1";
+      row.apply_ = text == L"true";
       break;
    case 2: {
       int mode = 0;

@@ -14,7 +14,7 @@ class TableWidget;
 // where the user ticks the rows to apply, picks how the entered text combines with each
 // item's value and types the text; the do-it button asks the derived panel to write the
 // values (updateMetadata) and closes the panel when it reports success. The panel is its own
-// table adaptor: column 0 the tick ("1"/"0"), 1 the attribute (read only), 2 the mode (one of
+// table adaptor: column 0 the tick ("true"/"false"), 1 the attribute (read only), 2 the mode (one of
 // its names), 3 the text. User-interface thread.
 class EDITORPANELS_API BatchMetadataUpdatePanelBase : public StandardPanel, public iTableAdaptor
 {
@@ -65,7 +65,7 @@ public:
    char getFieldType(const XY<int>& cell) const override { return cell.x == 0 ? 'b' : 'u'; }
    bool isReadOnly(const XY<int>& cell) const override { return cell.x == 1; }
    void getFieldChoices(const XY<int>& cell, std::vector<MenuItem>& choices) const override;
-   // The tick takes "1"/"0", the mode one of its names; a new text ticks its row.
+   // The tick takes "true"/"false", the mode one of its names; a new text ticks its row.
    bool storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell) override;
    std::vector<TableColumnDescription> getColumnDefinitions() const override;
 

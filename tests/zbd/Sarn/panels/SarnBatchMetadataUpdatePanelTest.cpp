@@ -125,7 +125,7 @@ TEST_F(SarnBatchMetadataTest, EachModeCombinesTheExpandedTextWithTheCurrentValue
       ASSERT_GE(at, 0);
       ASSERT_TRUE(panel->storeFieldText(row.mode, XY<int>(2, at)));
       ASSERT_TRUE(panel->storeFieldText(row.text, XY<int>(3, at)));
-      EXPECT_EQ(narrow(panel->getFieldText(XY<int>(0, at))), "1") << "typing ticks the row";
+      EXPECT_EQ(narrow(panel->getFieldText(XY<int>(0, at))), "true") << "typing ticks the row";
       EXPECT_TRUE(panel->updateMetadata()) << narrow(row.mode);
       EXPECT_EQ(comment(assets[0]), row.first) << narrow(row.mode);
       EXPECT_EQ(comment(assets[2]), row.third) << narrow(row.mode) << ": positions follow the selection";
@@ -146,7 +146,7 @@ TEST_F(SarnBatchMetadataTest, UnchangedValuesAndUntickedRowsSendNothing)
    EXPECT_FALSE(panel->updateMetadata()) << "nothing differs now: every asset gets an empty change, refused";
 
    ASSERT_TRUE(panel->storeFieldText(L"other", XY<int>(3, at)));
-   ASSERT_TRUE(panel->storeFieldText(L"0", XY<int>(0, at)));
+   ASSERT_TRUE(panel->storeFieldText(L"false", XY<int>(0, at)));
    EXPECT_FALSE(panel->updateMetadata()) << "an unticked row is not written";
    EXPECT_EQ(comment(assets[0]), "c1");
 }
