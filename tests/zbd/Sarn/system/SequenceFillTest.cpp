@@ -5,11 +5,12 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/toolkit/Button.h"
-#include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/utility/Journal.h"
 #include "zbd/Sarn/system/transfer/SequenceFill.h"
+
+#include "support/Widgets.h"
 
 #include <vector>
 
@@ -47,10 +48,9 @@ protected:
    static std::vector<Warn*> warnings()
    {
       std::vector<Warn*> out;
-      canvas_walk_children(glib_rootcanvas(), [&out](Canvas* c) {
-         if (Warn* warn = dynamic_cast<Warn*>(canvas_to_glob(c)))
+      for (Glob* top : topLevelWidgets())
+         if (auto* warn = dynamic_cast<Warn*>(top))
             out.push_back(warn);
-      });
       return out;
    }
 
