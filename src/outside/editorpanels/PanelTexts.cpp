@@ -16,6 +16,14 @@ const ResourceStringEntry kTexts[] = {
    {PanelTexts::kStatusNoOutcome + 3, L"Stopped"},
    {PanelTexts::kStatusNoOutcome + 4, L"Complete"},
    {PanelTexts::kStatusNoOutcome + 5, L"Failed"},
+   {PanelTexts::kApply, L"Apply"},
+   {PanelTexts::kAttribute, L"Field"},
+   {PanelTexts::kMode, L"Mode"},
+   {PanelTexts::kNewText, L"New text"},
+   {PanelTexts::kModeReplace, L"Replace"},
+   {PanelTexts::kModeReplace + 1, L"Append"},
+   {PanelTexts::kModeReplace + 2, L"Prepend"},
+   {PanelTexts::kUpdate, L"Update"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

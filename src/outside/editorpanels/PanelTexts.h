@@ -2,7 +2,7 @@
 
 #include "misc/ResourceStrings.h"
 
-// The resource texts of the task panels (PanelTexts.cpp adds them).
+// The resource texts of the task and batch metadata panels (PanelTexts.cpp adds them).
 namespace PanelTexts {
 constexpr ResId kDescription = 15601;
 constexpr ResId kProgress = 15602;
@@ -13,4 +13,11 @@ constexpr ResId kClear = 15606;
 constexpr ResId kWaiting = 15607;
 // Task statuses 0 to 5, in order.
 constexpr ResId kStatusNoOutcome = 15610;
+// The batch metadata table: its columns, the three modes and the button.
+constexpr ResId kApply = 15620;
+constexpr ResId kAttribute = 15621;
+constexpr ResId kMode = 15622;
+constexpr ResId kNewText = 15623;
+constexpr ResId kModeReplace = 15624; // then append, prepend
+constexpr ResId kUpdate = 15627;
 } // namespace PanelTexts

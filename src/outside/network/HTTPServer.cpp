@@ -468,7 +468,9 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
       return Zb::Ptr<iHTTPResponse>(new HTTPResponse(iHTTPResponse::eNoConnection, std::vector<char>()));
    }
    const std::string url = urlFor(path);
-   const std::string payload = extras.bytes ? *extras.bytes : body ? utf8Of(*body) : std::string();
+   // Raw bytes go to curl where the caller keeps them: a chunk is never copied.
+   const std::string text = !extras.bytes && body ? utf8Of(*body) : std::string();
+   const std::string_view payload = extras.bytes ? *extras.bytes : std::string_view(text);
    const std::shared_ptr<const HeaderLists> headers = standingHeaders();
    curl_slist* bytesHeaders = nullptr;
    if (extras.bytes) {
@@ -489,7 +491,7 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
 
    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
    curl_easy_setopt(handle, CURLOPT_HTTPHEADER,
-                    bytesHeaders ? bytesHeaders : body && isJSONText(payload) ? headers->json : headers->plain);
+                    bytesHeaders ? bytesHeaders : body && isJSONText(text) ? headers->json : headers->plain);
    curl_easy_setopt(handle, CURLOPT_RANGE, extras.range ? extras.range->c_str() : nullptr);
    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, headers->asksEncoding ? headers->acceptEncoding.c_str() : nullptr);
    if (extras.contentRange) {
@@ -510,7 +512,8 @@ Zb::Ptr<iHTTPResponse> HTTPServer::send(eMethod method, const LightweightString<
    case ePost:
    case ePut:
       curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(payload.size()));
-      curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.c_str());
+      // Never null: curl would read the body from standard input.
+      curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.empty() ? "" : payload.data());
       curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method == ePut ? "PUT" : nullptr);
       break;
    }
@@ -612,7 +615,7 @@ Zb::Ptr<iHTTPResponse> HTTPServer::del(const LightweightString<wchar_t>& path)
 Zb::Ptr<iHTTPResponse> HTTPServer::upload(const void* data, unsigned length, const LightweightString<wchar_t>& path,
                                           const LightweightString<wchar_t>& contentType)
 {
-   const std::string bytes(static_cast<const char*>(data), data ? length : 0);
+   const std::string_view bytes(static_cast<const char*>(data), data ? length : 0);
    std::string type = utf8Of(contentType);
    if (type.empty() || type.find_first_of("\r\n") != std::string::npos)
       type = "application/octet-stream";

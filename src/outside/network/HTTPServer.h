@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct curl_slist;
@@ -72,7 +73,7 @@ private:
       bool* saved = nullptr;          // with saver: whether the whole body was saved
       const std::string* range = nullptr;   // "first-last" bytes to ask for
       std::string* contentRange = nullptr;  // receives the reply's Content-Range value
-      const std::string* bytes = nullptr;   // a body of raw bytes in place of the text body
+      const std::string_view* bytes = nullptr; // raw bytes (not copied) in place of the text body
       const std::string* bytesType = nullptr; // its "Content-Type" header line
       char* into = nullptr;                  // a 206 body goes here, at most room bytes
       uint32_t room = 0;

@@ -148,8 +148,11 @@ std::vector<LogAttribute> MediaRepository::getDisplayAttributes() const
    std::vector<LogAttribute> attributes;
    for (int32_t type : kDefaultAttributes) {
       LogAttribute attribute{LogAttribute::eType(type)};
+      // The engine's own attributes start with no flags: the writable columns say so.
       if (std::find(std::begin(kReadOnlyColumns), std::end(kReadOnlyColumns), type) != std::end(kReadOnlyColumns))
          attribute.setFlags(attribute.getFlags() & ~uint32_t(LogAttribute::eEditable));
+      else
+         attribute.setFlags(attribute.getFlags() | uint32_t(LogAttribute::eEditable));
       attributes.push_back(attribute);
    }
    for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes())

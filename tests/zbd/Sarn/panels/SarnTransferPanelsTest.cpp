@@ -262,7 +262,8 @@ TEST_F(SarnPanelsTest, PartialRestoreStartsWithHandleTwoAndKeepsTheLastChoices)
    const auto jobs = queued<ZbSarn::PartialTransferJob>();
    ASSERT_EQ(jobs.size(), before + 1);
    ASSERT_EQ(jobs.back()->getItems().size(), 1u);
-   EXPECT_DOUBLE_EQ(jobs.back()->getItems()[0].item_.in_, -3) << "the region widened by the handle in the box";
+   EXPECT_DOUBLE_EQ(jobs.back()->getItems()[0].item_.in_, 0) << "widened by the handle in the box, kept inside the clip";
+   EXPECT_DOUBLE_EQ(jobs.back()->getItems()[0].item_.out_, 9);
    EXPECT_EQ(narrow(jobs.back()->getDestination().asPath()), "on-1");
    Glib::runTurn();
 

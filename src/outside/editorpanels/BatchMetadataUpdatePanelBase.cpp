@@ -1,0 +1,163 @@
+#include "outside/editorpanels/BatchMetadataUpdatePanelBase.h"
+
+#include "misc/ResourceStrings.h"
+#include "outside/editorpanels/PanelTexts.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/UIThreadCallback.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/WidgetCallback.h"
+#include "outside/utility/StringConversion.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kModes = 3;
+const wchar_t kPlaceholder[] = L"$N$";
+
+XY<int> panelSize()
+{
+   const int row = UifStd::getRowHeight();
+   return StandardPanel::calcPanelSize(XY<int>(24 * row, TableWidget::calcHeight(10, 6, 0)), 41,
+                                       StandardPanel::getDefaultBorder());
+}
+
+LightweightString<wchar_t> attributeName(const LogAttribute& attribute)
+{
+   const LightweightString<wchar_t> shown = attribute.getDisplayName().getString();
+   if (!shown.empty())
+      return shown;
+   if (!attribute.getInternalName().empty())
+      return fromUTF8(attribute.getInternalName());
+   return LightweightString<wchar_t>(std::to_wstring(int32_t(attribute.getType())).c_str());
+}
+
+} // namespace
+
+BatchMetadataUpdatePanelBase::InitArgs::InitArgs(const std::vector<LogAttribute>& attributes)
+   : StandardPanel::InitArgs(panelSize().x, panelSize().y), attributes_(attributes)
+{
+}
+
+BatchMetadataUpdatePanelBase::BatchMetadataUpdatePanelBase(const InitArgs& args) : StandardPanel(args)
+{
+   setIdString("BatchMetadataUpdatePanelBase");
+   for (const LogAttribute& attribute : args.attributes_)
+      if (isBatchUpdatable(attribute))
+         rows_.push_back(Row{attribute, LightweightString<wchar_t>(), false, eReplace});
+
+   setBorder(getDefaultBorder());
+   addStandardWidgets(41);
+   setResizable(true);
+   const Zb::Rectangle<int> area = getUserArea();
+   table_ = createChild<TableWidget>(TableWidget::InitArgs(this, area.width(), area.height(), 0, 0), Glob::UserTopLeft(0, 0));
+   if (Button* doIt = getDoItButton()) {
+      doIt->setLabel(UIString(PanelTexts::kUpdate));
+      const int fits = UifStd::calcTextWidth(resourceStrW(PanelTexts::kUpdate)) + 2 * UifStd::getWidgetGap();
+      if (doIt->width() < fits) {
+         doIt->setPos(doIt->xpos() - (fits - doIt->width()), doIt->ypos());
+         doIt->resize(fits, doIt->height());
+      }
+      doIt->setCallback(WidgetCallback(makeUIThreadCallback(this, &BatchMetadataUpdatePanelBase::handleDoIt, false), {}));
+   }
+}
+
+BatchMetadataUpdatePanelBase::~BatchMetadataUpdatePanelBase() = default;
+
+bool BatchMetadataUpdatePanelBase::isBatchUpdatable(const LogAttribute& attribute)
+{
+   return (attribute.getFlags() & LogAttribute::eEditable) != 0;
+}
+
+LightweightString<wchar_t> BatchMetadataUpdatePanelBase::expand(const LightweightString<wchar_t>& text, size_t position)
+{
+   return text.substitute(kPlaceholder, std::to_wstring(position + 1).c_str());
+}
+
+int BatchMetadataUpdatePanelBase::handleDoIt(const NotifyMsg&)
+{
+   if (updateMetadata())
+      sendMsg(this, this, "poot");
+   return 0;
+}
+
+LightweightString<wchar_t> BatchMetadataUpdatePanelBase::getFieldText(const XY<int>& cell) const
+{
+   if (cell.y < 0 || size_t(cell.y) >= rows_.size())
+      return LightweightString<wchar_t>();
+   const Row& row = rows_[size_t(cell.y)];
+   switch (cell.x) {
+   case 0:
+      return row.apply_ ? L"true" : L"false";
+   case 1:
+      return attributeName(row.attribute_);
+   case 2:
+      return resourceStrW(ResId(PanelTexts::kModeReplace + row.mode_));
+   case 3:
+      return row.text_;
+   default:
+      return LightweightString<wchar_t>();
+   }
+}
+
+void BatchMetadataUpdatePanelBase::getFieldChoices(const XY<int>& cell, std::vector<MenuItem>& choices) const
+{
+   if (cell.x != 2)
+      return;
+   for (int mode = 0; mode < kModes; ++mode)
+      choices.push_back(MenuItem(UIString(ResId(PanelTexts::kModeReplace + mode))));
+}
+
+bool BatchMetadataUpdatePanelBase::storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell)
+{
+   if (cell.y < 0 || size_t(cell.y) >= rows_.size())
+      return false;
+   Row& row = rows_[size_t(cell.y)];
+   switch (cell.x) {
+   case 0:
+      if (text != L"true" && text != L"false")
+         return false;
+      row.apply_ = text == L"true";
+      break;
+   case 2: {
+      int mode = 0;
+      while (mode < kModes && LightweightString<wchar_t>::compare(text.c_str(), resourceStrW(ResId(PanelTexts::kModeReplace + mode)).c_str()) != 0)
+         ++mode;
+      if (mode == kModes)
+         return false;
+      row.mode_ = mode;
+      break;
+   }
+   case 3:
+      row.text_ = text;
+      row.apply_ = true;
+      break;
+   default:
+      return false;
+   }
+   if (table_)
+      table_->redraw();
+   return true;
+}
+
+std::vector<TableColumnDescription> BatchMetadataUpdatePanelBase::getColumnDefinitions() const
+{
+   const int row = UifStd::getRowHeight();
+   return {TableColumnDescription(UIString(PanelTexts::kApply), 'b', 3 * row, false),
+           TableColumnDescription(UIString(PanelTexts::kAttribute), 'u', 7 * row, true),
+           TableColumnDescription(UIString(PanelTexts::kMode), 'u', 5 * row, true),
+           TableColumnDescription(UIString(PanelTexts::kNewText), 'u', 0, true)};
+}
+
+void BatchMetadataUpdatePanelBase::resized()
+{
+   StandardPanel::resized();
+   if (!table_)
+      return;
+   const Zb::Rectangle<int> area = getUserArea();
+   table_->resize(area.width(), std::max(UifStd::getRowHeight(), area.height()));
+   table_->setPos(area.x0, area.y0);
+}

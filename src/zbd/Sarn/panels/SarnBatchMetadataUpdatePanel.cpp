@@ -1,0 +1,67 @@
+#include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
+
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/repository/MediaRepository.h"
+
+namespace ZbSarn {
+
+namespace {
+
+MediaRepository* currentRepository()
+{
+   return dynamic_cast<MediaRepository*>(ProjectSpacesManager::getResourceForRemoteProjectSpace(LightweightString<wchar_t>()));
+}
+
+} // namespace
+
+BatchMetadataUpdatePanel::InitArgs::InitArgs(const std::vector<iMediaFileRepository::RemoteAsset>& assets)
+   : BatchMetadataUpdatePanelBase::InitArgs(getAttributes()), assets_(assets)
+{
+}
+
+BatchMetadataUpdatePanel::BatchMetadataUpdatePanel(const InitArgs& args)
+   : BatchMetadataUpdatePanelBase(args), assets_(args.assets_)
+{
+}
+
+std::vector<LogAttribute> BatchMetadataUpdatePanel::getAttributes()
+{
+   std::vector<LogAttribute> attributes;
+   if (const MediaRepository* repository = currentRepository())
+      for (const LogAttribute& attribute : repository->getDisplayAttributes())
+         if (isBatchUpdatable(attribute))
+            attributes.push_back(attribute);
+   return attributes;
+}
+
+bool BatchMetadataUpdatePanel::updateMetadata()
+{
+   MediaRepository* repository = currentRepository();
+   if (!repository)
+      return false;
+   ProjDbModificationCoalescer coalescer;
+   bool anyAccepted = false;
+   for (size_t i = 0; i < assets_.size(); ++i) {
+      iMediaFileRepository::RemoteAsset& asset = assets_[i];
+      LogAttributeMap values;
+      for (const Row& row : getRows()) {
+         if (!row.apply_)
+            continue;
+         const LightweightString<char> text = toUTF8(expand(row.text_, i));
+         const LightweightString<char> current = toUTF8(repository->getAttribute(asset, row.attribute_));
+         LightweightString<char> value = text;
+         if (row.mode_ == eAppend)
+            value = current + text;
+         else if (row.mode_ == ePrepend)
+            value = text + current;
+         if (LightweightString<char>::compare(value.c_str(), current.c_str()) != 0)
+            values.add(row.attribute_, value);
+      }
+      anyAccepted = repository->setAttributes(asset, values) || anyAccepted;
+   }
+   return anyAccepted;
+}
+
+} // namespace ZbSarn

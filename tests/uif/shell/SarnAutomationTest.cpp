@@ -1,0 +1,152 @@
+// A folder archive as a signed-in user starts it, through the UI automation tree: the Sarn
+// module loaded by the plug-in manager and signed in to the fake server, the archive action
+// of a media-space folder opens the panel, the user picks a nearline destination, ticks the
+// sub-folders box and runs it; the job joins the server job queue, and the panel keeps the
+// destination for next time. It runs in a process of its own: the module, loaded once, stays.
+#include "LobbyAutomationSupport.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iSettings.h"
+#include "OS/iShell.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
+#include "edit/iMediaFileRepository.h"
+#include "fakes/RabbitBroker.h"
+#include "fakes/SarnServer.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/importexport/MediaSpaceFolder.h"
+#include "outside/plugins/FindPluginResource.h"
+#include "outside/plugins/ZbDeviceDriverManager.h"
+#include "outside/plugins/ZbPluginManagerIter.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/BackgroundTaskQueueManager.h"
+#include "outside/utility/EditorPreferences.h"
+
+#include "support/Files.h"
+#include "support/FreshProcess.h"
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace ShellTest;
+
+namespace {
+
+const char kOnline[] = "5ace0001-0000-4000-8000-000000000001";
+const char kNearline[] = "5ace0002-0000-4000-8000-000000000002";
+const char kDestinationKey[] = "Sarn : last folder archive destination";
+
+void setGlobal(const char* key, const std::string& value)
+{
+   ASSERT_TRUE(OS()->shell()->getSettings(iSettings::eGlobal)->setValue(key, value.c_str(), nullptr));
+}
+
+class SarnAutomation : public LobbyAutomationFixture
+{
+protected:
+   void SetUp() override
+   {
+      LobbyAutomationFixture::SetUp();
+      setGlobal("AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort()));
+      setGlobal("BroadcastPort", "0");
+      setGlobal("HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("sarn-ca.pem"), sarn_.authorityPem()));
+      std::filesystem::create_directories(ZbTest::narrow(getSystemLogDirectory()));
+      sarn_.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+      sarn_.addMediaSpace(kOnline, "Online", "online-share");
+      sarn_.addMediaSpace(kNearline, "Vault", "vault-share", ",\"nearline\":true");
+      prefs().removePreference(kDestinationKey);
+   }
+
+   // The module, loaded as the editor loads it, and its repository signed in.
+   iRemoteProjectSpace* signIn()
+   {
+      const std::filesystem::path folder(ZbTest::homeFile("sarn-automation-plugins"));
+      std::filesystem::create_directories(folder);
+      std::filesystem::copy_file(SARN_MODULE, folder / "Sarn.zbd", std::filesystem::copy_options::overwrite_existing);
+      ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder.string() + "/"), Zb::Ptr<iTaskLog>());
+      auto* space = findPluginResource<iRemoteProjectSpace>(ZbDeviceDriverManagerIter::kAllResources, 0);
+      repository_ = dynamic_cast<iMediaFileRepository*>(space);
+      if (!repository_)
+         return nullptr;
+      iHTTPServer::ConnectionRequest to;
+      to.host = L"127.0.0.1";
+      to.port = sarn_.port();
+      EXPECT_EQ(repository_->connect(to, LoggerHandle()), 0);
+      EXPECT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0);
+      return space;
+   }
+
+   static std::vector<Zb::Ptr<iBackgroundTask>> queuedJobs()
+   {
+      std::vector<Zb::Ptr<iBackgroundTask>> tasks;
+      for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eUserQueue))
+         for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
+            tasks.push_back(task);
+      return tasks;
+   }
+
+   static Element panel() { return find(rootElement(), described(iUIAutomation::eGeneric, L"SarnFolderArchivePanel")); }
+
+   ZbTest::SarnServer sarn_;
+   iMediaFileRepository* repository_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestinationKept)
+{
+   // The module stays loaded to the end of the process, and its job queue with it.
+   ZbTest::inFreshProcess([this] {
+      iRemoteProjectSpace* space = signIn();
+      ASSERT_TRUE(space) << "the module's remote project space";
+      const iRemoteProjectSpace::Actions actions =
+         space->getMediaSpaceActions({MediaSpaceFolder(ZbTest::wide(kOnline), L"", L"Day1")});
+      ASSERT_FALSE(actions.empty()) << "a folder with a path can be archived";
+      actions.front()->execute();
+      pump();
+
+      const Element archive = panel();
+      ASSERT_TRUE(archive) << "the folder archive panel";
+      const Element run = find(archive, described(iUIAutomation::eButton, L"DoIt"));
+      ASSERT_TRUE(run);
+      EXPECT_TRUE(run->getState() & iUIAutomation::eInactive) << "no destination yet";
+
+      // The destination: the drop-down button drops the media-space tree; a click on the
+      // nearline space chooses it.
+      const Element destination = find(archive, described(iUIAutomation::eButton, L"DropDownMediaSpacesButton"));
+      ASSERT_TRUE(destination);
+      invoke(destination);
+      const Element vault = find(rootElement(), named(iUIAutomation::eGeneric, L"Vault"));
+      ASSERT_TRUE(vault) << "the tree offers the nearline space";
+      EXPECT_FALSE(find(rootElement(), named(iUIAutomation::eGeneric, L"Online"))) << "online spaces are no archive";
+      invoke(vault);
+      pump();
+      EXPECT_FALSE(panel()->getState() & iUIAutomation::eInvisible);
+      EXPECT_FALSE(run->getState() & iUIAutomation::eInactive) << "a nearline destination is allowed";
+
+      const Element recursive = find(archive, [](const Element& e) { return e->getRole() == iUIAutomation::eCheckbox; });
+      ASSERT_TRUE(recursive);
+      as<iUIAutomation::iToggle>(recursive)->setEnabled(true);
+      pump();
+      EXPECT_TRUE(recursive->getState() & iUIAutomation::eChecked);
+
+      const size_t before = queuedJobs().size();
+      invoke(run);
+      EXPECT_FALSE(panel()) << "the panel closes once the job is queued";
+      EXPECT_EQ(queuedJobs().size(), before + 1) << "the job joins the server job queue";
+
+      const MediaSpaceFolder kept = MediaSpaceFolder::fromJSON(prefs().getPreference(kDestinationKey, L""));
+      EXPECT_EQ(ZbTest::narrow(kept.getUUID()), kNearline) << "the destination is kept";
+      actions.front()->execute();
+      pump();
+      ASSERT_TRUE(panel());
+      const Element again = find(panel(), described(iUIAutomation::eButton, L"DoIt"));
+      ASSERT_TRUE(again);
+      EXPECT_FALSE(again->getState() & iUIAutomation::eInactive) << "the next panel opens on the kept destination";
+      invoke(again);
+      EXPECT_FALSE(panel());
+      EXPECT_EQ(queuedJobs().size(), before + 2);
+      repository_->disconnect();
+   });
+}

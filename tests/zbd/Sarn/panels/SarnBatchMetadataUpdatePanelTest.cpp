@@ -1,0 +1,162 @@
+// The batch metadata panel over the signed-in repository: which rows it offers and what each
+// mode writes into the selected assets.
+
+#include "../sync/SyncFixture.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/Glib.h"
+#include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace ZbTest {
+namespace {
+
+using RemoteAsset = iMediaFileRepository::RemoteAsset;
+
+const LogAttribute kComment{LogAttribute::eType(7)};
+
+ZbSarn::RemoteProjectSpace* current = nullptr;
+iRemoteProjectSpace* findCurrent(const LightweightString<wchar_t>&)
+{
+   return current;
+}
+
+class SarnBatchMetadataTest : public SyncFixture
+{
+protected:
+   void SetUp() override
+   {
+      SyncFixture::SetUp();
+      previousSpace_ = ProjectSpacesManager::getCurrentProjectSpace();
+      ProjectSpacesManager::setCurrentProjectSpace(RepositorySyncer::getRepositoryLocation(L"Sarn") + L"server-1/",
+                                                   ProjectSpacesManager::eRemote);
+      current = repository_.get();
+      ProjectSpacesManager::setRemoteSpaceFinders(&findCurrent, nullptr);
+   }
+   void TearDown() override
+   {
+      Glib::runPendingCalls();
+      ProjectSpacesManager::setRemoteSpaceFinders(&RepositorySyncer::getResourceForRemoteProjectSpace,
+                                                  &RepositorySyncer::findRemoteProjectSpaceResource);
+      current = nullptr;
+      if (!previousSpace_.empty())
+         ProjectSpacesManager::setCurrentProjectSpace(previousSpace_);
+      SyncFixture::TearDown();
+   }
+
+   // Imported clips 1..n, each with the comment "c<k>".
+   std::vector<RemoteAsset> clips(int n)
+   {
+      std::vector<RemoteAsset> assets;
+      for (int k = 1; k <= n; ++k) {
+         RemoteAsset made = asset(iMediaFileRepository::eClip, clip(k, k));
+         EXPECT_EQ(repository_->import({made}, LoggerHandle()).edits_.size(), 1u);
+         LogAttributeMap comment;
+         comment.add(kComment, LightweightString<char>(("c" + std::to_string(k)).c_str()));
+         EXPECT_TRUE(repository_->setAttributes(made, comment));
+         assets.push_back(made);
+      }
+      return assets;
+   }
+
+   // The value in the asset's local clip, where the repository writes.
+   static std::string comment(const RemoteAsset& asset)
+   {
+      const EditPtr edit = EditManager::openEdit(ZbSarn::MediaRepository::makeCookieForSarnItem(asset));
+      return edit ? std::string(edit->getAttribute(kComment).c_str()) : std::string("(no clip)");
+   }
+
+   static int commentRow(const ZbSarn::BatchMetadataUpdatePanel& panel)
+   {
+      const auto& rows = panel.getRows();
+      const auto found = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.attribute_ == kComment; });
+      return found == rows.end() ? -1 : int(found - rows.begin());
+   }
+
+   LightweightString<wchar_t> previousSpace_;
+};
+
+TEST_F(SarnBatchMetadataTest, OffersOnlyTheRepositorysWritableDisplayAttributes)
+{
+   const std::vector<LogAttribute> offered = ZbSarn::BatchMetadataUpdatePanel::getAttributes();
+   ASSERT_FALSE(offered.empty());
+   std::vector<LogAttribute> expected;
+   for (const LogAttribute& attribute : repository_->getDisplayAttributes())
+      if (BatchMetadataUpdatePanelBase::isBatchUpdatable(attribute))
+         expected.push_back(attribute);
+   EXPECT_EQ(offered, expected) << "the display order, filtered";
+   for (int32_t readOnly : {11, 18, 45, 56, 61})
+      EXPECT_EQ(std::count(offered.begin(), offered.end(), LogAttribute(LogAttribute::eType(readOnly))), 0) << readOnly;
+
+   std::unique_ptr<ZbSarn::BatchMetadataUpdatePanel> panel(
+      new ZbSarn::BatchMetadataUpdatePanel(ZbSarn::BatchMetadataUpdatePanel::InitArgs({})));
+   EXPECT_EQ(panel->getRows().size(), offered.size());
+   EXPECT_EQ(panel->getFieldType(XY<int>(0, 0)), 'b');
+   EXPECT_TRUE(panel->isReadOnly(XY<int>(1, 0)));
+   std::vector<MenuItem> modes;
+   panel->getFieldChoices(XY<int>(2, 0), modes);
+   EXPECT_EQ(modes.size(), 3u);
+   EXPECT_FALSE(panel->storeFieldText(L"Sideways", XY<int>(2, 0))) << "no such mode";
+   EXPECT_FALSE(panel->storeFieldText(L"x", XY<int>(3, int(offered.size())))) << "no such row";
+
+   current = nullptr;
+   EXPECT_TRUE(ZbSarn::BatchMetadataUpdatePanel::getAttributes().empty()) << "no remote project space";
+   EXPECT_FALSE(panel->updateMetadata());
+}
+
+TEST_F(SarnBatchMetadataTest, EachModeCombinesTheExpandedTextWithTheCurrentValue)
+{
+   const struct
+   {
+      const wchar_t* mode;
+      const wchar_t* text;
+      const char* first;
+      const char* third;
+   } rows[] = {{L"Replace", L"take $N$", "take 1", "take 3"},
+               {L"Append", L"+$N$", "c1+1", "c3+3"},
+               {L"Prepend", L"B", "Bc1", "Bc3"}};
+   for (const auto& row : rows) {
+      const std::vector<RemoteAsset> assets = clips(3);
+      std::unique_ptr<ZbSarn::BatchMetadataUpdatePanel> panel(
+         new ZbSarn::BatchMetadataUpdatePanel(ZbSarn::BatchMetadataUpdatePanel::InitArgs(assets)));
+      const int at = commentRow(*panel);
+      ASSERT_GE(at, 0);
+      ASSERT_TRUE(panel->storeFieldText(row.mode, XY<int>(2, at)));
+      ASSERT_TRUE(panel->storeFieldText(row.text, XY<int>(3, at)));
+      EXPECT_EQ(narrow(panel->getFieldText(XY<int>(0, at))), "true") << "typing ticks the row";
+      EXPECT_TRUE(panel->updateMetadata()) << narrow(row.mode);
+      EXPECT_EQ(comment(assets[0]), row.first) << narrow(row.mode);
+      EXPECT_EQ(comment(assets[2]), row.third) << narrow(row.mode) << ": positions follow the selection";
+   }
+}
+
+TEST_F(SarnBatchMetadataTest, UnchangedValuesAndUntickedRowsSendNothing)
+{
+   const std::vector<RemoteAsset> assets = clips(2);
+   std::unique_ptr<ZbSarn::BatchMetadataUpdatePanel> panel(
+      new ZbSarn::BatchMetadataUpdatePanel(ZbSarn::BatchMetadataUpdatePanel::InitArgs(assets)));
+   const int at = commentRow(*panel);
+   ASSERT_GE(at, 0);
+   ASSERT_TRUE(panel->storeFieldText(L"c1", XY<int>(3, at)));
+   EXPECT_TRUE(panel->updateMetadata()) << "the second asset changed";
+   EXPECT_EQ(comment(assets[0]), "c1");
+   EXPECT_EQ(comment(assets[1]), "c1");
+   EXPECT_FALSE(panel->updateMetadata()) << "nothing differs now: every asset gets an empty change, refused";
+
+   ASSERT_TRUE(panel->storeFieldText(L"other", XY<int>(3, at)));
+   ASSERT_TRUE(panel->storeFieldText(L"false", XY<int>(0, at)));
+   EXPECT_FALSE(panel->updateMetadata()) << "an unticked row is not written";
+   EXPECT_EQ(comment(assets[0]), "c1");
+}
+
+TEST(BatchMetadataExpandTest, NumbersEachItemFromOne)
+{
+   EXPECT_EQ(narrow(BatchMetadataUpdatePanelBase::expand(L"Reel $N$ of $N$", 2)), "Reel 3 of 3");
+   EXPECT_EQ(narrow(BatchMetadataUpdatePanelBase::expand(L"plain", 0)), "plain");
+   EXPECT_EQ(narrow(BatchMetadataUpdatePanelBase::expand(L"", 4)), "");
+}
+
+} // namespace
+} // namespace ZbTest
