@@ -15,6 +15,8 @@
 #include "panels/FileMsgManager.h"
 #include "panels/ImportIcon.h"
 #include "panels/WindowsFileImportHandler.h"
+#include "outside/importexport/Importer.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/TestProject.h"
@@ -146,12 +148,26 @@ TEST(WindowsFileImportHandler, TheDropDecidesByFormatAndEnding)
       {{L"/m/a.WAV"}, true},
       {{L"/m/a.mov", L"/m/b.aiff"}, true},
       {{L"/m/cut.edl"}, true},
-      {{L"/m/a.wav", L"/m/p.zip"}, false},
-      {{L"/m/p.zip", L"/m/a.wav"}, true},
+      {{L"/m/a.wav", L"/m/p.zip"}, true}, // an archive is one file: it leaves the decision
+      {{L"/m/p.zip"}, false},
       {{}, false},
    };
    for (const auto& row : rows)
-      EXPECT_EQ(WindowsFileImportHandler::needsBatchPanel(row.paths), row.batch) << (row.paths.empty() ? "" : narrow(row.paths[0]));
+      EXPECT_EQ(WindowsFileImportHandler::needsBatchPanel(Importer::expandFolders(row.paths)), row.batch)
+         << (row.paths.empty() ? "" : narrow(row.paths[0]));
+
+   // An item of several source files decides anew, whatever came before it.
+   auto several = [](size_t files) {
+      Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(L"/m/take.mov"));
+      item->setImportFormat(eImportMultiSource);
+      item->setSourceFiles(std::vector<LightweightString<wchar_t>>(files, L"/m/take.mov"));
+      return item;
+   };
+   ImportItems items = Importer::expandFolders({L"/m/a.wav"});
+   items.push_back(several(1));
+   EXPECT_FALSE(WindowsFileImportHandler::needsBatchPanel(items)) << "one file: imported at once";
+   items.push_back(several(2));
+   EXPECT_TRUE(WindowsFileImportHandler::needsBatchPanel(items));
 }
 
 namespace {
@@ -186,13 +202,18 @@ protected:
 
 } // namespace
 
-TEST_F(Drops, AMediaFileIsImportedAtOnceAndItsFolderRemembered)
+TEST_F(Drops, AMediaFileIsImportedAtOnceIntoTheBinUnderTheDropAndItsFolderRemembered)
 {
    const std::string file = ZbTest::writeFile(media_ + "take1.mov", "media");
    Journal::clear();
+   UIBackgroundTasksQueue::instance()->setManualRun(true);
    drop(file + "|");
    EXPECT_EQ(panel(), nullptr);
-   EXPECT_EQ(Journal::count("Importer::start"), 1u);
+   EXPECT_EQ(Journal::count("CurrentProject::setDefaultVideoFrameRate"), 1u);
+   EXPECT_EQ(Journal::count("ImportController::startImport"), 1u);
+   UIBackgroundTasksQueue::instance()->runQueuedTasks();
+   UIBackgroundTasksQueue::instance()->setManualRun(false);
+   EXPECT_EQ(Journal::count("Importer::start"), 1u) << "the import task ran";
    ASSERT_FALSE(RecentPaths::instance()->getPaths().empty());
    EXPECT_EQ(narrow(RecentPaths::instance()->getPaths()[0]), media_);
 }
@@ -207,7 +228,8 @@ TEST_F(Drops, AudioAndEditListsGoToTheBatchPanelWhichLaterDropsFill)
    drop(edl);
    EXPECT_EQ(ZbTest::topLevelWidgets().size(), 1u) << "the open panel is reused";
    EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(wav), wide(edl)}));
-   EXPECT_EQ(Journal::count("Importer::start"), 0u);
+   EXPECT_EQ(panel()->getTitle(), UIString(14400).getString());
+   EXPECT_EQ(Journal::count("ImportController::startImport"), 0u);
 }
 
 TEST_F(Drops, WithDropImportOffAFolderDropFillsTheBatchPanel)
@@ -216,8 +238,9 @@ TEST_F(Drops, WithDropImportOffAFolderDropFillsTheBatchPanel)
    ZbTest::makeEntries(media_, {"b.mov", "a.mov", "sub/", "sub/c.mov"});
    drop(media_);
    ASSERT_NE(panel(), nullptr);
-   EXPECT_EQ(panel()->getFiles(),
-             (BatchImportPanel::Paths{wide(media_ + "a.mov"), wide(media_ + "b.mov"), wide(media_ + "sub/c.mov")}));
+   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(media_ + "a.mov"), wide(media_ + "b.mov")}))
+      << "the files of the folder, in name order (the import framework does not go into its folders)";
+   EXPECT_EQ(panel()->getTitle(), UIString(11539).getString());
 }
 
 TEST_F(Drops, NothingHappensInTheLobby)

@@ -37,6 +37,7 @@ const ResourceStringEntry kTexts[] = {
    {11717, L"Files in the archive"},
    {12117, L"Pictures and further pictures"},
    {12235, L"Frame rate"},
+   {14400, L"Import dropped files"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);
