@@ -1,5 +1,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editing/Vob.h"
+#include "outside/editorpanels/ImageViewClient.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
@@ -14,6 +16,8 @@
 #include "panels/ExportIcon.h"
 #include "panels/FileMsgManager.h"
 #include "panels/ImportIcon.h"
+#include "misc/ResourceStrings.h"
+#include "outside/toolkit/MenuGlob.h"
 #include "panels/WindowsFileImportHandler.h"
 #include "outside/importexport/Importer.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
@@ -25,6 +29,8 @@
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,8 +102,44 @@ TEST(ImportIcon, ItsMenuChoicesSetTheImportPreferences)
    Journal::clear();
    EXPECT_EQ(sendMsg(icon.get(), nullptr, "BatchImport"), 1);
    icon->activate();
-   EXPECT_EQ(Journal::count("ImportController::batchImport"), 1u);
-   EXPECT_EQ(Journal::count("ImportController::quickImport"), 1u) << "activating the icon starts a quick import";
+   EXPECT_EQ(Journal::count("ImportController::startBatchImport"), 1u);
+   EXPECT_EQ(Journal::count("ImportController::startQuickImport"), 1u) << "activating the icon starts a quick import";
+}
+
+TEST(ImportIcon, ItsMenuShowsThePreferencesAndItsChoicesReachTheIcon)
+{
+   const GlobHandle<ImportIcon> icon(new ImportIcon(GlobCreationInfo(32, 32)), true);
+   prefs().setPreference("DragDropASAP", true);
+   prefs().setPreference("EDL : handle size", 2);
+   auto review = [&] {
+      auto* menu = new MenuGlob(GlobCreationInfo(200, 200));
+      icon->reviewMenu(*menu);
+      return menu;
+   };
+   MenuGlob* menu = review();
+   ASSERT_EQ(menu->getItems().size(), 3u);
+   EXPECT_EQ(menu->getTitle().getString(), UIString(11554).getString());
+   EXPECT_EQ(menu->getItems()[0].getText().getString(), ellipsisResourceStrW(11508));
+   EXPECT_EQ(menu->getItems()[1].getChosenIndex(), 0) << "on";
+   EXPECT_EQ(menu->getItems()[2].getChosenIndex(), 2) << "the size 2";
+
+   Journal::clear();
+   menu->choose(0, -1);
+   EXPECT_EQ(Journal::count("ImportController::startBatchImport"), 1u);
+   Glib::runPendingCalls();
+   menu = review();
+   menu->choose(1, 1);
+   EXPECT_FALSE(prefs().getPreference("DragDropASAP", true));
+   Glib::runPendingCalls();
+   menu = review();
+   menu->choose(2, 3);
+   EXPECT_EQ(prefs().getPreference("EDL : handle size", 0), 5);
+   Glib::runPendingCalls();
+   menu = review();
+   EXPECT_EQ(menu->getItems()[1].getChosenIndex(), 1) << "off";
+   EXPECT_EQ(menu->getItems()[2].getChosenIndex(), 3);
+   delete menu;
+   prefs().setPreference("DragDropASAP", true);
 }
 
 // Drops --------------------------------------------------------------------------------------
@@ -287,6 +329,27 @@ TEST_F(ExportCommand, F2OpensTheExportPanelAndF2AgainClosesIt)
    Glib::runPendingCalls();
    EXPECT_EQ(findGlob("Export"), nullptr) << "the second F2 closes it";
    EXPECT_EQ(Journal::count("ExportPanel::create"), 1u);
+}
+
+TEST_F(ExportCommand, ARecordViewerShowingAnImageIsAskedForItsExportFirst)
+{
+   class StillView : public Glob, public iImageViewClient
+   {
+   public:
+      explicit StillView(const GlobCreationInfo& info) : Glob(info) { setIdString("StillView"); }
+   };
+   const EditModifier edit = createEmptyEdit(Cookie(), L"Sequence", 1, 2, 10, Zb::eFrameRateNone);
+   ASSERT_TRUE(edit);
+   const Zb::Ptr<Vob> record(new Vob(edit.getEdit()));
+   Vob::setRecordMachine(record);
+   const GlobHandle<StillView> view(new StillView(GlobCreationInfo(10, 10)), true);
+   view->setVob(record);
+   Journal::clear();
+   ExportIcon::showExportPanel();
+   const std::vector<std::string> lines = Journal::lines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "ExportMenuItems::showExportPanel(StillView)"), lines.end());
+   EXPECT_NE(findGlob("Export"), nullptr) << "the view's menu gave no panel: the generic one opens";
+   Vob::setRecordMachine(Zb::Ptr<Vob>());
 }
 
 TEST_F(ExportCommand, AProjectWithNothingToExportShowsAMessage)
