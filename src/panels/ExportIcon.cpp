@@ -4,6 +4,8 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ProjectFilterManager.h"
+#include "outside/editing/Vob.h"
+#include "outside/editorpanels/ImageViewClient.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
@@ -69,6 +71,11 @@ void ExportIcon::showExportPanel()
       sendMsg(open, nullptr, "poot");
       return;
    }
+   // A record viewer that shows an image offers its own export first.
+   if (const Zb::Ptr<Vob> record = Vob::getRecordMachine(); record && !record->getClients().empty())
+      if (auto* view = dynamic_cast<Glob*>(dynamic_cast<iImageViewClient*>(record->getClients().front())))
+         if (ExportMenuItems::showExportPanel(ZbExport::Preset(), view))
+            return;
    if (haveExportableItems()) {
       GlobCreationInfo info;
       GlobManager::create(kExportPanel, info);

@@ -4,6 +4,11 @@
 #include "outside/importexport/ImportController.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/MenuData.h"
+#include "outside/toolkit/MenuGlob.h"
+#include "misc/ResourceStrings.h"
+#include "Zb/NotifyMsg.h"
 #include "outside/utility/CommandMapRec.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
@@ -32,7 +37,51 @@ Glob* ImportIcon::create(GlobCreationInfo* info)
 
 void ImportIcon::generateTool()
 {
-   ImportController::quickImport(Cmd::Context());
+   ImportController::instance().startQuickImport(ZbImport::RevealLocation());
+}
+
+namespace {
+
+// Sends the icon a menu entry's message with the entry's change record as its data.
+class ToIcon : public iCallbackBase<int, NotifyMsg>
+{
+public:
+   ToIcon(ImportIcon* icon, const char* message) : icon_(icon), message_(message) {}
+   int execute(const NotifyMsg& msg) override
+   {
+      ImportIcon* icon = icon_.get();
+      const Zb::Ptr<iObject> change = msg.getRep() ? msg.getRep()->getPayload() : Zb::Ptr<iObject>();
+      return icon ? sendMessageWithData(icon, nullptr, message_, change) : 0;
+   }
+
+private:
+   GlobHandle<ImportIcon> icon_;
+   LightweightString<char> message_;
+};
+
+WidgetCallback toIcon(ImportIcon* icon, const char* message)
+{
+   return WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new ToIcon(icon, message)), message);
+}
+
+} // namespace
+
+void ImportIcon::reviewMenu(MenuGlob& menu)
+{
+   menu.clearMenu();
+   menu.setTitle(UIString(11554));
+   menu.addMenuItem(MenuItem(UIString(ellipsisResourceStrW(11508)), toIcon(this, "BatchImport")),
+                    true);
+   const bool asap = prefs().getPreference("DragDropASAP", true);
+   const std::vector<UIString> states{UIString(10000), UIString(10001)};
+   menu.addMenuItem(MenuItem(UIString(11546), toIcon(this, "DragDrop"), states,
+                             MenuItemIndex(asap ? 0 : 1)));
+   std::vector<UIString> sizes;
+   for (const int32_t size : kEDLHandleSizes)
+      sizes.emplace_back(Zb::WStringFromInteger(size));
+   MenuItem handles(UIString(11547), toIcon(this, "EDLHandleSize"), sizes,
+                    MenuItemIndex(int(currentHandleSizeIndex())));
+   menu.addMenuItem(handles);
 }
 
 void ImportIcon::reloadIcon()
@@ -43,7 +92,7 @@ void ImportIcon::reloadIcon()
 int ImportIcon::handleMessageEvent(const LightweightString<char>& message, Glob*)
 {
    if (message == LightweightString<char>("BatchImport")) {
-      ImportController::batchImport();
+      ImportController::instance().startBatchImport();
       return 1;
    }
    return 0;
@@ -77,7 +126,12 @@ unsigned ImportIcon::currentHandleSizeIndex()
 
 int ImportIcon::handleEvent(Event& event)
 {
-   if (event.type_ == eMessageEvent && handleMessageEvent(event.message_, event.sender_))
-      return 1;
+   if (event.type_ == eMessageEvent) {
+      if (const auto* change = dynamic_cast<const MenuData::Change*>(event.data_.get()))
+         if (handleDataMessageEvent(event.message_, event.sender_, change->text_))
+            return 1;
+      if (handleMessageEvent(event.message_, event.sender_))
+         return 1;
+   }
    return GenIcon::handleEvent(event);
 }

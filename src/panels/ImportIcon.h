@@ -2,6 +2,8 @@
 
 #include "outside/toolkit/GenIcon.h"
 
+class MenuGlob;
+
 #include <cstdint>
 
 // The choices of the edit-decision-list handle size.
@@ -20,10 +22,14 @@ public:
    static bool registerTypes();
    static Glob* create(GlobCreationInfo* info);
 
+   // Starts the framework's quick import (ImportController::startQuickImport).
    void generateTool() override;
    void reloadIcon() override;
+   // Builds the icon's menu afresh: title 11554; "BatchImport" (11508..); the drop preference
+   // as an on/off entry ("DragDrop"); the handle sizes as choices ("EDLHandleSize").
+   void reviewMenu(MenuGlob& menu);
 
-   // "BatchImport" starts a batch import (1); anything else 0.
+   // "BatchImport" starts the framework's batch import (1); anything else 0.
    int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    // A menu choice: "DragDrop" with the chosen state text, "EDLHandleSize" with the chosen
    // size's text; 1 when taken.

@@ -4,6 +4,12 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditManager.h"
+#include "outside/importexport/ZbImport.h"
+#include "outside/importexport/MediaSpaceFolder.h"
+#include "outside/importexport/ImportTask.h"
+#include "outside/importexport/ImportController.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/BinUtils.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/ImportFileInfoRep.h"
@@ -44,27 +50,6 @@ WString lowerExtension(const WString& path)
    return WString(lower.c_str());
 }
 
-bool isFolder(const WString& path)
-{
-   return (OS()->fileMgr()->getInfo(path).flags & iFileManager::eFolderFlag) != 0;
-}
-
-void addFiles(const WString& path, WindowsFileImportHandler::Paths& files, int depth)
-{
-   if (!isFolder(path)) {
-      files.push_back(path);
-      return;
-   }
-   if (depth > 16)
-      return;
-   std::vector<iFileManager::DirectoryItem> items;
-   OS()->fileMgr()->getDirectoryContents(joinPaths(path, L"*"), items, true, true);
-   std::sort(items.begin(), items.end(),
-             [](const auto& a, const auto& b) { return wstrxcmp(a.name, b.name) < 0; });
-   for (const iFileManager::DirectoryItem& item : items)
-      addFiles(joinPaths(path, item.name), files, depth + 1);
-}
-
 } // namespace
 
 WindowsFileImportHandler::WindowsFileImportHandler() = default;
@@ -97,28 +82,8 @@ int WindowsFileImportHandler::handleEvent(Event& event)
       return 0;
    const Paths paths = splitDropText(event.message_);
    if (!paths.empty())
-      handleFiles(paths, event.mouse_.local.x, event.mouse_.local.y);
+      handleFiles(paths, event.mouse_.root.x, event.mouse_.root.y);
    return 1;
-}
-
-int WindowsFileImportHandler::getImportFormat(const WString& path)
-{
-   const WString extension = lowerExtension(path);
-   for (const wchar_t* edl : {L"edl", L"xml", L"aaf", L"otio"})
-      if (extension == WString(edl))
-         return eEditList;
-   for (const wchar_t* project : {L"zip", L"zbproj"})
-      if (extension == WString(project))
-         return eProjectFile;
-   return eMediaFile;
-}
-
-WindowsFileImportHandler::Paths WindowsFileImportHandler::expandFolders(const Paths& paths)
-{
-   Paths files;
-   for (const WString& path : paths)
-      addFiles(path, files, 0);
-   return files;
 }
 
 bool WindowsFileImportHandler::isOnMediaDrive(const WString& path, const WString& location)
@@ -150,53 +115,91 @@ bool WindowsFileImportHandler::canImport(const Paths& items)
    return true;
 }
 
-bool WindowsFileImportHandler::needsBatchPanel(const Paths& items)
+bool WindowsFileImportHandler::canImport(const ImportItems& items)
+{
+   Paths paths;
+   for (const Zb::Ptr<ImportFileInfoRep>& item : items)
+      if (item)
+         paths.push_back(item->name());
+   return canImport(paths);
+}
+
+iBinDataContainer* WindowsFileImportHandler::findBinAt(const XY<int>& position)
+{
+   for (Glob* glob = getOverlappedAtPosn(position); glob; glob = glob->parent())
+      if (auto* container = dynamic_cast<iBinDataContainer*>(glob))
+         return container;
+   return nullptr;
+}
+
+bool WindowsFileImportHandler::needsBatchPanel(const ImportItems& items)
 {
    bool batch = false;
-   for (const WString& item : items) {
-      switch (getImportFormat(item)) {
-      case eMediaFile:
+   for (const Zb::Ptr<ImportFileInfoRep>& item : items) {
+      if (!item)
+         continue;
+      // An item joined from several files (the batch table's) keeps its format.
+      const int format = item->getImportFormat() == eImportMultiSource ? int(eImportMultiSource) : Importer::getImportFormat(item->name());
+      switch (format) {
+      case eImportMediaFile:
          if (std::any_of(std::begin(kAudioOnlyTypes), std::end(kAudioOnlyTypes),
-                         [&](const wchar_t* type) { return lowerExtension(item) == WString(type); }))
+                         [&](const wchar_t* type) { return lowerExtension(item->name()) == WString(type); }))
             batch = true;
          break;
-      case eProjectFile:
-         // A later project file decides the drop (a single source file imports at once).
-         batch = false;
+      case eImportMultiSource:
+         // A later item of several files decides the drop anew.
+         batch = item->getSourceFile(0).size() > 1;
          break;
-      case eEditList:
+      case eImportEDL:
          batch = true;
+         break;
+      default:
          break;
       }
    }
    return batch;
 }
 
-void WindowsFileImportHandler::handleFiles(const Paths& paths, int, int)
+void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
 {
    if (EditManager::inLobby())
       return;
-   const Paths items = expandFolders(paths);
+   Zb::CurrentProject::setDefaultVideoFrameRate(ZbImport::getDefaultVideoFrameRate());
+   Zb::CurrentProject::setDefaultAudioFrameRate(ZbImport::getDefaultAudioFrameRate());
+   ImportItems items = Importer::expandFolders(paths);
    if (!canImport(items))
       return;
+   BinHandle dropBin;
+   if (const iBinDataContainer* container = findBinAt(XY<int>(x, y)))
+      dropBin = BinHandle(container->getBinID());
    if (dragDropASAP() && !needsBatchPanel(items)) {
-      for (const WString& item : items) {
-         Importer importer{LoggerHandle()};
-         importer.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(item, 0, Cookie(), 1, WString())));
-      }
+      Importer::setupImportMode(items, -1);
+      Importer::setupAudioOnlyFiles(items);
+      auto* task = new ImportTask(items, MediaSpaceFolder(), ZbImport::RevealLocation());
+      const Zb::Ptr<iBackgroundTask> held(task);
+      task->setRevealLocation(ZbImport::RevealLocation(dropBin));
+      ImportController::instance().startImport(held);
       RecentPaths::instance()->add(getPath(paths[0]));
       return;
    }
    Drawable::disableRedraws();
-   BatchImportPanel* panel = dynamic_cast<BatchImportPanel*>(findGlob("ImportPanel"));
-   if (panel)
+   BatchImportPanel* panel = nullptr;
+   if (!BatchImportPanel::instances().empty()) {
+      panel = *BatchImportPanel::instances().begin();
       panel->popToTop(false);
-   else
-      panel = dynamic_cast<BatchImportPanel*>(BatchImportPanel::create(nullptr));
+   } else if (dragDropASAP()) {
+      BatchImportPanel::InitArgs args(UIString(14400), 0);
+      args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
+      panel = new BatchImportPanel(args);
+      panel->setPersistable(false);
+   } else {
+      BatchImportPanel::InitArgs args(UIString(11539), 3);
+      args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
+      panel = new BatchImportPanel(args);
+   }
    // The panel adds the dropped items to its rows.
-   if (panel)
-      panel->setupImportFileListFrom(items);
+   panel->setupImportFileListFrom(items);
+   panel->setRevealLocation(ZbImport::RevealLocation(dropBin));
    Drawable::enableRedraws();
-   if (panel)
-      panel->redraw();
+   panel->redraw();
 }

@@ -20,6 +20,7 @@
 #include "panels/ImageImportOptsPanel.h"
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
+#include "support/SoundFile.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +34,10 @@ namespace {
 
 using ZbTest::wide;
 
-std::string littleEndian(uint32_t value, int bytes)
-{
-   std::string out;
-   for (int i = 0; i < bytes; ++i)
-      out.push_back(char((value >> (8 * i)) & 0xFF));
-   return out;
-}
-
 // A mono 16-bit sound file of `samples` silent samples at 8 kHz.
 std::string writeWav(const std::string& name, uint32_t samples = 800)
 {
-   const std::string data(samples * 2, '\0');
-   const std::string bytes = "RIFF" + littleEndian(36 + uint32_t(data.size()), 4) + "WAVEfmt " + littleEndian(16, 4) +
-                             littleEndian(1, 2) + littleEndian(1, 2) + littleEndian(8000, 4) + littleEndian(16000, 4) +
-                             littleEndian(2, 2) + littleEndian(16, 2) + "data" + littleEndian(uint32_t(data.size()), 4) + data;
-   return ZbTest::writeFile(ZbTest::homeFile(name), bytes);
+   return ZbTest::writeFile(ZbTest::homeFile(name), ZbTest::wavBytes(samples));
 }
 
 // A raw picture stream of two 16 by `height` frames at 25 frames a second.

@@ -1,5 +1,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editing/Vob.h"
+#include "outside/editorpanels/ImageViewClient.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
@@ -14,7 +16,11 @@
 #include "panels/ExportIcon.h"
 #include "panels/FileMsgManager.h"
 #include "panels/ImportIcon.h"
+#include "misc/ResourceStrings.h"
+#include "outside/toolkit/MenuGlob.h"
 #include "panels/WindowsFileImportHandler.h"
+#include "outside/importexport/Importer.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/TestProject.h"
@@ -23,6 +29,8 @@
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,8 +102,44 @@ TEST(ImportIcon, ItsMenuChoicesSetTheImportPreferences)
    Journal::clear();
    EXPECT_EQ(sendMsg(icon.get(), nullptr, "BatchImport"), 1);
    icon->activate();
-   EXPECT_EQ(Journal::count("ImportController::batchImport"), 1u);
-   EXPECT_EQ(Journal::count("ImportController::quickImport"), 1u) << "activating the icon starts a quick import";
+   EXPECT_EQ(Journal::count("ImportController::startBatchImport"), 1u);
+   EXPECT_EQ(Journal::count("ImportController::startQuickImport"), 1u) << "activating the icon starts a quick import";
+}
+
+TEST(ImportIcon, ItsMenuShowsThePreferencesAndItsChoicesReachTheIcon)
+{
+   const GlobHandle<ImportIcon> icon(new ImportIcon(GlobCreationInfo(32, 32)), true);
+   prefs().setPreference("DragDropASAP", true);
+   prefs().setPreference("EDL : handle size", 2);
+   auto review = [&] {
+      auto* menu = new MenuGlob(GlobCreationInfo(200, 200));
+      icon->reviewMenu(*menu);
+      return menu;
+   };
+   MenuGlob* menu = review();
+   ASSERT_EQ(menu->getItems().size(), 3u);
+   EXPECT_EQ(menu->getTitle().getString(), UIString(11554).getString());
+   EXPECT_EQ(menu->getItems()[0].getText().getString(), ellipsisResourceStrW(11508));
+   EXPECT_EQ(menu->getItems()[1].getChosenIndex(), 0) << "on";
+   EXPECT_EQ(menu->getItems()[2].getChosenIndex(), 2) << "the size 2";
+
+   Journal::clear();
+   menu->choose(0, -1);
+   EXPECT_EQ(Journal::count("ImportController::startBatchImport"), 1u);
+   Glib::runPendingCalls();
+   menu = review();
+   menu->choose(1, 1);
+   EXPECT_FALSE(prefs().getPreference("DragDropASAP", true));
+   Glib::runPendingCalls();
+   menu = review();
+   menu->choose(2, 3);
+   EXPECT_EQ(prefs().getPreference("EDL : handle size", 0), 5);
+   Glib::runPendingCalls();
+   menu = review();
+   EXPECT_EQ(menu->getItems()[1].getChosenIndex(), 1) << "off";
+   EXPECT_EQ(menu->getItems()[2].getChosenIndex(), 3);
+   delete menu;
+   prefs().setPreference("DragDropASAP", true);
 }
 
 // Drops --------------------------------------------------------------------------------------
@@ -146,12 +190,26 @@ TEST(WindowsFileImportHandler, TheDropDecidesByFormatAndEnding)
       {{L"/m/a.WAV"}, true},
       {{L"/m/a.mov", L"/m/b.aiff"}, true},
       {{L"/m/cut.edl"}, true},
-      {{L"/m/a.wav", L"/m/p.zip"}, false},
-      {{L"/m/p.zip", L"/m/a.wav"}, true},
+      {{L"/m/a.wav", L"/m/p.zip"}, true}, // an archive is one file: it leaves the decision
+      {{L"/m/p.zip"}, false},
       {{}, false},
    };
    for (const auto& row : rows)
-      EXPECT_EQ(WindowsFileImportHandler::needsBatchPanel(row.paths), row.batch) << (row.paths.empty() ? "" : narrow(row.paths[0]));
+      EXPECT_EQ(WindowsFileImportHandler::needsBatchPanel(Importer::expandFolders(row.paths)), row.batch)
+         << (row.paths.empty() ? "" : narrow(row.paths[0]));
+
+   // An item of several source files decides anew, whatever came before it.
+   auto several = [](size_t files) {
+      Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(L"/m/take.mov"));
+      item->setImportFormat(eImportMultiSource);
+      item->setSourceFiles(std::vector<LightweightString<wchar_t>>(files, L"/m/take.mov"));
+      return item;
+   };
+   ImportItems items = Importer::expandFolders({L"/m/a.wav"});
+   items.push_back(several(1));
+   EXPECT_FALSE(WindowsFileImportHandler::needsBatchPanel(items)) << "one file: imported at once";
+   items.push_back(several(2));
+   EXPECT_TRUE(WindowsFileImportHandler::needsBatchPanel(items));
 }
 
 namespace {
@@ -186,13 +244,18 @@ protected:
 
 } // namespace
 
-TEST_F(Drops, AMediaFileIsImportedAtOnceAndItsFolderRemembered)
+TEST_F(Drops, AMediaFileIsImportedAtOnceIntoTheBinUnderTheDropAndItsFolderRemembered)
 {
    const std::string file = ZbTest::writeFile(media_ + "take1.mov", "media");
    Journal::clear();
+   UIBackgroundTasksQueue::instance()->setManualRun(true);
    drop(file + "|");
    EXPECT_EQ(panel(), nullptr);
-   EXPECT_EQ(Journal::count("Importer::start"), 1u);
+   EXPECT_EQ(Journal::count("CurrentProject::setDefaultVideoFrameRate"), 1u);
+   EXPECT_EQ(Journal::count("ImportController::startImport"), 1u);
+   UIBackgroundTasksQueue::instance()->runQueuedTasks();
+   UIBackgroundTasksQueue::instance()->setManualRun(false);
+   EXPECT_EQ(Journal::count("Importer::start"), 1u) << "the import task ran";
    ASSERT_FALSE(RecentPaths::instance()->getPaths().empty());
    EXPECT_EQ(narrow(RecentPaths::instance()->getPaths()[0]), media_);
 }
@@ -207,7 +270,8 @@ TEST_F(Drops, AudioAndEditListsGoToTheBatchPanelWhichLaterDropsFill)
    drop(edl);
    EXPECT_EQ(ZbTest::topLevelWidgets().size(), 1u) << "the open panel is reused";
    EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(wav), wide(edl)}));
-   EXPECT_EQ(Journal::count("Importer::start"), 0u);
+   EXPECT_EQ(panel()->getTitle(), UIString(14400).getString());
+   EXPECT_EQ(Journal::count("ImportController::startImport"), 0u);
 }
 
 TEST_F(Drops, WithDropImportOffAFolderDropFillsTheBatchPanel)
@@ -216,8 +280,9 @@ TEST_F(Drops, WithDropImportOffAFolderDropFillsTheBatchPanel)
    ZbTest::makeEntries(media_, {"b.mov", "a.mov", "sub/", "sub/c.mov"});
    drop(media_);
    ASSERT_NE(panel(), nullptr);
-   EXPECT_EQ(panel()->getFiles(),
-             (BatchImportPanel::Paths{wide(media_ + "a.mov"), wide(media_ + "b.mov"), wide(media_ + "sub/c.mov")}));
+   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(media_ + "a.mov"), wide(media_ + "b.mov")}))
+      << "the files of the folder, in name order (the import framework does not go into its folders)";
+   EXPECT_EQ(panel()->getTitle(), UIString(11539).getString());
 }
 
 TEST_F(Drops, NothingHappensInTheLobby)
@@ -264,6 +329,27 @@ TEST_F(ExportCommand, F2OpensTheExportPanelAndF2AgainClosesIt)
    Glib::runPendingCalls();
    EXPECT_EQ(findGlob("Export"), nullptr) << "the second F2 closes it";
    EXPECT_EQ(Journal::count("ExportPanel::create"), 1u);
+}
+
+TEST_F(ExportCommand, ARecordViewerShowingAnImageIsAskedForItsExportFirst)
+{
+   class StillView : public Glob, public iImageViewClient
+   {
+   public:
+      explicit StillView(const GlobCreationInfo& info) : Glob(info) { setIdString("StillView"); }
+   };
+   const EditModifier edit = createEmptyEdit(Cookie(), L"Sequence", 1, 2, 10, Zb::eFrameRateNone);
+   ASSERT_TRUE(edit);
+   const Zb::Ptr<Vob> record(new Vob(edit.getEdit()));
+   Vob::setRecordMachine(record);
+   const GlobHandle<StillView> view(new StillView(GlobCreationInfo(10, 10)), true);
+   view->setVob(record);
+   Journal::clear();
+   ExportIcon::showExportPanel();
+   const std::vector<std::string> lines = Journal::lines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "ExportMenuItems::showExportPanel(StillView)"), lines.end());
+   EXPECT_NE(findGlob("Export"), nullptr) << "the view's menu gave no panel: the generic one opens";
+   Vob::setRecordMachine(Zb::Ptr<Vob>());
 }
 
 TEST_F(ExportCommand, AProjectWithNothingToExportShowsAMessage)

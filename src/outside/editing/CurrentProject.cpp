@@ -7,7 +7,10 @@
 #include "outside/editing/EditingFiles.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
+
+#include <string>
 
 namespace Zb {
 
@@ -136,6 +139,17 @@ bool CurrentProject::setFrameRate(FrameRate rate)
 FrameRate CurrentProject::getDefaultAudioFrameRate()
 {
    return getBaseFrameRate(getFrameRate());
+}
+
+bool CurrentProject::setDefaultVideoFrameRate(FrameRate rate)
+{
+   Journal::record("CurrentProject::setDefaultVideoFrameRate", {std::to_string(int(rate)).c_str()});
+   return rate == getFrameRate() || setFrameRate(rate);
+}
+
+void CurrentProject::setDefaultAudioFrameRate(FrameRate rate)
+{
+   Journal::record("CurrentProject::setDefaultAudioFrameRate", {std::to_string(int(rate)).c_str()});
 }
 
 ShotVideoMetadata CurrentProject::getOutputImageFormat()

@@ -61,6 +61,13 @@ public:
    // project's frame rate (getBaseFrameRate).
    static FrameRate getDefaultAudioFrameRate();
 
+   // The rates new material is counted in by default. The video default is the project's
+   // frame rate (stored only when it changes; false when it cannot be); the sound default
+   // follows it (its base rate), so a sound default is recorded only. Both are journalled
+   // ("CurrentProject::setDefaultVideoFrameRate", "...AudioFrameRate" with the rate).
+   static bool setDefaultVideoFrameRate(FrameRate rate);
+   static void setDefaultAudioFrameRate(FrameRate rate);
+
    // The project's custom log attributes, in order: the definitions file
    // "CustomAttributes.json" of its folder (LogAttribute::load); none without one.
    static std::vector<LogAttribute> getCustomAttributes();

@@ -1,5 +1,7 @@
 #include "outside/editorpanels/Tools.h"
 
+#include "outside/editorpanels/ImageViewClient.h"
+
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
@@ -215,3 +217,5 @@ void tidyTools()
 {
    Journal::record("tidyTools");
 }
+
+iImageViewClient::~iImageViewClient() = default;

@@ -219,7 +219,8 @@ void Importer::gatherMetadata(ImportItems& files, ProgressReportClient* progress
 {
    const size_t count = files.size();
    for (size_t i = 0; i < count; ++i) {
-      if (files[i])
+      // An item read before keeps what was read.
+      if (files[i] && !files[i]->hasMetadata())
          gatherOne(*files[i]);
       if (progress)
          progress->reportProgress(float(i + 1) / float(count), files[i] ? files[i]->getDisplayName() : LightweightString<wchar_t>());

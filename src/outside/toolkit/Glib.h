@@ -71,6 +71,8 @@ TOOLKIT_API Zb::Ptr<iHostImage> glib_rootTexture();
 TOOLKIT_API void glib_textureRect(Glob* glob, const Zb::Ptr<iHostImage>& texture);
 // The handler that files dropped on the root window go to (not owned; null for none).
 TOOLKIT_API void glib_setFileDragDropHandler(EventHandler* handler);
+// The front-most visible, pickable widget at a point in root coordinates; null for none.
+TOOLKIT_API Glob* getOverlappedAtPosn(const XY<int>& rootPoint);
 TOOLKIT_API EventHandler* glib_getFileDragDropHandler();
 
 // Mouse buttons held now, from the last mouse events seen (bit 0 left, 1 right, 2 other).

@@ -105,6 +105,11 @@ Glob* GlibState::widgetAt(const XY<int>& rootPoint)
    return hit(glib_rootcanvas(), rootPoint);
 }
 
+Glob* getOverlappedAtPosn(const XY<int>& rootPoint)
+{
+   return GlibState::widgetAt(rootPoint);
+}
+
 XY<int> GlibState::mousePos()
 {
    return glib_getMousePos();

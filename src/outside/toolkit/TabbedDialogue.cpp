@@ -156,10 +156,28 @@ Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
       panel->setVisible(current_ < 0);
       panels_.push_back(panel);
    }
-   if (current_ < 0)
+   const bool first = current_ < 0;
+   if (first)
       current_ = 0;
    layTabs();
+   if (first)
+      pageShown(0);
    return tab;
+}
+
+StandardPanel* TabbedDialogue::createStandardPage(const UIString& title)
+{
+   full_ = true;
+   addPage(title.getString());
+   return panels_.back();
+}
+
+void TabbedDialogue::pageShown(unsigned short)
+{
+}
+
+void TabbedDialogue::pagesRemoved()
+{
 }
 
 void TabbedDialogue::layTabs()
@@ -211,6 +229,7 @@ void TabbedDialogue::setPages(const std::vector<LightweightString<wchar_t>>& nam
    panels_.clear();
    pages_.clear();
    current_ = -1;
+   pagesRemoved();
    for (const LightweightString<wchar_t>& name : names)
       addPage(name);
 }
@@ -227,6 +246,7 @@ bool TabbedDialogue::selectPage(unsigned short index, bool redrawNow, bool notif
       tabs_[index]->redraw();
       for (size_t i = 0; i < panels_.size(); ++i)
          panels_[i]->setVisible(i == index);
+      pageShown(index);
       if (notify)
          ++selections_;
    }
@@ -269,4 +289,27 @@ void TabbedDialogue::chooseTab(const Tab* tab)
          selectPage((unsigned short)i, true, true);
          return;
       }
+}
+
+// LazyTabbedDialogue -------------------------------------------------------------------------
+
+LazyTabbedDialogue::LazyTabbedDialogue(const GlobCreationInfo& info) : TabbedDialogue(info)
+{
+}
+
+LazyTabbedDialogue::~LazyTabbedDialogue() = default;
+
+void LazyTabbedDialogue::pagesRemoved()
+{
+   built_.clear();
+}
+
+void LazyTabbedDialogue::pageShown(unsigned short index)
+{
+   const std::vector<LightweightString<wchar_t>> names = getPageNames();
+   if (index >= names.size() || isPageBuilt(index))
+      return;
+   if (built_.size() < names.size())
+      built_.resize(names.size(), false);
+   built_[index] = buildPage(names[index]);
 }

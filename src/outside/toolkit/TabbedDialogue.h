@@ -92,6 +92,9 @@ public:
 
    // Adds a page and its tab, the tab after the others; the first page becomes current.
    Tab* addPage(const LightweightString<wchar_t>& name);
+   // Adds a page with its page panel (the dialogue becomes a full tab set) and returns the
+   // panel.
+   StandardPanel* createStandardPage(const UIString& title);
    std::vector<LightweightString<wchar_t>> getPageNames() const;
    // The name of the current page; empty without pages.
    LightweightString<wchar_t> getCurrentTabName() const;
@@ -123,6 +126,12 @@ public:
    const NormalisedRGB& getBackgroundColour() const { return background_; }
    void setBackgroundColour(const NormalisedRGB& colour) { background_ = colour; }
 
+protected:
+   // Called when a page became current (the first page as it is added).
+   virtual void pageShown(unsigned short index);
+   // Called when setPages removed every page.
+   virtual void pagesRemoved();
+
 private:
    friend class Tab;
    // A click of the user on a tab.
@@ -139,4 +148,24 @@ private:
    NormalisedRGB background_;
    int current_ = -1;
    unsigned selections_ = 0;
+};
+
+// A full tab set whose pages are filled when first shown: the first page as it is added,
+// any other when it is first chosen. A derived dialogue fills a page in buildPage.
+class TOOLKIT_API LazyTabbedDialogue : public TabbedDialogue
+{
+public:
+   explicit LazyTabbedDialogue(const GlobCreationInfo& info);
+   ~LazyTabbedDialogue() override;
+
+   // Fills the page of that name (its panel is getPage of its index); true when done.
+   virtual bool buildPage(const LightweightString<wchar_t>& name) = 0;
+   bool isPageBuilt(unsigned short index) const { return index < built_.size() && built_[index]; }
+
+protected:
+   void pageShown(unsigned short index) override;
+   void pagesRemoved() override;
+
+private:
+   std::vector<bool> built_;
 };

@@ -24,10 +24,13 @@ const ResourceStringEntry kTexts[] = {
    {10516, L"Reading the files"},
    {11494, L"pictures and sound"},
    {11495, L"Choose files"},
+   {11508, L"Batch import"},
    {11510, L"Import to"},
    {11515, L"several files"},
    {11524, L"Content"},
    {11539, L"Batch import"},
+   {11546, L"Import dropped files at once"},
+   {11547, L"EDL handle size"},
    {11548, L"Import options"},
    {11553, L"Sync using file names"},
    {11554, L"Import"},
@@ -37,6 +40,7 @@ const ResourceStringEntry kTexts[] = {
    {11717, L"Files in the archive"},
    {12117, L"Pictures and further pictures"},
    {12235, L"Frame rate"},
+   {14400, L"Import dropped files"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

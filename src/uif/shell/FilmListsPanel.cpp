@@ -25,6 +25,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/configb.h"
+#include "uif/shell/ChgOptionsTabs.h"
 #include "uif/shell/FilmLoggerPanel.h"
 
 #include <algorithm>
@@ -129,6 +130,7 @@ FilmListsPanel::~FilmListsPanel()
 {
    collectUif();
    browser_.deleteGlob();
+   optionsWindow_.deleteGlob();
 }
 
 void FilmListsPanel::registerTypes()
@@ -273,8 +275,10 @@ int FilmListsPanel::handleMessageEvent(const LightweightString<char>& message, G
       makeChangeList(true);
       return 1;
    }
-   if (message == LightweightString<char>(kOptionsMsg))
+   if (message == LightweightString<char>(kOptionsMsg)) {
+      ChgOptionsTabs::open(*this, *options_, optionsWindow_);
       return 1;
+   }
    if (message == LightweightString<char>(kOldListsMsg) || message == LightweightString<char>(kNewListsMsg)) {
       openBrowser(message == LightweightString<char>(kOldListsMsg) ? eOld : eNew);
       return 0;

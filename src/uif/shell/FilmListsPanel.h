@@ -96,6 +96,9 @@ public:
    TableWidget* getTableWidget() const { return tableWidget_; }
    TitleTextBox* getOutputNameBox() const { return outputName_; }
    FileBrowser* getFileBrowser() const { return browser_.get(); }
+   // The change-list options window ("filmbox_code_opts"); null when none is open. It goes
+   // with the panel, whose options block its forms write.
+   Glob* getOptionsWindow() const { return optionsWindow_.get(); }
 
 private:
    void initBeforeLoad();
@@ -124,6 +127,7 @@ private:
    Button* clearOldButton_ = nullptr;
    Button* clearNewButton_ = nullptr;
    GlobHandle<FileBrowser> browser_;
+   GlobHandle<> optionsWindow_;
    uint8_t browserColumn_ = eOld;
    WString edgFile_;
    WString logFile_;

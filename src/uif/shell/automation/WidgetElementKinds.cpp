@@ -25,6 +25,8 @@
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "outside/toolkit/gform.h"
+#include "outside/utility/StringConversion.h"
 #include "project/rooms/ZbLogo.h"
 #include "uif/shell/automation/MenuElements.h"
 #include "uif/shell/automation/SetValueCommand.h"
@@ -44,6 +46,7 @@ const WidgetKindRegistration kinds[] = {
    {1, Factory::kindOf<ColumnButton, ColumnButtonWrapper>()},
    {2, Factory::kindOf<DropDownMenuButton, DropDownMenuButtonWrapper>()},
    {3, Factory::kindOf<ScrollListGridViewItemBase, ScrollListGridViewItemWrapper>()},
+   {4, Factory::kindOf<gvf_but_opt, FormChoiceWrapper>()},
    {4, Factory::kindOf<TitleButton, TitleButtonWrapper>()},
    {4, Factory::kindOf<Button, ButtonWrapper>()},
    {5, Factory::kindOf<Checkbox, CheckboxWrapper>()},
@@ -66,6 +69,7 @@ const WidgetKindRegistration kinds[] = {
    {22, Factory::kindOf<TitledComboBox, TitledControlWrapper>()},
    // The project library's panels on the root canvas that act on a click.
    {23, Factory::kindOf<ZbLogo, ClickableImageWrapper>()},
+   {24, Factory::kindOf<gform, FormWrapper>()},
 };
 
 // Tip windows and surrounds are decoration, not part of the tree.
@@ -73,6 +77,8 @@ const WidgetExclusionRegistration exclusions[] = {
    WidgetExclusionRegistration(Factory::exclusionOf<TipWindowBase>()),
    WidgetExclusionRegistration(Factory::exclusionOf<ZbToolTip>()),
    WidgetExclusionRegistration(Factory::exclusionOf<Surround>()),
+   // A form's empty row.
+   WidgetExclusionRegistration(Factory::exclusionOf<gvf_dummy>()),
 };
 
 template <class W>
@@ -159,6 +165,33 @@ LightweightString<wchar_t> TitleButtonWrapper::getValue() const
 bool TitleButtonWrapper::setValue(const LightweightString<wchar_t>&)
 {
    return false;
+}
+
+FormChoiceWrapper::FormChoiceWrapper(gvf_but_opt* button) : TitleButtonWrapper(button)
+{
+}
+
+bool FormChoiceWrapper::setValue(const LightweightString<wchar_t>& value)
+{
+   bool queued = false;
+   runOnUIThread([&] {
+      gvf_but_opt* button = typed<gvf_but_opt>(widget_);
+      if (!button)
+         return;
+      const std::vector<UIString>& entries = button->getEntries();
+      if (std::none_of(entries.begin(), entries.end(), [&](const UIString& entry) { return entry.getString() == value; }))
+         return;
+      queueSetValue(button, value, [](gvf_but_opt& b, const LightweightString<wchar_t>& text) { b.choose(text); });
+      queued = true;
+   });
+   return queued;
+}
+
+FormWrapper::FormWrapper(gform* form) : GlobWrapper(form)
+{
+   role_ = iUIAutomation::eWidgetGroup;
+   if (form)
+      name_ = fromUTF8(form->getName());
 }
 
 unsigned int ButtonWrapper::getState() const

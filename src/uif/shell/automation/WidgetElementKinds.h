@@ -24,6 +24,8 @@ class TitleMenuButton;
 class TitleTextBox;
 class TitledComboBox;
 class WidgetGroup;
+class gform;
+class gvf_but_opt;
 class WidgetHost;
 
 // Elements of the toolkit's widget classes. Each starts from the generic widget element and
@@ -67,6 +69,22 @@ public:
    LightweightString<wchar_t> getValue() const override;
    // The label is its owner's to set: refused.
    bool setValue(const LightweightString<wchar_t>& value) override;
+};
+
+// A form's choice button: named by its title, its value the chosen entry. A value that is one
+// of its entries is chosen as clicks would choose it (the form stores it); any other is refused.
+class FormChoiceWrapper : public TitleButtonWrapper
+{
+public:
+   explicit FormChoiceWrapper(gvf_but_opt* button);
+   bool setValue(const LightweightString<wchar_t>& value) override;
+};
+
+// A form of fields: a group named by the form's name.
+class FormWrapper : public GlobWrapper
+{
+public:
+   explicit FormWrapper(gform* form);
 };
 
 class CheckboxWrapper : public GlobWrapper, public iUIAutomation::iToggle

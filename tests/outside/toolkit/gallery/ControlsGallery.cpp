@@ -27,7 +27,10 @@
 #include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/TitledGlob.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/editorpanels/TranscodeFormatButtons.h"
 #include "outside/toolkit/ZbTTF.h"
+#include "outside/toolkit/gform.h"
+#include "outside/utility/configb.h"
 
 namespace ZbTest {
 namespace {
@@ -243,11 +246,27 @@ void buildOthers(Glob* area)
    progress.title = L"Reading the files..";
    auto* indicator = rows.add(new ProgInd(progress));
    indicator->reportProgress(0.4f, L"sound 7.wav");
+
+   // A form over a block of its own: a choice shown from the block, a ticked switch.
+   static configb block;
+   block.set("count", "1");
+   block.set("summary", "1");
+   const std::vector<gformField> fields{gformField::choice("count", UIString(L"Count from"), {UIString(L"0"), UIString(L"1")}),
+                                        gformField::switchField("summary", UIString(L"Summary list"))};
+   rows.row(L"Form", gform::calcHeight(fields.size()));
+   gform::InitArgs form("gallery_form", fields, &block, nullptr, 260);
+   static_cast<GlobCreationInfo&>(form) = rows.info(260, gform::calcHeight(fields.size()));
+   rows.add(new gform(form));
+
+   rows.row(L"Transcode output");
+   TranscodeFormatButtons::InitArgs transcode(ShotVideoMetadata(0, 1920, 1080), 0, 320, kRow);
+   static_cast<GlobCreationInfo&>(transcode) = rows.info(320, kRow);
+   rows.add(new TranscodeFormatButtons(transcode));
 }
 
 const GalleryRegistrar buttons({"a-controls-buttons", 1040, 5 * 30 + 16, buildButtons});
 const GalleryRegistrar text({"a-controls-text", 1280, 4 * 30 + 55 + 24, buildText});
-const GalleryRegistrar others({"a-controls-others", 700, 4 * 30 + 70 + 24 + 98, buildOthers});
+const GalleryRegistrar others({"a-controls-others", 700, 4 * 30 + 70 + 24 + 98 + 60 + 30, buildOthers});
 
 } // namespace
 } // namespace ZbTest
