@@ -94,7 +94,7 @@ int messageFor(int result, size_t addresses)
    case iMediaFileRepository::eLogInTimedOut:
       return 14317;
    case iMediaFileRepository::eLogInUntrustedServer:
-      return 14318;
+      return 14321;
    default:
       return 13538;
    }
