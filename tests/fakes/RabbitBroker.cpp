@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <optional>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -32,13 +34,20 @@ constexpr const char* kExchange = "notices";
 
 // A port free now, below the range the system hands out for outgoing connections and for
 // port 0, so that no connection of this or another program takes it before the broker binds
-// it (a port chosen may be announced long before the broker starts).
+// it (a port chosen may be announced long before the broker starts). A port is never handed
+// out twice by one process: the broker's listener, port mapper and distribution port are each
+// chosen before any of them binds.
 int freePort()
 {
+   static std::mutex lock;
+   static std::set<int> chosen;
+   std::lock_guard<std::mutex> hold(lock);
    std::random_device seed;
    std::mt19937 random(seed() ^ unsigned(getpid()));
    for (int attempt = 0; attempt < 1000; ++attempt) {
       const int port = 20000 + int(random() % 12000);
+      if (chosen.count(port))
+         continue;
       const int fd = socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in address{};
       address.sin_family = AF_INET;
@@ -46,8 +55,10 @@ int freePort()
       address.sin_port = htons(uint16_t(port));
       const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
       close(fd);
-      if (free)
+      if (free) {
+         chosen.insert(port);
          return port;
+      }
    }
    return 0;
 }
