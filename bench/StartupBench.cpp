@@ -5,7 +5,11 @@
 // parent also times the whole run to its clean exit. The alternative is the bare cost of
 // starting and ending a process of the same program that does nothing.
 //
-// Goal: BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn.
+// Goal: BM_FableStartToFirstLoopTurn at most 3 x BM_EmptyProcessStartToExit, and
+// BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn, the log's lines and
+// their order unchanged. What costs the second: the lobby is shown only once the background
+// start-up has loaded the plug-in modules (with their codec libraries) and made every manager
+// in its fixed order, which the user-interface thread waits for.
 //
 // Each run uses one fresh HOME for all its processes, so later iterations find the logs of
 // earlier ones, as a user's second start does.
@@ -65,8 +69,10 @@ int childMain(int fd)
    // Once the user interface runs and the root window has painted it, ask for the exit as a
    // user would.
    std::thread([fd] {
+      // Polled without sleeping: a watcher that woke late on a loaded machine could read the
+      // count after the lobby's paint and then wait for a paint that never comes.
       while (getGlibEventQueueHandler() != &mainEventHandler)
-         std::this_thread::sleep_for(std::chrono::microseconds(100));
+         std::this_thread::yield();
       const unsigned paints = Glib::rootPaintCount();
       writeTime(fd);
       while (Glib::rootPaintCount() == paints)

@@ -21,7 +21,8 @@ public:
    class PixelData : public iObject
    {
    public:
-      PixelData(int width, int height);
+      // Cleared to transparent black unless the caller fills every byte itself.
+      PixelData(int width, int height, bool cleared = true);
       ~PixelData() override;
       PixelData(const PixelData&) = delete;
       PixelData& operator=(const PixelData&) = delete;
