@@ -69,11 +69,18 @@ int childMain(int fd)
    // Once the user interface runs and the root window has painted it, ask for the exit as a
    // user would.
    std::thread([fd] {
-      // Polled without sleeping: a watcher that woke late on a loaded machine could read the
-      // count after the lobby's paint and then wait for a paint that never comes.
-      while (getGlibEventQueueHandler() != &mainEventHandler)
+      // The count is the one read before the last look that still found the start-up
+      // handler, so it never already holds the lobby's paint: a watcher that woke late on a
+      // loaded machine would otherwise wait for a paint that never comes. Polled without
+      // sleeping, so that the look follows the switch closely.
+      unsigned paints = Glib::rootPaintCount();
+      for (;;) {
+         const unsigned before = Glib::rootPaintCount();
+         if (getGlibEventQueueHandler() == &mainEventHandler)
+            break;
+         paints = before;
          std::this_thread::yield();
-      const unsigned paints = Glib::rootPaintCount();
+      }
       writeTime(fd);
       while (Glib::rootPaintCount() == paints)
          std::this_thread::sleep_for(std::chrono::microseconds(100));
