@@ -92,9 +92,6 @@ int wmain(int argc, wchar_t** argv)
 
    env.arg("-z");
 
-   // Loads the graphics driver and reads the font configuration while the start goes on.
-   SystemInfoPrefetch prefetch;
-
    if (serverOrTranscode())
       prefs().setPreference(kDebugWindowPref, false);
 
@@ -104,7 +101,7 @@ int wmain(int argc, wchar_t** argv)
    if (!canStart()) {
       result = eAppExitGraphicsDeclined;
    } else {
-      logSystemInfo(&prefetch);
+      logSystemInfo();
       ProjectSpacesManager::init();
       if (!doEDXCompatibilityCheck()) {
          result = eAppExitLogFormatRefused;

@@ -4,7 +4,6 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iSystemInfo.h"
-#include "OS/iWindowManager.h"
 #include "misc/PathsLite.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/GlobalConfig.h"
@@ -20,8 +19,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -261,34 +258,7 @@ bool backupErrorLogs()
    return files->copyFile(errorLog, stem + L"1", false, iFileManager::ProgressCallback()) == iFileManager::eCopied;
 }
 
-struct SystemInfoPrefetch::State
-{
-   std::promise<WString> openGL;
-   std::shared_future<WString> openGLResult = openGL.get_future().share();
-   std::thread thread;
-};
-
-SystemInfoPrefetch::SystemInfoPrefetch() : state_(new State)
-{
-   State* state = state_.get();
-   state->thread = std::thread([state] {
-      state->openGL.set_value(OS()->systemInfo()->getOpenGLVersion());
-      iWindowManager::FontNameSet fonts;
-      OS()->windowMgr()->getAvailableFonts(fonts);
-   });
-}
-
-SystemInfoPrefetch::~SystemInfoPrefetch()
-{
-   state_->thread.join();
-}
-
-WString SystemInfoPrefetch::openGLVersion()
-{
-   return state_->openGLResult.get();
-}
-
-void logSystemInfo(SystemInfoPrefetch* prefetch)
+void logSystemInfo()
 {
    const LightweightString<char> banner = getVersionBanner();
    std::printf("%s\n\n", banner.c_str());
@@ -308,7 +278,7 @@ void logSystemInfo(SystemInfoPrefetch* prefetch)
    const WString vendor = info->getGraphicsDriverVendor();
    if (!vendor.empty())
       std::printf("Graphics driver       : %s\n", toUTF8(vendor).c_str());
-   const WString openGL = prefetch ? prefetch->openGLVersion() : info->getOpenGLVersion();
+   const WString openGL = info->getOpenGLVersion();
    if (!openGL.empty())
       std::printf("OpenGL version        : %s\n", toUTF8(openGL).c_str());
    std::printf("\n");

@@ -2,8 +2,6 @@
 
 #include "OS/LightweightStringFwd.h"
 
-#include <memory>
-
 // The program's error logs: standard output and standard error go to two files of the
 // per-user log folder from the first moments of the process, after the previous error log
 // has been kept among thirty numbered backups. Also the system-information header of the
@@ -24,29 +22,8 @@ bool redirectStdoutToErrorLog();
 // backup was wanted but could not be made, in which case the caller must not delete the log.
 bool backupErrorLogs();
 
-// The graphics facts of the system information (the OpenGL version, whose query loads the
-// graphics driver), found on a thread of its own from construction, so that the driver loads
-// while the start goes on; the same thread then reads the font configuration, which the first
-// text would otherwise read on the user-interface thread. The destructor waits for the thread.
-class SystemInfoPrefetch
-{
-public:
-   SystemInfoPrefetch();
-   ~SystemInfoPrefetch();
-   SystemInfoPrefetch(const SystemInfoPrefetch&) = delete;
-   SystemInfoPrefetch& operator=(const SystemInfoPrefetch&) = delete;
-
-   // Waits for the OpenGL version (empty when there is none).
-   LightweightString<wchar_t> openGLVersion();
-
-private:
-   struct State;
-   std::unique_ptr<State> state_;
-};
-
-// Writes the version banner and the machine's details to standard output; the OpenGL version
-// comes from the prefetch when one is given.
-void logSystemInfo(SystemInfoPrefetch* prefetch = nullptr);
+// Writes the version banner and the machine's details to standard output.
+void logSystemInfo();
 
 // Deletes the program's left-over temporary files ("*.crp", "*.tmp") from its own per-user
 // data folder.
