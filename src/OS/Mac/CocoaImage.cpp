@@ -57,7 +57,7 @@ bool affordable(CGImageSourceRef source, const char* path)
 
 } // namespace
 
-CocoaImage::PixelData::PixelData(int width, int height, bool cleared)
+CocoaImage::PixelData::PixelData(int width, int height)
 {
    if (width > 0 && height > 0)
       byteCount_ = size_t(width) * size_t(height) * 4;
@@ -65,7 +65,7 @@ CocoaImage::PixelData::PixelData(int width, int height, bool cleared)
       bytes_ = static_cast<uint8_t*>(OS()->heap()->alloc(byteCount_));
       // An image saved or drawn before anything was drawn into it shows transparent black,
       // never what the heap held before.
-      if (bytes_ && cleared)
+      if (bytes_)
          std::memset(bytes_, 0, byteCount_);
       else
          byteCount_ = 0;
@@ -142,26 +142,9 @@ bool CocoaImage::convertToPixels()
       return true;
    if (!image_)
       return false;
-   // A decoded image in our own layout and size is copied row by row, as drawing it with
-   // the copy mode would, without clearing the buffer first.
-   const size_t width = size_t(pixelSize_.x > 0 ? pixelSize_.x : 0);
-   const size_t height = size_t(pixelSize_.y > 0 ? pixelSize_.y : 0);
-   const auto* source = static_cast<const uint8_t*>(CGImageGetBaseAddress(image_));
-   const size_t sourceStride = CGImageGetBytesPerRow(image_);
-   const bool sameLayout = source && CGImageGetBitmapInfo(image_) == getPixelFormat() &&
-                           CGImageGetBitsPerPixel(image_) == 32 && CGImageGetWidth(image_) == width &&
-                           CGImageGetHeight(image_) == height && sourceStride >= width * 4;
-   Zb::Ptr<PixelData> pixels(new PixelData(pixelSize_.x, pixelSize_.y, !sameLayout));
+   Zb::Ptr<PixelData> pixels(new PixelData(pixelSize_.x, pixelSize_.y));
    if (!pixels->bytes())
       return false;
-   if (sameLayout) {
-      for (size_t y = 0; y < height; ++y)
-         std::memcpy(pixels->bytes() + y * width * 4, source + y * sourceStride, width * 4);
-      CGImageRelease(image_);
-      image_ = nullptr;
-      pixels_ = pixels;
-      return true;
-   }
    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
    CGContextRef context = CGBitmapContextCreate(pixels->bytes(), size_t(pixelSize_.x), size_t(pixelSize_.y), 8,
                                                 size_t(pixelSize_.x) * 4, space, getPixelFormat());

@@ -21,8 +21,7 @@ public:
    class PixelData : public iObject
    {
    public:
-      // Cleared to transparent black unless the caller fills every byte itself.
-      PixelData(int width, int height, bool cleared = true);
+      PixelData(int width, int height);
       ~PixelData() override;
       PixelData(const PixelData&) = delete;
       PixelData& operator=(const PixelData&) = delete;
