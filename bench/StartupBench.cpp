@@ -7,9 +7,12 @@
 //
 // Goal: BM_FableStartToFirstLoopTurn at most 3 x BM_EmptyProcessStartToExit, and
 // BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn, the log's lines and
-// their order unchanged. What costs the second: the lobby is shown only once the background
-// start-up has loaded the plug-in modules (with their codec libraries) and made every manager
-// in its fixed order, which the user-interface thread waits for.
+// their order unchanged. What costs the first: the system information that the log holds
+// before the window manager starts includes the OpenGL version, and finding it loads the
+// graphics driver (with software OpenGL, Mesa and LLVM) before the loop can turn; found on a
+// thread of its own it needs a second OpenGL context and measured slower. The lobby is shown
+// only once the background start-up has loaded the plug-in modules and made every manager in
+// its fixed order, which the user-interface thread waits for.
 //
 // Each run uses one fresh HOME for all its processes, so later iterations find the logs of
 // earlier ones, as a user's second start does.
