@@ -27,6 +27,10 @@ const std::vector<CommandMapRec>& editingRecords()
    return records;
 }
 
+// Goal: at most 1.3 x BM_RegisterSameRecordsFromAnArray, or what costs the rest. What costs it:
+// the table is built as it is registered, for the tracks set up (8 video, 16 audio) and the
+// behaviours the user's preferences turn on, each record given its texts and keys then, where
+// the array loop registers records made beforehand.
 void BM_RegisterEditingCommands(benchmark::State& state)
 {
    editingRecords();

@@ -33,6 +33,7 @@ void BM_FontMeasureCached(benchmark::State& state)
 }
 BENCHMARK(BM_FontMeasureCached);
 
+// Goal: at most 1.3 x BM_CairoTextExtents.
 void BM_FontMeasureUncached(benchmark::State& state)
 {
    const Zb::Ptr<Font> font = makeFont();

@@ -104,6 +104,10 @@ void BM_LibpngSavePNG(benchmark::State& state)
 }
 BENCHMARK(BM_LibpngSavePNG)->Unit(benchmark::kMillisecond);
 
+// Goal: at most 1.3 x BM_LibpngLoadPNG, or what costs the rest. What costs it: a loaded image
+// keeps the decoded platform image until it is first locked (a holder of that image keeps it
+// unchanged), so the lock copies the pixels into the image's own buffer: two buffers of the
+// picture's size are written where libpng writes one.
 void BM_ImageManagerLoadAndLockPNG(benchmark::State& state)
 {
    const LightweightString<wchar_t> path = wide(folder().path + "/load.png");

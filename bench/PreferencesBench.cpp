@@ -70,6 +70,10 @@ void BM_StdMapGetInt(benchmark::State& state)
 BENCHMARK(BM_StdMapGetInt);
 
 // Every change rewrites the file, so a crash loses no preference.
+// Goal: at most 1.3 x BM_OfstreamRewriteOnSet, or what costs the rest. What costs it: every
+// change rewrites the whole preference file as indented JSON into a temporary that is renamed
+// into place, after removing temporaries left by saves that were killed, so that no crash
+// loses or damages a preference; the plain version writes key=value lines and clears nothing.
 void BM_PrefsSetInt(benchmark::State& state)
 {
    EditorPreferences& p = filledPrefs();
@@ -98,6 +102,9 @@ void BM_OfstreamRewriteOnSet(benchmark::State& state)
 }
 BENCHMARK(BM_OfstreamRewriteOnSet);
 
+// Goal: at most 1.3 x BM_GetenvAtoi, or what costs the rest. What costs it: configuration
+// values set from any thread are seen at once by every reader, so each read takes the settings
+// file's lock and finds the value in its section, where getenv reads a table nobody changes.
 void BM_ConfigInt(benchmark::State& state)
 {
    GlobalConfig().setValue("", "edit_backup_time", 3);

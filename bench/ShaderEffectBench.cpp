@@ -38,6 +38,10 @@ Zb::Ptr<OpenGLShaderEffect> effect()
 }
 
 // As drawing descriptions set their values (ShaderParamValue::applyTo).
+// Goal: at most 1.3 x BM_CgSetParameterByHandle, or what costs the rest. What costs it: drawing
+// descriptions set values through the effect by the parameter's name, so each set pays for two
+// calls through the interfaces and a check of the name against the parameter found last, which
+// the handle skips.
 void BM_EffectSetValueByName(benchmark::State& state)
 {
    Zb::Ptr<OpenGLShaderEffect> e = effect();

@@ -5,7 +5,14 @@
 // parent also times the whole run to its clean exit. The alternative is the bare cost of
 // starting and ending a process of the same program that does nothing.
 //
-// Goal: BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn.
+// Goal: BM_FableStartToFirstLoopTurn at most 3 x BM_EmptyProcessStartToExit, and
+// BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn, the log's lines and
+// their order unchanged. What costs the first: the system information that the log holds
+// before the window manager starts includes the OpenGL version, and finding it loads the
+// graphics driver (with software OpenGL, Mesa and LLVM) before the loop can turn; found on a
+// thread of its own it needs a second OpenGL context and measured slower. The lobby is shown
+// only once the background start-up has loaded the plug-in modules and made every manager in
+// its fixed order, which the user-interface thread waits for.
 //
 // Each run uses one fresh HOME for all its processes, so later iterations find the logs of
 // earlier ones, as a user's second start does.
@@ -65,9 +72,18 @@ int childMain(int fd)
    // Once the user interface runs and the root window has painted it, ask for the exit as a
    // user would.
    std::thread([fd] {
-      while (getGlibEventQueueHandler() != &mainEventHandler)
-         std::this_thread::sleep_for(std::chrono::microseconds(100));
-      const unsigned paints = Glib::rootPaintCount();
+      // The count is the one read before the last look that still found the start-up
+      // handler, so it never already holds the lobby's paint: a watcher that woke late on a
+      // loaded machine would otherwise wait for a paint that never comes. Polled without
+      // sleeping, so that the look follows the switch closely.
+      unsigned paints = Glib::rootPaintCount();
+      for (;;) {
+         const unsigned before = Glib::rootPaintCount();
+         if (getGlibEventQueueHandler() == &mainEventHandler)
+            break;
+         paints = before;
+         std::this_thread::yield();
+      }
       writeTime(fd);
       while (Glib::rootPaintCount() == paints)
          std::this_thread::sleep_for(std::chrono::microseconds(100));

@@ -49,6 +49,7 @@ void command(const Cmd::Context& context) { calls += int(context.data_); }
 
 const char* const names[] = {"Play", "Stop", "ExitApp", "Insert", "Replace", "NudgeLeft", "NudgeRight", "MarkIn"};
 
+// Goal: at most 1.3 x BM_UnorderedMapFunctionCallByName.
 void BM_CommandMapCallByName(benchmark::State& state)
 {
    CommandMap* map = CommandMap::instance();

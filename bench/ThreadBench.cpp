@@ -13,6 +13,8 @@
 namespace {
 
 // One iteration: wake the partner thread and wait until it answers.
+// Goal: at most 1.5 x BM_BinarySemaphorePingPong (median of several runs: a wake-up costs
+// what the scheduler gives, and the ratio swings with the machine's load).
 void BM_ThreadEventPingPong(benchmark::State& state)
 {
    iThreadManager* threads = OS()->threadMgr();

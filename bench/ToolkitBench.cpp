@@ -55,6 +55,9 @@ public:
    int fsFilterThis(Event& event, void*) override { return int(event.type_ == 0xFFFF); }
 };
 
+// Goal: at most 1.3 x BM_StdFunctionFiltersOfFour, or what costs the rest. What costs it: a
+// filter may push or remove filters while it answers, so the stack walks a copy of its entries
+// taken under its lock, where the plain version calls the functions in place.
 void BM_ToolkitFilterStackOfFour(benchmark::State& state)
 {
    FilterStack<Event> stack;

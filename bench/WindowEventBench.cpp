@@ -121,6 +121,8 @@ private:
    int64_t seen_ = 0;
 };
 
+// Goal: at most 1.5 x BM_ConditionVariableRoundTrip (median of several runs: the ratio swings
+// with the machine's load).
 void BM_PostUserMessageRoundTrip(benchmark::State& state)
 {
    Channel channel;

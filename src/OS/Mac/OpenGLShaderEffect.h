@@ -5,6 +5,7 @@
 #include "OS/iShaderEffect.h"
 #include "platform/Cg/cgGL.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -97,10 +98,19 @@ public:
    CGprofile getProfile() const { return profile_; }
 
 private:
+   // Drawing descriptions set the same parameter again and again: the entry found last is
+   // tried first (one length and byte comparison) before the ordered map. The map is filled
+   // once at construction, so its entries stay put and may be remembered from any thread.
    OpenGLShaderParam* findParam(const LightweightString<char>& name) const
    {
+      const ParameterEntry* last = lastFound_.load(std::memory_order_relaxed);
+      if (last && last->first == name)
+         return last->second.get();
       const auto it = parametersByName_.find(name);
-      return it == parametersByName_.end() ? nullptr : it->second.get();
+      if (it == parametersByName_.end())
+         return nullptr;
+      lastFound_.store(&*it, std::memory_order_relaxed);
+      return it->second.get();
    }
    void buildParameters();
    void buildInputs();
@@ -109,6 +119,8 @@ private:
    std::map<LightweightString<char>, CGtechnique> techniquesByName_;
    std::vector<CGtechnique> techniques_;
    std::map<LightweightString<char>, Zb::Ptr<OpenGLShaderParam>> parametersByName_;
+   using ParameterEntry = std::pair<const LightweightString<char>, Zb::Ptr<OpenGLShaderParam>>;
+   mutable std::atomic<const ParameterEntry*> lastFound_{nullptr};
    std::vector<Zb::Ptr<OpenGLShaderParam>> parameters_;
    std::vector<Sampler> samplers_;
    std::vector<InputEx> inputs_;

@@ -12,7 +12,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libavutil/macros.h>
 }
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,24 +59,74 @@ uint64_t fileSize(const LightweightString<wchar_t>& path)
    return error ? 0 : uint64_t(size);
 }
 
+// The demuxer's functions, from its libraries loaded at the first probe rather than with the
+// program: few runs probe a media file, and these libraries bring in most of the codec
+// libraries of the machine.
+struct Demuxer
+{
+   decltype(&av_log_set_level) setLogLevel = nullptr;
+   decltype(&avformat_alloc_context) allocContext = nullptr;
+   decltype(&avformat_open_input) openInput = nullptr;
+   decltype(&avformat_find_stream_info) findStreamInfo = nullptr;
+   decltype(&avformat_close_input) closeInput = nullptr;
+   decltype(&avcodec_get_name) codecName = nullptr;
+   decltype(&av_get_bytes_per_sample) bytesPerSample = nullptr;
+
+   bool ready() const
+   {
+      return setLogLevel && allocContext && openInput && findStreamInfo && closeInput && codecName && bytesPerSample;
+   }
+};
+
+template <class Function>
+void bind(Function& function, void* library, const char* name)
+{
+   if (library)
+      function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+// Null when a library is missing; the libraries stay loaded until the process ends.
+const Demuxer* demuxer()
+{
+   static const Demuxer* loaded = [] () -> const Demuxer* {
+      void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+      void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+      void* format = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+      static Demuxer d;
+      bind(d.setLogLevel, util, "av_log_set_level");
+      bind(d.bytesPerSample, util, "av_get_bytes_per_sample");
+      bind(d.codecName, codec, "avcodec_get_name");
+      bind(d.allocContext, format, "avformat_alloc_context");
+      bind(d.openInput, format, "avformat_open_input");
+      bind(d.findStreamInfo, format, "avformat_find_stream_info");
+      bind(d.closeInput, format, "avformat_close_input");
+      if (!d.ready())
+         return nullptr;
+      d.setLogLevel(AV_LOG_QUIET);
+      return &d;
+   }();
+   return loaded;
+}
+
 // Reads a media file's streams; false when the demuxer cannot open it.
 bool probeMedia(ImportFileInfoRep& item)
 {
-   static std::once_flag quiet;
-   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+   const Demuxer* av = demuxer();
+   if (!av)
+      return false;
 
    // A short look is enough for what the table shows: the streams' parameters, not their
    // exact durations.
-   AVFormatContext* context = avformat_alloc_context();
+   AVFormatContext* context = av->allocContext();
    if (!context)
       return false;
    context->probesize = 256 * 1024;
    context->max_analyze_duration = AV_TIME_BASE / 2;
    const LightweightString<char> path = toUTF8(item.name());
-   if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0)
+   if (av->openInput(&context, path.c_str(), nullptr, nullptr) != 0)
       return false;
-   if (avformat_find_stream_info(context, nullptr) < 0) {
-      avformat_close_input(&context);
+   if (av->findStreamInfo(context, nullptr) < 0) {
+      av->closeInput(&context);
       return false;
    }
    bool video = false;
@@ -89,19 +142,19 @@ bool probeMedia(ImportFileInfoRep& item)
          description.format.getVideoData().setScanMode(interlaced ? 1 : 3);
          AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
          description.frameRate = rate.num > 0 && rate.den > 0 ? Zb::getEquivalentZbFrameRate(av_q2d(rate)) : Zb::eFrameRateNone;
-         description.codec = avcodec_get_name(codec->codec_id);
+         description.codec = av->codecName(codec->codec_id);
       } else if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
          ImportAudioStream s;
          s.channels = codec->ch_layout.nb_channels;
          s.sampleRate = codec->sample_rate;
          s.bitsPerSample = codec->bits_per_raw_sample ? codec->bits_per_raw_sample : codec->bits_per_coded_sample;
          if (s.bitsPerSample == 0)
-            s.bitsPerSample = av_get_bytes_per_sample(AVSampleFormat(codec->format)) * 8;
-         s.format = avcodec_get_name(codec->codec_id);
+            s.bitsPerSample = av->bytesPerSample(AVSampleFormat(codec->format)) * 8;
+         s.format = av->codecName(codec->codec_id);
          audio->push_back(s);
       }
    }
-   avformat_close_input(&context);
+   av->closeInput(&context);
 
    CriticalSectionScope hold(item.getLock());
    item.videoDescription() = description;

@@ -16,6 +16,7 @@
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/UIThreadCallback.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -72,6 +73,31 @@ WallpaperCache& wallpaperCache()
    return *cache;
 }
 
+// An opaque image has the same bytes with straight or premultiplied alpha: marked
+// premultiplied once, it is drawn as it is instead of being checked on every paint.
+void markOpaqueAsPremultiplied(iHostImage& image)
+{
+   if (image.isAlphaPreMultiplied())
+      return;
+   const Zb::Ptr<iPixelGuard> pixels = image.lock();
+   if (!pixels || !pixels->getPixels())
+      return;
+   const XY<int> size = pixels->getSize();
+   const int stride = pixels->getStride();
+   if (stride < size.x * 4)
+      return;
+   const auto* base = static_cast<const uint8_t*>(pixels->getPixels());
+   for (int y = 0; y < size.y; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(base + size_t(y) * size_t(stride));
+      uint32_t all = 0xFF000000u;
+      for (int x = 0; x < size.x; ++x)
+         all &= row[x];
+      if (all != 0xFF000000u)
+         return;
+   }
+   image.setAlphaIsPreMultiplied(true);
+}
+
 } // namespace
 
 void GlibState::forgetWallpaperImage()
@@ -87,6 +113,8 @@ Zb::Ptr<iHostImage> GlibState::wallpaperImage(const XY<int>& size)
       return Zb::Ptr<iHostImage>();
    if (!cache.fetched || (cache.size != size && glib_rootTextureChangeEnabled())) {
       cache.image = provider->load(size);
+      if (cache.image)
+         markOpaqueAsPremultiplied(*cache.image);
       cache.size = size;
       cache.fetched = true;
    }
