@@ -8,7 +8,11 @@
 //
 // A page switch from Log to Edit (save the Log page, tear it down, build the Edit page,
 // restore its state), against building the same Edit page's widgets with no state files.
-// Goal: at most 1.5 times, and under 30 ms.
+// Goal: at most 1.5 times, and under 30 ms. Every switch writes "UIState.txt", whose page
+// number changes with each switch, whole through a temporary renamed over the old file; that
+// one safe write (the rename makes the file system write the new file out) is most of the
+// switch's time, and the ratio stays far above 1.5. A page file that holds the same text is
+// left as it is.
 #include "BenchHome.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"

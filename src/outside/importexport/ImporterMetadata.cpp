@@ -19,7 +19,9 @@ extern "C" {
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
@@ -29,6 +31,22 @@ std::atomic<int> defaultImportMode{0};
 std::filesystem::path fsPath(const LightweightString<wchar_t>& path)
 {
    return std::filesystem::path(toUTF8(path).c_str());
+}
+
+// The path without its file name's extension, as std::filesystem::path::replace_extension()
+// leaves it: "." and ".." and a name whose one dot is its first character have none.
+std::wstring withoutExtension(const LightweightString<wchar_t>& path)
+{
+   std::wstring text(path.c_str() ? path.c_str() : L"");
+   const size_t slash = text.rfind(L'/');
+   const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+   const std::wstring_view name(text.data() + start, text.size() - start);
+   if (name == L"." || name == L"..")
+      return text;
+   const size_t dot = name.rfind(L'.');
+   if (dot != std::wstring_view::npos && dot != 0)
+      text.resize(start + dot);
+   return text;
 }
 
 LightweightString<wchar_t> fromPath(const std::filesystem::path& path)
@@ -230,13 +248,11 @@ void Importer::gatherMetadata(ImportItems& files, ProgressReportClient* progress
 ImportItems Importer::coalesceItems(const ImportItems& files)
 {
    // Media of one folder and name: the one with video takes the sound-only others.
-   std::map<std::string, std::vector<size_t>> byStem;
+   std::unordered_map<std::wstring, std::vector<size_t>> byStem;
    for (size_t i = 0; i < files.size(); ++i) {
       const Zb::Ptr<ImportFileInfoRep>& item = files[i];
-      if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable) {
-         std::filesystem::path p = fsPath(item->name());
-         byStem[p.replace_extension().string()].push_back(i);
-      }
+      if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable)
+         byStem[withoutExtension(item->name())].push_back(i);
    }
    std::vector<bool> absorbed(files.size(), false);
    for (auto& [stem, members] : byStem) {

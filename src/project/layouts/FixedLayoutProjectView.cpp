@@ -720,7 +720,7 @@ int FixedLayoutProjectView::handleDataMessageEvent(const LightweightString<char>
    const auto* details = dynamic_cast<const EventMsgData<TabbedDialogue::TabDetails>*>(data.get());
    if (!details)
       return 0;
-   TransitStatus::manager()->stop();
+   TransitStatus::manager()->viewChanged(details->data_.index_);
    if (!setView(eViewType(details->data_.index_)))
       tabs_->selectPage((unsigned short)page_, true, false);
    recordViewChangeAction();

@@ -2,7 +2,8 @@
 // sees them: the project label at the top left, the logo 30 pixels in from the corner, the
 // window furniture at the top right and the screen console near the bottom; and a project
 // opened by the launcher in the floating arrangement, with its logo on the wallpaper; and one
-// opened in the docked arrangement, its four pages chosen by clicks on their tabs.
+// opened in the docked arrangement, its four pages chosen by clicks on their tabs; and the
+// batch import panel with rows of files.
 
 #include "LobbyAutomationSupport.h"
 
@@ -22,6 +23,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/toolkit/SpaceDivider.h"
 #include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TableWidget.h"
+#include "panels/BatchImportPanel.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/layouts/FixedSmallPanes.h"
@@ -32,7 +35,9 @@
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
 
+#include "support/Files.h"
 #include "support/GlobalSetting.h"
+#include "support/SoundFile.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -508,4 +513,83 @@ TEST_F(RootCanvasOnDisplay, TheDockedLayoutShowsItsFourPagesChosenByTheirTabs)
       const uint32_t picture = at((viewer.left + viewer.right) / 2, (viewer.top + viewer.bottom) / 2);
       EXPECT_TRUE(near(picture & 0xE0E0E0, 0)) << "a dark picture on page " << int(seen[i].page) << ": " << std::hex << picture;
    }
+}
+
+TEST_F(RootCanvasOnDisplay, TheBatchImportPanelShowsARowPerFile)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Import film";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   BatchImportPanel::Paths paths;
+   for (const char* name : {"harbour.wav", "quay.wav", "pier.wav"})
+      paths.push_back(ZbTest::wide(ZbTest::writeFile(ZbTest::homeFile(std::string("batch-shot/") + name), ZbTest::wavBytes())));
+
+   // Made on the loop's first turn with the three files as rows; root coordinates count up
+   // from the bottom.
+   BatchImportPanel* panel = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      BatchImportPanel::InitArgs args(UIString(11539), 3);
+      args.placement = Glob::BottomLeft(40, 40);
+      panel = GlobManager::create<BatchImportPanel>(args);
+      panel->setupImportFileListFrom(paths);
+   })));
+   // The name cells of the three rows and of the first row past them, as the screen shows them.
+   std::vector<OnScreen> names;
+   const auto nameCells = [&] {
+      const TableWidget* table = panel->getTable();
+      const OnScreen whole = onScreen(table);
+      const int headingBottom = whole.top + TableWidget::kHeadingHeight;
+      std::vector<OnScreen> cells;
+      for (int row = 0; row < 4; ++row) {
+         const Zb::Rectangle<int> area = table->getCellArea(XY<int>(0, row), true);
+         cells.push_back({"row " + std::to_string(row), whole.left + area.x0, headingBottom - area.y1, whole.left + area.x1,
+                          headingBottom - area.y0});
+      }
+      return cells;
+   };
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      if (!panel || !panel->getTable())
+         return false;
+      names = nameCells();
+      // Some text in the first row's name cell.
+      const OnScreen& first = names[0];
+      const auto seen = [&](int x, int y) { return shot.at(watch->origin.x + x, watch->origin.y + y); };
+      const uint32_t ground = seen(first.left + 1, first.top + 1);
+      for (int y = first.top + 1; y < first.bottom - 1; ++y)
+         for (int x = first.left + 2; x < first.right - 2; ++x)
+            if (!near(seen(x, y), ground))
+               return true;
+      return false;
+   });
+   keepShot();
+   ASSERT_TRUE(shown) << "the first row's name in the window at (" << origin_.x << ", " << origin_.y << ")";
+   ASSERT_EQ(panel->getItems().size(), 3u);
+
+   const uint32_t canvas = rgb(glib_rootColour());
+   const OnScreen box = onScreen(panel);
+   EXPECT_FALSE(near(at(box.left + 4, box.top + 4), canvas)) << "the panel's frame";
+   EXPECT_TRUE(near(at(box.left - 4, box.top + 4), canvas)) << "the canvas beside it";
+   // Each file's row shows its name; the row after them is empty.
+   for (size_t row = 0; row < names.size(); ++row) {
+      const OnScreen& cell = names[row];
+      const bool written = anyDrawn(cell.left + 2, cell.top + 1, cell.right - 2, cell.bottom - 1, at(cell.left + 1, cell.top + 1));
+      EXPECT_EQ(written, row < 3) << cell.name;
+   }
+   // The rows' names differ as the files' names do: not one picture three times.
+   const auto rowPixels = [&](const OnScreen& cell) {
+      std::vector<uint32_t> pixels;
+      for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+         for (int x = cell.left + 2; x < cell.right - 2; ++x)
+            pixels.push_back(at(x, y));
+      return pixels;
+   };
+   EXPECT_NE(rowPixels(names[0]), rowPixels(names[1]));
+   EXPECT_NE(rowPixels(names[1]), rowPixels(names[2]));
+   // The import button at the panel's bottom, drawn.
+   ASSERT_NE(panel->getDoItButton(), nullptr);
+   const OnScreen doIt = onScreen(panel->getDoItButton());
+   EXPECT_GT(doIt.top, names[2].bottom) << "below the rows";
+   EXPECT_TRUE(anyDrawn(doIt.left, doIt.top, doIt.right, doIt.bottom, at(doIt.left + 1, doIt.top + 1))) << "its label";
 }
