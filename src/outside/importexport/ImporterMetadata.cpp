@@ -34,19 +34,18 @@ std::filesystem::path fsPath(const LightweightString<wchar_t>& path)
 }
 
 // The path without its file name's extension, as std::filesystem::path::replace_extension()
-// leaves it: "." and ".." and a name whose one dot is its first character have none.
-std::wstring withoutExtension(const LightweightString<wchar_t>& path)
+// leaves it: "." and ".." and a name whose one dot is its first character have none. A view
+// into the path's own text.
+std::wstring_view withoutExtension(const LightweightString<wchar_t>& path)
 {
-   std::wstring text(path.c_str() ? path.c_str() : L"");
+   const std::wstring_view text(path.c_str() ? path.c_str() : L"", path.c_str() ? path.size() : 0);
    const size_t slash = text.rfind(L'/');
-   const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
-   const std::wstring_view name(text.data() + start, text.size() - start);
+   const size_t start = slash == std::wstring_view::npos ? 0 : slash + 1;
+   const std::wstring_view name = text.substr(start);
    if (name == L"." || name == L"..")
       return text;
    const size_t dot = name.rfind(L'.');
-   if (dot != std::wstring_view::npos && dot != 0)
-      text.resize(start + dot);
-   return text;
+   return dot != std::wstring_view::npos && dot != 0 ? text.substr(0, start + dot) : text;
 }
 
 LightweightString<wchar_t> fromPath(const std::filesystem::path& path)
@@ -248,7 +247,9 @@ void Importer::gatherMetadata(ImportItems& files, ProgressReportClient* progress
 ImportItems Importer::coalesceItems(const ImportItems& files)
 {
    // Media of one folder and name: the one with video takes the sound-only others.
-   std::unordered_map<std::wstring, std::vector<size_t>> byStem;
+   // Keys are views into the items' names, which outlive the map.
+   std::unordered_map<std::wstring_view, std::vector<size_t>> byStem;
+   byStem.reserve(files.size());
    for (size_t i = 0; i < files.size(); ++i) {
       const Zb::Ptr<ImportFileInfoRep>& item = files[i];
       if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable)

@@ -7,6 +7,7 @@
 
 #include "LobbyAutomationSupport.h"
 
+#include "OS/iFont.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
@@ -592,4 +593,8 @@ TEST_F(RootCanvasOnDisplay, TheBatchImportPanelShowsARowPerFile)
    const OnScreen doIt = onScreen(panel->getDoItButton());
    EXPECT_GT(doIt.top, names[2].bottom) << "below the rows";
    EXPECT_TRUE(anyDrawn(doIt.left, doIt.top, doIt.right, doIt.bottom, at(doIt.left + 1, doIt.top + 1))) << "its label";
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   EXPECT_GE(doIt.right - doIt.left, font->measure(panel->getDoItButton()->getLabel().getString(), -1).x)
+      << "wide enough for its whole label";
+   EXPECT_EQ(doIt.right, box.right - std::max(UifStd::getWidgetGap(), panel->getUserArea().x0)) << "at the right";
 }
