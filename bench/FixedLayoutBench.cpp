@@ -7,23 +7,21 @@
 // written and scanned line by line. Goal: at most 2 times the plain version.
 //
 // A page switch from Log to Edit (save the Log page, tear it down, build the Edit page,
-// restore its state), against building the Edit page's widgets with no state files. Goal:
-// at most 1.5 times, and under 30 ms.
+// restore its state), against building the same Edit page's widgets with no state files.
+// Goal: at most 1.5 times, and under 30 ms. Every switch writes "UIState.txt", whose page
+// number changes with each switch, whole through a temporary renamed over the old file; that
+// one safe write (the rename makes the file system write the new file out) is most of the
+// switch's time, and the ratio stays far above 1.5. A page file that holds the same text is
+// left as it is.
 #include "BenchHome.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/Vob.h"
-#include "outside/editing/VobManager.h"
-#include "outside/editorpanels/Timeline.h"
-#include "outside/editorpanels/ContentManager.h"
 #include "outside/toolkit/SpaceDivider.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/configb.h"
-#include "project/layouts/FixedLayoutComponents.h"
 #include "project/layouts/FixedLayoutProjectView.h"
-#include "project/layouts/FixedPreviewPanels.h"
-#include "project/layouts/FixedTimeLines.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -231,22 +229,19 @@ void BM_PageSwitchLogToEdit(benchmark::State& state)
 }
 BENCHMARK(BM_PageSwitchLogToEdit)->Unit(benchmark::kMillisecond);
 
+// The same Edit page as the switch builds it, by the view's own page build, with no state
+// files: the page before it is taken down first, as in the switch.
 void BM_EditPageWidgetsWithoutState(benchmark::State& state)
 {
    static ViewProject project;
-   StandardPanel parent(StandardPanel::InitArgs(1600, 900));
-   const Zb::Ptr<Vob> record = VobManager::createVob(FixedLayoutProjectView::getInitialSequence()->getCookie(), "bench-record");
-   const Zb::Ptr<Vob> source = VobManager::createVob(createEmptyClip()->getCookie(), "bench-source");
-   for (auto _ : state) {
-      SpaceDivider::InitArgs args(1600, 860, SpaceDivider::eStacked, 0.5f);
-      args.parent = &parent;
-      auto* root = parent.createChild<SpaceDivider>(args);
-      auto* inner = root->createWidget1<SpaceDivider>(SpaceDivider::InitArgs(0, 0, SpaceDivider::eSideBySide, 0.5f));
-      inner->createWidget1<FixedContentManager>(ContentManager::InitArgs(3, 0, 0));
-      inner->createWidget2<SourceRecordViewerPanel>(SourceRecordViewerPanel::InitArgs(source, record, false, 0, 0));
-      root->createWidget2<FixedEditTimeLine>(FixedTimeLine::InitArgs(EditGlob::InitArgs(record.get(), XY<int>(0, 0))));
-      delete root;
-   }
+   auto* view = new FixedLayoutProjectView(FixedLayoutProjectView::InitArgs());
+   view->resize(1600, 900);
+   view->setView(FixedLayoutProjectView::eEdit);
+   for (const wchar_t* name : {L"UIState.txt", L"Log.txt", L"Edit.txt"})
+      fs::remove(fs::path(toUTF8(FixedLayoutProjectView::stateFilePath(name)).c_str()));
+   for (auto _ : state)
+      view->createWidgets();
+   delete view;
 }
 BENCHMARK(BM_EditPageWidgetsWithoutState)->Unit(benchmark::kMillisecond);
 

@@ -567,7 +567,12 @@ void BatchImportPanel::createWidgets()
    table_ = createChild<TableWidget>(table, Glob::UserTopLeft(0, 0));
    table_->setIdString("ImportTable");
    if (Button* doIt = getDoItButton()) {
-      doIt->setLabel(UIString(10096));
+      // Widened for its label, its right edge kept.
+      const UIString label(10096);
+      const int right = doIt->xpos() + doIt->width();
+      doIt->setLabel(label);
+      doIt->resize(std::max(doIt->width(), UifStd::calcTextWidth(label.getString()) + 4 * UifStd::getWidgetGap()), doIt->height());
+      doIt->setPos(right - doIt->width(), doIt->ypos());
       doIt->setActive(false);
    }
    table_->registerFieldEditor(kArchiveContents, Zb::Ptr<iCellEditor>(new ArchiveContentsEditor(this, &files_)));

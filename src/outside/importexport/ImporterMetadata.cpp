@@ -22,7 +22,9 @@ extern "C" {
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
@@ -32,6 +34,21 @@ std::atomic<int> defaultImportMode{0};
 std::filesystem::path fsPath(const LightweightString<wchar_t>& path)
 {
    return std::filesystem::path(toUTF8(path).c_str());
+}
+
+// The path without its file name's extension, as std::filesystem::path::replace_extension()
+// leaves it: "." and ".." and a name whose one dot is its first character have none. A view
+// into the path's own text.
+std::wstring_view withoutExtension(const LightweightString<wchar_t>& path)
+{
+   const std::wstring_view text(path.c_str() ? path.c_str() : L"", path.c_str() ? path.size() : 0);
+   const size_t slash = text.rfind(L'/');
+   const size_t start = slash == std::wstring_view::npos ? 0 : slash + 1;
+   const std::wstring_view name = text.substr(start);
+   if (name == L"." || name == L"..")
+      return text;
+   const size_t dot = name.rfind(L'.');
+   return dot != std::wstring_view::npos && dot != 0 ? text.substr(0, start + dot) : text;
 }
 
 LightweightString<wchar_t> fromPath(const std::filesystem::path& path)
@@ -283,13 +300,13 @@ void Importer::gatherMetadata(ImportItems& files, ProgressReportClient* progress
 ImportItems Importer::coalesceItems(const ImportItems& files)
 {
    // Media of one folder and name: the one with video takes the sound-only others.
-   std::map<std::string, std::vector<size_t>> byStem;
+   // Keys are views into the items' names, which outlive the map.
+   std::unordered_map<std::wstring_view, std::vector<size_t>> byStem;
+   byStem.reserve(files.size());
    for (size_t i = 0; i < files.size(); ++i) {
       const Zb::Ptr<ImportFileInfoRep>& item = files[i];
-      if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable) {
-         std::filesystem::path p = fsPath(item->name());
-         byStem[p.replace_extension().string()].push_back(i);
-      }
+      if (item && item->getImportFormat() == eImportMediaFile && item->importability() == eImportable)
+         byStem[withoutExtension(item->name())].push_back(i);
    }
    std::vector<bool> absorbed(files.size(), false);
    for (auto& [stem, members] : byStem) {

@@ -2,6 +2,8 @@
 
 #include "outside/utility/Journal.h"
 
+#include <string>
+
 TransitStatus* TransitStatus::manager()
 {
    static TransitStatus* const transport = [] {
@@ -29,6 +31,11 @@ void TransitStatus::setState(int state)
 void TransitStatus::setSecondState(int state)
 {
    secondState_ = state;
+}
+
+void TransitStatus::viewChanged(int page)
+{
+   Journal::record("TransitStatus::viewChanged", {std::to_string(page)});
 }
 
 void TransitStatus::stop()

@@ -22,6 +22,9 @@ public:
    void setSecondState(int state);
    // Stops playback: the state goes to rest (recorded "TransitStatus::stop").
    void stop();
+   // Told that the docked layout shows another page (recorded "TransitStatus::viewChanged"
+   // with the page).
+   void viewChanged(int page);
 
    TransitStatus(const TransitStatus&) = delete;
    TransitStatus& operator=(const TransitStatus&) = delete;

@@ -82,6 +82,6 @@ void WStringEditor::draw(const TableCellContext& context, const LightweightStrin
 {
    if (context.table && !text.empty())
       ListPainting::drawTextIn(*context.table, text, context.area.x0 + margin, context.area.y0, context.area.x1 - margin,
-                               context.area.y1, Glib::getDefaultFont(0), context.colours.text, 0, 0);
+                               context.area.y1, context.table->getFont(), context.colours.text, 0, 0);
 }
 

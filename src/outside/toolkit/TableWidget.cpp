@@ -392,6 +392,16 @@ TableCellContext TableWidget::cellContext(const XY<int>& cell) const
    return context;
 }
 
+void TableWidget::setFont(const Zb::Ptr<iFont>& font)
+{
+   font_ = font;
+}
+
+Zb::Ptr<iFont> TableWidget::getFont() const
+{
+   return font_ ? font_ : Glib::getDefaultFont(0);
+}
+
 void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColours)
 {
    TableCellContext context = cellContext(cell);

@@ -35,6 +35,8 @@ class ColumnButton;
 // one); a click flips a boolean cell. A double click on a text cell that may be edited
 // opens a text box over it (Return stores the text, Escape leaves it); on a cell of a
 // registered editor with a widget, it opens that widget there. The wheel scrolls by rows.
+class iFont;
+
 class TOOLKIT_API TableWidget : public Glob
 {
 public:
@@ -99,6 +101,9 @@ public:
    int getHighlightFlags() const { return highlightFlags_; }
    unsigned getFlags() const { return flags_; }
    int getRowHeight() const { return rowHeight_; }
+   // The font the cells' text is drawn in; the toolkit's default font until one is set.
+   void setFont(const Zb::Ptr<iFont>& font);
+   Zb::Ptr<iFont> getFont() const;
 
    // Cell editors by field type.
    void registerFieldEditor(int fieldType, const Zb::Ptr<iCellEditor>& editor);
@@ -197,6 +202,7 @@ private:
    std::map<int, Zb::Ptr<iCellEditor>> editors_;
    unsigned flags_ = 0;
    int rowHeight_ = kRowHeight;
+   Zb::Ptr<iFont> font_;
    int highlightFlags_ = 1;
    unsigned rowDraws_ = 0;
    bool rowTags_ = false;

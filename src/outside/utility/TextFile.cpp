@@ -4,7 +4,13 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TextFile::TextFile(const LightweightString<wchar_t>& path, bool startEmpty) : path_(path)
 {
@@ -113,7 +119,7 @@ void TextFile::clear()
    converted_.clear();
 }
 
-bool TextFile::save(const LightweightString<wchar_t>& name, int endOfLine) const
+std::string TextFile::joined(int endOfLine) const
 {
    const char* eol = endOfLine == eLF ? "\n" : "\r\n";
    std::string out;
@@ -121,5 +127,55 @@ bool TextFile::save(const LightweightString<wchar_t>& name, int endOfLine) const
       out.append(utf8.c_str(), utf8.size());
       out.append(eol);
    }
+   return out;
+}
+
+bool TextFile::save(const LightweightString<wchar_t>& name, int endOfLine) const
+{
+   const std::string out = joined(endOfLine);
    return saveFile(name.empty() ? path_ : name, out.data(), unsigned(out.size()));
+}
+
+namespace {
+
+// Whether path is a regular file holding exactly `bytes`.
+bool holdsExactly(const LightweightString<wchar_t>& path, const std::string& bytes)
+{
+   const LightweightString<char> name = toUTF8(path);
+   if (name.empty())
+      return false;
+   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+   if (fd < 0)
+      return false;
+   struct stat status {};
+   bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && uint64_t(status.st_size) == bytes.size();
+   if (same) {
+      // One byte more than expected shows a file that grew meanwhile.
+      std::string read(bytes.size() + 1, '\0');
+      size_t done = 0;
+      for (;;) {
+         const ssize_t got = ::read(fd, read.data() + done, read.size() - done);
+         if (got < 0 && errno == EINTR)
+            continue;
+         if (got <= 0)
+            break;
+         done += size_t(got);
+         if (done == read.size())
+            break;
+      }
+      same = done == bytes.size() && std::memcmp(read.data(), bytes.data(), done) == 0;
+   }
+   ::close(fd);
+   return same;
+}
+
+} // namespace
+
+bool TextFile::saveIfChanged(const LightweightString<wchar_t>& name, int endOfLine) const
+{
+   const LightweightString<wchar_t>& path = name.empty() ? path_ : name;
+   const std::string out = joined(endOfLine);
+   if (holdsExactly(path, out))
+      return true;
+   return saveFile(path, out.data(), unsigned(out.size()));
 }

@@ -3,6 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 
+#include <string>
 #include <vector>
 
 // The lines of a UTF-8 text file, read, changed and saved whole.
@@ -43,8 +44,12 @@ public:
    // Writes every line followed by the line end to name (the file's own path when name is
    // empty), replacing the file as saveFile does. False when it cannot be written.
    bool save(const LightweightString<wchar_t>& name, int endOfLine) const;
+   // As save, but a file that already holds exactly these bytes is left as it is (no
+   // temporary, no rename). True when the file holds the text afterwards.
+   bool saveIfChanged(const LightweightString<wchar_t>& name, int endOfLine) const;
 
 private:
+   std::string joined(int endOfLine) const;
    void read(const char* lastLine);
    // keepBytes: each line kept as its bytes, converted when first asked for.
    void split(const char* text, unsigned size, const char* lastLine, bool keepBytes);

@@ -41,7 +41,7 @@ constexpr StandardFamily kStandardFamilies[] = {
    {"Tahoma", "sans-serif"},       {"Geneva", "sans-serif"},         {"Arial", "sans-serif"},
    {"Verdana", "sans-serif"},      {"Times", "serif"},               {"Times New Roman", "serif"},
    {"Georgia", "serif"},           {"Menlo", "monospace"},           {"Monaco", "monospace"},
-   {"Courier", "monospace"},       {"Courier New", "monospace"},
+   {"Courier", "monospace"},       {"Courier New", "monospace"},     {"Lucida Console", "monospace"},
 };
 
 const StandardFamily* standardFamily(const char* family)

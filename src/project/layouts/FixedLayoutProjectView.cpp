@@ -720,7 +720,7 @@ int FixedLayoutProjectView::handleDataMessageEvent(const LightweightString<char>
    const auto* details = dynamic_cast<const EventMsgData<TabbedDialogue::TabDetails>*>(data.get());
    if (!details)
       return 0;
-   TransitStatus::manager()->stop();
+   TransitStatus::manager()->viewChanged(details->data_.index_);
    if (!setView(eViewType(details->data_.index_)))
       tabs_->selectPage((unsigned short)page_, true, false);
    recordViewChangeAction();
@@ -891,7 +891,7 @@ bool FixedLayoutProjectView::writeStateBlock(const LightweightString<wchar_t>& p
 {
    TextFile settings(path, true);
    block.writeTo(settings, 0);
-   if (settings.save(LightweightString<wchar_t>(), TextFile::eLF))
+   if (settings.saveIfChanged(LightweightString<wchar_t>(), TextFile::eLF))
       return true;
    LogStringW(LightweightString<wchar_t>(L"Layout state ") + path + L" could not be written: the previous file is kept\n");
    return false;
@@ -914,7 +914,7 @@ bool FixedLayoutProjectView::writePageFile(const LightweightString<wchar_t>& pat
    builder.endChild();
    TextFile page(path, true);
    page.appendLine(builder.getOutput());
-   if (page.save(LightweightString<wchar_t>(), TextFile::eLF))
+   if (page.saveIfChanged(LightweightString<wchar_t>(), TextFile::eLF))
       return true;
    LogStringW(LightweightString<wchar_t>(L"Page state ") + path + L" could not be written: the previous file is kept\n");
    return false;

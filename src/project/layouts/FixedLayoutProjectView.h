@@ -113,7 +113,8 @@ public:
    };
    static PageState readPageFile(const LightweightString<wchar_t>& path);
    // Write a state file whole (beside, then renamed over); false, with one log line naming
-   // the file, when it cannot be written, and the previous file is kept.
+   // the file, when it cannot be written, and the previous file is kept. A file that already
+   // holds the same text is left untouched.
    static bool writeStateBlock(const LightweightString<wchar_t>& path, const configb& block);
    // "Components" (each component's settings but the stock ones), "Splits" (the divider
    // tree under root) and "Misc".
@@ -167,12 +168,14 @@ public:
    int handleEvent(Event& event) override;
    int handleDataMessageEvent(const LightweightString<char>& message, Glob* sender, const Zb::Ptr<iObject>& data);
    int handleBaseWindowMove(const NotifyMsg& message);
+   // Builds the current page in place of the one shown, from its state file when there is
+   // one; setView also saves, lays out and draws.
+   void createWidgets();
 
 protected:
    void resized() override;
 
 private:
-   void createWidgets();
    void setupSourceAndRecord();
    EditModule& verifyRecordEdit();
    EditModule& verifySourceClip();

@@ -433,6 +433,23 @@ void SourceRecordViewerPanel::makeSourceViewer(const Zb::Ptr<Vob>& vob)
                                                      this, &SourceRecordViewerPanel::handleSourcePoot))));
 }
 
+void SourceRecordViewerPanel::layViewers(int width, int height)
+{
+   if (!recordViewer_)
+      return;
+   if (sourceViewer_) {
+      const int t = Splitter::calcThickness();
+      const int each = (std::max(width, t) - t) / 2;
+      sourceViewer_->resize(each, height);
+      recordViewer_->resize(each, height);
+      sourceViewer_->setPos(0, 0);
+      recordViewer_->setPos(sourceViewer_->width() + t, 0);
+   } else {
+      recordViewer_->resize(width, height);
+      recordViewer_->setPos(0, 0);
+   }
+}
+
 void SourceRecordViewerPanel::resize(double w, double h)
 {
    const int width = int(std::clamp(w, 0.0, 65535.0));
@@ -441,21 +458,18 @@ void SourceRecordViewerPanel::resize(double w, double h)
       Glob::resize(width, height);
       return;
    }
-   if (sourceViewer_) {
-      const int t = Splitter::calcThickness();
-      const int inner = std::max(width, t);
-      const int each = (inner - t) / 2;
-      sourceViewer_->resize(each, height);
-      recordViewer_->resize(each, height);
-      sourceViewer_->setPos(0, 0);
-      recordViewer_->setPos(sourceViewer_->width() + t, 0);
-      Glob::resize(std::max(width, sourceViewer_->width() + recordViewer_->width() + t),
+   layViewers(width, height);
+   if (sourceViewer_)
+      Glob::resize(std::max(width, sourceViewer_->width() + recordViewer_->width() + Splitter::calcThickness()),
                    std::max(height, sourceViewer_->height()));
-   } else {
-      recordViewer_->resize(width, height);
-      recordViewer_->setPos(0, 0);
+   else
       Glob::resize(recordViewer_->width(), recordViewer_->height());
-   }
+}
+
+void SourceRecordViewerPanel::resized()
+{
+   StandardPanel::resized();
+   layViewers(width(), height());
 }
 
 void SourceRecordViewerPanel::draw()

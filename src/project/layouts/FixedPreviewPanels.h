@@ -228,6 +228,8 @@ public:
 
    // Lays the viewers out in (width, height); the panel takes the size they need.
    void resize(double width, double height);
+   // Sized by its pane (the toolkit's resize): the viewers are laid out in the new size.
+   void resized() override;
    void dump(configb& settings) const override;
    void draw() override;
 
@@ -245,6 +247,9 @@ public:
 
 private:
    void makeSourceViewer(const Zb::Ptr<Vob>& vob);
+   // The viewers side by side (source, splitter gap, record) or the record viewer alone, in
+   // width x height.
+   void layViewers(int width, int height);
 
    FixedViewer* sourceViewer_ = nullptr;
    FixedRecordViewer* recordViewer_ = nullptr;

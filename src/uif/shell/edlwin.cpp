@@ -62,6 +62,7 @@ edlwin::edlwin(const std::vector<WString>& files, Glob* owner, const Palette& pa
    TableWidget::InitArgs table(this, area.width(), std::max(row, area.height() - row - UifStd::getWidgetGap()), 0, row);
    table_ = createChild<TableWidget>(table, Glob::UserTopLeft(0, 0));
    table_->setIdString("EdlLines");
+   table_->setFont(Glib::loadFont(fontName(), kFontSize));
 
    GlobCreationInfo button(80, PushButton::calcHeight());
    if (files_.size() < 2) {

@@ -44,3 +44,44 @@ TEST(Importer, KeepsItsLogAndTheDriveOfTheProject)
    importer.setDestination(drive);
    EXPECT_EQ(importer.getDestination().get(), drive.get());
 }
+
+// Media of one folder and name join the one with video; what counts as the name is what is
+// left without the file name's extension.
+TEST(Importer, MediaOfOneNameJoinTheOneWithVideo)
+{
+   struct File {
+      const wchar_t* path;
+      bool video;
+   };
+   struct Case {
+      const char* what;
+      std::vector<File> files;
+      size_t shown;
+      size_t sources; // of the first item shown
+   };
+   const Case cases[] = {
+      {"sound beside its picture", {{L"/m/clip.mov", true}, {L"/m/clip.wav", false}, {L"/m/clip.aif", false}}, 1, 3},
+      {"dots inside the name", {{L"/m/a.b.wav", false}, {L"/m/a.b.mov", true}}, 1, 2},
+      {"names that are only an extension", {{L"/m/.mov", true}, {L"/m/.wav", false}}, 2, 0},
+      {"another folder", {{L"/m/x.mov", true}, {L"/n/x.wav", false}}, 2, 0},
+      {"two pictures", {{L"/m/y.mov", true}, {L"/m/y.mp4", true}, {L"/m/y.wav", false}}, 3, 0},
+      {"a trailing dot", {{L"/m/z", true}, {L"/m/z.", false}}, 1, 2},
+      {"no picture", {{L"/m/s.wav", false}, {L"/m/s.aif", false}}, 2, 0},
+   };
+   for (const Case& c : cases) {
+      ImportItems items;
+      for (const File& file : c.files) {
+         Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(LightweightString<wchar_t>(file.path)));
+         item->setImportFormat(eImportMediaFile);
+         item->setImportability(eImportable);
+         item->setStreams(file.video, !file.video);
+         items.push_back(item);
+      }
+      const ImportItems shown = Importer::coalesceItems(items);
+      ASSERT_EQ(shown.size(), c.shown) << c.what;
+      EXPECT_EQ(shown[0]->getSourceFile(0).size(), c.sources) << c.what;
+      if (c.sources) {
+         EXPECT_EQ(shown[0]->getImportFormat(), eImportMultiSource) << c.what;
+      }
+   }
+}

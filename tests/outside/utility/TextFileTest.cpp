@@ -30,6 +30,36 @@ TEST(TextFile, ReadsLinesOfEveryEndingAndSavesThemWithTheChosenOne)
    EXPECT_EQ(fresh.getNumLines(), 0u) << "started empty";
 }
 
+// A file that already holds the text keeps its inode; any other is replaced whole.
+TEST(TextFile, SavingOnlyIfChangedLeavesAFileHoldingTheSameText)
+{
+   struct Case {
+      const char* name;
+      const char* before; // nullptr: no file
+      bool replaced;
+   };
+   for (const Case c : {Case{"missing", nullptr, true}, Case{"same", "one\ntwo\n", false}, Case{"same size", "one\ntwx\n", true},
+                        Case{"longer", "one\ntwo\nthree\n", true}, Case{"shorter", "one\n", true},
+                        Case{"other line ends", "one\r\ntwo\r\n", true}}) {
+      const std::string path = homeFile(std::string("changed-") + c.name + ".txt");
+      ino_t inode = 0;
+      if (c.before) {
+         writeFile(path, c.before);
+         struct stat status {};
+         ASSERT_EQ(::stat(path.c_str(), &status), 0);
+         inode = status.st_ino;
+      }
+      TextFile file(wide(path), true);
+      file.appendLine(L"one");
+      file.appendLine(L"two");
+      ASSERT_TRUE(file.saveIfChanged(LightweightString<wchar_t>(), TextFile::eLF)) << c.name;
+      EXPECT_EQ(readFile(path), "one\ntwo\n") << c.name;
+      struct stat status {};
+      ASSERT_EQ(::stat(path.c_str(), &status), 0);
+      EXPECT_EQ(status.st_ino != inode, c.replaced) << c.name;
+   }
+}
+
 // A head read stops at its last line wherever the blocks it is read in end.
 TEST(TextFile, AHeadReadStopsAtItsLastLineAcrossBlocks)
 {

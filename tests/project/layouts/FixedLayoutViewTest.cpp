@@ -367,6 +367,8 @@ TEST_F(FixedLayoutViewTest, AFailedWriteKeepsThePreviousFiles)
    writeState("{\nTab=1\n}\n");
    FixedLayoutProjectView* view = open();
    view->saveState();
+   // Both files differ from what the next save makes (a file holding it is not written).
+   writeFile(stateFile("UIState.txt"), "{\nTab=2\n}\n");
    const std::string state = readFile(stateFile("UIState.txt"));
    const std::string page = readFile(pageFile(Page::eEdit));
    view->getPageRoot()->setSplitValue(0.11f);

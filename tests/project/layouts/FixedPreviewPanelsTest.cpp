@@ -286,11 +286,14 @@ TEST_F(SourceRecordPairTest, ShowingTheSourceSideWidensThePairAndHidingNarrowsIt
    SourceRecordViewerPanel* pair = makePair(false, 400, 300);
    ASSERT_EQ(pair->getRecordViewer()->width(), 400);
    EXPECT_EQ(pair->getSourceViewer(), nullptr);
+   // Sized as its pane sizes it (the toolkit's resize): the record viewer fills it.
    static_cast<Glob*>(pair)->resize(500, 300);
+   EXPECT_EQ(pair->getRecordViewer()->width(), 500);
+   EXPECT_EQ(pair->getRecordViewer()->height(), 300);
 
    pair->setAssetVisible(true);
    ASSERT_NE(pair->getSourceViewer(), nullptr);
-   EXPECT_EQ(pair->width(), 800 + t);
+   EXPECT_EQ(pair->width(), 1000 + t);
    EXPECT_EQ(pair->height(), 300);
    EXPECT_EQ(pair->getSourceViewer()->getVob(), source_.get()) << "the source machine";
    EXPECT_EQ(pair->getAssetID(), source_->getCookie());
@@ -309,11 +312,13 @@ TEST_F(SourceRecordPairTest, ShowingTheSourceSideWidensThePairAndHidingNarrowsIt
    pair->dump(dumped);
    EXPECT_EQ(std::string(dumped.read<LightweightString<char>>("SourceVisible").c_str()), "false");
 
-   // A pair already wider keeps its width.
-   static_cast<Glob*>(pair)->resize(1500, 300);
+   // Both viewers shown, a pane's size is shared between them.
    pair->setAssetVisible(true);
+   static_cast<Glob*>(pair)->resize(1500, 300);
    EXPECT_EQ(pair->width(), 1500);
    EXPECT_EQ(pair->getSourceViewer()->width(), (1500 - t) / 2);
+   EXPECT_EQ(pair->getRecordViewer()->width(), (1500 - t) / 2);
+   EXPECT_EQ(pair->getRecordViewer()->getX() - pair->getX(), (1500 - t) / 2 + t) << "right of the splitter's gap";
 }
 
 TEST_F(SourceRecordPairTest, AnEditForTheHiddenSourceSideShowsTheSourceMachine)

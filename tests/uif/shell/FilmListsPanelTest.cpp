@@ -22,6 +22,9 @@
 #include "uif/shell/FilmLoggerPanel.h"
 #include "uif/shell/PersistableXY.h"
 #include "uif/shell/edlwin.h"
+#include "OS/iFont.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/TableWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +376,23 @@ TEST_F(EdlInspector, CommentLinesAreColouredByTheirText)
    EXPECT_EQ(colours[0].text, palette.warning());
    EXPECT_EQ(colours[1].text, palette.subheadingText());
    EXPECT_EQ(colours[2].text, TableCellColours().text) << "other lines keep the table's colours";
+}
+
+// The lines line up in columns: every character of the table's font is as wide as any
+// other, and the column is as wide as the longest line in that font.
+TEST_F(EdlInspector, TheLinesAreShownInAMonospacedFont)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/m.edl"), "001  AX  V  C\niiiiiiiiiiiiiiiiiiii\nMMMM\n");
+   auto* inspector = new edlwin(files({"m.edl"}), nullptr, UifStd::getColourScheme());
+   const Zb::Ptr<iFont> font = inspector->getTable()->getFont();
+   ASSERT_TRUE(font);
+   EXPECT_NE(font, Glib::getDefaultFont(0)) << "not the toolkit's default font";
+   const int narrowWidth = font->measure(L"iiiiiiiiii", -1).x;
+   EXPECT_GT(narrowWidth, 0);
+   EXPECT_EQ(narrowWidth, font->measure(L"MMMMMMMMMM", -1).x);
+   EXPECT_EQ(inspector->getColumnDefinitions()[0].width,
+             font->measure(L"iiiiiiiiiiiiiiiiiiii", -1).x + 2 * TableColumnDescription::textMargin())
+      << "the longest line by its bytes";
 }
 
 TEST_F(EdlInspector, AnyFileShowsAsLinesAndAnUnreadableOneAsNothing)

@@ -79,7 +79,9 @@ TEST_F(FixedViewAutomation, TheTabsShowThePagesAndSwitchThem)
    };
    for (const Step& step : {Step{L"VFX", Page::eVFX, L"FixedVFXTimeLine"}, Step{L"AUDIO", Page::eAudio, L"FixedAudioViewer"},
                             Step{L"LOG", Page::eLog, L"FixedContentViewer"}, Step{L"EDIT", Page::eEdit, L"FixedContentManager"}}) {
+      Journal::clear();
       invoke(tab(step.tab));
+      EXPECT_TRUE(journalHas("TransitStatus::viewChanged(" + std::to_string(int(step.page)) + ")")) << "the transport is told";
       ASSERT_NE(FixedLayoutProjectView::instance_, nullptr);
       EXPECT_EQ(FixedLayoutProjectView::instance_->getCurrentView(), step.page) << ZbTest::narrow(step.tab);
       EXPECT_TRUE(has(step.component)) << ZbTest::narrow(step.component);

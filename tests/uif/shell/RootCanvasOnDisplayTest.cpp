@@ -1,10 +1,13 @@
 // An open project's title strip and root canvas panels on a private X server, as a person
 // sees them: the project label at the top left, the logo 30 pixels in from the corner, the
 // window furniture at the top right and the screen console near the bottom; and a project
-// opened by the launcher in the floating arrangement, with its logo on the wallpaper.
+// opened by the launcher in the floating arrangement, with its logo on the wallpaper; and one
+// opened in the docked arrangement, its four pages chosen by clicks on their tabs; and the
+// batch import panel with rows of files.
 
 #include "LobbyAutomationSupport.h"
 
+#include "OS/iFont.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iRootWindow.h"
 #include "OS/iWindowManager.h"
@@ -15,10 +18,16 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/SystemUtils.h"
 #include "platform/AppKit/WindowServer.h"
+#include "outside/editing/Vob.h"
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/toolkit/SpaceDivider.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TableWidget.h"
+#include "panels/BatchImportPanel.h"
 #include "project/layouts/FixedEffectPanes.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 #include "project/layouts/FixedSmallPanes.h"
 #include "project/lobby/ProjectSelection.h"
 #include "project/rooms/ProjectLabel.h"
@@ -27,7 +36,9 @@
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
 
+#include "support/Files.h"
 #include "support/GlobalSetting.h"
+#include "support/SoundFile.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +49,7 @@
 #include <sstream>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,12 +181,12 @@ protected:
    }
 
    // With ZB_ROOT_CANVAS_SHOT set to a file name, the last screenshot is written there as a PPM.
-   void keepShot() const
+   void keepShot(const std::string& suffix = "") const
    {
       const char* keep = std::getenv("ZB_ROOT_CANVAS_SHOT");
       if (!keep || shot_.width == 0)
          return;
-      std::ofstream out(keep, std::ios::binary);
+      std::ofstream out(keep + suffix, std::ios::binary);
       out << "P6\n" << shot_.width << " " << shot_.height << "\n255\n";
       for (const uint32_t pixel : shot_.pixels) {
          const char rgb[3] = {char(pixel >> 16), char(pixel >> 8), char(pixel)};
@@ -346,4 +358,243 @@ TEST_F(RootCanvasOnDisplay, TheDockedLayoutsPanesShowAsBuilt)
    const auto [toolsTop, toolsBottom] = rows(effects->getVideoTools());
    EXPECT_EQ(toolsBottom, kRootHeight - 100) << "the tools along the pane's bottom";
    EXPECT_FALSE(near(at(effects->getX() + 150, toolsTop + 5), canvas)) << "the tools' title strip";
+}
+
+namespace {
+
+// A widget's rectangle as the screen shows it: top-down rows of the root window's content.
+struct OnScreen
+{
+   std::string name;
+   int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+OnScreen onScreen(const Glob* glob)
+{
+   const int top = kRootHeight - (glob->getY() + glob->height());
+   return {glob->idstring().c_str(), glob->getX(), top, glob->getX() + glob->width(), top + glob->height()};
+}
+
+// One page as it showed: the picture, the chosen tab, the components and the splitter bars.
+struct PageSeen
+{
+   FixedLayoutProjectView::eViewType page;
+   PrivateXServer::Picture shot;
+   OnScreen tab;
+   std::vector<OnScreen> components;
+   std::vector<OnScreen> bars;
+   OnScreen strip;
+};
+
+// The splitter bars of a page's dividers, nested ones included.
+void collectBars(const Glob* glob, std::vector<OnScreen>& bars)
+{
+   for (const Glob* child : glob->children()) {
+      if (dynamic_cast<const Splitter*>(child) && child->isVisible())
+         bars.push_back(onScreen(child));
+      if (dynamic_cast<const SpaceDivider*>(child))
+         collectBars(child, bars);
+   }
+}
+
+} // namespace
+
+TEST_F(RootCanvasOnDisplay, TheDockedLayoutShowsItsFourPagesChosenByTheirTabs)
+{
+   using Page = FixedLayoutProjectView::eViewType;
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   prefs().setPreference("UI : Window Arrangement", 1);
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Pier film";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      UILauncher::instance().start();
+      UILauncher::instance().switchToProject(Zb::Ptr<ProjectSelection>(new ProjectSelection(summary, L"")));
+   })));
+
+   // The Edit page opens first; then a click on each other tab, in the order below, once the
+   // page before has shown with its tab marked as the current one.
+   const Page order[] = {Page::eEdit, Page::eLog, Page::eVFX, Page::eAudio};
+   std::vector<PageSeen> seen;
+   const uint32_t mark = rgb(UifStd::getColourScheme().tabMark());
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      const FixedLayoutProjectView* view = FixedLayoutProjectView::instance_;
+      const size_t step = seen.size();
+      if (!view || view->getCurrentView() != order[step] || !view->getTabs())
+         return false;
+      const std::vector<Tab*> tabs = view->getTabs()->getTabs();
+      if (tabs.size() != 4)
+         return false;
+      const OnScreen tab = onScreen(tabs[size_t(order[step])]);
+      const auto seenAt = [&](int x, int y) { return shot.at(watch->origin.x + x, watch->origin.y + y); };
+      // The current tab's mark along its top edge.
+      if (!near(seenAt((tab.left + tab.right) / 2, tab.top + 1), mark))
+         return false;
+      PageSeen page{order[step], shot, tab, {}, {}, onScreen(view->getTabs())};
+      for (const Glob* component : view->getComponents())
+         page.components.push_back(onScreen(component));
+      collectBars(view, page.bars);
+      seen.push_back(page);
+      if (seen.size() == std::size(order))
+         return true;
+      // As a person would: a click in the middle of the next page's tab.
+      const OnScreen next = onScreen(tabs[size_t(order[seen.size()])]);
+      watch->server->run("xdotool mousemove " + std::to_string(watch->origin.x + (next.left + next.right) / 2) + " " +
+                         std::to_string(watch->origin.y + (next.top + next.bottom) / 2) + " click 1");
+      return false;
+   });
+   keepShot();
+   prefs().setPreference("UI : Window Arrangement", 0);
+   Vob::setRecordMachine(Zb::Ptr<Vob>());
+   Vob::setSourceMachine(Zb::Ptr<Vob>());
+   ASSERT_TRUE(shown) << seen.size() << " of the four pages shown, in the window at (" << origin_.x << ", " << origin_.y << ")";
+
+   const uint32_t canvas = rgb(glib_rootColour());
+   for (const PageSeen& page : seen) {
+      SCOPED_TRACE("page " + std::to_string(int(page.page)));
+      shot_ = page.shot;
+      keepShot("-page" + std::to_string(int(page.page)));
+      // The strip across the top: the current tab's label on its face.
+      EXPECT_EQ(page.strip.top, 0);
+      EXPECT_EQ(page.strip.right - page.strip.left, kWidth);
+      const uint32_t face = at(page.tab.left + 3, page.tab.top + 5);
+      EXPECT_TRUE(anyDrawn(page.tab.left + 4, page.tab.top + 4, page.tab.right - 4, page.tab.bottom - 1, face)) << "the tab's name";
+      // The components fill the page below the strip: each drawn, side by side or stacked
+      // without overlapping, the lowest reaching the bottom of the window.
+      ASSERT_FALSE(page.components.empty());
+      int lowest = 0;
+      for (size_t i = 0; i < page.components.size(); ++i) {
+         const OnScreen& c = page.components[i];
+         EXPECT_GE(c.top, page.strip.bottom) << c.name << " below the strip";
+         EXPECT_GT(c.right - c.left, 50) << c.name;
+         EXPECT_GT(c.bottom - c.top, 50) << c.name;
+         EXPECT_TRUE(anyDrawn(c.left, c.top, c.right, c.bottom, at(c.left + (c.right - c.left) / 2, c.top + (c.bottom - c.top) / 2)))
+            << c.name << " shows more than one colour";
+         lowest = std::max(lowest, c.bottom);
+         for (size_t j = 0; j < i; ++j) {
+            const OnScreen& d = page.components[j];
+            EXPECT_TRUE(c.left >= d.right || d.left >= c.right || c.top >= d.bottom || d.top >= c.bottom)
+               << c.name << " overlaps " << d.name;
+         }
+      }
+      EXPECT_GE(lowest, kRootHeight - 2 * UifStd::getWidgetGap() - 1) << "the page reaches the bottom";
+      // Every pane boundary shows a splitter bar, drawn, not the canvas.
+      for (const OnScreen& bar : page.bars)
+         EXPECT_FALSE(near(at((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2), canvas)) << "a splitter bar";
+   }
+   // The trees as a person sees them: Edit has its bin and viewers above the timeline with two
+   // bars; Log one content viewer; VFX the effect settings left of the viewer above its
+   // timeline; Audio the settings and audio viewer above the timeline.
+   ASSERT_EQ(seen.size(), 4u);
+   const auto names = [](const PageSeen& page) {
+      std::string all;
+      for (const OnScreen& c : page.components)
+         all += c.name + " ";
+      return all;
+   };
+   EXPECT_EQ(names(seen[0]), "FixedContentManager SourceRecordViewerPanel FixedEditTimeLine ");
+   EXPECT_EQ(names(seen[1]), "FixedContentViewer ");
+   EXPECT_EQ(names(seen[2]), "FixedEffectSettingsPanel FixedViewer FixedVFXTimeLine ");
+   EXPECT_EQ(names(seen[3]), "FixedEffectSettingsPanel FixedAudioViewer FixedAudioTimeLine ");
+   const auto& edit = seen[0].components;
+   EXPECT_LE(edit[0].right, edit[1].left) << "the bin left of the viewers";
+   EXPECT_LE(edit[1].bottom, edit[2].top) << "the viewers above the timeline";
+   const auto& vfx = seen[2].components;
+   EXPECT_LE(vfx[0].right, vfx[1].left) << "the settings left of the viewer";
+   EXPECT_LE(vfx[1].bottom, vfx[2].top) << "the viewer above its timeline";
+   const auto& audio = seen[3].components;
+   EXPECT_LE(audio[0].right, audio[1].left) << "the settings left of the audio viewer";
+   EXPECT_LE(audio[1].bottom, audio[2].top) << "the audio viewer above the timeline";
+   for (size_t i : {size_t(0), size_t(2), size_t(3)}) {
+      EXPECT_GE(seen[i].bars.size(), 2u) << "two pane boundaries on page " << int(seen[i].page);
+      // The viewer's dark picture in the middle of its pane (the record viewer of the pair on
+      // the Edit page).
+      shot_ = seen[i].shot;
+      const OnScreen& viewer = seen[i].components[1];
+      const uint32_t picture = at((viewer.left + viewer.right) / 2, (viewer.top + viewer.bottom) / 2);
+      EXPECT_TRUE(near(picture & 0xE0E0E0, 0)) << "a dark picture on page " << int(seen[i].page) << ": " << std::hex << picture;
+   }
+}
+
+TEST_F(RootCanvasOnDisplay, TheBatchImportPanelShowsARowPerFile)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Import film";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   BatchImportPanel::Paths paths;
+   for (const char* name : {"harbour.wav", "quay.wav", "pier.wav"})
+      paths.push_back(ZbTest::wide(ZbTest::writeFile(ZbTest::homeFile(std::string("batch-shot/") + name), ZbTest::wavBytes())));
+
+   // Made on the loop's first turn with the three files as rows; root coordinates count up
+   // from the bottom.
+   BatchImportPanel* panel = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      BatchImportPanel::InitArgs args(UIString(11539), 3);
+      args.placement = Glob::BottomLeft(40, 40);
+      panel = GlobManager::create<BatchImportPanel>(args);
+      panel->setupImportFileListFrom(paths);
+   })));
+   // The name cells of the three rows and of the first row past them, as the screen shows them.
+   std::vector<OnScreen> names;
+   const auto nameCells = [&] {
+      const TableWidget* table = panel->getTable();
+      const OnScreen whole = onScreen(table);
+      const int headingBottom = whole.top + TableWidget::kHeadingHeight;
+      std::vector<OnScreen> cells;
+      for (int row = 0; row < 4; ++row) {
+         const Zb::Rectangle<int> area = table->getCellArea(XY<int>(0, row), true);
+         cells.push_back({"row " + std::to_string(row), whole.left + area.x0, headingBottom - area.y1, whole.left + area.x1,
+                          headingBottom - area.y0});
+      }
+      return cells;
+   };
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      if (!panel || !panel->getTable())
+         return false;
+      names = nameCells();
+      // Some text in the first row's name cell.
+      const OnScreen& first = names[0];
+      const auto seen = [&](int x, int y) { return shot.at(watch->origin.x + x, watch->origin.y + y); };
+      const uint32_t ground = seen(first.left + 1, first.top + 1);
+      for (int y = first.top + 1; y < first.bottom - 1; ++y)
+         for (int x = first.left + 2; x < first.right - 2; ++x)
+            if (!near(seen(x, y), ground))
+               return true;
+      return false;
+   });
+   keepShot();
+   ASSERT_TRUE(shown) << "the first row's name in the window at (" << origin_.x << ", " << origin_.y << ")";
+   ASSERT_EQ(panel->getItems().size(), 3u);
+
+   const uint32_t canvas = rgb(glib_rootColour());
+   const OnScreen box = onScreen(panel);
+   EXPECT_FALSE(near(at(box.left + 4, box.top + 4), canvas)) << "the panel's frame";
+   EXPECT_TRUE(near(at(box.left - 4, box.top + 4), canvas)) << "the canvas beside it";
+   // Each file's row shows its name; the row after them is empty.
+   for (size_t row = 0; row < names.size(); ++row) {
+      const OnScreen& cell = names[row];
+      const bool written = anyDrawn(cell.left + 2, cell.top + 1, cell.right - 2, cell.bottom - 1, at(cell.left + 1, cell.top + 1));
+      EXPECT_EQ(written, row < 3) << cell.name;
+   }
+   // The rows' names differ as the files' names do: not one picture three times.
+   const auto rowPixels = [&](const OnScreen& cell) {
+      std::vector<uint32_t> pixels;
+      for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+         for (int x = cell.left + 2; x < cell.right - 2; ++x)
+            pixels.push_back(at(x, y));
+      return pixels;
+   };
+   EXPECT_NE(rowPixels(names[0]), rowPixels(names[1]));
+   EXPECT_NE(rowPixels(names[1]), rowPixels(names[2]));
+   // The import button at the panel's bottom, drawn.
+   ASSERT_NE(panel->getDoItButton(), nullptr);
+   const OnScreen doIt = onScreen(panel->getDoItButton());
+   EXPECT_GT(doIt.top, names[2].bottom) << "below the rows";
+   EXPECT_TRUE(anyDrawn(doIt.left, doIt.top, doIt.right, doIt.bottom, at(doIt.left + 1, doIt.top + 1))) << "its label";
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   EXPECT_GE(doIt.right - doIt.left, font->measure(panel->getDoItButton()->getLabel().getString(), -1).x)
+      << "wide enough for its whole label";
+   EXPECT_EQ(doIt.right, box.right - std::max(UifStd::getWidgetGap(), panel->getUserArea().x0)) << "at the right";
 }
