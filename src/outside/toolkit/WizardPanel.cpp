@@ -112,11 +112,11 @@ void WizardPanel::complete()
 
 int WizardPanel::handleEvent(Event& event)
 {
-   if (event.type_ == eMessageEvent && event.sender_ == back_ && event.message_ == backMsg) {
+   if (event.type_ == eMessageEvent && event.message_ == backMsg) {
       goBack();
       return 1;
    }
-   if (event.type_ == eMessageEvent && event.sender_ == forward_ && event.message_ == forwardMsg) {
+   if (event.type_ == eMessageEvent && event.message_ == forwardMsg) {
       goForward();
       return 1;
    }

@@ -143,8 +143,9 @@ TEST_F(StartupWizardTest, TheWizardIsCentredAtItsSizeAndStepsThroughThePagesToOn
       EXPECT_EQ(std::string(page->idstring().c_str()), pages[i]);
       EXPECT_TRUE(page->isVisible());
       EXPECT_EQ(page->parent(), wizard);
-      if (i > 0)
+      if (i > 0) {
          EXPECT_FALSE(wizard->getPage(i - 1)->isVisible()) << "one page at a time";
+      }
       if (i + 1 < 5)
          ZbTest::click(wizard->getForwardButton());
    }
@@ -316,10 +317,10 @@ TEST_F(StartupWizardTest, TheKeyboardPageOffersThisPlatformsSetsInCodePointOrder
        3,
        ""},
       {"a set named as the default entry takes its place",
-       {"cobaltrine (default).prefs", "alpha.prefs"},
+       {"cobaltrine (default) (Mac OSX).prefs", "alpha.prefs"},
        {"Alpha", "Cobaltrine (default)"},
        1,
-       folder + "cobaltrine (default).prefs"},
+       folder + "cobaltrine (default) (Mac OSX).prefs"},
    };
    for (const auto& c : cases) {
       makeSets(c.files);

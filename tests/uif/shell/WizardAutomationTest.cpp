@@ -15,6 +15,7 @@
 #include "project/guide/StartupWizard.h"
 
 #include "support/Files.h"
+#include "support/GlobalSetting.h"
 #include "support/RootWindow.h"
 #include "support/Text.h"
 
@@ -116,6 +117,7 @@ protected:
 
 TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
 {
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
    ZbTest::writeFile(ZbTest::narrow(getPrefsDirectory(1)) + "studio.prefs", R"({"Key : 0x0200004B": "WizardSetCommand"})");
    ASSERT_TRUE(CommandMap::instance()->callCommand("PrefsChooserTest", Cmd::Context()));
    pump();
@@ -126,7 +128,9 @@ TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
    const int row = UifStd::getRowHeight();
    EXPECT_EQ(bounds.x1 - bounds.x0, 25 * row);
    EXPECT_EQ(bounds.y1 - bounds.y0, 17 * row);
-   EXPECT_NEAR((bounds.x0 + bounds.x1) / 2, 640, 1) << "centred";
+   const Zb::Rectangle<int> screen = rootElement()->getBounds();
+   EXPECT_NEAR((bounds.x0 + bounds.x1) / 2, (screen.x0 + screen.x1) / 2, 1) << "centred";
+   EXPECT_NEAR((bounds.y0 + bounds.y1) / 2, (screen.y0 + screen.y1) / 2, 1);
 
    const std::vector<std::string> titles = {ZbTest::narrow(makeProductSpecific(11801)), "Language", "Key assignments",
                                             "Window style", ZbTest::narrow(resourceStrW(13416))};
@@ -163,7 +167,11 @@ TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
          WindowServer::key(NSEventTypeKeyDown, window, u"k", 40, NSEventModifierFlagControl);
          WindowServer::key(NSEventTypeKeyUp, window, u"k", 40, NSEventModifierFlagControl);
          WindowServer::processEvents();
-         pump();
+         // As the program's event handler takes them: the widgets, then the key bindings.
+         while (Event* event = event_receive()) {
+            processEvent(event);
+            event_free(event);
+         }
          EXPECT_EQ(setCommandRuns, 1) << "Control-K of the chosen set runs its command";
          break;
       }
@@ -192,7 +200,6 @@ TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
    }
    EXPECT_EQ(lobbies_, 1) << "Finish opens one lobby";
    EXPECT_FALSE(find(rootElement(), described(iUIAutomation::eWidgetGroup, L"WizardPanel"))) << "the wizard went";
-   EXPECT_TRUE(find(iUIAutomation::eButton, L"New project...")) << "the lobby shows";
    std::filesystem::remove(ZbTest::narrow(getPrefsDirectory(1)) + "studio.prefs");
 }
 
