@@ -389,8 +389,11 @@ TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndB
    EXPECT_TRUE(near(at(areaLeft + 50, areaTop + row + 30), 0x466EA0)) << "the fixed picture";
    const int secondTop = areaTop + 6 * row + UifStd::getWidgetGap();
    EXPECT_TRUE(near(at(areaLeft + 50, secondTop + row + 40), 0x466EA0)) << "the floating picture";
-   EXPECT_TRUE(near(at(areaLeft + 1, secondTop + 3 * row), rgb(UifStd::getColourScheme().selectionColour(0))))
+   // The picture covers the tile below its name row: the frame shows around the name.
+   EXPECT_TRUE(near(at(areaLeft + 1, secondTop + row / 2), rgb(UifStd::getColourScheme().selectionColour(0))))
       << "the floating tile framed as selected";
+   EXPECT_FALSE(near(at(areaLeft + 1, areaTop + row / 2), rgb(UifStd::getColourScheme().selectionColour(0))))
+      << "the fixed one not";
    // Both buttons at the bottom right: faces, not the panel's background.
    const int buttonsTop = top + 17 * row - UifStd::getIndentWidth() - row;
    const uint32_t background = at(areaLeft + 11 * row, areaTop + 2 * row);

@@ -128,9 +128,10 @@ TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
    const int row = UifStd::getRowHeight();
    EXPECT_EQ(bounds.x1 - bounds.x0, 25 * row);
    EXPECT_EQ(bounds.y1 - bounds.y0, 17 * row);
-   const Zb::Rectangle<int> screen = rootElement()->getBounds();
-   EXPECT_NEAR((bounds.x0 + bounds.x1) / 2, (screen.x0 + screen.x1) / 2, 1) << "centred";
-   EXPECT_NEAR((bounds.y0 + bounds.y1) / 2, (screen.y0 + screen.y1) / 2, 1);
+   // Centred on the root canvas, which the root window's first turn has not yet resized.
+   const Glob* canvas = canvas_to_glob(glib_rootcanvas());
+   EXPECT_NEAR((bounds.x0 + bounds.x1) / 2, canvas->width() / 2, 1) << "centred";
+   EXPECT_NEAR((bounds.y0 + bounds.y1) / 2, canvas->height() / 2, 1);
 
    const std::vector<std::string> titles = {ZbTest::narrow(makeProductSpecific(11801)), "Language", "Key assignments",
                                             "Window style", ZbTest::narrow(resourceStrW(13416))};
