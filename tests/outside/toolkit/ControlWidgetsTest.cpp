@@ -233,6 +233,12 @@ TEST(HTMLRenderer, TellsHTMLAndSplitsItIntoStyledRuns)
    EXPECT_EQ(str(doc[1].runs[0].text), L"Second");
 
    EXPECT_TRUE(HTMLRenderer::parse(L"<html></html>", UifStd::getColourScheme()).empty());
+
+   // A line feed is white space: the words on either side stay apart, once.
+   const auto lines = HTMLRenderer::parse(L"First.\n\nSecond\r\nthird", UifStd::getColourScheme());
+   ASSERT_EQ(lines.size(), 1u);
+   ASSERT_EQ(lines[0].runs.size(), 1u);
+   EXPECT_EQ(str(lines[0].runs[0].text), L"First. Second third");
 }
 
 TEST(ZbTTF, DescribesGlyphsInWords)
