@@ -7,6 +7,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/UIChangeListener.h"
 
 #include <algorithm>
 
@@ -219,9 +220,12 @@ void GlobManager::markModal(Glob* glob)
 void GlobManager::handleUIChanges(int change)
 {
    Journal::record("GlobManager::handleUIChanges", {std::to_string(change)});
-   canvas_walk_children(glib_rootcanvas(), [](Canvas* canvas) {
-      if (Glob* glob = canvas_to_glob(canvas))
+   canvas_walk_children(glib_rootcanvas(), [change](Canvas* canvas) {
+      if (Glob* glob = canvas_to_glob(canvas)) {
+         if (auto* listener = dynamic_cast<iUIChangeListener*>(glob))
+            listener->handleUIChange(unsigned(change));
          glob->redraw();
+      }
    });
 }
 

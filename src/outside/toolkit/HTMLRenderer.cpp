@@ -139,8 +139,13 @@ HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& tex
          if (done)
             continue;
       }
-      if (s[i] != L'\n' && s[i] != L'\r')
+      // A line feed is white space, as in HTML: the words on either side stay apart.
+      if (s[i] == L'\n') {
+         if (!pending.empty() && pending.back() != L' ')
+            pending.push_back(L' ');
+      } else if (s[i] != L'\r') {
          pending.push_back(s[i]);
+      }
       ++i;
    }
    flushPara();

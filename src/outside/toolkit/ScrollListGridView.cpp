@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+const char* const ScrollListGridViewBase::clickMsg = "SLIClickMsg";
 const char* const ScrollListGridViewBase::doubleClickMsg = "SLIDoubleClickMsg";
 
 ScrollListGridViewBase::ScrollListGridViewBase(const GlobCreationInfo& info, const XY<int>& itemSize, int across, int gap)
@@ -105,8 +106,10 @@ int ScrollListGridViewBase::handleEvent(Event& event)
 void ScrollListGridViewBase::itemClicked(const ScrollListGridViewItemBase* item)
 {
    const int index = indexOf(item);
-   if (index >= 0)
-      setSelectedItem(index);
+   if (index < 0)
+      return;
+   setSelectedItem(index);
+   sendMsg(parent(), this, clickMsg);
 }
 
 void ScrollListGridViewBase::itemOpened(const ScrollListGridViewItemBase* item)

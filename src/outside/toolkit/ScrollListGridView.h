@@ -9,12 +9,14 @@
 
 // A grid of item widgets, `across` to a row and `gap` pixels apart, in a view of a fixed
 // height that shows whole rows and scrolls by rows (the wheel moves one row a notch). The
-// items form one radio set: a click selects an item and clears the others; a double click
+// items form one radio set: a click selects an item and clears the others, then sends the
+// grid's parent "SLIClickMsg" (sendMsg, the grid as sender); a double click
 // on an item sends the grid's parent "SLIDoubleClickMsg" (sendMsg, the grid as sender).
 // User-interface thread only.
 class TOOLKIT_API ScrollListGridViewBase : public Glob
 {
 public:
+   static const char* const clickMsg;       // "SLIClickMsg"
    static const char* const doubleClickMsg; // "SLIDoubleClickMsg"
 
    ScrollListGridViewBase(const GlobCreationInfo& info, const XY<int>& itemSize, int across, int gap);

@@ -73,9 +73,33 @@ LightweightString<wchar_t> getExtension(const LightweightString<wchar_t>& path)
    return path.substr(unsigned(point + 1));
 }
 
-LightweightString<wchar_t> getPrefsDirectory(int)
+LightweightString<wchar_t> getPrefsDirectory(int settingsType)
 {
-   return Zb::PathsLite::getUserDataPath() + L"Preferences" + separator();
+   const LightweightString<wchar_t> user = Zb::PathsLite::getUserDataPath() + L"Preferences" + separator();
+   return settingsType == 1 ? user + L"Global" + separator() : user;
+}
+
+LightweightString<wchar_t> getLUTDirectory(int)
+{
+   return Zb::PathsLite::getUserDataPath() + L"LUTs" + separator();
+}
+
+std::vector<LightweightString<wchar_t>> getDirectoryContents(const LightweightString<wchar_t>& folder,
+                                                             const LightweightString<wchar_t>& pattern, bool files,
+                                                             bool folders)
+{
+   LightweightString<wchar_t> base = folder;
+   const wchar_t sep = OS()->fileMgr()->getPathSeparator();
+   if (!base.empty() && base[base.size() - 1] != sep)
+      base.push_back(sep);
+   std::vector<iFileManager::DirectoryItem> items;
+   OS()->fileMgr()->getDirectoryContents(base + (pattern.empty() ? LightweightString<wchar_t>(L"*") : pattern), items,
+                                         files, folders);
+   std::vector<LightweightString<wchar_t>> paths;
+   paths.reserve(items.size());
+   for (const iFileManager::DirectoryItem& item : items)
+      paths.push_back(base + item.name);
+   return paths;
 }
 
 LightweightString<wchar_t> getListsDirectory()

@@ -6,6 +6,7 @@
 #include "misc/PathsLite.h"
 #include "outside/utility/ConfigText.h"
 #include "outside/utility/FileData.h"
+#include "outside/utility/KeybindingManager.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
@@ -201,6 +202,70 @@ std::vector<std::pair<EditorPreferences::Key, LightweightString<char>>> EditorPr
    for (const auto& [key, value] : values_)
       pairs.emplace_back(Key(key.c_str()), LightweightString<char>(value.c_str()));
    return pairs;
+}
+
+bool EditorPreferences::importFrom(const WString& path, unsigned flags)
+{
+   static const std::string kKeyPrefix = "Key : ";
+   const std::string name = toUTF8(path).c_str();
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(path, kImportLimit);
+   if (!bytes) {
+      Log("EditorPreferences::importFrom() : %s cannot be read or is larger than %u bytes, not imported\n", name.c_str(),
+          unsigned(kImportLimit));
+      return false;
+   }
+   const auto* begin = static_cast<const char*>(bytes->getBuffer());
+   const nlohmann::ordered_json document = nlohmann::ordered_json::parse(begin, begin + bytes->getUsed(), nullptr, false);
+   if (!document.is_object()) {
+      Log("EditorPreferences::importFrom() : %s is not a preferences file, not imported\n", name.c_str());
+      return false;
+   }
+   // Everything is checked before anything is applied: a bad file changes nothing.
+   std::vector<std::pair<std::string, std::string>> values;
+   std::vector<std::pair<uint32_t, std::string>> keys;
+   for (const auto& [key, value] : document.items()) {
+      if (!value.is_string() || key.empty() || key.find('\0') != std::string::npos) {
+         Log("EditorPreferences::importFrom() : %s holds a value that is not a text, not imported\n", name.c_str());
+         return false;
+      }
+      const std::string text = value.get<std::string>();
+      if (key.compare(0, kKeyPrefix.size(), kKeyPrefix) != 0) {
+         values.emplace_back(key, text);
+         continue;
+      }
+      const std::string code = key.substr(kKeyPrefix.size());
+      const bool hex = code.size() > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
+      const std::string digits = hex ? code.substr(2) : code;
+      uint64_t number = 0;
+      bool valid = !digits.empty() && digits.size() <= (hex ? 8u : 10u) && !text.empty();
+      for (const char c : digits) {
+         const int digit = c >= '0' && c <= '9' ? c - '0'
+                           : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                           : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+         if (digit < 0) {
+            valid = false;
+            break;
+         }
+         number = number * (hex ? 16 : 10) + uint64_t(digit);
+      }
+      if (!valid || number == 0 || number > UINT32_MAX) {
+         Log("EditorPreferences::importFrom() : %s holds a key binding that is not valid, not imported\n", name.c_str());
+         return false;
+      }
+      keys.emplace_back(uint32_t(number), text);
+   }
+   if ((flags & kImportValues) && !values.empty()) {
+      CriticalSectionScope hold(lock_);
+      loadIfNeeded();
+      for (const auto& [key, value] : values)
+         values_[key] = value;
+      save();
+   }
+   if (flags & kImportKeys)
+      for (const auto& [code, command] : keys)
+         KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, code), narrowOf(command));
+   return true;
 }
 
 int EditorPreferences::makeNotificationType(const Key& key)

@@ -6,6 +6,7 @@
 #include "Zb/CriticalSection.h"
 #include "Zb/NotifyMsg.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -75,6 +76,23 @@ public:
 
    // The preferences file.
    static WString getFilePath();
+
+   // What importFrom takes of a file.
+   enum eImportFlags : unsigned
+   {
+      kImportValues = 1, // its preferences, stored as setPreference stores them
+      kImportKeys = 2    // its key bindings, bound through KeybindingManager::bindKey
+   };
+   // The most bytes a file that importFrom reads may have.
+   static constexpr uint64_t kImportLimit = 1024 * 1024;
+   // Imports a preferences file of our form (a keyboard set, "*.prefs"): a JSON object whose
+   // members are all texts, as the preferences file is kept. A member "Key : <code>" is a key
+   // binding: the key code with its modifier bits (decimal, or hexadecimal after "0x") bound to
+   // the named command; every other member is a preference. A file that cannot be read, is
+   // larger than kImportLimit, or is not of that form (a value that is not a text, a key code
+   // that is no number, a binding to no command) is refused whole with a log line: nothing
+   // changes and the answer is false. Listeners are not told.
+   bool importFrom(const WString& path, unsigned flags);
 
 private:
    using Values = std::map<std::string, std::string>;

@@ -5,7 +5,9 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 
+#include <cwctype>
 #include <mutex>
+#include <string>
 #include <utility>
 
 struct KeybindingManager::Impl
@@ -123,4 +125,51 @@ std::vector<ComplexKeyboardEvent> KeybindingManager::getKeysAssignedToCommand(
          if (item.inForce() && item.key_.key_ != 0 && !impl_->boundTo(item.key_.key_))
             keys.push_back(item.key_);
    return keys;
+}
+
+LightweightString<wchar_t> keyToString(const ComplexKeyboardEvent& event)
+{
+   // The modifier bits of the OS layer's key events (KeyEvent::eModifier) and its special keys.
+   constexpr uint32_t kCommand = 0x100000, kShift = 0x1000000, kControl = 0x2000000, kOption = 0x4000000;
+   constexpr uint32_t kSpecial = 0x8000000, kKeypad = 0x80000000;
+   constexpr uint32_t kModifiers = kCommand | kShift | kControl | kOption;
+   const uint32_t code = event.key_;
+   std::wstring text;
+   if (code & kCommand)
+      text += L"Cmd+";
+   if (code & kControl)
+      text += L"Ctrl+";
+   if (code & kOption)
+      text += L"Alt+";
+   if (code & kShift)
+      text += L"Shift+";
+   const uint32_t key = code & ~(kModifiers | kKeypad);
+   if (key == 0) {
+      if (!text.empty())
+         text.pop_back();
+      return LightweightString<wchar_t>(text.c_str());
+   }
+   if (key & kSpecial) {
+      // PC scan codes of the keys the editor binds.
+      const uint32_t scan = key & ~kSpecial;
+      static const std::pair<uint32_t, const wchar_t*> names[] = {
+         {0x3b, L"F1"},     {0x3c, L"F2"},      {0x3d, L"F3"},    {0x3e, L"F4"},   {0x3f, L"F5"},   {0x40, L"F6"},
+         {0x41, L"F7"},     {0x42, L"F8"},      {0x43, L"F9"},    {0x44, L"F10"},  {0x57, L"F11"},  {0x58, L"F12"},
+         {0x47, L"Home"},   {0x4f, L"End"},     {0x49, L"Page Up"}, {0x51, L"Page Down"}, {0x53, L"Delete"},
+         {0x52, L"Insert"}, {0x48, L"Up"},      {0x50, L"Down"},  {0x4b, L"Left"}, {0x4d, L"Right"},
+      };
+      for (const auto& [number, name] : names)
+         if (number == scan)
+            return LightweightString<wchar_t>((text + name).c_str());
+      return LightweightString<wchar_t>((text + L"Key " + std::to_wstring(scan)).c_str());
+   }
+   switch (key) {
+   case 8: text += L"Backspace"; break;
+   case 9: text += L"Tab"; break;
+   case 13: text += L"Return"; break;
+   case 27: text += L"Escape"; break;
+   case 32: text += L"Space"; break;
+   default: text += wchar_t(std::towupper(wint_t(key))); break;
+   }
+   return LightweightString<wchar_t>(text.c_str());
 }

@@ -1,6 +1,7 @@
 #include "misc/ResourceStrings.h"
 
 #include "OS/LightweightString.h"
+#include "outside/utility/Localisation.h"
 #include "outside/utility/StringConversion.h"
 
 #include <map>
@@ -47,6 +48,9 @@ LightweightString<wchar_t> ellipsisResourceStrW(ResId id, ResStrFmt format)
 
 LightweightString<wchar_t> resourceStrW(ResId id, ResStrFmt)
 {
+   LightweightString<wchar_t> own;
+   if (Zb::Localisation::findText(id, own))
+      return own;
    Table& t = table();
    {
       std::shared_lock<std::shared_mutex> hold(t.lock);

@@ -1,17 +1,71 @@
 #pragma once
 
+#include "OS/Ptr.h"
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
-#include "outside/toolkit/StandardPanel.h"
+#include "Zb/NotifyMsg.h"
+#include "outside/toolkit/WizardPanel.h"
 
-// The first-run wizard: a centred panel that leads a new user through the first settings.
-class PROJECT_API StartupWizard : public StandardPanel
+class Glob;
+class GlobCreationInfo;
+
+// The first-run wizard: a centred WizardPanel of five stages (welcome, language, key
+// assignments, layout, help), 25 by 17 rows, that opens the lobby when the user completes
+// it. Made by type name ("StartupWizard") or the command "PrefsChooserTest". What a page
+// applies takes effect at the click; nothing is undone when the user goes back.
+class PROJECT_API StartupWizard
 {
 public:
-   explicit StartupWizard(const InitArgs& args);
-   ~StartupWizard() override;
-
    // Registers the component type "StartupWizard".
    static void registerUITypes();
-   // Creator of the wizard's component types: a centred wizard.
+   // A new wizard panel, realized and centred on the root; the record is not read.
    static Glob* create(GlobCreationInfo* info);
+   // The stages, in order.
+   static std::vector<Zb::Ptr<iWizardStage>> makeStages();
+   // The panel's size: 25 row heights wide and 17 high, whatever the screen.
+   static XY<int> getSize();
+   // Completion: makes one "Lobby" component; 0.
+   static int handleCompletion(const NotifyMsg& message);
+};
+
+// The command "PrefsChooserTest": a "StartupWizard" by type name.
+PROJECT_API void createStartupWizard();
+
+// The stages. Each makes its page at the size and position the wizard gives, as a child
+// of the wizard; only the last one has its own forward text.
+class PROJECT_API WelcomeStage : public iWizardStage
+{
+public:
+   Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
+   // makeProductSpecific(11801), literal.
+   UIString getTitle() const override;
+};
+
+class PROJECT_API LanguageStage : public iWizardStage
+{
+public:
+   Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
+   UIString getTitle() const override { return UIString(11990); }
+};
+
+class PROJECT_API KeyAssignmentsStage : public iWizardStage
+{
+public:
+   Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
+   UIString getTitle() const override { return UIString(10394); }
+};
+
+class PROJECT_API LayoutStage : public iWizardStage
+{
+public:
+   Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
+   UIString getTitle() const override { return UIString(13623); }
+};
+
+class PROJECT_API HelpStage : public iWizardStage
+{
+public:
+   Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
+   UIString getTitle() const override { return UIString(13416); }
+   UIString getForwardText() const override { return UIString(10035); }
 };

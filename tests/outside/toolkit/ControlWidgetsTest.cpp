@@ -1,4 +1,5 @@
 #include "OS/iEventHandler.h"
+#include "support/Text.h"
 #include "support/ToolkitFixture.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
@@ -17,6 +18,8 @@
 #include "outside/toolkit/TextBoxBase.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
+#include "outside/toolkit/WizardPanel.h"
+#include "outside/toolkit/WizardStagePanel.h"
 #include "outside/toolkit/ZbTTF.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +233,12 @@ TEST(HTMLRenderer, TellsHTMLAndSplitsItIntoStyledRuns)
    EXPECT_EQ(str(doc[1].runs[0].text), L"Second");
 
    EXPECT_TRUE(HTMLRenderer::parse(L"<html></html>", UifStd::getColourScheme()).empty());
+
+   // A line feed is white space: the words on either side stay apart, once.
+   const auto lines = HTMLRenderer::parse(L"First.\n\nSecond\r\nthird", UifStd::getColourScheme());
+   ASSERT_EQ(lines.size(), 1u);
+   ASSERT_EQ(lines[0].runs.size(), 1u);
+   EXPECT_EQ(str(lines[0].runs[0].text), L"First. Second third");
 }
 
 TEST(ZbTTF, DescribesGlyphsInWords)
@@ -377,4 +386,81 @@ TEST_F(ToolkitFixture, ADropDownsOwnCloseRequestTakesAwayOnlyTheDropDown)
       EXPECT_EQ(button->getState(), 0) << "and is up again";
       EXPECT_EQ(std::count(owner.heard.begin(), owner.heard.end(), "poot"), 0) << "the parent is not asked to go";
    }
+}
+
+namespace {
+
+// A page that lets the wizard go on, or complete, only when told to.
+class GatedPage : public WizardStagePanel
+{
+public:
+   using WizardStagePanel::WizardStagePanel;
+   bool canAdvance() const override { return advance; }
+   bool requestCompletion() override { return complete; }
+   bool advance = false;
+   bool complete = false;
+};
+
+class GatedStage : public iWizardStage
+{
+public:
+   explicit GatedStage(const wchar_t* title) : title_(title) {}
+   Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override
+   {
+      ++made;
+      StandardPanel::InitArgs args(size.x, size.y);
+      return parent->createChild<GatedPage>(args, Glob::Placement{Glob::Placement::eNone, position.offset.x,
+                                                                   position.offset.y, 0});
+   }
+   UIString getTitle() const override { return UIString(title_); }
+   int made = 0;
+
+private:
+   const wchar_t* title_;
+};
+
+int completions = 0;
+int countCompletion(const NotifyMsg&)
+{
+   return ++completions;
+}
+
+} // namespace
+
+TEST_F(ToolkitFixture, WizardPanelGoesOnOnlyWhereItsPageLetsItAndCompletesOnce)
+{
+   auto* first = new GatedStage(L"First");
+   auto* last = new GatedStage(L"Last");
+   completions = 0;
+   const WizardPanel::InitArgs args({Zb::Ptr<iWizardStage>(first), Zb::Ptr<iWizardStage>(last)},
+                                    Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new FunctionCallback<NotifyMsg, int>(&countCompletion)),
+                                    XY<int>(400, 300));
+   auto* wizard = new WizardPanel(args);
+   const GlobHandle<WizardPanel> alive(wizard);
+   EXPECT_EQ(std::string(ZbTest::narrow(wizard->getTitle())), "First");
+   auto* page = dynamic_cast<GatedPage*>(wizard->getPage(0));
+   ASSERT_NE(page, nullptr);
+   EXPECT_EQ(last->made, 0) << "a page is made when its stage first shows";
+
+   wizard->goForward();
+   EXPECT_EQ(wizard->getCurrentStage(), 0u) << "the page keeps the wizard";
+   page->advance = true;
+   wizard->goForward();
+   ASSERT_EQ(wizard->getCurrentStage(), 1u);
+   wizard->goBack();
+   wizard->goForward();
+   EXPECT_EQ(last->made, 1) << "a page is kept for when its stage shows again";
+
+   auto* lastPage = dynamic_cast<GatedPage*>(wizard->getPage(1));
+   lastPage->advance = true;
+   wizard->goForward();
+   EXPECT_EQ(completions, 0) << "the last page refused completion";
+   lastPage->complete = true;
+   wizard->goForward();
+   wizard->goForward();
+   EXPECT_EQ(completions, 1) << "the callback runs once";
+   EXPECT_TRUE(wizard->isCompleted());
+   Glib::runPendingCalls();
+   Glib::runTurn();
+   EXPECT_FALSE(alive.valid()) << "the wizard goes after completion";
 }

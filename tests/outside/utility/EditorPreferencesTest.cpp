@@ -1,4 +1,5 @@
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/KeybindingManager.h"
 
 #include "OS/iFileManager.h"
 #include "outside/utility/StringConversion.h"
@@ -163,4 +164,70 @@ TEST(EditorPreferences, SharedPreferencesNotifyOnlyTheirKeysListeners)
    windowsGuard = nullptr;
    store.setSharedPreference("UI : Window Arrangement", 1);
    EXPECT_EQ(windows.calls, 1) << "a released guard ends the registration";
+}
+
+namespace {
+
+// A keyboard set file of the test's own; its path.
+std::string writeSet(const std::string& name, const std::string& bytes)
+{
+   return writeFile(ZbTest::homeFile("sets/" + name), bytes);
+}
+
+constexpr uint32_t kCtrlK = 0x0200004B;
+
+} // namespace
+
+TEST(EditorPreferences, ImportFromTakesTheValuesAndKeyBindingsItIsAskedFor)
+{
+   KeybindingManager::instance()->resetToDefault();
+   const std::string path = writeSet("studio.prefs", R"({"Import : studio colour": "warm", "Key : 0x0200004B": "ShowBins",
+                                                         "Key : 112": "PlayForward"})");
+   struct Row
+   {
+      unsigned flags;
+      bool valueTaken;
+      bool keysBound;
+   };
+   for (const Row row : {Row{1, true, false}, Row{2, false, true}, Row{3, true, true}}) {
+      prefs().removePreference("Import : studio colour");
+      KeybindingManager::instance()->resetToDefault();
+      EXPECT_TRUE(prefs().importFrom(ZbTest::wide(path), row.flags));
+      EXPECT_EQ(prefs().hasPreference("Import : studio colour"), row.valueTaken) << "flags " << row.flags;
+      const LightweightString<char> bound = KeybindingManager::instance()->findCommandBoundToKey(0, kCtrlK, 0);
+      EXPECT_EQ(std::string(bound.c_str()), row.keysBound ? "ShowBins" : "") << "flags " << row.flags;
+      EXPECT_EQ(std::string(KeybindingManager::instance()->findCommandBoundToKey(0, 112, 0).c_str()),
+                row.keysBound ? "PlayForward" : "");
+   }
+   EXPECT_FALSE(prefs().hasPreference("Key : 0x0200004B")) << "bindings are not kept as preferences";
+   KeybindingManager::instance()->resetToDefault();
+   prefs().removePreference("Import : studio colour");
+}
+
+TEST(EditorPreferences, ImportFromRefusesAFileNotOfOurFormWholeAndChangesNothing)
+{
+   KeybindingManager::instance()->resetToDefault();
+   prefs().setPreference("Import : kept", "before");
+   const std::string big = "{\"Import : kept\": \"" + std::string(EditorPreferences::kImportLimit, 'x') + "\"}";
+   const struct
+   {
+      const char* name;
+      std::string bytes;
+   } rows[] = {
+      {"not JSON", "Import : kept = after"},
+      {"an array", R"(["Import : kept", "after"])"},
+      {"a number value", R"({"Import : kept": "after", "Import : count": 3})"},
+      {"a key code that is no number", R"({"Import : kept": "after", "Key : Ctrl+K": "ShowBins"})"},
+      {"a key code too large", R"({"Import : kept": "after", "Key : 0x1FFFFFFFF": "ShowBins"})"},
+      {"a binding to no command", R"({"Import : kept": "after", "Key : 75": ""})"},
+      {"over 1 MiB", big},
+   };
+   for (const auto& row : rows) {
+      const std::string path = writeSet("bad.prefs", row.bytes);
+      EXPECT_FALSE(prefs().importFrom(ZbTest::wide(path), 3)) << row.name;
+      EXPECT_EQ(std::string(prefs().getPreference("Import : kept", "").c_str()), "before") << row.name;
+      EXPECT_EQ(std::string(KeybindingManager::instance()->findCommandBoundToKey(0, 75, 0).c_str()), "") << row.name;
+   }
+   EXPECT_FALSE(prefs().importFrom(ZbTest::wide(ZbTest::homeFile("sets/missing.prefs")), 3));
+   prefs().removePreference("Import : kept");
 }

@@ -105,3 +105,24 @@ TEST(KeybindingManager, ItsCreationIsJournalledOnce)
       EXPECT_EQ(Journal::lines().back(), "NotifierBase::registerCommands");
    });
 }
+
+TEST(KeybindingManager, KeysAreNamedAsTheUserReadsThem)
+{
+   const struct
+   {
+      uint32_t key;
+      const wchar_t* name;
+   } rows[] = {
+      {'k', L"K"},
+      {0x0200004B, L"Ctrl+K"},
+      {0x02000000, L"Ctrl"},
+      {0x01000000 | 0x04000000 | '1', L"Alt+Shift+1"},
+      {0x00100000 | 13, L"Cmd+Return"},
+      {kF5, L"F5"},
+      {0x08000000 | 0x70, L"Key 112"},
+      {32, L"Space"},
+      {0, L""},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(std::wstring(keyToString(ComplexKeyboardEvent(0, row.key)).c_str()), row.name) << std::hex << row.key;
+}

@@ -1,5 +1,6 @@
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/WizardPanel.h"
 #include "project/guide/StartupWizard.h"
 #include "project/guide/TutorialViewerPanel.h"
 
@@ -14,7 +15,7 @@ TEST(StartupWizard, RegistersOneCreatorThatMakesTheWizard)
    GlobCreationInfo info;
    const GlobHandle<Glob> wizard(GlobManager::create("StartupWizard", info), true);
    ASSERT_NE(wizard.get(), nullptr);
-   EXPECT_NE(wizard.getTyped<StartupWizard>(), nullptr);
+   EXPECT_NE(wizard.getTyped<WizardPanel>(), nullptr);
 }
 
 TEST(TutorialViewerPanel, CreatesAViewerOnlyForAKnownTutorial)

@@ -16,6 +16,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/WizardPanel.h"
 #include "outside/utility/SystemUtils.h"
 #include "platform/AppKit/WindowServer.h"
 #include "outside/editing/Vob.h"
@@ -35,10 +36,12 @@
 #include "project/rooms/ScreenConsole.h"
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
+#include "project/guide/StartupWizard.h"
 
 #include "support/Files.h"
 #include "support/GlobalSetting.h"
 #include "support/SoundFile.h"
+#include "support/Widgets.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -597,4 +600,54 @@ TEST_F(RootCanvasOnDisplay, TheBatchImportPanelShowsARowPerFile)
    EXPECT_GE(doIt.right - doIt.left, font->measure(panel->getDoItButton()->getLabel().getString(), -1).x)
       << "wide enough for its whole label";
    EXPECT_EQ(doIt.right, box.right - std::max(UifStd::getWidgetGap(), panel->getUserArea().x0)) << "at the right";
+TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndButtons)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   prefs().setPreference("UI : Window Arrangement", 0);
+   StartupWizard::registerUITypes();
+   // Opened on the loop's first turn as its command opens it, then on to the layout stage.
+   WizardPanel* wizard = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      createStartupWizard();
+      for (Glob* glob : ZbTest::topLevelWidgets())
+         if (auto* made = dynamic_cast<WizardPanel*>(glob))
+            wizard = made;
+      if (wizard)
+         for (int i = 0; i < 3; ++i)
+            wizard->goForward();
+   })));
+   // Top-down on the root window: the wizard centred, its user area inside the border and
+   // under the title strip, the fixed tile's picture under the tile's name row.
+   const int row = UifStd::getRowHeight();
+   const int left = (kWidth - 25 * row) / 2;
+   const int top = (kRootHeight - 17 * row) / 2;
+   const int areaLeft = left + UifStd::getIndentWidth();
+   const int areaTop = top + UifStd::getIndentWidth() + row;
+   // Fixed.png: its lower pane, green, at (100, 80) of the picture.
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      return near(shot.at(watch->origin.x + areaLeft + 100, watch->origin.y + areaTop + row + 80), 0x5A8C5A);
+   });
+   keepShot();
+   ASSERT_TRUE(shown) << "the fixed tile's picture at the top left of the page";
+   ASSERT_NE(wizard, nullptr);
+   const uint32_t canvas = rgb(glib_rootColour());
+   EXPECT_TRUE(near(at(left - 10, top + 100), canvas)) << "the canvas left of the wizard";
+   EXPECT_FALSE(near(at(left + 10, top + 100), canvas)) << "the wizard's face";
+   EXPECT_TRUE(near(at(left + 25 * row + 10, top + 100), canvas)) << "and right of it";
+   // Fixed.png's upper left pane, blue; Flexible.png's front window, blue, in the tile below.
+   EXPECT_TRUE(near(at(areaLeft + 50, areaTop + row + 30), 0x466EA0)) << "the fixed picture";
+   const int secondTop = areaTop + 6 * row + UifStd::getWidgetGap();
+   EXPECT_TRUE(near(at(areaLeft + 50, secondTop + row + 40), 0x466EA0)) << "the floating picture";
+   // The picture covers the tile below its name row: the frame shows around the name.
+   EXPECT_TRUE(near(at(areaLeft + 1, secondTop + row / 2), rgb(UifStd::getColourScheme().selectionColour(0))))
+      << "the floating tile framed as selected";
+   EXPECT_FALSE(near(at(areaLeft + 1, areaTop + row / 2), rgb(UifStd::getColourScheme().selectionColour(0))))
+      << "the fixed one not";
+   // Both buttons at the bottom right: faces, not the panel's background.
+   const int buttonsTop = top + 17 * row - UifStd::getIndentWidth() - row;
+   const uint32_t background = at(areaLeft + 11 * row, areaTop + 2 * row);
+   EXPECT_FALSE(near(at(left + 25 * row - UifStd::getIndentWidth() - 2 * row, buttonsTop + row / 2), background))
+      << "Finish's neighbour, Next";
+   EXPECT_FALSE(near(at(left + 25 * row - UifStd::getIndentWidth() - 7 * row, buttonsTop + row / 2), background))
+      << "Back";
 }

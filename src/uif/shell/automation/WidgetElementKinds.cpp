@@ -23,6 +23,7 @@
 #include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetGroup.h"
+#include "outside/toolkit/WizardPanel.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/ZbToolTip.h"
 #include "outside/toolkit/gform.h"
@@ -70,6 +71,7 @@ const WidgetKindRegistration kinds[] = {
    // The project library's panels on the root canvas that act on a click.
    {23, Factory::kindOf<ZbLogo, ClickableImageWrapper>()},
    {24, Factory::kindOf<gform, FormWrapper>()},
+   {25, Factory::kindOf<WizardPanel, WizardPanelWrapper>()},
 };
 
 // Tip windows and surrounds are decoration, not part of the tree.
@@ -566,6 +568,13 @@ WidgetGroupWrapper::WidgetGroupWrapper(WidgetGroup* group) : GlobWrapper(group)
    role_ = iUIAutomation::eWidgetGroup;
    if (group && !group->getTitle().empty())
       name_ = group->getTitle();
+}
+
+WizardPanelWrapper::WizardPanelWrapper(WizardPanel* wizard) : GlobWrapper(wizard)
+{
+   role_ = iUIAutomation::eWidgetGroup;
+   if (wizard && !wizard->getTitle().empty())
+      name_ = wizard->getTitle();
 }
 
 WidgetHostWrapper::WidgetHostWrapper(WidgetHost* host) : GlobWrapper(host)

@@ -24,6 +24,7 @@ class TitleMenuButton;
 class TitleTextBox;
 class TitledComboBox;
 class WidgetGroup;
+class WizardPanel;
 class gform;
 class gvf_but_opt;
 class WidgetHost;
@@ -206,6 +207,14 @@ class WidgetGroupWrapper : public GlobWrapper
 public:
    // Named by the panel title when it has one.
    explicit WidgetGroupWrapper(WidgetGroup* group);
+};
+
+// A wizard: a group named by the title of the stage it shows, which changes as the user goes
+// on; its pages and their Back and Forward buttons are its children.
+class WizardPanelWrapper : public GlobWrapper
+{
+public:
+   explicit WizardPanelWrapper(WizardPanel* wizard);
 };
 
 class WidgetHostWrapper : public GlobWrapper
