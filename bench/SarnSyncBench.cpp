@@ -146,10 +146,10 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
    ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(assets == kAssets ? kProject : kSmallProject));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
    space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); // sets the time of the last
-   const size_t before = fake().requests().size();
+   const size_t before = fake().requestCount();
    for (auto _ : state)
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
-   state.counters["requests"] = double(fake().requests().size() - before) / double(state.iterations());
+   state.counters["requests"] = double(fake().requestCount() - before) / double(state.iterations());
 }
 // Goal: at most 3x BM_RawCurlSyncReplies.
 BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
