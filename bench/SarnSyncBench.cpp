@@ -18,6 +18,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +43,14 @@ const ZbBench::BenchHome benchHome; // HOME for the whole program
 std::string str(int n)
 {
    return std::to_string(n);
+}
+
+// The uuid of server clip `id`.
+std::string uuidOf(int id)
+{
+   char uuid[40];
+   std::snprintf(uuid, sizeof uuid, "5a2e0000-0000-4000-8000-%012d", id);
+   return uuid;
 }
 
 // Server project `project`: clips 1 to `assets`, unchanged since 2000, spread over ten
@@ -74,10 +83,8 @@ ZbTest::SarnServer& fake()
       auto* made = new ZbTest::SarnServer();
       // Each clip with a uuid of its own, so that the first synchronisation can import it.
       for (int id = 1; id <= kAssets; ++id) {
-         char uuid[40];
-         std::snprintf(uuid, sizeof uuid, "5a2e0000-0000-4000-8000-%012d", id);
          made->addRecord("clips", id,
-                         R"({"clip_id":)" + str(id) + R"(,"asset":{"asset_id":)" + str(id) + R"(,"uuid":")" + uuid +
+                         R"({"clip_id":)" + str(id) + R"(,"asset":{"asset_id":)" + str(id) + R"(,"uuid":")" + uuidOf(id) +
                             R"("},"metadata":{"clip_name":"clip )" + str(id) + R"(","timecode_start":"01:00:00:00:25/1"}})");
       }
       addProject(*made, kProject, kAssets);
@@ -105,13 +112,16 @@ ZbSarn::RemoteProjectSpace& repository()
    return ZbBench::signedInRepository(fake());
 }
 
-// A project folder holding a local clip for each server clip, tied by its external id.
+// A project folder holding a local clip for each server clip, as an import makes it: its
+// cookie made from the server uuid, tied by its external id.
 void makeSyncedProject(const std::string& folder, int assets)
 {
    Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / folder).string().c_str()));
    std::string ids = R"({"entries":[)";
    for (int id = 1; id <= assets; ++id) {
-      const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+      Zb::UUID uuid;
+      Zb::UUIDFromString(fromUTF8(uuidOf(id).c_str()), uuid);
+      const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie('E', uuid, 0));
       made->setModTime(1000000); // long before any synchronisation
       ids += (id > 1 ? "," : "") + std::string(R"({"cookie":")") + made->getCookie().asString().c_str() +
              R"(","provider":"Sarn","id":"id=)" + str(id) + "|asset=" + str(id) + R"("})";
@@ -136,10 +146,10 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
    ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(assets == kAssets ? kProject : kSmallProject));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
    space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); // sets the time of the last
-   const size_t before = fake().requests().size();
+   const size_t before = fake().requestCount();
    for (auto _ : state)
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
-   state.counters["requests"] = double(fake().requests().size() - before) / double(state.iterations());
+   state.counters["requests"] = double(fake().requestCount() - before) / double(state.iterations());
 }
 // Goal: at most 3x BM_RawCurlSyncReplies.
 BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -129,6 +129,8 @@ public:
    bool hasRemoteFile(const std::string& mediaSpaceUUID, const std::string& path) const;
 
    std::vector<HTTPTestRequest> requests() const { return server_->requests(); }
+   // Every request answered, also those past the ones kept.
+   std::size_t requestCount() const { return server_->requestCount(); }
 
    // ---- Publishing: what clients create, change and delete ---------------------------------
    // POST database/log_entries, sequence_markers, .../comments, project_clips,

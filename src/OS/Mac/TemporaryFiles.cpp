@@ -15,5 +15,5 @@ int Zb::createTemporaryBeside(const LightweightString<char>& target, Lightweight
 
 void Zb::removeStaleTemporaries(const LightweightString<char>& target)
 {
-   TemporaryBeside::removeStale(std::string(target.c_str(), target.size()));
+   TemporaryBeside::removeStaleInFolderOnce(std::string(target.c_str(), target.size()));
 }

@@ -807,10 +807,11 @@ bool encodeTGA(FILE* file, const Rows& rows)
 }
 
 // Writes through a temporary file beside the target and renames it into place, so a failed
-// or killed write leaves no partial file (and a later write removes what a killed one left).
+// or killed write leaves no partial file (and the first write into the folder by a later
+// process removes what a killed one left).
 bool writeFile(const std::string& path, FileType type, const Rows& rows, int quality)
 {
-   TemporaryBeside::removeStale(path);
+   TemporaryBeside::removeStaleInFolderOnce(path);
    std::string temporary;
    const int fd = TemporaryBeside::create(path, temporary, 0666);
    if (fd == -1)

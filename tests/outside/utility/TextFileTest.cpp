@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <latch>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace ZbTest;
 
@@ -94,6 +99,67 @@ TEST(FileData, SavingReplacesWholeOrKeepsTheFormerFile)
    EXPECT_FALSE(saveFile(wide(homeFile("no folder/data.bin")), "x", 1));
    for (const auto& entry : std::filesystem::directory_iterator(home()))
       EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no partial file stays";
+}
+
+// A save removes what saves killed in other processes left in its folder, for any file, and
+// never the temporary of a save under way, in another thread or in a live process.
+TEST(FileData, ASaveRemovesTheTemporariesOfKilledSavesOnly)
+{
+   const pid_t child = fork();
+   if (child == 0)
+      _exit(0);
+   ASSERT_GT(child, 0);
+   ASSERT_EQ(waitpid(child, nullptr, 0), child);
+   const std::string ended = std::to_string(child), self = std::to_string(getpid());
+
+   struct Case {
+      std::string name;
+      bool stays;
+   };
+   const Case cases[] = {
+      {"a.bin.tmp-" + ended + "-1", false},       // the saved file's own
+      {"b.bin.tmp-" + ended + "-7", false},       // another file's in the folder
+      {"c.tmp-d.bin.tmp-" + ended + "-2", false}, // a name holding the infix
+      {"a.bin.tmp-" + self + "-99999", true},     // another thread's save
+      {"a.bin.tmp-1-3", true},                    // process 1 outlives the test
+      {"a.bin.tmp-" + ended + "-2x", true},       // not a temporary's name
+      {".tmp-" + ended + "-1", true},
+      {"notes.tmp-", true},
+   };
+   const std::string folder = homeFile("temporaries/");
+   for (const Case& c : cases)
+      writeFile(folder + c.name, "partial");
+   ASSERT_TRUE(saveFile(wide(folder + "a.bin"), "whole", 5));
+   EXPECT_EQ(readFile(folder + "a.bin"), "whole");
+   for (const Case& c : cases)
+      EXPECT_EQ(std::filesystem::exists(folder + c.name), c.stays) << c.name;
+}
+
+// Threads saving into one folder at once, while its first save sweeps it, all save whole.
+TEST(FileData, SavesFromManyThreadsIntoOneFolderAllEndWhole)
+{
+   const std::string folder = homeFile("threads/");
+   std::filesystem::create_directories(folder);
+   constexpr int kThreads = 6, kSaves = 40;
+   std::latch start(kThreads);
+   std::atomic<int> failed{0};
+   std::vector<std::thread> threads;
+   for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+         const std::string path = folder + "file" + std::to_string(t);
+         start.arrive_and_wait();
+         for (int i = 0; i < kSaves; ++i) {
+            const std::string bytes = std::to_string(t) + ":" + std::to_string(i);
+            failed += !saveFile(wide(path), bytes.data(), unsigned(bytes.size()));
+         }
+      });
+   for (std::thread& thread : threads)
+      thread.join();
+   EXPECT_EQ(failed, 0);
+   for (int t = 0; t < kThreads; ++t)
+      EXPECT_EQ(readFile(folder + "file" + std::to_string(t)), std::to_string(t) + ":" + std::to_string(kSaves - 1));
+   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), kThreads)
+      << "no temporary stays";
 }
 
 TEST(StoredFile, ReadsOnlyRegularFilesWithinTheirBoundAndSaysWhyNot)

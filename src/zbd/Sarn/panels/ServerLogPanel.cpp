@@ -155,6 +155,8 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
       // A copy taken under the log's lock: request threads append meanwhile.
       const std::deque<LoggingJSONServer::LogItem> items = log_.getLogItems();
       rows.reserve(items.size());
+      topElements_.reserve(items.size());
+      const NormalisedRGB textColour = palette.text(0);
       // The coloured kinds, made once.
       const std::wstring bus(hexColourTags(L"AMQP", NormalisedRGB(1.0f, 1.0f, 0.1f, 1.0f)).c_str());
       const std::wstring busStatus(
@@ -197,14 +199,14 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
          }
          line += L"</p>";
          const LightweightString<char> stamp = item.id().asString();
-         const LightweightString<wchar_t> rowId = Zb::WStringFromAscii(stamp);
-         const UIString text{LightweightString<wchar_t>(line.c_str())};
-         if (item.reply_) {
+         // Made in place: each copy of a text is a counted reference taken and given back.
+         Item& row = rows.emplace_back();
+         row.text = UIString(LightweightString<wchar_t>(line.data(), unsigned(line.size())));
+         row.colour = textColour;
+         row.id = Zb::WStringFromAscii(stamp);
+         row.flags = item.reply_ ? kOpenableFlags : kLeafFlags;
+         if (item.reply_)
             topElements_[std::strtoull(stamp.c_str(), nullptr, 10)] = item.reply_;
-            rows.emplace_back(text, palette.text(0), rowId, kOpenableFlags);
-         } else {
-            rows.emplace_back(text, palette.text(0), rowId, kLeafFlags);
-         }
       }
       return rows;
    }

@@ -14,7 +14,7 @@ Cue reviewCue(const wchar_t* name, const wchar_t* comment)
    return cue;
 }
 
-GalleryRegistrar reviewPopup({"s-panels-review-popup", 460, 150, [](Glob* area) {
+GalleryRegistrar reviewPopup({"s-panels-review-popup", 720, 150, [](Glob* area) {
                                  const ReviewPopup::CueMap cues{
                                     {Cookie('E', 0x1234), {reviewCue(L"Check colour", L"too warm"), reviewCue(L"Dropout", L"")}}};
                                  showOnRootCanvas(area, new ReviewPopup(ReviewPopup::InitArgs(cues)), 10, 10);

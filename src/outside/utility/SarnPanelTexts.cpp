@@ -1,0 +1,27 @@
+// The texts of the Sarn transfer panels and the server log.
+#include "misc/ResourceStrings.h"
+
+namespace {
+
+const ResourceStringEntry kTexts[] = {
+   {10035, L"Start"},
+   {10042, L"Name"},
+   {10161, L"Handle"},
+   {10764, L"Save to file"},
+   {13789, L"Restore"},
+   {13790, L"The restore has been queued"},
+   {13959, L"Locations"},
+   {13960, L"Archive"},
+   {14007, L"The archive has been queued"},
+   {14008, L"None of the chosen items can be transferred"},
+   {14047, L"Where it was"},
+   {14146, L"Server log saved"},
+   {14306, L"Partial restore"},
+   {14416, L"Keep the folders"},
+   {14418, L"Archive folders"},
+   {14419, L"Include sub-folders"},
+};
+
+const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);
+
+} // namespace
