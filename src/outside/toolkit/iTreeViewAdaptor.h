@@ -30,6 +30,8 @@ public:
       NormalisedRGB colour;
       LightweightString<wchar_t> id;
       unsigned flags = 0;
+      // What the row stands for, as its adaptor counts kinds (0: not said).
+      int kind = 0;
    };
 
    virtual ~iTreeViewAdaptor() = default;
