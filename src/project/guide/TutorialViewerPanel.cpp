@@ -834,6 +834,11 @@ bool TutorialViewerPanel::isPlaying() const
 
 void TutorialViewerPanel::startPlayback()
 {
+   startPlayback(msecsNow());
+}
+
+void TutorialViewerPanel::startPlayback(double nowMs)
+{
    if (isPlaying())
       return;
    setMovable(false);
@@ -845,7 +850,7 @@ void TutorialViewerPanel::startPlayback()
    } else {
       hintsToRestore_ = 0;
    }
-   lastTick_ = msecsNow();
+   lastTick_ = nowMs;
    play_->setContextString(UIString(11677).getString());
    play_->setGlyph(kPlayingGlyph);
    start_->setActive(true);
@@ -907,7 +912,11 @@ int TutorialViewerPanel::jumpToEnd(const NotifyMsg&)
 
 void TutorialViewerPanel::handleTimerEvent()
 {
-   const double now = msecsNow();
+   handleTimerEvent(msecsNow());
+}
+
+void TutorialViewerPanel::handleTimerEvent(double now)
+{
    elapsed_ += float(now - lastTick_) / 1000.0f;
    const double fraction = total_ > 0 ? std::min(elapsed_ / total_, 1.0) : 1.0;
    progress_->setMeasure(fraction);
@@ -1113,7 +1122,7 @@ int TutorialViewerPanel::intercept(Event& event)
       if (command == "TogglePlay")
          togglePlayback(NotifyMsg());
       else if (command == "Console.Play" && !isPlaying())
-         startPlayback();
+         startPlayback(msecsNow());
       else if (command == "Console.Stop")
          stopPlayback();
       else if (command == "Jump to start" || command == "Jump back")

@@ -10,6 +10,7 @@
 #include "outside/toolkit/iTreeViewAdaptor.h"
 #include "outside/tutorials/TutorialsManager.h"
 #include "outside/editing/Edit.h"
+#include "project/guide/TutorialBuilderPanel.h"
 #include "project/guide/TutorialSandbox.h"
 
 #include <list>
@@ -22,7 +23,6 @@ class MenuData;
 class SymbolButton;
 class TreeView;
 class Vob;
-class TutorialBuilderPanel;
 class TutorialTicker;
 
 // Lists the tutorials by category and plays the one shown over a sandbox of editor widgets:
@@ -132,7 +132,9 @@ public:
    float getElapsed() const { return float(elapsed_); }
 
    // Control.
+   // The clock (msecsNow) is read by the no-argument forms; the others take its reading.
    void startPlayback();
+   void startPlayback(double nowMs);
    void stopPlayback();
    void resetPlayback();
    bool isPlaying() const;
@@ -140,6 +142,7 @@ public:
    int jumpToStart(const NotifyMsg& msg);
    int jumpToEnd(const NotifyMsg& msg);
    void handleTimerEvent();
+   void handleTimerEvent(double nowMs);
    int fsFilterThis(Event& event, void* context) override;
    int intercept(Event& event);
 

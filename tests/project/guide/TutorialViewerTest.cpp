@@ -18,16 +18,15 @@
 #include "project/guide/TutorialBuilderPanel.h"
 #include "project/guide/TutorialCreatorPanel.h"
 #include "project/guide/TutorialViewerPanel.h"
-#include "support/FakeClock.h"
+#include "support/Text.h"
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -43,7 +42,7 @@ Zb::Ptr<Tutorial::Phase> phase(float duration = 0, const wchar_t* message = L"",
 }
 
 // A fresh store on disk, the viewer's creator registered, no widgets, the test clock.
-class TutorialViewer : public ZbTest::ToolkitFixture
+class TutorialViewerPanelTest : public ZbTest::ToolkitFixture
 {
 protected:
    void SetUp() override
@@ -59,7 +58,7 @@ protected:
       ToolkitFixture::TearDown();
       event_queue_clear();
       HintManager::instance()->setHintsEnabled(hintsBefore_, false);
-      KeybindingManager::instance()->clearBindings();
+      KeybindingManager::instance()->resetToDefault();
       std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
       store().reload();
    }
@@ -91,7 +90,6 @@ protected:
       return getEventInterceptStack(0).filterThis(event);
    }
 
-   ZbTest::FakeClock clock_;
    bool hintsBefore_ = true;
 };
 
@@ -100,7 +98,7 @@ const Tutorial::UIComponent kLabel{"Look here", XY<double>(0.7, 0.1), XY<double>
 
 } // namespace
 
-TEST_F(TutorialViewer, TheBuilderCommandOpensTheFirstTutorialInItsAdminForm)
+TEST_F(TutorialViewerPanelTest, TheBuilderCommandOpensTheFirstTutorialInItsAdminForm)
 {
    EXPECT_TRUE(CommandMap::instance()->callCommand("TutorialBuilder", Cmd::Context(Cmd::eSingleCall)));
    EXPECT_FALSE(ZbTest::findWidget("TutorialViewerPanel")) << "no tutorials: nothing opens";
@@ -115,7 +113,7 @@ TEST_F(TutorialViewer, TheBuilderCommandOpensTheFirstTutorialInItsAdminForm)
    EXPECT_EQ(viewer->getTree()->getSelectedItemKey(), first->getID());
 }
 
-TEST_F(TutorialViewer, TreeListsCategoriesThenTheirTutorials)
+TEST_F(TutorialViewerPanelTest, TreeListsCategoriesThenTheirTutorials)
 {
    const Zb::Ptr<Tutorial> a = stored(L"Alpha", L"Basics");
    stored(L"Beta", L"Basics");
@@ -145,7 +143,7 @@ TEST_F(TutorialViewer, TreeListsCategoriesThenTheirTutorials)
    EXPECT_EQ(viewer->getTutorial()->name_, LightweightString<wchar_t>(L"Gamma"));
 }
 
-TEST_F(TutorialViewer, FollowsTheStoresNotices)
+TEST_F(TutorialViewerPanelTest, FollowsTheStoresNotices)
 {
    const Zb::Ptr<Tutorial> shown = stored(L"Shown", L"Basics", {phase(1), phase(1)});
    const Zb::Ptr<Tutorial> other = stored(L"Other", L"Basics");
@@ -175,7 +173,7 @@ TEST_F(TutorialViewer, FollowsTheStoresNotices)
    EXPECT_EQ(viewer->getTutorial(), edited) << "12: the first tutorial of the first category with any";
 }
 
-TEST_F(TutorialViewer, DeletingTheShownTutorialAsksFirst)
+TEST_F(TutorialViewerPanelTest, DeletingTheShownTutorialAsksFirst)
 {
    const Zb::Ptr<Tutorial> shown = stored(L"Doomed", L"Basics");
    TutorialViewerPanel* viewer = open(shown);
@@ -202,7 +200,7 @@ TEST_F(TutorialViewer, DeletingTheShownTutorialAsksFirst)
    EXPECT_EQ(viewer->getTutorial(), shown) << "with no other tutorial the viewer keeps showing it";
 }
 
-TEST_F(TutorialViewer, TheCreatorFormMakesATutorialOnlyWithNameAndCategory)
+TEST_F(TutorialViewerPanelTest, TheCreatorFormMakesATutorialOnlyWithNameAndCategory)
 {
    const Zb::Ptr<Tutorial> shown = stored(L"Shown", L"Basics");
    TutorialViewerPanel* viewer = open(shown);
@@ -229,7 +227,7 @@ TEST_F(TutorialViewer, TheCreatorFormMakesATutorialOnlyWithNameAndCategory)
    EXPECT_EQ(viewer->getTutorial()->name_, LightweightString<wchar_t>(L"Cutting")) << "and the viewer shows the new one";
 }
 
-TEST_F(TutorialViewer, ClosingTheViewerClosesItsBuilderAndCreator)
+TEST_F(TutorialViewerPanelTest, ClosingTheViewerClosesItsBuilderAndCreator)
 {
    const Zb::Ptr<Tutorial> shown = stored(L"Shown", L"Basics", {phase(1)});
    TutorialViewerPanel* viewer = open(shown);
@@ -249,7 +247,7 @@ TEST_F(TutorialViewer, ClosingTheViewerClosesItsBuilderAndCreator)
    EXPECT_FALSE(creatorHandle.valid());
 }
 
-TEST_F(TutorialViewer, SandboxWidgetsLiveAcrossPhasesByName)
+TEST_F(TutorialViewerPanelTest, SandboxWidgetsLiveAcrossPhasesByName)
 {
    Tutorial::UIComponent moving = kLabel;
    moving.pos2 = XY<double>(0.9, 0.1);
@@ -258,7 +256,7 @@ TEST_F(TutorialViewer, SandboxWidgetsLiveAcrossPhasesByName)
    ASSERT_TRUE(viewer);
    const auto before = viewer->getComponentWidgets();
    ASSERT_EQ(before.size(), 2u);
-   EXPECT_TRUE(dynamic_cast<TutorialViewer*>(before[0].second));
+   EXPECT_TRUE(dynamic_cast<::TutorialViewer*>(before[0].second));
    EXPECT_EQ(before[0].second->idstring(), LightweightString<char>("FixedViewer"));
 
    viewer->setPhase(t->phases_[1], 1);
@@ -275,7 +273,7 @@ TEST_F(TutorialViewer, SandboxWidgetsLiveAcrossPhasesByName)
    EXPECT_EQ(viewer->getComponentWidgets()[0].second, before[1].second) << "one it keeps stays";
 }
 
-TEST_F(TutorialViewer, RegionsAreNamedByWidgetAndLabel)
+TEST_F(TutorialViewerPanelTest, RegionsAreNamedByWidgetAndLabel)
 {
    const Zb::Ptr<Tutorial> t = stored(L"Regions", L"Basics", {phase(1)}, {kViewer});
    TutorialViewerPanel* viewer = open(t);
@@ -287,14 +285,19 @@ TEST_F(TutorialViewer, RegionsAreNamedByWidgetAndLabel)
       EXPECT_GT(region.x2, region.x1);
       EXPECT_GT(region.y2, region.y1);
    }
-   // A glyph button is named by the glyph's description, a blank one by its tooltip.
-   Glob* window = viewer->getComponentWindow();
-   auto* glyph = window->createChild<SymbolButton>(GlobCreationInfo(20, 20), Glob::BottomLeft(0, 0), unsigned(ZbTTF::ePlay));
-   auto* blank = window->createChild<Button>(GlobCreationInfo(20, 20), Glob::BottomLeft(30, 0), UIString());
-   blank->setContextString(L"Mystery");
-   const Tutorial::UIComponent holder{"Holder", XY<double>(), XY<double>(), XY<double>()};
-   (void)holder;
-   (void)glyph;
+   // A glyph button is named by the glyph's description, a blank one by its tooltip, any
+   // other by its text.
+   Glob* sandboxViewer = viewer->getComponentWidgets()[0].second;
+   sandboxViewer->createChild<SymbolButton>(GlobCreationInfo(20, 20), Glob::BottomLeft(0, 0), unsigned(ZbTTF::ePlay));
+   sandboxViewer->createChild<Button>(GlobCreationInfo(20, 20), Glob::BottomLeft(30, 0), UIString())
+      ->setContextString(L"Mystery");
+   sandboxViewer->createChild<Button>(GlobCreationInfo(20, 20), Glob::BottomLeft(60, 0), UIString(L"Mark"));
+   std::vector<std::wstring> names;
+   for (const auto& region : viewer->getActiveRegions())
+      names.push_back(ZbTest::wstring(region.name));
+   for (const std::wstring& expected : {L"FixedViewer:" + ZbTest::wstring(ZbTTF::getDescription(ZbTTF::ePlay)),
+                                       std::wstring(L"FixedViewer:Mystery"), std::wstring(L"FixedViewer:Mark")})
+      EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
 TEST(TutorialTimelineRegions, ASegmentGivesFourNamedRegions)
@@ -311,7 +314,7 @@ TEST(TutorialTimelineRegions, ASegmentGivesFourNamedRegions)
    }
 }
 
-TEST_F(TutorialViewer, HighlightsCoverRegionsClippedToTheSandbox)
+TEST_F(TutorialViewerPanelTest, HighlightsCoverRegionsClippedToTheSandbox)
 {
    EXPECT_FALSE(TutorialViewerPanel::showActiveRegions(true)) << "no viewer";
    Tutorial::UIComponent overhanging = kViewer;
@@ -330,8 +333,9 @@ TEST_F(TutorialViewer, HighlightsCoverRegionsClippedToTheSandbox)
       const auto region = h->getActiveRegion();
       clipped = clipped || h->width() < region.x2 - region.x1;
    }
+   EXPECT_TRUE(clipped) << "the viewer hangs over the sandbox's right edge";
    const size_t shown = highlights.size();
-   EXPECT_LT(shown, viewer->getRegions().size() + 1);
+   EXPECT_LE(shown, viewer->getRegions().size());
    TutorialViewerPanel::showActiveRegions(true);
    EXPECT_EQ(viewer->getHighlights().size(), shown) << "a second show adds none";
 
@@ -342,7 +346,7 @@ TEST_F(TutorialViewer, HighlightsCoverRegionsClippedToTheSandbox)
    EXPECT_TRUE(viewer->getHighlights().empty());
 }
 
-TEST_F(TutorialViewer, PhasesLastAsTheirKindSays)
+TEST_F(TutorialViewerPanelTest, PhasesLastAsTheirKindSays)
 {
    const Zb::Ptr<Tutorial> t = stored(L"Timing", L"Basics",
                                       {phase(0, L"              "), phase(0, L"a b c d"), phase(1, L"one two three four five six seven"),
@@ -368,7 +372,7 @@ TEST_F(TutorialViewer, PhasesLastAsTheirKindSays)
    EXPECT_EQ(viewer->getMessage(t->phases_[1]).text, LightweightString<wchar_t>(L"a b c d"));
 }
 
-TEST_F(TutorialViewer, ThePointerGlidesToNamedRegionsAt150PixelsASecond)
+TEST_F(TutorialViewerPanelTest, ThePointerGlidesToNamedRegionsAt150PixelsASecond)
 {
    const Zb::Ptr<Tutorial> t = stored(L"Pointer", L"Basics", {phase(), phase(), phase()}, {kViewer});
    TutorialViewerPanel* viewer = open(t);
@@ -394,7 +398,7 @@ TEST_F(TutorialViewer, ThePointerGlidesToNamedRegionsAt150PixelsASecond)
    EXPECT_EQ(half, XY<int>(centre.x + int((at.x - centre.x) * 0.5), centre.y + int((at.y - centre.y) * 0.5)));
 }
 
-TEST_F(TutorialViewer, ClickPhasesPressThenReleaseOnTheWidgetUnderThePointer)
+TEST_F(TutorialViewerPanelTest, ClickPhasesPressThenReleaseOnTheWidgetUnderThePointer)
 {
    struct Row
    {
@@ -429,7 +433,7 @@ TEST_F(TutorialViewer, ClickPhasesPressThenReleaseOnTheWidgetUnderThePointer)
    }
 }
 
-TEST_F(TutorialViewer, KeysControlPlaybackAndOnlyExitPasses)
+TEST_F(TutorialViewerPanelTest, KeysControlPlaybackAndOnlyExitPasses)
 {
    KeybindingManager& keys = *KeybindingManager::instance();
    keys.bindKey(ComplexKeyboardEvent(0, 'p'), "TogglePlay");
@@ -442,8 +446,9 @@ TEST_F(TutorialViewer, KeysControlPlaybackAndOnlyExitPasses)
    EXPECT_EQ(sendKey(eKeyPress, 'p'), 1);
    EXPECT_TRUE(viewer->isPlaying());
    EXPECT_EQ(viewer->getPlayButton()->getGlyph(), unsigned(ZbTTF::ePause));
-   clock_.advance(1500ms);
-   EventTimeServer::instance().tick();
+   viewer->stopPlayback();
+   viewer->startPlayback(1000.0);
+   viewer->handleTimerEvent(2500.0);
    EXPECT_NEAR(viewer->getElapsed(), 1.5, 1e-3);
    EXPECT_EQ(viewer->getCurrentPhase(), t->phases_[1]);
    EXPECT_EQ(sendKey(eKeyRelease, 'p'), 1) << "a release is consumed and does nothing";
@@ -457,7 +462,7 @@ TEST_F(TutorialViewer, KeysControlPlaybackAndOnlyExitPasses)
    EXPECT_EQ(sendKey(eKeyPress, 'x'), 0) << "without a viewer nothing is taken";
 }
 
-TEST_F(TutorialViewer, TheEndResetsAndHintsComeBackAsTheyWere)
+TEST_F(TutorialViewerPanelTest, TheEndResetsAndHintsComeBackAsTheyWere)
 {
    const Zb::Ptr<Tutorial> t = stored(L"End", L"Basics", {phase(1, L"First words"), phase(1)}, {kLabel});
    TutorialViewerPanel* viewer = open(t);
@@ -466,15 +471,15 @@ TEST_F(TutorialViewer, TheEndResetsAndHintsComeBackAsTheyWere)
       HintManager::instance()->setHintsEnabled(hintsOn, false);
       viewer->stopPlayback();
       EXPECT_EQ(HintManager::instance()->getHintsEnabled(), hintsOn) << "a stop without a start changes nothing";
-      viewer->startPlayback();
+      // A clock far from its epoch: differences of whole readings keep their precision.
+      const double start = 1.0e12;
+      viewer->startPlayback(start);
       EXPECT_FALSE(HintManager::instance()->getHintsEnabled()) << "no hints while playing";
       EXPECT_TRUE(viewer->getMessageWidget());
-      clock_.advance(1200ms);
-      EventTimeServer::instance().tick();
+      viewer->handleTimerEvent(start + 1200.0);
       EXPECT_NEAR(viewer->getProgress()->getMeasure(), 0.6, 1e-3);
       EXPECT_TRUE(viewer->isPlaying());
-      clock_.advance(900ms);
-      EventTimeServer::instance().tick();
+      viewer->handleTimerEvent(start + 2100.0);
       EXPECT_FALSE(viewer->isPlaying()) << "the end stops";
       EXPECT_EQ(viewer->getElapsed(), 0.0f) << "and resets";
       EXPECT_EQ(viewer->getProgress()->getMeasure(), 0.0);
@@ -483,14 +488,13 @@ TEST_F(TutorialViewer, TheEndResetsAndHintsComeBackAsTheyWere)
    }
 }
 
-TEST_F(TutorialViewer, ATutorialWithoutDurationEndsAtTheFirstTick)
+TEST_F(TutorialViewerPanelTest, ATutorialWithoutDurationEndsAtTheFirstTick)
 {
    const Zb::Ptr<Tutorial> t = stored(L"Zero", L"Basics", {phase(), phase()});
    TutorialViewerPanel* viewer = open(t);
    ASSERT_TRUE(viewer);
-   EXPECT_FALSE(viewer->getPlayButton()->isActive() && false);
-   viewer->startPlayback();
-   clock_.advance(10ms);
+   viewer->startPlayback(0.0);
+   EXPECT_TRUE(viewer->isPlaying());
    EventTimeServer::instance().tick();
    EXPECT_FALSE(viewer->isPlaying());
 }
