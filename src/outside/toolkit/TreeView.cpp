@@ -63,17 +63,6 @@ bool TreeView::changeSelectedItem(const LightweightString<wchar_t>& text)
    return false;
 }
 
-bool TreeView::selectItem(const LightweightString<wchar_t>& key)
-{
-   const int at = findItem(key);
-   if (at < 0 || (items_[size_t(at)].flags & kItemUnselectable) != 0)
-      return false;
-   selected_ = items_[size_t(at)].text.getString();
-   selectedKey_ = key;
-   redraw();
-   return true;
-}
-
 bool TreeView::hasChildren(unsigned position) const
 {
    if (position < items_.size() && adaptor_ && (items_[position].flags & iTreeViewAdaptor::kOpenable))

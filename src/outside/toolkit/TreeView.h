@@ -65,9 +65,6 @@ public:
    LightweightString<wchar_t> findItemByName(const LightweightString<wchar_t>& name) const;
    // Selects the first selectable item with that text; false (and no change) when none.
    bool changeSelectedItem(const LightweightString<wchar_t>& text);
-   // Selects the selectable item with that key, as a click would but without telling the
-   // owner; false (and no change) when there is none.
-   bool selectItem(const LightweightString<wchar_t>& key);
    const LightweightString<wchar_t>& getSelectedItemText() const { return selected_; }
    // The key of the item last selected.
    const LightweightString<wchar_t>& getSelectedItemKey() const { return selectedKey_; }

@@ -30,8 +30,6 @@ public:
       NormalisedRGB colour;
       LightweightString<wchar_t> id;
       unsigned flags = 0;
-      // What the row stands for, as its adaptor counts kinds (0: not said).
-      int kind = 0;
    };
 
    virtual ~iTreeViewAdaptor() = default;

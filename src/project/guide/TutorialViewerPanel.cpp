@@ -234,7 +234,7 @@ TutorialViewerPanel::TutorialViewerPanel(const InitArgs& args) : StandardPanel(a
    for (const auto& [category, tutorials] : TutorialsManager::instance().categories_)
       tree_->setExpanded(category, true);
    if (args.tutorial)
-      tree_->selectItem(args.tutorial->getID());
+      selectInTree(args.tutorial->getID());
 
    makeClips();
    makeSequence();
@@ -278,15 +278,13 @@ std::vector<iTreeViewAdaptor::Item> TutorialViewerPanel::getChildItems(const Lig
    std::vector<Item> items;
    if (id.empty()) {
       for (const auto& [category, tutorials] : store.categories_) {
-         Item item(UIString(category), palette.subheadingText(), category, kOpenable);
-         item.kind = kCategoryItem;
+         Item item(UIString(category), palette.subheadingText(), category, kOpenable | kCategoryItem << 8);
          items.push_back(item);
       }
       return items;
    }
    for (const Zb::Ptr<Tutorial>& t : store.getCategoryContents(id)) {
-      Item item(UIString(t->name_), palette.text(0), t->getID(), 0);
-      item.kind = kTutorialItem;
+      Item item(UIString(t->name_), palette.text(0), t->getID(), kTutorialItem << 8);
       items.push_back(item);
    }
    return items;
@@ -314,7 +312,7 @@ int TutorialViewerPanel::handleTutorialsChange(const NotifyMsg& msg)
       if (payload) {
          stopPlayback();
          tree_->setExpanded(payload->category_, true);
-         tree_->selectItem(payload->getID());
+         selectInTree(payload->getID());
          setTutorial(payload, 1);
       }
       break;
@@ -332,7 +330,7 @@ int TutorialViewerPanel::handleTutorialsChange(const NotifyMsg& msg)
                continue;
             tree_->refresh();
             tree_->setExpanded(category, true);
-            tree_->selectItem(tutorials.front()->getID());
+            selectInTree(tutorials.front()->getID());
             setTutorial(tutorials.front(), 1);
             break;
          }
@@ -344,6 +342,13 @@ int TutorialViewerPanel::handleTutorialsChange(const NotifyMsg& msg)
       break;
    }
    return 0;
+}
+
+void TutorialViewerPanel::selectInTree(const LightweightString<wchar_t>& id)
+{
+   const int at = tree_->findItem(id);
+   if (at >= 0)
+      tree_->changeSelectedItem(tree_->getItem(unsigned(at)).text.getString());
 }
 
 void TutorialViewerPanel::setTutorial(const Zb::Ptr<Tutorial>& tutorial, int redraw)

@@ -79,7 +79,9 @@ public:
       kCategoryItem = 1,
       kTutorialItem = 2
    };
+   // The kind rides in the row's flags above the tree's own bits.
    std::vector<Item> getChildItems(const LightweightString<wchar_t>& id) const override;
+   static int itemKind(const Item& item) { return int(item.flags >> 8); }
 
    int handleTutorialSelection(const NotifyMsg& msg);
    int handleTutorialsChange(const NotifyMsg& msg);
@@ -158,6 +160,9 @@ public:
 
 private:
    bool syncComponents();
+   // Shows the row of that tutorial selected (the first row of its name), without telling
+   // the tree's owner.
+   void selectInTree(const LightweightString<wchar_t>& id);
    // Durations and pointer start positions of every phase, kept from the last collection of
    // regions (they depend only on the tutorial and the regions); total_ is their sum.
    void recomputeTiming();

@@ -125,13 +125,13 @@ TEST_F(TutorialViewerPanelTest, TreeListsCategoriesThenTheirTutorials)
    const auto roots = viewer->getChildItems(L"");
    ASSERT_EQ(roots.size(), 2u);
    EXPECT_EQ(roots[0].id, LightweightString<wchar_t>(L"Advanced")) << "categories in the store's order";
-   EXPECT_EQ(roots[0].kind, int(TutorialViewerPanel::kCategoryItem));
+   EXPECT_EQ(TutorialViewerPanel::itemKind(roots[0]), int(TutorialViewerPanel::kCategoryItem));
    EXPECT_EQ(roots[0].colour, palette.subheadingText());
    const auto basics = viewer->getChildItems(L"Basics");
    ASSERT_EQ(basics.size(), 2u);
    EXPECT_EQ(basics[0].id, a->getID());
    EXPECT_EQ(basics[0].text.getString(), LightweightString<wchar_t>(L"Alpha"));
-   EXPECT_EQ(basics[1].kind, int(TutorialViewerPanel::kTutorialItem));
+   EXPECT_EQ(TutorialViewerPanel::itemKind(basics[1]), int(TutorialViewerPanel::kTutorialItem));
    EXPECT_EQ(basics[1].colour, palette.text(0));
    EXPECT_EQ(viewer->getTree()->getItems().size(), 5u) << "every category open";
 

@@ -18,6 +18,9 @@
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/tutorials/TutorialsManager.h"
+#include "outside/utility/StringConversion.h"
+#include "project/guide/TutorialViewerPanel.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedSmallPanes.h"
 #include "project/lobby/ProjectSelection.h"
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -346,4 +350,67 @@ TEST_F(RootCanvasOnDisplay, TheDockedLayoutsPanesShowAsBuilt)
    const auto [toolsTop, toolsBottom] = rows(effects->getVideoTools());
    EXPECT_EQ(toolsBottom, kRootHeight - 100) << "the tools along the pane's bottom";
    EXPECT_FALSE(near(at(effects->getX() + 150, toolsTop + 5), canvas)) << "the tools' title strip";
+}
+
+TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessage)
+{
+   TutorialsManager& store = TutorialsManager::instance();
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+   const Zb::Ptr<Tutorial> tutorial = store.createTutorial(L"Cutting a scene", L"Basics");
+   ASSERT_TRUE(tutorial);
+   Zb::Ptr<Tutorial::Phase> first(new Tutorial::Phase);
+   first->message.text = L"Press play to watch the cut";
+   tutorial->addPhase(first);
+   tutorial->addPhase(Zb::Ptr<Tutorial::Phase>(new Tutorial::Phase));
+   tutorial->components_.push_back({"Look here", XY<double>(0.1, 0.8), XY<double>(0.1, 0.8), XY<double>(0.3, 0.1)});
+   ASSERT_TRUE(store.save(tutorial));
+
+   TutorialViewerPanel* viewer = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      GlobCreationInfo info;
+      info.config.set("TutorialID", toUTF8(tutorial->getID()));
+      viewer = dynamic_cast<TutorialViewerPanel*>(TutorialViewerPanel::create(&info));
+   })));
+   const Palette palette = UifStd::getColourScheme();
+   const uint32_t tip = rgb(palette.tipBackground());
+   const int gap = UifStd::getWidgetGap();
+   // A widget's point (own coordinates, y up) on the root window's content, top-down.
+   const auto screen = [](const Glob* glob, int x, int y) {
+      return XY<int>(glob->getX() + x, kRootHeight - (glob->getY() + y) - 1);
+   };
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      if (!viewer || !viewer->getMessageWidget())
+         return false;
+      const XY<int> inside = screen(viewer->getMessageWidget(), 2 * gap, 2 * gap);
+      return near(shot.at(watch->origin.x + inside.x, watch->origin.y + inside.y), tip);
+   });
+   keepShot();
+   ASSERT_TRUE(shown) << "the message box in the tip colours";
+
+   // Regions as a person sees them: the panel's face around, the tree's rows at the left with
+   // text, the label in the sandbox, the transport buttons and the message box over the sandbox.
+   const auto drawnIn = [&](const Glob* glob) {
+      const XY<int> topLeft = screen(glob, 0, glob->height() - 1);
+      const XY<int> bottomRight = screen(glob, glob->width() - 1, 0);
+      const uint32_t first = at(topLeft.x + 1, topLeft.y + 1);
+      return anyDrawn(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, first);
+   };
+   const XY<int> panelFace = screen(viewer, viewer->width() / 2, 2);
+   EXPECT_FALSE(near(at(panelFace.x, panelFace.y), rgb(glib_rootColour()))) << "the panel, not the canvas";
+   EXPECT_TRUE(drawnIn(viewer->getTree())) << "the tree shows its rows";
+   ASSERT_EQ(viewer->getComponentWidgets().size(), 1u);
+   EXPECT_TRUE(drawnIn(viewer->getComponentWidgets()[0].second)) << "the sandbox label shows its text";
+   EXPECT_TRUE(drawnIn(viewer->getPlayButton())) << "the play button shows its glyph";
+   EXPECT_TRUE(drawnIn(viewer->getMessageWidget())) << "the message shows its text";
+   const Glob* window = viewer->getComponentsWindow();
+   const XY<int> message = screen(viewer->getMessageWidget(), 0, 0);
+   const XY<int> windowTopLeft = screen(window, 0, window->height() - 1);
+   const XY<int> windowBottomRight = screen(window, window->width() - 1, 0);
+   EXPECT_TRUE(message.x > windowTopLeft.x && message.x < windowBottomRight.x && message.y > windowTopLeft.y &&
+               message.y < windowBottomRight.y)
+      << "the message lies inside the sandbox";
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([] {})));
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
 }
