@@ -7,6 +7,8 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/Vob.h"
+#include "outside/importexport/ImportFileInfoRep.h"
+#include "outside/importexport/Importer.h"
 #include "outside/editing/VobManager.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/ControlLook.h"
@@ -28,6 +30,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/KeybindingManager.h"
+#include "outside/utility/LoggerHandle.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
@@ -449,19 +452,19 @@ int TutorialViewerPanel::handleEvent(Event& event)
 
 void TutorialViewerPanel::makeClips()
 {
-   // The sandbox media are imported as clips where the importer can; the clips are named
-   // text 10042 and their number.
+   // Each sandbox media file is imported; only when both imports succeed are the clips kept,
+   // named text 10042 and their number.
    clips_.clear();
+   Importer importer{LoggerHandle()};
+   std::vector<EditPtr> made;
    const LightweightString<wchar_t> folder = TutorialsManager::getLocation();
    for (const wchar_t* name : {L"tutorial1.mov", L"tutorial2.mp4"}) {
-      const LightweightString<wchar_t> path = joinPaths(folder, name);
-      if (!OS()->fileMgr()->fileExists(path))
-         continue;
-      EditModifier made = EditManager::makeNewClip(1, 2, 6.0, Zb::eFrameRateNone, Cookie());
-      if (!made)
-         continue;
-      EditPtr clip;
-      clip.i_open(made->getCookie(), eOpenNormal);
+      importer.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(joinPaths(folder, name))));
+      if (importer.getStatus() != Importer::eSucceeded)
+         return;
+      made.insert(made.end(), importer.getEditsMade().begin(), importer.getEditsMade().end());
+   }
+   for (const EditPtr& clip : made) {
       if (!clip)
          continue;
       clip->setImported(false);

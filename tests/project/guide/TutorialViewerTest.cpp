@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -497,4 +498,24 @@ TEST_F(TutorialViewerPanelTest, ATutorialWithoutDurationEndsAtTheFirstTick)
    EXPECT_TRUE(viewer->isPlaying());
    EventTimeServer::instance().tick();
    EXPECT_FALSE(viewer->isPlaying());
+}
+
+TEST_F(TutorialViewerPanelTest, SandboxClipsAreNamedByNumber)
+{
+   const std::filesystem::path folder(toUTF8(TutorialsManager::getLocation()).c_str());
+   std::filesystem::create_directories(folder);
+   const Zb::Ptr<Tutorial> t = stored(L"Media", L"Basics", {phase(1)});
+   TutorialViewerPanel* without = open(t);
+   ASSERT_TRUE(without);
+   EXPECT_TRUE(without->getSandboxClips().empty()) << "no sandbox media, no clips";
+   delete without;
+
+   for (const char* name : {"tutorial1.mov", "tutorial2.mp4"})
+      std::ofstream(folder / name) << "media";
+   TutorialViewerPanel* viewer = open(t);
+   ASSERT_TRUE(viewer);
+   const auto& clips = viewer->getSandboxClips();
+   ASSERT_EQ(clips.size(), 2u);
+   EXPECT_EQ(clips[0]->getName(), UIString(10042).getString() + L"1");
+   EXPECT_EQ(clips[1]->getName(), UIString(10042).getString() + L"2");
 }

@@ -20,6 +20,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/tutorials/TutorialsManager.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/toolkit/SymbolButton.h"
+#include "outside/toolkit/TreeView.h"
 #include "project/guide/TutorialViewerPanel.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedSmallPanes.h"
