@@ -398,8 +398,8 @@ TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessa
       const uint32_t first = at(topLeft.x + 1, topLeft.y + 1);
       return anyDrawn(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, first);
    };
-   const XY<int> panelFace = screen(viewer, viewer->width() / 2, 2);
-   EXPECT_FALSE(near(at(panelFace.x, panelFace.y), rgb(glib_rootColour()))) << "the panel, not the canvas";
+   const XY<int> panelFace = screen(viewer, 3, viewer->height() / 2);
+   EXPECT_FALSE(near(at(panelFace.x, panelFace.y), rgb(glib_rootColour()))) << "the panel's frame, not the canvas";
    EXPECT_TRUE(drawnIn(viewer->getTree())) << "the tree shows its rows";
    ASSERT_EQ(viewer->getComponentWidgets().size(), 1u);
    EXPECT_TRUE(drawnIn(viewer->getComponentWidgets()[0].second)) << "the sandbox label shows its text";
