@@ -3,7 +3,9 @@
 #include "LobbyAutomationSupport.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/tutorials/TutorialsManager.h"
+#include "outside/utility/KeybindingManager.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/SystemUtils.h"
 #include "project/guide/TutorialViewerPanel.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +94,25 @@ TEST_F(TutorialAutomation, TheCloseButtonTakesTheBuilderWithTheViewer)
    invoke(close);
    EXPECT_FALSE(viewer_.valid());
    EXPECT_FALSE(builder.valid());
+}
+
+TEST_F(TutorialAutomation, KeysThroughTheProgramsEventHandlingControlPlayback)
+{
+   KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'p'), "TogglePlay");
+   KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'b'), "Jump back");
+   const auto press = [](uint32_t key) {
+      Event event(eKeyPress);
+      event.keyboard_.key = key;
+      processEvent(&event);
+      pump();
+   };
+   press('p');
+   EXPECT_TRUE(viewer_->isPlaying());
+   viewer_->handleTimerEvent(msecsNow() + 500.0);
+   EXPECT_GT(viewer_->getElapsed(), 0.4f);
+   EXPECT_TRUE(viewer_->isPlaying());
+   press('b');
+   EXPECT_FALSE(viewer_->isPlaying());
+   EXPECT_EQ(viewer_->getElapsed(), 0.0f) << "jump back returns to the start";
+   KeybindingManager::instance()->resetToDefault();
 }
