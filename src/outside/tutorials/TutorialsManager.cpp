@@ -32,16 +32,6 @@ const json* member(const json& object, const char* name)
    return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-LightweightString<wchar_t> readText(const json& object, const char* name)
-{
-   const json* value = member(object, name);
-   if (!value)
-      return {};
-   if (!value->is_string())
-      throw BadFile{name};
-   return fromUTF8(LightweightString<char>(value->get_ref<const std::string&>().c_str()));
-}
-
 LightweightString<char> readNarrow(const json& object, const char* name)
 {
    const json* value = member(object, name);
@@ -50,6 +40,11 @@ LightweightString<char> readNarrow(const json& object, const char* name)
    if (!value->is_string())
       throw BadFile{name};
    return LightweightString<char>(value->get_ref<const std::string&>().c_str());
+}
+
+LightweightString<wchar_t> readText(const json& object, const char* name)
+{
+   return fromUTF8(readNarrow(object, name));
 }
 
 // A finite number, or `unset` for one that is not finite; a non-number is a bad file.
@@ -84,26 +79,27 @@ Int readInteger(const json& object, const char* name, Int defaultValue)
    return Int(i);
 }
 
-const json& readObject(const json& object, const char* name)
+// A member of one structured type (an object or an array); an empty one when absent.
+const json& readStructured(const json& object, const char* name, json::value_t type)
 {
-   static const json empty = json::object();
+   static const json emptyObject = json::object();
+   static const json emptyArray = json::array();
    const json* value = member(object, name);
    if (!value)
-      return empty;
-   if (!value->is_object())
+      return type == json::value_t::object ? emptyObject : emptyArray;
+   if (value->type() != type)
       throw BadFile{name};
    return *value;
 }
 
+const json& readObject(const json& object, const char* name)
+{
+   return readStructured(object, name, json::value_t::object);
+}
+
 const json& readArray(const json& object, const char* name)
 {
-   static const json empty = json::array();
-   const json* value = member(object, name);
-   if (!value)
-      return empty;
-   if (!value->is_array())
-      throw BadFile{name};
-   return *value;
+   return readStructured(object, name, json::value_t::array);
 }
 
 XY<double> readXY(const json& object, const char* x, const char* y, double unset)

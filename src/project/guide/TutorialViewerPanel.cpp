@@ -719,19 +719,10 @@ void TutorialViewerPanel::recomputeTiming()
    const uint16_t count = phaseCount();
    starts_.assign(count, XY<int>());
    durations_.assign(count, 0.0f);
-   XY<int> at(window_->xpos() + window_->width() / 2, window_->ypos() + window_->height() / 2);
+   XY<int> at = windowCentre();
    for (uint16_t i = 0; i < count; ++i) {
       starts_[i] = at;
-      const Zb::Ptr<Tutorial::Phase> p = phaseAt(i);
-      if (!p || p->pointer.target.empty())
-         continue;
-      for (const iActiveRegion::Region& region : regions_) {
-         if (region.name == p->pointer.target) {
-            at = XY<int>(region.x1 + std::abs(region.x2 - region.x1) / 2 - getX(),
-                         region.y1 + std::abs(region.y2 - region.y1) / 2 - getY());
-            break;
-         }
-      }
+      moveToTarget(phaseAt(i), at);
    }
    float total = 0.0f;
    for (uint16_t i = 0; i < count; ++i) {
@@ -791,24 +782,34 @@ Tutorial::Message TutorialViewerPanel::getMessage(const Zb::Ptr<Tutorial::Phase>
    return result;
 }
 
+XY<int> TutorialViewerPanel::windowCentre() const
+{
+   return XY<int>(window_->xpos() + window_->width() / 2, window_->ypos() + window_->height() / 2);
+}
+
+void TutorialViewerPanel::moveToTarget(const Zb::Ptr<Tutorial::Phase>& phase, XY<int>& at) const
+{
+   if (!phase || phase->pointer.target.empty())
+      return;
+   for (const iActiveRegion::Region& region : regions_) {
+      if (region.name == phase->pointer.target) {
+         at = XY<int>(region.x1 + std::abs(region.x2 - region.x1) / 2 - getX(),
+                      region.y1 + std::abs(region.y2 - region.y1) / 2 - getY());
+         return;
+      }
+   }
+}
+
 XY<int> TutorialViewerPanel::getPointerPosition(const Zb::Ptr<Tutorial::Phase>& phase) const
 {
    // Panel coordinates, y up: the pointer's tip is the icon's bottom-left corner, its position.
-   XY<int> at(window_->xpos() + window_->width() / 2, window_->ypos() + window_->height() / 2);
+   XY<int> at = windowCentre();
    const uint16_t count = phaseCount();
    for (uint16_t i = 0; i < count; ++i) {
       const Zb::Ptr<Tutorial::Phase> p = phaseAt(i);
       if (p == phase)
          break;
-      if (p->pointer.target.empty())
-         continue;
-      for (const iActiveRegion::Region& region : regions_) {
-         if (region.name == p->pointer.target) {
-            at = XY<int>(region.x1 + std::abs(region.x2 - region.x1) / 2 - getX(),
-                         region.y1 + std::abs(region.y2 - region.y1) / 2 - getY());
-            break;
-         }
-      }
+      moveToTarget(p, at);
    }
    return at;
 }

@@ -166,6 +166,10 @@ private:
    // Durations and pointer start positions of every phase, kept from the last collection of
    // regions (they depend only on the tutorial and the regions); total_ is their sum.
    void recomputeTiming();
+   // The centre of the components window, in panel coordinates (y up), where the pointer
+   // starts; and the centre of the region a phase's pointer names, when there is one.
+   XY<int> windowCentre() const;
+   void moveToTarget(const Zb::Ptr<Tutorial::Phase>& phase, XY<int>& at) const;
    float computeDuration(uint16_t index, const XY<int>* starts) const;
    void redrawPanel();
    Zb::Ptr<Tutorial::Phase> phaseAt(uint16_t index) const;
