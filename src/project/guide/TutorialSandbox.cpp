@@ -2,6 +2,9 @@
 
 #include "outside/toolkit/UifStd.h"
 
+#include <algorithm>
+#include <cmath>
+
 ComponentsWindow::ComponentsWindow(const StandardPanel::InitArgs& args) : StandardPanel(args)
 {
    setBorder(Border(6, 1, 0));
@@ -20,10 +23,44 @@ TutorialTimeline::TutorialTimeline(const InitArgs& args) : FixedTimeLine(args) {
 
 TutorialTimeline::~TutorialTimeline() = default;
 
+LightweightString<wchar_t> TutorialTimeline::getChanDisplayName(const EditContent& content, const IdStamp& channel)
+{
+   wchar_t name[16];
+   swprintf(name, 16, L"%ls%d", content.getChanType(channel) == eChanAudio ? L"A" : L"V",
+            content.getIndexWithinType(channel) + 1);
+   return name;
+}
+
 std::vector<iActiveRegion::Region> TutorialTimeline::getActiveRegions() const
 {
-   // The stand-in timeline shows no segments of its own: its edit's channels are not walked.
-   return {};
+   // Each channel of the edit is a strip, the first at the top; times run across the user
+   // area over the edit's length. A segment's drag region is the middle third of its span.
+   std::vector<iActiveRegion::Region> regions;
+   const EditPtr edit = getEdit();
+   if (!edit || !(edit->getLength() > 0))
+      return regions;
+   const EditContent& content = edit->content();
+   const std::vector<IdStamp> channels = content.getChanIds(eChanVideoAndAudio, 15);
+   if (channels.empty())
+      return regions;
+   const Zb::Rectangle<int> area = getUserArea();
+   const int stripHeight = std::max(1, (area.y1 - area.y0) / int(channels.size()));
+   const double length = edit->getLength();
+   const auto f2x = [&](double t) { return getX() + area.x0 + int(std::lround(t / length * (area.x1 - area.x0))); };
+   for (size_t c = 0; c < channels.size(); ++c) {
+      const int y2 = getY() + area.y1 - int(c) * stripHeight;
+      const int y1 = y2 - stripHeight;
+      const LightweightString<wchar_t> name = getChanDisplayName(content, channels[c]);
+      const std::vector<EditContent::Segment> segments = content.getSegments(content.indexOf(channels[c]));
+      for (size_t i = 0; i < segments.size(); ++i) {
+         const EditContent::Segment& segment = segments[i];
+         const double third = (segment.end - segment.start) / 3;
+         const Segment geometry{int(2 * i), f2x(segment.start), f2x(segment.start + third), f2x(segment.end - third),
+                                f2x(segment.end)};
+         addSegmentRegions(name, geometry, y1, y2, UifStd::getWidgetGap(), regions);
+      }
+   }
+   return regions;
 }
 
 void TutorialTimeline::addSegmentRegions(const LightweightString<wchar_t>& channel, const Segment& segment, int y1,

@@ -6,6 +6,7 @@
 #include "Zb/Callback.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
+#include "outside/editing/EditingEngine.h"
 #include "outside/editing/Vob.h"
 #include "outside/importexport/ImportFileInfoRep.h"
 #include "outside/importexport/Importer.h"
@@ -452,19 +453,17 @@ int TutorialViewerPanel::handleEvent(Event& event)
 
 void TutorialViewerPanel::makeClips()
 {
-   // Each sandbox media file is imported; only when both imports succeed are the clips kept,
-   // named text 10042 and their number.
+   // Both sandbox media files are imported together; only a wholly successful import gives
+   // clips, named text 10042 and their number.
    clips_.clear();
    Importer importer{LoggerHandle()};
-   std::vector<EditPtr> made;
    const LightweightString<wchar_t> folder = TutorialsManager::getLocation();
-   for (const wchar_t* name : {L"tutorial1.mov", L"tutorial2.mp4"}) {
-      importer.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(joinPaths(folder, name))));
-      if (importer.getStatus() != Importer::eSucceeded)
-         return;
-      made.insert(made.end(), importer.getEditsMade().begin(), importer.getEditsMade().end());
-   }
-   for (const EditPtr& clip : made) {
+   const std::vector<LightweightString<wchar_t>> files = {joinPaths(folder, L"tutorial1.mov"),
+                                                          joinPaths(folder, L"tutorial2.mp4")};
+   importer.startMultiFile(Importer::buildImportListFromFileList(files, nullptr, false));
+   if (importer.getStatus() != Importer::eSucceeded)
+      return;
+   for (const EditPtr& clip : importer.getEditsMade()) {
       if (!clip)
          continue;
       clip->setImported(false);
@@ -491,6 +490,21 @@ void TutorialViewerPanel::makeSequence()
    if (!sequence)
       return;
    sequence->setImported(false);
+
+   // The first clip over the whole 6 s, then the second overwriting from 2 s: two segments.
+   // Each source is marked over its length from its current time (the engine here takes a
+   // marked range).
+   const struct
+   {
+      double at;
+      double length;
+   } placements[] = {{0.0, 6.0}, {2.0, 4.0}};
+   for (size_t i = 0; i < clips_.size() && i < 2; ++i) {
+      EditModule clip(clips_[i], placements[i].at);
+      clip.markAllAt(NumRange(placements[i].at, placements[i].at + placements[i].length), true);
+      Editor::apply(clip, EditModule(sequence, placements[i].at), 2, 0);
+   }
+
    sequence_ = sequence;
    if (viewable_)
       viewable_->setEdit(sequence_, false);

@@ -99,6 +99,7 @@ public:
    void makeClips();
    void makeSequence();
    const std::vector<EditPtr>& getSandboxClips() const { return clips_; }
+   const EditPtr& getSandboxSequence() const { return sequence_; }
 
    // Geometry.
    XY<int> getWindowSize() const;

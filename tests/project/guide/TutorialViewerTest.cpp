@@ -500,22 +500,66 @@ TEST_F(TutorialViewerPanelTest, ATutorialWithoutDurationEndsAtTheFirstTick)
    EXPECT_FALSE(viewer->isPlaying());
 }
 
-TEST_F(TutorialViewerPanelTest, SandboxClipsAreNamedByNumber)
+TEST_F(TutorialViewerPanelTest, SandboxClipsAreImportedTogetherAndMakeTheSequence)
 {
    const std::filesystem::path folder(toUTF8(TutorialsManager::getLocation()).c_str());
    std::filesystem::create_directories(folder);
-   const Zb::Ptr<Tutorial> t = stored(L"Media", L"Basics", {phase(1)});
-   TutorialViewerPanel* without = open(t);
-   ASSERT_TRUE(without);
-   EXPECT_TRUE(without->getSandboxClips().empty()) << "no sandbox media, no clips";
-   delete without;
+   const Tutorial::UIComponent timeline{"RecordTimeLine", XY<double>(0.0, 0.0), XY<double>(0.0, 0.0),
+                                        XY<double>(1.0, 0.3)};
+   const Zb::Ptr<Tutorial> t = stored(L"Media", L"Basics", {phase(1)}, {timeline});
+   // Media present -> clips: none, one of the two (the import fails as a whole), both.
+   const std::vector<std::vector<const char*>> cases = {{}, {"tutorial1.mov"}, {"tutorial1.mov", "tutorial2.mp4"}};
+   for (const auto& present : cases) {
+      for (const char* name : present)
+         std::ofstream(folder / name) << "media";
+      TutorialViewerPanel* viewer = open(t);
+      ASSERT_TRUE(viewer);
+      const auto& clips = viewer->getSandboxClips();
+      const EditPtr sequence = viewer->getSandboxSequence();
+      ASSERT_TRUE(sequence);
+      EXPECT_EQ(sequence->getLength(), 6.0);
+      if (present.size() < 2) {
+         EXPECT_TRUE(clips.empty()) << present.size() << " media file(s)";
+         delete viewer;
+         continue;
+      }
+      ASSERT_EQ(clips.size(), 2u);
+      EXPECT_EQ(clips[0]->getName(), UIString(10042).getString() + L"1");
+      EXPECT_EQ(clips[1]->getName(), UIString(10042).getString() + L"2");
 
-   for (const char* name : {"tutorial1.mov", "tutorial2.mp4"})
-      std::ofstream(folder / name) << "media";
-   TutorialViewerPanel* viewer = open(t);
-   ASSERT_TRUE(viewer);
-   const auto& clips = viewer->getSandboxClips();
-   ASSERT_EQ(clips.size(), 2u);
-   EXPECT_EQ(clips[0]->getName(), UIString(10042).getString() + L"1");
-   EXPECT_EQ(clips[1]->getName(), UIString(10042).getString() + L"2");
+      // The first clip over [0, 2), the second over [2, 6), on every channel.
+      const EditContent& content = sequence->content();
+      ASSERT_GT(content.getNumChans(), 0);
+      for (int32_t channel = 0; channel < content.getNumChans(); ++channel) {
+         const auto segments = content.getSegments(channel);
+         ASSERT_EQ(segments.size(), 2u) << channel;
+         EXPECT_EQ(segments[0].material, clips[0]->getCookie());
+         EXPECT_EQ(segments[0].start, 0.0);
+         EXPECT_EQ(segments[0].end, 2.0);
+         EXPECT_EQ(segments[1].material, clips[1]->getCookie());
+         EXPECT_EQ(segments[1].start, 2.0);
+         EXPECT_EQ(segments[1].end, 6.0);
+      }
+
+      // The timeline names four regions per segment, strip by strip, in time order, then the
+      // buttons it holds.
+      const std::vector<iActiveRegion::Region> regions = viewer->getActiveRegions();
+      std::vector<std::wstring> names;
+      for (const auto& region : regions)
+         names.push_back(ZbTest::wstring(region.name));
+      const std::vector<std::wstring> expected = {
+         L"V1:Seg1", L"V1:Seg1:Head", L"V1:Seg1:Tail", L"V1:Seg1:Cut",
+         L"V1:Seg2", L"V1:Seg2:Head", L"V1:Seg2:Tail", L"V1:Seg2:Cut",
+         L"A1:Seg1", L"A1:Seg1:Head", L"A1:Seg1:Tail", L"A1:Seg1:Cut",
+         L"A1:Seg2", L"A1:Seg2:Head", L"A1:Seg2:Tail", L"A1:Seg2:Cut",
+         L"A2:Seg1", L"A2:Seg1:Head", L"A2:Seg1:Tail", L"A2:Seg1:Cut",
+         L"A2:Seg2", L"A2:Seg2:Head", L"A2:Seg2:Tail", L"A2:Seg2:Cut",
+         L"FixedTimeLine:"}; // then its own settings button (no label, no tip)
+      EXPECT_EQ(names, expected);
+      ASSERT_EQ(regions.size(), expected.size());
+      EXPECT_LT(regions[0].x2, regions[4].x1) << "the second segment lies right of the first";
+      EXPECT_GT(regions[0].y1, regions[8].y1) << "the first strip lies above the second";
+      EXPECT_EQ(regions[3].x2 - regions[3].x1, 2 * UifStd::getWidgetGap()) << "a cut is two gaps wide";
+      delete viewer;
+   }
 }
