@@ -10,6 +10,8 @@
 #include "OS/iWindowManager.h"
 #include "fakes/PrivateXServer.h"
 #include "outside/toolkit/Event.h"
+#include "outside/utility/KeybindingManager.h"
+#include "uif/shell/MainEventHandler.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UifStd.h"
@@ -103,6 +105,8 @@ struct Watch
    std::function<bool(const PrivateXServer::Picture&)> shown;
    PrivateXServer::Picture shot;
    bool matched = false;
+   // Events take the program's own way (interception stacks, widgets, key bindings).
+   bool programPath = false;
    unsigned turns = 0;
    double deadline = 0;
 };
@@ -112,7 +116,10 @@ int watchingHandler()
 {
    int handled = 0;
    while (Event* event = event_receive()) {
-      Glob::dispatch(event);
+      if (watch->programPath)
+         processEvent(event);
+      else
+         Glob::dispatch(event);
       event_free(event);
       handled = 1;
    }
@@ -153,9 +160,10 @@ protected:
 
    // Runs the toolkit's loop over a root window covering the screen, without the desktop's
    // title bar, until the screen shows what `shown` looks for (bounded); true when it did.
-   bool runUntilShown(const std::function<bool(const PrivateXServer::Picture&)>& shown)
+   bool runUntilShown(const std::function<bool(const PrivateXServer::Picture&)>& shown, bool programPath = false)
    {
       Watch w;
+      w.programPath = programPath;
       w.server = server_.get();
       w.shown = shown;
       w.deadline = msecsNow() + 60000;
@@ -413,6 +421,65 @@ TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessa
                message.y < windowBottomRight.y)
       << "the message lies inside the sandbox";
    executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([] {})));
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+}
+
+TEST_F(RootCanvasOnDisplay, KeysTypedOnTheDisplayPlayAndJumpBackTheTutorial)
+{
+   TutorialsManager& store = TutorialsManager::instance();
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+   const Zb::Ptr<Tutorial> tutorial = store.createTutorial(L"Typed keys", L"Basics");
+   ASSERT_TRUE(tutorial);
+   for (int i = 0; i < 2; ++i) {
+      Zb::Ptr<Tutorial::Phase> phase(new Tutorial::Phase);
+      phase->duration = 30;
+      tutorial->addPhase(phase);
+   }
+   ASSERT_TRUE(store.save(tutorial));
+   KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'p'), "TogglePlay");
+   KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'b'), "Jump back");
+
+   TutorialViewerPanel* viewer = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      GlobCreationInfo info;
+      info.config.set("TutorialID", toUTF8(tutorial->getID()));
+      viewer = dynamic_cast<TutorialViewerPanel*>(TutorialViewerPanel::create(&info));
+   })));
+   // Typed on the X server once the viewer shows: "p" starts playback, "b" jumps back to the
+   // start and stops it.
+   enum { eShowing, ePlaying, eBack, eDone } stage = eShowing;
+   bool played = false;
+   const bool done = runUntilShown(
+      [&](const PrivateXServer::Picture&) {
+         if (!viewer)
+            return false;
+         switch (stage) {
+         case eShowing:
+            if (server_->key('p'))
+               stage = ePlaying;
+            return false;
+         case ePlaying:
+            if (viewer->isPlaying() && server_->key('b')) {
+               played = true;
+               stage = eBack;
+            }
+            return false;
+         case eBack:
+            if (!viewer->isPlaying())
+               stage = eDone;
+            return stage == eDone;
+         case eDone:
+            return true;
+         }
+         return false;
+      },
+      true);
+   KeybindingManager::instance()->resetToDefault();
+   EXPECT_TRUE(played) << "p typed on the display started playback";
+   ASSERT_TRUE(done) << "b typed on the display stopped it";
+   EXPECT_EQ(viewer->getElapsed(), 0.0f) << "back at the start";
    std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
    store.reload();
 }
