@@ -161,6 +161,11 @@ protected:
          if (list && list->is_array() && list->size() == 1 && (*list)[0].is_object() && (*list)[0].contains("name") &&
              (*list)[0]["name"].is_string())
             k = ZbKillTest::generationOf((*list)[0]["name"].get<std::string>());
+      } else if (kind == "tutorial") {
+         const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+         if (document.is_object() && document.contains("name") && document["name"].is_string() &&
+             document.contains("components"))
+            k = ZbKillTest::generationOf(document["name"].get<std::string>());
       } else if (kind == "password") {
          k = ZbKillTest::generationOf(bytes);
       } else if (kind == "room") {
@@ -401,5 +406,5 @@ INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringProjectChange, testing::Value
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave,
                          testing::Values("settings", "preferences", "password", "picture", "locations", "room", "layoutstate",
-                                         "layoutpage"),
+                                         "layoutpage", "tutorial"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

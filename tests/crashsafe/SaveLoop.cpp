@@ -19,6 +19,7 @@
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectDestroyer.h"
 #include "outside/toolkit/StandardPanel.h"
+#include "outside/tutorials/TutorialsManager.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/rooms/Room.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
@@ -99,6 +100,19 @@ Writer locationsWriter()
    DiskManager::addMediaLocation(wide(folder));
    return {utf8(DiskManager::getMediaLocationsFilePath()),
            [](uint32_t k) { return DiskManager::renameMediaLocation('A', wide(ZbKillTest::stateText(k))); }};
+}
+
+// A tutorial whose display name is the generation's text, in its file of the tutorial store.
+Writer tutorialWriter()
+{
+   TutorialsManager& store = TutorialsManager::instance();
+   Zb::Ptr<Tutorial> tutorial = store.getTutorial(L"1");
+   if (!tutorial)
+      tutorial = store.createTutorial(L"Kill", L"Kill");
+   return {utf8(TutorialsManager::getLocation()) + "1.json", [tutorial](uint32_t k) {
+              tutorial->name_ = wide(ZbKillTest::stateText(k));
+              return TutorialsManager::instance().save(tutorial);
+           }};
 }
 
 // A room whose name is the generation's text, in its file.
@@ -194,6 +208,7 @@ int main(int argc, char** argv)
                          : kind == "picture"     ? pictureWriter()
                          : kind == "locations"   ? locationsWriter()
                          : kind == "room"        ? roomWriter()
+                         : kind == "tutorial"    ? tutorialWriter()
                          : kind == "layoutstate" ? layoutStateWriter()
                          : kind == "layoutpage"  ? layoutPageWriter()
                          : kind == "create"      ? createWriter()

@@ -57,14 +57,32 @@ int32_t Editor::apply(const EditModule& src, const EditModule& dst, int32_t op, 
    EditContent& content = target->content();
    const double at = dst.getCurrentTime();
    for (int32_t channel = 0; channel < content.getNumChans(); ++channel) {
+      // What lies under the overwritten span goes; a segment reaching past either end keeps
+      // its parts outside it.
+      const double until = at + marked.length();
       std::vector<EditContent::Segment> kept;
-      for (const EditContent::Segment& segment : content.getSegments(channel))
-         if (segment.material.isNull() ? segment.end > at + marked.length() || segment.start < at
-                                       : segment.end <= at || segment.start >= at + marked.length())
+      for (const EditContent::Segment& segment : content.getSegments(channel)) {
+         if (segment.end <= at || segment.start >= until) {
             kept.push_back(segment);
+            continue;
+         }
+         if (segment.start < at) {
+            EditContent::Segment before = segment;
+            before.end = at;
+            before.sourceEnd = segment.sourceStart + (at - segment.start) * segment.speed;
+            kept.push_back(before);
+         }
+         if (segment.end > until) {
+            EditContent::Segment after = segment;
+            after.id = IdStamp();
+            after.start = until;
+            after.sourceStart = segment.sourceStart + (until - segment.start) * segment.speed;
+            kept.push_back(after);
+         }
+      }
       EditContent::Segment shown;
       shown.start = at;
-      shown.end = at + marked.length();
+      shown.end = until;
       shown.material = src.getEdit()->getCookie();
       shown.sourceStart = marked.start;
       shown.sourceEnd = marked.end;

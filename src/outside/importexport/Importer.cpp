@@ -56,6 +56,32 @@ void Importer::start(const Zb::Ptr<ImportFileInfoRep>& file)
    status_ = eSucceeded;
 }
 
+ImportItems Importer::buildImportListFromFileList(const std::vector<LightweightString<wchar_t>>& paths,
+                                                 ProgressReportClient*, bool)
+{
+   ImportItems items;
+   for (const LightweightString<wchar_t>& path : paths)
+      items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path)));
+   return items;
+}
+
+void Importer::startMultiFile(const ImportItems& items)
+{
+   std::vector<EditPtr> made;
+   for (const Zb::Ptr<ImportFileInfoRep>& item : items) {
+      start(item);
+      if (status_ != eSucceeded)
+         break;
+      made.insert(made.end(), editsMade_.begin(), editsMade_.end());
+   }
+   if (items.empty() || status_ != eSucceeded) {
+      editsMade_.clear();
+      status_ = eFailed;
+      return;
+   }
+   editsMade_ = std::move(made);
+}
+
 void Importer::setEditsPerImport(unsigned count)
 {
    editsPerImport = count ? count : 1;

@@ -47,6 +47,13 @@ public:
    // eSucceeded; a missing file (or no file) makes nothing, status eFailed. Recorded as
    // "Importer::start" with the path.
    void start(const Zb::Ptr<ImportFileInfoRep>& file);
+   // One item per path, in order (no metadata read yet; progress may be null; the flag is
+   // the framework's and changes nothing here).
+   static ImportItems buildImportListFromFileList(const std::vector<LightweightString<wchar_t>>& paths,
+                                                  ProgressReportClient* progress, bool flag);
+   // Imports every item as start does, the edits made in order. eSucceeded only when every
+   // item imports (an empty list fails); otherwise eFailed and nothing is kept.
+   void startMultiFile(const ImportItems& items);
    eStatus getStatus() const { return status_; }
    // The edits the last start made, in order.
    const std::vector<EditPtr>& getEditsMade() const { return editsMade_; }

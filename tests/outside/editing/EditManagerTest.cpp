@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditInfo.h"
+#include "outside/editing/EditingEngine.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
@@ -232,4 +233,44 @@ TEST_F(EditManagerTest, TheLogRecordsFollowTheEditsWithoutOpeningThem)
    ASSERT_TRUE(EditManager::deleteEditFileAndBackups(Cookie('E', 0x2a), "test", 0));
    EditManager::deleteShots({Cookie('E', 0x2b)}, "test");
    EXPECT_TRUE(EditManager::getLogRecords().empty());
+}
+
+TEST_F(EditManagerTest, AnOverwriteKeepsWhatLiesOutsideItsSpan)
+{
+   // A sequence of one source over [0, 6); a second source overwrites [at, at + length).
+   struct Case
+   {
+      double at;
+      double length;
+      std::vector<std::pair<double, double>> spans; // of the segments after it, in order
+      std::vector<double> sourceStarts;
+   };
+   const Case cases[] = {
+      {2.0, 4.0, {{0, 2}, {2, 6}}, {0, 0}},          // the tail
+      {0.0, 2.0, {{0, 2}, {2, 6}}, {0, 2}},          // the head: the rest starts 2 s in
+      {2.0, 1.0, {{0, 2}, {2, 3}, {3, 6}}, {0, 0, 3}}, // the middle: both ends kept
+      {0.0, 6.0, {{0, 6}}, {0}},                     // the whole
+   };
+   for (const Case& c : cases) {
+      const EditModifier first = EditManager::makeNewClip(1, 0, 0, Zb::eFrameRateNone, Cookie());
+      const EditModifier second = EditManager::makeNewClip(1, 0, 0, Zb::eFrameRateNone, Cookie());
+      const EditModifier made = EditManager::makeNewEdit(Cookie(), 1, 0, 6.0, Zb::eFrameRateNone);
+      ASSERT_TRUE(first && second && made);
+      const EditPtr sequence = made.getEdit();
+      EditModule whole(first.getEdit());
+      whole.markAllAt(NumRange(0, 6), true);
+      Editor::apply(whole, EditModule(sequence, 0), 2, 0);
+      EditModule part(second.getEdit());
+      part.markAllAt(NumRange(0, c.length), true);
+      Editor::apply(part, EditModule(sequence, c.at), 2, 0);
+
+      const auto segments = sequence->content().getSegments(0);
+      ASSERT_EQ(segments.size(), c.spans.size()) << c.at << "+" << c.length;
+      for (size_t i = 0; i < segments.size(); ++i) {
+         EXPECT_EQ(std::make_pair(segments[i].start, segments[i].end), c.spans[i]) << c.at << "+" << c.length;
+         const bool overwritten = segments[i].start == c.at;
+         EXPECT_EQ(segments[i].material, (overwritten ? second : first)->getCookie());
+         EXPECT_EQ(segments[i].sourceStart, c.sourceStarts[i]);
+      }
+   }
 }

@@ -67,6 +67,42 @@ TEST(Importer, AMissingFileMakesNothingAndFails)
    EXPECT_EQ(importer.getStatus(), Importer::eFailed) << "no file at all";
 }
 
+TEST(Importer, SeveralFilesImportWhollyOrNotAtAll)
+{
+   const std::string first = writeFile(homeFile("first.mov"), "media");
+   const std::string second = writeFile(homeFile("second.mp4"), "media");
+   const std::string absent = home() + "/absent.mov";
+   struct Case
+   {
+      std::vector<std::string> files;
+      Importer::eStatus status;
+      std::vector<std::wstring> names; // of the edits made, in order
+   };
+   const Case cases[] = {
+      {{first, second}, Importer::eSucceeded, {L"first", L"second"}},
+      {{first, absent}, Importer::eFailed, {}},
+      {{absent, second}, Importer::eFailed, {}},
+      {{}, Importer::eFailed, {}},
+   };
+   for (const Case& c : cases) {
+      std::vector<LightweightString<wchar_t>> paths;
+      for (const std::string& file : c.files)
+         paths.push_back(wide(file));
+      const ImportItems items = Importer::buildImportListFromFileList(paths, nullptr, false);
+      ASSERT_EQ(items.size(), paths.size());
+      for (size_t i = 0; i < paths.size(); ++i)
+         EXPECT_EQ(items[i]->getPath(), paths[i]);
+
+      Importer importer{LoggerHandle()};
+      importer.startMultiFile(items);
+      EXPECT_EQ(importer.getStatus(), c.status) << c.files.size();
+      std::vector<std::wstring> names;
+      for (const EditPtr& edit : importer.getEditsMade())
+         names.push_back(ZbTest::wstring(edit->getName()));
+      EXPECT_EQ(names, c.names);
+   }
+}
+
 class ProxyRender : public ::testing::Test
 {
 protected:

@@ -2,6 +2,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/WizardPanel.h"
 #include "project/guide/StartupWizard.h"
+#include "outside/utility/StringConversion.h"
 #include "project/guide/TutorialViewerPanel.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@ TEST(StartupWizard, RegistersOneCreatorThatMakesTheWizard)
 
 TEST(TutorialViewerPanel, CreatesAViewerOnlyForAKnownTutorial)
 {
-   TutorialsManager::addTutorial(Zb::Ptr<Tutorial>(new Tutorial(L"intro", L"Introduction")));
+   const Zb::Ptr<Tutorial> intro = TutorialsManager::instance().createTutorial(L"Introduction", L"Basics");
+   ASSERT_TRUE(intro);
+   const LightweightString<char> introId = toUTF8(intro->getID());
 
    GlobCreationInfo unknown;
    unknown.config.set("TutorialID", "missing");
@@ -29,13 +32,14 @@ TEST(TutorialViewerPanel, CreatesAViewerOnlyForAKnownTutorial)
    EXPECT_EQ(TutorialViewerPanel::create(&none), nullptr) << "no id, no tutorial";
 
    GlobCreationInfo known;
-   known.config.set("TutorialID", "intro");
+   known.config.set("TutorialID", introId);
    known.config.set("Admin", "1");
    const GlobHandle<Glob> glob(TutorialViewerPanel::create(&known), true);
    auto* panel = glob.getTyped<TutorialViewerPanel>();
    ASSERT_NE(panel, nullptr);
    ASSERT_TRUE(panel->getTutorial());
-   EXPECT_EQ(panel->getTutorial()->getID(), LightweightString<wchar_t>(L"intro"));
+   EXPECT_EQ(panel->getTutorial(), intro);
    EXPECT_EQ(panel->creationInfo().config.read<LightweightString<char>>("Admin"), LightweightString<char>("1"))
       << "the record's settings are kept";
+   TutorialsManager::instance().deleteTutorial(intro);
 }

@@ -13,6 +13,8 @@
 #include "OS/iWindowManager.h"
 #include "fakes/PrivateXServer.h"
 #include "outside/toolkit/Event.h"
+#include "outside/utility/KeybindingManager.h"
+#include "uif/shell/MainEventHandler.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UifStd.h"
@@ -27,6 +29,11 @@
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TableWidget.h"
 #include "panels/BatchImportPanel.h"
+#include "outside/tutorials/TutorialsManager.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/toolkit/SymbolButton.h"
+#include "outside/toolkit/TreeView.h"
+#include "project/guide/TutorialViewerPanel.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/layouts/FixedSmallPanes.h"
@@ -47,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -112,6 +120,8 @@ struct Watch
    std::function<bool(const PrivateXServer::Picture&)> shown;
    PrivateXServer::Picture shot;
    bool matched = false;
+   // Events take the program's own way (interception stacks, widgets, key bindings).
+   bool programPath = false;
    unsigned turns = 0;
    double deadline = 0;
 };
@@ -121,7 +131,10 @@ int watchingHandler()
 {
    int handled = 0;
    while (Event* event = event_receive()) {
-      Glob::dispatch(event);
+      if (watch->programPath)
+         processEvent(event);
+      else
+         Glob::dispatch(event);
       event_free(event);
       handled = 1;
    }
@@ -162,9 +175,10 @@ protected:
 
    // Runs the toolkit's loop over a root window covering the screen, without the desktop's
    // title bar, until the screen shows what `shown` looks for (bounded); true when it did.
-   bool runUntilShown(const std::function<bool(const PrivateXServer::Picture&)>& shown)
+   bool runUntilShown(const std::function<bool(const PrivateXServer::Picture&)>& shown, bool programPath = false)
    {
       Watch w;
+      w.programPath = programPath;
       w.server = server_.get();
       w.shown = shown;
       w.deadline = msecsNow() + 60000;
@@ -650,4 +664,124 @@ TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndB
       << "Finish's neighbour, Next";
    EXPECT_FALSE(near(at(left + 25 * row - UifStd::getIndentWidth() - 7 * row, buttonsTop + row / 2), background))
       << "Back";
+TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessage)
+{
+   TutorialsManager& store = TutorialsManager::instance();
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+   const Zb::Ptr<Tutorial> tutorial = store.createTutorial(L"Cutting a scene", L"Basics");
+   ASSERT_TRUE(tutorial);
+   Zb::Ptr<Tutorial::Phase> first(new Tutorial::Phase);
+   first->message.text = L"Press play to watch the cut";
+   tutorial->addPhase(first);
+   tutorial->addPhase(Zb::Ptr<Tutorial::Phase>(new Tutorial::Phase));
+   tutorial->components_.push_back({"Look here", XY<double>(0.1, 0.8), XY<double>(0.1, 0.8), XY<double>(0.3, 0.1)});
+   ASSERT_TRUE(store.save(tutorial));
+
+   TutorialViewerPanel* viewer = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      GlobCreationInfo info;
+      info.config.set("TutorialID", toUTF8(tutorial->getID()));
+      viewer = dynamic_cast<TutorialViewerPanel*>(TutorialViewerPanel::create(&info));
+   })));
+   const Palette palette = UifStd::getColourScheme();
+   const uint32_t tip = rgb(palette.tipBackground());
+   const int gap = UifStd::getWidgetGap();
+   // A widget's point (own coordinates, y up) on the root window's content, top-down.
+   const auto screen = [](const Glob* glob, int x, int y) {
+      return XY<int>(glob->getX() + x, kRootHeight - (glob->getY() + y) - 1);
+   };
+   const bool shown = runUntilShown([&](const PrivateXServer::Picture& shot) {
+      if (!viewer || !viewer->getMessageWidget())
+         return false;
+      const XY<int> inside = screen(viewer->getMessageWidget(), 2 * gap, 2 * gap);
+      return near(shot.at(watch->origin.x + inside.x, watch->origin.y + inside.y), tip);
+   });
+   keepShot();
+   ASSERT_TRUE(shown) << "the message box in the tip colours";
+
+   // Regions as a person sees them: the panel's face around, the tree's rows at the left with
+   // text, the label in the sandbox, the transport buttons and the message box over the sandbox.
+   const auto drawnIn = [&](const Glob* glob) {
+      const XY<int> topLeft = screen(glob, 0, glob->height() - 1);
+      const XY<int> bottomRight = screen(glob, glob->width() - 1, 0);
+      const uint32_t first = at(topLeft.x + 1, topLeft.y + 1);
+      return anyDrawn(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, first);
+   };
+   const XY<int> panelFace = screen(viewer, 3, viewer->height() / 2);
+   EXPECT_FALSE(near(at(panelFace.x, panelFace.y), rgb(glib_rootColour()))) << "the panel's frame, not the canvas";
+   EXPECT_TRUE(drawnIn(viewer->getTree())) << "the tree shows its rows";
+   ASSERT_EQ(viewer->getComponentWidgets().size(), 1u);
+   EXPECT_TRUE(drawnIn(viewer->getComponentWidgets()[0].second)) << "the sandbox label shows its text";
+   EXPECT_TRUE(drawnIn(viewer->getPlayButton())) << "the play button shows its glyph";
+   EXPECT_TRUE(drawnIn(viewer->getMessageWidget())) << "the message shows its text";
+   const Glob* window = viewer->getComponentsWindow();
+   const XY<int> message = screen(viewer->getMessageWidget(), 0, 0);
+   const XY<int> windowTopLeft = screen(window, 0, window->height() - 1);
+   const XY<int> windowBottomRight = screen(window, window->width() - 1, 0);
+   EXPECT_TRUE(message.x > windowTopLeft.x && message.x < windowBottomRight.x && message.y > windowTopLeft.y &&
+               message.y < windowBottomRight.y)
+      << "the message lies inside the sandbox";
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([] {})));
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+}
+
+TEST_F(RootCanvasOnDisplay, KeysTypedOnTheDisplayPlayAndJumpBackTheTutorial)
+{
+   TutorialsManager& store = TutorialsManager::instance();
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+   const Zb::Ptr<Tutorial> tutorial = store.createTutorial(L"Typed keys", L"Basics");
+   ASSERT_TRUE(tutorial);
+   for (int i = 0; i < 2; ++i) {
+      Zb::Ptr<Tutorial::Phase> phase(new Tutorial::Phase);
+      phase->duration = 30;
+      tutorial->addPhase(phase);
+   }
+   ASSERT_TRUE(store.save(tutorial));
+   KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'p'), "TogglePlay");
+   KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'b'), "Jump back");
+
+   TutorialViewerPanel* viewer = nullptr;
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] {
+      GlobCreationInfo info;
+      info.config.set("TutorialID", toUTF8(tutorial->getID()));
+      viewer = dynamic_cast<TutorialViewerPanel*>(TutorialViewerPanel::create(&info));
+   })));
+   // Typed on the X server once the viewer shows: "p" starts playback, "b" jumps back to the
+   // start and stops it.
+   enum { eShowing, ePlaying, eBack, eDone } stage = eShowing;
+   bool played = false;
+   const bool done = runUntilShown(
+      [&](const PrivateXServer::Picture&) {
+         if (!viewer)
+            return false;
+         switch (stage) {
+         case eShowing:
+            if (server_->key('p'))
+               stage = ePlaying;
+            return false;
+         case ePlaying:
+            if (viewer->isPlaying() && server_->key('b')) {
+               played = true;
+               stage = eBack;
+            }
+            return false;
+         case eBack:
+            if (!viewer->isPlaying())
+               stage = eDone;
+            return stage == eDone;
+         case eDone:
+            return true;
+         }
+         return false;
+      },
+      true);
+   KeybindingManager::instance()->resetToDefault();
+   EXPECT_TRUE(played) << "p typed on the display started playback";
+   ASSERT_TRUE(done) << "b typed on the display stopped it";
+   EXPECT_EQ(viewer->getElapsed(), 0.0f) << "back at the start";
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
 }

@@ -1,0 +1,6 @@
+#include "outside/tutorials/TutorialsVersion.h"
+
+const char* tutorialsDllVersionStr()
+{
+   return ZB_BUILD_VERSION;
+}

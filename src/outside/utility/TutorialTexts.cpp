@@ -1,0 +1,16 @@
+// The texts of the tutorial viewer.
+#include "misc/ResourceStrings.h"
+
+namespace {
+
+const ResourceStringEntry kTexts[] = {
+   {10042, L"Tutorial clip "},
+   {10098, L"Delete tutorial"},
+   {10284, L"Category"},
+   {11665, L"Play"},
+   {11677, L"Stop"},
+};
+
+const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);
+
+} // namespace
