@@ -614,6 +614,8 @@ TEST_F(RootCanvasOnDisplay, TheBatchImportPanelShowsARowPerFile)
    EXPECT_GE(doIt.right - doIt.left, font->measure(panel->getDoItButton()->getLabel().getString(), -1).x)
       << "wide enough for its whole label";
    EXPECT_EQ(doIt.right, box.right - std::max(UifStd::getWidgetGap(), panel->getUserArea().x0)) << "at the right";
+}
+
 TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndButtons)
 {
    const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
@@ -664,6 +666,8 @@ TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndB
       << "Finish's neighbour, Next";
    EXPECT_FALSE(near(at(left + 25 * row - UifStd::getIndentWidth() - 7 * row, buttonsTop + row / 2), background))
       << "Back";
+}
+
 TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessage)
 {
    TutorialsManager& store = TutorialsManager::instance();
