@@ -5,6 +5,7 @@
 #include "misc/PathsLite.h"
 #include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/AppPaths.h"
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
@@ -28,8 +29,7 @@ LUTChooser::~LUTChooser() = default;
 
 LightweightString<wchar_t> LUTChooser::getLUTFolder()
 {
-   const wchar_t separator[2] = {OS()->fileMgr()->getPathSeparator(), 0};
-   return Zb::PathsLite::getUserDataPath() + L"LUTs" + separator;
+   return getLUTDirectory(0);
 }
 
 std::vector<LightweightString<wchar_t>> LUTChooser::findLUTs()

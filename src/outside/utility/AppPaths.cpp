@@ -83,6 +83,11 @@ LightweightString<wchar_t> getListsDirectory()
    return Zb::PathsLite::getUserDataPath() + L"Lists" + separator();
 }
 
+LightweightString<wchar_t> getLUTDirectory(int)
+{
+   return Zb::PathsLite::getUserDataPath() + L"LUTs" + separator();
+}
+
 LightweightString<wchar_t> validateFileName(const LightweightString<wchar_t>& name)
 {
    return Zb::FilespecUtils::makeValidFilespecNTFS(LightweightString<wchar_t>(), name, LightweightString<wchar_t>(),

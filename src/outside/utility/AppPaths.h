@@ -31,6 +31,9 @@ UTILITY_API LightweightString<wchar_t> getPrefsDirectory(int settingsType);
 // The lists folder, where film lists and change lists go by default: the user data folder,
 // "Lists" and a separator.
 UTILITY_API LightweightString<wchar_t> getListsDirectory();
+// The folder of look-up tables (LUT files): the user data folder, "LUTs" and a separator.
+// settingsType is kept for the editor (0: the user's own).
+UTILITY_API LightweightString<wchar_t> getLUTDirectory(int settingsType);
 
 // name made one valid file name: characters a file name cannot hold become '_'
 // (Zb::FilespecUtils::makeValidFilespecNTFS); empty when nothing valid is left.
