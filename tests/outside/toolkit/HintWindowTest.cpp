@@ -1,4 +1,5 @@
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HintWindow.h"
 #include "outside/toolkit/WidgetLocator.h"
@@ -84,10 +85,11 @@ TEST_F(HintWindowTest, MakeShowsOneWindowMarksTheHintAndAClickClosesIt)
 
    HintWindow* window = HintWindow::make(first, position);
    ASSERT_NE(window, nullptr);
+   const GlobHandle<HintWindow> firstWindow(window);
    EXPECT_TRUE(first.hasBeenIssued());
    EXPECT_EQ(HintWindow::make(Hint(UIString(), 7003), position), nullptr) << "nothing to say";
    HintWindow* replacing = HintWindow::make(second, position);
-   EXPECT_FALSE(is_good_glob_ptr(window)) << "one hint at a time";
+   EXPECT_FALSE(firstWindow.valid()) << "one hint at a time";
    ASSERT_EQ(ZbTest::findWidget("HintWindow"), replacing);
    EXPECT_EQ(replacing->getText(), LightweightString<wchar_t>(L"Second\nline"));
    EXPECT_GT(replacing->height(), HintWindow::calcSize(L"Second").y) << "two lines";

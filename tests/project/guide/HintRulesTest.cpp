@@ -21,23 +21,6 @@ namespace {
 
 constexpr int kGap = 4; // UifStd::getWidgetGap()
 
-// A widget that names one part of itself, as a scroll bar names its thumb.
-class Parted : public Glob, public iNamedRegions
-{
-public:
-   Parted(const char* name, const wchar_t* part) : Glob(200, 20), part_(part) { setIdString(name); }
-   bool getNamedRegion(const LightweightString<wchar_t>& name, Zb::Rectangle<int>& area) const override
-   {
-      if (name != part_.c_str())
-         return false;
-      area = Zb::Rectangle<int>(20, 0, 60, 20);
-      return true;
-   }
-
-private:
-   std::wstring part_;
-};
-
 // A widget that shows a view, as a bin's viewer does.
 class ViewWidget : public Glob, public VobClient
 {

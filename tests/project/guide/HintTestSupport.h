@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/WidgetLocator.h"
 #include "outside/toolkit/HintWindow.h"
 #include "outside/utility/ConfigurationManager.h"
 #include "outside/utility/EditorPreferences.h"
@@ -8,6 +9,25 @@
 
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
+
+#include <string>
+
+// A widget that names one part of itself, as a scroll bar names its thumb.
+class Parted : public Glob, public iNamedRegions
+{
+public:
+   Parted(const char* name, const wchar_t* part) : Glob(200, 20), part_(part) { setIdString(name); }
+   bool getNamedRegion(const LightweightString<wchar_t>& name, Zb::Rectangle<int>& area) const override
+   {
+      if (name != part_.c_str())
+         return false;
+      area = Zb::Rectangle<int>(20, 0, 60, 20);
+      return true;
+   }
+
+private:
+   std::wstring part_;
+};
 
 // Every hint test starts with hints on, none issued, the floating arrangement, no widgets
 // and no hint window.
