@@ -38,7 +38,8 @@ struct Tree
             auto* line = new Glob(400, 20, top);
             line->setIdString(("row" + std::to_string(row)).c_str());
             for (int item = 0; item < 10; ++item) {
-               const std::string name = "item" + std::to_string(row * 10 + item);
+               // Names are unique to the panel's kind, so the walk cannot stop early.
+               const std::string name = (effects ? "tab" : "item") + std::to_string(row * 10 + item);
                Glob* child = effects ? line->createChild<Tab>(GlobCreationInfo(30, 20), nullptr,
                                                                UIString((L"Tab " + std::to_wstring(row * 10 + item)).c_str()))
                                      : new Glob(30, 20, line);
@@ -88,7 +89,7 @@ BENCHMARK(BM_TabLocatorIn5000Widgets);
 void BM_HandWrittenWalkForTheTab(benchmark::State& state)
 {
    tree();
-   const LightweightString<char> name("item89");
+   const LightweightString<char> name("tab89");
    for (auto _ : state)
       benchmark::DoNotOptimize(findByName(glib_rootcanvas(), name));
 }

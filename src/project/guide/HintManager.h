@@ -91,6 +91,9 @@ public:
 
 private:
    HintManager();
+   // issueHint with the anchor located only while the hint can still show.
+   template <class Locate>
+   bool issueAt(const Hint& hint, Locate&& locate, eWidgetRelativity relativity, uint16_t gap);
    // Shows a tour offer: its text, where it goes, and the handler of the answer.
    void offerTour(ResId text, const WidgetPosition& position, int (HintManager::*choice)(const NotifyMsg&));
    // Marks the offer made, closes the dialogue, then starts the tour (Yes) or records its

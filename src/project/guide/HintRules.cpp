@@ -53,18 +53,28 @@ LightweightString<wchar_t> whatsNewAddress()
 
 } // namespace
 
+// Locates the anchor only for a hint that can still show: a hint issued before is refused
+// at once, without a walk of the widget tree.
+template <class Locate>
+bool HintManager::issueAt(const Hint& hint, Locate&& locate, eWidgetRelativity relativity, uint16_t gap)
+{
+   if (!getHintsEnabled() || hint.hasBeenIssued())
+      return false;
+   return issueHint(hint, makePosition(locate(), relativity, gap));
+}
+
 void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
 {
    switch (code) {
    case 3:
       if (!theConfigurationManager().getMachineFlag())
-         issueHint(Hint(text(11469), 3), makePosition(WidgetLocator::locate("log_panel"), eRightOf, 0));
+         issueAt(Hint(text(11469), 3), [&] { return WidgetLocator::locate("log_panel"); }, eRightOf, 0);
       return;
    case 6:
-      issueHint(Hint(text(11473), 6), makePosition(WidgetLocator::locate("RoomFileBrowser"), eRightOf, 0));
+      issueAt(Hint(text(11473), 6), [&] { return WidgetLocator::locate("RoomFileBrowser"); }, eRightOf, 0);
       return;
    case 10:
-      issueHint(Hint(text(13038), 10), makePosition(WidgetLocator::locate("ProjectCard"), eRightOf, 0));
+      issueAt(Hint(text(13038), 10), [&] { return WidgetLocator::locate("ProjectCard"); }, eRightOf, 0);
       return;
    case 11:
       if (!fixedArrangement()) {
@@ -81,7 +91,7 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
    case 16: {
       const LightweightString<wchar_t> lut = resourceStrW(13348).substitute(LightweightString<wchar_t>(L"$LOCATION$"),
                                                                             getLUTDirectory(0));
-      issueHint(Hint(UIString(lut), 16), makePosition(WidgetLocator::locate("LUTList"), eRightOf, 0));
+      issueAt(Hint(UIString(lut), 16), [&] { return WidgetLocator::locate("LUTList"); }, eRightOf, 0);
       return;
    }
    case 28:
@@ -96,14 +106,14 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
       return;
    case 30:
       if (fixedArrangement())
-         issueHint(Hint(text(14614), 30), makePosition(WidgetLocator::locate("FixedRecordViewer"), eLeftOf, 0));
+         issueAt(Hint(text(14614), 30), [&] { return WidgetLocator::locate("FixedRecordViewer"); }, eLeftOf, 0);
       return;
    case 40:
       issueHint(Hint(text(13876), 40),
                 makePosition(UIStringLocator<Checkbox>::locate("TimelineAppearancePanel", UIString(ResId(13875))), eRightOf, 0));
       return;
    case 44:
-      issueHint(Hint(text(14398), 44), makePosition(WidgetLocator::locate("DecodeSettingsPanel"), eBelow, 0));
+      issueAt(Hint(text(14398), 44), [&] { return WidgetLocator::locate("DecodeSettingsPanel"); }, eBelow, 0);
       return;
    case fourCC("CBTN"): {
       const Located menu = WidgetLocator::locate("menu");
@@ -115,11 +125,10 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
    }
    case fourCC("FMTC"):
       // The import-icon hint, as the floating tour's offer gives it once made.
-      issueHint(Hint(text(14494), 35), makePosition(WidgetLocator::locate("ImportIcon"), eRightOf, gaps(2)));
+      issueAt(Hint(text(14494), 35), [&] { return WidgetLocator::locate("ImportIcon"); }, eRightOf, gaps(2));
       return;
    case fourCC("TCCA"):
-      issueHint(Hint(text(14632), fourCC("TCCA")),
-                makePosition(WidgetLocator::locate("ColumnConfigurationPanel"), eLeftOf, gaps(1)));
+      issueAt(Hint(text(14632), fourCC("TCCA")), [&] { return WidgetLocator::locate("ColumnConfigurationPanel"); }, eLeftOf, gaps(1));
       return;
    case fourCC("ZOOM"): {
       const Hint hint(text(14619), fourCC("ZOOM"));
@@ -211,8 +220,7 @@ void HintManager::issueLocalFilesHint()
    const Glob* panel = WidgetLocator::locate("LocalFilesRepositoryPanel").glob;
    if (panel && panel->isVisible())
       return;
-   issueHint(Hint(text(13662), fourCC("LOCF")),
-             makePosition(WidgetRegionLocator::locate("LibraryNavigatorView", L"LocalFiles"), eRightOf, gaps(1)));
+   issueAt(Hint(text(13662), fourCC("LOCF")), [&] { return WidgetRegionLocator::locate("LibraryNavigatorView", L"LocalFiles"); }, eRightOf, gaps(1));
 }
 
 void HintManager::handleImportPanel()
@@ -235,7 +243,7 @@ void HintManager::handleImportPanel()
    } else {
       words = text(14495);
    }
-   issueHint(Hint(words, fourCC("MFRD")), makePosition(tile, eRightOf, 0));
+   issueAt(Hint(words, fourCC("MFRD")), [&] { return tile; }, eRightOf, 0);
 }
 
 int HintManager::handleFocusChange(const NotifyMsg&)

@@ -11,7 +11,11 @@ WidgetWrapperFactory* WidgetWrapperFactory::instance()
 {
    static WidgetWrapperFactory factory;
    static const bool seeded = [] {
-      factory.addExclusion(exclusionOf<StatusMessage>());
+      // The transient status line; panels built on a status message (tour stages and
+      // offers, which carry names of their own) take part.
+      factory.addExclusion([](const Glob* glob) {
+         return dynamic_cast<const StatusMessage*>(glob) && glob->idstring() == "StatusMessage";
+      });
       return true;
    }();
    (void)seeded;
