@@ -5,6 +5,7 @@
 #include "project/guide/TourGuide.h"
 
 #include "HintTestSupport.h"
+#include "support/ActionRecorder.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
 
@@ -17,27 +18,14 @@ namespace {
 
 constexpr uint32_t kFinish = 0x7E57; // an action no rule answers
 
-// Every user-interface action recorded while it lives.
-class ActionRecorder
+// The codes of the actions recorded.
+std::vector<uint32_t> codesOf(const ZbTest::ActionRecorder& recorder)
 {
-public:
-   ActionRecorder()
-   {
-      guard_ = GlobManager::instance()->addListener(
-         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<ActionRecorder, NotifyMsg, int>(this, &ActionRecorder::heard)),
-         GlobManager::uiActionType());
-   }
-   int heard(const NotifyMsg& message)
-   {
-      if (const auto event = message.getData<GlobManager::UIActionEvent>())
-         codes.push_back(uint32_t(event->action_));
-      return 0;
-   }
    std::vector<uint32_t> codes;
-
-private:
-   Zb::Ptr<Zb::Guard> guard_;
-};
+   for (const auto& heard : recorder.actions)
+      codes.push_back(uint32_t(heard.action));
+   return codes;
+}
 
 TourStage stageAt(const char* name, const wchar_t* text)
 {
@@ -90,7 +78,7 @@ TEST_F(TourGuideTest, ATourOfThreeStagesGoesForwardAndBackThenOKRecordsTheFinish
 {
    for (const char* name : {"a", "b", "c"})
       widget(name);
-   ActionRecorder actions;
+   ZbTest::ActionRecorder actions;
    TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Second"), stageAt("c", L"Third")}, kFinish);
    EXPECT_EQ(shown(), "1/3 First Close Next");
    press("Next");
@@ -100,27 +88,27 @@ TEST_F(TourGuideTest, ATourOfThreeStagesGoesForwardAndBackThenOKRecordsTheFinish
    press("Back");
    EXPECT_EQ(shown(), "2/3 Second Close Back Next");
    press("Next");
-   EXPECT_TRUE(actions.codes.empty());
+   EXPECT_TRUE(actions.actions.empty());
    press("OK");
    EXPECT_EQ(shown(), "none");
-   EXPECT_EQ(actions.codes, std::vector<uint32_t>{kFinish});
+   EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
    EXPECT_FALSE(TourGuide::instance()->isRunning());
 }
 
 TEST_F(TourGuideTest, OneStageOffersOKAloneAndCloseEndsLikeOK)
 {
    widget("a");
-   ActionRecorder actions;
+   ZbTest::ActionRecorder actions;
    TourGuide::instance()->start({stageAt("a", L"Only")}, kFinish);
    EXPECT_EQ(shown(), "1/1 Only OK");
    press("OK");
-   EXPECT_EQ(actions.codes, std::vector<uint32_t>{kFinish});
+   EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
 
    widget("b");
    TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Second")}, kFinish + 1);
    press("Close");
    EXPECT_EQ(shown(), "none");
-   EXPECT_EQ(actions.codes, (std::vector<uint32_t>{kFinish, kFinish + 1}));
+   EXPECT_EQ(codesOf(actions), (std::vector<uint32_t>{kFinish, kFinish + 1}));
 }
 
 TEST_F(TourGuideTest, AMissingStageIsPassedOverUnderTheCounterAskedFor)
@@ -137,11 +125,11 @@ TEST_F(TourGuideTest, AMissingStageIsPassedOverUnderTheCounterAskedFor)
 TEST_F(TourGuideTest, NextWithNothingFindableAfterEndsTheTourAsOKDoes)
 {
    widget("a");
-   ActionRecorder actions;
+   ZbTest::ActionRecorder actions;
    TourGuide::instance()->start({stageAt("a", L"First"), stageAt("gone", L"Second")}, kFinish);
    press("Next");
    EXPECT_EQ(shown(), "none") << "no empty panel";
-   EXPECT_EQ(actions.codes, std::vector<uint32_t>{kFinish});
+   EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
 }
 
 TEST_F(TourGuideTest, DeletingAStageWidgetEndsTheTourWithoutItsFinish)
@@ -149,7 +137,7 @@ TEST_F(TourGuideTest, DeletingAStageWidgetEndsTheTourWithoutItsFinish)
    widget("a");
    Glob* b = widget("b");
    Glob* other = widget("other");
-   ActionRecorder actions;
+   ZbTest::ActionRecorder actions;
    TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Second")}, kFinish);
    delete other;
    Glib::runPendingCalls();
@@ -158,7 +146,7 @@ TEST_F(TourGuideTest, DeletingAStageWidgetEndsTheTourWithoutItsFinish)
    Glib::runPendingCalls();
    Glib::runPendingCalls();
    EXPECT_EQ(shown(), "none");
-   EXPECT_TRUE(actions.codes.empty()) << "no finish action";
+   EXPECT_TRUE(actions.actions.empty()) << "no finish action";
    EXPECT_FALSE(TourGuide::instance()->isRunning());
 }
 
