@@ -31,7 +31,7 @@ HintManager::HintManager()
    guards_.push_back(GlobManager::instance()->addListener(makeUIThreadCallback(this, &HintManager::handleUIAction, true),
                                                           GlobManager::uiActionType()));
    guards_.push_back(VobManager::machineNotifier().addListener(
-      makeUIThreadCallback(this, &HintManager::handleFocusChange, false), VobManager::focusChangeMsgType_));
+      makeConditionalUIThreadCallback(this, &HintManager::handleFocusChange, &HintManager::focusHintPending, false), VobManager::focusChangeMsgType_));
    Shutdown::addCallback(&HintManager::shutdown, 100);
 }
 
@@ -40,6 +40,12 @@ HintManager::~HintManager()
    // Registrations end with the guards; a dialogue still up is left to the toolkit, which
    // may be gone by now at process exit.
    dialogue_.clear();
+}
+
+int HintManager::focusHintPending(const NotifyMsg&)
+{
+   // Preferences are safe to read on the notifying thread.
+   return getHintsEnabled() && !Hint(UIString(), fourCC("IMDO")).hasBeenIssued() ? 1 : 0;
 }
 
 bool HintManager::getHintsEnabled() const

@@ -91,6 +91,8 @@ public:
 
 private:
    HintManager();
+   // Whether a focus change may still show the focus hint (hints on, not shown yet).
+   int focusHintPending(const NotifyMsg& message);
    // issueHint with the anchor located only while the hint can still show.
    template <class Locate>
    bool issueAt(const Hint& hint, Locate&& locate, eWidgetRelativity relativity, uint16_t gap);

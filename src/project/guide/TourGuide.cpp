@@ -118,12 +118,18 @@ TourGuide* TourGuide::instance()
 TourGuide::TourGuide()
 {
    GlobManager* globs = GlobManager::instance();
-   guards_.push_back(globs->addListener(makeUIThreadCallback(this, &TourGuide::handleGlobDeletion, false),
+   guards_.push_back(globs->addListener(makeConditionalUIThreadCallback(this, &TourGuide::handleGlobDeletion, &TourGuide::isTouring, false),
                                         globEventType("GlobDeleted")));
-   guards_.push_back(globs->addListener(makeUIThreadCallback(this, &TourGuide::handleGlobMoved, false),
+   guards_.push_back(globs->addListener(makeConditionalUIThreadCallback(this, &TourGuide::handleGlobMoved, &TourGuide::isTouring, false),
                                         globEventType("GlobMoved")));
-   guards_.push_back(globs->addListener(makeUIThreadCallback(this, &TourGuide::handleGlobCreated, false),
+   guards_.push_back(globs->addListener(makeConditionalUIThreadCallback(this, &TourGuide::handleGlobCreated, &TourGuide::isTouring, false),
                                         globEventType("GlobCreated")));
+}
+
+int TourGuide::isTouring(const NotifyMsg&)
+{
+   // Widget notices come on the user-interface thread, where the stages are kept.
+   return stages_.empty() ? 0 : 1;
 }
 
 TourGuide::~TourGuide()

@@ -120,6 +120,8 @@ private:
    TourGuide();
    ~TourGuide() override;
    void finish();
+   // Whether a widget notice concerns the guide: only while a tour runs.
+   int isTouring(const NotifyMsg& message);
 
    std::vector<TourStage> stages_;
    GlobHandle<TourPanel> panel_;

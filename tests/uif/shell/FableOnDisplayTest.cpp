@@ -16,6 +16,8 @@
 #include "support/Text.h"
 #include "support/WaitFor.h"
 
+#include "project/guide/HintManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -386,6 +388,8 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
       GlobalConfig().persist();
    });
    const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   // A new user: hints on, none seen yet (other tests of this program may have shown some).
+   HintManager::instance()->setHintsEnabled(true, true);
    startProgram();
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();

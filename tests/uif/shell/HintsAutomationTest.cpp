@@ -28,7 +28,9 @@ protected:
    void TearDown() override
    {
       HintWindow::shutdown();
-      HintManager::instance()->setHintsEnabled(false, true);
+      // Later tests find the preferences as a new user has them.
+      HintManager::instance()->setHintsEnabled(true, true);
+      prefs().removePreference("UI : Show hints");
       LobbyAutomationFixture::TearDown();
    }
 };

@@ -1,5 +1,6 @@
 #include "uif/shell/automation/WidgetElementFactory.h"
 
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/MessageBase.h"
 #include "uif/shell/automation/RootWidgetElement.h"
@@ -11,10 +12,15 @@ WidgetWrapperFactory* WidgetWrapperFactory::instance()
 {
    static WidgetWrapperFactory factory;
    static const bool seeded = [] {
-      // The transient status line; panels built on a status message (tour stages and
-      // offers, which carry names of their own) take part.
+      // A status message is a transient line, left out; panels built on one that carry
+      // buttons (tour stages and offers) take part.
       factory.addExclusion([](const Glob* glob) {
-         return dynamic_cast<const StatusMessage*>(glob) && glob->idstring() == "StatusMessage";
+         if (!dynamic_cast<const StatusMessage*>(glob))
+            return false;
+         for (const Glob* child : glob->children())
+            if (dynamic_cast<const Button*>(child))
+               return false;
+         return true;
       });
       return true;
    }();
