@@ -199,6 +199,8 @@ public:
 
    // Clients -------------------------------------------------------------------------------------
    const std::vector<VobClient*>& getClients() const { return clients_; }
+   // The view's master client: the oldest client still showing it; null for none.
+   VobClient* findMasterClient() const { return clients_.empty() ? nullptr : clients_.front(); }
    template <class T>
    std::vector<T*> findClients() const
    {

@@ -799,6 +799,37 @@ bool Glob::hasMouseGrab() const
    return mouseGrab == this;
 }
 
+const Canvas* Glob::walkRoot()
+{
+   return glib_rootcanvas();
+}
+
+std::vector<Glob*> Glob::findAll(const LightweightString<char>& name)
+{
+   std::vector<Glob*> found;
+   visitAll([&](Glob* glob) {
+      if (glob->idstring() == name)
+         found.push_back(glob);
+      return false;
+   });
+   return found;
+}
+
+Glob* Glob::findFirst(const LightweightString<char>& name)
+{
+   return visitAll([&](Glob* glob) { return glob->idstring() == name; });
+}
+
+bool Glob::isParentedTo(const Glob* ancestor) const
+{
+   if (!ancestor)
+      return false;
+   for (const Canvas* c = canvas_->parent(); c; c = c->parent())
+      if (c == ancestor->canvas())
+         return true;
+   return false;
+}
+
 Glob* walk_all_globs(Glob* previous)
 {
    std::vector<Glob*> all;

@@ -112,6 +112,27 @@ public:
    Glob* find(const LightweightString<char>& name) const;
    // The settings the widget was built with.
    const GlobCreationInfo& creationInfo() const { return info_; }
+   // Visits the widget's descendants in subtree order (depth first, oldest first) until the
+   // visitor answers true; that widget, or null. Canvases carrying no widget are passed
+   // through. The visitor may not change the tree.
+   template <class Visitor>
+   Glob* visitSubtree(Visitor&& visitor) const
+   {
+      return visitBelow(canvas_, visitor);
+   }
+   // Every widget, in the order of walk_all_globs, for which the visitor answers true ends
+   // the walk: that widget, or null.
+   template <class Visitor>
+   static Glob* visitAll(Visitor&& visitor)
+   {
+      return visitBelow(walkRoot(), visitor);
+   }
+   // Every widget named `name`, in the order of walk_all_globs.
+   static std::vector<Glob*> findAll(const LightweightString<char>& name);
+   // The first of them; null for none.
+   static Glob* findFirst(const LightweightString<char>& name);
+   // Whether the widget lies inside `ancestor` (a descendant of it; not the widget itself).
+   bool isParentedTo(const Glob* ancestor) const;
 
    // Geometry ---------------------------------------------------------------------------------
    int width() const { return width_; }
@@ -248,6 +269,28 @@ protected:
    void setClipsChildren(bool clips) { clipsChildren_ = clips; }
 
 private:
+   static const Canvas* walkRoot();
+   template <class Visitor>
+   static Glob* visitBelow(const Canvas* top, Visitor& visitor)
+   {
+      if (!top)
+         return nullptr;
+      const Canvas* c = top->firstChild();
+      while (c) {
+         if (Glob* glob = c->glob(); glob && visitor(glob))
+            return glob;
+         if (c->firstChild()) {
+            c = c->firstChild();
+            continue;
+         }
+         while (c != top && !c->nextSibling())
+            c = c->parent();
+         if (c == top)
+            break;
+         c = c->nextSibling();
+      }
+      return nullptr;
+   }
    static void tellContainment(Glob* before, Glob* after);
    void keepTopLevelPlaces(const XY<int>& before);
    void init(Glob* parent);

@@ -98,6 +98,26 @@ void MessageBase::registerUIThemeParams()
    Journal::record("MessageBase::registerUIThemeParams");
 }
 
+StatusMessage::InitArgs::InitArgs(const UIString& title, const UIString& message, int32_t relativity)
+   : title(title), message(message), relativity(relativity)
+{
+   const XY<int> size = calcSize(message, relativity, 40);
+   width = size.x;
+   height = size.y;
+}
+
+StatusMessage::StatusMessage(const InitArgs& args) : MessageBase(args.title, args.message, args)
+{
+}
+
+XY<int> StatusMessage::calcSize(const UIString& message, int32_t, int buttonChars)
+{
+   // Each button as wide as half the characters of an average width.
+   const std::wstring chars(size_t(std::max(0, buttonChars) / 2), L'n');
+   const std::vector<UIString> buttons{UIString(chars.c_str()), UIString(chars.c_str())};
+   return MessageBase::calcSize(UIString(L"10/10"), message, buttons);
+}
+
 StatusMessage::~StatusMessage() = default;
 
 StatusMessage* StatusMessage::make(const UIString& text, double)

@@ -50,8 +50,23 @@ private:
 class TOOLKIT_API StatusMessage : public MessageBase
 {
 public:
+   // A status message panel beside a widget (tour panels, offers): a title, a message and
+   // where it goes beside its widget (eWidgetRelativity), sized by calcSize.
+   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs(const UIString& title, const UIString& message, int32_t relativity);
+      UIString title;
+      UIString message;
+      int32_t relativity = 4;
+   };
+
    using MessageBase::MessageBase;
+   explicit StatusMessage(const InitArgs& args);
    ~StatusMessage() override;
+   // The size of a panel that shows the message under a short title, with room for two
+   // buttons of `buttonChars` characters between them along its bottom.
+   static XY<int> calcSize(const UIString& message, int32_t relativity, int buttonChars);
    // Shows a status message with the text: a top-level widget named "StatusMessage",
    // centred near the bottom of the screen, which goes at the loop's next turn after
    // `seconds` (0: stays until removed). Recorded "StatusMessage::make" with the text.

@@ -57,9 +57,3 @@ private:
    Impl* impl_;
 };
 
-// The name of a key as the user reads it: its modifiers ("Cmd+", "Ctrl+", "Alt+", "Shift+",
-// in that order), then the key: a character key as its character, upper-cased; a special key
-// (KeyEvent::eSpecialKey plus the scan code) by name ("F1" ... "F12", "Delete", "Home" ...) or
-// "Key <code>"; 13 "Return", 27 "Escape", 8 "Backspace", 9 "Tab", 32 "Space". A key code of 0
-// gives the modifiers' names alone, without the last "+".
-UTILITY_API LightweightString<wchar_t> keyToString(const ComplexKeyboardEvent& key);

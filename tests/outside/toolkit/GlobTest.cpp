@@ -1,3 +1,4 @@
+#include "support/ActionRecorder.h"
 #include "support/ToolkitFixture.h"
 #include "OS/iEventHandler.h"
 #include "outside/toolkit/Button.h"
@@ -275,43 +276,10 @@ TEST_F(ToolkitFixture, TheManagerTellsCreationMovesAndDeletionsWhileTheWidgetIsW
    EXPECT_TRUE(recorder.events[4].alive && recorder.events[5].alive) << "listeners can still read the widget";
 }
 
-namespace {
-
-// Records the user-interface actions the widget manager tells of.
-class ActionRecorder
-{
-public:
-   ActionRecorder()
-   {
-      guard_ = GlobManager::instance()->addListener(
-         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<ActionRecorder, NotifyMsg, int>(this, &ActionRecorder::heard)),
-         GlobManager::uiActionType());
-   }
-
-   int heard(const NotifyMsg& message)
-   {
-      if (const Zb::Ptr<GlobManager::UIActionEvent> event = message.getData<GlobManager::UIActionEvent>())
-         actions.push_back({event->action_, event->position_, std::this_thread::get_id()});
-      return 0;
-   }
-
-   struct Heard
-   {
-      int32_t action;
-      WidgetPosition position;
-      std::thread::id thread;
-   };
-   std::vector<Heard> actions;
-
-private:
-   Zb::Ptr<Zb::Guard> guard_;
-};
-
-} // namespace
 
 TEST_F(ToolkitFixture, RecordedActionsAreToldWithTheirPositionOnTheRecordingThread)
 {
-   ActionRecorder recorder;
+   ZbTest::ActionRecorder recorder;
    Glob* anchor = new Glob(10, 10);
    WidgetPosition beside;
    beside.relativity = 1;

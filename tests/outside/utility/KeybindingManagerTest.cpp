@@ -1,4 +1,5 @@
 #include "outside/utility/KeybindingManager.h"
+#include "outside/utility/KeyToString.h"
 
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
@@ -114,10 +115,10 @@ TEST(KeybindingManager, KeysAreNamedAsTheUserReadsThem)
       const wchar_t* name;
    } rows[] = {
       {'k', L"K"},
-      {0x0200004B, L"Ctrl+K"},
-      {0x02000000, L"Ctrl"},
+      {0x0200004B, L"Super+K"},
+      {0x02000000, L"Super"},
       {0x01000000 | 0x04000000 | '1', L"Alt+Shift+1"},
-      {0x00100000 | 13, L"Cmd+Return"},
+      {0x00100000 | 13, L"Ctrl+Return"},
       {kF5, L"F5"},
       {0x08000000 | 0x70, L"Key 112"},
       {32, L"Space"},

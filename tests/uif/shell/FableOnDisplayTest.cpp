@@ -16,6 +16,8 @@
 #include "support/Text.h"
 #include "support/WaitFor.h"
 
+#include "project/guide/HintManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -386,6 +388,8 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
       GlobalConfig().persist();
    });
    const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   // A new user: hints on, none seen yet (other tests of this program may have shown some).
+   HintManager::instance()->setHintsEnabled(true, true);
    startProgram();
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
@@ -408,6 +412,19 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
       << "the lobby's buttons show\n"
       << errorLog();
    keep(shot, "1-lobby");
+   // A new user's first hint: a tip box just under "New project...", pointing at it, and no
+   // other tip on the screen.
+   const uint32_t tip = shown(UifStd::getColourScheme().tipBackground());
+   const int hintX0 = std::max(0, newProject.x - 150), hintX1 = newProject.x + newProject.length + 150;
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, tip, hintX0, newProject.y + 10, hintX1, newProject.y + 90) > 500;
+      },
+      30s))
+      << "the hint under New project...";
+   keep(shot, "1-lobby-hint");
+   EXPECT_EQ(matching(shot, g, tip, 0, 0, g.width, newProject.y - 10), 0) << "no tip above the buttons";
    const Spot localTab = findRun(shot, g, {tab}, 60, 0, 40, g.width / 2, newProject.y);
    ASSERT_TRUE(localTab) << "the current tab shows above the buttons (window at " << g.x << ", " << g.y
                          << "; New project... at " << newProject.x << ", " << newProject.y << ")";
@@ -527,10 +544,13 @@ TEST_F(FableOnDisplay, AProjectInTheFloatingArrangementShowsItsTitleAndF5ItsCont
    GlobalConfig().setValue("", "lp", "1");
    GlobalConfig().persist();
    prefs().setPreference("UI : Window Arrangement", 0);
+   // A user who switched hints and tour offers off: the screen shows the view alone.
+   prefs().setPreference("UI : Show hints", false);
    const ZbTest::OnExit forget([] {
       GlobalConfig().removeValue("", "lp");
       GlobalConfig().persist();
       prefs().removePreference("UI : Window Arrangement");
+      prefs().removePreference("UI : Show hints");
    });
    startProgram();
    uint32_t window = 0;

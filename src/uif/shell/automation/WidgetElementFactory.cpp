@@ -1,5 +1,6 @@
 #include "uif/shell/automation/WidgetElementFactory.h"
 
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/MessageBase.h"
 #include "uif/shell/automation/RootWidgetElement.h"
@@ -11,7 +12,16 @@ WidgetWrapperFactory* WidgetWrapperFactory::instance()
 {
    static WidgetWrapperFactory factory;
    static const bool seeded = [] {
-      factory.addExclusion(exclusionOf<StatusMessage>());
+      // A status message is a transient line, left out; panels built on one that carry
+      // buttons (tour stages and offers) take part.
+      factory.addExclusion([](const Glob* glob) {
+         if (!dynamic_cast<const StatusMessage*>(glob))
+            return false;
+         for (const Glob* child : glob->children())
+            if (dynamic_cast<const Button*>(child))
+               return false;
+         return true;
+      });
       return true;
    }();
    (void)seeded;

@@ -6,6 +6,7 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/HTMLRenderer.h"
+#include "outside/toolkit/HintWindow.h"
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/ScrollBar.h"
 #include "outside/toolkit/ScrollListGridViewItemBase.h"
@@ -72,11 +73,14 @@ const WidgetKindRegistration kinds[] = {
    {23, Factory::kindOf<ZbLogo, ClickableImageWrapper>()},
    {24, Factory::kindOf<gform, FormWrapper>()},
    {25, Factory::kindOf<WizardPanel, WizardPanelWrapper>()},
+   {26, Factory::kindOf<HintWindow, HintWindowWrapper>()},
 };
 
-// Tip windows and surrounds are decoration, not part of the tree.
+// Tip windows and surrounds are decoration, not part of the tree; a context hint is read.
 const WidgetExclusionRegistration exclusions[] = {
-   WidgetExclusionRegistration(Factory::exclusionOf<TipWindowBase>()),
+   WidgetExclusionRegistration([](const Glob* glob) {
+      return dynamic_cast<const TipWindowBase*>(glob) && !dynamic_cast<const HintWindow*>(glob);
+   }),
    WidgetExclusionRegistration(Factory::exclusionOf<ZbToolTip>()),
    WidgetExclusionRegistration(Factory::exclusionOf<Surround>()),
    // A form's empty row.
@@ -487,6 +491,18 @@ ClickableImageWrapper::ClickableImageWrapper(Glob* glob) : GlobWrapper(glob)
 }
 
 void ClickableImageWrapper::invoke()
+{
+   clickCentre(widget_);
+}
+
+HintWindowWrapper::HintWindowWrapper(HintWindow* window) : GlobWrapper(window)
+{
+   role_ = iUIAutomation::eText;
+   if (window)
+      name_ = window->getText();
+}
+
+void HintWindowWrapper::invoke()
 {
    clickCentre(widget_);
 }

@@ -15,6 +15,7 @@ class ScrollListGridViewItemBase;
 class Slider;
 class Splitter;
 class Tab;
+class HintWindow;
 class TabbedDialogue;
 class TextBoxBase;
 class TextLabel;
@@ -52,6 +53,14 @@ class ClickableImageWrapper : public GlobWrapper, public iUIAutomation::iInvoke
 public:
    explicit ClickableImageWrapper(Glob* glob);
    // A left click at the centre.
+   void invoke() override;
+};
+
+// A context hint's window: text named by the hint's text; invoking it closes it, as a click does.
+class HintWindowWrapper : public GlobWrapper, public iUIAutomation::iInvoke
+{
+public:
+   explicit HintWindowWrapper(HintWindow* window);
    void invoke() override;
 };
 

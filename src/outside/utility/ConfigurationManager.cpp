@@ -1,0 +1,7 @@
+#include "outside/utility/ConfigurationManager.h"
+
+ConfigurationManager& theConfigurationManager()
+{
+   static ConfigurationManager record;
+   return record;
+}

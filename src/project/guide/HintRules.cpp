@@ -1,0 +1,296 @@
+// The context hint rules of HintManager: which hint answers which user-interface action or
+// focus change, with its text, anchor widget and condition.
+#include "project/guide/HintManager.h"
+
+#include "OS/iEventHandler.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/Edit.h"
+#include "outside/editing/ProjectList.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/Vob.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/Checkbox.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/HTMLUtils.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/AppPaths.h"
+#include "outside/utility/ConfigurationManager.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/KeyToString.h"
+#include "outside/utility/StringConversion.h"
+#include "outside/utility/SystemUtils.h"
+#include "project/guide/WidgetLocators.h"
+#include "project/layouts/FixedLayoutProjectView.h"
+
+namespace {
+
+using Located = iWidgetLocator::LogicalWidget;
+
+bool fixedArrangement()
+{
+   return UifStd::getWindowArrangement() == 1;
+}
+
+uint16_t gaps(int count)
+{
+   return uint16_t(count * UifStd::getWidgetGap());
+}
+
+UIString text(ResId id)
+{
+   return UIString(id);
+}
+
+// The what's-new page of the product's web site: https on the host of the global
+// configuration "product_web_host".
+LightweightString<wchar_t> whatsNewAddress()
+{
+   const LightweightString<char> host = config_string("product_web_host", "www.cobaltrine.example");
+   return fromUTF8(LightweightString<char>("https://") + host.c_str() + "/whatsnew");
+}
+
+} // namespace
+
+// Locates the anchor only for a hint that can still show: a hint issued before is refused
+// at once, without a walk of the widget tree.
+template <class Locate>
+bool HintManager::issueAt(const Hint& hint, Locate&& locate, eWidgetRelativity relativity, uint16_t gap)
+{
+   if (!getHintsEnabled() || hint.hasBeenIssued())
+      return false;
+   return issueHint(hint, makePosition(locate(), relativity, gap));
+}
+
+void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
+{
+   switch (code) {
+   case 3:
+      if (!theConfigurationManager().getMachineFlag())
+         issueAt(Hint(text(11469), 3), [&] { return WidgetLocator::locate("log_panel"); }, eRightOf, 0);
+      return;
+   case 6:
+      issueAt(Hint(text(11473), 6), [&] { return WidgetLocator::locate("RoomFileBrowser"); }, eRightOf, 0);
+      return;
+   case 10:
+      issueAt(Hint(text(13038), 10), [&] { return WidgetLocator::locate("ProjectCard"); }, eRightOf, 0);
+      return;
+   case 11:
+      if (!fixedArrangement()) {
+         // Tied to nothing, so never shown (kept as the editor has it).
+         issueHint(Hint(text(13079), 11), WidgetPosition());
+      } else if (WidgetLocator::locate("FixedContentViewer").glob) {
+         issueHint(Hint(text(14454), 11),
+                   makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(13523))), eBelow, gaps(2)));
+      } else {
+         issueHint(Hint(join({text(14601), text(14602)}), 11),
+                   makePosition(ChildWidgetLocator::locate("ProjectContentsItemsView", "tilev"), eRightOf, gaps(1)));
+      }
+      return;
+   case 16: {
+      const LightweightString<wchar_t> lut = resourceStrW(13348).substitute(LightweightString<wchar_t>(L"$LOCATION$"),
+                                                                            getLUTDirectory(0));
+      issueAt(Hint(UIString(lut), 16), [&] { return WidgetLocator::locate("LUTList"); }, eRightOf, 0);
+      return;
+   }
+   case 28:
+      if (fixedArrangement())
+         issueHint(Hint(join({text(14611), text(14612), text(14618)}), 28),
+                   makePosition(ChildWidgetLocator::locate("FixedRecordViewer", "ViewerConsole"), eBelow, 0));
+      return;
+   case 29:
+      if (fixedArrangement())
+         issueHint(Hint(text(14613), 29),
+                   makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(13524))), eBelow, 0));
+      return;
+   case 30:
+      if (fixedArrangement())
+         issueAt(Hint(text(14614), 30), [&] { return WidgetLocator::locate("FixedRecordViewer"); }, eLeftOf, 0);
+      return;
+   case 40:
+      issueHint(Hint(text(13876), 40),
+                makePosition(UIStringLocator<Checkbox>::locate("TimelineAppearancePanel", UIString(ResId(13875))), eRightOf, 0));
+      return;
+   case 44:
+      issueAt(Hint(text(14398), 44), [&] { return WidgetLocator::locate("DecodeSettingsPanel"); }, eBelow, 0);
+      return;
+   case fourCC("CBTN"): {
+      const Located menu = WidgetLocator::locate("menu");
+      WidgetPosition position = makePosition(menu, eRightOf, 0);
+      if (menu.glob && menu.glob->getX() > glib_getRootWindowWidth() / 2)
+         position.relativity = eLeftOf;
+      issueHint(Hint(text(14600), fourCC("CBTN")), position);
+      return;
+   }
+   case fourCC("FMTC"):
+      // The import-icon hint, as the floating tour's offer gives it once made.
+      issueAt(Hint(text(14494), 35), [&] { return WidgetLocator::locate("ImportIcon"); }, eRightOf, gaps(2));
+      return;
+   case fourCC("TCCA"):
+      issueAt(Hint(text(14632), fourCC("TCCA")), [&] { return WidgetLocator::locate("ColumnConfigurationPanel"); }, eLeftOf, gaps(1));
+      return;
+   case fourCC("ZOOM"): {
+      const Hint hint(text(14619), fourCC("ZOOM"));
+      if (!hint.hasBeenIssued())
+         issueHint(hint, makePosition(WidgetRegionLocator::locate("TimeScrollBar", L"ThumbBounds"), eAbove, gaps(2)));
+      return;
+   }
+   case fourCC("LGTC"):
+      issueLocalFilesHint();
+      return;
+   case fourCC("EDTC"):
+      if (FixedLayoutProjectView::getDefaultView() == 1)
+         issueLocalFilesHint();
+      return;
+   case fourCC("MFRD"):
+      handleImportPanel();
+      return;
+   case 35:
+      handleProjectCreation();
+      return;
+   case 19:
+   case 20:
+   case 21:
+   case fourCC("LOG "):
+      handleViewSwitch(code);
+      return;
+   case 36:
+      handleProjectBrowser();
+      return;
+   case 45:
+      handleProjectCreationDialogue();
+      return;
+   case fourCC("AUDT"):
+   case fourCC("VFXT"):
+      return;
+   default:
+      issueHint(Hint(getHintText(code), code), recorded);
+      return;
+   }
+}
+
+UIString HintManager::getHintText(uint32_t code)
+{
+   switch (code) {
+   case 0: return text(11472);
+   case 1: return text(11467);
+   case 2: return text(11465);
+   case 4: return text(11464);
+   case 5: return text(11471);
+   case 7: return text(11470);
+   case 8: return text(11593);
+   case 9: return UifStd::getWindowArrangement() == 0 ? text(11468) : UIString();
+   case 12: return UIString(makePrefsSpecific(13605, "ToggleFullScreen"));
+   case 13: return UIString(makeProductSpecific(13105));
+   case 14: return text(13125);
+   case 15: return UIString(makeProductSpecific(13264));
+   case 17: return UIString(makeProductSpecific(13600));
+   case 18: return text(13599);
+   case 22: return text(13603);
+   case 23:
+   case 24: {
+      // Not join: without a key the text still begins with the blank line.
+      LightweightString<wchar_t> play = makePrefsSpecific(13604, "TogglePlay");
+      if (fixedArrangement()) {
+         play += L"\n\n";
+         play += resourceStrW(14394).c_str();
+      }
+      return UIString(play);
+   }
+   case 25: return text(findGlob("ScreenConsole") ? 13080 : 13116);
+   case 26: return text(13606);
+   case 27: return UIString(makePrefsSpecific(13607, "Undo"));
+   case 31: return text(13611);
+   case 32: return UIString(makePrefsSpecific(13613, "Join/Unjoin"));
+   case 33: return text(13615);
+   case 34: return text(13657);
+   case 37: return text(13694);
+   case 38: return text(13717);
+   case 39: return text(13856);
+   case 41: return text(14031);
+   case 42: return text(14159);
+   case 43: return text(14177);
+   default: return UIString();
+   }
+}
+
+void HintManager::issueLocalFilesHint()
+{
+   const Glob* panel = WidgetLocator::locate("LocalFilesRepositoryPanel").glob;
+   if (panel && panel->isVisible())
+      return;
+   issueAt(Hint(text(13662), fourCC("LOCF")), [&] { return WidgetRegionLocator::locate("LibraryNavigatorView", L"LocalFiles"); }, eRightOf, gaps(1));
+}
+
+void HintManager::handleImportPanel()
+{
+   if (!isEmptyProject())
+      return;
+   const Located tile = ChildWidgetLocator::locate("LocalFilesRepositoryPanel", "MediaFileRepositoryTile");
+   if (!tile.glob) {
+      issueHint(Hint(text(14451), fourCC("EIMP")),
+                makePosition(UIStringLocator<Button>::locate("LocalFilesRepositoryPanel", UIString(ResId(11221))), eBelow,
+                             gaps(1)));
+      return;
+   }
+   UIString words;
+   if (fixedArrangement()) {
+      const LightweightString<wchar_t> ctrlName = keyToString(ComplexKeyboardEvent(0, KeyEvent::eControl));
+      const LightweightString<wchar_t> ctrl(L"$CTRL$");
+      words = join({text(14452), UIString(resourceStrW(14609).substitute(ctrl, ctrlName)),
+                    UIString(resourceStrW(14610).substitute(ctrl, ctrlName))});
+   } else {
+      words = text(14495);
+   }
+   issueAt(Hint(words, fourCC("MFRD")), [&] { return tile; }, eRightOf, 0);
+}
+
+int HintManager::handleFocusChange(const NotifyMsg&)
+{
+   const Zb::Ptr<Vob> focused = Vob::getPlayMachine();
+   if (!focused)
+      return 0;
+   const Hint hint(text(14453), fourCC("IMDO"));
+   const EditPtr edit = focused->getEdit();
+   if (hint.hasBeenIssued() || !edit || edit->isImported())
+      return 0;
+   const Glob* panel = WidgetLocator::locate("LocalFilesRepositoryPanel").glob;
+   if (!panel)
+      return 0;
+   const auto* client = dynamic_cast<const Glob*>(focused->findMasterClient());
+   if (!client || !client->isParentedTo(panel))
+      return 0;
+   issueHint(hint, makePosition(UIStringLocator<Button>::locate(panel, UIString(ResId(10096))), eAbove, gaps(1)));
+   return 0;
+}
+
+void HintManager::handleProjectBrowser()
+{
+   if (ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote)
+      return;
+   const Hint hint(text(13441), 36);
+   if (hint.hasBeenIssued())
+      return;
+   const ProjectList projects(getProjectsBaseDirectory(), ProjectList::clampSortMethod(0), 17);
+   if (projects.size() != 0)
+      return;
+   issueHint(hint, makePosition(UIStringLocator<Button>::locate("FullscreenProjectBrowser", UIString(ellipsisResourceStrW(12199, 0))),
+                                eBelow, 0));
+}
+
+void HintManager::handleProjectCreationDialogue()
+{
+   if (ProjectSpacesManager::isRemoteProjectSpace(LightweightString<wchar_t>()))
+      return;
+   const Located panel = WidgetLocator::locate("NewProjectDetailsPanel");
+   if (!panel.glob)
+      return;
+   const WidgetPosition position = makePosition(panel, eRightOf, 0);
+   if (issueHint(Hint(text(14450), fourCC("PREN")), position))
+      return;
+   LightweightString<wchar_t> whatsNew = resourceStrW(14414);
+   whatsNew += L"  ";
+   whatsNew += HTMLUtils::makeLink(resourceStrW(14415), whatsNewAddress()).c_str();
+   issueHint(Hint(UIString(HTMLUtils::addParagraphTags(whatsNew, -1, -1)), 45), position);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "OS/Ptr.h"
+#include "OS/ZbExport.h"
+#include "OS/iObject.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifyMsg.h"
+#include "misc/UIString.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/Hint.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/WidgetPosition.h"
+#include "project/guide/WidgetLocators.h"
+
+#include <cstdint>
+#include <list>
+#include <utility>
+#include <vector>
+
+class Button;
+namespace Zb {
+class Guard;
+}
+
+// The panel of one tour stage: the stage's text under a counter title ("2/6"), with buttons
+// to close, go back, go on or finish. Each button tells the panel's callback a
+// TourPanel::Event (its kind and the stage text). idstring "TourPanel".
+class PROJECT_API TourPanel : public StatusMessage
+{
+public:
+   // Button flags.
+   enum eFlags : uint32_t
+   {
+      eTitleWidgets = 1, // a close button in the title, which sends Close
+      eNextButton = 2,   // Next in place of OK
+      eBackButton = 4
+   };
+
+   class PROJECT_API Event : public iObject
+   {
+   public:
+      enum eKind : int32_t
+      {
+         eNext = 0,
+         eBack = 1,
+         eOK = 2,
+         eClose = 3
+      };
+      Event(eKind kind, const UIString& text) : kind_(kind), text_(text) {}
+      eKind kind_;
+      UIString text_;
+   };
+
+   class PROJECT_API InitArgs : public StatusMessage::InitArgs
+   {
+   public:
+      InitArgs(const UIString& title, const UIString& message, int32_t relativity, uint32_t flags,
+               const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
+      uint32_t flags = 0;
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback;
+   };
+
+   explicit TourPanel(const InitArgs& args);
+   ~TourPanel() override;
+
+   uint32_t getFlags() const { return flags_; }
+   const UIString& getStageText() const { return stageText_; }
+   // The OK or Next button, the Back button (null without), the close button (null without).
+   Button* getForwardButton() const { return forward_; }
+   Button* getBackButton() const { return back_; }
+   Button* getCloseButton() const { return close_; }
+
+   int handleNextPressed(const NotifyMsg& message);
+   int handleBackPressed(const NotifyMsg& message);
+   int handleOkPressed(const NotifyMsg& message);
+   int handleClosePressed(const NotifyMsg& message);
+
+private:
+   void send(Event::eKind kind);
+
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback_;
+   uint32_t flags_;
+   UIString stageText_;
+   Button* forward_ = nullptr;
+   Button* back_ = nullptr;
+   Button* close_ = nullptr;
+};
+
+// Runs one guided tour at a time: for the current stage a TourPanel beside the stage's widget;
+// Next and Back move between stages, OK and Close end the tour and record its finish action
+// (GlobManager::recordAction), and a deleted widget that leaves a stage unfindable ends the
+// tour without it. User-interface thread only; its listeners are UIThreadCallbacks.
+class PROJECT_API TourGuide : public iVirtual
+{
+public:
+   // Built on first use (thread-safe), destroyed at process exit.
+   static TourGuide* instance();
+
+   // Starts the tour at its first stage, in place of one running; an empty list does nothing.
+   void start(const std::vector<TourStage>& stages, uint32_t finishAction);
+   // Shows the panel for a stage index: the first stage from there on whose widget is found,
+   // under the counter of the index asked for. When none is found from there, the tour ends
+   // as with OK.
+   void reveal(uint16_t index);
+   // The text and position of the stage to show from the index on; empty text when none is found.
+   std::pair<Hint, WidgetPosition> locate(uint16_t index) const;
+
+   bool isRunning() const { return !stages_.empty(); }
+   size_t numStages() const { return stages_.size(); }
+
+   int handleTourEvent(const NotifyMsg& message);
+   int handleGlobDeletion(const NotifyMsg& message);
+   int handleGlobMoved(const NotifyMsg& message);
+   int handleGlobCreated(const NotifyMsg& message);
+
+   TourGuide(const TourGuide&) = delete;
+   TourGuide& operator=(const TourGuide&) = delete;
+
+private:
+   TourGuide();
+   ~TourGuide() override;
+   void finish();
+   // Whether a widget notice concerns the guide: only while a tour runs.
+   int isTouring(const NotifyMsg& message);
+
+   std::vector<TourStage> stages_;
+   GlobHandle<TourPanel> panel_;
+   std::list<Zb::Ptr<Zb::Guard>> guards_;
+   uint32_t finishAction_ = 0;
+};
