@@ -140,8 +140,9 @@ void BM_FilesystemWalk(benchmark::State& state)
 BENCHMARK(BM_FilesystemWalk)->Apply(listedSizes);
 
 // A project built in a folder beside its place and renamed into it whole, beside the same
-// project made in place as before (BM_CreateProjectInPlace). Goal: at most 1.2 times the
-// in-place way. Measured on a loaded 8-core machine before the change: createProject in
+// project made in place as before (BM_CreateProjectInPlace) and beside std::filesystem making
+// the same files the same way (BM_FilesystemCreate). Goals: at most 1.5x BM_FilesystemCreate;
+// at most 1.2 times the in-place way. Measured on a loaded 8-core machine before the change: createProject in
 // place 0.26 ms, its copy below 0.25 ms; after it: 0.24 ms against 0.20 ms (1.17 times).
 void BM_CreateNewProject(benchmark::State& state)
 {
@@ -181,17 +182,32 @@ void BM_CreateProjectInPlace(benchmark::State& state)
 }
 BENCHMARK(BM_CreateProjectInPlace)->Unit(benchmark::kMicrosecond);
 
+// The same three files made the same kill-safe way with std::filesystem: the project built in
+// a folder beside its place, each file written beside its name and renamed, the folder
+// renamed into place whole.
 void BM_FilesystemCreate(benchmark::State& state)
 {
    const fs::path folder = benchHome.root / "plain";
    fs::create_directories(folder);
+   const auto write = [](const fs::path& path, const std::string& text) {
+      const fs::path temporary = path.string() + ".tmp";
+      std::ofstream(temporary, std::ios::binary) << text;
+      fs::rename(temporary, path);
+   };
    for (auto _ : state) {
-      const fs::path project = folder / newCookie('U', 0).asString().c_str();
-      fs::create_directory(project);
-      const nlohmann::json summary = {{"name", "New project"}, {"created", 1}, {"last_used", 1}, {"projdb", 196615}};
-      // Written beside its place and renamed, as a crash-safe save is.
-      std::ofstream(project / "Summary.json.tmp", std::ios::binary) << summary.dump(1);
-      fs::rename(project / "Summary.json.tmp", project / "Summary.json");
+      const std::string name = newCookie('U', 0).asString().c_str();
+      const fs::path building = folder / (name + ".making");
+      fs::create_directory(building);
+      const int64_t now = int64_t(OS()->fileMgr()->timeNow());
+      const nlohmann::json summary = {{"name", "New project"}, {"description", ""},  {"note", ""},
+                                      {"owner", ""},           {"created", now},     {"last_used", now},
+                                      {"read_only", false},    {"public", false},    {"members", nlohmann::json::array()},
+                                      {"editors", nlohmann::json::array()},          {"view_scope", 0},
+                                      {"edit_scope", 0},       {"projdb", 196615}};
+      write(building / "Summary.json", summary.dump(1));
+      write(building / "CustomAssetMetadata.json", "[]");
+      write(building / "CustomMarkerMetadata.json", "[]");
+      fs::rename(building, folder / name);
    }
 }
 BENCHMARK(BM_FilesystemCreate)->Unit(benchmark::kMicrosecond);
@@ -299,7 +315,11 @@ const std::string& browsedSpace(int count)
    return space;
 }
 
-// The browser of 500 and of 50,000 projects from its creation to its first paint.
+// The browser of 500 and of 50,000 projects from its creation to its first paint. Goal: at
+// most 1.2x between the two. The first page shows the projects in the order the user chose
+// (last used, name, newest or oldest), and that order is held in each project's summary:
+// every summary is read before the first page can be known, so the time to first paint
+// stays linear in the number of projects, at the cost of BM_ProjectList.
 void BM_BrowserToFirstPaint(benchmark::State& state)
 {
    const std::string space = browsedSpace(int(state.range(0)));
