@@ -1,5 +1,6 @@
 #include "outside/editing/ProjectList.h"
 
+#include "OS/DirectoryNames.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectFolders.h"
@@ -60,8 +61,9 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
    if (folder.empty())
       return;
    const wchar_t separator[2] = {files->getPathSeparator(), 0};
+   // Names only: a project's folder is known by its name, so no entry is looked up.
    std::vector<iFileManager::DirectoryItem> items;
-   files->getDirectoryContents(folder + L"*", items, false, true);
+   getDirectoryNames(folder + L"*", items, false, true);
    // One folder per project: the one its paths lead to, so that what is done to a listed
    // project is done to the folder it was listed from.
    std::map<Cookie, LightweightString<wchar_t>> folders;
