@@ -66,22 +66,31 @@ LightweightString<wchar_t> wide(const std::string& text)
    return LightweightString<wchar_t>(std::wstring(text.begin(), text.end()).c_str());
 }
 
-// A space of `count` projects, made once per count.
-const std::string& listedSpace(int count)
+// The space "<kind>-<count>" of `count` projects, made once: project i named
+// "Project <number(i)>", `made` called with each summary made.
+template <class Number, class Made>
+const std::string& madeSpace(const std::string& kind, int count, Number number, Made made)
 {
-   static std::map<int, std::string> spaces;
-   std::string& space = spaces[count];
+   static std::map<std::string, std::string> spaces;
+   std::string& space = spaces[kind + "-" + std::to_string(count)];
    if (!space.empty())
       return space;
-   space = (benchHome.root / ("listed-" + std::to_string(count))).string() + "/";
+   space = (benchHome.root / (kind + "-" + std::to_string(count))).string() + "/";
    fs::create_directories(space);
    ProjectSpacesManager::setCurrentProjectSpace(wide(space));
    for (int i = 0; i < count; ++i) {
       Zb::ProjectSummary summary;
-      summary.name_ = wide("Project " + std::to_string((int64_t(i) * 7919) % count));
+      summary.name_ = wide("Project " + std::to_string(number(i)));
       EditManager::createProject(summary, {});
+      made(summary);
    }
    return space;
+}
+
+// A space of `count` projects, made once per count.
+const std::string& listedSpace(int count)
+{
+   return madeSpace("listed", count, [count](int i) { return (int64_t(i) * 7919) % count; }, [](const Zb::ProjectSummary&) {});
 }
 
 void listedSizes(benchmark::internal::Benchmark* bench)
@@ -298,21 +307,9 @@ BENCHMARK(BM_LibpngDecodeCairoScale)->Unit(benchmark::kMillisecond);
 // A space of `count` projects, each picture in the thumbnail cache, made once per count.
 const std::string& browsedSpace(int count)
 {
-   static std::map<int, std::string> spaces;
-   std::string& space = spaces[count];
-   if (!space.empty())
-      return space;
-   space = (benchHome.root / ("browsed-" + std::to_string(count))).string() + "/";
-   fs::create_directories(space);
-   ProjectSpacesManager::setCurrentProjectSpace(wide(space));
-   Zb::Ptr<iHostImage> picture = OS()->mediaServices()->createHostSurface(kTileSize);
-   for (int i = 0; i < count; ++i) {
-      Zb::ProjectSummary summary;
-      summary.name_ = wide("Project " + std::to_string(i));
-      EditManager::createProject(summary, {});
-      ProjectThumbManager::instance().addThumb(summary.cookie_, picture);
-   }
-   return space;
+   const Zb::Ptr<iHostImage> picture = OS()->mediaServices()->createHostSurface(kTileSize);
+   return madeSpace("browsed", count, [](int i) { return i; },
+                    [&picture](const Zb::ProjectSummary& summary) { ProjectThumbManager::instance().addThumb(summary.cookie_, picture); });
 }
 
 // The browser of 500 and of 50,000 projects from its creation to its first paint. Goal: at
