@@ -1,6 +1,6 @@
 // The lobby's project folders against what a C++ programmer would write: a project list
 // of 1,000 projects read and sorted by name, against a std::filesystem walk parsing the
-// same summary files with nlohmann-json; and making a project, against making it in place
+// same summary files with nlohmann-json, at 1,000, 10,000 and 100,000 projects; and making a project, against making it in place
 // as before and against std::filesystem making the same folder and file. A project's 960 x 540 "project.png" loaded as a 320 x
 // 180 tile picture, against libpng's simplified reader and a cairo scale. The browser of a
 // space of 500 projects whose pictures are cached, from its creation to its first paint.
@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <png.h>
 #include <sstream>
@@ -41,7 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kProjects = 1000;
 
 struct BenchHome
 {
@@ -66,35 +66,53 @@ LightweightString<wchar_t> wide(const std::string& text)
    return LightweightString<wchar_t>(std::wstring(text.begin(), text.end()).c_str());
 }
 
-// A space of 1,000 projects, made once.
-const std::string& listedSpace()
+// The space "<kind>-<count>" of `count` projects, made once: project i named
+// "Project <number(i)>", `made` called with each summary made.
+template <class Number, class Made>
+const std::string& madeSpace(const std::string& kind, int count, Number number, Made made)
 {
-   static const std::string space = [] {
-      const std::string folder = (benchHome.root / "listed").string() + "/";
-      fs::create_directories(folder);
-      ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
-      for (int i = 0; i < kProjects; ++i) {
-         Zb::ProjectSummary summary;
-         summary.name_ = wide("Project " + std::to_string((i * 7919) % kProjects));
-         EditManager::createProject(summary, {});
-      }
-      return folder;
-   }();
+   static std::map<std::string, std::string> spaces;
+   std::string& space = spaces[kind + "-" + std::to_string(count)];
+   if (!space.empty())
+      return space;
+   space = (benchHome.root / (kind + "-" + std::to_string(count))).string() + "/";
+   fs::create_directories(space);
+   ProjectSpacesManager::setCurrentProjectSpace(wide(space));
+   for (int i = 0; i < count; ++i) {
+      Zb::ProjectSummary summary;
+      summary.name_ = wide("Project " + std::to_string(number(i)));
+      EditManager::createProject(summary, {});
+      made(summary);
+   }
    return space;
 }
 
-// Goal: every summary opened only when regular and read only within its bound, the listing
-// takes at most 1.1x the time of the listing that read summaries unchecked (measured at
-// 28-39 ms of CPU for 1,000 projects, the same machine's BM_FilesystemWalk at 18-25 ms).
+// A space of `count` projects, made once per count.
+const std::string& listedSpace(int count)
+{
+   return madeSpace("listed", count, [count](int i) { return (int64_t(i) * 7919) % count; }, [](const Zb::ProjectSummary&) {});
+}
+
+void listedSizes(benchmark::internal::Benchmark* bench)
+{
+   bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+// Goal: at most 1.3x BM_FilesystemWalk at every size, the time per project (the "project"
+// rate) flat from 1,000 to 100,000 projects. Beside the walk, the list also checks that
+// each summary is a regular file within its size bound, keeps one folder per cookie, and
+// sorts letter case ignored with equal names in cookie order.
 void BM_ProjectList(benchmark::State& state)
 {
-   const LightweightString<wchar_t> space = wide(listedSpace());
+   const LightweightString<wchar_t> space = wide(listedSpace(int(state.range(0))));
    for (auto _ : state) {
       ProjectList list(space, ProjectList::eNameAscending, 0);
       benchmark::DoNotOptimize(list.size());
    }
+   state.counters["project"] =
+      benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ProjectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectList)->Apply(listedSizes);
 
 struct Plain
 {
@@ -105,7 +123,7 @@ struct Plain
 
 void BM_FilesystemWalk(benchmark::State& state)
 {
-   const std::string space = listedSpace();
+   const std::string space = listedSpace(int(state.range(0)));
    for (auto _ : state) {
       std::vector<Plain> projects;
       for (const fs::directory_entry& entry : fs::directory_iterator(space)) {
@@ -125,12 +143,15 @@ void BM_FilesystemWalk(benchmark::State& state)
       std::sort(projects.begin(), projects.end(), [](const Plain& a, const Plain& b) { return a.name < b.name; });
       benchmark::DoNotOptimize(projects.size());
    }
+   state.counters["project"] =
+      benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FilesystemWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilesystemWalk)->Apply(listedSizes);
 
 // A project built in a folder beside its place and renamed into it whole, beside the same
-// project made in place as before (BM_CreateProjectInPlace). Goal: at most 1.2 times the
-// in-place way. Measured on a loaded 8-core machine before the change: createProject in
+// project made in place as before (BM_CreateProjectInPlace) and beside std::filesystem making
+// the same files the same way (BM_FilesystemCreate). Goals: at most 1.5x BM_FilesystemCreate;
+// at most 1.2 times the in-place way. Measured on a loaded 8-core machine before the change: createProject in
 // place 0.26 ms, its copy below 0.25 ms; after it: 0.24 ms against 0.20 ms (1.17 times).
 void BM_CreateNewProject(benchmark::State& state)
 {
@@ -170,17 +191,32 @@ void BM_CreateProjectInPlace(benchmark::State& state)
 }
 BENCHMARK(BM_CreateProjectInPlace)->Unit(benchmark::kMicrosecond);
 
+// The same three files made the same kill-safe way with std::filesystem: the project built in
+// a folder beside its place, each file written beside its name and renamed, the folder
+// renamed into place whole.
 void BM_FilesystemCreate(benchmark::State& state)
 {
    const fs::path folder = benchHome.root / "plain";
    fs::create_directories(folder);
+   const auto write = [](const fs::path& path, const std::string& text) {
+      const fs::path temporary = path.string() + ".tmp";
+      std::ofstream(temporary, std::ios::binary) << text;
+      fs::rename(temporary, path);
+   };
    for (auto _ : state) {
-      const fs::path project = folder / newCookie('U', 0).asString().c_str();
-      fs::create_directory(project);
-      const nlohmann::json summary = {{"name", "New project"}, {"created", 1}, {"last_used", 1}, {"projdb", 196615}};
-      // Written beside its place and renamed, as a crash-safe save is.
-      std::ofstream(project / "Summary.json.tmp", std::ios::binary) << summary.dump(1);
-      fs::rename(project / "Summary.json.tmp", project / "Summary.json");
+      const std::string name = newCookie('U', 0).asString().c_str();
+      const fs::path building = folder / (name + ".making");
+      fs::create_directory(building);
+      const int64_t now = int64_t(OS()->fileMgr()->timeNow());
+      const nlohmann::json summary = {{"name", "New project"}, {"description", ""},  {"note", ""},
+                                      {"owner", ""},           {"created", now},     {"last_used", now},
+                                      {"read_only", false},    {"public", false},    {"members", nlohmann::json::array()},
+                                      {"editors", nlohmann::json::array()},          {"view_scope", 0},
+                                      {"edit_scope", 0},       {"projdb", 196615}};
+      write(building / "Summary.json", summary.dump(1));
+      write(building / "CustomAssetMetadata.json", "[]");
+      write(building / "CustomMarkerMetadata.json", "[]");
+      fs::rename(building, folder / name);
    }
 }
 BENCHMARK(BM_FilesystemCreate)->Unit(benchmark::kMicrosecond);
@@ -268,30 +304,22 @@ BENCHMARK(BM_LibpngDecodeCairoScale)->Unit(benchmark::kMillisecond);
 
 // The browser -------------------------------------------------------------------------------
 
-constexpr int kBrowsedProjects = 500;
-
-// A space of 500 projects, each picture in the thumbnail cache, made once.
-const std::string& browsedSpace()
+// A space of `count` projects, each picture in the thumbnail cache, made once per count.
+const std::string& browsedSpace(int count)
 {
-   static const std::string space = [] {
-      const std::string folder = (benchHome.root / "browsed").string() + "/";
-      fs::create_directories(folder);
-      ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
-      Zb::Ptr<iHostImage> picture = OS()->mediaServices()->createHostSurface(kTileSize);
-      for (int i = 0; i < kBrowsedProjects; ++i) {
-         Zb::ProjectSummary summary;
-         summary.name_ = wide("Project " + std::to_string(i));
-         EditManager::createProject(summary, {});
-         ProjectThumbManager::instance().addThumb(summary.cookie_, picture);
-      }
-      return folder;
-   }();
-   return space;
+   const Zb::Ptr<iHostImage> picture = OS()->mediaServices()->createHostSurface(kTileSize);
+   return madeSpace("browsed", count, [](int i) { return i; },
+                    [&picture](const Zb::ProjectSummary& summary) { ProjectThumbManager::instance().addThumb(summary.cookie_, picture); });
 }
 
+// The browser of 500 and of 50,000 projects from its creation to its first paint. Goal: at
+// most 1.2x between the two. The first page shows the projects in the order the user chose
+// (last used, name, newest or oldest), and that order is held in each project's summary:
+// every summary is read before the first page can be known, so the time to first paint
+// stays linear in the number of projects, at the cost of BM_ProjectList.
 void BM_BrowserToFirstPaint(benchmark::State& state)
 {
-   const std::string space = browsedSpace();
+   const std::string space = browsedSpace(int(state.range(0)));
    ProjectSpacesManager::setCurrentProjectSpace(wide(space));
    const XY<int> screen(1920, 1080);
    Zb::Ptr<iHostImage> surface = OS()->mediaServices()->createHostSurface(screen);
@@ -305,4 +333,4 @@ void BM_BrowserToFirstPaint(benchmark::State& state)
       state.ResumeTiming();
    }
 }
-BENCHMARK(BM_BrowserToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserToFirstPaint)->Arg(500)->Arg(50000)->Unit(benchmark::kMillisecond);

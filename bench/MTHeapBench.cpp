@@ -1,6 +1,11 @@
 // Allocating and freeing mixed sizes from 1 and 8 threads: the multi-threaded heap against
 // glibc's malloc and mimalloc. Allocating, touching and freeing 64 MiB blocks: the
 // large-object heap against mmap and munmap.
+//
+// Nothing in the program allocates from the multi-threaded heap: the program's memory comes
+// from malloc, and only the large-object heap borrows the heap's page calls (osAlloc, osFree,
+// osRealloc). The BM_MixedSizes figures of ZbMTHeap are a measure of that class alone, not
+// of the program; no goal is set for them.
 #include "OS/Shared/ZbHeap_LargeObject.h"
 #include "OS/Shared/ZbHeap_MultiThreaded.h"
 

@@ -160,6 +160,10 @@ std::string pageText()
    return text + "]";
 }
 
+// Goal: at most 1.5x BM_NlohmannMapPage. Each cue becomes an asset carrying two attribute
+// lists, what the browser shows and what is logged on import, each value kept as text under
+// a full attribute record: eleven entries made per cue where the plain mapping fills five
+// fields of a struct; that costs the rest.
 void BM_MelodriftMapPage(benchmark::State& state)
 {
    Zb::Ptr<MelodriftResource> repository(new MelodriftResource());
@@ -170,7 +174,7 @@ void BM_MelodriftMapPage(benchmark::State& state)
       // As a search does: the project's audio rate read once per page.
       const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
       for (const Zb::Ptr<JSON::Element>& cue : reply->getChildren())
-         assets.push_back(repository->makeRemoteAsset(cue, audioRate));
+         repository->fillRemoteAsset(assets.emplace_back(), cue, audioRate);
       benchmark::DoNotOptimize(assets.data());
    }
    state.SetItemsProcessed(state.iterations() * 20);

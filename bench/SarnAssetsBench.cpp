@@ -40,6 +40,7 @@ const std::string& clipReply()
    return text;
 }
 
+// Goal: at most 1.3x OrderedJSONParseAlone, the parse alone; linear in the records.
 void ClipRecordsFromOneReply(benchmark::State& state)
 {
    clipReply();

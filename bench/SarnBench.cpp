@@ -139,6 +139,7 @@ struct Counter
    }
 };
 
+// Goal: at most 1.2x BM_RawRabbitConsumer in wall time and 1.5x in CPU time.
 void BM_SarnBusNotices(benchmark::State& state)
 {
    fake();
@@ -224,6 +225,8 @@ void BM_RawRabbitConsumer(benchmark::State& state)
 }
 BENCHMARK(BM_RawRabbitConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Goal: linear in the items asked for, and at most 1.3x libcurl with nlohmann parsing the
+// same replies.
 void BM_SarnGetItems1000(benchmark::State& state)
 {
    ZbSarn::Server server(OSPrivate()->network()->createHTTPServer(request()));
@@ -392,6 +395,7 @@ std::string customMetadataReply()
    return reply;
 }
 
+// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone.
 void BM_SarnCustomMetadata(benchmark::State& state)
 {
    const std::string reply = customMetadataReply();

@@ -2,6 +2,7 @@
 
 #include "OS/Ptr.h"
 
+#include <utility>
 #include <vector>
 
 // A handle on one shared std::vector: copies share the vector and see every change made
@@ -43,6 +44,9 @@ public:
 
    // Number of handles sharing the vector.
    int32_t useCount() const { return vector_.useCount(); }
+
+   // Exchanges the vectors the two handles hold.
+   void swap(LightweightVector& other) noexcept { std::swap(vector_, other.vector_); }
 
 private:
    VectorPtr vector_;

@@ -1,5 +1,6 @@
 #include "outside/editing/ProjectList.h"
 
+#include "OS/DirectoryNames.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectFolders.h"
@@ -8,23 +9,47 @@
 #include "outside/utility/StringConversion.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <cwctype>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace {
 
-// Letter case is ignored; equal names keep cookie order.
-int compareNames(const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b)
+// A name as it sorts: letter case ignored, each character folded once. Compared code point
+// by code point, a shorter name first where one begins the other.
+std::u32string sortKey(const LightweightString<wchar_t>& name)
 {
-   const size_t n = std::min(a.size(), b.size());
-   for (size_t i = 0; i < n; ++i) {
-      const wint_t x = std::towlower(wint_t(a[i]));
-      const wint_t y = std::towlower(wint_t(b[i]));
-      if (x != y)
-         return x < y ? -1 : 1;
+   std::u32string key(name.size(), U'\0');
+   for (size_t i = 0; i < name.size(); ++i)
+      key[i] = char32_t(std::towlower(wint_t(name[i])));
+   return key;
+}
+
+// Puts projects[order[i]] at i, moving each summary once (one held aside per cycle).
+void applyOrder(std::vector<Zb::ProjectSummary>& projects, std::vector<uint32_t>& order)
+{
+   const uint32_t done = UINT32_MAX;
+   for (size_t start = 0; start < order.size(); ++start) {
+      if (order[start] == done || order[start] == start) {
+         order[start] = done;
+         continue;
+      }
+      Zb::ProjectSummary held(std::move(projects[start]));
+      size_t at = start;
+      for (;;) {
+         const size_t from = order[at];
+         order[at] = done;
+         if (from == start) {
+            projects[at] = std::move(held);
+            break;
+         }
+         projects[at] = std::move(projects[from]);
+         at = from;
+      }
    }
-   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -36,8 +61,9 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
    if (folder.empty())
       return;
    const wchar_t separator[2] = {files->getPathSeparator(), 0};
+   // Names only: a project's folder is known by its name, so no entry is looked up.
    std::vector<iFileManager::DirectoryItem> items;
-   files->getDirectoryContents(folder + L"*", items, false, true);
+   getDirectoryNames(folder + L"*", items, false, true);
    // One folder per project: the one its paths lead to, so that what is done to a listed
    // project is done to the folder it was listed from.
    std::map<Cookie, LightweightString<wchar_t>> folders;
@@ -54,12 +80,13 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
       Log("Projects: %s is not listed: it reads as the same project as %s\n", toUTF8(folder + skipped).c_str(),
           toUTF8(known->second).c_str());
    }
+   projects_.reserve(folders.size());
    for (const auto& [cookie, name] : folders) {
       const LightweightString<wchar_t> project = folder + name;
       const LightweightString<wchar_t> path = project + separator + L"Summary.json";
       Zb::ProjectSummary summary;
       if (ProjectSummaryFile::read(path, cookie, summary, nullptr)) {
-         projects_.push_back(summary);
+         projects_.push_back(std::move(summary));
       } else if (!files->fileExists(path)) {
          Log("Project folder %s skipped: it holds no Summary.json\n", toUTF8(project).c_str());
       } else {
@@ -70,7 +97,7 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
          summary.name_ = name;
          summary.note_ = L"damaged";
          summary.unavailable_ = true;
-         projects_.push_back(summary);
+         projects_.push_back(std::move(summary));
       }
    }
    sort(projects_, method);
@@ -87,26 +114,41 @@ ProjectList::eSortMethod ProjectList::clampSortMethod(int value)
 
 void ProjectList::sort(std::vector<Zb::ProjectSummary>& projects, eSortMethod method)
 {
-   const auto byCookie = [](const Zb::ProjectSummary& a, const Zb::ProjectSummary& b) { return a.cookie_ < b.cookie_; };
-   std::sort(projects.begin(), projects.end(), byCookie);
-   const auto stable = [&projects](auto less) { std::stable_sort(projects.begin(), projects.end(), less); };
-   switch (method) {
-   case eLastUsed:
-      stable([](const auto& a, const auto& b) { return a.lastUsed_ > b.lastUsed_; });
-      break;
-   case eNameAscending:
-      stable([](const auto& a, const auto& b) { return compareNames(a.name_, b.name_) < 0; });
-      break;
-   case eNewestFirst:
-      stable([](const auto& a, const auto& b) { return a.created_ > b.created_; });
-      break;
-   case eOldestFirst:
-      stable([](const auto& a, const auto& b) { return a.created_ < b.created_; });
-      break;
-   case eNameDescending:
-      stable([](const auto& a, const auto& b) { return compareNames(a.name_, b.name_) > 0; });
-      break;
-   default:
-      break;
+   // Sorted as indices: cookie order first, then stably by the method's key.
+   std::vector<uint32_t> order(projects.size());
+   for (size_t i = 0; i < order.size(); ++i)
+      order[i] = uint32_t(i);
+   std::sort(order.begin(), order.end(), [&projects](uint32_t a, uint32_t b) { return projects[a].cookie_ < projects[b].cookie_; });
+   const auto stable = [&order, &projects](auto key, auto less) {
+      std::vector<decltype(key(projects.front()))> keys;
+      keys.reserve(projects.size());
+      for (const Zb::ProjectSummary& project : projects)
+         keys.push_back(key(project));
+      std::stable_sort(order.begin(), order.end(), [&keys, &less](uint32_t a, uint32_t b) { return less(keys[a], keys[b]); });
+   };
+   const auto lastUsed = [](const Zb::ProjectSummary& p) { return p.lastUsed_; };
+   const auto created = [](const Zb::ProjectSummary& p) { return p.created_; };
+   const auto name = [](const Zb::ProjectSummary& p) { return sortKey(p.name_); };
+   if (!projects.empty()) {
+      switch (method) {
+      case eLastUsed:
+         stable(lastUsed, std::greater<>());
+         break;
+      case eNameAscending:
+         stable(name, std::less<>());
+         break;
+      case eNewestFirst:
+         stable(created, std::greater<>());
+         break;
+      case eOldestFirst:
+         stable(created, std::less<>());
+         break;
+      case eNameDescending:
+         stable(name, std::greater<>());
+         break;
+      default:
+         break;
+      }
    }
+   applyOrder(projects, order);
 }

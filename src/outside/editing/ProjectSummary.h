@@ -24,6 +24,14 @@ public:
          **this = *other;
       return *this;
    }
+   // Moving takes the other's list without copying it; the other is left with a list of its
+   // own (an empty one, or this one's former list).
+   OwnedAttribValuePairs(OwnedAttribValuePairs&& other) : LightweightVector<AttribValuePair>() { swap(other); }
+   OwnedAttribValuePairs& operator=(OwnedAttribValuePairs&& other) noexcept
+   {
+      swap(other);
+      return *this;
+   }
    ~OwnedAttribValuePairs() override = default;
 };
 
@@ -33,6 +41,11 @@ class ProjectSummary : public iObject
 {
 public:
    explicit ProjectSummary(const Cookie& cookie = Cookie()) : cookie_(cookie) {}
+   ProjectSummary(const ProjectSummary&) = default;
+   ProjectSummary(ProjectSummary&&) = default;
+   ProjectSummary& operator=(const ProjectSummary&) = default;
+   ProjectSummary& operator=(ProjectSummary&&) = default;
+   ~ProjectSummary() override = default;
 
    Cookie cookie_;
    LightweightString<wchar_t> name_;

@@ -88,10 +88,16 @@ iMediaFileRepository::RemoteAsset MelodriftResource::makeRemoteAsset(const Zb::P
 iMediaFileRepository::RemoteAsset MelodriftResource::makeRemoteAsset(const Zb::Ptr<JSON::Element>& cue,
                                                                      Zb::FrameRate audioRate) const
 {
-   using namespace MelodriftAttributes;
    RemoteAsset asset;
+   fillRemoteAsset(asset, cue, audioRate);
+   return asset;
+}
+
+void MelodriftResource::fillRemoteAsset(RemoteAsset& asset, const Zb::Ptr<JSON::Element>& cue, Zb::FrameRate audioRate) const
+{
+   using namespace MelodriftAttributes;
    if (!cue)
-      return asset;
+      return;
    asset.id_ = cue->getWString("CueID");
    asset.payload_ = cue;
 
@@ -118,7 +124,6 @@ iMediaFileRepository::RemoteAsset MelodriftResource::makeRemoteAsset(const Zb::P
    asset.mediaType_ = kDownloadFormat;
    asset.previewLocation_ = remoteToVirtualLocal(cue->getWString("Preview"));
    asset.previewType_ = getProxyExtension();
-   return asset;
 }
 
 iMediaFileRepository::SearchResults MelodriftResource::searchInternal(const SearchQuery& query) const
@@ -141,7 +146,7 @@ iMediaFileRepository::SearchResults MelodriftResource::searchInternal(const Sear
    results.assets_.reserve(children.size());
    const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
    for (const Zb::Ptr<JSON::Element>& cue : children)
-      results.assets_.push_back(makeRemoteAsset(cue, audioRate));
+      fillRemoteAsset(results.assets_.emplace_back(), cue, audioRate);
    if (!children.empty()) {
       results.pageCount_ = pagingNumber(*children.front(), "TotalPages");
       results.totalCount_ = pagingNumber(*children.front(), "TotalCuesInSearch");
@@ -162,8 +167,10 @@ std::vector<iMediaFileRepository::RemoteAsset> MelodriftResource::getPurchases()
    if (!reply)
       return assets;
    const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
-   for (const Zb::Ptr<JSON::Element>& cue : reply->getChildren())
-      assets.push_back(makeRemoteAsset(cue, audioRate));
+   const JSON::Element::Children children = reply->getChildren();
+   assets.reserve(children.size());
+   for (const Zb::Ptr<JSON::Element>& cue : children)
+      fillRemoteAsset(assets.emplace_back(), cue, audioRate);
    return assets;
 }
 

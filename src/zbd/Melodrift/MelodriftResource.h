@@ -84,6 +84,8 @@ public:
    // rate, which a reply of many cues reads once.
    RemoteAsset makeRemoteAsset(const Zb::Ptr<JSON::Element>& cue) const;
    RemoteAsset makeRemoteAsset(const Zb::Ptr<JSON::Element>& cue, Zb::FrameRate audioRate) const;
+   // The same, written into a new asset in place (a remote asset's move is a copy).
+   void fillRemoteAsset(RemoteAsset& asset, const Zb::Ptr<JSON::Element>& cue, Zb::FrameRate audioRate) const;
    // The page of the web site where the user pays for the cart: site's "affiliate" page
    // with the token and the affiliate id as query options.
    static LightweightString<wchar_t> getPurchasePageAddress(const LightweightString<wchar_t>& site,

@@ -238,6 +238,61 @@ TEST_F(ProjectsTest, WhatInterruptedCreationsAndDeletionsLeftIsRemovedAndNothing
       EXPECT_EQ(!std::filesystem::exists(space_ + row.name), row.removed) << row.name;
 }
 
+TEST_F(ProjectsTest, SortingIgnoresCaseKeepsCookieOrderForEqualKeysAndMovesWholeSummaries)
+{
+   const struct
+   {
+      const wchar_t* name;
+      int cookie;
+      int64_t created;
+      int64_t lastUsed;
+   } projects[] = {{L"b", 5, 30, 1}, {L"_x", 4, 10, 3}, {L"B", 2, 30, 3}, {L"Zed", 3, 20, 2}, {L"a", 6, 40, 3}, {L"ab", 1, 10, 1}};
+   const struct
+   {
+      ProjectList::eSortMethod method;
+      std::vector<int> cookies;
+   } cases[] = {
+      {ProjectList::eCookieOrder, {1, 2, 3, 4, 5, 6}},
+      // Folded, "_" (0x5F) sorts before every letter, "Zed" after "b"; "B" and "b" are equal.
+      {ProjectList::eNameAscending, {4, 6, 1, 2, 5, 3}},
+      {ProjectList::eNameDescending, {3, 2, 5, 1, 6, 4}},
+      {ProjectList::eLastUsed, {2, 4, 6, 3, 1, 5}},
+      {ProjectList::eNewestFirst, {6, 2, 5, 3, 1, 4}},
+      {ProjectList::eOldestFirst, {1, 4, 3, 2, 5, 6}},
+   };
+   for (const auto& c : cases) {
+      std::vector<Zb::ProjectSummary> list;
+      for (const auto& p : projects) {
+         Zb::ProjectSummary summary(Cookie('U', uint64_t(p.cookie)));
+         summary.name_ = p.name;
+         summary.description_ = ZbTest::wide(std::to_string(p.cookie));
+         summary.created_ = p.created;
+         summary.lastUsed_ = p.lastUsed;
+         summary.members_ = {summary.description_};
+         summary.attributes_.push_back(Zb::AttribValuePair(LightweightString<char>("n"),
+                                                           LightweightString<char>(std::to_string(p.cookie).c_str()), '='));
+         list.push_back(summary);
+      }
+      ProjectList::sort(list, c.method);
+      std::vector<int> cookies;
+      for (const Zb::ProjectSummary& summary : list) {
+         cookies.push_back(int(summary.cookie_.number()));
+         const std::string number = std::to_string(cookies.back());
+         EXPECT_EQ(ZbTest::narrow(summary.description_), number) << "every field moves with its summary";
+         ASSERT_EQ(summary.members_.size(), 1u);
+         EXPECT_EQ(ZbTest::narrow(summary.members_[0]), number);
+         ASSERT_EQ(summary.attributes_.size(), 1u);
+         EXPECT_EQ(std::string(summary.attributes_[0].getValue().c_str()), number);
+      }
+      EXPECT_EQ(cookies, c.cookies) << int(c.method);
+
+      // A copy of a sorted summary still has an attribute list of its own.
+      Zb::ProjectSummary copy = list.front();
+      copy.attributes_.push_back(Zb::AttribValuePair(LightweightString<char>("m"), LightweightString<char>("1"), '='));
+      EXPECT_EQ(list.front().attributes_.size(), 1u);
+   }
+}
+
 TEST_F(ProjectsTest, StoredSortMethodsOutOfRangeAreClamped)
 {
    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {4, 4}, {6, 6}, {7, 6}, {9, 6}, {-1, 6}};
