@@ -3,10 +3,12 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -37,10 +39,27 @@ int keepInside(int at, int length, int extent, int margin)
    return std::clamp(at, margin, extent - margin - length);
 }
 
+// What the window shows of a hint: marked-up text (a document, or paragraphs as the editor's
+// HTML helpers make them) as its words, a line per paragraph; plain text as it is.
+LightweightString<wchar_t> shownText(const Hint& hint)
+{
+   const LightweightString<wchar_t>& text = hint.getText().getString();
+   if (!HTMLRenderer::isHTML(text) && text.find(L"<p>") != 0)
+      return text;
+   std::wstring plain;
+   for (const HTMLRenderer::Paragraph& paragraph : HTMLRenderer::parse(text, UifStd::getColourScheme())) {
+      if (!plain.empty())
+         plain += L'\n';
+      for (const HTMLRenderer::Run& run : paragraph.runs)
+         plain += run.text.c_str();
+   }
+   return LightweightString<wchar_t>(plain.c_str());
+}
+
 } // namespace
 
 HintWindow::HintWindow(const Hint& hint, const WidgetPosition& position, const GlobCreationInfo& info)
-   : TipWindowBase(hint.getText().getString(), info), hint_(hint), position_(position)
+   : TipWindowBase(shownText(hint), info), hint_(hint), position_(position)
 {
    setIdString("HintWindow");
    setPersistable(false);
@@ -95,12 +114,12 @@ XY<int> HintWindow::calcPosition(const XY<int>& size, const WidgetPosition& posi
 
 XY<int> HintWindow::calcPosition(const Hint& hint, const WidgetPosition& position, int margin)
 {
-   return calcPosition(calcSize(hint.getText().getString()), position, margin);
+   return calcPosition(calcSize(shownText(hint)), position, margin);
 }
 
 HintWindow* HintWindow::make(const Hint& hint, const WidgetPosition& position)
 {
-   const LightweightString<wchar_t>& text = hint.getText().getString();
+   const LightweightString<wchar_t> text = shownText(hint);
    if (text.empty())
       return nullptr;
    shown().deleteGlob();

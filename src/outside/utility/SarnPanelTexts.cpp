@@ -4,8 +4,6 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
-   {10035, L"Start"},
-   {10042, L"Name"},
    {10161, L"Handle"},
    {10764, L"Save to file"},
    {13789, L"Restore"},

@@ -4,7 +4,7 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
-   {10042, L"Tutorial clip "},
+   {10042, L"Clip "},
    {10098, L"Delete tutorial"},
    {10284, L"Category"},
    {11665, L"Play"},

@@ -4,7 +4,7 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
-   {10035, L"Finish"},
+   {10035, L"Start"},
    {10100, L"default"},
    {10394, L"Key assignments"},
    {11288, L"Next"},

@@ -21,6 +21,7 @@
 #include "outside/utility/KeyToString.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
+#include "project/guide/MakerSite.h"
 #include "project/guide/WidgetLocators.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 
@@ -43,13 +44,6 @@ UIString text(ResId id)
    return UIString(id);
 }
 
-// The what's-new page of the product's web site: https on the host of the global
-// configuration "product_web_host".
-LightweightString<wchar_t> whatsNewAddress()
-{
-   const LightweightString<char> host = config_string("product_web_host", "www.cobaltrine.example");
-   return fromUTF8(LightweightString<char>("https://") + host.c_str() + "/whatsnew");
-}
 
 } // namespace
 
@@ -291,6 +285,6 @@ void HintManager::handleProjectCreationDialogue()
       return;
    LightweightString<wchar_t> whatsNew = resourceStrW(14414);
    whatsNew += L"  ";
-   whatsNew += HTMLUtils::makeLink(resourceStrW(14415), whatsNewAddress()).c_str();
+   whatsNew += HTMLUtils::makeLink(resourceStrW(14415), makerSiteAddress("/whatsnew")).c_str();
    issueHint(Hint(UIString(HTMLUtils::addParagraphTags(whatsNew, -1, -1)), 45), position);
 }

@@ -1,5 +1,7 @@
 #include "project/guide/StartupHelpPanel.h"
 
+#include "project/guide/MakerSite.h"
+
 #include "OS/iHostImage.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
@@ -12,25 +14,6 @@
 #include "outside/utility/StringConversion.h"
 
 #include <string>
-
-namespace {
-
-const char* const kWebHostKey = "MakerWebHost";
-
-// A host name, with a port at most: nothing that could change where the address leads
-// (no "/", "@", "?", "#", spaces).
-bool isPlainHost(const std::string& host)
-{
-   if (host.empty())
-      return false;
-   for (const char c : host)
-      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-            c == ':'))
-         return false;
-   return true;
-}
-
-} // namespace
 
 StartupHelpPanel::VideoThumbnail::VideoThumbnail(const InitArgs& args) : ImageView(args), callback_(args.callback) {}
 
@@ -75,12 +58,7 @@ StartupHelpPanel::~StartupHelpPanel() = default;
 
 LightweightString<wchar_t> StartupHelpPanel::getTutorialsAddress()
 {
-   const std::string host = config_string(kWebHostKey, "www.example.com").c_str();
-   if (!isPlainHost(host)) {
-      Log("StartupHelpPanel : the setting \"%s\" is not a host name, no tutorials page to open\n", kWebHostKey);
-      return LightweightString<wchar_t>();
-   }
-   return fromUTF8(("https://" + host + "/tutorials").c_str());
+   return makerSiteAddress("/tutorials");
 }
 
 int StartupHelpPanel::handleThumbClick(const NotifyMsg&)

@@ -46,8 +46,8 @@ public:
 
    // Opens the online tutorials page (getTutorialsAddress) in the web browser; 0.
    int handleThumbClick(const NotifyMsg& message);
-   // "https://", the maker's web host (the global setting "MakerWebHost", default
-   // "www.example.com") and "/tutorials"; empty when the setting is not a plain host name.
+   // The maker's tutorials page (makerSiteAddress("/tutorials")); empty when the host setting
+   // is not a plain host name.
    static LightweightString<wchar_t> getTutorialsAddress();
 
    TextLabel* getTitleLabel() const { return title_; }

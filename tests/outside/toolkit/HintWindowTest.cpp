@@ -93,6 +93,12 @@ TEST_F(HintWindowTest, MakeShowsOneWindowMarksTheHintAndAClickClosesIt)
    ASSERT_EQ(ZbTest::findWidget("HintWindow"), replacing);
    EXPECT_EQ(replacing->getText(), LightweightString<wchar_t>(L"Second\nline"));
    EXPECT_GT(replacing->height(), HintWindow::calcSize(L"Second").y) << "two lines";
+   const Hint marked(UIString(L"<p>New here.</p><p>See <a href=\"https://host/whatsnew\">what is new</a></p>"), 7004);
+   marked.setIssued(false);
+   HintWindow* words = HintWindow::make(marked, position);
+   ASSERT_NE(words, nullptr);
+   EXPECT_EQ(words->getText(), LightweightString<wchar_t>(L"New here.\nSee what is new")) << "words, not tags";
+   replacing = words;
 
    ZbTest::click(replacing);
    Glib::runPendingCalls();

@@ -307,9 +307,10 @@ TEST_F(ProjectHintRules, TheNewProjectFormShowsItsHintThenWhatIsNewThenNothing)
    HintWindow* window = shownHint();
    ASSERT_NE(window, nullptr);
    EXPECT_EQ(window->getHint().getId(), 45u);
-   const std::wstring text = window->getText().c_str();
-   EXPECT_NE(text.find(L"<a href=\"https://www.cobaltrine.example/whatsnew\">"), std::wstring::npos) << ZbTest::narrow(window->getText());
+   const std::wstring text = window->getHint().getText().getString().c_str();
+   EXPECT_NE(text.find(L"<a href=\"https://www.example.com/whatsnew\">"), std::wstring::npos) << ZbTest::narrow(text.c_str());
    EXPECT_EQ(text.rfind(L"<p", 0), 0u) << "one paragraph";
+   EXPECT_EQ(std::wstring(window->getText().c_str()).find(L'<'), std::wstring::npos) << "the window shows words, not tags";
    HintWindow::shutdown();
    record(45);
    EXPECT_EQ(shownHint(), nullptr);

@@ -108,7 +108,7 @@ TEST_F(StartupWizardTest, FiveStagesInOrderWithTheirTitlesAndButtonTexts)
       {"Language", "Next"},
       {"Key assignments", "Next"},
       {"Window style", "Next"},
-      {text(UIString(13416)), "Finish"},
+      {text(UIString(13416)), "Start"},
    };
    ASSERT_EQ(stages.size(), 5u);
    for (size_t i = 0; i < stages.size(); ++i) {
@@ -149,7 +149,7 @@ TEST_F(StartupWizardTest, TheWizardIsCentredAtItsSizeAndStepsThroughThePagesToOn
       if (i + 1 < 5)
          ZbTest::click(wizard->getForwardButton());
    }
-   EXPECT_EQ(text(wizard->getForwardButton()->getLabel()), "Finish");
+   EXPECT_EQ(text(wizard->getForwardButton()->getLabel()), "Start");
 
    ZbTest::click(wizard->getBackButton());
    EXPECT_EQ(wizard->getCurrentStage(), 3u) << "Back";

@@ -142,7 +142,7 @@ TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
       const Element back = find(now, named(iUIAutomation::eButton, L"Back"));
       ASSERT_TRUE(back) << "every stage has Back";
       EXPECT_EQ((back->getState() & iUIAutomation::eInactive) != 0, stage == 0) << "stage " << stage;
-      const wchar_t* forwardText = stage + 1 < titles.size() ? L"Next" : L"Finish";
+      const wchar_t* forwardText = stage + 1 < titles.size() ? L"Next" : L"Start";
       const Element forward = find(now, named(iUIAutomation::eButton, forwardText));
       ASSERT_TRUE(forward) << "stage " << stage;
 
@@ -199,7 +199,7 @@ TEST_F(WizardAutomation, ANewUserGoesThroughTheFiveStagesIntoTheLobby)
       EXPECT_EQ(lobbies_, 0);
       invoke(forward);
    }
-   EXPECT_EQ(lobbies_, 1) << "Finish opens one lobby";
+   EXPECT_EQ(lobbies_, 1) << "Start opens one lobby";
    EXPECT_FALSE(find(rootElement(), described(iUIAutomation::eWidgetGroup, L"WizardPanel"))) << "the wizard went";
    std::filesystem::remove(ZbTest::narrow(getPrefsDirectory(1)) + "studio.prefs");
 }
