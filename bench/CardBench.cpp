@@ -49,17 +49,25 @@ struct OpenProject
    }
 };
 
-Zb::Ptr<iGraphicPrimitivesRenderer> surfaceRenderer(const XY<int>& size)
+// A surface to paint into and its renderer; the renderer draws into the surface's pixels, so
+// the surface is kept as long as the renderer.
+struct Surface
 {
-   const Zb::Ptr<iHostImage> surface = OS()->mediaServices()->createGPUReadySurface(size, iGPUImage::eRGBA8);
-   return surface ? surface->getPrimitivesRenderer(false) : Zb::Ptr<iGraphicPrimitivesRenderer>();
-}
+   explicit Surface(const XY<int>& size)
+      : image(OS()->mediaServices()->createGPUReadySurface(size, iGPUImage::eRGBA8)),
+        renderer(image ? image->getPrimitivesRenderer(false) : Zb::Ptr<iGraphicPrimitivesRenderer>())
+   {
+   }
+   Zb::Ptr<iHostImage> image;
+   Zb::Ptr<iGraphicPrimitivesRenderer> renderer;
+};
 
 void BM_CardToFirstPaint(benchmark::State& state)
 {
    static OpenProject project;
    const XY<int> size = ProjectCard::calcSize();
-   const Zb::Ptr<iGraphicPrimitivesRenderer> renderer = surfaceRenderer(size);
+   const Surface surface(size);
+   const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer = surface.renderer;
    for (auto _ : state) {
       auto* card = new ProjectCard(ProjectCard::InitArgs());
       card->paint(renderer, size.y);
@@ -137,7 +145,8 @@ void BM_SameTreeToFirstPaint(benchmark::State& state)
 {
    static OpenProject project;
    const XY<int> size = ProjectCard::calcSize();
-   const Zb::Ptr<iGraphicPrimitivesRenderer> renderer = surfaceRenderer(size);
+   const Surface surface(size);
+   const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer = surface.renderer;
    for (auto _ : state) {
       StandardPanel* tree = buildCardTree(size);
       tree->paint(renderer, size.y);
@@ -149,7 +158,8 @@ BENCHMARK(BM_SameTreeToFirstPaint)->Unit(benchmark::kMillisecond);
 void BM_BarePanelToFirstPaint(benchmark::State& state)
 {
    const XY<int> size = ProjectCard::calcSize();
-   const Zb::Ptr<iGraphicPrimitivesRenderer> renderer = surfaceRenderer(size);
+   const Surface surface(size);
+   const Zb::Ptr<iGraphicPrimitivesRenderer>& renderer = surface.renderer;
    for (auto _ : state) {
       auto* panel = new StandardPanel(StandardPanel::InitArgs(size.x, size.y));
       panel->paint(renderer, size.y);
