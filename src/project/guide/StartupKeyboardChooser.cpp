@@ -1,5 +1,7 @@
 #include "project/guide/StartupKeyboardChooser.h"
 
+#include "project/guide/StageLayout.h"
+
 #include "OS/PathFunctions.h"
 #include "misc/ResourceStrings.h"
 #include "misc/UIString.h"
@@ -48,19 +50,9 @@ StartupKeyboardChooser::StartupKeyboardChooser(const InitArgs& args) : WizardSta
       paths_.push_back(path);
    }
 
-   const Zb::Rectangle<int> area = getUserArea();
-   const int row = UifStd::getRowHeight();
-   const int gap = UifStd::getWidgetGap();
-   const int listWidth = 10 * row;
-   const int height = area.y1 - area.y0;
-   list_ = createChild<ScrollList>(GlobCreationInfo(listWidth, height), Glob::UserTopLeft(0, 0));
-   list_->setIdString("Keyboard sets");
-   list_->setRowHeight(row);
-   list_->setItems(rows);
-   message_ = createChild<MultiLineTextBox>(GlobCreationInfo(area.x1 - area.x0 - listWidth - gap, height),
-                                            Glob::Placement{Glob::Placement::eNone, area.x0 + listWidth + gap, area.y0, 0},
-                                            std::vector<LightweightString<wchar_t>>());
-   message_->setIdString("Message");
+   const ChoiceListLayout laid = layChoiceList(*this, "Keyboard sets", rows);
+   list_ = laid.list;
+   message_ = laid.message;
 
    list_->select(list_->findItem(defaultText, false));
    initMessage();

@@ -1,5 +1,7 @@
 #include "project/guide/StartupLanguagePanel.h"
 
+#include "project/guide/StageLayout.h"
+
 #include "misc/ResourceStrings.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/TextBox.h"
@@ -24,19 +26,9 @@ StartupLanguagePanel::StartupLanguagePanel(const StandardPanel::InitArgs& args)
          selected = int(i);
    }
 
-   const Zb::Rectangle<int> area = getUserArea();
-   const int row = UifStd::getRowHeight();
-   const int gap = UifStd::getWidgetGap();
-   const int listWidth = 10 * row;
-   const int height = area.y1 - area.y0;
-   list_ = createChild<ScrollList>(GlobCreationInfo(listWidth, height), Glob::UserTopLeft(0, 0));
-   list_->setIdString("Languages");
-   list_->setRowHeight(row);
-   list_->setItems(rows);
-   message_ = createChild<MultiLineTextBox>(GlobCreationInfo(area.x1 - area.x0 - listWidth - gap, height),
-                                            Glob::Placement{Glob::Placement::eNone, area.x0 + listWidth + gap, area.y0, 0},
-                                            std::vector<LightweightString<wchar_t>>());
-   message_->setIdString("Message");
+   const ChoiceListLayout laid = layChoiceList(*this, "Languages", rows);
+   list_ = laid.list;
+   message_ = laid.message;
 
    list_->select(selected);
    initMessage();
