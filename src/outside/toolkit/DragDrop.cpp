@@ -228,6 +228,13 @@ iDragDropDestination::AcceptanceRequest::AcceptanceRequest(DragDropItem* item, e
 
 iDragDropDestination::AcceptanceRequest::~AcceptanceRequest() = default;
 
+iDragDropDestination::AcceptanceCheck::AcceptanceCheck(DragDropItem* item, eDropReason reason)
+   : AcceptanceRequest(item, reason)
+{
+}
+
+iDragDropDestination::AcceptanceCheck::~AcceptanceCheck() = default;
+
 DragDropItem* iDragDropDestination::AcceptanceRequest::getItem() const
 {
    return item_ && is_good_glob_ptr(item_) && item_->idStamp() == stamp_ ? item_ : nullptr;

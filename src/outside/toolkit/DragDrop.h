@@ -79,6 +79,16 @@ public:
       eDropReason reason_;
    };
 
+   // The question a widget hands a callback about an item under the pointer (the payload of
+   // its notice): check 1 while the item hovers, 2 when the button is let go over it.
+   class TOOLKIT_API AcceptanceCheck : public AcceptanceRequest
+   {
+   public:
+      AcceptanceCheck(DragDropItem* item, eDropReason reason);
+      ~AcceptanceCheck() override;
+      int getCheck() const { return getReason() == eDropHover ? 1 : 2; }
+   };
+
    virtual ~iDragDropDestination() = default;
    // Whether items of the kind are ever taken.
    virtual bool canAccept(DragDropItemType type, eDropReason reason) const = 0;

@@ -71,6 +71,27 @@ int Tab::handleEvent(Event& event)
    return 0;
 }
 
+bool Tab::canAccept(DragDropItemType, eDropReason) const
+{
+   return dragCallback_ && isActive();
+}
+
+bool Tab::canAccept(DragDropItem* item, eDropReason reason) const
+{
+   if (!dragCallback_ || !isActive())
+      return false;
+   const Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback = dragCallback_;
+   return callback->execute(NotifyMsg(Zb::Ptr<iObject>(new AcceptanceCheck(item, reason)))) != 0;
+}
+
+void Tab::indicateAcceptability(DragDropItem*, eAcceptance acceptance)
+{
+   // The dialogue's owner may replace every tab, this one included: nothing of it after.
+   if (acceptance == eAcceptable && !isCurrent())
+      if (auto* dialogue = dynamic_cast<TabbedDialogue*>(parent()))
+         dialogue->chooseTab(this);
+}
+
 const char* const TabbedDialogue::changePageMsg = "TabbedDialogue::changePage";
 
 TabbedDialogue::JumboInitArgs::JumboInitArgs(int width) : GlobCreationInfo(width, height())
@@ -271,6 +292,12 @@ void TabbedDialogue::setTabContextString(unsigned short index, const Lightweight
 {
    if (index < tabs_.size())
       tabs_[index]->setContextString(text);
+}
+
+void TabbedDialogue::setDragDropCallback(unsigned short index, const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
+{
+   if (index < tabs_.size())
+      tabs_[index]->setDragDropCallback(callback);
 }
 
 void TabbedDialogue::setActive(unsigned short index, bool active, int redraw)

@@ -3,7 +3,11 @@
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
 #include "OS/iObject.h"
+#include "OS/Ptr.h"
+#include "Zb/Callback.h"
+#include "Zb/NotifyMsg.h"
 #include "misc/UIString.h"
+#include "outside/toolkit/DragDrop.h"
 #include "outside/toolkit/Glob.h"
 #include "outside/toolkit/StandardPanel.h"
 
@@ -19,7 +23,12 @@ public:
 };
 
 // One tab of a tabbed dialogue: a label; a left click inside an active tab selects its page.
-class TOOLKIT_API Tab : public Glob
+// With a drag callback (TabbedDialogue::setDragDropCallback) an active tab is a drag
+// destination: the callback hears an item under the pointer as a notice whose payload is an
+// iDragDropDestination::AcceptanceCheck and answers non-zero when the tab accepts it; an item
+// the tab accepts while it hovers selects the tab's page, as a click would. Nothing is dropped
+// on a tab.
+class TOOLKIT_API Tab : public Glob, public DragDropDestination
 {
 public:
    Tab(const UIString& label, const GlobCreationInfo& info);
@@ -37,9 +46,15 @@ public:
    void draw() override;
    bool isCurrent() const;
 
+   void setDragDropCallback(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback) { dragCallback_ = callback; }
+   bool canAccept(DragDropItemType type, eDropReason reason) const override;
+   bool canAccept(DragDropItem* item, eDropReason reason) const override;
+   void indicateAcceptability(DragDropItem* item, eAcceptance acceptance) override;
+
 private:
    UIString label_;
    bool pressed_ = false;
+   Zb::Ptr<iCallbackBase<int, NotifyMsg>> dragCallback_;
 };
 
 // A dialogue of named pages, one shown at a time, with a row of tabs along its top edge.
@@ -119,6 +134,9 @@ public:
    int handleEvent(Event& event) override;
    // The tool-tip of one tab; the 8-bit text is kept for the toolkit.
    void setTabContextString(unsigned short index, const LightweightString<wchar_t>& text, const LightweightString<char>& extra);
+   // The callback asked about items dragged over one tab (see Tab); an index without tab is
+   // ignored. setPages drops every callback with the tabs.
+   void setDragDropCallback(unsigned short index, const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
    // (De)activates one tab: an inactive tab takes no clicks.
    void setActive(unsigned short index, bool active, int redraw);
    using Glob::setActive;

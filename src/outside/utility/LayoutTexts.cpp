@@ -14,7 +14,9 @@ const ResourceStringEntry kTexts[] = {
    {13585, L"Show the VFX page"},
    {13586, L"Show the Audio page"},
    {13923, L"Timeline"},
+   {14180, L"Analysis markers"},
    {14282, L"Associates"},
+   {14307, L"Review notes"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

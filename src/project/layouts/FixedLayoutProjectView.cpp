@@ -2,6 +2,7 @@
 
 #include "misc/ResourceStrings.h"
 #include "outside/editing/BinUtils.h"
+#include "outside/editing/Cue.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditManager.h"
@@ -52,6 +53,18 @@ FixedLayoutProjectView* FixedLayoutProjectView::instance_ = nullptr;
 IdStamp FixedLayoutProjectView::effectsTrackID_;
 
 namespace {
+
+// The stamp of the edit's marker whose text form is `text`; null when the edit has none.
+IdStamp findMarker(const Cookie& cookie, const LightweightString<char>& text)
+{
+   EditPtr edit;
+   edit.i_open(cookie, eOpenNormal);
+   if (edit)
+      for (const auto& [stamp, cue] : edit->getCues().snapshot())
+         if (stamp.asString() == text)
+            return stamp;
+   return IdStamp();
+}
 
 const wchar_t* const kStateFile = L"UIState.txt";
 constexpr int kPageCount = 4;
@@ -243,11 +256,8 @@ FixedLayoutProjectView::FixedLayoutProjectView(const InitArgs& args) : ProjectVi
    registerUiComponentType(UifStd::eFixed, "VirtualMarkersPanel", [](GlobCreationInfo* info) -> Glob* {
       if (instance_ && info) {
          const Cookie cookie(info->config.read<LightweightString<char>>("AssetID"));
-         EditPtr edit;
          if (!cookie.isNull())
-            edit.i_open(cookie, eOpenNormal);
-         if (edit)
-            instance_->setView(eLog);
+            instance_->createMarkersPanel(cookie, findMarker(cookie, info->config.read<LightweightString<char>>("MarkerID")));
       }
       return nullptr;
    });
@@ -274,11 +284,17 @@ FixedLayoutProjectView::FixedLayoutProjectView(const InitArgs& args) : ProjectVi
    std::vector<LightweightString<wchar_t>> names;
    for (const UIString& label : labels)
       names.push_back(label.getString());
+   // The strip in the darkened window shade.
+   tabs_->setBackgroundColour(Palette::scaled(UifStd::getColourScheme().window(3), 0.8));
    tabs_->setPages(names, 0, true);
    tabs_->arrange();
    tabs_->selectPage((unsigned short)page_, false, false);
    const bool editing = editingAllowed();
    for (int page = 0; page < kPageCount; ++page) {
+      // The tabs are the view's own children: a plain call back to it is safe.
+      tabs_->setDragDropCallback((unsigned short)page,
+                                 Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<FixedLayoutProjectView, NotifyMsg, int>(
+                                    this, &FixedLayoutProjectView::handleTabDragDrop)));
       tabs_->setTabContextString((unsigned short)page, getViewCommandDescription(eViewType(page)).getString(),
                                  getViewCommandID(eViewType(page)));
       if (page != eLog && page != page_ && !editing)
@@ -639,6 +655,38 @@ void FixedLayoutProjectView::createDocumentViewer(const Cookie& cookie)
          }
 }
 
+void FixedLayoutProjectView::createMarkersPanel(const Cookie& cookie, const IdStamp& marker)
+{
+   EditPtr edit;
+   edit.i_open(cookie, eOpenNormal);
+   if (!edit)
+      return;
+   setView(eLog);
+   for (Glob* component : components_) {
+      auto* previewer = dynamic_cast<iAssetPreviewer*>(component);
+      if (!previewer || !previewer->canAccept(cookie))
+         continue;
+      const std::optional<Cue> cue = edit->getCues().getCuePoint(marker);
+      const bool timed = cue && cue->getTime() != Cue::kUnsetTime;
+      const Zb::Ptr<Vob> vob = VobManager::createVob(cookie, Vob::makeUniqueID());
+      if (!vob)
+         return;
+      if (timed)
+         vob->setCurrentTime(cue->getTime());
+      previewer->acceptEdit(vob.get());
+      if (timed) {
+         const uint32_t flags = cue->getFlags();
+         const ResId page = (flags & Cue::eSourceReview) ? ResId(14307)
+                            : (flags & (Cue::eSourceQC | Cue::eSourceVideoMetadata | Cue::eSourceAudioMetadata))
+                               ? ResId(14180)
+                               : ResId(10565);
+         previewer->requestShowMetadata(UIString(page));
+      }
+      component->redraw();
+      return;
+   }
+}
+
 void FixedLayoutProjectView::showMetadataPanel(const UIString& page)
 {
    if (auto* previewer = firstPreviewer<iAssetPreviewer>())
@@ -725,6 +773,13 @@ int FixedLayoutProjectView::handleDataMessageEvent(const LightweightString<char>
       tabs_->selectPage((unsigned short)page_, true, false);
    recordViewChangeAction();
    return 1;
+}
+
+int FixedLayoutProjectView::handleTabDragDrop(const NotifyMsg& message)
+{
+   const Zb::Ptr<iDragDropDestination::AcceptanceCheck> check =
+      message.getData<iDragDropDestination::AcceptanceCheck>();
+   return check && check->getCheck() == 1 ? 1 : 0;
 }
 
 int FixedLayoutProjectView::handleBaseWindowMove(const NotifyMsg&)

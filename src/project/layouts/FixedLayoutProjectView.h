@@ -150,6 +150,9 @@ public:
    void createSourceViewer(const LightweightString<char>& viewId);
    void createRecordViewer(const Cookie& cookie);
    void createDocumentViewer(const Cookie& cookie);
+   // Shows the edit on the Log page's previewer at the marker's time, with the metadata page
+   // of the marker's kind; a marker without a time shows the edit where it is.
+   void createMarkersPanel(const Cookie& cookie, const IdStamp& marker);
    bool showEffectsPanel(const LightweightString<char>& viewId);
    void showMetadataPanel(const UIString& page);
    void toggleSourceViewerVisibility();
@@ -168,6 +171,8 @@ public:
    int handleEvent(Event& event) override;
    int handleDataMessageEvent(const LightweightString<char>& message, Glob* sender, const Zb::Ptr<iObject>& data);
    int handleBaseWindowMove(const NotifyMsg& message);
+   // A tab accepts an item dragged over it (and so shows its page), never a drop on it.
+   int handleTabDragDrop(const NotifyMsg& message);
    // Builds the current page in place of the one shown, from its state file when there is
    // one; setView also saves, lays out and draws.
    void createWidgets();

@@ -1,17 +1,20 @@
 // The docked page layout: its pages and their split trees, page switches through the tabs,
 // the machines it sets up, and the state files it keeps per project (round trips, edit-module
 // strings, hostile files, failed writes).
+#include "outside/editing/Cue.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editorpanels/TileView.h"
 #include "outside/toolkit/SpaceDivider.h"
 #include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/UifStd.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/layouts/FixedPreviewPanels.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
+#include "project/lobby/ProjectViewBase.h"
 
 #include "project/layouts/ViewerFixture.h"
 #include "support/Files.h"
@@ -412,6 +415,74 @@ TEST_F(FixedLayoutViewTest, ComponentSettingsGoToThePageFileWithoutStockSettings
    ASSERT_TRUE(saved->getObject("Splits"));
    EXPECT_TRUE(saved->getObject("Splits")->getObject("Top")) << "the inner divider of a stacked root";
    EXPECT_TRUE(saved->getObject("Misc")->hasString("TileSize"));
+}
+
+TEST_F(FixedLayoutViewTest, AnItemDraggedOverATabShowsItsPageAndIsNotDroppedThere)
+{
+   writeState("{\nTab=1\n}\n");
+   FixedLayoutProjectView* view = open();
+   TileSource source(makeView(eLogClip));
+   const Tab* vfx = view->getTabs()->getTabs()[Page::eVFX];
+   carry(source, XY<int>(400, 400), centreOf(vfx));
+   EXPECT_EQ(view->getCurrentView(), Page::eVFX) << "the page under the hovering item";
+   EXPECT_FALSE(DragDropManager::isDragging());
+
+   // What the view answers its tabs: a hovering item only.
+   using Check = iDragDropDestination::AcceptanceCheck;
+   EXPECT_EQ(view->handleTabDragDrop(NotifyMsg(Zb::Ptr<iObject>(new Check(nullptr, iDragDropDestination::eDropHover)))), 1);
+   EXPECT_EQ(view->handleTabDragDrop(NotifyMsg(Zb::Ptr<iObject>(new Check(nullptr, iDragDropDestination::eDropRelease)))), 0);
+   EXPECT_EQ(view->handleTabDragDrop(NotifyMsg()), 0);
+}
+
+TEST_F(FixedLayoutViewTest, AMarkerShowsItsEditOnTheLogPageWithItsMetadataPage)
+{
+   writeState("{\nTab=1\n}\n");
+   FixedLayoutProjectView* view = open();
+   const Zb::Ptr<Vob> clip = makeView(eLogClip);
+   IdStamp timed, untimed;
+   {
+      ASSERT_TRUE(clip->getEdit());
+      CueList& cues = clip->getEdit()->getCues();
+      Cue cue(LightweightString<wchar_t>(L"timed"), Cue::eMarker);
+      cue.setTime(3.0);
+      timed = cues.addCue(cue);
+      untimed = cues.addCue(Cue(LightweightString<wchar_t>(L"untimed"), Cue::eMarker));
+   }
+   struct Row
+   {
+      const char* what;
+      IdStamp marker;
+      std::wstring metadataPage;
+   };
+   const Row rows[] = {
+      {"a marker with a time: its metadata page", timed, L"Marker fields"},
+      {"a marker without a time: no page asked for", untimed, L"File card"},
+   };
+   // The component creators answer for the docked arrangement.
+   UifStd::instance()->setWindowArrangement(UifStd::eFixed);
+   struct Floating
+   {
+      ~Floating() { UifStd::instance()->setWindowArrangement(UifStd::eFloating); }
+   } restore;
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      ASSERT_TRUE(view->setView(Page::eEdit));
+      // As the component creators' callers ask for it: the marker's stamp in text form.
+      GlobCreationInfo info;
+      info.typeName = "VirtualMarkersPanel";
+      info.config.set("AssetID", clip->getCookie().asString());
+      info.config.set("MarkerID", row.marker.asString());
+      EXPECT_EQ(ProjectViewBase::createUiComponent(&info), nullptr);
+      ASSERT_EQ(view->getCurrentView(), Page::eLog);
+      auto* viewer = dynamic_cast<FixedContentViewer*>(view->getPageRoot());
+      ASSERT_NE(viewer, nullptr);
+      auto* preview = dynamic_cast<EditPreviewPanel*>(viewer->getPreviewPanel());
+      ASSERT_NE(preview, nullptr);
+      Vob* shown = preview->getViewer()->getVob();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->getCookie(), clip->getCookie());
+      EXPECT_EQ(std::wstring(preview->getMetadataPanel()->getCurrentTabName().c_str()), row.metadataPage);
+   }
 }
 
 } // namespace
