@@ -237,6 +237,9 @@ void BM_SarnGetItems(benchmark::State& state)
    const int count = int(state.range(0));
    for (int id = 1; id <= count; ++id)
       ids.push_back(ZbSarn::TypedAssetID(iMediaFileRepository::eClip, id));
+   // One untimed round first, as for the pair: the heap grows to hold the records once, not
+   // in the only timed round of the largest size.
+   server.getItems(ids, true);
    for (auto _ : state) {
       ZbSarn::Server::clearAssetCache();
       const ZbSarn::Server::AssetVector found = server.getItems(ids, true);
@@ -261,7 +264,7 @@ void BM_RawCurlGetItems(benchmark::State& state)
    curl_easy_setopt(handle, CURLOPT_CAINFO, authorities().c_str());
    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep);
    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-   for (auto _ : state) {
+   const auto fetchAll = [&] {
       size_t records = 0;
       for (int first = 1; first <= count; first += 100) {
          std::string url = base;
@@ -277,7 +280,10 @@ void BM_RawCurlGetItems(benchmark::State& state)
       }
       if (records != size_t(count))
          state.SkipWithError("records missing");
-   }
+   };
+   fetchAll(); // untimed, as for BM_SarnGetItems
+   for (auto _ : state)
+      fetchAll();
    curl_easy_cleanup(handle);
    state.SetItemsProcessed(state.iterations() * count);
 }

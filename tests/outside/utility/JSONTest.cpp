@@ -210,6 +210,7 @@ TEST(JSON, ReadsWhatTheLibraryReadsAndNothingElse)
    const std::string texts[] = {
       // values and blanks
       "0", "-0", "-0.0", " \t\r\n[ 1 , 2 ]\n", "true", "false", "null", "\"\"", "[]", "{}", "[[],{}]",
+      std::string("{}\0after", 8), std::string("1\0", 2), std::string("[1,\0]", 5),
       "{\"a\":{\"b\":[{\"c\":null}]}}",
       // numbers: signed and unsigned edges, fractions, exponents, beyond a double
       "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
