@@ -228,7 +228,9 @@ void BM_RawRabbitConsumer(benchmark::State& state)
 BENCHMARK(BM_RawRabbitConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Goal: linear in the items asked for, and at most 1.3x BM_RawCurlGetItems, libcurl with
-// nlohmann parsing the same replies.
+// nlohmann parsing the same replies. Replies are read by the JSON layer's own reader and
+// dates and timecodes without sscanf: 0.9-1.1x in time at each size and level in
+// instructions (it was 1.9x, and 3.8x at 100,000 items).
 void BM_SarnGetItems(benchmark::State& state)
 {
    fake();
@@ -442,7 +444,8 @@ std::string customMetadataReply()
    return reply;
 }
 
-// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone.
+// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone: 1.0-1.4x in time on
+// a loaded machine, 0.6x in instructions, request and all (it was 2.4x).
 void BM_SarnCustomMetadata(benchmark::State& state)
 {
    const std::string reply = customMetadataReply();

@@ -93,6 +93,14 @@ public:
       return at;
    }
 
+   // The text with a 0 after it.
+   const char* copy(const std::string& text)
+   {
+      char* into = static_cast<char*>(take(text.size() + 1));
+      std::memcpy(into, text.c_str(), text.size() + 1);
+      return into;
+   }
+
 private:
    static constexpr std::size_t kFirstBlock = 256;
    static constexpr std::size_t kLargestBlock = std::size_t(1) << 20;
@@ -824,9 +832,7 @@ Node nodeFrom(const Json& j, Arena& arena)
       break;
    case Json::value_t::string: {
       const std::string& s = j.get_ref<const std::string&>();
-      char* text = static_cast<char*>(arena.take(s.size() + 1));
-      std::memcpy(text, s.c_str(), s.size() + 1);
-      node.text = text;
+      node.text = arena.copy(s);
       node.size = uint32_t(s.size());
       break;
    }
@@ -842,9 +848,7 @@ Node nodeFrom(const Json& j, Arena& arena)
       auto* members = static_cast<Member*>(arena.take(j.size() * sizeof(Member)));
       std::size_t i = 0;
       for (const auto& [name, value] : j.get_ref<const Json::object_t&>()) {
-         char* text = static_cast<char*>(arena.take(name.size() + 1));
-         std::memcpy(text, name.c_str(), name.size() + 1);
-         new (members + i++) Member{text, uint32_t(name.size()), nodeFrom(value, arena)};
+         new (members + i++) Member{arena.copy(name), uint32_t(name.size()), nodeFrom(value, arena)};
       }
       node.members = members;
       node.size = uint32_t(j.size());

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -32,13 +34,17 @@ bool startsWith(const LightweightString<char>& text, const char* prefix)
    return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
-// The fields of a text that is count runs of up to nine digits, the i-th run followed by
-// separators[i] (the last by anything), read as sscanf's %d reads them; false for any other
-// text, which sscanf is then left to read. Every record the server sends has such dates and
-// timecodes, and sscanf costs thousands of instructions a call.
-bool readDigitFields(const char* text, const char* separators, int* fields, int count)
+// Sets the fields from a text of as many runs of up to nine digits, the i-th run followed by
+// separators[i] (the last by anything), as sscanf's %d reads them; false, setting nothing,
+// for any other text, which sscanf is then left to read. Every record the server sends has
+// such dates and timecodes, and sscanf costs thousands of instructions a call.
+bool readDigitFields(const char* text, const char* separators, std::initializer_list<int*> fields)
 {
-   for (int i = 0; i < count; ++i) {
+   int values[8];
+   const std::size_t count = fields.size();
+   if (count > std::size(values))
+      return false;
+   for (std::size_t i = 0; i < count; ++i) {
       int value = 0;
       int digits = 0;
       while (*text >= '0' && *text <= '9') {
@@ -48,8 +54,11 @@ bool readDigitFields(const char* text, const char* separators, int* fields, int 
       }
       if (digits == 0 || (i + 1 < count && *text++ != separators[i]))
          return false;
-      fields[i] = value;
+      values[i] = value;
    }
+   const int* value = values;
+   for (int* field : fields)
+      *field = *value++;
    return true;
 }
 
@@ -63,16 +72,8 @@ std::tm parseSarnDateString(const LightweightString<char>& text)
    if (text.empty())
       return time;
    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-   int fields[6];
-   if (readDigitFields(text.c_str(), "--T::", fields, 6)) {
-      year = fields[0];
-      month = fields[1];
-      day = fields[2];
-      hour = fields[3];
-      minute = fields[4];
-      second = fields[5];
-   }
-   else if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second) != 6) {
+   if (!readDigitFields(text.c_str(), "--T::", {&year, &month, &day, &hour, &minute, &second}) &&
+       std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second) != 6) {
       second = 0;
       if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%dZ", &year, &month, &day, &hour, &minute) != 5)
          return std::tm{};
@@ -169,11 +170,10 @@ constexpr SarnRate kSarnRates[] = {
 
 Zb::FrameRate convertSarnFrameRate(const LightweightString<char>& text)
 {
-   int fields[2];
-   if (!text.empty() && readDigitFields(text.c_str(), "/", fields, 2))
-      return convertSarnFrameRate(fields[0], fields[1]);
    int numerator = 0, denominator = 0;
-   if (text.empty() || std::sscanf(text.c_str(), "%d/%d", &numerator, &denominator) != 2)
+   if (text.empty() ||
+       (!readDigitFields(text.c_str(), "/", {&numerator, &denominator}) &&
+        std::sscanf(text.c_str(), "%d/%d", &numerator, &denominator) != 2))
       return Zb::eFrameRateNone;
    return convertSarnFrameRate(numerator, denominator);
 }
@@ -226,16 +226,10 @@ EditLabel makeLabel(const LightweightString<char>& timecode)
 {
    EditLabel label;
    int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0;
-   int fields[6];
-   if (!timecode.empty() && readDigitFields(timecode.c_str(), "::::/", fields, 6)) {
-      h = fields[0];
-      m = fields[1];
-      s = fields[2];
-      f = fields[3];
-      n = fields[4];
-      d = fields[5];
-   }
-   else if (timecode.empty() || std::sscanf(timecode.c_str(), "%d:%d:%d:%d:%d/%d", &h, &m, &s, &f, &n, &d) != 6)
+   if (timecode.empty())
+      return label;
+   if (!readDigitFields(timecode.c_str(), "::::/", {&h, &m, &s, &f, &n, &d}) &&
+       std::sscanf(timecode.c_str(), "%d:%d:%d:%d:%d/%d", &h, &m, &s, &f, &n, &d) != 6)
       return label;
    Zb::FrameRate rate = convertSarnFrameRate(n, d);
    if (rate == Zb::eFrameRateNone || rate == Zb::eFrameRate100)
