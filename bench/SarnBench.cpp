@@ -229,8 +229,10 @@ BENCHMARK(BM_RawRabbitConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Goal: linear in the items asked for, and at most 1.3x BM_RawCurlGetItems, libcurl with
 // nlohmann parsing the same replies. Replies are read by the JSON layer's own reader and
-// dates and timecodes without sscanf: 0.9-1.1x in time at each size and level in
-// instructions (it was 1.9x, and 3.8x at 100,000 items).
+// dates and timecodes without sscanf: level in instructions at every size, 0.9-1.1x in time
+// at 1,000 and 10,000 items (it was 1.9x). At 100,000 it is 0.9-1.6x from run to run (it was
+// 3.8x): every record is built whole and stays in the process-wide asset cache, a map of
+// them all, where the pair keeps nothing.
 void BM_SarnGetItems(benchmark::State& state)
 {
    fake();
@@ -444,8 +446,9 @@ std::string customMetadataReply()
    return reply;
 }
 
-// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone: 1.0-1.4x in time on
-// a loaded machine, 0.6x in instructions, request and all (it was 2.4x).
+// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone: 1.0-1.2x in time on
+// a loaded machine (1.4x in one run of five), 0.6x in instructions, request and all (it was
+// 2.4x).
 void BM_SarnCustomMetadata(benchmark::State& state)
 {
    const std::string reply = customMetadataReply();
