@@ -33,7 +33,9 @@ void BM_FontMeasureCached(benchmark::State& state)
 }
 BENCHMARK(BM_FontMeasureCached);
 
-// Goal: at most 1.3 x BM_CairoTextExtents.
+// Goal: at most 1.3 x BM_CairoTextExtents. The font keeps the glyphs and advances its face
+// has given, as cairo's scaled font does, and typesets a line in one block: about 1.1x in
+// time and 0.8x in instructions (it was 2.1x).
 void BM_FontMeasureUncached(benchmark::State& state)
 {
    const Zb::Ptr<Font> font = makeFont();

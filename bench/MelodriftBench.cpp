@@ -163,7 +163,8 @@ std::string pageText()
 // Goal: at most 1.5x BM_NlohmannMapPage. Each cue becomes an asset carrying two attribute
 // lists, what the browser shows and what is logged on import, each value kept as text under
 // a full attribute record: eleven entries made per cue where the plain mapping fills five
-// fields of a struct; that costs the rest.
+// fields of a struct; that costs the rest (3.7-4.4x; the entries are a third of the time,
+// the lookups and texts most of the remainder).
 void BM_MelodriftMapPage(benchmark::State& state)
 {
    Zb::Ptr<MelodriftResource> repository(new MelodriftResource());

@@ -4,7 +4,8 @@
 //   server;
 // - 10,000 notices from the private broker to a listener of the connection's bus (message
 //   type 10, each also logged on "Sarn Tasks") against a bare librabbitmq consumer;
-// - getItems of 1,000 uncached clips (10 batches of 100);
+// - getItems of 1,000 to 100,000 uncached clips (batches of 100) against the same batches
+//   through one libcurl handle, each reply parsed with nlohmann::json;
 // - a 64 MiB proxy read in 1 MiB pieces through the proxy file provider (streaming, no
 //   partial file) against one plain libcurl download of it.
 // - makeLabel of server timecodes against sscanf and the frame arithmetic written by hand;
@@ -48,6 +49,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kNotices = 10000;
+constexpr int kClips = 100000;
 
 const ZbBench::BenchHome benchHome; // HOME for the whole program
 
@@ -62,12 +64,12 @@ const std::string& authorities()
    return path;
 }
 
-// The fake server with 1,000 clips, a user, the broker, and the settings pointing at them.
+// The fake server with 100,000 clips, a user, the broker, and the settings pointing at them.
 ZbTest::SarnServer& fake()
 {
    static ZbTest::SarnServer* server = [] {
       auto* made = new ZbTest::SarnServer();
-      for (int id = 1; id <= 1000; ++id)
+      for (int id = 1; id <= kClips; ++id)
          made->addClip(id, id, R"("metadata":{"timecode_start":"01:00:00:00:25/1"})");
       made->addUser({"bench", "bench password", {"fable"}, {}, true, false});
       ZbTest::RabbitBroker& broker = ZbTest::RabbitBroker::instance();
@@ -225,22 +227,71 @@ void BM_RawRabbitConsumer(benchmark::State& state)
 }
 BENCHMARK(BM_RawRabbitConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Goal: linear in the items asked for, and at most 1.3x libcurl with nlohmann parsing the
-// same replies.
-void BM_SarnGetItems1000(benchmark::State& state)
+// Goal: linear in the items asked for, and at most 1.3x BM_RawCurlGetItems, libcurl with
+// nlohmann parsing the same replies. Replies are read by the JSON layer's own reader and
+// dates and timecodes without sscanf: level in instructions at every size, 0.9-1.1x in time
+// at 1,000 and 10,000 items (it was 1.9x). At 100,000 it is 0.9-1.6x from run to run (it was
+// 3.8x): every record is built whole and stays in the process-wide asset cache, a map of
+// them all, where the pair keeps nothing.
+void BM_SarnGetItems(benchmark::State& state)
 {
+   fake();
    ZbSarn::Server server(OSPrivate()->network()->createHTTPServer(request()));
    ZbSarn::Server::IDVector ids;
-   for (int id = 1; id <= 1000; ++id)
+   const int count = int(state.range(0));
+   for (int id = 1; id <= count; ++id)
       ids.push_back(ZbSarn::TypedAssetID(iMediaFileRepository::eClip, id));
+   // One untimed round first, as for the pair: the heap grows to hold the records once, not
+   // in the only timed round of the largest size.
+   server.getItems(ids, true);
    for (auto _ : state) {
       ZbSarn::Server::clearAssetCache();
       const ZbSarn::Server::AssetVector found = server.getItems(ids, true);
-      if (found.size() != 1000)
+      if (found.size() != size_t(count))
          state.SkipWithError("records missing");
    }
+   ZbSarn::Server::clearAssetCache();
+   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_SarnGetItems1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SarnGetItems)->Arg(1000)->Arg(10000)->Arg(kClips)->Unit(benchmark::kMillisecond);
+
+// The same batches of 100 asked for through one libcurl handle, each reply parsed.
+void BM_RawCurlGetItems(benchmark::State& state)
+{
+   const std::string base = "https://127.0.0.1:" + std::to_string(fake().port()) + "/api/v2/database/clips?ids=";
+   const std::string options =
+      "&always_list=true&markers=true&marker_comments=true&proxy_details=true&display=false&custom_types=false"
+      "&asset_site=false";
+   const int count = int(state.range(0));
+   CURL* handle = curl_easy_init();
+   std::string body;
+   curl_easy_setopt(handle, CURLOPT_CAINFO, authorities().c_str());
+   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep);
+   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+   const auto fetchAll = [&] {
+      size_t records = 0;
+      for (int first = 1; first <= count; first += 100) {
+         std::string url = base;
+         for (int id = first; id < first + 100 && id <= count; ++id)
+            url += (id == first ? "" : "%2C") + std::to_string(id);
+         url += options;
+         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+         body.clear();
+         if (curl_easy_perform(handle) != CURLE_OK)
+            state.SkipWithError("no reply");
+         const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+         records += reply.size();
+      }
+      if (records != size_t(count))
+         state.SkipWithError("records missing");
+   };
+   fetchAll(); // untimed, as for BM_SarnGetItems
+   for (auto _ : state)
+      fetchAll();
+   curl_easy_cleanup(handle);
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RawCurlGetItems)->Arg(1000)->Arg(10000)->Arg(kClips)->Unit(benchmark::kMillisecond);
 
 constexpr size_t kProxyBytes = size_t(64) << 20;
 
@@ -395,7 +446,9 @@ std::string customMetadataReply()
    return reply;
 }
 
-// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone.
+// Goal: at most 1.3x BM_NlohmannCustomMetadataReply, the parse alone: 1.0-1.2x in time on
+// a loaded machine (1.4x in one run of five), 0.6x in instructions, request and all (it was
+// 2.4x).
 void BM_SarnCustomMetadata(benchmark::State& state)
 {
    const std::string reply = customMetadataReply();

@@ -1,13 +1,17 @@
-// The JSON layer of the utility services. Promises: a text that parses writes out as JSON
-// that parses to the same document, writing again gives the same text, and a document
-// copied through the builder's wide output (and so through the UTF-8 conversions) is the
-// same document; reading any member by any accessor is safe.
+// The JSON layer of the utility services. Promises: it takes no text nlohmann's ordered
+// documents refuse, and writes each out as nlohmann writes it; a text that parses writes out
+// as JSON that parses to the same document, writing again gives the same text, and a
+// document copied through the builder's wide output (and so through the UTF-8 conversions)
+// is the same document; reading any member by any accessor is safe.
 
 #include "OS/LightweightString.h"
 #include "fuzz/FuzzTarget.h"
 #include "outside/utility/JSON.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -45,11 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (size > 1 << 16)
       return 0;
    const Zb::Ptr<JSON::Element> parsed = JSON::parse(reinterpret_cast<const char*>(data), size);
+   const std::string original(reinterpret_cast<const char*>(data), size);
+   // (Nothing the library refuses is taken; what it takes is refused only when nested too deeply.)
+   ZB_FUZZ_CHECK(!parsed || nlohmann::ordered_json::accept(original));
    if (!parsed)
       return 0;
    readEverything(*parsed, 0);
 
    const LightweightString<char> text = parsed->toText();
+   ZB_FUZZ_CHECK(std::string(text.c_str(), text.size()) ==
+                 nlohmann::ordered_json::parse(original).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
    const Zb::Ptr<JSON::Element> again = JSON::parse(text);
    ZB_FUZZ_CHECK(again);
    ZB_FUZZ_CHECK(same(again->toText(), text));

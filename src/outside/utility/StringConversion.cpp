@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cwchar>
@@ -75,6 +76,13 @@ LightweightString<wchar_t> fromUTF8(const LightweightString<char>& text)
 {
    if (text.empty() || !isPlainASCII(text))
       return OS()->utils()->fromUTF8(text.c_str(), static_cast<int>(text.size()));
+   // Most texts are names and short values: widened on the stack, copied once.
+   constexpr unsigned kShort = 128;
+   if (text.size() <= kShort) {
+      wchar_t wide[kShort];
+      std::copy(text.begin(), text.end(), wide);
+      return LightweightString<wchar_t>(wide, text.size());
+   }
    std::wstring out(text.begin(), text.end());
    return LightweightString<wchar_t>(out.data(), static_cast<unsigned>(out.size()));
 }

@@ -10,8 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,50 @@ struct __CTFont : __CFType
    mutable std::mutex faceMutex;
    // cairo opens the file itself, so drawing never shares our FreeType face across threads.
    mutable cairo_font_face_t* cairoFace = nullptr;
+
+   // What the face has answered, kept under faceMutex: the face's lookups cost hundreds of
+   // instructions a character, and every line typeset asks them again.
+   static constexpr uint32_t kPage = 256;
+   static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+   mutable uint32_t latinGlyphs[kPage];                           // code points below 256
+   mutable std::unordered_map<uint32_t, CGGlyph> otherGlyphs;      // the rest
+   mutable std::vector<std::unique_ptr<double[]>> advancePages;    // by glyph, kPage a page; NaN unknown
+
+   CGGlyph glyphOf(uint32_t character) const
+   {
+      if (character < kPage && latinGlyphs[character] != kNoGlyph)
+         return CGGlyph(latinGlyphs[character]);
+      if (character >= kPage)
+         if (const auto found = otherGlyphs.find(character); found != otherGlyphs.end())
+            return found->second;
+      const FT_UInt index = FT_Get_Char_Index(face, character);
+      const CGGlyph glyph = index <= 0xFFFF ? CGGlyph(index) : 0;
+      if (character < kPage)
+         latinGlyphs[character] = glyph;
+      else
+         otherGlyphs.emplace(character, glyph);
+      return glyph;
+   }
+
+   double advanceOf(CGGlyph glyph) const
+   {
+      const uint32_t page = glyph / kPage;
+      if (page >= advancePages.size())
+         advancePages.resize(page + 1);
+      std::unique_ptr<double[]>& advances = advancePages[page];
+      if (!advances) {
+         advances.reset(new double[kPage]);
+         std::fill(advances.get(), advances.get() + kPage, std::numeric_limits<double>::quiet_NaN());
+      }
+      double& known = advances[glyph % kPage];
+      if (std::isnan(known)) {
+         FT_Fixed units = 0;
+         if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &units) != 0)
+            units = 0;
+         known = unitsToPoints(double(units));
+      }
+      return known;
+   }
 };
 
 CTFontRef CTFontCreateWithFontFile(const char* path, int faceIndex, CGFloat size)
@@ -78,6 +127,7 @@ CTFontRef CTFontCreateWithFontFile(const char* path, int faceIndex, CGFloat size
       return nullptr;
    }
    auto* font = new __CTFont;
+   std::fill(std::begin(font->latinGlyphs), std::end(font->latinGlyphs), __CTFont::kNoGlyph);
    font->face = face;
    font->path = path;
    font->faceIndex = faceIndex;
@@ -147,8 +197,7 @@ bool CTFontGetGlyphsForCharacters(CTFontRef font, const uint32_t* characters, CG
    std::lock_guard<std::mutex> g(font->faceMutex);
    bool all = true;
    for (CFIndex i = 0; i < count; ++i) {
-      const FT_UInt index = FT_Get_Char_Index(font->face, characters[i]);
-      glyphs[i] = index <= 0xFFFF ? CGGlyph(index) : 0;
+      glyphs[i] = font->glyphOf(characters[i]);
       all = all && glyphs[i] != 0;
    }
    return all;
@@ -162,10 +211,7 @@ double CTFontGetAdvancesForGlyphs(CTFontRef font, CTFontOrientation, const CGGly
    std::lock_guard<std::mutex> g(font->faceMutex);
    double total = 0;
    for (CFIndex i = 0; i < count; ++i) {
-      FT_Fixed units = 0;
-      if (FT_Get_Advance(font->face, glyphs[i], FT_LOAD_NO_SCALE, &units) != 0)
-         units = 0;
-      const double a = font->unitsToPoints(double(units));
+      const double a = font->advanceOf(glyphs[i]);
       if (advances)
          advances[i] = a;
       total += a;

@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,24 @@ struct __CFAttributedString : __CFType
 
 struct __CTRun : __CFType
 {
+   explicit __CTRun(size_t glyphCount)
+      : count(glyphCount),
+        block(new unsigned char[glyphCount * (sizeof(NSPoint) + sizeof(double) + sizeof(CFIndex) + sizeof(CGGlyph))])
+   {
+      // One block for the four arrays, the most aligned first.
+      positions = reinterpret_cast<NSPoint*>(block.get());
+      advances = reinterpret_cast<double*>(positions + count);
+      indices = reinterpret_cast<CFIndex*>(advances + count);
+      glyphs = reinterpret_cast<CGGlyph*>(indices + count);
+   }
    ~__CTRun() override { CFRelease(font); }
    CTFontRef font = nullptr;
-   std::vector<CGGlyph> glyphs;
-   std::vector<NSPoint> positions;
-   std::vector<double> advances;
-   std::vector<CFIndex> indices;
+   size_t count;
+   std::unique_ptr<unsigned char[]> block;
+   NSPoint* positions;
+   double* advances;
+   CFIndex* indices;
+   CGGlyph* glyphs;
 };
 
 struct __CTLine : __CFType
@@ -52,17 +66,17 @@ struct __CTLine : __CFType
 
 namespace {
 
-// Code points of valid UTF-8 (the platform strings hold nothing else).
-std::vector<uint32_t> codePoints(const char* s)
+// Code points of valid UTF-8 (the platform strings hold nothing else) into `into`, which has
+// room for one per byte; their count.
+size_t codePoints(const char* s, size_t bytes, uint32_t* into)
 {
-   std::vector<uint32_t> out;
-   const size_t n = s ? std::strlen(s) : 0;
-   for (size_t i = 0; i < n;) {
-      const utf8::Run run = utf8::nextRun(s, n, i);
-      out.push_back(run.value);
+   size_t count = 0;
+   for (size_t i = 0; i < bytes;) {
+      const utf8::Run run = utf8::nextRun(s, bytes, i);
+      into[count++] = run.value;
       i += run.seen;
    }
-   return out;
+   return count;
 }
 
 } // namespace
@@ -97,17 +111,18 @@ CTLineRef CTLineCreateWithAttributedString(CFAttributedStringRef string)
    const auto colour = static_cast<CFBooleanRef>(
       CFDictionaryGetValue(string->attributes, kCTForegroundColorFromContextAttributeName));
 
-   const std::vector<uint32_t> chars = codePoints(CFStringGetCStringPtr(string->string, kCFStringEncodingUTF8));
-   const CFIndex n = CFIndex(chars.size());
+   // Labels are short: their code points are read on the stack.
+   const char* text = CFStringGetCStringPtr(string->string, kCFStringEncodingUTF8);
+   const size_t bytes = text ? std::strlen(text) : 0;
+   uint32_t shortText[256];
+   std::vector<uint32_t> longText(bytes > std::size(shortText) ? bytes : 0);
+   uint32_t* chars = longText.empty() ? shortText : longText.data();
+   const CFIndex n = CFIndex(codePoints(text, bytes, chars));
 
-   auto* run = new __CTRun;
+   auto* run = new __CTRun(size_t(n));
    run->font = static_cast<CTFontRef>(CFRetain(font));
-   run->glyphs.resize(chars.size());
-   run->advances.resize(chars.size());
-   run->positions.resize(chars.size());
-   run->indices.resize(chars.size());
-   CTFontGetGlyphsForCharacters(font, chars.data(), run->glyphs.data(), n);
-   CTFontGetAdvancesForGlyphs(font, kCTFontOrientationHorizontal, run->glyphs.data(), run->advances.data(), n);
+   CTFontGetGlyphsForCharacters(font, chars, run->glyphs, n);
+   CTFontGetAdvancesForGlyphs(font, kCTFontOrientationHorizontal, run->glyphs, run->advances, n);
    double x = 0;
    for (CFIndex i = 0; i < n; ++i) {
       run->positions[i] = NSPoint{x, 0};
@@ -155,27 +170,27 @@ bool CTLineUsesContextColour(CTLineRef line)
 
 CFIndex CTRunGetGlyphCount(CTRunRef run)
 {
-   return run ? CFIndex(run->glyphs.size()) : 0;
+   return run ? CFIndex(run->count) : 0;
 }
 
 const CGGlyph* CTRunGetGlyphsPtr(CTRunRef run)
 {
-   return run ? run->glyphs.data() : nullptr;
+   return run ? run->glyphs : nullptr;
 }
 
 const NSPoint* CTRunGetPositionsPtr(CTRunRef run)
 {
-   return run ? run->positions.data() : nullptr;
+   return run ? run->positions : nullptr;
 }
 
 const double* CTRunGetAdvancesPtr(CTRunRef run)
 {
-   return run ? run->advances.data() : nullptr;
+   return run ? run->advances : nullptr;
 }
 
 const CFIndex* CTRunGetStringIndicesPtr(CTRunRef run)
 {
-   return run ? run->indices.data() : nullptr;
+   return run ? run->indices : nullptr;
 }
 
 CTFontRef CTRunGetFont(CTRunRef run)
@@ -206,7 +221,7 @@ void CTLineDraw(CTLineRef line, CGContextRef context)
       cairo_set_font_face(cr, face);
       cairo_set_font_size(cr, CTFontGetSize(run->font));
       glyphs.clear();
-      for (size_t g = 0; g < run->glyphs.size(); ++g)
+      for (size_t g = 0; g < run->count; ++g)
          glyphs.push_back(cairo_glyph_t{run->glyphs[g], run->positions[g].x, -run->positions[g].y});
       cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
    }

@@ -8,9 +8,11 @@
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -199,6 +201,76 @@ TEST(JSON, AFlatObjectOfManyMembersIsReadWalkedAndRebuilt)
    ASSERT_TRUE(rebuilt);
    EXPECT_EQ(rebuilt->toText(), root->toText());
    EXPECT_EQ(rebuilt->getInt("k299999"), 299999);
+}
+
+// The reader takes exactly the texts the library takes, with the same values: each text is
+// parsed by both and, where both take it, written out the same.
+TEST(JSON, ReadsWhatTheLibraryReadsAndNothingElse)
+{
+   const std::string texts[] = {
+      // values and blanks
+      "0", "-0", "-0.0", " \t\r\n[ 1 , 2 ]\n", "true", "false", "null", "\"\"", "[]", "{}", "[[],{}]",
+      std::string("{}\0after", 8), std::string("1\0", 2), std::string("[1,\0]", 5),
+      "{\"a\":{\"b\":[{\"c\":null}]}}",
+      // numbers: signed and unsigned edges, fractions, exponents, beyond a double
+      "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+      "18446744073709551615", "18446744073709551616", "1.5", "-2.25e-3", "1E400", "-1e400", "1e-400", "4.9e-324",
+      "0.1", "123456789012345678901234567890", "1e5", "1E+2", "2.5e0",
+      // numbers the grammar refuses
+      "01", "-", "+1", "1.", ".5", "1e", "1e+", "0x10", "- 1", "1.e5", "NaN", "Infinity", "--1", "[1,]", "[,1]",
+      // literals
+      "tru", "truex", "nul", "nulll", "True", "[true false]",
+      // texts: escapes, surrogates, control characters, UTF-8
+      "\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"", "\"\\u00e9\\u20AC\\u0000x\"", "\"\\ud83d\\ude00\"",
+      "\"\\ud83d\"", "\"\\ude00\"", "\"\\ud83d\\u0041\"", "\"\\ud83dx\"", "\"\\u12\"", "\"\\u12g4\"", "\"\\x\"",
+      "\"tab\there\"", std::string("\"nul\0in\"", 8), "\"\x7F\"", "\"\xC3\xA9\"", "\"\xE2\x82\xAC\"",
+      "\"\xF0\x9F\x98\x80\"", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
+      "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xFF\"", "\"unterminated", "\"\\",
+      // byte-order mark, trailing and missing parts
+      "\xEF\xBB\xBF{\"a\":1}", "\xEF\xBB{}", "{\"a\":1} x", "{\"a\" 1}", "{\"a\":}", "{a:1}", "{\"a\":1,}",
+      "{,\"a\":1}", "[1 2]", "{\"a\":1 \"b\":2}", "[1]]", "[[1]", "{\"a\":1}}", " ", "[\"a\"\n",
+      // repeated names
+      "{\"a\":1,\"b\":2,\"a\":3}", "{\"a\":{\"x\":1},\"a\":[2],\"b\":0,\"a\":\"last\"}",
+      "{\"\":1,\"\":2}", "{\"k\\u0041\":1,\"kA\":2}"};
+   for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const bool accepted = nlohmann::ordered_json::accept(text);
+      testing::internal::CaptureStdout();
+      const auto element = parse(text);
+      const std::string log = testing::internal::GetCapturedStdout();
+      ASSERT_EQ(bool(element), accepted);
+      if (!accepted) {
+         EXPECT_NE(log.find("JSON::parse"), std::string::npos) << "the library's reason is logged";
+         continue;
+      }
+      EXPECT_EQ(log, "");
+      // The library's ordered document also keeps a repeated name in its first place with its
+      // last value.
+      const LightweightString<char> written = element->toText();
+      EXPECT_EQ(std::string(written.c_str(), written.size()),
+                nlohmann::ordered_json::parse(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+   }
+}
+
+// Numbers read with the library's types and conversions.
+TEST(JSON, NumbersKeepTheLibrarysTypesAndValues)
+{
+   const auto root = parse(R"({"big":18446744073709551615,"min":-9223372036854775808,"over":18446744073709551616,)"
+                           R"("frac":-2.75,"exp":1e3,"zero":-0,"text":"5"})");
+   ASSERT_TRUE(root);
+   EXPECT_EQ(root->getInt("big"), std::numeric_limits<int64_t>::max()) << "an unsigned beyond int64 is clamped";
+   EXPECT_EQ(root->getDouble("big"), 18446744073709551615.0);
+   EXPECT_EQ(root->getInt("min"), std::numeric_limits<int64_t>::min());
+   EXPECT_EQ(root->getDouble("over"), 18446744073709551616.0) << "beyond 64 bits: a double";
+   EXPECT_EQ(root->getInt("frac"), -2) << "cut towards zero";
+   EXPECT_EQ(root->getInt("exp"), 1000);
+   EXPECT_EQ(root->getInt("zero", 7), 0);
+   EXPECT_EQ(root->getInt("text", 7), 7);
+   EXPECT_TRUE(root->hasNum("exp"));
+   EXPECT_FALSE(root->hasNum("text"));
+   EXPECT_EQ(std::string(root->toText().c_str()),
+             R"({"big":18446744073709551615,"min":-9223372036854775808,"over":1.8446744073709552e+19,)"
+             R"("frac":-2.75,"exp":1000.0,"zero":0,"text":"5"})");
 }
 
 TEST(JSONBuilder, WritesNestedObjectsAndArraysInOrder)

@@ -149,6 +149,42 @@ TEST(SarnConversions, TimecodesBecomeLabels)
    EXPECT_EQ(makeLabel("01:00:00:00:25/1", "00:59:00:00:25/1").length_, 0) << "an out before the in";
 }
 
+// Plain digit fields are read directly; any other spelling (a sign, a blank, ten digits) by
+// the C library. Both readings of the same values agree.
+TEST(SarnConversions, PlainAndOtherwiseSpeltFieldsReadAlike)
+{
+   const struct
+   {
+      const char* plain;
+      const char* other;
+   } timecodes[] = {
+      {"01:00:00:00:25/1", "01:00:00:00:+25/ 1"},
+      {"10:20:30:12:30000/1001", "10:20:30:12:30000/+1001"},
+      {"00:00:59:29:30000/1001 nd", "00:00:59:29: 30000/1001 nd"},
+      {"01:00:00:00:25/1", "0000000001:00:00:00:25/1"},
+      {"12345:00:00:00:25/1", "+12345:00:00:00:25/1"},
+      {"00:00:01:12:24/1trailing", "00:00:01:12:24/+1trailing"},
+   };
+   for (const auto& c : timecodes) {
+      const EditLabel plain = makeLabel(LightweightString<char>(c.plain));
+      const EditLabel other = makeLabel(LightweightString<char>(c.other));
+      EXPECT_TRUE(plain.valid()) << c.plain;
+      EXPECT_EQ(plain.start_, other.start_) << c.other;
+      EXPECT_EQ(plain.rate_, other.rate_) << c.other;
+      EXPECT_EQ(plain.dropFrame_, other.dropFrame_) << c.other;
+   }
+   for (const char* partial : {"01:00:00", "01:00:00:00:25/", "01:00:00:00:25:1", "1a:00:00:00:25/1"})
+      EXPECT_EQ(makeLabel(LightweightString<char>(partial)).valid(), false) << partial;
+
+   const std::tm plain = parseSarnDateString("2020-09-14T10:20:30Z");
+   const std::tm other = parseSarnDateString("2020-09-14T10:20:+30Z");
+   EXPECT_EQ(makeLogTime(plain), makeLogTime(other));
+   EXPECT_EQ(plain.tm_sec, 30);
+   EXPECT_EQ(parseSarnDateString("2020-09-14T10:20:30").tm_sec, 30) << "the closing Z is not needed";
+   EXPECT_EQ(convertSarnFrameRate(LightweightString<char>("25/1")), convertSarnFrameRate(LightweightString<char>("+25/1")));
+   EXPECT_EQ(convertSarnFrameRate(LightweightString<char>("30000/1001x")), Zb::eFrameRate29_97);
+}
+
 // Timecodes as a hostile server may write them: a rate that is no rate counts the frames
 // at the label's rate (25), and a count no timecode reaches is no label; nothing divides by
 // zero or overflows.

@@ -9,6 +9,8 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
+#include <utility>
+
 namespace ZbSarn {
 
 namespace {
@@ -97,7 +99,7 @@ const std::map<LightweightString<wchar_t>, Template>& CustomMetadataCache::get(b
                      // A list that starts over ends where the repeat begins.
                      if (!allowed.empty() && item.value == allowed.front().value)
                         break;
-                     allowed.push_back(item);
+                     allowed.push_back(std::move(item));
                   }
                }
                dataType = field->getBool("multi_select", false) ? 'W' : 'w';
@@ -106,8 +108,8 @@ const std::map<LightweightString<wchar_t>, Template>& CustomMetadataCache::get(b
             LogAttribute attribute = LogAttribute::makeCustom(UIString(field->getWString("name")), key, dataType, 5139,
                                                               field->getString("attributes") == "editable" ? 3 : 1, 0);
             if (!allowed.empty())
-               attribute.setAllowedValues(allowed);
-            (assets ? entry.assetFields_ : entry.logFields_).push_back(attribute);
+               attribute.setAllowedValues(std::move(allowed));
+            (assets ? entry.assetFields_ : entry.logFields_).push_back(std::move(attribute));
             dbKeys_.emplace(key, field->getString("db_key"));
          }
       }
@@ -117,7 +119,7 @@ const std::map<LightweightString<wchar_t>, Template>& CustomMetadataCache::get(b
       if (entry.assetFields_.empty() && entry.logFields_.empty() && entry.codecs_.empty())
          continue;
       const LightweightString<wchar_t> name = configuration->getWString("name");
-      configurations_.emplace(name, entry);
+      configurations_.emplace(name, std::move(entry));
       if (configuration->getBool("is_default", false))
          defaultConfiguration_ = name;
    }

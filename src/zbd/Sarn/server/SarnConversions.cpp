@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -32,6 +34,34 @@ bool startsWith(const LightweightString<char>& text, const char* prefix)
    return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
+// Sets the fields from a text of as many runs of up to nine digits, the i-th run followed by
+// separators[i] (the last by anything), as sscanf's %d reads them; false, setting nothing,
+// for any other text, which sscanf is then left to read. Every record the server sends has
+// such dates and timecodes, and sscanf costs thousands of instructions a call.
+bool readDigitFields(const char* text, const char* separators, std::initializer_list<int*> fields)
+{
+   int values[8];
+   const std::size_t count = fields.size();
+   if (count > std::size(values))
+      return false;
+   for (std::size_t i = 0; i < count; ++i) {
+      int value = 0;
+      int digits = 0;
+      while (*text >= '0' && *text <= '9') {
+         if (++digits > 9)
+            return false;
+         value = value * 10 + (*text++ - '0');
+      }
+      if (digits == 0 || (i + 1 < count && *text++ != separators[i]))
+         return false;
+      values[i] = value;
+   }
+   const int* value = values;
+   for (int* field : fields)
+      *field = *value++;
+   return true;
+}
+
 } // namespace
 
 // Dates ------------------------------------------------------------------------------------------
@@ -42,7 +72,8 @@ std::tm parseSarnDateString(const LightweightString<char>& text)
    if (text.empty())
       return time;
    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-   if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second) != 6) {
+   if (!readDigitFields(text.c_str(), "--T::", {&year, &month, &day, &hour, &minute, &second}) &&
+       std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second) != 6) {
       second = 0;
       if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%dZ", &year, &month, &day, &hour, &minute) != 5)
          return std::tm{};
@@ -140,7 +171,9 @@ constexpr SarnRate kSarnRates[] = {
 Zb::FrameRate convertSarnFrameRate(const LightweightString<char>& text)
 {
    int numerator = 0, denominator = 0;
-   if (text.empty() || std::sscanf(text.c_str(), "%d/%d", &numerator, &denominator) != 2)
+   if (text.empty() ||
+       (!readDigitFields(text.c_str(), "/", {&numerator, &denominator}) &&
+        std::sscanf(text.c_str(), "%d/%d", &numerator, &denominator) != 2))
       return Zb::eFrameRateNone;
    return convertSarnFrameRate(numerator, denominator);
 }
@@ -193,7 +226,10 @@ EditLabel makeLabel(const LightweightString<char>& timecode)
 {
    EditLabel label;
    int h = 0, m = 0, s = 0, f = 0, n = 0, d = 0;
-   if (timecode.empty() || std::sscanf(timecode.c_str(), "%d:%d:%d:%d:%d/%d", &h, &m, &s, &f, &n, &d) != 6)
+   if (timecode.empty())
+      return label;
+   if (!readDigitFields(timecode.c_str(), "::::/", {&h, &m, &s, &f, &n, &d}) &&
+       std::sscanf(timecode.c_str(), "%d:%d:%d:%d:%d/%d", &h, &m, &s, &f, &n, &d) != 6)
       return label;
    Zb::FrameRate rate = convertSarnFrameRate(n, d);
    if (rate == Zb::eFrameRateNone || rate == Zb::eFrameRate100)

@@ -243,7 +243,8 @@ void Server::retrieveMetadataFromServer(const IDVector& ids) const
          for (std::size_t i = first; i < wanted.size() && i < first + batch; ++i) {
             if (i != first)
                list.push_back(L',');
-            list = list + Zb::WStringFromInteger(wanted[i]);
+            const LightweightString<wchar_t> number = Zb::WStringFromInteger(wanted[i]);
+            list.append(number.c_str(), number.size());
          }
          HTTPRequest request(getSearchEndPoint(type));
          request.addOpt(L"ids", list);
