@@ -55,6 +55,11 @@ void BM_InspectorLoad(benchmark::State& state)
 {
    const LightweightString<wchar_t> path = fromUTF8(LightweightString<char>(changeList().c_str()));
    const Palette palette = UifStd::getColourScheme();
+   // The first inspector of the process also loads its font and the toolkit's root window:
+   // made once outside the timing, so that one-time cost does not stand for every load.
+   {
+      edlwin warmUp({path}, nullptr, palette);
+   }
    for (auto _ : state) {
       edlwin inspector({path}, nullptr, palette);
       for (unsigned row = 0; row < inspector.getSize(); ++row) {
