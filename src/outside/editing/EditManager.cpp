@@ -5,6 +5,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/SaveCoalescing.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
@@ -78,6 +79,7 @@ LightweightString<wchar_t> fileOf(const Cookie& cookie)
 
 Zb::Ptr<Edit> EditManager::loadAny(const LightweightString<wchar_t>& file)
 {
+   SaveCoalescing::storeHeldEdit(file); // the file read is the edit as it stands
    const Zb::Ptr<JSON::Element> root = JSON::parseFile(file, StoredFile::eMetadata);
    if (!root || !root->isObject() || Cookie(root->getString("cookie")).isNull())
       return Zb::Ptr<Edit>();
@@ -171,6 +173,8 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    edit->setFile(file);
    if (!edit->store())
       return EditModifier();
+   // Made in a batch: its further changes are written together.
+   edit->holdSaves_ = SaveCoalescing::active();
    r.edits[file] = edit;
    return EditModifier(EditPtr(edit), L"New clip");
 }
@@ -187,6 +191,7 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
          CriticalSectionScope hold(r.lock);
          r.edits.erase(file);
       }
+      SaveCoalescing::dropHeldEdit(file);
       if (OS()->fileMgr()->deleteFile(file))
          deleted.push_back(cookie);
       if (!OS()->fileMgr()->fileExists(file))
@@ -207,6 +212,7 @@ bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const Lightweig
       CriticalSectionScope hold(r.lock);
       r.edits.erase(file);
    }
+   SaveCoalescing::dropHeldEdit(file);
    const bool gone = !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
    if (gone)
       forgetLogRecord(file, cookie);
@@ -276,6 +282,7 @@ Cookie EditManager::newEditCookie()
 
 void EditManager::flushChanges(bool flag)
 {
+   SaveCoalescing::storeHeldEdits();
    Journal::record("EditManager::flushChanges", {flag ? "true" : "false"});
 }
 
