@@ -27,6 +27,9 @@ struct Registry
 {
    CriticalSection lock;
    std::map<LightweightString<wchar_t>, Zb::Ptr<Edit>> edits;
+   // The edits of one folder that openEdit found, by cookie: found again without a path.
+   LightweightString<wchar_t> indexedFolder;
+   std::map<Cookie, Zb::Ptr<Edit>> indexed;
    std::mt19937_64 random{std::random_device{}()};
 };
 
@@ -69,9 +72,21 @@ Registry& registry()
    return *instance;
 }
 
+LightweightString<wchar_t> fileIn(const LightweightString<wchar_t>& folder, const Cookie& cookie)
+{
+   return folder + Zb::WStringFromAscii(cookie.asString()) + kEditExtension;
+}
+
 LightweightString<wchar_t> fileOf(const Cookie& cookie)
 {
-   return Zb::CurrentProject::getFolder() + Zb::WStringFromAscii(cookie.asString()) + kEditExtension;
+   return fileIn(Zb::CurrentProject::getFolder(), cookie);
+}
+
+// Drops the open edit of the file. Called with the registry's lock held.
+void forget(Registry& r, const LightweightString<wchar_t>& file, const Cookie& cookie)
+{
+   r.edits.erase(file);
+   r.indexed.erase(cookie);
 }
 
 } // namespace
@@ -189,7 +204,7 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
       const LightweightString<wchar_t> file = fileOf(cookie);
       {
          CriticalSectionScope hold(r.lock);
-         r.edits.erase(file);
+         forget(r, file, cookie);
       }
       SaveCoalescing::dropHeldEdit(file);
       if (OS()->fileMgr()->deleteFile(file))
@@ -210,7 +225,7 @@ bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const Lightweig
    const LightweightString<wchar_t> file = fileOf(cookie);
    {
       CriticalSectionScope hold(r.lock);
-      r.edits.erase(file);
+      forget(r, file, cookie);
    }
    SaveCoalescing::dropHeldEdit(file);
    const bool gone = !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
@@ -244,17 +259,29 @@ EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)
    if (cookie.kind() != 'E')
       return EditPtr();
    Registry& r = registry();
+   const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
    CriticalSectionScope hold(r.lock);
-   const LightweightString<wchar_t> file = fileOf(cookie);
+   if (folder == r.indexedFolder) {
+      const auto known = r.indexed.find(cookie);
+      if (known != r.indexed.end())
+         return EditPtr(known->second);
+   } else {
+      r.indexedFolder = folder;
+      r.indexed.clear();
+   }
+   const LightweightString<wchar_t> file = fileIn(folder, cookie);
    const auto found = r.edits.find(file);
-   if (found != r.edits.end())
+   if (found != r.edits.end()) {
+      r.indexed[cookie] = found->second;
       return EditPtr(found->second);
+   }
    if (!OS()->fileMgr()->fileExists(file))
       return EditPtr();
    const Zb::Ptr<Edit> edit = load(cookie, file);
    if (!edit)
       return EditPtr();
    r.edits[file] = edit;
+   r.indexed[cookie] = edit;
    return EditPtr(edit);
 }
 
