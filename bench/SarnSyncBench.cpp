@@ -166,7 +166,10 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
    state.counters["requests"] = double(fake().requestCount() - before) / double(state.iterations());
 }
-// Goal: at most 3x BM_RawCurlSyncReplies.
+// Goal: at most 3x BM_RawCurlSyncReplies. Beyond the replies, every listed item is looked up
+// among the local items three times (unchanged in the contents listing, kept by the removal
+// guard, held by its folder's bin), each look-up confirming from the local edit that its kind
+// matches the server's type: the raw pair does none of that.
 BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RawCurlSyncReplies(benchmark::State& state)
@@ -189,7 +192,7 @@ void BM_RawCurlSyncReplies(benchmark::State& state)
       benchmark::DoNotOptimize(entries);
    }
 }
-// The pair of BM_SarnFullSyncUnchanged.
+// The pair of BM_SarnFullSyncUnchanged (goal: that one at most 3x this one).
 BENCHMARK(BM_RawCurlSyncReplies)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The project of state.range(0) assets (500 to 10,000): the smaller sizes show how the time
@@ -211,7 +214,7 @@ void BM_SarnFirstSync(benchmark::State& state)
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
    }
 }
-// Reported; goal: under 20 s.
+// Reported; goal: under 20 s at 10,000 assets. The time grows with the size, no faster.
 BENCHMARK(BM_SarnFirstSync)
    ->Arg(kAssets / 20)
    ->Arg(kAssets / 10)
@@ -280,7 +283,7 @@ void BM_RawRabbitNotices(benchmark::State& state)
    }
    state.SetItemsProcessed(state.iterations() * kNotices);
 }
-// The pair of BM_SarnMetadataNotices.
+// The pair of BM_SarnMetadataNotices (the ratio reported; that one's goal: under 2 s).
 BENCHMARK(BM_RawRabbitNotices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
