@@ -34,9 +34,24 @@ namespace {
 
 constexpr int kAssets = 10000;
 constexpr int kFolders = 10;
-constexpr int kProject = 42;      // all 10,000 clips
-constexpr int kSmallProject = 41; // the first 1,000
 constexpr int kNotices = 1000;
+
+// The server projects, each of the first `assets` clips: the sizes the benchmarks take.
+struct ServerProject
+{
+   int assets;
+   int id;
+};
+constexpr ServerProject kProjects[] = {{kAssets, 42}, {kAssets / 10, 41}, {kAssets / 20, 43}, {kAssets / 5, 44}};
+
+// The server project of `assets` clips.
+int projectOf(int assets)
+{
+   for (const ServerProject& project : kProjects)
+      if (project.assets == assets)
+         return project.id;
+   return -1;
+}
 
 const ZbBench::BenchHome benchHome; // HOME for the whole program
 
@@ -75,7 +90,7 @@ void addProject(ZbTest::SarnServer& server, int project, int assets)
    server.setProjectTree(project, tree + "]}");
 }
 
-// The fake: 10,000 clips, project 42 of all of them and project 41 of the first 1,000; the
+// The fake: 10,000 clips, a project of the first n of them for each size of kProjects; the
 // broker; a user.
 ZbTest::SarnServer& fake()
 {
@@ -87,8 +102,8 @@ ZbTest::SarnServer& fake()
                          R"({"clip_id":)" + str(id) + R"(,"asset":{"asset_id":)" + str(id) + R"(,"uuid":")" + uuidOf(id) +
                             R"("},"metadata":{"clip_name":"clip )" + str(id) + R"(","timecode_start":"01:00:00:00:25/1"}})");
       }
-      addProject(*made, kProject, kAssets);
-      addProject(*made, kSmallProject, kAssets / 10);
+      for (const ServerProject& project : kProjects)
+         addProject(*made, project.id, project.assets);
       made->addUser({"bench", "bench password", {"fable"}, {}, true, false});
       ZbTest::RabbitBroker& broker = ZbTest::RabbitBroker::instance();
       made->useBroker(&broker);
@@ -143,7 +158,7 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
       makeSyncedProject("synced-" + str(assets), assets);
    else
       Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / ("synced-" + str(assets))).string().c_str()));
-   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(assets == kAssets ? kProject : kSmallProject));
+   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(projectOf(assets)));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
    space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); // sets the time of the last
    const size_t before = fake().requestCount();
@@ -151,14 +166,17 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
    state.counters["requests"] = double(fake().requestCount() - before) / double(state.iterations());
 }
-// Goal: at most 3x BM_RawCurlSyncReplies.
+// Goal: at most 3x BM_RawCurlSyncReplies. Beyond the replies, every listed item is looked up
+// among the local items three times (unchanged in the contents listing, kept by the removal
+// guard, held by its folder's bin), each look-up confirming from the local edit that its kind
+// matches the server's type: the raw pair does none of that.
 BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RawCurlSyncReplies(benchmark::State& state)
 {
    fake();
    const int assets = int(state.range(0));
-   const std::string project = "database/projects/" + str(assets == kAssets ? kProject : kSmallProject);
+   const std::string project = "database/projects/" + str(projectOf(assets));
    ZbBench::RawClient client(fake(), authority());
    for (auto _ : state) {
       size_t entries =
@@ -174,26 +192,35 @@ void BM_RawCurlSyncReplies(benchmark::State& state)
       benchmark::DoNotOptimize(entries);
    }
 }
-// The pair of BM_SarnFullSyncUnchanged.
+// The pair of BM_SarnFullSyncUnchanged (goal: that one at most 3x this one).
 BENCHMARK(BM_RawCurlSyncReplies)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The project of state.range(0) assets (500 to 10,000): the smaller sizes show how the time
+// grows.
 void BM_SarnFirstSync(benchmark::State& state)
 {
    ZbSarn::RemoteProjectSpace& space = repository();
-   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   const int assets = int(state.range(0));
+   ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(projectOf(assets)));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
    int run = 0;
    for (auto _ : state) {
       state.PauseTiming();
       // A project never synchronised: every listed item is fetched and imported.
-      Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / ("first-" + str(run++))).string().c_str()));
+      Zb::CurrentProject::setFolder(
+         fromUTF8((benchHome.root / ("first-" + str(assets) + "-" + str(run++))).string().c_str()));
       ZbSarn::Server::clearAssetCache();
       state.ResumeTiming();
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
    }
 }
-// Reported; goal: under 20 s.
-BENCHMARK(BM_SarnFirstSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Reported; goal: under 20 s at 10,000 assets. The time grows with the size, no faster.
+BENCHMARK(BM_SarnFirstSync)
+   ->Arg(kAssets / 20)
+   ->Arg(kAssets / 10)
+   ->Arg(kAssets / 5)
+   ->Arg(kAssets)
+   ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 struct Counter
 {
@@ -212,7 +239,7 @@ void BM_SarnMetadataNotices(benchmark::State& state)
    Zb::CurrentProject::setFolder(fromUTF8((benchHome.root / "notices").string().c_str()));
    const EditModifier clip = createEmptyEdit(Cookie(), L"clip", 1, 2, 10, Zb::eFrameRate25);
    ExtIDMgr::associate(clip->getCookie(), L"Sarn", L"id=5|capture=5|asset=5");
-   connection->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   connection->setCurrentProjectID(ZbSarn::DatabaseID(projectOf(kAssets)));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
    while (!connection->isAMQPListening())
       std::this_thread::yield();
@@ -256,7 +283,7 @@ void BM_RawRabbitNotices(benchmark::State& state)
    }
    state.SetItemsProcessed(state.iterations() * kNotices);
 }
-// The pair of BM_SarnMetadataNotices.
+// The pair of BM_SarnMetadataNotices (the ratio reported; that one's goal: under 2 s).
 BENCHMARK(BM_RawRabbitNotices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "outside/editing/DeepCelIterator.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/SaveCoalescing.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
@@ -387,6 +388,10 @@ bool Edit::store() const
    CriticalSectionScope hold(lock_);
    if (file_.empty())
       return true;
+   if (holdSaves_ && SaveCoalescing::holdSave(*this)) {
+      EditManager::noteLogRecord(file_, cookie_, modTime_);
+      return true;
+   }
    JSON::Builder builder;
    builder.startChild("");
    builder.add("cookie", cookie_.asString());

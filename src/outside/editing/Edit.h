@@ -219,6 +219,7 @@ public:
 private:
    friend class EditManager;
    friend class ce_handle;
+   friend struct SaveCoalescing;
 
    struct StripEvent
    {
@@ -242,6 +243,9 @@ private:
    Cookie cookie_;
    mutable CriticalSection lock_;
    LightweightString<wchar_t> file_; // empty: not stored
+   // Made under a ProjDbModificationCoalescer: saves wait for EditManager::flushChanges or
+   // the coalescer's end (SaveCoalescing).
+   bool holdSaves_ = false;
    LightweightString<wchar_t> name_;
    bool temporary_ = false;
    bool hidden_ = false;

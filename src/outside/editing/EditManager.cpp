@@ -5,6 +5,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/SaveCoalescing.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
@@ -26,6 +27,9 @@ struct Registry
 {
    CriticalSection lock;
    std::map<LightweightString<wchar_t>, Zb::Ptr<Edit>> edits;
+   // The edits of one folder that openEdit found, by cookie: found again without a path.
+   LightweightString<wchar_t> indexedFolder;
+   std::map<Cookie, Zb::Ptr<Edit>> indexed;
    std::mt19937_64 random{std::random_device{}()};
 };
 
@@ -68,9 +72,21 @@ Registry& registry()
    return *instance;
 }
 
+LightweightString<wchar_t> fileIn(const LightweightString<wchar_t>& folder, const Cookie& cookie)
+{
+   return folder + Zb::WStringFromAscii(cookie.asString()) + kEditExtension;
+}
+
 LightweightString<wchar_t> fileOf(const Cookie& cookie)
 {
-   return Zb::CurrentProject::getFolder() + Zb::WStringFromAscii(cookie.asString()) + kEditExtension;
+   return fileIn(Zb::CurrentProject::getFolder(), cookie);
+}
+
+// Drops the open edit of the file. Called with the registry's lock held.
+void forget(Registry& r, const LightweightString<wchar_t>& file, const Cookie& cookie)
+{
+   r.edits.erase(file);
+   r.indexed.erase(cookie);
 }
 
 } // namespace
@@ -78,6 +94,7 @@ LightweightString<wchar_t> fileOf(const Cookie& cookie)
 
 Zb::Ptr<Edit> EditManager::loadAny(const LightweightString<wchar_t>& file)
 {
+   SaveCoalescing::storeHeldEdit(file); // the file read is the edit as it stands
    const Zb::Ptr<JSON::Element> root = JSON::parseFile(file, StoredFile::eMetadata);
    if (!root || !root->isObject() || Cookie(root->getString("cookie")).isNull())
       return Zb::Ptr<Edit>();
@@ -171,6 +188,8 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    edit->setFile(file);
    if (!edit->store())
       return EditModifier();
+   // Made in a batch: its further changes are written together.
+   edit->holdSaves_ = SaveCoalescing::active();
    r.edits[file] = edit;
    return EditModifier(EditPtr(edit), L"New clip");
 }
@@ -185,8 +204,9 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
       const LightweightString<wchar_t> file = fileOf(cookie);
       {
          CriticalSectionScope hold(r.lock);
-         r.edits.erase(file);
+         forget(r, file, cookie);
       }
+      SaveCoalescing::dropHeldEdit(file);
       if (OS()->fileMgr()->deleteFile(file))
          deleted.push_back(cookie);
       if (!OS()->fileMgr()->fileExists(file))
@@ -205,8 +225,9 @@ bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const Lightweig
    const LightweightString<wchar_t> file = fileOf(cookie);
    {
       CriticalSectionScope hold(r.lock);
-      r.edits.erase(file);
+      forget(r, file, cookie);
    }
+   SaveCoalescing::dropHeldEdit(file);
    const bool gone = !OS()->fileMgr()->fileExists(file) || OS()->fileMgr()->deleteFile(file);
    if (gone)
       forgetLogRecord(file, cookie);
@@ -238,17 +259,29 @@ EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)
    if (cookie.kind() != 'E')
       return EditPtr();
    Registry& r = registry();
+   const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
    CriticalSectionScope hold(r.lock);
-   const LightweightString<wchar_t> file = fileOf(cookie);
+   if (folder == r.indexedFolder) {
+      const auto known = r.indexed.find(cookie);
+      if (known != r.indexed.end())
+         return EditPtr(known->second);
+   } else {
+      r.indexedFolder = folder;
+      r.indexed.clear();
+   }
+   const LightweightString<wchar_t> file = fileIn(folder, cookie);
    const auto found = r.edits.find(file);
-   if (found != r.edits.end())
+   if (found != r.edits.end()) {
+      r.indexed[cookie] = found->second;
       return EditPtr(found->second);
+   }
    if (!OS()->fileMgr()->fileExists(file))
       return EditPtr();
    const Zb::Ptr<Edit> edit = load(cookie, file);
    if (!edit)
       return EditPtr();
    r.edits[file] = edit;
+   r.indexed[cookie] = edit;
    return EditPtr(edit);
 }
 
@@ -276,6 +309,7 @@ Cookie EditManager::newEditCookie()
 
 void EditManager::flushChanges(bool flag)
 {
+   SaveCoalescing::storeHeldEdits();
    Journal::record("EditManager::flushChanges", {flag ? "true" : "false"});
 }
 

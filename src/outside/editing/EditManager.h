@@ -36,8 +36,9 @@ public:
    static bool exists(const Cookie& cookie);
    // A cookie of kind 'E' that no edit of the current project has.
    static Cookie newEditCookie();
-   // Writes pending changes of open edits. Every change is written at once already, so
-   // this only records the call ("EditManager::flushChanges" with the flag).
+   // Writes pending changes of open edits and records the call ("EditManager::flushChanges"
+   // with the flag). Every change is written at once, but for those of an edit made under a
+   // ProjDbModificationCoalescer of the thread, which wait for this call or its end.
    static void flushChanges(bool flag);
    // Deletes the edits of the cookies from the current project (their files and open
    // copies); a cookie without an edit there is passed over. Project listeners then hear

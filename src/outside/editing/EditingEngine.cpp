@@ -2,6 +2,7 @@
 
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/SaveCoalescing.h"
 #include "outside/editing/Vob.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
@@ -229,11 +230,13 @@ void setAssetParent(const EditModifier& edit, const Cookie& parent)
 
 ProjDbModificationCoalescer::ProjDbModificationCoalescer()
 {
+   SaveCoalescing::begin();
    Journal::record("ProjDbModificationCoalescer", {"begin"});
 }
 
 ProjDbModificationCoalescer::~ProjDbModificationCoalescer()
 {
+   SaveCoalescing::end();
    Journal::record("ProjDbModificationCoalescer", {"end"});
 }
 

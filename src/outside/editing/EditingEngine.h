@@ -79,8 +79,10 @@ EDITING_API EditModifier edcopy_general_copy_range(const Cookie& source, const C
 // Records parent as the item the edit was cut from (its configuration value "AssetParent").
 EDITING_API void setAssetParent(const EditModifier& edit, const Cookie& parent);
 
-// Coalesces the project database's change notices while it lives (recorded at its start
-// and end: "ProjDbModificationCoalescer" "begin" / "end").
+// Coalesces the project database's change notices and saves while it lives (recorded at its
+// start and end: "ProjDbModificationCoalescer" "begin" / "end"): on its thread, the external
+// ids are written once at its end, and edits made meanwhile at EditManager::flushChanges or
+// its end (SaveCoalescing). Coalescers nest; the outermost end writes.
 class EDITING_API ProjDbModificationCoalescer
 {
 public:

@@ -10,7 +10,8 @@
 // The external ids of the current project's items: for each provider (a media repository,
 // named by its id), the id that the provider knows a local item by. Kept in the file
 // "ExternalIDs.json" of the project's folder (Zb::CurrentProject), read when the project
-// changes and written on every change. Safe from any thread.
+// changes and written on every change (under a ProjDbModificationCoalescer of the changing
+// thread, once at its end, or when the project changes before). Safe from any thread.
 class EDITING_API ExtIDMgr
 {
 public:

@@ -5,6 +5,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditInfo.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
@@ -120,6 +121,48 @@ TEST_F(EditManagerTest, EveryHandleSharesOneEditAndEveryChangeReachesItsFile)
    EXPECT_EQ(stored->getWString("media_file"), L"/music/blue.wav");
    other.i_close();
    EXPECT_FALSE(other);
+}
+
+TEST_F(EditManagerTest, ACoalescerHoldsBackTheSavesOfWhatItsThreadMakesUntilFlushedOrEnded)
+{
+   const LightweightString<wchar_t> ids = Zb::CurrentProject::getFolder() + L"ExternalIDs.json";
+   const auto storedName = [](const Cookie& cookie) {
+      const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(cookie), StoredFile::eMetadata);
+      return stored ? stored->getWString("name") : LightweightString<wchar_t>(L"(no file)");
+   };
+   const EditModifier before = EditManager::makeNewClip(1, 0, 5, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(before);
+   Cookie made;
+   Cookie deleted;
+   {
+      const ProjDbModificationCoalescer coalescer;
+      const EditModifier clip = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+      ASSERT_TRUE(clip);
+      made = clip->getCookie();
+      EXPECT_TRUE(OS()->fileMgr()->fileExists(fileOf(made))) << "the new clip's file is made at once";
+      clip->setName(L"renamed", false);
+      EXPECT_EQ(storedName(made), L"") << "a change waits";
+      before->setName(L"older", false);
+      EXPECT_EQ(storedName(before->getCookie()), L"older") << "an edit made before is written at once";
+      ASSERT_TRUE(ExtIDMgr::associate(made, L"MDT", L"cue-1"));
+      EXPECT_FALSE(OS()->fileMgr()->fileExists(ids)) << "the ids wait for the end";
+      EXPECT_EQ(ExtIDMgr::getAssociatedCookie(L"MDT", L"cue-1"), made) << "but are known at once";
+      EditManager::flushChanges(true);
+      EXPECT_EQ(storedName(made), L"renamed");
+
+      const EditModifier dropped = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+      ASSERT_TRUE(dropped);
+      deleted = dropped->getCookie();
+      dropped->setName(L"gone", false);
+      ASSERT_TRUE(EditManager::deleteEditFileAndBackups(deleted, "test", 0));
+      clip->setName(L"last", false);
+   }
+   EXPECT_EQ(storedName(made), L"last") << "the end writes what was held back";
+   EXPECT_FALSE(OS()->fileMgr()->fileExists(fileOf(deleted))) << "a deleted edit is not written back";
+   EXPECT_TRUE(OS()->fileMgr()->fileExists(ids));
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder_ + "-other")));
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder_)));
+   EXPECT_EQ(ExtIDMgr::getAssociatedCookie(L"MDT", L"cue-1"), made) << "read back from the file";
 }
 
 TEST_F(EditManagerTest, OpensAnEditFromItsFile)
