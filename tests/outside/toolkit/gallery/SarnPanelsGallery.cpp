@@ -16,9 +16,9 @@
 #include "zbd/Sarn/server/LoggingJSONServer.h"
 
 #include "support/TestProject.h"
+#include "support/TestRemoteSpace.h"
 
 #include <map>
-#include <tuple>
 
 namespace ZbTest {
 namespace {
@@ -30,38 +30,12 @@ GalleryRegistrar folderArchive({"s-sarn-folder-archive", 420, 160, [](Glob* area
                                    showOnRootCanvas(area, panel, 10, 10);
                                 }});
 
-// The server's media spaces as a remote project space shows them, and where its clips' media lie.
-class GallerySpace : public iRemoteProjectSpace, public MediaSpacesTreeView::iMediaSpaceSource
-{
-public:
-   GallerySpace()
-   {
-      for (const auto& [uuid, name, kind] : {std::tuple(L"on-1", L"Online", MountPointInfo::eOnline),
-                                             std::tuple(L"near-1", L"Vault", MountPointInfo::eNearline)}) {
-         MountPointInfo space;
-         space.args_.uuid_ = uuid;
-         space.args_.name_ = name;
-         space.accessibility_ = kind;
-         spaces_.push_back(space);
-      }
-   }
-   std::vector<MountPointInfo> getMediaDrives() const override { return spaces_; }
-   std::vector<MediaSpaceFolder> getMediaSpaceFolders(const MediaSpaceFolder&) const override { return {}; }
-   std::vector<LightweightString<wchar_t>> getFileLocations(const Cookie& item, int32_t) const override
-   {
-      const auto found = locations_.find(item);
-      return found == locations_.end() ? std::vector<LightweightString<wchar_t>>() : found->second;
-   }
-   std::vector<MountPointInfo> spaces_;
-   std::map<Cookie, std::vector<LightweightString<wchar_t>>> locations_;
-};
-
 // Two clips the server knows, in the current project (the rooms sections, built before these,
 // leave theirs current; without one, the gallery makes its own): one with its media online and
 // in the vault, one only in the vault.
 struct GalleryClips
 {
-   GallerySpace space;
+   TestRemoteSpace space;
    std::vector<iRemoteProjectSpace::AssetInstance> selection;
 };
 
@@ -72,14 +46,18 @@ GalleryClips& galleryClips()
    if (made)
       return *made;
    made = new GalleryClips;
+   made->space.addSpace(L"on-1", L"Online", MountPointInfo::eOnline);
+   made->space.addSpace(L"near-1", L"Vault", MountPointInfo::eNearline);
    const Cookie current = EditManager::getCurrentProjectID();
    if (current.isNull() || current == EditManager::lobbyCookie()) {
       openTestProject("gallery-sarn", "Vault film");
       afterGallery([] { EditManager::setCurrentProject(EditManager::lobbyCookie(), 0); });
    }
-   const std::pair<const wchar_t*, std::vector<LightweightString<wchar_t>>> clips[] = {
-      {L"Harbour wide", {L"/Volumes/online-share/Day 1/harbour.mov", L"/Volumes/vault-share/Day 1/harbour.mov"}},
-      {L"Quay close", {L"/Volumes/vault-share/Day 2/quay.mov"}}};
+   const std::pair<const wchar_t*, std::vector<std::pair<int, LightweightString<wchar_t>>>> clips[] = {
+      {L"Harbour wide",
+       {{MountPointInfo::eOnline, L"/Volumes/online-share/Day 1/harbour.mov"},
+        {MountPointInfo::eNearline, L"/Volumes/vault-share/Day 1/harbour.mov"}}},
+      {L"Quay close", {{MountPointInfo::eNearline, L"/Volumes/vault-share/Day 2/quay.mov"}}}};
    int id = 40;
    for (const auto& [name, where] : clips) {
       const EditModifier clip = EditManager::makeNewClip(1, 0, 100, Zb::eFrameRate25, Cookie());
