@@ -97,6 +97,10 @@ void BM_SarnUpload(benchmark::State& state)
    }
    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kUpload));
 }
+// Goal: at most 1.2x BM_RawCurlUpload; about 1.05x (four runs on a loaded machine: 6.8 s
+// against 6.5 s a pass, the same CPU time). Each chunk goes to curl from the read buffer
+// uncopied, on the kept-alive connection; the wall time is mostly the fake receiving it. The
+// checks for cancel before each chunk cost nothing measurable.
 BENCHMARK(BM_SarnUpload)->Unit(benchmark::kMillisecond);
 
 size_t keep(char* data, size_t size, size_t count, void* out)

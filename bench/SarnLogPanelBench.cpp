@@ -50,10 +50,10 @@ void BM_ServerLogPanelTopRows(benchmark::State& state)
    delete panel;
    state.SetItemsProcessed(state.iterations() * kItems);
 }
-// Goal: at most 3x BM_SnprintfLines. About 4.7x: each row's text and id are counted strings of
-// their own, every copy of a counted string or element raises and lowers its count through the
-// OS layer's thread atomics (a quarter of the time), and the request list is copied under the
-// log lock before the rows are made.
+// Goal: at most 3x BM_SnprintfLines; about 2.8x (it was 4.7x). What the rows need is copied
+// under the log lock into plain characters, so no counted text is copied; what stays is each
+// row's text and id as counted strings of their own (an allocation each, and a count lowered
+// through the OS layer's thread atomics when the rows go) and the id stamp's decimal text.
 BENCHMARK(BM_ServerLogPanelTopRows)->Unit(benchmark::kMillisecond);
 
 // The same lines: the kind in its colour, the key, in paragraph tags.

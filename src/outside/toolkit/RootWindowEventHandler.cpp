@@ -231,6 +231,13 @@ int RootWindowEventHandler::handleEvent(const PaintEvent& event)
    if (const Zb::Ptr<iHostImage> wallpaper = GlibState::wallpaperImage(size)) {
       ImageDescription description(Zb::Ptr<iImageBase>(wallpaper), XY<int>(0, 0), false);
       renderer->renderMulti(&description, 1);
+   } else {
+      // Without wallpaper the bare root shows where nothing draws, also where a widget that
+      // went used to be.
+      const Zb::Rectangle<int>& area = event.area_;
+      const bool all = area.x1 <= area.x0 || area.y1 <= area.y0;
+      const RectDescription bare(all ? Zb::Rectangle<int>(0, 0, size.x, size.y) : area, glib_rootColour());
+      renderer->renderMulti(&bare, 1);
    }
    GlibState::rootGlob()->paint(renderer, GlibState::rootGlob()->height(), event.area_);
    GlibState::notePaint();

@@ -3,9 +3,11 @@
 // window furniture at the top right and the screen console near the bottom; and a project
 // opened by the launcher in the floating arrangement, with its logo on the wallpaper; and one
 // opened in the docked arrangement, its four pages chosen by clicks on their tabs; and the
-// batch import panel with rows of files.
+// batch import panel with rows of files; and the Sarn folder archive panel of the loaded
+// module, signed in to the fake server, as its destination is chosen.
 
 #include "LobbyAutomationSupport.h"
+#include "SarnAutomationSupport.h"
 
 #include "OS/iFont.h"
 #include "OS/iOperatingSystem.h"
@@ -22,7 +24,10 @@
 #include "outside/utility/SystemUtils.h"
 #include "platform/AppKit/WindowServer.h"
 #include "outside/editing/Vob.h"
+#include "outside/editorpanels/MediaSpacesTreeView.h"
 #include "outside/editorpanels/Tools.h"
+#include "outside/toolkit/Button.h"
+#include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/toolkit/SpaceDivider.h"
@@ -46,6 +51,7 @@
 #include "project/guide/StartupWizard.h"
 
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/GlobalSetting.h"
 #include "support/SoundFile.h"
 #include "support/Widgets.h"
@@ -788,4 +794,164 @@ TEST_F(RootCanvasOnDisplay, KeysTypedOnTheDisplayPlayAndJumpBackTheTutorial)
    EXPECT_EQ(viewer->getElapsed(), 0.0f) << "back at the start";
    std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
    store.reload();
+}
+
+TEST_F(RootCanvasOnDisplay, TheSarnFolderArchivePanelShowsItsDestinationTreeAndButtonAsAPersonChooses)
+{
+   // The module stays loaded to the end of the process.
+   ZbTest::inFreshProcess([this] {
+      // The fresh run's X server goes with it, however the check ends (its process would
+      // otherwise keep the run's output open).
+      struct StopServer
+      {
+         std::unique_ptr<PrivateXServer>& server;
+         ~StopServer()
+         {
+            WindowServer::useDisplay(nullptr);
+            server.reset();
+         }
+      } const stopServer{server_};
+      ShellTest::SarnSignIn sarn;
+      sarn.setUp();
+      prefs().removePreference("Sarn : last folder archive destination");
+      iRemoteProjectSpace* space = sarn.signIn();
+      ASSERT_TRUE(space) << "the module's remote project space";
+      const iRemoteProjectSpace::Actions actions =
+         space->getMediaSpaceActions({MediaSpaceFolder(ZbTest::wide(ShellTest::SarnSignIn::kOnline), L"", L"Day1")});
+      ASSERT_FALSE(actions.empty());
+      // Opened on the loop's first turn, as the folder's archive action opens it: modal, centred.
+      executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([&] { actions.front()->execute(); })));
+
+      // The brightest grey in a region of a picture: text in the ink of active widgets
+      // reaches past 0xC0 at its strokes, greyed text stays near 0x8C.
+      const auto brightest = [this](const PrivateXServer::Picture& shot, const OnScreen& where) {
+         const XY<int> origin = watch ? watch->origin : origin_;
+         int most = 0;
+         for (int y = where.top; y < where.bottom; ++y)
+            for (int x = where.left; x < where.right; ++x) {
+               const uint32_t pixel = shot.at(origin.x + x, origin.y + y);
+               most = std::max({most, int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)});
+            }
+         return most;
+      };
+      constexpr int kInk = 0xC0;
+
+      // A person waits for the panel, clicks the destination drop-down, waits for the tree's
+      // rows and clicks the nearline space in it, then waits for the tree to go.
+      enum { eOpening, eDropping, eChoosing, eChosen } stage = eOpening;
+      StandardPanel* panel = nullptr;
+      DropDownMediaSpacesButton* drop = nullptr;
+      PrivateXServer::Picture opened, dropped;
+      OnScreen box, dropBox, doItBox, treeBox;
+      std::vector<OnScreen> rows;
+      int vaultRow = -1;
+      const auto clickAt = [&](const OnScreen& where) {
+         return server_->movePointer(watch->origin.x + (where.left + where.right) / 2, watch->origin.y + (where.top + where.bottom) / 2) &&
+                server_->click();
+      };
+      const bool chosen = runUntilShown(
+         [&](const PrivateXServer::Picture& shot) {
+            switch (stage) {
+            case eOpening:
+               panel = dynamic_cast<StandardPanel*>(ZbTest::findWidget("SarnFolderArchivePanel"));
+               drop = dynamic_cast<DropDownMediaSpacesButton*>(ZbTest::findWidget("DropDownMediaSpacesButton"));
+               if (!panel || !drop || !panel->getDoItButton())
+                  return false;
+               box = onScreen(panel);
+               dropBox = onScreen(drop);
+               doItBox = onScreen(panel->getDoItButton());
+               // Shown once the button's label is drawn.
+               if (brightest(shot, doItBox) < 0x70)
+                  return false;
+               opened = shot;
+               if (clickAt(dropBox))
+                  stage = eDropping;
+               return false;
+            case eDropping: {
+               const MediaSpacesTreeView* tree = drop->getDropDown();
+               if (!tree || tree->getItems().empty())
+                  return false;
+               treeBox = onScreen(tree);
+               rows.clear();
+               for (size_t item = 0; item < tree->getItems().size(); ++item) {
+                  const Zb::Rectangle<int> bounds = tree->getItemBounds(int(item), 1);
+                  rows.push_back({ZbTest::narrow(tree->getItems()[item].text.getString()), treeBox.left + bounds.x0,
+                                  treeBox.bottom - bounds.y1, treeBox.left + bounds.x1, treeBox.bottom - bounds.y0});
+                  if (tree->getItems()[item].text.getString() == LightweightString<wchar_t>(L"Vault"))
+                     vaultRow = int(item);
+               }
+               if (vaultRow < 0 || brightest(shot, rows[size_t(vaultRow)]) < kInk)
+                  return false;
+               dropped = shot;
+               if (clickAt(rows[size_t(vaultRow)]))
+                  stage = eChoosing;
+               return false;
+            }
+            case eChoosing:
+               if (!panel->getDoItButton()->isActive() || drop->getDropDown())
+                  return false;
+               stage = eChosen;
+               return false; // drawn by the next look
+            case eChosen:
+               return true;
+            }
+            return false;
+         },
+         true);
+      keepShot();
+      std::swap(shot_, opened);
+      keepShot(".opened");
+      std::swap(shot_, opened);
+      std::swap(shot_, dropped);
+      keepShot(".dropped");
+      std::swap(shot_, dropped);
+      ASSERT_TRUE(chosen) << "stage " << int(stage) << " of opening, dropping the tree and choosing the vault";
+      ASSERT_NE(vaultRow, -1);
+
+      const Palette palette = UifStd::getColourScheme();
+      const auto seen = [this](const PrivateXServer::Picture& shot, int x, int y) { return shot.at(origin_.x + x, origin_.y + y); };
+      const uint32_t canvas = rgb(glib_rootColour());
+
+      // The panel centred on the canvas: its frame, its face, the canvas around it.
+      EXPECT_NEAR((box.left + box.right) / 2, kWidth / 2, 2) << "centred across";
+      EXPECT_TRUE(near(seen(opened, box.left, box.top + 40), rgb(palette.panelBorder()))) << "the frame";
+      EXPECT_TRUE(near(seen(opened, box.left - 3, box.top + 40), canvas)) << "the canvas beside it";
+      EXPECT_TRUE(near(seen(opened, box.left + 3, dropBox.bottom + 2), rgb(palette.panelBackground()))) << "the face";
+      // The title strip across the top, with the title written in it at the left.
+      const int strip = dropBox.top - box.top;
+      ASSERT_GT(strip, 10) << "the destination lies below the title strip";
+      EXPECT_TRUE(near(seen(opened, box.right - 4, box.top + 3), rgb(palette.panelTitleStrip()))) << "the strip";
+      EXPECT_GE(brightest(opened, {"title", box.left + UifStd::getIndentWidth(), box.top + 1, (box.left + box.right) / 2,
+                                   box.top + strip - 2}),
+                kInk)
+         << "the title's words";
+      // The destination drop-down inside the panel with its arrow and nothing named; the run
+      // button greyed at the bottom right while nothing is chosen.
+      const int dropHeight = dropBox.bottom - dropBox.top;
+      const OnScreen arrow{"arrow", dropBox.right - dropHeight, dropBox.top + 2, dropBox.right - 2, dropBox.bottom - 2};
+      const OnScreen named{"name", dropBox.left + 2, dropBox.top + 2, dropBox.right - dropHeight, dropBox.bottom - 2};
+      EXPECT_TRUE(dropBox.left >= box.left && dropBox.right <= box.right && dropBox.bottom <= doItBox.top) << "inside, above the button";
+      EXPECT_GE(brightest(opened, arrow), kInk) << "the drop-down's arrow";
+      EXPECT_LT(brightest(opened, named), 0x70) << "nothing named before the choice";
+      EXPECT_GT(doItBox.left, (box.left + box.right) / 2) << "at the right";
+      EXPECT_GT(brightest(opened, doItBox), 0x70) << "the run button's label";
+      EXPECT_LT(brightest(opened, doItBox), 0xA0) << "greyed";
+
+      // The dropped tree below the drop-down: a row of text for each space the filter allows,
+      // the vault among them, and no online space.
+      EXPECT_GE(treeBox.top, dropBox.bottom - 1) << "dropped below the button";
+      for (const OnScreen& row : rows)
+         EXPECT_GE(brightest(dropped, {row.name, row.left + 2, row.top + 1, row.right - 2, row.bottom - 1}), kInk) << row.name;
+      EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const OnScreen& row) { return row.name == "Online"; }), 0);
+
+      // Chosen: the tree gone from the screen, the drop-down names the vault, the run button
+      // drawn active.
+      EXPECT_EQ(drop->getSelectedPath().getUUID(), ZbTest::wide(ShellTest::SarnSignIn::kNearline));
+      const OnScreen below{"below the panel", treeBox.left, std::max(treeBox.top, box.bottom + 1), treeBox.right, treeBox.bottom};
+      EXPECT_LT(brightest(shot_, below), 0x08) << "the canvas again where the tree was";
+      EXPECT_TRUE(near(seen(shot_, (below.left + below.right) / 2, (below.top + below.bottom) / 2), canvas));
+      EXPECT_GE(brightest(shot_, named), kInk) << "the vault's name after it";
+      EXPECT_GE(brightest(shot_, doItBox), kInk) << "the run button's label drawn active";
+      sarn.repository_->disconnect();
+   });
 }

@@ -4,25 +4,12 @@
 // sub-folders box and runs it; the job joins the server job queue, and the panel keeps the
 // destination for next time. It runs in a process of its own: the module, loaded once, stays.
 #include "LobbyAutomationSupport.h"
-#include "OS/iOperatingSystem.h"
-#include "OS/iSettings.h"
-#include "OS/iShell.h"
-#include "ZbResourcesBase/ZbPluginBase.h"
-#include "edit/iMediaFileRepository.h"
-#include "fakes/RabbitBroker.h"
-#include "fakes/SarnServer.h"
-#include "outside/editing/iRemoteProjectSpace.h"
+#include "SarnAutomationSupport.h"
 #include "outside/importexport/MediaSpaceFolder.h"
-#include "outside/plugins/FindPluginResource.h"
-#include "outside/plugins/ZbDeviceDriverManager.h"
-#include "outside/plugins/ZbPluginManagerIter.h"
-#include "outside/utility/AppPaths.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 
-#include "support/Files.h"
 #include "support/FreshProcess.h"
-#include "support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +20,7 @@ using namespace ShellTest;
 
 namespace {
 
-const char kOnline[] = "5ace0001-0000-4000-8000-000000000001";
-const char kNearline[] = "5ace0002-0000-4000-8000-000000000002";
 const char kDestinationKey[] = "Sarn : last folder archive destination";
-
-void setGlobal(const char* key, const std::string& value)
-{
-   ASSERT_TRUE(OS()->shell()->getSettings(iSettings::eGlobal)->setValue(key, value.c_str(), nullptr));
-}
 
 class SarnAutomation : public LobbyAutomationFixture
 {
@@ -48,34 +28,11 @@ protected:
    void SetUp() override
    {
       LobbyAutomationFixture::SetUp();
-      setGlobal("AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort()));
-      setGlobal("BroadcastPort", "0");
-      setGlobal("HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("sarn-ca.pem"), sarn_.authorityPem()));
-      std::filesystem::create_directories(ZbTest::narrow(getSystemLogDirectory()));
-      sarn_.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
-      sarn_.addMediaSpace(kOnline, "Online", "online-share");
-      sarn_.addMediaSpace(kNearline, "Vault", "vault-share", ",\"nearline\":true");
+      sarn_.setUp();
       prefs().removePreference(kDestinationKey);
    }
 
-   // The module, loaded as the editor loads it, and its repository signed in.
-   iRemoteProjectSpace* signIn()
-   {
-      const std::filesystem::path folder(ZbTest::homeFile("sarn-automation-plugins"));
-      std::filesystem::create_directories(folder);
-      std::filesystem::copy_file(SARN_MODULE, folder / "Sarn.zbd", std::filesystem::copy_options::overwrite_existing);
-      ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder.string() + "/"), Zb::Ptr<iTaskLog>());
-      auto* space = findPluginResource<iRemoteProjectSpace>(ZbDeviceDriverManagerIter::kAllResources, 0);
-      repository_ = dynamic_cast<iMediaFileRepository*>(space);
-      if (!repository_)
-         return nullptr;
-      iHTTPServer::ConnectionRequest to;
-      to.host = L"127.0.0.1";
-      to.port = sarn_.port();
-      EXPECT_EQ(repository_->connect(to, LoggerHandle()), 0);
-      EXPECT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0);
-      return space;
-   }
+   iRemoteProjectSpace* signIn() { return sarn_.signIn(); }
 
    static std::vector<Zb::Ptr<iBackgroundTask>> queuedJobs()
    {
@@ -88,8 +45,7 @@ protected:
 
    static Element panel() { return find(rootElement(), described(iUIAutomation::eGeneric, L"SarnFolderArchivePanel")); }
 
-   ZbTest::SarnServer sarn_;
-   iMediaFileRepository* repository_ = nullptr;
+   SarnSignIn sarn_;
 };
 
 } // namespace
@@ -101,7 +57,7 @@ TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestination
       iRemoteProjectSpace* space = signIn();
       ASSERT_TRUE(space) << "the module's remote project space";
       const iRemoteProjectSpace::Actions actions =
-         space->getMediaSpaceActions({MediaSpaceFolder(ZbTest::wide(kOnline), L"", L"Day1")});
+         space->getMediaSpaceActions({MediaSpaceFolder(ZbTest::wide(SarnSignIn::kOnline), L"", L"Day1")});
       ASSERT_FALSE(actions.empty()) << "a folder with a path can be archived";
       actions.front()->execute();
       pump();
@@ -137,7 +93,7 @@ TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestination
       EXPECT_EQ(queuedJobs().size(), before + 1) << "the job joins the server job queue";
 
       const MediaSpaceFolder kept = MediaSpaceFolder::fromJSON(prefs().getPreference(kDestinationKey, L""));
-      EXPECT_EQ(ZbTest::narrow(kept.getUUID()), kNearline) << "the destination is kept";
+      EXPECT_EQ(ZbTest::narrow(kept.getUUID()), SarnSignIn::kNearline) << "the destination is kept";
       actions.front()->execute();
       pump();
       ASSERT_TRUE(panel());
@@ -147,6 +103,6 @@ TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestination
       invoke(again);
       EXPECT_FALSE(panel());
       EXPECT_EQ(queuedJobs().size(), before + 2);
-      repository_->disconnect();
+      sarn_.repository_->disconnect();
    });
 }

@@ -68,8 +68,8 @@ SarnPartialRestorePanel::SarnPartialRestorePanel(const InitArgs& args)
       TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(11510), drop, areaWidth, row, std::max(0, areaWidth - dropWidth)),
       Glob::Below(gap, table_));
 
+   SarnPanels::labelDoIt(*this, UIString(10035));
    if (Button* doIt = getDoItButton()) {
-      doIt->setLabel(UIString(10035));
       doIt->setCallback(SarnPanels::callbackTo(this, &SarnPartialRestorePanel::handleDoIt));
    }
    destination_->getWidget()->setCustomLocations({{MediaSpaceFolder(), UIString(14047)}});

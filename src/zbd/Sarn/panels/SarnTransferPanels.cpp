@@ -121,8 +121,8 @@ SarnTransferPanelBase::SarnTransferPanelBase(const InitArgs& args)
       keepFolders_->setLabel(UIString(14416));
    }
 
+   SarnPanels::labelDoIt(*this, UIString(10035));
    if (Button* doIt = getDoItButton()) {
-      doIt->setLabel(UIString(10035));
       doIt->setCallback(SarnPanels::callbackTo(this, &SarnTransferPanelBase::handleDoIt));
       doIt->setActive(false);
    }

@@ -152,10 +152,38 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
    const Palette palette = UifStd::getColourScheme();
    std::vector<Item> rows;
    if (id.empty()) {
-      // A copy taken under the log's lock: request threads append meanwhile.
-      const std::deque<LoggingJSONServer::LogItem> items = log_.getLogItems();
-      rows.reserve(items.size());
-      topElements_.reserve(items.size());
+      // What the rows need of each item, copied under the log's lock (request threads append
+      // meanwhile) into plain characters, so no counted text is copied; the JSON of each
+      // openable row is entered in the element map there, and an entry that holds it already
+      // is left alone.
+      std::vector<RowSource>& sources = rowSources_;
+      std::wstring& texts = rowTexts_;
+      sources.clear();
+      texts.clear();
+      log_.visitLogItems([&](const LoggingJSONServer::LogItem& item) {
+         RowSource& source = sources.emplace_back();
+         source.type = item.type_;
+         source.status = item.status_;
+         source.duration = item.duration_;
+         source.keyAt = texts.size();
+         source.keyLength = item.url_.size();
+         texts.append(item.url_.c_str(), item.url_.size());
+         const LightweightString<char> stamp = item.id().asString();
+         uint64_t number = 0;
+         source.stampAt = texts.size();
+         source.stampLength = stamp.size();
+         for (unsigned i = 0; i < stamp.size(); ++i) {
+            texts.push_back(wchar_t(stamp[i]));
+            number = number * 10 + uint64_t(stamp[i] - '0');
+         }
+         source.openable = bool(item.reply_);
+         if (source.openable) {
+            Zb::Ptr<JSON::Element>& entry = topElements_[number];
+            if (entry.get() != item.reply_.get())
+               entry = item.reply_;
+         }
+      });
+      rows.reserve(sources.size());
       const NormalisedRGB textColour = palette.text(0);
       // The coloured kinds, made once.
       const std::wstring bus(hexColourTags(L"AMQP", NormalisedRGB(1.0f, 1.0f, 0.1f, 1.0f)).c_str());
@@ -164,9 +192,9 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
       const std::wstring busReply(HTMLUtils::addColourTags(L"AMQP", "inactive", -1, -1).c_str());
       const NormalisedRGB green(0.0f, 0.7f, 0.1f, 1.0f);
       std::wstring line;
-      for (const LoggingJSONServer::LogItem& item : items) {
+      for (const RowSource& item : sources) {
          line.assign(L"<p>");
-         switch (item.type_) {
+         switch (item.type) {
          case LoggingJSONServer::eAMQP:
             line += bus;
             break;
@@ -177,37 +205,49 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
             line += busReply;
             break;
          default: {
-            const LightweightString<wchar_t> kind = LoggingJSONServer::getDisplayString(item.type_);
-            line += (isAccepted(item.status_) ? hexColourTags(kind, green) : HTMLUtils::addColourTags(kind, "warning", -1, -1)).c_str();
+            const LightweightString<wchar_t> kind = LoggingJSONServer::getDisplayString(LoggingJSONServer::eEventType(item.type));
+            line += (isAccepted(item.status) ? hexColourTags(kind, green) : HTMLUtils::addColourTags(kind, "warning", -1, -1)).c_str();
          }
          }
-         if (!item.url_.empty()) {
+         if (item.keyLength != 0) {
             line += L' ';
-            const LightweightString<wchar_t> shown = makePrintableURI(item.url_);
-            const bool plainText = std::wcspbrk(shown.c_str(), L"&<>\"") == nullptr;
-            line += (plainText ? shown : HTMLUtils::escape(shown)).c_str();
+            const wchar_t* url = texts.data() + item.keyAt;
+            // One look at the characters: most keys need neither shortening nor escaping.
+            bool query = false, plain = true;
+            for (size_t i = 0; i < item.keyLength; ++i) {
+               const wchar_t c = url[i];
+               query = query || c == L'?';
+               plain = plain && c != L'&' && c != L'<' && c != L'>' && c != L'"';
+            }
+            const bool prefixed = item.keyLength >= 6 && url[0] == L'a' && std::wcsncmp(url, L"api/v2", 6) == 0;
+            if (!query && !prefixed && plain)
+               line.append(url, item.keyLength);
+            else {
+               const LightweightString<wchar_t> shown = makePrintableURI(LightweightString<wchar_t>(url, unsigned(item.keyLength)));
+               const bool plainText = std::wcspbrk(shown.c_str(), L"&<>\"") == nullptr;
+               line += (plainText ? shown : HTMLUtils::escape(shown)).c_str();
+            }
          }
-         if (!isAccepted(item.status_)) {
+         if (!isAccepted(item.status)) {
             line += L" <colour=warning>";
-            line += std::to_wstring(item.status_);
+            line += std::to_wstring(item.status);
             line += L"</colour>";
          }
-         if (item.duration_ != 0) {
+         if (item.duration != 0) {
             line += L" <colour=inactive>";
-            line += std::to_wstring(int64_t(std::round(item.duration_)));
+            line += std::to_wstring(int64_t(std::round(item.duration)));
             line += L"ms</colour>";
          }
          line += L"</p>";
-         const LightweightString<char> stamp = item.id().asString();
-         // Made in place: each copy of a text is a counted reference taken and given back.
+         // Made in place from plain characters: no counted text is copied.
          Item& row = rows.emplace_back();
-         row.text = UIString(LightweightString<wchar_t>(line.data(), unsigned(line.size())));
+         row.text = UIString(line.c_str());
          row.colour = textColour;
-         row.id = Zb::WStringFromAscii(stamp);
-         row.flags = item.reply_ ? kOpenableFlags : kLeafFlags;
-         if (item.reply_)
-            topElements_[std::strtoull(stamp.c_str(), nullptr, 10)] = item.reply_;
+         row.id = LightweightString<wchar_t>(texts.data() + item.stampAt, unsigned(item.stampLength));
+         row.flags = item.openable ? kOpenableFlags : kLeafFlags;
       }
+      sources.clear();
+      texts.clear();
       return rows;
    }
 

@@ -91,6 +91,19 @@ private:
    // Top-level rows by their id stamp's number, the rows below by their path.
    mutable std::unordered_map<uint64_t, Zb::Ptr<JSON::Element>> topElements_;
    mutable std::unordered_map<std::wstring, Zb::Ptr<JSON::Element>> elements_;
+   // What the top-level rows need of each log item, copied under the log's lock; kept between
+   // calls with their room, as the log is read again on every change. Texts are ranges of
+   // rowTexts_: the item's key and its id stamp's decimal text.
+   struct RowSource
+   {
+      uint32_t type = 0;
+      int32_t status = 0;
+      double duration = 0;
+      size_t keyAt = 0, keyLength = 0, stampAt = 0, stampLength = 0;
+      bool openable = false;
+   };
+   mutable std::vector<RowSource> rowSources_;
+   mutable std::wstring rowTexts_;
    GlobHandle<MenuGlob> menu_;
 };
 

@@ -10,6 +10,7 @@
 #include "Zb/CriticalSection.h"
 #include "Zb/LightweightVector.h"
 #include "Zb/NotifyMsg.h"
+#include "ZbResourcesBase/ActionParam.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "edit/ImportResult.h"
 #include "edit/MountPointInfo.h"
@@ -247,6 +248,10 @@ public:
    static std::vector<SearchQueryComponent> buildSearchQueryComponents(const LogAttribute& attribute,
                                                                       const TextSearch::Criterion& criterion, int32_t type);
    static LightweightString<wchar_t> makeHTML(const UIString& text, const wchar_t* colourName);
+   // The batch metadata command: opens the batch metadata panel, modal and centred, for the
+   // records of the payload (a WrappedData of a vector of RemoteAsset). A payload that holds
+   // no records opens nothing. True.
+   bool batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data);
    // The folder records of a reply listing the folders at subPath of a media space.
    static std::vector<RemoteAsset> makeFolderRecords(const Zb::Ptr<JSON::Element>& reply, const MountPointInfo& space,
                                                      const LightweightString<wchar_t>& subPath);

@@ -10,11 +10,13 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/editing/FrameRate.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
+#include "outside/utility/WrappedData.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/assets/SarnDocument.h"
@@ -22,6 +24,7 @@
 #include "zbd/Sarn/assets/SarnImage.h"
 #include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/assets/SearchQueryComponent.h"
+#include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
@@ -697,6 +700,16 @@ LightweightString<wchar_t> MediaRepository::makeHTML(const UIString& text, const
    if (colourName)
       html = HTMLUtils::addColourTags(html, toUTF8(colourName).c_str(), -1, -1);
    return HTMLUtils::addParagraphTags(html, -1, -1);
+}
+
+bool MediaRepository::batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data)
+{
+   using Records = ::WrappedData<std::vector<RemoteAsset>>;
+   const auto* records = dynamic_cast<const Records*>(data.payload.get());
+   if (!records || records->get().empty())
+      return true;
+   GlobManager::createModal<BatchMetadataUpdatePanel>(BatchMetadataUpdatePanel::InitArgs(records->get()), Glob::Centre(0, 0, 2));
+   return true;
 }
 
 } // namespace ZbSarn

@@ -116,6 +116,15 @@ public:
 
    // A copy of the list, taken under the log lock.
    std::deque<LogItem> getLogItems() const;
+   // Calls `visit` with each item, oldest first, under the log lock: for a reader that copies
+   // only what it needs. `visit` must not call the log.
+   template <class Visit>
+   void visitLogItems(Visit&& visit) const
+   {
+      CriticalSectionScope hold(*logLock_);
+      for (const LogItem& item : items_)
+         visit(item);
+   }
    CriticalSection& getLogLock() const { return *logLock_; }
 
    uint32_t getRecordMask() const { return recordMask_.load(std::memory_order_relaxed); }

@@ -1,11 +1,16 @@
-// The batch metadata panel over the signed-in repository: which rows it offers and what each
-// mode writes into the selected assets.
+// The batch metadata panel over the signed-in repository: the repository's command that opens
+// it, which rows it offers and what each mode writes into the selected assets.
 
 #include "../sync/SyncFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/utility/WrappedData.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
+
+#include "support/Widgets.h"
 
 #include <algorithm>
 #include <memory>
@@ -149,6 +154,37 @@ TEST_F(SarnBatchMetadataTest, UnchangedValuesAndUntickedRowsSendNothing)
    ASSERT_TRUE(panel->storeFieldText(L"false", XY<int>(0, at)));
    EXPECT_FALSE(panel->updateMetadata()) << "an unticked row is not written";
    EXPECT_EQ(comment(assets[0]), "c1");
+}
+
+TEST_F(SarnBatchMetadataTest, TheRepositorysCommandOpensItCentredForTheSelectionAndItsButtonWrites)
+{
+   const std::vector<RemoteAsset> assets = clips(2);
+   const GenericParam::ActionParam::CallbackData selection{Zb::Ptr<iObject>(new WrappedData<std::vector<RemoteAsset>>(assets))};
+   EXPECT_TRUE(repository_->batchMetadataUpdate(selection));
+   auto* panel = dynamic_cast<ZbSarn::BatchMetadataUpdatePanel*>(findWidget("BatchMetadataUpdatePanelBase"));
+   ASSERT_NE(panel, nullptr) << "the command opens the panel";
+   EXPECT_EQ(panel->parent(), nullptr) << "a top-level panel";
+   const XY<int> centred = GlobManager::getPosForGlob(XY<int>(panel->width(), panel->height()));
+   EXPECT_EQ(XY<int>(panel->getX(), panel->getY()), centred) << "centred on the root";
+   EXPECT_EQ(panel->getRows().size(), ZbSarn::BatchMetadataUpdatePanel::getAttributes().size());
+
+   // The user types a comment and presses the button: both assets take it, the panel closes.
+   const int at = commentRow(*panel);
+   ASSERT_GE(at, 0);
+   ASSERT_TRUE(panel->storeFieldText(L"graded", XY<int>(3, at)));
+   ASSERT_NE(panel->getDoItButton(), nullptr);
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); })) << "closed once written";
+   EXPECT_EQ(comment(assets[0]), "graded");
+   EXPECT_EQ(comment(assets[1]), "graded");
+
+   // A payload without records, or with none, opens nothing.
+   for (const Zb::Ptr<iObject>& payload :
+        {Zb::Ptr<iObject>(), Zb::Ptr<iObject>(new WrappedData<std::vector<RemoteAsset>>({})),
+         Zb::Ptr<iObject>(new WrappedData<int>(3))}) {
+      EXPECT_TRUE(repository_->batchMetadataUpdate(GenericParam::ActionParam::CallbackData{payload}));
+      EXPECT_EQ(findWidget("BatchMetadataUpdatePanelBase"), nullptr);
+   }
 }
 
 TEST(BatchMetadataExpandTest, NumbersEachItemFromOne)
