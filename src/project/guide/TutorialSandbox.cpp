@@ -76,20 +76,22 @@ void TutorialTimeline::addSegmentRegions(const LightweightString<wchar_t>& chann
 }
 
 RegionHighlight::InitArgs::InitArgs(const iActiveRegion::Region& r, const XY<int>& size)
-   : StandardPanel::InitArgs(size.x, size.y), region(r)
+   : SelectionRectangle::InitArgs(size.x, size.y), region(r)
 {
+   fill = 0.1f;
+   flags &= ~kClickThrough;
 }
 
-RegionHighlight::RegionHighlight(const InitArgs& args) : Glob(args), region_(args.region)
+RegionHighlight::RegionHighlight(const InitArgs& args) : SelectionRectangle(args), region_(args.region)
 {
    setIdString("RegionHighlight");
    setContextString(args.region.name);
+   setColour(NormalisedRGB(0.0f, 0.8f, 0.0f, 1.0f));
 }
 
 RegionHighlight::~RegionHighlight() = default;
 
-void RegionHighlight::draw()
+void RegionHighlight::drawBackground()
 {
-   const NormalisedRGB green(0.0f, 0.8f, 0.0f, 1.0f);
-   drawFrame(0, 0, width(), height(), green, 2);
+   drawFrame(0, 0, width(), height(), getColour(), 2);
 }

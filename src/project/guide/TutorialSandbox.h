@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "outside/toolkit/SelectionRectangle.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
@@ -78,11 +79,12 @@ public:
                                  int gap, std::vector<iActiveRegion::Region>& regions);
 };
 
-// A green frame over one region while the builder picks a target.
-class PROJECT_API RegionHighlight : public Glob, public iActiveRegion
+// A green frame over one region while the builder picks a target; a click on it picks the
+// region (it is pickable, unlike a plain selection rectangle).
+class PROJECT_API RegionHighlight : public SelectionRectangle, public iActiveRegion
 {
 public:
-   class PROJECT_API InitArgs : public StandardPanel::InitArgs
+   class PROJECT_API InitArgs : public SelectionRectangle::InitArgs
    {
    public:
       InitArgs(const iActiveRegion::Region& region, const XY<int>& size);
@@ -92,7 +94,7 @@ public:
    ~RegionHighlight() override;
 
    Region getActiveRegion() const override { return region_; }
-   void draw() override;
+   void drawBackground() override;
 
 private:
    Region region_;
