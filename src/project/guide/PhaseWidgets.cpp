@@ -384,7 +384,7 @@ int MessageWidget::handleEvent(Event& event)
    if (event.type_ == eMessageEvent) {
       if (event.message_ == kTextEnteredMsg)
          return handleNameEntry(NotifyMsg()), 1;
-      if (event.message_ == kGrabMsg && event.sender_ == grab_)
+      if (event.message_ == kGrabMsg)
          return handleGrab(NotifyMsg()), 1;
       if (event.message_ == DropDownMenuButton::dropDownMenuButtonMsg) {
          if (event.sender_ == location_)
@@ -552,7 +552,7 @@ void PointerMoveWidget::handleRegionSelection(const iActiveRegion::Region& regio
 int PointerMoveWidget::handleEvent(Event& event)
 {
    if (event.type_ == eMessageEvent) {
-      if (event.message_ == kGrabMsg && event.sender_ == grab_)
+      if (event.message_ == kGrabMsg)
          return handleGrab(NotifyMsg()), 1;
       if (event.message_ == DropDownMenuButton::dropDownMenuButtonMsg && event.sender_ == target_)
          return handlePositionChange(NotifyMsg()), 1;
