@@ -688,3 +688,28 @@ LightweightString<wchar_t> glib_getCursorFile(int cursor)
       return {};
    }
 }
+
+// Mouse containment -------------------------------------------------------------------------------
+
+namespace Glib {
+
+MouseContainmentManager::MouseContainmentManager() = default;
+
+MouseContainmentManager::~MouseContainmentManager() = default;
+
+void MouseContainmentManager::setCanvas(Canvas* canvas)
+{
+   Glob* glob = canvas ? canvas_to_glob(canvas) : nullptr;
+   canvas_ = glob ? canvas : nullptr;
+   stamp_ = glob ? glob->idStamp() : IdStamp();
+}
+
+Canvas* MouseContainmentManager::getCanvas() const
+{
+   if (!canvas_ || !is_good_canvas_ptr(canvas_))
+      return nullptr;
+   Glob* glob = canvas_to_glob(canvas_);
+   return glob && is_good_glob_ptr(glob) && glob->idStamp() == stamp_ ? canvas_ : nullptr;
+}
+
+} // namespace Glib

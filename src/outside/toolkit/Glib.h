@@ -6,6 +6,7 @@
 #include "OS/ZbExport.h"
 #include "OS/iRootWindow.h"
 #include "OS/iSystemInfo.h"
+#include "misc/IdStamp.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/iWallpaperProvider.h"
@@ -156,6 +157,22 @@ TOOLKIT_API Zb::Ptr<Zb::Guard> addMouseListener(const Zb::Ptr<iCallbackBase<int,
 // queue): every move (no payload) and every button press and release (a WrappedData<MouseEvent>
 // payload) reach the mouse listeners, general type, on the user-interface thread.
 TOOLKIT_API void noteWindowServerMouse(const Zb::Ptr<iObject>& mouseEvent);
+
+// The canvas of the widget that a drawn pointer stands over (the destination of clicks made
+// for it). A canvas whose widget has gone reads as none. User-interface thread.
+class TOOLKIT_API MouseContainmentManager
+{
+public:
+   MouseContainmentManager();
+   ~MouseContainmentManager();
+   void setCanvas(Canvas* canvas);
+   Canvas* getCanvas() const;
+   void clear() { setCanvas(nullptr); }
+
+private:
+   Canvas* canvas_ = nullptr;
+   IdStamp stamp_;
+};
 
 // Holds screen updates back while it lives (refresh_off, then refresh_on).
 class TOOLKIT_API UpdateDeferrer

@@ -424,7 +424,6 @@ std::vector<MenuItem> modifierItems(ActionWidget* editor, uint32_t held)
       MenuItem item(UIString(Tutorial::Action::asString(bit)),
                     WidgetCallback(makeUIThreadCallback(editor, &ActionWidget::handleModifier, true), index),
                     {UIString(kOffText), UIString(kOnText)}, MenuItemIndex((held & bit) ? 1 : 0));
-      item.setFlags(3); // drawn in window shade 3
       items.push_back(item);
    }
    return items;

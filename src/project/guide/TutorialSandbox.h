@@ -73,8 +73,6 @@ public:
       int dragX2 = 0;
       int endX = 0;   // x of its end edit time
    };
-   // A channel's name on its strip: "V" or "A" and its number among the channels of its type.
-   static LightweightString<wchar_t> getChanDisplayName(const EditContent& content, const IdStamp& channel);
    static void addSegmentRegions(const LightweightString<wchar_t>& channel, const Segment& segment, int y1, int y2,
                                  int gap, std::vector<iActiveRegion::Region>& regions);
 };

@@ -12,6 +12,7 @@
 #include "outside/importexport/Importer.h"
 #include "outside/editing/VobManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/EventHandler.h"
@@ -508,8 +509,8 @@ void TutorialViewerPanel::makeSequence()
    sequence_ = sequence;
    if (viewable_)
       viewable_->setEdit(sequence_, false);
-   else
-      viewable_ = VobManager::createVob(sequence_->getCookie(), Vob::makeUniqueID());
+   else if ((viewable_ = VobManager::createVob(sequence_->getCookie(), Vob::makeUniqueID())))
+      viewable_->setTrimViewType(2);
 }
 
 // Geometry ---------------------------------------------------------------------------------------
@@ -1061,7 +1062,7 @@ bool TutorialViewerPanel::updateMessage(int)
 
 Glob* TutorialViewerPanel::getContainedWidget() const
 {
-   return contained_.get();
+   return canvas_to_glob(contained_.getCanvas());
 }
 
 void TutorialViewerPanel::updatePointer()
@@ -1077,7 +1078,7 @@ void TutorialViewerPanel::updatePointer()
    const XY<int> tip(pointer_->getX(), pointer_->getY());
    Glob* under = pickUnder(window_, tip);
    if (under && under != this && under != window_)
-      contained_.set(under);
+      contained_.setCanvas(under->canvas());
    const XY<int> at = getPointerPosition(elapsed_);
    if (!pointer_->isVisible())
       pointer_->setVisible(true);
@@ -1091,7 +1092,7 @@ void TutorialViewerPanel::createEvents()
       return;
    // The widget found by the latest pointer update; this phase's update follows.
    updatePointer();
-   Glob* target = contained_.get();
+   Glob* target = canvas_to_glob(contained_.getCanvas());
    if (!target)
       return;
    Event press(0);
