@@ -228,7 +228,7 @@ void PhaseWidgetBase::draw()
 ImageButton* PhaseWidgetBase::makeGrabButton(int x, int top)
 {
    ImageButton::InitArgs args(getIconPath(L"eyedropper.png"), kGrabMsg, row(), row());
-   args.fallbackGlyph = ZbTTF::eArrowDown;
+   args.fallbackGlyph = ZbTTF::eArrowUp;
    auto* button = createChild<ImageButton>(args, Glob::UserTopLeft(x, top));
    button->setIdString("RegionGrab");
    button->setContextString(L"Pick a region on the screen");
@@ -291,7 +291,8 @@ MessageWidget::MessageWidget(const InitArgs& args) : PhaseWidgetBase(args)
 {
    setIdString("MessageWidget");
    const int w = userWidth(*this);
-   TitleTextBox::InitArgs textArgs(UIString(L"Message"), UIString(phase_->message.text), 0,
+   // The title takes the left half, as beside the menu buttons under it.
+   TitleTextBox::InitArgs textArgs(UIString(L"Message"), UIString(phase_->message.text), static_cast<unsigned short>(w / 2),
                                    static_cast<unsigned short>(w), static_cast<unsigned short>(row()),
                                    TitleTextBox::eTitleLeft);
    text_ = createChild<TitleTextBox>(textArgs, Glob::UserTopLeft(0, 0));
