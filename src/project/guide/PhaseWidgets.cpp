@@ -181,6 +181,12 @@ bool PhaseWidgetBase::startRegionGrab()
    return true;
 }
 
+int PhaseWidgetBase::handleGrab(const NotifyMsg&)
+{
+   startRegionGrab();
+   return 0;
+}
+
 void PhaseWidgetBase::endRegionGrab()
 {
    if (!isGrabbing())
@@ -211,6 +217,20 @@ int PhaseWidgetBase::handleGlobalMouseEvent(const NotifyMsg& msg)
    if (self.valid())
       endRegionGrab();
    return 1;
+}
+
+int PhaseWidgetBase::handleEvent(Event& event)
+{
+   if (event.type_ == eMessageEvent && event.message_ == kGrabMsg)
+      return handleGrab(NotifyMsg()), 1;
+   return StandardPanel::handleEvent(event);
+}
+
+void PhaseWidgetBase::stretchBesideGrab(Glob* list, ImageButton* grab)
+{
+   const int w = userWidth(*this);
+   list->resize(std::max(1, w - row()), list->height());
+   grab->setPos(getUserArea().x0 + w - row(), grab->ypos());
 }
 
 int PhaseWidgetBase::fsFilterThis(Event& event, void* context)
@@ -350,12 +370,6 @@ int MessageWidget::handleTargetChange(const NotifyMsg&)
    return 0;
 }
 
-int MessageWidget::handleGrab(const NotifyMsg&)
-{
-   startRegionGrab();
-   return 0;
-}
-
 void MessageWidget::handleRegionSelection(const iActiveRegion::Region& region)
 {
    phase_->message.target = region.name;
@@ -385,8 +399,6 @@ int MessageWidget::handleEvent(Event& event)
    if (event.type_ == eMessageEvent) {
       if (event.message_ == kTextEnteredMsg)
          return handleNameEntry(NotifyMsg()), 1;
-      if (event.message_ == kGrabMsg)
-         return handleGrab(NotifyMsg()), 1;
       if (event.message_ == DropDownMenuButton::dropDownMenuButtonMsg) {
          if (event.sender_ == location_)
             return handleLocationChange(NotifyMsg()), 1;
@@ -405,8 +417,7 @@ void MessageWidget::resized()
    const int w = userWidth(*this);
    text_->resize(w, text_->height());
    location_->resize(w, location_->height());
-   target_->resize(std::max(1, w - row()), target_->height());
-   grab_->setPos(getUserArea().x0 + w - row(), grab_->ypos());
+   stretchBesideGrab(target_, grab_);
 }
 
 // ActionWidget ----------------------------------------------------------------------------------
@@ -536,12 +547,6 @@ int PointerMoveWidget::handlePositionChange(const NotifyMsg&)
    return 0;
 }
 
-int PointerMoveWidget::handleGrab(const NotifyMsg&)
-{
-   startRegionGrab();
-   return 0;
-}
-
 void PointerMoveWidget::handleRegionSelection(const iActiveRegion::Region& region)
 {
    phase_->pointer.target = region.name;
@@ -552,8 +557,6 @@ void PointerMoveWidget::handleRegionSelection(const iActiveRegion::Region& regio
 int PointerMoveWidget::handleEvent(Event& event)
 {
    if (event.type_ == eMessageEvent) {
-      if (event.message_ == kGrabMsg)
-         return handleGrab(NotifyMsg()), 1;
       if (event.message_ == DropDownMenuButton::dropDownMenuButtonMsg && event.sender_ == target_)
          return handlePositionChange(NotifyMsg()), 1;
    }
@@ -563,9 +566,6 @@ int PointerMoveWidget::handleEvent(Event& event)
 void PointerMoveWidget::resized()
 {
    PhaseWidgetBase::resized();
-   if (!grab_)
-      return;
-   const int w = userWidth(*this);
-   target_->resize(std::max(1, w - row()), target_->height());
-   grab_->setPos(getUserArea().x0 + w - row(), grab_->ypos());
+   if (grab_)
+      stretchBesideGrab(target_, grab_);
 }

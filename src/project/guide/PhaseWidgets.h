@@ -67,14 +67,20 @@ public:
    // Does nothing while a grab runs, or unless exactly one tutorial viewer exists; whether a
    // grab runs afterwards.
    bool startRegionGrab();
+   // The grab button's handler: startRegionGrab.
+   int handleGrab(const NotifyMsg& msg);
    void endRegionGrab();
    bool isGrabbing() const { return bool(grabGuard_); }
    int handleGlobalMouseEvent(const NotifyMsg& msg);
 
    int fsFilterThis(Event& event, void* context) override;
    void draw() override;
+   // The grab button's message starts a grab.
+   int handleEvent(Event& event) override;
 
 protected:
+   // A list button stretched to the user area's width less the grab button beside it.
+   void stretchBesideGrab(Glob* list, ImageButton* grab);
    // The one-row-square grab button at the user area's (x, y from the top).
    ImageButton* makeGrabButton(int x, int top);
    static const char* const kGrabMsg;
@@ -126,7 +132,6 @@ public:
    int handleNameEntry(const NotifyMsg& msg);
    int handleLocationChange(const NotifyMsg& msg);
    int handleTargetChange(const NotifyMsg& msg);
-   int handleGrab(const NotifyMsg& msg);
    void handleRegionSelection(const iActiveRegion::Region& region) override;
    void updateWidgets(int redraw);
    void resized() override;
@@ -177,7 +182,6 @@ public:
    ImageButton* getGrabButton() const { return grab_; }
 
    int handlePositionChange(const NotifyMsg& msg);
-   int handleGrab(const NotifyMsg& msg);
    void handleRegionSelection(const iActiveRegion::Region& region) override;
    void resized() override;
    int handleEvent(Event& event) override;
