@@ -14,6 +14,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/ControlLook.h"
+#include "outside/toolkit/CoordinateOrigin.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/EventTimeServer.h"
@@ -985,38 +986,21 @@ void TutorialViewerPanel::setPhase(const Zb::Ptr<Tutorial::Phase>& phase, int re
 
 namespace {
 
-// Where a tip of `size` goes beside a rectangle (root coordinates, y up), by relativity:
-// 1 left, 2 above, 3 below, anything else right; centred along that side.
+// Where a tip of `size` goes beside a rectangle (root coordinates, y up), on the side its
+// relativity names (eWidgetRelativity: left of, right of, above, below; below for any other),
+// centred along that side.
 XY<int> tipPosition(const iActiveRegion::Region& r, int relativity, const XY<int>& size, int gap)
 {
    const int cx = (r.x1 + r.x2) / 2, cy = (r.y1 + r.y2) / 2;
    switch (relativity) {
-   case 1:
+   case eLeftOf:
       return XY<int>(std::min(r.x1, r.x2) - gap - size.x, cy - size.y / 2);
-   case 2:
-      return XY<int>(cx - size.x / 2, std::max(r.y1, r.y2) + gap);
-   case 3:
-      return XY<int>(cx - size.x / 2, std::min(r.y1, r.y2) - gap - size.y);
-   default:
+   case eRightOf:
       return XY<int>(std::max(r.x1, r.x2) + gap, cy - size.y / 2);
-   }
-}
-
-// Where a free message of `size` goes in a box (x0, y0, x1, y1), by origin: 1 top left,
-// 2 top right, 3 bottom left, 4 bottom right, anything else the centre.
-XY<int> freePosition(int origin, const XY<int>& size, int x0, int y0, int x1, int y1)
-{
-   switch (origin) {
-   case 1:
-      return XY<int>(x0, y1 - size.y);
-   case 2:
-      return XY<int>(x1 - size.x, y1 - size.y);
-   case 3:
-      return XY<int>(x0, y0);
-   case 4:
-      return XY<int>(x1 - size.x, y0);
+   case eAbove:
+      return XY<int>(cx - size.x / 2, std::max(r.y1, r.y2) + gap);
    default:
-      return XY<int>((x0 + x1 - size.x) / 2, (y0 + y1 - size.y) / 2);
+      return XY<int>(cx - size.x / 2, std::min(r.y1, r.y2) - gap - size.y);
    }
 }
 
@@ -1050,7 +1034,7 @@ bool TutorialViewerPanel::updateMessage(int)
       message_->setIdString("TutorialTip");
    } else {
       const int inset = 2 * gap();
-      const XY<int> at = freePosition(m.origin, size, window_->xpos() + inset, window_->ypos() + inset,
+      const XY<int> at = originPosition(m.origin, size, window_->xpos() + inset, window_->ypos() + inset,
                                       window_->xpos() + window_->width() - inset,
                                       window_->ypos() + window_->height() - inset);
       message_ = createChild<Message>(args, Glob::BottomLeft(at.x, at.y));

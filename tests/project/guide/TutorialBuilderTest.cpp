@@ -424,3 +424,37 @@ TEST_F(TutorialBuilderTest, AFailedSaveIsShownAndKeepsTheOldFile)
    EXPECT_EQ(store().getTutorial(stored_->getID()), stored_) << "and the store's tutorial";
    EXPECT_EQ(stored_->phases_.size(), 1u);
 }
+
+TEST_F(TutorialBuilderTest, AMessageShowsInTheViewerOnTheSideItsEditorNames)
+{
+   stored_ = store().createTutorial(L"Lesson", L"Basics");
+   stored_->components_ = {{"RecordViewer", XY<double>(0.2, 0.3), XY<double>(0.2, 0.3), XY<double>(0.5, 0.5)}};
+   const PhasePtr p = makePhase(0, L"Look");
+   stored_->addPhase(p);
+   TutorialViewerPanel::InitArgs args(stored_);
+   const GlobHandle<TutorialViewerPanel> viewer(GlobManager::create<TutorialViewerPanel>(args), true);
+   ASSERT_FALSE(viewer->getRegions().empty());
+   const iActiveRegion::Region r = viewer->getRegions().front();
+   p->message.target = r.name;
+   const GlobHandle<MessageWidget> editor(new MessageWidget(MessageWidget::InitArgs(p, 400, viewer->getRegions())), true);
+   const struct
+   {
+      unsigned short item; // of "Location"
+      const char* side;
+   } cases[] = {{0, "above"}, {1, "below"}, {2, "right"}, {3, "left"}};
+   for (const auto& c : cases) {
+      editor->getLocationButton()->chooseItem(c.item);
+      viewer->setTutorial(stored_, 1);
+      const Glob* m = viewer->getMessageWidget();
+      ASSERT_TRUE(m) << c.side;
+      const std::string side = c.side;
+      if (side == "above")
+         EXPECT_GE(m->getY(), std::max(r.y1, r.y2));
+      else if (side == "below")
+         EXPECT_LE(m->getY() + m->height(), std::min(r.y1, r.y2));
+      else if (side == "right")
+         EXPECT_GE(m->getX(), std::max(r.x1, r.x2));
+      else
+         EXPECT_LE(m->getX() + m->width(), std::min(r.x1, r.x2));
+   }
+}
