@@ -196,6 +196,11 @@ public:
 
    // The tracks, segments, cues and audio mix (in memory; made from the shape on first use).
    EditContent& content() const;
+   // The ids of the tracks of a kind (1 video, 2 audio, 3 both) and sub-type, in order.
+   void getChans(std::vector<IdStamp>& channels, int32_t kind, int32_t subType) const;
+   // A track's name as its strip shows it: "V" or "A" and its number among the tracks of its
+   // type ("V1", "A2"); `full` spells the type out ("Video 1"). Empty for no such track.
+   LightweightString<wchar_t> getChanDisplayName(const IdStamp& channel, bool full) const;
    // The markers with their details (in memory with the edit).
    CueList& getCueList() const { return cueList_; }
    CueList& getCues() const { return cueList_; }

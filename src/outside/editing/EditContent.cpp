@@ -1,5 +1,7 @@
 #include "outside/editing/EditContent.h"
 
+#include <cwchar>
+
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/utility/StringConversion.h"
@@ -418,4 +420,21 @@ bool Edit::writeToFile(const LightweightString<wchar_t>& path, int32_t fileType)
    all += toUTF8(getName()).c_str();
    all += "\n";
    return EditingFiles::writeText(path, all);
+}
+
+void Edit::getChans(std::vector<IdStamp>& channels, int32_t kind, int32_t subType) const
+{
+   channels = content().getChanIds(kind, subType);
+}
+
+LightweightString<wchar_t> Edit::getChanDisplayName(const IdStamp& channel, bool full) const
+{
+   const EditContent& c = content();
+   if (c.indexOf(channel) < 0)
+      return {};
+   const bool audio = c.getChanType(channel) == eChanAudio;
+   wchar_t name[32];
+   swprintf(name, 32, L"%ls%d", full ? (audio ? L"Audio " : L"Video ") : (audio ? L"A" : L"V"),
+            c.getIndexWithinType(channel) + 1);
+   return name;
 }

@@ -115,6 +115,9 @@ public:
    void setPlaying(bool playing) { playing_ = playing; }
    bool getTransientTimeChange() const { return transient_; }
    void setTransientTimeChange(bool on);
+   // How trims show in the viewers of this viewable (kept for them; 0 at first).
+   int32_t getTrimViewType() const { return trimViewType_; }
+   void setTrimViewType(int32_t type) { trimViewType_ = type; }
    bool getMulticamSlip() const { return multicamSlip_; }
    void setMulticamSlip(bool on) { multicamSlip_ = on; }
    void setPreviewing(bool on, bool b);
@@ -231,6 +234,7 @@ private:
    bool playing_ = false;
    bool transient_ = false;
    bool multicamSlip_ = false;
+   int32_t trimViewType_ = 0;
    bool advancedMarks_ = false;
    bool marksAligned_ = true;
    bool audioNodes_ = false;

@@ -2,6 +2,7 @@
 
 #include "OS/Ptr.h"
 #include "OS/Rectangle.h"
+#include "OS/XY.h"
 #include "OS/ZbExport.h"
 
 #include <cstdint>
@@ -117,6 +118,9 @@ private:
 TOOLKIT_API bool is_good_canvas_ptr(const Canvas* canvas);
 // The widget drawing on a canvas; null for none.
 TOOLKIT_API Glob* canvas_to_glob(const Canvas* canvas);
+// The front-most visible, pickable canvas under a point of `root` (root coordinates, y up),
+// deepest first; null for none.
+TOOLKIT_API Canvas* canvas_pick(const Canvas* root, const XY<int>& point);
 // The children of a canvas, newest (front-most) first. fn may not change the tree.
 TOOLKIT_API void canvas_walk_children(const Canvas* canvas, const std::function<void(Canvas*)>& fn);
 // The same oldest first (creation order).

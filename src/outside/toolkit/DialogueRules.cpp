@@ -305,6 +305,10 @@ void tick()
       s.quiet = false;
       return;
    }
+   if (!ZbTooltipsEnabled()) {
+      removeTip();
+      return;
+   }
    if (!over || s.quiet || tipAlive() || !over->isShowing())
       return;
    s.restedMs += kTickMs;

@@ -479,7 +479,7 @@ void updateMouseCursor(bool force)
 {
    (void)force;
    ++cursorUpdates;
-   if (!GlibState::rootWindow())
+   if (!GlibState::rootWindow() || !glib_mouseContextLogicEnabled())
       return;
    // Nothing here has a shape of its own: the arrow.
    static Zb::Ptr<iMouseCursor> arrow;
@@ -594,6 +594,12 @@ XY<int> glib_getMousePos()
 
 namespace Glib {
 
+void noteWindowServerMouse(const Zb::Ptr<iObject>& mouseEvent)
+{
+   mouseNotifier().issueNotification(NotifyMsg(LightweightString<char>(), mouseEvent),
+                                     NotifyMsgTypeDictionary::instance().generalType());
+}
+
 Zb::Ptr<Zb::Guard> addMouseListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
 {
    return mouseNotifier().addListener(callback, NotifyMsgTypeDictionary::instance().generalType());
@@ -640,3 +646,70 @@ XY<int> glib_getPosForWindow(const XY<int>& size)
    const int rootHeight = glib_getRootWindowHeight();
    return XY<int>(std::max(0, (rootWidth - size.x) / 2), std::max(0, (rootHeight - size.y) / 2));
 }
+
+// Mouse context and cursors ---------------------------------------------------------------------------
+
+namespace {
+std::atomic<bool> mouseContextOn{true};
+std::atomic<int> cursorNumber{0};
+} // namespace
+
+void glib_enableMouseContextLogic(bool enable)
+{
+   mouseContextOn = enable;
+}
+
+bool glib_mouseContextLogicEnabled()
+{
+   return mouseContextOn.load();
+}
+
+void glib_setCursor(int cursor)
+{
+   cursorNumber = cursor;
+   if (!GlibState::rootWindow())
+      return;
+   // The platform's stock shapes have no picker: the arrow serves every number.
+   if (const Zb::Ptr<iMouseCursor> shape = OS()->windowMgr()->createMouseCursor(iMouseCursor::eStockCursor(0)))
+      OS()->windowMgr()->setMouseCursor(shape);
+}
+
+int glib_getCursor()
+{
+   return cursorNumber.load();
+}
+
+LightweightString<wchar_t> glib_getCursorFile(int cursor)
+{
+   switch (cursor) {
+   case 26:
+      return L"eyedropper.png";
+   default:
+      return {};
+   }
+}
+
+// Mouse containment -------------------------------------------------------------------------------
+
+namespace Glib {
+
+MouseContainmentManager::MouseContainmentManager() = default;
+
+MouseContainmentManager::~MouseContainmentManager() = default;
+
+void MouseContainmentManager::setCanvas(Canvas* canvas)
+{
+   Glob* glob = canvas ? canvas_to_glob(canvas) : nullptr;
+   canvas_ = glob ? canvas : nullptr;
+   stamp_ = glob ? glob->idStamp() : IdStamp();
+}
+
+Canvas* MouseContainmentManager::getCanvas() const
+{
+   if (!canvas_ || !is_good_canvas_ptr(canvas_))
+      return nullptr;
+   Glob* glob = canvas_to_glob(canvas_);
+   return glob && is_good_glob_ptr(glob) && glob->idStamp() == stamp_ ? canvas_ : nullptr;
+}
+
+} // namespace Glib

@@ -6,6 +6,7 @@
 #include "OS/ZbExport.h"
 #include "OS/iRootWindow.h"
 #include "OS/iSystemInfo.h"
+#include "misc/IdStamp.h"
 #include "misc/UIString.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/iWallpaperProvider.h"
@@ -121,6 +122,18 @@ TOOLKIT_API XY<int> glib_getMousePos();
 // (bottom-left corner, root coordinates, y up).
 TOOLKIT_API XY<int> glib_getPosForWindow(const XY<int>& size);
 
+// The mouse-context logic: while on (at first), the pointer's cursor follows the widget under
+// it (updateMouseCursor); off, the cursor last set stays.
+TOOLKIT_API void glib_enableMouseContextLogic(bool enable);
+TOOLKIT_API bool glib_mouseContextLogicEnabled();
+// The toolkit's cursor by number (0 the arrow; 26 the picker over the screen); the number
+// last set. The OS layer's cursor follows when a root window exists.
+TOOLKIT_API void glib_setCursor(int cursor);
+TOOLKIT_API int glib_getCursor();
+// The icon file that draws a cursor (a name of the icon folder); empty for the arrow and
+// numbers without a picture.
+TOOLKIT_API LightweightString<wchar_t> glib_getCursorFile(int cursor);
+
 // Deletes every top-level widget (of the root canvas when canvas is null); the flag is
 // kept for the toolkit (journalled as "deleteAllGlobs" with it).
 TOOLKIT_API void deleteAllGlobs(bool flag, Canvas* canvas);
@@ -135,8 +148,31 @@ namespace Glib {
 TOOLKIT_API std::vector<iSystemInfo::MonitorInfo> getMonitors();
 
 // Hears every mouse move the toolkit dispatches, of any root window (general type, no
-// payload), on the user-interface thread; the guard ends the registration.
+// payload), and every button press and release of the window server (a
+// WrappedData<MouseEvent> payload, heard before the toolkit dispatches it), on the
+// user-interface thread; the guard ends the registration.
 TOOLKIT_API Zb::Ptr<Zb::Guard> addMouseListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback);
+
+// The mouse events of the window server, as it delivers them (before they join the toolkit's
+// queue): every move (no payload) and every button press and release (a WrappedData<MouseEvent>
+// payload) reach the mouse listeners, general type, on the user-interface thread.
+TOOLKIT_API void noteWindowServerMouse(const Zb::Ptr<iObject>& mouseEvent);
+
+// The canvas of the widget that a drawn pointer stands over (the destination of clicks made
+// for it). A canvas whose widget has gone reads as none. User-interface thread.
+class TOOLKIT_API MouseContainmentManager
+{
+public:
+   MouseContainmentManager();
+   ~MouseContainmentManager();
+   void setCanvas(Canvas* canvas);
+   Canvas* getCanvas() const;
+   void clear() { setCanvas(nullptr); }
+
+private:
+   Canvas* canvas_ = nullptr;
+   IdStamp stamp_;
+};
 
 // Holds screen updates back while it lives (refresh_off, then refresh_on).
 class TOOLKIT_API UpdateDeferrer

@@ -105,6 +105,12 @@ Glob* GlibState::widgetAt(const XY<int>& rootPoint)
    return hit(glib_rootcanvas(), rootPoint);
 }
 
+Canvas* canvas_pick(const Canvas* root, const XY<int>& point)
+{
+   Glob* found = root ? hit(root, point) : nullptr;
+   return found ? found->canvas() : nullptr;
+}
+
 Glob* getOverlappedAtPosn(const XY<int>& rootPoint)
 {
    return GlibState::widgetAt(rootPoint);

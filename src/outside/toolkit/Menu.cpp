@@ -27,6 +27,20 @@ bool choosable(const MenuItem& item)
 
 } // namespace
 
+Menu::InitArgs::InitArgs(const std::vector<MenuItem>& i, Glob* o, int border)
+   : GlobCreationInfo(12 * kEntryHeight, std::max<int>(1, int(i.size())) * kEntryHeight), items(i), owner(o),
+     borderType(border)
+{
+}
+
+Menu::Menu(const InitArgs& args) : Menu(GlobCreationInfo(args))
+{
+   MenuData data;
+   for (const MenuItem& item : args.items)
+      data.add(item);
+   setMenuData(data);
+}
+
 Menu::Menu(const GlobCreationInfo& info) : Glob(info)
 {
    DialogueRules::menuOpened(this);

@@ -34,7 +34,19 @@ public:
       unsigned short next = MenuData::kNoItem;
    };
 
+   // A menu's creation record from its items: an owner (may be null) and a border type kept
+   // for the toolkit; as wide as the widest item and as tall as the items.
+   class TOOLKIT_API InitArgs : public GlobCreationInfo
+   {
+   public:
+      InitArgs(const std::vector<MenuItem>& items, Glob* owner, int borderType);
+      std::vector<MenuItem> items;
+      Glob* owner = nullptr;
+      int borderType = 0;
+   };
+
    explicit Menu(const GlobCreationInfo& info);
+   explicit Menu(const InitArgs& args);
    Menu(const MenuData& data, const GlobCreationInfo& info);
    ~Menu() override;
 

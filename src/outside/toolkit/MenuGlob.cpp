@@ -32,6 +32,13 @@ MenuGlob::MenuGlob(const GlobCreationInfo& info) : Menu(info)
    setChoiceHandler([this](const MenuItem& row) { handleRowChosen(row); });
 }
 
+MenuGlob::MenuGlob(const Menu::InitArgs& args) : MenuGlob(static_cast<const GlobCreationInfo&>(args))
+{
+   for (const MenuItem& item : args.items)
+      addMenuItem(item);
+   showRows();
+}
+
 MenuGlob::~MenuGlob()
 {
    std::vector<MenuGlob*>& menus = openMenus();
@@ -141,7 +148,7 @@ void MenuGlob::choose(unsigned short entry, int option)
    if (option < 0) {
       if (!item.getOptions().empty() || !item.getSubItems().empty())
          return;
-      change = Zb::Ptr<iObject>(new MenuData::Change(item.getText().getString(), 0, {}));
+      change = Zb::Ptr<iObject>(new MenuData::Change(item.getText().getString(), 0, item.getPayload()));
    } else if (size_t(option) < item.getOptions().size()) {
       change = Zb::Ptr<iObject>(new MenuData::Change(item.getOptions()[option].getString(), option, {}));
    } else if (size_t(option) < item.getSubItems().size()) {

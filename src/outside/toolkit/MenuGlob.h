@@ -17,6 +17,8 @@ class TOOLKIT_API MenuGlob : public Menu
 {
 public:
    explicit MenuGlob(const GlobCreationInfo& info);
+   // A menu of these entries, shown at once (a drop-down's menu).
+   explicit MenuGlob(const Menu::InitArgs& args);
    ~MenuGlob() override;
 
    // Empties the menu (title and entries).

@@ -1,4 +1,5 @@
 #include "outside/toolkit/RootWindowEventHandler.h"
+#include "outside/utility/WrappedData.h"
 
 #include "OS/GraphicPrimitives.h"
 #include "OS/iGraphicPrimitivesRenderer.h"
@@ -188,6 +189,10 @@ int RootWindowEventHandler::handleEvent(const MouseEvent& event)
    else if (mouse_up_event(e))
       held &= ~((e.type_ & 0x20) ? 1u : (e.type_ & 0x40) ? 2u : 4u);
    GlibState::setMouseButtons(held);
+   // Listeners hear presses and releases as the window server delivers them, before any
+   // widget or interception stack sees the toolkit's event.
+   if (event.type_ >= MouseEvent::eLeftUp && event.type_ <= MouseEvent::eOtherDown)
+      Glib::noteWindowServerMouse(Zb::Ptr<iObject>(new WrappedData<MouseEvent>(event)));
    event_send(e, false);
    return 0;
 }

@@ -105,3 +105,28 @@ int VerticalScrollingBase::handleEvent(Event& event)
    }
    return Glob::handleEvent(event);
 }
+
+void VerticalScrollingBase::unmanageWidget(Glob* widget, bool destroy, bool relayout)
+{
+   const auto at = std::find(managed_.begin(), managed_.end(), widget);
+   if (at == managed_.end())
+      return;
+   managed_.erase(at);
+   if (destroy && is_good_glob_ptr(widget))
+      delete widget;
+   if (relayout)
+      layOutManaged();
+}
+
+void VerticalScrollingBase::layOutManaged()
+{
+   const Zb::Rectangle<int> area = getUserArea();
+   int top = area.y1 + offset_;
+   for (Glob* widget : managed_) {
+      if (!is_good_glob_ptr(widget))
+         continue;
+      widget->setPos(area.x0, top - widget->height());
+      top -= widget->height() + spacing_;
+   }
+   reshape();
+}

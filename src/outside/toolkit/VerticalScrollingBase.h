@@ -3,6 +3,8 @@
 #include "OS/ZbExport.h"
 #include "outside/toolkit/Glob.h"
 
+#include <vector>
+
 class ScrollBar;
 
 // An area whose children may reach below its bottom edge: a vertical scroll bar at the
@@ -38,6 +40,26 @@ public:
    void reshape();
    ScrollBar* getScrollBar() const { return bar_; }
 
+   // Managed widgets: a list laid out from the top of the user area down, in order, `spacing`
+   // pixels apart, left-aligned.
+   void setWidgetSpacing(int spacing) { spacing_ = spacing; }
+   // The width a managed widget may take: the user area's.
+   int getMaxWidgetWidth() const { return getUserArea().width(); }
+   // Makes a T as the last managed widget, placed under the one before, and lays the list out.
+   template <class T, class Args>
+   T* createManagedWidget(const Args& args)
+   {
+      T* widget = createChild<T>(args);
+      managed_.push_back(widget);
+      layOutManaged();
+      return widget;
+   }
+   // Takes a widget off the list; `destroy` deletes it, `relayout` closes the gap.
+   void unmanageWidget(Glob* widget, bool destroy, bool relayout);
+   const std::vector<Glob*>& getManagedWidgets() const { return managed_; }
+   // Places the managed widgets again from the top, keeping the scroll offset in range.
+   void layOutManaged();
+
    int handleEvent(Event& event) override;
 
 private:
@@ -48,4 +70,6 @@ private:
    int laidOutHeight_;
    int offset_ = 0;
    ScrollBar* bar_ = nullptr;
+   int spacing_ = 0;
+   std::vector<Glob*> managed_;
 };

@@ -1,5 +1,7 @@
 #include "outside/toolkit/ZbToolTip.h"
 
+#include <atomic>
+
 #include "OS/iFont.h"
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
@@ -111,4 +113,18 @@ void ZbToolTip::setAppearanceSpeed(int speed)
 {
    speed_ = speed;
    Journal::record("ZbToolTip::setAppearanceSpeed", {std::to_string(speed)});
+}
+
+namespace {
+std::atomic<bool> tooltipsOn{true};
+} // namespace
+
+void ZbTooltipsEnable(bool enable)
+{
+   tooltipsOn = enable;
+}
+
+bool ZbTooltipsEnabled()
+{
+   return tooltipsOn.load();
 }

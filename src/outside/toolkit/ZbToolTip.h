@@ -50,3 +50,9 @@ public:
 private:
    LightweightString<wchar_t> text_;
 };
+
+// The tool-tips switch: on at first; off, no tip shows and a tip on show goes at the next
+// tick.
+TOOLKIT_API void ZbTooltipsEnable(bool enable);
+TOOLKIT_API bool ZbTooltipsEnabled();
+

@@ -17,15 +17,16 @@ LightweightString<wchar_t> Tutorial::Pointer::getDisplayString() const
 
 LightweightString<wchar_t> Tutorial::Action::asString(uint32_t bit)
 {
+   // The key-modifier bits of the OS layer's key and mouse events.
    switch (bit) {
-   case 1:
+   case 0x1000000:
       return L"Shift";
-   case 2:
+   case 0x2000000:
       return L"Ctrl";
-   case 4:
-      return L"Alt";
-   case 8:
+   case 0x100000:
       return L"Cmd";
+   case 0x4000000:
+      return L"Alt";
    default:
       return {};
    }

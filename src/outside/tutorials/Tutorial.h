@@ -47,7 +47,8 @@ public:
       LightweightString<char> name;
       uint32_t modifiers = 0;
       bool valid() const { return !name.empty(); }
-      // The name of one modifier bit ("Shift", "Ctrl", "Alt", "Cmd"); empty for others.
+      // The name of one modifier bit of the OS layer's events: "Shift" (0x1000000), "Ctrl"
+      // (0x2000000), "Cmd" (0x100000), "Alt" (0x4000000, the option key); empty for others.
       static LightweightString<wchar_t> asString(uint32_t bit);
    };
 

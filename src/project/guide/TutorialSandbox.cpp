@@ -23,14 +23,6 @@ TutorialTimeline::TutorialTimeline(const InitArgs& args) : FixedTimeLine(args) {
 
 TutorialTimeline::~TutorialTimeline() = default;
 
-LightweightString<wchar_t> TutorialTimeline::getChanDisplayName(const EditContent& content, const IdStamp& channel)
-{
-   wchar_t name[16];
-   swprintf(name, 16, L"%ls%d", content.getChanType(channel) == eChanAudio ? L"A" : L"V",
-            content.getIndexWithinType(channel) + 1);
-   return name;
-}
-
 std::vector<iActiveRegion::Region> TutorialTimeline::getActiveRegions() const
 {
    // Each channel of the edit is a strip, the first at the top; times run across the user
@@ -40,7 +32,8 @@ std::vector<iActiveRegion::Region> TutorialTimeline::getActiveRegions() const
    if (!edit || !(edit->getLength() > 0))
       return regions;
    const EditContent& content = edit->content();
-   const std::vector<IdStamp> channels = content.getChanIds(eChanVideoAndAudio, 15);
+   std::vector<IdStamp> channels;
+   edit->getChans(channels, eChanVideoAndAudio, 15);
    if (channels.empty())
       return regions;
    const Zb::Rectangle<int> area = getUserArea();
@@ -50,7 +43,7 @@ std::vector<iActiveRegion::Region> TutorialTimeline::getActiveRegions() const
    for (size_t c = 0; c < channels.size(); ++c) {
       const int y2 = getY() + area.y1 - int(c) * stripHeight;
       const int y1 = y2 - stripHeight;
-      const LightweightString<wchar_t> name = getChanDisplayName(content, channels[c]);
+      const LightweightString<wchar_t> name = edit->getChanDisplayName(channels[c], false);
       const std::vector<EditContent::Segment> segments = content.getSegments(content.indexOf(channels[c]));
       for (size_t i = 0; i < segments.size(); ++i) {
          const EditContent::Segment& segment = segments[i];
@@ -76,20 +69,22 @@ void TutorialTimeline::addSegmentRegions(const LightweightString<wchar_t>& chann
 }
 
 RegionHighlight::InitArgs::InitArgs(const iActiveRegion::Region& r, const XY<int>& size)
-   : StandardPanel::InitArgs(size.x, size.y), region(r)
+   : SelectionRectangle::InitArgs(size.x, size.y), region(r)
 {
+   fill = 0.1f;
+   flags &= ~kClickThrough;
 }
 
-RegionHighlight::RegionHighlight(const InitArgs& args) : Glob(args), region_(args.region)
+RegionHighlight::RegionHighlight(const InitArgs& args) : SelectionRectangle(args), region_(args.region)
 {
    setIdString("RegionHighlight");
    setContextString(args.region.name);
+   setColour(NormalisedRGB(0.0f, 0.8f, 0.0f, 1.0f));
 }
 
 RegionHighlight::~RegionHighlight() = default;
 
-void RegionHighlight::draw()
+void RegionHighlight::drawBackground()
 {
-   const NormalisedRGB green(0.0f, 0.8f, 0.0f, 1.0f);
-   drawFrame(0, 0, width(), height(), green, 2);
+   drawFrame(0, 0, width(), height(), getColour(), 2);
 }

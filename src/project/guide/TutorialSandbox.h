@@ -2,6 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "OS/ZbExport.h"
+#include "outside/toolkit/SelectionRectangle.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
@@ -72,17 +73,16 @@ public:
       int dragX2 = 0;
       int endX = 0;   // x of its end edit time
    };
-   // A channel's name on its strip: "V" or "A" and its number among the channels of its type.
-   static LightweightString<wchar_t> getChanDisplayName(const EditContent& content, const IdStamp& channel);
    static void addSegmentRegions(const LightweightString<wchar_t>& channel, const Segment& segment, int y1, int y2,
                                  int gap, std::vector<iActiveRegion::Region>& regions);
 };
 
-// A green frame over one region while the builder picks a target.
-class PROJECT_API RegionHighlight : public Glob, public iActiveRegion
+// A green frame over one region while the builder picks a target; a click on it picks the
+// region (it is pickable, unlike a plain selection rectangle).
+class PROJECT_API RegionHighlight : public SelectionRectangle, public iActiveRegion
 {
 public:
-   class PROJECT_API InitArgs : public StandardPanel::InitArgs
+   class PROJECT_API InitArgs : public SelectionRectangle::InitArgs
    {
    public:
       InitArgs(const iActiveRegion::Region& region, const XY<int>& size);
@@ -92,7 +92,7 @@ public:
    ~RegionHighlight() override;
 
    Region getActiveRegion() const override { return region_; }
-   void draw() override;
+   void drawBackground() override;
 
 private:
    Region region_;

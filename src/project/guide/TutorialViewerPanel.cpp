@@ -12,7 +12,9 @@
 #include "outside/importexport/Importer.h"
 #include "outside/editing/VobManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/ControlLook.h"
+#include "outside/toolkit/CoordinateOrigin.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/EventTimeServer.h"
@@ -508,8 +510,8 @@ void TutorialViewerPanel::makeSequence()
    sequence_ = sequence;
    if (viewable_)
       viewable_->setEdit(sequence_, false);
-   else
-      viewable_ = VobManager::createVob(sequence_->getCookie(), Vob::makeUniqueID());
+   else if ((viewable_ = VobManager::createVob(sequence_->getCookie(), Vob::makeUniqueID())))
+      viewable_->setTrimViewType(2);
 }
 
 // Geometry ---------------------------------------------------------------------------------------
@@ -984,38 +986,21 @@ void TutorialViewerPanel::setPhase(const Zb::Ptr<Tutorial::Phase>& phase, int re
 
 namespace {
 
-// Where a tip of `size` goes beside a rectangle (root coordinates, y up), by relativity:
-// 1 left, 2 above, 3 below, anything else right; centred along that side.
+// Where a tip of `size` goes beside a rectangle (root coordinates, y up), on the side its
+// relativity names (eWidgetRelativity: left of, right of, above, below; below for any other),
+// centred along that side.
 XY<int> tipPosition(const iActiveRegion::Region& r, int relativity, const XY<int>& size, int gap)
 {
    const int cx = (r.x1 + r.x2) / 2, cy = (r.y1 + r.y2) / 2;
    switch (relativity) {
-   case 1:
+   case eLeftOf:
       return XY<int>(std::min(r.x1, r.x2) - gap - size.x, cy - size.y / 2);
-   case 2:
-      return XY<int>(cx - size.x / 2, std::max(r.y1, r.y2) + gap);
-   case 3:
-      return XY<int>(cx - size.x / 2, std::min(r.y1, r.y2) - gap - size.y);
-   default:
+   case eRightOf:
       return XY<int>(std::max(r.x1, r.x2) + gap, cy - size.y / 2);
-   }
-}
-
-// Where a free message of `size` goes in a box (x0, y0, x1, y1), by origin: 1 top left,
-// 2 top right, 3 bottom left, 4 bottom right, anything else the centre.
-XY<int> freePosition(int origin, const XY<int>& size, int x0, int y0, int x1, int y1)
-{
-   switch (origin) {
-   case 1:
-      return XY<int>(x0, y1 - size.y);
-   case 2:
-      return XY<int>(x1 - size.x, y1 - size.y);
-   case 3:
-      return XY<int>(x0, y0);
-   case 4:
-      return XY<int>(x1 - size.x, y0);
+   case eAbove:
+      return XY<int>(cx - size.x / 2, std::max(r.y1, r.y2) + gap);
    default:
-      return XY<int>((x0 + x1 - size.x) / 2, (y0 + y1 - size.y) / 2);
+      return XY<int>(cx - size.x / 2, std::min(r.y1, r.y2) - gap - size.y);
    }
 }
 
@@ -1049,7 +1034,7 @@ bool TutorialViewerPanel::updateMessage(int)
       message_->setIdString("TutorialTip");
    } else {
       const int inset = 2 * gap();
-      const XY<int> at = freePosition(m.origin, size, window_->xpos() + inset, window_->ypos() + inset,
+      const XY<int> at = originPosition(m.origin, size, window_->xpos() + inset, window_->ypos() + inset,
                                       window_->xpos() + window_->width() - inset,
                                       window_->ypos() + window_->height() - inset);
       message_ = createChild<Message>(args, Glob::BottomLeft(at.x, at.y));
@@ -1061,7 +1046,7 @@ bool TutorialViewerPanel::updateMessage(int)
 
 Glob* TutorialViewerPanel::getContainedWidget() const
 {
-   return contained_.get();
+   return canvas_to_glob(contained_.getCanvas());
 }
 
 void TutorialViewerPanel::updatePointer()
@@ -1077,7 +1062,7 @@ void TutorialViewerPanel::updatePointer()
    const XY<int> tip(pointer_->getX(), pointer_->getY());
    Glob* under = pickUnder(window_, tip);
    if (under && under != this && under != window_)
-      contained_.set(under);
+      contained_.setCanvas(under->canvas());
    const XY<int> at = getPointerPosition(elapsed_);
    if (!pointer_->isVisible())
       pointer_->setVisible(true);
@@ -1091,7 +1076,7 @@ void TutorialViewerPanel::createEvents()
       return;
    // The widget found by the latest pointer update; this phase's update follows.
    updatePointer();
-   Glob* target = contained_.get();
+   Glob* target = canvas_to_glob(contained_.getCanvas());
    if (!target)
       return;
    Event press(0);

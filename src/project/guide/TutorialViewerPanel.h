@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
 #include "outside/toolkit/FilterStack.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/iTreeViewAdaptor.h"
@@ -204,7 +205,7 @@ private:
    GlobHandle<TutorialBuilderPanel> builder_;
    GlobHandle<Glob> creator_;
    std::list<Zb::Ptr<Zb::Guard>> guards_;
-   GlobHandle<Glob> contained_;
+   Glib::MouseContainmentManager contained_;
    std::list<Event> pending_;
    Zb::Ptr<TutorialTicker> ticker_;
    // The hints preference found by the start that switched hints off; restored by the stop.

@@ -6,7 +6,15 @@
 #include "outside/utility/KeybindingManager.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
+#include "outside/toolkit/VerticalScrollingBase.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TitleMenuButton.h"
+#include "outside/toolkit/ImageButton.h"
+#include "outside/toolkit/ZbToolTip.h"
+#include "platform/AppKit/WindowServer.h"
+#include "project/guide/PhaseWidgets.h"
 #include "project/guide/TutorialViewerPanel.h"
+#include "support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +123,147 @@ TEST_F(TutorialAutomation, KeysThroughTheProgramsEventHandlingControlPlayback)
    EXPECT_FALSE(viewer_->isPlaying());
    EXPECT_EQ(viewer_->getElapsed(), 0.0f) << "jump back returns to the start";
    KeybindingManager::instance()->resetToDefault();
+}
+
+namespace {
+
+constexpr int kScreenHeight = 800;
+
+// The viewer on a root window of the window server, its sandbox holding a record viewer, and
+// its builder beside it: the region grab is driven by the window server's mouse.
+class TutorialGrab : public TutorialAutomation
+{
+protected:
+   void SetUp() override
+   {
+      TutorialAutomation::SetUp();
+      root_ = ZbTest::openRootWindow(1400, kScreenHeight, false);
+      ASSERT_TRUE(root_);
+      first_->components_ = {{"RecordViewer", XY<double>(0.0, 0.3), XY<double>(0.0, 0.3), XY<double>(0.6, 0.6)}};
+      viewer_->setPos(0, kScreenHeight - viewer_->height());
+      viewer_->setTutorial(first_, 1);
+      viewer_->handleEditRequest(NotifyMsg());
+      pump();
+      ASSERT_TRUE(viewer_->getBuilder());
+   }
+   void TearDown() override
+   {
+      viewer_.deleteGlob();
+      ZbTest::deleteAllWidgets();
+      glib_rootcanvas()->setWindow(nullptr);
+      root_ = Zb::Ptr<iRootWindow>();
+      TutorialAutomation::TearDown();
+   }
+
+   // A left click of the window server at a point (top-down) of the root window.
+   static void clickAt(int x, int yTopDown)
+   {
+      NSWindow* window = WindowServer::keyWindow();
+      ASSERT_NE(window, nullptr);
+      const NSPoint point{double(x), double(kScreenHeight - yTopDown)};
+      WindowServer::mouse(NSEventTypeLeftMouseDown, window, point);
+      WindowServer::mouse(NSEventTypeLeftMouseUp, window, point);
+      WindowServer::processEvents();
+      pump();
+   }
+   static void clickCentre(const Element& element)
+   {
+      ASSERT_TRUE(element);
+      const Zb::Rectangle<int> b = element->getBounds();
+      clickAt((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+   }
+   Element builderElement() const { return findDescribed(rootElement(), iUIAutomation::eGeneric, L"TutorialBuilderPanel"); }
+   // A pointer move added through the builder's add menu; its editor's element.
+   Element addPointerMove()
+   {
+      const Element builder = builderElement();
+      invoke(findDescribed(builder, iUIAutomation::eButton, L"AddPhase"));
+      invoke(find(rootElement(), named(iUIAutomation::eGeneric, L"Pointer move")));
+      const std::vector<Glob*> editors = viewer_->getBuilder()->getPhaseList()->getManagedWidgets();
+      return editors.empty() ? Element() : WidgetWrapperFactory::instance()->makeWrapper(editors.back());
+   }
+
+   Zb::Ptr<iRootWindow> root_;
+};
+
+} // namespace
+
+TEST_F(TutorialGrab, AReleaseOverAHighlightPicksItsRegionAfterEmptySpaceAndPlainWidgets)
+{
+   const Element editor = addPointerMove();
+   ASSERT_TRUE(editor);
+   auto* move = dynamic_cast<PointerMoveWidget*>(viewer_->getBuilder()->getPhaseList()->getManagedWidgets().back());
+   ASSERT_TRUE(move);
+   const Zb::Ptr<Tutorial::Phase> phase = move->getPhase();
+   const Element grab = findDescribed(editor, iUIAutomation::eButton, L"RegionGrab");
+
+   // Empty space goes on grabbing; a plain widget ends the grab without a choice.
+   invoke(grab);
+   ASSERT_TRUE(move->isGrabbing());
+   ASSERT_FALSE(viewer_->getHighlights().empty());
+   clickAt(10, kScreenHeight - 5);
+   EXPECT_TRUE(move->isGrabbing()) << "a release over empty space";
+   clickCentre(findDescribed(rootElement(), iUIAutomation::eTreeView, L"TutorialTree"));
+   EXPECT_FALSE(move->isGrabbing()) << "a release over a plain widget";
+   EXPECT_TRUE(viewer_->getHighlights().empty());
+   EXPECT_EQ(phase->pointer.target, viewer_->getRegions().front().name) << "no choice made";
+
+   // The highlights are elements named by their regions; a release over one picks it.
+   invoke(grab);
+   ASSERT_TRUE(move->isGrabbing());
+   const iActiveRegion::Region wanted = viewer_->getHighlights().back()->getActiveRegion();
+   const Element highlight = find(rootElement(), [&](const Element& e) {
+      return e->getName() == wanted.name && e->getDescription() == LightweightString<wchar_t>(L"RegionHighlight");
+   });
+   ASSERT_TRUE(highlight);
+   invoke(grab);
+   EXPECT_TRUE(move->isGrabbing()) << "a second press keeps the grab";
+   clickCentre(highlight);
+   EXPECT_FALSE(move->isGrabbing());
+   EXPECT_EQ(phase->pointer.target, wanted.name);
+   EXPECT_EQ(move->getTargetButton()->getBtn()->getSelectedItemNameW(), wanted.name) << "the editor shows it";
+   EXPECT_TRUE(viewer_->getHighlights().empty());
+   EXPECT_TRUE(ZbTooltipsEnabled());
+}
+
+TEST_F(TutorialGrab, AMessageTypedAndTargetedThroughTheTreeIsSavedToItsFile)
+{
+   const Element builder = builderElement();
+   invoke(findDescribed(builder, iUIAutomation::eButton, L"AddPhase"));
+   invoke(find(rootElement(), named(iUIAutomation::eGeneric, L"Message")));
+   const Element text = find(find(builder, named(iUIAutomation::eWidgetGroup, L"Message")),
+                             [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; });
+   EXPECT_TRUE(setValue(text, L"Press play"));
+   auto* message = dynamic_cast<MessageWidget*>(viewer_->getBuilder()->getPhaseList()->getManagedWidgets().back());
+   ASSERT_TRUE(message);
+   EXPECT_EQ(message->getPhase()->message.text, LightweightString<wchar_t>(L"Press play"));
+
+   invoke(findDescribed(builder, iUIAutomation::eButton, L"RegionGrab"));
+   EXPECT_FALSE(message->isGrabbing()) << "a message at an origin has no target to grab";
+   message->getLocationButton()->chooseItem(1); // below a target
+   invoke(WidgetWrapperFactory::instance()->makeWrapper(message->getGrabButton()));
+   ASSERT_TRUE(message->isGrabbing());
+   // A highlight that no other covers at its centre.
+   const RegionHighlight* highlight = nullptr;
+   for (const RegionHighlight* h : viewer_->getHighlights())
+      if (getOverlappedAtPosn(XY<int>(h->getX() + h->width() / 2, h->getY() + h->height() / 2)) == h)
+         highlight = h;
+   ASSERT_TRUE(highlight);
+   const iActiveRegion::Region wanted = highlight->getActiveRegion();
+   clickCentre(WidgetWrapperFactory::instance()->makeWrapper(const_cast<RegionHighlight*>(highlight)));
+   EXPECT_EQ(message->getPhase()->message.target, wanted.name);
+
+   // The save item of the builder's menu writes the file; the viewer reloads the tutorial.
+   TutorialBuilderPanel* panel = viewer_->getBuilder();
+   Event press(eMouseRightPress);
+   press.mouse_.root = XY<int>(panel->getTabs()->getX() + 5, panel->getTabs()->getY() + 5);
+   MenuGlob* menu = panel->openMenu(press);
+   invoke(find(WidgetWrapperFactory::instance()->makeWrapper(menu), named(iUIAutomation::eGeneric, L"Save...")));
+   pump();
+   store().reload();
+   const Zb::Ptr<Tutorial> read = store().getTutorial(first_->getID());
+   ASSERT_TRUE(read);
+   ASSERT_EQ(read->phases_.size(), 3u);
+   EXPECT_EQ(read->phases_[2]->message.text, LightweightString<wchar_t>(L"Press play"));
+   EXPECT_EQ(read->phases_[2]->message.target, wanted.name);
 }

@@ -7,6 +7,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/HintWindow.h"
+#include "outside/toolkit/SelectionRectangle.h"
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/ScrollBar.h"
 #include "outside/toolkit/ScrollListGridViewItemBase.h"
@@ -74,6 +75,7 @@ const WidgetKindRegistration kinds[] = {
    {24, Factory::kindOf<gform, FormWrapper>()},
    {25, Factory::kindOf<WizardPanel, WizardPanelWrapper>()},
    {26, Factory::kindOf<HintWindow, HintWindowWrapper>()},
+   {27, Factory::kindOf<SelectionRectangle, SelectionRectangleWrapper>()},
 };
 
 // Tip windows and surrounds are decoration, not part of the tree; a context hint is read.
@@ -493,6 +495,12 @@ ClickableImageWrapper::ClickableImageWrapper(Glob* glob) : GlobWrapper(glob)
 void ClickableImageWrapper::invoke()
 {
    clickCentre(widget_);
+}
+
+SelectionRectangleWrapper::SelectionRectangleWrapper(SelectionRectangle* rectangle) : GlobWrapper(rectangle)
+{
+   if (rectangle)
+      name_ = rectangle->contextString(rectangle->width() / 2, rectangle->height() / 2);
 }
 
 HintWindowWrapper::HintWindowWrapper(HintWindow* window) : GlobWrapper(window)

@@ -16,6 +16,7 @@ class Slider;
 class Splitter;
 class Tab;
 class HintWindow;
+class SelectionRectangle;
 class TabbedDialogue;
 class TextBoxBase;
 class TextLabel;
@@ -62,6 +63,14 @@ class HintWindowWrapper : public GlobWrapper, public iUIAutomation::iInvoke
 public:
    explicit HintWindowWrapper(HintWindow* window);
    void invoke() override;
+};
+
+// A marked rectangle over other widgets (a region picked on the screen): named by its
+// context string, the region it marks.
+class SelectionRectangleWrapper : public GlobWrapper
+{
+public:
+   explicit SelectionRectangleWrapper(SelectionRectangle* rectangle);
 };
 
 class ColumnButtonWrapper : public ButtonWrapper

@@ -1,12 +1,14 @@
-// Gallery section of the tutorial viewer's own widgets: the symbol buttons of its transport
-// (stopped, playing, start, end, inactive), a free message box, and a region highlight over a
-// button.
+// Gallery sections of the tutorials: the viewer's own widgets (the symbol buttons of its
+// transport, stopped, playing, start, end, inactive; a free message box; a region highlight over
+// a button), and the builder's phase editors of the four kinds with a plain selection rectangle.
 
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/SymbolButton.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/gallery/Gallery.h"
+#include "outside/toolkit/SelectionRectangle.h"
+#include "project/guide/PhaseWidgets.h"
 #include "project/guide/TutorialSandbox.h"
 #include "project/guide/TutorialViewerPanel.h"
 
@@ -28,6 +30,30 @@ GalleryRegistrar tutorialWidgets({"m-guide-tutorials", 700, 90, [](Glob* area) {
    new Button(UIString(L"Mark in"), inside(GlobCreationInfo(80, row), area, 400, 30));
    const iActiveRegion::Region region{0, 0, 90, row + 10, L"FixedViewer:Mark in"};
    new RegionHighlight(inside(RegionHighlight::InitArgs(region, XY<int>(90, row + 10)), area, 395, 25));
+}});
+
+GalleryRegistrar phaseEditors({"m-guide-tutorial-builder", 700, 180, [](Glob* area) {
+   const std::vector<iActiveRegion::Region> regions{{0, 0, 10, 10, L"FixedViewer:Play"}, {0, 0, 10, 10, L"V1:Seg1"}};
+   const auto phase = [] { return Zb::Ptr<Tutorial::Phase>(new Tutorial::Phase); };
+   const Zb::Ptr<Tutorial::Phase> message = phase();
+   message->message.text = L"Press play";
+   message->message.target = L"FixedViewer:Play";
+   new MessageWidget(inside(MessageWidget::InitArgs(message, 330, regions), area, 10,
+                            170 - PhaseWidgetBase::calcHeight(3)));
+   const Zb::Ptr<Tutorial::Phase> move = phase();
+   move->pointer.target = L"V1:Seg1";
+   MessageWidget::InitArgs moveArgs(move, 330, regions);
+   moveArgs.height = PhaseWidgetBase::calcHeight(1);
+   new PointerMoveWidget(inside(moveArgs, area, 10, 10));
+   const Zb::Ptr<Tutorial::Phase> action = phase();
+   action->action.name = "RightClick";
+   action->action.modifiers = 0x1000000;
+   new ActionWidget(inside(PhaseWidgetBase::InitArgs(action, 330, PhaseWidgetBase::calcHeight(2)), area, 360,
+                           170 - PhaseWidgetBase::calcHeight(2)));
+   const Zb::Ptr<Tutorial::Phase> pause = phase();
+   pause->duration = 2.0f;
+   new PauseWidget(inside(PhaseWidgetBase::InitArgs(pause, 330, PhaseWidgetBase::calcHeight(1)), area, 360, 50));
+   new SelectionRectangle(inside(SelectionRectangle::InitArgs(120, 30), area, 360, 10));
 }});
 
 } // namespace
