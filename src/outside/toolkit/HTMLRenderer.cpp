@@ -59,6 +59,20 @@ bool HTMLRenderer::isHTML(const LightweightString<wchar_t>& text)
    return lower(std::wstring(p).substr(0, 5)) == L"<html";
 }
 
+LightweightString<wchar_t> HTMLRenderer::plainText(const LightweightString<wchar_t>& text, const wchar_t* separator)
+{
+   if (!isHTML(text) && text.find(L"<p>") != 0)
+      return text;
+   std::wstring plain;
+   for (const Paragraph& paragraph : parse(text, UifStd::getColourScheme())) {
+      if (!plain.empty())
+         plain += separator;
+      for (const Run& run : paragraph.runs)
+         plain += run.text.c_str();
+   }
+   return LightweightString<wchar_t>(plain.c_str());
+}
+
 HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& text, const Palette& scheme)
 {
    Document doc;

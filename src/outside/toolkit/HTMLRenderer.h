@@ -35,4 +35,8 @@ public:
    // The paragraphs of the text, unstyled text in the scheme's normal text colour. Entities
    // &lt; &gt; &amp; &quot; &nbsp; are decoded. Empty paragraphs are dropped.
    static Document parse(const LightweightString<wchar_t>& text, const Palette& scheme);
+   // Marked-up text (a document, or paragraphs as the editor's HTML helpers make them, the
+   // first beginning "<p>") as its words, the paragraphs joined by `separator`; any other text
+   // as it is.
+   static LightweightString<wchar_t> plainText(const LightweightString<wchar_t>& text, const wchar_t* separator);
 };

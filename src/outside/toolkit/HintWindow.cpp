@@ -39,21 +39,11 @@ int keepInside(int at, int length, int extent, int margin)
    return std::clamp(at, margin, extent - margin - length);
 }
 
-// What the window shows of a hint: marked-up text (a document, or paragraphs as the editor's
-// HTML helpers make them) as its words, a line per paragraph; plain text as it is.
+// What the window shows of a hint: marked-up text as its words, a line per paragraph; plain
+// text as it is.
 LightweightString<wchar_t> shownText(const Hint& hint)
 {
-   const LightweightString<wchar_t>& text = hint.getText().getString();
-   if (!HTMLRenderer::isHTML(text) && text.find(L"<p>") != 0)
-      return text;
-   std::wstring plain;
-   for (const HTMLRenderer::Paragraph& paragraph : HTMLRenderer::parse(text, UifStd::getColourScheme())) {
-      if (!plain.empty())
-         plain += L'\n';
-      for (const HTMLRenderer::Run& run : paragraph.runs)
-         plain += run.text.c_str();
-   }
-   return LightweightString<wchar_t>(plain.c_str());
+   return HTMLRenderer::plainText(hint.getText().getString(), L"\n");
 }
 
 } // namespace

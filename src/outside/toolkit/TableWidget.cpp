@@ -3,6 +3,7 @@
 #include "OS/iFont.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/ListPainting.h"
 #include "outside/toolkit/TextBox.h"
@@ -426,7 +427,8 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
                                 isActive() && !adaptor_->isReadOnly(cell));
       return;
    }
-   LightweightString<wchar_t> text = adaptor_->getFieldText(cell);
+   // A cell of marked-up text shows its words, its paragraphs on one line.
+   LightweightString<wchar_t> text = HTMLRenderer::plainText(adaptor_->getFieldText(cell), L", ");
    if (text.empty())
       text = adaptor_->getGhostText(cell);
    WStringEditor::draw(context, text, UifStd::getWidgetGap());

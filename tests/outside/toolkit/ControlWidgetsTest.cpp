@@ -239,6 +239,11 @@ TEST(HTMLRenderer, TellsHTMLAndSplitsItIntoStyledRuns)
    ASSERT_EQ(lines.size(), 1u);
    ASSERT_EQ(lines[0].runs.size(), 1u);
    EXPECT_EQ(str(lines[0].runs[0].text), L"First. Second third");
+
+   // Its words, for widgets that show plain text.
+   EXPECT_EQ(str(HTMLRenderer::plainText(L"<p><colour=inactive>/Volumes/a</p><p>/Volumes/b</p>", L", ")),
+             L"/Volumes/a, /Volumes/b");
+   EXPECT_EQ(str(HTMLRenderer::plainText(L"a <p> b", L", ")), L"a <p> b") << "plain text as it is";
 }
 
 TEST(ZbTTF, DescribesGlyphsInWords)
