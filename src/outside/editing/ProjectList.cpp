@@ -14,6 +14,7 @@
 #include <cwctype>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -52,6 +53,22 @@ void applyOrder(std::vector<Zb::ProjectSummary>& projects, std::vector<uint32_t>
    }
 }
 
+// Calls work(first, end) over [0, count) in ranges, on up to eight threads once there are
+// enough items for each to be worth starting; the caller's thread takes the first range.
+void forEachRange(size_t count, const std::function<void(size_t, size_t)>& work)
+{
+   constexpr size_t kLeastPerThread = 256;
+   const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+   const size_t threads = std::min({cores, size_t(8), std::max<size_t>(1, count / kLeastPerThread)});
+   const size_t step = (count + threads - 1) / std::max<size_t>(threads, 1);
+   std::vector<std::thread> helpers;
+   for (size_t first = step; first < count; first += step)
+      helpers.emplace_back(work, first, std::min(count, first + step));
+   work(0, std::min(count, step));
+   for (std::thread& helper : helpers)
+      helper.join();
+}
+
 } // namespace
 
 ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod method, uint32_t)
@@ -80,20 +97,31 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
       Log("Projects: %s is not listed: it reads as the same project as %s\n", toUTF8(folder + skipped).c_str(),
           toUTF8(known->second).c_str());
    }
-   projects_.reserve(folders.size());
-   for (const auto& [cookie, name] : folders) {
+   // Summaries are read on several threads where there are many; what was read is taken
+   // in folder order, so the list and its log lines are the same however it was read.
+   const std::vector<std::pair<Cookie, LightweightString<wchar_t>>> listed(folders.begin(), folders.end());
+   std::vector<Zb::ProjectSummary> summaries(listed.size());
+   std::vector<uint8_t> read(listed.size(), 0);
+   const auto readRange = [&](size_t first, size_t end) {
+      for (size_t i = first; i < end; ++i) {
+         const LightweightString<wchar_t> path = folder + listed[i].second + separator + L"Summary.json";
+         read[i] = ProjectSummaryFile::read(path, listed[i].first, summaries[i], nullptr) ? 1 : 0;
+      }
+   };
+   forEachRange(listed.size(), readRange);
+   projects_.reserve(listed.size());
+   for (size_t i = 0; i < listed.size(); ++i) {
+      const LightweightString<wchar_t>& name = listed[i].second;
       const LightweightString<wchar_t> project = folder + name;
-      const LightweightString<wchar_t> path = project + separator + L"Summary.json";
-      Zb::ProjectSummary summary;
-      if (ProjectSummaryFile::read(path, cookie, summary, nullptr)) {
-         projects_.push_back(std::move(summary));
-      } else if (!files->fileExists(path)) {
+      if (read[i]) {
+         projects_.push_back(std::move(summaries[i]));
+      } else if (!files->fileExists(project + separator + L"Summary.json")) {
          Log("Project folder %s skipped: it holds no Summary.json\n", toUTF8(project).c_str());
       } else {
          // Shown, but inactive: the user sees the project is there, and nothing can open,
          // rename or delete it through a summary it does not have.
          Log("Project folder %s listed as damaged: its Summary.json cannot be read\n", toUTF8(project).c_str());
-         summary = Zb::ProjectSummary(cookie);
+         Zb::ProjectSummary summary(listed[i].first);
          summary.name_ = name;
          summary.note_ = L"damaged";
          summary.unavailable_ = true;

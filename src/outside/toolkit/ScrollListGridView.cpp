@@ -18,13 +18,25 @@ void ScrollListGridViewBase::rebuild(size_t count)
 {
    for (ScrollListGridViewItemBase* item : items_)
       delete item;
-   items_.clear();
+   items_.assign(count, nullptr);
    selected_ = -1;
    firstRow_ = 0;
-   items_.reserve(count);
-   for (size_t i = 0; i < count; ++i)
-      items_.push_back(makeItem(i, itemSize_));
    layout();
+}
+
+ScrollListGridViewItemBase* ScrollListGridViewBase::getItem(size_t index) const
+{
+   if (index >= items_.size())
+      return nullptr;
+   if (!items_[index]) {
+      auto* self = const_cast<ScrollListGridViewBase*>(this);
+      ScrollListGridViewItemBase* item = self->makeItem(index, itemSize_);
+      items_[index] = item;
+      if (int(index) == selected_)
+         item->setState(true);
+      place(index);
+   }
+   return items_[index];
 }
 
 void ScrollListGridViewBase::setSelectedItem(int index)
@@ -34,7 +46,8 @@ void ScrollListGridViewBase::setSelectedItem(int index)
    selected_ = index;
    // Each item whose state changes draws itself again.
    for (size_t i = 0; i < items_.size(); ++i)
-      items_[i]->setState(int(i) == index);
+      if (items_[i])
+         items_[i]->setState(int(i) == index);
    if (index >= 0) {
       const int row = index / across_;
       if (row < firstRow_)
@@ -69,7 +82,7 @@ int ScrollListGridViewBase::itemAt(const XY<int>& point) const
 {
    for (size_t i = 0; i < items_.size(); ++i) {
       const ScrollListGridViewItemBase* item = items_[i];
-      if (item->isVisible() && point.x >= item->xpos() && point.x < item->xpos() + item->width() &&
+      if (item && item->isVisible() && point.x >= item->xpos() && point.x < item->xpos() + item->width() &&
           point.y >= item->ypos() && point.y < item->ypos() + item->height())
          return int(i);
    }
@@ -80,7 +93,8 @@ void ScrollListGridViewBase::setItemSize(const XY<int>& size)
 {
    itemSize_ = size;
    for (ScrollListGridViewItemBase* item : items_)
-      item->resize(size.x, size.y);
+      if (item)
+         item->resize(size.x, size.y);
    layout();
 }
 
@@ -120,6 +134,8 @@ void ScrollListGridViewBase::itemOpened(const ScrollListGridViewItemBase* item)
 
 int ScrollListGridViewBase::indexOf(const ScrollListGridViewItemBase* item) const
 {
+   if (!item)
+      return -1;
    const auto found = std::find(items_.begin(), items_.end(), item);
    return found == items_.end() ? -1 : int(found - items_.begin());
 }
@@ -132,13 +148,23 @@ int ScrollListGridViewBase::visibleRows() const
 
 void ScrollListGridViewBase::layout()
 {
-   const int rows = visibleRows();
+   // The shown rows' items are made; the others that exist are hidden.
+   const size_t first = size_t(firstRow_) * size_t(across_);
+   const size_t end = std::min(items_.size(), first + size_t(visibleRows()) * size_t(across_));
    for (size_t i = 0; i < items_.size(); ++i) {
-      const int row = int(i) / across_ - firstRow_;
-      const int column = int(i) % across_;
-      ScrollListGridViewItemBase* item = items_[i];
-      item->setVisible(row >= 0 && row < rows);
-      // Rows run down from the top edge (y up).
-      item->setPos(column * (itemSize_.x + gap_), height() - (row + 1) * itemSize_.y - row * gap_);
+      if (i >= first && i < end)
+         getItem(i);
+      if (items_[i])
+         place(i);
    }
+}
+
+void ScrollListGridViewBase::place(size_t index) const
+{
+   const int row = int(index) / across_ - firstRow_;
+   const int column = int(index) % across_;
+   ScrollListGridViewItemBase* item = items_[index];
+   item->setVisible(row >= 0 && row < visibleRows());
+   // Rows run down from the top edge (y up).
+   item->setPos(column * (itemSize_.x + gap_), height() - (row + 1) * itemSize_.y - row * gap_);
 }

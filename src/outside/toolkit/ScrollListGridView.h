@@ -8,7 +8,9 @@
 #include <vector>
 
 // A grid of item widgets, `across` to a row and `gap` pixels apart, in a view of a fixed
-// height that shows whole rows and scrolls by rows (the wheel moves one row a notch). The
+// height that shows whole rows and scrolls by rows (the wheel moves one row a notch). An
+// item widget is made when its row is first shown or it is first asked for, so a grid of
+// many items costs what its shown rows cost. The
 // items form one radio set: a click selects an item and clears the others, then sends the
 // grid's parent "SLIClickMsg" (sendMsg, the grid as sender); a double click
 // on an item sends the grid's parent "SLIDoubleClickMsg" (sendMsg, the grid as sender).
@@ -28,7 +30,8 @@ public:
    // without item clears the selection.
    void setSelectedItem(int index);
    size_t getNumItems() const { return items_.size(); }
-   ScrollListGridViewItemBase* getItem(size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+   // The item at index, made now if it was not yet; nullptr past the end.
+   ScrollListGridViewItemBase* getItem(size_t index) const;
    const XY<int>& getItemSize() const { return itemSize_; }
    // Resizes every item and lays the grid out again.
    void setItemSize(const XY<int>& size);
@@ -58,14 +61,18 @@ protected:
    virtual ScrollListGridViewItemBase* makeItem(size_t index, const XY<int>& size) = 0;
    // The rows hang from the top edge: laid out again.
    void resized() override;
-   // Replaces every item by `count` new ones (makeItem); nothing is selected after.
+   // Replaces every item by `count` new ones (makeItem, as each is needed); nothing is
+   // selected after.
    void rebuild(size_t count);
 
 private:
    int indexOf(const ScrollListGridViewItemBase* item) const;
    void layout();
+   // Places one made item for the current first row.
+   void place(size_t index) const;
 
-   std::vector<ScrollListGridViewItemBase*> items_;
+   // Made items, nullptr where not yet made.
+   mutable std::vector<ScrollListGridViewItemBase*> items_;
    XY<int> itemSize_;
    int across_ = 1;
    int gap_ = 0;

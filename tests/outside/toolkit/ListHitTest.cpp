@@ -252,3 +252,31 @@ TEST_F(ToolkitFixture, ADoubleClickedTableCellOpensATextBoxThatStoresOnReturnAnd
    EXPECT_EQ(table->adaptor()->getFieldText(XY<int>(0, 1)), LightweightString<wchar_t>(L"xab")) << "Escape stores nothing";
    delete table;
 }
+
+TEST_F(ToolkitFixture, AGridMakesTheWidgetsOfTheRowsItShowsAndOfTheItemsAskedFor)
+{
+   // 1,000 tiles two across, four rows of 40-pixel tiles 10 apart in view.
+   using Grid = ScrollListGridView<Tile, int>;
+   auto* grid = new Grid(Grid::InitArgs(std::vector<int>(1000, 0), XY<int>(40, 40), 2, 10, 200));
+   EXPECT_EQ(grid->getNumItems(), 1000u);
+   EXPECT_EQ(grid->children().size(), 8u);
+
+   for (int i = 0; i < 3; ++i)
+      send(grid, eMouseWheel, 10, 10, -1);
+   EXPECT_EQ(grid->children().size(), 14u) << "three more rows shown";
+   EXPECT_FALSE(grid->getItem(0)->isVisible());
+   EXPECT_TRUE(grid->getItem(6)->isVisible());
+
+   // An item asked for is made where it belongs, selected when it is the selected one.
+   grid->setSelectedItem(999);
+   EXPECT_EQ(grid->getFirstVisibleRow(), 496);
+   EXPECT_TRUE(grid->getItem(999)->isVisible());
+   EXPECT_TRUE(grid->getItem(999)->getState());
+   ScrollListGridViewItemBase* hidden = grid->getItem(500);
+   EXPECT_FALSE(hidden->isVisible());
+   EXPECT_FALSE(hidden->getState());
+   EXPECT_EQ(grid->getItem(1000), nullptr);
+   clickAt(grid, 70, middleOfRow(grid, 3, 50) + 5);
+   EXPECT_EQ(grid->getSelectedItem(), 999);
+   delete grid;
+}
