@@ -166,10 +166,12 @@ void BM_SarnFullSyncUnchanged(benchmark::State& state)
       space.synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
    state.counters["requests"] = double(fake().requestCount() - before) / double(state.iterations());
 }
-// Goal: at most 3x BM_RawCurlSyncReplies. Beyond the replies, every listed item is looked up
-// among the local items three times (unchanged in the contents listing, kept by the removal
-// guard, held by its folder's bin), each look-up confirming from the local edit that its kind
-// matches the server's type: the raw pair does none of that.
+// Goal: at most 3x BM_RawCurlSyncReplies; measured about 1.6x at 10,000 assets (medians of
+// runs on a loaded machine). Beyond the replies, every listed item is looked up once among the
+// local items (unchanged in the contents listing), the look-up confirming from the local edit
+// that its kind matches the server's type; the removal guard and the folders' bins take that
+// item again while the external ids stand, and each bin's items are compared as sets: the raw
+// pair does none of that.
 BENCHMARK(BM_SarnFullSyncUnchanged)->Arg(kAssets / 10)->Arg(kAssets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RawCurlSyncReplies(benchmark::State& state)

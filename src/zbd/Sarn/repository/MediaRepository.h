@@ -492,6 +492,18 @@ public:
    // Local items by the components of their "Sarn" external ids, through an index that is
    // rebuilt only when the external ids change.
    static Cookie findLocalAsset(const TypedAssetID& id);
+   // The local items a full synchronisation's contents listing found for its unchanged server
+   // items, by id. They stand while the external ids stay at the revision they were found at;
+   // after any change the later steps look each item up again.
+   struct ListedLocalItems
+   {
+      uint64_t revision = 0; // 0: none found
+      std::vector<std::pair<TypedAssetID, Cookie>> items;
+      // Whether the external ids are still those the items were found at.
+      bool current() const;
+   };
+   // The item listed for id in known (taken as current), else found as findLocalAsset does.
+   static Cookie findLocalAsset(const TypedAssetID& id, const ListedLocalItems* known);
    static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id, eRemoteAssetType type);
    static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id, char kind);
    static Cookie getLocalAssetID(const LightweightString<wchar_t>& key, const DatabaseID& id);
@@ -557,14 +569,19 @@ public:
    std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> getRemoteProjectContents(bool forceFull) const;
    std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> getRemoteProjectContents(bool forceFull,
                                                                                                        bool& listed) const;
+   // As above; found: the local items of the unchanged entries.
+   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>>
+   getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found) const;
    void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
    void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
-   void synchroniseFolders(Zb::Ptr<iTaskLog> log);
+   // listedItems: the contents listing's local items, when this synchronisation made one.
+   void synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems = nullptr);
    // The server's folders, parents before children. listed as above.
    std::vector<RemoteBin> getRemoteBins() const;
    std::vector<RemoteBin> getRemoteBins(bool& listed) const;
    std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node) const;
-   void synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups);
+   void synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups,
+                       const ListedLocalItems* listedItems = nullptr);
    // The container of a cookie: a rack for kind 'B', else a bin; null when none.
    static Zb::Ptr<BinData> getContainer(const Cookie& cookie);
    // Shows the review markers of the edits that are new to the user since the last

@@ -80,7 +80,7 @@ Zb::Ptr<BinData> MediaRepository::getContainer(const Cookie& cookie)
    return cookie.kind() == 'B' ? RackManager::instance()->getData(cookie) : BinManager::instance()->getData(cookie);
 }
 
-void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log)
+void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems)
 {
    if (log)
       log->write(L"Synchronising folders", iTaskLog::eInformation);
@@ -96,7 +96,7 @@ void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log)
    bool listed = false;
    const std::vector<RemoteBin> remoteBins = getRemoteBins(listed);
    for (const RemoteBin& remote : remoteBins) {
-      synchroniseBin(remote, unsyncedGroups);
+      synchroniseBin(remote, unsyncedGroups, listedItems);
       localSynced.erase(remote.cookie);
    }
    // Bins are destroyed only on the strength of a folder tree the server really listed.
@@ -190,7 +190,8 @@ std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBinContents(co
    return bins;
 }
 
-void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups)
+void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups,
+                                     const ListedLocalItems* listedItems)
 {
    Cookie local = remote.cookie;
    if (unsyncedGroups.count(local)) {
@@ -221,13 +222,16 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
       ExtIDMgr::associate(bin->getID(), L"Sarn", compound);
    modifier->setName(remote.name);
    modifier->setPermanent(true);
+   // The listing's items stand only while no external id changed since (this bin's own
+   // association above included).
+   const ListedLocalItems* known = listedItems && listedItems->current() ? listedItems : nullptr;
    // Sets, not lists: a folder may hold thousands of items.
    std::set<Cookie> found;
    std::set<Cookie> held;
    for (uint32_t i = 0, n = modifier->numItems(0); i < n; ++i)
       held.insert(modifier->getItem(i).cookie);
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
-      const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(child));
+      const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(child), known);
       if (!isLocalCookie(cookie))
          continue;
       found.insert(cookie);

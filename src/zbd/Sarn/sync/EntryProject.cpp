@@ -6,6 +6,7 @@
 #include "outside/editing/BinUtils.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/DocumentManager.h"
+#include "outside/editing/ExtIDMgr.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/Log.h"
@@ -18,6 +19,7 @@
 #include "zbd/Sarn/sync/EntryHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace ZbSarn {
@@ -138,7 +140,8 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
    if (log)
       log->write(resourceStrW(14628), iTaskLog::eInformation);
    bool listed = false;
-   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed);
+   ListedLocalItems listedItems;
+   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems);
    std::vector<RemoteAsset> assets;
    if (!changed.empty()) {
       if (log)
@@ -171,8 +174,9 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
             keep.insert(makeCookieForSarnItem(asset));
+         const ListedLocalItems* known = listedItems.current() ? &listedItems : nullptr;
          for (const TypedAssetID& id : unchanged)
-            if (const Cookie local = findLocalAsset(id); isLocalCookie(local))
+            if (const Cookie local = findLocalAsset(id, known); isLocalCookie(local))
                keep.insert(local);
          std::vector<Cookie> removal;
          for (uint32_t i = 0, n = synced->numItems(0); i < n; ++i) {
@@ -216,7 +220,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       downloadImages(added, LoggerHandle(log));
       downloadImages(modified, LoggerHandle(log));
    }
-   synchroniseFolders(log);
+   synchroniseFolders(log, &listedItems);
    checkForReviews(changedSequences);
    // A listing that failed leaves the time of the last synchronisation where it was, so the
    // next synchronisation asks again for everything changed since then.
@@ -236,7 +240,15 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
 std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
    bool forceFull, bool& listed) const
 {
+   ListedLocalItems found;
+   return getRemoteProjectContents(forceFull, listed, found);
+}
+
+std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
+   bool forceFull, bool& listed, ListedLocalItems& found) const
+{
    listed = false;
+   found = ListedLocalItems();
    const int64_t since = forceFull ? 0 : RepositorySyncer::getLastSyncTime();
    const Zb::Ptr<JSON::Element> reply =
       since != 0 ? projectListing({{L"contents", L"true"}, {L"include_modification_times", L"true"}})
@@ -244,19 +256,20 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
    if (!reply || !reply->isArray())
       return {};
    listed = true;
+   const uint64_t revision = ExtIDMgr::getRevision();
    const WString sinceText = Conversions::makeSarnDate(time_t(since), true, true);
    std::set<TypedAssetID> clips;
    std::set<TypedAssetID> sequences;
    std::set<TypedAssetID> documents;
-   std::set<TypedAssetID> unchanged;
+   std::map<TypedAssetID, Cookie> unchanged; // with the local item found for each
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
       const TypedAssetID id = getRemoteAssetFromAMQPMessage(child);
       if (id.type() == 0)
          continue;
       if (since != 0 && child->hasString("last_modified") &&
           LightweightString<wchar_t>::compare(child->getWString("last_modified").c_str(), sinceText.c_str()) <= 0) {
-         if (isLocalCookie(findLocalAsset(id))) {
-            unchanged.insert(id);
+         if (const Cookie local = findLocalAsset(id); isLocalCookie(local)) {
+            unchanged.emplace(id, local);
             continue;
          }
          Log("getRemoteProjectContents : unexpected unsynced remote asset (%s %d)\n", typeWord(id.type()), int(id.dbID()));
@@ -281,8 +294,14 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
    for (const std::set<TypedAssetID>* set : {&clips, &sequences, &documents})
       for (const TypedAssetID& id : *set)
          result.first.push_back(id);
-   for (const TypedAssetID& id : unchanged)
+   found.items.reserve(unchanged.size());
+   for (const auto& [id, local] : unchanged) {
       result.second.push_back(id);
+      found.items.emplace_back(id, local);
+   }
+   // Ids changed while the listing was read (on another thread) leave nothing to reuse.
+   if (ExtIDMgr::getRevision() == revision)
+      found.revision = revision;
    return result;
 }
 

@@ -31,8 +31,12 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 namespace ZbSarn {
@@ -49,42 +53,43 @@ uint32_t now32()
 }
 
 // The cookies of the "Sarn" external ids by each of their "key=value" components, in the
-// manager's order. Rebuilt only when the manager's ids changed since the last lookup.
+// manager's order. Built again only when the manager's ids changed since the last lookup;
+// each build is shared by the lookups made from it and never changed after.
 class ExternalIDIndex
 {
 public:
-   std::vector<Cookie> find(const WString& component)
+   using Components = std::unordered_map<std::wstring, std::vector<Cookie>>;
+
+   std::shared_ptr<const Components> current()
    {
       std::lock_guard<std::mutex> hold(lock_);
       const uint64_t revision = ExtIDMgr::getRevision();
-      if (!built_ || revision != revision_) {
-         rebuild();
+      if (!components_ || revision != revision_) {
+         components_ = build();
          revision_ = revision;
-         built_ = true;
       }
-      const auto found = byComponent_.find(std::wstring(component.c_str()));
-      return found == byComponent_.end() ? std::vector<Cookie>() : found->second;
+      return components_;
    }
 
 private:
-   void rebuild()
+   static std::shared_ptr<const Components> build()
    {
-      byComponent_.clear();
+      auto components = std::make_shared<Components>();
       for (const auto& [cookie, id] : ExtIDMgr::getAssociations(CompoundID::kProvider)) {
          std::set<std::wstring> seen;
          for (const Zb::AttribValuePair& pair : CompoundID::getComponents(id)) {
             const std::wstring text(pair.asWString().c_str());
             // Only a component's first occurrence counts, as CompoundID::contains has it.
             if (seen.insert(text).second)
-               byComponent_[text].push_back(cookie);
+               (*components)[text].push_back(cookie);
          }
       }
+      return components;
    }
 
    std::mutex lock_;
-   bool built_ = false;
    uint64_t revision_ = 0;
-   std::unordered_map<std::wstring, std::vector<Cookie>> byComponent_;
+   std::shared_ptr<const Components> components_;
 };
 
 ExternalIDIndex& externalIDIndex()
@@ -93,9 +98,28 @@ ExternalIDIndex& externalIDIndex()
    return *index;
 }
 
-std::vector<Cookie> cookiesWith(const WString& key, const DatabaseID& id)
+// The cookies whose "Sarn" ids hold the component key=id, kept alive with their index.
+struct CookiesWith
 {
-   return externalIDIndex().find(key + L"=" + id.asWString());
+   std::shared_ptr<const ExternalIDIndex::Components> index;
+   const std::vector<Cookie>* cookies;
+};
+
+CookiesWith cookiesWith(const WString& key, const DatabaseID& id)
+{
+   static const std::vector<Cookie> none;
+   // The component's text, "key=id" with the id in decimal, built in place: a lookup makes
+   // no string of its own.
+   thread_local std::wstring component;
+   char digits[16];
+   const auto end = std::to_chars(digits, digits + sizeof digits, int32_t(id)).ptr;
+   component.assign(key.c_str(), key.size());
+   component.push_back(L'=');
+   component.append(digits, end);
+   CookiesWith found{externalIDIndex().current(), &none};
+   if (const auto match = found.index->find(component); match != found.index->end())
+      found.cookies = &match->second;
+   return found;
 }
 
 bool matchesType(const Cookie& cookie, iMediaFileRepository::eRemoteAssetType type)
@@ -551,7 +575,8 @@ void MediaRepository::updateLocalDocument(ContainerModifier<::Document>& modifie
 
 Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id, eRemoteAssetType type)
 {
-   const std::vector<Cookie> found = cookiesWith(key, id);
+   const CookiesWith with = cookiesWith(key, id);
+   const std::vector<Cookie>& found = *with.cookies;
    if (found.empty())
       return Cookie();
    if (type == 0)
@@ -570,7 +595,8 @@ Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id
 
 Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id, char kind)
 {
-   for (const Cookie& cookie : cookiesWith(key, id))
+   const CookiesWith with = cookiesWith(key, id);
+   for (const Cookie& cookie : *with.cookies)
       if (cookie.kind() == kind)
          return cookie;
    return Cookie();
@@ -578,13 +604,31 @@ Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id
 
 Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id)
 {
-   const std::vector<Cookie> found = cookiesWith(key, id);
-   return found.empty() ? Cookie() : found.front();
+   const CookiesWith with = cookiesWith(key, id);
+   return with.cookies->empty() ? Cookie() : with.cookies->front();
 }
 
 Cookie MediaRepository::findLocalAsset(const TypedAssetID& id)
 {
    return getLocalAssetID(L"id", id.dbID(), eRemoteAssetType(id.type()));
+}
+
+bool MediaRepository::ListedLocalItems::current() const
+{
+   return revision != 0 && revision == ExtIDMgr::getRevision();
+}
+
+Cookie MediaRepository::findLocalAsset(const TypedAssetID& id, const ListedLocalItems* known)
+{
+   if (known) {
+      const auto found = std::lower_bound(known->items.begin(), known->items.end(), id,
+                                          [](const std::pair<TypedAssetID, Cookie>& item, const TypedAssetID& wanted) {
+                                             return item.first < wanted;
+                                          });
+      if (found != known->items.end() && found->first == id)
+         return found->second;
+   }
+   return findLocalAsset(id);
 }
 
 WString MediaRepository::makeExtID(const WString& key, const WString& value)

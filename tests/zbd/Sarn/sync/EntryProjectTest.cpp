@@ -79,6 +79,43 @@ TEST_F(EntryProjectTest, EntriesUnchangedSinceTheLastSynchronisationAreNotFetche
    EXPECT_EQ(fetchesOf("3"), 1u) << "listed as unchanged but not here: fetched as new";
 }
 
+TEST_F(EntryProjectTest, ListedItemsAreKeptImportedOrRemovedAndFiledInTheirFoldersBins)
+{
+   signInToProject();
+   const Cookie kept = makeClip("id=1|asset=10");
+   const Cookie gone = makeClip("id=2|asset=20");
+   sarn_.addClip(1, 10);
+   sarn_.addRecord("clips", 3, R"({"clip_id":3,"asset":{"asset_id":30,"uuid":"5a2e0000-0000-4000-8000-000000000003"},
+                                   "metadata":{"clip_name":"New","timecode_start":"01:00:00:00:25/1"}})");
+   sarn_.setProjectTree(kProject, R"({"children":[{"folder":{"project_folder_id":10,"name":"Rushes"},
+                                      "parent_folder_id":null,"children":[]}]})");
+   sarn_.setFolderContents(10, "[]");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise(); // never synchronised: the clips are published
+   const auto synchronisedLongAgo = [](const Cookie& clip) {
+      EditModifier(EditManager::openEdit(clip), L"test")->setModTime(1000000);
+   };
+   synchronisedLongAgo(kept);
+   synchronisedLongAgo(gone);
+
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
+                                          {"clip_id":3,"last_modified":"2000-01-01T00:00:00Z"}])");
+   sarn_.setFolderContents(10, R"([{"clip_id":1},{"clip_id":3}])");
+   synchronise();
+   const Cookie added = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, 3));
+   ASSERT_TRUE(EditManager::exists(added)) << "clip 3 is new here: imported";
+   EXPECT_TRUE(EditManager::exists(kept));
+   EXPECT_FALSE(EditManager::exists(gone)) << "clip 2 is no longer listed";
+   EXPECT_EQ(itemsOf(binOf(10)), (std::vector<Cookie>{kept, added}));
+
+   // Nothing changed on either side: the folder's items are the listing's.
+   synchronisedLongAgo(added);
+   sarn_.setFolderContents(10, R"([{"clip_id":3}])");
+   synchronise();
+   EXPECT_TRUE(EditManager::exists(kept)) << "still listed";
+   EXPECT_EQ(itemsOf(binOf(10)), std::vector<Cookie>{added}) << "clip 1 left the folder, not the project";
+}
+
 TEST_F(EntryProjectTest, TheMarkerMergeTakesTheServersMarkersAndKeepsUnpublishedOnes)
 {
    const Cookie clip = makeClip("id=1|asset=10");
