@@ -116,11 +116,39 @@ void TableWidget::takeColumnsFromAdaptor()
    for (Column& column : columns_)
       delete column.heading;
    columns_.clear();
-   const int defaultWidth = std::max(1, width() / int(definitions.size()));
    for (const TableColumnDescription& definition : definitions) {
-      addColumn(definition.header.getString(), definition.width > 0 ? definition.width : defaultWidth);
+      addColumn(definition.header.getString(), std::max(1, definition.width));
       columns_.back().fieldType = definition.fieldType;
       columns_.back().resizeable = definition.resizeable;
+      columns_.back().fills = definition.width <= 0;
+   }
+   shareFillWidths();
+   layoutHeadings();
+}
+
+void TableWidget::shareFillWidths()
+{
+   int fixed = 0;
+   int fillers = 0;
+   for (const Column& column : columns_) {
+      if (column.hidden)
+         continue;
+      if (column.fills)
+         ++fillers;
+      else
+         fixed += column.width;
+   }
+   if (fillers == 0)
+      return;
+   int room = std::max(fillers, width() - fixed);
+   for (Column& column : columns_) {
+      if (column.hidden || !column.fills)
+         continue;
+      // The first take the rounding down; the last what is left.
+      const int share = room / fillers--;
+      room -= share;
+      column.width = share;
+      column.heading->resize(share, kHeadingHeight);
    }
 }
 
@@ -248,6 +276,7 @@ void TableWidget::setColumnHidden(unsigned column, bool hidden)
    if (column >= columns_.size())
       return;
    columns_[column].hidden = hidden;
+   shareFillWidths();
    layoutHeadings();
 }
 
@@ -255,26 +284,53 @@ void TableWidget::setColumnWidth(unsigned column, int width)
 {
    if (column >= columns_.size())
       return;
+   // A width given to a column is its own from then on; the others that fill make room.
+   columns_[column].fills = false;
    columns_[column].width = std::max(1, width);
    columns_[column].heading->resize(columns_[column].width, kHeadingHeight);
+   shareFillWidths();
    layoutHeadings();
 }
 
 void TableWidget::resized()
 {
+   shareFillWidths();
    layoutHeadings();
 }
 
 void TableWidget::layoutHeadings()
 {
+   // Headings are child widgets, which nothing clips: a heading that would run past the
+   // table's right edge is cut at it, and one that starts beyond it is hidden.
    int x = 0;
    for (Column& column : columns_) {
-      column.heading->setVisible(!column.hidden && headingHeight() > 0);
+      const int shown = std::min(column.width, width() - x);
+      column.heading->setVisible(!column.hidden && headingHeight() > 0 && shown > 0);
       column.heading->setPos(x, height() - kHeadingHeight);
+      if (shown > 0 && shown != column.heading->width())
+         column.heading->resize(shown, kHeadingHeight);
       if (!column.hidden)
          x += column.width;
    }
    redraw();
+}
+
+int TableWidget::getRowHeight(unsigned row) const
+{
+   if (adaptor_ && row < adaptor_->getSize())
+      if (const int own = adaptor_->getRowHeight(row); own > 0)
+         return own;
+   return rowHeight_;
+}
+
+int TableWidget::rowOffset(unsigned row) const
+{
+   int offset = 0;
+   for (unsigned r = topRow_; r < row; ++r)
+      offset += getRowHeight(r);
+   for (unsigned r = row; r < topRow_; ++r)
+      offset -= getRowHeight(r);
+   return offset;
 }
 
 void TableWidget::setAdaptor(const Zb::Ptr<iTableAdaptor>& adaptor)
@@ -292,11 +348,16 @@ void TableWidget::setTopRow(unsigned row)
 std::pair<double, double> TableWidget::getVisibleRowsInternal() const
 {
    const double first = topRow_;
-   const double room = static_cast<double>(height() - headingHeight()) / rowHeight_;
+   int room = height() - headingHeight();
    if (room <= 0)
       return {first, first - 1};
    // A row that only partly fits counts by the part that is shown.
-   return {first, first + room - 1};
+   unsigned row = topRow_;
+   for (int h = getRowHeight(row); room >= h; h = getRowHeight(row)) {
+      room -= h;
+      ++row;
+   }
+   return {first, double(row) - 1 + double(room) / getRowHeight(row)};
 }
 
 Zb::Rectangle<int> TableWidget::getCellArea(const XY<int>& cell, bool inner) const
@@ -306,8 +367,9 @@ Zb::Rectangle<int> TableWidget::getCellArea(const XY<int>& cell, bool inner) con
       area.x0 = columns_[cell.x].heading->xpos();
       area.x1 = area.x0 + columns_[cell.x].width;
    }
-   area.y1 = -(cell.y - static_cast<int>(topRow_)) * rowHeight_;
-   area.y0 = area.y1 - rowHeight_;
+   const unsigned row = unsigned(std::max(0, cell.y));
+   area.y1 = -rowOffset(row);
+   area.y0 = area.y1 - getRowHeight(row);
    if (inner) {
       area.x0 += 1;
       area.x1 -= 1;
@@ -338,11 +400,10 @@ void TableWidget::draw()
       if (!column.hidden)
          right += column.width;
    right = std::min(right, width());
-   for (unsigned row = topRow_; row < rows && double(row) <= last; ++row) {
-      const int top = headingsBottom - int(row - topRow_) * rowHeight_;
-      const int bottom = std::max(0, top - rowHeight_);
-      if (top <= 0)
-         break;
+   int top = headingsBottom;
+   for (unsigned row = topRow_; row < rows && double(row) <= last && top > 0; ++row) {
+      const int rowHeight = getRowHeight(row);
+      const int bottom = std::max(0, top - rowHeight);
       TableCellColours colours;
       colours.text = palette.text(isActive() ? 0 : 1);
       colours.window = palette.listBackground(row % 2 == 1);
@@ -355,11 +416,11 @@ void TableWidget::draw()
          if (!columns_[column].hidden)
             drawCell(XY<int>(int(column), int(row)), colours);
       // The line under the row.
-      fillRect(0, top - rowHeight_, right, top - rowHeight_ + 1, palette.listSeparator());
+      fillRect(0, top - rowHeight, right, top - rowHeight + 1, palette.listSeparator());
+      top -= rowHeight;
    }
    // Lines between the columns, down from the headings.
-   const int shownRows = int(std::min<double>(double(rows) - topRow_, last - topRow_ + 1) + 0.999);
-   const int gridBottom = std::max(0, headingsBottom - std::max(0, shownRows) * rowHeight_);
+   const int gridBottom = std::max(0, top);
    for (const Column& column : columns_)
       if (!column.hidden && column.heading->xpos() + column.width <= right)
          fillRect(column.heading->xpos() + column.width - 1, gridBottom, column.heading->xpos() + column.width,
@@ -371,7 +432,13 @@ void TableWidget::draw()
 
 unsigned TableWidget::pageRows() const
 {
-   return unsigned(std::max(1, (height() - headingHeight()) / rowHeight_));
+   int room = height() - headingHeight();
+   unsigned whole = 0;
+   for (unsigned row = topRow_; room >= getRowHeight(row); ++row) {
+      room -= getRowHeight(row);
+      ++whole;
+   }
+   return std::max(1u, whole);
 }
 
 TableCellContext TableWidget::cellContext(const XY<int>& cell) const
@@ -427,8 +494,34 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
                                 isActive() && !adaptor_->isReadOnly(cell));
       return;
    }
-   // A cell of marked-up text shows its words, its paragraphs on one line.
-   LightweightString<wchar_t> text = HTMLRenderer::plainText(adaptor_->getFieldText(cell), L", ");
+   // A cell of marked-up text shows its words: a paragraph per line while the row has lines
+   // for them, the last line holding the rest, one after another.
+   const LightweightString<wchar_t> field = adaptor_->getFieldText(cell);
+   const std::wstring lines(HTMLRenderer::plainText(field, L"\n").c_str());
+   const int room = std::max(1, (context.area.y1 - context.area.y0 + 2) / rowHeight_);
+   if (room > 1 && lines.find(L'\n') != std::wstring::npos) {
+      TableCellContext line = context;
+      size_t from = 0;
+      for (int i = 0; i < room && from <= lines.size(); ++i) {
+         size_t end = lines.find(L'\n', from);
+         std::wstring text;
+         if (i == room - 1) {
+            for (; end != std::wstring::npos; from = end + 1, end = lines.find(L'\n', from))
+               text += lines.substr(from, end - from) + L", ";
+            text += lines.substr(from);
+         } else {
+            text = lines.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+         }
+         line.area.y1 = context.area.y1 - i * rowHeight_;
+         line.area.y0 = line.area.y1 - rowHeight_ + 2;
+         WStringEditor::draw(line, LightweightString<wchar_t>(text.c_str()), UifStd::getWidgetGap());
+         if (end == std::wstring::npos)
+            break;
+         from = end + 1;
+      }
+      return;
+   }
+   LightweightString<wchar_t> text = HTMLRenderer::plainText(field, L", ");
    if (text.empty())
       text = adaptor_->getGhostText(cell);
    WStringEditor::draw(context, text, UifStd::getWidgetGap());
@@ -441,8 +534,11 @@ bool TableWidget::cellAt(const XY<int>& point, XY<int>& cell) const
    const int below = height() - headingHeight() - point.y;
    if (!adaptor_ || below <= 0 || point.y < 0 || point.x < 0 || point.x >= width())
       return false;
-   const unsigned row = topRow_ + unsigned((below - 1) / rowHeight_);
-   if (row >= adaptor_->getSize())
+   const unsigned rows = adaptor_->getSize();
+   unsigned row = topRow_;
+   for (int passed = 0; row < rows && below > passed + getRowHeight(row); ++row)
+      passed += getRowHeight(row);
+   if (row >= rows)
       return false;
    for (unsigned column = 0; column < columns_.size(); ++column) {
       if (columns_[column].hidden)

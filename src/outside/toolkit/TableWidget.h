@@ -24,10 +24,14 @@ class ColumnButton;
 // draws the cell, hears the mouse events that land in it and gives its tool-tip text; the
 // table draws any other cell as its text (getFieldText, or getGhostText when that is empty).
 // Rows may be tagged (marked) by the user; the table tells its parent tagsChangedMsg after
-// each change of tags. A row of column headings runs along the top; rows of
-// kRowHeight pixels follow below it, starting at the top row (the scroll position). The
-// cells' texts come from the table's adaptor. Shown columns sit side by side from the
-// left in column order; a hidden column takes no room and its heading is hidden.
+// each change of tags. A row of column headings runs along the top; rows follow below it,
+// starting at the top row (the scroll position), each as high as the adaptor asks
+// (iTableAdaptor::getRowHeight) or, when it does not, the table's row height. The cells'
+// texts come from the table's adaptor; a cell of marked-up text shows one paragraph per
+// line of its row's height. Shown columns sit side by side from the left in column order; a
+// hidden column takes no room and its heading is hidden. Columns whose width the adaptor
+// leaves to the table share, evenly, what the other shown columns leave of its width, and
+// follow its size.
 //
 // The user: a click on a cell makes it the current cell (its row highlighted while the
 // highlight flags are not 0) and, with row tags in use, tags the row (with Windows-style
@@ -70,6 +74,8 @@ public:
       ColumnButton* heading = nullptr;
       bool hidden = false;
       int width = 0;
+      // The width is left to the table: a share of the room the other columns leave.
+      bool fills = false;
    };
 
    explicit TableWidget(const GlobCreationInfo& info);
@@ -101,6 +107,8 @@ public:
    int getHighlightFlags() const { return highlightFlags_; }
    unsigned getFlags() const { return flags_; }
    int getRowHeight() const { return rowHeight_; }
+   // The height of one row: the adaptor's for it, else the table's row height.
+   int getRowHeight(unsigned row) const;
    // The font the cells' text is drawn in; the toolkit's default font until one is set.
    void setFont(const Zb::Ptr<iFont>& font);
    Zb::Ptr<iFont> getFont() const;
@@ -194,6 +202,10 @@ private:
    // What an editor is given of a cell: its area in the table's own coordinates, its colours.
    TableCellContext cellContext(const XY<int>& cell) const;
    void layoutHeadings();
+   // The columns whose width is left to the table share the room the others leave.
+   void shareFillWidths();
+   // How far a row's top edge lies below the top row's (above it: negative).
+   int rowOffset(unsigned row) const;
 
    void takeColumnsFromAdaptor();
 

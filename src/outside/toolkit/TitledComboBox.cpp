@@ -9,9 +9,20 @@
 
 const char* const TitledComboBox::changeMsg = "TitledComboBox::change";
 
+namespace {
+
+// Room for the whole title (with the gap on each side that the title is drawn within), the
+// entry and the menu button, which is as wide as the box is high.
+int fittingWidth(const UIString& title, int entryWidth, int height)
+{
+   return UifStd::calcTextWidth(title.getString()) + 2 * UifStd::getWidgetGap() + entryWidth + height;
+}
+
+} // namespace
+
 TitledComboBox::InitArgs::InitArgs(const UIString& t, const UIString& x, const std::vector<UIString>& i, unsigned short ew,
                                    unsigned short w, unsigned short h)
-   : GlobCreationInfo(w, h), title(t), text(x), items(i), entryWidth(ew)
+   : GlobCreationInfo(w ? w : fittingWidth(t, ew, h), h), title(t), text(x), items(i), entryWidth(ew)
 {
 }
 

@@ -17,6 +17,7 @@ class TOOLKIT_API TitledComboBox : public Glob
 public:
    static const char* const changeMsg; // "TitledComboBox::change"
 
+   // A width of 0 makes the box as wide as its whole title, the entry and the menu need.
    class TOOLKIT_API InitArgs : public GlobCreationInfo
    {
    public:

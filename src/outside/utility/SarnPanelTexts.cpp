@@ -1,4 +1,4 @@
-// The texts of the Sarn transfer panels and the server log.
+// The texts of the Sarn transfer panels, the batch metadata command and the server log.
 #include "misc/ResourceStrings.h"
 
 namespace {
@@ -18,6 +18,7 @@ const ResourceStringEntry kTexts[] = {
    {14416, L"Keep the folders"},
    {14418, L"Archive folders"},
    {14419, L"Include sub-folders"},
+   {15630, L"Change metadata"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

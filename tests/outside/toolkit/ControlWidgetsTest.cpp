@@ -16,6 +16,7 @@
 #include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBoxBase.h"
+#include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/toolkit/WizardPanel.h"
@@ -216,6 +217,19 @@ TEST_F(ToolkitFixture, DropDownMenuButtonNamesItsSelectedEntry)
    EXPECT_TRUE(data.setSelectedItemPhysical(data.findItem(L"30 fps"), true));
    EXPECT_EQ(str(button.getSelectedItemNameW()), L"30 fps");
    EXPECT_EQ(data.selectionCount(), 1u);
+}
+
+TEST_F(ToolkitFixture, ATitledComboBoxOfNoWidthTakesTheRoomOfItsWholeTitle)
+{
+   const UIString title(L"Handle length");
+   TitledComboBox fitted(TitledComboBox::InitArgs(title, UIString(L"2"), {UIString(L"1")}, 60, 0, 20));
+   const int titleRoom = UifStd::calcTextWidth(title.getString()) + 2 * UifStd::getWidgetGap();
+   EXPECT_EQ(fitted.width(), titleRoom + 60 + 20) << "title, entry and a square menu button";
+   EXPECT_EQ(fitted.getTextBox()->xpos(), titleRoom) << "the title keeps all of its room";
+   EXPECT_EQ(fitted.getTextBox()->width(), 60);
+
+   TitledComboBox given(TitledComboBox::InitArgs(title, UIString(L"2"), {}, 60, 200, 20));
+   EXPECT_EQ(given.width(), 200) << "a given width stays";
 }
 
 TEST(HTMLRenderer, TellsHTMLAndSplitsItIntoStyledRuns)

@@ -116,6 +116,67 @@ TEST_F(ToolkitFixture, ATableReportsItsVisibleRowsAndCellAreasBelowTheHeadings)
    delete table;
 }
 
+namespace {
+
+// A name column of its own width and two whose widths are left to the table; row 1 is two
+// rows high.
+class TallRows : public iTableAdaptor
+{
+public:
+   LightweightString<wchar_t> getFieldText(const XY<int>&) const override { return L"x"; }
+   unsigned getSize() const override { return 6; }
+   std::vector<TableColumnDescription> getColumnDefinitions() const override
+   {
+      return {TableColumnDescription(UIString(L"Name"), 'u', 100, false), TableColumnDescription(UIString(L"In"), 'u', 0, true),
+              TableColumnDescription(UIString(L"Out"), 'u', 0, true)};
+   }
+   int getRowHeight(unsigned row) const override { return row == 1 ? 2 * TableWidget::kRowHeight : 0; }
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, ATablesRowsTakeTheAdaptorsHeightsAndItsColumnsShareTheWidthLeftToThem)
+{
+   TallRows rows;
+   auto* table = new TableWidget(TableWidget::InitArgs(&rows, 301, 130, 0, 0)); // 110 under the headings
+   const std::vector<TableWidget::Column>& columns = table->getColumns();
+   ASSERT_EQ(columns.size(), 3u);
+   EXPECT_EQ(columns[1].width + columns[2].width, 201) << "the columns left to the table fill it";
+   EXPECT_EQ(columns[2].heading->xpos() + columns[2].heading->width(), 301);
+
+   table->resize(240, 130);
+   EXPECT_EQ(columns[1].width, 70) << "and follow its width";
+   EXPECT_EQ(columns[2].heading->xpos() + columns[2].heading->width(), 240);
+   table->setColumnHidden(1, true);
+   EXPECT_EQ(columns[2].width, 140) << "a hidden column leaves its share to the others";
+   table->setColumnHidden(1, false);
+   table->resize(150, 130);
+   EXPECT_LE(columns[2].heading->xpos() + columns[2].heading->width(), 150) << "no heading runs past the table";
+   table->resize(80, 130);
+   EXPECT_EQ(columns[0].heading->width(), 80) << "a wider column's heading is cut at the edge";
+   EXPECT_FALSE(columns[1].heading->isVisible()) << "a heading beyond the edge is hidden";
+   table->resize(301, 130);
+   EXPECT_TRUE(columns[1].heading->isVisible());
+   EXPECT_EQ(columns[0].heading->width(), 100);
+
+   // Rows: 20, 40, 20, 20 fill 100 of 110; half of row 4 shows.
+   EXPECT_EQ(table->getRowHeight(1u), 40);
+   EXPECT_EQ(table->getRowHeight(7u), TableWidget::kRowHeight) << "past the rows: the table's height";
+   EXPECT_DOUBLE_EQ(table->getVisibleRowsInternal().second, 3.5);
+   EXPECT_EQ(table->getCellArea(XY<int>(0, 1), false), Zb::Rectangle<int>(0, -60, 100, -20));
+   EXPECT_EQ(table->getCellArea(XY<int>(0, 2), false), Zb::Rectangle<int>(0, -80, 100, -60));
+   XY<int> cell;
+   const int headingsBottom = 130 - TableWidget::kHeadingHeight;
+   for (const auto& [below, row] : {std::pair<int, int>{10, 0}, {21, 1}, {59, 1}, {61, 2}, {85, 3}}) {
+      ASSERT_TRUE(table->cellAt(XY<int>(10, headingsBottom - below), cell)) << below;
+      EXPECT_EQ(cell.y, row) << below << " under the headings";
+   }
+   table->setTopRow(1);
+   EXPECT_EQ(table->getCellArea(XY<int>(0, 0), false), Zb::Rectangle<int>(0, 0, 100, 20)) << "above the top row";
+   EXPECT_EQ(table->getCellArea(XY<int>(0, 2), false), Zb::Rectangle<int>(0, -60, 100, -40));
+   delete table;
+}
+
 TEST_F(ToolkitFixture, ATreeViewFindsItemsAndSelectsOnlySelectableOnes)
 {
    auto* tree = new TreeView(GlobCreationInfo(120, 40)); // room for 2.2 items

@@ -317,6 +317,41 @@ TEST_F(ToolkitFixture, ATableDrawsACellThroughTheEditorOfItsFieldTypeElseAsItsTe
 
 namespace {
 
+// One column of cells of three paragraphs each; row 0 has room for two lines, row 1 for
+// one.
+class Paragraphs : public iTableAdaptor
+{
+public:
+   LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override
+   {
+      const std::wstring row = std::to_wstring(cell.y);
+      return (L"<p>a" + row + L"</p><p>b" + row + L"</p><p>c" + row + L"</p>").c_str();
+   }
+   unsigned getSize() const override { return 2; }
+   int getRowHeight(unsigned row) const override { return row == 0 ? 2 * TableWidget::kRowHeight : 0; }
+};
+
+} // namespace
+
+TEST_F(ToolkitFixture, ATallTableRowShowsAParagraphPerLineAndTheRestOnItsLastLine)
+{
+   Paragraphs adaptor;
+   auto* table = new TableWidget(TableWidget::InitArgs(&adaptor, 200, TableWidget::kHeadingHeight + 100, 0, 0));
+   table->addColumn(L"Where", 200);
+   Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+   table->paint(renderer, 120);
+   std::vector<std::string> texts;
+   for (const TextDescription& text : renderer->texts)
+      texts.push_back(ZbTest::narrow(text.text));
+   EXPECT_EQ(texts, (std::vector<std::string>{"a0", "b0, c0", "a1, b1, c1", "Where"}));
+   ASSERT_GE(renderer->texts.size(), 2u);
+   EXPECT_EQ(renderer->texts[1].position.y - renderer->texts[0].position.y, TableWidget::kRowHeight)
+      << "the first paragraph on the top line, the next a row lower (the renderer counts y down)";
+   delete table;
+}
+
+namespace {
+
 // Takes the left-button releases in the details cells of rows 0 and 1 and gives their
 // tool-tips; declines everything else.
 class ClickEditor : public ReadOnlyCellEditor

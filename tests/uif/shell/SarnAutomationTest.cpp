@@ -2,14 +2,22 @@
 // module loaded by the plug-in manager and signed in to the fake server, the archive action
 // of a media-space folder opens the panel, the user picks a nearline destination, ticks the
 // sub-folders box and runs it; the job joins the server job queue, and the panel keeps the
-// destination for next time. It runs in a process of its own: the module, loaded once, stays.
+// destination for next time. And a batch metadata change: the repository's command for two
+// chosen server clips opens the panel, the user types a scene and applies it to both. Each
+// runs in a process of its own: the module, loaded once, stays.
 #include "LobbyAutomationSupport.h"
 #include "SarnAutomationSupport.h"
+#include "ZbResourcesBase/ActionParam.h"
+#include "outside/editing/Edit.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/MediaSpaceFolder.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/utility/WrappedData.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 
 #include "support/FreshProcess.h"
+#include "support/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -104,5 +112,77 @@ TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestination
       EXPECT_FALSE(panel());
       EXPECT_EQ(queuedJobs().size(), before + 2);
       sarn_.repository_->disconnect();
+   });
+}
+
+TEST_F(SarnAutomation, TheBatchMetadataCommandWritesWhatTheUserTypedIntoEveryChosenClip)
+{
+   ZbTest::inFreshProcess([this] {
+      // Two server clips a search finds.
+      std::vector<std::string> hits;
+      for (int id : {7, 8}) {
+         const std::string record = "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                                    ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                                    "\"},\"metadata\":{\"clip_name\":\"Shot " + std::to_string(id) +
+                                    "\",\"timecode_start\":\"10:00:00:00:25/1\"}}";
+         sarn_.sarn_.addRecord("clips", id, record);
+         hits.push_back("{\"clip_id\":" + std::to_string(id) + ",\"data\":" + record + "}");
+      }
+      sarn_.sarn_.setSearchHitsForGroup("SEARCH_CLIPS", hits);
+      iRemoteProjectSpace* space = signIn();
+      ASSERT_TRUE(space);
+      iMediaFileRepository* repository = sarn_.repository_;
+      ASSERT_FALSE(ZbTest::openTestProject("batch", "Graded").isNull()) << "a project to take the clips";
+      // The user's projects of the Sarn server are the current project space: its
+      // repository's attributes are offered.
+      ProjectSpacesManager::setCurrentProjectSpace(RepositorySyncer::getLocalProjectsLocation(space), ProjectSpacesManager::eRemote);
+
+      // The user chooses the clips the search found; the browser asks for the commands of
+      // that selection and presses the one it offers.
+      iMediaFileRepository::SearchQuery query;
+      query.typeMask_ = iMediaFileRepository::eClip;
+      query.pageSize_ = 20;
+      const std::vector<iMediaFileRepository::RemoteAsset> chosen = repository->search(query).assets_;
+      ASSERT_EQ(chosen.size(), 2u);
+      ASSERT_EQ(repository->import(chosen, 0, LoggerHandle()), 0) << "the clips are in the project";
+      const std::vector<iMediaFileRepository::CustomCommand> commands = repository->getCustomCommands(chosen);
+      ASSERT_EQ(commands.size(), 1u);
+      ASSERT_EQ(commands[0].params_.size(), 1u);
+      const auto* command = dynamic_cast<const GenericParam::ActionParam*>(commands[0].params_[0].get());
+      ASSERT_TRUE(command);
+      EXPECT_TRUE(command->press({Zb::Ptr<iObject>(new WrappedData<std::vector<iMediaFileRepository::RemoteAsset>>(chosen))}));
+      pump();
+
+      const Element panel = find(rootElement(), described(iUIAutomation::eGeneric, L"BatchMetadataUpdatePanelBase"));
+      ASSERT_TRUE(panel) << "the batch metadata panel";
+      const Element table = find(panel, [](const Element& e) { return e->getRole() == iUIAutomation::eTable; });
+      ASSERT_TRUE(table);
+      // The scene's row (its field cell shows the attribute's name, or its type number when
+      // it has none); the user types into its new text.
+      const LogAttribute scene(LogAttribute::eType(4));
+      const std::string sceneName = scene.getDisplayName().getString().empty()
+                                       ? std::to_string(int32_t(scene.getType()))
+                                       : ZbTest::narrow(scene.getDisplayName().getString());
+      Element sceneRow;
+      for (const Element& row : table->getChildren())
+         if (const Element field = find(row, named(iUIAutomation::eGeneric, L"Field")))
+            if (as<iUIAutomation::iValue>(field) && ZbTest::narrow(as<iUIAutomation::iValue>(field)->getValue()) == sceneName)
+               sceneRow = row;
+      ASSERT_TRUE(sceneRow) << "a row for the scene";
+      EXPECT_TRUE(setValue(find(sceneRow, named(iUIAutomation::eGeneric, L"New text")), L"Harbour"));
+      const Element apply = find(sceneRow, named(iUIAutomation::eGeneric, L"Apply"));
+      ASSERT_TRUE(apply);
+      EXPECT_EQ(ZbTest::narrow(as<iUIAutomation::iValue>(apply)->getValue()), "true") << "typing ticks the row";
+
+      invoke(find(panel, described(iUIAutomation::eButton, L"DoIt")));
+      EXPECT_FALSE(find(rootElement(), described(iUIAutomation::eGeneric, L"BatchMetadataUpdatePanelBase")))
+         << "the panel closes once written";
+      // Each chosen clip's own local item holds the value.
+      for (const iMediaFileRepository::RemoteAsset& clip : chosen) {
+         const EditPtr edit = repository->openEdit(clip, eOpenNormal);
+         ASSERT_TRUE(edit);
+         EXPECT_EQ(std::string(edit->getAttribute(scene).c_str()), "Harbour");
+      }
+      repository->disconnect();
    });
 }

@@ -78,7 +78,7 @@ SarnPartialRestorePanel::SarnPartialRestorePanel(const InitArgs& args)
    for (const int value : {1, 2, 5, 10, 20, 30})
       handles.emplace_back(Zb::WStringFromInteger(value));
    handle_ = createChild<TitledComboBox>(
-      TitledComboBox::InitArgs(UIString(10161), UIString(LightweightString<wchar_t>()), handles, 0, 3 * row, row),
+      TitledComboBox::InitArgs(UIString(10161), UIString(LightweightString<wchar_t>()), handles, 3 * row, 0, row),
       Glob::Below(gap, destination_));
    handle_->setNumericEntry(true, 0, 60, false);
 

@@ -153,6 +153,9 @@ public:
    // Holds the credentials: callers that show or log it use getDisplayDescription().
    Description getDescription() const override;
    std::vector<LogAttribute> getDisplayAttributes() const override;
+   // For a selection of server assets, the batch metadata command: one action parameter that
+   // calls batchMetadataUpdate with the press's payload (the browser's selection).
+   std::vector<CustomCommand> getCustomCommands(const std::vector<RemoteAsset>& assets) override;
    SearchResults search(const SearchQuery& query) const override;
    std::vector<LogAttribute> getSearchableAttributes() const;
    uint32_t getSearchableTypes() const { return eClip | eSubClip | eFile | eImage; }

@@ -36,6 +36,8 @@ namespace ZbSarn {
 
 namespace {
 
+// The name of the batch metadata command.
+const ResId kBatchMetadataCommand = 15630;
 const int32_t kDefaultAttributes[] = {1, 13, 11, 20, 21, 22, 23, 45, 18, 2, 3, 4, 51, 7, 56, 61, 58, 60, 15};
 const int32_t kReadOnlyColumns[] = {11, 18, 45, 56, 61};
 const int32_t kSharedAttributes[] = {7, 51};
@@ -700,6 +702,20 @@ LightweightString<wchar_t> MediaRepository::makeHTML(const UIString& text, const
    if (colourName)
       html = HTMLUtils::addColourTags(html, toUTF8(colourName).c_str(), -1, -1);
    return HTMLUtils::addParagraphTags(html, -1, -1);
+}
+
+std::vector<iMediaFileRepository::CustomCommand> MediaRepository::getCustomCommands(const std::vector<RemoteAsset>& assets)
+{
+   if (assets.empty())
+      return {};
+   using GenericParam::ActionParam;
+   CustomCommand command;
+   command.name_ = ellipsisResourceStrW(kBatchMetadataCommand, 0);
+   command.params_.push_back(Zb::Ptr<GenericParam::iParam>(
+      new ActionParam(UIString(command.name_), "batchMetadataUpdate", UIString(),
+                      Zb::Ptr<ActionParam::Callback>(new MethodCallback<MediaRepository, ActionParam::CallbackData, bool>(
+                         this, &MediaRepository::batchMetadataUpdate)))));
+   return {command};
 }
 
 bool MediaRepository::batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data)

@@ -159,8 +159,16 @@ TEST_F(SarnBatchMetadataTest, UnchangedValuesAndUntickedRowsSendNothing)
 TEST_F(SarnBatchMetadataTest, TheRepositorysCommandOpensItCentredForTheSelectionAndItsButtonWrites)
 {
    const std::vector<RemoteAsset> assets = clips(2);
+   EXPECT_TRUE(repository_->getCustomCommands({}).empty()) << "nothing to change without a selection";
+   const std::vector<iMediaFileRepository::CustomCommand> commands = repository_->getCustomCommands(assets);
+   ASSERT_EQ(commands.size(), 1u) << "the batch metadata command, for a selection";
+   EXPECT_EQ(narrow(commands[0].name_), "Change metadata...");
+   ASSERT_EQ(commands[0].params_.size(), 1u);
+   const auto* action = dynamic_cast<const GenericParam::ActionParam*>(commands[0].params_[0].get());
+   ASSERT_NE(action, nullptr) << "a command the browser presses";
+   EXPECT_EQ(std::string(action->getValueType().c_str()), "action");
    const GenericParam::ActionParam::CallbackData selection{Zb::Ptr<iObject>(new WrappedData<std::vector<RemoteAsset>>(assets))};
-   EXPECT_TRUE(repository_->batchMetadataUpdate(selection));
+   EXPECT_TRUE(action->press(selection));
    auto* panel = dynamic_cast<ZbSarn::BatchMetadataUpdatePanel*>(findWidget("BatchMetadataUpdatePanelBase"));
    ASSERT_NE(panel, nullptr) << "the command opens the panel";
    EXPECT_EQ(panel->parent(), nullptr) << "a top-level panel";
