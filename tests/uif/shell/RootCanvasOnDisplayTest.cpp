@@ -683,6 +683,7 @@ TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndB
 
 TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessage)
 {
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
    TutorialsManager& store = TutorialsManager::instance();
    std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
    store.reload();
@@ -732,6 +733,14 @@ TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessa
    EXPECT_TRUE(drawnIn(viewer->getComponentWidgets()[0].second)) << "the sandbox label shows its text";
    EXPECT_TRUE(drawnIn(viewer->getPlayButton())) << "the play button shows its glyph";
    EXPECT_TRUE(drawnIn(viewer->getMessageWidget())) << "the message shows its text";
+   // The sandbox pointer shows its arrow: the white of the arrow among the sandbox's grey.
+   const Glob* pointer = viewer->getPointer();
+   const XY<int> pointerTopLeft = screen(pointer, 0, pointer->height() - 1);
+   bool white = false;
+   for (int y = pointerTopLeft.y; y < pointerTopLeft.y + pointer->height(); ++y)
+      for (int x = pointerTopLeft.x; x < pointerTopLeft.x + pointer->width(); ++x)
+         white = white || near(at(x, y), 0xFAFAFA);
+   EXPECT_TRUE(white) << "the pointer's arrow, not its image's name";
    const Glob* window = viewer->getComponentsWindow();
    const XY<int> message = screen(viewer->getMessageWidget(), 0, 0);
    const XY<int> windowTopLeft = screen(window, 0, window->height() - 1);
