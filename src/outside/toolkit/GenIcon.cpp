@@ -1,6 +1,10 @@
 #include "outside/toolkit/GenIcon.h"
 
 #include "OS/PathFunctions.h"
+#include "OS/iFileManager.h"
+#include "OS/iHostImage.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
@@ -51,6 +55,19 @@ XY<int> GenIcon::getMaximisedPos(const XY<int>& size) const
    const int x = std::clamp(getX() + width(), 0, std::max(0, glib_getRootWindowWidth() - size.x));
    const int y = std::clamp(getY() + height() - size.y, 0, std::max(0, glib_getRootWindowHeight() - size.y));
    return XY<int>(x, y);
+}
+
+void GenIcon::draw()
+{
+   // Looked for first, so that an icon without an image does not try to load it every time.
+   const LightweightString<wchar_t> path = getIconPath(icons_.getName());
+   if (!icons_.getName().empty() && OS()->fileMgr()->fileExists(path))
+      if (const Zb::Ptr<iHostImage> image = IconCache::instance()->getIcon(path, isActive() ? 0 : 1))
+         if (image->getSize().x > 0) {
+            drawImage(image, 0, 0, width(), height());
+            return;
+         }
+   Button::draw();
 }
 
 LightweightString<wchar_t> GenIcon::shownLabel() const

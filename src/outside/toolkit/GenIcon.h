@@ -17,8 +17,8 @@ private:
    LightweightString<wchar_t> name_;
 };
 
-// A tool icon of the editor's desktop: a square button showing its icon's name (the images
-// are the editor's resources) that makes its tool when activated (generateTool).
+// A tool icon of the editor's desktop: a square button showing its icon's image, or its name
+// when the resources lack the image, that makes its tool when activated (generateTool).
 class TOOLKIT_API GenIcon : public Button
 {
 public:
@@ -38,6 +38,9 @@ public:
 
    // What activating the icon makes; nothing here.
    virtual void generateTool() {}
+   // The icon's image over the whole widget when the resources hold it (getIconPath), else
+   // the button with the image's name.
+   void draw() override;
    virtual void reloadIcon() {}
    virtual int dragDropType() const { return 0; }
    virtual LightweightString<char> getType() const { return {}; }

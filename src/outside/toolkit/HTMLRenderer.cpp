@@ -1,5 +1,11 @@
 #include "outside/toolkit/HTMLRenderer.h"
 
+#include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/Glob.h"
+
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -75,11 +81,17 @@ LightweightString<wchar_t> HTMLRenderer::plainText(const LightweightString<wchar
 
 HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& text, const Palette& scheme)
 {
+   return parse(text, scheme, scheme.text(0));
+}
+
+HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& text, const Palette& scheme,
+                                           const NormalisedRGB& plain)
+{
    Document doc;
    Paragraph para;
    Run run;
    int style = 0;
-   std::vector<NormalisedRGB> colours{scheme.text(0)};
+   std::vector<NormalisedRGB> colours{plain};
    std::wstring pending;
 
    auto flushRun = [&] {
@@ -164,4 +176,65 @@ HTMLRenderer::Document HTMLRenderer::parse(const LightweightString<wchar_t>& tex
    }
    flushPara();
    return doc;
+}
+
+std::vector<HTMLRenderer::Line> HTMLRenderer::layout(const Document& paragraphs, int width, const Zb::Ptr<iFont>& font)
+{
+   std::vector<Line> lines;
+   for (const Paragraph& paragraph : paragraphs) {
+      lines.emplace_back();
+      int used = 0;
+      for (const Run& run : paragraph.runs)
+         for (const LightweightString<wchar_t>& part : ControlLook::wrap(run.text, font, std::max(1, width - used))) {
+            const int partWidth = ControlLook::textWidth(part, font);
+            if (used > 0 && partWidth > width - used) {
+               lines.emplace_back();
+               used = 0;
+            }
+            Run piece = run;
+            piece.text = part;
+            lines.back().push_back(piece);
+            used += partWidth;
+         }
+   }
+   return lines;
+}
+
+int HTMLRenderer::calcNumDisplayLines(const Document& paragraphs, int width)
+{
+   return std::max(1, int(layout(paragraphs, width, Glib::getDefaultFont(0)).size()));
+}
+
+int HTMLRenderer::calcMaxWidth(const Document& paragraphs)
+{
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   int widest = 0;
+   for (const Paragraph& paragraph : paragraphs) {
+      int w = 0;
+      for (const Run& run : paragraph.runs)
+         w += ControlLook::textWidth(run.text, font);
+      widest = std::max(widest, w);
+   }
+   return widest;
+}
+
+void HTMLRenderer::render(Glob& glob, const Document& paragraphs, int x0, int x1, int top, int bottom)
+{
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const std::vector<Line> lines = layout(paragraphs, x1 - x0, font);
+   drawLines(glob, lines, size_t(std::max(1, (top - bottom) / ControlLook::lineHeight(font))), x0, x1, top, font);
+}
+
+void HTMLRenderer::drawLines(Glob& glob, const std::vector<Line>& lines, size_t count, int x0, int x1, int top,
+                             const Zb::Ptr<iFont>& font)
+{
+   const int lineH = ControlLook::lineHeight(font);
+   for (size_t i = 0; i < lines.size() && i < count; ++i, top -= lineH) {
+      int x = x0;
+      for (const Run& piece : lines[i]) {
+         const LightweightString<wchar_t> shown = ControlLook::elide(piece.text, font, x1 - x);
+         glob.drawText(shown, x, top, font, piece.colour, 0, 1, (piece.style & eUnderline) ? 3 : 0);
+         x += ControlLook::textWidth(shown, font);
+      }
+   }
 }

@@ -80,26 +80,10 @@ XY<int> HintWindow::calcPosition(const XY<int>& size, const WidgetPosition& posi
       x0 += std::min(r[0], r[2]);
       y0 += std::min(r[1], r[3]);
    }
-   const int gap = position.gap;
-   int x = (x0 + x1 - size.x) / 2;
-   int y = (y0 + y1 - size.y) / 2;
-   switch (position.relativity) {
-   case eLeftOf:
-      x = x0 - gap - size.x;
-      break;
-   case eRightOf:
-      x = x1 + gap;
-      break;
-   case eAbove:
-      y = y1 + gap;
-      break;
-   default: // below
-      y = y0 - gap - size.y;
-      break;
-   }
-   x += position.offset.x;
-   y += position.offset.y;
-   return XY<int>(keepInside(x, size.x, root.x, margin), keepInside(y, size.y, root.y, margin));
+   XY<int> at = TipWindowBase::calcPosition(Zb::Rectangle<int>(x0, y0, x1, y1), position.relativity, size, position.gap);
+   at.x += position.offset.x;
+   at.y += position.offset.y;
+   return XY<int>(keepInside(at.x, size.x, root.x, margin), keepInside(at.y, size.y, root.y, margin));
 }
 
 XY<int> HintWindow::calcPosition(const Hint& hint, const WidgetPosition& position, int margin)

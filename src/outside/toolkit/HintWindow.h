@@ -6,16 +6,6 @@
 #include "outside/toolkit/TipWindowBase.h"
 #include "outside/toolkit/WidgetPosition.h"
 
-// Where a hint or tour panel goes beside its anchor widget (WidgetPosition::relativity).
-enum eWidgetRelativity : int32_t
-{
-   eNotRelative = 0, // centred on the root window
-   eLeftOf = 1,
-   eRightOf = 2,
-   eAbove = 3,
-   eBelow = 4
-};
-
 // The window of a context hint: the hint's text in a tip box beside the widget it explains
 // (or centred on the screen when it is tied to none). One at a time: a new hint replaces the
 // one shown. A click on it closes it. Top-level, idstring "HintWindow". User-interface thread.

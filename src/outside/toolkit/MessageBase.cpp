@@ -118,6 +118,11 @@ XY<int> StatusMessage::calcSize(const UIString& message, int32_t, int buttonChar
    return MessageBase::calcSize(UIString(L"10/10"), message, buttons);
 }
 
+int StatusMessage::calcDefaultWidth()
+{
+   return kMaxTextWidth + 2 * kPad;
+}
+
 StatusMessage::~StatusMessage() = default;
 
 StatusMessage* StatusMessage::make(const UIString& text, double)

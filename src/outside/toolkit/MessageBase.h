@@ -67,6 +67,8 @@ public:
    // The size of a panel that shows the message under a short title, with room for two
    // buttons of `buttonChars` characters between them along its bottom.
    static XY<int> calcSize(const UIString& message, int32_t relativity, int buttonChars);
+   // The width of a status message whose text fills its widest line.
+   static int calcDefaultWidth();
    // Shows a status message with the text: a top-level widget named "StatusMessage",
    // centred near the bottom of the screen, which goes at the loop's next turn after
    // `seconds` (0: stays until removed). Recorded "StatusMessage::make" with the text.

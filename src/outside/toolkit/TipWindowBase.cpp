@@ -2,6 +2,7 @@
 
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/WidgetPosition.h"
 #include "outside/toolkit/ZbToolTip.h"
 
 #include <algorithm>
@@ -47,6 +48,29 @@ XY<int> TipWindowBase::calcSizeFor(const XY<int>& userArea, int)
 int TipWindowBase::titleHeight()
 {
    return UifStd::getRowHeight() + UifStd::getWidgetGap();
+}
+
+XY<int> TipWindowBase::calcPosition(const Zb::Rectangle<int>& rect, int relativity, const XY<int>& size, int gap)
+{
+   const int x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
+   const int y0 = std::min(rect.y0, rect.y1), y1 = std::max(rect.y0, rect.y1);
+   int x = (x0 + x1 - size.x) / 2;
+   int y = (y0 + y1 - size.y) / 2;
+   switch (relativity) {
+   case eLeftOf:
+      x = x0 - gap - size.x;
+      break;
+   case eRightOf:
+      x = x1 + gap;
+      break;
+   case eAbove:
+      y = y1 + gap;
+      break;
+   default: // below
+      y = y0 - gap - size.y;
+      break;
+   }
+   return XY<int>(x, y);
 }
 
 void TipWindowBase::setTitle(const UIString& title, const FontDescription&, bool redrawNow)

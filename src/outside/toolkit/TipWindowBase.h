@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Rectangle.h"
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "misc/UIString.h"
@@ -32,6 +33,10 @@ public:
    static XY<int> calcSizeFor(const XY<int>& userArea, int relativity);
    // The height of the title line of a tip window: one row and a gap.
    static int titleHeight();
+   // Where a tip of that size goes beside a rectangle (any two opposite corners, y up): its
+   // bottom-left corner, `gap` pixels off the side the relativity names (eWidgetRelativity;
+   // below for any other), centred along that side.
+   static XY<int> calcPosition(const Zb::Rectangle<int>& rect, int relativity, const XY<int>& size, int gap);
 
    const LightweightString<wchar_t>& getText() const { return text_; }
    // The title line's text; its font (an empty family and size 0: the default font).

@@ -6,6 +6,16 @@
 
 class Glob;
 
+// Where a hint or tour panel goes beside its anchor widget (WidgetPosition::relativity).
+enum eWidgetRelativity : int32_t
+{
+   eNotRelative = 0, // centred on the root window
+   eLeftOf = 1,
+   eRightOf = 2,
+   eAbove = 3,
+   eBelow = 4
+};
+
 // Where something is in the user interface: tied to a widget (beside it, or at one of its
 // corners or sides, with a gap) or not. The default position is tied to nothing.
 struct WidgetPosition

@@ -25,6 +25,7 @@
 #include "outside/toolkit/MenuData.h"
 #include "outside/toolkit/SymbolButton.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/TipWindow.h"
 #include "outside/toolkit/TreeView.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
@@ -432,19 +433,42 @@ int TutorialViewerPanel::deleteTutorial(const NotifyMsg&)
 void TutorialViewerPanel::showEditorPanel()
 {
    TutorialBuilderPanel::InitArgs args(TutorialsManager::instance().clone(tutorial_), regions_);
-   args.placement = Glob::Placement{GlobPlacement::eNone, getX() + width() + gap(), getY(), 0};
+   // Beside the viewer; where the root window is too small for that, as far right and as tall
+   // as it allows, so that the whole builder shows.
+   int x = getX() + width() + gap();
+   int y = getY();
+   const int rootWidth = glib_getRootWindowWidth();
+   const int rootHeight = glib_getRootWindowHeight();
+   if (rootWidth > 0 && rootHeight > 0) {
+      args.height = std::min(args.height, rootHeight);
+      x = std::max(0, std::min(x, rootWidth - args.width));
+      y = std::max(0, std::min(y, rootHeight - args.height));
+   }
+   args.placement = Glob::Placement{GlobPlacement::eNone, x, y, 0};
    builder_.set(GlobManager::create<TutorialBuilderPanel>(args), true);
 }
 
 int TutorialViewerPanel::handleEvent(Event& event)
 {
-   if (event.type_ == eMouseRightPress && event.canvas_ == canvas()) {
+   // A right press of the pointer that no child took (it carries no canvas), or one sent to
+   // the panel itself; not the clicks playback sends to sandbox widgets.
+   if (event.type_ == eMouseRightPress && (!event.canvas_ || event.canvas_ == canvas())) {
       menu_.deleteGlob();
       GlobCreationInfo info(12 * row(), 3 * Menu::kEntryHeight);
-      info.placement = Glob::Placement{GlobPlacement::eNone, event.mouse_.root.x, event.mouse_.root.y - info.height, 0};
+      // Under the pointer, kept on the root window near its edges.
+      int x = event.mouse_.root.x;
+      int y = event.mouse_.root.y - info.height;
+      const int rootWidth = glib_getRootWindowWidth();
+      if (rootWidth > 0)
+         x = std::min(x, rootWidth - info.width);
+      info.placement = Glob::Placement{GlobPlacement::eNone, std::max(0, x), std::max(0, y), 0};
       auto* menu = new Menu(reviewMenu(), info);
       menu->setIdString("TutorialMenu");
-      menu->setChoiceHandler([](const MenuItem& item) { item.getCallback().run(); });
+      // The menu goes once an item is chosen.
+      menu->setChoiceHandler([menu](const MenuItem& item) {
+         item.getCallback().run();
+         GlobManager::requestDeletion(menu);
+      });
       menu_.set(menu, true);
       return 1;
    }
@@ -984,28 +1008,6 @@ void TutorialViewerPanel::setPhase(const Zb::Ptr<Tutorial::Phase>& phase, int re
       redrawPanel();
 }
 
-namespace {
-
-// Where a tip of `size` goes beside a rectangle (root coordinates, y up), on the side its
-// relativity names (eWidgetRelativity: left of, right of, above, below; below for any other),
-// centred along that side.
-XY<int> tipPosition(const iActiveRegion::Region& r, int relativity, const XY<int>& size, int gap)
-{
-   const int cx = (r.x1 + r.x2) / 2, cy = (r.y1 + r.y2) / 2;
-   switch (relativity) {
-   case eLeftOf:
-      return XY<int>(std::min(r.x1, r.x2) - gap - size.x, cy - size.y / 2);
-   case eRightOf:
-      return XY<int>(std::max(r.x1, r.x2) + gap, cy - size.y / 2);
-   case eAbove:
-      return XY<int>(cx - size.x / 2, std::max(r.y1, r.y2) + gap);
-   default:
-      return XY<int>(cx - size.x / 2, std::min(r.y1, r.y2) - gap - size.y);
-   }
-}
-
-} // namespace
-
 bool TutorialViewerPanel::updateMessage(int)
 {
    if (!phase_)
@@ -1022,17 +1024,18 @@ bool TutorialViewerPanel::updateMessage(int)
    lastMessage_ = m;
    if (m.text.empty())
       return true;
-   Message::InitArgs args(m.text);
-   const XY<int> size(args.width, args.height);
    if (!m.target.empty()) {
       const auto found = std::find_if(regions_.begin(), regions_.end(),
                                       [&](const iActiveRegion::Region& r) { return r.name == m.target; });
       if (found == regions_.end())
          return true;
-      const XY<int> at = tipPosition(*found, m.relativity, size, gap());
-      message_ = createChild<Message>(args, Glob::BottomLeft(at.x - getX(), at.y - getY()));
-      message_->setIdString("TutorialTip");
+      const TipWindow::InitArgs args(UIString(m.text), m.relativity, Message::padding());
+      const XY<int> at = TipWindowBase::calcPosition(Zb::Rectangle<int>(found->x1, found->y1, found->x2, found->y2),
+                                                     m.relativity, XY<int>(args.width, args.height), gap());
+      message_ = createChild<TipWindow>(args, Glob::BottomLeft(at.x - getX(), at.y - getY()));
    } else {
+      const Message::InitArgs args(m.text);
+      const XY<int> size(args.width, args.height);
       const int inset = 2 * gap();
       const XY<int> at = originPosition(m.origin, size, window_->xpos() + inset, window_->ypos() + inset,
                                       window_->xpos() + window_->width() - inset,
@@ -1147,22 +1150,19 @@ int TutorialViewerPanel::Message::padding()
 }
 
 TutorialViewerPanel::Message::InitArgs::InitArgs(const LightweightString<wchar_t>& text)
+   : paragraphs(TipWindow::makeParagraphs(text))
 {
-   // Wrapped to the default width of a status message; one short line keeps its width.
-   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
-   const int maxText = 24 * row();
-   for (const LightweightString<wchar_t>& line : ControlLook::wrap(text, font, maxText))
-      lines.push_back(line);
-   if (lines.empty())
-      lines.push_back(text);
-   int widest = 0;
-   for (const auto& l : lines)
-      widest = std::max(widest, ControlLook::textWidth(l, font));
-   width = (lines.size() == 1 ? widest : std::max(widest, maxText)) + 2 * padding();
-   height = int(lines.size()) * ControlLook::lineHeight(font) + 2 * padding();
+   const XY<int> size = calcSize(paragraphs);
+   width = size.x;
+   height = size.y;
 }
 
-TutorialViewerPanel::Message::Message(const InitArgs& args) : Glob(args), lines_(args.lines)
+XY<int> TutorialViewerPanel::Message::calcSize(const HTMLRenderer::Document& paragraphs)
+{
+   return TipWindow::calcSize(paragraphs, padding());
+}
+
+TutorialViewerPanel::Message::Message(const InitArgs& args) : Glob(args), paragraphs_(args.paragraphs)
 {
    setIdString("TutorialMessage");
    setPickable(false);
@@ -1172,13 +1172,5 @@ TutorialViewerPanel::Message::~Message() = default;
 
 void TutorialViewerPanel::Message::draw()
 {
-   const Palette palette = UifStd::getColourScheme();
-   fillRect(0, 0, width(), height(), palette.tipBackground());
-   drawFrame(0, 0, width(), height(), palette.text(0), std::max(1, gap() / 2));
-   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
-   int y = height() - padding();
-   for (const auto& line : lines_) {
-      drawText(line, padding(), y, font, palette.tipText(), 0, 1, 0);
-      y -= ControlLook::lineHeight(font);
-   }
+   TipWindow::drawBox(*this, paragraphs_, padding(), gap() / 2);
 }

@@ -7,6 +7,7 @@
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/iTreeViewAdaptor.h"
 #include "outside/tutorials/TutorialsManager.h"
@@ -42,7 +43,7 @@ public:
       Zb::Ptr<Tutorial> tutorial;
    };
 
-   // A message box: wrapped text in the tip colours.
+   // A free message box: the text's paragraphs in the tip colours, sized as a tip is.
    class PROJECT_API Message : public Glob
    {
    public:
@@ -50,16 +51,17 @@ public:
       {
       public:
          explicit InitArgs(const LightweightString<wchar_t>& text);
-         std::vector<LightweightString<wchar_t>> lines;
+         HTMLRenderer::Document paragraphs;
       };
       explicit Message(const InitArgs& args);
       ~Message() override;
-      const std::vector<LightweightString<wchar_t>>& lines() const { return lines_; }
+      const HTMLRenderer::Document& paragraphs() const { return paragraphs_; }
+      static XY<int> calcSize(const HTMLRenderer::Document& paragraphs);
       static int padding();
       void draw() override;
 
    private:
-      std::vector<LightweightString<wchar_t>> lines_;
+      HTMLRenderer::Document paragraphs_;
    };
 
    explicit TutorialViewerPanel(const InitArgs& args);

@@ -1,7 +1,12 @@
+#include "OS/iFont.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HintWindow.h"
+#include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/TipWindow.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetLocator.h"
 
 #include "support/RootWindow.h"
@@ -104,4 +109,53 @@ TEST_F(HintWindowTest, MakeShowsOneWindowMarksTheHintAndAClickClosesIt)
    Glib::runPendingCalls();
    Glib::runTurn();
    EXPECT_EQ(ZbTest::findWidget("HintWindow"), nullptr);
+}
+
+TEST_F(HintWindowTest, ATipWindowSizesItsParagraphsByTheirLinesAndWidestLine)
+{
+   const int pad = 12;
+   const int lineH = ControlLook::lineHeight(Glib::getDefaultFont(0));
+   const int wide = StatusMessage::calcDefaultWidth();
+   const std::wstring longText =
+      L"Drag the clip from the bin onto the timeline, then trim its head until the cut lands on the beat of the "
+      L"music, and play the sequence from the start to watch the cut as a viewer of the finished film will see it";
+   struct Row
+   {
+      const char* what;
+      std::wstring text;
+      int lines;
+      bool oneLineWidth;
+   } rows[] = {
+      {"one short line keeps its own width", L"Press play", 1, true},
+      {"a line feed starts a line", L"Press play\nthen stop", 2, false},
+      {"a long text wraps at the default width", longText, 0, false},
+   };
+   for (const Row& row : rows) {
+      const TipWindow::InitArgs args(UIString(row.text.c_str()), eRightOf, pad);
+      const int lines = HTMLRenderer::calcNumDisplayLines(args.paragraphs, wide - 2 * pad);
+      if (row.lines > 0)
+         EXPECT_EQ(lines, row.lines) << row.what;
+      else
+         EXPECT_GT(lines, 1) << row.what;
+      EXPECT_EQ(args.height, lines * lineH + 2 * pad) << row.what;
+      EXPECT_EQ(args.width, row.oneLineWidth ? HTMLRenderer::calcMaxWidth(args.paragraphs) + 2 * pad : wide) << row.what;
+   }
+   // Every word of a wrapped text is on some line, in order, and no line is wider than asked.
+   const HTMLRenderer::Document doc = TipWindow::makeParagraphs(longText.c_str());
+   const std::vector<HTMLRenderer::Line> laid = HTMLRenderer::layout(doc, 200, Glib::getDefaultFont(0));
+   std::wstring words;
+   for (const HTMLRenderer::Line& line : laid) {
+      int w = 0;
+      for (const HTMLRenderer::Run& run : line) {
+         w += ControlLook::textWidth(run.text, Glib::getDefaultFont(0));
+         words += (words.empty() ? L"" : L" ") + std::wstring(run.text.c_str());
+      }
+      EXPECT_LE(w, 200);
+   }
+   EXPECT_EQ(words, longText);
+   EXPECT_EQ(HTMLRenderer::calcNumDisplayLines(HTMLRenderer::Document(), 200), 1) << "nothing still takes a line";
+
+   // Plain text in the tip's text colour, readable on its background.
+   ASSERT_FALSE(doc.empty());
+   EXPECT_EQ(doc[0].runs[0].colour, UifStd::getColourScheme().tipText());
 }

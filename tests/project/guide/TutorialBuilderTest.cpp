@@ -3,6 +3,7 @@
 #include "OS/iEventHandler.h"
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/HintWindow.h"
+#include "outside/toolkit/TipWindow.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Glib.h"
@@ -447,6 +448,7 @@ TEST_F(TutorialBuilderTest, AMessageShowsInTheViewerOnTheSideItsEditorNames)
       viewer->setTutorial(stored_, 1);
       const Glob* m = viewer->getMessageWidget();
       ASSERT_TRUE(m) << c.side;
+      EXPECT_TRUE(dynamic_cast<const TipWindow*>(m)) << "a message beside a region is a tip";
       const std::string side = c.side;
       if (side == "above")
          EXPECT_GE(m->getY(), std::max(r.y1, r.y2));

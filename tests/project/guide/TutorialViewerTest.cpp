@@ -3,6 +3,7 @@
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/Menu.h"
 #include "outside/toolkit/SymbolButton.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TitleTextBox.h"
@@ -199,6 +200,31 @@ TEST_F(TutorialViewerPanelTest, DeletingTheShownTutorialAsksFirst)
    Glib::runPendingCalls();
    EXPECT_FALSE(store().getTutorial(shown->getID()));
    EXPECT_EQ(viewer->getTutorial(), shown) << "with no other tutorial the viewer keeps showing it";
+}
+
+TEST_F(TutorialViewerPanelTest, APointersRightPressOpensTheMenuAndChoosingAnItemClosesIt)
+{
+   TutorialViewerPanel* viewer = open(stored(L"Menu", L"Basics"));
+   ASSERT_TRUE(viewer);
+   // The pointer's press (no canvas: the toolkit finds the widget) on the panel's face, just
+   // right of the end button.
+   const Glob* end = viewer->getEndButton();
+   const auto pointer = [](uint32_t type, int x, int y) {
+      Event event(type);
+      event.mouse_.root = XY<int>(x, y);
+      Glob::dispatch(event);
+   };
+   pointer(eMouseRightPress, end->getX() + end->width() + 4, end->getY() + end->height() / 2);
+   const Glob* menu = ZbTest::findWidget("TutorialMenu");
+   ASSERT_TRUE(menu) << "the press opened the menu";
+   // Its second entry, "edit", clicked.
+   const int x = menu->getX() + menu->width() / 2;
+   const int y = menu->getY() + menu->height() - Menu::kEntryHeight * 3 / 2;
+   pointer(eMouseLeftPress, x, y);
+   pointer(eMouseLeftRelease, x, y);
+   ZbTest::pumpUntil([&] { return viewer->getBuilder() && !ZbTest::findWidget("TutorialMenu"); });
+   EXPECT_TRUE(viewer->getBuilder()) << "edit opened the builder";
+   EXPECT_FALSE(ZbTest::findWidget("TutorialMenu")) << "the menu went once chosen";
 }
 
 TEST_F(TutorialViewerPanelTest, TheCreatorFormMakesATutorialOnlyWithNameAndCategory)

@@ -3,8 +3,9 @@
 // window furniture at the top right and the screen console near the bottom; and a project
 // opened by the launcher in the floating arrangement, with its logo on the wallpaper; and one
 // opened in the docked arrangement, its four pages chosen by clicks on their tabs; and the
-// batch import panel with rows of files; and the Sarn folder archive panel of the loaded
-// module, signed in to the fake server, as its destination is chosen.
+// batch import panel with rows of files; and the tutorial builder opened by its command, its
+// phase rows in their kinds' tints; and the Sarn folder archive panel of the loaded module,
+// signed in to the fake server, as its destination is chosen.
 
 #include "LobbyAutomationSupport.h"
 #include "SarnAutomationSupport.h"
@@ -15,6 +16,7 @@
 #include "OS/iWindowManager.h"
 #include "fakes/PrivateXServer.h"
 #include "outside/toolkit/Event.h"
+#include "outside/utility/CommandMap.h"
 #include "outside/utility/KeybindingManager.h"
 #include "uif/shell/MainEventHandler.h"
 #include "outside/toolkit/GlobManager.h"
@@ -31,13 +33,18 @@
 #include "outside/toolkit/Splitter.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/toolkit/SpaceDivider.h"
+#include "outside/toolkit/ImageButton.h"
+#include "outside/toolkit/Menu.h"
 #include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/toolkit/TableWidget.h"
 #include "panels/BatchImportPanel.h"
 #include "outside/tutorials/TutorialsManager.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/toolkit/SymbolButton.h"
 #include "outside/toolkit/TreeView.h"
+#include "project/guide/PhaseWidgets.h"
+#include "project/guide/TutorialBuilderPanel.h"
 #include "project/guide/TutorialViewerPanel.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedLayoutProjectView.h"
@@ -676,6 +683,7 @@ TEST_F(RootCanvasOnDisplay, TheFirstRunWizardShowsCentredWithItsPictureTilesAndB
 
 TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessage)
 {
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
    TutorialsManager& store = TutorialsManager::instance();
    std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
    store.reload();
@@ -725,6 +733,14 @@ TEST_F(RootCanvasOnDisplay, TheTutorialViewerShowsItsTreeSandboxControlsAndMessa
    EXPECT_TRUE(drawnIn(viewer->getComponentWidgets()[0].second)) << "the sandbox label shows its text";
    EXPECT_TRUE(drawnIn(viewer->getPlayButton())) << "the play button shows its glyph";
    EXPECT_TRUE(drawnIn(viewer->getMessageWidget())) << "the message shows its text";
+   // The sandbox pointer shows its arrow: the white of the arrow among the sandbox's grey.
+   const Glob* pointer = viewer->getPointer();
+   const XY<int> pointerTopLeft = screen(pointer, 0, pointer->height() - 1);
+   bool white = false;
+   for (int y = pointerTopLeft.y; y < pointerTopLeft.y + pointer->height(); ++y)
+      for (int x = pointerTopLeft.x; x < pointerTopLeft.x + pointer->width(); ++x)
+         white = white || near(at(x, y), 0xFAFAFA);
+   EXPECT_TRUE(white) << "the pointer's arrow, not its image's name";
    const Glob* window = viewer->getComponentsWindow();
    const XY<int> message = screen(viewer->getMessageWidget(), 0, 0);
    const XY<int> windowTopLeft = screen(window, 0, window->height() - 1);
@@ -792,6 +808,116 @@ TEST_F(RootCanvasOnDisplay, KeysTypedOnTheDisplayPlayAndJumpBackTheTutorial)
    EXPECT_TRUE(played) << "p typed on the display started playback";
    ASSERT_TRUE(done) << "b typed on the display stopped it";
    EXPECT_EQ(viewer->getElapsed(), 0.0f) << "back at the start";
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+}
+
+TEST_F(RootCanvasOnDisplay, TheTutorialBuilderShowsItsTabsTintedPhaseRowsAndButtons)
+{
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W));
+   TutorialsManager& store = TutorialsManager::instance();
+   std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+   store.reload();
+   const Zb::Ptr<Tutorial> tutorial = store.createTutorial(L"Building a cut", L"Basics");
+   ASSERT_TRUE(tutorial);
+   // One phase of each kind, in the order the tints are checked.
+   const auto phase = [&](auto fill) {
+      Zb::Ptr<Tutorial::Phase> p(new Tutorial::Phase);
+      fill(*p);
+      tutorial->addPhase(p);
+   };
+   phase([](Tutorial::Phase& p) {
+      p.message.text = L"Look at the label";
+      p.message.target = L"Look here";
+   });
+   phase([](Tutorial::Phase& p) { p.duration = 2.0f; });
+   phase([](Tutorial::Phase& p) { p.action.name = "LeftClick"; });
+   phase([](Tutorial::Phase& p) { p.pointer.target = L"Look here"; });
+   tutorial->components_.push_back({"Look here", XY<double>(0.1, 0.8), XY<double>(0.1, 0.8), XY<double>(0.3, 0.1)});
+   ASSERT_TRUE(store.save(tutorial));
+
+   // As an author opens it: the builder command shows the viewer (its type registered as the
+   // program's start-up does); a right click on the viewer's face, just right of its end button,
+   // opens its menu, whose edit item, clicked, opens the builder.
+   GlobManager::registerUiComponentType("TutorialViewerPanel", &TutorialViewerPanel::create, true);
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([] {
+      CommandMap::instance()->callCommand("TutorialBuilder", Cmd::Context(Cmd::eSingleCall));
+   })));
+   TutorialBuilderPanel* builder = nullptr;
+   const auto screen = [](const Glob* glob, int x, int y) {
+      return XY<int>(glob->getX() + x, kRootHeight - (glob->getY() + y) - 1);
+   };
+   enum { eViewer, eMenu, eBuilder } stage = eViewer;
+   const bool shown = runUntilShown(
+      [&](const PrivateXServer::Picture& shot) {
+         const auto* viewer = dynamic_cast<TutorialViewerPanel*>(ZbTest::findWidget("TutorialViewerPanel"));
+         switch (stage) {
+         case eViewer:
+            if (viewer) {
+               const Glob* end = viewer->getEndButton();
+               const XY<int> pressed = screen(end, end->width() + 4, end->height() / 2);
+               if (server_->movePointer(watch->origin.x + pressed.x, watch->origin.y + pressed.y) && server_->click(3))
+                  stage = eMenu;
+            }
+            return false;
+         case eMenu:
+            // Its second entry edits.
+            if (const Glob* menu = ZbTest::findWidget("TutorialMenu")) {
+               const XY<int> edit = screen(menu, menu->width() / 2, menu->height() - Menu::kEntryHeight * 3 / 2);
+               if (server_->movePointer(watch->origin.x + edit.x, watch->origin.y + edit.y) && server_->click(1))
+                  stage = eBuilder;
+            }
+            return false;
+         case eBuilder:
+            break;
+         }
+         builder = dynamic_cast<TutorialBuilderPanel*>(ZbTest::findWidget("TutorialBuilderPanel"));
+         // The menu goes once its item is chosen.
+         if (!builder || builder->getPhaseList()->getManagedWidgets().size() != 4 || ZbTest::findWidget("TutorialMenu"))
+            return false;
+         const Glob* add = builder->getAddButton();
+         const XY<int> inside = screen(add, add->width() / 2, 2);
+         return !near(shot.at(watch->origin.x + inside.x, watch->origin.y + inside.y), rgb(glib_rootColour()));
+      },
+      true);
+   keepShot();
+   ASSERT_TRUE(shown) << "the builder's add button on the screen";
+
+   // Wholly on the root window: a person sees all of it.
+   EXPECT_GE(builder->getX(), 0);
+   EXPECT_LE(builder->getX() + builder->width(), kWidth);
+   EXPECT_GE(builder->getY(), 0);
+   EXPECT_LE(builder->getY() + builder->height(), kRootHeight);
+   const auto drawnIn = [&](const Glob* glob) {
+      const XY<int> topLeft = screen(glob, 0, glob->height() - 1);
+      const XY<int> bottomRight = screen(glob, glob->width() - 1, 0);
+      return anyDrawn(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, at(topLeft.x + 1, topLeft.y + 1));
+   };
+   EXPECT_TRUE(drawnIn(builder->getTabs())) << "the tab strip shows its tabs";
+   EXPECT_TRUE(drawnIn(builder->getAddButton())) << "the add button shows its label";
+   // Each row's face, just inside its frame at the top left, in its kind's tint.
+   const std::vector<Glob*> rows = builder->getPhaseList()->getManagedWidgets();
+   const PhaseWidgetBase::eKind kinds[] = {PhaseWidgetBase::kMessage, PhaseWidgetBase::kPause,
+                                           PhaseWidgetBase::kAction, PhaseWidgetBase::kPointerMove};
+   for (size_t i = 0; i < rows.size(); ++i) {
+      const XY<int> face = screen(rows[i], 2, rows[i]->height() - 2);
+      EXPECT_TRUE(near(at(face.x, face.y), rgb(PhaseWidgetBase::faceColour(kinds[i])))) << "row " << i;
+   }
+   EXPECT_FALSE(near(rgb(PhaseWidgetBase::faceColour(kinds[0])), rgb(PhaseWidgetBase::faceColour(kinds[1]))));
+   // The pointer move's grab button shows the eyedropper: the blue of its glass among the
+   // button's face.
+   auto* move = dynamic_cast<PointerMoveWidget*>(rows.back());
+   ASSERT_TRUE(move);
+   const Glob* grab = move->getGrabButton();
+   const XY<int> grabTopLeft = screen(grab, 0, grab->height() - 1);
+   bool blue = false;
+   for (int y = grabTopLeft.y; y < grabTopLeft.y + grab->height() && !blue; ++y)
+      for (int x = grabTopLeft.x; x < grabTopLeft.x + grab->width() && !blue; ++x) {
+         const uint32_t c = at(x, y);
+         blue = (c & 0xFF) > 170 && ((c >> 16) & 0xFF) < 110;
+      }
+   EXPECT_TRUE(blue) << "the eyedropper icon, not a glyph";
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new Call([] {})));
    std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
    store.reload();
 }

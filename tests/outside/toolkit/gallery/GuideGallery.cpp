@@ -1,9 +1,11 @@
 // Gallery sections of the tutorials: the viewer's own widgets (the symbol buttons of its
 // transport, stopped, playing, start, end, inactive; a free message box; a region highlight over
-// a button), and the builder's phase editors of the four kinds with a plain selection rectangle.
+// a button with a tip at its right), and the builder's phase editors of the four kinds with a plain selection rectangle.
 
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/SymbolButton.h"
+#include "outside/toolkit/TipWindow.h"
+#include "outside/toolkit/WidgetPosition.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/toolkit/gallery/Gallery.h"
@@ -11,6 +13,10 @@
 #include "project/guide/PhaseWidgets.h"
 #include "project/guide/TutorialSandbox.h"
 #include "project/guide/TutorialViewerPanel.h"
+#include "support/GlobalSetting.h"
+#include "support/Text.h"
+
+#include <memory>
 
 namespace ZbTest {
 namespace {
@@ -30,9 +36,13 @@ GalleryRegistrar tutorialWidgets({"m-guide-tutorials", 700, 90, [](Glob* area) {
    new Button(UIString(L"Mark in"), inside(GlobCreationInfo(80, row), area, 400, 30));
    const iActiveRegion::Region region{0, 0, 90, row + 10, L"FixedViewer:Mark in"};
    new RegionHighlight(inside(RegionHighlight::InitArgs(region, XY<int>(90, row + 10)), area, 395, 25));
+   new TipWindow(inside(TipWindow::InitArgs(UIString(L"Mark the start here"), eRightOf, 12), area, 495, 25));
 }});
 
 GalleryRegistrar phaseEditors({"m-guide-tutorial-builder", 700, 180, [](Glob* area) {
+   // The grab buttons show the eyedropper icon of the application's resources.
+   auto icons = std::make_shared<ScopedGlobalSetting>("icon_folder", narrow(ZB_TEST_RESOURCES_W));
+   afterGallery([icons] {});
    const std::vector<iActiveRegion::Region> regions{{0, 0, 10, 10, L"FixedViewer:Play"}, {0, 0, 10, 10, L"V1:Seg1"}};
    const auto phase = [] { return Zb::Ptr<Tutorial::Phase>(new Tutorial::Phase); };
    const Zb::Ptr<Tutorial::Phase> message = phase();
