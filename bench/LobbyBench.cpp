@@ -324,6 +324,9 @@ void BM_BrowserToFirstPaint(benchmark::State& state)
    const XY<int> screen(1920, 1080);
    Zb::Ptr<iHostImage> surface = OS()->mediaServices()->createHostSurface(screen);
    Zb::Ptr<iGraphicPrimitivesRenderer> renderer = surface->getPrimitivesRenderer(true);
+   // One untimed browser first: the window manager and the fonts are made once per process.
+   delete new FullscreenProjectBrowser(FullscreenProjectBrowser::InitArgs());
+   Glib::runPendingCalls();
    for (auto _ : state) {
       auto* browser = new FullscreenProjectBrowser(FullscreenProjectBrowser::InitArgs());
       browser->paint(renderer, screen.y);
@@ -333,4 +336,4 @@ void BM_BrowserToFirstPaint(benchmark::State& state)
       state.ResumeTiming();
    }
 }
-BENCHMARK(BM_BrowserToFirstPaint)->Arg(500)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserToFirstPaint)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "outside/editing/ProjectSummary.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The projects of one project space, read from their folders: every sub-folder named by a
@@ -30,6 +31,8 @@ public:
    ProjectList(const LightweightString<wchar_t>& space, eSortMethod method, uint32_t flags);
 
    const std::vector<Zb::ProjectSummary>& getProjects() const { return projects_; }
+   // The projects moved out; the list is empty after.
+   std::vector<Zb::ProjectSummary> takeProjects() { return std::move(projects_); }
    size_t size() const { return projects_.size(); }
    const Zb::ProjectSummary& operator[](size_t i) const { return projects_[i]; }
 

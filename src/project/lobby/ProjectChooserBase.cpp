@@ -35,7 +35,9 @@
 #include "project/lobby/RepositoryAvailabilityCheckTask.h"
 #include "project/rooms/RoomManager.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <set>
 
 namespace {
 
@@ -143,19 +145,20 @@ void ProjectChooserBase::getProjectSpaces()
        isProjectSpaceAuthenticated(getProjectsBaseDirectory())) {
       // What creations and deletions cut short left behind goes before the space is shown.
       ProjectSpacesManager::removeUnfinishedProjects(getProjectsBaseDirectory());
-      const ProjectList list(getProjectsBaseDirectory(), getSortMethod(), 32);
-      for (const Zb::ProjectSummary& summary : list.getProjects()) {
-         if (summary.cookie_.kind() == 'P') {
-            const Cookie twin = convertCookie(summary.cookie_, 'U', 255);
-            bool hasTwin = false;
-            for (const Zb::ProjectSummary& other : list.getProjects())
-               hasTwin = hasTwin || other.cookie_ == twin;
-            if (hasTwin)
-               continue;
-         }
-         if (summary.cookie_.kind() == 'U' || summary.cookie_.kind() == 'P')
-            projects_.push_back(summary);
-      }
+      ProjectList list(getProjectsBaseDirectory(), getSortMethod(), 32);
+      std::set<Cookie> listed;
+      for (const Zb::ProjectSummary& summary : list.getProjects())
+         listed.insert(summary.cookie_);
+      projects_ = list.takeProjects();
+      // An old-kind project whose new-kind twin is listed is shown once, as the twin.
+      projects_.erase(std::remove_if(projects_.begin(), projects_.end(),
+                                     [&listed](const Zb::ProjectSummary& summary) {
+                                        const char kind = summary.cookie_.kind();
+                                        if (kind == 'P')
+                                           return listed.count(convertCookie(summary.cookie_, 'U', 255)) != 0;
+                                        return kind != 'U';
+                                     }),
+                      projects_.end());
    }
    networkLobbies_.clear();
    if (findPluginResource<iProjectShare>(1000, 0))
