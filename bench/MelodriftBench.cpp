@@ -165,30 +165,39 @@ std::string pageText()
 // a full attribute record: eleven entries made per cue where the plain mapping fills five
 // fields of a struct; that costs the rest (3.7-4.4x; the entries are a third of the time,
 // the lookups and texts most of the remainder).
+// One page mapped and dropped, out of line so that a profiler counts one page: as a search
+// does, the project's audio rate read once per page.
+[[gnu::noinline]] void mapMelodriftPage(const MelodriftResource& repository, const JSON::Element& reply)
+{
+   std::vector<iMediaFileRepository::RemoteAsset> assets;
+   assets.reserve(20);
+   const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
+   for (const Zb::Ptr<JSON::Element>& cue : reply.getChildren())
+      repository.fillRemoteAsset(assets.emplace_back(), cue, audioRate);
+   benchmark::DoNotOptimize(assets.data());
+}
+
 void BM_MelodriftMapPage(benchmark::State& state)
 {
    Zb::Ptr<MelodriftResource> repository(new MelodriftResource());
    const Zb::Ptr<JSON::Element> reply = JSON::parse(LightweightString<char>(pageText().c_str()));
-   for (auto _ : state) {
-      std::vector<iMediaFileRepository::RemoteAsset> assets;
-      assets.reserve(20);
-      // As a search does: the project's audio rate read once per page.
-      const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
-      for (const Zb::Ptr<JSON::Element>& cue : reply->getChildren())
-         repository->fillRemoteAsset(assets.emplace_back(), cue, audioRate);
-      benchmark::DoNotOptimize(assets.data());
-   }
+   for (auto _ : state)
+      mapMelodriftPage(*repository, *reply);
    state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_MelodriftMapPage)->Unit(benchmark::kMicrosecond);
 
+[[gnu::noinline]] void mapNlohmannPage(const nlohmann::json& reply)
+{
+   const std::vector<PlainCue> cues = mapPlain(reply);
+   benchmark::DoNotOptimize(cues.data());
+}
+
 void BM_NlohmannMapPage(benchmark::State& state)
 {
    const nlohmann::json reply = nlohmann::json::parse(pageText());
-   for (auto _ : state) {
-      const std::vector<PlainCue> cues = mapPlain(reply);
-      benchmark::DoNotOptimize(cues.data());
-   }
+   for (auto _ : state)
+      mapNlohmannPage(reply);
    state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_NlohmannMapPage)->Unit(benchmark::kMicrosecond);
