@@ -69,7 +69,8 @@ struct Member
 
    bool named(const char* other, std::size_t otherSize) const
    {
-      return nameSize == otherSize && std::memcmp(name, other, otherSize) == 0;
+      // The first byte settles most mismatches of equal length without a call.
+      return nameSize == otherSize && (otherSize == 0 || (name[0] == other[0] && std::memcmp(name, other, otherSize) == 0));
    }
 };
 

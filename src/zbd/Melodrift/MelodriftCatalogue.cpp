@@ -121,7 +121,7 @@ void MelodriftResource::fillRemoteAsset(RemoteAsset& asset, const Zb::Ptr<JSON::
    if (!cue)
       return;
    const JSON::Element& fields = *cue;
-   const LightweightString<char> id = fields.getString("CueID");
+   LightweightString<char> id = fields.getString("CueID");
    asset.id_ = fromUTF8(id);
    asset.payload_ = cue;
 
@@ -155,7 +155,7 @@ void MelodriftResource::fillRemoteAsset(RemoteAsset& asset, const Zb::Ptr<JSON::
    local.add(standard(eArtist), std::move(localArtist));
    local.add(standard(eDescription), std::move(description));
    // The id as the service wrote it when that is what a round trip through wide text gives.
-   local.add(standard(eExternalID), isPlainASCII(id) ? id : toUTF8(asset.id_));
+   local.add(standard(eExternalID), isPlainASCII(id) ? std::move(id) : toUTF8(asset.id_));
    local.add(standard(ePrice), std::move(priceText));
 
    asset.frameRate_ = audioRate;

@@ -34,17 +34,10 @@ LightweightString<wchar_t> MelodriftResource::previewLocation(std::string_view a
    if (fileProvider_ == static_cast<const iFileProvider*>(this)) {
       const LightweightString<wchar_t>& prefix = namePrefix(*fileProvider_);
       const size_t length = prefix.size() + address.size();
-      if (length <= kRoom) {
+      if (length <= kRoom && std::all_of(address.begin(), address.end(), [](char c) { return c > 0; })) {
          wchar_t name[kRoom];
-         std::copy(prefix.begin(), prefix.end(), name);
-         bool plain = true;
-         wchar_t* to = name + prefix.size();
-         for (const char c : address) {
-            plain = plain && c > 0;
-            *to++ = wchar_t(c);
-         }
-         if (plain)
-            return LightweightString<wchar_t>(name, unsigned(length));
+         std::copy(address.begin(), address.end(), std::copy(prefix.begin(), prefix.end(), name));
+         return LightweightString<wchar_t>(name, unsigned(length));
       }
    }
    return remoteToVirtualLocal(fromUTF8(LightweightString<char>(address.data(), unsigned(address.size()))));

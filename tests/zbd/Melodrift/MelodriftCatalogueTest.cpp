@@ -175,6 +175,36 @@ TEST_F(MelodriftCatalogue, ACueBecomesARemoteAssetWithItsAttributesAndPreview)
    EXPECT_TRUE(Zb::dynamicCast<JSON::Element>(asset.payload_)) << "the cue itself";
 }
 
+TEST_F(MelodriftCatalogue, AnIdAndAPreviewBeyondASCIIMapAsPlainOnesDo)
+{
+   MelodriftCue cue;
+   cue.id = "Ü-7";
+   cue.title = "Nocturne";
+   cue.artist = "Ada";
+   cue.length = "2:30";
+   service_.addCue(cue);
+   connect();
+   const auto assets = search("Nocturne").assets_;
+   ASSERT_EQ(assets.size(), 1u);
+   const iMediaFileRepository::RemoteAsset& asset = assets[0];
+
+   EXPECT_EQ(narrow(asset.id_), "Ü-7");
+   EXPECT_EQ(value(asset.logAttributes_, kExternalID), "Ü-7");
+   EXPECT_EQ(narrow(asset.previewLocation_), "Virtual:MDT " + service_.address() + "Previews/Ü-7.mp3");
+
+   // Each list in order of type, the repository's own attributes with their names.
+   std::vector<int32_t> types;
+   for (const auto& [attribute, text] : asset.browseAttributes_)
+      types.push_back(attribute.getType());
+   EXPECT_EQ(types, (std::vector<int32_t>{1, 7, 59, 1001, 1002, 1003}));
+   EXPECT_EQ(narrow((asset.browseAttributes_.end() - 3)->first.getDisplayName().getString()), "Composer");
+   EXPECT_EQ(std::string((asset.browseAttributes_.end() - 1)->first.getInternalName().c_str()), "len");
+   types.clear();
+   for (const auto& [attribute, text] : asset.logAttributes_)
+      types.push_back(attribute.getType());
+   EXPECT_EQ(types, (std::vector<int32_t>{1, 6, 7, 23, 59}));
+}
+
 TEST_F(MelodriftCatalogue, ACueGetsATemporaryAudioOnlyClipOfItsLength)
 {
    connect();
