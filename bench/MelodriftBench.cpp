@@ -160,11 +160,6 @@ std::string pageText()
    return text + "]";
 }
 
-// Goal: at most 1.5x BM_NlohmannMapPage. Each cue becomes an asset carrying two attribute
-// lists, what the browser shows and what is logged on import, each value kept as text under
-// a full attribute record: eleven entries made per cue where the plain mapping fills five
-// fields of a struct; that costs the rest (3.7-4.4x; the entries are a third of the time,
-// the lookups and texts most of the remainder).
 // One page mapped and dropped, out of line so that a profiler counts one page: as a search
 // does, the project's audio rate read once per page.
 [[gnu::noinline]] void mapMelodriftPage(const MelodriftResource& repository, const JSON::Element& reply)
@@ -177,6 +172,14 @@ std::string pageText()
    benchmark::DoNotOptimize(assets.data());
 }
 
+// Goal: at most 1.5x BM_NlohmannMapPage, or what costs the rest. Now 2.1-2.7x in time
+// (median 2.6x) and 1.6x in instructions (228k against 140k a page; before: 3.5x and 2.9x). What
+// costs it: an asset keeps each value as a counted text of its own, whose block comes from the
+// facade's heap and whose copies and releases are locked steps of the facade's atomics. A cue
+// makes 13 blocks where the plain mapping makes 6 (std::string holds short texts inline): the
+// cue's element, its id wide and in UTF-8, seven texts, the preview's name and one block for
+// each attribute list; and some 37 count changes, which plain structs do not make. The heap is
+// 43% of the instructions; without it the mapping is 1.2x the plain one.
 void BM_MelodriftMapPage(benchmark::State& state)
 {
    Zb::Ptr<MelodriftResource> repository(new MelodriftResource());
