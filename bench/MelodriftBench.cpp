@@ -172,8 +172,8 @@ std::string pageText()
    benchmark::DoNotOptimize(assets.data());
 }
 
-// Goal: at most 1.5x BM_NlohmannMapPage, or what costs the rest. Now 2.1-2.7x in time
-// (median 2.6x) and 1.6x in instructions (228k against 140k a page; before: 3.5x and 2.9x). What
+// Goal: at most 1.5x BM_NlohmannMapPage, or what costs the rest. Now 1.8-2.6x in time
+// (median 2.4x) and 1.6x in instructions (227k against 141k a page; before: 3.8x and 2.9x). What
 // costs it: an asset keeps each value as a counted text of its own, whose block comes from the
 // facade's heap and whose copies and releases are locked steps of the facade's atomics. A cue
 // makes 13 blocks where the plain mapping makes 6 (std::string holds short texts inline): the
