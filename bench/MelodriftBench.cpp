@@ -160,35 +160,47 @@ std::string pageText()
    return text + "]";
 }
 
-// Goal: at most 1.5x BM_NlohmannMapPage. Each cue becomes an asset carrying two attribute
-// lists, what the browser shows and what is logged on import, each value kept as text under
-// a full attribute record: eleven entries made per cue where the plain mapping fills five
-// fields of a struct; that costs the rest (3.7-4.4x; the entries are a third of the time,
-// the lookups and texts most of the remainder).
+// One page mapped and dropped, out of line so that a profiler counts one page: as a search
+// does, the project's audio rate read once per page.
+[[gnu::noinline]] void mapMelodriftPage(const MelodriftResource& repository, const JSON::Element& reply)
+{
+   std::vector<iMediaFileRepository::RemoteAsset> assets;
+   assets.reserve(20);
+   const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
+   for (const Zb::Ptr<JSON::Element>& cue : reply.getChildren())
+      repository.fillRemoteAsset(assets.emplace_back(), cue, audioRate);
+   benchmark::DoNotOptimize(assets.data());
+}
+
+// Goal: at most 1.5x BM_NlohmannMapPage, or what costs the rest. Now 1.8-2.6x in time
+// (median 2.4x) and 1.6x in instructions (227k against 141k a page; before: 3.8x and 2.9x). What
+// costs it: an asset keeps each value as a counted text of its own, whose block comes from the
+// facade's heap and whose copies and releases are locked steps of the facade's atomics. A cue
+// makes 13 blocks where the plain mapping makes 6 (std::string holds short texts inline): the
+// cue's element, its id wide and in UTF-8, seven texts, the preview's name and one block for
+// each attribute list; and some 37 count changes, which plain structs do not make. The heap is
+// 43% of the instructions; without it the mapping is 1.2x the plain one.
 void BM_MelodriftMapPage(benchmark::State& state)
 {
    Zb::Ptr<MelodriftResource> repository(new MelodriftResource());
    const Zb::Ptr<JSON::Element> reply = JSON::parse(LightweightString<char>(pageText().c_str()));
-   for (auto _ : state) {
-      std::vector<iMediaFileRepository::RemoteAsset> assets;
-      assets.reserve(20);
-      // As a search does: the project's audio rate read once per page.
-      const Zb::FrameRate audioRate = Zb::CurrentProject::getDefaultAudioFrameRate();
-      for (const Zb::Ptr<JSON::Element>& cue : reply->getChildren())
-         repository->fillRemoteAsset(assets.emplace_back(), cue, audioRate);
-      benchmark::DoNotOptimize(assets.data());
-   }
+   for (auto _ : state)
+      mapMelodriftPage(*repository, *reply);
    state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_MelodriftMapPage)->Unit(benchmark::kMicrosecond);
 
+[[gnu::noinline]] void mapNlohmannPage(const nlohmann::json& reply)
+{
+   const std::vector<PlainCue> cues = mapPlain(reply);
+   benchmark::DoNotOptimize(cues.data());
+}
+
 void BM_NlohmannMapPage(benchmark::State& state)
 {
    const nlohmann::json reply = nlohmann::json::parse(pageText());
-   for (auto _ : state) {
-      const std::vector<PlainCue> cues = mapPlain(reply);
-      benchmark::DoNotOptimize(cues.data());
-   }
+   for (auto _ : state)
+      mapNlohmannPage(reply);
    state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_NlohmannMapPage)->Unit(benchmark::kMicrosecond);

@@ -69,7 +69,8 @@ struct Member
 
    bool named(const char* other, std::size_t otherSize) const
    {
-      return nameSize == otherSize && std::memcmp(name, other, otherSize) == 0;
+      // The first byte settles most mismatches of equal length without a call.
+      return nameSize == otherSize && (otherSize == 0 || (name[0] == other[0] && std::memcmp(name, other, otherSize) == 0));
    }
 };
 
@@ -1000,9 +1001,24 @@ LightweightString<char> Element::getString(const char* name) const
    return textOf(j);
 }
 
+std::string_view Element::getStringView(const char* name) const
+{
+   const Node* j = member(node_, name);
+   if (!j || !j->isString()) {
+      noteWrongType(document_, j, name, "a text");
+      return std::string_view();
+   }
+   return std::string_view(j->text, j->size);
+}
+
 LightweightString<wchar_t> Element::getWString(const char* name) const
 {
-   return fromUTF8(getString(name));
+   const Node* j = member(node_, name);
+   if (!j || !j->isString() || std::memchr(j->text, 0, j->size))
+      // A 0 inside a text ends it: the narrow text reads what follows as 0s.
+      return fromUTF8(getString(name));
+   // Straight from the document, without a narrow copy.
+   return fromUTF8(j->text, j->size);
 }
 
 bool Element::getBool(const char* name, bool defaultValue) const

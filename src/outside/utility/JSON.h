@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class iMemHolder;
@@ -60,6 +61,10 @@ public:
    // Members of an object, by name.
    LightweightString<char> getString(const char* name) const;
    LightweightString<wchar_t> getWString(const char* name) const;
+   // The member's text where it lies in the document, without a copy: every byte of it, a 0
+   // included (getString reads the bytes behind a 0 as 0s). Valid while any handle of the
+   // document lives.
+   std::string_view getStringView(const char* name) const;
    bool getBool(const char* name, bool defaultValue) const;
    // Numbers out of range of the result are clamped; fractions are cut towards zero.
    int64_t getInt(const char* name, int64_t defaultValue = 0) const;

@@ -52,14 +52,20 @@ namespace {
 // Characters 1 to 127 are the same code in UTF-8 and as wide characters: such text is
 // copied as it is.
 template <class Ch>
-bool isPlainASCII(const LightweightString<Ch>& text)
+bool isPlainASCII(const Ch* text, uint32_t length)
 {
-   for (const Ch c : text) {
-      const auto code = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Ch>>(c));
+   for (const Ch* c = text; c != text + length; ++c) {
+      const auto code = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Ch>>(*c));
       if (code == 0 || code >= 0x80)
          return false;
    }
    return true;
+}
+
+template <class Ch>
+bool isPlainASCII(const LightweightString<Ch>& text)
+{
+   return isPlainASCII(text.c_str(), text.size());
 }
 
 } // namespace
@@ -74,16 +80,21 @@ LightweightString<char> toUTF8(const LightweightString<wchar_t>& text)
 
 LightweightString<wchar_t> fromUTF8(const LightweightString<char>& text)
 {
-   if (text.empty() || !isPlainASCII(text))
-      return OS()->utils()->fromUTF8(text.c_str(), static_cast<int>(text.size()));
+   return fromUTF8(text.c_str(), text.size());
+}
+
+LightweightString<wchar_t> fromUTF8(const char* text, uint32_t length)
+{
+   if (length == 0 || !isPlainASCII(text, length))
+      return OS()->utils()->fromUTF8(text, static_cast<int>(length));
    // Most texts are names and short values: widened on the stack, copied once.
    constexpr unsigned kShort = 128;
-   if (text.size() <= kShort) {
+   if (length <= kShort) {
       wchar_t wide[kShort];
-      std::copy(text.begin(), text.end(), wide);
-      return LightweightString<wchar_t>(wide, text.size());
+      std::copy(text, text + length, wide);
+      return LightweightString<wchar_t>(wide, length);
    }
-   std::wstring out(text.begin(), text.end());
+   std::wstring out(text, text + length);
    return LightweightString<wchar_t>(out.data(), static_cast<unsigned>(out.size()));
 }
 

@@ -13,6 +13,8 @@
 // UTF-32 to UTF-8 and back, as the OS layer's utilities convert.
 UTILITY_API LightweightString<char> toUTF8(const LightweightString<wchar_t>& text);
 UTILITY_API LightweightString<wchar_t> fromUTF8(const LightweightString<char>& text);
+// The length bytes at text, each one as it is (a 0 included).
+UTILITY_API LightweightString<wchar_t> fromUTF8(const char* text, uint32_t length);
 // "true" or "false".
 UTILITY_API LightweightString<wchar_t> BoolAsWString(bool value);
 

@@ -26,6 +26,8 @@
 #include "zbd/Melodrift/MelodriftSettings.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -78,6 +80,26 @@ Zb::Ptr<JSON::Element> cueOf(const iMediaFileRepository::RemoteAsset& asset)
    return Zb::dynamicCast<JSON::Element>(asset.payload_);
 }
 
+// What the local artist attribute adds to the service's artist name.
+constexpr char kArtistSuffix[] = " (Melodrift)";
+
+// Characters 1 to 127 only: the same text in UTF-8 and widened.
+bool isPlainASCII(const LightweightString<char>& text)
+{
+   for (const char c : text)
+      if (c <= 0)
+         return false;
+   return true;
+}
+
+// The download format as one shared text, so that assets share it rather than each making
+// its own.
+const LightweightString<wchar_t>& downloadFormat()
+{
+   static const LightweightString<wchar_t> format(MelodriftResource::kDownloadFormat);
+   return format;
+}
+
 } // namespace
 
 iMediaFileRepository::RemoteAsset MelodriftResource::makeRemoteAsset(const Zb::Ptr<JSON::Element>& cue) const
@@ -98,31 +120,47 @@ void MelodriftResource::fillRemoteAsset(RemoteAsset& asset, const Zb::Ptr<JSON::
    using namespace MelodriftAttributes;
    if (!cue)
       return;
-   asset.id_ = cue->getWString("CueID");
+   const JSON::Element& fields = *cue;
+   LightweightString<char> id = fields.getString("CueID");
+   asset.id_ = fromUTF8(id);
    asset.payload_ = cue;
 
-   const LightweightString<char> price = cue->getString("Price");
-   const LightweightString<char> priceText = price.empty() ? price : LightweightString<char>("$") + price;
-   const LightweightString<char> title = cue->getString("Title");
-   const LightweightString<char> description = cue->getString("Description");
-   const LightweightString<char> artist = cue->getString("ArtistName");
+   // "$" and the price as getString reads it (append, like it, reads a 0 as the end).
+   const std::string_view price = fields.getStringView("Price");
+   LightweightString<char> priceText;
+   if (!price.empty()) {
+      priceText.reserve(unsigned(1 + price.size()));
+      priceText.append("$", 1);
+      priceText.append(price.data(), unsigned(price.size()));
+   }
+   LightweightString<char> title = fields.getString("Title");
+   LightweightString<char> description = fields.getString("Description");
+   LightweightString<char> artist = fields.getString("ArtistName");
+   LightweightString<char> localArtist;
+   localArtist.join(artist.c_str(), artist.size(), kArtistSuffix, sizeof(kArtistSuffix) - 1);
 
-   asset.browseAttributes_.add(standard(eTitle), title);
-   asset.browseAttributes_.add(standard(eDescription), description);
-   asset.browseAttributes_.add(composer(), artist);
-   asset.browseAttributes_.add(genres(), cue->getString("MainGenre"));
-   asset.browseAttributes_.add(duration(), cue->getString("Length"));
-   asset.browseAttributes_.add(standard(ePrice), priceText);
+   // Each list in order of type, so that every entry lands at the end of its block.
+   LogAttributeMap& browse = asset.browseAttributes_;
+   browse.reserve(6);
+   browse.add(standard(eTitle), title);
+   browse.add(standard(eDescription), description);
+   browse.add(standard(ePrice), priceText);
+   browse.add(composer(), std::move(artist));
+   browse.add(genres(), fields.getString("MainGenre"));
+   browse.add(duration(), fields.getString("Length"));
 
-   asset.logAttributes_.add(standard(eArtist), artist + " (Melodrift)");
-   asset.logAttributes_.add(standard(eTitle), title);
-   asset.logAttributes_.add(standard(eDescription), description);
-   asset.logAttributes_.add(standard(eExternalID), toUTF8(asset.id_));
-   asset.logAttributes_.add(standard(ePrice), priceText);
+   LogAttributeMap& local = asset.logAttributes_;
+   local.reserve(5);
+   local.add(standard(eTitle), std::move(title));
+   local.add(standard(eArtist), std::move(localArtist));
+   local.add(standard(eDescription), std::move(description));
+   // The id as the service wrote it when that is what a round trip through wide text gives.
+   local.add(standard(eExternalID), isPlainASCII(id) ? std::move(id) : toUTF8(asset.id_));
+   local.add(standard(ePrice), std::move(priceText));
 
    asset.frameRate_ = audioRate;
-   asset.mediaType_ = kDownloadFormat;
-   asset.previewLocation_ = remoteToVirtualLocal(cue->getWString("Preview"));
+   asset.mediaType_ = downloadFormat();
+   asset.previewLocation_ = previewLocation(fields.getStringView("Preview"));
    asset.previewType_ = getProxyExtension();
 }
 

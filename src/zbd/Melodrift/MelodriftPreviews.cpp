@@ -4,6 +4,21 @@
 #include "zbd/Melodrift/MelodriftResource.h"
 
 #include "outside/importexport/StreamingFile.h"
+#include "outside/utility/StringConversion.h"
+
+#include <algorithm>
+
+namespace {
+
+// "Virtual:MDT ", with which the provider's names begin: its id never changes, so the
+// prefix is made once.
+const LightweightString<wchar_t>& namePrefix(iFileProvider& provider)
+{
+   static const LightweightString<wchar_t> prefix = provider.iFileProvider::makeVirtualFileName(LightweightString<wchar_t>());
+   return prefix;
+}
+
+} // namespace
 
 LightweightString<wchar_t> MelodriftResource::remoteToVirtualLocal(const LightweightString<wchar_t>& remote) const
 {
@@ -11,9 +26,36 @@ LightweightString<wchar_t> MelodriftResource::remoteToVirtualLocal(const Lightwe
    return fileProvider_ ? fileProvider_->makeVirtualFileName(remote) : LightweightString<wchar_t>();
 }
 
+LightweightString<wchar_t> MelodriftResource::previewLocation(std::string_view address) const
+{
+   // An address in plain ASCII is widened straight behind the prefix, in one block; any
+   // other goes the long way.
+   constexpr size_t kRoom = 512;
+   if (fileProvider_ == static_cast<const iFileProvider*>(this)) {
+      const LightweightString<wchar_t>& prefix = namePrefix(*fileProvider_);
+      const size_t length = prefix.size() + address.size();
+      if (length <= kRoom && std::all_of(address.begin(), address.end(), [](char c) { return c > 0; })) {
+         wchar_t name[kRoom];
+         std::copy(address.begin(), address.end(), std::copy(prefix.begin(), prefix.end(), name));
+         return LightweightString<wchar_t>(name, unsigned(length));
+      }
+   }
+   return remoteToVirtualLocal(fromUTF8(LightweightString<char>(address.data(), unsigned(address.size()))));
+}
+
+LightweightString<wchar_t> MelodriftResource::makeVirtualFileName(const LightweightString<wchar_t>& path)
+{
+   const LightweightString<wchar_t>& prefix = namePrefix(*this);
+   LightweightString<wchar_t> name;
+   name.join(prefix.c_str(), prefix.size(), path.c_str(), path.size());
+   return name;
+}
+
 LightweightString<wchar_t> MelodriftResource::getProxyExtension() const
 {
-   return L"mp3";
+   // One shared text: every asset of a search carries it.
+   static const LightweightString<wchar_t> extension(L"mp3");
+   return extension;
 }
 
 Zb::Ptr<iFile> MelodriftResource::openFile(const LightweightString<wchar_t>& name, uint32_t, iFile::eOpenBehaviour,

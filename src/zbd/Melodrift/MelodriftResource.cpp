@@ -42,7 +42,8 @@ MelodriftResource::~MelodriftResource()
 
 LightweightString<wchar_t> MelodriftResource::getID() const
 {
-   return L"MDT";
+   static const LightweightString<wchar_t> id(L"MDT");
+   return id;
 }
 
 iMediaFileRepository::Description MelodriftResource::getDescription() const

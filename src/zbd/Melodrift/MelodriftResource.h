@@ -8,6 +8,7 @@
 #include "Zb/CriticalSection.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The Melodrift music service as a media file repository of the editor: sign-in and
@@ -70,6 +71,8 @@ public:
    LightweightString<wchar_t> getProxyExtension() const override;
 
    // iFileProvider: the previews, named by their addresses --------------------------------
+   // "Virtual:MDT " followed by the address.
+   LightweightString<wchar_t> makeVirtualFileName(const LightweightString<wchar_t>& path) override;
    Zb::Ptr<iFile> openFile(const LightweightString<wchar_t>& name, uint32_t access, iFile::eOpenBehaviour behaviour,
                            iFile::eShareMode share, uint32_t attributes) override;
    bool fileExists(const LightweightString<wchar_t>& name) override;
@@ -97,6 +100,8 @@ public:
    static const wchar_t* const kDownloadFormat;
 
 private:
+   // remoteToVirtualLocal of the UTF-8 address.
+   LightweightString<wchar_t> previewLocation(std::string_view address) const;
    LightweightString<wchar_t> getToken() const;
    void setToken(const LightweightString<wchar_t>& token);
    // A connection for request when the service may be reached that way; null otherwise.

@@ -1,5 +1,6 @@
 #include "outside/utility/ByteBufferImpl.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
 #include "Zb/ZbException.h"
 
 #include "OS/iFileManager.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -60,6 +62,24 @@ TEST(JSON, MemberLookupsGiveDefaultsForAbsentOrOtherTypes)
    EXPECT_TRUE(root->hasString("text"));
    EXPECT_EQ(root->getNumStringAttribs(), 1u);
    EXPECT_FALSE(root->getChild("obj")->getChild("a")->isObject());
+}
+
+TEST(JSON, TextsReadInPlaceAndWideAsTheirNarrowCopies)
+{
+   const auto root = parse(R"({"plain": "abc", "accented": "h\u00e9", "zero": "a\u0000b", "empty": "", "num": 1})");
+   ASSERT_TRUE(root);
+   EXPECT_EQ(root->getStringView("plain"), "abc");
+   EXPECT_EQ(root->getStringView("zero"), std::string_view("a\0b", 3)) << "every byte, as the document holds it";
+   EXPECT_TRUE(root->getStringView("num").empty());
+   EXPECT_TRUE(root->getStringView("missing").empty());
+
+   // The wide text is the narrow one converted, whichever way it is made.
+   for (const char* name : {"plain", "accented", "zero", "empty", "num", "missing"}) {
+      const LightweightString<wchar_t> wide = root->getWString(name);
+      const LightweightString<wchar_t> converted = fromUTF8(root->getString(name));
+      ASSERT_EQ(wide.size(), converted.size()) << name;
+      EXPECT_EQ(std::wmemcmp(wide.c_str(), converted.c_str(), wide.size()), 0) << name;
+   }
 }
 
 TEST(JSON, ChildOutlivesItsParentAndDocument)

@@ -148,9 +148,11 @@ TEST_F(MelodriftCatalogue, ACueBecomesARemoteAssetWithItsAttributesAndPreview)
    cue.id = "M-78";
    cue.price = "";
    service_.addCue(cue);
+   cue.id = "Ü-7";
+   service_.addCue(cue);
    connect();
    const auto assets = search("Ada").assets_;
-   ASSERT_EQ(assets.size(), 2u);
+   ASSERT_EQ(assets.size(), 3u);
    const iMediaFileRepository::RemoteAsset& asset = assets[0];
 
    EXPECT_EQ(narrow(asset.id_), "M-77");
@@ -173,6 +175,23 @@ TEST_F(MelodriftCatalogue, ACueBecomesARemoteAssetWithItsAttributesAndPreview)
    EXPECT_EQ(narrow(asset.previewLocation_), "Virtual:MDT " + service_.address() + "Previews/M-77.mp3");
    EXPECT_EQ(asset.frameRate_, Zb::CurrentProject::getDefaultAudioFrameRate());
    EXPECT_TRUE(Zb::dynamicCast<JSON::Element>(asset.payload_)) << "the cue itself";
+
+   // Each list in order of type, the repository's own attributes with their names.
+   const auto types = [](const LogAttributeMap& map) {
+      std::vector<int32_t> found;
+      for (const auto& [attribute, text] : map)
+         found.push_back(attribute.getType());
+      return found;
+   };
+   EXPECT_EQ(types(asset.browseAttributes_), (std::vector<int32_t>{1, 7, 59, 1001, 1002, 1003}));
+   EXPECT_EQ(narrow((asset.browseAttributes_.end() - 3)->first.getDisplayName().getString()), "Composer");
+   EXPECT_EQ(std::string((asset.browseAttributes_.end() - 1)->first.getInternalName().c_str()), "len");
+   EXPECT_EQ(types(asset.logAttributes_), (std::vector<int32_t>{1, 6, 7, 23, 59}));
+
+   const iMediaFileRepository::RemoteAsset& beyondASCII = assets[2];
+   EXPECT_EQ(narrow(beyondASCII.id_), "Ü-7");
+   EXPECT_EQ(value(beyondASCII.logAttributes_, kExternalID), "Ü-7");
+   EXPECT_EQ(narrow(beyondASCII.previewLocation_), "Virtual:MDT " + service_.address() + "Previews/Ü-7.mp3");
 }
 
 TEST_F(MelodriftCatalogue, ACueGetsATemporaryAudioOnlyClipOfItsLength)
