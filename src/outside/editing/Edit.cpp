@@ -618,10 +618,46 @@ IdStamp Edit::addCue(const Cue& cue, bool)
    return cueList_.addCue(cue);
 }
 
-void Edit::addModification(const EditModifications& modifications, bool)
+void Edit::addModification(const EditModifications& modifications, bool notify)
+{
+   EditModifications recorded = modifications;
+   if (recorded.getOrigin().empty())
+      recorded.setOrigin(getModifierTag());
+   {
+      CriticalSectionScope hold(modificationsLock_);
+      modifications_.push_back(recorded);
+   }
+   // Reported with no lock of the edit held: listeners read the edit and change others.
+   if (notify)
+      SaveCoalescing::reportModification(EditManager::Modification(EditPtr(Zb::Ptr<Edit>(this)), recorded));
+}
+
+std::thread::id Edit::openModifier(const LightweightString<wchar_t>& tag)
+{
+   const std::thread::id thread = std::this_thread::get_id();
+   CriticalSectionScope hold(modificationsLock_);
+   modifierTags_.emplace_back(thread, tag);
+   return thread;
+}
+
+void Edit::closeModifier(const LightweightString<wchar_t>& tag, std::thread::id thread)
 {
    CriticalSectionScope hold(modificationsLock_);
-   modifications_.push_back(modifications);
+   for (auto open = modifierTags_.rbegin(); open != modifierTags_.rend(); ++open)
+      if (open->first == thread && open->second == tag) {
+         modifierTags_.erase(std::next(open).base());
+         return;
+      }
+}
+
+LightweightString<char> Edit::getModifierTag() const
+{
+   const std::thread::id thread = std::this_thread::get_id();
+   CriticalSectionScope hold(modificationsLock_);
+   for (auto open = modifierTags_.rbegin(); open != modifierTags_.rend(); ++open)
+      if (open->first == thread)
+         return toUTF8(open->second);
+   return LightweightString<char>();
 }
 
 std::vector<EditModifications> Edit::getModificationRecords() const

@@ -19,6 +19,8 @@
 #include "Zb/CriticalSection.h"
 
 #include <cstdint>
+#include <thread>
+#include <utility>
 #include <vector>
 
 class Cel;
@@ -207,10 +209,18 @@ public:
    // Adds a copy of the cue (notify: whether the edit's listeners hear of it; none are kept
    // here); its stamp in the list.
    IdStamp addCue(const Cue& cue, bool notify);
-   // Records what a modifier changed in the edit (notify as above). The records are kept in
-   // memory, oldest first, for those who read what changed.
+   // Records what a modifier changed in the edit. The records are kept in memory, oldest
+   // first, for those who read what changed; modifications without an origin take the tag
+   // of the edit's modifier on this thread (getModifierTag). With notify the modification
+   // is reported to the project listeners (ProjectListener).
    void addModification(const EditModifications& modifications, bool notify);
    std::vector<EditModifications> getModificationRecords() const;
+   // The modifiers open on the edit (EditModifier): opening one on the calling thread gives
+   // that thread; closing names the tag and thread it was opened with.
+   std::thread::id openModifier(const LightweightString<wchar_t>& tag);
+   void closeModifier(const LightweightString<wchar_t>& tag, std::thread::id thread);
+   // The tag of the latest modifier open on the edit on the calling thread; empty for none.
+   LightweightString<char> getModifierTag() const;
    // Whether the edit has changes its file has not taken yet; set by code that changed
    // something the file keeps.
    bool isDirty() const;
@@ -277,6 +287,7 @@ private:
    mutable CueList cueList_;
    mutable CriticalSection modificationsLock_;
    std::vector<EditModifications> modifications_;
+   std::vector<std::pair<std::thread::id, LightweightString<wchar_t>>> modifierTags_; // oldest first
    bool dirty_ = false;
 };
 

@@ -82,7 +82,8 @@ public:
    static bool rebuildProjdb(const Cookie& project, const LoggerHandle& logger);
    // Makes the project current (its last-used time is now) and its folder the current
    // project's; the lobby cookie makes the lobby current. 0 on success, 1 when there is no
-   // such project (nothing changes).
+   // such project (nothing changes). A change is reported to the project listeners
+   // (ProjectListener) on the calling thread.
    static int setCurrentProject(const Cookie& project, int openBehaviour);
    static Cookie getCurrentProjectID();
    static bool inLobby();

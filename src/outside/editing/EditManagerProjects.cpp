@@ -8,6 +8,7 @@
 #include "outside/editing/EditingFiles.h"
 #include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectFolders.h"
+#include "outside/editing/ProjectListener.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/ProjectSummaryFile.h"
@@ -158,12 +159,19 @@ int EditManager::setCurrentProject(const Cookie& project, int)
    const bool changes = !(getCurrentProjectID() == project);
    if (changes) {
       issueNotification(NotifyMsg(LightweightString<char>("ProjectExit")), projExitMsgType_);
+      ProjectListener::notifyProjectExit();
       saveProjOpts();
    }
    const int result = switchCurrentProject(project);
    loadProjOpts();
-   if (changes && result == 0)
+   if (changes && result == 0) {
       issueNotification(NotifyMsg(LightweightString<char>("ProjectChanged")), projChangedMsgType_);
+      // No project current (the program ending): nothing was entered.
+      if (!project.isNull())
+         ProjectListener::notifyProjectEntry();
+      if (inLobby())
+         ProjectListener::notifyLobbyEntry();
+   }
    return result;
 }
 

@@ -175,6 +175,11 @@ void addModification(const EditPtr& edit, const EditModification& modification, 
                    {cookieText(edit), std::to_string(modification.getKind()),
                     std::to_string(int(modification.getAttributeType())), channel.isNull() ? "null" : channel.asString().c_str(),
                     timeText(range.start), timeText(range.end), yes(notify)});
+   if (notify && edit) {
+      EditModifications changes{modification};
+      changes.setOrigin(edit->getModifierTag());
+      SaveCoalescing::reportModification(EditManager::Modification(edit, changes));
+   }
 }
 
 void makeEditBackup(const EditPtr& edit)

@@ -52,7 +52,8 @@ EDITING_API EditModifier makeCopyAndUnrenderAll(const EditPtr& edit);
 } // namespace RenderRecords
 
 // A change reported to an edit's listeners (recorded "Edit::addModification" with the kind,
-// sub-value, channel and time range).
+// sub-value, channel and time range); with notify, also to the project listeners, tagged
+// with the edit's modifier on this thread (Edit::getModifierTag), not kept in its records.
 EDITING_API void addModification(const EditPtr& edit, const EditModification& modification, bool notify,
                                  const IdStamp& channel = IdStamp(), const NumRange& range = NumRange());
 // A backup of the edit's state (recorded "EditManager::makeBackup").

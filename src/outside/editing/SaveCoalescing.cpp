@@ -3,14 +3,18 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "outside/editing/Edit.h"
+#include "outside/editing/ProjectListener.h"
 
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
 thread_local int depth = 0;
+// The modifications reported under the thread's coalescer, oldest first.
+thread_local std::vector<EditManager::Modification> batch;
 
 struct Held
 {
@@ -49,6 +53,18 @@ void SaveCoalescing::end()
       return;
    storeHeldEdits();
    storeExternalIDs();
+   std::vector<EditManager::Modification> gathered;
+   gathered.swap(batch);
+   if (!gathered.empty())
+      ProjectListener::notifyLogsModification(gathered);
+}
+
+void SaveCoalescing::reportModification(const EditManager::Modification& modification)
+{
+   if (active())
+      batch.push_back(modification);
+   else
+      ProjectListener::notifyLogsModification({modification});
 }
 
 bool SaveCoalescing::holdSave(const Edit& edit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightStringFwd.h"
+#include "outside/editing/EditManager.h"
 
 class Edit;
 
@@ -8,7 +9,9 @@ class Edit;
 // the project's external ids are written once when the outermost coalescer ends rather than
 // on every change, and an edit made under the coalescer is written at
 // EditManager::flushChanges (or that end) rather than on every change. In memory every
-// change is at once where readers see it. Internal to the editing library.
+// change is at once where readers see it. The modifications reported meanwhile on the
+// thread reach the project listeners as one batch when the outermost coalescer ends, after
+// the writes. Internal to the editing library.
 struct SaveCoalescing
 {
    // Whether a coalescer lives on this thread.
@@ -28,6 +31,10 @@ struct SaveCoalescing
    static void dropHeldEdit(const LightweightString<wchar_t>& file);
    // Writes the external ids held back (ExtIDMgr).
    static void storeExternalIDs();
+   // Reports a recorded modification to the project listeners: at once as a batch of its
+   // own, or with the thread's batch when a coalescer lives on it. Call with no lock of
+   // the engine held.
+   static void reportModification(const EditManager::Modification& modification);
 
 private:
    // Writes an edit held back; its later saves are no longer held.

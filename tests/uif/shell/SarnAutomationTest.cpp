@@ -2,9 +2,11 @@
 // module loaded by the plug-in manager and signed in to the fake server, the archive action
 // of a media-space folder opens the panel, the user picks a nearline destination, ticks the
 // sub-folders box and runs it; the job joins the server job queue, and the panel keeps the
-// destination for next time. And a batch metadata change: the repository's command for two
-// chosen server clips opens the panel, the user types a scene and applies it to both. Each
-// runs in a process of its own: the module, loaded once, stays.
+// destination for next time. A batch metadata change: the repository's command for two
+// chosen server clips opens the panel, the user types a scene and applies it to both. And a
+// project entered in the module's project space as the launcher enters it: its full
+// synchronisation publishes it and lists its contents. Each runs in a process of its own:
+// the module, loaded once, stays.
 #include "LobbyAutomationSupport.h"
 #include "SarnAutomationSupport.h"
 #include "ZbResourcesBase/ActionParam.h"
@@ -12,12 +14,13 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/RepositorySyncer.h"
-#include "outside/utility/WrappedData.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/WrappedData.h"
 
 #include "support/FreshProcess.h"
 #include "support/TestProject.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +187,37 @@ TEST_F(SarnAutomation, TheBatchMetadataCommandWritesWhatTheUserTypedIntoEveryCho
          EXPECT_EQ(std::string(edit->getAttribute(scene).c_str()), "Harbour");
       }
       repository->disconnect();
+   });
+}
+
+TEST_F(SarnAutomation, ANewProjectEnteredInTheSarnSpaceIsPublishedAndListedByItsSynchronisation)
+{
+   ZbTest::inFreshProcess([this] {
+      iRemoteProjectSpace* space = signIn();
+      ASSERT_TRUE(space) << "the module's remote project space";
+      const LightweightString<wchar_t> projects = RepositorySyncer::getLocalProjectsLocation(space);
+      ASSERT_FALSE(projects.empty());
+      std::filesystem::create_directories(ZbTest::narrow(projects));
+      ProjectSpacesManager::setCurrentProjectSpace(projects, ProjectSpacesManager::eRemote);
+
+      Zb::ProjectSummary summary;
+      summary.name_ = L"Pier";
+      ASSERT_TRUE(EditManager::createProject(summary, projects));
+      UILauncher::instance().start();
+      UILauncher::instance().setCurrentProject(summary.cookie_);
+      ASSERT_EQ(EditManager::getCurrentProjectID(), summary.cookie_);
+      // The entry's full synchronisation gives the project its server project, then lists it.
+      const auto seen = [this](const std::string& method, const std::string& target) {
+         for (const ZbTest::HTTPTestRequest& request : sarn_.sarn_.requests())
+            if (request.method == method && request.target.find(target) != std::string::npos)
+               return true;
+         return false;
+      };
+      EXPECT_TRUE(ZbTest::waitFor([&] { return seen("POST", "database/projects"); }, std::chrono::seconds(60)))
+         << "the project is published";
+      EXPECT_TRUE(ZbTest::waitFor([&] { return seen("GET", "?contents=true"); }, std::chrono::seconds(60)))
+         << "its contents are listed";
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      sarn_.repository_->disconnect();
    });
 }

@@ -122,6 +122,10 @@ void MediaRepository::handleLobbyEntry()
 
 ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
+   // Queued at an entry: the project entered must still be open. One left before the task
+   // ran (the lobby current again) gets no server project of its own.
+   if (!isSyncedProjectOpen())
+      return 1;
    Zb::Ptr<BinData> unsynced;
    Zb::Ptr<BinData> synced;
    if (Connection::instance()->getCurrentProjectID() == -1) {

@@ -239,6 +239,28 @@ TEST_F(PublishItemsTest, TheEnginesBatchOfChangesReachesTheRepositoryAsAProjectL
    EXPECT_EQ(calls(first).front(), (Call{"PUT", "database/assets/13", R"({"asset_id":13,"comment":"Heard"})"}));
 }
 
+TEST_F(PublishItemsTest, AChangeTheUserRecordsReachesTheServerAndOneMadeUnderTheTagSarnDoesNot)
+{
+   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14");
+   LogAttributeMap values;
+   values.add(LogAttribute(LogAttribute::eType(7)), "Heard");
+   clip->addAttributes(values);
+   const EditModification comment(EditModification::eLogAttributeChange, LogAttribute::eType(7));
+
+   const std::size_t theirs = mark();
+   {
+      const EditModifier fromServer(clip, L"Sarn");
+      addModification(clip, comment, true);
+   }
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_TRUE(calls(theirs).empty()) << "what the server sent is not sent back";
+
+   const std::size_t first = mark();
+   addModification(clip, comment, true);
+   ASSERT_TRUE(waitFor([&] { return !calls(first).empty(); }));
+   EXPECT_EQ(calls(first).front(), (Call{"PUT", "database/assets/13", R"({"asset_id":13,"comment":"Heard"})"}));
+}
+
 // ---- Sync groups -----------------------------------------------------------------------------
 
 TEST_F(PublishItemsTest, ASyncGroupCarriesItsItemsOffsetsFromTheEarliest)

@@ -152,6 +152,9 @@ TEST_F(RemoteProjectSpaceTest, AProjectTheServerDidNotCreateStaysUnsynced)
    const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
    const Cookie project = makeProject(L"Quay", "jane", space);
    ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
+   EXPECT_EQ(connection()->getCurrentProjectID(), -1) << "entered without a server project";
+   // A server id that the failures must leave alone.
+   connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
    for (const Row& row : rows) {
       sarn_.failNext("POST database/projects", replyOf(row.status, row.body));
       const Zb::Ptr<TaskLog> log(new TaskLog);

@@ -2,11 +2,34 @@
 
 #include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/plugins/ZbDeviceDriverManager.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
 
 using namespace ZbTest;
 using ZbSarn::MediaRepository;
 
 namespace {
+
+// Lists the test's repository with the plug-in manager while it lives, as the module lists its
+// own: the editor finds it as the resource of its project space. The repository stays the
+// test's to release.
+class RepositoryModule : public ZbPluginBase
+{
+public:
+   explicit RepositoryModule(ZbSarn::RemoteProjectSpace* repository) : ZbPluginBase(1, "", "Sarn repository")
+   {
+      components_.push_back(repository);
+      loaded_ = true;
+      ZbDeviceDriverManager::theDeviceDriverManager()->addBuiltIn(this);
+   }
+   ~RepositoryModule() override
+   {
+      ZbDeviceDriverManager::theDeviceDriverManager()->removeBuiltIn(this);
+      Vector<ZbComponentBase*> listed;
+      listed.consume(components_);
+   }
+};
 
 class EntryProjectTest : public SyncTest
 {
@@ -41,6 +64,53 @@ TEST_F(EntryProjectTest, EnteringAProjectOutsideTheSarnSpaceOnlyForgetsTheServer
    repository_->handleProjectEntry();
    EXPECT_EQ(connection()->getCurrentProjectID(), -1);
    EXPECT_EQ(connection()->getTaskQueue()->getQueuedTasks().size(), queued) << "no synchronisation queued";
+}
+
+TEST_F(EntryProjectTest, OpeningASarnProjectQueuesTheFullSynchronisationAndLeavingItBeforeItRunsPublishesNothing)
+{
+   const RepositoryModule module(repository_.get());
+   signInRepository();
+   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   ASSERT_FALSE(space.empty());
+   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   ASSERT_EQ(RepositorySyncer::getResourceForRemoteProjectSpace(space), static_cast<iRemoteProjectSpace*>(repository_.get()));
+   const auto makeProject = [&](const wchar_t* name, const char* serverID) {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, space));
+      if (serverID) {
+         Zb::ProjectSummary metadata(summary.cookie_);
+         metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), wide(serverID), '='));
+         EXPECT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+      }
+      return summary.cookie_;
+   };
+   const Cookie synced = makeProject(L"Pier", "42");
+   const Cookie local = makeProject(L"Dock", nullptr);
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   const auto projectsPosted = [&] {
+      std::size_t n = 0;
+      for (const HTTPTestRequest& request : sarn_.requests())
+         n += request.method == "POST" && request.target.find("database/projects") != std::string::npos;
+      return n;
+   };
+
+   ASSERT_EQ(EditManager::setCurrentProject(synced, 0), 0);
+   EXPECT_EQ(connection()->getCurrentProjectID(), kProject);
+   EXPECT_TRUE(repository_->isSyncedProject(synced));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(contentsRequests(), std::vector<std::string>{"?contents=true"}) << "the entry's synchronisation ran";
+
+   const std::size_t posted = projectsPosted();
+   connection()->getTaskQueue()->setManualRun(true);
+   ASSERT_EQ(EditManager::setCurrentProject(local, 0), 0);
+   EXPECT_EQ(connection()->getCurrentProjectID(), -1) << "no server project yet";
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   EXPECT_FALSE(repository_->isSyncedProjectOpen());
+   connection()->getTaskQueue()->setManualRun(false);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(projectsPosted(), posted) << "the project was left before its synchronisation ran: the lobby is not published";
 }
 
 TEST_F(EntryProjectTest, OnlyAListingMovesTheTimeOfTheLastSynchronisation)

@@ -1,0 +1,172 @@
+#include "outside/editing/ProjectListener.h"
+
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ProjectSpacesManager.h"
+
+#include "support/CurrentProjectGuard.h"
+#include "support/Files.h"
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Writes down what the engine tells it: "entry <current project>", "exit <current project>",
+// "lobby", and each batch as its entries' origins.
+class Recorder : public ProjectListener
+{
+public:
+   std::vector<std::string> heard()
+   {
+      const std::lock_guard<std::mutex> hold(lock_);
+      return heard_;
+   }
+   void clear()
+   {
+      const std::lock_guard<std::mutex> hold(lock_);
+      heard_.clear();
+   }
+
+   void handleProjectEntry() override { note("entry " + current()); }
+   void handleProjectExit() override { note("exit " + current()); }
+   void handleLobbyEntry() override { note("lobby"); }
+   void handleLogsModification(const std::vector<EditManager::Modification>& batch) override
+   {
+      std::string line = "batch";
+      for (const EditManager::Modification& entry : batch)
+         line += " [" + std::string(entry.getModifications().getOrigin().c_str()) + "]";
+      note(line);
+   }
+
+private:
+   static std::string current()
+   {
+      const Cookie project = EditManager::getCurrentProjectID();
+      return project == EditManager::lobbyCookie() ? "lobby" : project.asString().c_str();
+   }
+   void note(const std::string& line)
+   {
+      const std::lock_guard<std::mutex> hold(lock_);
+      heard_.push_back(line);
+   }
+
+   std::mutex lock_;
+   std::vector<std::string> heard_;
+};
+
+class ProjectListenerTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      const std::string space = ZbTest::homeFile("listener-spaces/" + name) + "/";
+      std::filesystem::create_directories(space);
+      ProjectSpacesManager::setCurrentProjectSpace(ZbTest::wide(space));
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      Zb::ProjectSummary summary;
+      summary.name_ = L"Listened";
+      ASSERT_TRUE(EditManager::createProject(summary, {}));
+      project_ = summary.cookie_;
+   }
+   void TearDown() override { EditManager::setCurrentProject(EditManager::lobbyCookie(), 0); }
+
+   ZbTest::CurrentProjectGuard guard_;
+   Cookie project_;
+};
+
+} // namespace
+
+TEST_F(ProjectListenerTest, ListenersHearEntryWhileTheProjectIsCurrentAndExitWhileItStillIs)
+{
+   Recorder recorder;
+   const std::string name = project_.asString().c_str();
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   EXPECT_EQ(recorder.heard(), (std::vector<std::string>{"exit lobby", "entry " + name}));
+
+   recorder.clear();
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   EXPECT_EQ(EditManager::setCurrentProject(Cookie('U', 0x1234567), 0), 1);
+   EXPECT_TRUE(recorder.heard().empty()) << "the same project again, or none that exists, changes nothing";
+
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   EXPECT_EQ(recorder.heard(), (std::vector<std::string>{"exit " + name, "entry lobby", "lobby"}));
+}
+
+TEST_F(ProjectListenerTest, EachChangeIsABatchTaggedByItsModifierAndACoalescerGathersOne)
+{
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(made);
+   const EditPtr edit = made.getEdit();
+   const EditModification attribute(EditModification::eLogAttributeChange, LogAttribute::eType(3));
+   Recorder recorder;
+
+   addModification(edit, attribute, true);
+   addModification(edit, attribute, false);
+   {
+      const EditModifier sarn(edit, L"Sarn");
+      addModification(edit, attribute, true);
+      {
+         const EditModifier user(edit, L"");
+         edit->addModification(EditModifications{attribute}, true);
+      }
+      EditModifications tagged{attribute};
+      tagged.setOrigin("Import");
+      edit->addModification(tagged, true);
+   }
+   {
+      // A modifier open on another thread tags that thread's changes, not these.
+      std::optional<EditModifier> elsewhere;
+      std::thread([&] { elsewhere.emplace(edit, L"Sarn"); }).join();
+      addModification(edit, attribute, true);
+   }
+   EXPECT_EQ(recorder.heard(), (std::vector<std::string>{"batch [New clip]", "batch [Sarn]", "batch []",
+                                                         "batch [Import]", "batch [New clip]"}))
+      << "the clip's own modifier is still open; notify false reports nothing";
+   ASSERT_EQ(edit->getModificationRecords().size(), 2u);
+   EXPECT_STREQ(edit->getModificationRecords()[0].getOrigin().c_str(), "") << "the record keeps the tag";
+
+   recorder.clear();
+   {
+      const ProjDbModificationCoalescer outer;
+      {
+         const ProjDbModificationCoalescer inner;
+         const EditModifier sarn(edit, L"Sarn");
+         addModification(edit, attribute, true);
+      }
+      edit->addModification(EditModifications{attribute}, true);
+      EXPECT_TRUE(recorder.heard().empty()) << "held for the outermost coalescer";
+   }
+   EXPECT_EQ(recorder.heard(), (std::vector<std::string>{"batch [Sarn] [New clip]"}));
+}
+
+TEST_F(ProjectListenerTest, AListenerMayWaitForAnotherThreadThatReportsChanges)
+{
+   // A listener that, on entry, waits for a worker which records a change: the worker's report
+   // must not wait for the entry to end.
+   class Waiter : public Recorder
+   {
+   public:
+      void handleProjectEntry() override
+      {
+         Recorder::handleProjectEntry();
+         std::thread([] {
+            const EditModifier made = EditManager::makeNewClip(1, 0, 5, Zb::eFrameRate25, Cookie());
+            if (made)
+               addModification(made.getEdit(), EditModification(EditModification::eNameChange), true);
+         }).join();
+      }
+   } waiter;
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   EXPECT_EQ(waiter.heard(), (std::vector<std::string>{"exit lobby", "entry " + std::string(project_.asString().c_str()),
+                                                       "batch [New clip]"}));
+}
