@@ -312,11 +312,14 @@ const std::string& browsedSpace(int count)
                     [&picture](const Zb::ProjectSummary& summary) { ProjectThumbManager::instance().addThumb(summary.cookie_, picture); });
 }
 
-// The browser of 500 and of 50,000 projects from its creation to its first paint. Goal: at
-// most 1.2x between the two. The first page shows the projects in the order the user chose
-// (last used, name, newest or oldest), and that order is held in each project's summary:
-// every summary is read before the first page can be known, so the time to first paint
-// stays linear in the number of projects, at the cost of BM_ProjectList.
+// The browser of 500, 5,000 and 50,000 projects from its creation to its first paint. Goal:
+// at most 1.2x between 500 and 50,000. The grid makes the tiles of the rows it shows only,
+// and the list reads the summaries on several threads (on a loaded machine: 500 projects
+// 18.5 -> 14.6 ms, 50,000 2.1 -> 1.2-1.4 s). Not met: the first page shows the projects in
+// the order the user chose (last used, name, newest or oldest), and that order is held in
+// each project's summary, so every summary is read before the first page can be known and
+// the time to first paint stays linear in the number of projects, at the cost of
+// BM_ProjectList.
 void BM_BrowserToFirstPaint(benchmark::State& state)
 {
    const std::string space = browsedSpace(int(state.range(0)));
