@@ -65,9 +65,14 @@ bool HTMLRenderer::isHTML(const LightweightString<wchar_t>& text)
    return lower(std::wstring(p).substr(0, 5)) == L"<html";
 }
 
+bool HTMLRenderer::isMarkedUp(const LightweightString<wchar_t>& text)
+{
+   return isHTML(text) || text.find(L"<p>") == 0;
+}
+
 LightweightString<wchar_t> HTMLRenderer::plainText(const LightweightString<wchar_t>& text, const wchar_t* separator)
 {
-   if (!isHTML(text) && text.find(L"<p>") != 0)
+   if (!isMarkedUp(text))
       return text;
    std::wstring plain;
    for (const Paragraph& paragraph : parse(text, UifStd::getColourScheme())) {

@@ -38,6 +38,9 @@ public:
 
    // Whether the text is HTML: it begins, after blanks, with "<html" (any case).
    static bool isHTML(const LightweightString<wchar_t>& text);
+   // Whether the text is marked up: a document, or paragraphs as the editor's HTML helpers
+   // make them, the first beginning "<p>".
+   static bool isMarkedUp(const LightweightString<wchar_t>& text);
    // The paragraphs of the text, unstyled text in the scheme's normal text colour. Entities
    // &lt; &gt; &amp; &quot; &nbsp; are decoded. Empty paragraphs are dropped.
    static Document parse(const LightweightString<wchar_t>& text, const Palette& scheme);
@@ -60,8 +63,7 @@ public:
    // at `top`.
    static void drawLines(Glob& glob, const std::vector<Line>& lines, size_t count, int x0, int x1, int top,
                          const Zb::Ptr<iFont>& font);
-   // Marked-up text (a document, or paragraphs as the editor's HTML helpers make them, the
-   // first beginning "<p>") as its words, the paragraphs joined by `separator`; any other text
-   // as it is.
+   // Marked-up text as its words, the paragraphs joined by `separator`; any other text as it
+   // is.
    static LightweightString<wchar_t> plainText(const LightweightString<wchar_t>& text, const wchar_t* separator);
 };

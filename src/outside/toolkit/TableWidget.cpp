@@ -2,6 +2,7 @@
 
 #include "OS/iFont.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/GlobMessages.h"
@@ -494,11 +495,15 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
                                 isActive() && !adaptor_->isReadOnly(cell));
       return;
    }
-   // A cell of marked-up text shows its words: a paragraph per line while the row has lines
-   // for them, the last line holding the rest, one after another.
+   // Text of several paragraphs shows a paragraph per line while the row has lines for
+   // them, the last line holding the rest, one after another.
    const LightweightString<wchar_t> field = adaptor_->getFieldText(cell);
-   const std::wstring lines(HTMLRenderer::plainText(field, L"\n").c_str());
    const int room = std::max(1, (context.area.y1 - context.area.y0 + 2) / rowHeight_);
+   if (HTMLRenderer::isMarkedUp(field)) {
+      drawMarkedUpCell(context, HTMLRenderer::parse(field, UifStd::getColourScheme(), context.colours.text), room);
+      return;
+   }
+   const std::wstring lines(field.c_str());
    if (room > 1 && lines.find(L'\n') != std::wstring::npos) {
       TableCellContext line = context;
       size_t from = 0;
@@ -521,10 +526,47 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
       }
       return;
    }
-   LightweightString<wchar_t> text = HTMLRenderer::plainText(field, L", ");
+   LightweightString<wchar_t> text = field;
    if (text.empty())
       text = adaptor_->getGhostText(cell);
    WStringEditor::draw(context, text, UifStd::getWidgetGap());
+}
+
+void TableWidget::drawMarkedUpCell(const TableCellContext& context, const HTMLRenderer::Document& paragraphs, int room)
+{
+   // Each paragraph's runs in their colours; the paragraphs past the last line join it after
+   // a comma. Neighbouring runs of one colour and style are drawn as one text.
+   std::vector<HTMLRenderer::Line> lines;
+   const auto add = [&lines](const HTMLRenderer::Run& run) {
+      HTMLRenderer::Line& line = lines.back();
+      if (!line.empty() && line.back().style == run.style && sameColour(line.back().colour, run.colour))
+         line.back().text = line.back().text + run.text;
+      else
+         line.push_back(run);
+   };
+   for (const HTMLRenderer::Paragraph& paragraph : paragraphs) {
+      if (int(lines.size()) < room)
+         lines.emplace_back();
+      else
+         add(HTMLRenderer::Run{L", ", context.colours.text, 0});
+      for (const HTMLRenderer::Run& run : paragraph.runs)
+         add(run);
+   }
+   const Zb::Ptr<iFont> font = getFont();
+   const int margin = UifStd::getWidgetGap();
+   for (size_t i = 0; i < lines.size(); ++i) {
+      const int bottom = lines.size() == 1 ? context.area.y0 : context.area.y1 - int(i + 1) * rowHeight_ + 2;
+      const int height = lines.size() == 1 ? context.area.y1 - context.area.y0 : rowHeight_ - 2;
+      const int baseline = ListPainting::baselineIn(bottom, height, font);
+      int x = context.area.x0 + margin;
+      for (const HTMLRenderer::Run& run : lines[i]) {
+         const LightweightString<wchar_t> shown = ControlLook::elide(run.text, font, context.area.x1 - margin - x);
+         if (shown.empty())
+            break;
+         drawText(shown, x, baseline, font, run.colour, 0, 0, (run.style & HTMLRenderer::eUnderline) ? 3 : 0);
+         x += ControlLook::textWidth(shown, font);
+      }
+   }
 }
 
 bool TableWidget::cellAt(const XY<int>& point, XY<int>& cell) const

@@ -325,7 +325,9 @@ public:
    LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override
    {
       const std::wstring row = std::to_wstring(cell.y);
-      return (L"<p>a" + row + L"</p><p>b" + row + L"</p><p>c" + row + L"</p>").c_str();
+      // The second row's last paragraph ends in a part in the inactive colour.
+      const std::wstring last = cell.y == 1 ? L"c1<colour=inactive>/Day 1</colour>" : L"c" + row;
+      return (L"<p>a" + row + L"</p><p>b" + row + L"</p><p>" + last + L"</p>").c_str();
    }
    unsigned getSize() const override { return 2; }
    int getRowHeight(unsigned row) const override { return row == 0 ? 2 * TableWidget::kRowHeight : 0; }
@@ -343,7 +345,13 @@ TEST_F(ToolkitFixture, ATallTableRowShowsAParagraphPerLineAndTheRestOnItsLastLin
    std::vector<std::string> texts;
    for (const TextDescription& text : renderer->texts)
       texts.push_back(ZbTest::narrow(text.text));
-   EXPECT_EQ(texts, (std::vector<std::string>{"a0", "b0, c0", "a1, b1, c1", "Where"}));
+   EXPECT_EQ(texts, (std::vector<std::string>{"a0", "b0, c0", "a1, b1, c1", "/Day 1", "Where"}));
+   ASSERT_EQ(renderer->texts.size(), 5u);
+   const Palette& scheme = UifStd::getColourScheme();
+   EXPECT_TRUE(renderer->texts[2].colour == scheme.text(0));
+   EXPECT_TRUE(renderer->texts[3].colour == scheme.text(1)) << "the marked part in the inactive colour";
+   EXPECT_EQ(renderer->texts[3].position.y, renderer->texts[2].position.y) << "on the same line, after the rest";
+   EXPECT_GT(renderer->texts[3].position.x, renderer->texts[2].position.x);
    ASSERT_GE(renderer->texts.size(), 2u);
    EXPECT_EQ(renderer->texts[1].position.y - renderer->texts[0].position.y, TableWidget::kRowHeight)
       << "the first paragraph on the top line, the next a row lower (the renderer counts y down)";
