@@ -66,8 +66,9 @@ public:
    const iHTTPServer::ConnectionRequest& getConnectionDetails() const { return details_; }
    const LightweightString<wchar_t>& getAppID() const { return appID_; }
    const LightweightString<wchar_t>& getInstanceID() const { return instanceID_; }
-   void setCurrentProjectID(const DatabaseID& id) { currentProjectID_ = id.id_; }
-   int32_t getCurrentProjectID() const { return currentProjectID_; }
+   // Set at project entry on the editor's thread, read by tasks on "Sarn Tasks".
+   void setCurrentProjectID(const DatabaseID& id) { currentProjectID_.store(id.id_); }
+   int32_t getCurrentProjectID() const { return currentProjectID_.load(); }
    const User& getUser() const { return user_; }
    Server& getServer() { return server_; }
    const Server& getServer() const { return server_; }
@@ -174,7 +175,7 @@ private:
 
    Server server_;
    iHTTPServer::ConnectionRequest details_;
-   int32_t currentProjectID_ = -1;
+   std::atomic<int32_t> currentProjectID_{-1};
    LightweightString<wchar_t> instanceID_;
    LightweightString<wchar_t> appID_;
    std::atomic<bool> connected_{false};
