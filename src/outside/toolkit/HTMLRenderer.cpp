@@ -234,12 +234,18 @@ void HTMLRenderer::drawLines(Glob& glob, const std::vector<Line>& lines, size_t 
                              const Zb::Ptr<iFont>& font)
 {
    const int lineH = ControlLook::lineHeight(font);
-   for (size_t i = 0; i < lines.size() && i < count; ++i, top -= lineH) {
-      int x = x0;
-      for (const Run& piece : lines[i]) {
-         const LightweightString<wchar_t> shown = ControlLook::elide(piece.text, font, x1 - x);
-         glob.drawText(shown, x, top, font, piece.colour, 0, 1, (piece.style & eUnderline) ? 3 : 0);
-         x += ControlLook::textWidth(shown, font);
-      }
+   for (size_t i = 0; i < lines.size() && i < count; ++i, top -= lineH)
+      drawLine(glob, lines[i], x0, x1, top, 1, font);
+}
+
+void HTMLRenderer::drawLine(Glob& glob, const Line& line, int x0, int x1, int y, int alignY, const Zb::Ptr<iFont>& font)
+{
+   int x = x0;
+   for (const Run& piece : line) {
+      const LightweightString<wchar_t> shown = ControlLook::elide(piece.text, font, x1 - x);
+      if (shown.empty())
+         break;
+      glob.drawText(shown, x, y, font, piece.colour, 0, alignY, (piece.style & eUnderline) ? 3 : 0);
+      x += ControlLook::textWidth(shown, font);
    }
 }

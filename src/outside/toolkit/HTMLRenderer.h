@@ -63,6 +63,9 @@ public:
    // at `top`.
    static void drawLines(Glob& glob, const std::vector<Line>& lines, size_t count, int x0, int x1, int top,
                          const Zb::Ptr<iFont>& font);
+   // Draws one line's runs left to right from x0, each part elided where it would pass x1, at
+   // y: the text's top for alignY 1, its baseline for 0.
+   static void drawLine(Glob& glob, const Line& line, int x0, int x1, int y, int alignY, const Zb::Ptr<iFont>& font);
    // Marked-up text as its words, the paragraphs joined by `separator`; any other text as it
    // is.
    static LightweightString<wchar_t> plainText(const LightweightString<wchar_t>& text, const wchar_t* separator);

@@ -2,9 +2,7 @@
 
 #include "OS/iFont.h"
 #include "outside/toolkit/Button.h"
-#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
-#include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/ListPainting.h"
 #include "outside/toolkit/TextBox.h"
@@ -496,34 +494,26 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
       return;
    }
    // Text of several paragraphs shows a paragraph per line while the row has lines for
-   // them, the last line holding the rest, one after another.
+   // them, the last line holding the rest, one after another: marked-up text in the colours
+   // of its runs, plain text split at its line feeds.
    const LightweightString<wchar_t> field = adaptor_->getFieldText(cell);
    const int room = std::max(1, (context.area.y1 - context.area.y0 + 2) / rowHeight_);
+   HTMLRenderer::Document paragraphs;
    if (HTMLRenderer::isMarkedUp(field)) {
-      drawMarkedUpCell(context, HTMLRenderer::parse(field, UifStd::getColourScheme(), context.colours.text), room);
-      return;
-   }
-   const std::wstring lines(field.c_str());
-   if (room > 1 && lines.find(L'\n') != std::wstring::npos) {
-      TableCellContext line = context;
-      size_t from = 0;
-      for (int i = 0; i < room && from <= lines.size(); ++i) {
-         size_t end = lines.find(L'\n', from);
-         std::wstring text;
-         if (i == room - 1) {
-            for (; end != std::wstring::npos; from = end + 1, end = lines.find(L'\n', from))
-               text += lines.substr(from, end - from) + L", ";
-            text += lines.substr(from);
-         } else {
-            text = lines.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
-         }
-         line.area.y1 = context.area.y1 - i * rowHeight_;
-         line.area.y0 = line.area.y1 - rowHeight_ + 2;
-         WStringEditor::draw(line, LightweightString<wchar_t>(text.c_str()), UifStd::getWidgetGap());
+      paragraphs = HTMLRenderer::parse(field, UifStd::getColourScheme(), context.colours.text);
+   } else if (room > 1 && field.find(L"\n") >= 0) {
+      const std::wstring lines(field.c_str());
+      for (size_t from = 0;;) {
+         const size_t end = lines.find(L'\n', from);
+         const std::wstring line = lines.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+         paragraphs.push_back({{HTMLRenderer::Run{LightweightString<wchar_t>(line.c_str()), context.colours.text, 0}}});
          if (end == std::wstring::npos)
             break;
          from = end + 1;
       }
+   }
+   if (!paragraphs.empty()) {
+      drawParagraphs(context, paragraphs, room);
       return;
    }
    LightweightString<wchar_t> text = field;
@@ -532,7 +522,7 @@ void TableWidget::drawCell(const XY<int>& cell, const TableCellColours& rowColou
    WStringEditor::draw(context, text, UifStd::getWidgetGap());
 }
 
-void TableWidget::drawMarkedUpCell(const TableCellContext& context, const HTMLRenderer::Document& paragraphs, int room)
+void TableWidget::drawParagraphs(const TableCellContext& context, const HTMLRenderer::Document& paragraphs, int room)
 {
    // Each paragraph's runs in their colours; the paragraphs past the last line join it after
    // a comma. Neighbouring runs of one colour and style are drawn as one text.
@@ -557,15 +547,8 @@ void TableWidget::drawMarkedUpCell(const TableCellContext& context, const HTMLRe
    for (size_t i = 0; i < lines.size(); ++i) {
       const int bottom = lines.size() == 1 ? context.area.y0 : context.area.y1 - int(i + 1) * rowHeight_ + 2;
       const int height = lines.size() == 1 ? context.area.y1 - context.area.y0 : rowHeight_ - 2;
-      const int baseline = ListPainting::baselineIn(bottom, height, font);
-      int x = context.area.x0 + margin;
-      for (const HTMLRenderer::Run& run : lines[i]) {
-         const LightweightString<wchar_t> shown = ControlLook::elide(run.text, font, context.area.x1 - margin - x);
-         if (shown.empty())
-            break;
-         drawText(shown, x, baseline, font, run.colour, 0, 0, (run.style & HTMLRenderer::eUnderline) ? 3 : 0);
-         x += ControlLook::textWidth(shown, font);
-      }
+      HTMLRenderer::drawLine(*this, lines[i], context.area.x0 + margin, context.area.x1 - margin,
+                             ListPainting::baselineIn(bottom, height, font), 0, font);
    }
 }
 

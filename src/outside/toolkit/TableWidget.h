@@ -195,8 +195,8 @@ private:
    // The height of the row of headings: none with kNoHeadings.
    int headingHeight() const { return (flags_ & kNoHeadings) ? 0 : kHeadingHeight; }
    void drawCell(const XY<int>& cell, const TableCellColours& rowColours);
-   // Marked-up text in the colours of its runs, on at most `room` lines.
-   void drawMarkedUpCell(const TableCellContext& context, const HTMLRenderer::Document& paragraphs, int room);
+   // Paragraphs in the colours of their runs, on at most `room` lines.
+   void drawParagraphs(const TableCellContext& context, const HTMLRenderer::Document& paragraphs, int room);
    // The user's click on a cell that no editor took.
    void clickCell(const XY<int>& cell, const Event& event);
    bool rowHighlighted(unsigned row) const;

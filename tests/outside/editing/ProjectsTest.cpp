@@ -121,6 +121,34 @@ TEST_F(ProjectsTest, TheListReadsEveryProjectFolderAndSortsByEachMethod)
       << "the project used last comes first";
 }
 
+TEST_F(ProjectsTest, ALargeSpaceIsListedWholeInFolderOrderWhateverThreadReadEachSummary)
+{
+   // Enough projects for the summaries to be read on several threads, with a damaged summary
+   // and a folder without one among them.
+   constexpr int kProjects = 1200;
+   for (int i = 1; i <= kProjects; ++i) {
+      const std::string folder = ZbTest::narrow(Cookie('U', uint64_t(i)).asWString());
+      ZbTest::writeFile(space_ + folder + "/Summary.json", "{\"name\":\"p" + std::to_string(i) + "\"}");
+   }
+   const std::string damaged = ZbTest::narrow(Cookie('U', 700).asWString());
+   ZbTest::writeFile(space_ + damaged + "/Summary.json", "not json");
+   std::filesystem::remove(space_ + ZbTest::narrow(Cookie('U', 900).asWString()) + "/Summary.json");
+
+   const ProjectList list(ZbTest::wide(space_), ProjectList::eCookieOrder, 0);
+   ASSERT_EQ(list.size(), size_t(kProjects - 1)) << "the folder without a summary is left out";
+   size_t at = 0;
+   for (int i = 1; i <= kProjects; ++i) {
+      if (i == 900)
+         continue;
+      const Zb::ProjectSummary& summary = list[at++];
+      ASSERT_EQ(summary.cookie_, Cookie('U', uint64_t(i)));
+      if (i == 700)
+         EXPECT_TRUE(summary.unavailable_) << "damaged, listed under its folder";
+      else
+         EXPECT_EQ(ZbTest::narrow(summary.name_), "p" + std::to_string(i));
+   }
+}
+
 TEST_F(ProjectsTest, TheFolderOfAProjectIsItsCookiesTextOrAnotherSpellingThatExists)
 {
    const Cookie cookie('U', 0xcd);
