@@ -221,6 +221,7 @@ bool Shell::setClipboardText(const LightweightString<wchar_t>& text) const
 
 Zb::Ptr<iSettings> Shell::getSettings(iSettings::eType type) const
 {
+   const std::lock_guard<std::mutex> hold(settingsLock_);
    Zb::Ptr<iSettings>& store = type == iSettings::eUser ? userSettings_ : globalSettings_;
    if (!store)
       store = Zb::Ptr<iSettings>(new Settings(type == iSettings::eUser ? iSettings::eUser : iSettings::eGlobal));

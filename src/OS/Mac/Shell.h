@@ -3,6 +3,8 @@
 #include "OS/Ptr.h"
 #include "OS/iShell.h"
 
+#include <mutex>
+
 // The desktop of the OS object. Built while the OS object is being built: the constructor
 // must not call OS() or allocate. The settings stores are made on first request.
 class Shell : public iShell
@@ -26,6 +28,8 @@ public:
    void setScreensaverActive(bool active) const override;
 
 private:
+   // Any thread may ask for a store first.
+   mutable std::mutex settingsLock_;
    mutable Zb::Ptr<iSettings> userSettings_;
    mutable Zb::Ptr<iSettings> globalSettings_;
    // The activity that keeps the screen saver away while it is not allowed; 0 when none.
