@@ -65,6 +65,8 @@ public:
    SarnServer& operator=(const SarnServer&) = delete;
 
    int port() const { return server_->port(); }
+   // Closes every connection and answers nothing more; only the destructor may follow.
+   void stop() { server_.reset(); }
    const std::string& authorityPem() const { return authority_.authority.certificatePem; }
 
    // The reply to database/version (default 200 "[5,2]").

@@ -1078,6 +1078,6 @@ TEST_F(RootCanvasOnDisplay, TheSarnFolderArchivePanelShowsItsDestinationTreeAndB
       EXPECT_TRUE(near(seen(shot_, (below.left + below.right) / 2, (below.top + below.bottom) / 2), canvas));
       EXPECT_GE(brightest(shot_, named), kInk) << "the vault's name after it";
       EXPECT_GE(brightest(shot_, doItBox), kInk) << "the run button's label drawn active";
-      sarn.repository_->disconnect();
+      sarn.signOff();
    });
 }

@@ -64,6 +64,16 @@ public:
       return space;
    }
 
+   // Disconnects the repository and stops the fake; the last step of a check in a child
+   // process, which ends with std::exit while any thread still serving or requesting would be
+   // inside OpenSSL as the library cleans up.
+   void signOff()
+   {
+      if (repository_)
+         repository_->disconnect();
+      sarn_.stop();
+   }
+
    ZbTest::SarnServer sarn_;
    iMediaFileRepository* repository_ = nullptr;
 

@@ -114,7 +114,7 @@ TEST_F(SarnAutomation, AFolderArchiveChosenTickedAndRunIsQueuedAndItsDestination
       invoke(again);
       EXPECT_FALSE(panel());
       EXPECT_EQ(queuedJobs().size(), before + 2);
-      sarn_.repository_->disconnect();
+      sarn_.signOff();
    });
 }
 
@@ -186,7 +186,7 @@ TEST_F(SarnAutomation, TheBatchMetadataCommandWritesWhatTheUserTypedIntoEveryCho
          ASSERT_TRUE(edit);
          EXPECT_EQ(std::string(edit->getAttribute(scene).c_str()), "Harbour");
       }
-      repository->disconnect();
+      sarn_.signOff();
    });
 }
 
@@ -217,7 +217,15 @@ TEST_F(SarnAutomation, ANewProjectEnteredInTheSarnSpaceIsPublishedAndListedByIts
          << "the project is published";
       EXPECT_TRUE(ZbTest::waitFor([&] { return seen("GET", "?contents=true"); }, std::chrono::seconds(60)))
          << "its contents are listed";
+      const auto sarnTasksIdle = [] {
+         for (iBackgroundTaskQueue* queue :
+              BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue))
+            if (queue->getName() == L"Sarn Tasks")
+               return queue->empty();
+         return true;
+      };
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      sarn_.repository_->disconnect();
+      sarn_.signOff();
    });
 }
