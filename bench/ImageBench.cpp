@@ -107,7 +107,11 @@ BENCHMARK(BM_LibpngSavePNG)->Unit(benchmark::kMillisecond);
 // Goal: at most 1.3 x BM_LibpngLoadPNG, or what costs the rest. What costs it: a loaded image
 // keeps the decoded platform image until it is first locked (a holder of that image keeps it
 // unchanged), so the lock copies the pixels into the image's own buffer: two buffers of the
-// picture's size are written where libpng writes one.
+// picture's size are written where libpng writes one. Both are alive at once and freed
+// together, more free memory than glibc's malloc keeps, so it gives them back to the system
+// and every load faults in 16 MB of new pages: 4-5x. With the allocator keeping them
+// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432)
+// it is 1.17x.
 void BM_ImageManagerLoadAndLockPNG(benchmark::State& state)
 {
    const LightweightString<wchar_t> path = wide(folder().path + "/load.png");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,4 +91,21 @@ TEST(CommandMap, KeepsOneRecordPerNameInFirstRegistrationOrder)
    ASSERT_EQ(b.defaultKeys_.size(), 1u) << "no keys given: the empty item";
    EXPECT_FALSE(b.defaultKeys_[0].inForce());
    EXPECT_FALSE(map->exists("C"));
+}
+
+TEST(CommandMap, ACommandCalledBeforeRunsItsNewFunctionOnceRegisteredAgain)
+{
+   calls.clear();
+   CommandMap* map = CommandMap::instance();
+   map->registerCommand(CommandMapRec("Swap", Cmd::Function(withContext, 1)));
+   const auto callOnAThread = [map] { std::thread([map] { map->callCommand("Swap", Cmd::Context()); }).join(); };
+   // Called here and on another thread before each change.
+   map->callCommand("Swap", Cmd::Context());
+   callOnAThread();
+   map->registerCommand(CommandMapRec("Swap", Cmd::Function(withContext, 2)));
+   map->callCommand("Swap", Cmd::Context());
+   map->registerCommand(CommandMapRec("Swap", Cmd::Function(withoutContext)));
+   map->callCommand("Swap", Cmd::Context());
+   callOnAThread();
+   EXPECT_EQ(calls, (std::vector<std::string>{"context 0 1", "context 0 1", "context 0 2", "contextless", "contextless"}));
 }
