@@ -221,10 +221,10 @@ bool Shell::setClipboardText(const LightweightString<wchar_t>& text) const
 
 Zb::Ptr<iSettings> Shell::getSettings(iSettings::eType type) const
 {
-   const std::lock_guard<std::mutex> hold(settingsLock_);
-   Zb::Ptr<iSettings>& store = type == iSettings::eUser ? userSettings_ : globalSettings_;
-   if (!store)
-      store = Zb::Ptr<iSettings>(new Settings(type == iSettings::eUser ? iSettings::eUser : iSettings::eGlobal));
+   const bool user = type == iSettings::eUser;
+   Zb::Ptr<iSettings>& store = user ? userSettings_ : globalSettings_;
+   std::call_once(user ? userSettingsMade_ : globalSettingsMade_,
+                  [&] { store = Zb::Ptr<iSettings>(new Settings(user ? iSettings::eUser : iSettings::eGlobal)); });
    return store;
 }
 

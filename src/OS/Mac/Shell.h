@@ -28,8 +28,9 @@ public:
    void setScreensaverActive(bool active) const override;
 
 private:
-   // Any thread may ask for a store first.
-   mutable std::mutex settingsLock_;
+   // Any thread may ask for a store first; each is made once.
+   mutable std::once_flag userSettingsMade_;
+   mutable std::once_flag globalSettingsMade_;
    mutable Zb::Ptr<iSettings> userSettings_;
    mutable Zb::Ptr<iSettings> globalSettings_;
    // The activity that keeps the screen saver away while it is not allowed; 0 when none.
