@@ -40,9 +40,14 @@ uint32_t bigEndian(const unsigned char* p)
 
 } // namespace
 
+bool PrivateXServer::installed()
+{
+   return onPath("Xvfb");
+}
+
 std::unique_ptr<PrivateXServer> PrivateXServer::start(int width, int height, std::string& why)
 {
-   if (!onPath("Xvfb")) {
+   if (!installed()) {
       why = "Xvfb is not installed (scripts/setup installs it)";
       return nullptr;
    }
@@ -63,8 +68,11 @@ std::unique_ptr<PrivateXServer> PrivateXServer::start(int width, int height, std
          dup2(quiet, 1);
          dup2(quiet, 2);
       }
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
-             "-nocursor", nullptr);
+      // -noreset: a server whose last client leaves resets, refusing or closing the
+      // connections that arrive meanwhile; a test's short-lived tool connections would make
+      // the program's own connection fail now and then.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+             screen.c_str(), "-nocursor", nullptr);
       _exit(127);
    }
    close(fds[1]);

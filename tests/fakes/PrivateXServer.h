@@ -8,11 +8,14 @@
 
 // A private X server (Xvfb) for the tests and benchmarks that show windows: started on a
 // display number no other server uses (Xvfb picks it, -displayfd), with one screen of the
-// given size at 24-bit depth, listening on its local socket only; stopped with the object.
+// given size at 24-bit depth, listening on its local socket only, never resetting while it
+// runs; stopped with the object.
 // The X tools (xdotool, xwd) run against it.
 class PrivateXServer
 {
 public:
+   // Whether Xvfb is on the PATH; a test without it is skipped rather than failed.
+   static bool installed();
    // Null, with the reason in `why`, when Xvfb is not installed or does not start in time.
    static std::unique_ptr<PrivateXServer> start(int width, int height, std::string& why);
    ~PrivateXServer();

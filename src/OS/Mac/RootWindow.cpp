@@ -254,6 +254,11 @@ bool RootWindow::realize(const InitArgs& args)
 {
    const WindowPosition::Placement placement =
       WindowPosition::getPositionForWindow(args.position, args.maximised ? XY<int>(0, 0) : args.size, false);
+   if (!placement.screen) {
+      // No connection to a display gives no screens.
+      OS()->utils()->log("RootWindow::realize() : there is no screen to show the window on\n", nullptr);
+      return false;
+   }
    const NSRect rect = placement.rect;
 
    const NSWindowStyleMask style =

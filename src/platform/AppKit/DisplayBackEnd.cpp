@@ -4,7 +4,9 @@
 #include "platform/AppKit/WindowServerState.h"
 #include "platform/AppKit/X11Display.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,9 +34,19 @@ bool headless()
 std::unique_ptr<DisplayBackEnd> chooseDisplayBackEnd()
 {
    const char* display = std::getenv("DISPLAY");
-   if (!headless() && display && *display)
-      if (std::unique_ptr<X11Display> x11 = X11Display::connect(display))
-         return x11;
+   if (headless() || !display || !*display)
+      return std::make_unique<NoDisplay>();
+   std::string why;
+   if (std::unique_ptr<X11Display> x11 = X11Display::connect(display, why))
+      return x11;
+   // Asked for a display and not given one: the process is told (no screens, so no window
+   // can be placed) rather than left running where nobody sees it.
+   const std::string line = "WindowServer: cannot connect to the X display \"" + std::string(display) + "\": " + why +
+                            " (ZB_HEADLESS=1 runs without a display)\n";
+   std::fputs(line.c_str(), stdout);
+   std::fflush(stdout);
+   std::fputs(line.c_str(), stderr);
+   WindowServerState::get().removeScreens();
    return std::make_unique<NoDisplay>();
 }
 

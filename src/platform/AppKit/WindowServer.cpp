@@ -263,9 +263,15 @@ std::vector<uint32_t> WindowServerState::composeMainDisplay(size_t& width, size_
 
 void WindowServerState::resetScreens()
 {
+   removeScreens();
+   screens.push_back(new NSScreen(NSMakeRect(0, 0, 1920, 1080), 1));
+}
+
+void WindowServerState::removeScreens()
+{
    for (NSScreen* screen : screens)
       retiredScreens.push_back(screen);
-   screens.assign(1, new NSScreen(NSMakeRect(0, 0, 1920, 1080), 1));
+   screens.clear();
 }
 
 // Screens ---------------------------------------------------------------------------------------
@@ -442,9 +448,10 @@ bool WindowServer::useDisplay(const char* name)
    auto& state = WindowServerState::get();
    DisplayBackEnd::current(); // the start-up choice is made and done with
    std::unique_ptr<DisplayBackEnd> next;
+   std::string why;
    if (!name)
       next = std::make_unique<NoDisplay>();
-   else if (!(next = X11Display::connect(name)))
+   else if (!(next = X11Display::connect(name, why)))
       return false;
    std::unique_ptr<DisplayBackEnd> old = std::move(state.display);
    state.display = std::move(next);

@@ -56,6 +56,8 @@ struct WindowServerState
    void forget(NSWindow* window);
 
    void resetScreens();
+   // No screens at all: what a process that could not reach its display has.
+   void removeScreens();
 
    // The main display's picture: the visible windows' backing stores (and OpenGL views) in
    // their order and places over black, premultiplied 0xAARRGGBB words, rows top-down, at the
@@ -64,7 +66,8 @@ struct WindowServerState
 };
 
 // The back end the window server starts with: X11 when DISPLAY is set, ZB_HEADLESS is not
-// and the display answers; none otherwise.
+// and the display answers; none otherwise. A display that was asked for and does not answer
+// is reported on standard output and standard error, and leaves no screens.
 std::unique_ptr<DisplayBackEnd> chooseDisplayBackEnd();
 
 // The event taps (CGEvent.cpp).

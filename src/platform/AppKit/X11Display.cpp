@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <xcb/randr.h>
@@ -52,6 +54,33 @@ constexpr uint16_t kGlyphArrow = 68, kGlyphIBeam = 152, kGlyphNotAllowed = 30, k
 // platform's default double-click interval and drift allow.
 constexpr uint32_t kMultiClickMs = 500;
 constexpr int kMultiClickDrift = 4;
+// Pauses between attempts to reach a server that refuses the connection, doubling.
+constexpr int kFirstConnectPauseMs = 25;
+constexpr int kLastConnectPauseMs = 400;
+
+// What xcb's connection error code means, for a person.
+std::string connectionErrorText(int error)
+{
+   switch (error) {
+   case XCB_CONN_ERROR:
+      return "no X server answers there, or it refused the connection";
+   case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+      return "the server lacks an extension the program needs";
+   case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+      return "out of memory";
+   case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+      return "a request was longer than the server takes";
+   case XCB_CONN_CLOSED_PARSE_ERR:
+      return "the display name cannot be read";
+   case XCB_CONN_CLOSED_INVALID_SCREEN:
+      return "the display has no such screen";
+   case XCB_CONN_CLOSED_FDPASSING_FAILED:
+      return "passing a file descriptor to the server failed";
+   default:
+      return "connection error " + std::to_string(error);
+   }
+}
+
 // X sizes and positions are 16-bit.
 constexpr CGFloat kLargestCoordinate = 32767;
 
@@ -148,6 +177,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
 
    std::shared_ptr<Connection> connection;
    xcb_connection_t* c = nullptr;
+   std::string name; // the display, as DISPLAY gives it
    xcb_screen_t* screen = nullptr;
    // Whether windows can be shown at all: the root visual takes the backing store's pixels as
    // they are (32-bit words of 8-bit red, green and blue).
@@ -326,8 +356,11 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       lost = true;
       if (descriptor)
          CFFileDescriptorInvalidate(descriptor);
-      std::printf("WindowServer: the connection to the X display was lost; asking the application to exit\n");
+      const std::string line = "WindowServer: the connection to the X display \"" + name + "\" was lost (" +
+                               connectionErrorText(xcb_connection_has_error(c)) + "); asking the application to exit\n";
+      std::fputs(line.c_str(), stdout);
       std::fflush(stdout);
+      std::fputs(line.c_str(), stderr);
       kill(getpid(), SIGTERM);
       return true;
    }
@@ -941,23 +974,36 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
    }
 };
 
-std::unique_ptr<X11Display> X11Display::connect(const char* name)
+std::unique_ptr<X11Display> X11Display::connect(const char* name, std::string& why)
 {
    int screenNumber = 0;
-   xcb_connection_t* c = xcb_connect(name, &screenNumber);
-   if (xcb_connection_has_error(c)) {
+   xcb_connection_t* c = nullptr;
+   // A refused connection is tried again for a moment (about 0.8 s in all): an X server
+   // refuses connections while it starts and while it resets after its last client left.
+   for (int pause = kFirstConnectPauseMs;; pause *= 2) {
+      c = xcb_connect(name, &screenNumber);
+      const int error = xcb_connection_has_error(c);
+      if (!error)
+         break;
       xcb_disconnect(c);
-      return nullptr;
+      if (error != XCB_CONN_ERROR || pause > kLastConnectPauseMs) {
+         why = connectionErrorText(error);
+         return nullptr;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
    }
    auto state = std::make_shared<State>();
    state->connection = std::make_shared<Connection>(c);
    state->c = c;
+   state->name = name;
    const xcb_setup_t* setup = xcb_get_setup(c);
    auto screens = xcb_setup_roots_iterator(setup);
    for (int i = 0; i < screenNumber && screens.rem; ++i)
       xcb_screen_next(&screens);
-   if (!screens.rem)
+   if (!screens.rem) {
+      why = connectionErrorText(XCB_CONN_CLOSED_INVALID_SCREEN);
       return nullptr;
+   }
    state->screen = screens.data;
    state->maxRequestBytes = size_t(xcb_get_maximum_request_length(c)) * 4;
    state->checkVisual();
@@ -981,8 +1027,10 @@ std::unique_ptr<X11Display> X11Display::connect(const char* name)
    state->cursor = state->cursorFor(NSCursor::currentCursor());
    state->watch();
    xcb_flush(c);
-   if (xcb_connection_has_error(c))
+   if (const int error = xcb_connection_has_error(c)) {
+      why = "the server closed the connection while it was being set up (" + connectionErrorText(error) + ")";
       return nullptr;
+   }
    return std::unique_ptr<X11Display>(new X11Display(std::move(state)));
 }
 

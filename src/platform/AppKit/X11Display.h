@@ -3,6 +3,7 @@
 #include "platform/AppKit/DisplayBackEnd.h"
 
 #include <memory>
+#include <string>
 
 // The X11 back end, over libxcb: the simulated window server shown on an X display.
 //
@@ -23,7 +24,8 @@
 //   corner is the origin of the global coordinates.
 // - Cursors: the current cursor (the stock ones from the X cursor font, image cursors as
 //   ARGB cursors) on every window, none while hidden.
-// - A lost connection logs one line and sends the process the exit request a terminal would
+// - A lost connection logs one line (the display and why) on standard output and standard
+//   error, and sends the process the exit request a terminal would
 //   (SIGTERM); from then on nothing is shown and no input comes.
 //
 // X events are read on the main thread from its run loop (the connection's descriptor is a
@@ -31,8 +33,10 @@
 class X11Display final : public DisplayBackEnd
 {
 public:
-   // Null when the display cannot be reached. Sets the window server's screens.
-   static std::unique_ptr<X11Display> connect(const char* name);
+   // Null when the display cannot be reached, with the reason in `why`. A server that
+   // refuses the connection (one still starting, or resetting as its last client leaves) is
+   // tried again for a moment. Sets the window server's screens.
+   static std::unique_ptr<X11Display> connect(const char* name, std::string& why);
    ~X11Display() override;
 
    std::unique_ptr<BackingStore> makeBackingStore(size_t width, size_t height) override;

@@ -11,6 +11,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/utility/AppPaths.h"
 #include "outside/utility/ComInitialisor.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Framework.h"
@@ -28,6 +29,8 @@
 #include "uif/shell/automation/UIAutomation.h"
 #include "uif/shell/UiRegistration.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,6 +48,12 @@ bool serverOrTranscode()
 {
    const StartEnv& env = StartEnv::programEnv();
    return env.arg("-transcode") || env.arg("-server");
+}
+
+LightweightString<char> displayVariable()
+{
+   const char* display = std::getenv("DISPLAY");
+   return display ? display : "";
 }
 
 bool showGraphicsWarning()
@@ -72,8 +81,11 @@ int wmain(int argc, wchar_t** argv)
    iFileManager* files = OS()->fileMgr();
    const Zb::Ptr<iObject> guard =
       OS()->processMgr()->createMultiInstanceProcessGuard(toUTF8(files->getAppDescription()).c_str());
-   if (!guard)
+   if (!guard) {
+      std::fprintf(stderr, "%s: another instance is running; this one ends\n",
+                   toUTF8(files->getAppDescription()).c_str());
       return eAppExitAlreadyRunning;
+   }
 
    if (!redirectStdoutToErrorLog())
       return eAppExitNoLogFolder;
@@ -106,9 +118,13 @@ int wmain(int argc, wchar_t** argv)
       if (!doEDXCompatibilityCheck()) {
          result = eAppExitLogFormatRefused;
       } else {
-         protectedExecute(startWindowManager, &env);
-         if (transcodeFailed())
+         if (protectedExecute(startWindowManager, &env) != iThread::eExecOK) {
+            result = eAppExitNoWindow;
+            tellTerminal(toUTF8(files->getAppDescription()) + ": its window could not be shown (DISPLAY=\"" +
+                         displayVariable() + "\"); the reason is in " + toUTF8(getErrorLogPathname()) + "\n");
+         } else if (transcodeFailed()) {
             result = eAppExitTranscodeFailed;
+         }
       }
    }
 
@@ -176,7 +192,8 @@ iThread::eExecRC startWindowManager(void*)
    registerUIThemeParams();
    glib_setRootTextureChangeEnabled(false);
 
-   glib_init(args, Zb::Ptr<iWallpaperProvider>(new StartupWallpaper));
+   if (glib_init(args, Zb::Ptr<iWallpaperProvider>(new StartupWallpaper)) < 0)
+      return iThread::eExecFailed;
 
    Shutdown::executeCallbacks(Shutdown::eNormalExit);
    return iThread::eExecOK;

@@ -18,7 +18,8 @@ enum eAppExitCode
    eAppExitNoLogFolder = 3,
    eAppExitGraphicsDeclined = 4,
    eAppExitLogFormatRefused = 5,
-   eAppExitTranscodeFailed = 6
+   eAppExitTranscodeFailed = 6,
+   eAppExitNoWindow = 7 // the window could not be made: the display asked for cannot be reached
 };
 
 // The most arguments main hands on.
@@ -37,8 +38,8 @@ bool canStart();
 bool canStartWith(const LightweightString<wchar_t>& graphicsVendor);
 
 // Fills the root window's creation record from the window preferences and the command
-// line, and hands control to the toolkit; returns when the editor has shut down. The
-// argument is not used.
+// line, and hands control to the toolkit; returns when the editor has shut down, or at once
+// with eExecFailed when the root window cannot be made. The argument is not used.
 iThread::eExecRC startWindowManager(void* startEnv);
 
 // The root window's creation record as startWindowManager fills it: geometry and flags from

@@ -19,6 +19,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,13 @@ WString historyText(const FormatRecord& record, int revision, const WString& ver
 
 } // namespace
 
+namespace {
+
+// The standard error the process started with, kept when standard error goes to its log.
+int terminalStderr = -1;
+
+} // namespace
+
 namespace ErrorLogs {
 
 WString logFolder()
@@ -218,6 +227,8 @@ bool redirectStdoutToErrorLog()
 
    std::fflush(stdout);
    std::fflush(stderr);
+   if (terminalStderr < 0)
+      terminalStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
    if (config_int(AppSettings::kAppendConsoleLog, 0) != 0 || !previousKept) {
       reopen(errorLog, "a", stdout);
       reopen(stdErrLog, "a", stderr);
@@ -232,6 +243,17 @@ bool redirectStdoutToErrorLog()
    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
    std::setvbuf(stderr, nullptr, _IONBF, 0);
    return true;
+}
+
+void tellTerminal(const LightweightString<char>& line)
+{
+   std::fputs(line.c_str(), stderr);
+   std::fflush(stderr);
+   if (terminalStderr >= 0) {
+      // Whatever the terminal takes; a closed one takes nothing.
+      const ssize_t written = ::write(terminalStderr, line.c_str(), line.size());
+      (void)written;
+   }
 }
 
 bool backupErrorLogs()

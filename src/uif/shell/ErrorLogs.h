@@ -16,6 +16,10 @@
 // written. False only when the log folder cannot be made or written, after telling the user.
 bool redirectStdoutToErrorLog();
 
+// Writes a line a person must see to standard error, and to the standard error the process
+// started with (its terminal) when that went to "StdErr.log".
+void tellTerminal(const LightweightString<char>& line);
+
 // Rotates the error log into the backup folder: "error.log.1" newest to "error.log.30"
 // oldest. True when the previous error log is safely kept (copied to backup 1) or there is
 // nothing to keep (no log, or one above the size limit, which is deleted); false when a

@@ -67,10 +67,11 @@ protected:
    void SetUp() override
    {
       Fixture::SetUp();
+      if (!PrivateXServer::installed())
+         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
       std::string why;
       server_ = PrivateXServer::start(1920, 1080, why);
-      if (!server_)
-         GTEST_SKIP() << why;
+      ASSERT_TRUE(server_) << why;
       ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
    }
    void TearDown() override

@@ -51,10 +51,11 @@ class FableOnDisplay : public testing::Test
 protected:
    void SetUp() override
    {
+      if (!PrivateXServer::installed())
+         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
       std::string why;
       server_ = PrivateXServer::start(1920, 1080, why);
-      if (!server_)
-         GTEST_SKIP() << why;
+      ASSERT_TRUE(server_) << why;
       GlobalConfig().setValue("", "icon_folder", std::filesystem::path(ZB_TEST_RESOURCES_W).string().c_str());
    }
    void TearDown() override
@@ -195,11 +196,12 @@ TEST_F(FableOnDisplay, ShowsWhatItDrewFollowsAResizeAndEndsCleanlyWhenTheDisplay
       60s))
       << "the view was told of its new size and drew it";
 
-   // Losing the display ends it as an exit request does.
+   // Losing the display ends it as an exit request does, saying which display went.
+   const std::string display = server_->display();
    server_->stop();
    EXPECT_EQ(waitForExit(), 0);
    const std::string log = errorLog();
-   EXPECT_NE(log.find("the connection to the X display was lost"), std::string::npos) << log;
+   EXPECT_NE(log.find("the connection to the X display \"" + display + "\" was lost ("), std::string::npos) << log;
    EXPECT_NE(log.find("<<<< Exiting at : "), std::string::npos) << log;
 }
 

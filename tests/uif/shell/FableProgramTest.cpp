@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -19,7 +21,16 @@
 
 namespace {
 
-pid_t startProgram(std::initializer_list<const char*> options = {})
+// How the program is started besides its options: the display it is given (none: headless,
+// as every test runs) and the file standing for its terminal's standard error (none: the
+// test's own).
+struct Start
+{
+   const char* display = nullptr;
+   std::string terminal;
+};
+
+pid_t startProgram(std::initializer_list<const char*> options = {}, const Start& start = {})
 {
    std::vector<char*> argv;
    argv.push_back(const_cast<char*>(FABLE_PROGRAM));
@@ -28,10 +39,24 @@ pid_t startProgram(std::initializer_list<const char*> options = {})
    argv.push_back(nullptr);
    const pid_t pid = fork();
    if (pid == 0) {
+      if (start.display) {
+         setenv("DISPLAY", start.display, 1);
+         unsetenv("ZB_HEADLESS");
+      }
+      if (!start.terminal.empty()) {
+         const int terminal = open(start.terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         if (terminal < 0 || dup2(terminal, STDERR_FILENO) < 0)
+            _exit(126);
+      }
       execv(FABLE_PROGRAM, argv.data());
       _exit(127);
    }
    return pid;
+}
+
+std::string terminalFile(const char* name)
+{
+   return std::string(std::getenv("HOME")) + "/" + name;
 }
 
 // The program's exit code once it has ended (within the bound); -1 when it is still running
@@ -61,8 +86,10 @@ TEST(FableProgram, EndsCleanlyOnATerminationRequestAndGuardsItsSingleInstance)
                                std::chrono::seconds(60)))
       << errorLog();
 
-   const pid_t second = startProgram();
+   const std::string terminal = terminalFile("second-instance.txt");
+   const pid_t second = startProgram({}, Start{nullptr, terminal});
    EXPECT_EQ(waitForExit(second), eAppExitAlreadyRunning) << "a second instance leaves at once";
+   EXPECT_EQ(ZbTest::readFile(terminal), "SARN Fable: another instance is running; this one ends\n");
 
    kill(editor, SIGTERM);
    EXPECT_EQ(waitForExit(editor), 0);
@@ -87,6 +114,24 @@ TEST(FableProgram, AProgramKilledSoonAfterItsStartKeepsItsLog)
    EXPECT_EQ(log.rfind("SARN Fable 64-bit", 0), 0u) << "the banner comes first: " << log;
    EXPECT_NE(log.find("Starting window manager"), std::string::npos) << log;
    EXPECT_NE(log.find("codec: "), std::string::npos) << log;
+}
+
+TEST(FableProgram, ADisplayThatCannotBeReachedEndsTheStartSayingWhichAndWhy)
+{
+   // No X server listens on a display number this high (private servers take the lowest free).
+   const char* display = ":64999";
+   const std::string terminal = terminalFile("no-display.txt");
+   const pid_t editor = startProgram({}, Start{display, terminal});
+   EXPECT_EQ(waitForExit(editor), eAppExitNoWindow) << errorLog();
+
+   const std::string reason =
+      "WindowServer: cannot connect to the X display \":64999\": no X server answers there, or it refused the connection";
+   EXPECT_NE(errorLog().find(reason), std::string::npos) << errorLog();
+   const std::string told = ZbTest::readFile(terminal);
+   EXPECT_NE(told.find("SARN Fable: its window could not be shown (DISPLAY=\":64999\"); the reason is in "),
+             std::string::npos)
+      << told;
+   EXPECT_NE(told.find(ZbTest::narrow(getErrorLogPathname())), std::string::npos) << told;
 }
 
 TEST(FableProgram, HelpEndsAtOnceWithZero)

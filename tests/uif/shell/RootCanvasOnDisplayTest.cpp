@@ -169,10 +169,11 @@ protected:
    void SetUp() override
    {
       LobbyAutomationFixture::SetUp();
+      if (!PrivateXServer::installed())
+         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
       std::string why;
       server_ = PrivateXServer::start(kWidth, kHeight, why);
-      if (!server_)
-         GTEST_SKIP() << why;
+      ASSERT_TRUE(server_) << why;
       ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
    }
    void TearDown() override
