@@ -78,7 +78,7 @@ public:
       FakeRemoteSpaceScript& s = script();
       std::lock_guard<std::mutex> hold(s.lock);
       const std::wstring host = request.host.c_str();
-      s.calls.push_back("connect " + narrow(host));
+      s.calls.push_back("connect " + narrow(host) + (request.port ? ":" + std::to_string(request.port) : ""));
       const auto result = s.connectResults.find(host);
       const auto id = s.serverIDs.find(host);
       if (result != s.connectResults.end() && result->second != 0)

@@ -272,11 +272,14 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
       return finish();
 
    const ServerSpace serverSpace = RepositorySyncer::getServerSpaceDetails(name, serverID);
-   const LightweightString<wchar_t> host = getPreferredServerAddress(space, serverSpace);
+   const ServerSpace::Address address = preferredServerAddress(space, serverSpace);
    int connected = iMediaFileRepository::eLogInUnreachable;
-   if (!host.empty()) {
+   if (!address.host_.empty()) {
+      // The port goes with the host: a server on a port of its own is reached where it was
+      // found, not at the default port.
       iHTTPServer::ConnectionRequest request;
-      request.host = host;
+      request.host = address.host_;
+      request.port = address.port_;
       connected = repository->connect(request, LoggerHandle(Zb::Ptr<iTaskLog>(new TaskLog)));
    }
    if (connected == iMediaFileRepository::eLogInUnreachable || connected == iMediaFileRepository::eLogInTimedOut) {
@@ -330,8 +333,14 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
 LightweightString<wchar_t> ProjectChooserBase::getPreferredServerAddress(iRemoteProjectSpace* space,
                                                                          const ServerSpace& serverSpace)
 {
+   return preferredServerAddress(space, serverSpace).host_;
+}
+
+ServerSpace::Address ProjectChooserBase::preferredServerAddress(iRemoteProjectSpace* space,
+                                                                const ServerSpace& serverSpace)
+{
    if (serverSpace.addresses_.size() < 2)
-      return serverSpace.addresses_.empty() ? LightweightString<wchar_t>() : serverSpace.addresses_.front().host_;
+      return serverSpace.addresses_.empty() ? ServerSpace::Address() : serverSpace.addresses_.front();
    std::vector<Zb::Ptr<RepositoryAvailabilityCheckTask>> probes;
    for (const ServerSpace::Address& address : serverSpace.addresses_) {
       iHTTPServer::ConnectionRequest request;
@@ -350,8 +359,12 @@ LightweightString<wchar_t> ProjectChooserBase::getPreferredServerAddress(iRemote
             allEnded = false;
             continue;
          }
-         if (probe->getAnswer().serverID_ == serverSpace.serverID_)
-            return probe->getAnswer().connection_.host;
+         if (probe->getAnswer().serverID_ == serverSpace.serverID_) {
+            ServerSpace::Address found;
+            found.host_ = probe->getAnswer().connection_.host;
+            found.port_ = uint16_t(probe->getAnswer().connection_.port);
+            return found;
+         }
       }
       if (allEnded)
          break;

@@ -130,6 +130,8 @@ protected:
    int probeInterval_ = 250;
 
 private:
+   // The address getPreferredServerAddress chooses, with its port.
+   ServerSpace::Address preferredServerAddress(iRemoteProjectSpace* space, const ServerSpace& serverSpace);
    static void cacheAuthentication(const Zb::Ptr<Authentication>& authentication);
    static Authentication* findCached(const LightweightString<wchar_t>& folder);
    LightweightString<wchar_t> serverHost(const iMediaFileRepository::Description& description,

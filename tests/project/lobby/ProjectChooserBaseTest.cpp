@@ -271,6 +271,27 @@ TEST_F(ChooserTest, ProbesFindTheAddressThatAnswersForTheServer)
    EXPECT_NE(messages()[0].find("None of the addresses"), std::string::npos);
 }
 
+TEST_F(ChooserTest, SigningInReachesTheServerAtThePortItsAddressGives)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   // One address is taken as it is; of two, the one whose probe answers for the server.
+   for (const std::vector<std::wstring>& hosts :
+        {std::vector<std::wstring>{L"alpha.test"}, std::vector<std::wstring>{L"beta.test", L"alpha.test"}}) {
+      ServerSpace space = serverSpace(hosts, L"srv-1");
+      for (ServerSpace::Address& address : space.addresses_)
+         address.port_ = 9443;
+      RepositorySyncer::setServerSpaceDetails(L"Fake", space);
+      script.calls.clear();
+      TestChooser chooser;
+      EXPECT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+      ASSERT_GE(script.calls.size(), 2u);
+      EXPECT_EQ(std::vector<std::string>(script.calls.end() - 2, script.calls.end()),
+                (std::vector<std::string>{"connect alpha.test:9443", "signIn ann"}))
+         << hosts.size() << " address(es)";
+      chooser.signOut();
+   }
+}
+
 TEST_F(ChooserTest, ASlowProbeIsWaitedForRatherThanTakenForNoAnswer)
 {
    FakeRemoteSpaceScript& script = withServer({L"alpha.test", L"beta.test"});
