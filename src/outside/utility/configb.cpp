@@ -7,15 +7,6 @@
 
 #include <cstring>
 
-void configb::set(const String& key, const String& value)
-{
-   const int index = in(key);
-   if (index < 0)
-      entries_.push_back({key, value});
-   else
-      entries_[size_t(index)].value = value;
-}
-
 namespace {
 
 char lowerASCII(char c)
@@ -37,8 +28,51 @@ bool sameKey(const configb::String& a, const configb::String& b)
 
 } // namespace
 
+size_t configb::KeyHash::operator()(const String& key) const
+{
+   // FNV-1a over the bytes with ASCII letters lowered, so keys equal by sameKey hash alike.
+   uint64_t hash = 14695981039346656037ull;
+   const char* text = key.c_str();
+   for (unsigned i = 0; i < key.size(); ++i) {
+      hash ^= static_cast<unsigned char>(lowerASCII(text[i]));
+      hash *= 1099511628211ull;
+   }
+   return size_t(hash);
+}
+
+bool configb::KeyEqual::operator()(const String& a, const String& b) const
+{
+   return sameKey(a, b);
+}
+
+void configb::buildIndex()
+{
+   index_.clear();
+   index_.reserve(entries_.size());
+   for (size_t i = 0; i < entries_.size(); ++i)
+      index_.emplace(entries_[i].key, int(i));
+}
+
+void configb::set(const String& key, const String& value)
+{
+   const int index = in(key);
+   if (index >= 0) {
+      entries_[size_t(index)].value = value;
+      return;
+   }
+   entries_.push_back({key, value});
+   if (!index_.empty())
+      index_.emplace(key, int(entries_.size() - 1));
+   else if (entries_.size() > kIndexFrom)
+      buildIndex();
+}
+
 int configb::in(const String& key) const
 {
+   if (!index_.empty()) {
+      const auto found = index_.find(key);
+      return found == index_.end() ? -1 : found->second;
+   }
    for (size_t i = 0; i < entries_.size(); ++i)
       if (sameKey(entries_[i].key, key))
          return int(i);
@@ -51,7 +85,17 @@ bool configb::remove(const String& key)
    if (index < 0)
       return false;
    entries_.erase(entries_.begin() + index);
+   if (entries_.size() > kIndexFrom)
+      buildIndex();
+   else
+      index_.clear();
    return true;
+}
+
+void configb::clear()
+{
+   entries_.clear();
+   index_.clear();
 }
 
 bool configb::dump(const LightweightString<wchar_t>& path) const

@@ -4,13 +4,16 @@
 #include "OS/ZbExport.h"
 #include "Zb/StdAllocator.h"
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 class TextFile;
 
 // A block of keyed text values (a configuration record), in the order the keys were first
 // set. Keys are compared without regard to ASCII letter case; a key keeps the spelling it was
-// first set with.
+// first set with. A block of more than a few keys finds them through a hash index, so reading
+// a block of n keys takes time in n, not n squared.
 class UTILITY_API configb
 {
 public:
@@ -26,7 +29,7 @@ public:
    const String& valueAt(int index) const { return entries_[size_t(index)].value; }
    const String& keyAt(int index) const { return entries_[size_t(index)].key; }
    int size() const { return int(entries_.size()); }
-   void clear() { entries_.clear(); }
+   void clear();
 
    // The whole block as a file of one block (writeTo), written through saveFile: a failed
    // write keeps the former file. False when it cannot be written.
@@ -62,8 +65,25 @@ private:
       String key;
       String value;
    };
+   // Keys hashed and compared without regard to ASCII letter case.
+   struct KeyHash
+   {
+      size_t operator()(const String& key) const;
+   };
+   struct KeyEqual
+   {
+      bool operator()(const String& a, const String& b) const;
+   };
+   using Index = std::unordered_map<String, int, KeyHash, KeyEqual, StdAllocator<std::pair<const String, int>>>;
+
+   // Blocks up to this many keys are searched in order, without an index.
+   static constexpr size_t kIndexFrom = 8;
+
+   void buildIndex();
 
    std::vector<Entry, StdAllocator<Entry>> entries_;
+   // Each key's entry, once the block holds more than kIndexFrom keys; empty before.
+   Index index_;
 };
 
 // A string field of the option store: the form in which a configb entry holds one text. The

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using String = LightweightString<char>;
@@ -49,6 +50,105 @@ TEST(configb, ABlockDumpedToAFileReadsBackAndAMalformedFileIsRefused)
    configb bad;
    EXPECT_FALSE(bad.readFromFile(ZbTest::wide(folder + "/bad")));
    EXPECT_FALSE(bad.readFromFile(ZbTest::wide(folder + "/none")));
+}
+
+// What a block reads from a file, and writes back: the keys in the order first set, each
+// with the spelling it was first set with and its last value, whatever its size (large blocks
+// find their keys through an index).
+TEST(configb, ABlockReadsAndWritesTheSameEntriesWhateverItsSize)
+{
+   using Entries = std::vector<std::pair<std::string, std::string>>;
+   const auto many = [](int count, const char* prefix) {
+      Entries entries;
+      for (int i = 0; i < count; ++i)
+         entries.emplace_back(prefix + std::to_string(i), "v" + std::to_string(i));
+      return entries;
+   };
+   const auto text = [](const Entries& lines) {
+      std::string out = "{\n";
+      for (const auto& [key, value] : lines)
+         out += key + "=" + value + "\n";
+      return out + "}\n";
+   };
+   struct Row
+   {
+      const char* what;
+      Entries file;
+      Entries read;
+   };
+   std::vector<Row> rows = {
+      {"duplicates keep the first place and spelling, and the last value",
+       {{"A", "1"}, {"b", "2"}, {"a", "3"}, {"B", "4"}, {"c", "5"}},
+       {{"A", "3"}, {"b", "4"}, {"c", "5"}}},
+      {"only ASCII letters fold", {{"\xc3\xa9", "1"}, {"\xc3\x89", "2"}, {"K_1", "x"}, {"k_1", "y"}},
+       {{"\xc3\xa9", "1"}, {"\xc3\x89", "2"}, {"K_1", "y"}}},
+   };
+   // A large block with every key given again, in other letter case, after the first.
+   Row large{"a large block with duplicates", many(3000, "Key"), many(3000, "Key")};
+   for (int i = 0; i < 3000; i += 7)
+      large.file.emplace_back("kEY" + std::to_string(i), "again" + std::to_string(i));
+   for (int i = 0; i < 3000; i += 7)
+      large.read[size_t(i)].second = "again" + std::to_string(i);
+   large.file.emplace_back("Last", "z");
+   large.read.emplace_back("Last", "z");
+   rows.push_back(large);
+
+   const std::string folder = ZbTest::homeFile("configb-table");
+   std::filesystem::create_directories(folder);
+   for (const Row& row : rows) {
+      ZbTest::writeFile(folder + "/in", text(row.file));
+      configb block;
+      ASSERT_TRUE(block.readFromFile(ZbTest::wide(folder + "/in"))) << row.what;
+      Entries read;
+      for (int i = 0; i < block.size(); ++i)
+         read.emplace_back(block.keyAt(i).c_str(), block.valueAt(i).c_str());
+      ASSERT_EQ(read.size(), row.read.size()) << row.what;
+      EXPECT_EQ(read, row.read) << row.what;
+      for (int i = 0; i < block.size(); ++i) {
+         std::string other = block.keyAt(i).c_str();
+         for (char& c : other)
+            c = char(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c);
+         ASSERT_EQ(block.in(other.c_str()), i) << row.what << ": " << other;
+      }
+      EXPECT_EQ(block.in("NoSuchKey"), -1);
+      ASSERT_TRUE(block.dump(ZbTest::wide(folder + "/out")));
+      EXPECT_EQ(ZbTest::readFile(folder + "/out"), text(row.read)) << row.what;
+   }
+}
+
+// Changes to a large block keep its keys found: removed ones are gone, the ones after them
+// are found at their new places, and a copy finds its own.
+TEST(configb, RemovingAndCopyingKeepTheKeysFound)
+{
+   configb block;
+   for (int i = 0; i < 40; ++i)
+      block.set(("K" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+   EXPECT_TRUE(block.remove("k3"));
+   EXPECT_FALSE(block.remove("K3"));
+   EXPECT_EQ(block.in("K3"), -1);
+   EXPECT_EQ(block.in("k4"), 3);
+   EXPECT_EQ(block.in("K39"), 38);
+   block.set("k3", "back");
+   EXPECT_EQ(block.in("K3"), 39) << "a removed key set again goes last";
+   EXPECT_STREQ(block.keyAt(39).c_str(), "k3");
+
+   const configb copy = block;
+   block.clear();
+   EXPECT_EQ(block.in("K4"), -1);
+   EXPECT_EQ(block.size(), 0);
+   EXPECT_EQ(copy.in("K4"), 3);
+   EXPECT_STREQ(copy.read<String>("K3").c_str(), "back");
+   for (int i = 0; i < 38; ++i)
+      block.remove(("K" + std::to_string(i)).c_str());
+   block.set("one", "1");
+   EXPECT_EQ(block.in("ONE"), 0);
+   configb shrunk = copy;
+   for (int i = 0; i < 38; ++i)
+      shrunk.remove(("k" + std::to_string(i)).c_str());
+   ASSERT_EQ(shrunk.size(), 2);
+   EXPECT_EQ(shrunk.in("K38"), 0);
+   EXPECT_EQ(shrunk.in("K39"), 1);
+   EXPECT_EQ(shrunk.in("K3"), -1) << "k3 was removed with the others";
 }
 
 TEST(configb, ReadingAStringGivesTheTextOrTheDefault)
