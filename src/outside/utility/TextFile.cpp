@@ -28,7 +28,7 @@ void TextFile::read(const char* lastLine)
    const Zb::Ptr<iMemHolder> data = loadStoredFileHead(path_, StoredFile::eSetting, lastLine);
    if (!data)
       return;
-   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), lastLine, false);
+   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), lastLine);
 }
 
 bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
@@ -40,12 +40,31 @@ bool TextFile::load(const LightweightString<wchar_t>& path, uint64_t limit)
       LogStringW(LightweightString<wchar_t>(L"Text file not read: ") + path + L"\n");
       return false;
    }
-   // Lines stay as read and are converted when shown (a viewer of a long file shows few).
-   split(static_cast<const char*>(data->getBuffer()), data->getUsed(), nullptr, true);
+   // The lines stay where they were read; a viewer of a long file shows few of them.
+   const char* text = static_cast<const char*>(data->getBuffer());
+   const uint32_t size = data->getUsed();
+   // Counted first, so the starts take their own size and no more.
+   size_t count = 0;
+   for (uint32_t i = 0; i < size; ++i)
+      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+         ++count;
+   starts_.reserve(count + 1);
+   uint32_t start = 0;
+   for (uint32_t i = 0; i <= size; ++i) {
+      const bool end = i == size;
+      if (!end && text[i] != '\n' && text[i] != '\r')
+         continue;
+      if (!end || i > start)
+         starts_.push_back(start);
+      if (!end && text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
+         ++i;
+      start = i + 1;
+   }
+   bytes_ = data;
    return true;
 }
 
-void TextFile::split(const char* text, unsigned size, const char* lastLine, bool keepBytes)
+void TextFile::split(const char* text, unsigned size, const char* lastLine)
 {
    unsigned start = 0;
    for (unsigned i = 0; i <= size; ++i) {
@@ -54,13 +73,7 @@ void TextFile::split(const char* text, unsigned size, const char* lastLine, bool
          continue;
       if (!end || i > start) {
          const LightweightString<char> line(text + start, i - start);
-         if (keepBytes) {
-            utf8_.push_back(line);
-            text_.emplace_back();
-            converted_.push_back(false);
-         } else {
-            appendLineUTF8(line);
-         }
+         appendLineUTF8(line);
          if (lastLine && line == lastLine)
             return;
       }
@@ -68,6 +81,45 @@ void TextFile::split(const char* text, unsigned size, const char* lastLine, bool
          ++i;
       start = i + 1;
    }
+}
+
+std::string_view TextFile::getLineBytes(unsigned index) const
+{
+   if (!bytes_) {
+      const LightweightString<char>& line = utf8_.at(index);
+      return std::string_view(line.c_str(), line.size());
+   }
+   const char* text = static_cast<const char*>(bytes_->getBuffer());
+   const uint32_t start = starts_.at(index);
+   uint32_t end = start;
+   const uint32_t size = bytes_->getUsed();
+   while (end < size && text[end] != '\n' && text[end] != '\r')
+      ++end;
+   return std::string_view(text + start, end - start);
+}
+
+LightweightString<char> TextFile::getLineUTF8(unsigned index) const
+{
+   if (!bytes_)
+      return utf8_.at(index);
+   const std::string_view line = getLineBytes(index);
+   return LightweightString<char>(line.data(), unsigned(line.size()));
+}
+
+void TextFile::unpackLoaded()
+{
+   if (!bytes_)
+      return;
+   const unsigned lines = getNumLines();
+   std::vector<LightweightString<char>> unpacked;
+   unpacked.reserve(lines);
+   for (unsigned i = 0; i < lines; ++i)
+      unpacked.push_back(getLineUTF8(i));
+   bytes_ = Zb::Ptr<iMemHolder>();
+   starts_ = std::vector<uint32_t>();
+   utf8_ = std::move(unpacked);
+   text_.assign(lines, LightweightString<wchar_t>());
+   converted_.assign(lines, false);
 }
 
 namespace {
@@ -83,8 +135,10 @@ bool isPlainASCII(const LightweightString<char>& line)
 
 } // namespace
 
-const LightweightString<wchar_t>& TextFile::getLine(unsigned index) const
+LightweightString<wchar_t> TextFile::getLine(unsigned index) const
 {
+   if (bytes_)
+      return fromUTF8(getLineUTF8(index));
    const LightweightString<char>& utf8 = utf8_.at(index);
    if (!converted_[index]) {
       text_[index] = fromUTF8(utf8);
@@ -95,6 +149,7 @@ const LightweightString<wchar_t>& TextFile::getLine(unsigned index) const
 
 void TextFile::appendLine(const LightweightString<wchar_t>& line)
 {
+   unpackLoaded();
    utf8_.push_back(toUTF8(line));
    text_.push_back(line);
    converted_.push_back(true);
@@ -102,6 +157,7 @@ void TextFile::appendLine(const LightweightString<wchar_t>& line)
 
 void TextFile::appendLineUTF8(const LightweightString<char>& line)
 {
+   unpackLoaded();
    if (isPlainASCII(line)) {
       utf8_.push_back(line);
       text_.emplace_back();
@@ -117,14 +173,16 @@ void TextFile::clear()
    utf8_.clear();
    text_.clear();
    converted_.clear();
+   bytes_ = Zb::Ptr<iMemHolder>();
+   starts_ = std::vector<uint32_t>();
 }
 
 std::string TextFile::joined(int endOfLine) const
 {
    const char* eol = endOfLine == eLF ? "\n" : "\r\n";
    std::string out;
-   for (const auto& utf8 : utf8_) {
-      out.append(utf8.c_str(), utf8.size());
+   for (unsigned i = 0; i < getNumLines(); ++i) {
+      out.append(getLineBytes(i));
       out.append(eol);
    }
    return out;

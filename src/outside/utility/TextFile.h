@@ -1,9 +1,13 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "OS/Ptr.h"
 #include "OS/ZbExport.h"
+#include "outside/utility/iMemHolder.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lines of a UTF-8 text file, read, changed and saved whole.
@@ -24,18 +28,23 @@ public:
    // them when none does): the head of a long file, without reading or converting the rest.
    TextFile(const LightweightString<wchar_t>& path, const char* lastLine);
 
-   // Empties the text, then reads path's lines (line ends as the first constructor), each kept
-   // as its bytes and converted when first asked for, from a regular file of at most limit bytes. False, with a log line naming the file, when it is missing,
-   // unreadable or larger; the text is then empty.
+   // Empties the text, then reads path's lines (line ends as the first constructor) from a
+   // regular file of at most limit bytes (below 4 GiB). The lines stay in the file's bytes,
+   // read into one buffer, with where each starts: a file of many short lines takes a few
+   // times its size, not a string per line; each is made text when asked for. False, with a
+   // log line naming the file, when it is missing, unreadable or larger; the text is then
+   // empty.
    bool load(const LightweightString<wchar_t>& path, uint64_t limit);
 
    const LightweightString<wchar_t>& getPath() const { return path_; }
-   unsigned getNumLines() const { return unsigned(utf8_.size()); }
-   // The line as text (converted from its UTF-8 on first use).
-   const LightweightString<wchar_t>& getLine(unsigned index) const;
+   unsigned getNumLines() const { return unsigned(bytes_ ? starts_.size() : utf8_.size()); }
+   // The line as text (converted from its UTF-8).
+   LightweightString<wchar_t> getLine(unsigned index) const;
    // The line as it is saved: UTF-8 (a line that was not valid UTF-8 is as getLine has it;
    // a line read by load is its bytes as read).
-   const LightweightString<char>& getLineUTF8(unsigned index) const { return utf8_.at(index); }
+   LightweightString<char> getLineUTF8(unsigned index) const;
+   // The same bytes, valid while the text is not changed.
+   std::string_view getLineBytes(unsigned index) const;
    void appendLine(const LightweightString<wchar_t>& line);
    // A line given as UTF-8.
    void appendLineUTF8(const LightweightString<char>& line);
@@ -51,8 +60,9 @@ public:
 private:
    std::string joined(int endOfLine) const;
    void read(const char* lastLine);
-   // keepBytes: each line kept as its bytes, converted when first asked for.
-   void split(const char* text, unsigned size, const char* lastLine, bool keepBytes);
+   void split(const char* text, unsigned size, const char* lastLine);
+   // Lines of a load made lines of their own, before the text is changed.
+   void unpackLoaded();
 
    LightweightString<wchar_t> path_;
    // Each line as UTF-8; its text is made only when asked for (a settings block is read as
@@ -60,4 +70,8 @@ private:
    std::vector<LightweightString<char>> utf8_;
    mutable std::vector<LightweightString<wchar_t>> text_;
    mutable std::vector<bool> converted_;
+   // Lines read by load: the file's bytes, and where each line starts; a line ends at the
+   // first line end after its start. Null otherwise.
+   Zb::Ptr<iMemHolder> bytes_;
+   std::vector<uint32_t> starts_;
 };

@@ -26,5 +26,9 @@ inline constexpr char kEditBackupTime[] = "edit_backup_time";
 inline constexpr char kEditBackupDebug[] = "edit_backup_debug";
 // Degrees of the video board above which the user is warned.
 inline constexpr char kMaxBoardTemperature[] = "MaxBoardTemperature";
+// Mebibytes of a file the EDL inspector shows; a larger one is refused.
+inline constexpr char kEDLInspectorLimitMb[] = "EDLInspectorLimitMb";
+// Message files of the project's inbox that one pass reads; the rest wait for later passes.
+inline constexpr char kInboxMessagesPerPass[] = "InboxMessagesPerPass";
 
 } // namespace AppSettings

@@ -1,6 +1,7 @@
 #include "uif/shell/edlwin.h"
 
 #include "OS/PathFunctions.h"
+#include "OS/iFileManager.h"
 #include "OS/iFont.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
@@ -11,11 +12,15 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
+#include "uif/shell/AppSettings.h"
 #include "uif/shell/PersistableXY.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int edlwin::panelCount_ = 0;
 
@@ -95,11 +100,32 @@ edlwin::~edlwin()
    --panelCount_;
 }
 
+uint64_t edlwin::maxFileBytes()
+{
+   int limitMb = config_int(AppSettings::kEDLInspectorLimitMb, kDefaultLimitMb);
+   // The lines' starts are 32-bit offsets into the file's bytes.
+   if (limitMb < 1 || limitMb > 4095)
+      limitMb = kDefaultLimitMb;
+   return uint64_t(limitMb) << 20;
+}
+
 void edlwin::load(unsigned index)
 {
    current_ = index;
-   // A file that cannot be read leaves the text empty; TextFile logs the path.
-   text_.load(files_.at(index), kMaxFileBytes);
+   const WString& path = files_.at(index);
+   const uint64_t limit = maxFileBytes();
+   const uint64_t size = OS()->fileMgr()->fileExists(path) ? OS()->fileMgr()->getFileSize(path) : 0;
+   if (size > limit) {
+      text_.clear();
+      const WString text = stripPath(path) + L" is larger than the EDL inspector's bound of " +
+                           Zb::WStringFromAscii(std::to_string(limit >> 20).c_str()) +
+                           L" MiB (setting \"EDLInspectorLimitMb\"); it is not shown.";
+      LogStringW(WString(L"edlwin: ") + path + L": " + text + L"\n");
+      makeMessage(UIString(text));
+   } else {
+      // A file that cannot be read leaves the text empty; TextFile logs the path.
+      text_.load(path, limit);
+   }
    columnWidth_ = longestLineWidth();
 }
 
@@ -109,9 +135,12 @@ int edlwin::longestLineWidth() const
    if (lines == 0)
       return 0;
    unsigned longest = 0;
+   size_t longestBytes = text_.getLineBytes(0).size();
    for (unsigned i = 1; i < lines; ++i)
-      if (text_.getLineUTF8(i).size() > text_.getLineUTF8(longest).size())
+      if (const size_t bytes = text_.getLineBytes(i).size(); bytes > longestBytes) {
          longest = i;
+         longestBytes = bytes;
+      }
    const Zb::Ptr<iFont> font = Glib::loadFont(fontName(), kFontSize);
    const int width = font ? font->measure(text_.getLine(longest), -1).x : 0;
    return width + 2 * TableColumnDescription::textMargin();
@@ -162,9 +191,9 @@ LightweightString<wchar_t> edlwin::getFieldText(const XY<int>& cell) const
    return text_.getLine(unsigned(cell.y));
 }
 
-edlwin::eLineColour edlwin::colourOf(const LightweightString<char>& line)
+edlwin::eLineColour edlwin::colourOf(std::string_view line)
 {
-   const char* text = line.c_str();
+   const char* text = line.data();
    if (!text)
       return eNormal;
    const char* end = text + line.size();
@@ -182,7 +211,7 @@ void edlwin::getFieldColours(const XY<int>& cell, TableCellColours& colours) con
 {
    if (cell.y < 0 || unsigned(cell.y) >= text_.getNumLines())
       return;
-   switch (colourOf(text_.getLineUTF8(unsigned(cell.y)))) {
+   switch (colourOf(text_.getLineBytes(unsigned(cell.y)))) {
    case eWarning:
       colours.text = palette_.warning();
       break;

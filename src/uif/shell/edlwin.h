@@ -8,6 +8,7 @@
 #include "outside/toolkit/iTableAdaptor.h"
 #include "outside/utility/TextFile.h"
 
+#include <string_view>
 #include <vector>
 
 class Button;
@@ -24,8 +25,12 @@ class edlwin : public StandardPanel, public iTableAdaptor
 public:
    using WString = LightweightString<wchar_t>;
 
-   // A file larger than this shows nothing (and a log line).
-   static constexpr uint64_t kMaxFileBytes = uint64_t(64) << 20;
+   // The bound of a file shown, in MiB, when the setting "EDLInspectorLimitMb" gives none: a
+   // larger file is refused (an empty table, a log line and a message to the user).
+   static constexpr int kDefaultLimitMb = 64;
+   // The bound in bytes: the setting when it is a whole number from 1 to 4095, else the
+   // default.
+   static uint64_t maxFileBytes();
    static constexpr const char* kFontName = "Lucida Console";
    static constexpr int kFontSize = 14;
 
@@ -54,7 +59,7 @@ public:
 
    // The colour a line is shown in, or none (the table's own) -- the colouring rule alone.
    enum eLineColour { eNormal, eComment, eWarning };
-   static eLineColour colourOf(const LightweightString<char>& line);
+   static eLineColour colourOf(std::string_view line);
 
    const TextFile& getText() const { return text_; }
    unsigned getCurrent() const { return current_; }

@@ -13,9 +13,11 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/configb.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
+#include "support/GlobalSetting.h"
 #include "support/Text.h"
 #include "support/Widgets.h"
 #include "uif/shell/FilmListsPanel.h"
@@ -399,7 +401,7 @@ TEST_F(EdlInspector, AnyFileShowsAsLinesAndAnUnreadableOneAsNothing)
 {
    ZbTest::writeFile(ZbTest::homeFile("edl/odd.edl"), std::string("a\r\nb\0c\n\xff\xfe\nlong", 14));
    ZbTest::writeFile(ZbTest::homeFile("edl/big.edl"), "");
-   fs::resize_file(ZbTest::homeFile("edl/big.edl"), edlwin::kMaxFileBytes + 1);
+   fs::resize_file(ZbTest::homeFile("edl/big.edl"), edlwin::maxFileBytes() + 1);
    auto* inspector = new edlwin(files({"odd.edl", "missing.edl", "big.edl"}), nullptr, UifStd::getColourScheme());
    EXPECT_EQ(inspector->getSize(), 4u);
    EXPECT_EQ(narrow(inspector->getFieldText(XY<int>(0, 0))), "a");
@@ -418,6 +420,51 @@ TEST_F(EdlInspector, AnyFileShowsAsLinesAndAnUnreadableOneAsNothing)
    EXPECT_EQ(inspector->getSize(), 4u);
    EXPECT_EQ(narrow(inspector->getTitle()), "odd.edl");
    fs::remove(ZbTest::homeFile("edl/big.edl"));
+}
+
+// The bound is the setting "EDLInspectorLimitMb": a file over it is refused with a message
+// naming the bound; one within it shows its lines as they are, whatever their line ends.
+TEST_F(EdlInspector, AFileOverTheBoundIsRefusedClearlyAndOneWithinItShowsEveryLine)
+{
+   const ZbTest::ScopedGlobalSetting limit("EDLInspectorLimitMb", "1");
+   EXPECT_EQ(edlwin::maxFileBytes(), uint64_t(1) << 20);
+   // Exactly the bound: short lines of every ending, the last without one.
+   std::string within;
+   std::vector<std::string> lines;
+   for (int i = 0; within.size() < (1u << 20) - 16; ++i) {
+      lines.push_back(i % 7 == 0 ? "" : "L" + std::to_string(i));
+      within += lines.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+   }
+   lines.push_back(std::string((1u << 20) - within.size(), 'z'));
+   within += lines.back();
+   ASSERT_EQ(within.size(), 1u << 20);
+   ZbTest::writeFile(ZbTest::homeFile("edl/within.edl"), within);
+   ZbTest::writeFile(ZbTest::homeFile("edl/over.edl"), within + "\n");
+
+   Journal::clear();
+   auto* inspector = new edlwin(files({"within.edl", "over.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(Journal::count("makeMessage"), 0u);
+   ASSERT_EQ(inspector->getSize(), lines.size());
+   for (size_t row = 0; row < lines.size(); ++row)
+      ASSERT_EQ(narrow(inspector->getFieldText(XY<int>(0, int(row)))), lines[row]) << "row " << row;
+   EXPECT_EQ(std::string(inspector->getText().getLineBytes(unsigned(lines.size() - 1))), lines.back());
+
+   inspector->getFileChooser()->chooseItem(1);
+   EXPECT_EQ(inspector->getSize(), 0u) << "refused: nothing shown";
+   ASSERT_EQ(Journal::count("makeMessage"), 1u);
+   std::string said;
+   for (const Journal::Entry& entry : Journal::entries())
+      if (entry.call == "makeMessage")
+         for (const std::string& arg : entry.args)
+            said += arg;
+   EXPECT_NE(said.find("over.edl"), std::string::npos) << said;
+   EXPECT_NE(said.find("1 MiB"), std::string::npos) << said;
+   EXPECT_NE(said.find("EDLInspectorLimitMb"), std::string::npos) << said;
+
+   for (const char* unusable : {"0", "-3", "4096", "many"}) {
+      const ZbTest::ScopedGlobalSetting odd("EDLInspectorLimitMb", unusable);
+      EXPECT_EQ(edlwin::maxFileBytes(), uint64_t(edlwin::kDefaultLimitMb) << 20) << unusable;
+   }
 }
 
 TEST_F(EdlInspector, TheOwnerIsToldWhenTheInspectorGoes)
