@@ -1,5 +1,6 @@
 #include "panels/FileMsgManager.h"
 
+#include "OS/DirectoryNames.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "Zb/Notifier.h"
@@ -12,9 +13,11 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
 #include "panels/netmsg.h"
+#include "uif/shell/AppSettings.h"
 
 FileMsgManager* FileMsgManager::theManager_ = nullptr;
 
@@ -92,13 +95,23 @@ int FileMsgManager::handleEvent(Event& event)
    return 0;
 }
 
+unsigned FileMsgManager::messagesPerPass()
+{
+   const int most = config_int(AppSettings::kInboxMessagesPerPass, int(kDefaultMessagesPerPass));
+   return most > 0 ? unsigned(most) : kDefaultMessagesPerPass;
+}
+
 bool FileMsgManager::checkForMessages()
 {
    iFileManager* files = OS()->fileMgr();
    if (folder_.empty() || !files->fileExists(folder_))
       return !pending_.empty();
+   // A pass reads a bounded number of files, the first in the file system's order; the
+   // rest wait for the next passes.
+   const unsigned most = messagesPerPass();
    std::vector<iFileManager::DirectoryItem> items;
-   files->getDirectoryContents(pattern_, items, true, false);
+   getDirectoryNames(pattern_, items, true, false, most);
+   moreWaiting_ = items.size() >= most;
    for (const iFileManager::DirectoryItem& item : items) {
       const LightweightString<wchar_t> path = joinPaths(folder_, item.name);
       FileMessage message(toUTF8(item.name), path);
@@ -111,7 +124,20 @@ bool FileMsgManager::checkForMessages()
 
 void FileMsgManager::processMessages()
 {
-   if (!checkForMessages())
+   moreWaiting_ = false;
+   const bool any = checkForMessages();
+   // Outside network mode the folder is looked at on entering a project only: a pass that met
+   // its bound goes on at the polling pace until the folder is taken.
+   if (!folder_.empty() && !ProjectSpacesManager::machineIsInNetworkMode()) {
+      if (moreWaiting_ && !polling_) {
+         EventTimeServer::registerForTimeEvents(this);
+         polling_ = true;
+      } else if (!moreWaiting_ && polling_) {
+         EventTimeServer::deregisterForTimeEvents(this);
+         polling_ = false;
+      }
+   }
+   if (!any)
       return;
    for (const FileMessage& message : pending_) {
       if (message.getKind() != 2)

@@ -186,16 +186,17 @@ std::vector<MessageUIBase*> FileMessageDisplayer::getEntries() const
 void FileMessageDisplayer::add(const std::vector<FileMessage>& messages)
 {
    const int width = list_->getUserArea().width();
+   // Each entry goes under the one before: the last is kept, not looked for again.
+   const std::vector<MessageUIBase*> before = getEntries();
+   MessageUIBase* last = before.empty() ? nullptr : before.back();
    for (const FileMessage& message : messages) {
       if (message.getKind() != 2)
          continue;
       const CookieVec& items = message.getItems();
       const auto group = std::find_if(items.begin(), items.end(), isGroupLike);
-      const std::vector<MessageUIBase*> before = getEntries();
-      const Glob::Placement below =
-         before.empty() ? Glob::UserTopLeft(0, 0) : Glob::Below(UifStd::getWidgetGap(), before.back());
+      const Glob::Placement below = last ? Glob::Below(UifStd::getWidgetGap(), last) : Glob::UserTopLeft(0, 0);
       if (group != items.end()) {
-         list_->createChild<GroupMessageUI>(MessageUIBase::InitArgs(message.getText(), *group, width), below);
+         last = list_->createChild<GroupMessageUI>(MessageUIBase::InitArgs(message.getText(), *group, width), below);
          continue;
       }
       CookieVec shown;
@@ -205,7 +206,7 @@ void FileMessageDisplayer::add(const std::vector<FileMessage>& messages)
          shown.push_back(item);
       }
       if (!shown.empty())
-         list_->createChild<AssetsMessageUI>(MessageUIBase::InitArgs(message.getText(), shown, width), below);
+         last = list_->createChild<AssetsMessageUI>(MessageUIBase::InitArgs(message.getText(), shown, width), below);
    }
    list_->reshape();
 }

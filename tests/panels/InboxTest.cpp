@@ -10,6 +10,7 @@
 #include "panels/FileMsgManager.h"
 #include "panels/netmsg.h"
 #include "support/Files.h"
+#include "support/GlobalSetting.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 using ZbTest::narrow;
@@ -152,6 +156,54 @@ TEST_F(Inbox, InNetworkModeTheFolderIsPolledEveryTwoSeconds)
    EXPECT_TRUE(entries().empty()) << "not within 2 s of the first look";
    tick(102500);
    EXPECT_EQ(entries().size(), 1u);
+}
+
+// A pass reads at most "InboxMessagesPerPass" files; the passes after it take the rest, one
+// bound at a time, outside network mode too, and every message is shown once.
+TEST_F(Inbox, APassReadsAtMostItsBoundAndLaterPassesTakeTheRest)
+{
+   const ZbTest::ScopedGlobalSetting bound("InboxMessagesPerPass", "3");
+   EXPECT_EQ(FileMsgManager::messagesPerPass(), 3u);
+   FileMsgManager* manager = FileMsgManager::instance();
+   // Each tick after this one is a pass: the first tick the manager sees only starts its clock.
+   uint32_t time = 500000;
+   const auto tick = [&] {
+      Event event(eTimeTick);
+      event.time_ = time;
+      manager->handleEvent(event);
+      time += FileMsgManager::kPollMs + 1;
+   };
+   tick();
+   std::set<std::string> sent;
+   for (int i = 0; i < 8; ++i) {
+      const std::string text = "message " + std::to_string(i);
+      message("m" + std::to_string(i), R"({"kind": 2, "text": ")" + text + R"(", "items": ["D0000001"]})");
+      sent.insert(text);
+   }
+   const auto left = [this] { return size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator())); };
+
+   manager->processMessages();
+   EXPECT_EQ(entries().size(), 3u);
+   EXPECT_EQ(left(), 5u);
+   EXPECT_TRUE(manager->isPolling()) << "files wait: later passes come by the timer";
+
+   tick();
+   EXPECT_EQ(entries().size(), 6u);
+   EXPECT_EQ(left(), 2u);
+   tick();
+   EXPECT_EQ(entries().size(), 8u);
+   EXPECT_EQ(left(), 0u);
+   EXPECT_FALSE(manager->isPolling()) << "outside network mode the timer stops once the folder is taken";
+
+   std::set<std::string> shown;
+   for (MessageUIBase* entry : entries())
+      shown.insert(narrow(entry->getLines().at(0)));
+   EXPECT_EQ(shown, sent) << "nothing lost, nothing twice";
+
+   for (const char* unusable : {"0", "-1", "many"}) {
+      const ZbTest::ScopedGlobalSetting odd("InboxMessagesPerPass", unusable);
+      EXPECT_EQ(FileMsgManager::messagesPerPass(), FileMsgManager::kDefaultMessagesPerPass) << unusable;
+   }
 }
 
 TEST(FileMessage, TheReaderTakesOnlyWellFormedMessages)

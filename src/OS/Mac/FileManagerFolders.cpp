@@ -182,9 +182,11 @@ bool FileManager::deleteDirectory(const String& path) const
 namespace {
 
 // Calls take(entry, type, folder) for each entry of the folder that matches the pattern and
-// is of a kind asked for; folder is the folder's own path with its final '/'.
+// is of a kind asked for, the first `most` of them; folder is the folder's own path with its
+// final '/'.
 template <class Take>
-void forEachEntry(const LightweightString<wchar_t>& pathWithPattern, bool files, bool folders, Take take)
+void forEachEntry(const LightweightString<wchar_t>& pathWithPattern, bool files, bool folders, Take take,
+                  size_t most = size_t(-1))
 {
    const LightweightString<wchar_t> folder = getPath(pathWithPattern);
    LightweightString<wchar_t> pattern;
@@ -198,7 +200,11 @@ void forEachEntry(const LightweightString<wchar_t>& pathWithPattern, bool files,
    DIR* dir = opendir(osFolder.c_str());
    if (!dir)
       return;
-   while (const dirent* entry = readdir(dir)) {
+   size_t taken = 0;
+   while (taken < most) {
+      const dirent* entry = readdir(dir);
+      if (!entry)
+         break;
       const unsigned char type = entryType(entry, osFolder);
       if (type == DT_REG || type == DT_CHR) {
          if (!files)
@@ -212,6 +218,7 @@ void forEachEntry(const LightweightString<wchar_t>& pathWithPattern, bool files,
       if (!osPattern.empty() && !FileManager::wildcardMatch(entry->d_name, osPattern.c_str()))
          continue;
       take(entry, type, osFolder);
+      ++taken;
    }
    closedir(dir);
 }
@@ -248,7 +255,7 @@ void FileManager::getDirectoryContents(const String& pathWithPattern, std::vecto
 }
 
 void getDirectoryNames(const LightweightString<wchar_t>& pathWithPattern, std::vector<iFileManager::DirectoryItem>& items,
-                       bool files, bool folders)
+                       bool files, bool folders, size_t most)
 {
    forEachEntry(pathWithPattern, files, folders, [&items](const dirent* entry, unsigned char type, const LightweightString<char>&) {
       iFileManager::DirectoryItem item;
@@ -257,7 +264,7 @@ void getDirectoryNames(const LightweightString<wchar_t>& pathWithPattern, std::v
       if (entry->d_name[0] == '.')
          item.flags |= iFileManager::eHiddenFlag;
       items.push_back(std::move(item));
-   });
+   }, most);
 }
 
 Zb::Ptr<iFile> FileManager::openDirectory(const String& path) const
