@@ -2,10 +2,14 @@
 // (RoomManager::getRooms: names, sorted), against what a C++ programmer would write: each
 // file's first block read with std::ifstream and scanned line by line for its name and
 // version, then sorted. Goal: getRooms takes at most 1.5 times the plain scan.
+// Entering a room of 20,559 windows (read, its view restored, its windows created), against
+// the same file read with std::ifstream and each window's block scanned into a
+// std::unordered_map. Goal: linear in the windows, within a few times the plain scan.
 #include "BenchHome.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/utility/StringConversion.h"
 #include "project/rooms/RoomManager.h"
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -103,5 +108,65 @@ void BM_IfstreamLineScan(benchmark::State& state)
    }
 }
 BENCHMARK(BM_IfstreamLineScan)->Unit(benchmark::kMillisecond);
+
+constexpr int kLargeRoomWindows = 20559;
+
+// A room file of kLargeRoomWindows windows beside the project's rooms, written once.
+const std::string& largeRoom()
+{
+   static const std::string path = [] {
+      const std::string file = project().folder + "Large.Room";
+      std::ofstream out(file);
+      // A short type name keeps the file within the bound of a settings file.
+      GlobManager::replaceUiComponentType(
+         "W", [](GlobCreationInfo*) -> Glob* { return nullptr; }, false);
+      out << "{\nVERSION=1\nNAME=Large\n}\n";
+      for (int w = 0; w < kLargeRoomWindows; ++w)
+         out << "{\nTYPE=W\nX=" << w % 997 << "\nY=" << w % 991 << "\nWIDTH=300\nHEIGHT=200\n}\n";
+      return file;
+   }();
+   return path;
+}
+
+void BM_EnterRoomOf20559Windows(benchmark::State& state)
+{
+   const LightweightString<wchar_t> path = fromUTF8(LightweightString<char>(largeRoom().c_str()));
+   if (Room(path, false).windows.size() != size_t(kLargeRoomWindows)) {
+      state.SkipWithError("windows not read");
+      return;
+   }
+   for (auto _ : state) {
+      if (!RoomManager::loadRoomInternal(path)) {
+         state.SkipWithError("room not entered");
+         break;
+      }
+      state.PauseTiming();
+      deleteAllGlobs(false, nullptr);
+      state.ResumeTiming();
+   }
+}
+// Goal: within a few times BM_IfstreamRoomScan below.
+BENCHMARK(BM_EnterRoomOf20559Windows)->Unit(benchmark::kMillisecond);
+
+void BM_IfstreamRoomScan(benchmark::State& state)
+{
+   for (auto _ : state) {
+      std::ifstream in(largeRoom());
+      std::vector<std::unordered_map<std::string, std::string>> blocks;
+      std::string line;
+      while (std::getline(in, line)) {
+         if (line == "{")
+            blocks.emplace_back();
+         else if (const size_t equals = line.find('='); equals != std::string::npos && !blocks.empty())
+            blocks.back().emplace(line.substr(0, equals), line.substr(equals + 1));
+      }
+      if (blocks.size() != size_t(kLargeRoomWindows + 1)) {
+         state.SkipWithError("room not read");
+         break;
+      }
+      benchmark::DoNotOptimize(blocks.data());
+   }
+}
+BENCHMARK(BM_IfstreamRoomScan)->Unit(benchmark::kMillisecond);
 
 } // namespace
