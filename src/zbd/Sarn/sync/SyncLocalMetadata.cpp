@@ -34,6 +34,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -116,7 +117,12 @@ void MediaRepository::updateLocalSequence(EditModifier& modifier, const Zb::Ptr<
    // The record is the asset cache's: a copy takes the fresh uuid the rebuild needs.
    const Zb::Ptr<Sequence> sequence(new Sequence(*shared));
    const EditPtr old = modifier.getEdit();
-   const bool fromSarn = modifier.getName() == kTag;
+   // The edit's own pending changes decide, not the tag of the modifier the caller holds:
+   // one change from elsewhere (the user's) keeps the sequence as it is.
+   const std::vector<EditModifications> pending = old->getModificationRecords();
+   const bool fromSarn = !pending.empty() && std::all_of(pending.begin(), pending.end(), [](const EditModifications& change) {
+                            return change.getOrigin() == LightweightString<char>("Sarn");
+                         });
    if (sequence->getBlobs().empty() && !fromSarn) {
       // Local changes from elsewhere are not overwritten.
       updateLocalMetadata(modifier, sequence);

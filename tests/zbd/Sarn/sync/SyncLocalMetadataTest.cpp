@@ -195,10 +195,51 @@ TEST_F(SyncLocalMetadataTest, ASequenceWithUserChangesAndNoBlobsOnlyTakesMetadat
    EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Server name");
 }
 
+TEST_F(SyncLocalMetadataTest, AFullSyncRebuildsABlobLessSequenceOnlyWhenAllItsPendingChangesCameFromTheServer)
+{
+   // Each row: the origins of the edit's pending changes, oldest first, and whether the full
+   // synchronisation's refresh rebuilds the sequence from its record (no entries: 30 s).
+   const struct
+   {
+      std::vector<const char*> origins;
+      bool rebuilt;
+   } rows[] = {
+      {{}, false},
+      {{""}, false},
+      {{"Sarn"}, true},
+      {{"Sarn", "Sarn"}, true},
+      {{"", "Sarn"}, false},
+      {{"Sarn", "Tours"}, false},
+   };
+   int n = 30;
+   for (const auto& row : rows) {
+      const std::string ids = "id=" + std::to_string(n) + "|asset=" + std::to_string(100 + n);
+      const EditPtr edit = makeEdit(ids.c_str(), 2);
+      const double length = edit->getLength();
+      ASSERT_NE(length, 30.0);
+      for (const char* origin : row.origins) {
+         EditModifications change{EditModification(EditModification::eContentChange)};
+         change.setOrigin(origin);
+         edit->addModification(change, false);
+      }
+      const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
+         json("{\"sequence_id\":" + std::to_string(n) + R"(,"name":"Server name","video_frame_rate":"25/1","asset":{"asset_id":)" +
+              std::to_string(100 + n) + R"(,"uuid":")" + uuid(n) + R"("}})")));
+      repository_->updateLocalAsset(edit->getCookie(), asset(iMediaFileRepository::eSequence, record), Zb::Ptr<iTaskLog>());
+      const std::string what = ::testing::PrintToString(std::vector<std::string>(row.origins.begin(), row.origins.end()));
+      EXPECT_DOUBLE_EQ(edit->getLength(), row.rebuilt ? 30.0 : length) << what;
+      EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Server name") << what << ": the metadata comes either way";
+      ++n;
+   }
+}
+
 TEST_F(SyncLocalMetadataTest, ASequenceFromTheServerIsRebuiltUnderItsOwnCookie)
 {
    const EditPtr edit = makeEdit("id=21|asset=9", 2);
    const Cookie cookie = edit->getCookie();
+   EditModifications fromServerBefore{EditModification(EditModification::eContentChange)};
+   fromServerBefore.setOrigin("Sarn");
+   edit->addModification(fromServerBefore, false);
    const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
       json(R"({"sequence_id":21,"name":"Rebuilt","video_frame_rate":"25/1","asset":{"asset_id":9,"uuid":")" + uuid(21) + R"("}})")));
    const LightweightString<char> sharedUUID = record->getUUID();
