@@ -136,28 +136,45 @@ TEST_F(UploaderTest, SkipsFilesTheServerHoldsAtTheTargetPlace)
    EXPECT_EQ(sarn_.requestsTo("POST transfer/upload").size(), before) << "all there: no upload request";
 }
 
-TEST_F(UploaderTest, ACancelledTaskDeletesTheUploadAndSendsNoMore)
+TEST_F(UploaderTest, ACancelledTaskDeletesTheUploadOfEveryFileItReaches)
 {
    Zb::Ptr<CallerTask> task(new CallerTask);
    StopAfter stop{task.get(), 0.1};
    const Zb::Ptr<Zb::Guard> guard = log_->addListener(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<StopAfter, NotifyMsg, int>(&stop, &StopAfter::hear)),
       iTaskLog::eProgressNotices);
-   const std::vector<iFileManager::DirectoryItem> files{localFile("big.mov", pattern(12 * kMiB)), localFile("next.mov", "next")};
+   const std::vector<iFileManager::DirectoryItem> files{localFile("big.mov", pattern(12 * kMiB)), localFile("next.mov", "next"),
+                                                        localFile("last.mov", "last!")};
    {
       BackgroundTaskQueueBase::RunningTask running(task.get());
-      EXPECT_FALSE(uploader_.uploadFiles(files, folder_));
+      EXPECT_FALSE(uploader_.uploadFiles(files, folder_)) << "a cancelled upload is no success";
    }
-   EXPECT_EQ(chunks(), (std::vector<std::size_t>{5 * kMiB, 5 * kMiB})) << "stopped after the chunk that saw the cancel";
-   EXPECT_EQ(sarn_.requestsTo("DELETE transfer/upload/").size(), 1u);
-   EXPECT_TRUE(sarn_.uploadedFiles().empty()) << "nothing finalised, the next file never sent";
-   EXPECT_EQ(errors(), std::vector<std::string>{narrow(resourceStrW(13686))});
+   // The cancel is seen after the second chunk of the first file; each later file is opened,
+   // sends its first chunk, sees the cancel again and has its upload deleted in turn.
+   EXPECT_EQ(chunks(), (std::vector<std::size_t>{5 * kMiB, 5 * kMiB, 4, 5}));
+   const std::vector<HTTPTestRequest> deletes = sarn_.requestsTo("DELETE transfer/upload/");
+   ASSERT_EQ(deletes.size(), 3u) << "one delete per file";
+   // The transfers deleted are those the chunks went to, in the files' order.
+   std::vector<std::string> chunked;
+   for (const HTTPTestRequest& request : sarn_.requestsTo("POST transfer/upload_chunked/")) {
+      const std::string id = request.target.substr(request.target.rfind('/') + 1);
+      if (chunked.empty() || chunked.back() != id)
+         chunked.push_back(id);
+   }
+   std::vector<std::string> deleted;
+   for (const HTTPTestRequest& request : deletes)
+      deleted.push_back(request.target.substr(request.target.rfind('/') + 1));
+   EXPECT_EQ(deleted, chunked);
+   EXPECT_TRUE(sarn_.uploadedFiles().empty()) << "nothing finalised";
+   EXPECT_EQ(errors(), std::vector<std::string>(3, narrow(resourceStrW(13686))));
 
-   // Cancelled before anything starts: no chunk at all.
+   // Cancelled before anything starts: the file's first chunk goes, then its upload is deleted.
    const std::size_t sent = chunks().size();
    BackgroundTaskQueueBase::RunningTask running(task.get());
    EXPECT_FALSE(uploader_.uploadFiles({localFile("late.mov", "late")}, folder_));
-   EXPECT_EQ(chunks().size(), sent);
+   EXPECT_EQ(chunks().size(), sent + 1);
+   EXPECT_EQ(sarn_.requestsTo("DELETE transfer/upload/").size(), 4u);
+   EXPECT_TRUE(sarn_.uploadedFiles().empty());
 }
 
 TEST_F(UploaderTest, RepliesThatDoNotMatchTheFilesFailTheUpload)

@@ -115,6 +115,7 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
 
 bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vector<iFileManager::DirectoryItem>& files)
 {
+   cancelledUploads_ = false;
    const LightweightString<wchar_t> text = Server::responseToString(reply);
    const Zb::Ptr<JSON::Element> root = JSON::parse(text);
    std::vector<Transfer::UploadData> records;
@@ -146,18 +147,14 @@ bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vecto
       logger_.write(LightweightString<wchar_t>(L"Failed to start upload job. ") + text, iTaskLog::eError);
       return false;
    }
-   return true;
+   // Uploads deleted after a cancel are no success: a caller would go on to name files the
+   // server never kept.
+   return !cancelledUploads_;
 }
 
 bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record)
 {
    const LightweightString<wchar_t> transfer = Zb::UUIDToWString(record.transfer_);
-   if (cancelled()) {
-      // Nothing sent yet: the server's upload of this file goes, and so does the rest.
-      logger_.write(resourceStrW(13686), iTaskLog::eError);
-      deleteTransfer(transfer);
-      return false;
-   }
    logger_.write(withFile(13681, localName), iTaskLog::eInformation);
    const Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(localName, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
    if (!file) {
@@ -196,9 +193,10 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
       updateProgress();
    }
    if (stopped) {
-      // A cancelled upload is not a sent file: the whole upload ends false.
-      deleteTransfer(transfer);
-      return false;
+      // The file counts as done once the server's upload is gone, so that the later files'
+      // uploads are deleted in turn; the whole upload still ends false (uploadFiles).
+      cancelledUploads_ = true;
+      return deleteTransfer(transfer);
    }
    const Zb::Ptr<iHTTPResponse> reply = server_.post(L"", chunkURL + L"/finalise");
    if (reply && Server::isSuccess(reply->getStatus()))

@@ -27,7 +27,8 @@ public:
    void setProjectID(int32_t id) { projectID_ = id; }
    void setAssociatedClipID(const Zb::UUID& uuid) { associatedClipID_ = uuid; }
 
-   // True when every file was sent (or none needed sending).
+   // True when every file was sent (or none needed sending); false after a cancel, each
+   // file's upload reached then being deleted on the server.
    bool uploadFiles(const std::vector<iFileManager::DirectoryItem>& files, const MediaSpaceFolder& folder);
    // Sends the i-th file to the i-th upload record of reply (the reply to an upload request).
    bool uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vector<iFileManager::DirectoryItem>& files);
@@ -64,6 +65,8 @@ private:
    Zb::UUID assetAssociationUUID_;
    int32_t projectID_ = -1;
    Zb::UUID associatedClipID_;
+   // Whether an upload was deleted after the task was cancelled.
+   bool cancelledUploads_ = false;
 };
 
 } // namespace ZbSarn
