@@ -7,6 +7,7 @@
 #include "outside/media/Render.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/TextFile.h"
+#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
 #include "zbd/Sarn/server/SarnMount.h"
 
@@ -92,6 +93,31 @@ TEST_F(SarnMediaSpaces, AreListedByNameAndMountedAsFoldersWithTheirFiles)
    EXPECT_TRUE(OSPrivate()->mounts()->getMounts().empty()) << "the connection unmounts its spaces";
    EXPECT_EQ(readFile(alpha), "alpha bytes") << "unmounting deletes nothing";
    EXPECT_TRUE(spaces().empty());
+}
+
+TEST_F(SarnMediaSpaces, AClipFromTheServerTakesEachLocationsKindFromItsMediaSpace)
+{
+   auto space = [](const char* uuid, const char* name, const std::string& more) {
+      return std::string("{\"uuid\":\"") + uuid + "\",\"name\":\"" + name + "\"" + more + "}";
+   };
+   sarn_.setMediaSpaces({space(kAlpha, "Near", ",\"nearline\":true"), space(kBeta, "Vault", ",\"archive\":true"),
+                         space(kGamma, "On", "")});
+   signIn();
+   auto location = [](const char* uuid, const char* path) {
+      return std::string("{\"file_id\":5,\"media_space_uuid\":\"") + uuid + "\",\"callerpath\":\"" + path + "\"}";
+   };
+   sarn_.addClip(77, 177,
+                 R"("metadata":{"clip_name":"Spread"},"video":[{"file_id":5,"file":{"locations":[)" + location(kAlpha, "n.mov") +
+                    "," + location(kBeta, "v.mov") + "," + location(kGamma, "o.mov") + "," +
+                    location("0d000000-0000-4000-8000-00000000000d", "u.mov") + "]}}]");
+   const Zb::Ptr<ZbSarn::Clip> clip = connection()->getServer().getClip(ZbSarn::DatabaseID(77), false);
+   ASSERT_TRUE(clip);
+   ASSERT_EQ(clip->getMediaFiles().size(), 1u);
+   std::vector<std::string> kinds;
+   for (const ZbSarn::RemoteMediaFile::Location& each : clip->getMediaFiles().front().locations)
+      kinds.push_back(std::to_string(each.kind) + " " + narrow(each.path));
+   EXPECT_EQ(kinds, (std::vector<std::string>{"1 o.mov", "1 u.mov", "2 n.mov", "3 v.mov"}))
+      << "online first, an unknown space online, then nearline and archive";
 }
 
 TEST_F(SarnMediaSpaces, PathsThatWouldLeaveTheMountFolderGiveNoLocation)

@@ -5,6 +5,7 @@
 #include "misc/ResourceStrings.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
@@ -21,11 +22,17 @@ bool isZero(const std::tm& time)
    return time.tm_year == 0 && time.tm_mon == 0 && time.tm_mday == 0 && time.tm_hour == 0 && time.tm_min == 0 && time.tm_sec == 0;
 }
 
-// The media spaces whose kinds the locations take. The connection's list is read here once
-// its media-space code offers it; until then every location is online.
-std::vector<MountPointInfo> connectionMediaSpaces()
+// The elements of a media file that are its media-space locations.
+JSON::Element::Children locationsOf(const Zb::Ptr<JSON::Element>& element)
 {
-   return {};
+   JSON::Element::Children list;
+   if (element->has("locations")) {
+      const Zb::Ptr<JSON::Element> locations = element->getChild("locations");
+      list = locations ? locations->getChildren() : list;
+   } else if (element->hasNum("file_id")) {
+      list.push_back(element);
+   }
+   return list;
 }
 
 RemoteMediaFile::Location backupLocation(const Zb::Ptr<JSON::Element>& backup)
@@ -163,7 +170,11 @@ void Asset::setStatus(LightweightString<char> text)
 
 RemoteMediaFile Asset::getMediaFile(const Zb::Ptr<JSON::Element>& element)
 {
-   return getMediaFile(element, connectionMediaSpaces());
+   // The locations take their kinds from the connection's media spaces, asked for only
+   // when there is a location (the list may be fetched from the server).
+   if (!element || locationsOf(element).empty())
+      return getMediaFile(element, {});
+   return getMediaFile(element, Connection::instance()->getMediaSpaces(false, LoggerHandle()));
 }
 
 RemoteMediaFile Asset::getMediaFile(const Zb::Ptr<JSON::Element>& element, const std::vector<MountPointInfo>& spaces)
@@ -171,14 +182,7 @@ RemoteMediaFile Asset::getMediaFile(const Zb::Ptr<JSON::Element>& element, const
    RemoteMediaFile file;
    if (!element)
       return file;
-   JSON::Element::Children list;
-   if (element->has("locations")) {
-      const Zb::Ptr<JSON::Element> locations = element->getChild("locations");
-      list = locations ? locations->getChildren() : list;
-   } else if (element->hasNum("file_id")) {
-      list.push_back(element);
-   }
-   for (const Zb::Ptr<JSON::Element>& e : list) {
+   for (const Zb::Ptr<JSON::Element>& e : locationsOf(element)) {
       file.fileID = numberOr(e, "file_id", -1);
       RemoteMediaFile::Location location;
       location.mediaSpaceName = e->getWString("media_space_name");
