@@ -70,8 +70,14 @@ public:
    // the summary). False when the cookie is not a project's ('U' or 'P'), the project
    // exists already or its folder cannot be made. A 'P' project gets no database version.
    static bool createProject(Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
-   // Rewrites the summary of an existing project; false when there is none.
+   // Rewrites the summary of an existing project; false when there is none. A change of the
+   // current project's is also recorded on its project edit (getProjectEdit) as a change of
+   // its name attribute, reported to the project listeners with the tag of the modifier open
+   // on that edit on this thread.
    static bool updateProject(const Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
+   // The current project's own record: an edit (in memory, no file) whose cookie is the
+   // project's made an edit cookie (kind 'E'); null in the lobby and with no project current.
+   static EditPtr getProjectEdit();
    // The project's summary with its custom metadata fields; an invalid cookie (null, 'I') is
    // the current project. A summary with a null cookie when there is no such project.
    static Zb::ProjectSummary getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space);

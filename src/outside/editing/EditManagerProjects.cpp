@@ -26,6 +26,8 @@ struct State
 {
    std::mutex lock;
    Cookie current = Cookie(LightweightString<char>("P0001000"));
+   // The current project's record (getProjectEdit); made when first asked for.
+   Zb::Ptr<Edit> projectEdit;
 };
 
 State& state()
@@ -100,8 +102,27 @@ bool EditManager::updateProject(const Zb::ProjectSummary& summary, const Lightwe
    uint32_t version = 0;
    if (!isProjectCookie(summary.cookie_) || !ProjectSummaryFile::read(path, summary.cookie_, stored, &version))
       return false;
-   return ProjectSummaryFile::write(path, summary, version) &&
-          writeCustomMetadata(summary, getProjectDirectory(summary.cookie_, space));
+   if (!ProjectSummaryFile::write(path, summary, version) ||
+       !writeCustomMetadata(summary, getProjectDirectory(summary.cookie_, space)))
+      return false;
+   // The project's record changed: its listeners (a repository publishing the project) hear.
+   if (summary.cookie_ == getCurrentProjectID())
+      if (const EditPtr record = getProjectEdit())
+         record->addModification(EditModifications{EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(1))},
+                                 true);
+   return true;
+}
+
+EditPtr EditManager::getProjectEdit()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   const Cookie current = state().current;
+   if (current.isNull() || current == lobbyCookie())
+      return EditPtr();
+   const Cookie record(char('E'), current.number());
+   if (!state().projectEdit || !(state().projectEdit->getCookie() == record))
+      state().projectEdit = Zb::Ptr<Edit>(new Edit(record));
+   return EditPtr(state().projectEdit);
 }
 
 Zb::ProjectSummary EditManager::getProjectSummary(const Cookie& project, const LightweightString<wchar_t>& space)

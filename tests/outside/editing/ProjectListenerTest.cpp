@@ -170,3 +170,37 @@ TEST_F(ProjectListenerTest, AListenerMayWaitForAnotherThreadThatReportsChanges)
    EXPECT_EQ(waiter.heard(), (std::vector<std::string>{"exit lobby", "entry " + std::string(project_.asString().c_str()),
                                                        "batch [New clip]"}));
 }
+
+TEST_F(ProjectListenerTest, ChangingTheCurrentProjectsSummaryIsANameChangeOfItsProjectEditTaggedByItsModifier)
+{
+   EXPECT_FALSE(EditManager::getProjectEdit()) << "the lobby has no project edit";
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   const EditPtr record = EditManager::getProjectEdit();
+   ASSERT_TRUE(record);
+   EXPECT_EQ(record->getCookie(), Cookie('E', project_.number()));
+   EXPECT_EQ(EditManager::getProjectEdit().get(), record.get()) << "one edit while the project is current";
+
+   Recorder recorder;
+   Zb::ProjectSummary summary = EditManager::getProjectSummary(project_, {});
+   summary.name_ = L"Renamed";
+   ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   {
+      const EditModifier fromServer(record, L"Sarn");
+      summary.name_ = L"Renamed there";
+      ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   }
+   EXPECT_EQ(recorder.heard(), (std::vector<std::string>{"batch []", "batch [Sarn]"}));
+   const std::vector<EditModifications> changes = record->getModificationRecords();
+   ASSERT_EQ(changes.size(), 2u);
+   EXPECT_TRUE(changes[0].includes(EditModification::eLogAttributeChange));
+   EXPECT_EQ(changes[0].getChanges().front().getAttributeType(), LogAttribute::eType(1)) << "the name";
+
+   // Another project's summary is no change of the current one's record.
+   Zb::ProjectSummary other;
+   other.name_ = L"Other";
+   ASSERT_TRUE(EditManager::createProject(other, {}));
+   recorder.clear();
+   other.name_ = L"Other renamed";
+   ASSERT_TRUE(EditManager::updateProject(other, {}));
+   EXPECT_TRUE(recorder.heard().empty());
+}

@@ -279,6 +279,11 @@ TEST_F(ProjectCardTest, DetailsTypedReachTheProjectsFiles)
    form->getNameBox()->getTextBox()->type(L"\b\b\b\b\b\b\bQuay\r");
    Glib::runPendingCalls();
    EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).name_), "Quay") << "Return stores the details";
+   const EditPtr record = EditManager::getProjectEdit();
+   ASSERT_TRUE(record);
+   const std::vector<EditModifications> changes = record->getModificationRecords();
+   ASSERT_FALSE(changes.empty()) << "the new name is a change of the project's record, which its listeners hear";
+   EXPECT_TRUE(changes.back().includes(EditModification::eLogAttributeChange));
 
    form->getNotesBox()->type(L"Night shoot");
    EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).note_), "");

@@ -188,7 +188,8 @@ int MediaRepository::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Eleme
       handleRemoteProjectCreation();
       return 1;
    }
-   const EditModifier modifier(EditManager::openEdit(EditManager::getCurrentProjectID()), L"Sarn");
+   // The summary's change is recorded on the project edit under this tag: not published back.
+   const EditModifier modifier(EditManager::getProjectEdit(), L"Sarn");
    if (EditManager::updateProject(*summary, WString()) && EditManager::inLobby())
       ProjectSpacesManager::refreshCurrentLobby();
    RepositorySyncer::updateLastSyncTime();
