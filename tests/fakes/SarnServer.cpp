@@ -687,7 +687,29 @@ bool SarnServer::transfers(const HTTPTestRequest& request, const std::string& pa
          return true;
       }
       associations_.insert(body["asset_collection_uuid"].get<std::string>());
+      associationBodies_[body["asset_collection_uuid"].get<std::string>()] = request.body;
       out = reply(201, "{\"asset_collection_id\":" + std::to_string(nextPublished_++) + "}");
+      return true;
+   }
+   if ((request.method == "PUT" || request.method == "DELETE") && path.rfind(associations + "/", 0) == 0) {
+      const std::string uuid = decode(path.substr(associations.size() + 1));
+      if (!associations_.count(uuid)) {
+         out = reply(404, "{\"error\":\"no such collection\"}");
+         return true;
+      }
+      if (request.method == "DELETE") {
+         associations_.erase(uuid);
+         associationBodies_.erase(uuid);
+         out = reply(200, "{}");
+         return true;
+      }
+      const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+      if (!body.is_object()) {
+         out = reply(400, "{}");
+         return true;
+      }
+      associationBodies_[uuid] = request.body;
+      out = reply(200, "{}");
       return true;
    }
    const std::string sequences = "database/sequences/";
@@ -746,6 +768,13 @@ void SarnServer::addAssociation(const std::string& uuid)
 {
    std::lock_guard<std::mutex> hold(lock_);
    associations_.insert(uuid);
+}
+
+std::string SarnServer::association(const std::string& uuid) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   const auto found = associationBodies_.find(uuid);
+   return found == associationBodies_.end() ? std::string() : found->second;
 }
 
 void SarnServer::addRemoteFile(const std::string& mediaSpaceUUID, const std::string& path)

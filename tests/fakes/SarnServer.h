@@ -33,7 +33,8 @@ struct SarnUserAccount
 //    PUT, POST, DELETE database/sequence_entries[/<id>], POST of uploads (any other path)
 //    GET  admin/mediaspaces, admin/mountpoints[/<uuid>], admin/clients, admin/users/ (list)
 //    GET  stored images of the listed users; PUT database/sequences/<id>/acquire|release
-//    POST database/assets/associations/ ({"asset_collection_id"} of the new collection)
+//    POST database/assets/associations/ ({"asset_collection_id"} of the new collection),
+//         PUT and DELETE database/assets/associations/<uuid> of a known one
 //    GET  database/custom_metadata_configurations, automation/templates/external (as set;
 //         "[]" until then)
 //    GET  database/files?media_space=<uuid>&path=<path> ({"file": {"filesize"}} of a
@@ -119,12 +120,15 @@ public:
    // "transfer/upload_chunked/<id>" collect the bytes, ".../finalise" stores them as the file
    // of the record's "file_path". Sequence files posted to "database/sequences/<id>/<kind>"
    // are kept as sent; asset associations posted to "database/assets/associations" are
-   // known by their "asset_collection_uuid" afterwards.
+   // known by their "asset_collection_uuid" afterwards: PUT ".../associations/<uuid>" then
+   // replaces the body kept and DELETE forgets the collection (both 404 for one not known).
    std::string uploadedFile(const std::string& filePath) const;
    std::vector<std::string> uploadedFiles() const;
    std::string sequenceFile(int id, const std::string& kind) const;
    bool hasAssociation(const std::string& uuid) const;
    void addAssociation(const std::string& uuid);
+   // The body a known collection was last posted or put with; empty when none.
+   std::string association(const std::string& uuid) const;
    // A media file the server holds at path of a media space: "database/files/0" deletes it
    // (200), and answers 404 for any other path.
    void addRemoteFile(const std::string& mediaSpaceUUID, const std::string& path);
@@ -304,6 +308,7 @@ private:
    std::map<std::string, std::string> assetCollections_;
    int nextPublished_ = 7001;
    std::set<std::string> associations_;
+   std::map<std::string, std::string> associationBodies_;
    std::set<std::pair<std::string, std::string>> remoteFiles_;
    std::map<std::string, std::pair<int, std::string>> fixedReplies_;
    // A server project's contents, folder tree, folders and entries (lock_ held).

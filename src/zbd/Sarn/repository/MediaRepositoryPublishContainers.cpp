@@ -106,7 +106,7 @@ WString groupBody(const AssetAssociationGroup& group)
          if (asset.empty())
             continue;
          body.startChild("");
-         body.add("asset_id", int64_t(number(asset)));
+         body.add("asset_id", asset);
          body.add("type", Conversions::getSarnAssetType(member));
          body.endChild();
       }
@@ -310,7 +310,7 @@ ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr
       body.startChild("");
       body.add("name", bin->getName());
       body.addNull("parent_folder_id");
-      body.add("project_id", pid());
+      body.add("project_id", projectID());
       if (bin->getID().kind() == 'M')
          addMulticamMetadata(bin, body);
       body.endChild();
@@ -468,8 +468,8 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
       case 'D': {
          const Zb::Ptr<::Document> document = DocumentManager::getDocument(item);
          const WString id = document ? componentOf(document->getRemoteID(), L"id") : WString();
-         // A document the folder lists already is not posted again.
-         if (!id.empty() && !serverEntries.count(int32_t(number(id))))
+         // Posted whether or not the folder lists it already.
+         if (!id.empty())
             ok = postEntry("file_id", id) && ok;
          break;
       }
@@ -565,10 +565,7 @@ ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::P
    const TypedAssetID found = findRemoteAssetForLocalAsset(cookie);
    if (found.type() != 0) {
       LogBoth("createRemoteDocument: Remote document %d exists - reusing it\n", int(found.dbID()));
-      if (addDocumentToRemoteProject(found.dbID()))
-         if (const Zb::Ptr<Document> remote = server().getDocument(found.dbID(), true))
-            if (fromUTF8(remote->getUUID()) == uuidOf(cookie))
-               ExtIDMgr::associate(cookie, L"Sarn", remote->makePersistableID());
+      reuseExistingRemoteDocument(found.dbID(), document);
       return 1;
    }
    const WString location = DocumentManager::getLocalLocation(cookie);
@@ -607,11 +604,12 @@ ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::P
          LogBoth("createRemoteDocument() : Failed to create new file. %s\n", toUTF8(bodyOf(reply)).c_str());
    }
    if (id.empty())
-      return 0;
+      return 1;
    const WString remote = CompoundID::generate(L"id", id);
    ExtIDMgr::associate(cookie, L"Sarn", remote);
    document->setRemoteID(remote);
-   return addDocumentToRemoteProject(DatabaseID(id)) ? 1 : 0;
+   addDocumentToRemoteProject(DatabaseID(id));
+   return 1;
 }
 
 bool MediaRepository::addDocumentToRemoteProject(const DatabaseID& fileId)

@@ -6,9 +6,12 @@
 #include "outside/editing/ContainerBase.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/assets/HashCache.h"
 
 #include "support/WaitFor.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace ZbTest {
@@ -51,17 +54,22 @@ TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAnd
    const Cookie sequence = makeItem("id=21|asset=5", 2);
    (void)movedAway;
    const Zb::Ptr<BinData> bin = makeBin(L"Dailies", "fid=300");
-   for (const Cookie& item : {listed, fresh, sequence})
+   Zb::Ptr<Document> document(new Document(Cookie('D', 61)));
+   document->setRemoteID(L"id=61");
+   DocumentManager::addDocument(document);
+   for (const Cookie& item : {listed, fresh, sequence, document->getCookie()})
       bin->addItem(item, 0);
+   // Clip 13 is known to no local item: another user's entry, which stays.
    sarn_.setFolderContents(300, R"([
       {"clip_id":11,"project_entry_id":901,"project_clip_id":801},
       {"clip_id":12,"project_entry_id":902,"project_clip_id":802},
-      {"clip_id":13,"project_entry_id":903,"project_clip_id":803}])");
+      {"clip_id":13,"project_entry_id":903,"project_clip_id":803},
+      {"file_id":61,"project_entry_id":904}])");
 
    const std::size_t first = mark();
    EXPECT_TRUE(repository_->updateRemoteBin(bin));
    const std::vector<std::string> sent = lines(first);
-   ASSERT_EQ(sent.size(), 6u) << ::testing::PrintToString(sent);
+   ASSERT_EQ(sent.size(), 7u) << ::testing::PrintToString(sent);
    EXPECT_EQ(sent[0], "GET database/project_folders/300?contents=true");
    EXPECT_EQ(sent[1], "DELETE database/project_entries/902") << "the entry of a clip moved out of the bin";
    EXPECT_EQ(sent[2], "DELETE database/project_clips/802");
@@ -69,6 +77,8 @@ TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAnd
    EXPECT_EQ(sent[4].rfind(R"(POST database/project_entries {"parent_folder_id":300,"project_id":42,"project_clip_id":)", 0), 0u)
       << sent[4];
    EXPECT_EQ(sent[5], R"(POST database/project_entries {"project_id":42,"parent_folder_id":300,"sequence_id":21})");
+   EXPECT_EQ(sent[6], R"(POST database/project_entries {"project_id":42,"parent_folder_id":300,"file_id":61})")
+      << "a document is posted although the folder lists it";
 }
 
 TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
@@ -82,7 +92,7 @@ TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
    repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
    ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); }));
    EXPECT_EQ(lines(first), (std::vector<std::string>{
-                              R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":42})"}));
+                              R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":"42"})"}));
    EXPECT_EQ(ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn"), bin->getRemoteID());
 }
 
@@ -143,7 +153,7 @@ TEST_F(PublishContainersTest, AGroupIsCreatedOnlyWithTwoMembersAndOnlyServerAsse
    ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
    const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 1u) << "one member is no group";
-   EXPECT_NE(sent[0].find(R"("name":"Pair","members":[{"asset_id":501,"type":"clip"}]})"), std::string::npos) << sent[0];
+   EXPECT_NE(sent[0].find(R"("name":"Pair","members":[{"asset_id":"501","type":"clip"}]})"), std::string::npos) << sent[0];
 }
 
 TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
@@ -156,6 +166,159 @@ TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
    Zb::Ptr<iTaskLog> log;
    EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
    EXPECT_TRUE(lines(first).empty());
+}
+
+TEST_F(PublishContainersTest, ADocumentWhoseFileTheServerHoldsIsReplacedByItsServerCounterpart)
+{
+   signInTo("jane", "correct horse");
+   const LightweightString<wchar_t> path = wide(writeFile(homeFile("brief.pdf"), "the brief"));
+   const LightweightString<wchar_t> hash = ZbSarn::HashCache::instance()->getFileHash(OS()->fileMgr()->getInfo(path));
+   ASSERT_FALSE(hash.empty());
+   sarn_.addFileHash(R"({"hash":")" + narrow(hash) + R"(","file_id":487})");
+   const char* const serverUUID = "5a2e0000-0000-4000-8000-000000000487";
+   // Ids of their own: the server's records are cached for the whole process.
+   sarn_.addRecord("files", 487,
+                   std::string(R"({"display_name":"brief","file":{"file_id":487,"asset":{"asset_id":181,"uuid":")") + serverUUID +
+                      R"("}}})");
+   Zb::Ptr<Document> document(new Document(Cookie('D', OS()->utils()->generateUUID(), 0)));
+   document->addFileLocation(path);
+   DocumentManager::addDocument(document);
+
+   const std::size_t first = mark();
+   Zb::Ptr<iTaskLog> log;
+   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
+   Zb::UUID uuid;
+   ASSERT_TRUE(Zb::UUIDFromString(wide(serverUUID), uuid));
+   const Zb::Ptr<Document> counterpart = DocumentManager::getDocument(Cookie('D', uuid, 0));
+   ASSERT_TRUE(counterpart) << "the server's document is made locally";
+   EXPECT_EQ(narrow(counterpart->getName()), "brief");
+   const std::vector<std::string> sent = lines(first);
+   EXPECT_EQ(std::count(sent.begin(), sent.end(), R"(POST database/project_entries {"project_id":42,"file_id":487})"), 1)
+      << ::testing::PrintToString(sent);
+   EXPECT_TRUE(sarn_.requestsTo("POST database/files").empty()) << "no new file";
+}
+
+TEST_F(PublishContainersTest, NoticesTaggedSarnSendNothingAndOthersArePublished)
+{
+   signInTo("jane", "correct horse");
+   const ContainerBase::Modifications created(ContainerBase::Modifications::eCreated);
+   const ContainerBase::Modifications items(ContainerBase::Modifications::eItems);
+   for (const char* tag : {"Sarn", ""}) {
+      const bool published = std::string(tag).empty();
+      const std::size_t first = mark();
+      const Zb::Ptr<BinData> bin = makeBin(L"Tagged", nullptr);
+      repository_->handleLocalBinModifications(
+         NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<BinData>(bin, created, tag))));
+      Zb::Ptr<Document> document(new Document(Cookie('D', OS()->utils()->generateUUID(), 0)));
+      DocumentManager::addDocument(document);
+      repository_->handleLocalDocumentModification(
+         NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<Document>(document, created, tag))));
+      Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie('H', OS()->utils()->generateUUID(), 0)));
+      group->addItem(makeItem("id=11|asset=501", 1), 0);
+      group->addItem(makeItem("id=12|asset=502", 1), 0);
+      repository_->handleLocalAssetAssociationsChange(
+         NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<AssetAssociationGroup>(group, items, tag))));
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      EXPECT_EQ(!sarn_.requestsTo("POST database/project_folders").empty(), published) << "bin, tag " << tag;
+      EXPECT_EQ(!sarn_.requestsTo("PUT database/files").empty(), published) << "document, tag " << tag;
+      EXPECT_EQ(sarn_.hasAssociation(uuidText(group->getID())), published) << "group, tag " << tag;
+      if (!published) {
+         EXPECT_TRUE(lines(first).empty()) << ::testing::PrintToString(lines(first));
+      }
+   }
+}
+
+TEST_F(PublishContainersTest, AGroupsChangesReachItsServerCollectionUntilItHasOneMember)
+{
+   signInTo("jane", "correct horse");
+   Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie('H', OS()->utils()->generateUUID(), 0)));
+   group->setName(L"Trio");
+   group->addItem(makeItem("id=11|asset=501", 1), 0);
+   group->addItem(makeItem("id=12|asset=502", 16), 0);
+   using Mod = ContainerManagerBase::Modification<AssetAssociationGroup>;
+   const ContainerBase::Modifications items(ContainerBase::Modifications::eItems);
+   const std::string uuid = uuidText(group->getID());
+   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
+   EXPECT_EQ(narrow(group->getRemoteID()).rfind("id=", 0), 0u) << narrow(group->getRemoteID());
+
+   group->addItem(makeItem("id=13|asset=503", 2), 0);
+   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(sarn_.association(uuid),
+             R"({"asset_collection_uuid":")" + uuid +
+                R"(","name":"Trio","members":[{"asset_id":"501","type":"clip"},{"asset_id":"502","type":"subclip"},)"
+                R"({"asset_id":"503","type":"sequence"}]})")
+      << "the whole group put under its uuid";
+
+   ASSERT_TRUE(group->remove(group->getItem(2).cookie));
+   ASSERT_TRUE(group->remove(group->getItem(1).cookie));
+   ASSERT_EQ(group->numItems(0), 1u);
+   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   ASSERT_TRUE(waitFor([&] { return group->getRemoteID().empty(); })) << "one member is no group";
+   EXPECT_FALSE(sarn_.hasAssociation(uuid));
+}
+
+TEST_F(PublishContainersTest, ADocumentsNoticesEachSendTheirRequest)
+{
+   signInTo("jane", "correct horse");
+   Zb::Ptr<Document> document(new Document(Cookie('D', 61)));
+   document->setRemoteID(L"id=61");
+   document->setDescription(L"About the shoot");
+   DocumentManager::addDocument(document);
+   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61"));
+   Zb::Ptr<Document> still(new Document(Cookie('A', 62)));
+   still->setRemoteID(L"id=62");
+   DocumentManager::addDocument(still);
+   using Mod = ContainerManagerBase::Modification<Document>;
+   const struct
+   {
+      Zb::Ptr<Document> document;
+      uint32_t flags;
+      std::string expected;
+   } rows[] = {
+      {document, ContainerBase::Modifications::eCreated, R"(POST database/project_entries {"project_id":42,"file_id":61})"},
+      {document, ContainerBase::Modifications::eDetails,
+       "PUT database/assets/" + uuidText(document->getCookie()) + R"( {"comment":"About the shoot"})"},
+      {document, ContainerBase::Modifications::eDeleted, "DELETE database/projects/42?file_id=61"},
+      {still, ContainerBase::Modifications::eDeleted, "DELETE database/projects/42?image_id=62"},
+   };
+   for (const auto& row : rows) {
+      const std::size_t first = mark();
+      repository_->handleLocalDocumentModification(
+         NotifyMsg(Zb::Ptr<iObject>(new Mod(row.document, ContainerBase::Modifications(row.flags), ""))));
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      EXPECT_EQ(lines(first), std::vector<std::string>{row.expected}) << row.flags;
+   }
+}
+
+TEST_F(PublishContainersTest, AFolderIsRenamedMovedAndDeletedAfterItsSubFoldersGoToTheRoot)
+{
+   signInTo("jane", "correct horse");
+   const Zb::Ptr<BinData> bin = makeBin(L"Renamed", "fid=300");
+   const Zb::Ptr<BinData> sub = makeBin(L"Inner", "fid=301");
+   ASSERT_TRUE(ExtIDMgr::associate(sub->getID(), L"Sarn", L"fid=301"));
+   bin->addItem(sub->getID(), 0);
+   using Mod = ContainerManagerBase::Modification<BinData>;
+
+   std::size_t first = mark();
+   repository_->handleLocalBinModifications(
+      NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, ContainerBase::Modifications(ContainerBase::Modifications::eAttribute, 1), ""))));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(lines(first), std::vector<std::string>{R"(PUT database/project_folders/300 {"name":"Renamed","project_folder_id":300})"});
+
+   first = mark();
+   EXPECT_TRUE(repository_->reparentRemoteFolder(ZbSarn::DatabaseID(301), ZbSarn::DatabaseID(300)));
+   EXPECT_EQ(lines(first), std::vector<std::string>{
+                              R"(PUT database/project_folders/301 {"parent_folder_id":300,"project_folder_id":301,"project_id":42})"});
+
+   first = mark();
+   repository_->handleLocalBinModifications(
+      NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, ContainerBase::Modifications(ContainerBase::Modifications::eDeleted), ""))));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(lines(first), (std::vector<std::string>{
+                              R"(PUT database/project_folders/301 {"parent_folder_id":null,"project_folder_id":301,"project_id":42})",
+                              "DELETE database/project_folders/300"}));
 }
 
 TEST_F(PublishContainersTest, TheEditorsNoticesReachTheRepositoryWhileItLives)

@@ -7,6 +7,8 @@
 #include "outside/editing/ContainerBase.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/ProjectListener.h"
+#include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportUploads.h"
@@ -14,6 +16,7 @@
 #include "support/WaitFor.h"
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <fstream>
 #include <thread>
@@ -28,11 +31,6 @@ protected:
    {
       PublishFixture::SetUp();
       signInTo();
-   }
-
-   static std::string uuidText(const Cookie& cookie)
-   {
-      return narrow(Zb::UUIDToWString(SarnExportUploads::cookieUUID(cookie)));
    }
 
    // A file of the test's own with these bytes; its path.
@@ -219,11 +217,56 @@ TEST_F(PublishItemsTest, DeletedLogsReachTheServerThoughTheirEditsAreGone)
 
 TEST_F(PublishItemsTest, ALogDeletedWhileItsFileStillExistsIsReadFromIt)
 {
-   const EditPtr clip = makeEdit("id=11|capture=12|asset=13|md=14", 1);
-   const std::size_t first = mark();
+   // By log type: clips and subclips leave the project, sequences are deleted.
+   const struct
+   {
+      int32_t logType;
+      const char* expected;
+   } rows[] = {
+      {1, "DELETE database/projects/42?clip_id=11"},
+      {16, "DELETE database/projects/42?clip_id=11"},
+      {1024, "DELETE database/projects/42?clip_id=11"},
+      {2, "DELETE database/sequences/11"},
+   };
    ProjectListener& listener = *repository_;
-   listener.handleLogsDeletion({clip->getCookie()}, LightweightString<char>());
-   EXPECT_EQ(lines(first), (std::vector<std::string>{"DELETE database/projects/42?clip_id=11"}));
+   for (const auto& row : rows) {
+      const EditPtr log = makeEdit("id=11|capture=12|asset=13|md=14", row.logType);
+      const std::size_t first = mark();
+      listener.handleLogsDeletion({log->getCookie()}, LightweightString<char>());
+      EXPECT_EQ(lines(first), std::vector<std::string>{row.expected}) << row.logType;
+   }
+}
+
+TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsAndTheServersOwnRenameIsNotSentBack)
+{
+   const LightweightString<wchar_t> space = ProjectSpacesManager::getCurrentProjectSpace();
+   const std::string folder = homeFile("renamed-space") + "/";
+   std::filesystem::create_directories(folder);
+   ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
+   Zb::ProjectSummary summary;
+   summary.name_ = L"Harbour";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+
+   summary = EditManager::getProjectSummary(summary.cookie_, {});
+   summary.name_ = L"Quay";
+   ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   const std::vector<HTTPTestRequest> put = sarn_.requestsTo("PUT database/projects/42");
+   ASSERT_EQ(put.size(), 1u);
+   EXPECT_NE(put[0].body.find(R"("name":"Quay")"), std::string::npos) << put[0].body;
+
+   {
+      const EditModifier fromServer(EditManager::getProjectEdit(), L"Sarn");
+      summary.name_ = L"Pier";
+      ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   }
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 1u) << "the server's own rename";
+
+   EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+   ProjectSpacesManager::setCurrentProjectSpace(space);
 }
 
 TEST_F(PublishItemsTest, TheEnginesBatchOfChangesReachesTheRepositoryAsAProjectListener)
@@ -280,7 +323,7 @@ TEST_F(PublishItemsTest, ASyncGroupCarriesItsItemsOffsetsFromTheEarliest)
    EXPECT_EQ(repository_->createRemoteFolder(NotifyMsg(Zb::Ptr<iObject>(group)), log), 1);
    const std::vector<std::string> sent = lines(first);
    ASSERT_GE(sent.size(), 1u);
-   EXPECT_EQ(sent[0], R"(POST database/project_folders {"name":"Cams","parent_folder_id":null,"project_id":42,)" + offsets + "}");
+   EXPECT_EQ(sent[0], R"(POST database/project_folders {"name":"Cams","parent_folder_id":null,"project_id":"42",)" + offsets + "}");
    const std::string folder = narrow(ZbSarn::CompoundID::getComponent(group->getRemoteID(), L"fid"));
    ASSERT_FALSE(folder.empty());
 

@@ -11,6 +11,8 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/assets/SarnExportUploads.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
@@ -103,6 +105,12 @@ protected:
    }
 
    std::size_t mark() const { return sarn_.requests().size(); }
+
+   // The uuid text the server knows a local item's asset by.
+   static std::string uuidText(const Cookie& cookie)
+   {
+      return narrow(Zb::UUIDToWString(SarnExportUploads::cookieUUID(cookie)));
+   }
 
    // The requests since `first`, each "METHOD path body".
    std::vector<std::string> lines(std::size_t first) const
