@@ -15,10 +15,17 @@ namespace {
 
 using WString = LightweightString<wchar_t>;
 
+// A side without a list: no path, or the bare companion extension (".CDB") that the name of
+// no list gives.
+bool noList(const WString& path)
+{
+   return stripExtension(path).empty();
+}
+
 // A cut-list companion is a list file like any other: read up to the settings bound.
 bool readEvents(const WString& path, std::vector<std::string>& events)
 {
-   if (path.empty())
+   if (noList(path))
       return true;
    const Zb::Ptr<iMemHolder> data = loadStoredFile(path, StoredFile::eSetting);
    if (!data)
@@ -42,7 +49,7 @@ bool readEvents(const WString& path, std::vector<std::string>& events)
 
 std::string narrowName(const WString& path)
 {
-   return path.empty() ? std::string("(none)") : std::string(toUTF8(stripPathAndExt(path)).c_str());
+   return noList(path) ? std::string("(none)") : std::string(toUTF8(stripPathAndExt(path)).c_str());
 }
 
 bool isFolder(const WString& path)
@@ -77,7 +84,7 @@ LightweightString<char> mr_make_changelist(const std::vector<CutListPair>& pairs
                                                    narrowName(pair.second)).c_str())),
                 iTaskLog::eInformation);
       report += "COMMENT: OLD " + narrowName(pair.first) + " NEW " + narrowName(pair.second) + "\n";
-      if (pair.first.empty() || pair.second.empty())
+      if (noList(pair.first) || noList(pair.second))
          report += "COMMENT: WARNING one side of this pair has no list\n";
       const std::multiset<std::string> oldSet(oldEvents.begin(), oldEvents.end());
       const std::multiset<std::string> newSet(newEvents.begin(), newEvents.end());

@@ -13,7 +13,8 @@
 
 class configb;
 
-// A pair of cut-list companions (".CDB"): old, then new. An empty side is a list of no events.
+// A pair of cut-list companions (".CDB"): old, then new. An empty side, or the bare ".CDB" of
+// no list, is a list of no events.
 using CutListPair = std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>;
 
 // Computes the change list from each old list to its new list and writes it whole to output

@@ -97,9 +97,11 @@ void Button::activate()
    const WidgetCallback callback = callback_;
    const LightweightString<char> message = message_;
    const GlobHandle<> target = target_;
+   const GlobHandle<> self(this);
    callback.execute();
+   // Sent as from the button, or from no one when the callback deleted it.
    if (!message.empty() && target.valid())
-      sendMsg(target.get(), nullptr, message);
+      sendMsg(target.get(), self.get(), message);
 }
 
 void Button::requestCallback(const LightweightString<char>& message, Glob* target)

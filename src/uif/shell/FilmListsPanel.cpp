@@ -406,7 +406,8 @@ void FilmListsPanel::getCutListsForChangeList(std::vector<CutListPair>& pairs) c
 
 FilmListsPanel::WString FilmListsPanel::getCDBFileForCutList(const WString& path)
 {
-   return path.empty() ? path : stripExtension(path) + L".CDB";
+   // An empty side gives the bare ".CDB", which the film library reads as no list.
+   return stripExtension(path) + L".CDB";
 }
 
 void FilmListsPanel::getCDBsForChangeList(std::vector<CutListPair>& pairs) const

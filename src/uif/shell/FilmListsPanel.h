@@ -78,7 +78,7 @@ public:
    static size_t getNumNonEmptyFields(const oledb& table, int32_t field);
    void getCutListsForChangeList(std::vector<CutListPair>& pairs) const;
    void getCDBsForChangeList(std::vector<CutListPair>& pairs) const;
-   // The path without its extension, then ".CDB"; the empty path stays empty.
+   // The path without its extension, then ".CDB": the bare ".CDB" for the empty path.
    static WString getCDBFileForCutList(const WString& path);
    void collectOutFile();
    void collectUif();

@@ -172,18 +172,22 @@ TEST_F(ToolkitFixture, AButtonCountsAClickOnlyWhenPressAndReleaseAreInside)
 
 TEST_F(ToolkitFixture, AButtonMayBeDeletedByItsCallbackAndStillSendsItsMessage)
 {
-   // The panel records the messages it hears; the button's callback deletes the button.
+   // The panel records the messages it hears and who sent them; the button's callback
+   // deletes the button.
    class Listener : public Glob
    {
    public:
       using Glob::Glob;
       int handleEvent(Event& event) override
       {
-         if (event.type_ == eMessageEvent)
+         if (event.type_ == eMessageEvent) {
             heard.push_back(event.message_.c_str());
+            senders.push_back(event.sender_);
+         }
          return 1;
       }
       std::vector<std::string> heard;
+      std::vector<Glob*> senders;
    };
    class DeleteButton : public iCallbackBase<int, NotifyMsg>
    {
@@ -197,17 +201,24 @@ TEST_F(ToolkitFixture, AButtonMayBeDeletedByItsCallbackAndStillSendsItsMessage)
    };
    Listener listener(GlobCreationInfo(10, 10));
    Zb::Ptr<DeleteButton> deleting(new DeleteButton);
+   Button* kept = nullptr;
    for (const bool deletes : {false, true}) {
       auto* button = new Button(UIString(L"OK"), GlobCreationInfo(40, 20));
       deleting->button = deletes ? button : nullptr;
       button->setCallback(WidgetCallback(deleting, {}));
       button->requestCallback("Pressed", &listener);
       button->activate();
-      if (!deletes)
+      if (!deletes) {
+         kept = button;
+         ASSERT_EQ(listener.senders.size(), 1u);
+         EXPECT_EQ(listener.senders[0], kept) << "the button sends its message as itself";
          delete button;
+      }
    }
    EXPECT_EQ(listener.heard, (std::vector<std::string>{"Pressed", "Pressed"}))
       << "what follows the callback is read before it";
+   ASSERT_EQ(listener.senders.size(), 2u);
+   EXPECT_EQ(listener.senders[1], nullptr) << "a button its callback deleted is sent as no sender";
 }
 
 TEST_F(ToolkitFixture, ThemeParametersAreRecordedUnderEachClassName)

@@ -132,7 +132,8 @@ TEST_F(FilmLists, OldAndNewListsFillTheirColumnsIndependently)
    panel_->getCDBsForChangeList(pairs);
    ASSERT_EQ(pairs.size(), 3u);
    EXPECT_EQ(narrow(pairs[0].first), folder_ + "o1.CDB");
-   EXPECT_EQ(narrow(pairs[2].second), "") << "an empty side is handed over empty, not as a bare \".CDB\"";
+   EXPECT_EQ(narrow(pairs[2].second), ".CDB") << "an empty side is handed over as a bare \".CDB\"";
+   EXPECT_EQ(narrow(FilmListsPanel::getCDBFileForCutList(LightweightString<wchar_t>())), ".CDB");
 
    panel_->addLists({list("n3"), list("n4")}, FilmListsPanel::eNew, true);
    panel_->clearLists(FilmListsPanel::eOld);
@@ -142,6 +143,42 @@ TEST_F(FilmLists, OldAndNewListsFillTheirColumnsIndependently)
    EXPECT_EQ(column(1), (std::vector<std::string>{"o5", "o6", "o7", ""})) << "no row is added while the new column has room";
    panel_->clearLists(FilmListsPanel::eNew);
    EXPECT_EQ(column(1), (std::vector<std::string>{"o5", "o6", "o7"})) << "rows that neither column uses go";
+}
+
+TEST_F(FilmLists, EachClearButtonClearsItsOwnColumnAndTheDoItButtonRuns)
+{
+   panel_->addLists({list("A", "e1\ne2\n"), list("C", "e5\n")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("B", "e1\n"), list("D"), list("F")}, FilmListsPanel::eNew, false);
+   prefs().setPreference("Cutlist old lists", L"old");
+   prefs().setPreference("Cutlist new lists", L"new");
+
+   // The old pair of buttons sits left of the new pair, as the user sees them.
+   auto* clearOld = dynamic_cast<Button*>(panel_->find("ClearOld"));
+   auto* clearNew = dynamic_cast<Button*>(panel_->find("ClearNew"));
+   ASSERT_NE(clearOld, nullptr);
+   ASSERT_NE(clearNew, nullptr);
+   EXPECT_LT(clearOld->xpos(), clearNew->xpos());
+
+   clearOld->activate();
+   EXPECT_EQ(column(1), (std::vector<std::string>{"", "", ""})) << "the old column is cleared";
+   EXPECT_EQ(column(2), (std::vector<std::string>{"B", "D", "F"})) << "the new column stays";
+   EXPECT_EQ(narrow(prefs().getPreference("Cutlist old lists", LightweightString<wchar_t>(L"?"))), "");
+   EXPECT_EQ(narrow(prefs().getPreference("Cutlist new lists", LightweightString<wchar_t>(L"?"))), "new");
+
+   panel_->addLists({list("A", "e1\ne2\n")}, FilmListsPanel::eOld, false);
+   // Row 1 pairs A with B; rows 2 and 3 have no old list, handed over as bare ".CDB"s (no events).
+   Button* doIt = panel_->getDoItButton();
+   ASSERT_NE(doIt, nullptr);
+   ASSERT_TRUE(doIt->isActive());
+   doIt->activate();
+   const std::string text = ZbTest::readFile(out_ + "A to B.txt");
+   EXPECT_NE(text.find("DELETE e2\n"), std::string::npos) << text;
+   EXPECT_NE(FilmLoggerPanel::instance, nullptr) << "the do-it button runs the change list";
+
+   clearNew->activate();
+   EXPECT_EQ(column(1), (std::vector<std::string>{"A"}));
+   EXPECT_EQ(column(2), (std::vector<std::string>{""})) << "the new column is cleared, rows no one uses go";
+   EXPECT_EQ(narrow(prefs().getPreference("Cutlist new lists", LightweightString<wchar_t>(L"?"))), "");
 }
 
 TEST_F(FilmLists, AListIsWrittenAfterTheColumnsLastEntryNeverOverOne)
