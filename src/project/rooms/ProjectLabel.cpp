@@ -3,6 +3,9 @@
 #include "OS/iFont.h"
 #include "OS/iHostImage.h"
 #include "misc/ResourceStrings.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/Edit.h"
+#include "outside/editing/EditModification.h"
 #include "outside/media/PlayStateServer.h"
 #include "outside/media/TransitStatus.h"
 #include "outside/toolkit/ControlLook.h"
@@ -28,6 +31,9 @@ const ResId kProjectWord = 10039;
 // The title of the card's tasks page.
 const ResId kTasksPage = 13037;
 const ResId kBackToLobby = 12272;
+// The settings button's context: what it is, what it does.
+const ResId kProjectText = 12269;
+const ResId kProjectSettingsText = 12265;
 // The user-interface action recorded when a task opens the card.
 const int32_t kTaskShownAction = 10;
 
@@ -219,6 +225,8 @@ ProjectLabel::ProjectLabel(const StandardPanel::InitArgs& args) : WidgetHost(arg
    lobby_->setContextString(resourceStrW(kBackToLobby));
    lobby_->setCallback(makeLobbyCallback());
    settings_ = createChild<ProjectSettingsButton>(ProjectSettingsButton::InitArgs(least), Glob::BottomLeft(lobby_->width(), 0));
+   // What it is and what it does, as a tool icon gives them.
+   settings_->setContextString(resourceStrW(kProjectText) + L": " + resourceStrW(kProjectSettingsText));
 
    guards_.push_back(PlayStateServer::thePlayStateServer()->registerNotification(
       makeUIThreadCallback(this, &ProjectLabel::handlePlayModeChange, true), NotifyMsgTypeDictionary::instance().generalType()));
@@ -345,15 +353,45 @@ int ProjectLabel::handleTaskProgress(const NotifyMsg& message)
 
 int ProjectLabel::handleLogsNotice(const NotifyMsg& message)
 {
-   if (const Zb::Ptr<EditManager::Modifications> changes = message.getData<EditManager::Modifications>())
-      handleLogsModification(changes->list);
+   const Zb::Ptr<EditManager::Modifications> changes = message.getData<EditManager::Modifications>();
+   const Cookie project = EditManager::getCurrentProjectID();
+   if (changes && std::any_of(changes->list.begin(), changes->list.end(),
+                              [&](const EditManager::Modifications::Modification& m) { return m.edit == project; }))
+      redisplay();
    return 0;
 }
 
-void ProjectLabel::handleLogsModification(const std::vector<EditManager::Modifications::Modification>& modifications)
+namespace {
+
+// The label's redisplay, on the user-interface thread while the label exists.
+class Redisplay : public iExecutableAction
 {
-   const Cookie project = EditManager::getCurrentProjectID();
-   if (std::any_of(modifications.begin(), modifications.end(),
-                   [&](const EditManager::Modifications::Modification& m) { return m.edit == project; }))
+public:
+   explicit Redisplay(ProjectLabel* label) : label_(label), check_(label->idStamp()) {}
+   void execute() override
+   {
+      if (check_.exists())
+         label_->redisplay();
+   }
+
+private:
+   ProjectLabel* label_;
+   EventHandlerExistenceCheck check_;
+};
+
+} // namespace
+
+void ProjectLabel::handleLogsModification(const std::vector<EditManager::Modification>& modifications)
+{
+   const Cookie record = convertCookie(EditManager::getCurrentProjectID(), 'E');
+   const auto own = std::find_if(modifications.begin(), modifications.end(), [&](const EditManager::Modification& m) {
+      return m.getEdit() && m.getEdit()->getCookie() == record;
+   });
+   if (own == modifications.end() || !own->getModifications().includes(EditModification::eLogAttributeChange))
+      return;
+   // Nothing of the widget is touched off the user-interface thread.
+   if (isUIThread())
       redisplay();
+   else
+      executeInMainThread(Zb::Ptr<iExecutableAction>(new Redisplay(this)));
 }

@@ -6,6 +6,7 @@
 #include "Zb/NotifyMsg.h"
 #include "misc/UIString.h"
 #include "outside/editing/EditManager.h"
+#include "outside/editing/ProjectListener.h"
 #include "outside/toolkit/DropDownButton.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/UifStd.h"
@@ -57,9 +58,9 @@ private:
 };
 
 // The open project's title strip: a button back to the lobby ("BackToLobby") and the
-// project settings button. It follows the play state, the background tasks and the
-// project's own record. One label exists at a time (theOne_); the room label derives from
-// it.
+// project settings button. It follows the play state, the background tasks and, as a
+// project listener, the changes of the project's own record. One label exists at a time
+// (theOne_); the room label derives from it.
 //
 // While the user configuration's "autoShowTasks" (read once per process, default true) is
 // on, a background task of importance 2 that the background-task observer announces opens
@@ -68,7 +69,7 @@ private:
 // Threads: every operation on the user-interface thread. The notices it follows (play
 // states, task creations and progress, changes of the project's record) may come from other
 // threads: they reach it as UIThreadCallbacks, dropped once the label has gone.
-class PROJECT_API ProjectLabel : public WidgetHost
+class PROJECT_API ProjectLabel : public WidgetHost, public ProjectListener
 {
 public:
    explicit ProjectLabel(const StandardPanel::InitArgs& args);
@@ -98,9 +99,11 @@ public:
    static WidgetCallback makeLobbyCallback();
    static int backToLobby(const NotifyMsg& message);
 
-   // The editing engine's changes of edits: a change of the project's own record (type 3)
-   // shows the new name.
-   void handleLogsModification(const std::vector<EditManager::Modifications::Modification>& modifications);
+   // The engine's batch of log changes, on any thread: the first change of the project's own
+   // record ('E' of the project's cookie) that changes its attributes (type 3) shows the
+   // name again, at once on the user-interface thread, else there once the label still
+   // exists. Later changes of the record are not looked at.
+   void handleLogsModification(const std::vector<EditManager::Modification>& modifications) override;
 
    ProjectSettingsButton* getSettingsButton() const { return settings_; }
    Button* getLobbyButton() const { return lobby_; }
@@ -109,6 +112,7 @@ public:
    int handlePlayModeChange(const NotifyMsg& message);
    int handleTaskCreation(const NotifyMsg& message);
    int handleTaskProgress(const NotifyMsg& message);
+   // The card's own renames, told as an edit-modified notice naming the project.
    int handleLogsNotice(const NotifyMsg& message);
 
 private:

@@ -1,6 +1,11 @@
 // The project label: the settings button's text, width and progress bar, the card it drops
 // down, the lobby button, and the notices it follows from other threads.
 #include "RootCanvasFixture.h"
+#include "misc/ResourceStrings.h"
+#include "outside/editing/ConvertCookie.h"
+#include "outside/editing/EditModification.h"
+#include "outside/editing/EditModifier.h"
+#include "outside/editing/ProjectListener.h"
 #include "outside/media/PlayStateServer.h"
 #include "outside/media/TransitStatus.h"
 #include "outside/toolkit/GlobHandle.h"
@@ -229,5 +234,57 @@ TEST_F(ProjectLabelTest, TaskProgressFromAnotherThreadReachesTheBar)
    EXPECT_EQ(label->getSettingsButton()->getProgress(), 0.0f);
    Glib::runPendingCalls();
    EXPECT_EQ(label->getSettingsButton()->getProgress(), 0.25f);
+   delete label;
+}
+
+TEST_F(ProjectLabelTest, TheSettingsButtonSaysWhatItIsAndWhatItDoes)
+{
+   openProject(L"Context film");
+   ProjectLabel* label = makeLabel();
+   EXPECT_EQ(narrow(label->getSettingsButton()->contextString(0, 0)),
+             narrow(resourceStrW(12269)) + ": " + narrow(resourceStrW(12265)));
+   delete label;
+}
+
+TEST_F(ProjectLabelTest, ANameChangeOfTheProjectsOwnRecordShowsWhoeverMadeIt)
+{
+   const Cookie project = openProject(L"First name");
+   ProjectLabel* label = makeLabel();
+   const EditModifier own = EditManager::makeNewClip(1, 1, 1.0, Zb::eFrameRate25, convertCookie(project, 'E'));
+   const EditModifier other = EditManager::makeNewClip(1, 1, 1.0, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(own);
+   ASSERT_TRUE(other);
+   const auto shown = [&] { return narrow(label->getSettingsButton()->getLabel().getString()); };
+   const auto rename = [&](const wchar_t* name) {
+      Zb::ProjectSummary summary = EditManager::getProjectSummary(project, {});
+      summary.name_ = name;
+      ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   };
+   const EditModification named(EditModification::eLogAttributeChange);
+   const EditModification content(EditModification::eContentChange);
+
+   // Not the project's own record, or not a change of its attributes: the old name stays.
+   rename(L"Second name");
+   ProjectListener::notifyLogsModification({EditManager::Modification(other.getEdit(), {named})});
+   ProjectListener::notifyLogsModification({EditManager::Modification(own.getEdit(), {content})});
+   EXPECT_EQ(shown(), "Project First name");
+   // Only the first change of the project's record counts.
+   ProjectListener::notifyLogsModification({EditManager::Modification(other.getEdit(), {named}),
+                                            EditManager::Modification(own.getEdit(), {content}),
+                                            EditManager::Modification(own.getEdit(), {named})});
+   EXPECT_EQ(shown(), "Project First name");
+
+   ProjectListener::notifyLogsModification({EditManager::Modification(other.getEdit(), {content}),
+                                            EditManager::Modification(own.getEdit(), {content, named})});
+   EXPECT_EQ(shown(), "Project Second name") << "at once on the user-interface thread";
+
+   // From another thread: shown once the user-interface thread runs it.
+   rename(L"Third name");
+   std::thread([&] {
+      ProjectListener::notifyLogsModification({EditManager::Modification(own.getEdit(), {named})});
+   }).join();
+   EXPECT_EQ(shown(), "Project Second name");
+   Glib::runPendingCalls();
+   EXPECT_EQ(shown(), "Project Third name");
    delete label;
 }
