@@ -101,7 +101,8 @@ int ImportIcon::handleMessageEvent(const LightweightString<char>& message, Glob*
 int ImportIcon::handleDataMessageEvent(const LightweightString<char>& message, Glob*, const LightweightString<wchar_t>& chosen)
 {
    if (message == LightweightString<char>("DragDrop")) {
-      prefs().setPreference("DragDropASAP", wstrxcmp(chosen, UIString(10000).getString()) == 0);
+      prefs().setPreference("DragDropASAP",
+                            LightweightString<wchar_t>::icompare(chosen.c_str(), UIString(10000).getString().c_str()) == 0);
       return 1;
    }
    if (message == LightweightString<char>("EDLHandleSize")) {

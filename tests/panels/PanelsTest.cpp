@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 
 namespace {
 
@@ -98,6 +100,14 @@ TEST(ImportIcon, ItsMenuChoicesSetTheImportPreferences)
    EXPECT_EQ(icon->handleDataMessageEvent("DragDrop", nullptr, on), 1);
    EXPECT_TRUE(prefs().getPreference("DragDropASAP", false));
    EXPECT_EQ(icon->handleDataMessageEvent("Other", nullptr, on), 0);
+   // The choice's text is compared without regard to letter case.
+   std::wstring other(on.c_str());
+   for (wchar_t& c : other)
+      c = std::iswupper(wint_t(c)) ? wchar_t(std::towlower(wint_t(c))) : wchar_t(std::towupper(wint_t(c)));
+   ASSERT_NE(other, std::wstring(on.c_str()));
+   EXPECT_EQ(icon->handleDataMessageEvent("DragDrop", nullptr, UIString(10001).getString()), 1);
+   EXPECT_EQ(icon->handleDataMessageEvent("DragDrop", nullptr, LightweightString<wchar_t>(other.c_str())), 1);
+   EXPECT_TRUE(prefs().getPreference("DragDropASAP", false)) << "\"" << ZbTest::narrow(other.c_str()) << "\" is on";
 
    Journal::clear();
    EXPECT_EQ(sendMsg(icon.get(), nullptr, "BatchImport"), 1);
