@@ -587,22 +587,19 @@ Glob* TutorialViewerPanel::createWidgetForComponent(const Tutorial::UIComponent&
    if (component.name == "RecordViewer") {
       FixedViewer::InitArgs args(viewable_, FixedViewer::kAllFeatures);
       Glob* viewer = window_->createChild<TutorialViewer>(args, at);
-      if (size.x > 0 && size.y > 0)
-         viewer->resize(size.x, size.y);
+      viewer->resize(size.x, size.y);
       return viewer;
    }
    if (component.name == "RecordTimeLine") {
       EditGlob::InitArgs base(viewable_.get(), XY<int>(0, 0));
       TutorialTimeline::InitArgs args(base);
+      args.displayOptions = FixedTimeLine::getFlags();
       Glob* timeline = window_->createChild<TutorialTimeline>(args, at);
-      if (size.x > 0 && size.y > 0)
-         timeline->resize(size.x, size.y);
+      timeline->resize(size.x, size.y);
       return timeline;
    }
-   const LightweightString<wchar_t> text = fromUTF8(component.name);
-   GlobCreationInfo args(std::max(size.x, UifStd::calcTextWidth(text) + 2 * gap()), std::max(size.y, row()));
-   Glob* label = window_->createChild<TextLabel>(args, at, UIString(text));
-   return label;
+   // A label is made at its size and keeps it, whatever its text.
+   return window_->createChild<TextLabel>(GlobCreationInfo(size.x, size.y), at, UIString(fromUTF8(component.name)));
 }
 
 bool TutorialViewerPanel::syncComponents()

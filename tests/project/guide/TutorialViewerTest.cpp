@@ -13,10 +13,12 @@
 #include "outside/toolkit/YesNoDialogue.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/utility/CommandMap.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/KeybindingManager.h"
 #include "outside/utility/StringConversion.h"
 #include "project/guide/HintManager.h"
 #include "project/guide/TutorialBuilderPanel.h"
+#include "project/layouts/FixedTimeLines.h"
 #include "project/guide/TutorialCreatorPanel.h"
 #include "project/guide/TutorialViewerPanel.h"
 #include "support/Text.h"
@@ -298,6 +300,74 @@ TEST_F(TutorialViewerPanelTest, SandboxWidgetsLiveAcrossPhasesByName)
    EXPECT_FALSE(oldViewer.valid()) << "a component the new tutorial lacks goes";
    ASSERT_EQ(viewer->getComponentWidgets().size(), 1u);
    EXPECT_EQ(viewer->getComponentWidgets()[0].second, before[1].second) << "one it keeps stays";
+}
+
+TEST_F(TutorialViewerPanelTest, SandboxWidgetsAreMadeAtTheComponentsSizes)
+{
+   prefs().removePreference("Behaviour : Track sync");
+   Tutorial::UIComponent viewerComponent = kViewer;
+   viewerComponent.size = XY<double>(0.6, 0.0);
+   const Tutorial::UIComponent timelineComponent{"RecordTimeLine", XY<double>(0.0, 0.0), XY<double>(0.0, 0.0),
+                                                 XY<double>(1.0, 0.3)};
+   Tutorial::UIComponent small = kLabel;
+   small.name = "A long text for a small label";
+   const Zb::Ptr<Tutorial> t = stored(L"Sizes", L"Basics", {phase(1)}, {viewerComponent, timelineComponent, small});
+   TutorialViewerPanel* viewer = open(t);
+   ASSERT_TRUE(viewer);
+   const Glob* window = viewer->getComponentsWindow();
+   const int w = window->width();
+   const int h = window->height();
+   const auto widgets = viewer->getComponentWidgets();
+   ASSERT_EQ(widgets.size(), 3u);
+
+   EXPECT_EQ(widgets[0].second->width(), int(0.6 * w)) << "the viewer is resized to its size, a 0 in it too";
+
+   auto* timeline = dynamic_cast<FixedTimeLine*>(widgets[1].second);
+   ASSERT_NE(timeline, nullptr);
+   EXPECT_EQ(timeline->getDisplayOptions(), FixedTimeLine::getFlags());
+   EXPECT_EQ(timeline->getDisplayOptions(), 897u) << "0x301 with track sync";
+   EXPECT_EQ(timeline->width(), w);
+   EXPECT_EQ(timeline->height(), int(0.3 * h));
+
+   EXPECT_EQ(widgets[2].second->width(), int(0.2 * w)) << "a label keeps its size, whatever its text";
+   EXPECT_EQ(widgets[2].second->height(), int(0.1 * h));
+   EXPECT_EQ(widgets[2].second->xpos(), int(0.7 * w));
+   EXPECT_EQ(widgets[2].second->ypos(), int(0.1 * h));
+}
+
+TEST_F(TutorialViewerPanelTest, APhaseChangeMovesAndResizesKeptWidgetsButASizeOfNoneKeepsTheirSize)
+{
+   const Zb::Ptr<Tutorial> t = stored(L"Moves", L"Basics", {phase(1), phase(1), phase(1), phase(1)}, {kLabel});
+   TutorialViewerPanel* viewer = open(t);
+   ASSERT_TRUE(viewer);
+   const Glob* window = viewer->getComponentsWindow();
+   const int w = window->width();
+   const int h = window->height();
+   Glob* label = viewer->getComponentWidgets()[0].second;
+   ASSERT_EQ(label->width(), int(0.2 * w));
+
+   struct Step
+   {
+      XY<double> pos, size;
+      int x, y, width, height;
+   } steps[] = {
+      {XY<double>(0.5, 0.4), XY<double>(0.3, 0.2), int(0.5 * w), int(0.4 * h), int(0.3 * w), int(0.2 * h)},
+      {XY<double>(0.1, 0.2), XY<double>(0.0, 0.0), int(0.1 * w), int(0.2 * h), int(0.3 * w), int(0.2 * h)},
+      {XY<double>(0.1, 0.2), XY<double>(0.0, 0.5), int(0.1 * w), int(0.2 * h), 0, int(0.5 * h)},
+   };
+   uint16_t phaseIndex = 0;
+   for (const Step& step : steps) {
+      ++phaseIndex;
+      SCOPED_TRACE(phaseIndex);
+      t->components_[0].pos1 = t->components_[0].pos2 = step.pos;
+      t->components_[0].size = step.size;
+      viewer->setPhase(t->phases_[phaseIndex], 1);
+      ASSERT_EQ(viewer->getComponentWidgets()[0].second, label) << "the same widget";
+      EXPECT_EQ(label->xpos(), step.x);
+      EXPECT_EQ(label->ypos(), step.y);
+      EXPECT_EQ(label->width(), step.width);
+      EXPECT_EQ(label->height(), step.height);
+   }
 }
 
 TEST_F(TutorialViewerPanelTest, RegionsAreNamedByWidgetAndLabel)
