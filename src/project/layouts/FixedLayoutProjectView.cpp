@@ -111,17 +111,21 @@ int parseInt(const LightweightString<char>& text, int fallback)
    return int(value);
 }
 
-bool parseNumber(const LightweightString<char>& text, double& value)
+// A number of the older pair form, read as atof reads it: the leading number, text after it
+// ignored, 0 when there is none. A pair that is missing, or a number out of range, gives
+// nothing.
+bool pairNumber(const LightweightVector<Zb::AttribValuePair>& pairs, const char* name, double& value)
 {
-   const char* begin = text.c_str();
-   if (!begin || !*begin)
-      return false;
-   char* end = nullptr;
-   const double parsed = std::strtod(begin, &end);
-   if (*end || !std::isfinite(parsed))
-      return false;
-   value = parsed;
-   return true;
+   for (const Zb::AttribValuePair& pair : pairs)
+      if (pair.getName() == LightweightString<char>(name)) {
+         const char* text = pair.getValue().c_str();
+         const double parsed = text ? std::strtod(text, nullptr) : 0.0;
+         if (!std::isfinite(parsed))
+            return false;
+         value = parsed;
+         return true;
+      }
+   return false;
 }
 
 // The module on the edit a cookie text names; an empty module when it names none.
@@ -1144,11 +1148,11 @@ EditModule FixedLayoutProjectView::restoreEditModule(const LightweightString<cha
       return EditModule();
    EditModule module = moduleOn(id);
    double value = 0;
-   if (parseNumber(Zb::AttribValuePair::getValue("t", pairs), value))
+   if (pairNumber(pairs, "t", value))
       module.setCurrentTime(value);
-   if (parseNumber(Zb::AttribValuePair::getValue("in", pairs), value))
+   if (pairNumber(pairs, "in", value))
       module.markAllAt(value, 1, true);
-   if (parseNumber(Zb::AttribValuePair::getValue("out", pairs), value))
+   if (pairNumber(pairs, "out", value))
       module.markAllAt(value, 2, true);
    return module;
 }

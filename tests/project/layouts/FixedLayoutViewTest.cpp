@@ -15,6 +15,11 @@
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
 #include "project/lobby/ProjectViewBase.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
+#include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "outside/editing/ProjectFilterManager.h"
+#include "outside/editing/iPermissionsManager.h"
+#include "outside/plugins/ZbDeviceDriverManager.h"
 
 #include "project/layouts/ViewerFixture.h"
 #include "support/Files.h"
@@ -255,6 +260,8 @@ TEST_F(FixedLayoutViewTest, EditModuleStringsInBothForms)
       {"empty", "", false, 0, 1e99, 1e99},
       {"pairs without id", "t=4", false, 0, 1e99, 1e99},
       {"pairs with text numbers", "id=" + id + "|t=abc", true, 0, 1e99, 1e99},
+      {"pairs with text after the numbers", "id=" + id + "|t=12.5s|in=2x|out=8 s", true, 12.5, 2, 8},
+      {"pairs with a number of no end", "id=" + id + "|t=1e999|in=3", true, 0, 3, 1e99},
    };
    for (const Row& row : rows) {
       SCOPED_TRACE(row.what);
@@ -324,6 +331,72 @@ TEST_F(FixedLayoutViewTest, RestoringStateAsATable)
          EXPECT_EQ(std::string(view->getRecordViewID().c_str()), row.recordViewID);
       }
    }
+}
+
+namespace {
+
+// A user who may look but not edit, listed with the plug-in manager while the object lives.
+class ViewOnlyUser : public ZbPluginBase
+{
+   class Permissions : public LocalPermissionsManager, public ZbResourceTypeBase
+   {
+   public:
+      Permissions() : LocalPermissionsManager("ViewOnly"), ZbResourceTypeBase("ViewOnly", 0x4d524550, 1000) {}
+      uint32_t getCaps() override { return 0; }
+   };
+
+public:
+   ViewOnlyUser() : ZbPluginBase(1, "", "View only")
+   {
+      components_.push_back(new Permissions);
+      loaded_ = true;
+      ZbDeviceDriverManager::theDeviceDriverManager()->addBuiltIn(this);
+   }
+   ~ViewOnlyUser() override { ZbDeviceDriverManager::theDeviceDriverManager()->removeBuiltIn(this); }
+};
+
+} // namespace
+
+TEST_F(FixedLayoutViewTest, AUserWhoMayNotEditStartsOnTheLogPage)
+{
+   for (const int tab : {0, 2, 3}) {
+      SCOPED_TRACE(tab);
+      writeState("{\nTab=" + std::to_string(tab) + "\n}\n");
+      {
+         const ViewOnlyUser viewOnly;
+         ASSERT_FALSE(iPermissionsManager::instance()->isEditingAllowed());
+         EXPECT_EQ(open()->getCurrentView(), Page::eLog);
+      }
+      writeState("{\nTab=" + std::to_string(tab) + "\n}\n");
+      EXPECT_EQ(open()->getCurrentView(), Page(tab)) << "a user who may edit gets the saved page";
+   }
+}
+
+TEST_F(FixedLayoutViewTest, TheOlderSourceSettingsAndTheSavedBinComeBack)
+{
+   const Zb::Ptr<Vob> clip = makeView(eLogClip);
+   const Zb::Ptr<Vob> sequence = makeView(eLogSequence);
+   const std::string clipID = clip->getCookie().asString().c_str();
+   const std::string sequenceID = sequence->getCookie().asString().c_str();
+   const BinHandle sequences(LogsFilter::getBinID(eLogSequence));
+   ASSERT_FALSE(sequences.isNull());
+   const std::string state = "{\nTab=0\nSource=\nSourceSettings=id=" + clipID +
+                             "|t=4\nSourceViewID=s1\nRecord=id=" + sequenceID +
+                             "|t=2\nRecordSettings=id=" + clipID + "\nBin=" + sequences.asString().c_str() + "\n}\n";
+   writeState(state);
+   FixedLayoutProjectView* view = open();
+   ASSERT_TRUE(view->getSourceModule().getEdit()) << "an empty Source gives way to SourceSettings";
+   EXPECT_EQ(view->getSourceModule().getEdit()->getCookie(), clip->getCookie());
+   EXPECT_DOUBLE_EQ(view->getSourceModule().getCurrentTime(1), 4.0);
+   EXPECT_EQ(std::string(view->getSourceViewID().c_str()), "s1");
+   ASSERT_TRUE(view->getRecordModule().getEdit());
+   EXPECT_EQ(view->getRecordModule().getEdit()->getCookie(), sequence->getCookie()) << "Record before RecordSettings";
+   EXPECT_EQ(view->getBinHandle(), sequences);
+
+   // A bin handle of no stored bin is not taken.
+   writeState("{\nTab=0\nBin=" + std::string(BinHandle(Cookie('I', 7)).asString().c_str()) + "\n}\n");
+   view = open();
+   EXPECT_NE(view->getBinHandle(), BinHandle(Cookie('I', 7)));
 }
 
 TEST_F(FixedLayoutViewTest, HostileStateFilesGiveDefaultsAndOneLogLine)
