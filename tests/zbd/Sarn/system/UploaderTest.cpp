@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,23 @@ struct StopAfter
       const auto progress = message.getData<ProgressReportClient::ProgressSnapshot>();
       if (progress && progress->fraction >= fraction)
          task->setStatus(iBackgroundTask::eStopped);
+      return 0;
+   }
+};
+
+// Runs an action once, when progress first passes a fraction.
+struct AtProgress
+{
+   double fraction;
+   std::function<void()> action;
+   bool done = false;
+   int hear(const NotifyMsg& message)
+   {
+      const auto progress = message.getData<ProgressReportClient::ProgressSnapshot>();
+      if (!done && progress && progress->fraction >= fraction) {
+         done = true;
+         action();
+      }
       return 0;
    }
 };
@@ -199,4 +218,65 @@ TEST_F(UploaderTest, RepliesThatDoNotMatchTheFilesFailTheUpload)
    sarn_.failNext("POST transfer/upload", replyOf(500, "busy"));
    EXPECT_FALSE(uploader_.uploadFiles({files[1]}, folder_));
    EXPECT_EQ(errors().back(), "Failed to create upload job. busy");
+}
+
+TEST_F(UploaderTest, AFileThatChangesWhileItIsSentFailsAndIsNotFinalised)
+{
+   struct Row
+   {
+      const char* name;
+      std::function<void(const std::string& path)> change;
+   };
+   const Row rows[] = {
+      {"rewritten, same size", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(12 * kMiB, 'n'); }},
+      {"grown", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; }},
+      {"cut short", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << "short"; }},
+   };
+   int n = 0;
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      const std::string name = "changing" + std::to_string(n++) + ".mov";
+      std::string bytes = pattern(12 * kMiB);
+      bytes[0] = char(n); // each file its own content, so none is taken for one the server holds
+      const iFileManager::DirectoryItem file = localFile(name, bytes);
+      AtProgress change{0.1, [&] { row.change(narrow(file.name)); }};
+      const Zb::Ptr<Zb::Guard> guard = log_->addListener(
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<AtProgress, NotifyMsg, int>(&change, &AtProgress::hear)),
+         iTaskLog::eProgressNotices);
+      const std::size_t deletes = sarn_.requestsTo("DELETE transfer/upload/").size();
+
+      EXPECT_FALSE(uploader_.uploadFiles({file}, folder_));
+      EXPECT_TRUE(change.done);
+      EXPECT_TRUE(sarn_.uploadedFile("clips/day1/" + name).empty()) << "old and new bytes never make a file on the server";
+      EXPECT_EQ(sarn_.uploadedFiles().size(), 0u);
+      EXPECT_EQ(sarn_.requestsTo("DELETE transfer/upload/").size(), deletes + 1) << "the server's part-sent upload is deleted";
+      ASSERT_FALSE(errors().empty());
+      EXPECT_NE(errors().back().find(name), std::string::npos) << errors().back();
+   }
+}
+
+TEST_F(UploaderTest, ASuccessStatusWithAnErrorBodyIsAFailure)
+{
+   struct Row
+   {
+      const char* name;
+      std::string bytes; // an empty file sends no chunk: the finalise is the first request
+      const char* body;
+   };
+   const Row rows[] = {
+      {"chunk", "twelve bytes", R"({"error":"disk full"})"},
+      {"finalise", "", R"({"error":"quota reached","code":507})"},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      const std::size_t finalised = sarn_.uploadedFiles().size();
+      const std::size_t failures = errors().size();
+      sarn_.failNext("POST transfer/upload_chunked/", replyOf(200, row.body));
+      EXPECT_FALSE(uploader_.uploadFiles({localFile(std::string(row.name) + ".mov", row.bytes)}, folder_));
+      EXPECT_EQ(sarn_.uploadedFiles().size(), finalised);
+      EXPECT_EQ(errors().size(), failures + 1) << "the failure is logged";
+   }
+   // Bodies without an error member are no failure.
+   sarn_.failNext("POST transfer/upload_chunked/", replyOf(200, R"({"status":"ok"})"));
+   EXPECT_TRUE(uploader_.uploadFiles({localFile("fine.mov", "")}, folder_)) << testing::PrintToString(errors());
 }

@@ -43,6 +43,16 @@ LightweightString<wchar_t> normalisedFolder(LightweightString<wchar_t> path)
    return path;
 }
 
+// A reply that does not say the request was done: none, a failing status, or a success
+// status over a body that names an error.
+bool refused(const Zb::Ptr<iHTTPResponse>& reply)
+{
+   if (!reply || !Server::isSuccess(reply->getStatus()))
+      return true;
+   const Zb::Ptr<JSON::Element> body = JSON::parse(Server::responseToString(reply));
+   return body && body->isObject() && body->has("error");
+}
+
 } // namespace
 
 Uploader::Uploader(Server& server) : server_(server)
@@ -61,7 +71,10 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
    std::vector<iFileManager::DirectoryItem> sending;
    for (const iFileManager::DirectoryItem& file : files) {
       const RemoteFileLocation target{folder.getName(), path + stripPath(file.name)};
-      const std::vector<RemoteFileLocation> known = getRemoteFileLocations(file.name);
+      // The content as it is now: what is sent must be these bytes, or the upload fails.
+      const LightweightString<wchar_t> hash = Hash::calculateFromFile(file.name);
+      hashes_[file.name] = hash;
+      const std::vector<RemoteFileLocation> known = locationsOfHash(hash);
       if (std::find(known.begin(), known.end(), target) != known.end())
          continue;
       Transfer::UploadData record;
@@ -156,7 +169,11 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
 {
    const LightweightString<wchar_t> transfer = Zb::UUIDToWString(record.transfer_);
    logger_.write(withFile(13681, localName), iTaskLog::eInformation);
-   const Zb::Ptr<iFile> file = OS()->fileMgr()->openFile(localName, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
+   const auto known = hashes_.find(localName);
+   const LightweightString<wchar_t> expected = known != hashes_.end() ? known->second : Hash::calculateFromFile(localName);
+   const Zb::Ptr<iFile> file = expected.empty()
+                                  ? Zb::Ptr<iFile>()
+                                  : OS()->fileMgr()->openFile(localName, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
    if (!file) {
       logger_.write(withFile(13680, localName), iTaskLog::eError);
       return false;
@@ -164,19 +181,31 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
    const LightweightString<wchar_t> chunkURL = Server::getEndPoint(eTransfer) + L"upload_chunked/" + transfer;
    logger_.write(withFile(13684, localName), iTaskLog::eInformation);
    const Zb::Ptr<iHTTPServer> connection = server_.getHTTPServer();
+   const uint64_t size = uint64_t(std::max<int64_t>(record.fileSize_, 0));
    std::vector<char> buffer(kChunkSize);
+   Hash::Stream sentHash;
    uint64_t sent = 0;
    bool stopped = false;
-   while (sent < uint64_t(std::max<int64_t>(record.fileSize_, 0))) {
-      const unsigned want = unsigned(std::min<uint64_t>(kChunkSize, uint64_t(record.fileSize_) - sent));
+   // The file must stay as it was hashed: a change under the upload would mix old and new bytes.
+   const auto changed = [&] {
+      logger_.write(LightweightString<wchar_t>(L"Upload stopped: the file changed while it was being sent: ") + localName,
+                    iTaskLog::eError);
+      deleteTransfer(transfer);
+      return false;
+   };
+   while (sent < size) {
+      const unsigned want = unsigned(std::min<uint64_t>(kChunkSize, size - sent));
       const uint32_t got = file->read(buffer.data(), want);
-      if (got == 0) {
+      if (file->getSize() != size)
+         return changed();
+      if (got == 0 || got > want) {
          logger_.write(L"upload failed - zero read", iTaskLog::eError);
          return false;
       }
+      sentHash.add(buffer.data(), got);
       const Zb::Ptr<iHTTPResponse> reply =
          connection ? connection->upload(buffer.data(), got, chunkURL, LightweightString<wchar_t>()) : Zb::Ptr<iHTTPResponse>();
-      if (!reply || !Server::isSuccess(reply->getStatus())) {
+      if (refused(reply)) {
          LightweightString<wchar_t> message = resourceStrW(13685);
          const LightweightString<wchar_t> body = Server::responseToString(reply);
          message.substitute(L"$MSG$", LightweightString<wchar_t>::npos, body.c_str(), body.size());
@@ -198,8 +227,10 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
       cancelledUploads_ = true;
       return deleteTransfer(transfer);
    }
+   if (file->getSize() != size || sentHash.finish() != expected)
+      return changed();
    const Zb::Ptr<iHTTPResponse> reply = server_.post(L"", chunkURL + L"/finalise");
-   if (reply && Server::isSuccess(reply->getStatus()))
+   if (!refused(reply))
       return true;
    logger_.write(LightweightString<wchar_t>(L"Failed to finalise transfer job. ") + Server::responseToString(reply),
                  iTaskLog::eError);
@@ -218,8 +249,12 @@ bool Uploader::deleteTransfer(const LightweightString<wchar_t>& transfer)
 
 std::vector<Uploader::RemoteFileLocation> Uploader::getRemoteFileLocations(const LightweightString<wchar_t>& localName) const
 {
+   return locationsOfHash(Hash::calculateFromFile(localName));
+}
+
+std::vector<Uploader::RemoteFileLocation> Uploader::locationsOfHash(const LightweightString<wchar_t>& hash) const
+{
    std::vector<RemoteFileLocation> out;
-   const LightweightString<wchar_t> hash = Hash::calculateFromFile(localName);
    if (hash.empty())
       return out;
    HTTPRequest request(Server::getEndPoint(eFiles));

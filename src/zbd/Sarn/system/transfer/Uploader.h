@@ -8,6 +8,7 @@
 #include "outside/utility/LoggerHandle.h"
 #include "zbd/Sarn/assets/TransferData.h"
 
+#include <map>
 #include <vector>
 
 namespace ZbSarn {
@@ -16,7 +17,9 @@ class Server;
 
 // Copies local files into a folder of a media space: one upload record per file posted to
 // "transfer/upload", then each file's bytes in chunks of 5 MiB to its transfer, finalised.
-// Runs on the caller's thread; one object per upload.
+// Runs on the caller's thread; one object per upload. A file that changes while it is sent
+// (its size, or bytes other than those hashed when the upload began) fails the upload, and
+// so does a reply of success status whose body names an "error".
 class Uploader
 {
 public:
@@ -57,6 +60,8 @@ public:
 private:
    // Deletes the server's upload after a cancel; false (logged) when that fails.
    bool deleteTransfer(const LightweightString<wchar_t>& transfer);
+   // Where the server holds a file of that content hash (none for an empty hash).
+   std::vector<RemoteFileLocation> locationsOfHash(const LightweightString<wchar_t>& hash) const;
 
    uint64_t totalBytes_ = 0;
    uint64_t sentBytes_ = 0;
@@ -67,6 +72,9 @@ private:
    Zb::UUID associatedClipID_;
    // Whether an upload was deleted after the task was cancelled.
    bool cancelledUploads_ = false;
+   // The content hash of each file when the upload began, by local name: the bytes sent
+   // must hash the same.
+   std::map<LightweightString<wchar_t>, LightweightString<wchar_t>> hashes_;
 };
 
 } // namespace ZbSarn
