@@ -117,6 +117,9 @@ std::string utf8(const LightweightString<wchar_t>& text)
    return std::string(toUTF8(text).c_str());
 }
 
+// The largest id: nine digits.
+constexpr unsigned kLastId = 999999999;
+
 bool isStoreId(const LightweightString<wchar_t>& id)
 {
    if (id.empty() || id.size() > 9)
@@ -316,17 +319,33 @@ Zb::Ptr<Tutorial> TutorialsManager::createTutorial(const LightweightString<wchar
 {
    if (name.empty() || category.empty())
       return {};
-   wchar_t id[16];
-   swprintf(id, 16, L"%u", nextId_);
-   Zb::Ptr<Tutorial> tutorial(new Tutorial(LightweightString<wchar_t>(id), name));
-   tutorial->category_ = category;
    OS()->fileMgr()->createDirectory(getLocation());
-   const std::string text = toText(*tutorial);
-   if (!saveFile(pathOf(tutorial->getID()), text.data(), unsigned(text.size()))) {
-      Log(L"Tutorial %ls could not be written\n", tutorial->getID().c_str());
+   // Ids are numbers of up to nine digits: past the last one they start again from 1. A
+   // number held by the store or by any file is passed over, and the file is made only where
+   // none is, so no tutorial takes another's place.
+   Zb::Ptr<Tutorial> tutorial;
+   for (unsigned tries = 0; tries < kLastId && !tutorial; ++tries) {
+      if (nextId_ == 0 || nextId_ > kLastId)
+         nextId_ = 1;
+      wchar_t id[16];
+      swprintf(id, 16, L"%u", nextId_++);
+      const LightweightString<wchar_t> path = pathOf(id);
+      if (getTutorial(id) || OS()->fileMgr()->fileExists(path))
+         continue;
+      Zb::Ptr<Tutorial> made(new Tutorial(LightweightString<wchar_t>(id), name));
+      made->category_ = category;
+      const std::string text = toText(*made);
+      if (saveFile(path, text.data(), unsigned(text.size()), false))
+         tutorial = made;
+      else if (!OS()->fileMgr()->fileExists(path)) {
+         Log(L"Tutorial %ls could not be written\n", id);
+         return {};
+      }
+   }
+   if (!tutorial) {
+      Log(L"Tutorial not made: every tutorial number is taken\n");
       return {};
    }
-   ++nextId_;
    categories_[category].push_back(tutorial);
    announce(tutorial, kAdded);
    return tutorial;

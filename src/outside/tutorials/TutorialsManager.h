@@ -39,8 +39,10 @@ public:
    Zb::Ptr<Tutorial> getTutorial(const LightweightString<wchar_t>& id) const;
    // The folder of the tutorial files and the sandbox media; ends with a separator.
    static LightweightString<wchar_t> getLocation();
-   // A new, empty tutorial with the next id, saved and announced (kAdded). Null (and nothing
-   // made) for an empty name or category, or when its file cannot be written.
+   // A new, empty tutorial with the next free id, saved and announced (kAdded): ids run from
+   // 1 to 999999999 and then from 1 again, passing over those of the store and of any file in
+   // the folder, whose file is never overwritten. Null (and nothing made) for an empty name or
+   // category, or when its file cannot be written.
    Zb::Ptr<Tutorial> createTutorial(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& category);
    // Removes a stored tutorial and its file, then announces it (kDeleted); false for one the
    // store does not hold.

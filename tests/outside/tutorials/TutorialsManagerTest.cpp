@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -253,4 +254,44 @@ TEST(Tutorial, ComponentsMoveFromTheirFirstToTheirSecondPosition)
    EXPECT_EQ(t.getComponentPosition("Label", 9.0f), XY<double>(1.0, 0.5));
    EXPECT_EQ(t.getComponentPosition("Other", 0.5f), XY<double>(0.0, 0.0));
    EXPECT_FALSE(t.getPhase(0));
+}
+
+TEST_F(TutorialStore, NewTutorialsNeverTakeTheNumberOfAFileThereAndSurviveARestart)
+{
+   struct Row
+   {
+      const char* name;
+      std::vector<std::string> before;  // files of the store when it reads the folder
+      std::vector<std::string> appear;  // files that appear after that, before the creation
+   };
+   const Row rows[] = {
+      {"the last number taken", {"999999999"}, {}},
+      {"the last and the first taken", {"999999999", "1", "2"}, {}},
+      {"the next number written by someone else", {"5"}, {"6", "7"}},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      fs::remove_all(folder());
+      const auto text = [](const std::string& id) { return R"({"name":"Kept )" + id + R"(","category":"Old"})"; };
+      for (const std::string& id : row.before)
+         writeFile(id + ".json", text(id));
+      store().reload();
+      for (const std::string& id : row.appear)
+         writeFile(id + ".json", text(id));
+
+      const Zb::Ptr<Tutorial> made = store().createTutorial(L"New", L"Fresh");
+      ASSERT_TRUE(made);
+      const LightweightString<wchar_t> id = made->getID();
+      store().reload();
+      const Zb::Ptr<Tutorial> back = store().getTutorial(id);
+      ASSERT_TRUE(back) << "the new tutorial is there after a restart: " << toUTF8(id).c_str();
+      EXPECT_EQ(back->name_, LightweightString<wchar_t>(L"New"));
+      for (const std::vector<std::string>& files : {row.before, row.appear})
+         for (const std::string& old : files) {
+            const Zb::Ptr<Tutorial> kept = store().getTutorial(fromUTF8(LightweightString<char>(old.c_str())));
+            ASSERT_TRUE(kept) << old;
+            EXPECT_EQ(kept->name_, fromUTF8(LightweightString<char>(("Kept " + old).c_str()))) << "not overwritten";
+         }
+      EXPECT_EQ(store().getCategoryContents(L"Old").size(), row.before.size() + row.appear.size());
+   }
 }
