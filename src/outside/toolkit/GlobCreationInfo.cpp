@@ -31,12 +31,17 @@ bool readNumber(const configb& block, const char* key, long least, long most, in
    return true;
 }
 
+// A block's keys ignore letter case: "width" is the size, as the reader takes it, and so
+// never a setting of the window too.
 bool isOwnKey(const configb::String& key)
 {
-   for (const char* own : kOwnKeys)
-      if (key == own)
-         return true;
-   return false;
+   static const configb* own = [] {
+      configb* block = new configb; // lives as long as the process
+      for (const char* name : kOwnKeys)
+         block->set(name, "");
+      return block;
+   }();
+   return own->in(key) >= 0;
 }
 
 } // namespace

@@ -450,3 +450,37 @@ TEST_F(RoomFiles, ChangeRoomsClaimsTheNewRoomBeforeLeaving)
 }
 
 } // namespace
+
+TEST_F(RoomFiles, WindowKeysSpelledInAnotherCaseAreTheKeysTheyNameAndSurviveASave)
+{
+   const std::string header = roomText({{"VERSION", "1"}, {"NAME", "Cases"}});
+   const std::vector<std::vector<std::pair<std::string, std::string>>> windows = {
+      {{"type", kWindowType}, {"x", "10"}, {"y", "20"}, {"width", "300"}, {"height", "200"}, {"LogID", "E000abc1"}},
+      {{"TYPE", kWindowType}, {"X", "10"}, {"Y", "20"}, {"Width", "300"}, {"hEIGHT", "200"}, {"LogID", "E000abc1"}},
+      {{"Type", kWindowType}, {"x", "10"}, {"Y", "20"}, {"WIDTH", "300"}, {"Height", "200"}, {"logid", "E000abc1"}},
+   };
+   for (const auto& window : windows) {
+      const std::string text = header + roomText(window);
+      SCOPED_TRACE(text);
+      const Room room(wide(writeRoom("c.Room", text)), false);
+      ASSERT_EQ(room.version, 1);
+      ASSERT_EQ(room.windows.size(), 1u);
+      const GlobCreationInfo& read = room.windows[0];
+      EXPECT_EQ(std::make_pair(read.placement.x, read.placement.y), std::make_pair(10, 20));
+      EXPECT_EQ(std::make_pair(read.width, read.height), std::make_pair(300, 200));
+      ASSERT_EQ(read.config.size(), 1) << "the place and size are no window setting";
+      EXPECT_EQ(std::string(read.config.valueAt(0).c_str()), "E000abc1");
+
+      Room again = room;
+      const std::string saved = rooms_ + "again.Room";
+      ASSERT_TRUE(again.save(wide(saved)));
+      const Room reread(wide(saved), false);
+      ASSERT_EQ(reread.windows.size(), 1u);
+      const GlobCreationInfo& back = reread.windows[0];
+      EXPECT_EQ(std::make_pair(back.placement.x, back.placement.y), std::make_pair(10, 20));
+      EXPECT_EQ(std::make_pair(back.width, back.height), std::make_pair(300, 200));
+      ASSERT_EQ(back.config.size(), read.config.size()) << ZbTest::readFile(saved);
+      EXPECT_EQ(back.config.keyAt(0), read.config.keyAt(0));
+      EXPECT_EQ(back.config.valueAt(0), read.config.valueAt(0));
+   }
+}
