@@ -26,6 +26,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZbSarn {
@@ -68,8 +69,25 @@ LightweightString<wchar_t> MediaRepository::SyncTask::getDescription() const
    return descriptionId_ == kNoDescription ? LightweightString<wchar_t>() : resourceStrW(descriptionId_);
 }
 
+MediaRepository::SyncTask::~SyncTask()
+{
+   releaseRefresh();
+}
+
+void MediaRepository::SyncTask::releaseRefresh()
+{
+   if (refresh_.empty())
+      return;
+   std::lock_guard<std::mutex> hold(owner_->refreshLock_);
+   owner_->queuedRefreshes_.erase(refresh_);
+   refresh_.clear();
+}
+
 int MediaRepository::SyncTask::run()
 {
+   // From now on a notice asking for the same refresh may change what this run reads: it
+   // gets a task of its own.
+   releaseRefresh();
    return ((*owner_).*method_)(msg_, getLog());
 }
 
@@ -240,8 +258,34 @@ int MediaRepository::handleAMQPMessage(const NotifyMsg& message)
    const Connection* connection = Connection::instance();
    if (connection->isAMQPReplyMessage(json) || Connection::isAMQPStatusMessage(json))
       return 0;
-   queueSyncTask(static_cast<TaskMethod>(&MediaRepository::handleAMQPMessage), message, 0);
+   const std::string refresh = refreshOf(json);
+   if (!refresh.empty()) {
+      std::lock_guard<std::mutex> hold(refreshLock_);
+      if (!queuedRefreshes_.insert(refresh).second)
+         return 0; // the waiting task does this refresh
+   }
+   const Zb::Ptr<SyncTask> task(
+      new SyncTask(*this, static_cast<TaskMethod>(&MediaRepository::handleAMQPMessage), message, kNoDescription));
+   task->holdRefresh(refresh);
+   Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(task), 0);
    return 0;
+}
+
+std::string MediaRepository::refreshOf(const Zb::Ptr<JSON::Element>& message) const
+{
+   // Handlers that only bring the server's present state here: once is enough for any
+   // number of identical notices that arrive before it runs.
+   static const HandlerMethod kRefreshes[] = {
+      &MediaRepository::handleRemoteTemplatesChange, &MediaRepository::handleRemoteProjectCreation,
+      &MediaRepository::handleRemoteProjectMetadataChange, &MediaRepository::handleProxySettingsChange,
+      &MediaRepository::handleRemoteClipRefresh, &MediaRepository::handleRemoteSequenceChange};
+   const LightweightString<char> key = message->getString("key");
+   const AMQPHandler* row = findAMQPHandler(key);
+   if (!row || std::find(std::begin(kRefreshes), std::end(kRefreshes), row->handler) == std::end(kRefreshes))
+      return std::string();
+   const Zb::Ptr<JSON::Element> value = message->getChild("value");
+   const LightweightString<char> text = value ? value->toText() : LightweightString<char>();
+   return std::string(key.c_str(), key.size()) + '\n' + std::string(text.c_str(), text.size());
 }
 
 int MediaRepository::handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log)

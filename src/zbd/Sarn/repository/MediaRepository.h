@@ -45,6 +45,7 @@
 #include <mutex>
 #include <utility>
 #include <set>
+#include <string>
 #include <vector>
 
 class RemoteImageLoader;
@@ -129,17 +130,24 @@ public:
       // Empty for ResId 999999, else the resource text.
       LightweightString<wchar_t> getDescription() const override;
       bool isAbortable() const override { return true; }
+      ~SyncTask() override;
       TaskMethod getMethod() const { return method_; }
       const NotifyMsg& getMessage() const { return msg_; }
+      // The refresh (MediaRepository::refreshOf) this task stands for while it waits: given
+      // up when it starts, or when it goes without running.
+      void holdRefresh(const std::string& refresh) { refresh_ = refresh; }
 
    protected:
       int run() override;
 
    private:
+      void releaseRefresh();
+
       NotifyMsg msg_;
       Zb::Ptr<MediaRepository> owner_;
       TaskMethod method_;
       ResId descriptionId_;
+      std::string refresh_;
    };
 
    MediaRepository();
@@ -651,6 +659,13 @@ private:
    // The rows of amqpHandlers_ by the first character of their prefix, each list in table
    // order, with the prefixes' lengths: the first match is found among few rows.
    std::vector<std::vector<std::pair<uint16_t, uint16_t>>> rowsByFirstChar_;
+   // The refresh a notice asks for, as its key and value text; empty for a notice whose
+   // handler does more than read the server's state again. A refresh notice identical to one
+   // whose task still waits on "Sarn Tasks" is merged into it: queuedRefreshes_ holds the
+   // refreshes of the waiting tasks.
+   std::string refreshOf(const Zb::Ptr<JSON::Element>& message) const;
+   std::mutex refreshLock_;
+   std::set<std::string> queuedRefreshes_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

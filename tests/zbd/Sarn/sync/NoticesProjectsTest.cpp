@@ -59,6 +59,35 @@ TEST_F(NoticesProjectsTest, TemplateNoticesRefreshAtOnceOnlyOutsideASyncedProjec
    }
 }
 
+TEST_F(NoticesProjectsTest, IdenticalRefreshNoticesThatWaitTogetherMakeOneRefresh)
+{
+   repository_->setSyncedProjectUUID(Zb::UUID()); // in the lobby: template notices refresh at once
+   const auto reloads = [&] { return sarn_.requestsTo("GET database/custom_metadata_configurations").size(); };
+   // What one refresh asks of the server.
+   std::size_t requests = sarn_.requestCount();
+   std::size_t reloaded = reloads();
+   ASSERT_TRUE(deliver("template:changed", "{}"));
+   const std::size_t perRefresh = sarn_.requestCount() - requests;
+   ASSERT_EQ(reloads(), reloaded + 1);
+   ASSERT_GT(perRefresh, 0u);
+
+   // Many identical notices (whoever sent them), and as many of another refresh, while none of
+   // them has run: one refresh each. The notice delivered last waits behind them all on the bus.
+   constexpr int kNotices = 500;
+   requests = sarn_.requestCount();
+   reloaded = reloads();
+   ASSERT_TRUE(RabbitBroker::instance().publishMany(R"({"key":"template:changed","value":{},"origin":"server"})", kNotices));
+   ASSERT_TRUE(RabbitBroker::instance().publishMany(R"({"key":"custom:added","value":{},"origin":"a client"})", kNotices));
+   ASSERT_TRUE(deliver("sequence:deleted", "{}"));
+   EXPECT_EQ(reloads(), reloaded + 2);
+   EXPECT_EQ(sarn_.requestCount() - requests, 2 * perRefresh);
+
+   // A notice that comes once the refresh has run asks for a new one.
+   reloaded = reloads();
+   ASSERT_TRUE(deliver("template:changed", "{}"));
+   EXPECT_EQ(reloads(), reloaded + 1);
+}
+
 TEST_F(NoticesProjectsTest, MediaSpaceNoticesIssueAnEventOnlyWhenTheListChanged)
 {
    sarn_.setMediaSpaces({R"({"uuid":"0c000000-0000-4000-8000-000000000001","name":"Stage","description":"Stage"})"});
