@@ -242,8 +242,11 @@ EditModifier MediaRepository::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequenc
       return result;
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
-   if (!edit)
+   if (!edit) {
+      // Not an edit that opens: the download is no part of the project.
+      OS()->fileMgr()->deleteFile(target);
       return result;
+   }
    result = EditModifier(edit, kTag);
    setLocalCreationDate(result, sequence);
    edit->setHidden(false);
@@ -266,8 +269,10 @@ EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& s
       return result;
    if (OS()->fileMgr()->fileExists(path))
       OS()->fileMgr()->deleteFile(path);
-   if (!Server::saveResponseToFile(Sync::getHTTP(blob.getEndPoint()), path))
+   if (!Server::saveResponseToFile(Sync::getHTTP(blob.getEndPoint()), path)) {
+      OS()->fileMgr()->deleteFile(path); // what a failed write left of the download
       return result;
+   }
    const Cookie cookie = makeCookieForSarnItem(sequence, 'E');
    Zb::Ptr<ImportFileInfoRep> file(new ImportFileInfoRep(path, 0, cookie, 0, WString()));
    file->setDestDrive(DiskManager::getDriveForTask("import", true));

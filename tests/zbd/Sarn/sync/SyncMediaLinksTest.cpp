@@ -11,6 +11,8 @@
 #include "outside/utility/ZbDataCompression.h"
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace ZbTest {
 namespace {
@@ -309,6 +311,41 @@ TEST_F(SyncMediaLinksTest, AMissingNativeFileRebuildsNothing)
       json(R"({"sequence_id":13,"name":"Gone","qorv_edit":"gone.qe","qorv_editwrite_time":"2024-01-01T10:00:00Z",)"
            R"("asset":{"asset_id":19,"uuid":")" + uuid(13) + R"("}})")));
    EXPECT_FALSE(repository_->makeEditFromRemoteNativeFile(sequence));
+}
+
+TEST_F(SyncMediaLinksTest, ANativeFileThatIsNoEditLeavesNothingInTheProject)
+{
+   const auto entries = [] {
+      std::set<std::string> names;
+      std::error_code error;
+      for (const auto& entry :
+           std::filesystem::recursive_directory_iterator(narrow(Zb::CurrentProject::getFolder()), error))
+         names.insert(entry.path().string());
+      return names;
+   };
+   const std::string garbage(3 << 20, 'g');
+   const Zb::Ptr<iMemHolder> packed = ZbDataCompression::zlibCompress(garbage.data(), unsigned(garbage.size()), 5);
+   const struct
+   {
+      const char* name;
+      std::string served;
+   } rows[] = {
+      {"as stored", garbage},
+      {"compressed", std::string(static_cast<const char*>(packed->getBuffer()), packed->getUsed())},
+   };
+   int n = 14;
+   for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      const std::string name = "seq" + std::to_string(n) + ".qe";
+      sarn_.addStoredFile("shared/shared-" + std::to_string(n).substr(0, 2) + "/" + name, row.served);
+      const Zb::Ptr<ZbSarn::Sequence> sequence(new ZbSarn::Sequence(json(
+         R"({"sequence_id":)" + std::to_string(n) + R"(,"name":"Broken","qorv_edit":")" + name +
+         R"(","qorv_editwrite_time":"2024-01-01T10:00:00Z","asset":{"asset_id":19,"uuid":")" + uuid(n) + R"("}})")));
+      ++n;
+      const std::set<std::string> before = entries();
+      EXPECT_FALSE(repository_->makeEditFromRemoteNativeFile(sequence));
+      EXPECT_EQ(entries(), before) << "the download is removed";
+   }
 }
 
 TEST_F(SyncMediaLinksTest, AMediaSpaceMountChangeFlushesOnlyTheClipsOnIt)
