@@ -95,7 +95,7 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
       if (ProjectFolders::isPreferred(item.name, known->second, cookie))
          std::swap(skipped, known->second);
       Log("Projects: %s is not listed: it reads as the same project as %s\n", toUTF8(folder + skipped).c_str(),
-          toUTF8(known->second).c_str());
+          toUTF8(folder + known->second).c_str());
    }
    // Summaries are read on several threads where there are many; what was read is taken
    // in folder order, so the list and its log lines are the same however it was read.

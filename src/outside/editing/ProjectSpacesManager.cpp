@@ -8,8 +8,10 @@
 #include "outside/editing/ProjectFolders.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -209,7 +211,15 @@ void ProjectSpacesManager::removeProjectFromLobby(const LightweightString<wchar_
    // Read while the folder is there: listeners learn whose project went.
    Zb::ProjectSummary summary = EditManager::getProjectSummary(project, space);
    summary.cookie_ = project;
-   ProjectFolders::deleteProjectFolder(folder, ProjectFolders::folderName(folder, project));
+   const LightweightString<wchar_t> name = ProjectFolders::folderName(folder, project);
+   ProjectFolders::deleteProjectFolder(folder, name);
+   // A folder whose name reads as the same cookie was not listed beside this one; from now on
+   // it is the project the lobby lists. Said, so it is never taken for the deleted one unseen.
+   const LightweightString<wchar_t> twin = ProjectFolders::folderName(folder, project);
+   std::error_code failed;
+   if (twin != name && std::filesystem::is_directory(utf8(folder + twin), failed))
+      Log("Projects: %s deleted; %s reads as the same project and is listed in its place\n", utf8(folder + name).c_str(),
+          utf8(folder + twin).c_str());
    instance()->issueNotification(NotifyMsg(project.asString(), Zb::Ptr<iObject>(new SpaceEvent(eLocalProjectRemoved, summary))),
                                  eLocalProjectRemoved);
 }

@@ -190,6 +190,27 @@ TEST_F(ProjectsTest, OfTwoFoldersThatReadAsOneProjectDeletingTheListedOneLeavesT
    EXPECT_TRUE(std::filesystem::is_empty(space_));
 }
 
+TEST_F(ProjectsTest, DeletingAProjectWithATwinFolderSaysTheTwinIsListedNowNamingBothFolders)
+{
+   const Cookie cookie('U', 0xac);
+   ZbTest::writeFile(space_ + "Uac/Summary.json", "{\"name\":\"first\"}");
+   ZbTest::writeFile(space_ + "UAC/Summary.json", "{\"name\":\"second\"}");
+   const std::string deleted = space_ + "UAC", twin = space_ + "Uac"; // the first in byte order is listed
+
+   testing::internal::CaptureStdout();
+   ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), cookie);
+   const std::string logged = testing::internal::GetCapturedStdout();
+   ASSERT_FALSE(std::filesystem::exists(deleted));
+   ASSERT_TRUE(std::filesystem::exists(twin));
+   EXPECT_NE(logged.find(deleted), std::string::npos) << logged;
+   EXPECT_NE(logged.find(twin), std::string::npos) << logged;
+   EXPECT_NE(logged.find("same project"), std::string::npos) << logged;
+
+   testing::internal::CaptureStdout();
+   ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), cookie);
+   EXPECT_EQ(testing::internal::GetCapturedStdout().find("same project"), std::string::npos) << "no twin left: no such line";
+}
+
 TEST_F(ProjectsTest, WithoutACurrentSpaceNothingIsListedMadeOrDeleted)
 {
    // An empty space's paths would name the working folder.
