@@ -62,10 +62,18 @@ File::File(const LightweightString<wchar_t>& name, uint32_t access, eOpenBehavio
            uint32_t attributes)
    : attributes_(attributes), osPath_(FileManager::ZbtoOS(name)), name_(name)
 {
-   // Ordinary files: read and write for everyone the user's creation mask allows.
+   // Ordinary files: read and write for everyone the user's creation mask allows. Opening to
+   // read never waits (a pipe with no writer would block the open for ever); reads then block
+   // as usual.
+   const bool reading = access == iFile::eRead;
    do
-      fd_ = ::open(osPath_.c_str(), openFlags(access, behaviour), 0666);
+      fd_ = ::open(osPath_.c_str(), openFlags(access, behaviour) | (reading ? O_NONBLOCK : 0), 0666);
    while (fd_ == -1 && errno == EINTR);
+   if (fd_ != -1 && reading) {
+      const int flags = ::fcntl(fd_, F_GETFL);
+      if (flags != -1)
+         ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+   }
    lock_ = OS()->threadMgr()->createCriticalSection(0);
 }
 

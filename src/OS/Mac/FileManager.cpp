@@ -3,6 +3,7 @@
 #include "OS/Mac/CocoaFile.h"
 #include "OS/Mac/File.h"
 #include "OS/Mac/IOCompletionPort.h"
+#include "OS/RegularFiles.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "OS/iSystemInfo.h"
@@ -79,27 +80,39 @@ int FileManager::copyFile(const String& from, const String& to, bool failIfExist
       return eCopyFailed;
 
    // The source opens before the old target goes, so a source that cannot be read costs nothing.
-   Zb::Ptr<iFile> source = openFile(from, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
-   if (!source)
+   // Only a regular file is copied, and opening it never waits on a pipe or device.
+   const char* why = "";
+   uint64_t total = 0;
+   const int source = Zb::openRegularFile(ZbtoOS(from).c_str(), why, &total);
+   if (source < 0) {
+      printf("FileManager::copyFile() : %s not copied: %s\n", ZbtoOS(from).c_str(), why);
       return eCopyFailed;
+   }
+   struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+   } closer{source};
    if (targetExists && !deleteFile(to))
       return eCopyFailed;
    Zb::Ptr<iFile> destination = openFile(to, iFile::eWrite, iFile::eCreateNew, iFile::eShareNone, 0);
    if (!destination)
       return eCopyFailed;
 
-   const uint64_t total = source->getSize();
    std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
    uint64_t copied = 0;
    while (copied < total) {
       const uint32_t chunk = total - copied < kCopyChunk ? uint32_t(total - copied) : kCopyChunk;
-      if (source->read(buffer.get(), chunk) != chunk || !destination->write(buffer.get(), chunk))
+      ssize_t got;
+      do
+         got = ::read(source, buffer.get(), chunk);
+      while (got < 0 && errno == EINTR);
+      if (got != ssize_t(chunk) || !destination->write(buffer.get(), chunk))
          return eCopyFailed;
       copied += chunk;
       if (progress.function && !progress.function(progress.context, copied, total) && copied < total)
          return eCopyCancelled;
    }
-   destination->setTime(iFile::eModified, source->getTime(iFile::eModified));
+   destination->setTime(iFile::eModified, FileTimes::ofDescriptor(source, iFile::eModified));
    return eCopied;
 }
 

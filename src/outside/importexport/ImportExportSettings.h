@@ -1,6 +1,6 @@
 #pragma once
 
-// The repository framework's global settings, read with config_string (section
+// The repository framework's global settings, read with config_string or config_int (section
 // "Configuration" of the global settings) each time they are needed. The README's "Settings"
 // table lists every library's.
 namespace ImportExportSettings {
@@ -9,5 +9,13 @@ namespace ImportExportSettings {
 // another key no longer read back (the user types them again).
 inline constexpr char kPasswordObscureKey[] = "PasswordObscureKey";
 inline constexpr char kDefaultPasswordObscureKey[] = "Cobaltrine lobby";
+
+// What unpacking an archive file may write, read at each unpack (config_int): mebibytes in
+// all, and times the archive file's size (plus one mebibyte). Over either the unpack stops
+// and removes what it wrote.
+inline constexpr char kArchiveUnpackLimitMb[] = "ArchiveUnpackLimitMb";
+inline constexpr int kDefaultArchiveUnpackLimitMb = 16384;
+inline constexpr char kArchiveExpansionRatio[] = "ArchiveExpansionRatio";
+inline constexpr int kDefaultArchiveExpansionRatio = 100;
 
 } // namespace ImportExportSettings

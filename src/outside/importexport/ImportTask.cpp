@@ -42,8 +42,14 @@ bool ImportTask::importArchive(const Zb::Ptr<ImportFileInfoRep>& item)
    for (const Cookie& id : item->cookies())
       if (id.number() > 0)
          chosen.push_back(size_t(id.number() - 1));
+   // The archive's name names its folder: one that gives no single folder name ("...zip"
+   // gives "..") is not unpacked.
    const LightweightString<wchar_t> folder =
-      joinPaths(joinPaths(Zb::CurrentProject::getFolder(), L"Imported"), stripPathAndExt(item->name()));
+      joinFileName(joinPaths(Zb::CurrentProject::getFolder(), L"Imported"), stripPathAndExt(item->name()));
+   if (folder.empty()) {
+      Log("ImportTask::importArchive() : %s gives no folder name to unpack into\n", toUTF8(item->name()).c_str());
+      return false;
+   }
    std::vector<LightweightString<wchar_t>> written;
    bool ok = UnArchiver::extract(item->name(), folder, chosen, written);
    for (const LightweightString<wchar_t>& path : written)

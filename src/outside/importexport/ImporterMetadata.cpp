@@ -2,6 +2,7 @@
 // the demuxer, archive contents through their listing.
 #include "outside/importexport/Importer.h"
 
+#include "OS/RegularFiles.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/utility/Log.h"
@@ -16,12 +17,14 @@ extern "C" {
 }
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -132,15 +135,27 @@ bool probeMedia(ImportFileInfoRep& item)
    if (!av)
       return false;
 
+   // Only a regular file is probed, opened without waiting on a pipe or device; the demuxer
+   // reads that same file through its descriptor.
+   const char* why = "";
+   const int fd = Zb::openRegularFile(toUTF8(item.name()).c_str(), why);
+   if (fd < 0) {
+      Log("Importer::gatherMetadata() : %s not probed: %s\n", toUTF8(item.name()).c_str(), why);
+      return false;
+   }
    // A short look is enough for what the table shows: the streams' parameters, not their
    // exact durations.
    AVFormatContext* context = av->allocContext();
-   if (!context)
+   if (!context) {
+      ::close(fd);
       return false;
+   }
    context->probesize = 256 * 1024;
    context->max_analyze_duration = AV_TIME_BASE / 2;
-   const LightweightString<char> path = toUTF8(item.name());
-   if (av->openInput(&context, path.c_str(), nullptr, nullptr) != 0)
+   const std::string path = "file:/proc/self/fd/" + std::to_string(fd);
+   const int opened = av->openInput(&context, path.c_str(), nullptr, nullptr);
+   ::close(fd);
+   if (opened != 0)
       return false;
    if (av->findStreamInfo(context, nullptr) < 0) {
       av->closeInput(&context);

@@ -319,16 +319,6 @@ LightweightString<wchar_t> MediaFileRepositoryBase::getSearchPattern(const Searc
    return pattern;
 }
 
-bool MediaFileRepositoryBase::isSafeFileName(const LightweightString<wchar_t>& name)
-{
-   if (name.empty() || name == L"." || name == L"..")
-      return false;
-   for (wchar_t c : name)
-      if (c == L'/' || c == L'\\' || (c >= 0 && c < 0x20) || c == 0x7F)
-         return false;
-   return toUTF8(name).size() <= 255;
-}
-
 MediaFileRepositoryBase::CueList MediaFileRepositoryBase::getCueList() const
 {
    CriticalSectionScope hold(lock_);

@@ -8,6 +8,7 @@
 #include "OS/iHostImage.h"
 #include "OSPrivate/JSONServer.h"
 #include "Zb/Notifier.h"
+#include "outside/utility/FilespecUtils.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/EditModifier.h"
 #include "Zb/CriticalSection.h"
@@ -134,9 +135,9 @@ public:
    // without leading and trailing white space, every run of white space made one space.
    static LightweightString<wchar_t> getSearchPattern(const SearchQuery& query);
 
-   // Whether name can be used as one file name in a local folder: not empty, not "." or
-   // "..", no '/', '\\' or control characters, at most 255 UTF-8 bytes.
-   static bool isSafeFileName(const LightweightString<wchar_t>& name);
+   // Whether name can be used as one file name in a local folder (the one rule of
+   // FilespecUtils' isSafeFileName).
+   static bool isSafeFileName(const LightweightString<wchar_t>& name) { return ::isSafeFileName(name); }
 
    // The elements of the last search; searchInternal replaces them.
    CueList getCueList() const;

@@ -3,7 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectPaths.h"
-#include "outside/importexport/MediaFileRepositoryBase.h"
+#include "outside/utility/FilespecUtils.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
@@ -31,7 +31,7 @@ bool copyTree(const LightweightString<wchar_t>& from, const LightweightString<wc
    for (const iFileManager::DirectoryItem& item : items) {
       if (top && item.name == L"Archive.json")
          continue;
-      if (!MediaFileRepositoryBase::isSafeFileName(item.name) ||
+      if (!isSafeFileName(item.name) ||
           files->copyFile(from + item.name, target + item.name, false, {}) != iFileManager::eCopied) {
          logger.write(LightweightString<wchar_t>(L"Not restored: ") + item.name, iTaskLog::eWarning);
          ok = false;
@@ -40,7 +40,7 @@ bool copyTree(const LightweightString<wchar_t>& from, const LightweightString<wc
    items.clear();
    files->getDirectoryContents(from + L"*", items, false, true);
    for (const iFileManager::DirectoryItem& item : items)
-      if (MediaFileRepositoryBase::isSafeFileName(item.name))
+      if (isSafeFileName(item.name))
          ok = copyTree(withSeparator(from + item.name), withSeparator(target + item.name), false, logger) && ok;
    return ok;
 }

@@ -41,16 +41,29 @@ public:
       LightweightString<wchar_t> linkTarget;
    };
    // Lists the entries of an archive file (zip and the other formats the archive reader
-   // knows), in archive order; false, with what was listed so far, when it cannot be read.
+   // knows), in archive order; false, with what was listed so far, when it cannot be read
+   // (a pipe or device is not read, nor waited on).
    static bool listContents(const LightweightString<wchar_t>& archive, std::vector<Entry>& out);
    static bool listContents(const void* data, size_t size, std::vector<Entry>& out);
    // Where an entry goes when the archive is unpacked into folder; empty, and a log line,
    // when it would leave the folder: an absolute name, a ".." step, or a link that points
    // outside it (absolute or climbing out).
    static LightweightString<wchar_t> confineEntry(const LightweightString<wchar_t>& folder, const Entry& entry);
+   // How much an unpack may write: at most totalBytes ("ArchiveUnpackLimitMb", 16384), and
+   // at most ratio ("ArchiveExpansionRatio", 100) times the archive file's size, plus one
+   // mebibyte. A setting of 0 or less allows nothing.
+   struct UnpackBounds
+   {
+      uint64_t totalBytes = 0;
+      uint64_t ratio = 0;
+   };
+   static UnpackBounds getUnpackBounds();
    // Unpacks the plain-file entries whose listing index is in chosen (all when empty) into
    // folder, each where confineEntry puts it; refused entries are skipped. The paths written,
-   // in archive order; false when the archive cannot be read or a file cannot be written.
+   // in archive order; false when the archive is no regular file or cannot be read, or a file
+   // cannot be written. The unpack is held to getUnpackBounds, by the sizes the listing
+   // declares and by the bytes it writes: over a bound it stops, removes every file (and
+   // folder) it made, logs why and gives false with nothing written.
    static bool extract(const LightweightString<wchar_t>& archive, const LightweightString<wchar_t>& folder,
                        const std::vector<size_t>& chosen, std::vector<LightweightString<wchar_t>>& written);
    // The rate an archive's media are counted in: none is recorded in an archive file.

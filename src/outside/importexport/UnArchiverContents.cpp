@@ -2,8 +2,11 @@
 // every entry kept inside the folder it is unpacked into.
 #include "outside/importexport/UnArchiver.h"
 
+#include "OS/RegularFiles.h"
 #include "OS/TemporaryFiles.h"
+#include "outside/importexport/ImportExportSettings.h"
 #include "outside/utility/FilespecUtils.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
@@ -54,6 +57,39 @@ bool listFrom(archive* reader, std::vector<UnArchiver::Entry>& out)
    return result == ARCHIVE_EOF;
 }
 
+// An archive file opened for reading: a regular file only, opened without waiting on a pipe
+// or device; the reader reads from its descriptor.
+struct OpenArchive
+{
+   ArchivePtr reader = openReader();
+   int fd = -1;
+   uint64_t size = 0;
+
+   OpenArchive(const LightweightString<wchar_t>& path, const char* operation)
+   {
+      const char* why = "";
+      fd = Zb::openRegularFile(toUTF8(path).c_str(), why, &size);
+      if (fd < 0)
+         Log("UnArchiver::%s() : cannot read %s: %s\n", operation, toUTF8(path).c_str(), why);
+      else if (archive_read_open_fd(reader.get(), fd, 64 * 1024) != ARCHIVE_OK) {
+         Log("UnArchiver::%s() : cannot read %s\n", operation, toUTF8(path).c_str());
+         close();
+      }
+   }
+   ~OpenArchive() { close(); }
+   OpenArchive(const OpenArchive&) = delete;
+   OpenArchive& operator=(const OpenArchive&) = delete;
+   bool isOpen() const { return fd >= 0; }
+   void close()
+   {
+      // The reader goes first: it may still read from the descriptor as it closes.
+      reader.reset();
+      if (fd >= 0)
+         ::close(fd);
+      fd = -1;
+   }
+};
+
 std::wstring parentOf(const std::wstring& name)
 {
    const size_t slash = name.find_last_of(L"/\\");
@@ -64,12 +100,10 @@ std::wstring parentOf(const std::wstring& name)
 
 bool UnArchiver::listContents(const LightweightString<wchar_t>& path, std::vector<Entry>& out)
 {
-   ArchivePtr reader = openReader();
-   if (archive_read_open_filename(reader.get(), toUTF8(path).c_str(), 64 * 1024) != ARCHIVE_OK) {
-      Log("UnArchiver::listContents() : cannot read %s\n", toUTF8(path).c_str());
+   OpenArchive opened(path, "listContents");
+   if (!opened.isOpen())
       return false;
-   }
-   const bool whole = listFrom(reader.get(), out);
+   const bool whole = listFrom(opened.reader.get(), out);
    if (!whole)
       Log("UnArchiver::listContents() : %s is damaged\n", toUTF8(path).c_str());
    return whole;
@@ -106,18 +140,69 @@ LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wcha
    return path;
 }
 
+UnArchiver::UnpackBounds UnArchiver::getUnpackBounds()
+{
+   UnpackBounds bounds;
+   const int megabytes = config_int(ImportExportSettings::kArchiveUnpackLimitMb, ImportExportSettings::kDefaultArchiveUnpackLimitMb);
+   const int ratio = config_int(ImportExportSettings::kArchiveExpansionRatio, ImportExportSettings::kDefaultArchiveExpansionRatio);
+   bounds.totalBytes = megabytes > 0 ? uint64_t(megabytes) << 20 : 0;
+   bounds.ratio = ratio > 0 ? uint64_t(ratio) : 0;
+   return bounds;
+}
+
+namespace {
+
+// What an unpack may write: the size bound, and the ratio bound over the archive's size (a
+// first mebibyte always allowed, so that a tiny archive of a small text file unpacks).
+uint64_t unpackAllowance(const UnArchiver::UnpackBounds& bounds, uint64_t archiveSize)
+{
+   const uint64_t byRatio = archiveSize > (UINT64_MAX - (1u << 20)) / std::max<uint64_t>(bounds.ratio, 1)
+                               ? UINT64_MAX
+                               : archiveSize * bounds.ratio + (1u << 20);
+   return std::min(bounds.totalBytes, byRatio);
+}
+
+// Why an unpack of `bytes` is over its bounds; null when it is not.
+const char* overBounds(const UnArchiver::UnpackBounds& bounds, uint64_t archiveSize, uint64_t bytes)
+{
+   if (bytes <= unpackAllowance(bounds, archiveSize))
+      return nullptr;
+   return bytes > bounds.totalBytes ? "more than ArchiveUnpackLimitMb" : "more than ArchiveExpansionRatio times the archive";
+}
+
+// The folders of path that do not exist yet, outermost first.
+std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& folder)
+{
+   std::vector<std::filesystem::path> missing;
+   std::error_code error;
+   for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
+      missing.insert(missing.begin(), at);
+      if (at == at.parent_path())
+         break;
+   }
+   return missing;
+}
+
+} // namespace
+
 bool UnArchiver::extract(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& folder,
                          const std::vector<size_t>& chosen, std::vector<LightweightString<wchar_t>>& written)
 {
-   ArchivePtr reader = openReader();
-   if (archive_read_open_filename(reader.get(), toUTF8(path).c_str(), 64 * 1024) != ARCHIVE_OK) {
-      Log("UnArchiver::extract() : cannot read %s\n", toUTF8(path).c_str());
+   const UnpackBounds bounds = getUnpackBounds();
+   OpenArchive opened(path, "extract");
+   if (!opened.isOpen())
       return false;
-   }
+   const LightweightString<char> archiveName = toUTF8(path);
    bool ok = true;
+   const char* over = nullptr;
+   uint64_t declared = 0;
+   uint64_t unpacked = 0;
+   std::vector<std::filesystem::path> madeFolders;
+   const size_t writtenBefore = written.size();
    archive_entry* header = nullptr;
    int result;
-   for (size_t index = 0; (result = archive_read_next_header(reader.get(), &header)) == ARCHIVE_OK || result == ARCHIVE_WARN; ++index) {
+   archive* reader = opened.reader.get();
+   for (size_t index = 0; (result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN; ++index) {
       Entry entry;
       const char* name = archive_entry_pathname_utf8(header);
       entry.name = entryText(name ? name : archive_entry_pathname(header));
@@ -125,14 +210,22 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
       const LightweightString<wchar_t> target = wanted && !entry.link ? confineEntry(folder, entry) : LightweightString<wchar_t>();
       if (target.empty()) {
-         archive_read_data_skip(reader.get());
+         archive_read_data_skip(reader);
          continue;
       }
+      // What the listing declares is checked before the entry is written ...
+      if (archive_entry_size_is_set(header))
+         declared += uint64_t(std::max<la_int64_t>(0, archive_entry_size(header)));
+      if ((over = overBounds(bounds, opened.size, declared)) != nullptr)
+         break;
       // Each file goes into a temporary beside it and is renamed into place once whole: a
       // failed or killed extraction leaves no partial file and keeps a file of the same name.
       const LightweightString<char> out = toUTF8(target);
+      const std::filesystem::path parent = std::filesystem::path(out.c_str()).parent_path();
+      for (std::filesystem::path& made : missingFolders(parent))
+         madeFolders.push_back(std::move(made));
       std::error_code error;
-      std::filesystem::create_directories(std::filesystem::path(out.c_str()).parent_path(), error);
+      std::filesystem::create_directories(parent, error);
       Zb::removeStaleTemporaries(out);
       LightweightString<char> temporary;
       const int descriptor = Zb::createTemporaryBeside(out, temporary, 0666);
@@ -141,14 +234,19 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       size_t size = 0;
       la_int64_t offset = 0;
       int step = ARCHIVE_OK;
-      while (whole && (step = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK)
+      while (whole && !over && (step = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+         // ... and so is what is actually written, before each block.
+         unpacked += size;
+         if ((over = overBounds(bounds, opened.size, unpacked)) != nullptr)
+            break;
          for (const char* at = static_cast<const char*>(block); whole && size > 0;) {
             const ssize_t put = ::write(descriptor, at, size);
             whole = put > 0;
             at += whole ? put : 0;
             size -= whole ? size_t(put) : size;
          }
-      whole = whole && step == ARCHIVE_EOF;
+      }
+      whole = whole && !over && step == ARCHIVE_EOF;
       if (descriptor >= 0)
          whole = ::close(descriptor) == 0 && whole;
       if (whole)
@@ -156,11 +254,26 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       if (!whole) {
          if (descriptor >= 0)
             std::remove(temporary.c_str());
+         if (over)
+            break;
          Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
          ok = false;
          continue;
       }
       written.push_back(target);
+   }
+   if (over) {
+      // Over a bound the unpack stops and takes back what it wrote.
+      Log("UnArchiver::extract() : %s not unpacked: it unpacks to %s (%llu bytes allowed); what it wrote is removed\n",
+          archiveName.c_str(), over, static_cast<unsigned long long>(unpackAllowance(bounds, opened.size)));
+      for (size_t i = writtenBefore; i < written.size(); ++i)
+         std::remove(toUTF8(written[i]).c_str());
+      written.resize(writtenBefore);
+      for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made) {
+         std::error_code error;
+         std::filesystem::remove(*made, error); // only when empty
+      }
+      return false;
    }
    return ok && result == ARCHIVE_EOF;
 }

@@ -1,5 +1,6 @@
 #include "outside/utility/FileData.h"
 
+#include "OS/RegularFiles.h"
 #include "OS/TemporaryFiles.h"
 #include "OS/iFile.h"
 #include "OS/iFileManager.h"
@@ -96,25 +97,21 @@ Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, u
    const LightweightString<char> name = toUTF8(path);
    if (name.empty())
       return Zb::Ptr<iMemHolder>();
-   // Non-blocking, so that opening a pipe with no writer returns at once.
-   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+   const char* why = "";
+   uint64_t size = 0;
+   const int fd = Zb::openRegularFile(name.c_str(), why, &size);
    if (fd < 0)
-      return errno == ENOENT || errno == ENOTDIR ? Zb::Ptr<iMemHolder>() : refuse(name, std::strerror(errno));
+      return std::strcmp(why, "missing") == 0 ? Zb::Ptr<iMemHolder>() : refuse(name, why);
    struct FD {
       int fd;
       ~FD() { ::close(fd); }
    } closer{fd};
-   struct stat status {};
-   if (::fstat(fd, &status) != 0)
-      return refuse(name, std::strerror(errno));
-   if (!S_ISREG(status.st_mode))
-      return refuse(name, "not a regular file");
    limit = std::min<uint64_t>(limit, 0xFFFFFFFEull);
-   if (uint64_t(status.st_size) > limit)
+   if (size > limit)
       return refuse(name, "larger than its bound");
    // The file may grow while it is read: read one byte past the bound to see it. A head
    // starts with one block and grows only if the head goes on.
-   const uint64_t first = lastLine ? std::min<uint64_t>(uint64_t(status.st_size) + 1, kBlock) : uint64_t(status.st_size) + 1;
+   const uint64_t first = lastLine ? std::min<uint64_t>(size + 1, kBlock) : size + 1;
    Zb::Ptr<ByteBufferImpl> buffer(new ByteBufferImpl(unsigned(first)));
    if (buffer->getSize() < first)
       return refuse(name, "out of memory");

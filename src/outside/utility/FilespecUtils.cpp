@@ -88,6 +88,25 @@ LightweightString<wchar_t> joinPathsWithin(const LightweightString<wchar_t>& fol
    return isPathInFolder(joined, folder) ? joined : LightweightString<wchar_t>();
 }
 
+bool isSafeFileName(const LightweightString<wchar_t>& name)
+{
+   if (name.empty() || name == L"." || name == L"..")
+      return false;
+   for (wchar_t c : name)
+      if (c == L'/' || c == L'\\' || (c >= 0 && c < 0x20) || c == 0x7F)
+         return false;
+   return toUTF8(name).size() <= 255;
+}
+
+LightweightString<wchar_t> joinFileName(const LightweightString<wchar_t>& folder, const LightweightString<wchar_t>& name)
+{
+   if (folder.empty() || !isSafeFileName(name)) {
+      Log("joinFileName: \"%s\" is no single file name\n", toUTF8(name).c_str());
+      return LightweightString<wchar_t>();
+   }
+   return joinPaths(folder, name);
+}
+
 LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path)
 {
    LightweightString<wchar_t> fixed = path;

@@ -31,6 +31,16 @@ UTILITY_API bool hasParentStep(const LightweightString<wchar_t>& path);
 UTILITY_API LightweightString<wchar_t> joinPathsWithin(const LightweightString<wchar_t>& folder,
                                                        const LightweightString<wchar_t>& relative);
 
+// Whether name -- text from outside: a file's, an archive's or a server's name -- can be used
+// as one file or folder name inside a local folder: not empty, not "." or "..", no '/', '\\',
+// NUL or control character, at most 255 bytes as UTF-8. Every path made from such text is
+// made through this rule (or joinFileName).
+UTILITY_API bool isSafeFileName(const LightweightString<wchar_t>& name);
+// folder joined with name when name is one safe file name (isSafeFileName) and folder is not
+// empty; otherwise empty, with a log line naming the name.
+UTILITY_API LightweightString<wchar_t> joinFileName(const LightweightString<wchar_t>& folder,
+                                                    const LightweightString<wchar_t>& name);
+
 // A path written on another system in local form: every '\\' becomes '/'.
 UTILITY_API LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<wchar_t>& path);
 UTILITY_API LightweightString<wchar_t> fixForeignOSFileName(const LightweightString<char>& path);

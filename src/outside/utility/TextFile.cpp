@@ -1,5 +1,6 @@
 #include "outside/utility/TextFile.h"
 
+#include "OS/RegularFiles.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
@@ -202,11 +203,12 @@ bool holdsExactly(const LightweightString<wchar_t>& path, const std::string& byt
    const LightweightString<char> name = toUTF8(path);
    if (name.empty())
       return false;
-   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+   const char* why = "";
+   uint64_t size = 0;
+   const int fd = Zb::openRegularFile(name.c_str(), why, &size);
    if (fd < 0)
       return false;
-   struct stat status {};
-   bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && uint64_t(status.st_size) == bytes.size();
+   bool same = size == bytes.size();
    if (same) {
       // One byte more than expected shows a file that grew meanwhile.
       std::string read(bytes.size() + 1, '\0');

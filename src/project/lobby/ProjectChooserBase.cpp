@@ -28,6 +28,8 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/FileData.h"
+#include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
@@ -737,16 +739,22 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
    iFileManager* files = OS()->fileMgr();
    const LightweightString<wchar_t> archiveFolder = archivePath_ + separatorText;
    const LightweightString<wchar_t> editName = convertCookie(details.cookie, 'E', 255).asWString() + getEditFilenameExt(false);
-   if (files->fileExists(archiveFolder + editName))
-      files->copyFile(archiveFolder + editName,
-                      getProjectDirectory(requested, {}) + convertCookie(requested, 'E', 255).asWString() +
-                         getEditFilenameExt(false),
-                      false, {});
+   // The copy takes only a regular file and never waits on a pipe or device in the archive.
+   if (files->fileExists(archiveFolder + editName) &&
+       files->copyFile(archiveFolder + editName,
+                       getProjectDirectory(requested, {}) + convertCookie(requested, 'E', 255).asWString() +
+                          getEditFilenameExt(false),
+                       false, {}) != iFileManager::eCopied)
+      LogBoth("ProjectChooserBase::restoreFromArchive() : the edit %s was not restored\n", toUTF8(editName).c_str());
    const LightweightString<wchar_t> counter = archiveFolder + L"Rooms" + separatorText + RoomManager::getRoomCountFileName();
    if (UifStd::instance()->getWindowArrangement() == UifStd::eFloating && files->fileExists(counter)) {
       const LightweightString<wchar_t> rooms = getRoomsDir(requested);
       files->createDirectory(rooms.substr(0, rooms.size() - 1));
-      files->copyFile(counter, rooms + RoomManager::getRoomCountFileName(), false, {});
+      // Read as the stored settings file it is: a regular file within its bound (the reader
+      // logs why it refuses one).
+      const Zb::Ptr<iMemHolder> count = loadStoredFile(counter, StoredFile::eSetting);
+      if (count)
+         saveFile(rooms + RoomManager::getRoomCountFileName(), count->getBuffer(), count->getUsed());
    }
    prepareToRestoreProject(requested);
    handleProjectRestoration(requested);

@@ -9,6 +9,7 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectRestoreTasks.h"
+#include "support/StuckPipe.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 #include "outside/toolkit/Glib.h"
@@ -263,4 +264,38 @@ TEST_F(ArchiveRestoreTest, RestoreTasksPaceTheirProgressAndShowTheRoomListForTwo
    EXPECT_EQ(heard->summaries, 1) << "the caller is told with the summary even so";
    EXPECT_EQ(Journal::count("UnArchiver::start"), 1u);
    EXPECT_EQ(Journal::lines().front(), "UnArchiver::start(1.000000)");
+}
+
+// A pipe in the archive where the project's edit, the room counter or a clip's edit should
+// be is never waited on: the restore and its task end, the pipe's file is not restored, and
+// the rest is.
+TEST_F(ArchiveRestoreTest, PipesInTheArchiveAreRefusedWithoutWaiting)
+{
+   const struct {
+      const char* cookie;
+      std::string file;
+   } cases[] = {
+      {"U8a", editFile(0x8a)},
+      {"U8b", "Rooms/Count.txt"},
+      {"U8c", editFile(0x99)},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      const std::string folder = archive(c.cookie);
+      std::filesystem::remove(folder + "/" + c.file);
+      const ZbTest::StuckPipe pipe(folder + "/" + c.file);
+      ASSERT_TRUE(pipe.made());
+      RestoringChooser chooser;
+      chooser.chooseArchive(ZbTest::wide(folder));
+      runAll();
+      EXPECT_FALSE(pipe.released()) << "an open of the pipe blocked";
+      const Cookie project('U', std::stoull(std::string(c.cookie).substr(1), nullptr, 16));
+      ASSERT_EQ(chooser.restored, (std::vector<Cookie>{project}));
+      const std::string restored = ZbTest::narrow(getProjectDirectory(project, {}));
+      EXPECT_FALSE(std::filesystem::exists(restored + c.file)) << "the pipe is not restored";
+      for (const std::string& other : {editFile(project.number()), std::string("Rooms/Count.txt"), editFile(0x99)})
+         if (other != c.file) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(restored + other)) << other;
+         }
+   }
 }

@@ -23,10 +23,8 @@ SarnExportCache::SarnExportCache() : folder_(getLocalAAFFolder())
 
 bool SarnExportCache::isSafeFileName(const WString& name)
 {
-   // No separator, not "." or "..", nothing a file name cannot hold.
-   if (name.empty() || name == L"." || name == L"..")
-      return false;
-   return Zb::FilespecUtils::makeValidFilespecNTFS(WString(), name, WString(), false, L'_') == name;
+   // One safe file name, and nothing a file name on another system cannot hold.
+   return ::isSafeFileName(name) && Zb::FilespecUtils::makeValidFilespecNTFS(WString(), name, WString(), false, L'_') == name;
 }
 
 Cookie SarnExportCache::cacheCookie(const EditPtr& edit, const Cookie& cookie)

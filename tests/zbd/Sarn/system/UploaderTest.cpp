@@ -4,10 +4,12 @@
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/Hash.h"
 #include "outside/utility/TaskLog.h"
+#include "support/StuckPipe.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -279,4 +281,20 @@ TEST_F(UploaderTest, ASuccessStatusWithAnErrorBodyIsAFailure)
    // Bodies without an error member are no failure.
    sarn_.failNext("POST transfer/upload_chunked/", replyOf(200, R"({"status":"ok"})"));
    EXPECT_TRUE(uploader_.uploadFiles({localFile("fine.mov", "")}, folder_)) << testing::PrintToString(errors());
+}
+
+// A pipe given as a file to send is refused at once, before anything is asked of the server.
+TEST_F(UploaderTest, APipeIsRefusedWithoutWaiting)
+{
+   std::filesystem::create_directories(homeFile("upload"));
+   const StuckPipe pipe(homeFile("upload/pipe.mov"));
+   ASSERT_TRUE(pipe.made());
+   iFileManager::DirectoryItem item;
+   item.name = wide(pipe.path());
+   const size_t before = sarn_.requests().size();
+   EXPECT_FALSE(uploader_.uploadFiles({localFile("fine.mov", "fine"), item}, folder_));
+   EXPECT_FALSE(pipe.released()) << "an open of the pipe blocked";
+   ASSERT_EQ(errors().size(), 1u);
+   EXPECT_NE(errors()[0].find("not a regular file"), std::string::npos) << errors()[0];
+   EXPECT_EQ(sarn_.requests().size(), before) << "nothing asked of the server";
 }

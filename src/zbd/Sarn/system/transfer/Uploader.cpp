@@ -1,6 +1,7 @@
 #include "zbd/Sarn/system/transfer/Uploader.h"
 
 #include "OS/PathFunctions.h"
+#include "OS/RegularFiles.h"
 #include "OS/iFile.h"
 #include "OS/iOperatingSystem.h"
 #include "OSPrivate/OSPrivate.h"
@@ -9,12 +10,14 @@
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/Hash.h"
 #include "outside/utility/JSON.h"
+#include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace ZbSarn {
@@ -66,6 +69,16 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
    if (!server_.getHTTPServer())
       server_.setServer(Connection::instance()->getServer().getHTTPServer());
    const LightweightString<wchar_t> path = normalisedFolder(folder.getPath());
+   // Only regular files are sent: a pipe or device would block the read or never end.
+   for (const iFileManager::DirectoryItem& file : files) {
+      const char* why = "";
+      const int fd = Zb::openRegularFile(toUTF8(file.name).c_str(), why);
+      if (fd < 0) {
+         logger_.write(withFile(13680, file.name) + L" (" + fromUTF8(LightweightString<char>(why)) + L")", iTaskLog::eError);
+         return false;
+      }
+      ::close(fd);
+   }
    JSON::Builder builder;
    builder.startArray("");
    std::vector<iFileManager::DirectoryItem> sending;

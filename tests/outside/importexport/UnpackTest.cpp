@@ -1,0 +1,261 @@
+// Unpacking archive files into a project: where the files go, what is read, and how much
+// may be written, over real archives made here and a real project folder.
+#include "outside/editing/CurrentProject.h"
+#include "outside/importexport/ImportTask.h"
+#include "outside/importexport/Importer.h"
+#include "outside/importexport/UnArchiver.h"
+#include "outside/utility/FilespecUtils.h"
+#include "support/CurrentProjectGuard.h"
+#include "support/Files.h"
+#include "support/GlobalSetting.h"
+#include "support/StuckPipe.h"
+#include "support/Text.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ZbTest::narrow;
+using ZbTest::wide;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// A zip file of the named files, written at path.
+std::string writeZip(const std::string& path, const Files& files)
+{
+   std::error_code ignored;
+   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+   archive* writer = archive_write_new();
+   archive_write_set_format_zip(writer);
+   EXPECT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
+   for (const auto& [name, bytes] : files) {
+      archive_entry* entry = archive_entry_new();
+      archive_entry_set_pathname(entry, name.c_str());
+      archive_entry_set_filetype(entry, AE_IFREG);
+      archive_entry_set_perm(entry, 0644);
+      archive_entry_set_size(entry, la_int64_t(bytes.size()));
+      EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK);
+      EXPECT_EQ(archive_write_data(writer, bytes.data(), bytes.size()), la_ssize_t(bytes.size()));
+      archive_entry_free(entry);
+   }
+   archive_write_close(writer);
+   archive_write_free(writer);
+   return path;
+}
+
+// The zip's listing made to lie: every size its headers declare for a file of `size` bytes
+// becomes one byte, while the data still inflates to its real size.
+void declareTinySize(const std::string& path, uint32_t size)
+{
+   std::string bytes = ZbTest::readFile(path);
+   const auto patch = [&bytes, size](const char* signature, size_t sizeAt) {
+      for (size_t at = bytes.find(signature, 0, 4); at != std::string::npos; at = bytes.find(signature, at + 4, 4)) {
+         uint32_t declared = 0;
+         if (at + sizeAt + 4 <= bytes.size())
+            std::memcpy(&declared, &bytes[at + sizeAt], 4);
+         if (declared == size)
+            std::memcpy(&bytes[at + sizeAt], "\x01\x00\x00\x00", 4);
+      }
+   };
+   patch("PK\x01\x02", 24); // central directory: uncompressed size
+   patch("PK\x03\x04", 22); // local header
+   patch("PK\x07\x08", 12); // data descriptor
+   ZbTest::writeFile(path, bytes);
+}
+
+std::vector<std::string> filesUnder(const std::string& folder)
+{
+   std::vector<std::string> found;
+   std::error_code ignored;
+   for (auto at = std::filesystem::recursive_directory_iterator(folder, ignored); at != std::filesystem::recursive_directory_iterator();
+        at.increment(ignored))
+      found.push_back(std::filesystem::relative(at->path(), folder).string());
+   std::sort(found.begin(), found.end());
+   return found;
+}
+
+// The import task, run here on the test's thread.
+class RunnableImport : public ImportTask
+{
+public:
+   explicit RunnableImport(const ImportItems& items) : ImportTask(items, MediaSpaceFolder(), ZbImport::RevealLocation()) {}
+   using ImportTask::run;
+};
+
+ImportItems itemsFor(const std::vector<std::string>& paths)
+{
+   ImportItems items;
+   for (const std::string& path : paths)
+      items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(wide(path))));
+   Importer::gatherMetadata(items, nullptr);
+   return items;
+}
+
+// A project of the test's own with its summary, current while the fixture lives.
+class UnpackIntoProject : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      project_ = ZbTest::homeFile(std::string("unpack-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+      ZbTest::writeFile(project_ + "/Summary.json", "{\"name\":\"Mine\"}");
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(project_)));
+   }
+   std::string summary() const { return ZbTest::readFile(project_ + "/Summary.json"); }
+
+   ZbTest::CurrentProjectGuard guard_;
+   std::string project_;
+};
+
+} // namespace
+
+TEST(SafeFileName, OneRuleForEveryNameFromOutside)
+{
+   const struct {
+      const wchar_t* name;
+      bool safe;
+   } cases[] = {
+      {L"clips", true},        {L"take 1.mov", true}, {L"...x", true},  {L"", false},       {L".", false},
+      {L"..", false},          {L"a/b", false},       {L"a\\b", false}, {L"/abs", false},   {L"line\nend", false},
+      {L"tab\there", false},   {L"del\x7f", false},
+   };
+   for (const auto& c : cases) {
+      EXPECT_EQ(isSafeFileName(c.name), c.safe) << narrow(c.name);
+      EXPECT_EQ(joinFileName(L"/dest", c.name).empty(), !c.safe) << narrow(c.name);
+   }
+   EXPECT_EQ(narrow(joinFileName(L"/dest", L"clips")), "/dest/clips");
+   EXPECT_TRUE(joinFileName(L"", L"clips").empty()) << "no folder";
+   EXPECT_FALSE(isSafeFileName(std::wstring(256, L'a').c_str())) << "too long";
+}
+
+// An archive's name gives the folder it is unpacked into: a name that would make that folder
+// the project's own, "Imported" itself or a place elsewhere is not unpacked, and the import
+// says it failed.
+TEST_F(UnpackIntoProject, HostileArchiveNamesNeverUnpackOutsideTheirFolder)
+{
+   const Files payload = {{"Summary.json", "{\"name\":\"Replaced\"}"}, {"note.txt", "hello"}};
+   const char* hostile[] = {"...zip", "..zip", ".zip", "a\\..\\...zip", "line\n.zip", "..\\...zip"};
+   for (const char* name : hostile) {
+      SCOPED_TRACE(name);
+      const std::string archive = writeZip(ZbTest::homeFile("hostile-archives/") + name, payload);
+      const ImportItems items = itemsFor({archive});
+      ASSERT_EQ(items.size(), 1u);
+      // ".zip" is not even taken for an archive; the others are, and fail at the import.
+      if (items[0]->importability() == int(eImportable)) {
+         RunnableImport task(items);
+         EXPECT_EQ(task.run(), 0) << "the import reports the failure";
+      }
+      EXPECT_EQ(summary(), "{\"name\":\"Mine\"}") << "the project's summary is untouched";
+      EXPECT_EQ(filesUnder(project_), std::vector<std::string>{"Summary.json"}) << "nothing unpacked anywhere";
+      EXPECT_FALSE(std::filesystem::exists(ZbTest::home() + "/note.txt"));
+      EXPECT_FALSE(std::filesystem::exists(ZbTest::homeFile("hostile-archives/note.txt")));
+   }
+
+   // The same archive under a plain name unpacks into its own folder.
+   const ImportItems items = itemsFor({writeZip(ZbTest::homeFile("hostile-archives/plain.zip"), payload)});
+   RunnableImport task(items);
+   EXPECT_EQ(task.run(), 1);
+   EXPECT_EQ(ZbTest::readFile(project_ + "/Imported/plain/Summary.json"), "{\"name\":\"Replaced\"}");
+   EXPECT_EQ(summary(), "{\"name\":\"Mine\"}");
+}
+
+// A pipe named like media or an archive is refused at once, never waited on: listing,
+// probing, unpacking and the import itself end with a failure.
+TEST_F(UnpackIntoProject, PipesNamedLikeMediaOrArchivesAreRefusedWithoutWaiting)
+{
+   std::filesystem::create_directories(ZbTest::homeFile("pipes"));
+   for (const char* name : {"clip.mov", "pack.zip"}) {
+      SCOPED_TRACE(name);
+      const ZbTest::StuckPipe pipe(ZbTest::homeFile(std::string("pipes/") + name));
+      ASSERT_TRUE(pipe.made());
+      std::vector<UnArchiver::Entry> entries;
+      EXPECT_FALSE(UnArchiver::listContents(wide(pipe.path()), entries));
+      std::vector<LightweightString<wchar_t>> written;
+      EXPECT_FALSE(UnArchiver::extract(wide(pipe.path()), wide(project_ + "/Imported/pack"), {}, written));
+      const ImportItems items = itemsFor({pipe.path()});
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_NE(items[0]->importability(), int(eImportable)) << "unreadable";
+      if (std::string(name) == "pack.zip") {
+         items[0]->setImportability(eImportable); // as if it had been swapped in after the listing
+         RunnableImport task(items);
+         EXPECT_EQ(task.run(), 0);
+      }
+      EXPECT_FALSE(pipe.released()) << "an open of the pipe blocked";
+   }
+   EXPECT_EQ(summary(), "{\"name\":\"Mine\"}");
+}
+
+// Unpacking is held to a size and to an expansion ratio over the archive: by what the listing
+// declares before anything is written, and by what is written, so a listing that lies stops
+// too; over a bound nothing of the unpack stays.
+TEST_F(UnpackIntoProject, ZipBombsStopAtTheirBoundsAndLeaveNothing)
+{
+   const std::string zeros(3 << 20, '\0'); // deflates to a few KiB
+   const std::string folder = project_ + "/Imported/bomb";
+   struct Case {
+      const char* what;
+      const char* megabytes;
+      const char* ratio;
+      bool lying;
+   } cases[] = {
+      {"declared size over the size bound", "2", "100000", false},
+      {"declared size over the ratio bound", "16384", "2", false},
+      {"written size over the size bound", "2", "100000", true},
+      {"written size over the ratio bound", "16384", "2", true},
+   };
+   int made = 0;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string archive = writeZip(ZbTest::homeFile("bombs/" + std::to_string(++made) + ".zip"),
+                                           {{"first.txt", "small file written before the bomb"}, {"zeros.bin", zeros}});
+      if (c.lying)
+         declareTinySize(archive, uint32_t(zeros.size()));
+      std::vector<UnArchiver::Entry> entries;
+      ASSERT_TRUE(UnArchiver::listContents(wide(archive), entries));
+      ASSERT_EQ(entries.size(), 2u);
+      EXPECT_EQ(entries[1].size, c.lying ? 1u : zeros.size()) << "what the listing declares";
+      const ZbTest::ScopedGlobalSetting size("ArchiveUnpackLimitMb", c.megabytes);
+      const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", c.ratio);
+      std::vector<LightweightString<wchar_t>> written;
+      EXPECT_FALSE(UnArchiver::extract(wide(archive), wide(folder), {}, written));
+      EXPECT_TRUE(written.empty());
+      EXPECT_FALSE(std::filesystem::exists(folder)) << "what the unpack wrote is removed";
+      EXPECT_EQ(filesUnder(project_), std::vector<std::string>{"Summary.json"});
+   }
+
+   // Within the defaults a file that hardly compresses unpacks whole; so does the bomb when
+   // the ratio allows it.
+   std::string noise(3 << 20, '\0');
+   uint32_t state = 1;
+   for (char& c : noise)
+      c = char((state = state * 1664525u + 1013904223u) >> 24);
+   std::vector<LightweightString<wchar_t>> written;
+   EXPECT_TRUE(UnArchiver::extract(wide(writeZip(ZbTest::homeFile("bombs/noise.zip"), {{"noise.bin", noise}})), wide(folder), {},
+                                   written));
+   EXPECT_EQ(ZbTest::readFile(folder + "/noise.bin"), noise);
+   const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", "100000");
+   EXPECT_TRUE(UnArchiver::extract(wide(writeZip(ZbTest::homeFile("bombs/allowed.zip"), {{"zeros.bin", zeros}})), wide(folder), {},
+                                   written));
+   EXPECT_EQ(ZbTest::readFile(folder + "/zeros.bin"), zeros);
+}
+
+// The bounds are read from the settings, with their defaults.
+TEST(UnpackBounds, DefaultsAndSettings)
+{
+   UnArchiver::UnpackBounds bounds = UnArchiver::getUnpackBounds();
+   EXPECT_EQ(bounds.totalBytes, uint64_t(16384) << 20);
+   EXPECT_EQ(bounds.ratio, 100u);
+   const ZbTest::ScopedGlobalSetting size("ArchiveUnpackLimitMb", "5");
+   const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", "7");
+   bounds = UnArchiver::getUnpackBounds();
+   EXPECT_EQ(bounds.totalBytes, uint64_t(5) << 20);
+   EXPECT_EQ(bounds.ratio, 7u);
+}
