@@ -6,6 +6,7 @@
 #include "outside/editing/EditModification.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/ProjectListener.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/media/PlayStateServer.h"
 #include "outside/media/TransitStatus.h"
 #include "outside/toolkit/GlobHandle.h"
@@ -16,11 +17,13 @@
 #include "project/card/ProjectCard.h"
 #include "project/rooms/ProjectLabel.h"
 
+#include "support/Files.h"
 #include "support/RecordingRenderer.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -255,16 +258,29 @@ TEST_F(ProjectLabelTest, ANameChangeOfTheProjectsOwnRecordShowsWhoeverMadeIt)
    ASSERT_TRUE(own);
    ASSERT_TRUE(other);
    const auto shown = [&] { return narrow(label->getSettingsButton()->getLabel().getString()); };
-   const auto rename = [&](const wchar_t* name) {
-      Zb::ProjectSummary summary = EditManager::getProjectSummary(project, {});
-      summary.name_ = name;
-      ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   // The summary's name changed on disk with no notice, so that only the notices sent below
+   // can make the label read it again.
+   const std::string summaryFile = narrow(getProjectSummaryFile(project, {}));
+   const auto renameQuietly = [&](const std::string& from, const std::string& to) {
+      std::string text = ZbTest::readFile(summaryFile);
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << text;
+      std::ofstream(summaryFile, std::ios::binary | std::ios::trunc) << text.replace(at, from.size(), to);
    };
    const EditModification named(EditModification::eLogAttributeChange);
    const EditModification content(EditModification::eContentChange);
 
+   // A rename of the open project through the editing library reaches the label at once.
+   Zb::ProjectSummary summary = EditManager::getProjectSummary(project, {});
+   summary.name_ = L"Renamed";
+   ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   EXPECT_EQ(shown(), "Project Renamed");
+   renameQuietly("Renamed", "First name");
+   ProjectListener::notifyLogsModification({EditManager::Modification(own.getEdit(), {named})});
+   ASSERT_EQ(shown(), "Project First name");
+
    // Not the project's own record, or not a change of its attributes: the old name stays.
-   rename(L"Second name");
+   renameQuietly("First name", "Second name");
    ProjectListener::notifyLogsModification({EditManager::Modification(other.getEdit(), {named})});
    ProjectListener::notifyLogsModification({EditManager::Modification(own.getEdit(), {content})});
    EXPECT_EQ(shown(), "Project First name");
@@ -279,7 +295,7 @@ TEST_F(ProjectLabelTest, ANameChangeOfTheProjectsOwnRecordShowsWhoeverMadeIt)
    EXPECT_EQ(shown(), "Project Second name") << "at once on the user-interface thread";
 
    // From another thread: shown once the user-interface thread runs it.
-   rename(L"Third name");
+   renameQuietly("Second name", "Third name");
    std::thread([&] {
       ProjectListener::notifyLogsModification({EditManager::Modification(own.getEdit(), {named})});
    }).join();
