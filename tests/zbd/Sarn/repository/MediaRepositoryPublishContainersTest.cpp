@@ -90,7 +90,10 @@ TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
    const std::size_t first = mark();
    repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, "Sarn"))));
    repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
-   ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); }));
+   // The id is set on the bin first and written back just after: wait for both.
+   ASSERT_TRUE(waitFor([&] {
+      return !bin->getRemoteID().empty() && ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn") == bin->getRemoteID();
+   }));
    EXPECT_EQ(lines(first), (std::vector<std::string>{
                               R"(POST database/project_folders {"name":"Selects","parent_folder_id":null,"project_id":"42"})"}));
    EXPECT_EQ(ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn"), bin->getRemoteID());
