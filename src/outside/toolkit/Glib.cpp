@@ -20,6 +20,7 @@
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/Log.h"
 #include "Zb/Notifier.h"
 
 #include <algorithm>
@@ -449,7 +450,7 @@ void makeMessage(const UIString& text)
 {
    const std::string line = utf8(text.getString());
    Journal::record("makeMessage", {line});
-   std::printf("Message : %s\n", line.c_str());
+   Log("Message : %s\n", line.c_str());
    showMessage(UIString(), text);
 }
 
@@ -458,7 +459,7 @@ void makeMessage(const UIString& title, const UIString& text)
    const std::string t = utf8(title.getString());
    const std::string line = utf8(text.getString());
    Journal::record("makeMessage", {t, line});
-   std::printf("Message : %s : %s\n", t.c_str(), line.c_str());
+   Log("Message : %s : %s\n", t.c_str(), line.c_str());
    showMessage(title, text);
 }
 

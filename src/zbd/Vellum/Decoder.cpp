@@ -1,6 +1,6 @@
 #include "zbd/Vellum/Decoder.h"
 
-#include "outside/utility/LogBoth.h"
+#include "outside/utility/Log.h"
 #include "platform/VideoToolbox/VideoToolbox.h"
 #include "zbd/Vellum/CodecTypes.h"
 #include "zbd/Vellum/DecoderInstance.h"
@@ -23,7 +23,7 @@ void logVideoEncoders()
       char text[256] = "";
       if (name)
          CFStringGetCString(name, text, sizeof text, kCFStringEncodingMacRoman);
-      LogBoth("codec: %s\n", text);
+      Log("codec: %s\n", text);
    }
    CFRelease(encoders);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <chrono>
 #include <cstdlib>
@@ -669,12 +670,23 @@ TEST_F(ToolkitFixture, RefreshesResumeOnlyWhenEveryStopIsUndone)
    EXPECT_FALSE(refresh_is_on()) << "an extra refresh_on is not banked";
 }
 
-TEST_F(ToolkitFixture, MessagesAreRecordedWithTheirTexts)
+TEST_F(ToolkitFixture, MessagesAreRecordedWithTheirTextsAndLoggedWithTheirTime)
 {
+   testing::internal::CaptureStdout();
    makeMessage(UIString(L"Lobby left over"));
    makeMessage(UIString(L"Too hot"), UIString(L"Board at 71"));
+   std::fflush(stdout);
+   const std::string log = testing::internal::GetCapturedStdout();
    EXPECT_EQ(Journal::lines(),
              (std::vector<std::string>{"makeMessage(Lobby left over)", "makeMessage(Too hot, Board at 71)"}));
+   // Each log line starts with the time of day, as every other record does: "hh:mm:ss.mmm: ".
+   for (const char* text : {"Message : Lobby left over\n", "Message : Too hot : Board at 71\n"}) {
+      const size_t at = log.find(text);
+      ASSERT_NE(at, std::string::npos) << log;
+      ASSERT_GE(at, 14u) << log;
+      const std::string stamp = log.substr(at - 14, 14);
+      EXPECT_TRUE(stamp[2] == ':' && stamp[5] == ':' && stamp[8] == '.' && stamp.substr(12) == ": ") << stamp;
+   }
 }
 
 TEST_F(ToolkitFixture, WithoutAWindowTheRootIsNeitherMinimisedNorPaintedAndTheCursorIsCounted)

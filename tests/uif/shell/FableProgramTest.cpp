@@ -103,12 +103,13 @@ TEST(FableProgram, AProgramKilledSoonAfterItsStartKeepsItsLog)
    std::filesystem::remove(logs + "StdErr.log");
    const pid_t editor = startProgram();
    ASSERT_GT(editor, 0);
-   // A line written to both logs: once standard error shows it, standard output had it first.
-   const bool bothWritten = ZbTest::waitFor(
-      [&] { return ZbTest::readFile(logs + "StdErr.log").find("codec: ") != std::string::npos; }, std::chrono::seconds(60));
+   // The codec lines come late in the start; once the log shows one, the kill falls after it.
+   const bool written = ZbTest::waitFor(
+      [&] { return ZbTest::readFile(logs + "error.log").find("codec: ") != std::string::npos; }, std::chrono::seconds(60));
    kill(editor, SIGKILL);
    waitForExit(editor);
-   ASSERT_TRUE(bothWritten) << "the program logs its codecs while it starts";
+   ASSERT_TRUE(written) << "the program logs its codecs while it starts";
+   EXPECT_EQ(ZbTest::readFile(logs + "StdErr.log").find("codec: "), std::string::npos) << "codec lines go to the log only";
 
    const std::string log = errorLog();
    EXPECT_EQ(log.rfind("SARN Fable 64-bit", 0), 0u) << "the banner comes first: " << log;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -78,8 +79,11 @@ TEST(VellumDecoder, DecodesTheSixFormatsButNotTheFamily)
 TEST(VellumDecoder, LogsTheToolboxEncodersWhenMade)
 {
    testing::internal::CaptureStderr();
+   testing::internal::CaptureStdout();
    Apple::Decoder decoder;
-   const std::string log = testing::internal::GetCapturedStderr();
+   std::fflush(stdout);
+   const std::string log = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the lines go to the log alone";
 
    CFArrayRef encoders = nullptr;
    ASSERT_EQ(VTCopyVideoEncoderList(nullptr, &encoders), noErr);
@@ -94,7 +98,15 @@ TEST(VellumDecoder, LogsTheToolboxEncodersWhenMade)
    }
    EXPECT_GT(CFArrayGetCount(encoders), 0);
    CFRelease(encoders);
-   EXPECT_EQ(log, expected);
+   // Each record carries its time ("hh:mm:ss.mmm: ") before its text.
+   std::string texts;
+   for (size_t at = 0; at < log.size();) {
+      const size_t end = log.find('\n', at);
+      const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+      texts += line.size() > 14 && line[12] == ':' ? line.substr(14) : line;
+      at = end == std::string::npos ? log.size() : end + 1;
+   }
+   EXPECT_EQ(texts, expected) << log;
 }
 
 TEST(VellumDecoder, ReducedSizeTable)
