@@ -19,6 +19,14 @@ namespace {
 
 constexpr CGFloat kTitleBarHeight = 22;
 
+// The height of the title bar a titled window draws inside its frame: none where the host's
+// window manager draws it.
+CGFloat ownTitleBarHeight()
+{
+   DisplayBackEnd::current();
+   return WindowServerState::get().hostTitleBarDisplays > 0 ? 0 : kTitleBarHeight;
+}
+
 NSInteger nextWindowNumber()
 {
    static NSInteger next = 0;
@@ -87,14 +95,14 @@ NSWindow::~NSWindow()
 NSRect NSWindow::contentRectForFrameRect(NSRect frame, NSWindowStyleMask style)
 {
    if (hasTitleBar(style))
-      frame.size.height = std::max<CGFloat>(0, frame.size.height - kTitleBarHeight);
+      frame.size.height = std::max<CGFloat>(0, frame.size.height - ownTitleBarHeight());
    return frame;
 }
 
 NSRect NSWindow::frameRectForContentRect(NSRect content, NSWindowStyleMask style)
 {
    if (hasTitleBar(style))
-      content.size.height += kTitleBarHeight;
+      content.size.height += ownTitleBarHeight();
    return content;
 }
 

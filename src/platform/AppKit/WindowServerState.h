@@ -4,6 +4,7 @@
 #include "platform/AppKit/NSEvent.h"
 #include "platform/Foundation/NSGeometry.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,10 @@ struct WindowServerState
    NSUInteger pressedButtons = 0;
    NSEventModifierFlags modifierFlags = 0;
    std::vector<unsigned short> keysDown; // virtual key codes held, by key-down and key-up events
+
+   // The live displays whose window manager draws titled windows' title bars, outside their
+   // frames (X displays): while there is one, such a window's frame is all content.
+   std::atomic<int> hostTitleBarDisplays{0};
 
    // Screens; replaced ones are kept (callers may still hold them).
    std::vector<NSScreen*> screens;

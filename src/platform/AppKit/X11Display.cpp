@@ -192,7 +192,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
 
    struct Atoms
    {
-      xcb_atom_t protocols, deleteWindow, wmState, changeState, netName, utf8, netState, netStateAbove;
+      xcb_atom_t protocols, deleteWindow, wmState, changeState, netName, utf8, netState, netStateAbove, workArea,
+         wmCheck, maximizedVert, maximizedHorz;
    } atoms{};
 
    std::unordered_map<NSWindow*, Shown> shown;
@@ -292,13 +293,14 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       }
    }
 
+   struct Monitor
+   {
+      int x, y, width, height;
+   };
+
    // The monitors, the primary first; the whole screen when RandR has none.
    void readScreens()
    {
-      struct Monitor
-      {
-         int x, y, width, height;
-      };
       std::vector<Monitor> monitors;
       const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_randr_id);
       if (extension && extension->present) {
@@ -323,11 +325,42 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
          monitors.push_back(Monitor{0, 0, screen->width_in_pixels, screen->height_in_pixels});
       originX = monitors.front().x;
       originBottom = monitors.front().y + monitors.front().height;
+      // X has no menu bar: a monitor's visible part is what the window manager's work area
+      // (its panels left out) leaves of it, the whole monitor without one.
+      const Monitor area = workArea().value_or(Monitor{0, 0, screen->width_in_pixels, screen->height_in_pixels});
+      const auto toGlobal = [&](const Monitor& m) {
+         return NSMakeRect(m.x - originX, originBottom - (m.y + m.height), m.width, m.height);
+      };
       std::vector<WindowServer::Screen> screens;
-      for (const Monitor& m : monitors)
-         screens.push_back(WindowServer::screenWithFrame(
-            NSMakeRect(m.x - originX, originBottom - (m.y + m.height), m.width, m.height)));
+      for (const Monitor& m : monitors) {
+         const int left = std::max(m.x, area.x), top = std::max(m.y, area.y);
+         const int right = std::min(m.x + m.width, area.x + area.width);
+         const int bottom = std::min(m.y + m.height, area.y + area.height);
+         const Monitor visible = right > left && bottom > top ? Monitor{left, top, right - left, bottom - top} : m;
+         screens.push_back(WindowServer::Screen{toGlobal(m), toGlobal(visible), 1});
+      }
       WindowServer::setScreens(screens);
+   }
+
+   // The first desktop's work area, when a window manager publishes one.
+   std::optional<Monitor> workArea()
+   {
+      auto reply = own(xcb_get_property_reply(
+         c, xcb_get_property(c, 0, screen->root, atoms.workArea, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+      if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
+         return std::nullopt;
+      const auto* value = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+      if (value[2] == 0 || value[3] == 0 || value[2] > 65535 || value[3] > 65535 || value[0] > 65535 || value[1] > 65535)
+         return std::nullopt;
+      return Monitor{int(value[0]), int(value[1]), int(value[2]), int(value[3])};
+   }
+
+   // Whether a window manager runs: it names its check window on the root.
+   bool windowManagerRuns()
+   {
+      auto reply = own(xcb_get_property_reply(
+         c, xcb_get_property(c, 0, screen->root, atoms.wmCheck, XCB_ATOM_WINDOW, 0, 1), nullptr));
+      return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4;
    }
 
    void watch()
@@ -481,9 +514,18 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.id, atoms.protocols, XCB_ATOM_ATOM, 32, 1,
                           &atoms.deleteWindow);
       setSizeHints(window, entry.id);
+      std::vector<xcb_atom_t> states;
       if (window->level() > NSNormalWindowLevel && !overrideRedirect)
-         xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.id, atoms.netState, XCB_ATOM_ATOM, 32, 1,
-                             &atoms.netStateAbove);
+         states.push_back(atoms.netStateAbove);
+      // A window that fills its screen's visible part is maximised, so that a window manager
+      // fits it, its frame included, on the screen.
+      if (!overrideRedirect && window->isZoomed() && windowManagerRuns()) {
+         states.push_back(atoms.maximizedVert);
+         states.push_back(atoms.maximizedHorz);
+      }
+      if (!states.empty())
+         xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.id, atoms.netState, XCB_ATOM_ATOM, 32,
+                             uint32_t(states.size()), states.data());
       return entry;
    }
 
@@ -1019,7 +1061,10 @@ std::unique_ptr<X11Display> X11Display::connect(const char* name, std::string& w
    state->atoms = State::Atoms{state->atom("WM_PROTOCOLS"),     state->atom("WM_DELETE_WINDOW"),
                                state->atom("WM_STATE"),         state->atom("WM_CHANGE_STATE"),
                                state->atom("_NET_WM_NAME"),     state->atom("UTF8_STRING"),
-                               state->atom("_NET_WM_STATE"),    state->atom("_NET_WM_STATE_ABOVE")};
+                               state->atom("_NET_WM_STATE"),    state->atom("_NET_WM_STATE_ABOVE"),
+                               state->atom("_NET_WORKAREA"),    state->atom("_NET_SUPPORTING_WM_CHECK"),
+                               state->atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                               state->atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
    state->gc = xcb_generate_id(c);
    const uint32_t noExposures = 0;
    xcb_create_gc(c, state->gc, state->screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -1031,6 +1076,7 @@ std::unique_ptr<X11Display> X11Display::connect(const char* name, std::string& w
       why = "the server closed the connection while it was being set up (" + connectionErrorText(error) + ")";
       return nullptr;
    }
+   ++WindowServerState::get().hostTitleBarDisplays;
    return std::unique_ptr<X11Display>(new X11Display(std::move(state)));
 }
 
@@ -1040,6 +1086,7 @@ X11Display::X11Display(std::shared_ptr<State> state) : state_(std::move(state))
 
 X11Display::~X11Display()
 {
+   --WindowServerState::get().hostTitleBarDisplays;
    for (const auto& [window, entry] : state_->shown)
       xcb_destroy_window(state_->c, entry.id);
    xcb_flush(state_->c);

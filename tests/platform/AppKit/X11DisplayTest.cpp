@@ -10,8 +10,14 @@
 #include "platform/Foundation/NSNotification.h"
 #include "support/WaitFor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
+#include <xcb/xcb.h>
 
 using namespace AppKitTest;
 
@@ -149,6 +155,93 @@ TEST_F(X11DisplayTest, TheScreensAreTheDisplaysMonitors)
    EXPECT_EQ(frame.origin.y, 0);
    EXPECT_EQ(frame.size.width, 1920);
    EXPECT_EQ(frame.size.height, 1080);
+}
+
+namespace {
+
+// A connection of the test's own to the private server, standing in for a window manager.
+class RootProperties
+{
+public:
+   explicit RootProperties(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr))
+   {
+      root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+   }
+   ~RootProperties() { xcb_disconnect(c_); }
+
+   xcb_atom_t atom(const char* name)
+   {
+      std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+         xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+      return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+   }
+   void set(const char* name, xcb_atom_t type, std::vector<uint32_t> values)
+   {
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom(name), type, 32, uint32_t(values.size()), values.data());
+      xcb_flush(c_);
+      sync();
+   }
+   std::vector<uint32_t> get(uint32_t window, const char* name)
+   {
+      std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+         xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(name), XCB_ATOM_ANY, 0, 64), nullptr), &std::free);
+      if (!reply || reply->format != 32)
+         return {};
+      const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+      return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+   }
+   uint32_t root() const { return root_; }
+
+private:
+   void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+   xcb_connection_t* c_;
+   xcb_window_t root_;
+};
+
+} // namespace
+
+// X has no menu bar: with no window manager a window that fills its screen's visible part
+// starts at the top of the screen; a window manager's work area (its panels left out) is the
+// visible part, and such a window asks the manager to keep it, frame and all, on the screen.
+TEST_F(X11DisplayTest, AScreenFillingWindowFitsTheScreenOrTheWindowManagersWorkArea)
+{
+   const auto showFilling = [&](const std::string& title) {
+      const NSRect visible = NSScreen::screens().front()->visibleFrame();
+      window_ = make<NSWindow>(visible, NSWindowStyleMaskTitled | NSWindowStyleMaskResizable, NSBackingStoreBuffered, false);
+      window_->setTitle(title);
+      window_->makeKeyAndOrderFront(nullptr);
+      EXPECT_TRUE(window_->isZoomed());
+      uint32_t id = 0;
+      pumpUntil([&] { return (id = xWindow(title)) != 0; });
+      return id;
+   };
+   const auto geometry = [&](uint32_t id) { return server_->run("xdotool getwindowgeometry " + std::to_string(id)); };
+
+   NSScreen* screen = NSScreen::screens().front();
+   EXPECT_EQ(screen->visibleFrame().size.height, 1080) << "no menu bar";
+   EXPECT_EQ(screen->visibleFrame().size.width, 1920);
+   const uint32_t bare = showFilling("Bare");
+   ASSERT_NE(bare, 0u);
+   EXPECT_NE(geometry(bare).find("Position: 0,0"), std::string::npos) << geometry(bare);
+   EXPECT_NE(geometry(bare).find("Geometry: 1920x1080"), std::string::npos) << geometry(bare);
+   RootProperties x(server_->display());
+   EXPECT_TRUE(x.get(bare, "_NET_WM_STATE").empty()) << "no window manager to ask";
+   window_.reset();
+
+   // A window manager with a 30-pixel panel at the top.
+   x.set("_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {x.root()});
+   x.set("_NET_WORKAREA", XCB_ATOM_CARDINAL, {0, 30, 1920, 1050});
+   ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
+   screen = NSScreen::screens().front();
+   EXPECT_EQ(screen->visibleFrame().origin.y, 0);
+   EXPECT_EQ(screen->visibleFrame().size.height, 1050);
+   const uint32_t managed = showFilling("Managed");
+   ASSERT_NE(managed, 0u);
+   EXPECT_NE(geometry(managed).find("Position: 0,30"), std::string::npos) << geometry(managed);
+   const std::vector<uint32_t> state = x.get(managed, "_NET_WM_STATE");
+   EXPECT_NE(std::find(state.begin(), state.end(), x.atom("_NET_WM_STATE_MAXIMIZED_VERT")), state.end());
+   EXPECT_NE(std::find(state.begin(), state.end(), x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")), state.end());
 }
 
 TEST_F(X11DisplayTest, PointerAndKeysReachTheViewInItsCoordinates)
