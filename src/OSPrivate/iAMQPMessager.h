@@ -12,6 +12,9 @@ class iAMQPMessageReceiver
 public:
    virtual ~iAMQPMessageReceiver() = default;
    virtual void receiveAMQP(const Zb::Ptr<iMemHolder>& body) = 0;
+   // The broker answered but refused to let this client listen (its sign-in, or a step of
+   // making, binding or reading its queue), in words; called at each refused attempt.
+   virtual void refusedAMQP(const LightweightString<char>& why) { (void)why; }
 };
 
 // A message-bus client: it listens to the server's notices and hands each message body to

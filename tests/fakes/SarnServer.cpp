@@ -312,10 +312,11 @@ std::vector<HTTPTestRequest> SarnServer::requestsTo(const std::string& prefix) c
    return matching;
 }
 
-void SarnServer::useBroker(RabbitBroker* broker)
+void SarnServer::useBroker(RabbitBroker* broker, const std::string& busPassword)
 {
    std::lock_guard<std::mutex> hold(lock_);
    broker_ = broker;
+   busPassword_ = busPassword;
 }
 
 bool SarnServer::publishNotice(const std::string& key, const std::string& value, const std::string& origin)
@@ -392,7 +393,8 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       if (!broker_)
          return reply(404, "{\"error\":\"no bus\"}");
       return reply(200,
-                   "{\"username\":" + jsonQuoted(broker_->clientUser()) + ",\"password\":" + jsonQuoted(broker_->clientPassword()) + "}");
+                   "{\"username\":" + jsonQuoted(broker_->clientUser()) + ",\"password\":" +
+                      jsonQuoted(busPassword_.empty() ? broker_->clientPassword() : busPassword_) + "}");
    }
    if (request.method == "PUT" && path.rfind("admin/login/", 0) == 0) {
       if (refusalStatus_ != 0)

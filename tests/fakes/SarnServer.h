@@ -201,7 +201,9 @@ public:
    // A comment of a marker kept with addMarker (its JSON object, "comment_id" included).
    void addMarkerComment(int marker, const std::string& json);
 
-   void useBroker(RabbitBroker* broker);
+   // The broker whose client account the bus details give out; a password other than empty
+   // is given out in place of the account's (a client the broker refuses).
+   void useBroker(RabbitBroker* broker, const std::string& busPassword = {});
    // Publishes {"key", "value" (JSON text; none when empty), "origin"} as the server.
    bool publishNotice(const std::string& key, const std::string& value, const std::string& origin);
    // Sends json, zlib-compressed, as one datagram to 127.0.0.1:port.
@@ -319,6 +321,7 @@ private:
    std::map<int, std::string> folderRecords_;
    std::map<int, std::string> projectEntries_;
    RabbitBroker* broker_ = nullptr;
+   std::string busPassword_;
    std::unique_ptr<HTTPTestServer> server_;
 };
 

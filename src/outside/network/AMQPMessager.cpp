@@ -36,23 +36,32 @@ void logLine(const std::string& text)
    OS()->utils()->log(("AMQPMessager: " + text + "\n").c_str(), nullptr);
 }
 
-bool rpcOK(amqp_connection_state_t connection, const char* what)
+// Whether the last call's reply was normal; otherwise a log line, and when the broker itself
+// closed the channel or connection (a refusal), what was refused in `refused`.
+bool rpcOK(amqp_connection_state_t connection, const char* what, std::string& refused)
 {
    const amqp_rpc_reply_t reply = amqp_get_rpc_reply(connection);
    if (reply.reply_type == AMQP_RESPONSE_NORMAL)
       return true;
    std::string why;
+   bool byBroker = false;
    if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION)
       why = amqp_error_string2(reply.library_error);
-   else if (reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD)
-      why = "channel closed by the broker (" +
-            std::to_string(static_cast<amqp_channel_close_t*>(reply.reply.decoded)->reply_code) + ")";
-   else if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD)
-      why = "connection closed by the broker (" +
-            std::to_string(static_cast<amqp_connection_close_t*>(reply.reply.decoded)->reply_code) + ")";
-   else
+   else if (reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
+      const auto* close = static_cast<amqp_channel_close_t*>(reply.reply.decoded);
+      why = "channel closed by the broker (" + std::to_string(close->reply_code) + " " +
+            std::string(static_cast<const char*>(close->reply_text.bytes), close->reply_text.len) + ")";
+      byBroker = true;
+   } else if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
+      const auto* close = static_cast<amqp_connection_close_t*>(reply.reply.decoded);
+      why = "connection closed by the broker (" + std::to_string(close->reply_code) + " " +
+            std::string(static_cast<const char*>(close->reply_text.bytes), close->reply_text.len) + ")";
+      byBroker = true;
+   } else
       why = "unexpected reply";
    logLine(std::string(what) + " failed: " + why);
+   if (byBroker)
+      refused = std::string(what) + " failed: " + why;
    return false;
 }
 
@@ -231,29 +240,38 @@ bool AMQPMessager::listen(const Target& target, unsigned generation)
    if (socket && !open)
       logLine("cannot reach " + target.host + ":" + std::to_string(target.port));
    bool loggedIn = false;
+   std::string refused; // why the broker would not let this client listen
    if (open) {
       const amqp_rpc_reply_t login =
          amqp_login(connection, "/", 0, 131072, 30, AMQP_SASL_METHOD_PLAIN, target.user.c_str(), target.password.c_str());
       loggedIn = login.reply_type == AMQP_RESPONSE_NORMAL;
-      if (!loggedIn)
-         logLine("the broker at " + target.host + " refused the sign-in of \"" + target.user + "\"");
+      if (!loggedIn) {
+         const std::string why = "the broker at " + target.host + " refused the sign-in of \"" + target.user + "\"";
+         logLine(why);
+         refused = why;
+      }
    }
    bool channel = false;
    amqp_bytes_t queue = amqp_empty_bytes;
    if (loggedIn) {
       amqp_channel_open(connection, 1);
-      channel = rpcOK(connection, "opening a channel");
+      channel = rpcOK(connection, "opening a channel", refused);
    }
    if (channel) {
       amqp_queue_declare_ok_t* declared = amqp_queue_declare(connection, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
-      if (rpcOK(connection, "declaring a queue") && declared) {
+      if (rpcOK(connection, "declaring a queue", refused) && declared) {
          queue = amqp_bytes_malloc_dup(declared->queue);
          amqp_queue_bind(connection, 1, queue, amqp_cstring_bytes(kExchange), amqp_empty_bytes, amqp_empty_table);
-         if (rpcOK(connection, "binding the queue")) {
+         if (rpcOK(connection, "binding the queue", refused)) {
             amqp_basic_consume(connection, 1, queue, amqp_empty_bytes, 0, 1, 1, amqp_empty_table);
-            listened = rpcOK(connection, "consuming");
+            listened = rpcOK(connection, "consuming", refused);
          }
       }
+   }
+   if (!refused.empty()) {
+      std::lock_guard<std::mutex> delivering(deliveryLock_);
+      if (current())
+         receiver_->refusedAMQP(LightweightString<char>(refused.c_str()));
    }
    if (listened) {
       std::lock_guard<std::mutex> hold(lock_);

@@ -3,8 +3,10 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 
+#include "outside/utility/Journal.h"
 #include "support/WaitFor.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -117,6 +119,31 @@ TEST_F(SarnBusTest, ClientsMayListenButNeverPublish)
 {
    EXPECT_FALSE(broker().publishAs(broker().clientUser(), broker().clientPassword(), "{\"key\":\"forged\"}"));
    EXPECT_TRUE(broker().publishAs(broker().serverUser(), broker().serverPassword(), "{\"key\":\"real\"}"));
+}
+
+TEST_F(SarnBusTest, ABrokerThatRefusesTheClientIsToldToThePersonOncePerRequest)
+{
+   Journal::clear();
+   sarn_.useBroker(&broker(), "not-the-password");
+   connection()->initAMQP();
+   ASSERT_TRUE(waitFor([] { return Journal::count("makeMessage") == 1; }, std::chrono::seconds(60)))
+      << "the person is told the notices do not arrive";
+   const std::vector<std::string> lines = Journal::lines();
+   const auto told = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("makeMessage(", 0) == 0; });
+   ASSERT_NE(told, lines.end());
+   EXPECT_NE(told->find("notices do not reach"), std::string::npos) << *told;
+   EXPECT_NE(told->find("refused the sign-in of \"" + broker().clientUser() + "\""), std::string::npos) << *told;
+   EXPECT_FALSE(connection()->isAMQPListening());
+
+   // The client keeps trying; a refusal of the same request tells nobody again.
+   connection()->refusedAMQP("refused once more");
+   EXPECT_EQ(Journal::count("makeMessage"), 1u);
+
+   // Given the right password, it listens again.
+   sarn_.useBroker(&broker());
+   connection()->initAMQP();
+   EXPECT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(120)));
+   EXPECT_EQ(Journal::count("makeMessage"), 1u);
 }
 
 TEST_F(SarnBusTest, OutsideASarnSpaceOrWhileNotConnectedNoticesAreIgnored)

@@ -1,6 +1,7 @@
 #include "zbd/Sarn/server/Receiver.h"
 
 #include "OSPrivate/OSPrivate.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/ZbDataCompression.h"
 #include "zbd/Sarn/server/SarnSettings.h"
@@ -51,12 +52,27 @@ void Receiver::receiveAMQP(const Zb::Ptr<iMemHolder>& body)
       receiveAMQP(json);
 }
 
+void Receiver::refusedAMQP(const LightweightString<char>& why)
+{
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (std::exchange(refusalShown_, true))
+         return;
+   }
+   const LightweightString<wchar_t> text = LightweightString<wchar_t>(L"The server's notices do not reach this program: ") +
+                                           fromUTF8(why) +
+                                           L". It keeps trying; until they arrive, changes made on the server by others "
+                                           L"are not shown as they happen.";
+   makeMessage(UIString(L"Sarn"), UIString(text));
+}
+
 void Receiver::enableAMQPReception(const iHTTPServer::ConnectionRequest& request)
 {
    Zb::Ptr<iAMQPMessager> client;
    {
       std::lock_guard<std::mutex> hold(lock_);
       client = amqp_;
+      refusalShown_ = false;
    }
    if (client)
       client->setRequest(request);

@@ -28,6 +28,9 @@ public:
    virtual void receiveAMQP(const Zb::Ptr<JSON::Element>& json) = 0;
    // One bus message body: JSON, or dropped.
    void receiveAMQP(const Zb::Ptr<iMemHolder>& body) override;
+   // The broker refused to let this client listen: the person is told once per request
+   // (the client keeps trying), since the server's notices will not arrive.
+   void refusedAMQP(const LightweightString<char>& why) override;
 
    // Starts the bus client, or re-points it; the origin id becomes the client's identity.
    void enableAMQPReception(const iHTTPServer::ConnectionRequest& request);
@@ -53,6 +56,7 @@ private:
    Zb::Ptr<iAMQPMessager> amqp_;
    Zb::Ptr<iUDPListener> udp_;
    LightweightString<char> originID_;
+   bool refusalShown_ = false; // since the request was last set
 };
 
 } // namespace ZbSarn
