@@ -1,9 +1,12 @@
 #include "SarnFixture.h"
 
+#include "fakes/MemoryFileProvider.h"
+#include "misc/ResourceStrings.h"
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/Hash.h"
 #include "outside/utility/TaskLog.h"
+#include "outside/utility/URIBuilder.h"
 #include "support/StuckPipe.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
 
@@ -91,6 +94,22 @@ protected:
          if (request.target.find("/finalise") == std::string::npos)
             sizes.push_back(request.body.size());
       return sizes;
+   }
+   // The log's lines from the first'th on, each with its output type.
+   std::vector<std::pair<std::string, int>> lines(std::size_t first = 0) const
+   {
+      std::vector<std::pair<std::string, int>> out;
+      const TaskLog::Items& items = static_cast<TaskLog*>(log_.get())->getItems();
+      for (std::size_t i = first; i < items.size(); ++i)
+         out.emplace_back(narrow(items[i].text), items[i].outputType);
+      return out;
+   }
+   std::size_t lineCount() const { return static_cast<TaskLog*>(log_.get())->getItems().size(); }
+   // The reply to an upload request the test posts itself, as the exporter does for a proxy.
+   static Zb::Ptr<iHTTPResponse> requestUploads(const std::string& records)
+   {
+      return connection()->getServer().post(wide(records),
+                                            URIBuilder::join(ZbSarn::Server::getEndPoint(ZbSarn::eTransfer), L"upload"));
    }
    std::vector<std::string> errors() const
    {
@@ -297,4 +316,176 @@ TEST_F(UploaderTest, APipeIsRefusedWithoutWaiting)
    ASSERT_EQ(errors().size(), 1u);
    EXPECT_NE(errors()[0].find("not a regular file"), std::string::npos) << errors()[0];
    EXPECT_EQ(sarn_.requests().size(), before) << "nothing asked of the server";
+}
+
+TEST_F(UploaderTest, EachRecordCarriesTheFixedFieldsAndTheCallersIds)
+{
+   Zb::UUID clipID, associationID;
+   ASSERT_TRUE(Zb::UUIDFromString(L"c1150000-0000-4000-8000-000000000001", clipID));
+   ASSERT_TRUE(Zb::UUIDFromString(L"a5500000-0000-4000-8000-000000000002", associationID));
+   struct Row
+   {
+      const char* folder;
+      bool ids; // the caller's clip, association and project
+      const char* record;
+   };
+   const Row rows[] = {
+      {"\\Cobaltrine MediaFiles\\day2", true,
+       R"({"mediaspace":"Online","file_path":"Cobaltrine MediaFiles/day2/a.mov","fail_if_exists":true,"scan":true,)"
+       R"("update_pmr":true,"resource_type":"asset","user":"jane","file_size_bytes":5,"group_name":"SARN Fable Upload",)"
+       R"("protocol":"http","scan_meta_data":{"project_id":42,"asset_uuid":"c1150000-0000-4000-8000-000000000001",)"
+       R"("asset_association_uuid":"a5500000-0000-4000-8000-000000000002","custom":{"sarn-fable-export":true}}})"},
+      {"cobaltrine mediafiles/", false,
+       R"({"mediaspace":"Online","file_path":"cobaltrine mediafiles/a.mov","fail_if_exists":true,"scan":true,)"
+       R"("update_pmr":false,"resource_type":"asset","user":"jane","file_size_bytes":5,"group_name":"SARN Fable Upload",)"
+       R"("protocol":"http"})"},
+      {"", false,
+       R"({"mediaspace":"Online","file_path":"a.mov","fail_if_exists":true,"scan":true,)"
+       R"("update_pmr":false,"resource_type":"asset","user":"jane","file_size_bytes":5,"group_name":"SARN Fable Upload",)"
+       R"("protocol":"http"})"},
+   };
+   int n = 0;
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.folder);
+      Uploader uploader(connection()->getServer());
+      if (row.ids) {
+         uploader.setAssociatedClipID(clipID);
+         uploader.setAssetAssociationUUID(associationID);
+         uploader.setProjectID(42);
+      }
+      const std::size_t before = sarn_.requestsTo("POST transfer/upload").size();
+      const std::string bytes = "take" + std::to_string(n++); // content of its own: never on the server yet
+      ASSERT_TRUE(uploader.uploadFiles({localFile("a.mov", bytes)}, MediaSpaceFolder(folder_.getUUID(), L"Online", wide(row.folder))));
+      const std::vector<HTTPTestRequest> requests = sarn_.requestsTo("POST transfer/upload");
+      ASSERT_GT(requests.size(), before);
+      EXPECT_EQ(requests[before].body, "[" + std::string(row.record) + "]") << "the keys, their values and their order";
+   }
+}
+
+TEST_F(UploaderTest, ReplacingDeletesTheFileAtTheTargetPathFirstAndUploadsWhateverTheAnswer)
+{
+   struct Row
+   {
+      const char* name;
+      std::function<void()> server;
+      std::pair<std::string, int> line;
+   };
+   const std::string space = narrow(folder_.getUUID());
+   const Row rows[] = {
+      {"there", [&] { sarn_.addRemoteFile(space, "clips/day1/there.mov"); },
+       {"Deleted existing remote media file", iTaskLog::eInformation}},
+      {"absent", [] {}, {"No existing remote media file - nothing to delete", iTaskLog::eHarmlessOutcome}},
+      {"locked", [&] { sarn_.failNext("DELETE database/files/0", replyOf(500, "in use")); },
+       {"Failed to delete remote media file (in use)", iTaskLog::eError}},
+   };
+   uploader_.replaceExisting_ = true;
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      row.server();
+      const std::size_t deletes = sarn_.requestsTo("DELETE database/files/0").size();
+      const std::size_t mark = lineCount();
+      const std::string file = std::string(row.name) + ".mov";
+      EXPECT_TRUE(uploader_.uploadFiles({localFile(file, row.name)}, folder_)) << "a failed delete is no failed upload";
+      const std::vector<HTTPTestRequest> sent = sarn_.requestsTo("DELETE database/files/0");
+      ASSERT_EQ(sent.size(), deletes + 1);
+      EXPECT_EQ(sent.back().target, "/api/v2/database/files/0?media_space_uuid=" + space + "&path=clips%2Fday1%2F" + file +
+                                       "&online=true");
+      EXPECT_FALSE(sarn_.hasRemoteFile(space, "clips/day1/" + file));
+      const std::vector<std::pair<std::string, int>> written = lines(mark);
+      ASSERT_FALSE(written.empty());
+      EXPECT_EQ(written.front(), row.line);
+      EXPECT_EQ(sarn_.uploadedFile("clips/day1/" + file), row.name) << "uploaded in every case";
+   }
+   uploader_.replaceExisting_ = false;
+   const std::size_t deletes = sarn_.requestsTo("DELETE database/files/0").size();
+   EXPECT_TRUE(uploader_.uploadFiles({localFile("kept.mov", "kept")}, folder_));
+   EXPECT_EQ(sarn_.requestsTo("DELETE database/files/0").size(), deletes) << "nothing deleted unless asked";
+}
+
+// Each failure writes its own message, makes the upload false and sends no later file.
+TEST_F(UploaderTest, EveryFailureOfAFileIsReportedAndStopsTheFilesAfterIt)
+{
+   MemoryFileProvider memory(L"UploaderTestFiles");
+   Zb::Ptr<CallerTask> task(new CallerTask);
+   // A text that shows where the server's answer goes (no other test reads this one).
+   addResourceString(13685, L"Chunk refused: $MSG$");
+   const auto messageWith = [](ResId id, const wchar_t* key, const std::string& value) {
+      LightweightString<wchar_t> text = resourceStrW(id);
+      const LightweightString<wchar_t> with = wide(value);
+      text.substitute(key, LightweightString<wchar_t>::npos, with.c_str(), with.size());
+      return narrow(text);
+   };
+   struct Row
+   {
+      const char* name;
+      std::function<iFileManager::DirectoryItem()> first; // the file that fails
+      std::function<void()> server;
+      std::function<std::vector<std::string>(const std::string& first)> messages;
+      bool cancelled = false;
+   };
+   const Row rows[] = {
+      {"unreadable record", [&] { return localFile("record.mov", "record"); },
+       [&] { sarn_.failNext("POST transfer/upload", replyOf(200, R"([{"resource_type":"asset","file_size_bytes":6}])")); },
+       [](const std::string&) {
+          return std::vector<std::string>{R"(Failed to start upload job. [{"resource_type":"asset","file_size_bytes":6}])"};
+       }},
+      {"open fails",
+       [&] {
+          iFileManager::DirectoryItem item;
+          item.name = memory.add(L"shut.mov", "shut", MemoryFileProvider::eOpenFails, 2); // hashed, then not opened
+          item.size = 4;
+          return item;
+       },
+       [] {}, [&](const std::string& first) { return std::vector<std::string>{messageWith(13680, L"$FILE$", first)}; }},
+      {"zero read",
+       [&] {
+          iFileManager::DirectoryItem item;
+          item.name = memory.add(L"empty.mov", "gone", MemoryFileProvider::eReadsNothing, 2);
+          item.size = 4;
+          return item;
+       },
+       [] {}, [](const std::string&) { return std::vector<std::string>{"upload failed - zero read"}; }},
+      {"failed chunk", [&] { return localFile("chunk.mov", "chunk"); },
+       [&] { sarn_.failNext("POST transfer/upload_chunked/", replyOf(500, "disk full")); },
+       [&](const std::string&) { return std::vector<std::string>{messageWith(13685, L"$MSG$", "disk full")}; }},
+      {"failed finalise", [&] { return localFile("final.mov", ""); },
+       [&] { sarn_.failNext("POST transfer/upload_chunked/", replyOf(500, "quota")); },
+       [](const std::string&) { return std::vector<std::string>{"Failed to finalise transfer job. quota"}; }},
+      {"failed delete after a cancel", [&] { return localFile("cancel.mov", "cancel"); },
+       [&] { sarn_.failNext("DELETE transfer/upload/", replyOf(500, "kept")); },
+       [](const std::string&) {
+          return std::vector<std::string>{narrow(resourceStrW(13686)), "Failed to delete transfer job. kept"};
+       },
+       true},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      const iFileManager::DirectoryItem first = row.first();
+      const iFileManager::DirectoryItem after = localFile(std::string("after-") + row.name + ".mov", row.name);
+      const std::string records = R"([{"file_path":"in/first.mov","resource_type":"asset","file_size_bytes":)" +
+                                  std::to_string(first.size) + R"(},{"file_path":"in/after.mov","resource_type":"asset",)"
+                                  R"("file_size_bytes":)" + std::to_string(after.size) + "}]";
+      row.server();
+      const Zb::Ptr<iHTTPResponse> reply = requestUploads(records);
+      ASSERT_TRUE(reply);
+      const std::size_t mark = errors().size();
+      const std::size_t chunks = sarn_.requestsTo("POST transfer/upload_chunked/").size();
+      task->setStatus(row.cancelled ? iBackgroundTask::eStopped : iBackgroundTask::eRunning);
+      {
+         BackgroundTaskQueueBase::RunningTask running(task.get());
+         EXPECT_FALSE(uploader_.uploadFiles(reply, {first, after}));
+      }
+      const std::vector<std::string> all = errors();
+      EXPECT_EQ(std::vector<std::string>(all.begin() + std::ptrdiff_t(mark), all.end()), row.messages(narrow(first.name)));
+      EXPECT_TRUE(sarn_.uploadedFiles().empty()) << "nothing finalised";
+      const nlohmann::ordered_json answered = nlohmann::ordered_json::parse(narrow(ZbSarn::Server::responseToString(reply)));
+      const std::string afterTransfer = answered.size() == 2 ? answered[1].value("transfer", "") : "";
+      for (const HTTPTestRequest& request : sarn_.requestsTo("POST transfer/upload_chunked/")) {
+         EXPECT_TRUE(afterTransfer.empty() || request.target.find(afterTransfer) == std::string::npos)
+            << "the file after the failing one is not sent";
+      }
+      if (std::string(row.name) == "zero read" || std::string(row.name) == "open fails") {
+         EXPECT_EQ(sarn_.requestsTo("POST transfer/upload_chunked/").size(), chunks) << "no chunk without bytes";
+      }
+   }
 }
