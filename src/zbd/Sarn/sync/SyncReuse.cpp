@@ -133,11 +133,12 @@ Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseI
 
 void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const
 {
+   // No handle is no drive; a task's drive is no media location, so it has no drive id.
    const Zb::Ptr<iDiskDrive> disk = DiskManager::getDriveForTask("import", true);
    if (!disk)
       return;
    MediaDrive drive(disk);
-   if (drive.getDriveId() == kNoDrive || !drive.prepareForMedia())
+   if (!drive.prepareForMedia())
       return;
    SystemCache* cache = SystemCache::instance();
    iFileManager* files = OS()->fileMgr();

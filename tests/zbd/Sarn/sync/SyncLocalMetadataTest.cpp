@@ -3,8 +3,14 @@
 
 #include "SyncFixture.h"
 
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
+#include "outside/media/SystemCache.h"
+#include "outside/utility/TaskLog.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/PublishRequests.h"
 
 #include "support/TinyPicture.h"
 #include "support/Widgets.h"
@@ -52,9 +58,23 @@ TEST_F(SyncLocalMetadataTest, MarkerFieldsByName)
    Cue coloured(L"marker", 0);
    ZbSarn::MediaRepository::setLocalMarkerValue(edit, &coloured, json(R"({"field_name":"marker_color","field_value":"#ff0000"})"));
    EXPECT_EQ(coloured.getColour(), 0xff0000u);
-   Cue placed(L"marker", 0);
-   ZbSarn::MediaRepository::setLocalMarkerValue(edit, &placed, json(R"({"field_name":"LOG_IN_TIME","field_value":"10:00:02:00"})"));
-   EXPECT_DOUBLE_EQ(placed.getTime(), 2.0) << "two seconds after the user label's start";
+   // Times count from the user label's start; the in and out fields each set their own end.
+   const struct
+   {
+      const char* field;
+      double in;
+      double out;
+   } times[] = {
+      {R"({"field_name":"LOG_IN_TIME","field_value":"10:00:02:00"})", 2.0, Cue::kUnsetTime},
+      {R"({"field_name":"LOG_OUT_TIME","field_value":"10:00:05:12"})", Cue::kUnsetTime, 5.48},
+      {R"({"field_name":"log_out_time","field_value":"10:00:05:12"})", Cue::kUnsetTime, Cue::kUnsetTime},
+   };
+   for (const auto& row : times) {
+      Cue placed(L"marker", 0);
+      ZbSarn::MediaRepository::setLocalMarkerValue(edit, &placed, json(row.field));
+      EXPECT_DOUBLE_EQ(placed.getTime(), row.in) << row.field;
+      EXPECT_DOUBLE_EQ(placed.getOutTime(), row.out) << row.field;
+   }
 }
 
 TEST_F(SyncLocalMetadataTest, CustomMarkerValuesByLetter)
@@ -272,6 +292,106 @@ TEST_F(SyncLocalMetadataTest, ThumbnailsAreCachedAndServerNamesStayInTheirFolder
    iMediaFileRepository::RemoteAsset bad = asset(iMediaFileRepository::eClip, clip(6, -1, hostile));
    EXPECT_FALSE(repository_->getThumbnail(bad)) << "a uuid that is not one names no file";
    EXPECT_FALSE(OS()->fileMgr()->fileExists(folder + L"../../escaped.png"));
+}
+
+} // namespace
+} // namespace ZbTest
+
+namespace ZbTest {
+namespace {
+
+TEST_F(SyncLocalMetadataTest, AProjectsPictureIsTheFirstClipPictureAmongItsFirstTenEntries)
+{
+   const LightweightString<wchar_t> previous = ProjectSpacesManager::getCurrentProjectSpace();
+   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   ASSERT_FALSE(space.empty());
+   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   const Cookie project('P', 0x501);
+   Zb::ProjectSummary metadata(project);
+   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
+   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   sarn_.addStoredFile("thumbs/c5.png", tinyPNG());
+   sarn_.addRecord("clips", 5, clipJSON(5, 5, R"("asset":{"asset_id":105,"uuid":")" + uuid(5) +
+                                                 R"(","thumbnail_path":"thumbs/c5.png"},"video":[{}])"));
+   const auto clipFetches = [&] {
+      std::size_t n = 0;
+      for (const HTTPTestRequest& request : sarn_.requests())
+         n += request.target.find("database/clips?ids=5") != std::string::npos;
+      return n;
+   };
+   // Rows: how many sequences the project lists before its one clip.
+   const struct
+   {
+      int before;
+      bool picture;
+   } rows[] = {{10, false}, {9, true}, {0, true}};
+   for (const auto& row : rows) {
+      SCOPED_TRACE(row.before);
+      std::string contents = "[";
+      for (int i = 0; i < row.before; ++i)
+         contents += R"({"sequence_id":)" + std::to_string(60 + i) + "},";
+      sarn_.setProjectContents(42, contents + R"({"clip_id":5}])");
+      const std::size_t fetches = clipFetches();
+      EXPECT_EQ(bool(repository_->getThumbnail(project)), row.picture);
+      EXPECT_EQ(clipFetches() > fetches, row.picture) << "entries past the tenth are not looked at";
+   }
+   Zb::ProjectSummary unknown(Cookie('P', 0x502));
+   EXPECT_FALSE(repository_->getThumbnail(unknown.cookie_)) << "a project without server id has no picture";
+   if (previous.empty())
+      ProjectSpacesManager::forgetCurrentProjectSpace();
+   else
+      ProjectSpacesManager::setCurrentProjectSpace(previous);
+}
+
+TEST_F(SyncLocalMetadataTest, StillsWithTheirFileOnDiskAreNotCopiedAgain)
+{
+   const LightweightString<wchar_t> folder = ZbSarn::MediaRepository::getThumbnailFolder(repository_.get());
+   ASSERT_FALSE(folder.empty());
+   SystemCache* cache = SystemCache::instance();
+   // Rows: what the system cache holds for the still's picture before the download.
+   const struct
+   {
+      const char* name;
+      const wchar_t* entry; // none: nullptr
+      bool copied;
+   } rows[] = {
+      {"on disk", L"/media/already/there.png", false},
+      {"linked to the server", L"Virtual:RemoteImageLoader still.SarnRemoteImage", true},
+      {"not yet known", nullptr, true},
+   };
+   std::vector<Cookie> cookies;
+   std::vector<Cookie> pictures;
+   for (const auto& row : rows) {
+      const EditPtr still = makeEdit(nullptr);
+      ASSERT_TRUE(still);
+      still->setConfigValue("video_cookie_ext", "png");
+      writeFile(narrow(folder + ZbSarn::Publish::uuidOf(still->getCookie())) + ".png", row.name);
+      const Cookie picture = convertCookie(still->getCookie(), 'V');
+      cache->setEntry(picture, row.entry ? Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(row.entry, true))
+                                         : Zb::Ptr<FsysDirectoryEntry>());
+      cookies.push_back(still->getCookie());
+      pictures.push_back(picture);
+   }
+   const Zb::Ptr<iTaskLog> log(new TaskLog);
+   repository_->downloadImages(cookies, LoggerHandle(log));
+
+   std::vector<std::string> written;
+   for (const TaskLog::Item& item : static_cast<TaskLog*>(log.get())->getItems())
+      written.push_back(narrow(item.text));
+   const std::string copying = narrow(resourceStrW(13365)) + " : ";
+   EXPECT_EQ(written, (std::vector<std::string>{copying + narrow(ZbSarn::Publish::uuidOf(cookies[1])) + ".png (1/2)",
+                                                copying + narrow(ZbSarn::Publish::uuidOf(cookies[2])) + ".png (2/2)"}))
+      << "only the stills without a file of their own are copied";
+   for (std::size_t i = 0; i < std::size(rows); ++i) {
+      SCOPED_TRACE(rows[i].name);
+      const Zb::Ptr<FsysDirectoryEntry> entry = cache->findEntryForCookie(pictures[i]);
+      ASSERT_TRUE(entry);
+      const std::string file = narrow(entry->getPhysicalFilename(false));
+      if (rows[i].copied)
+         EXPECT_EQ(readFile(file), rows[i].name) << "the local copy, on the import drive";
+      else
+         EXPECT_EQ(file, "/media/already/there.png") << "left as it was";
+   }
 }
 
 } // namespace
