@@ -3,6 +3,7 @@
 
 #include "../sync/SyncFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
@@ -193,6 +194,28 @@ TEST_F(SarnBatchMetadataTest, TheRepositorysCommandOpensItCentredForTheSelection
       EXPECT_TRUE(repository_->batchMetadataUpdate(GenericParam::ActionParam::CallbackData{payload}));
       EXPECT_EQ(findWidget("BatchMetadataUpdatePanelBase"), nullptr);
    }
+}
+
+TEST_F(SarnBatchMetadataTest, TheBrowsersEntryForTheChosenAssetsOpensThePanelForThem)
+{
+   const std::vector<RemoteAsset> assets = clips(2);
+   EXPECT_TRUE(RemoteProjectSpaceMenuItems::getMenuItemsForAssets(*repository_, {}).empty()) << "nothing chosen, no entry";
+   const std::vector<MenuItem> entries = RemoteProjectSpaceMenuItems::getMenuItemsForAssets(*repository_, assets);
+   ASSERT_EQ(entries.size(), 1u);
+   EXPECT_EQ(narrow(entries[0].getText().getString()), "Change metadata...");
+   EXPECT_TRUE(entries[0].isEnabled());
+   EXPECT_EQ(findWidget("BatchMetadataUpdatePanelBase"), nullptr);
+
+   entries[0].getCallback().run();
+   auto* panel = dynamic_cast<ZbSarn::BatchMetadataUpdatePanel*>(findWidget("BatchMetadataUpdatePanelBase"));
+   ASSERT_NE(panel, nullptr) << "choosing the entry opens the panel";
+   const int at = commentRow(*panel);
+   ASSERT_GE(at, 0);
+   ASSERT_TRUE(panel->storeFieldText(L"from the menu", XY<int>(3, at)));
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); }));
+   EXPECT_EQ(comment(assets[0]), "from the menu") << "the panel works on the chosen assets";
+   EXPECT_EQ(comment(assets[1]), "from the menu");
 }
 
 TEST(BatchMetadataExpandTest, NumbersEachItemFromOne)
