@@ -8,6 +8,7 @@
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
 #include "outside/editing/ProjectList.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/Cookie.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,25 @@ TEST_P(KillDuringSave, TheFileIsAlwaysTheLastGenerationSavedOrTheNextWhole)
 
 namespace {
 
+// The entries of the space that are no project: what interrupted runs left.
+std::vector<std::string> leftovers(const std::string& space)
+{
+   std::vector<std::string> found;
+   for (const fs::directory_entry& entry : fs::directory_iterator(space))
+      if (Cookie(LightweightString<char>(entry.path().filename().c_str())).isNull())
+         found.push_back(entry.path().filename().string());
+   return found;
+}
+
+// The files under a space's projects that a save left: temporaries of saves cut short.
+size_t temporariesIn(const std::string& space)
+{
+   size_t found = 0;
+   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(space))
+      found += entry.path().filename().string().find(".tmp-") != std::string::npos;
+   return found;
+}
+
 // What a kill left of project k: whole (its summary and both custom metadata files, and
 // listed), absent (no folder in any spelling of its cookie, and not listed), or neither.
 enum class Project
@@ -328,16 +348,6 @@ protected:
          if (!fs::is_regular_file(folders[0] / file))
             return Project::eBroken;
       return Project::eWhole;
-   }
-
-   // The entries of the space that are no project: what interrupted runs left.
-   static std::vector<std::string> leftovers(const std::string& space)
-   {
-      std::vector<std::string> found;
-      for (const fs::directory_entry& entry : fs::directory_iterator(space))
-         if (Cookie(LightweightString<char>(entry.path().filename().c_str())).isNull())
-            found.push_back(entry.path().filename().string());
-      return found;
    }
 };
 
@@ -391,12 +401,118 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
    ASSERT_EQ(next.line(), std::to_string(last + 1));
    ASSERT_EQ(next.wait(), 0);
    const std::vector<std::string> left = leftovers(*space);
-   size_t temporaries = 0;
-   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(*space))
-      temporaries += entry.path().filename().string().find(".tmp-") != std::string::npos;
+   const size_t temporaries = temporariesIn(*space);
    std::printf("%s: %u kills, %u whole changes between them; after a kill %u whole, %u absent, %u left something for the "
                "next start, %zu after it\n",
                GetParam(), kills, changes, whole, absent, leaving, left.size() + temporaries);
+   EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
+   EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
+}
+
+namespace {
+
+// What a kill and the next start's clean-up left of project k of the restore kind: the
+// archive's files laid over the project's own (whole), the project's own files as they were
+// (untouched), or anything else. The files its creation wrote stay in any case.
+enum class Restore
+{
+   eWhole,
+   eUntouched,
+   eMixed
+};
+
+Restore inspectRestore(const std::string& space, uint32_t k, std::string& problem)
+{
+   static const std::map<std::string, std::string> archive = ZbKillTest::archiveFiles();
+   const fs::path folder = fs::path(space) / Cookie('U', ZbKillTest::projectNumber(k)).asString().c_str();
+   std::map<std::string, std::string> found;
+   std::error_code error;
+   for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+      if (entry->is_regular_file())
+         found[entry->path().lexically_relative(folder).string()] = contents(entry->path().string());
+   for (const char* made : {"Summary.json", "CustomAssetMetadata.json", "CustomMarkerMetadata.json"})
+      if (found.erase(made) == 0) {
+         problem = std::string(made) + " is missing";
+         return Restore::eMixed;
+      }
+   const std::map<std::string, std::string> untouched = ZbKillTest::originalFiles(k);
+   std::map<std::string, std::string> whole = untouched;
+   for (const auto& [path, bytes] : archive)
+      whole[path] = bytes;
+   if (found == whole)
+      return Restore::eWhole;
+   if (found == untouched)
+      return Restore::eUntouched;
+   problem.clear();
+   for (const auto& [path, bytes] : whole) {
+      const auto at = found.find(path);
+      const auto own = untouched.find(path);
+      problem += "\n  " + path + ": " +
+                 (at == found.end()                                     ? "missing"
+                  : at->second == bytes && archive.count(path)          ? "the archive's"
+                  : own != untouched.end() && at->second == own->second ? "its own"
+                                                                        : std::to_string(at->second.size()) + " other bytes");
+   }
+   for (const auto& [path, bytes] : found)
+      if (!whole.count(path))
+         problem += "\n  " + path + ": neither the archive's nor its own";
+   return Restore::eMixed;
+}
+
+} // namespace
+
+TEST(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasAndTheNextStartLeavesNothingBehind)
+{
+   int64_t last = 0;
+   std::optional<std::string> space;
+   {
+      SaveLoop seed("restore", 1, true);
+      space = seed.line();
+      ASSERT_TRUE(space) << "the program did not start";
+      ASSERT_EQ(seed.line(), "1");
+      ASSERT_EQ(seed.wait(), 0);
+      last = 1;
+   }
+   std::string problem;
+   ASSERT_EQ(inspectRestore(*space, 1, problem), Restore::eWhole) << problem;
+
+   Killer killer;
+   unsigned whole = 0, untouched = 0, leaving = 0, finishing = 0, restores = 0;
+   const unsigned kills = killCount();
+   for (unsigned i = 0; i < kills; ++i) {
+      const std::optional<int64_t> said = killer.run("restore", last + 1, *space, restores);
+      ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
+      const int64_t done = *said;
+      const std::vector<std::string> left = leftovers(*space);
+      leaving += !left.empty();
+      for (const std::string& name : left)
+         finishing += name.find(".restored-") != std::string::npos;
+      // What the next start does first.
+      ProjectSpacesManager::removeUnfinishedProjects(OS()->utils()->fromUTF8(space->c_str(), -1));
+      for (int64_t k = last + 1; k <= done; ++k)
+         ASSERT_EQ(inspectRestore(*space, uint32_t(k), problem), Restore::eWhole)
+            << "kill " << i << ": project " << k << ", whose restore had ended:" << problem;
+      const Restore cut = inspectRestore(*space, uint32_t(done + 1), problem);
+      ASSERT_NE(cut, Restore::eMixed) << "kill " << i << ": project " << done + 1
+                                      << " is neither restored whole nor as it was:" << problem;
+      ++(cut == Restore::eWhole ? whole : untouched);
+      const int64_t checked = last;
+      last = cut == Restore::eWhole ? done + 1 : done;
+      // The projects checked go, so that the space stays small.
+      for (int64_t k = checked + 1; k <= last; ++k)
+         fs::remove_all(*space + Cookie('U', ZbKillTest::projectNumber(uint32_t(k))).asString().c_str());
+   }
+
+   SaveLoop next("restore", uint32_t(last + 1), true);
+   ASSERT_EQ(next.line(), *space);
+   ASSERT_EQ(next.line(), std::to_string(last + 1));
+   ASSERT_EQ(next.wait(), 0);
+   EXPECT_EQ(inspectRestore(*space, uint32_t(last + 1), problem), Restore::eWhole) << problem;
+   const std::vector<std::string> left = leftovers(*space);
+   const size_t temporaries = temporariesIn(*space);
+   std::printf("restore: %u kills, %u whole restores between them; after a kill and the clean-up %u whole, %u untouched; "
+               "%u left something for the next start (%u a restore to finish), %zu after it\n",
+               kills, restores, whole, untouched, leaving, finishing, left.size() + temporaries);
    EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
    EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
 }

@@ -1,9 +1,10 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
 // kill-during-save test: SaveLoop <settings | preferences | password | picture | locations |
-// room | layoutstate | layoutpage | create | delete> <first generation> [once]. Prints the file's path on a line of its own,
-// then the number of each generation once its save has returned; with "once" it saves one
+// room | layoutstate | layoutpage | create | delete | restore> <first generation> [once]. Prints the file's path on a
+// line of its own, then the number of each generation once its save has returned; with "once" it saves one
 // generation and ends. The kinds "create" and "delete" make or delete project k of a project
-// space as the lobby does, and print the space's folder.
+// space as the lobby does, "restore" restores an archive into project k, and these print the
+// space's folder.
 
 #include "OS/iFileManager.h"
 #include "OS/iImageManager.h"
@@ -15,6 +16,7 @@
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/importexport/UnArchiver.h"
 #include "outside/utility/EditorPreferences.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectDestroyer.h"
@@ -26,7 +28,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -195,6 +200,59 @@ Writer deleteWriter(uint32_t first)
    return {space, [first, stock](uint32_t k) { return k < first + stock && ProjectDestroyer::kill(project(k)); }};
 }
 
+bool writeFiles(const std::string& folder, const std::map<std::string, std::string>& files)
+{
+   for (const auto& [path, bytes] : files) {
+      const std::filesystem::path file = folder + path;
+      std::error_code failed;
+      std::filesystem::create_directories(file.parent_path(), failed);
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush())
+         return false;
+   }
+   return true;
+}
+
+// The archive folder beside the space, made whole once: written aside, then renamed.
+std::string restoreArchive()
+{
+   const std::string archive = home() + "archive/";
+   std::error_code failed;
+   if (std::filesystem::is_directory(archive, failed))
+      return archive;
+   const std::string building = home() + "archive.building/";
+   std::filesystem::remove_all(building, failed);
+   std::map<std::string, std::string> files = ZbKillTest::archiveFiles();
+   files["Archive.json"] =
+      "{\"cookie\":\"" + std::string(project(0).asString().c_str()) + "\",\"name\":\"Kill\",\"video_standard\":3}";
+   if (!writeFiles(building, files))
+      return {};
+   std::filesystem::rename(home() + "archive.building", home() + "archive", failed);
+   return failed ? std::string() : archive;
+}
+
+// As the deletions: the projects a run may restore into are made, with their own files,
+// before it says its folder.
+Writer restoreWriter(uint32_t first)
+{
+   const uint32_t stock = 50;
+   const std::string space = projectSpace();
+   const std::string archive = restoreArchive();
+   if (archive.empty())
+      return {};
+   for (uint32_t k = first; k < first + stock; ++k)
+      if (!OS()->fileMgr()->fileExists(getProjectDirectory(project(k), {})) &&
+          !(createProject(k) && writeFiles(utf8(getProjectDirectory(project(k), {})), ZbKillTest::originalFiles(k))))
+         return {};
+   return {space, [first, stock, archive](uint32_t k) {
+              if (k >= first + stock)
+                 return false;
+              UnArchiver unarchiver{LoggerHandle()};
+              unarchiver.setDestProject(project(k));
+              return unarchiver.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(wide(archive)))) == 1;
+           }};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,6 +271,7 @@ int main(int argc, char** argv)
                          : kind == "layoutpage"  ? layoutPageWriter()
                          : kind == "create"      ? createWriter()
                          : kind == "delete"      ? deleteWriter(uint32_t(std::stoul(argv[2])))
+                         : kind == "restore"     ? restoreWriter(uint32_t(std::stoul(argv[2])))
                                                  : Writer();
    if (!writer.save)
       return 2;

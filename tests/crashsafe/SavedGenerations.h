@@ -9,6 +9,7 @@
 #include "OS/iOperatingSystem.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace ZbKillTest {
@@ -56,6 +57,37 @@ inline Zb::Ptr<iHostImage> picture(uint32_t k)
          row[x] = 0xFF000000u | ((k * 40503u + uint32_t(x) * 97u + uint32_t(y) * 13u) & 0xFFFFFFu);
    }
    return image;
+}
+
+// The archive the "restore" kind restores over and over: its files (paths in the archive
+// folder, beside its "Archive.json") and their sizes, about 4 MiB in all so that kills fall
+// inside the copies. Two of them replace files every project of the kind starts with.
+inline std::map<std::string, std::string> archiveFiles()
+{
+   const std::pair<const char*, uint32_t> files[] = {
+      {"Edit1.edit", 1500000},       {"Edit2.edit", 700000}, {"misc/Notes.json", 300000},
+      {"misc/Deep/Sub.txt", 200000}, {"Rooms/Count.txt", 1}, {"Rooms/Room1.Room", 1300000},
+   };
+   std::map<std::string, std::string> made;
+   uint32_t x = 7;
+   for (const auto& [path, size] : files) {
+      std::string bytes(size, '\0');
+      for (char& byte : bytes) {
+         x = x * 1664525u + 1013904223u;
+         byte = char(x >> 24);
+      }
+      made[path] = bytes;
+   }
+   return made;
+}
+
+// The files project k of the "restore" kind holds besides those its creation writes.
+inline std::map<std::string, std::string> originalFiles(uint32_t k)
+{
+   std::map<std::string, std::string> made;
+   for (const char* path : {"Edit2.edit", "Kept.edit", "misc/Kept.txt", "Rooms/Count.txt"})
+      made[path] = "project " + std::to_string(k) + ": " + path + "\n";
+   return made;
 }
 
 } // namespace ZbKillTest

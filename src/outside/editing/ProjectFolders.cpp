@@ -21,6 +21,8 @@ namespace {
 
 const char kCreating[] = "creating";
 const char kDeleting[] = "deleting";
+const char kRestoring[] = "restoring";
+const char kRestored[] = "restored";
 
 std::string utf8(const LightweightString<wchar_t>& text)
 {
@@ -52,8 +54,9 @@ bool digitsOnly(const std::string& text, size_t at, size_t end)
    return true;
 }
 
-// For a name of an unfinished operation, what it was and the process that made it.
-bool parseUnfinished(const std::string& name, std::string& what, long& process)
+// For a name of an unfinished operation, the project's folder name, what it was and the
+// process that made it.
+bool parseUnfinished(const std::string& name, std::string& project, std::string& what, long& process)
 {
    if (name.size() < 2 || name[0] != '.')
       return false;
@@ -64,8 +67,9 @@ bool parseUnfinished(const std::string& name, std::string& what, long& process)
    const size_t second = dash == std::string::npos ? std::string::npos : name.find('-', dash + 1);
    if (second == std::string::npos || !digitsOnly(name, dash + 1, second) || !digitsOnly(name, second + 1, name.size()))
       return false;
+   project = name.substr(1, point - 1);
    what = name.substr(point + 1, dash - point - 1);
-   if (what != kCreating && what != kDeleting)
+   if (what != kCreating && what != kDeleting && what != kRestoring && what != kRestored)
       return false;
    process = std::strtol(name.c_str() + dash + 1, nullptr, 10);
    return process > 0;
@@ -74,6 +78,41 @@ bool parseUnfinished(const std::string& name, std::string& what, long& process)
 bool processHasGone(long process)
 {
    return process != long(::getpid()) && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
+}
+
+// Moves what `from` holds into the folder `to`, a file or a folder where `to` has none by
+// one rename, into a folder of the same name otherwise; what has moved is gone from `from`,
+// so a later call moves the rest. False when something cannot be moved.
+bool moveInto(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+   std::vector<std::filesystem::path> names;
+   std::error_code failed;
+   for (std::filesystem::directory_iterator entry(from, failed), end; !failed && entry != end; entry.increment(failed))
+      names.push_back(entry->path().filename());
+   bool moved = !failed;
+   for (const std::filesystem::path& name : names) {
+      const std::filesystem::path source = from / name, target = to / name;
+      if (std::filesystem::symlink_status(source, failed).type() == std::filesystem::file_type::directory &&
+          std::filesystem::symlink_status(target, failed).type() == std::filesystem::file_type::directory) {
+         moved = moveInto(source, target) && moved;
+         continue;
+      }
+      std::filesystem::rename(source, target, failed);
+      if (failed) {
+         Log("Projects: %s not restored: %s\n", target.c_str(), failed.message().c_str());
+         moved = false;
+      }
+   }
+   return moved;
+}
+
+// Moves the files of a whole restore folder into the project and removes the folder.
+bool finishRestore(const std::filesystem::path& restored, const std::filesystem::path& project)
+{
+   const bool moved = moveInto(restored, project);
+   std::error_code failed;
+   std::filesystem::remove_all(restored, failed);
+   return moved;
 }
 
 } // namespace
@@ -134,6 +173,35 @@ bool deleteProjectFolder(const LightweightString<wchar_t>& space, const Lightwei
    return true;
 }
 
+bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
+                    const std::function<bool(const LightweightString<wchar_t>& folder)>& stage)
+{
+   const LightweightString<wchar_t> base = spaceFolder(space, "nothing restored");
+   if (base.empty())
+      return false;
+   const LightweightString<wchar_t> name = folderName(base, project);
+   const LightweightString<wchar_t> staging = base + unfinishedName(name, kRestoring);
+   if (!OS()->fileMgr()->createDirectory(staging)) {
+      Log("Projects: %s not restored: no folder to gather its files in\n", utf8(base + name).c_str());
+      return false;
+   }
+   const bool staged = stage(EditingFiles::withSeparator(staging));
+   // No project yet: the folder becomes it whole.
+   std::error_code failed;
+   std::filesystem::rename(utf8(staging), utf8(base + name), failed);
+   if (!failed)
+      return staged;
+   // Whole from here on: an interrupted move is finished by the next removeUnfinished.
+   const std::string restored = utf8(base + unfinishedName(name, kRestored));
+   std::filesystem::rename(utf8(staging), restored, failed);
+   if (failed) {
+      Log("Projects: %s not restored: %s\n", utf8(base + name).c_str(), failed.message().c_str());
+      removeFolder(staging);
+      return false;
+   }
+   return finishRestore(restored, utf8(base + name)) && staged;
+}
+
 void removeUnfinished(const LightweightString<wchar_t>& space)
 {
    if (space.empty())
@@ -141,9 +209,14 @@ void removeUnfinished(const LightweightString<wchar_t>& space)
    std::vector<iFileManager::DirectoryItem> items;
    OS()->fileMgr()->getDirectoryContents(space + L".*", items, false, true);
    for (const iFileManager::DirectoryItem& item : items) {
-      std::string what;
+      std::string project, what;
       long process = 0;
-      if (parseUnfinished(utf8(item.name), what, process) && (what == kDeleting || processHasGone(process)))
+      if (!parseUnfinished(utf8(item.name), project, what, process) || (what != kDeleting && !processHasGone(process)))
+         continue;
+      std::error_code failed;
+      if (what == kRestored && std::filesystem::is_directory(utf8(space) + project, failed))
+         finishRestore(utf8(space + item.name), utf8(space) + project);
+      else
          removeFolder(space + item.name);
    }
 }

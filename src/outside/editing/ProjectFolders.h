@@ -1,13 +1,18 @@
 #pragma once
 
 #include "OS/LightweightStringFwd.h"
+#include "OS/ZbExport.h"
 #include "outside/utility/Cookie.h"
 
-// How projects lie in the folder of a project space (not exported). A project is the folder
-// named by its cookie's text, or by another spelling of it that exists (the number without
-// its leading zeros, or in capitals). A project is built in a folder beside its place and
-// renamed into place when whole; one being deleted is first renamed out of its place. Those
-// folders are named ".<name>.creating-<process>-<n>" and ".<name>.deleting-<process>-<n>",
+#include <functional>
+
+// How projects lie in the folder of a project space (only restoreProject is exported). A
+// project is the folder named by its cookie's text, or by another spelling of it that exists
+// (the number without its leading zeros, or in capitals). A project is built in a folder
+// beside its place and renamed into place when whole; one being deleted is first renamed out
+// of its place; files restored into one are gathered beside it first. Those folders are named
+// ".<name>.creating-<process>-<n>", ".<name>.deleting-<process>-<n>",
+// ".<name>.restoring-<process>-<n>" and, once gathered whole, ".<name>.restored-<process>-<n>",
 // which the project list ignores: a folder named by a cookie never starts with a point.
 namespace ProjectFolders {
 
@@ -34,8 +39,19 @@ void removeFolder(const LightweightString<wchar_t>& folder);
 // interrupted deletion leaves no half project behind. False when it cannot be renamed.
 bool deleteProjectFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name);
 
+// Lays files over the project of the space (its folder, made when there is none): `stage`
+// writes them into a new folder beside the project (its path with the separator), then they
+// are moved into the project, each file by a rename. Should the process end on the way, the
+// next removeUnfinished finishes the moves once the folder was whole and drops it otherwise,
+// so the project gets every staged file or none. True when stage gave true and every file
+// was moved; a file that cannot be moved is logged and dropped.
+EDITING_API bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
+                                const std::function<bool(const LightweightString<wchar_t>& folder)>& stage);
+
 // Removes what interrupted operations left in the space: every deletion's folder, and the
-// creation folders of processes that have gone (one of a running process may be in use).
+// creation and restore folders of processes that have gone (one of a running process may be
+// in use); the files of a whole restore folder are moved into its project first, when that
+// is there.
 void removeUnfinished(const LightweightString<wchar_t>& space);
 
 } // namespace ProjectFolders

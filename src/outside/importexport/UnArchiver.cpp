@@ -2,7 +2,9 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
@@ -80,7 +82,12 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
       return 0;
    }
    logger_.updateProgress(0.0, {});
-   const bool ok = copyTree(folder, getProjectDirectory(project, {}), true, logger_);
+   // Gathered beside the project, then moved in: a restore cut short leaves the project as it
+   // was, or is finished at the next start.
+   const bool ok =
+      ProjectFolders::restoreProject(getProjectsBaseDirectory(), project, [&](const LightweightString<wchar_t>& staging) {
+         return copyTree(folder, staging, true, logger_);
+      });
    logger_.updateProgress(1.0, {});
    return ok ? 1 : 0;
 }

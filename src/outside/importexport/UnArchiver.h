@@ -74,8 +74,11 @@ public:
    void setCheckForRateMismatches(bool check) { checkRates_ = check; }
 
    // Copies the archive into the destination project: the one set, else the archive
-   // record's cookie when it names a project, else the archived project. 1 when every file
-   // was copied, 0 otherwise (the log says which).
+   // record's cookie when it names a project, else the archived project. The files are
+   // gathered beside the project and then moved in, so that a process ended on the way leaves
+   // the project with all of them or none (see ProjectFolders::restoreProject); the
+   // project's other files stay. 1 when every file was copied, 0 otherwise (the log says
+   // which).
    int start(const Zb::Ptr<ImportFileInfoRep>& archive);
 
 private:

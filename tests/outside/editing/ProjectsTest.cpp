@@ -460,3 +460,41 @@ TEST_F(ProjectsTest, TheObjectTableKeepsItsRecordsUnderNamedFields)
    ZbTest::writeFile(ZbTest::narrow(path), "{\"fields\": [\"name\"");
    EXPECT_FALSE(oledb(path, 2147483647, true).isOpen()) << "a broken table never opens";
 }
+
+TEST_F(ProjectsTest, WhatInterruptedRestoresLeftIsFinishedIntoItsProjectOrDropped)
+{
+   const std::string gone = "999999999", live = std::to_string(getpid());
+   ZbTest::writeFile(space_ + "U00000aa/Summary.json", "{\"name\":\"Mine\"}");
+   ZbTest::writeFile(space_ + "U00000aa/Edit.edit", "mine");
+   ZbTest::writeFile(space_ + "U00000aa/misc/Kept.txt", "mine");
+   const struct
+   {
+      std::string name;
+      bool removed;
+   } rows[] = {
+      // Gathered whole: its files go into the project, over the project's own.
+      {".U00000aa.restored-" + gone + "-1", true},
+      // Cut short while gathering: nothing of it reaches the project.
+      {".U00000aa.restoring-" + gone + "-2", true},
+      // Its project has gone: nothing to lay the files over.
+      {".U00000bb.restored-" + gone + "-3", true},
+      // Under way in this process.
+      {".U00000aa.restored-" + live + "-4", false},
+      {".U00000aa.restoring-" + live + "-5", false},
+   };
+   for (const auto& row : rows)
+      ZbTest::writeFile(space_ + row.name + "/Edit.edit", row.name);
+   ZbTest::writeFile(space_ + ".U00000aa.restored-" + gone + "-1/misc/New.txt", "restored");
+   ZbTest::writeFile(space_ + ".U00000aa.restored-" + gone + "-1/Rooms/Count.txt", "4");
+
+   ProjectSpacesManager::removeUnfinishedProjects(ZbTest::wide(space_));
+   for (const auto& row : rows)
+      EXPECT_EQ(!std::filesystem::exists(space_ + row.name), row.removed) << row.name;
+   const std::string project = space_ + "U00000aa/";
+   EXPECT_EQ(ZbTest::readFile(project + "Edit.edit"), rows[0].name);
+   EXPECT_EQ(ZbTest::readFile(project + "misc/New.txt"), "restored");
+   EXPECT_EQ(ZbTest::readFile(project + "Rooms/Count.txt"), "4");
+   EXPECT_EQ(ZbTest::readFile(project + "misc/Kept.txt"), "mine");
+   EXPECT_EQ(ZbTest::readFile(project + "Summary.json"), "{\"name\":\"Mine\"}");
+   EXPECT_FALSE(std::filesystem::exists(space_ + "U00000bb")) << "no project is made of a restore's files alone";
+}
