@@ -22,6 +22,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <poll.h>
 #include <random>
 #include <spawn.h>
@@ -222,6 +223,8 @@ protected:
 class Killer
 {
 public:
+   explicit Killer(unsigned seed = 17) : random_(seed) {}
+
    // Starts the program at generation `first` and, once it has said `path`, kills it at a
    // random moment; gives the last generation it said it had saved (first - 1 for none),
    // counted in `saved`, or none when it did not start.
@@ -242,7 +245,7 @@ public:
    }
 
 private:
-   std::mt19937 random_{17};
+   std::mt19937 random_;
    std::uniform_int_distribution<int> delay_{0, 20000};
 };
 
@@ -250,6 +253,42 @@ unsigned killCount()
 {
    const char* text = std::getenv("ZB_KILL_COUNT");
    return text ? unsigned(std::strtoul(text, nullptr, 10)) : unsigned(KILL_COUNT);
+}
+
+// The project kinds' kills run in rows, one test case each, so that no case runs long; each
+// row kills at moments of its own and numbers its projects apart from the others'.
+constexpr unsigned kRows = 4;
+
+struct Row
+{
+   const char* kind;
+   unsigned row;
+   unsigned kills() const { return (killCount() + kRows - 1) / kRows; }
+   // The first generation (project number) of the row: each kind and row numbers its
+   // projects apart, since a whole run of the program shares one project space.
+   int64_t first() const
+   {
+      const int64_t kindBase = std::string(kind) == "create" ? 0 : std::string(kind) == "delete" ? 10000000 : 20000000;
+      return 1 + kindBase + int64_t(row) * 1000000;
+   }
+};
+
+void PrintTo(const Row& r, std::ostream* out)
+{
+   *out << r.kind << " " << r.row + 1 << "/" << kRows;
+}
+
+std::string rowName(const testing::TestParamInfo<Row>& info)
+{
+   return std::string(info.param.kind) + "_" + std::to_string(info.param.row + 1) + "of" + std::to_string(kRows);
+}
+
+std::vector<Row> rowsOf(const char* kind)
+{
+   std::vector<Row> rows;
+   for (unsigned row = 0; row < kRows; ++row)
+      rows.push_back(Row{kind, row});
+   return rows;
 }
 
 } // namespace
@@ -326,7 +365,7 @@ enum class Project
    eBroken
 };
 
-class KillDuringProjectChange : public testing::TestWithParam<const char*>
+class KillDuringProjectChange : public testing::TestWithParam<Row>
 {
 protected:
    Project inspect(const std::string& space, uint32_t k) const
@@ -360,29 +399,31 @@ const char* describe(Project state)
 
 TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNothingBehind)
 {
-   const bool creating = std::string(GetParam()) == "create";
+   const char* kind = GetParam().kind;
+   const bool creating = std::string(kind) == "create";
    // The generations run before the first: made, or deleted, whole.
+   const int64_t first = GetParam().first();
    int64_t last = 0;
    std::optional<std::string> space;
    {
-      SaveLoop seed(GetParam(), 1, true);
+      SaveLoop seed(kind, uint32_t(first), true);
       space = seed.line();
       ASSERT_TRUE(space) << "the program did not start";
-      ASSERT_EQ(seed.line(), "1");
+      ASSERT_EQ(seed.line(), std::to_string(first));
       ASSERT_EQ(seed.wait(), 0);
-      last = 1;
+      last = first;
    }
 
-   Killer killer;
+   Killer killer(17 + GetParam().row);
    unsigned whole = 0, absent = 0, leaving = 0, changes = 0;
-   const unsigned kills = killCount();
+   const unsigned kills = GetParam().kills();
    for (unsigned i = 0; i < kills; ++i) {
-      const std::optional<int64_t> said = killer.run(GetParam(), last + 1, *space, changes);
+      const std::optional<int64_t> said = killer.run(kind, last + 1, *space, changes);
       ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
       const int64_t done = *said;
       for (int64_t k = last + 1; k <= done; ++k)
          ASSERT_EQ(inspect(*space, uint32_t(k)), creating ? Project::eWhole : Project::eAbsent)
-            << "kill " << i << ": project " << k << ", whose " << GetParam() << " had ended";
+            << "kill " << i << ": project " << k << ", whose " << kind << " had ended";
       const Project cut = inspect(*space, uint32_t(done + 1));
       ASSERT_NE(cut, Project::eBroken) << "kill " << i << ": project " << done + 1 << " is " << describe(cut);
       ++(cut == Project::eWhole ? whole : absent);
@@ -390,13 +431,13 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
       last = (cut == Project::eWhole) == creating ? done + 1 : done;
       if (creating) {
          // The projects checked go, so that each check lists a small space.
-         for (int64_t k = 1; k <= last; ++k)
+         for (int64_t k = first; k <= last; ++k)
             fs::remove_all(*space + Cookie('U', ZbKillTest::projectNumber(uint32_t(k))).asString().c_str());
       }
    }
 
    // The next start removes what the killed runs left.
-   SaveLoop next(GetParam(), uint32_t(last + 1), true);
+   SaveLoop next(kind, uint32_t(last + 1), true);
    ASSERT_EQ(next.line(), *space);
    ASSERT_EQ(next.line(), std::to_string(last + 1));
    ASSERT_EQ(next.wait(), 0);
@@ -404,7 +445,7 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
    const size_t temporaries = temporariesIn(*space);
    std::printf("%s: %u kills, %u whole changes between them; after a kill %u whole, %u absent, %u left something for the "
                "next start, %zu after it\n",
-               GetParam(), kills, changes, whole, absent, leaving, left.size() + temporaries);
+               kind, kills, changes, whole, absent, leaving, left.size() + temporaries);
    EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
    EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
 }
@@ -461,24 +502,29 @@ Restore inspectRestore(const std::string& space, uint32_t k, std::string& proble
 
 } // namespace
 
-TEST(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasAndTheNextStartLeavesNothingBehind)
+class KillDuringProjectRestore : public testing::TestWithParam<Row>
 {
+};
+
+TEST_P(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasAndTheNextStartLeavesNothingBehind)
+{
+   const int64_t first = GetParam().first();
    int64_t last = 0;
    std::optional<std::string> space;
    {
-      SaveLoop seed("restore", 1, true);
+      SaveLoop seed("restore", uint32_t(first), true);
       space = seed.line();
       ASSERT_TRUE(space) << "the program did not start";
-      ASSERT_EQ(seed.line(), "1");
+      ASSERT_EQ(seed.line(), std::to_string(first));
       ASSERT_EQ(seed.wait(), 0);
-      last = 1;
+      last = first;
    }
    std::string problem;
-   ASSERT_EQ(inspectRestore(*space, 1, problem), Restore::eWhole) << problem;
+   ASSERT_EQ(inspectRestore(*space, uint32_t(first), problem), Restore::eWhole) << problem;
 
-   Killer killer;
+   Killer killer(17 + GetParam().row);
    unsigned whole = 0, untouched = 0, leaving = 0, finishing = 0, restores = 0;
-   const unsigned kills = killCount();
+   const unsigned kills = GetParam().kills();
    for (unsigned i = 0; i < kills; ++i) {
       const std::optional<int64_t> said = killer.run("restore", last + 1, *space, restores);
       ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
@@ -517,8 +563,9 @@ TEST(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasAnd
    EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
 }
 
-INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringProjectChange, testing::Values("create", "delete"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Create, KillDuringProjectChange, testing::ValuesIn(rowsOf("create")), rowName);
+INSTANTIATE_TEST_SUITE_P(Delete, KillDuringProjectChange, testing::ValuesIn(rowsOf("delete")), rowName);
+INSTANTIATE_TEST_SUITE_P(Restore, KillDuringProjectRestore, testing::ValuesIn(rowsOf("restore")), rowName);
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave,
                          testing::Values("settings", "preferences", "password", "picture", "locations", "room", "layoutstate",
