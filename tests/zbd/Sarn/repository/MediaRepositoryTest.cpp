@@ -1,7 +1,14 @@
 #include "RepositoryFixture.h"
 
+#include "outside/editing/CookieJar.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/system/AutomationJobs.h"
+#include "zbd/Sarn/system/ServerJobQueue.h"
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 using namespace ZbTest;
@@ -192,4 +199,98 @@ TEST_F(RepositoryTest, AQueuedTaskHoldsTheRepositoryUntilItHasRun)
    EXPECT_EQ(queue->runQueuedTasks(), 1u);
    queue->setManualRun(false);
    EXPECT_EQ(repository_->refCount(), before) << "and lets it go once it ran";
+}
+
+// Changing the current project space adapts the editor to it: the Sarn space hides the
+// features it does not serve and shows those it does; any other space gets them back.
+TEST_F(RepositoryTest, TheEditorFollowsTheProjectSpaceItIsIn)
+{
+   struct Row
+   {
+      const char* key;
+      bool inSarn;
+      bool elsewhere;
+   };
+   const Row rows[] = {
+      {"Behaviour : flexible layout", false, true},
+      {"Behaviour : Film", false, true},
+      {"Behaviour : Export", false, true},
+      {"Behaviour : Advanced appearance", false, true},
+      {"Behaviour : Hold last frame", true, false},
+      {"Behaviour : Cue colour defaults", false, true},
+      {"Behaviour : Advanced video tools", false, true},
+      {"Behaviour : Editing", true, true},
+      {"Behaviour : Complex Filters", true, true},
+      {"Behaviour : Advanced marks", false, false},
+      {"Behaviour : BITC", true, true},
+      {"Behaviour : Documents", true, false},
+      {"Behaviour : Nested bins", true, false},
+      {"Behaviour : Multicam", true, true},
+      {"Behaviour : Consolidate", false, false},
+   };
+   EditorPreferences& preferences = prefs();
+   // Each key starts at the opposite of what the space gives it, so a key left alone shows.
+   const auto check = [&](bool sarn, const char* space) {
+      for (const Row& row : rows) {
+         const bool expected = sarn ? row.inSarn : row.elsewhere;
+         EXPECT_EQ(preferences.getPreference(row.key, !expected), expected) << space << ": " << row.key;
+      }
+   };
+   for (const Row& row : rows)
+      preferences.setPreference(row.key, !row.inSarn);
+   enterSarnSpace();
+   check(true, "Sarn");
+   EXPECT_EQ(CookieJar::instance()->getDefaultCookieVersion(), 1);
+   EXPECT_EQ(UifStd::getWindowArrangement(), int(UifStd::eFixed));
+
+   for (const Row& row : rows)
+      preferences.setPreference(row.key, !row.elsewhere);
+   ASSERT_TRUE(ProjectSpacesManager::setCurrentProjectSpace(wide(homeFile("local-space")), ProjectSpacesManager::eLocal));
+   check(false, "local");
+   EXPECT_EQ(CookieJar::instance()->getDefaultCookieVersion(), 0);
+}
+
+// Jobs that were running at an earlier sign-in to this project space are polled again.
+TEST_F(RepositoryTest, SigningInQueuesTheJobsSavedInTheProjectSpace)
+{
+   ServerJobQueue& jobs = ServerJobQueue::instance();
+   jobs.shutdown(Shutdown::eExitType(0)); // jobs other tests left behind
+   jobs.registerJobBuilder("Automation", AutomationJobBase::build);
+   signInRepository(); // the space's folder is the user's
+   repository_->signOut();
+   const std::string folder =
+      narrow(ServerJobQueue::getJobsFolder(true, RepositorySyncer::getLocalProjectsLocation(repository_.get()), Cookie()));
+   const std::string id = "a0700000-0000-4000-8000-000000000777";
+   writeFile(folder + "/" + id + ".txt", R"({"jobtype":"Automation","uuid":")" + id + R"(","description":"Backup"})");
+   const auto queuedIDs = [&jobs] {
+      std::vector<std::string> ids;
+      for (const Zb::Ptr<iBackgroundTask>& task : jobs.getQueuedTasks())
+         ids.push_back(narrow(Zb::UUIDToWString(static_cast<JobTask*>(task.get())->getJob()->getID())));
+      return ids;
+   };
+   EXPECT_TRUE(queuedIDs().empty());
+   ASSERT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0);
+   EXPECT_EQ(queuedIDs(), std::vector<std::string>{id});
+   jobs.shutdown(Shutdown::eExitType(0));
+}
+
+// A probe without a port asks the gateway port (8006 unless configured), so that port gets
+// a fake server of its own.
+TEST_F(RepositoryTest, AProbeWithoutAPortAsksTheGatewayPort)
+{
+   std::unique_ptr<SarnServer> gateway;
+   try {
+      gateway = std::make_unique<SarnServer>(8006);
+   } catch (const std::runtime_error&) {
+      GTEST_SKIP() << "port 8006 is in use on this machine";
+   }
+   trust(gateway->authorityPem());
+   iHTTPServer::ConnectionRequest probe = request();
+   probe.port = 0;
+   const iMediaFileRepository::Description found = repository_->canConnect(probe);
+   EXPECT_EQ(text(found.connection_.host), "127.0.0.1");
+   EXPECT_EQ(found.connection_.port, 8006) << "the description carries the port asked";
+   EXPECT_FALSE(found.serverID_.empty());
+   EXPECT_EQ(gateway->requestsTo("GET admin/cluster").size(), 1u);
+   EXPECT_TRUE(sarn_.requestsTo("GET admin/cluster").empty());
 }
