@@ -399,5 +399,53 @@ TEST_F(RemoteProjectSpaceTest, RescanPickedFromItsMenuEntryQueuesAScanOfEachClip
    EXPECT_EQ(Journal::count("StatusMessage::make"), 1u);
 }
 
+// What the bins show of an item's media: its locations by the kind of space they lie on,
+// backup locations counting as archive, and the status text they make.
+TEST_F(RemoteProjectSpaceTest, AnItemsStatusFollowsTheKindsOfItsLocations)
+{
+   const std::string online = "5ace0001-0000-4000-8000-000000000001";
+   const std::string nearline = "5ace0002-0000-4000-8000-000000000002";
+   const std::string archive = "5ace0003-0000-4000-8000-000000000003";
+   sarn_.addMediaSpace(online, "Online", "share1");
+   sarn_.addMediaSpace(nearline, "Near", "share2", R"(,"nearline":true)");
+   sarn_.addMediaSpace(archive, "Vault", "share3", R"(,"archive":true)");
+   enterAs("jane", "correct horse");
+   connection()->getMediaSpaces(true, LoggerHandle());
+   const std::string onlineText = narrow(resourceStrW(14185));
+   const std::string nowhereText = narrow(resourceStrW(14186));
+   const std::string archiveText = narrow(resourceStrW(14187));
+   struct Row
+   {
+      std::string locations; // the item's "RemoteLocations" lines
+      std::string status;
+      std::size_t any;       // locations of any kind
+      std::size_t archived;  // archive locations
+   };
+   const Row rows[] = {
+      {"", nowhereText, 0, 0},
+      {"Keldar/tape7/a.mov", archiveText, 1, 1},
+      {online + "/in/a.mov", onlineText, 1, 0},
+      {nearline + "/in/a.mov", onlineText, 1, 0},
+      {archive + "/in/a.mov", archiveText, 1, 1},
+      {online + "/in/a.mov\nKeldar/tape7/a.mov", onlineText + ", " + archiveText, 2, 1},
+      {"9a000000-0000-4000-8000-000000000009/in/a.mov", nowhereText, 0, 0},
+   };
+   int next = 20;
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.locations);
+      const std::string ids = "id=" + std::to_string(next) + "|asset=" + std::to_string(next + 1);
+      next += 2;
+      const EditPtr clip = makeEdit(ids.c_str());
+      if (!row.locations.empty()) {
+         LogAttributeMap located;
+         located.add(Edit::findAttribDefinition("RemoteLocations"), row.locations.c_str());
+         clip->addAttributes(located);
+      }
+      EXPECT_EQ(narrow(repository_->getStatus(clip->getCookie())), row.status);
+      EXPECT_EQ(repository_->getFileLocations(clip->getCookie(), 0).size(), row.any);
+      EXPECT_EQ(repository_->getFileLocations(clip->getCookie(), MountPointInfo::eArchive).size(), row.archived);
+   }
+}
+
 } // namespace
 } // namespace ZbTest

@@ -146,6 +146,25 @@ TEST_F(RepositoryBrowseTest, RightsNeedAConnectionAndTheFeature)
    EXPECT_EQ(repository_->uploadFiles(none, MediaSpaceFolder(), logger), 2002) << "no media space";
 }
 
+// Each right is the one feature of its own name: a user given only that feature has only
+// that right.
+TEST_F(RepositoryBrowseTest, EachRightIsItsOwnFeature)
+{
+   const char* const features[] = {"upload", "download", "delete_all_files", "create_disk_folders"};
+   for (std::size_t i = 0; i < std::size(features); ++i) {
+      SCOPED_TRACE(features[i]);
+      const std::string user = "user" + std::to_string(i);
+      sarn_.addUser({user, "pw", {"browse", "fable"}, {features[i]}, true, false});
+      repository_->signOut();
+      ASSERT_EQ(repository_->signIn(Credentials(wide(user), L"pw")), 0);
+      const std::vector<bool> rights{repository_->isUploadAllowed(), repository_->isDownloadAllowed(),
+                                     repository_->isDeleteAllowed(), repository_->isFolderCreationAllowed()};
+      std::vector<bool> expected(std::size(features), false);
+      expected[i] = true;
+      EXPECT_EQ(rights, expected);
+   }
+}
+
 TEST_F(RepositoryBrowseTest, TheProjectsTemplateIsItsOptionWhileTheServerHasIt)
 {
    sarn_.setCustomMetadataConfigurations(R"([
