@@ -1,10 +1,15 @@
 #include "RepositoryFixture.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
+#include "outside/editing/EditingEngine.h"
+#include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/TaskLog.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -184,4 +189,44 @@ TEST_F(RepositoryActionsTest, TheServerLogActionKeepsEveryRequestType)
    reveal.execute();
    EXPECT_EQ(connection()->getServer().getRecordMask(), 31u);
    connection()->getServer().setRecordMask(0);
+}
+
+// An asset run names each item by the key of its kind, with the place it was picked in when
+// there is one; an item the server does not know is left out and named in the log.
+TEST_F(RepositoryActionsTest, AnAssetRunNamesEachItemByItsKindAndPlace)
+{
+   const auto edit = [](const char* ids, eLogType type, bool still = false) {
+      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", 1, 2, 10, Zb::eFrameRate25);
+      EXPECT_TRUE(made);
+      made->setLogType(type);
+      made->setStill(still);
+      if (ids) {
+         EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
+      }
+      return made->getCookie();
+   };
+   ZbSarn::AutomationTemplate automation(L"Tag", Zb::UUID{});
+   automation.triggers_ = ZbSarn::AutomationTemplate::eClips | ZbSarn::AutomationTemplate::eSequences |
+                          ZbSarn::AutomationTemplate::eImages;
+   const std::vector<iRemoteProjectSpace::AssetInstance> assets{
+      {edit("id=11|asset=13", eLogClip), 1e99, 1e99, L"5ace0001-0000-4000-8000-000000000001/day1"},
+      {edit("id=12|asset=14", eLogSubclip), 1e99, 1e99, L"5ace0001-0000-4000-8000-000000000001"},
+      {edit("id=21", eLogSequence), 1e99, 1e99, L""},
+      {edit("id=9", eLogClip, true), 1e99, 1e99, L""},
+      {edit(nullptr, eLogClip), 1e99, 1e99, L""},
+   };
+   signInRepository("ann", "pw");
+   AssetAutomationJob job(automation, assets);
+   const Zb::Ptr<iTaskLog> log(new TaskLog);
+   job.submit(log); // the body is built with the log kept
+   const std::vector<HTTPTestRequest> sent = sarn_.requestsTo("PUT automation/templates/external/");
+   ASSERT_EQ(sent.size(), 1u);
+   EXPECT_EQ(nlohmann::json::parse(sent[0].body), nlohmann::json::parse(R"([
+      {"clip_id":11,"context":{"media_space_unique_id":"5ace0001-0000-4000-8000-000000000001","media_space_folder":"day1"}},
+      {"clip_id":12,"context":{"media_space_unique_id":"5ace0001-0000-4000-8000-000000000001"}},
+      {"sequence_id":21},
+      {"image_id":9}])"));
+   const auto lines = static_cast<TaskLog*>(log.get())->getItems();
+   ASSERT_FALSE(lines.empty());
+   EXPECT_EQ(narrow(lines[0].text), res(13796) + " (Shot)");
 }

@@ -5,6 +5,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
+#include "zbd/Sarn/server/SarnConversions.h"
 
 using namespace ZbTest;
 using ZbSarn::MediaRepository;
@@ -229,4 +230,64 @@ TEST_F(EntryProjectTest, NewReviewMarkersOfRefreshedSequencesAreShownInThePopup)
    ASSERT_NE(popup, nullptr);
    EXPECT_EQ(popup->getRows().size(), 1u);
    EXPECT_EQ(narrow(popup->getRows().at(0)), "Cut : Check colour");
+}
+
+// An entry modified exactly at the last synchronisation counts as unchanged; one a second
+// later is fetched.
+TEST_F(EntryProjectTest, AnEntryModifiedAtTheLastSynchronisationIsNotFetched)
+{
+   signInToProject();
+   makeClip("id=1|asset=10");
+   makeClip("id=2|asset=20");
+   sarn_.addClip(1, 10);
+   sarn_.addClip(2, 20);
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   const int64_t last = RepositorySyncer::getLastSyncTime();
+   ASSERT_NE(last, 0);
+   const auto date = [](int64_t seconds) { return narrow(ZbSarn::Conversions::makeSarnDate(time_t(seconds), true, true)); };
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" + date(last) + R"("},
+                                          {"clip_id":2,"last_modified":")" + date(last + 1) + R"("}])");
+   synchronise();
+   EXPECT_EQ(fetchesOf("1"), 0u) << "modified at the last synchronisation";
+   EXPECT_EQ(fetchesOf("2"), 1u) << "modified after it";
+}
+
+// An item changed here and on the server since the last synchronisation keeps its local
+// state, which goes to the server; the server's version is not applied to it.
+TEST_F(EntryProjectTest, AnItemChangedOnBothSidesKeepsItsLocalState)
+{
+   signInToProject();
+   const LogAttribute scene{LogAttribute::eType(4)};
+   sarn_.addRecord("clips", 1, R"({"clip_id":1,"asset":{"asset_id":10,"uuid":"5a2e0000-0000-4000-8000-000000000001"},
+                                   "metadata":{"clip_name":"Shot","scene":"99"}})");
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1}])");
+   synchronise();
+   const Cookie clip = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, 1));
+   ASSERT_TRUE(EditManager::exists(clip)) << "imported";
+   const int64_t last = RepositorySyncer::getLastSyncTime();
+   ASSERT_NE(last, 0);
+   {
+      EditModifier changed(EditManager::openEdit(clip), L"test");
+      LogAttributeMap local;
+      local.add(scene, "12");
+      changed->addAttributes(local);
+      changed->setModTime(uint32_t(last + 10));
+   }
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" +
+                                         narrow(ZbSarn::Conversions::makeSarnDate(time_t(last + 10), true, true)) + R"("}])");
+   const std::size_t before = sarn_.requests().size();
+   const std::size_t fetched = fetchesOf("1");
+   synchronise();
+   ASSERT_EQ(fetchesOf("1"), fetched + 1) << "changed on the server";
+   EXPECT_EQ(std::string(EditManager::openEdit(clip)->getAttribute(scene).c_str()), "12");
+   std::size_t writes = 0;
+   const std::vector<HTTPTestRequest> all = sarn_.requests();
+   for (std::size_t i = before; i < all.size(); ++i)
+      writes += all[i].method == "PUT" || all[i].method == "POST";
+   EXPECT_NE(writes, 0u) << "the local state is sent";
 }
