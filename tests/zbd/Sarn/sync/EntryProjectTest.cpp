@@ -291,3 +291,31 @@ TEST_F(EntryProjectTest, AnItemChangedOnBothSidesKeepsItsLocalState)
       writes += all[i].method == "PUT" || all[i].method == "POST";
    EXPECT_NE(writes, 0u) << "the local state is sent";
 }
+
+// A Sarn project entered while nobody is signed in is open as a synced project, but its
+// synchronisation is not queued.
+TEST_F(EntryProjectTest, EnteringASarnProjectSignedOutQueuesNoSynchronisation)
+{
+   const RepositoryModule module(repository_.get());
+   signInRepository();
+   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   ASSERT_FALSE(space.empty());
+   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   Zb::ProjectSummary summary;
+   summary.name_ = L"Pier";
+   ASSERT_TRUE(EditManager::createProject(summary, space));
+   Zb::ProjectSummary metadata(summary.cookie_);
+   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
+   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   repository_->signOut();
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   connection()->getTaskQueue()->setManualRun(true);
+   const std::size_t queued = connection()->getTaskQueue()->getQueuedTasks().size();
+
+   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   EXPECT_EQ(connection()->getCurrentProjectID(), kProject);
+   EXPECT_TRUE(repository_->isSyncedProjectOpen());
+   EXPECT_EQ(connection()->getTaskQueue()->getQueuedTasks().size(), queued) << "no synchronisation queued";
+   connection()->getTaskQueue()->setManualRun(false);
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+}

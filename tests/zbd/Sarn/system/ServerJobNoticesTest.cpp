@@ -4,6 +4,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
 
@@ -235,4 +236,45 @@ TEST_F(ServerJobNoticesTest, AutomationRequestsLeaveOutWhatTheServerCannotRunOn)
    sarn_.setAutomationStatus("a0700000-0000-4000-8000-000000000555", 200, R"({"status":"running"})");
    EXPECT_EQ(rebuilt->update(log_), 1) << "a rebuilt run is polled";
    EXPECT_TRUE(sarn_.requestsTo("PUT automation/templates/external/7e3a0000").empty());
+}
+
+// Proxies reported in any state but "complete" hold the scan's completion.
+TEST_F(ServerJobNoticesTest, ProxiesNotYetCompleteHoldTheScanWhateverTheirState)
+{
+   Zb::Ptr<ScanMediaSpaceJob> job(new ScanMediaSpaceJob(MediaSpaceFolder(L"5ace0001-0000-4000-8000-000000000001", L"Online"),
+                                                        ScanJobBase::eQuick));
+   ASSERT_EQ(job->submit(log_), 1);
+   const std::string id = narrow(Zb::UUIDToWString(job->getID()));
+   publish("scan:proxy:progress", R"({"job_id":")" + id + R"(","proxy_progress":{"state":"queued"}})");
+   publish("scan:job:finished", "\"" + id + "\"");
+   // A second scan finished after those notices: once it completes, they were heard.
+   Zb::Ptr<iTaskLog> probe(new TaskLog);
+   Zb::Ptr<ScanMediaSpaceJob> witness(new ScanMediaSpaceJob(MediaSpaceFolder(L"5ace0001-0000-4000-8000-000000000001", L"Online"),
+                                                            ScanJobBase::eQuick));
+   ASSERT_EQ(witness->submit(probe), 1);
+   publish("scan:job:finished", "\"" + narrow(Zb::UUIDToWString(witness->getID())) + "\"");
+   ASSERT_TRUE(waitFor([&] { return witness->getStatus() == 4; }));
+   EXPECT_EQ(job->update(log_), 1) << "proxies queued: still running";
+   publish("scan:proxy:progress", R"({"job_id":")" + id + R"(","proxy_progress":{"state":"complete"}})");
+   ASSERT_TRUE(waitFor([&] { return job->getStatus() == 4; }));
+}
+
+// An asset scan asks for a full scan only when it is one, and names every file's first place.
+TEST(ScanRequestTest, AnAssetScanAsksAFullScanOnlyForTheFullType)
+{
+   const Zb::Ptr<ZbSarn::Clip> clip(new ZbSarn::Clip(JSON::parse(LightweightString<char>(R"({"clip_id":12,
+      "metadata":{"clip_name":"A001"},"asset":{"asset_id":40,"uuid":"u-40"},
+      "video":[{"file_id":5,"file":{"locations":[{"media_space_uuid":"u","media_space_name":"Online","callerpath":"Cobaltrine MediaFiles/v1.mov"}]}}],
+      "audio":[{"file_id":6,"file":{"locations":[{"media_space_uuid":"u","media_space_name":"Online","callerpath":"a1.wav"}]}}]})"))));
+   const std::pair<ScanJobBase::eType, bool> types[] = {
+      {ScanJobBase::eQuick, false}, {ScanJobBase::eNormal, false}, {ScanJobBase::eFull, true}};
+   for (const auto& [type, full] : types) {
+      SCOPED_TRACE(int(type));
+      const nlohmann::json body = nlohmann::json::parse(narrow(ScanAssetJob(clip, type).buildScanRequest()));
+      EXPECT_EQ(body["mediaspace"], "Online");
+      EXPECT_EQ(body["createproxy"], true);
+      EXPECT_EQ(body["fullscan"], full);
+      EXPECT_EQ(body["update_pmr"], true);
+      EXPECT_EQ(body["files"], nlohmann::json::parse(R"(["Cobaltrine MediaFiles/v1.mov","a1.wav"])"));
+   }
 }
