@@ -2,7 +2,10 @@
 #include "misc/ResourceStrings.h"
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/editing/ProjectSpacesManager.h"
+#include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/TaskLog.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
@@ -229,4 +232,33 @@ TEST_F(RepositoryActionsTest, AnAssetRunNamesEachItemByItsKindAndPlace)
    const auto lines = static_cast<TaskLog*>(log.get())->getItems();
    ASSERT_FALSE(lines.empty());
    EXPECT_EQ(narrow(lines[0].text), res(13796) + " (Shot)");
+}
+
+// A project run names each chosen project by its server id; projects the server does not
+// know are left out, and with none left there is nothing to send.
+TEST_F(RepositoryActionsTest, AProjectRunNamesTheServersProjects)
+{
+   signInRepository("ann", "pw");
+   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   ASSERT_FALSE(space.empty());
+   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   const auto project = [&](const wchar_t* name, const wchar_t* serverID) {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, space));
+      if (serverID) {
+         Zb::ProjectSummary metadata(summary.cookie_);
+         metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), serverID, '='));
+         EXPECT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+      }
+      return summary.cookie_;
+   };
+   const Cookie pier = project(L"Pier", L"42");
+   const Cookie dock = project(L"Dock", nullptr);
+   const Cookie quay = project(L"Quay", L"7");
+   ZbSarn::AutomationTemplate automation(L"Backup", Zb::UUID{});
+   automation.triggers_ = ZbSarn::AutomationTemplate::eProjects;
+   EXPECT_EQ(nlohmann::json::parse(narrow(ProjectAutomationJob(automation, {pier, dock, quay}).buildJobRequest())),
+             nlohmann::json::parse(R"([{"project_id":42},{"project_id":7}])"));
+   EXPECT_TRUE(ProjectAutomationJob(automation, {dock}).buildJobRequest().empty());
 }

@@ -176,5 +176,23 @@ TEST_F(SyncImportTest, RemoveFromProjectDeletesOrphanedClipsAndDocuments)
    EXPECT_FALSE(DocumentManager::getDocument(documentCookie));
 }
 
+
+// What the browser imports is taken into the project: the clip's edit and the document are
+// marked imported, and the document is reported with the edits.
+TEST_F(SyncImportTest, ImportedItemsAreMarkedImported)
+{
+   const Zb::Ptr<ZbSarn::Document> record(
+      new ZbSarn::Document(json(R"({"display_name":"notes","file":{"file_id":5,"asset":{"asset_id":9,"uuid":")" + uuid(78) + R"("}}})")));
+   const std::vector<RemoteAsset> assets{asset(iMediaFileRepository::eClip, clip(1, 1)), asset(iMediaFileRepository::eFile, record)};
+   const ImportResult result = repository_->import(assets, LoggerHandle());
+   EXPECT_EQ(result.code_, 1);
+   ASSERT_EQ(result.edits_.size(), 1u);
+   EXPECT_TRUE(result.edits_[0]->isImported());
+   EXPECT_TRUE(EditManager::openEdit(ZbSarn::MediaRepository::makeCookieForSarnItem(assets[0]))->isImported());
+   ASSERT_EQ(result.documents_.size(), 1u);
+   const Zb::Ptr<::Document> document = DocumentManager::getDocument(result.documents_[0]);
+   ASSERT_TRUE(document);
+   EXPECT_TRUE(document->isImported());
+}
 } // namespace
 } // namespace ZbTest
