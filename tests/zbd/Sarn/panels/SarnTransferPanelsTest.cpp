@@ -140,15 +140,20 @@ TEST_F(SarnPanelsTest, SourceItemsCarryTheServerTypeAndIdAndLeaveOutIdsThatAreNo
       double in, out;
       int type;   // 0: left out
       int number;
+      bool still = false;
    } cases[] = {
       {"clip", L"12", 1, 2, 1, 12},
       {"reversed range", L"14", 5, 3, 1, 14},
+      {"still", L"9", 1e99, 1e99, 4096, 9, true},
       {"not a number", L"1x", 1e99, 1e99, 0, 0},
       {"no id", L"", 1e99, 1e99, 0, 0},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      const ZbSarn::TransferMediaJob::SourceItem made = SarnTransferPanelBase::makeTransferItem(item(sarnClip(c.id), c.in, c.out));
+      const Cookie clip = sarnClip(c.id);
+      if (c.still)
+         EditModifier(EditManager::openEdit(clip), L"test")->setStill(true);
+      const ZbSarn::TransferMediaJob::SourceItem made = SarnTransferPanelBase::makeTransferItem(item(clip, c.in, c.out));
       if (c.type == 0) {
          EXPECT_EQ(made.item_.cookie_.kind(), 'I');
          continue;
@@ -243,6 +248,37 @@ TEST_F(SarnPanelsTest, PartialRestoreStartsWithHandleTwoAndKeepsTheLastChoices)
    EXPECT_EQ(again->getHandleBox()->getAsInt(), 5);
    EXPECT_EQ(narrow(again->getDestination().asPath()), "on-1");
    delete again;
+}
+
+// The folders are archived with their sub-folders only while the box is ticked.
+TEST_F(SarnPanelsTest, FolderArchiveTakesSubFoldersOnlyWhenTicked)
+{
+   const std::vector<MediaSpaceFolder> folders{MediaSpaceFolder(L"on-1", L"Online", L"a")};
+   for (const bool ticked : {true, false}) {
+      SCOPED_TRACE(ticked);
+      auto* panel = new SarnFolderArchivePanel(SarnFolderArchivePanel::InitArgs(&space_, folders));
+      panel->getDestinationWidget()->getWidget()->choose(MediaSpaceFolder(L"near-1", L"Nearline", L"Shoots"));
+      panel->getRecursiveCheckbox()->setState(ticked);
+      const size_t before = queued<ZbSarn::TransferFolderJob>().size();
+      panel->startArchiveJob(NotifyMsg());
+      const auto jobs = queued<ZbSarn::TransferFolderJob>();
+      ASSERT_EQ(jobs.size(), before + 1);
+      EXPECT_EQ(jobs.back()->isRecursive(), ticked);
+      Glib::runTurn(); // the panel asked for its deletion
+   }
+}
+
+// Only items the server knows are restored in part: a clip without a Sarn id has no region.
+TEST_F(SarnPanelsTest, PartialRestoreLeavesOutClipsTheServerDoesNotKnow)
+{
+   const Cookie known = sarnClip(L"41");
+   const Cookie unknown = sarnClip(L"");
+   space_.locations_[known] = {{MountPointInfo::eArchive, L"Keldar/x"}};
+   space_.locations_[unknown] = {{MountPointInfo::eArchive, L"Keldar/y"}};
+   auto* panel = new SarnPartialRestorePanel(SarnPartialRestorePanel::InitArgs(&space_, {item(known, 2, 4), item(unknown, 2, 4)}));
+   ASSERT_EQ(panel->getRegions().size(), 1u);
+   EXPECT_EQ(panel->getRegions()[0].cookie, known);
+   delete panel;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SarnFixture.h"
 
+#include "outside/editing/EditingEngine.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/utility/AppPaths.h"
@@ -228,4 +229,23 @@ TEST_F(TransferJobsTest, AFailedCompletionFileFailsTheJob)
    ASSERT_TRUE(job);
    sarn_.setCopyStatus("c0900000-0000-4000-8000-000000000056", 200, R"([{"operation_status":"Complete"}])");
    EXPECT_EQ(job->update(log_), 5);
+}
+
+// Of the selection, only its sequences are kept, to be filled once the media are back.
+TEST_F(TransferJobsTest, APartialTransferKeepsOnlyTheSequencesOfItsSelection)
+{
+   signIn();
+   const auto edit = [](eLogType type) {
+      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", 1, 2, 10, Zb::eFrameRate25);
+      EXPECT_TRUE(made);
+      made->setLogType(type);
+      return made->getCookie();
+   };
+   const Cookie clip = edit(eLogClip);
+   const Cookie sequence = edit(eLogSequence);
+   const Cookie subclip = edit(eLogSubclip);
+   PartialTransferJob job({{clip, 1.0, 2.0, L""}, {sequence, kWhole, kWhole, L""}, {subclip, kWhole, kWhole, L""}},
+                          {item(1, 12, 1.0, 2.0, clip)}, archive_);
+   EXPECT_EQ(job.getSequences(), std::vector<Cookie>{sequence});
+   EXPECT_EQ(parsed(job.asJSON())["sequences"], json::array({narrow(sequence.asWString())}));
 }
