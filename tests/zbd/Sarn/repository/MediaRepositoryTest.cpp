@@ -4,6 +4,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
@@ -236,6 +237,8 @@ TEST_F(RepositoryTest, TheEditorFollowsTheProjectSpaceItIsIn)
          EXPECT_EQ(preferences.getPreference(row.key, !expected), expected) << space << ": " << row.key;
       }
    };
+   // Leave whatever space an earlier test left current, so that entering Sarn's is a change.
+   ASSERT_TRUE(ProjectSpacesManager::setCurrentProjectSpace(wide(homeFile("local-space")), ProjectSpacesManager::eLocal));
    for (const Row& row : rows)
       preferences.setPreference(row.key, !row.inSarn);
    enterSarnSpace();
@@ -293,4 +296,24 @@ TEST_F(RepositoryTest, AProbeWithoutAPortAsksTheGatewayPort)
    EXPECT_FALSE(found.serverID_.empty());
    EXPECT_EQ(gateway->requestsTo("GET admin/cluster").size(), 1u);
    EXPECT_TRUE(sarn_.requestsTo("GET admin/cluster").empty());
+}
+
+// A clip with a parent clip id of 1 or more is listed as a subclip.
+TEST_F(RepositoryTest, AClipWithAParentIsListedAsASubclip)
+{
+   const std::pair<const char*, int> cases[] = {
+      {"", MediaRepository::eClip},
+      {R"(,"parent_clip_id":0)", MediaRepository::eClip},
+      {R"(,"parent_clip_id":1)", MediaRepository::eSubClip},
+      {R"(,"parent_clip_id":7)", MediaRepository::eSubClip},
+      {R"(,"virtual_parent_clip_id":1)", MediaRepository::eSubClip},
+   };
+   for (const auto& [parent, type] : cases) {
+      SCOPED_TRACE(parent);
+      const Zb::Ptr<ZbSarn::Clip> clip(new ZbSarn::Clip(JSON::parse(LightweightString<char>(
+         (std::string(R"({"clip_id":12,"metadata":{"clip_name":"A001"},"asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000040"})") +
+          parent + "}")
+            .c_str()))));
+      EXPECT_EQ(int(repository_->makeRemoteFile(ZbSarn::TypedAssetID(MediaRepository::eClip, 12), clip).type_), type);
+   }
 }

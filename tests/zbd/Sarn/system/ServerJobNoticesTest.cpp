@@ -278,3 +278,23 @@ TEST(ScanRequestTest, AnAssetScanAsksAFullScanOnlyForTheFullType)
       EXPECT_EQ(body["files"], nlohmann::json::parse(R"(["Cobaltrine MediaFiles/v1.mov","a1.wav"])"));
    }
 }
+
+// Messages of the run reach its log with the weight the server gives them.
+TEST_F(ServerJobNoticesTest, AutomationMessagesKeepTheirWeight)
+{
+   ZbSarn::AutomationTemplate automation(L"Transcode", Zb::UUID{});
+   Zb::UUIDFromString(L"7e3a0000-0000-4000-8000-000000000003", automation.id_);
+   automation.triggers_ = ZbSarn::AutomationTemplate::eMediaSpaces;
+   Zb::Ptr<MediaSpaceAutomationJob> job(new MediaSpaceAutomationJob(
+      automation, {MediaSpaceFolder(L"5ace0001-0000-4000-8000-000000000001", L"Online", L"in")}));
+   ASSERT_EQ(job->submit(log_), 1);
+   const std::string run = narrow(Zb::UUIDToWString(job->getID()));
+   const std::size_t start = logOf(log_).size();
+   const std::pair<const char*, int> messages[] = {{"Error", 4}, {"Warning", 2}, {"Info", 0}};
+   for (const auto& [type, weight] : messages)
+      publish("automation:message", R"({"jobid":")" + run + R"(","messagetype_string":")" + type + R"(","message":")" + type + R"( text"})");
+   ASSERT_TRUE(settled(log_, start + 3));
+   const auto lines = logOf(log_);
+   for (std::size_t i = 0; i < std::size(messages); ++i)
+      EXPECT_EQ(lines[start + i], std::make_pair(std::string(messages[i].first) + " text", messages[i].second));
+}
