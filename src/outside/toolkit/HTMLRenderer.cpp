@@ -67,7 +67,7 @@ bool HTMLRenderer::isHTML(const LightweightString<wchar_t>& text)
 
 bool HTMLRenderer::isMarkedUp(const LightweightString<wchar_t>& text)
 {
-   return isHTML(text) || text.find(L"<p>") == 0;
+   return isHTML(text) || text.find(L"<p>") == 0 || std::wstring(text.c_str()).find(L"<colour=") != std::wstring::npos;
 }
 
 LightweightString<wchar_t> HTMLRenderer::plainText(const LightweightString<wchar_t>& text, const wchar_t* separator)

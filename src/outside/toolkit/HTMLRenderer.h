@@ -38,8 +38,9 @@ public:
 
    // Whether the text is HTML: it begins, after blanks, with "<html" (any case).
    static bool isHTML(const LightweightString<wchar_t>& text);
-   // Whether the text is marked up: a document, or paragraphs as the editor's HTML helpers
-   // make them, the first beginning "<p>".
+   // Whether the text is marked up: a document, paragraphs as the editor's HTML helpers
+   // make them (the first beginning "<p>"), or a text holding their colour tags
+   // ("<colour=name>", HTMLUtils::addColourTags).
    static bool isMarkedUp(const LightweightString<wchar_t>& text);
    // The paragraphs of the text, unstyled text in the scheme's normal text colour. Entities
    // &lt; &gt; &amp; &quot; &nbsp; are decoded. Empty paragraphs are dropped.

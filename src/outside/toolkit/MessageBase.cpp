@@ -5,6 +5,7 @@
 #include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
@@ -27,6 +28,28 @@ int buttonWidth(const UIString& label)
    return std::max(kMinButtonWidth, UifStd::calcTextWidth(label.getString()) + 2 * kPad);
 }
 
+// How a message's text fills `width`: the widths of its lines as they show. Marked-up text
+// (the lobby's colour and paragraph tags) is measured as the renderer lays it out, so its
+// tags take no room.
+std::vector<int> lineWidths(const LightweightString<wchar_t>& text, int width, const Zb::Ptr<iFont>& font)
+{
+   std::vector<int> widths;
+   if (HTMLRenderer::isMarkedUp(text)) {
+      for (const HTMLRenderer::Line& line : HTMLRenderer::layout(HTMLRenderer::parse(text, UifStd::getColourScheme()), width, font)) {
+         int used = 0;
+         for (const HTMLRenderer::Run& run : line)
+            used += ControlLook::textWidth(run.text, font);
+         widths.push_back(used);
+      }
+      if (widths.empty())
+         widths.push_back(0);
+   } else {
+      for (const LightweightString<wchar_t>& line : PanelDrawing::wrapText(text, width, font))
+         widths.push_back(ControlLook::textWidth(line, font));
+   }
+   return widths;
+}
+
 } // namespace
 
 MessageBase::MessageBase(const UIString& title, const UIString& text, const GlobCreationInfo& info)
@@ -44,10 +67,10 @@ XY<int> MessageBase::calcSize(const UIString& title, const UIString& text, const
 {
    const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
    const int row = UifStd::getRowHeight();
-   const auto lines = PanelDrawing::wrapText(text.getString(), kMaxTextWidth, font);
+   const std::vector<int> lines = lineWidths(text.getString(), kMaxTextWidth, font);
    int width = kMinWidth;
-   for (const auto& line : lines)
-      width = std::max(width, ControlLook::textWidth(line, font) + 2 * kPad);
+   for (int line : lines)
+      width = std::max(width, line + 2 * kPad);
    width = std::max(width, ControlLook::textWidth(title.getString(), font) + 2 * kPad);
    int buttonsWidth = 0;
    for (const UIString& label : buttons)
@@ -65,10 +88,20 @@ void MessageBase::layoutText()
          delete label;
    labels_.clear();
    const int row = UifStd::getRowHeight();
-   const auto lines = PanelDrawing::wrapText(text_.getString(), std::max(1, width() - 2 * kPad), Glib::getDefaultFont(0));
+   const int textWidth = std::max(1, width() - 2 * kPad);
    int top = height() - titleStripHeight() - kPad;
+   if (HTMLRenderer::isMarkedUp(text_.getString())) {
+      // One label shows it all: it lays the marked-up text out in its styles itself.
+      const int lines = int(lineWidths(text_.getString(), textWidth, Glib::getDefaultFont(0)).size());
+      auto* label = createChild<TextLabel>(GlobCreationInfo(textWidth, lines * row), nullptr, text_);
+      label->setIdString("Text");
+      label->setPos(kPad, top - lines * row);
+      labels_.push_back(label);
+      return;
+   }
+   const auto lines = PanelDrawing::wrapText(text_.getString(), textWidth, Glib::getDefaultFont(0));
    for (size_t i = 0; i < lines.size(); ++i) {
-      GlobCreationInfo info(std::max(1, width() - 2 * kPad), row);
+      GlobCreationInfo info(textWidth, row);
       auto* label = createChild<TextLabel>(info, nullptr, UIString(lines[i]));
       label->setIdString(LightweightString<char>(i == 0 ? std::string("Text").c_str() : ("Text" + std::to_string(i + 1)).c_str()));
       label->setPos(kPad, top - row);

@@ -29,7 +29,7 @@ void TextLabel::draw()
    const LightweightString<wchar_t> text = text_.getString();
    const NormalisedRGB plain = p.text(isActive() ? 0 : 1);
    std::vector<HTMLRenderer::Line> lines;
-   if (HTMLRenderer::isHTML(text)) {
+   if (HTMLRenderer::isMarkedUp(text)) {
       lines = HTMLRenderer::layout(HTMLRenderer::parse(text, p), w, font);
       if (!isActive())
          for (HTMLRenderer::Line& line : lines)

@@ -4,7 +4,8 @@
 #include "misc/UIString.h"
 #include "outside/toolkit/Glob.h"
 
-// A line of text that the user cannot change; the text may be HTML (see HTMLRenderer).
+// A line of text that the user cannot change; the text may be marked up (see
+// HTMLRenderer::isMarkedUp), and then shows its paragraphs and styled runs.
 class TOOLKIT_API TextLabel : public Glob
 {
 public:
@@ -13,7 +14,7 @@ public:
 
    const UIString& getText() const { return text_; }
    void setText(const UIString& text);
-   // The text at the top left, broken into lines to the width (HTML: its paragraphs and
+   // The text at the top left, broken into lines to the width (marked up: its paragraphs and
    // styled runs); a single line is centred in height.
    void draw() override;
 

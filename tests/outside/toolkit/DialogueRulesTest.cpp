@@ -10,6 +10,9 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/YesNoDialogue.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "outside/toolkit/UifStd.h"
+#include "outside/utility/StringConversion.h"
+#include "support/RecordingRenderer.h"
 #include "support/ToolkitFixture.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +222,44 @@ TEST_F(DialogueRulesTest, MakeMessageShowsABoxWhoseTextTheTreeHoldsAndOKClosesIt
    for (const std::string& line : Journal::lines())
       journalled = journalled || line.find("makeMessage") != std::string::npos;
    EXPECT_TRUE(journalled);
+}
+
+TEST_F(DialogueRulesTest, AMessageShowsItsMarkupAsStyledTextNeverAsTags)
+{
+   const NormalisedRGB subheading = UifStd::getColourScheme().selectionColour(0);
+   struct Case
+   {
+      const wchar_t* text;
+      const char* shown;     // every text drawn, joined
+      const char* coloured;  // drawn in the subheading colour
+   };
+   const Case cases[] = {
+      {L"<colour=subheading>127.0.0.1</colour> cannot be reached.", "127.0.0.1 cannot be reached.", "127.0.0.1"},
+      {L"<p>Delete <colour=subheading>A &amp; B</colour>?</p>", "Delete A & B?", "A & B"},
+      {L"Plain <text> & more", "Plain <text> & more", ""},
+   };
+   for (const Case& c : cases) {
+      makeMessage(UIString(L"Sarn"), UIString(c.text));
+      Glob* box = findGlob("Message");
+      ASSERT_NE(box, nullptr);
+      Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+      box->paint(renderer, 1000);
+      std::string shown, coloured;
+      for (const TextDescription& text : renderer->texts) {
+         const std::string drawn = toUTF8(text.text).c_str();
+         if (drawn == "Sarn" || drawn == "OK")
+            continue;
+         shown += drawn;
+         if (text.colour == subheading)
+            coloured += drawn;
+      }
+      EXPECT_EQ(shown, c.shown) << toUTF8(LightweightString<wchar_t>(c.text)).c_str();
+      EXPECT_EQ(coloured, c.coloured) << toUTF8(LightweightString<wchar_t>(c.text)).c_str();
+      const int width = MessageBase::calcSize(UIString(L"Sarn"), UIString(c.text), {UIString(L"OK")}).x;
+      EXPECT_EQ(width, MessageBase::calcSize(UIString(L"Sarn"), UIString(L"x"), {UIString(L"OK")}).x)
+         << "the short text takes the narrowest box, its tags no room";
+      delete box;
+   }
 }
 
 TEST_F(DialogueRulesTest, ATipShowsAfterTheDelayAndGoesWhenThePointerMovesAway)
