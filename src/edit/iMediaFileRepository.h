@@ -126,6 +126,9 @@ public:
       // File name of the repository's icon.
       LightweightString<wchar_t> icon_;
       float aspectRatio_ = 16.0f / 9.0f;
+      // Of a canConnect that found no server: why (eLogInUntrustedServer when the address's
+      // certificate did not prove it, eLogInUnreachable otherwise); eLogInSuccess else.
+      int32_t refusal_ = eLogInSuccess;
 
       // A copy for a caller that only shows it: the connection keeps host, port, user name
       // and secure flag, but not the password (or token), the request options or the body.

@@ -66,8 +66,12 @@ public:
       }
       s.calls.push_back("canConnect " + narrow(host));
       const auto found = s.serverIDs.find(host);
-      if (found == s.serverIDs.end())
-         return Description();
+      if (found == s.serverIDs.end()) {
+         Description none;
+         const auto refused = s.connectResults.find(host);
+         none.refusal_ = refused != s.connectResults.end() && refused->second != 0 ? refused->second : eLogInUnreachable;
+         return none;
+      }
       description.serverID_ = found->second.c_str();
       description.connection_ = request;
       return description;

@@ -23,7 +23,8 @@ struct FakeRemoteSpaceScript
    std::set<std::wstring> gatedHosts;
    std::set<std::wstring> waitingAtGate;
    std::condition_variable gateOpened;
-   // connect's result per host (0 when not listed); 11 also for a host without an id.
+   // connect's result per host (0 when not listed); 11 also for a host without an id. A
+   // host without an id whose result is listed gives it as canConnect's refusal too.
    std::map<std::wstring, int> connectResults;
    // signIn's result, and the password each user must give (any password when not listed).
    int signInResult = 0;

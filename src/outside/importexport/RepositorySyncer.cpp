@@ -345,26 +345,34 @@ bool RepositorySyncer::removeServerSpace(const LightweightString<wchar_t>& name,
    return true;
 }
 
-ServerSpace RepositorySyncer::createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space)
+ServerSpace RepositorySyncer::createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space, int* refusal)
 {
    ServerSpace created = space;
    created.serverID_ = {};
+   int why = iMediaFileRepository::eLogInUnreachable;
+   const auto result = [&created, &why, refusal] {
+      if (refusal)
+         *refusal = created.serverID_.empty() ? why : iMediaFileRepository::eLogInSuccess;
+      return created;
+   };
    iMediaFileRepository* repository = repositoryOf(component);
    if (!repository || space.addresses_.empty())
-      return created;
+      return result();
    iHTTPServer::ConnectionRequest request;
    request.host = space.addresses_.front().host_;
    request.port = space.addresses_.front().port_;
    const iMediaFileRepository::Description answer = repository->canConnect(request);
+   if (answer.serverID_.empty() && answer.refusal_ != iMediaFileRepository::eLogInSuccess)
+      why = answer.refusal_;
    const LightweightString<wchar_t> name = repository->getDescription().name_;
    if (answer.serverID_.empty() || getServerSpaceLocation(name, answer.serverID_).empty())
-      return created;
+      return result();
    created.serverID_ = answer.serverID_;
    // The folder that holds the users' folders (the guest's among them).
    created.folder_ = getServerSpaceLocation(name, created.serverID_) + L"Users" + separator();
    if (!setServerSpaceDetails(name, created))
       created.serverID_ = {};
-   return created;
+   return result();
 }
 
 bool RepositorySyncer::saveUserDetails(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID,

@@ -58,8 +58,9 @@ public:
    static bool setServerSpaceDetails(const LightweightString<wchar_t>& name, const ServerSpace& space);
    // Asks the component's server at the space's first address for its id and stores the
    // space under it (with its folder). Without an answer the space comes back with an empty
-   // server id and nothing is stored.
-   static ServerSpace createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space);
+   // server id and nothing is stored; `refusal`, when given, then says why (the eLogInRC of
+   // the component's canConnect, eLogInUnreachable when it gave none), and is 0 otherwise.
+   static ServerSpace createServerSpace(iRemoteProjectSpace* component, const ServerSpace& space, int* refusal = nullptr);
    // Forgets the stored server space of that id (its folders are the caller's); false when
    // none was stored.
    static bool removeServerSpace(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& serverID);

@@ -3,6 +3,8 @@
 #include "edit/iMediaFileRepository.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
@@ -201,4 +203,18 @@ int AddRepositoryServerPanel::handleDoIt(const NotifyMsg&)
       return 0;
    callback_.execute(Zb::Ptr<iObject>(new ServerSpace(gatherUserData())));
    return 0;
+}
+
+void AddRepositoryServerPanel::reportNotAdded(iRemoteProjectSpace* component, const ServerSpace& space, int refusal)
+{
+   const auto* repository = dynamic_cast<const iMediaFileRepository*>(component);
+   const UIString title(repository ? repository->getDescription().name_ : LightweightString<wchar_t>());
+   if (refusal != iMediaFileRepository::eLogInUntrustedServer) {
+      makeMessage(title, UIString(13354));
+      return;
+   }
+   const LightweightString<wchar_t> host = space.addresses_.empty() ? LightweightString<wchar_t>() : space.addresses_.front().host_;
+   const LightweightString<wchar_t> text =
+      resourceStrW(14321).substitute(L"$SERVER$", HTMLUtils::addColourTags(HTMLUtils::escape(host), "subheading", -1, -1));
+   makeMessage(title, UIString(text));
 }

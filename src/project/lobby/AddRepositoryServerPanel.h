@@ -49,6 +49,11 @@ public:
    // The address as a box shows it: the host, and ":" and the port when both are set.
    static LightweightString<wchar_t> addressText(const LightweightString<wchar_t>& host, int port);
 
+   // Tells the user that the space the dialog handed over was not added (RepositorySyncer::
+   // createServerSpace gave no server id, for `refusal`): a message titled with the
+   // component's repository name that says why, its first address named where it matters.
+   static void reportNotAdded(iRemoteProjectSpace* component, const ServerSpace& space, int refusal);
+
    int handleEvent(Event& event) override;
    const TabOrderManager& getTabOrder() const { return tabOrder_; }
 

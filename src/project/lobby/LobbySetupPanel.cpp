@@ -579,9 +579,10 @@ int LobbySetupPanel::addServerSpace(const NotifyMsg& message)
       return 0;
    const WString name = fromUTF8(message.getMessageName());
    iRemoteProjectSpace* component = RepositorySyncer::findRemoteProjectSpaceResource(name);
-   const ServerSpace stored = RepositorySyncer::createServerSpace(component, *given);
+   int refusal = 0;
+   const ServerSpace stored = RepositorySyncer::createServerSpace(component, *given, &refusal);
    if (stored.serverID_.empty()) {
-      makeMessage(UIString(componentName(component)), UIString(13354));
+      AddRepositoryServerPanel::reportNotAdded(component, *given, refusal);
       return 0;
    }
    const WString folder = joinPaths(stored.folder_, ProjectSpacesManager::getRepoGuestUser());

@@ -412,15 +412,15 @@ int UILauncher::addServerSpace(const NotifyMsg& message)
    if (!space)
       return 0;
    iRemoteProjectSpace* remote = findRemoteProjectResource();
-   const ServerSpace created = RepositorySyncer::createServerSpace(remote, *space);
+   int refusal = 0;
+   const ServerSpace created = RepositorySyncer::createServerSpace(remote, *space, &refusal);
    if (!created.serverID_.empty()) {
       const wchar_t separator[2] = {OS()->fileMgr()->getPathSeparator(), 0};
       const LightweightString<wchar_t> guest = created.folder_ + ProjectSpacesManager::getRepoGuestUser() + separator;
       ProjectSpacesManager::registerNewLobby(guest);
       ProjectSpacesManager::setCurrentProjectSpace(guest);
    } else {
-      iMediaFileRepository* repository = repositoryOf(remote);
-      makeMessage(UIString(repository ? repository->getDescription().name_ : LightweightString<wchar_t>()), UIString(13354));
+      AddRepositoryServerPanel::reportNotAdded(remote, *space, refusal);
    }
    return 0;
 }

@@ -209,6 +209,30 @@ TEST_F(LobbySetupPanelTest, AServerThatDoesNotAnswerKeepsTheDialogOpen)
    EXPECT_TRUE(RepositorySyncer::getServerSpaces(L"Fake").empty());
 }
 
+TEST_F(LobbySetupPanelTest, AServerWhoseCertificateDoesNotProveItIsNamedSoAndKeepsTheDialogOpen)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   {
+      std::lock_guard<std::mutex> hold(script.lock);
+      script.connectResults[L"forged.test"] = iMediaFileRepository::eLogInUntrustedServer;
+   }
+   LobbySetupPanel* panel = open();
+   fakeWidgets(panel).add_->activate();
+   AddRepositoryServerPanel* dialog = panel->getServerSpaceDialog();
+   ASSERT_NE(dialog, nullptr);
+   dialog->getAddressBox()->setString(UIString(L""));
+   dialog->getAddressBox()->type(L"forged.test");
+   Journal::clear();
+   dialog->getDoItButton()->activate();
+   Glib::runPendingCalls();
+   ASSERT_EQ(Journal::count("makeMessage"), 1u);
+   EXPECT_EQ(Journal::entries().back().args,
+             (std::vector<std::string>{
+                "Fake", "The certificate of <colour=subheading>forged.test</colour> does not prove it is that server: not connected."}));
+   EXPECT_EQ(panel->getServerSpaceDialog(), dialog);
+   EXPECT_TRUE(RepositorySyncer::getServerSpaces(L"Fake").empty());
+}
+
 TEST_F(LobbySetupPanelTest, EditingChangesTheSpaceOfTheRowAndKeepsItsUsers)
 {
    loadFakeSpace();

@@ -444,6 +444,8 @@ iMediaFileRepository::Description MediaRepository::canConnect(const iHTTPServer:
       }
    }
    if (result.connection_.host.empty()) {
+      result.refusal_ = response && response->getStatus() == iHTTPResponse::eUntrustedServer ? eLogInUntrustedServer
+                                                                                             : eLogInUnreachable;
       const std::string host = utf8Of(probe.host);
       if (!response)
          LogBoth("MediaRepository::canConnect( %s ) : failed\n", host.c_str());

@@ -109,6 +109,21 @@ TEST_F(RepositoryTest, AProbeUsesTheSecureFlagAndAnswersWithTheServersID)
    EXPECT_TRUE(repository_->canConnect(probe).connection_.host.empty());
 }
 
+TEST_F(RepositoryTest, AProbeFindingNoServerSaysWhetherACertificateOrNoAnswerStoppedIt)
+{
+   EXPECT_EQ(repository_->canConnect(request()).refusal_, iMediaFileRepository::eLogInSuccess) << "found";
+   sarn_.failNext("GET admin/cluster", replyOf(503, "down"));
+   EXPECT_EQ(repository_->canConnect(request()).refusal_, iMediaFileRepository::eLogInUnreachable);
+   iHTTPServer::ConnectionRequest nobody = request();
+   nobody.port = 1;
+   EXPECT_EQ(repository_->canConnect(nobody).refusal_, iMediaFileRepository::eLogInUnreachable);
+
+   setGlobal("HTTPSCAFile", writeFile(homeFile("other-ca.pem"), TestAuthority::make().authority.certificatePem));
+   const iMediaFileRepository::Description forged = repository_->canConnect(request());
+   EXPECT_TRUE(forged.serverID_.empty());
+   EXPECT_EQ(forged.refusal_, iMediaFileRepository::eLogInUntrustedServer);
+}
+
 // The key table: the first row whose prefix starts the key, case-sensitively.
 TEST_F(RepositoryTest, EachKeyReachesTheFirstRowItStartsWith)
 {
