@@ -472,7 +472,23 @@ bool RepositorySyncer::saveProjectMetadata(iRemoteProjectSpace* space, const Zb:
 bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, const LoggerHandle&)
 {
    const LightweightString<wchar_t> folder = getLocalProjectsLocation(space);
-   return !folder.empty() && makeFolders(folder);
+   if (folder.empty() || !makeFolders(folder))
+      return false;
+   // The server's projects the user's folder lacks get their place in it, with the server's
+   // id kept beside them; those already there stay as the user left them.
+   for (const Zb::Ptr<Zb::ProjectSummary>& listed : space->getProjects(LightweightString<wchar_t>())) {
+      if (!listed || listed->cookie_.kind() != 'U' || listed->cookie_ == EditManager::lobbyCookie())
+         continue;
+      Zb::ProjectSummary summary = *listed;
+      if (EditManager::getProjectSummary(summary.cookie_, folder).cookie_.isNull() &&
+          !EditManager::createProject(summary, folder)) {
+         Log("RepositorySyncer::updateProjectSpace() : the project '%s' (%s) could not be made in '%s'\n",
+             toUTF8(summary.name_).c_str(), summary.cookie_.asString().c_str(), toUTF8(folder).c_str());
+         continue;
+      }
+      saveProjectMetadata(space, summary);
+   }
+   return true;
 }
 
 void RepositorySyncer::updateLastSyncTime()

@@ -79,7 +79,9 @@ public:
 
    // The signed-in user's projects folder of a remote space (the guest's before a sign-in).
    static LightweightString<wchar_t> getLocalProjectsLocation(iRemoteProjectSpace* space);
-   // Makes that folder; false when it cannot be made.
+   // Makes that folder and brings the space's projects into it: each project the space lists
+   // (getProjects) that the folder lacks is made there, and its named values ("id") kept
+   // (saveProjectMetadata). False when the folder cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
    // Records now as the time of the current project's last synchronisation with its space.
    static void updateLastSyncTime();

@@ -4,6 +4,8 @@
 
 #include "OS/iHostImage.h"
 #include "fakes/PrivateXServer.h"
+#include "fakes/RabbitBroker.h"
+#include "fakes/SarnServer.h"
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
@@ -618,6 +620,156 @@ TEST_F(FableOnDisplay, AProjectInTheFloatingArrangementShowsItsTitleAndF5ItsCont
       },
       30s))
       << "F5 again put it away";
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A person at the studio adds its server (on a port of its own, not the default), signs in,
+// finds the server's projects in the lobby and opens one: only XTEST input, each step
+// checked on a screenshot.
+TEST_F(FableOnDisplay, APersonAddsTheStudiosServerSignsInAndOpensOneOfItsProjects)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"},
+                        {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Mill"},
+                        {"project_id":43,"project_uuid":"0a000000-0000-4000-8000-000000000043","name":"Quay"}])");
+   // The program trusts the server's authority, finds no broker and hears no broadcasts.
+   const std::vector<std::pair<const char*, std::string>> settings{
+      {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("studio-ca.pem"), sarn.authorityPem())},
+      {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
+      {"BroadcastPort", "0"}};
+   for (const auto& [key, value] : settings)
+      GlobalConfig().setValue("", key, value.c_str());
+   GlobalConfig().persist();
+   // Hints off: the screen shows the lobby alone.
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit forget([&settings] {
+      for (const auto& setting : settings)
+         GlobalConfig().removeValue("", setting.first);
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Show hints");
+   });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const uint32_t field = shown(UifStd::getColourScheme().fieldBackground(0));
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   const int row = UifStd::getRowHeight();
+   const int fieldWidth = 15 * row;
+   PrivateXServer::Picture shot;
+   // The fields of a form in the middle of the screen, top first: runs of the field colour
+   // as wide as a field.
+   auto fields = [&](const PrivateXServer::Picture& picture) {
+      std::vector<Spot> found;
+      int y = g.height / 8;
+      while (true) {
+         const Spot next = findRun(picture, g, {field}, fieldWidth - 8, g.width / 4, y, 3 * g.width / 4, 3 * g.height / 4);
+         if (!next)
+            return found;
+         found.push_back(next);
+         y = next.y + row;
+      }
+   };
+
+   // No server space yet: the program asks for the server, a form of three fields (name and
+   // two addresses) in the middle of the screen.
+   std::vector<Spot> form;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         form = fields(shot);
+         return form.size() == 3;
+      },
+      60s))
+      << "the server form with its three fields\n"
+      << errorLog();
+   keep(shot, "server-1-form");
+   // The address: a click into the second field, the address typed, Return.
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, focus, form[1].x - 4, form[1].y - 4, form[1].x + form[1].length + 4, form[1].y + row) > 40;
+      },
+      30s))
+      << "the address field takes the keys";
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // The lobby of the new server: its sign-in form, two fields (user and password).
+   std::vector<Spot> signIn;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         signIn = fields(shot);
+         return signIn.size() == 2;
+      },
+      60s))
+      << "the sign-in form\n"
+      << errorLog();
+   keep(shot, "server-2-sign-in");
+   clickAt(g, signIn[0].x + signIn[0].length / 2, signIn[0].y + row / 2);
+   ASSERT_TRUE(server_->type("jane"));
+   clickAt(g, signIn[1].x + signIn[1].length / 2, signIn[1].y + row / 2);
+   ASSERT_TRUE(server_->type("correct horse"));
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // Signed in: the form goes, the lobby's buttons show and under them a tile per project of
+   // the server, side by side.
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         newProject = lobbyButtons(shot, g);
+         return bool(newProject);
+      },
+      60s))
+      << "the lobby of the signed-in user\n"
+      << errorLog();
+   // Text (a picture's placeholder and a name, bright strokes) in a tile's slot: the tiles
+   // lie side by side under "New project...", 392 pixels apart on this screen.
+   const int pitch = 392, slotWidth = 360;
+   const auto inked = [&](const PrivateXServer::Picture& picture, int slot) {
+      int count = 0;
+      for (int y = newProject.y + 30; y < newProject.y + 270; ++y)
+         for (int x = newProject.x + slot * pitch; x < newProject.x + slot * pitch + slotWidth; ++x) {
+            const uint32_t p = picture.at(g.x + x, g.y + y);
+            count += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0xA0;
+         }
+      return count;
+   };
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         // Where the buttons settle once the lobby is laid out.
+         newProject = lobbyButtons(shot, g);
+         return newProject && inked(shot, 0) > 50 && inked(shot, 1) > 50 && inked(shot, 2) > 50;
+      },
+      30s))
+      << "a tile with its name for each of the server's three projects";
+   EXPECT_EQ(inked(shot, 3), 0) << "and no fourth";
+   keep(shot, "server-3-projects");
+
+   // A double click on the first tile opens its project: the lobby goes, Back to lobby and
+   // the project's label show at the top.
+   clickAt(g, newProject.x + slotWidth / 2, newProject.y + 120, 2);
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         back = projectTitle(shot, g);
+         return bool(back);
+      },
+      60s))
+      << "the project opens\n"
+      << errorLog();
+   keep(shot, "server-4-project");
+   EXPECT_GT(differing(shot, g, shot.at(g.x + back.x - 2, g.y + back.y), back.x + back.length + 4, 0,
+                       back.x + back.length + 300, 40),
+             20)
+      << "the project's label beside Back to lobby";
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }

@@ -44,9 +44,9 @@ public:
       sarn_.addMediaSpace(kNearline, "Vault", "vault-share", ",\"nearline\":true");
    }
 
-   // The module, loaded as the editor loads it, and its repository signed in; null when the
-   // module offers no remote project space. The module stays loaded to the end of the process.
-   iRemoteProjectSpace* signIn()
+   // The module, loaded as the editor loads it (neither connected nor signed in); null when
+   // it offers no remote project space. The module stays loaded to the end of the process.
+   iRemoteProjectSpace* load()
    {
       const std::filesystem::path folder(ZbTest::homeFile("sarn-automation-plugins"));
       std::filesystem::create_directories(folder);
@@ -54,7 +54,14 @@ public:
       ZbDeviceDriverManager::initialiseDeviceDriverManager(ZbTest::wide(folder.string() + "/"), Zb::Ptr<iTaskLog>());
       auto* space = findPluginResource<iRemoteProjectSpace>(ZbDeviceDriverManagerIter::kAllResources, 0);
       repository_ = dynamic_cast<iMediaFileRepository*>(space);
-      if (!repository_)
+      return repository_ ? space : nullptr;
+   }
+
+   // The module loaded and its repository signed in; null as for load.
+   iRemoteProjectSpace* signIn()
+   {
+      iRemoteProjectSpace* space = load();
+      if (!space)
          return nullptr;
       iHTTPServer::ConnectionRequest to;
       to.host = L"127.0.0.1";

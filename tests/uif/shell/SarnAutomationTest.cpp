@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -226,6 +227,51 @@ TEST_F(SarnAutomation, ANewProjectEnteredInTheSarnSpaceIsPublishedAndListedByIts
       };
       EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      sarn_.signOff();
+   });
+}
+
+TEST_F(SarnAutomation, SigningInFromTheLobbyListsTheServersProjects)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"},
+                                  {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Mill"},
+                                  {"project_id":43,"project_uuid":"0a000000-0000-4000-8000-000000000043","name":"Quay"}])");
+      iRemoteProjectSpace* space = sarn_.load();
+      ASSERT_TRUE(space) << "the module's remote project space";
+      // The server space as the lobby adds it, its guest folder current: the lobby to sign in.
+      ServerSpace given;
+      given.addresses_.push_back(ServerSpace::Address{L"127.0.0.1", uint16_t(sarn_.sarn_.port())});
+      const ServerSpace stored = RepositorySyncer::createServerSpace(space, given);
+      ASSERT_FALSE(stored.serverID_.empty()) << "the fake answers with its id";
+      const LightweightString<wchar_t> guest = stored.folder_ + ProjectSpacesManager::getRepoGuestUser() + L"/";
+      ProjectSpacesManager::registerNewLobby(guest);
+      ProjectSpacesManager::setCurrentProjectSpace(guest);
+      UILauncher::instance().start();
+      pump();
+      EXPECT_FALSE(find(iUIAutomation::eCheckbox, L"Harbour")) << "nothing listed before signing in";
+
+      // The user enters password and name (a value entered in either field signs in once
+      // both are there).
+      EXPECT_TRUE(setValue(find(rootElement(), described(iUIAutomation::eEditableText, L"Password")), L"correct horse"));
+      EXPECT_TRUE(find(rootElement(), described(iUIAutomation::eButton, L"SignIn")));
+      EXPECT_TRUE(setValue(find(rootElement(), described(iUIAutomation::eEditableText, L"UserName")), L"jane"));
+      ASSERT_TRUE(sarn_.repository_->isAuthenticated()) << "signed in";
+
+      EXPECT_FALSE(sarn_.sarn_.requestsTo("GET database/projects").empty()) << "the lobby asked the server for its projects";
+      for (const wchar_t* name : {L"Harbour", L"Mill", L"Quay"})
+         EXPECT_TRUE(ZbTest::waitFor([&] {
+            pump();
+            return bool(find(iUIAutomation::eCheckbox, name));
+         }))
+            << ZbTest::narrow(name) << " is listed";
+      // Each listed project knows its server project.
+      std::vector<std::string> kept;
+      const std::filesystem::path metadata = ZbTest::narrow(RepositorySyncer::getLocalProjectsLocation(space)) + "RepositoryMetadata";
+      for (const auto& entry : std::filesystem::directory_iterator(metadata))
+         kept.push_back(ZbTest::readFile(entry.path().string()));
+      std::sort(kept.begin(), kept.end());
+      EXPECT_EQ(kept, (std::vector<std::string>{"id=41\n", "id=42\n", "id=43\n"}));
       sarn_.signOff();
    });
 }
