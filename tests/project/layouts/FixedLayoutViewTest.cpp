@@ -1,14 +1,18 @@
 // The docked page layout: its pages and their split trees, page switches through the tabs,
 // the machines it sets up, and the state files it keeps per project (round trips, edit-module
 // strings, hostile files, failed writes).
+#include "outside/editing/BinUtils.h"
 #include "outside/editing/Cue.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editorpanels/Bins.h"
 #include "outside/editorpanels/TileView.h"
 #include "outside/toolkit/SpaceDivider.h"
+#include "outside/toolkit/Splitter.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/StringConversion.h"
 #include "project/layouts/FixedEffectPanes.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/layouts/FixedPreviewPanels.h"
@@ -359,7 +363,7 @@ public:
 
 TEST_F(FixedLayoutViewTest, AUserWhoMayNotEditStartsOnTheLogPage)
 {
-   for (const int tab : {0, 2, 3}) {
+   for (const int tab : {0, 1, 2, 3}) {
       SCOPED_TRACE(tab);
       writeState("{\nTab=" + std::to_string(tab) + "\n}\n");
       {
@@ -559,3 +563,185 @@ TEST_F(FixedLayoutViewTest, AMarkerShowsItsEditOnTheLogPageWithItsMetadataPage)
 }
 
 } // namespace
+
+namespace {
+
+// A component that writes the settings it is given, in order.
+class Settled : public Glob
+{
+public:
+   Settled(const char* name, std::vector<std::pair<std::string, std::string>> settings) : Glob(40, 20), settings_(std::move(settings))
+   {
+      setIdString(name);
+   }
+   void dump(configb& block) const override
+   {
+      for (const auto& [key, value] : settings_)
+         block.set(key.c_str(), LightweightString<char>(value.c_str()));
+   }
+
+private:
+   std::vector<std::pair<std::string, std::string>> settings_;
+};
+
+// The bin viewer the view asks for its bin, listed while the object lives.
+class ShownBin : public iBinDataContainer
+{
+public:
+   explicit ShownBin(const Cookie& bin) : bin_(bin) { BinUtils::addBinViewer(this); }
+   ~ShownBin() override { BinUtils::removeBinViewer(this); }
+   Cookie getBinID() const override { return bin_; }
+
+private:
+   Cookie bin_;
+};
+
+} // namespace
+
+TEST_F(FixedLayoutViewTest, TheNineStockSettingsAreNeverWrittenAndOthersAreInOrder)
+{
+   const char* const stock[] = {"ID", "MOVEABLE", "RESIZEABLE", "REPARENT", "TRASHABILITY", "HOT_X", "HOT_Y", "TIDY_X", "TIDY_Y"};
+   std::vector<std::pair<std::string, std::string>> mixed{{"Zoom", "2"}};
+   for (const char* key : stock)
+      mixed.emplace_back(key, "1");
+   // Compared exactly: a name that only begins or ends like a stock one is the component's own.
+   mixed.insert(mixed.end(), {{"TIDY", "3"}, {"IDS", "4"}, {"Alpha", "5"}});
+   std::vector<std::pair<std::string, std::string>> stockOnly;
+   for (const char* key : stock)
+      stockOnly.emplace_back(key, "0");
+   Settled first("Mixed", mixed);
+   Settled second("StockOnly", stockOnly);
+   Settled third("Plain", {{"Width", "7"}});
+
+   JSON::Builder builder;
+   builder.startChild(nullptr);
+   builder.startChild("Components");
+   FixedLayoutProjectView::saveComponentStates({&first, &second, &third}, builder);
+   builder.endChild();
+   builder.endChild();
+   const Zb::Ptr<JSON::Element> document = JSON::parse(toUTF8(builder.getOutput()));
+   ASSERT_TRUE(document);
+   const Zb::Ptr<JSON::Element> components = document->getObject("Components");
+   ASSERT_TRUE(components);
+   std::vector<std::string> names;
+   for (unsigned i = 0; i < components->getNumChildren(); ++i)
+      names.push_back(components->getName(int(i)).c_str());
+   EXPECT_EQ(names, (std::vector<std::string>{"Mixed", "Plain"})) << "a component of stock settings only writes nothing";
+   const Zb::Ptr<JSON::Element> written = components->getObject("Mixed");
+   std::vector<std::string> members;
+   for (unsigned i = 0; i < written->getNumChildren(); ++i)
+      members.push_back(std::string(written->getName(int(i)).c_str()) + ":" + written->getChild(int(i))->asString().c_str());
+   EXPECT_EQ(members, (std::vector<std::string>{"Zoom:String=2", "TIDY:String=3", "IDS:String=4", "Alpha:String=5"}));
+}
+
+TEST_F(FixedLayoutViewTest, TheShownBinIsWrittenAndComesBack)
+{
+   const BinHandle sequences(LogsFilter::getBinID(eLogSequence));
+   const BinHandle clips(LogsFilter::getBinID(eLogClip));
+   ASSERT_FALSE(sequences.isNull());
+   ASSERT_NE(sequences, clips);
+   writeState("{\nTab=0\n}\n");
+   open();
+   {
+      // The newest bin viewer is the one asked, at every save (the view's last one included).
+      const ShownBin shown(sequences.getBinID());
+      view_->saveState();
+      EXPECT_EQ(view_->getBinHandle(), sequences) << "the viewer's bin becomes the view's";
+      EXPECT_THAT(readFile(stateFile("UIState.txt")), HasSubstr("Bin=" + std::string(sequences.asString().c_str())));
+      close();
+   }
+   EXPECT_EQ(open()->getBinHandle(), sequences);
+}
+
+TEST_F(FixedLayoutViewTest, SourceSettingsStandInForAMissingSourceAndASavedSourceKeepsItsModule)
+{
+   const Zb::Ptr<Vob> clip = makeView(eLogClip);
+   const Zb::Ptr<Vob> sequence = makeView(eLogSequence);
+   const std::string clipID = clip->getCookie().asString().c_str();
+   // No "Source" at all, and a "RecordSettings" beside a "Record".
+   writeState("{\nTab=0\nSourceSettings=id=" + clipID + "|t=3\nSourceViewID=s1\nRecordSettings=id=" +
+              std::string(sequence->getCookie().asString().c_str()) + "\n}\n");
+   FixedLayoutProjectView* view = open();
+   ASSERT_TRUE(view->getSourceModule().getEdit());
+   EXPECT_EQ(view->getSourceModule().getEdit()->getCookie(), clip->getCookie());
+   EXPECT_DOUBLE_EQ(view->getSourceModule().getCurrentTime(1), 3.0);
+   EXPECT_EQ(std::string(view->getSourceViewID().c_str()), "s1");
+   ASSERT_TRUE(view->getRecordModule().getEdit());
+   EXPECT_EQ(view->getRecordModule().getEdit()->getCookie(), sequence->getCookie());
+
+   // A source machine showing an edit that was not imported leaves the saved source as it was;
+   // one showing an imported edit is saved in its place.
+   for (const bool imported : {false, true}) {
+      SCOPED_TRACE(imported);
+      const Zb::Ptr<Vob> other = makeView(eLogClip);
+      other->getEdit()->setImported(imported);
+      Vob::setSourceMachine(other);
+      view->saveState();
+      const configb saved = FixedLayoutProjectView::readStateBlock(wide(stateFile("UIState.txt")));
+      const EditModule source = FixedLayoutProjectView::restoreEditModule(saved.read<LightweightString<char>>("Source"));
+      ASSERT_TRUE(source.getEdit());
+      EXPECT_EQ(source.getEdit()->getCookie(), (imported ? other : clip)->getCookie());
+   }
+
+   // Without a source machine (the VFX page) and with the record machine's view id for the
+   // source: the source's view id is dropped, its module is kept.
+   close();
+   Vob::setSourceMachine(Zb::Ptr<Vob>());
+   Vob::setRecordMachine(Zb::Ptr<Vob>());
+   writeState("{\nTab=2\nSource=id=" + clipID + "\nSourceViewID=v1\nRecord=id=" +
+              std::string(sequence->getCookie().asString().c_str()) + "\nRecordViewID=v1\n}\n");
+   open()->saveState();
+   const configb saved = FixedLayoutProjectView::readStateBlock(wide(stateFile("UIState.txt")));
+   EXPECT_EQ(saved.in("SourceViewID"), -1);
+   const EditModule source = FixedLayoutProjectView::restoreEditModule(saved.read<LightweightString<char>>("Source"));
+   ASSERT_TRUE(source.getEdit());
+   EXPECT_EQ(source.getEdit()->getCookie(), clip->getCookie());
+}
+
+TEST_F(FixedLayoutViewTest, TheAudioPageTakesItsDefaultsWithAndWithoutAPageFile)
+{
+   struct Row
+   {
+      const char* what;
+      std::string pageText; // "" for no page file
+      int presetBefore, presetAfter, galleryAfter;
+      float inner;
+   };
+   const Row rows[] = {
+      {"no page file: computed from the sizes", "", 1, 3, 1, 0.25f},
+      {"Misc without a tile size: the fixed value", R"({"Misc":{}})", 1, 1, 0, 0.25f},
+      {"Misc with a tile size", R"({"Misc":{"TileSize":"large"}})", 1, 4, 0, 0.25f},
+      {"saved splits", R"({"Splits":{"Value":0.3,"Top":{"Value":0.4}},"Misc":{}})", 2, 2, 0, 0.4f},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      writeState("{\nTab=3\n}\n");
+      if (row.pageText.empty())
+         fs::remove(pageFile(Page::eAudio));
+      else
+         writeFile(pageFile(Page::eAudio), row.pageText);
+      Zb::ImageSize::setDefaultTileSize(row.presetBefore);
+      Zb::ImageSize::setDefaultGalleryView(0);
+      FixedLayoutProjectView* view = open();
+      ASSERT_EQ(view->getCurrentView(), Page::eAudio);
+      EXPECT_EQ(Zb::ImageSize::getDefaultTileSizePreset(), row.presetAfter);
+      EXPECT_EQ(Zb::ImageSize::getDefaultGalleryView(), row.galleryAfter);
+      EXPECT_FLOAT_EQ(view->getInnerDivider()->getSplitValue(), row.inner);
+      const float outer = view->getPageRoot()->getSplitValue();
+      if (row.pageText.empty()) {
+         // The timeline's share is what the viewer beside a standard gallery leaves of the page.
+         const auto [from, to] = view->calcPageSize();
+         const int W = to.x - from.x, H = to.y - from.y, t = Splitter::calcThickness();
+         const int g = Gallery::calcSizeFor(3, 3, ImageSizeUtils::calcTileSize(3, true, true)).x;
+         const int vh = FixedViewer::calcHeight((unsigned short)(W - t - g), 0x1D25D);
+         EXPECT_NEAR(outer, 1.0f - float(t / 2 + vh) / float(H), 1e-4);
+         EXPECT_NE(outer, 0.6f);
+      } else if (row.pageText.find("Splits") == std::string::npos) {
+         EXPECT_FLOAT_EQ(outer, 0.6f);
+      } else {
+         EXPECT_FLOAT_EQ(outer, 0.3f);
+      }
+   }
+   Zb::ImageSize::setDefaultTileSize(3);
+   Zb::ImageSize::setDefaultGalleryView(0);
+}
