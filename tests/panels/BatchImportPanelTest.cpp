@@ -9,6 +9,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/TableWidget.h"
@@ -199,12 +200,16 @@ TEST_F(BatchImport, AnEditAppliesToTheTaggedRowsOfTheSameKind)
    editor->initWidgetFromData(context);
    const ImportItems& items = panel_->getItems();
    const Zb::FrameRate listRate = items[1]->videoDescription().frameRate;
+   // The pictures are media files like the sound files; their rate is read from the file.
+   ASSERT_EQ(items[2]->getImportFormat(), items[0]->getImportFormat());
+   const Zb::FrameRate pictureRate = items[2]->videoDescription().frameRate;
    button->chooseItem(3); // "30"
    EXPECT_TRUE(editor->storeData(context));
    EXPECT_EQ(items[0]->getAudioImportSettings().rate, Zb::eFrameRate30);
    EXPECT_EQ(items[3]->getAudioImportSettings().rate, Zb::eFrameRate30);
    EXPECT_EQ(items[1]->videoDescription().frameRate, listRate) << "another format";
    EXPECT_EQ(items[2]->getAudioImportSettings().rate, Zb::eFrameRateNone) << "its rate cell may not be edited";
+   EXPECT_EQ(items[2]->videoDescription().frameRate, pictureRate) << "its rate cell may not be edited";
 
    items[0]->setTag(false);
    editor->initWidgetFromData(context);
@@ -448,4 +453,107 @@ TEST_F(BatchImport, RemoveFilesTakesTheTaggedRowsOrTheCurrentOne)
    sendMsg(panel_, panel_, "RemoveFiles");
    EXPECT_EQ(panel_->getSize(), 0u);
    EXPECT_FALSE(panel_->getDoItButton()->isActive());
+}
+
+TEST_F(BatchImport, FormatTextsThatRepeatAreOfferedTwiceAndBothTakeTheFirstVariant)
+{
+   add({writePictures("take.y4m")});
+   const Zb::Ptr<ImportFileInfoRep> item = panel_->getItems()[0];
+   TableWidget* table = panel_->getTable();
+   TableCellContext context;
+   context.cell = XY<int>(3, 0);
+   context.table = table;
+   const Zb::Ptr<iCellEditor> formats = table->getFieldEditor(1007);
+   auto* button = dynamic_cast<DropDownMenuButton*>(formats->getWidget(table));
+   ASSERT_NE(button, nullptr);
+   for (unsigned short chosen : {1, 0}) {
+      SCOPED_TRACE(chosen);
+      // The pictures with their format code and without it read the same.
+      item->setVideoFormatUID(0x7E57);
+      formats->initWidgetFromData(context);
+      const std::vector<std::wstring> entries = entriesOf(*button);
+      ASSERT_GE(entries.size(), 2u);
+      EXPECT_EQ(entries[0], entries[1]);
+      item->setVideoFormatUID(5);
+      button->chooseItem(chosen);
+      formats->storeData(context);
+      EXPECT_EQ(item->videoDescription().format.getDataFormat(), 0x7E57u);
+   }
+}
+
+TEST_F(BatchImport, TheArchiveEditorShowsTheRowsArchiveAndStoresNothingItself)
+{
+   add({fixture("clips.zip"), fixture("clips.zip")});
+   const ImportItems& items = panel_->getItems();
+   ASSERT_EQ(items.size(), 2u);
+   TableWidget* table = panel_->getTable();
+   ASSERT_EQ(panel_->getCellFieldType(XY<int>(1, 1)), 1003);
+   const Zb::Ptr<iCellEditor> editor = table->getFieldEditor(1003);
+   ASSERT_TRUE(editor);
+   auto* button = dynamic_cast<DropDownContentButton*>(editor->getWidget(table));
+   ASSERT_NE(button, nullptr);
+   EXPECT_EQ(editor->getWidget(table), button) << "made once, then reused";
+   TableCellContext context;
+   context.cell = XY<int>(1, 1);
+   context.table = table;
+   editor->initWidgetFromData(context);
+   EXPECT_EQ(button->getCurrentItem(), items[1]);
+   EXPECT_TRUE(button->isVisible());
+   const size_t chosen = items[0]->cookies().size();
+   EXPECT_TRUE(editor->storeData(context));
+   EXPECT_EQ(items[0]->cookies().size(), chosen) << "the other tagged archive keeps its choice";
+   EXPECT_TRUE(editor->isResponsibleForMessage("anything", button));
+   EXPECT_FALSE(editor->isResponsibleForMessage("anything", table));
+   editor->hide();
+   EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(BatchImport, TheEncodingEditorCopiesAChoiceToTheTaggedPictureRows)
+{
+   add({writePictures("a.y4m"), writePictures("b.y4m"), writePictures("c.y4m"), writeWav("d.wav")});
+   const ImportItems& items = panel_->getItems();
+   ASSERT_EQ(items.size(), 4u);
+   TableWidget* table = panel_->getTable();
+   ASSERT_EQ(panel_->getCellFieldType(XY<int>(4, 0)), 1005);
+   items[2]->setTag(false);
+   items[1]->setTranscodeOnly(1);
+
+   // Opening the cell: a row to modify that may only be transcoded forces the edited one.
+   ASSERT_TRUE(table->openCellEditor(XY<int>(4, 0)));
+   const Zb::Ptr<iCellEditor> editor = table->getFieldEditor(1005);
+   auto* button = dynamic_cast<DropDownVideoEncodingButton*>(editor->getWidget(table));
+   ASSERT_NE(button, nullptr);
+   EXPECT_EQ(button->getCurrentItem(), items[0]);
+   EXPECT_EQ(items[0]->getTranscodeOnly(), 1);
+   EXPECT_EQ(items[0]->getImportMode(), int(eImportTranscode));
+
+   // A choice in the drop-down is reported to the table, which stores it in the rows to modify.
+   configb settings;
+   settings.set("Quality", "high");
+   items[0]->setTranscodeFileType("mxf");
+   items[0]->setCompression(7, settings);
+   EXPECT_FALSE(editor->isResponsibleForMessage("apply_to_all", button));
+   EXPECT_TRUE(editor->isResponsibleForMessage("VideoEncodingEditor", button));
+   Event change(eMessageEvent);
+   change.message_ = "apply_to_all";
+   change.sender_ = button;
+   button->handleEvent(change);
+   Glib::runPendingCalls();
+   EXPECT_EQ(table->getOpenCellEditor(), nullptr) << "the change closes the cell";
+   for (unsigned row : {0u, 1u}) {
+      EXPECT_EQ(items[row]->getTranscodeFileType(), LightweightString<char>("mxf")) << row;
+      EXPECT_EQ(items[row]->getCompressionFormat(), 7) << row;
+      EXPECT_EQ(items[row]->getCompressionSettings().read<LightweightString<char>>("Quality"), "high") << row;
+      EXPECT_EQ(items[row]->getImportMode(), int(eImportTranscode)) << row;
+   }
+   EXPECT_NE(items[2]->getTranscodeFileType(), LightweightString<char>("mxf")) << "untagged";
+   EXPECT_NE(items[2]->getCompressionFormat(), 7) << "untagged";
+
+   // An item without pictures does not take the drop-down.
+   items[2]->setContent(2);
+   TableCellContext context;
+   context.cell = XY<int>(4, 2);
+   context.table = table;
+   editor->initWidgetFromData(context);
+   EXPECT_EQ(button->getCurrentItem(), items[0]);
 }

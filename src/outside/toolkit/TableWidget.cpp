@@ -62,6 +62,7 @@ public:
    LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override { return t_->getFieldText(cell); }
    unsigned getSize() const override { return t_->getSize(); }
    char getFieldType(const XY<int>& cell) const override { return t_->getFieldType(cell); }
+   int getCellFieldType(const XY<int>& cell) const override { return t_->getCellFieldType(cell); }
    bool isReadOnly(const XY<int>& cell) const override { return t_->isReadOnly(cell); }
    void getFieldChoices(const XY<int>& cell, std::vector<MenuItem>& choices) const override
    {
