@@ -107,6 +107,7 @@ public:
 
    bool isRunning() const { return !stages_.empty(); }
    size_t numStages() const { return stages_.size(); }
+   const std::vector<TourStage>& getStages() const { return stages_; }
 
    int handleTourEvent(const NotifyMsg& message);
    int handleGlobDeletion(const NotifyMsg& message);

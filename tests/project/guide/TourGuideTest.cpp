@@ -2,6 +2,9 @@
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/TrackButton.h"
 #include "project/guide/TourGuide.h"
 
 #include "HintTestSupport.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -257,4 +261,230 @@ TEST_F(TourOffers, AcceptingTheEditTourAfterTheRecordHasGoneLeavesOutTheNameStag
    Vob::setRecordMachine(Zb::Ptr<Vob>());
    answer("Yes");
    EXPECT_EQ(TourGuide::instance()->numStages(), 9u);
+}
+
+TEST_F(TourGuideTest, ThePanelGoesOnTheStagesSideOfItsWidget)
+{
+   // In the middle of the screen, with room on every side.
+   const Glob* root = canvas_to_glob(glib_rootcanvas());
+   Glob* target = widget("target", nullptr, root->width() / 2 - 40, root->height() / 2 - 20, 80, 40);
+   struct Row
+   {
+      eWidgetRelativity side;
+      const char* what;
+   };
+   const Row rows[] = {{eLeftOf, "left of"}, {eRightOf, "right of"}, {eAbove, "above"}, {eBelow, "below"}};
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      TourGuide::instance()->start({TourStage(Zb::Ptr<iWidgetLocator>(new WidgetLocator("target")), UIString(L"Here"), row.side)},
+                                   kFinish);
+      TourPanel* p = panel();
+      ASSERT_NE(p, nullptr);
+      const int left = p->xpos(), right = p->xpos() + p->width(), bottom = p->ypos(), top = p->ypos() + p->height();
+      const int tLeft = target->xpos(), tRight = target->xpos() + target->width();
+      const int tBottom = target->ypos(), tTop = target->ypos() + target->height();
+      switch (row.side) {
+      case eLeftOf:
+         EXPECT_LE(right, tLeft);
+         break;
+      case eRightOf:
+         EXPECT_GE(left, tRight);
+         break;
+      case eAbove:
+         EXPECT_GE(bottom, tTop) << "y grows upwards";
+         break;
+      default:
+         EXPECT_LE(top, tBottom);
+         break;
+      }
+   }
+}
+
+TEST_F(TourOffers, EachPageOfferIsMadeOnceWhateverTheAnswer)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   struct Row
+   {
+      uint32_t code;
+      ResId text;
+      const char* answer;
+      uint32_t finish; // recorded on No; 0 when Yes starts the tour
+   };
+   const Row rows[] = {
+      {fourCC("LOG "), 14462, "Yes", 0},
+      {19, 14463, "No", fourCC("EDTC")},
+      {20, 14470, "No", fourCC("VFXT")},
+      {21, 14471, "Yes", 0},
+   };
+   // Every tour has a widget to show.
+   widget("LibraryNavigatorView");
+   widget("EffectsBrowser");
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.code);
+      if (row.code == 19) {
+         // After the Log page's row: a new edit makes the project no longer empty.
+         const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+         Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+      }
+      ZbTest::ActionRecorder actions;
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr);
+      EXPECT_EQ(dynamic_cast<MessageBase*>(dialogue())->getText().getString(), resourceStrW(row.text));
+      EXPECT_FALSE(Hint(UIString(), row.code).hasBeenIssued()) << "not before the answer";
+      answer(row.answer);
+      EXPECT_EQ(dialogue(), nullptr);
+      EXPECT_TRUE(Hint(UIString(), row.code).hasBeenIssued());
+      EXPECT_EQ(TourGuide::instance()->isRunning(), row.finish == 0);
+      if (row.finish) {
+         EXPECT_EQ(codesOf(actions).back(), row.finish);
+      }
+      TourGuide::instance()->start({stageAt("nothing", L"end")}, kFinish); // ends at once
+      Glib::runPendingCalls();
+      HintWindow::shutdown();
+
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      EXPECT_EQ(dialogue(), nullptr) << "offered once";
+   }
+}
+
+TEST_F(TourOffers, DecliningTheVFXOrAudioTourShowsNothing)
+{
+   for (const auto& [code, finish] : {std::pair<uint32_t, uint32_t>{20, fourCC("VFXT")}, {21, fourCC("AUDT")}}) {
+      SCOPED_TRACE(code);
+      GlobManager::instance()->recordAction(int32_t(code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr) << "offered whatever the project holds";
+      ZbTest::ActionRecorder actions;
+      answer("No");
+      EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{finish});
+      EXPECT_EQ(shownHint(), nullptr);
+      EXPECT_FALSE(TourGuide::instance()->isRunning());
+   }
+}
+
+namespace {
+
+// The widgets of every tour, each known by a path: "name", "parent/child", "parent/#label"
+// (a tab), "parent/=text" (a text box) or "parent/~label" (a track button).
+class TourWidgets
+{
+public:
+   TourWidgets()
+   {
+      for (const char* name : {"trash", "RoomChooserButton", "LibraryNavigatorView", "CloudServicesButton", "FiltersTreeView",
+                               "BinCreationButton", "FixedViewer", "SimpleFileCard", "FixedRecordViewer", "FixedEditTimeLine",
+                               "EffectsBrowser"})
+         parent(name);
+      for (const char* icon : {"PinButton", "RecordIcon", "ImportIcon", "viewblok", "gallblok", "qcardgen", "vtrblock", "ExportIcon"})
+         child("toolbox", icon);
+      child("RoomLabel", "DropDownButton");
+      child("FixedRecordViewer", "Splitter");
+      child("FixedEditTimeLine", "ImageButton");
+      child("EffectsBrowser", "TabbedDialogue");
+      child("EffectsBrowser", "ExtendedDurationPanel");
+      for (const char* name : {"PPM", "AudioPanWidget", "TrackButton"})
+         child("FixedAudioMixer", name);
+      for (const char* name : {"SegmentGainVariBox", "VariBox"})
+         child("TrackSoundPanel", name);
+      for (ResId tab : {11320, 13560, 10880})
+         paths_[parent("CompoundEffectPanel")->createChild<Tab>(GlobCreationInfo(40, 20), nullptr, UIString(tab))] =
+            "CompoundEffectPanel/#" + std::to_string(tab);
+      paths_[parent("FixedEditTimeLine")->createChild<TrackButton>(GlobCreationInfo(40, 20), nullptr, UIString(L"V1"))] =
+         "FixedEditTimeLine/~V1";
+   }
+
+   // The text box that shows the record's edit name.
+   void nameBox(const LightweightString<wchar_t>& editName)
+   {
+      auto* box = parent("FixedRecordViewer")->createChild<TextBox>(GlobCreationInfo(40, 20), nullptr);
+      box->setString(UIString(editName));
+      paths_[box] = "FixedRecordViewer/=name";
+   }
+
+   // The path of what a stage's locator finds; "none" for nothing.
+   std::string found(const TourStage& stage) const
+   {
+      const auto it = paths_.find(stage.getLocator() ? stage.getLocator()->locate().glob : nullptr);
+      return it == paths_.end() ? "none" : it->second;
+   }
+
+private:
+   Glob* parent(const char* name)
+   {
+      for (const auto& [glob, path] : paths_)
+         if (path == name)
+            return glob;
+      auto* glob = new Glob(40, 20);
+      glob->setIdString(name);
+      paths_[glob] = name;
+      return glob;
+   }
+   void child(const char* parentName, const char* name)
+   {
+      auto* glob = new Glob(40, 20, parent(parentName));
+      glob->setIdString(name);
+      paths_[glob] = std::string(parentName) + "/" + name;
+   }
+
+   std::map<Glob*, std::string> paths_;
+};
+
+// "path text side" per stage, the text as its resource number.
+std::vector<std::string> describe(const TourWidgets& widgets, const std::vector<TourStage>& stages)
+{
+   std::vector<std::string> lines;
+   for (const TourStage& stage : stages) {
+      std::string text = "?";
+      for (int id = 14450; id <= 14510; ++id)
+         if (stage.getText().getString() == resourceStrW(id))
+            text = std::to_string(id);
+      lines.push_back(widgets.found(stage) + " " + text + " " + std::to_string(int(stage.getRelativity())));
+   }
+   return lines;
+}
+
+} // namespace
+
+TEST_F(TourOffers, TheFiveToursShowTheirStagesInOrder)
+{
+   TourWidgets widgets;
+   const std::vector<std::string> logStages = {
+      "LibraryNavigatorView 14456 2", "CloudServicesButton 14457 2", "FiltersTreeView 14458 2",
+      "BinCreationButton 14459 2",    "FixedViewer 14460 1",         "SimpleFileCard 14461 1"};
+   std::vector<std::string> editStages(logStages.begin(), logStages.begin() + 4);
+   for (const char* line : {"FixedRecordViewer 14464 1", "FixedRecordViewer/=name 14465 4", "FixedRecordViewer/Splitter 14466 4",
+                            "FixedEditTimeLine 14467 3", "FixedEditTimeLine/~V1 14468 2", "FixedEditTimeLine/ImageButton 14469 2"})
+      editStages.push_back(line);
+   struct Row
+   {
+      uint32_t code;
+      int arrangement;
+      std::vector<std::string> stages;
+   };
+   const Row rows[] = {
+      {35, 0, {"toolbox/PinButton 14497 2", "toolbox/RecordIcon 14498 2", "toolbox/ImportIcon 14499 2", "toolbox/viewblok 14500 2",
+               "toolbox/gallblok 14501 2", "toolbox/qcardgen 14502 2", "toolbox/vtrblock 14503 2", "toolbox/ExportIcon 14504 2",
+               "trash 14505 2", "RoomLabel/DropDownButton 14506 4", "RoomChooserButton 14507 4"}},
+      {fourCC("LOG "), 1, logStages},
+      {19, 1, editStages},
+      {20, 1, {"EffectsBrowser 14472 2", "EffectsBrowser/TabbedDialogue 14473 4", "EffectsBrowser/ExtendedDurationPanel 14474 3",
+               "CompoundEffectPanel/#11320 14475 4", "CompoundEffectPanel/#13560 14476 4", "CompoundEffectPanel/#10880 14477 4"}},
+      {21, 1, {"EffectsBrowser 14472 2", "EffectsBrowser/ExtendedDurationPanel 14474 3", "CompoundEffectPanel/#11320 14475 4",
+               "FixedAudioMixer/PPM 14478 1", "FixedAudioMixer/AudioPanWidget 14479 1", "FixedAudioMixer/TrackButton 14480 1",
+               "TrackSoundPanel/SegmentGainVariBox 14481 1", "TrackSoundPanel/VariBox 14482 1"}},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.code);
+      if (row.code == 19) {
+         // The empty project's offers come first: a new edit ends that.
+         const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+         Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+         widgets.nameBox(empty.getEdit()->getName());
+      }
+      prefs().setPreference("UI : Window Arrangement", row.arrangement);
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr);
+      answer("Yes");
+      ASSERT_TRUE(TourGuide::instance()->isRunning());
+      EXPECT_EQ(describe(widgets, TourGuide::instance()->getStages()), row.stages);
+   }
 }
