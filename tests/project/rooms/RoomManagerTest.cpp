@@ -340,6 +340,7 @@ TEST_F(RoomFiles, HostileFilesGiveALogLineAndDefaults)
       {"no header", "VERSION=1\n", 0, 0},
       {"binary", std::string("\x00\xff\xfe{\x01\n=\x02\x00", 9), 0, 0},
       {"huge version", roomText({{"VERSION", "99999999999999999999"}}), 0, 0},
+      {"a later version", roomText({{"VERSION", "2"}, {"NAME", "Later"}}, {{kWindowType, 1, 2, 3, 4}}), 2, 0},
       {"unknown window type",
        header + roomText({{"TYPE", "NoSuchWindow"}, {"X", "1"}, {"Y", "1"}, {"WIDTH", "5"}, {"HEIGHT", "5"}}), 1, 0},
       {"huge window size",
