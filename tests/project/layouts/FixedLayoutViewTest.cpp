@@ -235,6 +235,7 @@ TEST_F(FixedLayoutViewTest, TheStateFileRoundTripsThePageMachinesAndBin)
    EXPECT_NEAR(restored.getCurrentTime(1), 3600.04, 0.05) << "single precision, on the frame grid";
    const double frame = record->getEdit()->getFrameTime();
    EXPECT_DOUBLE_EQ(restored.getMarkTime(1), res_round(2.0 + 0.5 * frame, frame));
+   EXPECT_DOUBLE_EQ(restored.getMarkTime(2), res_round(8.0 + 0.5 * frame, frame));
    EXPECT_FALSE(restored.isSelected(chans.front()));
    EXPECT_EQ(Vob::getRecordMachine(), record) << "the view id finds the same machine";
 }
