@@ -113,7 +113,8 @@ TEST_F(HintManagerTest, MakePrefsSpecificNamesTheFirstRealKeyOfTheCommand)
    KeybindingManager* keys = KeybindingManager::instance();
    keys->resetToDefault();
    const uint32_t bareCommand = KeyEvent::eCommand;
-   keys->bindKey(ComplexKeyboardEvent(0, bareCommand), "HintTest.BareFirst");
+   // Bindings are by key: each command gets bare entries of its own.
+   keys->bindKey(ComplexKeyboardEvent(0, bareCommand | KeyEvent::eShift), "HintTest.BareFirst");
    keys->bindKey(ComplexKeyboardEvent(0, KeyEvent::eCommand | 'p'), "HintTest.BareFirst");
    keys->bindKey(ComplexKeyboardEvent(0, bareCommand), "HintTest.BareOnly");
    keys->bindKey(ComplexKeyboardEvent(0, 32), "HintTest.Space");
