@@ -323,6 +323,8 @@ TEST_F(TutorialBuilderTest, APointerMoveTakesTheLastTargetOrTheFirstRegion)
 {
    PhasePtr earlier = makePhase(0, L"", "", L"Somewhere");
    earlier->pointer.position = XY<double>(5, 6);
+   PhasePtr later = makePhase(0, L"", "", L"Elsewhere");
+   later->pointer.position = XY<double>(7, 8);
    const struct
    {
       const char* what;
@@ -332,6 +334,7 @@ TEST_F(TutorialBuilderTest, APointerMoveTakesTheLastTargetOrTheFirstRegion)
       double x;
    } cases[] = {
       {"an earlier target wins", {earlier, makePhase(1.0f)}, kRegions, L"Somewhere", 5},
+      {"of two earlier targets the last", {earlier, later, makePhase(1.0f)}, kRegions, L"Elsewhere", 7},
       {"else the first region", {makePhase(1.0f)}, kRegions, L"FixedViewer:Play", -1234},
       {"no region, an earlier target", {earlier}, {}, L"Somewhere", 5},
       {"no region and no target: nothing", {makePhase(1.0f)}, {}, nullptr, 0},
@@ -397,8 +400,14 @@ TEST_F(TutorialBuilderTest, SavingReachesTheFileAndClosingWithoutSavingLeavesIt)
    const LightweightString<wchar_t> savedId = stored_->getID();
    builder->addMessage(NotifyMsg());
    builder->addEvent(NotifyMsg());
+   builder->getTutorial()->name_ = L"Renamed";
+   const Zb::Ptr<Tutorial> before = stored_;
+   ASSERT_NE(before, builder->getTutorial()) << "the builder edits a copy";
    builder->handleSave(NotifyMsg());
    EXPECT_EQ(Journal::count("makeMessage"), 0u);
+   // Whoever holds the tutorial as it was stored (a viewer) sees what was saved.
+   EXPECT_EQ(ZbTest::wstring(before->name_), L"Renamed");
+   EXPECT_EQ(before->phases_.size(), 3u);
    store().reload();
    const Zb::Ptr<Tutorial> read = store().getTutorial(savedId);
    ASSERT_TRUE(read);
