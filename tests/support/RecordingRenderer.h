@@ -21,7 +21,10 @@ public:
       rects.insert(rects.end(), records, records + count);
    }
    void renderMulti(const EllipseDescription*, unsigned) override {}
-   void renderMulti(const LineDescription*, unsigned) override {}
+   void renderMulti(const LineDescription* records, unsigned count) override
+   {
+      lines.insert(lines.end(), records, records + count);
+   }
    void renderMulti(const TextDescription* records, unsigned count) override
    {
       texts.insert(texts.end(), records, records + count);
@@ -35,6 +38,7 @@ public:
    void renderMulti(const ImageDescriptionEx*, unsigned) override {}
 
    std::vector<RectDescription> rects;
+   std::vector<LineDescription> lines;
    std::vector<TextDescription> texts;
    std::vector<ImageDescription> images;
 };

@@ -188,6 +188,20 @@ bool drawGlyph(Glob& glob, unsigned glyph, int cx, int cy, int size, const Norma
       }
       return true;
    }
+   case ZbTTF::eSearch: {
+      // A magnifying glass: a ring up and to the left, its handle down to the right.
+      const int r = std::max(2, h * 2 / 3);
+      const int gx = cx - h / 3, gy = cy + h / 3;
+      constexpr double kStep = 3.14159265358979 / 4;
+      for (int i = 0; i < 8; ++i) {
+         const double a = i * kStep, b = (i + 1) * kStep;
+         glob.drawLine(gx + int(std::lround(r * std::cos(a))), gy + int(std::lround(r * std::sin(a))),
+                       gx + int(std::lround(r * std::cos(b))), gy + int(std::lround(r * std::sin(b))), colour, 2);
+      }
+      const int d = int(std::lround(r * 0.7071));
+      glob.drawLine(gx + d, gy - d, cx + h, cy - h, colour, 2);
+      return true;
+   }
    default:
       return false;
    }

@@ -35,6 +35,7 @@ struct Cancellable
 {
    IdStamp stamp;
    std::function<void()> cancel;
+   bool pressOutside = false;
 };
 
 std::map<const Glob*, Cancellable>& cancellables()
@@ -163,6 +164,17 @@ void noteMouse(const Event& event)
    }
 }
 
+// Cancels a marked widget as its mark says.
+void cancelMarked(Glob* target)
+{
+   const Cancellable* mark = markOf(target);
+   const std::function<void()> cancel = mark ? mark->cancel : std::function<void()>();
+   if (cancel)
+      cancel();
+   else
+      sendMsg(target, nullptr, "poot");
+}
+
 bool closeMenu(Menu* menu)
 {
    if (!showingMenu(menu))
@@ -206,10 +218,10 @@ bool closeMenus()
    return any;
 }
 
-void setCancellable(Glob* glob, std::function<void()> cancel)
+void setCancellable(Glob* glob, std::function<void()> cancel, bool pressOutside)
 {
    if (glob)
-      cancellables()[glob] = Cancellable{glob->idStamp(), std::move(cancel)};
+      cancellables()[glob] = Cancellable{glob->idStamp(), std::move(cancel), pressOutside};
 }
 
 Glob* topmostCancellable()
@@ -234,7 +246,14 @@ int preDispatch(Event& event)
          if (menu->containsRootPoint(event.mouse_.root))
             return 0;
       }
-      return anyShowing && closeMenus() ? 1 : 0;
+      if (anyShowing)
+         return closeMenus() ? 1 : 0;
+      Glob* target = topmostCancellable();
+      const Cancellable* mark = target ? markOf(target) : nullptr;
+      if (!mark || !mark->pressOutside || target->containsRootPoint(event.mouse_.root))
+         return 0;
+      cancelMarked(target);
+      return 1;
    }
    if (event.type_ != eKeyPress)
       return 0;
@@ -260,12 +279,7 @@ int preDispatch(Event& event)
    Glob* target = topmostCancellable();
    if (!target)
       return 0;
-   const Cancellable* mark = markOf(target);
-   const std::function<void()> cancel = mark ? mark->cancel : std::function<void()>();
-   if (cancel)
-      cancel();
-   else
-      sendMsg(target, nullptr, "poot");
+   cancelMarked(target);
    return 1;
 }
 

@@ -13,7 +13,8 @@ class Menu;
 //  - Escape closes the topmost open menu; without one, it cancels the topmost cancellable
 //    dialogue or panel (as its cancel or close would); without one, it goes on as usual.
 //  - While a menu is open, a press outside every open menu closes them all and goes no
-//    further; the arrow keys and Return work the topmost menu.
+//    further; the arrow keys and Return work the topmost menu. Without one, a press outside
+//    the topmost cancellable widget cancels it when it asks for that.
 //  - A tool-tip shows a widget's context text when the pointer has rested over it for the
 //    delay of the tool-tip speed (counted in the toolkit's time ticks); it goes when the
 //    pointer leaves the widget, on a press, or on a key.
@@ -29,8 +30,10 @@ TOOLKIT_API Menu* topmostMenu();
 TOOLKIT_API bool closeMenus();
 
 // Marks a widget as one that Escape may cancel, with what cancelling does (empty: send it
-// "poot", as its close button would). The mark goes with the widget.
-TOOLKIT_API void setCancellable(Glob* glob, std::function<void()> cancel = {});
+// "poot", as its close button would). With `pressOutside`, a press outside the widget while
+// it is the topmost cancellable one cancels it too, and goes no further. The mark goes with
+// the widget.
+TOOLKIT_API void setCancellable(Glob* glob, std::function<void()> cancel = {}, bool pressOutside = false);
 // The front-most showing cancellable widget; null for none.
 TOOLKIT_API Glob* topmostCancellable();
 

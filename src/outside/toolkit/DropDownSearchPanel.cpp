@@ -1,5 +1,6 @@
 #include "outside/toolkit/DropDownSearchPanel.h"
 
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/DropDownSearchPanelButton.h"
 #include "outside/toolkit/Event.h"
 #include "outside/utility/StringConversion.h"
@@ -22,8 +23,9 @@ DropDownSearchPanel::DropDownSearchPanel(const InitArgs& args)
    box_->setIdString("Search");
    box_->setPos(area.x0, area.y0);
    box_->requestCallback(kEnteredMsg, this, TextBox::kCommitEvent);
-   // Dropped down to be typed in.
+   // Dropped down to be typed in; Escape takes it away.
    box_->claimKbdFocus();
+   DialogueRules::setCancellable(this);
 }
 
 DropDownSearchPanel::~DropDownSearchPanel() = default;
@@ -44,6 +46,12 @@ int DropDownSearchPanel::handleEvent(Event& event)
 
 DropDownSearchPanelButton::DropDownSearchPanelButton(const InitArgs& args) : DropDownButtonEx<DropDownSearchPanel>(args)
 {
+   // Without a label its face shows a magnifying glass.
+   if (args.label.getString().empty()) {
+      setFontDescription(FontDescription(getZbUtilityFontName(), 0));
+      const wchar_t mark[2] = {wchar_t(ZbTTF::eSearch), 0};
+      setLabel(UIString(LightweightString<wchar_t>(mark)));
+   }
 }
 
 DropDownSearchPanelButton::~DropDownSearchPanelButton() = default;

@@ -173,7 +173,37 @@ void StatusMessage::registerUIThemeParams()
    Journal::record("StatusMessage::registerUIThemeParams");
 }
 
-Warn::~Warn() = default;
+Warn::~Warn()
+{
+   if (hasKbdFocus())
+      if (Glob* previous = previousFocus_.get())
+         previous->claimKbdFocus();
+}
+
+void Warn::takeKeyboard()
+{
+   Glob* focus = get_kbd_focus();
+   // A warning shown while another one is being answered gives the keyboard back to where
+   // that one took it from.
+   if (auto* answered = dynamic_cast<Warn*>(focus); answered && answered != this && is_good_glob_ptr(answered))
+      focus = answered->previousFocus_.get();
+   if (focus != this && is_good_glob_ptr(focus))
+      previousFocus_.set(focus);
+   claimKbdFocus();
+}
+
+int Warn::handleEvent(Event& event)
+{
+   // Keys held with Control or Command (the program's own keys) go on as before.
+   if (!isKeyPressEvent(event) || (event.keyboard_.modifiers & (KeyEvent::eControl | KeyEvent::eCommand)))
+      return MessageBase::handleEvent(event);
+   const uint32_t key = event.keyboard_.key;
+   const std::vector<Button*> buttons = getButtons();
+   // Return (or Enter) answers a notice; a question waits for a button or Escape.
+   if ((key == 13 || key == 3) && buttons.size() == 1)
+      buttons.front()->activate();
+   return 1;
+}
 
 void Warn::registerUIThemeParams()
 {
@@ -278,6 +308,7 @@ Warn* showWarning(const UIString& title, const UIString& text, const std::vector
    for (const auto& [label, callback] : buttons)
       warn->addButton(label, callback);
    DialogueRules::setCancellable(warn, [warn] { warn->cancel(); });
+   warn->takeKeyboard();
    return warn;
 }
 

@@ -4,6 +4,7 @@
 #include "misc/UIString.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/WidgetCallback.h"
 
 #include <utility>
@@ -90,6 +91,10 @@ public:
    // What Escape does to the warning: it presses the last button (the one that cancels).
    void cancel();
    std::vector<Button*> getButtons() const;
+   // The warning takes the keyboard until it goes, when the widget that held it has it
+   // again: no key reaches the widgets behind it, and Return presses a lone button.
+   void takeKeyboard();
+   int handleEvent(Event& event) override;
 
    // A warning that a folder could not be made (journalled as "Warn::folderCreationFailure"
    // with the path).
@@ -97,6 +102,9 @@ public:
    // Tells the user that a file could not be written (a message naming the path; recorded
    // "Warn::fileWriteFailure").
    static void fileWriteFailure(const LightweightString<wchar_t>& path, Glob* parent);
+
+private:
+   GlobHandle<> previousFocus_;
 };
 
 // A centred message box with a title, a text and one button per label, sized to its text;

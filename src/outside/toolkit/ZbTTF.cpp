@@ -21,6 +21,7 @@ LightweightString<wchar_t> ZbTTF::getDescription(unsigned glyph)
    case eArrowDown: return L"Down arrow";
    case eClose: return L"Close";
    case eSettings: return L"Settings";
+   case eSearch: return L"Search";
    default: break;
    }
    wchar_t buf[32];

@@ -31,7 +31,8 @@ public:
       eArrowUp = 0x48,
       eArrowDown = 0x49,
       eClose = 0x4A,
-      eSettings = 0x4B
+      eSettings = 0x4B,
+      eSearch = 0x4C
    };
    // A person's words for a glyph; "Glyph" and the code in hexadecimal for unknown codes.
    static LightweightString<wchar_t> getDescription(unsigned glyph);

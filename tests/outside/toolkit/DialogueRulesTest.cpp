@@ -262,6 +262,71 @@ TEST_F(DialogueRulesTest, AMessageShowsItsMarkupAsStyledTextNeverAsTags)
    }
 }
 
+TEST_F(DialogueRulesTest, AMessageTakesTheKeysReturnClosesItAndTheFocusGoesBack)
+{
+   // A widget that counts the keys it is sent, holding the keyboard.
+   class KeyCounter : public Glob
+   {
+   public:
+      using Glob::Glob;
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ != eKeyPress)
+            return 0;
+         ++keys;
+         return 1;
+      }
+      int keys = 0;
+   };
+   GlobCreationInfo info(80, 30);
+   info.placement = GlobPlacement{GlobPlacement::eNone, 400, 400, 0};
+   auto* behind = new KeyCounter(info);
+   behind->claimKbdFocus();
+   makeMessage(UIString(L"The project has been deleted."));
+   ASSERT_NE(findGlob("Message"), nullptr);
+   EXPECT_NE(key('x'), 0) << "taken by the message";
+   EXPECT_NE(key(13), 0);
+   Glib::runPendingCalls();
+   EXPECT_EQ(findGlob("Message"), nullptr) << "Return presses its one button";
+   EXPECT_EQ(behind->keys, 0) << "no key reached the widget behind";
+   EXPECT_TRUE(behind->hasKbdFocus()) << "the keyboard is its again";
+   key(13);
+   EXPECT_EQ(behind->keys, 1);
+
+   // A question of two buttons is answered by a button or Escape, never by Return.
+   Zb::Ptr<Counter> first(new Counter), last(new Counter);
+   Warn* warn = make_warn(UIString(L"Delete"), UIString(L"Delete it?"),
+                          {{UIString(L"Delete"), WidgetCallback(first, {})}, {UIString(L"Keep"), WidgetCallback(last, {})}});
+   EXPECT_NE(key(13), 0);
+   Glib::runPendingCalls();
+   EXPECT_TRUE(is_good_glob_ptr(warn));
+   EXPECT_EQ(first->count + last->count, 0);
+   EXPECT_EQ(behind->keys, 1) << "nor did Return reach the widget behind";
+}
+
+TEST_F(DialogueRulesTest, APressOutsideAPanelThatAsksForItCancelsItAndReachesNothingBeneath)
+{
+   GlobCreationInfo info(80, 30);
+   info.placement = GlobPlacement{GlobPlacement::eNone, 400, 400, 0};
+   auto* button = new Button(UIString(L"Beneath"), info);
+   StandardPanel* plain = makePanel(10, 10, true);
+   click(420, 410);
+   Glib::runPendingCalls();
+   EXPECT_TRUE(is_good_glob_ptr(plain)) << "a panel that does not ask stays";
+   EXPECT_EQ(button->activationCount(), 1u);
+   StandardPanel* asking = makePanel(10, 10, false);
+   DialogueRules::setCancellable(asking, {}, true);
+   press(20, 20);
+   press(20, 20, eMouseLeftRelease);
+   Glib::runPendingCalls();
+   EXPECT_TRUE(is_good_glob_ptr(asking)) << "a press inside it";
+   click(420, 410);
+   Glib::runPendingCalls();
+   EXPECT_FALSE(is_good_glob_ptr(asking));
+   EXPECT_EQ(button->activationCount(), 1u) << "the press went no further";
+   EXPECT_TRUE(is_good_glob_ptr(plain));
+}
+
 TEST_F(DialogueRulesTest, ATipShowsAfterTheDelayAndGoesWhenThePointerMovesAway)
 {
    ZbToolTip::speed_ = ZbToolTip::eNormal;
