@@ -71,6 +71,7 @@ const ResourceStringEntry kTexts[] = {
    {14318, L"New sections of the clips used in $NAME$ have been restored. Fill the sequence with them?"},
    {14319, L"New sections of the clips used in $NNUM$ sequences have been restored. Fill the sequences with them?"},
    {14321, L"The certificate of $SERVER$ does not prove it is that server: not connected."},
+   {15741, L"Local projects"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -3,12 +3,15 @@
 #include "edit/iMediaFileRepository.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLUtils.h"
+#include "outside/toolkit/TitleTextBox.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -36,10 +39,8 @@ AddRepositoryServerPanel::InitArgs::InitArgs(iRemoteProjectSpace* s, const Widge
 XY<int> AddRepositoryServerPanel::calcSize()
 {
    const int row = UifStd::getRowHeight();
-   const int gap = UifStd::getWidgetGap();
-   const int border = UifStd::getIndentWidth();
-   // Three boxes and the confirm button's row below them.
-   return XY<int>(15 * row + 2 * border, 4 * row + 4 * gap + 2 * border + row);
+   // Three titled boxes; the confirm button's strip under them.
+   return StandardPanel::calcPanelSize(XY<int>(15 * row, 3 * row + 3 * UifStd::getRowGap()), 40, getDefaultBorder());
 }
 
 AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
@@ -47,6 +48,7 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
 {
    setIdString("AddRepositoryServerPanel");
    setResizable(false);
+   setBorder(getDefaultBorder());
    const auto* repository = dynamic_cast<const iMediaFileRepository*>(component_);
    const iMediaFileRepository::Description description =
       repository ? repository->getDescription() : iMediaFileRepository::Description();
@@ -63,22 +65,29 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    }
 
    const int row = UifStd::getRowHeight();
+   const int rowGap = UifStd::getRowGap();
    const int gap = UifStd::getWidgetGap();
-   const int border = UifStd::getIndentWidth();
-   const int top = height() - border - row;
-   auto makeBox = [&](const char* id, int index, const WString& text, ResId hint) {
-      auto* box = createChild<TextBox>(GlobCreationInfo(15 * row, row), Glob::BottomLeft(border, top - index * (row + gap)));
+   const Zb::Rectangle<int> area = getUserArea();
+   int titleWidth = 0;
+   for (ResId title : {11374, 14149, 14150})
+      titleWidth = std::max(titleWidth, UifStd::calcTextWidth(resourceStrW(title)) + 2 * gap);
+   auto makeBox = [&](const char* id, int index, ResId title, const WString& text, ResId hint) {
+      TitleTextBox::InitArgs args(UIString(title), UIString(text), static_cast<unsigned short>(titleWidth),
+                                  static_cast<unsigned short>(area.width()), static_cast<unsigned short>(row),
+                                  TitleTextBox::eTitleLeft);
+      auto* titled = createChild<TitleTextBox>(args, Glob::UserTopLeft(0, index * (row + rowGap)));
+      titled->setIdString(id);
+      TextBox* box = titled->getTextBox();
       box->setIdString(id);
-      box->setString(UIString(text));
       box->setGhostLabel(UIString(paddedResourceStrW(hint, L"[", L"]")));
       box->setCallback(TextBox::eTyped,
                        WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleKeyPress, true), {}));
       return box;
    };
-   name_ = makeBox("Name", 0, space_.name_, 13387);
+   name_ = makeBox("Name", 0, 11374, space_.name_, 13387);
    name_->setContextString(resourceStrW(13678));
-   address1_ = makeBox("Address", 1, first, 13569);
-   address2_ = makeBox("SecondAddress", 2, second, 13569);
+   address1_ = makeBox("Address", 1, 14149, first, 13569);
+   address2_ = makeBox("SecondAddress", 2, 14150, second, 13569);
    address2_->setContextString(resourceStrW(14151));
    for (TextBox* box : {name_, address1_, address2_})
       tabOrder_.addTabStopsFrom(box, TabOrderManager::kAtEnd);
@@ -90,6 +99,8 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    address1_->setCallback(TextBox::eEntered,
                           WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), "Entered"));
 
+   // The confirm button at the right of the strip under the boxes.
+   const int border = getBorder().getSize();
    const int buttonWidth = 5 * row;
    doIt_ = createChild<Button>(GlobCreationInfo(buttonWidth, row), Glob::BottomLeft(width() - border - buttonWidth, border),
                                UIString(space_.addresses_.empty() ? 11278 : 10091));
@@ -102,6 +113,8 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
       address1_->setActive(false);
       address2_->setActive(false);
    }
+   // Escape closes the dialog, and nothing under it.
+   DialogueRules::setCancellable(this);
 }
 
 AddRepositoryServerPanel::~AddRepositoryServerPanel() = default;

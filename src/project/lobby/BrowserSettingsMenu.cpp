@@ -12,6 +12,7 @@
 #include "outside/media/ZbVideoResourceInfo.h"
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -382,12 +383,12 @@ int BrowserSettingsMenu::runGPUTests(const NotifyMsg&)
 {
    Zb::Ptr<GPUTestsTask> task(new GPUTestsTask);
    Logger::InitArgs args(20, 0, 0);
-   // Nobody holds the panel: the user closes it with its close button.
+   // Nobody holds the panel: the user closes it with its close button, or Escape.
    args.flags |= Logger::kClosable;
    args.log = task->getLog();
    args.title = resourceStrW(12244);
    args.placement = Glob::Centre(0, 0, 2);
-   GlobManager::create<Logger>(args);
+   DialogueRules::setCancellable(GlobManager::create<Logger>(args));
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
    return 0;
 }

@@ -353,7 +353,11 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
    std::vector<LightweightString<wchar_t>> tips;
    unsigned short selected = 0;
    const LightweightString<wchar_t> current = ProjectSpacesManager::getCurrentProjectSpace();
-   if (repositories_.empty() || Cfg_alwaysShowLocalProjects) {
+   // Without a server space to show (none defined yet) the local projects are the lobby.
+   const bool serverSpaces = std::any_of(repositories_.begin(), repositories_.end(), [this](const auto& repository) {
+      return !repository.serverSpaces_.empty() && findRemoteProjectSpaceResource(repository.name_);
+   });
+   if (!serverSpaces || Cfg_alwaysShowLocalProjects) {
       names.push_back(UIString(11819).getString());
       tips.emplace_back();
    }
@@ -468,8 +472,11 @@ void FullscreenProjectBrowser::setActive(bool active, int redraw)
 
 int FullscreenProjectBrowser::requestCreateProject(const NotifyMsg&)
 {
-   if (newProjectPanel_.valid())
+   // A second request closes the form.
+   if (newProjectPanel_.valid()) {
+      newProjectPanel_.deleteGlob();
       return 0;
+   }
    NewProjectDetailsPanel::InitArgs args(
       WidgetCallback(makeUIThreadCallback(this, &FullscreenProjectBrowser::createNewProject, false), {}));
    newProjectPanel_.set(new NewProjectDetailsPanel(args), true);

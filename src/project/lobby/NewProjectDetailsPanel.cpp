@@ -5,6 +5,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
@@ -98,10 +99,19 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    doIt->requestCallback({}, nullptr);
    doIt->setCallback(handler(this, &NewProjectDetailsPanel::handleDoIt));
    doIt->setActive(false);
-   if (tabbed) {
-      for (Glob* stop : {static_cast<Glob*>(name_), static_cast<Glob*>(description_), static_cast<Glob*>(doIt)})
-         tabOrder_.addTabStopsFrom(stop, TabOrderManager::kAtEnd);
-   }
+   // Cancel, left of the do-it button: the form goes and no project is made.
+   const UIString cancelLabel(10038);
+   cancel_ = createChild<Button>(GlobCreationInfo(UifStd::calcTextWidth(cancelLabel.getString()) + 4 * gap, doIt->height()),
+                                 nullptr, cancelLabel);
+   cancel_->setIdString("Cancel");
+   cancel_->setPos(doIt->xpos() - gap - cancel_->width(), doIt->ypos());
+   cancel_->requestCallback("poot", this);
+   // Escape and a press outside the form cancel it too.
+   DialogueRules::setCancellable(this, {}, true);
+   Glob* const nameField = tabbed ? static_cast<Glob*>(name_) : details_->getNameBox()->getTextBox();
+   Glob* const descriptionField = tabbed ? static_cast<Glob*>(description_) : details_->getNotesBox();
+   for (Glob* stop : {nameField, descriptionField, static_cast<Glob*>(doIt)})
+      tabOrder_.addTabStopsFrom(stop, TabOrderManager::kAtEnd);
 }
 
 NewProjectDetailsPanel::~NewProjectDetailsPanel() = default;

@@ -41,6 +41,8 @@ public:
    ProjectDetailsWidget* getDetailsWidget() const { return details_; }
    TitleButton* getCustomMetadataButton() const { return customMetadata_; }
    const TabOrderManager& getTabOrder() const { return tabOrder_; }
+   // Closes the form without a project: Escape and a press outside it do the same.
+   Button* getCancelButton() const { return cancel_; }
 
    int handleTextTyped(const NotifyMsg& message);
    int handleTextEntered(const NotifyMsg& message);
@@ -66,6 +68,7 @@ private:
    TextBox* name_ = nullptr;
    TextBox* description_ = nullptr;
    TitleButton* customMetadata_ = nullptr;
+   Button* cancel_ = nullptr;
    WidgetCallback callback_;
    Zb::Ptr<Zb::ProjectSummary> summary_;
    TabOrderManager tabOrder_;

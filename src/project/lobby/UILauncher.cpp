@@ -13,6 +13,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/media/TransitStatus.h"
 #include "outside/plugins/FindPluginResource.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HTMLUtils.h"
@@ -76,14 +77,26 @@ public:
    }
 };
 
-// The first-server dialog: the repository server dialog, fixed in place.
+// The label of the first-server dialog's way to the local projects.
+const ResId kLocalProjectsText = 15741;
+
+// The first-server dialog: the repository server dialog, fixed in place. Without a server
+// the local projects stay in reach: its "Local projects" button, and Escape, lead there.
 class InitialAddRepositoryServerPanel : public AddRepositoryServerPanel
 {
 public:
-   explicit InitialAddRepositoryServerPanel(const InitArgs& args) : AddRepositoryServerPanel(args)
+   InitialAddRepositoryServerPanel(const InitArgs& args, const WidgetCallback& local) : AddRepositoryServerPanel(args)
    {
       setMovable(false);
       getDoItButton()->setLabel(UIString(13356));
+      const UIString label(kLocalProjectsText);
+      const int border = getBorder().getSize();
+      Button* button = createChild<Button>(
+         GlobCreationInfo(UifStd::calcTextWidth(label.getString()) + 4 * UifStd::getWidgetGap(), UifStd::getRowHeight()),
+         Glob::BottomLeft(border, border), label);
+      button->setIdString("LocalProjects");
+      button->setCallback(local);
+      DialogueRules::setCancellable(this, [button] { button->activate(); });
    }
 };
 
@@ -181,6 +194,8 @@ void UILauncher::shutdown(Shutdown::eExitType exitType)
    lobby_.clear();
    projectView_.clear();
    upgradePanel_.clear();
+   firstServerDialog_.clear();
+   localProjectsChosen_ = false;
 }
 
 iRemoteProjectSpace* UILauncher::findRemoteProjectResource()
@@ -196,13 +211,16 @@ Glob* UILauncher::createProjectBrowser()
       return lobby;
    iRemoteProjectSpace* remote = findRemoteProjectResource();
    iMediaFileRepository* repository = repositoryOf(remote);
-   if (remote && localProjectsOnly() == 0 && RepositorySyncer::getServerSpaces(repositoryName(remote)).empty()) {
+   if (remote && localProjectsOnly() == 0 && !localProjectsChosen_ && RepositorySyncer::getServerSpaces(repositoryName(remote)).empty()) {
       AddRepositoryServerPanel::InitArgs args(
          remote, WidgetCallback(makeUIThreadCallback(this, &UILauncher::addServerSpace, false), {}), ServerSpace());
       args.placement = Glob::Centre(0, 0, 2);
-      if (GlobManager::create<InitialAddRepositoryServerPanel>(args))
+      firstServerDialog_.set(new InitialAddRepositoryServerPanel(
+         args, WidgetCallback(makeUIThreadCallback(this, &UILauncher::useLocalProjects, false), {})));
+      if (firstServerDialog_.valid())
          return nullptr;
    }
+   firstServerDialog_.deleteGlob();
    FullscreenProjectBrowser::InitArgs args(makeUIThreadCallback(this, &UILauncher::handleProjectSelection, true));
    lobby_.set(GlobManager::create<FullscreenProjectBrowser>(args));
    if (repository)
@@ -422,6 +440,18 @@ int UILauncher::addServerSpace(const NotifyMsg& message)
    } else {
       AddRepositoryServerPanel::reportNotAdded(remote, *space, refusal);
    }
+   return 0;
+}
+
+int UILauncher::useLocalProjects(const NotifyMsg&)
+{
+   // For this run the lobby shows local projects, as "lp" would have it.
+   localProjectsChosen_ = true;
+   Glib::UpdateDeferrer deferrer(nullptr);
+   firstServerDialog_.deleteGlob();
+   if (ProjectSpacesManager::getCurrentProjectSpaceType() != ProjectSpacesManager::eLocal)
+      ProjectSpacesManager::switchFromNetworkToLocal();
+   createProjectBrowser();
    return 0;
 }
 

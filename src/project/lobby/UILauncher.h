@@ -72,6 +72,9 @@ public:
    // A line of the running upgrade's log: an error line gives the lobby back.
    int handleUpgradeLog(const NotifyMsg& message);
    int addServerSpace(const NotifyMsg& message);
+   // The first-server dialog's way out: the lobby of the local projects, for this run.
+   int useLocalProjects(const NotifyMsg& message);
+   Glob* getFirstServerDialog() const { return firstServerDialog_.get(); }
 
    UILauncher(const UILauncher&) = delete;
    UILauncher& operator=(const UILauncher&) = delete;
@@ -85,6 +88,9 @@ private:
    GlobHandle<ProjectViewBase> projectView_;
    GlobHandle<Glob> lobby_;
    GlobHandle<Glob> upgradePanel_;
+   // Owning: the first-server dialog, while it shows.
+   GlobHandle<Glob> firstServerDialog_;
+   bool localProjectsChosen_ = false;
    Zb::Ptr<Zb::Guard> upgradeLogListener_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    Zb::Ptr<Zb::Guard> repositoryListener_;

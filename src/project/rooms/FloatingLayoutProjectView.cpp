@@ -21,6 +21,7 @@
 #include "outside/importexport/ImportController.h"
 #include "outside/media/UifPlayManager.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
@@ -282,8 +283,9 @@ void FloatingLayoutProjectView::newContentManager()
    if (EditManager::inLobby())
       return;
    const XY<int> tiles = Gallery::getDefaultNumTiles();
-   makeNewBinView(BinUtils::getDefaultBin(), XY<int>(-1234, -1234),
-                  Gallery::calcSizeFor(tiles.x, tiles.y, Zb::ImageSize::getDefaultTileSize()));
+   // Escape closes it, as F5 again does.
+   DialogueRules::setCancellable(makeNewBinView(BinUtils::getDefaultBin(), XY<int>(-1234, -1234),
+                                                Gallery::calcSizeFor(tiles.x, tiles.y, Zb::ImageSize::getDefaultTileSize())));
 }
 
 void FloatingLayoutProjectView::sourceToEdit()

@@ -380,4 +380,18 @@ TEST_F(BrowserMenuTest, CommandsOpenTheirPanelsAndRunTheTests)
    close->activate();
    Glib::runPendingCalls();
    EXPECT_FALSE(is_good_glob_ptr(log)) << "the close button takes the panel away";
+
+   pick("Graphics tests");
+   log = nullptr;
+   canvas_walk_children(glib_rootcanvas(), [&log](Canvas* c) {
+      if (auto* found = dynamic_cast<Logger*>(canvas_to_glob(c)))
+         log = found;
+   });
+   ASSERT_NE(log, nullptr);
+   UIBackgroundTasksQueue::instance()->runQueuedTasks();
+   Event escape(eKeyPress);
+   escape.keyboard_.key = 27;
+   EXPECT_EQ(Glob::dispatch(escape), 1);
+   Glib::runPendingCalls();
+   EXPECT_FALSE(is_good_glob_ptr(log)) << "so does Escape";
 }

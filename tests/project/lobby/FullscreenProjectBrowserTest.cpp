@@ -22,6 +22,7 @@
 
 #include "support/Files.h"
 #include "support/ManualRun.h"
+#include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -725,4 +726,54 @@ TEST_F(BrowserTest, TheRestoreButtonOpensOneArchiveBrowser)
    ASSERT_NE(opened, nullptr);
    restore->activate();
    EXPECT_EQ(browser().getArchiveBrowser(), opened) << "an open archive browser stays the one";
+}
+
+TEST_F(BrowserTest, ReturnOnTheDeletedNoticeClosesItAndOpensNoProject)
+{
+   constexpr uint32_t kDelete = 134217811;
+   make(L"Gone");
+   make(L"Stays");
+   // The lobby's grid holds the keyboard, as on the screen.
+   browser().getGrid()->claimKbdFocus();
+   browser().getGrid()->setSelectedItem(0);
+   const auto press = [](uint32_t code) {
+      Event event(eKeyPress);
+      event.keyboard_.key = code;
+      Glob::dispatch(event);
+      Glib::runPendingCalls();
+   };
+   press(kDelete);
+   ASSERT_EQ(warnings().size(), 1u) << "the deletion is confirmed first";
+   warnings().front()->getButtons().front()->activate();
+   Glib::runPendingCalls();
+   ASSERT_EQ(warnings().size(), 1u) << "the notice that the project was deleted";
+   EXPECT_NE(ZbTest::narrow(warnings().front()->getText().getString()).find("has been deleted"), std::string::npos);
+   press(13);
+   EXPECT_TRUE(warnings().empty()) << "Return closes the notice";
+   EXPECT_TRUE(selections_->cookies.empty()) << "and opens no project behind it";
+   press(13);
+   EXPECT_EQ(selections_->cookies.size(), 1u) << "the next Return is the grid's again";
+}
+
+TEST_F(BrowserTest, EscapeTakesTheSearchDropDownAwayAndTheSearchButtonShowsItsMark)
+{
+   make(L"Abacus");
+   DropDownSearchPanelButton* search = browser().getSearchButton();
+   ASSERT_NE(search, nullptr);
+   Zb::Ptr<ZbTest::RecordingRenderer> face(new ZbTest::RecordingRenderer);
+   search->paint(face, search->height());
+   EXPECT_GE(face->lines.size(), 4u) << "a magnifying glass on its face, not a blank square";
+
+   search->press();
+   TextBox* box = browser().getSearchBox();
+   ASSERT_NE(box, nullptr);
+   EXPECT_TRUE(box->hasKbdFocus());
+   box->type(L"Aba");
+   Event escape(eKeyPress);
+   escape.keyboard_.key = 27;
+   EXPECT_EQ(Glob::dispatch(escape), 1);
+   Glib::runPendingCalls();
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "Escape takes the drop-down away";
+   EXPECT_EQ(search->getState(), 0) << "and the button is up again";
+   EXPECT_TRUE(selections_->cookies.empty());
 }

@@ -22,6 +22,7 @@
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "project/rooms/Room.h"
 #include "support/Launcher.h"
+#include "support/Layout.h"
 #include "support/ScriptedTask.h"
 #include "support/Text.h"
 #include "support/Widgets.h"
@@ -471,4 +472,77 @@ TEST_F(LauncherTest, AConvertedProjectsEditsAreRepairedForTheNewKind)
          EXPECT_EQ(edit->getLabels(), std::vector<EditLabel>{c.label}) << c.what;
       }
    }
+}
+
+namespace {
+
+// The first-server dialog on the screen, or null.
+AddRepositoryServerPanel* firstServerDialog()
+{
+   AddRepositoryServerPanel* dialog = nullptr;
+   canvas_walk_children(glib_rootcanvas(), [&dialog](Canvas* c) {
+      if (auto* panel = dynamic_cast<AddRepositoryServerPanel*>(canvas_to_glob(c)))
+         dialog = panel;
+   });
+   return dialog;
+}
+
+// A key press as the event loop sends it: where the keyboard focus is.
+void pressKey(uint32_t key)
+{
+   Event event(eKeyPress);
+   event.keyboard_.key = key;
+   Glob::dispatch(event);
+}
+
+} // namespace
+
+TEST_F(LauncherTest, TheFirstServerDialogLeadsToTheLocalLobbyByItsButtonOrByEscape)
+{
+   loadFakeSpace();
+   const Cookie kept = make(L"Kept locally");
+   for (const bool escape : {false, true}) {
+      SCOPED_TRACE(escape ? "Escape" : "the local projects button");
+      UILauncher& launcher = UILauncher::instance();
+      launcher.start();
+      AddRepositoryServerPanel* dialog = firstServerDialog();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_GE(dialog->titleStripHeight(), 14) << "its title shows above the boxes";
+      Button* local = dynamic_cast<Button*>(ZbTest::findWidget("LocalProjects"));
+      ASSERT_NE(local, nullptr) << "a visible way past the dialog without a server";
+      EXPECT_TRUE(local->isVisible());
+      EXPECT_TRUE(local->isActive());
+      EXPECT_EQ(ZbTest::narrow(local->getLabel().getString()), "Local projects");
+      EXPECT_EQ(ZbTest::layoutFaults(dialog, dialog->titleStripHeight()), std::vector<std::string>{});
+      if (escape)
+         pressKey(27);
+      else
+         local->activate();
+      Glib::runPendingCalls();
+
+      EXPECT_EQ(firstServerDialog(), nullptr) << "the dialog goes";
+      auto* browser = dynamic_cast<FullscreenProjectBrowser*>(launcher.getLobbyWidget());
+      ASSERT_NE(browser, nullptr) << "the local lobby";
+      ASSERT_NE(browser->getSpaceTabs(), nullptr);
+      ASSERT_EQ(browser->getSpaceTabs()->getPageNames().size(), 1u);
+      EXPECT_EQ(ZbTest::narrow(browser->getSpaceTabs()->getPageNames()[0]), "Local");
+      ASSERT_EQ(browser->getProjects().size(), 1u);
+      EXPECT_EQ(browser->getProjects()[0].cookie_.compare(kept), 0);
+      ZbTest::closeLauncher();
+   }
+}
+
+TEST_F(LauncherTest, AServerSpaceAddedInTheFirstServerDialogTakesTheDialogAway)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   script.serverIDs[L"first.test"] = L"srv-9";
+   UILauncher::instance().start();
+   AddRepositoryServerPanel* dialog = firstServerDialog();
+   ASSERT_NE(dialog, nullptr);
+   dialog->getAddressBox()->setString(UIString(L""));
+   dialog->getAddressBox()->type(L"first.test");
+   dialog->getDoItButton()->activate();
+   Glib::runPendingCalls();
+   ASSERT_NE(UILauncher::instance().getLobbyWidget(), nullptr);
+   EXPECT_EQ(firstServerDialog(), nullptr) << "not left over the new space's browser";
 }

@@ -6,6 +6,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/InputBox.h"
 #include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/TabbedDialogue.h"
@@ -513,3 +514,26 @@ TEST_F(LobbySetupPanelTest, TheCommandOpensAPanel)
 }
 
 } // namespace
+
+TEST_F(LobbySetupPanelTest, EscapeClosesTheServerDialogFirstAndThenThePanel)
+{
+   loadFakeSpace();
+   LobbySetupPanel* panel = open();
+   // As the browser's menu opens it: modal, Escape cancels it.
+   GlobManager::makeModal(panel);
+   const IdStamp stamp = panel->idStamp();
+   fakeWidgets(panel).add_->activate();
+   AddRepositoryServerPanel* dialog = panel->getServerSpaceDialog();
+   ASSERT_NE(dialog, nullptr);
+   const auto escape = [] {
+      Event event(eKeyPress);
+      event.keyboard_.key = 27;
+      Glob::dispatch(event);
+      Glib::runPendingCalls();
+   };
+   escape();
+   EXPECT_EQ(panel->getServerSpaceDialog(), nullptr) << "the dialog, on top, goes";
+   EXPECT_TRUE(is_good_glob_ptr(panel) && panel->idStamp() == stamp) << "the panel under it stays";
+   escape();
+   EXPECT_FALSE(is_good_glob_ptr(panel) && panel->idStamp() == stamp) << "the next Escape closes the panel";
+}

@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -650,4 +651,75 @@ TEST_F(LobbyWidgetsTest, TheFormsCustomMetadataComeFromAChangingEditorOnly)
    form.getDoItButton()->activate();
    ASSERT_EQ(heard->names.size(), 1u) << "with the editor gone, do-it hands the summary over";
    EXPECT_EQ(heard->payload->markerMetadata_.size(), 2u);
+}
+
+TEST_F(LobbyWidgetsTest, TheNewProjectFormGoesByCancelEscapeAPressOutsideOrNewProjectAgainAndMakesNothing)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   const auto dispatch = [](uint32_t type, uint32_t key, XY<int> point) {
+      Event event(type);
+      event.keyboard_.key = key;
+      event.mouse_.root = point;
+      Glob::dispatch(event);
+   };
+   struct Way
+   {
+      const char* name;
+      std::function<void(FullscreenProjectBrowser&, NewProjectDetailsPanel&)> close;
+   };
+   const Way ways[] = {
+      {"its Cancel button", [](FullscreenProjectBrowser&, NewProjectDetailsPanel& form) { form.getCancelButton()->activate(); }},
+      {"Escape", [&](FullscreenProjectBrowser&, NewProjectDetailsPanel&) { dispatch(eKeyPress, 27, {}); }},
+      {"a press outside it",
+       [&](FullscreenProjectBrowser&, NewProjectDetailsPanel& form) {
+          const XY<int> outside(form.getX() + form.width() + 5, form.getY() + form.height() + 5);
+          dispatch(eMouseLeftPress, 0, outside);
+          dispatch(eMouseLeftRelease, 0, outside);
+       }},
+      {"New project... again", [](FullscreenProjectBrowser& browser, NewProjectDetailsPanel&) {
+          browser.getNewProjectButton()->activate();
+       }}};
+   for (const bool tabbed : {true, false}) {
+      script.customMetadataAllowed = tabbed;
+      for (const Way& way : ways) {
+         SCOPED_TRACE(std::string(way.name) + (tabbed ? ", tabbed layout" : ", details layout"));
+         FullscreenProjectBrowser browser{FullscreenProjectBrowser::InitArgs()};
+         const size_t before = browser.getProjects().size();
+         browser.getNewProjectButton()->activate();
+         auto* form = dynamic_cast<NewProjectDetailsPanel*>(browser.getNewProjectForm());
+         ASSERT_NE(form, nullptr);
+         ASSERT_NE(form->getCancelButton(), nullptr);
+         EXPECT_TRUE(form->getCancelButton()->isActive());
+         EXPECT_EQ(ZbTest::layoutFaults(form, form->titleStripHeight()), std::vector<std::string>{});
+         EXPECT_LT(form->getCancelButton()->getX() + form->getCancelButton()->width(), form->getDoItButton()->getX())
+            << "left of Create";
+         EXPECT_EQ(form->getCancelButton()->getY(), form->getDoItButton()->getY()) << "in its row";
+         for (wchar_t c : std::wstring(L"Unmade"))
+            dispatch(eKeyPress, uint32_t(c), {});
+         way.close(browser, *form);
+         Glib::runPendingCalls();
+         EXPECT_EQ(browser.getNewProjectForm(), nullptr) << "the form goes";
+         EXPECT_EQ(findGlob("NewProjectDetailsPanel"), nullptr);
+         browser.makeProjectsList();
+         EXPECT_EQ(browser.getProjects().size(), before) << "no project made";
+      }
+   }
+}
+
+TEST_F(LobbyWidgetsTest, TabGoesFromTheNewProjectsNameToItsDescriptionInBothLayouts)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   for (const bool tabbed : {true, false}) {
+      SCOPED_TRACE(tabbed ? "tabbed layout" : "details layout");
+      script.customMetadataAllowed = tabbed;
+      NewProjectDetailsPanel form{NewProjectDetailsPanel::InitArgs(WidgetCallback())};
+      Glob* name = tabbed ? static_cast<Glob*>(form.getNameBox()) : form.getDetailsWidget()->getNameBox()->getTextBox();
+      Glob* description = tabbed ? static_cast<Glob*>(form.getDescriptionBox()) : form.getDetailsWidget()->getNotesBox();
+      name->claimKbdFocus();
+      EXPECT_EQ(ZbTest::pressTab(false), description);
+      EXPECT_EQ(ZbTest::pressTab(true), name) << "Shift-Tab goes back";
+      EXPECT_TRUE(form.getSummary()->name_.empty()) << "Tab is typed into no field";
+   }
 }

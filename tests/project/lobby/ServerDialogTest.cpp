@@ -1,5 +1,8 @@
 #include "LobbyFixture.h"
 #include "project/lobby/AddRepositoryServerPanel.h"
+#include "outside/toolkit/TitleTextBox.h"
+#include "outside/toolkit/UifStd.h"
+#include "support/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +138,40 @@ TEST_F(ServerDialogTest, TabGoesFromTheNameToTheAddresses)
       EXPECT_EQ(ZbTest::pressTab(false), order[i % order.size()]) << i;
    EXPECT_EQ(ZbTest::pressTab(true), order.back());
    EXPECT_EQ(narrow(dialog->getNameBox()->getString()), "") << "Tab is typed into no box";
+}
+
+TEST_F(ServerDialogTest, TheDialogShowsItsTitleAndATitleBesideEachBox)
+{
+   AddRepositoryServerPanel* dialog = make(ServerSpace());
+   EXPECT_EQ(narrow(dialog->getTitle()), " server") << "the repository's name, none here, before the word";
+   EXPECT_GE(dialog->titleStripHeight(), 14) << "a strip for the title above the boxes";
+   EXPECT_EQ(ZbTest::layoutFaults(dialog, dialog->titleStripHeight()), std::vector<std::string>{});
+   const struct
+   {
+      TextBox* box;
+      const char* title;
+   } boxes[] = {{dialog->getNameBox(), "Name"},
+                {dialog->getAddressBox(), "Address"},
+                {dialog->getSecondAddressBox(), "Second address"}};
+   for (const auto& b : boxes) {
+      const auto* titled = dynamic_cast<const TitleTextBox*>(b.box->parent());
+      ASSERT_NE(titled, nullptr) << b.title;
+      EXPECT_EQ(narrow(titled->getTitle().getString()), b.title);
+      EXPECT_GE(b.box->width(), dialog->getUserArea().width() / 2) << b.title << ": the box keeps most of the row";
+      EXPECT_GT(b.box->getX(), titled->getX() + UifStd::calcTextWidth(titled->getTitle().getString()))
+         << b.title << ": the title left of its box";
+   }
+}
+
+TEST_F(ServerDialogTest, EscapeClosesTheDialog)
+{
+   AddRepositoryServerPanel* dialog = make(ServerSpace());
+   const IdStamp stamp = dialog->idStamp();
+   dialog->getNameBox()->claimKbdFocus();
+   Event escape(eKeyPress);
+   escape.keyboard_.key = 27;
+   EXPECT_EQ(Glob::dispatch(escape), 1);
+   Glib::runPendingCalls();
+   EXPECT_FALSE(is_good_glob_ptr(dialog) && dialog->idStamp() == stamp);
+   EXPECT_EQ(owner_->calls, 0) << "nothing handed over";
 }

@@ -270,6 +270,24 @@ TEST_F(FloatingViewTest, ShowBinListOpensOneContentManagerAndPootsTheOpenOne)
    EXPECT_EQ(shown<TilesView>().size(), 2u) << "a new content manager every time";
 }
 
+TEST_F(FloatingViewTest, EscapeClosesTheNewestContentManager)
+{
+   run("ShowBinList");
+   ASSERT_EQ(shown<TilesView>().size(), 1u);
+   Glob* older = shown<TilesView>()[0];
+   run("NewContentManager");
+   ASSERT_EQ(shown<TilesView>().size(), 2u);
+   Event escape(eKeyPress);
+   escape.keyboard_.key = 27;
+   EXPECT_EQ(Glob::dispatch(escape), 1);
+   Glib::runPendingCalls();
+   ASSERT_EQ(shown<TilesView>().size(), 1u) << "one goes";
+   EXPECT_EQ(shown<TilesView>()[0], older) << "the newest";
+   Glob::dispatch(escape);
+   Glib::runPendingCalls();
+   EXPECT_TRUE(shown<TilesView>().empty());
+}
+
 TEST_F(FloatingViewTest, TheFileCardShowsThePlayMachinesEditOnce)
 {
    run("ShowFileCard");
