@@ -19,6 +19,7 @@
 #include "support/WaitFor.h"
 
 #include "project/guide/HintManager.h"
+#include "project/lobby/AddRepositoryServerPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -770,6 +771,198 @@ TEST_F(FableOnDisplay, APersonAddsTheStudiosServerSignsInAndOpensOneOfItsProject
                        back.x + back.length + 300, 40),
              20)
       << "the project's label beside Back to lobby";
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A new user's first start without a server: the first-server dialog, with its title and a
+// visible way to the local projects; there the new-project form goes by Escape and by its
+// Cancel, and Return on the notice of a deleted project closes it and opens nothing.
+TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAndReturnClosesANotice)
+{
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit forget([] { prefs().removePreference("UI : Show hints"); });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const std::vector<uint32_t> faces = buttonFaces();
+   PrivateXServer::Picture shot;
+
+   // The first-server dialog in the middle of the screen: its title in the strip at its top,
+   // its boxes' titles at their left, and "Local projects" at the left of its bottom row.
+   const XY<int> size = AddRepositoryServerPanel::calcSize();
+   const int dx0 = (g.width - size.x) / 2, dy0 = (g.height - size.y) / 2;
+   const int dx1 = dx0 + size.x, dy1 = dy0 + size.y;
+   const int row = UifStd::getRowHeight();
+   Spot local;
+   const bool dialog = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         local = findRun(shot, g, faces, 40, dx0, dy1 - 2 * row, (dx0 + dx1) / 2, dy1);
+         return bool(local) && bool(findRun(shot, g, faces, 40, (dx0 + dx1) / 2, dy1 - 2 * row, dx1, dy1));
+      },
+      60s);
+   keep(shot, "first-1-dialog");
+   ASSERT_TRUE(dialog) << "the first-server dialog with a button at the left of its bottom row\n" << errorLog();
+   const uint32_t strip = shot.at(g.x + dx0 + 4, g.y + dy0 + 4);
+   const uint32_t panel = shot.at(g.x + (dx0 + dx1) / 2, g.y + local.y + 4);
+   EXPECT_NE(strip, panel) << "a title strip";
+   EXPECT_GT(differing(shot, g, strip, dx0 + 4, dy0 + 2, dx1 - 4, dy0 + row), 30) << "its title";
+   EXPECT_GT(differing(shot, g, panel, dx0 + 4, dy0 + row + 6, dx0 + 60, dy0 + 2 * row + 6), 20)
+      << "the first box's title at its left";
+   EXPECT_GT(differing(shot, g, faces[0], local.x + 4, local.y, local.x + local.length - 4, local.y + row / 2), 10)
+      << "the button's label";
+   EXPECT_FALSE(lobbyButtons(shot, g)) << "no lobby yet";
+
+   // "Local projects": the lobby of the local projects, with its tab and "New project...".
+   clickAt(g, local.x + local.length / 2, local.y + 4);
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         newProject = lobbyButtons(shot, g);
+         return bool(newProject) && !findRun(shot, g, faces, 40, dx0, dy1 - 2 * row, (dx0 + dx1) / 2, dy1);
+      },
+      30s))
+      << "the local lobby, the dialog gone\n"
+      << errorLog();
+   keep(shot, "first-2-local-lobby");
+   const uint32_t tab = shown(UifStd::getColourScheme().tabCurrent());
+   EXPECT_TRUE(findRun(shot, g, {tab}, 60, 0, 40, g.width / 2, newProject.y)) << "the Local tab above the buttons";
+
+   // The new-project form goes by Escape, then by its Cancel; the lobby shows as before.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   PrivateXServer::Picture lobby;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         lobby = server_->screenshot();
+         shot = server_->screenshot();
+         return changed(lobby, shot, g, 0, 0, g.width, g.height) == 0;
+      },
+      30s));
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   auto openForm = [&] {
+      clickAt(g, newProject.x + newProject.length / 2, newProject.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            return matching(shot, g, focus, g.width / 4, g.height / 4, 3 * g.width / 4, 3 * g.height / 4) > 40;
+         },
+         30s))
+         << "the new-project form";
+   };
+   auto lobbyAgain = [&] {
+      return ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            return changed(lobby, shot, g, g.width / 4, g.height / 4, 3 * g.width / 4, 3 * g.height / 4) < 50;
+         },
+         30s);
+   };
+   ASSERT_NO_FATAL_FAILURE(openForm());
+   keep(shot, "first-3-form");
+   ASSERT_TRUE(server_->type("Unmade"));
+   ASSERT_TRUE(server_->key(0xff1b));
+   EXPECT_TRUE(lobbyAgain()) << "Escape took the form away";
+   keep(shot, "first-4-escaped");
+
+   ASSERT_NO_FATAL_FAILURE(openForm());
+   // The form: where this screenshot differs from the lobby in the middle of the screen.
+   int fx0 = g.width, fy0 = g.height, fx1 = 0, fy1 = 0;
+   for (int y = g.height / 4; y < 3 * g.height / 4; ++y)
+      for (int x = g.width / 4; x < 3 * g.width / 4; ++x)
+         if (!near(lobby.at(g.x + x, g.y + y), shot.at(g.x + x, g.y + y))) {
+            fx0 = std::min(fx0, x), fy0 = std::min(fy0, y), fx1 = std::max(fx1, x + 1), fy1 = std::max(fy1, y + 1);
+         }
+   ASSERT_LT(fx0, fx1) << "the form's area";
+   // Its bottom row: Cancel, then Create (inactive while the name is empty).
+   const Spot cancel = findRun(shot, g, faces, 30, fx0, fy1 - 2 * row, fx1, fy1);
+   ASSERT_TRUE(cancel) << "Cancel in the form's bottom row (form " << fx0 << "," << fy0 << " - " << fx1 << "," << fy1 << ")";
+   EXPECT_LT(cancel.x + cancel.length, fx1 - 40) << "left of Create";
+   clickAt(g, cancel.x + cancel.length / 2, cancel.y + 4);
+   EXPECT_TRUE(lobbyAgain()) << "Cancel took the form away";
+   keep(shot, "first-5-cancelled");
+   EXPECT_EQ(filesNamed(projects, "Summary.json"), 0) << "no project made";
+
+   // Two projects, each made and left again.
+   for (const char* name : {"Kept", "Deleted"}) {
+      ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, name));
+      Spot back;
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            return bool(back = projectTitle(shot, g));
+         },
+         30s))
+         << "the project " << name << "\n"
+         << errorLog();
+      clickAt(g, back.x + back.length / 2, back.y + 4);
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            return bool(lobbyButtons(shot, g));
+         },
+         30s))
+         << "the lobby again";
+   }
+   ASSERT_EQ(filesNamed(projects, "Summary.json"), 2);
+
+   // Delete on the first tile asks; Yes deletes; Return on the notice closes it and opens
+   // nothing: the lobby stays, with one project.
+   const int tileX = newProject.x + 150, tileY = newProject.y + 165;
+   clickAt(g, tileX, tileY);
+   ASSERT_TRUE(server_->key(0xffff));
+   Spot yes;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         yes = findRun(shot, g, faces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+         return bool(yes);
+      },
+      30s))
+      << "Delete asks first";
+   clickAt(g, yes.x + yes.length / 2, yes.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return filesNamed(projects, "Summary.json") == 1; }, 30s)) << "deleted";
+   // The notice: a box in the middle with its one button where the question had two.
+   const auto buttonsInRow = [&](const PrivateXServer::Picture& picture, int y) {
+      int count = 0;
+      for (Spot run = findRun(picture, g, faces, 20, g.width / 4, y, 3 * g.width / 4, y + 1); run;
+           run = findRun(picture, g, faces, 20, run.x + run.length, y, 3 * g.width / 4, y + 1))
+         ++count;
+      return count;
+   };
+   PrivateXServer::Picture notice;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         notice = server_->screenshot();
+         const Spot ok = findRun(notice, g, faces, 20, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+         return ok && buttonsInRow(notice, ok.y + 2) == 1;
+      },
+      30s))
+      << "the notice that the project was deleted";
+   keep(notice, "first-6-notice");
+   ASSERT_TRUE(server_->key(0xff0d));
+   PrivateXServer::Picture settled;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         const bool gone = changed(notice, shot, g, g.width / 3, g.height / 3, 2 * g.width / 3, 2 * g.height / 3) > 500;
+         // Settled: two screenshots alike once the notice went.
+         const bool same = gone && !settled.pixels.empty() && changed(settled, shot, g, 0, 0, g.width, g.height) == 0;
+         settled = shot;
+         return same;
+      },
+      30s))
+      << "Return closed the notice";
+   keep(shot, "first-7-after-return");
+   EXPECT_TRUE(lobbyButtons(shot, g)) << "the lobby stays: no project opened";
+   EXPECT_FALSE(projectTitle(shot, g));
+   EXPECT_EQ(filesNamed(projects, "Summary.json"), 1);
+
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
