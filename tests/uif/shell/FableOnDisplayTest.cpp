@@ -783,6 +783,8 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
    const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
    prefs().setPreference("UI : Show hints", false);
    const ZbTest::OnExit forget([] { prefs().removePreference("UI : Show hints"); });
+   // Projects other tests of this program left in the shared home stay as they are.
+   const int before = filesNamed(projects, "Summary.json");
    startProgram();
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
@@ -885,7 +887,7 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
    clickAt(g, cancel.x + cancel.length / 2, cancel.y + 4);
    EXPECT_TRUE(lobbyAgain()) << "Cancel took the form away";
    keep(shot, "first-5-cancelled");
-   EXPECT_EQ(filesNamed(projects, "Summary.json"), 0) << "no project made";
+   EXPECT_EQ(filesNamed(projects, "Summary.json"), before) << "no project made";
 
    // Two projects, each made and left again.
    for (const char* name : {"Kept", "Deleted"}) {
@@ -908,9 +910,9 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
          30s))
          << "the lobby again";
    }
-   ASSERT_EQ(filesNamed(projects, "Summary.json"), 2);
+   ASSERT_EQ(filesNamed(projects, "Summary.json"), before + 2);
 
-   // Delete on the first tile asks; Yes deletes; Return on the notice closes it and opens
+   // Delete on the first tile (the last used) asks; Yes deletes; Return on the notice closes it and opens
    // nothing: the lobby stays, with one project.
    const int tileX = newProject.x + 150, tileY = newProject.y + 165;
    clickAt(g, tileX, tileY);
@@ -926,7 +928,7 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
       << "Delete asks first";
    clickAt(g, yes.x + yes.length / 2, yes.y + 4);
    ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
-   ASSERT_TRUE(ZbTest::waitFor([&] { return filesNamed(projects, "Summary.json") == 1; }, 30s)) << "deleted";
+   ASSERT_TRUE(ZbTest::waitFor([&] { return filesNamed(projects, "Summary.json") == before + 1; }, 30s)) << "deleted";
    // The notice: a box in the middle with its one button where the question had two.
    const auto buttonsInRow = [&](const PrivateXServer::Picture& picture, int y) {
       int count = 0;
@@ -961,7 +963,7 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
    keep(shot, "first-7-after-return");
    EXPECT_TRUE(lobbyButtons(shot, g)) << "the lobby stays: no project opened";
    EXPECT_FALSE(projectTitle(shot, g));
-   EXPECT_EQ(filesNamed(projects, "Summary.json"), 1);
+   EXPECT_EQ(filesNamed(projects, "Summary.json"), before + 1);
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
