@@ -628,6 +628,11 @@ int FullscreenProjectBrowser::handleDataMessageEvent(const LightweightString<cha
          ProjectSpacesManager::switchFromNetworkToLocal();
       return 1;
    }
+   if (message == ProjectTile::renamedMsg) {
+      if (const auto* renamed = dynamic_cast<const Zb::ProjectSummary*>(payload.get()))
+         handleProjectRename(*renamed);
+      return 1;
+   }
    if (message == "LoadRoomMsg") {
       if (const auto* selection = dynamic_cast<ProjectSelection*>(payload.get()))
          openProject(Zb::Ptr<ProjectSelection>(const_cast<ProjectSelection*>(selection)));
@@ -677,6 +682,22 @@ void FullscreenProjectBrowser::handleProjectSpaceChange()
    Glib::UpdateDeferrer deferrer(canvas());
    grid_.refresh(getSuggestedProjectIndex());
    Glob::redraw();
+}
+
+void FullscreenProjectBrowser::handleProjectRename(const Zb::ProjectSummary& renamed)
+{
+   // The tile keeps its place; the keys, the grid's next rebuild and the list file read
+   // these lists.
+   bool listed = false;
+   for (Zb::ProjectSummary& project : projects_)
+      if (project.cookie_ == renamed.cookie_) {
+         project.name_ = renamed.name_;
+         listed = true;
+      }
+   if (!listed)
+      return;
+   makeProjectsList();
+   saveProjectsSummary();
 }
 
 void FullscreenProjectBrowser::prepareToRestoreProject(const Cookie&)

@@ -191,6 +191,8 @@ private:
    void rebuildPage(int redraw, bool claimFocus);
    // The server id of the selected tab's server space; empty for another tab.
    LightweightString<wchar_t> selectedServerID() const;
+   // A tile's project was renamed: the project lists and "projects.txt" take the new name.
+   void handleProjectRename(const Zb::ProjectSummary& renamed);
 
    ProjectGrid grid_;
    SignInPage signInPage_;

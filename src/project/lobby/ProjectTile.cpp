@@ -21,6 +21,7 @@
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/ProjectDestroyer.h"
@@ -56,18 +57,19 @@ bool canModify(const Zb::ProjectSummary& summary)
 }
 
 // A tile holds the list's summary, which lacks the custom fields and may be older than the
-// project's: a change is made to the project's own summary, read whole, and stored.
+// project's: a change is made to the project's own summary, read whole, and stored. False
+// when it could not be.
 template <class Change>
-void storeChange(const Cookie& project, Change change)
+bool storeChange(const Cookie& project, Change change)
 {
    // A null cookie or one of kind 'I' would stand for the current project.
    if (!Zb::ProjectSummary(project).isValid())
-      return;
+      return false;
    Zb::ProjectSummary stored = EditManager::getProjectSummary(project, WString());
    if (!stored.isValid())
-      return;
+      return false;
    change(stored);
-   EditManager::updateProject(stored, WString());
+   return EditManager::updateProject(stored, WString());
 }
 
 // Owner first unless the list already holds it, then the list, joined by ", ".
@@ -93,6 +95,8 @@ WString timeText(int64_t stamp)
 }
 
 } // namespace
+
+const char* const ProjectTile::renamedMsg = "ProjectRenamedMsg";
 
 ProjectTile::InitArgs::InitArgs(const Zb::ProjectSummary& s, unsigned short w, unsigned short h)
    : GlobCreationInfo(w, h), summary(s)
@@ -392,6 +396,8 @@ TextBox* ProjectTile::beginRename()
    box->setString(UIString(summary_.name_));
    box->requestCallback(kTitleEntered, this, TextBox::kCommitEvent);
    titleEditor_.set(box);
+   // The keyboard goes back where it was (the grid's keys) once the name is entered.
+   focusBeforeRename_.set(get_kbd_focus());
    box->claimKbdFocus();
    return box;
 }
@@ -403,6 +409,13 @@ void ProjectTile::endRename(bool keep)
       return;
    const WString title = box->getString();
    titleEditor_.set(nullptr);
+   if (box->hasKbdFocus()) {
+      Glob* back = focusBeforeRename_.get();
+      if (!back || back == box)
+         back = parent() ? parent() : this;
+      back->claimKbdFocus();
+   }
+   focusBeforeRename_.set(nullptr);
    // The box may be inside its own commit callback: it goes after the event.
    requestDeletion(box);
    if (keep && title != summary_.name_)
@@ -477,9 +490,16 @@ void ProjectTile::handleTitleChange(const LightweightString<wchar_t>& title)
       setLabel(UIString(summary_.name_));
       return;
    }
+   // The tile shows the new name only once the project has it.
+   if (!storeChange(summary_.cookie_, [&title](Zb::ProjectSummary& stored) { stored.name_ = title; })) {
+      Log("Project %s not renamed: its summary cannot be read or written\n", summary_.cookie_.asString().c_str());
+      setLabel(UIString(summary_.name_));
+      return;
+   }
    summary_.name_ = title;
    setLabel(UIString(title));
-   storeChange(summary_.cookie_, [&title](Zb::ProjectSummary& stored) { stored.name_ = title; });
+   // The browser's lists take the new name too.
+   sendMessageWithData(parent(), this, renamedMsg, Zb::Ptr<iObject>(new Zb::ProjectSummary(summary_)));
 }
 
 int ProjectTile::calcMaxTitleWidgetWidth() const

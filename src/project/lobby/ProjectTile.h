@@ -32,6 +32,9 @@ public:
       Zb::ProjectSummary summary;
    };
 
+   // Sent to the parent, with the renamed project's summary, once a rename is stored.
+   static const char* const renamedMsg; // "ProjectRenamedMsg"
+
    // Standard widgets the tile asks for: 32 a fixed title, 64 an editable title, 128 a menu button.
    enum eWidgetFlags
    {
@@ -88,7 +91,8 @@ public:
    Zb::Rectangle<int> menuButtonRect() const;
    // "RestoreEditsMsg" and "DestroyProjectMsg": 1 handled, else 0.
    virtual int handleMessageEvent(const LightweightString<char>& message, Glob* sender);
-   // The user has edited the title: the project takes the new name (an empty one is refused).
+   // The user has edited the title: the project takes the new name (an empty one is refused,
+   // as is one the project's summary cannot be written with), and the parent hears of it.
    virtual void handleTitleChange(const LightweightString<wchar_t>& title);
    // An editable title: a click on the name of the selected tile puts a text box over it
    // holding the keyboard; Return renames, Escape leaves the name as it was.
@@ -121,6 +125,8 @@ private:
    GlobHandle<Glob> customMetadataPanel_;
    GlobHandle<Glob> menu_;
    GlobHandle<TextBox> titleEditor_;
+   // What held the keyboard when the title was opened for editing.
+   GlobHandle<Glob> focusBeforeRename_;
    Palette palette_;
    int flags_ = 0;
    bool menuButtonHidden_ = false;

@@ -777,3 +777,78 @@ TEST_F(BrowserTest, EscapeTakesTheSearchDropDownAwayAndTheSearchButtonShowsItsMa
    EXPECT_EQ(search->getState(), 0) << "and the button is up again";
    EXPECT_TRUE(selections_->cookies.empty());
 }
+
+// A rename typed on a tile, as a person does it: the title opened on the selected tile, the
+// new name typed and Return pressed where the keyboard focus is.
+void renameOnTile(ProjectTile* tile, const wchar_t* name)
+{
+   TextBox* box = tile->beginRename();
+   ASSERT_NE(box, nullptr);
+   box->setString(UIString(name));
+   Event enter(eKeyPress);
+   enter.keyboard_.key = 13;
+   Glob::dispatch(enter);
+   Glib::runPendingCalls();
+   ASSERT_EQ(tile->getTitleEditor(), nullptr);
+}
+
+TEST_F(BrowserTest, AfterARenameOnATileTheKeysStillReachTheGridAndEveryListHasTheNewName)
+{
+   openRoot(1920, 1080);
+   make(L"Before");
+   make(L"Other");
+   browser().getGrid()->setSelectedItem(0);
+   browser().getGrid()->claimKbdFocus();
+   auto* tile = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(0));
+   ASSERT_NE(tile, nullptr);
+   const Cookie renamed = tile->getSummary().cookie_;
+   ASSERT_NO_FATAL_FAILURE(renameOnTile(tile, L"After"));
+   EXPECT_EQ(get_kbd_focus(), browser().getGrid()) << "the keyboard goes back to the grid";
+
+   // The keys as the root window sends them: to the widget holding the keyboard.
+   const auto press = [](uint32_t code) {
+      Event event(eKeyPress);
+      event.keyboard_.key = code;
+      Glob::dispatch(event);
+   };
+   press(kRight);
+   EXPECT_EQ(browser().getGrid()->getSelectedItem(), 1) << "the arrow keys move the selection";
+   press(kLeft);
+   press(134217811);
+   ASSERT_EQ(warnings().size(), 1u) << "Delete asks";
+   EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find("After"), std::string::npos)
+      << "about the new name: " << ZbTest::narrow(warnings()[0]->getText().getString());
+   delete warnings()[0];
+   press(13);
+   Glib::runPendingCalls();
+   EXPECT_EQ(selections_->cookies, std::vector<Cookie>{renamed}) << "Return opens it";
+
+   const auto named = [&](const std::vector<Zb::ProjectSummary>& list) {
+      for (const Zb::ProjectSummary& project : list)
+         if (project.cookie_ == renamed)
+            return ZbTest::narrow(project.name_);
+      return std::string("(missing)");
+   };
+   EXPECT_EQ(named(browser().getProjects()), "After");
+   EXPECT_EQ(named(browser().getGridItems()), "After");
+   EXPECT_NE(ZbTest::readFile(space_ + "projects.txt").find("After "), std::string::npos)
+      << ZbTest::readFile(space_ + "projects.txt");
+   EXPECT_EQ(ZbTest::readFile(space_ + "projects.txt").find("Before"), std::string::npos);
+
+   // Rebuilt by a zoom: the tile shows the new name, and the grid keeps the keyboard.
+   EXPECT_EQ(browser().handleZoom(-1), 1);
+   auto* rebuilt = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(0));
+   ASSERT_NE(rebuilt, nullptr);
+   EXPECT_NE(rebuilt, tile);
+   EXPECT_EQ(ZbTest::narrow(rebuilt->getSummary().name_), "After");
+   press(134217811);
+   ASSERT_EQ(warnings().size(), 1u);
+   EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find("After"), std::string::npos);
+   delete warnings()[0];
+
+   // The next start reads the project from its folder.
+   browser_.reset();
+   deleteAllWidgets();
+   EXPECT_EQ(named(browser().getProjects()), "After");
+   EXPECT_NE(ZbTest::readFile(space_ + "projects.txt").find("After "), std::string::npos);
+}

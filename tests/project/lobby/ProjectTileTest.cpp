@@ -319,6 +319,51 @@ TEST_F(ProjectTileTest, RenamingSavesTheNameAndRefusesAnEmptyOne)
    EXPECT_EQ(ZbTest::narrow(tile.getSummary().name_), "After");
 }
 
+// A parent that keeps the renamed summaries its tiles send.
+class RenameCatcher : public Glob
+{
+public:
+   RenameCatcher() : Glob(400, 400) {}
+   int handleEvent(Event& event) override
+   {
+      if (event.type_ == eMessageEvent && event.message_ == ProjectTile::renamedMsg) {
+         if (const auto* summary = dynamic_cast<const Zb::ProjectSummary*>(event.data_.get()))
+            heard.push_back(ZbTest::narrow(summary->name_));
+         return 1;
+      }
+      return Glob::handleEvent(event);
+   }
+   std::vector<std::string> heard;
+};
+
+TEST_F(ProjectTileTest, ARenameIsShownAndToldToTheParentOnlyOnceTheProjectHasIt)
+{
+   const struct
+   {
+      const char* what;
+      bool folderGone;
+      const char* shown;
+      std::vector<std::string> heard;
+   } rows[] = {
+      {"stored", false, "After", {"After"}},
+      {"the project's folder gone: nothing to write to", true, "Before", {}},
+   };
+   for (const auto& row : rows) {
+      const Zb::ProjectSummary summary = makeProject("Before");
+      if (row.folderGone)
+         std::filesystem::remove_all(ZbTest::narrow(getProjectDirectory(summary.cookie_, {})));
+      auto* parent = new RenameCatcher;
+      ProjectTile::InitArgs args(summary, 300, 200);
+      args.parent = parent;
+      auto* tile = new ProjectTile(args);
+      tile->handleTitleChange(wide("After"));
+      EXPECT_EQ(ZbTest::narrow(tile->getSummary().name_), row.shown) << row.what;
+      EXPECT_EQ(ZbTest::narrow(tile->getLabel().getString()), row.shown) << row.what;
+      EXPECT_EQ(parent->heard, row.heard) << row.what;
+      delete parent;
+   }
+}
+
 TEST_F(ProjectTileTest, ARenameOrNewFieldsFromTheListsSummaryChangeThatAndNothingElse)
 {
    const auto field = [](const wchar_t* name, const char* internal) {
