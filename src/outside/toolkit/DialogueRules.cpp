@@ -192,6 +192,8 @@ void menuOpened(Menu* menu)
 {
    if (std::find(menus().begin(), menus().end(), menu) == menus().end())
       menus().push_back(menu);
+   // A tip would cover the menu's entries.
+   removeTip();
 }
 
 void menuClosed(Menu* menu)
@@ -319,8 +321,11 @@ void tick()
       s.quiet = false;
       return;
    }
-   if (!ZbTooltipsEnabled()) {
+   // No tip while a menu is open: it would show over the entries. The rest starts again
+   // once the menu has gone.
+   if (!ZbTooltipsEnabled() || topmostMenu()) {
       removeTip();
+      s.restedMs = 0;
       return;
    }
    if (!over || s.quiet || tipAlive() || !over->isShowing())

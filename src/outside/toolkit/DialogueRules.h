@@ -17,7 +17,7 @@ class Menu;
 //    the topmost cancellable widget cancels it when it asks for that.
 //  - A tool-tip shows a widget's context text when the pointer has rested over it for the
 //    delay of the tool-tip speed (counted in the toolkit's time ticks); it goes when the
-//    pointer leaves the widget, on a press, or on a key.
+//    pointer leaves the widget, on a press, or on a key. None shows while a menu is open.
 // User-interface thread only.
 namespace DialogueRules {
 

@@ -73,6 +73,10 @@ void Menu::removeItem(unsigned short index)
 
 void Menu::layout()
 {
+   // As wide as its longest entry, whatever width it was made with: no entry is cut off.
+   const int natural = calcNaturalWidth();
+   if (data_.size() > 0 && width() < natural)
+      resize(natural, height());
    shown_.clear();
    pressed_ = MenuData::kNoItem;
    highlight_ = MenuData::kNoItem;

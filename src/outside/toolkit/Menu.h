@@ -9,7 +9,8 @@
 #include <vector>
 
 // A pop-up menu: shows the entries of its menu data one under another, the first at the
-// top, each kEntryHeight pixels high and as wide as the menu. A left click (press then
+// top, each kEntryHeight pixels high and as wide as the menu, which is never narrower than
+// its longest entry needs (calcNaturalWidth). A left click (press then
 // release on the same enabled entry) chooses it. The entry under the pointer is
 // highlighted; the arrow keys move the highlight and Return chooses it (DialogueRules sends
 // them while the menu is the topmost one). An entry whose text is "-" is a separator.

@@ -24,6 +24,14 @@ int ScrollListGridViewItemBase::handleEvent(Event& event)
    return answer;
 }
 
+void ScrollListGridViewItemBase::requestToggleState()
+{
+   if (auto* grid = dynamic_cast<ScrollListGridViewBase*>(parent()))
+      grid->itemClicked(this);
+   else
+      setState(!getState());
+}
+
 void ScrollListGridViewItemBase::open()
 {
    ++opens_;

@@ -13,6 +13,9 @@ public:
    ~ScrollListGridViewItemBase() override;
 
    unsigned openCount() const { return opens_; }
+   // Changes the state as a click does: in a grid, this item selected alone (the grid's
+   // radio set, which tells the grid's parent); elsewhere the state toggled.
+   void requestToggleState();
 
    int handleEvent(Event& event) override;
    void draw() override;

@@ -317,11 +317,8 @@ Glob* ProjectTile::openMenu(const XY<int>& rootPoint)
    reviewMenu(data);
    if (data.size() == 0)
       return nullptr;
-   int widest = 0;
-   for (unsigned short i = 0; i < data.size(); ++i)
-      widest = std::max(widest, UifStd::calcTextWidth(data.getItem(i).getText().getString()));
-   GlobCreationInfo info(widest + 4 * UifStd::getWidgetGap(), data.size() * Menu::kEntryHeight);
-   auto* menu = new Menu(data, info);
+   // The menu makes itself as wide as its longest entry.
+   auto* menu = new Menu(data, GlobCreationInfo(0, data.size() * Menu::kEntryHeight));
    menu->setIdString("ProjectItemMenu");
    // Kept on the screen: below and right of the point when there is room.
    const int x = std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - menu->width()));
@@ -428,8 +425,9 @@ void ProjectTile::reviewMenu(MenuData& menu)
    menu.clear();
    if (isBlank() || summary_.unavailable_ || !canModify(summary_))
       return;
+   // Through the grid, so that this tile alone is selected and the browser's keys act on it.
    if (!getState())
-      setState(true);
+      requestToggleState();
    for (const MenuItem& item : RemoteProjectSpaceMenuItems::getMenuItemsForProjects({summary_.cookie_}))
       menu.add(item);
    if (UifStd::getWindowArrangement() == UifStd::eFloating) {

@@ -87,6 +87,23 @@ StandardPanel* makePanel(int x, int y, bool cancellable)
    return panel;
 }
 
+// A widget at (100, 100), 100 by 40, whose tip is "What it does".
+Glob* makeTipTarget()
+{
+   GlobCreationInfo info(100, 40);
+   info.placement = GlobPlacement{GlobPlacement::eNone, 100, 100, 0};
+   auto* target = new Glob(info);
+   target->setContextString(L"What it does");
+   return target;
+}
+
+// The ticks of a tip's delay at the speed, rounded up.
+unsigned ticksOfDelay(int speed)
+{
+   const unsigned period = DialogueRules::tickPeriodMs();
+   return (DialogueRules::tipDelayMs(speed) + period - 1) / period;
+}
+
 class DialogueRulesTest : public ToolkitFixture
 {
 protected:
@@ -330,12 +347,8 @@ TEST_F(DialogueRulesTest, APressOutsideAPanelThatAsksForItCancelsItAndReachesNot
 TEST_F(DialogueRulesTest, ATipShowsAfterTheDelayAndGoesWhenThePointerMovesAway)
 {
    ZbToolTip::speed_ = ZbToolTip::eNormal;
-   GlobCreationInfo info(100, 40);
-   info.placement = GlobPlacement{GlobPlacement::eNone, 100, 100, 0};
-   auto* target = new Glob(info);
-   target->setContextString(L"What it does");
-   const unsigned period = DialogueRules::tickPeriodMs();
-   const unsigned ticks = (DialogueRules::tipDelayMs(ZbToolTip::eNormal) + period - 1) / period;
+   makeTipTarget();
+   const unsigned ticks = ticksOfDelay(ZbToolTip::eNormal);
    moveTo(120, 120);
    // The first tick notes where the pointer rests; then the delay runs.
    for (unsigned i = 0; i < ticks; ++i) {
@@ -356,12 +369,8 @@ TEST_F(DialogueRulesTest, ATipShowsAfterTheDelayAndGoesWhenThePointerMovesAway)
 
 TEST_F(DialogueRulesTest, APressTakesTheTipAwayAndNoneComesBackUntilThePointerLeaves)
 {
-   GlobCreationInfo info(100, 40);
-   info.placement = GlobPlacement{GlobPlacement::eNone, 100, 100, 0};
-   auto* target = new Glob(info);
-   target->setContextString(L"What it does");
-   const unsigned period = DialogueRules::tickPeriodMs();
-   const unsigned ticks = (DialogueRules::tipDelayMs(ZbToolTip::speed_) + period - 1) / period + 1;
+   makeTipTarget();
+   const unsigned ticks = ticksOfDelay(ZbToolTip::speed_) + 1;
    moveTo(120, 120);
    for (unsigned i = 0; i < ticks; ++i)
       tick();
@@ -371,6 +380,40 @@ TEST_F(DialogueRulesTest, APressTakesTheTipAwayAndNoneComesBackUntilThePointerLe
    for (unsigned i = 0; i < 2 * ticks; ++i)
       tick();
    EXPECT_EQ(DialogueRules::currentTip(), nullptr);
+}
+
+TEST_F(DialogueRulesTest, NoTipShowsWhileAMenuIsOpenAndOneOpeningTakesTheTipAway)
+{
+   ZbToolTip::speed_ = ZbToolTip::eNormal;
+   makeTipTarget();
+   const unsigned ticks = ticksOfDelay(ZbToolTip::eNormal) + 1;
+   const auto rest = [&](unsigned count) {
+      for (unsigned i = 0; i < count; ++i)
+         tick();
+   };
+   const struct
+   {
+      const char* what;
+      bool tipFirst; // the tip shows before the menu opens
+   } rows[] = {{"a menu opened while the pointer rests", false}, {"a menu opened over a tip", true}};
+   for (const auto& row : rows) {
+      DialogueRules::resetTip();
+      moveTo(120, 120);
+      if (row.tipFirst) {
+         rest(ticks);
+         ASSERT_NE(DialogueRules::currentTip(), nullptr) << row.what;
+      }
+      // Beside the widget, as a widget's own menu opens at the pointer.
+      Menu* menu = makeMenu(125, 40, {L"Open", L"Delete"});
+      EXPECT_EQ(DialogueRules::currentTip(), nullptr) << row.what;
+      rest(2 * ticks);
+      EXPECT_EQ(DialogueRules::currentTip(), nullptr) << row.what << ": none over the open menu";
+      delete menu;
+      tick();
+      EXPECT_EQ(DialogueRules::currentTip(), nullptr) << row.what << ": a fresh rest once the menu has gone";
+      rest(ticks);
+      EXPECT_NE(DialogueRules::currentTip(), nullptr) << row.what << ": then the tip as before";
+   }
 }
 
 } // namespace

@@ -62,6 +62,36 @@ TEST_F(ToolkitFixture, AMenuShowsItsEntriesTopDownLinkedInOrder)
    delete menu;
 }
 
+TEST_F(ToolkitFixture, AMenuIsNeverNarrowerThanItsLongestEntry)
+{
+   MenuData longer = threeEntries();
+   longer.add(MenuItem(UIString(L"Show in file browser"), "reveal"));
+   const struct
+   {
+      const char* what;
+      int madeWidth;
+      MenuData data;
+   } rows[] = {
+      {"made narrower than its entries", 40, threeEntries()},
+      {"made wide enough", 300, threeEntries()},
+      {"a long entry", 60, longer},
+   };
+   for (const auto& row : rows) {
+      auto* menu = new Menu(row.data, GlobCreationInfo(row.madeWidth, 80));
+      EXPECT_EQ(menu->width(), std::max(row.madeWidth, menu->calcNaturalWidth())) << row.what;
+      for (const Menu::ShownEntry& entry : menu->getShownEntries())
+         EXPECT_EQ(entry.rect.x1, menu->width()) << row.what << ": each entry as wide as the menu";
+      delete menu;
+   }
+   // New entries widen an open menu too.
+   auto* menu = new Menu(threeEntries(), GlobCreationInfo(40, 60));
+   const int before = menu->width();
+   menu->setMenuData(longer);
+   EXPECT_GT(menu->width(), before);
+   EXPECT_EQ(menu->width(), menu->calcNaturalWidth());
+   delete menu;
+}
+
 TEST_F(ToolkitFixture, AMenuClickChoosesOnlyEnabledEntries)
 {
    auto* menu = new Menu(threeEntries(), GlobCreationInfo(100, 60));

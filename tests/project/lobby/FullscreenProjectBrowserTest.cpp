@@ -852,3 +852,29 @@ TEST_F(BrowserTest, AfterARenameOnATileTheKeysStillReachTheGridAndEveryListHasTh
    EXPECT_EQ(named(browser().getProjects()), "After");
    EXPECT_NE(ZbTest::readFile(space_ + "projects.txt").find("After "), std::string::npos);
 }
+
+TEST_F(BrowserTest, ARightClickSelectsItsTileAloneAndDeleteThenAsksAboutThatProject)
+{
+   openRoot(1920, 1080);
+   make(L"First");
+   make(L"Second");
+   browser().getGrid()->setSelectedItem(0);
+   auto* other = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(1));
+   ASSERT_NE(other, nullptr);
+   const std::string name = ZbTest::narrow(other->getSummary().name_);
+   Event right(eMouseRightPress);
+   right.mouse_.local = XY<int>(other->width() / 2, other->height() / 2);
+   right.mouse_.root = XY<int>(other->getX() + right.mouse_.local.x, other->getY() + right.mouse_.local.y);
+   other->handleEvent(right);
+   auto* menu = dynamic_cast<Menu*>(other->getOpenMenu());
+   ASSERT_NE(menu, nullptr);
+   EXPECT_GE(menu->width(), menu->calcNaturalWidth()) << "every entry's text shows whole";
+   EXPECT_EQ(browser().getGrid()->getSelectedItem(), 1) << "the grid's selection follows the menu's tile";
+   EXPECT_FALSE(browser().getGrid()->getItem(0)->getState()) << "one tile looks selected";
+   EXPECT_TRUE(other->getState());
+   delete menu;
+   key(134217811);
+   ASSERT_EQ(warnings().size(), 1u);
+   EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find(name), std::string::npos)
+      << "Delete asks about " << name << ": " << ZbTest::narrow(warnings()[0]->getText().getString());
+}
