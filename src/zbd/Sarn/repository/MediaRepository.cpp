@@ -140,11 +140,36 @@ void MediaRepository::initDescription()
    description_.number2_ = 0;
 }
 
+namespace {
+
+// A Sarn space works in the fixed layout. The arrangement the user chose is kept aside
+// meanwhile (in the preferences, so a restart there keeps it too) and comes back in any
+// other space.
+void keepWindowArrangement(bool isSarn)
+{
+   static const char* const kArrangement = "UI : Window Arrangement";
+   static const char* const kChosen = "UI : Window Arrangement Outside Sarn";
+   EditorPreferences& preferences = prefs();
+   if (isSarn) {
+      const int chosen = preferences.getPreference(kArrangement, -1);
+      if (!preferences.hasPreference(kChosen) && (chosen == UifStd::eFloating || chosen == UifStd::eFixed))
+         preferences.setPreference(kChosen, chosen);
+      UifStd::instance()->setWindowArrangement(UifStd::eFixed);
+      return;
+   }
+   if (!preferences.hasPreference(kChosen))
+      return;
+   const int chosen = preferences.getPreference(kChosen, int(UifStd::eFixed));
+   preferences.removePreference(kChosen);
+   UifStd::instance()->setWindowArrangement(chosen == UifStd::eFixed ? UifStd::eFixed : UifStd::eFloating);
+}
+
+} // namespace
+
 void MediaRepository::initForProjectSpace()
 {
    const bool isSarn = Connection::isSarnProjectSpace();
-   if (isSarn)
-      UifStd::instance()->setWindowArrangement(UifStd::eFixed);
+   keepWindowArrangement(isSarn);
    CookieJar::instance()->setDefaultCookieVersion(isSarn ? 1 : 0);
    const bool off = !isSarn;
    static const char* const kOffWhenSarn[] = {

@@ -8,6 +8,9 @@
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
+#include "support/OnExit.h"
+
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -330,5 +333,42 @@ TEST_F(RepositoryTest, AClipWithAParentIsListedAsASubclip)
           parent + "}")
             .c_str()))));
       EXPECT_EQ(int(repository_->makeRemoteFile(ZbSarn::TypedAssetID(MediaRepository::eClip, 12), clip).type_), type);
+   }
+}
+
+TEST_F(RepositoryTest, TheServerSpaceHasTheFixedLayoutAndTheOtherSpacesKeepTheUsersChoice)
+{
+   const std::string localFolder = homeFile("Local projects/");
+   std::filesystem::create_directories(localFolder);
+   const LightweightString<wchar_t> local = wide(localFolder);
+   const int before = prefs().getPreference("UI : Window Arrangement", -1);
+   const ZbTest::OnExit restore([before] {
+      if (before == -1)
+         prefs().removePreference("UI : Window Arrangement");
+      else
+         prefs().setPreference("UI : Window Arrangement", before);
+   });
+   const struct
+   {
+      const char* what;
+      int chosen;
+      int restarts; // starts of the program while the server space is current
+   } rows[] = {
+      {"floating windows chosen", UifStd::eFloating, 0},
+      {"floating windows chosen, a restart in the server space", UifStd::eFloating, 1},
+      {"the fixed layout chosen", UifStd::eFixed, 0},
+   };
+   for (const auto& row : rows) {
+      UifStd::instance()->setWindowArrangement(UifStd::eWindowArrangement(row.chosen));
+      enterSarnSpace();
+      MediaRepository::initForProjectSpace();
+      EXPECT_EQ(UifStd::getWindowArrangement(), UifStd::eFixed) << row.what << ": the server space works docked";
+      EXPECT_FALSE(prefs().getPreference("Behaviour : flexible layout", true)) << row.what;
+      for (int i = 0; i < row.restarts; ++i)
+         MediaRepository::initForProjectSpace();
+      ProjectSpacesManager::setCurrentProjectSpace(local);
+      MediaRepository::initForProjectSpace();
+      EXPECT_EQ(UifStd::getWindowArrangement(), row.chosen) << row.what << ": the user's choice again";
+      EXPECT_TRUE(prefs().getPreference("Behaviour : flexible layout", false)) << row.what;
    }
 }
