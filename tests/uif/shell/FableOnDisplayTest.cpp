@@ -4,6 +4,7 @@
 
 #include "OS/iHostImage.h"
 #include "fakes/PrivateXServer.h"
+#include "misc/ResourceStrings.h"
 #include "fakes/RabbitBroker.h"
 #include "fakes/SarnServer.h"
 #include "outside/toolkit/IconCache.h"
@@ -965,6 +966,211 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
    EXPECT_FALSE(projectTitle(shot, g));
    EXPECT_EQ(filesNamed(projects, "Summary.json"), before + 1);
 
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+namespace {
+
+// A rectangle of the window; x1 < 0 for none.
+struct Box
+{
+   int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+// The lowest line of blue text (the selected tile's name, drawn in the selection colour and
+// smoothed) inside a rectangle of the window; x1 < 0 for none.
+Box lowestBlueLine(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
+{
+   const auto blue = [](uint32_t p) { return int(p & 0xFF) > int((p >> 16) & 0xFF) + 60; };
+   Box box;
+   for (int y = std::min(y1, g.height) - 1; y >= std::max(0, y0); --y) {
+      bool any = false;
+      for (int x = std::max(0, x0); x < std::min(x1, g.width); ++x)
+         if (g.x + x < shot.width && g.y + y < shot.height && blue(shot.at(g.x + x, g.y + y))) {
+            any = true;
+            box.x0 = std::min(box.x0, x);
+            box.x1 = std::max(box.x1, x);
+         }
+      if (any) {
+         box.y1 = std::max(box.y1, y);
+         box.y0 = y;
+      } else if (box.x1 >= 0) {
+         break;
+      }
+   }
+   return box;
+}
+
+} // namespace
+
+// A rename on a tile as a person makes it: the keys still work the grid after it (Delete asks
+// about the project under its new name), a zoom rebuilds the tile with the new name, and the
+// tile's menu opens wide enough for its longest label.
+TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShowsItsLabelsWhole)
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Show hints", false);
+   prefs().removePreference("Project Browser : Num across");
+   prefs().removePreference("Project Browser : Num down");
+   const ZbTest::OnExit forget([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Show hints");
+      prefs().removePreference("Project Browser : Num across");
+      prefs().removePreference("Project Browser : Num down");
+   });
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   PrivateXServer::Picture shot;
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(newProject = lobbyButtons(shot = server_->screenshot(), g)); }, 60s))
+      << errorLog();
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Old name"));
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 30s))
+      << errorLog();
+   clickAt(g, back.x + back.length / 2, back.y + 4);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(lobbyButtons(shot = server_->screenshot(), g)); }, 30s));
+
+   // The first tile, under "New project...": a click selects it, and its name shows in the
+   // selection colour along its bottom row.
+   const int tileX0 = newProject.x, tileX1 = newProject.x + 300, tileY0 = newProject.y + 40, tileY1 = newProject.y + 290;
+   clickAt(g, (tileX0 + tileX1) / 2, (tileY0 + tileY1) / 2);
+   Box name;
+   const bool named = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         name = lowestBlueLine(shot, g, tileX0, tileY0, tileX1, tileY1);
+         return name.x1 - name.x0 > 20;
+      },
+      30s);
+   keep(shot, "rename-1-selected");
+   ASSERT_TRUE(named) << "the selected tile's name";
+   const Box oldName = name;
+
+   // A click on the name opens it for editing (a focus border round it); the new name typed
+   // over it, and Return.
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   clickAt(g, (name.x0 + name.x1) / 2, (name.y0 + name.y1) / 2);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] { return matching(shot = server_->screenshot(), g, focus, tileX0, name.y0 - 10, tileX1, name.y1 + 10) > 40; }, 30s))
+      << "the name's text box";
+   keep(shot, "rename-2-editing");
+   ASSERT_TRUE(server_->key(0xff57));
+   for (int i = 0; i < 8; ++i)
+      ASSERT_TRUE(server_->key(0xff08));
+   const std::string renamed = "A new and much longer name";
+   ASSERT_TRUE(server_->type(renamed));
+   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         name = lowestBlueLine(shot, g, tileX0, tileY0, tileX1, tileY1);
+         return matching(shot, g, focus, tileX0, name.y0 - 10, tileX1, name.y1 + 10) == 0 && name.x1 - oldName.x1 > 40;
+      },
+      30s))
+      << "the tile shows the longer name, not in a text box";
+   keep(shot, "rename-3-renamed");
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         return ZbTest::readFile((projects / "projects.txt").string()).find(renamed + " : ") != std::string::npos;
+      },
+      30s))
+      << "projects.txt: " << ZbTest::readFile((projects / "projects.txt").string());
+
+   // Delete, straight after: the question, its first line as wide as it is with the new name.
+   const std::vector<uint32_t> buttonFaces = ::buttonFaces();
+   ASSERT_TRUE(server_->key(0xffff));
+   Spot yes;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         yes = findRun(shot, g, buttonFaces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+         return bool(yes);
+      },
+      30s))
+      << "Delete asks, the keys working the grid after the rename\n"
+      << errorLog();
+   keep(shot, "rename-4-delete-asks");
+   // The question's lines in the text colour, between the title strip and the buttons: the
+   // first one names the project.
+   const auto at = [&](int x, int y) { return shot.at(g.x + x, g.y + y); };
+   // Light, smoothed text on the dialogue's face.
+   const auto ink = [](uint32_t p) { return (p & 0xFF) > 150 && ((p >> 8) & 0xFF) > 150 && ((p >> 16) & 0xFF) > 150; };
+   const uint32_t face = at(yes.x - 3, yes.y + 4);
+   int textX0 = yes.x - 3, top = yes.y;
+   while (textX0 > 0 && near(at(textX0 - 1, yes.y + 4), face))
+      --textX0;
+   while (top > 0 && near(at(textX0 + 2, top - 1), face))
+      --top;
+   const int textX1 = g.width - textX0;
+   // The first line of text from the top of the face down: its extent.
+   int lineX0 = g.width, lineX1 = -1;
+   bool inLine = false;
+   for (int y = top; y < yes.y - 4; ++y) {
+      bool any = false;
+      for (int x = textX0; x < textX1; ++x)
+         if (ink(at(x, y))) {
+            any = true;
+            lineX0 = std::min(lineX0, x);
+            lineX1 = std::max(lineX1, x);
+         }
+      if (inLine && !any)
+         break;
+      inLine = inLine || any;
+   }
+   ASSERT_GE(lineX1, 0) << "the question's first line";
+   const std::wstring asked = std::wstring(L"Delete the project ") + std::wstring(renamed.begin(), renamed.end()) + L"?";
+   EXPECT_NEAR(lineX1 - lineX0, UifStd::calcTextWidth(asked.c_str()), 4) << "the question names the new name";
+   // "Cancel", the second button, answers no.
+   const Spot cancel = findRun(shot, g, buttonFaces, 40, yes.x + yes.length + 1, yes.y, 3 * g.width / 4, yes.y + 1);
+   ASSERT_TRUE(cancel);
+   clickAt(g, cancel.x + cancel.length / 2, cancel.y + 4);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !findRun(shot = server_->screenshot(), g, buttonFaces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3); }, 30s));
+   EXPECT_EQ(filesNamed(projects, "Summary.json"), 1) << "kept";
+
+   // Control and the wheel over the grid zoom it out: the tiles are made again, smaller, and
+   // the first one still shows the new name.
+   ASSERT_TRUE(server_->movePointer(g.x + (tileX0 + tileX1) / 2, g.y + (tileY0 + tileY1) / 2));
+   server_->run("xdotool keydown ctrl click 5 keyup ctrl");
+   Box zoomed;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         // The grid is centred again: its first tile moved left.
+         zoomed = lowestBlueLine(shot, g, 0, tileY0, tileX1, tileY1);
+         return zoomed.x1 >= 0 && zoomed.y1 < name.y0 - 20;
+      },
+      30s))
+      << "the zoomed grid's smaller first tile";
+   keep(shot, "rename-5-zoomed");
+   EXPECT_NEAR(zoomed.x1 - zoomed.x0, name.x1 - name.x0, 2) << "the same name, the new one";
+
+   // A right click on the tile opens its menu, wide enough for its longest label.
+   const uint32_t menuFace = shown(UifStd::getColourScheme().menuBackground());
+   const int menuX = zoomed.x0 + 10, menuY = zoomed.y0 - 40;
+   ASSERT_TRUE(server_->movePointer(g.x + menuX, g.y + menuY));
+   ASSERT_TRUE(server_->click(3));
+   Spot menu;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         menu = findRun(shot, g, {menuFace}, 60, menuX, menuY + 2, menuX + 400, menuY + 12);
+         return bool(menu);
+      },
+      30s))
+      << "the tile's menu";
+   keep(shot, "rename-6-menu");
+   int widest = 0;
+   for (const LightweightString<wchar_t>& label : {resourceStrW(14483), ellipsisResourceStrW(10873), ellipsisResourceStrW(11993)})
+      widest = std::max(widest, UifStd::calcTextWidth(label));
+   EXPECT_GE(menu.length, widest + 22) << "every label whole after its indent";
+   ASSERT_TRUE(server_->key(0xff1b));
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
