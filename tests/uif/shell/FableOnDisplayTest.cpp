@@ -352,6 +352,12 @@ Spot lobbyButtons(const PrivateXServer::Picture& shot, const Geometry& g)
    return findRun(shot, g, buttonFaces(), 100, 0, 60, g.width / 2, g.height / 2);
 }
 
+// A dialogue's first button, in the middle of the screen; none while no dialogue shows.
+Spot dialogueButton(const PrivateXServer::Picture& shot, const Geometry& g)
+{
+   return findRun(shot, g, buttonFaces(), 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+}
+
 // A project's view: the run of "Back to lobby" at the top left, the lobby's buttons gone;
 // none otherwise.
 Spot projectTitle(const PrivateXServer::Picture& shot, const Geometry& g)
@@ -522,7 +528,7 @@ TEST_F(FableOnDisplay, APersonMakesOpensLeavesAndDeletesAProjectWithMouseAndKeys
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         yes = findRun(shot, g, buttonFaces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+         yes = dialogueButton(shot, g);
          return bool(yes);
       },
       30s))
@@ -1090,7 +1096,7 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         yes = findRun(shot, g, buttonFaces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
+         yes = dialogueButton(shot, g);
          return bool(yes);
       },
       30s))
@@ -1131,16 +1137,20 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    const Spot cancel = findRun(shot, g, buttonFaces, 40, yes.x + yes.length + 1, yes.y, 3 * g.width / 4, yes.y + 1);
    ASSERT_TRUE(cancel);
    clickAt(g, cancel.x + cancel.length / 2, cancel.y + 4);
-   ASSERT_TRUE(ZbTest::waitFor([&] { return !findRun(shot = server_->screenshot(), g, buttonFaces, 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3); }, 30s));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !dialogueButton(shot = server_->screenshot(), g); }, 30s));
    EXPECT_EQ(filesNamed(projects, "Summary.json"), 1) << "kept";
 
    // Control and the wheel over the grid zoom it out: the tiles are made again, smaller, and
    // the first one still shows the new name.
    ASSERT_TRUE(server_->movePointer(g.x + (tileX0 + tileX1) / 2, g.y + (tileY0 + tileY1) / 2));
-   server_->run("xdotool keydown ctrl click 5 keyup ctrl");
+   // A wheel step that came before the program saw Control held scrolls instead: the step is
+   // made again now and then until the grid has zoomed (one step more still shows the name).
+   int looks = 0;
    Box zoomed;
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
+         if (looks++ % 20 == 0)
+            server_->run("xdotool keydown ctrl click 5 keyup ctrl");
          shot = server_->screenshot();
          // The grid is centred again: its first tile moved left.
          zoomed = lowestBlueLine(shot, g, 0, tileY0, tileX1, tileY1);
