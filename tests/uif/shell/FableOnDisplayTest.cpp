@@ -1028,6 +1028,8 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
       prefs().removePreference("Project Browser : Num down");
    });
    const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   // The only project, the first tile: none that other tests of this program made stays.
+   std::filesystem::remove_all(projects);
    startProgram();
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
