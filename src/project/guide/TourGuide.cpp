@@ -144,6 +144,9 @@ void TourGuide::start(const std::vector<TourStage>& stages, uint32_t finishActio
       return;
    if (&stages != &stages_)
       stages_ = stages;
+   present_.clear();
+   for (const TourStage& stage : stages_)
+      present_.push_back(stage.getLocator() && stage.getLocator()->locate().glob);
    finishAction_ = finishAction;
    reveal(0);
 }
@@ -232,8 +235,11 @@ int TourGuide::handleGlobDeletion(const NotifyMsg& message)
    TourPanel* panel = panel_.get();
    if (!event || stages_.empty() || !panel || event->glob_ == panel)
       return 0;
-   for (const TourStage& stage : stages_) {
-      if (stage.getLocator() && stage.getLocator()->locate().glob)
+   // A stage whose widget was missing from the start is passed over when revealed; the tour
+   // ends only when a widget it showed or could show has gone.
+   for (size_t i = 0; i < stages_.size(); ++i) {
+      const TourStage& stage = stages_[i];
+      if (i >= present_.size() || !present_[i] || (stage.getLocator() && stage.getLocator()->locate().glob))
          continue;
       stages_.clear();
       GlobManager::requestDeletion(panel);

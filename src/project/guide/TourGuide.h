@@ -125,6 +125,9 @@ private:
    int isTouring(const NotifyMsg& message);
 
    std::vector<TourStage> stages_;
+   // Per stage, whether its widget was there when the tour started: only the loss of such a
+   // widget ends the tour.
+   std::vector<bool> present_;
    GlobHandle<TourPanel> panel_;
    std::list<Zb::Ptr<Zb::Guard>> guards_;
    uint32_t finishAction_ = 0;

@@ -154,6 +154,23 @@ TEST_F(TourGuideTest, DeletingAStageWidgetEndsTheTourWithoutItsFinish)
    EXPECT_FALSE(TourGuide::instance()->isRunning());
 }
 
+TEST_F(TourGuideTest, AnUnrelatedWidgetGoingLeavesATourWithAMissingStageRunning)
+{
+   // As when the offer's dialogue goes just after Yes, over a page without every widget.
+   widget("a");
+   Glob* b = widget("b");
+   Glob* dialogue = widget("dialogue");
+   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("absent", L"Missing"), stageAt("b", L"Third")}, kFinish);
+   delete dialogue;
+   Glib::runPendingCalls();
+   Glib::runPendingCalls();
+   EXPECT_EQ(shown(), "1/3 First Close Next") << "a stage missing from the start is passed over, not a reason to end";
+   delete b;
+   Glib::runPendingCalls();
+   Glib::runPendingCalls();
+   EXPECT_EQ(shown(), "none") << "a stage's widget that was there has gone";
+}
+
 TEST_F(TourGuideTest, StartingWithNoStagesChangesNothing)
 {
    widget("a");
