@@ -72,7 +72,7 @@ TEST_P(RecordMakingRows, EditingASourceWithNoRecordMakesTheRecordSequence)
    viewerTime.clear();
    run(c.command);
    EXPECT_TRUE(source->getEdit()->isImported());
-   EXPECT_THAT(Journal::lines(), Contains(StartsWith("createEmptyEdit(Interview (<res 10017>), 2, 4, 0, 0, made)")));
+   EXPECT_THAT(Journal::lines(), Contains(StartsWith("createEmptyEdit(Interview (Copy), 2, 4, 0, 0, made)")));
    const Cookie made(viewerCookie.c_str());
    ASSERT_FALSE(made.isNull()) << "the record viewer opens on the new sequence";
    EXPECT_EQ(EditManager::openEdit(made)->content().getLogType(), eLogSequence);

@@ -212,7 +212,7 @@ TEST_F(LogActions, TheFirstSubclipFlagsItsClipImportedAndConfirmingTheDialogueMa
    run("makeSubClip");
    auto* dialogue = dynamic_cast<YesNoDialogue*>(findGlob("YesNoDialogue"));
    ASSERT_NE(dialogue, nullptr);
-   EXPECT_EQ(narrow(dialogue->getText().getString()), "<res 12926>");
+   EXPECT_EQ(narrow(dialogue->getText().getString()), "Make subclips from the cue points?");
    Journal::clear();
    const Zb::Ptr<iUIAutomation::iWidget> yes = WidgetWrapperFactory::instance()->makeWrapper(dialogue->yesButton());
    dynamic_cast<iUIAutomation::iInvoke*>(yes.get())->invoke();
@@ -241,7 +241,7 @@ TEST_F(LogActions, SequenceCopiesAndCopiedSectionsAreMadeWithoutAskingThePermiss
    EXPECT_THAT(Journal::lines(), Contains(StartsWith("EditGlob::popOutCopy(2, false, true)")));
    v->getEdit()->content().setOriginalMaterial(1);
    run("copyMarkedSection");
-   EXPECT_TRUE(journalHas("makeMessage(<res 12899>)")) << "original material without marks";
+   EXPECT_TRUE(journalHas("makeMessage(Set marks first.)")) << "original material without marks";
    EXPECT_THAT(Journal::lines(), Not(Contains(StartsWith("TestPermissions::canCreate")))) << "neither asks";
 }
 
@@ -270,7 +270,7 @@ TEST_F(LogActions, TheMemoryReportShowsEachReclaimableBeforeAndAfterItGaveMemory
       at = out.find(part, at);
       ASSERT_NE(at, std::string::npos) << part << " in order in: " << out;
    }
-   EXPECT_TRUE(journalHas("makeMessage(<res 13363>)"));
+   EXPECT_TRUE(journalHas("makeMessage(The memory report is in the log.)"));
 }
 
 TEST_F(LogActions, NewSequenceChannelCountsAboveTwoFiftyFiveStayAtTwoFiftyFive)

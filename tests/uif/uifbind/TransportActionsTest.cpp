@@ -359,7 +359,7 @@ TEST_F(TransportActions, FocusMovesBetweenSourceRecordAndTheLastSource)
    Vob::setRecordMachine({});
    Journal::clear();
    run("switchToRecord");
-   EXPECT_TRUE(journalHas("makeMessage(<res 11009>)"));
+   EXPECT_TRUE(journalHas("makeMessage(There is no sequence in the record viewer.)"));
    setInLobby(true);
    Journal::clear();
    run("switchToRecord");

@@ -75,7 +75,7 @@ TEST_F(SarnExporterTest, EachOptionSetSendsItsRequestsInOrder)
       EXPECT_EQ(calls(first), c.calls) << c.what;
       if (!c.calls.empty()) {
          EXPECT_EQ(status, 1) << c.what;
-         EXPECT_TRUE(contains(lines(log), "0 <res 13688>")) << c.what;
+         EXPECT_TRUE(contains(lines(log), "0 Export complete")) << c.what;
       }
    }
    EXPECT_FALSE(sarn_.sequenceFile(5, "qorv_edit").empty()) << "the edit file is sent compressed";
@@ -149,7 +149,7 @@ TEST_F(SarnExporterTest, TheFirstFailureIsTheResultAndDoneIsLoggedOnlyOnSuccess)
       c.fail();
       const std::size_t first = sarn_.requests().size();
       EXPECT_EQ(exporter.doExport(sequence, NumRange()).status, c.status) << c.what;
-      EXPECT_FALSE(contains(lines(log), "0 <res 13688>")) << c.what;
+      EXPECT_FALSE(contains(lines(log), "0 Export complete")) << c.what;
       if (c.status == 0 && std::string(c.what).find("writes nothing") != std::string::npos) {
          EXPECT_TRUE(calls(first).empty()) << "nothing scanned, uploaded or deleted";
       }
@@ -178,7 +178,7 @@ TEST_F(SarnExporterTest, ALocalFileOfNoSizeStopsTheExportBeforeAnyUpload)
    const std::size_t first = sarn_.requests().size();
    EXPECT_EQ(exporter.doExport(sequence->getCookie(), NumRange()).status, 7);
    EXPECT_TRUE(calls(first).empty()) << "nothing is uploaded, rendered or exported";
-   EXPECT_TRUE(contains(lines(log), "4 <res 13680>")) << "the text names the file through $FILE$";
+   EXPECT_TRUE(contains(lines(log), "4 " + empty + " is empty and cannot be exported.")) << "the text names the file through $FILE$";
 
    writeFile(empty, "sound");
    EXPECT_EQ(exporter.doExport(sequence->getCookie(), NumRange()).status, 1);
