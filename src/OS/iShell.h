@@ -5,6 +5,7 @@
 #include "OS/iProcessManager.h"
 #include "OS/iSettings.h"
 
+#include <functional>
 #include <vector>
 
 // The desktop: file browser, documents and web addresses, standard folders, the user's
@@ -73,4 +74,8 @@ public:
    virtual Zb::Ptr<iSettings> getSettings(iSettings::eType type) const = 0;
    virtual Zb::Ptr<iHostImage> getIconForFile(const LightweightString<wchar_t>& path) const = 0;
    virtual void setScreensaverActive(bool active) const = 0;
+   // As viewDocument; then outcome is told, on any thread, whether the document or address
+   // was handed to an application that shows it (false when none could be started, as on a
+   // machine without a web browser).
+   virtual bool viewDocumentThen(const LightweightString<wchar_t>& path, const std::function<void(bool)>& outcome) const = 0;
 };

@@ -80,12 +80,17 @@ void Shell::revealFiles(const std::vector<LightweightString<wchar_t>>& paths) co
 
 bool Shell::viewDocument(const LightweightString<wchar_t>& path) const
 {
+   return viewDocumentThen(path, {});
+}
+
+bool Shell::viewDocumentThen(const LightweightString<wchar_t>& path, const std::function<void(bool)>& outcome) const
+{
    const std::string target = utf8Of(path);
    NSWorkspace* workspace = NSWorkspace::sharedWorkspace();
    if (hasWebScheme(target))
-      workspace->openURL(NSURL::URLWithString(target));
+      workspace->openURL(NSURL::URLWithString(target), outcome);
    else
-      workspace->openFile(target);
+      workspace->openFile(target, outcome);
    return true;
 }
 

@@ -26,6 +26,7 @@ public:
    Zb::Ptr<iSettings> getSettings(iSettings::eType type) const override;
    Zb::Ptr<iHostImage> getIconForFile(const LightweightString<wchar_t>& path) const override;
    void setScreensaverActive(bool active) const override;
+   bool viewDocumentThen(const LightweightString<wchar_t>& path, const std::function<void(bool)>& outcome) const override;
 
 private:
    // Any thread may ask for a store first; each is made once.

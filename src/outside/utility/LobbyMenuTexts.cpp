@@ -19,6 +19,7 @@ const ResourceStringEntry kTexts[] = {
    {13078, L"Choose an archive"},
    {13081, L"Video device"},
    {13085, L"Studio output board"},
+   {15650, L"No web browser could be started to show $ADDRESS$. Open that address in a browser to read the credits."},
    {13088, L"None"},
    {13120, L"Tooltips"},
    {13294, L"Output tests"},

@@ -20,11 +20,15 @@ bool onDesktop()
    return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Starts xdg-open on one target and reaps it in the background.
-bool launchOpener(std::string target)
+// Starts xdg-open on one target and reaps it in the background; outcome, when given, hears
+// whether it handed the target on.
+bool launchOpener(std::string target, const std::function<void(bool)>& outcome = {})
 {
-   if (target.empty() || !onDesktop())
+   if (target.empty() || !onDesktop()) {
+      if (outcome)
+         outcome(false);
       return false;
+   }
    // A target that looks like an option would be read as one.
    if (target[0] == '-')
       target.insert(0, "./");
@@ -35,18 +39,23 @@ bool launchOpener(std::string target)
       std::printf("NSWorkspace: no browser or viewer could be started for %s (xdg-open: %s)\n", target.c_str(),
                   std::strerror(error));
       std::fflush(stdout);
+      if (outcome)
+         outcome(false);
       return false;
    }
    // xdg-open ends once it has handed the target on; a failure there means nothing could
    // show it.
-   std::thread([pid, target] {
+   std::thread([pid, target, outcome] {
       int status = 0;
-      if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      const bool handedOn = waitpid(pid, &status, 0) != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      if (!handedOn) {
          std::printf("NSWorkspace: no browser or viewer could be started for %s (xdg-open %s %d)\n", target.c_str(),
                      WIFEXITED(status) ? "ended with" : "died of signal",
                      WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
          std::fflush(stdout);
       }
+      if (outcome)
+         outcome(handedOn);
    }).detach();
    return true;
 }
@@ -81,16 +90,16 @@ void NSWorkspace::activateFileViewerSelectingURLs(const std::vector<NSURL>& urls
    launchOpener(folder);
 }
 
-bool NSWorkspace::openURL(const NSURL& url)
+bool NSWorkspace::openURL(const NSURL& url, const std::function<void(bool)>& outcome)
 {
    record(eOpenURL, {url.absoluteString()});
-   return launchOpener(url.absoluteString());
+   return launchOpener(url.absoluteString(), outcome);
 }
 
-bool NSWorkspace::openFile(const std::string& path)
+bool NSWorkspace::openFile(const std::string& path, const std::function<void(bool)>& outcome)
 {
    record(eOpenFile, {path});
-   return launchOpener(path);
+   return launchOpener(path, outcome);
 }
 
 std::vector<NSWorkspace::Request> NSWorkspace::requests() const

@@ -4,6 +4,7 @@
 
 class NSImage;
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,9 +37,11 @@ public:
    // The file browser with those files selected. xdg-open cannot select, so on a desktop it
    // opens the folder of the first file.
    void activateFileViewerSelectingURLs(const std::vector<NSURL>& urls);
-   // True when the desktop's opener was started.
-   bool openURL(const NSURL& url);
-   bool openFile(const std::string& path);
+   // True when the desktop's opener was started. outcome, when given, is told whether the
+   // opener handed the target on: at once when it could not be started (or there is no
+   // desktop), else on a thread of its own when it ends.
+   bool openURL(const NSURL& url, const std::function<void(bool)>& outcome = {});
+   bool openFile(const std::string& path, const std::function<void(bool)>& outcome = {});
 
    // The file's icon for the desktop. There are no icon themes here: always null.
    NSImage* iconForFile(const std::string& path) const;

@@ -59,6 +59,7 @@ constexpr int kKeepPosition = -1234;
 // The addresses of the credits pages.
 const wchar_t* const kServerCreditsPage = L"https://www.example.com/fable/credits/server";
 const wchar_t* const kCreditsPage = L"https://www.example.com/fable/credits";
+const ResId kNoBrowserText = 15650;
 
 bool equalIgnoringCase(const LightweightString<wchar_t>& a, ResId id)
 {
@@ -85,6 +86,23 @@ const T* chosenPayload(const NotifyMsg& message)
    const auto* wrapped = change ? dynamic_cast<const WrappedData<T>*>(change->payload_.get()) : nullptr;
    return wrapped ? &wrapped->get() : nullptr;
 }
+
+// The message that no web browser could show a page, for the user-interface thread.
+class NoBrowserMessage : public iExecutableAction
+{
+public:
+   explicit NoBrowserMessage(const LightweightString<wchar_t>& address) : address_(address) {}
+   void execute() override
+   {
+      LightweightString<wchar_t> text = resourceStrW(kNoBrowserText);
+      static const wchar_t pattern[] = L"$ADDRESS$";
+      text.substitute(pattern, unsigned(std::wcslen(pattern)), address_.c_str(), unsigned(address_.size()));
+      makeMessage(UIString(text));
+   }
+
+private:
+   LightweightString<wchar_t> address_;
+};
 
 bool sarnSpaceExists()
 {
@@ -395,7 +413,12 @@ int BrowserSettingsMenu::runGPUTests(const NotifyMsg&)
 
 int BrowserSettingsMenu::showCredits(const NotifyMsg&)
 {
-   OS()->shell()->viewDocument(sarnSpaceExists() ? kServerCreditsPage : kCreditsPage);
+   const LightweightString<wchar_t> address(sarnSpaceExists() ? kServerCreditsPage : kCreditsPage);
+   // With no browser to show the page, the person is told where it is.
+   OS()->shell()->viewDocumentThen(address, [address](bool shown) {
+      if (!shown)
+         executeInMainThread(Zb::Ptr<iExecutableAction>(new NoBrowserMessage(address)));
+   });
    return 0;
 }
 

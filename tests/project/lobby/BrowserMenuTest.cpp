@@ -395,3 +395,13 @@ TEST_F(BrowserMenuTest, CommandsOpenTheirPanelsAndRunTheTests)
    Glib::runPendingCalls();
    EXPECT_FALSE(is_good_glob_ptr(log)) << "so does Escape";
 }
+
+TEST_F(BrowserMenuTest, CreditsWithNoBrowserToShowThemTellThePersonWhereTheyAre)
+{
+   // Tests run with no desktop, where no browser can be started.
+   pick("Credits");
+   const std::vector<std::string> messages = journalled("makeMessage");
+   ASSERT_EQ(messages.size(), 1u) << "a log line alone tells the person nothing";
+   EXPECT_NE(messages.front().find("https://www.example.com/fable/credits"), std::string::npos) << messages.front();
+   EXPECT_EQ(messages.front().find("$ADDRESS$"), std::string::npos);
+}
