@@ -125,7 +125,8 @@ void toggle_user_play_speed()
 
 void KeyBindingPanel::create()
 {
-   Journal::record("KeyBindingPanel::create");
+   GlobCreationInfo info;
+   create(&info);
 }
 
 void EditView::setStillsEnabled(bool enabled)

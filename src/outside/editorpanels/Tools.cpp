@@ -2,13 +2,16 @@
 
 #include "outside/editorpanels/ImageViewClient.h"
 
+#include "outside/toolkit/CommandButton.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/Journal.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 Toolbox::Toolbox(const configb&, int width, int height) : Glob(width, height)
 {
@@ -81,10 +84,55 @@ Glob* TestOutputsPanel::create(GlobCreationInfo*)
    return nullptr;
 }
 
+namespace {
+
+struct CommandEntry
+{
+   const wchar_t* label;
+   const char* command;
+};
+
+// A titled panel with a close button and one button per entry, each running its command.
+Glob* commandsPanel(const char* id, const wchar_t* title, const wchar_t* heading, const std::vector<CommandEntry>& entries)
+{
+   const int row = UifStd::getRowHeight();
+   const int gap = UifStd::getWidgetGap();
+   // Room for the title strip, the heading and a row per entry.
+   const int entryCount = int(entries.size());
+   StandardPanel::InitArgs args(18 * row, (entryCount + 4) * row + (entryCount + 2) * gap);
+   args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
+   auto* panel = new StandardPanel(args);
+   panel->setIdString(id);
+   panel->setBorder(panel->getDefaultBorder());
+   panel->setTitle(title);
+   panel->addStandardWidgets(1);
+   const Zb::Rectangle<int> area = panel->getUserArea();
+   const int width = area.x1 - area.x0;
+   Glob* above = panel->createChild<TextLabel>(GlobCreationInfo(width, row), Glob::UserTopLeft(0, 0), UIString(heading));
+   for (const CommandEntry& entry : entries) {
+      auto* button = panel->createChild<CommandButton>(
+         CommandButton::InitArgs(UIString(entry.label), entry.command, nullptr, LightweightString<char>(), width, row),
+         Glob::Below(gap, above));
+      button->setIdString(entry.command);
+      above = button;
+   }
+   return panel;
+}
+
+} // namespace
+
 Glob* KeyBindingPanel::create(GlobCreationInfo*)
 {
    Journal::record("KeyBindingPanel::create");
-   return nullptr;
+   return commandsPanel("KeyBindingPanel", L"Key assignments", L"Commands that no key starts:",
+                        {{L"First-run wizard...", "PrefsChooserTest"}, {L"Tutorials...", "TutorialBuilder"}});
+}
+
+Glob* UIAppearancePanel::create(GlobCreationInfo*)
+{
+   Journal::record("UIAppearancePanel::create");
+   return commandsPanel("UIAppearancePanel", L"Appearance", L"Language, keyboard and window arrangement:",
+                        {{L"First-run wizard...", "PrefsChooserTest"}});
 }
 
 VoiceOverPanel::InitArgs::InitArgs(const Zb::Ptr<Vob>& vob_) : vob(vob_) {}

@@ -136,13 +136,24 @@ public:
    static Glob* create(GlobCreationInfo* info);
 };
 
-// The key binding panel: its component creator (recorded, no widget) and the command that
-// opens it (recorded).
+// The key binding panel, stood in for by a centred panel "KeyBindingPanel" whose buttons run
+// the commands that no key starts by default: the first-run wizard ("PrefsChooserTest") and
+// the tutorials ("TutorialBuilder"). Its creator by type name and the command that opens it
+// make one each (recorded).
 class EDITORPANELS_API KeyBindingPanel
 {
 public:
    static Glob* create(GlobCreationInfo* info);
    static void create();
+};
+
+// The appearance panel, stood in for by a centred panel "UIAppearancePanel" whose button runs
+// the first-run wizard, where the language, the keyboard and the window arrangement are
+// chosen (recorded).
+class EDITORPANELS_API UIAppearancePanel
+{
+public:
+   static Glob* create(GlobCreationInfo* info);
 };
 
 // The voice-over recorder of a view, as a framed panel that keeps its view and records its

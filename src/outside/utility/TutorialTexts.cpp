@@ -9,6 +9,7 @@ const ResourceStringEntry kTexts[] = {
    {10284, L"Category"},
    {11665, L"Play"},
    {11677, L"Stop"},
+   {15651, L"There are no tutorials yet."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

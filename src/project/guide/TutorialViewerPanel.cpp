@@ -168,6 +168,8 @@ Glob* TutorialViewerPanel::create(GlobCreationInfo* info)
 
 namespace {
 
+const ResId kNoTutorialsText = 15651;
+
 void openTutorialBuilder()
 {
    TutorialsManager& store = TutorialsManager::instance();
@@ -180,6 +182,8 @@ void openTutorialBuilder()
       GlobManager::create("TutorialViewerPanel", info);
       return;
    }
+   // Nothing to show: the person is told rather than left with a button that does nothing.
+   makeMessage(UIString(kNoTutorialsText));
 }
 
 const CommandRegistrar tutorialBuilderCommand("TutorialBuilder", &openTutorialBuilder, UIString(999999),

@@ -138,6 +138,7 @@ void registerUiTypes()
    GlobManager::registerUiComponentType("LanguageSetupPanel", &LanguageSetupPanel::create, true);
    GlobManager::registerUiComponentType("TestOutputsPanel", &TestOutputsPanel::create, true);
    GlobManager::registerUiComponentType("KeyBindingPanel", static_cast<Glob* (*)(GlobCreationInfo*)>(&KeyBindingPanel::create), true);
+   GlobManager::registerUiComponentType("UIAppearancePanel", &UIAppearancePanel::create, true);
    GlobManager::registerUiComponentType("tilev", &TileView::create, true);
    GlobManager::registerUiComponentType("PlayoutViewer", &PlayoutViewer::create, true);
    GlobManager::registerUiComponentType("VoiceOverPanel", &VoiceOverPanel::create, true);

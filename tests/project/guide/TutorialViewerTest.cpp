@@ -14,6 +14,7 @@
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/KeybindingManager.h"
 #include "outside/utility/StringConversion.h"
 #include "project/guide/HintManager.h"
@@ -104,8 +105,10 @@ const Tutorial::UIComponent kLabel{"Look here", XY<double>(0.7, 0.1), XY<double>
 
 TEST_F(TutorialViewerPanelTest, TheBuilderCommandOpensTheFirstTutorialInItsAdminForm)
 {
+   Journal::clear();
    EXPECT_TRUE(CommandMap::instance()->callCommand("TutorialBuilder", Cmd::Context(Cmd::eSingleCall)));
    EXPECT_FALSE(ZbTest::findWidget("TutorialViewerPanel")) << "no tutorials: nothing opens";
+   EXPECT_EQ(Journal::count("makeMessage"), 1u) << "but the person is told, rather than left with a control that does nothing";
 
    stored(L"Later", L"B category");
    const Zb::Ptr<Tutorial> first = stored(L"First", L"A category");

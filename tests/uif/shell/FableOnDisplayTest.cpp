@@ -11,6 +11,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/tutorials/TutorialsManager.h"
 #include "outside/utility/GlobalConfig.h"
 #include "uif/shell/StartupWallpaper.h"
 
@@ -366,6 +367,20 @@ Spot projectTitle(const PrivateXServer::Picture& shot, const Geometry& g)
    return back && !lobbyButtons(shot, g) ? back : Spot();
 }
 
+// The lobby's "New project..." once the lobby shows (bounded); none otherwise. The last
+// screenshot is left in `shot`.
+Spot awaitLobby(PrivateXServer& server, const Geometry& g, PrivateXServer::Picture& shot)
+{
+   Spot newProject;
+   ZbTest::waitFor(
+      [&] {
+         shot = server.screenshot();
+         return bool(newProject = lobbyButtons(shot, g));
+      },
+      60s);
+   return newProject;
+}
+
 } // namespace
 
 void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name)
@@ -569,14 +584,8 @@ TEST_F(FableOnDisplay, AProjectInTheFloatingArrangementShowsItsTitleAndF5ItsCont
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
    const Geometry g = geometry(window);
    PrivateXServer::Picture shot;
-   Spot newProject;
-   ASSERT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         return bool(newProject = lobbyButtons(shot, g));
-      },
-      60s))
-      << errorLog();
+   const Spot newProject = awaitLobby(*server_, g, shot);
+   ASSERT_TRUE(newProject) << errorLog();
    ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Floating"));
    Spot back;
    ASSERT_TRUE(ZbTest::waitFor(
@@ -1183,6 +1192,170 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
       widest = std::max(widest, UifStd::calcTextWidth(label));
    EXPECT_GE(menu.length, widest + 22) << "every label whole after its indent";
    ASSERT_TRUE(server_->key(0xff1b));
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A new user's way to the guides, with mouse and keys only: the offer of the Edit page's
+// tour accepted shows the tour's first stage; in the lobby, the settings menu's "Key
+// assignments..." opens a panel whose buttons reach the tutorial viewer and, after
+// "Appearance...", the first-run wizard. Each step checked on the screenshot.
+namespace {
+
+// The box around the pixels of the window that differ between two screenshots (window
+// coordinates, top-down, x1 and y1 past the last); empty (count 0) when none does.
+struct Box
+{
+   int x0 = 1 << 30, y0 = 1 << 30, x1 = 0, y1 = 0, count = 0;
+};
+
+Box changedBox(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int left = 0,
+               int right = 1 << 30)
+{
+   Box box;
+   for (int y = 0; y < g.height; ++y)
+      for (int x = left; x < std::min(right, g.width); ++x)
+         if (!near(before.at(g.x + x, g.y + y), now.at(g.x + x, g.y + y))) {
+            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1), box.count + 1};
+         }
+   return box;
+}
+
+} // namespace
+
+TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesTheTutorialsAndTheWizard)
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 1);
+   const ZbTest::OnExit forget([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+   // A tutorial for the viewer to show, and hints and offers on, none made yet.
+   TutorialsManager& store = TutorialsManager::instance();
+   store.reload();
+   const Zb::Ptr<Tutorial> tutorial = store.createTutorial(L"First cut", L"Basics");
+   ASSERT_TRUE(tutorial);
+   const ZbTest::OnExit forgetTutorial([tutorial] { TutorialsManager::instance().deleteTutorial(tutorial); });
+   HintManager::instance()->setHintsEnabled(true, true);
+
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const std::vector<uint32_t> faces = buttonFaces();
+   PrivateXServer::Picture shot;
+   const Spot newProject = awaitLobby(*server_, g, shot);
+   ASSERT_TRUE(newProject) << errorLog();
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Guided"));
+
+   // The offer: a dialogue in the middle of the screen with two buttons, OK (yes) the first.
+   Spot yes;
+   const bool offered = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         yes = projectTitle(shot, g) ? findRun(shot, g, faces, 30, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3)
+                                     : Spot();
+         return bool(yes);
+      },
+      60s);
+   keep(shot, "guides-1-offer");
+   ASSERT_TRUE(offered) << "the Edit page's tour is offered\n" << errorLog();
+   const PrivateXServer::Picture offer = shot;
+   clickAt(g, yes.x + yes.length / 2, yes.y + 4);
+   // Accepted: the offer goes and the first stage shows beside its widget, in a panel whose
+   // Next button has the keyboard focus (its focus border).
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   const bool staged = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(offer, shot, g, yes.x, yes.y, yes.x + yes.length, yes.y + 8) > 20 &&
+                matching(shot, g, focus, 0, 60, g.width, g.height) > 40;
+      },
+      30s);
+   keep(shot, "guides-2-stage");
+   ASSERT_TRUE(staged) << "the tour's first stage shows\n" << errorLog();
+
+   // Back in the lobby, the settings button at the top right opens the menu.
+   const Spot back = projectTitle(shot, g);
+   ASSERT_TRUE(back);
+   clickAt(g, back.x + back.length / 2, back.y + 4);
+   ASSERT_TRUE(awaitLobby(*server_, g, shot)) << "the lobby again";
+   keep(shot, "guides-3-lobby");
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   const PrivateXServer::Picture lobby = shot;
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   const bool menu = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(lobby, shot, g, g.width / 2, 0, g.width, g.height / 2) > 2000;
+      },
+      30s);
+   keep(shot, "guides-4-menu");
+   ASSERT_TRUE(menu) << "the settings menu";
+
+   // "Key assignments...", the fourth row of the menu: after a header, "Manage project
+   // spaces..." and a header. A panel in the middle with a button per command shows. The
+   // menu drops below the settings button, wider than it on its left (whose column, taking
+   // the button's pressed look, is left out).
+   const auto pickRow = [&](const PrivateXServer::Picture& before, int index) {
+      const Box opened = changedBox(before, shot, g, g.width / 2, g.width - 4 * row);
+      clickAt(g, opened.x0 + 4 * row, opened.y0 + 1 + index * row + row / 2);
+   };
+   // A panel that shows over `before`: the box of what changed (with a button in it when
+   // `buttons`).
+   Box panel;
+   const auto panelShows = [&](const PrivateXServer::Picture& before, int least, bool buttons) {
+      return ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            panel = changedBox(before, shot, g);
+            return panel.count > least && panel.x0 > g.width / 8 && panel.x1 < 7 * g.width / 8 &&
+                   (!buttons || findRun(shot, g, faces, 30, panel.x0, panel.y0, panel.x1, panel.y1));
+         },
+         30s);
+   };
+   pickRow(lobby, 3);
+   const bool keys = panelShows(lobby, 2000, true);
+   keep(shot, "guides-5-key-assignments");
+   ASSERT_TRUE(keys) << "the key assignments panel\n" << errorLog();
+   // Its second button, "Tutorials...": the tutorial viewer, large in the middle.
+   const Spot wizardButton = findRun(shot, g, faces, 30, panel.x0, panel.y0, panel.x1, panel.y1);
+   const Spot tutorialsButton = findRun(shot, g, faces, 30, panel.x0, wizardButton.y + row, panel.x1, panel.y1);
+   ASSERT_TRUE(tutorialsButton) << "a button for the tutorials under the wizard's";
+   const PrivateXServer::Picture withKeys = shot;
+   clickAt(g, tutorialsButton.x + tutorialsButton.length / 2, tutorialsButton.y + 4);
+   const bool viewer = panelShows(withKeys, 40000, false);
+   keep(shot, "guides-6-tutorials");
+   ASSERT_TRUE(viewer) << "the tutorial viewer\n" << errorLog();
+
+   // The menu again, "Appearance..." (the row under): its panel's button opens the wizard.
+   const PrivateXServer::Picture withViewer = shot;
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(withViewer, shot, g, g.width / 2, 0, g.width, g.height / 2) > 2000;
+      },
+      30s))
+      << "the settings menu again";
+   pickRow(withViewer, 4);
+   const bool appearance = panelShows(withViewer, 2000, true);
+   keep(shot, "guides-7-appearance");
+   ASSERT_TRUE(appearance) << "the appearance panel\n" << errorLog();
+   const Spot wizard = findRun(shot, g, faces, 30, panel.x0, panel.y0, panel.x1, panel.y1);
+   const PrivateXServer::Picture withAppearance = shot;
+   clickAt(g, wizard.x + wizard.length / 2, wizard.y + 4);
+   const bool wizardShows = panelShows(withAppearance, 40000, false);
+   keep(shot, "guides-8-wizard");
+   ASSERT_TRUE(wizardShows) << "the first-run wizard\n" << errorLog();
+   // 25 by 17 rows, in the middle.
+   EXPECT_NEAR(panel.x1 - panel.x0, 25 * row, 2 * row);
+   EXPECT_NEAR(panel.y1 - panel.y0, 17 * row, 2 * row);
+   EXPECT_NEAR((panel.x0 + panel.x1) / 2, g.width / 2, row);
+
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
