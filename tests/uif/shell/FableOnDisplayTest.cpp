@@ -1204,15 +1204,15 @@ namespace {
 
 // The box around the pixels of the window that differ between two screenshots (window
 // coordinates, top-down, x1 and y1 past the last); empty (count 0) when none does.
-struct Box
+struct ChangedBox
 {
    int x0 = 1 << 30, y0 = 1 << 30, x1 = 0, y1 = 0, count = 0;
 };
 
-Box changedBox(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int left = 0,
+ChangedBox changedBox(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int left = 0,
                int right = 1 << 30)
 {
-   Box box;
+   ChangedBox box;
    for (int y = 0; y < g.height; ++y)
       for (int x = left; x < std::min(right, g.width); ++x)
          if (!near(before.at(g.x + x, g.y + y), now.at(g.x + x, g.y + y))) {
@@ -1301,12 +1301,12 @@ TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesThe
    // menu drops below the settings button, wider than it on its left (whose column, taking
    // the button's pressed look, is left out).
    const auto pickRow = [&](const PrivateXServer::Picture& before, int index) {
-      const Box opened = changedBox(before, shot, g, g.width / 2, g.width - 4 * row);
+      const ChangedBox opened = changedBox(before, shot, g, g.width / 2, g.width - 4 * row);
       clickAt(g, opened.x0 + 4 * row, opened.y0 + 1 + index * row + row / 2);
    };
    // A panel that shows over `before`: the box of what changed (with a button in it when
    // `buttons`).
-   Box panel;
+   ChangedBox panel;
    const auto panelShows = [&](const PrivateXServer::Picture& before, int least, bool buttons) {
       return ZbTest::waitFor(
          [&] {
