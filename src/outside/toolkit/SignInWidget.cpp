@@ -35,9 +35,11 @@ SignInWidget::SignInWidget(const GlobCreationInfo& info) : Glob(info)
    GlobCreationInfo field(info.width, row);
    user_ = createChild<TextBox>(field);
    user_->setIdString("UserName");
+   user_->setGhostLabel(UIString(L"User name"));
    user_->setPos(0, height() - row);
    password_ = createChild<PasswordTextBox>(field);
    password_->setIdString("Password");
+   password_->setGhostLabel(UIString(L"Password"));
    password_->setPos(0, height() - 2 * row - UifStd::getWidgetGap());
    for (TextBox* box : {user_, static_cast<TextBox*>(password_)}) {
       box->setCallback(TextBox::eTyped, forward(this, typedCharMsg));

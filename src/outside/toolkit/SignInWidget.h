@@ -17,7 +17,8 @@ public:
    bool concealsText() const override { return true; }
 };
 
-// The user name and password fields of a sign-in page, one above the other. Each key typed
+// The user name and password fields of a sign-in page, one above the other, each naming
+// itself ("User name", "Password") while it is empty and without the keys. Each key typed
 // in either field sends the widget's parent "TypedChar"; Return in either sends
 // "StartLogin" (sendMsg, this widget as sender). User-interface thread only.
 class TOOLKIT_API SignInWidget : public Glob

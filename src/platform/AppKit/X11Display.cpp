@@ -45,7 +45,6 @@ constexpr uint32_t kIconicState = 3;
 constexpr uint32_t kNormalState = 1;
 constexpr uint32_t kSizeHintUSPosition = 1, kSizeHintPPosition = 4, kSizeHintMinSize = 16,
                    kSizeHintMaxSize = 32;
-constexpr uint32_t kNetWmStateAdd = 1;
 // Glyphs of the X cursor font (the mask glyph follows each).
 constexpr uint16_t kGlyphArrow = 68, kGlyphIBeam = 152, kGlyphNotAllowed = 30, kGlyphCopy = 90,
                    kGlyphLeftRight = 108, kGlyphUpDown = 116, kGlyphNorthEastSouthWest = 12,

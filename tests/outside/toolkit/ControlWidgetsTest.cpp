@@ -206,6 +206,13 @@ TEST_F(ToolkitFixture, TabbedDialogueSelectsPagesByNameAndByItsTabs)
    EXPECT_EQ(dialogue->selectionCount(), 1u) << "a change without notify is not counted";
 }
 
+TEST_F(ToolkitFixture, TheSignInFieldsNameThemselvesWhileEmpty)
+{
+   SignInWidget fields(GlobCreationInfo(200, SignInWidget::calcHeight()));
+   EXPECT_EQ(str(fields.getUserNameBox()->getGhostLabel().getString()), L"User name");
+   EXPECT_EQ(str(fields.getPasswordBox()->getGhostLabel().getString()), L"Password");
+}
+
 TEST_F(ToolkitFixture, DropDownMenuButtonNamesItsSelectedEntry)
 {
    DropDownMenuButton button(GlobCreationInfo(100, 20));

@@ -233,6 +233,9 @@ TEST_F(BrowserTest, TheGridHoldsWholeRowsAndAtLeastOnePage)
 
 TEST_F(BrowserTest, TheProjectListFileLinesUpItsNamesAndKeepsTheFirstOfEqualNames)
 {
+   // List order by cookie, so that the first "ab" made is the first in list order (never
+   // used, the projects would tie in the default order).
+   prefs().setPreference("Project Browser : Sort", int(ProjectList::eCookieOrder));
    const Cookie first = make(L"ab");
    const Cookie accented = make(L"\u00e9t\u00e9s");
    make(L"ab");

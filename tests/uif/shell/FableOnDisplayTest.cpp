@@ -674,10 +674,11 @@ TEST_F(FableOnDisplay, APersonAddsTheStudiosServerSignsInAndOpensOneOfItsProject
    const uint32_t field = shown(UifStd::getColourScheme().fieldBackground(0));
    const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
    const int row = UifStd::getRowHeight();
-   const int fieldWidth = 15 * row;
+   // The server form's boxes have their titles at their left; the sign-in fields are 15 rows.
+   const int fieldWidth = 6 * row;
    PrivateXServer::Picture shot;
    // The fields of a form in the middle of the screen, top first: runs of the field colour
-   // as wide as a field.
+   // at least as wide as a field.
    auto fields = [&](const PrivateXServer::Picture& picture) {
       std::vector<Spot> found;
       int y = g.height / 8;
