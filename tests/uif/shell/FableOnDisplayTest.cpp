@@ -9,6 +9,7 @@
 #include "fakes/SarnServer.h"
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/tutorials/TutorialsManager.h"
@@ -381,6 +382,14 @@ Spot awaitLobby(PrivateXServer& server, const Geometry& g, PrivateXServer::Pictu
    return newProject;
 }
 
+// The server spaces a program of this test left in the shared home: none from here on, so
+// that the next program starts as on a first start.
+void forgetServerSpaces()
+{
+   std::error_code ignored;
+   std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"), ignored);
+}
+
 } // namespace
 
 void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name)
@@ -666,6 +675,7 @@ TEST_F(FableOnDisplay, APersonAddsTheStudiosServerSignsInAndOpensOneOfItsProject
          GlobalConfig().removeValue("", setting.first);
       GlobalConfig().persist();
       prefs().removePreference("UI : Show hints");
+      forgetServerSpaces();
    });
    startProgram();
    uint32_t window = 0;
@@ -800,6 +810,7 @@ TEST_F(FableOnDisplay, WithoutAServerAPersonReachesTheLocalLobbyCancelsTheFormAn
    const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
    prefs().setPreference("UI : Show hints", false);
    const ZbTest::OnExit forget([] { prefs().removePreference("UI : Show hints"); });
+   forgetServerSpaces();
    // Projects other tests of this program left in the shared home stay as they are.
    const int before = filesNamed(projects, "Summary.json");
    startProgram();

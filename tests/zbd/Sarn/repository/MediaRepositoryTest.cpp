@@ -359,6 +359,9 @@ TEST_F(RepositoryTest, TheServerSpaceHasTheFixedLayoutAndTheOtherSpacesKeepTheUs
       {"the fixed layout chosen", UifStd::eFixed, 0},
    };
    for (const auto& row : rows) {
+      // Chosen outside the server space (an earlier test may have left it current).
+      ProjectSpacesManager::setCurrentProjectSpace(local);
+      MediaRepository::initForProjectSpace();
       UifStd::instance()->setWindowArrangement(UifStd::eWindowArrangement(row.chosen));
       enterSarnSpace();
       MediaRepository::initForProjectSpace();
