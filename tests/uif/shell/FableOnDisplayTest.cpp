@@ -1168,12 +1168,14 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    ASSERT_TRUE(server_->movePointer(g.x + (tileX0 + tileX1) / 2, g.y + (tileY0 + tileY1) / 2));
    // A wheel step that came before the program saw Control held scrolls instead: the step is
    // made again now and then until the grid has zoomed (one step more still shows the name).
-   int looks = 0;
+   int looks = 0, steps = 0;
    Box zoomed;
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
-         if (looks++ % 20 == 0)
+         if (looks++ % 150 == 0) {
             server_->run("xdotool keydown ctrl click 5 keyup ctrl");
+            ++steps;
+         }
          shot = server_->screenshot();
          // The grid is centred again: its first tile moved left.
          zoomed = lowestBlueLine(shot, g, 0, tileY0, tileX1, tileY1);
@@ -1182,7 +1184,11 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
       30s))
       << "the zoomed grid's smaller first tile";
    keep(shot, "rename-5-zoomed");
-   EXPECT_NEAR(zoomed.x1 - zoomed.x0, name.x1 - name.x0, 2) << "the same name, the new one";
+   // Two steps (the first one slow to show) make the tile too small for the whole name.
+   if (steps == 1)
+      EXPECT_NEAR(zoomed.x1 - zoomed.x0, name.x1 - name.x0, 2) << "the same name, the new one";
+   else
+      EXPECT_LE(zoomed.x1 - zoomed.x0, name.x1 - name.x0 + 2) << "the new name, or as much as the tile holds";
 
    // A right click on the tile opens its menu, wide enough for its longest label.
    const uint32_t menuFace = shown(UifStd::getColourScheme().menuBackground());
