@@ -1029,6 +1029,28 @@ Box lowestBlueLine(const PrivateXServer::Picture& shot, const Geometry& g, int x
    return box;
 }
 
+// A screenshot-taker for waits whose condition measures the picture: it answers only frames
+// the next screenshot repeats, so a frame caught half presented under load is never measured.
+class SettledShots
+{
+public:
+   SettledShots(PrivateXServer& server, const Geometry& g) : server_(server), g_(g) {}
+
+   // The newest screenshot when the one before it was alike; an empty picture otherwise.
+   PrivateXServer::Picture take()
+   {
+      PrivateXServer::Picture now = server_.screenshot();
+      const bool same = !last_.pixels.empty() && changed(last_, now, g_, 0, 0, g_.width, g_.height) == 0;
+      last_ = now;
+      return same ? now : PrivateXServer::Picture();
+   }
+
+private:
+   PrivateXServer& server_;
+   const Geometry& g_;
+   PrivateXServer::Picture last_;
+};
+
 } // namespace
 
 // A rename on a tile as a person makes it: the keys still work the grid after it (Delete asks
@@ -1070,10 +1092,12 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    // selection colour along its bottom row.
    const int tileX0 = newProject.x, tileX1 = newProject.x + 300, tileY0 = newProject.y + 40, tileY1 = newProject.y + 290;
    clickAt(g, (tileX0 + tileX1) / 2, (tileY0 + tileY1) / 2);
+   SettledShots settled(*server_, g);
    Box name;
    const bool named = ZbTest::waitFor(
       [&] {
-         shot = server_->screenshot();
+         if ((shot = settled.take()).pixels.empty())
+            return false;
          name = lowestBlueLine(shot, g, tileX0, tileY0, tileX1, tileY1);
          return name.x1 - name.x0 > 20;
       },
@@ -1098,7 +1122,8 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    ASSERT_TRUE(server_->key(0xff0d));
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
-         shot = server_->screenshot();
+         if ((shot = settled.take()).pixels.empty())
+            return false;
          name = lowestBlueLine(shot, g, tileX0, tileY0, tileX1, tileY1);
          return matching(shot, g, focus, tileX0, name.y0 - 10, tileX1, name.y1 + 10) == 0 && name.x1 - oldName.x1 > 40;
       },
@@ -1118,7 +1143,8 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    Spot yes;
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
-         shot = server_->screenshot();
+         if ((shot = settled.take()).pixels.empty())
+            return false;
          yes = dialogueButton(shot, g);
          return bool(yes);
       },
@@ -1176,7 +1202,8 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
             server_->run("xdotool keydown ctrl click 5 keyup ctrl");
             ++steps;
          }
-         shot = server_->screenshot();
+         if ((shot = settled.take()).pixels.empty())
+            return false;
          // The grid is centred again: its first tile moved left.
          zoomed = lowestBlueLine(shot, g, 0, tileY0, tileX1, tileY1);
          return zoomed.x1 >= 0 && zoomed.y1 < name.y0 - 20;
@@ -1198,7 +1225,8 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    Spot menu;
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
-         shot = server_->screenshot();
+         if ((shot = settled.take()).pixels.empty())
+            return false;
          menu = findRun(shot, g, {menuFace}, 60, menuX, menuY + 2, menuX + 400, menuY + 12);
          return bool(menu);
       },
