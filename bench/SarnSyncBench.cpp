@@ -205,7 +205,9 @@ void BM_SarnFirstSync(benchmark::State& state)
    const int assets = int(state.range(0));
    ZbSarn::Connection::instance()->setCurrentProjectID(ZbSarn::DatabaseID(projectOf(assets)));
    space.setSyncedProjectUUID(OS()->utils()->generateUUID());
-   int run = 0;
+   // Counted across repetitions too: each one calls this function again, and a folder met
+   // before has its last synchronisation time.
+   static int run = 0;
    for (auto _ : state) {
       state.PauseTiming();
       // A project never synchronised: every listed item is fetched and imported.
