@@ -4,7 +4,8 @@
 // 10 settings over a four-level split tree, read back and applied to the dividers and the
 // components' settings), against what a C++ programmer would write: the same JSON made and
 // parsed with nlohmann::ordered_json and written with std::ofstream, the settings text
-// written and scanned line by line. Goal: at most 2 times the plain version.
+// written and scanned line by line. Every save holds a change, so both write both files.
+// Goal: at most 2 times the plain version.
 //
 // A page switch from Log to Edit (save the Log page, tear it down, build the Edit page,
 // restore its state), against building the same Edit page's widgets with no state files.
@@ -98,6 +99,14 @@ struct BenchPage
       block.set("Bin", "B0000000000000007");
       return block;
    }
+   // Each save holds something new, as after a person's work: the record's time and the top
+   // divider move, so both files must be written.
+   void change(configb& block, int turn)
+   {
+      block.set("Record", LightweightString<char>(
+                             (R"({"id":"E0000000000000012","t":)" + std::to_string(turn % 1000) + R"(.5,"in":2,"sel":{}})").c_str()));
+      root->setSplitValue(turn % 2 ? 0.45f : 0.4f);
+   }
 };
 
 BenchPage& page()
@@ -111,8 +120,10 @@ void BM_StateFilesSaveAndRestore(benchmark::State& state)
    BenchPage& p = page();
    const LightweightString<wchar_t> statePath = widePath(p.folder + "UIState.txt");
    const LightweightString<wchar_t> pagePath = widePath(p.folder + "Edit.txt");
-   const configb block = p.stateBlock();
+   configb block = p.stateBlock();
+   int turn = 0;
    for (auto _ : state) {
+      p.change(block, turn++);
       FixedLayoutProjectView::writeStateBlock(statePath, block);
       FixedLayoutProjectView::writePageFile(pagePath, p.components, p.root);
       const configb read = FixedLayoutProjectView::readStateBlock(statePath);
@@ -153,8 +164,10 @@ void BM_StateFilesPlainJSON(benchmark::State& state)
    BenchPage& p = page();
    const std::string statePath = p.folder + "plain-UIState.txt";
    const std::string pagePath = p.folder + "plain-Edit.txt";
-   const configb block = p.stateBlock();
+   configb block = p.stateBlock();
+   int turn = 0;
    for (auto _ : state) {
+      p.change(block, turn++);
       {
          std::ofstream out(statePath, std::ios::trunc);
          out << "{\n";

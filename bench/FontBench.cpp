@@ -1,5 +1,6 @@
 // Measuring label texts with a font and its line cache, against cairo's text extents for the
-// same font file, which is what a C++ programmer on Linux would call directly.
+// same font file, which is what a C++ programmer on Linux would call directly: each call
+// without a cache, and kept by text as the font keeps its lines.
 #include "OS/LightweightString.h"
 #include "OS/Mac/Font.h"
 
@@ -8,6 +9,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -67,5 +69,30 @@ void BM_CairoTextExtents(benchmark::State& state)
    cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoTextExtents);
+
+// The pair of BM_FontMeasureCached: cairo's extents kept by text, as the font keeps its lines.
+void BM_CairoTextExtentsCached(benchmark::State& state)
+{
+   const Zb::Ptr<Font> font = makeFont();
+   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+   cairo_t* cr = cairo_create(surface);
+   cairo_set_font_face(cr, CTFontGetCairoFontFace(font->ctFont()));
+   cairo_set_font_size(cr, CTFontGetSize(font->ctFont()));
+   std::unordered_map<std::string, double> advances;
+   int i = 0;
+   for (auto _ : state) {
+      const char* text = kUtf8Texts[i++ % 5];
+      auto found = advances.find(text);
+      if (found == advances.end()) {
+         cairo_text_extents_t extents;
+         cairo_text_extents(cr, text, &extents);
+         found = advances.emplace(text, extents.x_advance).first;
+      }
+      benchmark::DoNotOptimize(found->second);
+   }
+   cairo_destroy(cr);
+   cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoTextExtentsCached);
 
 } // namespace

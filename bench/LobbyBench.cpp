@@ -36,6 +36,7 @@
 #include <png.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -101,10 +102,9 @@ void listedSizes(benchmark::internal::Benchmark* bench)
 // Goal: at most 1.3x BM_FilesystemWalk at every size, the time per project (the "project"
 // rate) flat from 1,000 to 100,000 projects. Beside the walk, the list also checks that
 // each summary is a regular file within its size bound, keeps one folder per cookie, and
-// sorts letter case ignored with equal names in cookie order. It reads the summaries on up
-// to eight threads from 256 projects each: 0.64x, 0.77x and 0.9x the walk in wall time at
-// 1,000, 10,000 and 100,000 on a loaded machine (the "project" rate counts the calling
-// thread's time only).
+// sorts letter case ignored with equal names in cookie order. Both read the summaries on up
+// to eight threads from 256 projects each (the "project" rate counts the calling thread's
+// time only).
 void BM_ProjectList(benchmark::State& state)
 {
    const LightweightString<wchar_t> space = wide(listedSpace(int(state.range(0))));
@@ -124,25 +124,43 @@ struct Plain
    int64_t lastUsed = 0;
 };
 
+// The same walk on the same threads as the list: the folders found, then their summaries read
+// on up to eight threads from 256 projects each, then one sort.
 void BM_FilesystemWalk(benchmark::State& state)
 {
    const std::string space = listedSpace(int(state.range(0)));
+   constexpr size_t kPerThread = 256;
+   constexpr size_t kMostThreads = 8;
    for (auto _ : state) {
+      std::vector<fs::path> folders;
+      for (const fs::directory_entry& entry : fs::directory_iterator(space))
+         if (entry.is_directory())
+            folders.push_back(entry.path());
+      const size_t threads = std::clamp<size_t>((folders.size() + kPerThread - 1) / kPerThread, 1, kMostThreads);
+      std::vector<std::vector<Plain>> found(threads);
+      const auto read = [&folders, &found, threads](size_t part) {
+         for (size_t i = part; i < folders.size(); i += threads) {
+            std::ifstream in(folders[i] / "Summary.json", std::ios::binary);
+            if (!in)
+               continue;
+            std::stringstream text;
+            text << in.rdbuf();
+            const nlohmann::json object = nlohmann::json::parse(text.str(), nullptr, false);
+            if (!object.is_object())
+               continue;
+            found[part].push_back(
+               {folders[i].filename().string(), object.value("name", std::string()), object.value("last_used", int64_t(0))});
+         }
+      };
+      std::vector<std::thread> workers;
+      for (size_t part = 1; part < threads; ++part)
+         workers.emplace_back(read, part);
+      read(0);
+      for (std::thread& worker : workers)
+         worker.join();
       std::vector<Plain> projects;
-      for (const fs::directory_entry& entry : fs::directory_iterator(space)) {
-         if (!entry.is_directory())
-            continue;
-         std::ifstream in(entry.path() / "Summary.json", std::ios::binary);
-         if (!in)
-            continue;
-         std::stringstream text;
-         text << in.rdbuf();
-         const nlohmann::json object = nlohmann::json::parse(text.str(), nullptr, false);
-         if (!object.is_object())
-            continue;
-         projects.push_back(
-            {entry.path().filename().string(), object.value("name", std::string()), object.value("last_used", int64_t(0))});
-      }
+      for (std::vector<Plain>& part : found)
+         projects.insert(projects.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
       std::sort(projects.begin(), projects.end(), [](const Plain& a, const Plain& b) { return a.name < b.name; });
       benchmark::DoNotOptimize(projects.size());
    }

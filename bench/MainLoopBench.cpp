@@ -4,6 +4,7 @@
 // jobs, each with its own deadline.
 
 #include "outside/toolkit/Event.h"
+#include "outside/utility/SystemUtils.h"
 #include "uif/shell/MainEventHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -17,11 +18,12 @@ namespace {
 
 void BM_TimedOperationsQuietTurn(benchmark::State& state)
 {
+   // The clock read each turn, as the main loop reads it.
+   const auto now = [] { return static_cast<uint32_t>(static_cast<int64_t>(msecsNow())); };
    TimedOperations ops;
-   const uint32_t now = 1000;
-   ops.run(nullptr, now);
+   ops.run(nullptr, now());
    for (auto _ : state)
-      benchmark::DoNotOptimize(ops.run(nullptr, now));
+      benchmark::DoNotOptimize(ops.run(nullptr, now()));
 }
 BENCHMARK(BM_TimedOperationsQuietTurn);
 

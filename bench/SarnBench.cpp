@@ -9,7 +9,7 @@
 // - a 64 MiB proxy read in 1 MiB pieces through the proxy file provider (streaming, no
 //   partial file) against one plain libcurl download of it.
 // - makeLabel of server timecodes against sscanf and the frame arithmetic written by hand;
-// - parseSarnDateString (with makeLogTime) against strptime plus mktime;
+// - parseSarnDateString (with makeLogTime) against strptime plus timegm (the text is UTC);
 // - getCustomMetadata over a reply of 50 configurations and 2,000 fields, beside nlohmann
 //   parsing that reply alone.
 #include "BenchHome.h"
@@ -422,16 +422,16 @@ void BM_SarnParseDate(benchmark::State& state)
 }
 BENCHMARK(BM_SarnParseDate);
 
-void BM_StrptimeMktime(benchmark::State& state)
+void BM_StrptimeTimegm(benchmark::State& state)
 {
    const char* text = "2020-09-14T10:20:30Z";
    for (auto _ : state) {
       std::tm t{};
       strptime(text, "%Y-%m-%dT%H:%M:%SZ", &t);
-      benchmark::DoNotOptimize(std::mktime(&t));
+      benchmark::DoNotOptimize(timegm(&t));
    }
 }
-BENCHMARK(BM_StrptimeMktime);
+BENCHMARK(BM_StrptimeTimegm);
 
 // A reply of 50 configurations of 40 fields each.
 std::string customMetadataReply()

@@ -1,15 +1,19 @@
 // The utility services' task queue and command map against what a C++ programmer would
-// otherwise write: std::async for a one-off background job, and an unordered_map of
-// std::function for named commands.
+// otherwise write: one worker thread taking std::function jobs from a deque under a mutex and
+// a condition variable, and an unordered_map of std::function for named commands.
 #include "outside/utility/BackgroundTaskQueueBase.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/MethodTask.h"
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -36,13 +40,68 @@ void BM_BackgroundTaskQueueRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_BackgroundTaskQueueRoundTrip);
 
-void BM_StdAsyncRoundTrip(benchmark::State& state)
+// A one-thread job queue as a C++ programmer writes it, the caller waiting on a promise.
+class OneThreadQueue
 {
+public:
+   OneThreadQueue() : worker_([this] { serve(); }) {}
+   ~OneThreadQueue()
+   {
+      {
+         std::lock_guard<std::mutex> hold(lock_);
+         stopping_ = true;
+      }
+      wake_.notify_one();
+      worker_.join();
+   }
+
+   void queue(std::function<void()> job)
+   {
+      {
+         std::lock_guard<std::mutex> hold(lock_);
+         jobs_.push_back(std::move(job));
+      }
+      wake_.notify_one();
+   }
+
+private:
+   void serve()
+   {
+      std::unique_lock<std::mutex> hold(lock_);
+      for (;;) {
+         wake_.wait(hold, [this] { return stopping_ || !jobs_.empty(); });
+         if (jobs_.empty())
+            return;
+         std::function<void()> job = std::move(jobs_.front());
+         jobs_.pop_front();
+         hold.unlock();
+         job();
+         hold.lock();
+      }
+   }
+
+   std::mutex lock_;
+   std::condition_variable wake_;
+   std::deque<std::function<void()>> jobs_;
+   bool stopping_ = false;
+   std::thread worker_;
+};
+
+void BM_ConditionVariableQueueRoundTrip(benchmark::State& state)
+{
+   OneThreadQueue queue;
    int runs = 0;
-   for (auto _ : state)
-      std::async(std::launch::async, [&runs] { benchmark::DoNotOptimize(++runs); }).get();
+   for (auto _ : state) {
+      std::promise<void> done;
+      queue.queue([&runs, &done] {
+         benchmark::DoNotOptimize(++runs);
+         done.set_value();
+      });
+      done.get_future().wait();
+   }
 }
-BENCHMARK(BM_StdAsyncRoundTrip);
+// The pair of BM_BackgroundTaskQueueRoundTrip.
+BENCHMARK(BM_ConditionVariableQueueRoundTrip);
 
 int calls = 0;
 void command(const Cmd::Context& context) { calls += int(context.data_); }
