@@ -71,11 +71,13 @@ ZbTest::SarnServer& fake()
 ZbSarn::RemoteProjectSpace& repository()
 {
    static ZbSarn::RemoteProjectSpace* made = [] {
+      // The fake first: the repository, made after it, signs out at exit before it goes.
+      ZbTest::SarnServer& server = fake();
       auto* space = new ZbSarn::RemoteProjectSpace;
       static const Zb::Ptr<ZbSarn::RemoteProjectSpace> held(space);
       iHTTPServer::ConnectionRequest to;
       to.host = L"127.0.0.1";
-      to.port = fake().port();
+      to.port = server.port();
       space->connect(to, LoggerHandle());
       space->signIn(Credentials(L"bench", L"bench password"));
       return space;

@@ -2,6 +2,7 @@
 
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "outside/network/NetworkServices.h"
 #include "outside/network/NetworkSettings.h"
 #include "outside/utility/ByteBufferImpl.h"
 #include "outside/utility/GlobalConfig.h"
@@ -119,7 +120,7 @@ AMQPMessager::AMQPMessager(const iHTTPServer::ConnectionRequest& request, iAMQPM
    : receiver_(receiver), target_(targetOf(request))
 {
    static const bool registered = [] {
-      OPENSSL_init_ssl(0, nullptr);
+      NetworkServices::initialiseLibraries();
       return std::atexit(haltAll) == 0;
    }();
    (void)registered;

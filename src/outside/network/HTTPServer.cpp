@@ -4,6 +4,7 @@
 #include "OS/iUtils.h"
 #include "OSPrivate/HTTPFileSaver.h"
 #include "outside/network/HTTPResponse.h"
+#include "outside/network/NetworkServices.h"
 #include "outside/utility/ByteBufferImpl.h"
 #include "outside/utility/StringConversion.h"
 
@@ -338,6 +339,7 @@ struct HTTPServer::Transfer
 
 Zb::Ptr<iHTTPServer> HTTPServer::create(const ConnectionRequest& request, const std::string& caFile, const Limits& limits)
 {
+   NetworkServices::initialiseLibraries();
    std::string named = utf8Of(request.host);
    int32_t port = request.port;
    if (port < 0 || port > 65535 || !splitPort(named, port))

@@ -8,6 +8,7 @@
 #include "outside/utility/StringConversion.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <string>
 
@@ -46,7 +47,18 @@ HTTPServer::Limits limitsSetting()
 NetworkServices::NetworkServices()
 {
    // Before any thread can make a handle; the facade is built once.
-   curl_global_init(CURL_GLOBAL_DEFAULT);
+   initialiseLibraries();
+}
+
+void NetworkServices::initialiseLibraries()
+{
+   static const bool done = [] {
+      // The first initialisation decides: without this, the TLS library would free itself in
+      // an exit handler that runs before those of anything registered earlier.
+      OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
+      return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+   }();
+   (void)done;
 }
 
 Zb::Ptr<iHTTPServer> NetworkServices::createHTTPServer(const iHTTPServer::ConnectionRequest& request)

@@ -9,6 +9,11 @@ class NetworkServices : public iNetworkServices
 public:
    NetworkServices();
 
+   // Readies the TLS and transfer libraries once, and keeps them to the end of the process:
+   // connections may outlive the static destruction of other libraries, so the TLS library
+   // is never cleaned up at exit.
+   static void initialiseLibraries();
+
    Zb::Ptr<iHTTPServer> createHTTPServer(const iHTTPServer::ConnectionRequest& request) override;
    LightweightString<wchar_t> escapeURL(const LightweightString<wchar_t>& text) const override;
    std::vector<IPAddress> getLocalIPAddresses() const override;

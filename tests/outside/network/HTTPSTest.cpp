@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -100,4 +101,43 @@ TEST_F(HTTPS, RefusesAServerItCannotVerify)
          << c.why << ": " << logged;
    }
    EXPECT_EQ(peer_.requestCount(), 0u) << "no request reached an unverified server";
+}
+
+namespace {
+
+int latePort = 0;
+
+// A request made while the process exits, as a module's last sign-out can be.
+void requestWhileExiting()
+{
+   const Zb::Ptr<iHTTPResponse> response = secureGet(L"127.0.0.1", latePort);
+   std::_Exit(response && response->getStatus() == 200 ? 0 : 7);
+}
+
+} // namespace
+
+// Connections may outlive the static destruction of other libraries: the TLS library stays
+// usable by an exit handler registered before the network layer was first used.
+TEST(HTTPSWhileExiting, ARequestFromAnExitHandlerRegisteredBeforeTheFirstUseIsAnswered)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+      {
+         std::atexit(requestWhileExiting);
+         OSPrivate()->network();
+         // Kept to the end: the handler's request needs it.
+         const TestAuthority* authority = new TestAuthority(TestAuthority::make());
+         const HTTPTestServer* peer = new HTTPTestServer(
+            [](const HTTPTestRequest&) {
+               HTTPTestReply reply;
+               reply.body = "{}";
+               return reply;
+            },
+            authority->server);
+         latePort = peer->port();
+         trustAuthorityFile(writeHomeFile("late-authority.pem", authority->authority.certificatePem));
+         const Zb::Ptr<iHTTPResponse> first = secureGet(L"127.0.0.1", latePort);
+         std::exit(first && first->getStatus() == 200 ? 0 : 8);
+      },
+      testing::ExitedWithCode(0), "");
 }
