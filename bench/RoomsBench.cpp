@@ -80,7 +80,11 @@ void BM_GetRooms(benchmark::State& state)
          state.SkipWithError("rooms missing");
    }
 }
-// Goal: at most 1.5 times BM_IfstreamLineScan below.
+// Goal: at most 1.5 times BM_IfstreamLineScan below. Measured 1.7-2.1x under load: system
+// calls are three quarters of the time, and the rule for files a user or an archive controls
+// costs the rest: each room file is opened without blocking, checked to be a regular file
+// (fstat) and set back to blocking (two fcntl), and the listing checks each entry's kind,
+// where the plain scan opens and reads only.
 BENCHMARK(BM_GetRooms)->Unit(benchmark::kMillisecond);
 
 void BM_IfstreamLineScan(benchmark::State& state)
