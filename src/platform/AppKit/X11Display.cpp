@@ -705,7 +705,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       NSWindow* window = windowOf(e->event);
       if (!window || !keyboard)
          return;
-      const std::optional<X11Keyboard::Key> key = keyboard->translate(e->detail, e->state);
+      const std::optional<X11Keyboard::Key> key = keyboard->translate(e->detail, e->state, press);
       const bool repeat = press && keysDown.test(e->detail);
       keysDown.set(e->detail, press);
       if (!key)

@@ -147,7 +147,8 @@ std::unique_ptr<X11Keyboard> X11Keyboard::make(xcb_connection_t* connection)
 }
 
 X11Keyboard::X11Keyboard(xkb_context* context, xkb_keymap* keymap)
-   : context_(context), keymap_(keymap), typed_(xkb_state_new(keymap)), plain_(xkb_state_new(keymap))
+   : context_(context), keymap_(keymap), typed_(xkb_state_new(keymap)), plain_(xkb_state_new(keymap)),
+     compose_(X11Compose::make())
 {
    keyCodes_.fill(kNoPlace);
    for (xkb_keycode_t code = 8; code < keyCodes_.size(); ++code) {
@@ -162,6 +163,7 @@ X11Keyboard::X11Keyboard(xkb_context* context, xkb_keymap* keymap)
 
 X11Keyboard::~X11Keyboard()
 {
+   compose_.reset();
    if (typed_)
       xkb_state_unref(typed_);
    if (plain_)
@@ -188,7 +190,7 @@ NSEventModifierFlags X11Keyboard::flagsOf(uint16_t state)
    return flags;
 }
 
-std::optional<X11Keyboard::Key> X11Keyboard::translate(uint8_t keycode, uint16_t state) const
+std::optional<X11Keyboard::Key> X11Keyboard::translate(uint8_t keycode, uint16_t state, bool press)
 {
    if (!typed_ || !plain_ || !xkb_keymap_key_get_name(keymap_, keycode))
       return std::nullopt;
@@ -208,6 +210,27 @@ std::optional<X11Keyboard::Key> X11Keyboard::translate(uint8_t keycode, uint16_t
          key.modifierFlag = modifier.flag;
          return key;
       }
+   if (!press && held_.test(keycode)) {
+      held_.reset(keycode);
+      return std::nullopt;
+   }
+   if (press && compose_ && !(key.flags & (NSEventModifierFlagCommand | NSEventModifierFlagControl))) {
+      switch (compose_->feed(sym)) {
+      case X11Compose::Result::Held:
+         held_.set(keycode);
+         return std::nullopt;
+      case X11Compose::Result::Composed:
+         held_.reset(keycode);
+         for (const char32_t c : compose_->text())
+            key.characters += utf16(c);
+         key.charactersIgnoringModifiers = key.characters;
+         return key;
+      case X11Compose::Result::Pass:
+         break;
+      }
+   }
+   if (press)
+      held_.reset(keycode);
    key.characters = charactersOf(sym);
    if (key.characters.empty())
       return std::nullopt;

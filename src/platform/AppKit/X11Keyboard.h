@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/AppKit/NSEvent.h"
+#include "platform/AppKit/X11Compose.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,9 +42,10 @@ public:
    X11Keyboard& operator=(const X11Keyboard&) = delete;
    ~X11Keyboard();
 
-   // The key of an X key event (its key code and modifier state); none for a key the layout
-   // does not know, or that has neither characters nor a function of the platform's.
-   std::optional<Key> translate(uint8_t keycode, uint16_t state) const;
+   // The key of an X key event (its key code and modifier state, pressed or released); none
+   // for a key the layout does not know, that has neither characters nor a function of the
+   // platform's, or that a compose sequence holds back.
+   std::optional<Key> translate(uint8_t keycode, uint16_t state, bool press);
    // The platform's flags of an X modifier state.
    static NSEventModifierFlags flagsOf(uint16_t state);
 
@@ -54,4 +57,6 @@ private:
    xkb_state* typed_ = nullptr; // the event's modifiers less Control and Super
    xkb_state* plain_ = nullptr; // Shift alone
    std::array<unsigned short, 256> keyCodes_{}; // the platform's code of each X key code
+   std::unique_ptr<X11Compose> compose_;        // null without a compose table
+   std::bitset<256> held_;                      // keys whose press a sequence took
 };

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -67,6 +68,10 @@ protected:
    void TearDown() override
    {
       GlobalConfig().removeValue("", "icon_folder");
+      if (localProjects_) {
+         GlobalConfig().removeValue("", "lp");
+         GlobalConfig().persist();
+      }
       if (program_ > 0) {
          kill(program_, SIGKILL);
          waitpid(program_, nullptr, 0);
@@ -130,12 +135,24 @@ protected:
       ASSERT_TRUE(server_->movePointer(g.x + x, g.y + y));
       ASSERT_TRUE(server_->click(1, count));
    }
-   // In the lobby: "New project..." (its run newProject), the name typed in the form, Return
-   // to Create and Return to press it.
-   void makeProject(const Geometry& g, const Spot& newProject, const std::string& name);
+   // In the lobby: "New project..." (its run newProject), the name typed in the form (by
+   // `typeName` when given), Return to Create and Return to press it.
+   void makeProject(const Geometry& g, const Spot& newProject, const std::string& name,
+                    const std::function<void()>& typeName = {});
+
+   // Starts the program and waits for its window and the lobby's "New project..." (bounded).
+   void startAtTheLobby(uint32_t& window, Geometry& g, Spot& newProject);
+   // "lp" lets the lobby show local projects without a server space, until the test ends.
+   void showLocalProjects()
+   {
+      GlobalConfig().setValue("", "lp", "1");
+      GlobalConfig().persist();
+      localProjects_ = true;
+   }
 
    std::unique_ptr<PrivateXServer> server_;
    pid_t program_ = 0;
+   bool localProjects_ = false;
 };
 
 // Within a step of rounding per channel.
@@ -392,7 +409,18 @@ void forgetServerSpaces()
 
 } // namespace
 
-void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name)
+void FableOnDisplay::startAtTheLobby(uint32_t& window, Geometry& g, Spot& newProject)
+{
+   startProgram();
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   g = geometry(window);
+   PrivateXServer::Picture shot;
+   newProject = awaitLobby(*server_, g, shot);
+   ASSERT_TRUE(newProject) << errorLog();
+}
+
+void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name,
+                                 const std::function<void()>& typeName)
 {
    // The form shows with its name field focused (a focus border in the middle of the screen).
    clickAt(g, newProject.x + newProject.length / 2, newProject.y + 4);
@@ -406,7 +434,10 @@ void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, cons
       30s))
       << "the new-project form with its focused name field";
    keep(shot, "2-form");
-   ASSERT_TRUE(server_->type(name));
+   if (typeName)
+      ASSERT_NO_FATAL_FAILURE(typeName());
+   else
+      ASSERT_TRUE(server_->type(name));
    ASSERT_TRUE(server_->key(0xff0d));
    ASSERT_TRUE(server_->key(0xff0d));
 }
@@ -588,13 +619,11 @@ TEST_F(FableOnDisplay, AProjectInTheFloatingArrangementShowsItsTitleAndF5ItsCont
       prefs().removePreference("UI : Window Arrangement");
       prefs().removePreference("UI : Show hints");
    });
-   startProgram();
    uint32_t window = 0;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-   const Geometry g = geometry(window);
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
    PrivateXServer::Picture shot;
-   const Spot newProject = awaitLobby(*server_, g, shot);
-   ASSERT_TRUE(newProject) << errorLog();
    ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Floating"));
    Spot back;
    ASSERT_TRUE(ZbTest::waitFor(
@@ -1401,6 +1430,52 @@ TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesThe
    EXPECT_NEAR(panel.x1 - panel.x0, 25 * row, 2 * row);
    EXPECT_NEAR(panel.y1 - panel.y0, 17 * row, 2 * row);
    EXPECT_NEAR((panel.x0 + panel.x1) / 2, g.width / 2, row);
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A person whose keyboard layout has dead keys (the international US layout: the apostrophe,
+// tilde and double-quote keys are dead) names a new project with accented letters: a dead key
+// and the letter after it type one letter, and the project keeps the name as typed.
+TEST_F(FableOnDisplay, DeadKeysTypeAccentedLettersIntoAProjectsName)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   int status = -1;
+   server_->run("setxkbmap -layout us -variant intl 2>&1", &status);
+   ASSERT_EQ(status, 0) << "the layout with dead keys (setxkbmap, of scripts/setup)";
+   forgetServerSpaces();
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+
+   // "Café niño über": each accented letter a dead key, then its letter.
+   constexpr uint32_t kDeadAcute = 0xfe51, kDeadTilde = 0xfe53, kDeadDiaeresis = 0xfe57;
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "", [&] {
+      ASSERT_TRUE(server_->type("Caf"));
+      ASSERT_TRUE(server_->key(kDeadAcute));
+      ASSERT_TRUE(server_->type("e ni"));
+      ASSERT_TRUE(server_->key(kDeadTilde));
+      ASSERT_TRUE(server_->type("no "));
+      ASSERT_TRUE(server_->key(kDeadDiaeresis));
+      ASSERT_TRUE(server_->type("uber"));
+   }));
+   const std::string name = "Caf\u00e9 ni\u00f1o \u00fcber";
+   auto kept = [&] {
+      std::error_code ignored;
+      for (auto it = std::filesystem::recursive_directory_iterator(projects, ignored);
+           it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+         if (it->path().filename() == "Summary.json" &&
+             ZbTest::readFile(it->path().string()).find("\"" + name + "\"") != std::string::npos)
+            return true;
+      return false;
+   };
+   EXPECT_TRUE(ZbTest::waitFor(kept, 30s)) << "a project named " << name << "\n" << errorLog();
+   keep(server_->screenshot(), "dead-keys-project");
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
