@@ -1,6 +1,7 @@
 #include "OS/Mac/Font.h"
 #include "OS/LightweightString.h"
 #include "platform/AppKit/NSFontManager.h"
+#include "platform/CoreFoundation/CFNumber.h"
 #include "platform/CoreGraphics/CGContext.h"
 #include "platform/CoreText/CTLine.h"
 
@@ -9,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include <hb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +55,91 @@ double freeTypeWidth(CTFontRef font, const std::wstring& text)
    return width;
 }
 
+// The text's width as HarfBuzz shapes it from the font's file, with the face's own
+// features, independently of the layout.
+double shapedWidth(CTFontRef font, const std::wstring& text)
+{
+   hb_blob_t* blob = hb_blob_create_from_file(CTFontGetFilePath(font));
+   hb_face_t* face = hb_face_create(blob, unsigned(CTFontGetFaceIndex(font)));
+   hb_font_t* shaper = hb_font_create(face);
+   const unsigned units = hb_face_get_upem(face);
+   hb_font_set_scale(shaper, int(units), int(units));
+   hb_buffer_t* buffer = hb_buffer_create();
+   std::vector<uint32_t> codes(text.begin(), text.end());
+   hb_buffer_add_utf32(buffer, codes.data(), int(codes.size()), 0, int(codes.size()));
+   hb_buffer_guess_segment_properties(buffer);
+   hb_shape(shaper, buffer, nullptr, 0);
+   unsigned count = 0;
+   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+   double sum = 0;
+   for (unsigned i = 0; i < count; ++i)
+      sum += positions[i].x_advance;
+   hb_buffer_destroy(buffer);
+   hb_font_destroy(shaper);
+   hb_face_destroy(face);
+   hb_blob_destroy(blob);
+   return sum * CTFontGetSize(font) / units;
+}
+
+// A bitmap context of w x h pixels over `pixels`, which it fills with transparent black.
+struct Bitmap
+{
+   Bitmap(size_t width, size_t height) : w(width), h(height), pixels(width * height, 0)
+   {
+      space = CGColorSpaceCreateDeviceRGB();
+      context = CGBitmapContextCreate(pixels.data(), w, h, 8, w * 4, space,
+                                      kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+      CGContextSetRGBFillColor(context, 0, 0, 0, 1);
+   }
+   ~Bitmap()
+   {
+      CGContextRelease(context);
+      CGColorSpaceRelease(space);
+   }
+   // Draws the line with its pen at (x, 10), bottom-up.
+   void draw(CTLineRef line, double x)
+   {
+      CGContextSetTextPosition(context, x, 10);
+      CTLineDraw(line, context);
+   }
+   // Pixels whose coverage differs by more than `tolerance` steps from the other's.
+   size_t differing(const Bitmap& other, int tolerance) const
+   {
+      size_t count = 0;
+      for (size_t i = 0; i < pixels.size(); ++i)
+         if (std::abs(int(pixels[i] >> 24) - int(other.pixels[i] >> 24)) > tolerance)
+            ++count;
+      return count;
+   }
+   size_t inked() const
+   {
+      return size_t(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 != 0; }));
+   }
+
+   size_t w, h;
+   std::vector<uint32_t> pixels;
+   CGColorSpaceRef space = nullptr;
+   CGContextRef context = nullptr;
+};
+
+// A line of the text in exactly this font (no fallback chosen by a Font).
+CTLineHolder lineIn(CTFontRef font, const std::wstring& text)
+{
+   CFMutableDictionaryRef attributes = CFDictionaryCreateMutable(kCFAllocatorDefault, 1, &kCFTypeDictionaryKeyCallBacks,
+                                                                 &kCFTypeDictionaryValueCallBacks);
+   CFDictionarySetValue(attributes, kCTFontAttributeName, font);
+   CFDictionarySetValue(attributes, kCTForegroundColorFromContextAttributeName, kCFBooleanTrue);
+   const CFStringRef string =
+      CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.c_str()),
+                              CFIndex(text.size()) * 4, kCFStringEncodingUTF32LE, false);
+   const CFAttributedStringRef attributed = CFAttributedStringCreate(kCFAllocatorDefault, string, attributes);
+   CTLineHolder line = CTLineHolder::adopt(CTLineCreateWithAttributedString(attributed));
+   CFRelease(attributed);
+   CFRelease(string);
+   CFRelease(attributes);
+   return line;
+}
+
 class FontTest : public ::testing::Test
 {
 protected:
@@ -94,14 +181,14 @@ TEST_F(FontTest, MetricsAreCeilingsOfThePlatformValuesPackedCapHeightFirst)
    EXPECT_EQ(m.pack(), packed);
 }
 
-TEST_F(FontTest, WidthsMatchFreeTypeAdvancesAndGrowWithTheText)
+TEST_F(FontTest, WidthsAreTheShapedAdvancesAndGrowWithTheText)
 {
    const std::wstring text = L"Typeset widths, 0123!";
    int previous = 0;
    for (size_t n = 1; n <= text.size(); ++n) {
       const std::wstring prefix = text.substr(0, n);
       const XY<int> size = font_->measure(WString(prefix.c_str()), -1);
-      EXPECT_EQ(size.x, int(freeTypeWidth(font_->ctFont(), prefix))) << "prefix of " << n;
+      EXPECT_EQ(size.x, int(shapedWidth(font_->ctFont(), prefix))) << "prefix of " << n;
       EXPECT_GT(size.x, previous) << "prefix of " << n;
       EXPECT_EQ(size.y, iFont::Metrics::unpack(font_->getMetrics()).lineHeight);
       previous = size.x;
@@ -151,6 +238,27 @@ TEST_F(FontTest, EdgesAreAppendedRunningSumsOfAdvances)
    EXPECT_EQ(edges[0], -5);
    for (unsigned i = 1; i <= 5; ++i)
       EXPECT_EQ(edges[i], font_->measure(text, short(i)).x) << "right edge of character " << i - 1;
+}
+
+TEST_F(FontTest, CharactersJoinedInOneGlyphShareItsRightEdgeAndEachHasOne)
+{
+   // The face joins "fi" and "ffi" into one glyph each, and e with a combining acute into é.
+   struct Case
+   {
+      const wchar_t* text;
+      std::vector<size_t> sharing; // characters whose edge is the next one's
+   } cases[] = {{L"Profi", {3}}, {L"office", {1, 2}}, {L"fin", {0}}, {L"café", {3}}, {L"Wall", {}}};
+   for (const Case& c : cases) {
+      const WString text(c.text);
+      std::vector<int> edges;
+      font_->measure(text, edges);
+      ASSERT_EQ(edges.size(), text.size()) << "one edge per character of " << (&c - cases);
+      EXPECT_EQ(edges.back(), font_->measure(text, -1).x);
+      for (size_t i = 0; i + 1 < edges.size(); ++i) {
+         const bool shares = std::find(c.sharing.begin(), c.sharing.end(), i) != c.sharing.end();
+         EXPECT_EQ(edges[i] == edges[i + 1], shares) << "case " << (&c - cases) << ", character " << i;
+      }
+   }
 }
 
 TEST_F(FontTest, LocateCharacterMovesByCharacterWordAndEnd)
@@ -322,4 +430,82 @@ TEST_F(FontTest, DrawnLineMarksPixelsInTheContextColourAndAdvancesThePosition)
    EXPECT_EQ(green, 0u) << "drawn in the fill colour";
    CGContextRelease(context);
    CGColorSpaceRelease(space);
+}
+
+TEST_F(FontTest, KerningPairsMeasureNarrowerThanTheirLettersAndDrawWhereTheyMeasure)
+{
+   for (const std::wstring pair : {L"AV", L"To", L"Ye", L"LT"}) {
+      const int a = font_->measure(WString(pair.substr(0, 1).c_str()), -1).x;
+      const int b = font_->measure(WString(pair.substr(1).c_str()), -1).x;
+      const int both = font_->measure(WString(pair.c_str()), -1).x;
+      EXPECT_LT(both, a + b) << "kerned: " << std::string(pair.begin(), pair.end());
+      EXPECT_EQ(both, int(shapedWidth(font_->ctFont(), pair)));
+      std::vector<int> edges;
+      font_->measure(WString(pair.c_str()), edges);
+      ASSERT_EQ(edges.size(), 2u);
+      EXPECT_LT(edges[0], a) << "the pair's first letter takes less room";
+      EXPECT_EQ(edges[1], both);
+   }
+
+   // "AV" drawn as one line is "A" drawn with "V" where the line measures it, not where the
+   // letters' own advances would put it.
+   const CTLineHolder av = font_->getLine(WString(L"AV"));
+   const CTLineHolder a = font_->getLine(WString(L"A"));
+   const CTLineHolder v = font_->getLine(WString(L"V"));
+   const auto width = [](const CTLineHolder& line) { return CTLineGetTypographicBounds(line.get(), nullptr, nullptr, nullptr); };
+   ASSERT_LT(width(av) + 0.5, width(a) + width(v));
+   Bitmap line(80, 30), kerned(80, 30), unkerned(80, 30);
+   line.draw(av.get(), 10);
+   kerned.draw(a.get(), 10);
+   kerned.draw(v.get(), 10 + width(av) - width(v));
+   unkerned.draw(a.get(), 10);
+   unkerned.draw(v.get(), 10 + width(a));
+   ASSERT_GT(line.inked(), 50u);
+   EXPECT_LE(line.differing(kerned, 40), 4u) << "V where the line measures it";
+   EXPECT_GT(line.differing(unkerned, 40), 20u) << "not where its own advance would put it";
+}
+
+TEST_F(FontTest, ACharacterTheFaceLacksIsMeasuredAndDrawnFromAFallbackFace)
+{
+   // MATHEMATICAL BOLD CAPITAL A: DejaVu Serif has it, DejaVu Sans does not.
+   constexpr wchar_t kBoldA = 0x1D400;
+   const CTFontRef sans = font_->ctFont();
+   CGGlyph own = 1;
+   const uint32_t code = kBoldA;
+   ASSERT_FALSE(CTFontGetGlyphsForCharacters(sans, &code, &own, 1)) << "the face lacks it";
+   const CTFontRef fallback = CTFontGetFallbackForCharacter(sans, kBoldA);
+   ASSERT_NE(fallback, nullptr) << "fontconfig has a face with it (fonts-dejavu-core's DejaVu Serif)";
+   EXPECT_STRNE(CTFontGetFilePath(fallback), CTFontGetFilePath(sans));
+   EXPECT_DOUBLE_EQ(CTFontGetSize(fallback), CTFontGetSize(sans));
+   EXPECT_EQ(CTFontGetFallbackForCharacter(sans, kBoldA), fallback) << "found once, kept";
+   EXPECT_EQ(CTFontGetFallbackForCharacter(sans, L'\n'), nullptr) << "control characters have none";
+
+   // Three runs: the font's, the fallback's with a real glyph, the font's again.
+   const std::wstring text = {L'A', kBoldA, L'B'};
+   const CTLineHolder line = font_->getLine(WString(text.c_str()));
+   ASSERT_TRUE(line);
+   const CFArrayRef runs = CTLineGetGlyphRuns(line.get());
+   ASSERT_EQ(CFArrayGetCount(runs), 3);
+   const auto middle = static_cast<CTRunRef>(CFArrayGetValueAtIndex(runs, 1));
+   EXPECT_EQ(CTRunGetFont(middle), fallback);
+   ASSERT_EQ(CTRunGetGlyphCount(middle), 1);
+   EXPECT_NE(CTRunGetGlyphsPtr(middle)[0], 0) << "not the missing-glyph box";
+   EXPECT_EQ(CTRunGetStringIndicesPtr(middle)[0], 1);
+
+   // Measured with the fallback's advance, one edge per character.
+   const double a = shapedWidth(sans, L"A"), boldA = shapedWidth(fallback, std::wstring(1, kBoldA));
+   const double b = shapedWidth(sans, L"B");
+   EXPECT_EQ(font_->measure(WString(text.c_str()), -1).x, int(a + boldA + b));
+   std::vector<int> edges;
+   font_->measure(WString(text.c_str()), edges);
+   EXPECT_EQ(edges, (std::vector<int>{int(a), int(a + boldA), int(a + boldA + b)}));
+
+   // Drawn as the fallback face draws it, where it was measured.
+   Bitmap drawn(80, 30), parts(80, 30);
+   drawn.draw(line.get(), 10);
+   parts.draw(lineIn(sans, L"A").get(), 10);
+   parts.draw(lineIn(fallback, std::wstring(1, kBoldA)).get(), 10 + a);
+   parts.draw(lineIn(sans, L"B").get(), 10 + a + boldA);
+   ASSERT_GT(drawn.inked(), 50u);
+   EXPECT_LE(drawn.differing(parts, 40), 4u);
 }

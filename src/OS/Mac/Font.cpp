@@ -157,6 +157,9 @@ void Font::measure(const LightweightString<wchar_t>& text, std::vector<int>& edg
          edges.push_back(static_cast<int>(sum));
       }
    }
+   // So do those folded into the last glyph (a ligature at the end): one edge per character.
+   while (edges.size() - first < length)
+      edges.push_back(static_cast<int>(sum));
 }
 
 uint64_t Font::locateCharacter(const LightweightString<wchar_t>& text, eCharSeekMethod how, unsigned index) const

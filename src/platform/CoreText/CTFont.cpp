@@ -3,6 +3,8 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <hb-ft.h>
+#include <hb.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
@@ -45,6 +47,10 @@ struct __CTFont : __CFType
 {
    ~__CTFont() override
    {
+      for (CTFontRef fallback : fallbackFonts)
+         CFRelease(fallback);
+      if (shaper)
+         hb_font_destroy(shaper);
       if (cairoFace)
          cairo_font_face_destroy(cairoFace);
       std::lock_guard<std::mutex> g(libraryMutex());
@@ -65,6 +71,14 @@ struct __CTFont : __CFType
    mutable std::mutex faceMutex;
    // cairo opens the file itself, so drawing never shares our FreeType face across threads.
    mutable cairo_font_face_t* cairoFace = nullptr;
+   // HarfBuzz's font over the face (it reads the face's tables), in font units; made at the
+   // first shaping, used under faceMutex.
+   mutable hb_font_t* shaper = nullptr;
+   // Faces for code points this one lacks, under fallbackMutex: by code point (null: none
+   // has it), and each face opened once.
+   mutable std::mutex fallbackMutex;
+   mutable std::unordered_map<uint32_t, CTFontRef> fallbackFor;
+   mutable std::vector<CTFontRef> fallbackFonts;
 
    // What the face has answered, kept under faceMutex: the face's lookups cost hundreds of
    // instructions a character, and every line typeset asks them again.
@@ -249,4 +263,108 @@ cairo_font_face_t* CTFontGetCairoFontFace(CTFontRef font)
       font->cairoFace = face;
    }
    return font->cairoFace;
+}
+
+namespace {
+
+// The face fontconfig ranks first, for the font's family and style, among those that have
+// the character; null when none has it.
+CTFontRef findFallback(CTFontRef font, uint32_t character)
+{
+   FcPattern* pattern = FcPatternCreate();
+   if (font->face->family_name)
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font->face->family_name));
+   FcPatternAddInteger(pattern, FC_WEIGHT, CTFontIsBold(font) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+   FcPatternAddInteger(pattern, FC_SLANT, CTFontIsItalic(font) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+   FcCharSet* wanted = FcCharSetCreate();
+   FcCharSetAddChar(wanted, character);
+   FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+   FcCharSetDestroy(wanted);
+   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+   FcDefaultSubstitute(pattern);
+   FcResult result = FcResultNoMatch;
+   FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+   FcPatternDestroy(pattern);
+   std::string path;
+   int index = 0;
+   for (int i = 0; sorted && i < sorted->nfont && path.empty(); ++i) {
+      FcCharSet* has = nullptr;
+      FcChar8* file = nullptr;
+      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+          !FcCharSetHasChar(has, character) ||
+          FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+         continue;
+      if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) != FcResultMatch)
+         index = 0;
+      path = reinterpret_cast<const char*>(file);
+   }
+   if (sorted)
+      FcFontSetDestroy(sorted);
+   if (path.empty() || (path == font->path && index == font->faceIndex))
+      return nullptr;
+   return CTFontCreateWithFontFile(path.c_str(), index, font->size);
+}
+
+} // namespace
+
+CTFontRef CTFontGetFallbackForCharacter(CTFontRef font, uint32_t character)
+{
+   if (!font || character < 0x20 || (character >= 0x7F && character < 0xA0))
+      return nullptr;
+   std::lock_guard<std::mutex> g(font->fallbackMutex);
+   if (const auto known = font->fallbackFor.find(character); known != font->fallbackFor.end())
+      return known->second;
+   CTFontRef found = findFallback(font, character);
+   if (found) {
+      // One font per face: a face found for an earlier character serves this one too.
+      for (CTFontRef open : font->fallbackFonts)
+         if (open->path == found->path && open->faceIndex == found->faceIndex) {
+            CFRelease(found);
+            found = open;
+            break;
+         }
+      if (std::find(font->fallbackFonts.begin(), font->fallbackFonts.end(), found) == font->fallbackFonts.end())
+         font->fallbackFonts.push_back(found);
+      CGGlyph glyph = 0;
+      if (!CTFontGetGlyphsForCharacters(found, &character, &glyph, 1))
+         found = nullptr;
+   }
+   font->fallbackFor.emplace(character, found);
+   return found;
+}
+
+void CTFontShapeCharacters(CTFontRef font, const uint32_t* text, CFIndex length, CFIndex start, CFIndex end,
+                           std::vector<CTFontShapedGlyph>& out)
+{
+   if (!font || !text || start < 0 || end > length || start >= end)
+      return;
+   // One buffer per thread, kept: shaping a label allocates nothing once it has grown.
+   thread_local std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> buffer(hb_buffer_create(), hb_buffer_destroy);
+   hb_buffer_t* b = buffer.get();
+   hb_buffer_clear_contents(b);
+   hb_buffer_add_utf32(b, text, int(length), unsigned(start), int(end - start));
+   // Logical order, left to right, as the rest of the layout counts characters.
+   hb_buffer_set_direction(b, HB_DIRECTION_LTR);
+   hb_buffer_set_cluster_level(b, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+   hb_buffer_guess_segment_properties(b);
+
+   std::lock_guard<std::mutex> g(font->faceMutex);
+   if (!font->shaper) {
+      hb_face_t* face = hb_ft_face_create_referenced(font->face);
+      font->shaper = hb_font_create(face);
+      hb_face_destroy(face);
+      const int units = int(font->face->units_per_EM);
+      hb_font_set_scale(font->shaper, units, units);
+   }
+   hb_shape(font->shaper, b, nullptr, 0);
+   unsigned count = 0;
+   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(b, &count);
+   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(b, nullptr);
+   const double scale = font->size / font->face->units_per_EM;
+   out.reserve(out.size() + count);
+   for (unsigned i = 0; i < count; ++i)
+      out.push_back(CTFontShapedGlyph{CGGlyph(infos[i].codepoint <= 0xFFFF ? infos[i].codepoint : 0),
+                                      CFIndex(infos[i].cluster), positions[i].x_advance * scale,
+                                      positions[i].x_offset * scale, positions[i].y_offset * scale});
 }

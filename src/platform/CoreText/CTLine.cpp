@@ -4,6 +4,7 @@
 #include "platform/CoreFoundation/UTF8.h"
 
 #include <cairo.h>
+#include <hb.h>
 
 #include <cstring>
 #include <iterator>
@@ -119,26 +120,64 @@ CTLineRef CTLineCreateWithAttributedString(CFAttributedStringRef string)
    uint32_t* chars = longText.empty() ? shortText : longText.data();
    const CFIndex n = CFIndex(codePoints(text, bytes, chars));
 
-   auto* run = new __CTRun(size_t(n));
-   run->font = static_cast<CTFontRef>(CFRetain(font));
-   CTFontGetGlyphsForCharacters(font, chars, run->glyphs, n);
-   CTFontGetAdvancesForGlyphs(font, kCTFontOrientationHorizontal, run->glyphs, run->advances, n);
-   double x = 0;
+   // Runs of one face each: the font's own where it has the character, else the face that
+   // fontconfig gives for it (a mark stays with the face of its run where that face has it).
+   std::vector<CGGlyph> own(size_t(n) + 1);
+   CTFontGetGlyphsForCharacters(font, chars, own.data(), n);
+   struct Span
+   {
+      CTFontRef font;
+      CFIndex start;
+      CFIndex end;
+   };
+   std::vector<Span> spans;
    for (CFIndex i = 0; i < n; ++i) {
-      run->positions[i] = NSPoint{x, 0};
-      run->indices[i] = i;
-      x += run->advances[i];
+      CTFontRef face = font;
+      if (own[size_t(i)] == 0) {
+         CGGlyph kept = 0;
+         const bool mark = hb_unicode_general_category(hb_unicode_funcs_get_default(), chars[i]) ==
+                           HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+         if (mark && !spans.empty() && spans.back().font != font &&
+             CTFontGetGlyphsForCharacters(spans.back().font, &chars[i], &kept, 1))
+            face = spans.back().font;
+         else if (CTFontRef fallback = CTFontGetFallbackForCharacter(font, chars[i]))
+            face = fallback;
+      }
+      if (!spans.empty() && spans.back().font == face)
+         spans.back().end = i + 1;
+      else
+         spans.push_back(Span{face, i, i + 1});
+   }
+
+   std::vector<CTFontShapedGlyph> shaped;
+   std::vector<const void*> runs;
+   CFIndex glyphCount = 0;
+   double x = 0;
+   for (const Span& span : spans) {
+      shaped.clear();
+      CTFontShapeCharacters(span.font, chars, n, span.start, span.end, shaped);
+      auto* run = new __CTRun(shaped.size());
+      run->font = static_cast<CTFontRef>(CFRetain(span.font));
+      for (size_t g = 0; g < shaped.size(); ++g) {
+         run->glyphs[g] = shaped[g].glyph;
+         run->indices[g] = shaped[g].index;
+         run->advances[g] = shaped[g].advance;
+         run->positions[g] = NSPoint{x + shaped[g].x, shaped[g].y};
+         x += shaped[g].advance;
+      }
+      glyphCount += CFIndex(shaped.size());
+      runs.push_back(run);
    }
 
    auto* line = new __CTLine;
    line->font = static_cast<CTFontRef>(CFRetain(font));
-   line->glyphCount = n;
+   line->glyphCount = glyphCount;
    line->width = x;
    line->contextColour = CFBooleanGetValue(colour);
    // An empty string has no runs.
-   const void* runs[1] = {run};
-   line->runs = CFArrayCreate(kCFAllocatorDefault, runs, n > 0 ? 1 : 0, &kCFTypeArrayCallBacks);
-   CFRelease(run);
+   line->runs = CFArrayCreate(kCFAllocatorDefault, runs.data(), CFIndex(runs.size()), &kCFTypeArrayCallBacks);
+   for (const void* run : runs)
+      CFRelease(run);
    return line;
 }
 

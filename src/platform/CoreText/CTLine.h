@@ -9,9 +9,10 @@
 
 #include <utility>
 
-// Attributed strings and typeset lines. A line is laid out left to right without shaping:
-// one glyph per code point, advances from the font, runs split where the face changes.
-// String indices count code points of the string. Lines are immutable, counted platform
+// Attributed strings and typeset lines. A line is shaped by HarfBuzz (kerning, ligatures,
+// marks) in runs of one face each: the font's own, or a fallback face fontconfig gives for a
+// character the font lacks. Glyphs stay in logical order, left to right (no bidirectional
+// reordering). String indices count code points of the string. Lines are immutable, counted platform
 // objects (CFRetain, CFRelease), so any thread may hold and read one.
 
 // Attribute keys: the font (a CTFontRef), and whether the drawing context's fill colour is
