@@ -73,6 +73,10 @@ size_t codePoints(const char* s, size_t bytes, uint32_t* into)
 {
    size_t count = 0;
    for (size_t i = 0; i < bytes;) {
+      if (static_cast<unsigned char>(s[i]) < 0x80) {
+         into[count++] = static_cast<unsigned char>(s[i++]);
+         continue;
+      }
       const utf8::Run run = utf8::nextRun(s, bytes, i);
       into[count++] = run.value;
       i += run.seen;
@@ -122,38 +126,47 @@ CTLineRef CTLineCreateWithAttributedString(CFAttributedStringRef string)
 
    // Runs of one face each: the font's own where it has the character, else the face that
    // fontconfig gives for it (a mark stays with the face of its run where that face has it).
-   std::vector<CGGlyph> own(size_t(n) + 1);
-   CTFontGetGlyphsForCharacters(font, chars, own.data(), n);
+   // A text the font has whole, the common case, is one run; nothing here allocates for it.
+   CGGlyph shortGlyphs[std::size(shortText)];
+   std::vector<CGGlyph> longGlyphs(longText.size());
+   CGGlyph* own = longGlyphs.empty() ? shortGlyphs : longGlyphs.data();
    struct Span
    {
       CTFontRef font;
       CFIndex start;
       CFIndex end;
    };
+   const Span whole{font, 0, n};
    std::vector<Span> spans;
-   for (CFIndex i = 0; i < n; ++i) {
-      CTFontRef face = font;
-      if (own[size_t(i)] == 0) {
-         CGGlyph kept = 0;
-         const bool mark = hb_unicode_general_category(hb_unicode_funcs_get_default(), chars[i]) ==
-                           HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
-         if (mark && !spans.empty() && spans.back().font != font &&
-             CTFontGetGlyphsForCharacters(spans.back().font, &chars[i], &kept, 1))
-            face = spans.back().font;
-         else if (CTFontRef fallback = CTFontGetFallbackForCharacter(font, chars[i]))
-            face = fallback;
+   if (!CTFontGetGlyphsForCharacters(font, chars, own, n))
+      for (CFIndex i = 0; i < n; ++i) {
+         CTFontRef face = font;
+         if (own[i] == 0) {
+            CGGlyph kept = 0;
+            const bool mark = hb_unicode_general_category(hb_unicode_funcs_get_default(), chars[i]) ==
+                              HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+            if (mark && !spans.empty() && spans.back().font != font &&
+                CTFontGetGlyphsForCharacters(spans.back().font, &chars[i], &kept, 1))
+               face = spans.back().font;
+            else if (CTFontRef fallback = CTFontGetFallbackForCharacter(font, chars[i]))
+               face = fallback;
+         }
+         if (!spans.empty() && spans.back().font == face)
+            spans.back().end = i + 1;
+         else
+            spans.push_back(Span{face, i, i + 1});
       }
-      if (!spans.empty() && spans.back().font == face)
-         spans.back().end = i + 1;
-      else
-         spans.push_back(Span{face, i, i + 1});
-   }
+   const Span* const first = spans.empty() ? &whole : spans.data();
+   const size_t spanCount = spans.empty() ? (n > 0 ? 1 : 0) : spans.size();
 
-   std::vector<CTFontShapedGlyph> shaped;
-   std::vector<const void*> runs;
+   thread_local std::vector<CTFontShapedGlyph> shaped;
+   const void* oneRun[1];
+   std::vector<const void*> manyRuns(spanCount > 1 ? spanCount : 0);
+   const void** runs = manyRuns.empty() ? oneRun : manyRuns.data();
    CFIndex glyphCount = 0;
    double x = 0;
-   for (const Span& span : spans) {
+   for (size_t r = 0; r < spanCount; ++r) {
+      const Span& span = first[r];
       shaped.clear();
       CTFontShapeCharacters(span.font, chars, n, span.start, span.end, shaped);
       auto* run = new __CTRun(shaped.size());
@@ -166,7 +179,7 @@ CTLineRef CTLineCreateWithAttributedString(CFAttributedStringRef string)
          x += shaped[g].advance;
       }
       glyphCount += CFIndex(shaped.size());
-      runs.push_back(run);
+      runs[r] = run;
    }
 
    auto* line = new __CTLine;
@@ -175,9 +188,9 @@ CTLineRef CTLineCreateWithAttributedString(CFAttributedStringRef string)
    line->width = x;
    line->contextColour = CFBooleanGetValue(colour);
    // An empty string has no runs.
-   line->runs = CFArrayCreate(kCFAllocatorDefault, runs.data(), CFIndex(runs.size()), &kCFTypeArrayCallBacks);
-   for (const void* run : runs)
-      CFRelease(run);
+   line->runs = CFArrayCreate(kCFAllocatorDefault, runs, CFIndex(spanCount), &kCFTypeArrayCallBacks);
+   for (size_t r = 0; r < spanCount; ++r)
+      CFRelease(runs[r]);
    return line;
 }
 
