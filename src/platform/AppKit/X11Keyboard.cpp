@@ -163,7 +163,6 @@ X11Keyboard::X11Keyboard(xkb_context* context, xkb_keymap* keymap)
 
 X11Keyboard::~X11Keyboard()
 {
-   compose_.reset();
    if (typed_)
       xkb_state_unref(typed_);
    if (plain_)
