@@ -161,12 +161,11 @@ struct DirectShaper
    hb_buffer_t* buffer = hb_buffer_create();
 };
 
-// Goal: at most 1.3 x BM_HarfBuzzShapedMeasure, every text shaped afresh. Not quite met:
-// about 1.33x in instructions (callgrind; wall times on a loaded machine vary by more than
-// the difference). The shaping is the same work; the rest is the platform string the font
-// makes of each text (UTF-32 to checked UTF-8, decoded again for the shaper: about a third of
-// it) and the cached line's own objects (attributed string, line, run, run array), made for
-// every text and released when the cache is cleared.
+// Goal: at most 1.3 x BM_HarfBuzzShapedMeasure, every text shaped afresh: about 1.24x in
+// instructions (callgrind; wall times on a loaded machine vary by more than the difference).
+// The shaping is the same work; the rest is the platform string the font makes of each text
+// and the cached line's own objects, made for every text and released when the cache is
+// cleared.
 void BM_FontShapedMeasure(benchmark::State& state)
 {
    measureAfresh(state, kShapedTexts);

@@ -38,9 +38,11 @@ CFIndex utf16LengthOf(const std::string& s)
    return units;
 }
 
-CFStringRef makeString(std::string&& utf8)
+// `units`: the text's UTF-16 length where the caller knows it (the text is valid), else -1.
+CFStringRef makeString(std::string&& utf8, CFIndex units = -1)
 {
-   const CFIndex units = utf16LengthOf(utf8);
+   if (units < 0)
+      units = utf16LengthOf(utf8);
    if (units < 0)
       return nullptr;
    auto* s = new __CFString;
@@ -63,14 +65,17 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex 
          return nullptr;
       std::string out;
       out.reserve(size_t(numBytes));
+      CFIndex units = 0;
       for (CFIndex i = 0; i < numBytes; i += 4) {
          const uint32_t cp = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
                              uint32_t(bytes[i + 3]) << 24;
          if (!utf8::isScalarValue(cp))
             return nullptr;
          utf8::append(out, cp);
+         units += cp >= 0x10000 ? 2 : 1;
       }
-      return makeString(std::move(out));
+      // Scalar values encode to valid UTF-8: no second reading.
+      return makeString(std::move(out), units);
    }
    return nullptr;
 }
