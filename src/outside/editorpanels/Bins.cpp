@@ -57,11 +57,6 @@ XY<int> Gallery::calcSizeFor(int columns, int rows, const XY<int>& tileSize)
    return XY<int>(columns * (tileSize.x + gap) + gap, rows * (tileSize.y + gap) + gap + title);
 }
 
-void SearchPanel::show()
-{
-   Journal::record("SearchPanel::show");
-}
-
 
 const char* const GalleryGenerator::IdString = "GalleryGenerator";
 

@@ -3,6 +3,7 @@
 #include "OS/XY.h"
 #include "OS/ZbExport.h"
 #include "outside/editorpanels/DocumentViewer.h"
+#include "outside/editorpanels/SearchPanel.h"
 #include "outside/toolkit/Glob.h"
 
 // The editor's bin, gallery, record and label panels, stood in for: each call the
@@ -41,13 +42,6 @@ public:
    static XY<int> getDefaultNumTiles();
    // The size of a gallery of columns x rows tiles of tileSize, with its gaps and border.
    static XY<int> calcSizeFor(int columns, int rows, const XY<int>& tileSize);
-};
-
-// The search panel of the project's logs (recorded).
-class EDITORPANELS_API SearchPanel
-{
-public:
-   static void show();
 };
 
 

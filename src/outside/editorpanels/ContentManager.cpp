@@ -1,4 +1,5 @@
 #include "outside/editorpanels/ContentManager.h"
+#include "outside/editorpanels/SearchPanel.h"
 
 #include "OS/iFont.h"
 #include "outside/editing/BinData.h"
@@ -25,6 +26,7 @@ ContentManager::~ContentManager() = default;
 void ContentManager::revealSearchPanel()
 {
    Journal::record("ContentManager::revealSearchPanel");
+   SearchPanel::show();
 }
 
 void ContentManager::revealLocalFiles()

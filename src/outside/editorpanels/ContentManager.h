@@ -21,7 +21,8 @@ public:
    };
 
    explicit ContentManager(const InitArgs& args);
-   // Bring up the search panel and the local files of the content manager (recorded).
+   // Bring up the search panel (recorded; then SearchPanel::show) and the local files of the
+   // content manager (recorded).
    static void revealSearchPanel();
    static void revealLocalFiles();
    ~ContentManager() override;

@@ -24,6 +24,8 @@ const ResourceStringEntry kTexts[] = {
    {PanelTexts::kModeReplace + 1, L"Append"},
    {PanelTexts::kModeReplace + 2, L"Prepend"},
    {PanelTexts::kUpdate, L"Update"},
+   {PanelTexts::kSearch, L"Search"},
+   {PanelTexts::kNothingFound, L"Nothing found"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -2,7 +2,7 @@
 
 #include "misc/ResourceStrings.h"
 
-// The resource texts of the task and batch metadata panels (PanelTexts.cpp adds them).
+// The resource texts of the task, batch metadata and search panels (PanelTexts.cpp adds them).
 namespace PanelTexts {
 constexpr ResId kDescription = 15601;
 constexpr ResId kProgress = 15602;
@@ -20,4 +20,7 @@ constexpr ResId kMode = 15622;
 constexpr ResId kNewText = 15623;
 constexpr ResId kModeReplace = 15624; // then append, prepend
 constexpr ResId kUpdate = 15627;
+// The search card: its title and what its list shows when nothing was found.
+constexpr ResId kSearch = 15628;
+constexpr ResId kNothingFound = 15629;
 } // namespace PanelTexts

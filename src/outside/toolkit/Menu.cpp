@@ -52,6 +52,16 @@ Menu::Menu(const MenuData& data, const GlobCreationInfo& info) : Glob(info), dat
    layout();
 }
 
+Menu* Menu::popUpAt(const MenuData& data, const XY<int>& rootPoint)
+{
+   // The menu makes itself as wide as its longest entry.
+   auto* menu = new Menu(data, GlobCreationInfo(0, data.size() * kEntryHeight));
+   const int x = std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - menu->width()));
+   const int y = std::max(0, rootPoint.y - menu->height());
+   menu->setPos(x, y);
+   return menu;
+}
+
 Menu::~Menu()
 {
    DialogueRules::menuClosed(this);

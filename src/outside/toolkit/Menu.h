@@ -50,6 +50,9 @@ public:
    explicit Menu(const InitArgs& args);
    Menu(const MenuData& data, const GlobCreationInfo& info);
    ~Menu() override;
+   // A pop-up of the data at a root point: below and right of it where the screen has room,
+   // else moved onto the screen.
+   static Menu* popUpAt(const MenuData& data, const XY<int>& rootPoint);
 
    const MenuData& getMenuData() const { return data_; }
    // Replaces the entries and lays them out again.

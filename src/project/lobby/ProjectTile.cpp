@@ -317,13 +317,8 @@ Glob* ProjectTile::openMenu(const XY<int>& rootPoint)
    reviewMenu(data);
    if (data.size() == 0)
       return nullptr;
-   // The menu makes itself as wide as its longest entry.
-   auto* menu = new Menu(data, GlobCreationInfo(0, data.size() * Menu::kEntryHeight));
+   Menu* menu = Menu::popUpAt(data, rootPoint);
    menu->setIdString("ProjectItemMenu");
-   // Kept on the screen: below and right of the point when there is room.
-   const int x = std::max(0, std::min(rootPoint.x, glib_getRootWindowWidth() - menu->width()));
-   const int y = std::max(0, rootPoint.y - menu->height());
-   menu->setPos(x, y);
    GlobHandle<ProjectTile> tile(this);
    menu->setChoiceHandler([tile, menu](const MenuItem& item) {
       if (ProjectTile* owner = tile.get())

@@ -4,10 +4,14 @@
 #include "../sync/SyncFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
+#include "outside/editorpanels/SearchPanel.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/Menu.h"
+#include "outside/toolkit/ScrollList.h"
 #include "outside/utility/WrappedData.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
 
@@ -216,6 +220,77 @@ TEST_F(SarnBatchMetadataTest, TheBrowsersEntryForTheChosenAssetsOpensThePanelFor
    EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); }));
    EXPECT_EQ(comment(assets[0]), "from the menu") << "the panel works on the chosen assets";
    EXPECT_EQ(comment(assets[1]), "from the menu");
+}
+
+// The search card (F3) lists what the server's search finds; the user chooses two of the
+// lines and right-clicks one: the menu's one entry opens the panel for those two assets.
+TEST_F(SarnBatchMetadataTest, TheSearchCardsMenuOpensThePanelForTheChosenLines)
+{
+   const std::vector<RemoteAsset> imported = clips(3);
+   std::vector<std::string> hits;
+   for (int id = 1; id <= 3; ++id) {
+      const std::string record = clipJSON(id, id);
+      sarn_.addRecord("clips", id, record);
+      hits.push_back("{\"clip_id\":" + std::to_string(id) + ",\"data\":" + record + "}");
+   }
+   sarn_.setSearchHitsForGroup("SEARCH_CLIPS", hits);
+
+   SearchPanel::show();
+   ASSERT_EQ(journal("SearchPanel::show").size(), 1u);
+   auto* card = dynamic_cast<SearchPanel*>(findWidget("SearchPanel"));
+   ASSERT_NE(card, nullptr) << "the card over the signed-in repository";
+   SearchPanel::show();
+   EXPECT_EQ(Glob::findAll("SearchPanel").size(), 1u) << "shown again, the same card";
+   ScrollList* list = card->getList();
+   ASSERT_EQ(list->getNumItems(), 3u);
+   for (unsigned line = 0; line < 3; ++line)
+      EXPECT_EQ(narrow(list->getItems()[line]), "Clip " + std::to_string(line + 1));
+
+   const auto rightClick = [&](unsigned line) {
+      Event right(eMouseRightPress);
+      const int y = list->height() - int(line) * list->getRowHeight() - list->getRowHeight() / 2;
+      right.mouse_.root = XY<int>(list->getX() + list->width() / 2, list->getY() + y);
+      Glob::dispatch(right);
+      return dynamic_cast<Menu*>(Glob::findFirst("SearchPanelMenu"));
+   };
+   list->click(2, false);
+   list->click(0, true);
+   Menu* menu = rightClick(2);
+   ASSERT_NE(menu, nullptr) << "a right click on a chosen line";
+   EXPECT_EQ(list->getSelectedItems(), (std::vector<unsigned>{0, 2})) << "keeps the choice";
+   ASSERT_EQ(menu->getMenuData().size(), 1u);
+   menu->setHighlight(0);
+   menu->chooseHighlighted();
+   Glib::runPendingCalls();
+   auto* panel = dynamic_cast<ZbSarn::BatchMetadataUpdatePanel*>(findWidget("BatchMetadataUpdatePanelBase"));
+   ASSERT_NE(panel, nullptr) << "the entry opens the panel";
+   EXPECT_EQ(Glob::findFirst("SearchPanelMenu"), nullptr) << "the menu goes";
+   const int at = commentRow(*panel);
+   ASSERT_GE(at, 0);
+   ASSERT_TRUE(panel->storeFieldText(L"chosen", XY<int>(3, at)));
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); }));
+   EXPECT_EQ(comment(imported[0]), "chosen") << "the panel works on the chosen lines' assets";
+   EXPECT_EQ(comment(imported[1]), "c2") << "a line not chosen";
+   EXPECT_EQ(comment(imported[2]), "chosen");
+
+   // A right click on a line not chosen chooses it alone; below the lines nothing is chosen
+   // and no menu opens.
+   menu = rightClick(1);
+   ASSERT_NE(menu, nullptr);
+   EXPECT_EQ(list->getSelectedItems(), (std::vector<unsigned>{1}));
+   requestDeletion(menu);
+   Glib::runPendingCalls();
+   list->click(-1, false);
+   EXPECT_EQ(rightClick(5), nullptr) << "below the lines, with none chosen";
+   requestDeletion(card);
+   Glib::runPendingCalls();
+
+   // Without a remote project space the card is only recorded.
+   current = nullptr;
+   SearchPanel::show();
+   EXPECT_EQ(journal("SearchPanel::show").size(), 3u);
+   EXPECT_EQ(findWidget("SearchPanel"), nullptr);
 }
 
 TEST(BatchMetadataExpandTest, NumbersEachItemFromOne)
