@@ -1480,3 +1480,200 @@ TEST_F(FableOnDisplay, DeadKeysTypeAccentedLettersIntoAProjectsName)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+// Signed in to the studio's server and in one of its projects, a person opens the search card
+// with F3, chooses the second clip it lists, right-clicks it and chooses the menu's entry: the
+// batch metadata panel shows over the card, and Escape puts it away.
+TEST_F(FableOnDisplay, TheSearchCardsMenuOpensTheBatchMetadataPanelForTheChosenClip)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"}])");
+   std::vector<std::string> hits;
+   for (int id = 1; id <= 3; ++id) {
+      const std::string record = "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                                 ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                                 "\"},\"metadata\":{\"clip_name\":\"Shot " + std::to_string(id) +
+                                 "\",\"timecode_start\":\"10:00:00:00:25/1\"}}";
+      sarn.addRecord("clips", id, record);
+      hits.push_back("{\"clip_id\":" + std::to_string(id) + ",\"data\":" + record + "}");
+   }
+   sarn.setSearchHitsForGroup("SEARCH_CLIPS", hits);
+   const std::vector<std::pair<const char*, std::string>> settings{
+      {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("search-ca.pem"), sarn.authorityPem())},
+      {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
+      {"BroadcastPort", "0"}};
+   for (const auto& [key, value] : settings)
+      GlobalConfig().setValue("", key, value.c_str());
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit forget([&settings] {
+      for (const auto& setting : settings)
+         GlobalConfig().removeValue("", setting.first);
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Show hints");
+      forgetServerSpaces();
+   });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const Palette palette = UifStd::getColourScheme();
+   const uint32_t field = shown(palette.fieldBackground(0));
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   // The form's fields in the middle of the screen, top first.
+   const auto fieldsShown = [&](size_t count) {
+      std::vector<Spot> found;
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            found.clear();
+            for (int y = g.height / 8;;) {
+               const Spot next = findRun(shot, g, {field}, 6 * row - 8, g.width / 4, y, 3 * g.width / 4, 3 * g.height / 4);
+               if (!next)
+                  break;
+               found.push_back(next);
+               y = next.y + row;
+            }
+            return found.size() == count;
+         },
+         60s))
+         << count << " fields\n"
+         << errorLog();
+      return found;
+   };
+   // The server's address in the first-server form, then the user's name and password.
+   const std::vector<Spot> form = fieldsShown(3);
+   ASSERT_EQ(form.size(), 3u);
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   const std::vector<Spot> signIn = fieldsShown(2);
+   ASSERT_EQ(signIn.size(), 2u);
+   for (const auto& [box, text] : {std::pair{signIn[0], "jane"}, std::pair{signIn[1], "correct horse"}}) {
+      clickAt(g, box.x + box.length / 2, box.y + row / 2);
+      ASSERT_TRUE(server_->type(text));
+   }
+   ASSERT_TRUE(server_->key(0xff0d));
+   // The project's tile under the lobby's buttons; a double click opens it.
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         newProject = lobbyButtons(shot, g);
+         if (!newProject)
+            return false;
+         // Bright strokes (a picture's placeholder and the name) in the first tile's slot.
+         int inked = 0;
+         for (int y = newProject.y + 30; y < newProject.y + 270; ++y)
+            for (int x = newProject.x; x < newProject.x + 360; ++x) {
+               const uint32_t p = shot.at(g.x + x, g.y + y);
+               inked += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0xA0;
+            }
+         return inked > 50;
+      },
+      60s))
+      << "the server's project in the lobby\n"
+      << errorLog();
+   clickAt(g, newProject.x + 180, newProject.y + 120, 2);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(projectTitle(shot, g));
+      },
+      60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+
+   // F3: the card in the middle, a list whose top row of pixels is the list's colour across
+   // the middle; its lines are one row high from there down.
+   const uint32_t list = shown(palette.listBackground(false));
+   const int midX = g.width / 2;
+   int listTop = -1;
+   ASSERT_TRUE(server_->key(0xffc0));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         for (int y = g.height / 4; y < g.height / 2; ++y)
+            if (matching(shot, g, list, midX - 180, y, midX + 180, y + 1) == 360)
+               return (listTop = y) >= 0;
+         return false;
+      },
+      30s))
+      << "the search card\n"
+      << errorLog();
+   keep(shot, "search-1-card");
+   const auto lineInk = [&](const PrivateXServer::Picture& picture, int line) {
+      return differing(picture, g, picture.at(g.x + midX + 150, g.y + listTop + line * row + 2), midX - 200,
+                       listTop + line * row + 2, midX + 150, listTop + (line + 1) * row - 2);
+   };
+   for (int line = 0; line < 3; ++line)
+      EXPECT_GT(lineInk(shot, line), 30) << "the text of clip line " << line;
+   EXPECT_EQ(lineInk(shot, 3), 0) << "three clips, no fourth line";
+
+   // A click chooses the second line: it takes the selection's colour.
+   const uint32_t chosen = shown(palette.selectionColour(0));
+   const int lineY = listTop + row + row / 2;
+   clickAt(g, midX, lineY);
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, chosen, midX - 150, lineY - 4, midX + 150, lineY + 4) > 1000;
+      },
+      30s))
+      << "the second line chosen";
+   keep(shot, "search-2-chosen");
+
+   // A right click on it: the menu at the pointer, its one entry; a click on the entry.
+   const uint32_t menuColour = shown(palette.menuBackground());
+   ASSERT_TRUE(server_->movePointer(g.x + midX, g.y + lineY));
+   ASSERT_TRUE(server_->click(3));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, menuColour, midX + 2, lineY + 2, midX + 60, lineY + 18) > 100;
+      },
+      30s))
+      << "the menu of the chosen clip\n"
+      << errorLog();
+   keep(shot, "search-3-menu");
+   const PrivateXServer::Picture withMenu = shot;
+   clickAt(g, midX + 40, lineY + 10);
+
+   // The batch metadata panel, centred over the card: the box of what changed since the menu
+   // showed is wider than the card and centred on the screen; the menu gone.
+   Zb::Rectangle<int> box(g.width, g.height, 0, 0);
+   const bool batchPanel = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         box = Zb::Rectangle<int>(g.width, g.height, 0, 0);
+         for (int y = g.height / 8; y < 7 * g.height / 8; ++y)
+            for (int x = g.width / 8; x < 7 * g.width / 8; ++x)
+               if (!near(withMenu.at(g.x + x, g.y + y), shot.at(g.x + x, g.y + y)))
+                  box = Zb::Rectangle<int>(std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1));
+         return box.x1 - box.x0 > 21 * row && box.y1 - box.y0 > 8 * row;
+      },
+      30s);
+   keep(shot, "search-4-batch-metadata");
+   ASSERT_TRUE(batchPanel) << "the batch metadata panel\n" << errorLog();
+   EXPECT_NEAR((box.x0 + box.x1) / 2, midX, row) << "centred";
+   EXPECT_NEAR((box.y0 + box.y1) / 2, g.height / 2, row);
+   EXPECT_LT(matching(shot, g, menuColour, midX + 2, lineY + 2, midX + 60, lineY + 18), 100) << "the menu went";
+
+   // Escape closes it, unwritten: the card shows again, its line still chosen.
+   ASSERT_TRUE(server_->key(0xff1b));
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, chosen, midX - 150, lineY - 4, midX + 150, lineY + 4) > 1000 &&
+                matching(shot, g, list, midX - 180, listTop, midX + 180, listTop + 1) == 360;
+      },
+      30s))
+      << "the card again";
+   keep(shot, "search-5-card-again");
+   EXPECT_TRUE(sarn.requestsTo("PUT database/assets").empty()) << "nothing written";
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
