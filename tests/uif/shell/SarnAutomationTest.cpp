@@ -17,6 +17,7 @@
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/WrappedData.h"
+#include "project/lobby/ProjectSelection.h"
 
 #include "support/FreshProcess.h"
 #include "support/TestProject.h"
@@ -56,6 +57,45 @@ protected:
    }
 
    static Element panel() { return find(rootElement(), described(iUIAutomation::eGeneric, L"SarnFolderArchivePanel")); }
+
+   // Signed in, a new project of that name made in the module's project space and entered as
+   // the launcher enters it; its cookie (null when it could not be made).
+   Cookie enterNewProject(const wchar_t* name)
+   {
+      iRemoteProjectSpace* space = signIn();
+      EXPECT_TRUE(space) << "the module's remote project space";
+      const LightweightString<wchar_t> projects = RepositorySyncer::getLocalProjectsLocation(space);
+      if (projects.empty())
+         return Cookie();
+      std::filesystem::create_directories(ZbTest::narrow(projects));
+      ProjectSpacesManager::setCurrentProjectSpace(projects, ProjectSpacesManager::eRemote);
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      if (!EditManager::createProject(summary, projects))
+         return Cookie();
+      UILauncher::instance().start();
+      UILauncher::instance().setCurrentProject(summary.cookie_);
+      return summary.cookie_;
+   }
+
+   // Whether the fake server was sent a request of the method whose target holds `target`
+   // (and whose body holds `body`).
+   bool seen(const std::string& method, const std::string& target, const std::string& body = "") const
+   {
+      for (const ZbTest::HTTPTestRequest& request : sarn_.sarn_.requests())
+         if (request.method == method && request.target.find(target) != std::string::npos &&
+             request.body.find(body) != std::string::npos)
+            return true;
+      return false;
+   }
+
+   static bool sarnTasksIdle()
+   {
+      for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue))
+         if (queue->getName() == L"Sarn Tasks")
+            return queue->empty();
+      return true;
+   }
 
    SarnSignIn sarn_;
 };
@@ -194,38 +234,53 @@ TEST_F(SarnAutomation, TheBatchMetadataCommandWritesWhatTheUserTypedIntoEveryCho
 TEST_F(SarnAutomation, ANewProjectEnteredInTheSarnSpaceIsPublishedAndListedByItsSynchronisation)
 {
    ZbTest::inFreshProcess([this] {
-      iRemoteProjectSpace* space = signIn();
-      ASSERT_TRUE(space) << "the module's remote project space";
-      const LightweightString<wchar_t> projects = RepositorySyncer::getLocalProjectsLocation(space);
-      ASSERT_FALSE(projects.empty());
-      std::filesystem::create_directories(ZbTest::narrow(projects));
-      ProjectSpacesManager::setCurrentProjectSpace(projects, ProjectSpacesManager::eRemote);
-
-      Zb::ProjectSummary summary;
-      summary.name_ = L"Pier";
-      ASSERT_TRUE(EditManager::createProject(summary, projects));
-      UILauncher::instance().start();
-      UILauncher::instance().setCurrentProject(summary.cookie_);
-      ASSERT_EQ(EditManager::getCurrentProjectID(), summary.cookie_);
+      const Cookie project = enterNewProject(L"Pier");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_EQ(EditManager::getCurrentProjectID(), project);
       // The entry's full synchronisation gives the project its server project, then lists it.
-      const auto seen = [this](const std::string& method, const std::string& target) {
-         for (const ZbTest::HTTPTestRequest& request : sarn_.sarn_.requests())
-            if (request.method == method && request.target.find(target) != std::string::npos)
-               return true;
-         return false;
-      };
       EXPECT_TRUE(ZbTest::waitFor([&] { return seen("POST", "database/projects"); }, std::chrono::seconds(60)))
          << "the project is published";
       EXPECT_TRUE(ZbTest::waitFor([&] { return seen("GET", "?contents=true"); }, std::chrono::seconds(60)))
          << "its contents are listed";
-      const auto sarnTasksIdle = [] {
-         for (iBackgroundTaskQueue* queue :
-              BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue))
-            if (queue->getName() == L"Sarn Tasks")
-               return queue->empty();
-         return true;
-      };
       EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      sarn_.signOff();
+   });
+}
+
+// The user renames the open server project on its card (Details, the name box, Return): the
+// server's project record gets the new name.
+TEST_F(SarnAutomation, ARenameOnTheCardOfAServerProjectReachesTheServer)
+{
+   ZbTest::inFreshProcess([this] {
+      const Cookie project = enterNewProject(L"Pier");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_TRUE(ZbTest::waitFor([&] { return seen("POST", "database/projects"); }, std::chrono::seconds(60)))
+         << "the project is published";
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
+      EXPECT_FALSE(seen("PUT", "database/projects/", R"("name":"Jetty")"));
+
+      // The project's view, as the lobby opens it.
+      UILauncher::instance().switchToProject(
+         Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(project, {}), L"")));
+      pump();
+      const Element settings = find(rootElement(), described(iUIAutomation::eButton, L"ProjectSettings"));
+      ASSERT_TRUE(settings) << "the project label's settings button";
+      invoke(settings);
+      const Element card = find(rootElement(), described(iUIAutomation::eGeneric, L"ProjectCard"));
+      ASSERT_TRUE(card) << "the card dropped down";
+      const Element details = find(card, named(iUIAutomation::eTab, L"Details"));
+      ASSERT_TRUE(details);
+      invoke(details);
+      const Element name = find(find(card, named(iUIAutomation::eWidgetGroup, L"Project name")),
+                                [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; });
+      ASSERT_TRUE(name) << "the details form's name box";
+      ASSERT_TRUE(setValue(name, L"Jetty"));
+      EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Jetty");
+      EXPECT_TRUE(ZbTest::waitFor([&] { return seen("PUT", "database/projects/", R"("name":"Jetty")"); },
+                                  std::chrono::seconds(60)))
+         << "the server's project takes the new name";
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       sarn_.signOff();
    });
