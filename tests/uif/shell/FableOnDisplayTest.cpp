@@ -407,6 +407,28 @@ void forgetServerSpaces()
    std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"), ignored);
 }
 
+// The program trusts the server's authority, finds no broker and hears no broadcasts; hints
+// are off, so the screen shows the lobby alone. All put back, and the server spaces the
+// program made forgotten, when the returned guard goes.
+auto useServer(const ZbTest::SarnServer& sarn)
+{
+   const std::vector<std::pair<const char*, std::string>> settings{
+      {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("studio-ca.pem"), sarn.authorityPem())},
+      {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
+      {"BroadcastPort", "0"}};
+   for (const auto& [key, value] : settings)
+      GlobalConfig().setValue("", key, value.c_str());
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Show hints", false);
+   return ZbTest::OnExit([settings] {
+      for (const auto& setting : settings)
+         GlobalConfig().removeValue("", setting.first);
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Show hints");
+      forgetServerSpaces();
+   });
+}
+
 } // namespace
 
 void FableOnDisplay::startAtTheLobby(uint32_t& window, Geometry& g, Spot& newProject)
@@ -689,23 +711,7 @@ TEST_F(FableOnDisplay, APersonAddsTheStudiosServerSignsInAndOpensOneOfItsProject
    sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"},
                         {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Mill"},
                         {"project_id":43,"project_uuid":"0a000000-0000-4000-8000-000000000043","name":"Quay"}])");
-   // The program trusts the server's authority, finds no broker and hears no broadcasts.
-   const std::vector<std::pair<const char*, std::string>> settings{
-      {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("studio-ca.pem"), sarn.authorityPem())},
-      {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
-      {"BroadcastPort", "0"}};
-   for (const auto& [key, value] : settings)
-      GlobalConfig().setValue("", key, value.c_str());
-   GlobalConfig().persist();
-   // Hints off: the screen shows the lobby alone.
-   prefs().setPreference("UI : Show hints", false);
-   const ZbTest::OnExit forget([&settings] {
-      for (const auto& setting : settings)
-         GlobalConfig().removeValue("", setting.first);
-      GlobalConfig().persist();
-      prefs().removePreference("UI : Show hints");
-      forgetServerSpaces();
-   });
+   const auto forget = useServer(sarn);
    startProgram();
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
@@ -1499,21 +1505,7 @@ TEST_F(FableOnDisplay, TheSearchCardsMenuOpensTheBatchMetadataPanelForTheChosenC
       hits.push_back("{\"clip_id\":" + std::to_string(id) + ",\"data\":" + record + "}");
    }
    sarn.setSearchHitsForGroup("SEARCH_CLIPS", hits);
-   const std::vector<std::pair<const char*, std::string>> settings{
-      {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("search-ca.pem"), sarn.authorityPem())},
-      {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
-      {"BroadcastPort", "0"}};
-   for (const auto& [key, value] : settings)
-      GlobalConfig().setValue("", key, value.c_str());
-   GlobalConfig().persist();
-   prefs().setPreference("UI : Show hints", false);
-   const ZbTest::OnExit forget([&settings] {
-      for (const auto& setting : settings)
-         GlobalConfig().removeValue("", setting.first);
-      GlobalConfig().persist();
-      prefs().removePreference("UI : Show hints");
-      forgetServerSpaces();
-   });
+   const auto forget = useServer(sarn);
    startProgram();
    uint32_t window = 0;
    ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
