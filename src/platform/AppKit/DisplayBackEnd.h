@@ -9,6 +9,7 @@
 #include <vector>
 
 class NSCursor;
+class NSDraggingSession;
 class NSOpenGLView;
 class NSView;
 class NSWindow;
@@ -75,6 +76,9 @@ public:
    virtual void cursorChanged() {}
    // The cursor is being deleted.
    virtual void cursorGone(NSCursor*) {}
+   // This process began dragging (the window server's drag in progress); the display takes
+   // the drag to its own windows and those of other programs, and ends it.
+   virtual void dragBegan(NSDraggingSession*) {}
 };
 
 // The none back end: everything the default does.

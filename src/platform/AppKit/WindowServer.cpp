@@ -91,28 +91,11 @@ NSView* destinationAt(NSWindow* window, NSPoint point)
 
 WindowServer::DropResult runDrop(NSWindow* window, NSPoint point, NSDraggingSource* source, NSDragOperation mask)
 {
-   WindowServer::DropResult result;
-   NSView* view = destinationAt(window, point);
-   if (!view)
-      return result;
-   view->retain();
-   auto* destination = dynamic_cast<NSDraggingDestination*>(view);
-   NSDraggingInfo info(NSPasteboard::pasteboardWithName(NSPasteboardNameDrag), point, source, mask, window);
-   destination->draggingEntered(&info);
-   result.operation = destination->draggingUpdated(&info);
-   if (!(result.operation & mask)) {
-      destination->draggingExited(&info);
-   } else {
-      result.accepted = true;
-      result.prepared = destination->prepareForDragOperation(&info);
-      if (result.prepared) {
-         result.performed = destination->performDragOperation(&info);
-         if (result.performed)
-            destination->concludeDragOperation(&info);
-      }
-   }
-   view->release();
-   return result;
+   DragOver drag(source, mask);
+   dragMoved(drag, window, point);
+   if (!drag.destination)
+      return {};
+   return dragDropped(drag);
 }
 
 // The operation both sides agree on: copy when offered, else the lowest offered.
@@ -157,6 +140,83 @@ void releaseUpForDrag(NSPoint windowPoint, NSPoint screenPoint, NSInteger window
 }
 
 } // namespace
+
+// Drags over the windows ------------------------------------------------------------------------
+
+DragOver::~DragOver()
+{
+   NSRelease(destination);
+}
+
+NSDragOperation dragMoved(DragOver& drag, NSWindow* window, NSPoint point)
+{
+   NSView* view = destinationAt(window, point);
+   if (view != drag.destination)
+      dragLeft(drag);
+   drag.window = window;
+   drag.point = point;
+   if (!view)
+      return NSDragOperationNone;
+   NSDraggingInfo info(NSPasteboard::pasteboardWithName(NSPasteboardNameDrag), point, drag.source, drag.mask, window);
+   auto* destination = dynamic_cast<NSDraggingDestination*>(view);
+   if (view != drag.destination) {
+      view->retain();
+      drag.destination = view;
+      destination->draggingEntered(&info);
+   }
+   drag.answered = destination->draggingUpdated(&info);
+   return drag.answered & drag.mask;
+}
+
+void dragLeft(DragOver& drag)
+{
+   NSView* view = drag.destination;
+   if (!view)
+      return;
+   drag.destination = nullptr;
+   drag.answered = NSDragOperationNone;
+   NSDraggingInfo info(NSPasteboard::pasteboardWithName(NSPasteboardNameDrag), drag.point, drag.source, drag.mask,
+                       drag.window);
+   dynamic_cast<NSDraggingDestination*>(view)->draggingExited(&info);
+   view->release();
+}
+
+WindowServer::DropResult dragDropped(DragOver& drag)
+{
+   WindowServer::DropResult result;
+   NSView* view = drag.destination;
+   if (!view)
+      return result;
+   result.operation = drag.answered;
+   if (!(drag.answered & drag.mask)) {
+      dragLeft(drag);
+      return result;
+   }
+   drag.destination = nullptr;
+   drag.answered = NSDragOperationNone;
+   auto* destination = dynamic_cast<NSDraggingDestination*>(view);
+   NSDraggingInfo info(NSPasteboard::pasteboardWithName(NSPasteboardNameDrag), drag.point, drag.source, drag.mask,
+                       drag.window);
+   result.accepted = true;
+   result.prepared = destination->prepareForDragOperation(&info);
+   if (result.prepared) {
+      result.performed = destination->performDragOperation(&info);
+      if (result.performed)
+         destination->concludeDragOperation(&info);
+   }
+   view->release();
+   return result;
+}
+
+void releaseButtonForDrag(NSPoint screenPoint)
+{
+   releaseUpForDrag(screenPoint, screenPoint, 0);
+}
+
+void endDrag(NSDraggingSession* session, NSPoint screenPoint, NSDragOperation operation)
+{
+   finishDrag(session, screenPoint, operation);
+}
 
 // State -----------------------------------------------------------------------------------------
 
@@ -552,6 +612,7 @@ void WindowServer::beginDrag(NSDraggingSession* session)
    // One drag at a time: a new one replaces the old, which ends unheard.
    NSRelease(state.dragSession);
    state.dragSession = session;
+   DisplayBackEnd::current().dragBegan(session);
 }
 
 void WindowServer::setEventTapsAllowed(bool allowed)

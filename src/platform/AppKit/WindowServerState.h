@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/AppKit/DisplayBackEnd.h"
+#include "platform/AppKit/NSDragging.h"
 #include "platform/AppKit/NSEvent.h"
+#include "platform/AppKit/WindowServer.h"
 #include "platform/Foundation/NSGeometry.h"
 
 #include <atomic>
@@ -13,6 +15,7 @@
 class NSCursor;
 class NSDraggingSession;
 class NSScreen;
+class NSView;
 class NSWindow;
 
 // The simulated window server's state, shared by the application kit's classes; callers use
@@ -80,3 +83,37 @@ void deliverToEventTaps(NSEvent* event);
 void setEventTapsAllowed(bool allowed);
 size_t liveEventTapCount();
 void forgetEventTaps();
+
+// A drag over this process's windows as it moves (WindowServer.cpp): the registered destination
+// under the point hears draggingEntered when it becomes the one under the pointer, then
+// draggingUpdated at each move, and draggingExited when the drag leaves it or ends without a
+// drop. Main thread.
+struct DragOver
+{
+   DragOver(NSDraggingSource* source, NSDragOperation mask) : source(source), mask(mask) {}
+   ~DragOver();
+   DragOver(const DragOver&) = delete;
+   DragOver& operator=(const DragOver&) = delete;
+
+   NSDraggingSource* source; // null: another application's drag
+   NSDragOperation mask;     // what the source offers
+   NSView* destination = nullptr; // retained
+   NSWindow* window = nullptr;
+   NSPoint point;
+   NSDragOperation answered = NSDragOperationNone; // the destination's last draggingUpdated
+};
+// Moves the drag to the point of the window (base coordinates; a null window: over none of
+// ours). Returns what the destination there takes of the mask; none without one.
+NSDragOperation dragMoved(DragOver& drag, NSWindow* window, NSPoint point);
+// The drag left the windows, or ended without a drop.
+void dragLeft(DragOver& drag);
+// Drops where the drag last moved, the dragging pasteboard holding what is dropped:
+// prepareForDragOperation, performDragOperation and concludeDragOperation when the destination
+// takes something of the mask, draggingExited otherwise. The drag is over the windows no more.
+WindowServer::DropResult dragDropped(DragOver& drag);
+
+// The drag this process started, ended by a display's own drag protocol: the taps see the
+// left button's release at the screen point (global coordinates) first, then the source hears
+// that the drag ended there with the operation.
+void releaseButtonForDrag(NSPoint screenPoint);
+void endDrag(NSDraggingSession* session, NSPoint screenPoint, NSDragOperation operation);

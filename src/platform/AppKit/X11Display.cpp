@@ -9,6 +9,7 @@
 #include "platform/AppKit/NSWindow.h"
 #include "platform/AppKit/WindowServer.h"
 #include "platform/AppKit/WindowServerState.h"
+#include "platform/AppKit/X11Dnd.h"
 #include "platform/AppKit/X11Keyboard.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
 #include "platform/OpenGL/OpenGL.h"
@@ -185,6 +186,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
    xcb_gcontext_t gc = 0;
    size_t maxRequestBytes = 0;
    std::unique_ptr<X11Keyboard> keyboard;
+   std::unique_ptr<X11Dnd> dnd;
    // The primary monitor's left edge and bottom in X's coordinates: the global origin.
    int originX = 0;
    int originBottom = 0;
@@ -506,6 +508,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
                         XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                         XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values);
       windows[entry.id] = window;
+      dnd->windowMade(entry.id);
       setTitle(entry, window->title());
       static const char kClass[] = "fable\0fable";
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass,
@@ -534,6 +537,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       if (found == shown.end())
          return;
       windows.erase(found->second.id);
+      dnd->windowGone(found->second.id);
       xcb_destroy_window(c, found->second.id);
       shown.erase(found);
    }
@@ -804,6 +808,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
 
    void handle(xcb_generic_event_t* event)
    {
+      if (dnd->handle(event))
+         return;
       switch (event->response_type & 0x7F) {
       case XCB_EXPOSE: {
          auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
@@ -878,6 +884,24 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       default:
          break;
       }
+   }
+
+   // What drags need of the display; the state outlives its drag handling.
+   X11Dnd::Host dndHost()
+   {
+      X11Dnd::Host h;
+      h.c = c;
+      h.root = screen->root;
+      h.windowOf = [this](xcb_window_t id) { return windowOf(id); };
+      h.idOf = [this](NSWindow* window) {
+         const Shown* entry = entryOf(window);
+         return entry && entry->mapped ? entry->id : xcb_window_t(0);
+      };
+      h.pointIn = [](NSWindow* window, int x, int y) { return pointIn(window, x, y); };
+      h.globalOf = [this](int x, int y) { return NSPoint{CGFloat(x - originX), CGFloat(originBottom - y)}; };
+      h.dragCursor = [this](bool taken) { return glyphCursor(taken ? kGlyphCopy : kGlyphNotAllowed); };
+      h.scheduleDrain = [this] { scheduleDrain(); };
+      return h;
    }
 
    // Cursors ----------------------------------------------------------------------------------
@@ -1064,6 +1088,7 @@ std::unique_ptr<X11Display> X11Display::connect(const char* name, std::string& w
                                state->atom("_NET_WORKAREA"),    state->atom("_NET_SUPPORTING_WM_CHECK"),
                                state->atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                                state->atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+   state->dnd = std::make_unique<X11Dnd>(state->dndHost());
    state->gc = xcb_generate_id(c);
    const uint32_t noExposures = 0;
    xcb_create_gc(c, state->gc, state->screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -1247,6 +1272,12 @@ void X11Display::openGLViewGone(NSOpenGLView* view)
 void X11Display::cursorChanged()
 {
    state_->updateCursor();
+}
+
+void X11Display::dragBegan(NSDraggingSession* session)
+{
+   if (!state_->lost)
+      state_->dnd->dragBegan(session);
 }
 
 void X11Display::cursorGone(NSCursor* cursor)

@@ -24,6 +24,7 @@
 //   corner is the origin of the global coordinates.
 // - Cursors: the current cursor (the stock ones from the X cursor font, image cursors as
 //   ARGB cursors) on every window, none while hidden.
+// - Drag and drop with other X clients: XDND (X11Dnd.h).
 // - A lost connection logs one line (the display and why) on standard output and standard
 //   error, and sends the process the exit request a terminal would
 //   (SIGTERM); from then on nothing is shown and no input comes.
@@ -51,6 +52,7 @@ public:
    void openGLViewGone(NSOpenGLView* view) override;
    void cursorChanged() override;
    void cursorGone(NSCursor* cursor) override;
+   void dragBegan(NSDraggingSession* session) override;
 
    struct State;
 

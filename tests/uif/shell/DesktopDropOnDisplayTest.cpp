@@ -1,0 +1,124 @@
+// Files a file manager drags (by XDND) onto the program's root window on a private X server
+// reach the program's drop handler and are imported into the open project.
+
+#include "LobbyAutomationSupport.h"
+
+#include "fakes/PrivateXServer.h"
+#include "fakes/XdndPeer.h"
+#include "outside/editing/EditManager.h"
+#include "outside/importexport/ImportTask.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/utility/UIBackgroundTasksQueue.h"
+#include "panels/WindowsFileImportHandler.h"
+#include "platform/AppKit/WindowServer.h"
+#include "support/Files.h"
+#include "support/RootWindow.h"
+#include "support/TestProject.h"
+#include "support/Text.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The file address of a path whose only character to escape is the space.
+std::string fileAddress(const std::string& path)
+{
+   std::string address = "file://";
+   for (const char c : path)
+      address += c == ' ' ? std::string("%20") : std::string(1, c);
+   return address;
+}
+
+class DesktopDropOnDisplay : public ZbTest::AutomationFixture
+{
+protected:
+   void SetUp() override
+   {
+      AutomationFixture::SetUp();
+      if (!PrivateXServer::installed())
+         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+      std::string why;
+      server_ = PrivateXServer::start(1280, 800, why);
+      ASSERT_TRUE(server_) << why;
+      ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
+      peer_ = std::make_unique<XdndPeer>(server_->display());
+      ASSERT_TRUE(peer_->connected());
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      ASSERT_FALSE(ZbTest::openTestProject("desktop-drop", name).isNull());
+      media_ = ZbTest::homeFile("desktop-drop-media/" + name) + "/";
+      UIBackgroundTasksQueue::instance()->setManualRun(true);
+      handler_ = std::make_unique<WindowsFileImportHandler>();
+      glib_setFileDragDropHandler(handler_.get());
+      root_ = ZbTest::openRootWindow(800, 600, true);
+      ASSERT_TRUE(root_);
+   }
+   void TearDown() override
+   {
+      glib_setFileDragDropHandler(nullptr);
+      if (root_) {
+         glib_rootcanvas()->setWindow(nullptr);
+         root_ = Zb::Ptr<iRootWindow>();
+      }
+      handler_.reset();
+      UIBackgroundTasksQueue::instance()->setManualRun(false);
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      peer_.reset();
+      if (server_)
+         WindowServer::useDisplay(nullptr);
+      server_.reset();
+      AutomationFixture::TearDown();
+   }
+
+   template <class Condition>
+   bool pumpUntil(Condition condition)
+   {
+      return ZbTest::waitFor([&] {
+         WindowServer::processEvents();
+         peer_->poll();
+         return condition();
+      });
+   }
+
+   std::unique_ptr<PrivateXServer> server_;
+   std::unique_ptr<XdndPeer> peer_;
+   std::unique_ptr<WindowsFileImportHandler> handler_;
+   Zb::Ptr<iRootWindow> root_;
+   std::string media_;
+};
+
+} // namespace
+
+TEST_F(DesktopDropOnDisplay, TwoFilesDroppedFromAFileManagerAreImportedIntoTheProject)
+{
+   const std::string one = ZbTest::writeFile(media_ + "one.mov", "media");
+   const std::string two = ZbTest::writeFile(media_ + "harbour at dawn.mov", "media");
+   uint32_t window = 0;
+   ASSERT_TRUE(pumpUntil([&] {
+      const std::vector<XdndPeer::Aware> aware = peer_->awareWindows();
+      window = aware.empty() ? 0 : aware.front().window;
+      return window != 0;
+   })) << "the root window takes drops";
+
+   peer_->offer({"text/uri-list"}, fileAddress(one) + "\r\n" + fileAddress(two) + "\r\n");
+   peer_->enter(window, 5);
+   peer_->position(window, 200, 300);
+   ASSERT_TRUE(pumpUntil([&] { return !peer_->statuses.empty(); }));
+   EXPECT_TRUE(peer_->statuses.back().accepted) << "the pointer shows the drop is taken";
+   peer_->drop(window);
+   ASSERT_TRUE(pumpUntil([&] { return peer_->finished.has_value(); }));
+   EXPECT_TRUE(peer_->finished->accepted);
+
+   const std::vector<Zb::Ptr<iBackgroundTask>> tasks = UIBackgroundTasksQueue::instance()->getQueuedTasks();
+   ASSERT_EQ(tasks.size(), 1u) << "one import for the drop";
+   auto* task = dynamic_cast<ImportTask*>(tasks[0].get());
+   ASSERT_NE(task, nullptr);
+   std::vector<std::string> imported;
+   for (const Zb::Ptr<ImportFileInfoRep>& item : task->getItems())
+      imported.push_back(ZbTest::narrow(item->name()));
+   EXPECT_EQ(imported, (std::vector<std::string>{one, two}));
+}
