@@ -5,6 +5,7 @@
 // - Input latency: a button press injected with xdotool, from starting xdotool to the view's
 //   mouseDown on the main thread (the handler the OS layer's views implement). Each iteration
 //   is one press; the aggregates give the median.
+#include "BareXWindow.h"
 #include "fakes/PrivateXServer.h"
 #include "platform/AppKit/DisplayBackEnd.h"
 #include "platform/AppKit/NSView.h"
@@ -97,11 +98,7 @@ void BM_PresentBareShmPutImage(benchmark::State& state)
    }
    xcb_connection_t* c = xcb_connect(server()->display().c_str(), nullptr);
    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-   const xcb_window_t window = xcb_generate_id(c);
-   const uint32_t overrideRedirect = 1;
-   xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight, 0,
-                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-   xcb_map_window(c, window);
+   const xcb_window_t window = bareXWindow(c, kWidth, kHeight);
    const xcb_gcontext_t gc = xcb_generate_id(c);
    xcb_create_gc(c, gc, window, 0, nullptr);
    const size_t bytes = size_t(kWidth) * kHeight * 4;

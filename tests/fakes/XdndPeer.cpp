@@ -143,6 +143,11 @@ uint32_t XdndPeer::showTarget(int x, int y, int width, int height)
    return target_;
 }
 
+void XdndPeer::sync()
+{
+   std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
 bool XdndPeer::poll()
 {
    bool any = false;

@@ -63,6 +63,8 @@ public:
 
    // Reads and answers what has come; true when anything came.
    bool poll();
+   // Returns once the server has done everything sent so far.
+   void sync();
 
 private:
    uint32_t atom(const std::string& name) const;
