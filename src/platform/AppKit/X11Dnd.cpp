@@ -83,6 +83,9 @@ std::optional<std::string> localPath(const std::string& uri)
    }
    if (rest.empty() || rest[0] != '/' || rest.find('#') != std::string::npos)
       return std::nullopt;
+   // An address holds no raw control characters.
+   if (std::any_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+      return std::nullopt;
    std::string path;
    for (size_t i = 0; i < rest.size(); ++i) {
       if (rest[i] != '%') {

@@ -69,7 +69,7 @@ public:
    // The local paths of a "text/uri-list": its lines that are file addresses of this machine
    // ("file:///p", "file://localhost/p", "file://<this host>/p", "file:/p"), percent-decoded,
    // in order. Comment lines are skipped; any other address, or one that does not decode to an
-   // absolute path (a bad escape, an escaped NUL, a fragment), is left out and named in
+   // absolute path (a bad escape, an escaped NUL, a control character, a fragment), is left out and named in
    // `refused`.
    static std::vector<std::string> pathsOfUriList(const std::string& list, std::vector<std::string>* refused = nullptr);
    // The "text/uri-list" that offers the paths: their file addresses, each ended by CR LF.

@@ -44,6 +44,7 @@ TEST(X11Dnd, AUriListGivesTheLocalPathsOfItsFileAddresses)
       {"file://" + thisHost() + "/here.mov\r\n", {"/here.mov"}, 0},
       {"https://example.org/a.mov\r\nfile://elsewhere/b.mov\r\nfile:///ok.mov\r\n", {"/ok.mov"}, 2},
       {"file:///bad%zz.mov\r\nfile:///nul%00.mov\r\nfile:///cut%4\r\nfile:///a.mov#part\r\nfile:relative\r\n", {}, 5},
+      {std::string("file:///raw\0nul.mov\r\nfile:///tab\there.mov\r\n", 43), {}, 2},
       {"", {}, 0},
    };
    for (const Case& c : cases) {

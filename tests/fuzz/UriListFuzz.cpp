@@ -1,0 +1,27 @@
+// The "text/uri-list" another X client drops on a window (the X11 back end's XDND). Promises:
+// every path taken is absolute and holds no zero; each line that is no comment and not blank
+// is either taken or refused; and the list offered for the paths taken reads back as those
+// paths.
+
+#include "fuzz/FuzzTarget.h"
+#include "platform/AppKit/X11Dnd.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   if (size > 1 << 16)
+      return 0;
+   const std::string list(reinterpret_cast<const char*>(data), size);
+   std::vector<std::string> refused;
+   const std::vector<std::string> paths = X11Dnd::pathsOfUriList(list, &refused);
+   for (const std::string& path : paths) {
+      ZB_FUZZ_CHECK(!path.empty() && path[0] == '/');
+      ZB_FUZZ_CHECK(path.find('\0') == std::string::npos);
+   }
+   ZB_FUZZ_CHECK(paths.size() + refused.size() <= size_t(std::count(list.begin(), list.end(), '\n')) + 1);
+   ZB_FUZZ_CHECK(X11Dnd::pathsOfUriList(X11Dnd::uriListOf(paths)) == paths);
+   return 0;
+}
