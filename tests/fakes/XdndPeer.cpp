@@ -79,7 +79,9 @@ std::vector<XdndPeer::Aware> XdndPeer::awareWindows() const
    const xcb_atom_t aware = atom("XdndAware");
    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
       auto reply = own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, children[i], aware, XCB_ATOM_ATOM, 0, 1), nullptr));
-      if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4 && children[i] != target_)
+      auto attributes = own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr));
+      if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4 && children[i] != target_ &&
+          attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
          found.push_back({children[i], *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()))});
    }
    return found;

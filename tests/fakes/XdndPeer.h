@@ -22,7 +22,7 @@ public:
    XdndPeer& operator=(const XdndPeer&) = delete;
    bool connected() const;
 
-   // The top-level windows that declare XdndAware, with the version they declare.
+   // The shown top-level windows that declare XdndAware, with the version they declare.
    struct Aware
    {
       uint32_t window = 0;

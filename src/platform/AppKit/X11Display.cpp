@@ -895,7 +895,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       h.windowOf = [this](xcb_window_t id) { return windowOf(id); };
       h.idOf = [this](NSWindow* window) {
          const Shown* entry = entryOf(window);
-         return entry && entry->mapped ? entry->id : xcb_window_t(0);
+         return entry ? entry->id : xcb_window_t(0);
       };
       h.pointIn = [](NSWindow* window, int x, int y) { return pointIn(window, x, y); };
       h.globalOf = [this](int x, int y) { return NSPoint{CGFloat(x - originX), CGFloat(originBottom - y)}; };

@@ -40,7 +40,7 @@ public:
       xcb_connection_t* c = nullptr;
       xcb_window_t root = 0;
       std::function<NSWindow*(xcb_window_t)> windowOf; // null for windows not ours
-      std::function<xcb_window_t(NSWindow*)> idOf;     // 0 when not shown
+      std::function<xcb_window_t(NSWindow*)> idOf;     // 0 when it has no X window
       // The point of the window at (x, y) from its content's top-left, in base coordinates.
       std::function<std::optional<NSPoint>(NSWindow*, int x, int y)> pointIn;
       // A point of X's screen in global coordinates.

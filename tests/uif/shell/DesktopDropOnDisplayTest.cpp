@@ -1,5 +1,6 @@
 // Files a file manager drags (by XDND) onto the program's root window on a private X server
-// reach the program's drop handler and are imported into the open project.
+// reach the program's drop handler and are imported into the open project; files the program
+// drags out reach another program's window once they exist.
 
 #include "LobbyAutomationSupport.h"
 
@@ -7,6 +8,7 @@
 #include "fakes/XdndPeer.h"
 #include "outside/editing/EditManager.h"
 #include "outside/importexport/ImportTask.h"
+#include "outside/toolkit/DragFilesToOS.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "panels/WindowsFileImportHandler.h"
@@ -19,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +92,18 @@ protected:
    std::unique_ptr<XdndPeer> peer_;
    std::unique_ptr<WindowsFileImportHandler> handler_;
    Zb::Ptr<iRootWindow> root_;
+   // The program's root window, once the server shows it.
+   uint32_t shownRoot()
+   {
+      uint32_t window = 0;
+      pumpUntil([&] {
+         const std::vector<XdndPeer::Aware> aware = peer_->awareWindows();
+         window = aware.empty() ? 0 : aware.front().window;
+         return window != 0;
+      });
+      return window;
+   }
+
    std::string media_;
 };
 
@@ -97,12 +113,8 @@ TEST_F(DesktopDropOnDisplay, TwoFilesDroppedFromAFileManagerAreImportedIntoThePr
 {
    const std::string one = ZbTest::writeFile(media_ + "one.mov", "media");
    const std::string two = ZbTest::writeFile(media_ + "harbour at dawn.mov", "media");
-   uint32_t window = 0;
-   ASSERT_TRUE(pumpUntil([&] {
-      const std::vector<XdndPeer::Aware> aware = peer_->awareWindows();
-      window = aware.empty() ? 0 : aware.front().window;
-      return window != 0;
-   })) << "the root window takes drops";
+   const uint32_t window = shownRoot();
+   ASSERT_NE(window, 0u) << "the root window takes drops";
 
    peer_->offer({"text/uri-list"}, fileAddress(one) + "\r\n" + fileAddress(two) + "\r\n");
    peer_->enter(window, 5);
@@ -121,4 +133,36 @@ TEST_F(DesktopDropOnDisplay, TwoFilesDroppedFromAFileManagerAreImportedIntoThePr
    for (const Zb::Ptr<ImportFileInfoRep>& item : task->getItems())
       imported.push_back(ZbTest::narrow(item->name()));
    EXPECT_EQ(imported, (std::vector<std::string>{one, two}));
+}
+
+// As the record viewer drags its sequence out: one file is there, the other is written by the
+// time the button is let go, and the other program is given both once both exist.
+TEST_F(DesktopDropOnDisplay, FilesDraggedOutReachAnotherProgramOnceTheyExist)
+{
+   ASSERT_NE(shownRoot(), 0u);
+   peer_->showTarget(900, 300, 200, 200);
+   const std::string one = ZbTest::writeFile(media_ + "one.mov", "media");
+   const std::string late = media_ + "harbour sequence.aaf";
+   std::atomic<bool> droppedBeforeWritten{false};
+   const std::vector<Glib::DraggedFile> files = {
+      {ZbTest::wide(one), {}},
+      {ZbTest::wide(late),
+       [&] {
+          // The main thread holds the release meanwhile: the other program has nothing yet.
+          droppedBeforeWritten = peer_->received.has_value();
+          ZbTest::writeFile(late, "aaf");
+          return true;
+       }},
+   };
+   server_->run("xdotool mousemove 200 300 mousedown 1");
+   ASSERT_TRUE(Glib::dragFilesToOS(files));
+   server_->run("xdotool mousemove 950 350 mousemove 1000 400");
+   ASSERT_TRUE(pumpUntil([&] { return peer_->positions >= 1; })) << "the other program hears the drag";
+   server_->run("xdotool mouseup 1");
+   ASSERT_TRUE(pumpUntil([&] { return peer_->received.has_value(); })) << "the other program has the files";
+
+   EXPECT_EQ(*peer_->received, fileAddress(one) + "\r\n" + fileAddress(late) + "\r\n");
+   EXPECT_TRUE(std::filesystem::exists(late));
+   EXPECT_FALSE(droppedBeforeWritten) << "the drop waited for the file";
+   EXPECT_TRUE(pumpUntil([] { return WindowServer::draggingSession() == nullptr; })) << "the drag is over";
 }
