@@ -527,20 +527,18 @@ struct X11Dnd::State
       out->released = true;
       xcb_ungrab_pointer(host.c, time);
       xcb_flush(host.c);
-      if (out->ours) {
-         NSWindow* window = host.windowOf(out->target);
-         const std::optional<NSPoint> point = window ? pointOver(out->target, window, x, y) : std::nullopt;
+      NSWindow* own = out->ours ? host.windowOf(out->target) : nullptr;
+      const std::optional<NSPoint> point = own ? pointOver(out->target, own, x, y) : std::nullopt;
+      if (point) {
+         // Over a window of ours: a drag within the application, which the window server ends.
          forgetOutgoing();
-         if (point)
-            WindowServer::endDragInside(window, *point);
-         else
-            endAt(x, y, NSDragOperationNone);
+         WindowServer::endDragInside(own, *point);
          return;
       }
       releaseButtonForDrag(host.globalOf(x, y));
       if (!out)
          return;
-      if (out->target && out->waitingForStatus)
+      if (out->target && !out->ours && out->waitingForStatus)
          waitForTarget(); // the drop follows the status
       else
          dropOrLeave();

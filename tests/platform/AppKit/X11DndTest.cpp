@@ -300,14 +300,18 @@ TEST_F(X11DndTest, FilesDraggedOutAreDroppedOnTheOtherClientsWindowAfterTheTapsS
       << "the taps saw the release before the drop";
    EXPECT_EQ(WindowServer::draggingSession(), nullptr);
 
-   // Released where no window takes files, a drag ends with nothing done.
-   view->ended.reset();
-   server_->run("xdotool mousemove 150 880 mousedown 1");
-   ASSERT_TRUE(pumpUntil([&] { return WindowServer::draggingSession() != nullptr; }));
-   server_->run("xdotool mousemove 1500 200 mouseup 1");
-   ASSERT_TRUE(pumpUntil([&] { return view->ended.has_value(); }));
-   EXPECT_EQ(*view->ended, NSDragOperationNone);
-   EXPECT_EQ(peer_->entered, 1) << "the target heard nothing of it";
+   // Released where no window takes files, or over the program's own window (a drag within
+   // the application, which offers nothing), a drag ends with nothing done.
+   for (const char* release : {"mousemove 1500 200 mouseup 1", "mousemove 250 850 mouseup 1"}) {
+      view->ended.reset();
+      server_->run("xdotool mousemove 150 880 mousedown 1");
+      ASSERT_TRUE(pumpUntil([&] { return WindowServer::draggingSession() != nullptr; })) << release;
+      server_->run(std::string("xdotool ") + release);
+      ASSERT_TRUE(pumpUntil([&] { return view->ended.has_value(); })) << release;
+      EXPECT_EQ(*view->ended, NSDragOperationNone) << release;
+      EXPECT_EQ(peer_->entered, 1) << "the target heard nothing of it";
+      EXPECT_EQ(WindowServer::draggingSession(), nullptr) << release;
+   }
 
    CFRunLoopRemoveSource(CFRunLoopGetCurrent(), tapSource, kCFRunLoopCommonModes);
    CFRelease(tapSource);
