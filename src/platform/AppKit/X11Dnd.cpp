@@ -616,8 +616,6 @@ struct X11Dnd::State
 
    void selectionRequested(const xcb_selection_request_event_t* e)
    {
-      if (e->selection != atoms.selection)
-         return;
       xcb_selection_notify_event_t notify{};
       notify.response_type = XCB_SELECTION_NOTIFY;
       notify.time = e->time;
@@ -670,12 +668,21 @@ struct X11Dnd::State
       switch (event->response_type & 0x7F) {
       case XCB_CLIENT_MESSAGE:
          return clientMessage(reinterpret_cast<const xcb_client_message_event_t*>(event));
-      case XCB_SELECTION_NOTIFY:
-         listArrived(reinterpret_cast<const xcb_selection_notify_event_t*>(event));
+      case XCB_SELECTION_NOTIFY: {
+         // Other selections (the clipboard's) are not the drag's.
+         const auto* e = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+         if (e->selection != atoms.selection)
+            return false;
+         listArrived(e);
          return true;
-      case XCB_SELECTION_REQUEST:
-         selectionRequested(reinterpret_cast<const xcb_selection_request_event_t*>(event));
+      }
+      case XCB_SELECTION_REQUEST: {
+         const auto* e = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+         if (e->selection != atoms.selection)
+            return false;
+         selectionRequested(e);
          return true;
+      }
       case XCB_MOTION_NOTIFY:
          if (!out || out->released)
             return false;
