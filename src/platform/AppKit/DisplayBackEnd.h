@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class NSAlert;
 class NSCursor;
 class NSDraggingSession;
 class NSOpenGLView;
@@ -79,6 +81,9 @@ public:
    // This process began dragging (the window server's drag in progress); the display takes
    // the drag to its own windows and those of other programs, and ends it.
    virtual void dragBegan(NSDraggingSession*) {}
+   // Shows the alert to a person and returns the button pressed (NSModalResponse); nothing
+   // when there is no one to show it to.
+   virtual std::optional<long> runAlert(const NSAlert&) { return std::nullopt; }
 };
 
 // The none back end: everything the default does.

@@ -1,5 +1,7 @@
 #include "platform/AppKit/NSAlert.h"
 
+#include "platform/AppKit/DisplayBackEnd.h"
+
 #include <mutex>
 
 namespace {
@@ -38,5 +40,7 @@ NSModalResponse NSAlert::runModal()
       std::lock_guard<std::mutex> hold(responderLock());
       responder = installedResponder();
    }
-   return responder ? responder(*this) : NSModalResponseAbort;
+   if (responder)
+      return responder(*this);
+   return DisplayBackEnd::current().runAlert(*this).value_or(NSModalResponseAbort);
 }

@@ -20,9 +20,10 @@ enum NSAlertStyle
    NSAlertStyleCritical = 2
 };
 
-// A modal alert. There is no one to show it to here: the answer comes from the responder
-// that stands in for the user (tests install one to script the answers). Without a
-// responder runModal answers NSModalResponseAbort, as for an alert that was never shown.
+// A modal alert. The answer comes from the responder that stands in for the user when one is
+// installed (tests script the answers so); otherwise a display shows the alert to a person
+// (X11Alert), and without one runModal answers NSModalResponseAbort, as for an alert that
+// was never shown.
 // Exported so that the tests of programs over HostOS can script the answers too.
 class PLATFORM_API NSAlert
 {

@@ -10,6 +10,7 @@
 #include "platform/AppKit/WindowServer.h"
 #include "platform/AppKit/WindowServerState.h"
 #include "platform/AppKit/X11Dnd.h"
+#include "platform/AppKit/X11Alert.h"
 #include "platform/AppKit/X11Keyboard.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
 #include "platform/OpenGL/OpenGL.h"
@@ -1295,4 +1296,11 @@ void X11Display::cursorGone(NSCursor* cursor)
       s.cursor = 0;
    xcb_free_cursor(s.c, gone);
    s.updateCursor();
+}
+
+std::optional<long> X11Display::runAlert(const NSAlert& alert)
+{
+   if (state_->lost)
+      return std::nullopt;
+   return X11Alert::run(state_->name, alert);
 }

@@ -25,6 +25,7 @@
 // - Cursors: the current cursor (the stock ones from the X cursor font, image cursors as
 //   ARGB cursors) on every window, none while hidden.
 // - Drag and drop with other X clients: XDND (X11Dnd.h).
+// - Alerts: a window of their own (X11Alert), on a connection of their own.
 // - A lost connection logs one line (the display and why) on standard output and standard
 //   error, and sends the process the exit request a terminal would
 //   (SIGTERM); from then on nothing is shown and no input comes.
@@ -53,6 +54,7 @@ public:
    void cursorChanged() override;
    void cursorGone(NSCursor* cursor) override;
    void dragBegan(NSDraggingSession* session) override;
+   std::optional<long> runAlert(const NSAlert& alert) override;
 
    struct State;
 

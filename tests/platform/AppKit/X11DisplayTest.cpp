@@ -2,9 +2,7 @@
 // shows, and X input, the window manager's requests and the screens come back through the
 // simulation.
 
-#include "AppKitTestSupport.h"
-
-#include "fakes/PrivateXServer.h"
+#include "DisplayFixture.h"
 #include "platform/AppKit/NSGraphicsContext.h"
 #include "platform/AppKit/NSScreen.h"
 #include "platform/Foundation/NSNotification.h"
@@ -67,24 +65,13 @@ private:
    void note(NSEvent* e) { got.push_back({e->type(), e->locationInWindow(), e->clickCount(), e->characters()}); }
 };
 
-class X11DisplayTest : public Fixture
+class X11DisplayTest : public DisplayFixture
 {
 protected:
-   void SetUp() override
-   {
-      Fixture::SetUp();
-      if (!PrivateXServer::installed())
-         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-      std::string why;
-      server_ = PrivateXServer::start(1920, 1080, why);
-      ASSERT_TRUE(server_) << why;
-      ASSERT_TRUE(WindowServer::useDisplay(server_->display().c_str()));
-   }
    void TearDown() override
    {
       window_.reset();
-      Fixture::TearDown(); // back to no display before the server goes
-      server_.reset();
+      DisplayFixture::TearDown();
    }
 
    // A key window titled `title` whose content (300 × 200) sits at (100, 100) of the screen:
@@ -131,7 +118,6 @@ protected:
       return true;
    }
 
-   std::unique_ptr<PrivateXServer> server_;
    Owned<NSWindow> window_;
 };
 
