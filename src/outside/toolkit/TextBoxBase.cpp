@@ -2,11 +2,14 @@
 
 #include "OS/iEventHandler.h"
 #include "OS/iFont.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -191,9 +194,41 @@ int TextBoxBase::handleEvent(Event& event)
          selectAll();
          return 1;
       }
+      if (code == 'C' || code == 'X' || code == 'V')
+         return handleClipboardKey(char(code));
       return 0;
    }
    return handleKeyboardEvent(code);
+}
+
+int TextBoxBase::handleClipboardKey(char key)
+{
+   if (!isActive())
+      return 0;
+   if (key == 'V') {
+      if (!editable_)
+         return 0;
+      const LightweightString<wchar_t> pasted = OS()->shell()->getClipboardText();
+      if (isMultiLine()) {
+         replaceSelection(pasted);
+         return 1;
+      }
+      // One line takes the text's lines joined by spaces, without the last line's break.
+      std::wstring line(pasted.c_str(), pasted.size());
+      while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r'))
+         line.pop_back();
+      std::replace_if(line.begin(), line.end(), [](wchar_t c) { return c == L'\n' || c == L'\r'; }, L' ');
+      replaceSelection(LightweightString<wchar_t>(line.c_str(), unsigned(line.size())));
+      return 1;
+   }
+   // A concealed text (a password) never leaves its box.
+   if (!hasSelection() || concealsText())
+      return 1;
+   const unsigned from = getSelectionStart();
+   OS()->shell()->setClipboardText(getString().substr(from, getSelectionEnd() - from));
+   if (key == 'X' && editable_)
+      replaceSelection(LightweightString<wchar_t>());
+   return 1;
 }
 
 // Drawing --------------------------------------------------------------------------------------

@@ -12,7 +12,9 @@ class iFont;
 // typed characters at the caret, replacing the selection; 8 (backspace) and Delete remove
 // the selection or the character before (after) the caret; the cursor keys, Home and End
 // move the caret (with Shift they extend the selection); Control-A selects everything;
-// 13 (Return) commits the text. A left click claims the keyboard focus and puts the caret
+// Control-C copies the selection to the desktop's clipboard, Control-X cuts it and
+// Control-V puts the clipboard's text in its place (a one-line box joins its lines) — a
+// concealed text is never copied; 13 (Return) commits the text. A left click claims the keyboard focus and puts the caret
 // at the clicked character; dragging selects; a double click selects everything.
 class TOOLKIT_API TextBoxBase : public Glob
 {
@@ -76,6 +78,8 @@ private:
       unsigned length = 0;
    };
    std::vector<Line> layout(const LightweightString<wchar_t>& shown) const;
+   // Control (or Command) with C, X or V.
+   int handleClipboardKey(char key);
    // Replaces the selection with text; the caret after it.
    void replaceSelection(const LightweightString<wchar_t>& text);
    void setText(const LightweightString<wchar_t>& text);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class NSAlert;
@@ -84,6 +85,13 @@ public:
    // Shows the alert to a person and returns the button pressed (NSModalResponse); nothing
    // when there is no one to show it to.
    virtual std::optional<long> runAlert(const NSAlert&) { return std::nullopt; }
+   // The general pasteboard's text was set, or the pasteboard emptied: the desktop's
+   // clipboard follows.
+   virtual void pasteboardTextSet(const std::string&) {}
+   virtual void pasteboardCleared() {}
+   // Whether another program holds the desktop's clipboard: then its text is in `text`
+   // (nothing when it gives none); otherwise the pasteboard's own content stands.
+   virtual bool desktopClipboardText(std::optional<std::string>&) { return false; }
 };
 
 // The none back end: everything the default does.

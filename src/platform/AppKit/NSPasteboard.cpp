@@ -1,5 +1,10 @@
 #include "platform/AppKit/NSPasteboard.h"
 
+#include "platform/AppKit/DisplayBackEnd.h"
+#include "platform/Foundation/NSThread.h"
+
+#include <cstring>
+
 const NSPasteboardType NSPasteboardTypeString = "public.utf8-plain-text";
 const NSPasteboardType NSPasteboardTypePNG = "public.png";
 const NSPasteboardType NSPasteboardTypeTIFF = "public.tiff";
@@ -7,6 +12,15 @@ const NSPasteboardType NSFilenamesPboardType = "NSFilenamesPboardType";
 
 const NSPasteboardName NSPasteboardNameGeneral = "Apple CFPasteboard general";
 const NSPasteboardName NSPasteboardNameDrag = "Apple CFPasteboard drag";
+
+namespace {
+
+bool isText(NSPasteboardType type)
+{
+   return std::strcmp(type, NSPasteboardTypeString) == 0;
+}
+
+} // namespace
 
 NSPasteboard* NSPasteboard::generalPasteboard()
 {
@@ -28,12 +42,23 @@ NSPasteboard* NSPasteboard::pasteboardWithName(NSPasteboardName name)
    return nullptr;
 }
 
+bool NSPasteboard::reachesDesktop() const
+{
+   return this == generalPasteboard() && NSThread::isMainThread();
+}
+
 long NSPasteboard::clearContents()
 {
-   std::lock_guard<std::mutex> hold(mutex_);
-   representations_.clear();
-   propertyLists_.clear();
-   return ++changeCount_;
+   long count = 0;
+   {
+      std::lock_guard<std::mutex> hold(mutex_);
+      representations_.clear();
+      propertyLists_.clear();
+      count = ++changeCount_;
+   }
+   if (reachesDesktop())
+      DisplayBackEnd::current().pasteboardCleared();
+   return count;
 }
 
 bool NSPasteboard::setPropertyList(const std::vector<std::string>& list, NSPasteboardType type)
@@ -65,8 +90,12 @@ bool NSPasteboard::setData(const std::string& bytes, NSPasteboardType type)
 {
    if (!type)
       return false;
-   std::lock_guard<std::mutex> hold(mutex_);
-   representations_[type] = bytes;
+   {
+      std::lock_guard<std::mutex> hold(mutex_);
+      representations_[type] = bytes;
+   }
+   if (isText(type) && reachesDesktop())
+      DisplayBackEnd::current().pasteboardTextSet(bytes);
    return true;
 }
 
@@ -79,6 +108,9 @@ std::optional<std::string> NSPasteboard::dataForType(NSPasteboardType type) cons
 {
    if (!type)
       return std::nullopt;
+   std::optional<std::string> desktop;
+   if (isText(type) && reachesDesktop() && DisplayBackEnd::current().desktopClipboardText(desktop))
+      return desktop;
    std::lock_guard<std::mutex> hold(mutex_);
    const auto found = representations_.find(type);
    if (found == representations_.end())

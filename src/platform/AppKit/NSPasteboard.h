@@ -19,7 +19,9 @@ extern const NSPasteboardName NSPasteboardNameGeneral;
 extern const NSPasteboardName NSPasteboardNameDrag;
 
 // The general pasteboard: one item, in as many representations (types) as its writer gave,
-// kept in this process. It does not reach the desktop's clipboard. The dragging pasteboard
+// kept in this process. On a display its text is the desktop's clipboard: text set on the
+// main thread is offered to other programs, and while another program holds the clipboard
+// the text read on the main thread is that program's. The dragging pasteboard
 // (NSPasteboardNameDrag) holds what the drag in progress carries. Thread-safe.
 class NSPasteboard
 {
@@ -43,6 +45,8 @@ public:
 
 private:
    NSPasteboard() = default;
+   // The general pasteboard, used on the main thread: the display's clipboard takes part.
+   bool reachesDesktop() const;
 
    mutable std::mutex mutex_;
    std::map<std::string, std::string> representations_;

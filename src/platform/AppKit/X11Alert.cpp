@@ -1,5 +1,7 @@
 #include "platform/AppKit/X11Alert.h"
 
+#include "platform/AppKit/XcbConnection.h"
+
 #include <algorithm>
 #include <cairo-xcb.h>
 #include <cairo.h>
@@ -124,14 +126,7 @@ public:
    }
 
 private:
-   xcb_atom_t atom(const char* name)
-   {
-      xcb_intern_atom_reply_t* reply =
-         xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-      const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-      std::free(reply);
-      return value;
-   }
+   xcb_atom_t atom(const char* name) { return Xcb::atom(c_, name); }
 
    xcb_visualtype_t* visual() const
    {

@@ -11,7 +11,9 @@
 #include "platform/AppKit/WindowServerState.h"
 #include "platform/AppKit/X11Dnd.h"
 #include "platform/AppKit/X11Alert.h"
+#include "platform/AppKit/X11Clipboard.h"
 #include "platform/AppKit/X11Keyboard.h"
+#include "platform/AppKit/XcbConnection.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
 #include "platform/OpenGL/OpenGL.h"
 
@@ -201,8 +203,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
    std::unordered_map<NSWindow*, Shown> shown;
    std::unordered_map<xcb_window_t, NSWindow*> windows;
 
-   CFFileDescriptorRef descriptor = nullptr;
-   CFRunLoopSourceRef source = nullptr;
+   std::unique_ptr<Xcb::Watch> watcher;
    bool lost = false;
    // While a change that came from the server is applied: it is not sent back.
    bool applying = false;
@@ -229,23 +230,9 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
    std::vector<NSOpenGLView*> glFlushed;
    bool glScheduled = false;
 
-   ~State()
-   {
-      if (descriptor) {
-         CFFileDescriptorInvalidate(descriptor);
-         CFRelease(descriptor);
-      }
-      if (source)
-         CFRelease(source);
-   }
-
    // Setup ------------------------------------------------------------------------------------
 
-   xcb_atom_t atom(const char* name)
-   {
-      auto reply = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-      return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-   }
+   xcb_atom_t atom(const char* name) { return Xcb::atom(c, name); }
 
    void checkVisual()
    {
@@ -367,15 +354,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
 
    void watch()
    {
-      CFFileDescriptorContext context{0, this, nullptr, nullptr, nullptr};
-      descriptor = CFFileDescriptorCreate(nullptr, xcb_get_file_descriptor(c), false,
-                                          [](CFFileDescriptorRef, CFOptionFlags, void* info) {
-                                             static_cast<State*>(info)->readEvents();
-                                          },
-                                          &context);
-      source = CFFileDescriptorCreateRunLoopSource(nullptr, descriptor, 0);
-      CFRunLoopAddSource(CFRunLoopGetMain(), source, kCFRunLoopDefaultMode);
-      CFFileDescriptorEnableCallBacks(descriptor, kCFFileDescriptorReadCallBack);
+      watcher = std::make_unique<Xcb::Watch>(c, [this] { readEvents(); });
    }
 
    // The connection ----------------------------------------------------------------------------
@@ -389,8 +368,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       if (!xcb_connection_has_error(c))
          return false;
       lost = true;
-      if (descriptor)
-         CFFileDescriptorInvalidate(descriptor);
+      if (watcher)
+         watcher->stop();
       const std::string line = "WindowServer: the connection to the X display \"" + name + "\" was lost (" +
                                connectionErrorText(xcb_connection_has_error(c)) + "); asking the application to exit\n";
       std::fputs(line.c_str(), stdout);
@@ -428,7 +407,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       }
       xcb_flush(c);
       if (!checkLost())
-         CFFileDescriptorEnableCallBacks(descriptor, kCFFileDescriptorReadCallBack);
+         watcher->rearm();
    }
 
    // A round trip: the server has done everything asked before it.
@@ -1303,4 +1282,29 @@ std::optional<long> X11Display::runAlert(const NSAlert& alert)
    if (state_->lost)
       return std::nullopt;
    return X11Alert::run(state_->name, alert);
+}
+
+X11Clipboard* X11Display::clipboard()
+{
+   if (!clipboard_ && !state_->lost)
+      clipboard_ = X11Clipboard::connect(state_->name);
+   return clipboard_.get();
+}
+
+void X11Display::pasteboardTextSet(const std::string& text)
+{
+   if (X11Clipboard* board = clipboard())
+      board->own(text);
+}
+
+void X11Display::pasteboardCleared()
+{
+   if (clipboard_)
+      clipboard_->disown();
+}
+
+bool X11Display::desktopClipboardText(std::optional<std::string>& text)
+{
+   X11Clipboard* board = clipboard();
+   return board && board->foreignText(text);
 }

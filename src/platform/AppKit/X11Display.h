@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class X11Clipboard;
+
 // The X11 back end, over libxcb: the simulated window server shown on an X display.
 //
 // - Windows: every ordered-in window is a top-level X window of its content rectangle (the
@@ -26,6 +28,7 @@
 //   ARGB cursors) on every window, none while hidden.
 // - Drag and drop with other X clients: XDND (X11Dnd.h).
 // - Alerts: a window of their own (X11Alert), on a connection of their own.
+// - The general pasteboard's text is the desktop's clipboard (X11Clipboard).
 // - A lost connection logs one line (the display and why) on standard output and standard
 //   error, and sends the process the exit request a terminal would
 //   (SIGTERM); from then on nothing is shown and no input comes.
@@ -55,11 +58,17 @@ public:
    void cursorGone(NSCursor* cursor) override;
    void dragBegan(NSDraggingSession* session) override;
    std::optional<long> runAlert(const NSAlert& alert) override;
+   void pasteboardTextSet(const std::string& text) override;
+   void pasteboardCleared() override;
+   bool desktopClipboardText(std::optional<std::string>& text) override;
 
    struct State;
 
 private:
    explicit X11Display(std::shared_ptr<State> state);
+   // The clipboard's connection, made at its first use; null when it cannot be made.
+   X11Clipboard* clipboard();
 
    std::shared_ptr<State> state_;
+   std::unique_ptr<X11Clipboard> clipboard_;
 };

@@ -3,12 +3,15 @@
 
 #include "OS/iEventHandler.h"
 #include "OS/iFont.h"
+#include "OS/iOperatingSystem.h"
+#include "OS/iShell.h"
 #include "support/ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Checkbox.h"
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Gauge.h"
+#include "outside/toolkit/SignInWidget.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/Slider.h"
 #include "outside/toolkit/TabOrderManager.h"
@@ -258,6 +261,48 @@ TEST_F(InputRules, AChangeOfLookAsksForARepaint)
       EXPECT_GT(g->redrawCount(), before) << c.name;
       delete g;
    }
+}
+
+TEST_F(InputRules, ControlCXAndVCopyCutAndPasteThroughTheClipboard)
+{
+   auto* panel = new FormPanel;
+   TextBox* box = panel->field(10, 100);
+   box->setString(UIString(L"abcdef"));
+   box->claimKbdFocus();
+   const iShell* shell = OS()->shell();
+   auto clipboard = [&] { return narrow(shell->getClipboardText()); };
+
+   box->select(1, 4);
+   EXPECT_EQ(press('C', KeyEvent::eControl), 1);
+   EXPECT_EQ(clipboard(), "bcd");
+   EXPECT_EQ(narrow(box->getString()), "abcdef") << "a copy leaves the text";
+   EXPECT_EQ(press('X', KeyEvent::eCommand), 1);
+   EXPECT_EQ(clipboard(), "bcd");
+   EXPECT_EQ(narrow(box->getString()), "aef");
+   EXPECT_EQ(box->getCaret(), 1u);
+
+   // A one-line box joins the lines it is given.
+   shell->setClipboardText(LightweightString<wchar_t>(L"srv.example\r\nport 80\n"));
+   box->select(1, 2);
+   EXPECT_EQ(press('V', KeyEvent::eControl), 1);
+   EXPECT_EQ(narrow(box->getString()), "asrv.example  port 80f");
+   EXPECT_EQ(box->getCaret(), 21u) << "the caret after the pasted text";
+
+   box->setEditable(false);
+   EXPECT_EQ(press('V', KeyEvent::eControl), 0) << "a box that is not editable takes no paste";
+   EXPECT_EQ(narrow(box->getString()), "asrv.example  port 80f");
+
+   // A password never reaches the clipboard.
+   GlobCreationInfo info(120, 22);
+   info.parent = panel;
+   auto* password = new PasswordTextBox(info);
+   password->setString(UIString(L"secret"));
+   password->claimKbdFocus();
+   password->selectAll();
+   press('C', KeyEvent::eControl);
+   press('X', KeyEvent::eControl);
+   EXPECT_EQ(clipboard(), "srv.example\r\nport 80\n");
+   EXPECT_EQ(narrow(password->getString()), "secret");
 }
 
 } // namespace
