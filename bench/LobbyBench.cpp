@@ -20,8 +20,8 @@
 #include "outside/utility/FileData.h"
 #include "outside/utility/StringConversion.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
-#include "project/lobby/ProjectThumbManager.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectThumbManager.h"
+#include "project/views/ProjectViewBase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,7 +28,7 @@
 #include "outside/toolkit/Glob.h"
 #include "outside/utility/StringConversion.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
-#include "project/lobby/ProjectThumbManager.h"
+#include "project/views/ProjectThumbManager.h"
 
 #include <benchmark/benchmark.h>
 

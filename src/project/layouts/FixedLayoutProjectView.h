@@ -15,7 +15,7 @@
 #include "outside/utility/CommandMapRec.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/configb.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectViewBase.h"
 
 #include <vector>
 

@@ -30,8 +30,8 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TextFile.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
-#include "project/lobby/ProjectThumbManager.h"
 #include "project/lobby/SoftwareUpdateCheckTask.h"
+#include "project/views/ProjectThumbManager.h"
 
 #include <algorithm>
 #include <map>

@@ -15,9 +15,9 @@
 #include "project/lobby/BrowserSettingsMenu.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectGrid.h"
-#include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectTile.h"
 #include "project/lobby/SignInPage.h"
+#include "project/views/ProjectSelection.h"
 
 #include <map>
 #include <vector>

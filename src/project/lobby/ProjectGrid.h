@@ -13,8 +13,8 @@
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/ScrollListGridView.h"
-#include "project/lobby/ProjectSelection.h"
 #include "project/lobby/ProjectTile.h"
+#include "project/views/ProjectSelection.h"
 
 #include <cstdint>
 #include <optional>

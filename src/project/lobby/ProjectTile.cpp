@@ -25,10 +25,10 @@
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/lobby/ProjectDestroyer.h"
-#include "project/lobby/ProjectSelection.h"
-#include "project/lobby/ProjectThumbManager.h"
 #include "outside/editing/iProjectShare.h"
 #include "project/rooms/RoomManager.h"
+#include "project/views/ProjectSelection.h"
+#include "project/views/ProjectThumbManager.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/utility/BackgroundTaskBase.h"
 #include "outside/utility/LoggerHandle.h"
-#include "project/lobby/ProjectSelection.h"
+#include "project/views/ProjectSelection.h"
 
 // Brings a chosen project to the engine's database version on the user-interface
 // background queue: a project of the current kind ('U') is rebuilt in place; one of the

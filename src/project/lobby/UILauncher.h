@@ -7,9 +7,9 @@
 #include "outside/editing/Projdb.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/utility/Cookie.h"
-#include "project/lobby/ProjectSelection.h"
-#include "project/lobby/ProjectViewBase.h"
 #include "project/lobby/iUILauncher.h"
+#include "project/views/ProjectSelection.h"
+#include "project/views/ProjectViewBase.h"
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include "Zb/NotifyMsg.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/utility/CommandMapRec.h"
-#include "project/lobby/ProjectSelection.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectSelection.h"
+#include "project/views/ProjectViewBase.h"
 
 #include <array>
 #include <vector>

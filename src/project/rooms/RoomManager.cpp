@@ -23,8 +23,8 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemWatchdog.h"
 #include "outside/utility/TextFile.h"
-#include "project/lobby/ProjectThumbManager.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectThumbManager.h"
+#include "project/views/ProjectViewBase.h"
 
 #include <algorithm>
 #include <cerrno>

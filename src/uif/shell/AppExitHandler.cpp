@@ -3,7 +3,7 @@
 #include "outside/toolkit/FilterStack.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/KeybindingManager.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectViewBase.h"
 
 namespace {
 

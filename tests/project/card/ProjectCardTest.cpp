@@ -27,12 +27,12 @@
 #include "project/card/ProjectDetailsWidget.h"
 #include "project/lobby/LobbyFixture.h"
 #include "project/layouts/FixedLayoutProjectView.h"
-#include "project/lobby/ProjectViewBase.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "project/rooms/ProjectLabel.h"
 #include "project/rooms/RoomChooserButton.h"
 #include "project/rooms/RoomLabel.h"
 #include "ZbResourcesBase/ChoiceParam.h"
+#include "project/views/ProjectViewBase.h"
 
 #include "support/Files.h"
 #include "support/FreshProcess.h"

@@ -18,12 +18,12 @@
 #include "project/layouts/FixedPreviewPanels.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
-#include "project/lobby/ProjectViewBase.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/editing/ProjectFilterManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
+#include "project/views/ProjectViewBase.h"
 
 #include "project/layouts/ViewerFixture.h"
 #include "support/Files.h"

@@ -17,8 +17,8 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "platform/AppKit/WindowServer.h"
-#include "project/lobby/ProjectThumbManager.h"
 #include "project/lobby/ProjectTile.h"
+#include "project/views/ProjectThumbManager.h"
 
 #include "support/Files.h"
 #include "support/ManualRun.h"

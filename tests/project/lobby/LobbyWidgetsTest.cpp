@@ -24,11 +24,11 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/ProjectChooser.h"
-#include "project/lobby/ProjectSelection.h"
-#include "project/lobby/ProjectThumbManager.h"
-#include "project/lobby/ProjectViewBase.h"
 #include "project/lobby/RepositoryAvailabilityCheckTask.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
+#include "project/views/ProjectSelection.h"
+#include "project/views/ProjectThumbManager.h"
+#include "project/views/ProjectViewBase.h"
 #include "support/Layout.h"
 
 #include <gtest/gtest.h>

@@ -26,9 +26,9 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
-#include "project/lobby/ProjectSelection.h"
-#include "project/lobby/ProjectThumbManager.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectSelection.h"
+#include "project/views/ProjectThumbManager.h"
+#include "project/views/ProjectViewBase.h"
 
 #include "support/Files.h"
 #include "support/ManualRun.h"

@@ -5,7 +5,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectViewBase.h"
 
 #include "support/Widgets.h"
 

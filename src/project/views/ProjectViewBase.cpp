@@ -1,4 +1,4 @@
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectViewBase.h"
 
 #include "OS/iFileManager.h"
 #include "OS/iHostImage.h"
@@ -15,8 +15,8 @@
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
-#include "project/lobby/ProjectThumbManager.h"
 #include "project/rooms/ProjectLabel.h"
+#include "project/views/ProjectThumbManager.h"
 
 #include <cstring>
 

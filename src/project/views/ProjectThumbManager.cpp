@@ -1,4 +1,4 @@
-#include "project/lobby/ProjectThumbManager.h"
+#include "project/views/ProjectThumbManager.h"
 
 #include "OS/GraphicPrimitives.h"
 #include "OS/iFileManager.h"
@@ -21,7 +21,7 @@
 #include "outside/media/Render.h"
 #include "outside/media/ThumbnailRenderTaskQueue.h"
 #include "outside/utility/AppPaths.h"
-#include "project/lobby/ProjectViewBase.h"
+#include "project/views/ProjectViewBase.h"
 
 #include <cstring>
 
