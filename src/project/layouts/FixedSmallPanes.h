@@ -5,7 +5,7 @@
 #include "Zb/Notifier.h"
 #include "Zb/NotifyMsg.h"
 #include "outside/toolkit/StandardPanel.h"
-#include "project/rooms/ProjectLabel.h"
+#include "project/views/ProjectLabel.h"
 
 #include <vector>
 

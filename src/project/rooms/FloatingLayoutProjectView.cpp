@@ -34,12 +34,12 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
-#include "project/rooms/ProjectLabel.h"
 #include "project/rooms/RoomLabel.h"
 #include "project/rooms/RoomManager.h"
 #include "project/rooms/ScreenConsole.h"
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
+#include "project/views/ProjectLabel.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -6,7 +6,7 @@
 #include "Zb/NotifierBase.h"
 #include "Zb/NotifyMsg.h"
 #include "outside/toolkit/GlobHandle.h"
-#include "project/rooms/ProjectLabel.h"
+#include "project/views/ProjectLabel.h"
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
-#include "project/rooms/ProjectLabel.h"
+#include "project/views/ProjectLabel.h"
 #include "project/views/ProjectThumbManager.h"
 
 #include <cstring>

@@ -28,10 +28,10 @@
 #include "project/lobby/LobbyFixture.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
-#include "project/rooms/ProjectLabel.h"
 #include "project/rooms/RoomChooserButton.h"
 #include "project/rooms/RoomLabel.h"
 #include "ZbResourcesBase/ChoiceParam.h"
+#include "project/views/ProjectLabel.h"
 #include "project/views/ProjectViewBase.h"
 
 #include "support/Files.h"

@@ -14,7 +14,6 @@
 #include "outside/toolkit/DropDownButtonImposter.h"
 #include "outside/toolkit/ImageThumbnailBrowser.h"
 #include "outside/toolkit/gallery/Gallery.h"
-#include "project/rooms/ProjectLabel.h"
 #include "project/rooms/RoomChooserButton.h"
 #include "project/rooms/RoomFileBrowser.h"
 #include "project/rooms/RoomLabel.h"
@@ -22,6 +21,7 @@
 #include "project/rooms/ScreenConsole.h"
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
+#include "project/views/ProjectLabel.h"
 
 #include "support/Files.h"
 #include "support/GlobalSetting.h"

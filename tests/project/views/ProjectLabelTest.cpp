@@ -1,6 +1,6 @@
 // The project label: the settings button's text, width and progress bar, the card it drops
 // down, the lobby button, and the notices it follows from other threads.
-#include "RootCanvasFixture.h"
+#include "../rooms/RootCanvasFixture.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditModification.h"
@@ -15,7 +15,7 @@
 #include "outside/utility/CommandMap.h"
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/card/ProjectCard.h"
-#include "project/rooms/ProjectLabel.h"
+#include "project/views/ProjectLabel.h"
 
 #include "support/Files.h"
 #include "support/RecordingRenderer.h"

@@ -1,4 +1,4 @@
-#include "project/rooms/ProjectLabel.h"
+#include "project/views/ProjectLabel.h"
 
 #include "OS/iFont.h"
 #include "OS/iHostImage.h"
