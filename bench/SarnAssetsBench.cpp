@@ -5,7 +5,7 @@
 //   file read in 1 MiB blocks, and a cached answer.
 #include "BenchHome.h"
 #include "zbd/Sarn/assets/HashCache.h"
-#include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/server/SarnClip.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzTarget.h"
 #include "outside/utility/JSON.h"
-#include "zbd/Sarn/assets/SarnAsset.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

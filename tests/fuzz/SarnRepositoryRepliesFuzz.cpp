@@ -13,8 +13,8 @@
 #include "fuzz/SarnFuzzRepository.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
-#include "zbd/Sarn/assets/SarnAsset.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnAsset.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 
 #include "misc/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"

@@ -4,7 +4,7 @@
 #include "outside/importexport/ProxyTask.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include "support/Files.h"
 #include "support/Text.h"

@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnID.h"
+#include "zbd/Sarn/server/SarnID.h"
 
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/ExtIDMgr.h"

@@ -7,8 +7,8 @@
 #include "outside/media/Render.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/TextFile.h"
-#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnMount.h"
 
 #include "support/WaitFor.h"

@@ -11,9 +11,9 @@
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/StringConversion.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnID.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnID.h"
 
 #include <algorithm>
 

@@ -13,11 +13,11 @@
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportCache.h"
-#include "zbd/Sarn/assets/SarnID.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/assets/ScanAssetMetaData.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnID.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
 

@@ -16,7 +16,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnServer.h"
 

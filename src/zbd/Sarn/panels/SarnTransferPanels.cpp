@@ -20,8 +20,8 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/FilespecUtils.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/panels/SarnPanelSupport.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
 #include <cwctype>

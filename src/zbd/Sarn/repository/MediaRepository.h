@@ -34,8 +34,8 @@
 #include "outside/utility/SafeSet.h"
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/iTaskLog.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/CachedSearch.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <atomic>

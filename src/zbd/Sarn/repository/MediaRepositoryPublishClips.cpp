@@ -15,8 +15,6 @@
 #include "outside/utility/LoggerHandle.h"
 #include "misc/ResourceStrings.h"
 #include "zbd/Sarn/assets/HashCache.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnImage.h"
 #include "outside/media/ImageRenderTask.h"
 #include "outside/media/ImageServices.h"
 #include "outside/media/PlayFileCache.h"
@@ -26,7 +24,9 @@
 #include "outside/utility/FilespecUtils.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnImage.h"
 
 #include <cstdio>
 #include <map>

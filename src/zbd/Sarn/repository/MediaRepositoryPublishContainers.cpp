@@ -15,9 +15,6 @@
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/assets/MediaSpaceFileProvider.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
-#include "zbd/Sarn/assets/SarnImage.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "OS/PathFunctions.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
@@ -25,6 +22,9 @@
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnDocument.h"
+#include "zbd/Sarn/server/SarnImage.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include <algorithm>
 #include <cstdint>

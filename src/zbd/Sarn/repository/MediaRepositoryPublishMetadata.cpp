@@ -11,13 +11,13 @@
 #include "outside/media/SystemCache.h"
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/JSON.h"
-#include "zbd/Sarn/assets/SarnClip.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include "OSPrivate/HTTPRequest.h"
 

@@ -14,10 +14,10 @@
 #include "zbd/Sarn/server/LoggingJSONServer.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/LoggerHandle.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 namespace ZbSarn {
 

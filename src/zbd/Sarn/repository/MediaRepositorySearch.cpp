@@ -18,15 +18,15 @@
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/WrappedData.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
 #include "zbd/Sarn/assets/SarnFolder.h"
-#include "zbd/Sarn/assets/SarnImage.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/assets/SearchQueryComponent.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnDocument.h"
+#include "zbd/Sarn/server/SarnImage.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,9 +10,9 @@
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportUploads.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <cwctype>

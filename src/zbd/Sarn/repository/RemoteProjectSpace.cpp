@@ -23,10 +23,10 @@
 #include "outside/editing/ContainerModifier.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
 
 #include <algorithm>

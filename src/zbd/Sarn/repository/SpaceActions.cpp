@@ -21,11 +21,11 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/MessageBase.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
 #include "zbd/Sarn/panels/SarnRestorePanels.h"
 #include "zbd/Sarn/panels/ServerLogPanel.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/server/SarnClip.h"
+#include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 

@@ -8,8 +8,8 @@
 #include "outside/editing/Edit.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/toolkit/UIThreadCallback.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/AutomationTemplate.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
 
 #include <vector>

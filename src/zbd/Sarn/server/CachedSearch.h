@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "zbd/Sarn/assets/SarnAsset.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 
 #include <cstdint>
 

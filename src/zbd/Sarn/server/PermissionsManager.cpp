@@ -14,7 +14,7 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
-#include "zbd/Sarn/assets/SarnAsset.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
 #include <algorithm>

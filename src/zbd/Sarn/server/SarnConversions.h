@@ -11,7 +11,7 @@
 #include "outside/plugins/ShotVideoMetadata.h"
 #include "outside/utility/Cookie.h"
 #include "outside/utility/JSON.h"
-#include "zbd/Sarn/assets/SarnAsset.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 
 #include <cstdint>
 #include <ctime>

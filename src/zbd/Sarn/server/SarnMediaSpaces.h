@@ -7,7 +7,7 @@
 #include "edit/MountPointInfo.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/utility/LoggerHandle.h"
-#include "zbd/Sarn/assets/RemoteMediaFile.h"
+#include "zbd/Sarn/server/RemoteMediaFile.h"
 #include "zbd/Sarn/server/SarnMount.h"
 
 #include <vector>

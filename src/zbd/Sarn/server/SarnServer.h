@@ -7,9 +7,9 @@
 #include "edit/MountPointInfo.h"
 #include "edit/iMediaFileRepository.h"
 #include "outside/editing/DeepCelIterator.h"
-#include "zbd/Sarn/assets/SarnAsset.h"
 #include "zbd/Sarn/server/CachedSearch.h"
 #include "zbd/Sarn/server/LoggingJSONServer.h"
+#include "zbd/Sarn/server/SarnAsset.h"
 
 #include <map>
 

@@ -8,8 +8,8 @@
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/utility/JSON.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnID.h"
 
 #include <string>
 #include <string_view>

@@ -21,11 +21,11 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/sync/NoticeValues.h"
 
 #include <algorithm>

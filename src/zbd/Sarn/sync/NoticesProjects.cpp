@@ -18,11 +18,11 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/sync/NoticeValues.h"
 
 #include <cwctype>

@@ -20,15 +20,15 @@
 #include "outside/utility/SystemUtils.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/assets/RemoteImageLoader.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
-#include "zbd/Sarn/assets/SarnImage.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "outside/editing/iPermissionsManager.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnDocument.h"
+#include "zbd/Sarn/server/SarnImage.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include <algorithm>
 #include <charconv>

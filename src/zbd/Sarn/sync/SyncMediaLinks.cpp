@@ -30,12 +30,12 @@
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/ZbDataCompression.h"
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/sync/SyncRequests.h"
 
 #include <cmath>

@@ -15,14 +15,14 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/LogBoth.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
-#include "zbd/Sarn/assets/SarnImage.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnDocument.h"
+#include "zbd/Sarn/server/SarnImage.h"
 #include "zbd/Sarn/sync/SyncRequests.h"
 
 #include <string>

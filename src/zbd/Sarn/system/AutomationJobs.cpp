@@ -13,9 +13,9 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/SarnID.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 #include "RepositoryFixture.h"
-#include "zbd/Sarn/assets/SarnItemBase.h"
+#include "zbd/Sarn/server/SarnItemBase.h"
 
 #include <nlohmann/json.hpp>
 

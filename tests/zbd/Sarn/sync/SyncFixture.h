@@ -6,10 +6,10 @@
 
 #include "../repository/PublishFixture.h"
 #include "outside/utility/Journal.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
-#include "zbd/Sarn/assets/SarnImage.h"
-#include "zbd/Sarn/assets/SarnSequence.h"
+#include "zbd/Sarn/server/SarnClip.h"
+#include "zbd/Sarn/server/SarnDocument.h"
+#include "zbd/Sarn/server/SarnImage.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include <string>
 #include <vector>

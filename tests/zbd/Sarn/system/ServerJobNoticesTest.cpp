@@ -4,7 +4,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/scan/ScanJobs.h"
 

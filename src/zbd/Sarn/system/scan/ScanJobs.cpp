@@ -4,9 +4,9 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/SarnClip.h"
-#include "zbd/Sarn/assets/SarnDocument.h"
+#include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnServer.h"
 
 using namespace ZbSarn;

@@ -3,7 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/UUID.h"
 #include "outside/importexport/MediaSpaceFolder.h"
-#include "zbd/Sarn/assets/RemoteMediaFile.h"
+#include "zbd/Sarn/server/RemoteMediaFile.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "outside/importexport/ExportVideo.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/MediaSpaceFolder.h"
-#include "zbd/Sarn/assets/SarnID.h"
+#include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
 #include <vector>

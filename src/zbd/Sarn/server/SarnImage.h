@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
-#include "zbd/Sarn/assets/SarnItemBase.h"
+#include "zbd/Sarn/server/SarnItemBase.h"
 
 namespace ZbSarn {
 

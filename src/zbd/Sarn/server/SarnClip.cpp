@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/server/SarnClip.h"
 
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"

@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnImage.h"
+#include "zbd/Sarn/server/SarnImage.h"
 
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Sarn/server/SarnServer.h"

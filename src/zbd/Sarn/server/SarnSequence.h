@@ -3,7 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "outside/editing/EditLabel.h"
-#include "zbd/Sarn/assets/SarnClip.h"
+#include "zbd/Sarn/server/SarnClip.h"
 
 #include <utility>
 #include <vector>

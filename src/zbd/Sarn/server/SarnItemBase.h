@@ -9,8 +9,8 @@
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/UUIDText.h"
-#include "zbd/Sarn/assets/RemoteMediaFile.h"
-#include "zbd/Sarn/assets/SarnID.h"
+#include "zbd/Sarn/server/RemoteMediaFile.h"
+#include "zbd/Sarn/server/SarnID.h"
 
 #include <cstdint>
 #include <ctime>

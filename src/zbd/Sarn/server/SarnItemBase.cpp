@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnItemBase.h"
+#include "zbd/Sarn/server/SarnItemBase.h"
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"

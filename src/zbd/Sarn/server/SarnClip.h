@@ -2,7 +2,7 @@
 
 #include "OS/LightweightString.h"
 #include "outside/editing/EditLabel.h"
-#include "zbd/Sarn/assets/SarnItemBase.h"
+#include "zbd/Sarn/server/SarnItemBase.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnDocument.h"
+#include "zbd/Sarn/server/SarnDocument.h"
 
 #include "zbd/Sarn/server/SarnConversions.h"
 

@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SarnSequence.h"
+#include "zbd/Sarn/server/SarnSequence.h"
 
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
