@@ -2,9 +2,9 @@
 #include "SarnFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
-#include "zbd/Sarn/assets/SearchQueryComponent.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SearchQueryComponent.h"
 
 #include "support/OnExit.h"
 

@@ -13,12 +13,12 @@
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportCache.h"
-#include "zbd/Sarn/assets/ScanAssetMetaData.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/server/ScanAssetMetaData.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
 
 using ExportStatus = ZbExport::ExportResult;

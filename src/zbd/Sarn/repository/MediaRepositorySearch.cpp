@@ -19,7 +19,6 @@
 #include "outside/utility/WrappedData.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnFolder.h"
-#include "zbd/Sarn/assets/SearchQueryComponent.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
@@ -27,6 +26,7 @@
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnImage.h"
 #include "zbd/Sarn/server/SarnSequence.h"
+#include "zbd/Sarn/server/SearchQueryComponent.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,9 +2,9 @@
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
-#include "zbd/Sarn/assets/SearchQueryComponent.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/server/SearchQueryComponent.h"
 
 #include <utility>
 #include <vector>

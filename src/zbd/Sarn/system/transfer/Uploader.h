@@ -6,7 +6,7 @@
 #include "OSPrivate/iHTTPResponse.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/utility/LoggerHandle.h"
-#include "zbd/Sarn/assets/TransferData.h"
+#include "zbd/Sarn/server/TransferData.h"
 
 #include <map>
 #include <vector>

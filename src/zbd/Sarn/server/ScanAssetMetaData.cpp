@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/ScanAssetMetaData.h"
+#include "zbd/Sarn/server/ScanAssetMetaData.h"
 
 #include "outside/utility/UUIDText.h"
 

@@ -3,7 +3,7 @@
 #include "OS/LightweightString.h"
 #include "OS/UUID.h"
 #include "outside/utility/JSON.h"
-#include "zbd/Sarn/assets/ScanAssetMetaData.h"
+#include "zbd/Sarn/server/ScanAssetMetaData.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/TransferData.h"
+#include "zbd/Sarn/server/TransferData.h"
 
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/UUIDText.h"

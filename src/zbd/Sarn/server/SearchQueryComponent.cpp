@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/SearchQueryComponent.h"
+#include "zbd/Sarn/server/SearchQueryComponent.h"
 
 #include "misc/ResourceStrings.h"
 #include "outside/utility/StringConversion.h"
