@@ -6,8 +6,8 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/RepositorySyncer.h"
-#include "zbd/Sarn/assets/RemoteImageLoader.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RemoteImageLoader.h"
 
 #include "support/TinyPicture.h"
 

@@ -21,8 +21,8 @@
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/assets/MediaSpaceFileProvider.h"
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
-#include "zbd/Sarn/assets/RemoteImageLoader.h"
 #include "zbd/Sarn/panels/ServerLogPanel.h"
+#include "zbd/Sarn/repository/RemoteImageLoader.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 

@@ -7,7 +7,7 @@
 #include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/AppPaths.h"
-#include "zbd/Sarn/assets/RemoteImageLoader.h"
+#include "zbd/Sarn/repository/RemoteImageLoader.h"
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnImage.h"

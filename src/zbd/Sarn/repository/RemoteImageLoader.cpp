@@ -1,4 +1,4 @@
-#include "zbd/Sarn/assets/RemoteImageLoader.h"
+#include "zbd/Sarn/repository/RemoteImageLoader.h"
 
 #include "OS/PathFunctions.h"
 #include "OS/iFileManager.h"
