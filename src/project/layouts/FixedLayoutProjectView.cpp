@@ -40,7 +40,6 @@
 #include "project/layouts/FixedSmallPanes.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
-#include "project/lobby/FullscreenProjectBrowser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +355,7 @@ UIString FixedLayoutProjectView::getViewCommandDescription(eViewType page)
 
 XY<int> FixedLayoutProjectView::calcSize()
 {
-   return FullscreenProjectBrowser::calcSize();
+   return XY<int>(glib_getRootWindowWidth(), glib_getRootWindowHeight());
 }
 
 std::pair<XY<int>, XY<int>> FixedLayoutProjectView::calcPageSize() const
