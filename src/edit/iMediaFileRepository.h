@@ -249,6 +249,8 @@ public:
    {
       return 0;
    }
+   // Writes the values to the asset's local item; whether they were written.
+   virtual bool setAttributes(RemoteAsset&, const LogAttributeMap&) { return false; }
    // The asset's metadata value of attribute as wide text; empty when it has none.
    virtual LightweightString<wchar_t> getAttribute(const RemoteAsset& asset, const LogAttribute& attribute)
    {

@@ -2,16 +2,17 @@
 
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/utility/StringConversion.h"
-#include "zbd/Sarn/repository/MediaRepository.h"
 
 namespace ZbSarn {
 
 namespace {
 
-MediaRepository* currentRepository()
+iMediaFileRepository* currentRepository()
 {
-   return dynamic_cast<MediaRepository*>(ProjectSpacesManager::getResourceForRemoteProjectSpace(LightweightString<wchar_t>()));
+   return dynamic_cast<iMediaFileRepository*>(
+      ProjectSpacesManager::getResourceForRemoteProjectSpace(LightweightString<wchar_t>()));
 }
 
 } // namespace
@@ -29,7 +30,7 @@ BatchMetadataUpdatePanel::BatchMetadataUpdatePanel(const InitArgs& args)
 std::vector<LogAttribute> BatchMetadataUpdatePanel::getAttributes()
 {
    std::vector<LogAttribute> attributes;
-   if (const MediaRepository* repository = currentRepository())
+   if (const iMediaFileRepository* repository = currentRepository())
       for (const LogAttribute& attribute : repository->getDisplayAttributes())
          if (isBatchUpdatable(attribute))
             attributes.push_back(attribute);
@@ -38,7 +39,7 @@ std::vector<LogAttribute> BatchMetadataUpdatePanel::getAttributes()
 
 bool BatchMetadataUpdatePanel::updateMetadata()
 {
-   MediaRepository* repository = currentRepository();
+   iMediaFileRepository* repository = currentRepository();
    if (!repository)
       return false;
    ProjDbModificationCoalescer coalescer;

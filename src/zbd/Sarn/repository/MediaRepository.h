@@ -522,7 +522,7 @@ public:
    bool isModifiable(const RemoteAsset& asset, const LogAttribute& attribute) const;
    LightweightString<wchar_t> getAttribute(const RemoteAsset& asset, const LogAttribute& attribute) override;
    // A batch change from the browser, published like a user's: whether it was applied.
-   bool setAttributes(RemoteAsset& asset, const LogAttributeMap& attributes);
+   bool setAttributes(RemoteAsset& asset, const LogAttributeMap& attributes) override;
    static double getClipLength(const Zb::Ptr<Clip>& clip);
    static void addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip);
    void setLocalCreationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
