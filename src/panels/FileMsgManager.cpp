@@ -143,7 +143,7 @@ void FileMsgManager::processMessages()
       if (message.getKind() != 2)
          continue;
       for (const Cookie& item : message.getItems()) {
-         if (item.kind() != 'E')
+         if (item.kind() != Cookie::eEdit)
             continue;
          // Only an edit of the current project is touched.
          if (!OS()->fileMgr()->fileExists(EditManager::getFilenameForCookie(item)))

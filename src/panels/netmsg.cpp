@@ -40,7 +40,7 @@ int wrappedLines(const LightweightString<wchar_t>& line, int width)
 
 bool isGroupLike(const Cookie& item)
 {
-   return item.kind() == 'B' || item.kind() == 'G' || item.kind() == 'M';
+   return item.kind() == Cookie::eRack || item.kind() == Cookie::eBin || item.kind() == Cookie::eSyncGroup;
 }
 
 } // namespace
@@ -109,7 +109,7 @@ GroupMessageUI::GroupMessageUI(const InitArgs& args) : MessageUIBase(args, UIStr
 
 void GroupMessageUI::reveal()
 {
-   if (!items_.empty() && (items_[0].kind() == 'M' || items_[0].kind() == 'G'))
+   if (!items_.empty() && (items_[0].kind() == Cookie::eSyncGroup || items_[0].kind() == Cookie::eBin))
       makeBinView(items_[0]);
 }
 
@@ -121,7 +121,7 @@ AssetsMessageUI::AssetsMessageUI(const InitArgs& args) : MessageUIBase(args, UIS
 void AssetsMessageUI::reveal()
 {
    for (const Cookie& item : items_)
-      if (item.kind() == 'E') {
+      if (item.kind() == Cookie::eEdit) {
          revealLogsInBinView(items_, 1);
          return;
       }
@@ -201,7 +201,7 @@ void FileMessageDisplayer::add(const std::vector<FileMessage>& messages)
       }
       CookieVec shown;
       for (const Cookie& item : items) {
-         if (item.kind() == 'E' && (EditInfo(item).getFlags() & (EditInfo::eHidden | EditInfo::eTemporary)) != 0)
+         if (item.kind() == Cookie::eEdit && (EditInfo(item).getFlags() & (EditInfo::eHidden | EditInfo::eTemporary)) != 0)
             continue;
          shown.push_back(item);
       }

@@ -50,7 +50,7 @@ void BinUtils::removeBinViewer(iBinDataContainer* viewer)
 
 Zb::Ptr<BinData> BinUtils::makeBin(const BinData& items)
 {
-   Zb::Ptr<BinData> bin(new BinData(CookieJar::makeCookie('B')));
+   Zb::Ptr<BinData> bin(new BinData(CookieJar::makeCookie(Cookie::eRack)));
    for (uint32_t n = 0, count = items.numItems(0); n < count; ++n) {
       const BinData::Item item = items.getItem(n);
       bin->addItem(item.cookie, item.time);

@@ -13,7 +13,7 @@ constexpr double kWhole = 1e99;
 
 bool isClip(const Cookie& material)
 {
-   if (material.kind() != 'E')
+   if (material.kind() != Cookie::eEdit)
       return false;
    const EditPtr edit = EditManager::openEdit(material);
    if (!edit)

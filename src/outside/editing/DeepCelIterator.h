@@ -28,7 +28,7 @@ struct VUtr
    double duration() const { return editEnd - editStart; }
 
    // Filler material of the given first word (1: blank that is dropped outright).
-   static Cookie fillerCookie(uint32_t firstWord) { return Cookie('E', (uint64_t(kFillerWord) << 32) | firstWord); }
+   static Cookie fillerCookie(uint32_t firstWord) { return Cookie(Cookie::eEdit, (uint64_t(kFillerWord) << 32) | firstWord); }
 };
 
 // Walks the cels of one track of an edit, from a time on, in order.

@@ -179,7 +179,7 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    Registry& r = registry();
    CriticalSectionScope hold(r.lock);
    const Cookie clipCookie = cookie.isNull() ? newEditCookie() : cookie;
-   if (clipCookie.kind() != 'E' || exists(clipCookie))
+   if (clipCookie.kind() != Cookie::eEdit || exists(clipCookie))
       return EditModifier();
    Zb::Ptr<Edit> edit(new Edit(clipCookie));
    edit->setShape(videoTracks, audioTracks, length);
@@ -199,7 +199,7 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
    Registry& r = registry();
    std::vector<Cookie> deleted;
    for (const Cookie& cookie : cookies) {
-      if (cookie.kind() != 'E')
+      if (cookie.kind() != Cookie::eEdit)
          continue;
       const LightweightString<wchar_t> file = fileOf(cookie);
       {
@@ -219,7 +219,7 @@ void EditManager::deleteShots(const std::vector<Cookie>& cookies, const Lightwei
 bool EditManager::deleteEditFileAndBackups(const Cookie& cookie, const LightweightString<char>& tag, int)
 {
    Journal::record("EditManager::deleteEditFileAndBackups", {cookie.asString().c_str(), tag.c_str()});
-   if (cookie.kind() != 'E')
+   if (cookie.kind() != Cookie::eEdit)
       return false;
    Registry& r = registry();
    const LightweightString<wchar_t> file = fileOf(cookie);
@@ -256,7 +256,7 @@ void EditManager::setCustomAttributes(const std::vector<LogAttribute>& attribute
 
 EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)
 {
-   if (cookie.kind() != 'E')
+   if (cookie.kind() != Cookie::eEdit)
       return EditPtr();
    Registry& r = registry();
    const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
@@ -287,7 +287,7 @@ EditPtr EditManager::openEdit(const Cookie& cookie, eOpenFlags)
 
 bool EditManager::exists(const Cookie& cookie)
 {
-   if (cookie.kind() != 'E')
+   if (cookie.kind() != Cookie::eEdit)
       return false;
    Registry& r = registry();
    CriticalSectionScope hold(r.lock);
@@ -301,7 +301,7 @@ Cookie EditManager::newEditCookie()
    CriticalSectionScope hold(r.lock);
    for (;;) {
       // 63 bits keep the number positive wherever it is read as a signed value.
-      const Cookie cookie('E', (r.random() >> 1) | 1);
+      const Cookie cookie(Cookie::eEdit, (r.random() >> 1) | 1);
       if (!exists(cookie))
          return cookie;
    }

@@ -38,12 +38,12 @@ State& state()
 
 bool isProjectCookie(const Cookie& cookie)
 {
-   return cookie.kind() == 'U' || cookie.kind() == 'P';
+   return cookie.kind() == Cookie::eProject || cookie.kind() == Cookie::eOldProject;
 }
 
 Cookie resolve(const Cookie& project)
 {
-   return project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
+   return project.isNull() || project.kind() == Cookie::eInvalid ? EditManager::getCurrentProjectID() : project;
 }
 
 LightweightString<wchar_t> lastUsedFile(const LightweightString<wchar_t>& space)
@@ -68,7 +68,7 @@ Cookie EditManager::lobbyCookie()
 bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space)
 {
    if (summary.cookie_.isNull())
-      summary.cookie_ = newCookie('U', 0);
+      summary.cookie_ = newCookie(Cookie::eProject, 0);
    if (!isProjectCookie(summary.cookie_) || summary.cookie_ == lobbyCookie())
       return false;
    const LightweightString<wchar_t> base = ProjectFolders::spaceFolder(
@@ -86,7 +86,7 @@ bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightSt
    if (building.empty())
       return false;
    summary.created_ = summary.lastUsed_ = ProjectSummaryFile::now();
-   const uint32_t version = summary.cookie_.kind() == 'U' ? projdb::getCurrentVersion().value() : 0;
+   const uint32_t version = summary.cookie_.kind() == Cookie::eProject ? projdb::getCurrentVersion().value() : 0;
    const bool made = ProjectSummaryFile::write(building + L"Summary.json", summary, version) &&
                      writeCustomMetadata(summary, building) &&
                      files->moveFile(building.substr(0, building.size() - 1), base + name, false);
@@ -119,7 +119,7 @@ EditPtr EditManager::getProjectEdit()
    const Cookie current = state().current;
    if (current.isNull() || current == lobbyCookie())
       return EditPtr();
-   const Cookie record(char('E'), current.number());
+   const Cookie record(Cookie::eEdit, current.number());
    if (!state().projectEdit || !(state().projectEdit->getCookie() == record))
       state().projectEdit = Zb::Ptr<Edit>(new Edit(record));
    return EditPtr(state().projectEdit);

@@ -18,7 +18,7 @@ constexpr uint64_t kLogs = 2;
 
 Cookie filterBin(uint64_t filter, int32_t argument)
 {
-   return Cookie('B', filter << 32 | uint32_t(argument));
+   return Cookie(Cookie::eRack, filter << 32 | uint32_t(argument));
 }
 
 } // namespace
@@ -44,7 +44,7 @@ ProjectFilterManager* ProjectFilterManager::instance()
 
 Zb::Ptr<BinData> ProjectFilterManager::getFilterResults(const Cookie& binID) const
 {
-   if (binID.kind() != 'B')
+   if (binID.kind() != Cookie::eRack)
       return Zb::Ptr<BinData>();
    const uint64_t filter = binID.number() >> 32;
    const auto argument = int32_t(uint32_t(binID.number()));

@@ -31,7 +31,7 @@ std::string utf8(const LightweightString<wchar_t>& text)
 
 bool isProjectCookie(const Cookie& cookie)
 {
-   return cookie.kind() == 'U' || cookie.kind() == 'P';
+   return cookie.kind() == Cookie::eProject || cookie.kind() == Cookie::eOldProject;
 }
 
 // ".<name>.<what>-<process>-<n>", unique in this process.

@@ -86,7 +86,7 @@ ProjectList::ProjectList(const LightweightString<wchar_t>& space, eSortMethod me
    std::map<Cookie, LightweightString<wchar_t>> folders;
    for (const iFileManager::DirectoryItem& item : items) {
       const Cookie cookie(toUTF8(item.name));
-      if (cookie.kind() != 'U' && cookie.kind() != 'P')
+      if (cookie.kind() != Cookie::eProject && cookie.kind() != Cookie::eOldProject)
          continue;
       const auto [known, added] = folders.emplace(cookie, item.name);
       if (added)

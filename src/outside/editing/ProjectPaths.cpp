@@ -26,7 +26,7 @@ LightweightString<wchar_t> subFolder(const Cookie& project, const LightweightStr
 
 LightweightString<wchar_t> getProjectDirectory(const Cookie& project, const LightweightString<wchar_t>& space)
 {
-   const Cookie cookie = project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
+   const Cookie cookie = project.isNull() || project.kind() == Cookie::eInvalid ? EditManager::getCurrentProjectID() : project;
    const LightweightString<wchar_t> folder = EditingFiles::withSeparator(space.empty() ? getProjectsBaseDirectory() : space);
    return folder + ProjectFolders::folderName(folder, cookie) + separator();
 }
@@ -68,7 +68,7 @@ LightweightString<wchar_t> getProjectSummaryFile(const Cookie& project, const Li
 
 LightweightString<wchar_t> getObjectTableFile(const Cookie& project, const LightweightString<wchar_t>& space)
 {
-   return getProjectDirectory(project, space) + convertCookie(project, 'O', 255).asWString() + L".odb";
+   return getProjectDirectory(project, space) + convertCookie(project, Cookie::eObjectTable, 255).asWString() + L".odb";
 }
 
 bool makeFolders(const LightweightString<wchar_t>& folder)

@@ -202,7 +202,7 @@ void ProjectSpacesManager::removeProjectFromLobby(const LightweightString<wchar_
 {
    Journal::record("ProjectSpacesManager::removeProjectFromLobby", {utf8(space), project.asString().c_str()});
    // Only a project's own folder: the cookie's text is letters and digits, never a path.
-   if (project.kind() != 'U' && project.kind() != 'P')
+   if (project.kind() != Cookie::eProject && project.kind() != Cookie::eOldProject)
       return;
    const LightweightString<wchar_t> folder =
       ProjectFolders::spaceFolder(space, ("project " + std::string(project.asString().c_str()) + " not deleted").c_str());

@@ -70,7 +70,7 @@ public:
    // template of a remote project space). Each copy has its own list.
    OwnedAttribValuePairs attributes_;
 
-   bool isValid() const { return !cookie_.isNull() && cookie_.kind() != 'I'; }
+   bool isValid() const { return !cookie_.isNull() && cookie_.kind() != Cookie::eInvalid; }
 };
 
 } // namespace Zb

@@ -75,7 +75,7 @@ void TilesView::layOut(const Zb::Ptr<BinData>& items, const XY<int>& tile, bool 
    const uint32_t count = items ? items->numItems(0) : 0;
    for (uint32_t i = 0; i < count; ++i) {
       const Cookie cookie = items->getItem(i).cookie;
-      if (cookie.kind() != 'E')
+      if (cookie.kind() != Cookie::eEdit)
          continue;
       if (x + tile.x > area.x1 - gap) {
          if (strip)

@@ -126,7 +126,7 @@ int AAFResource::importFiles(const std::vector<Zb::Ptr<ImportFileInfoRep>>& file
          continue;
       ExportedEdit exported;
       if (!readExport(file->getPath(), exported)) {
-         log.write(LightweightString<wchar_t>(L"Not an AAF file : ") + file->getPath(), 4);
+         log.write(LightweightString<wchar_t>(L"Not an AAF file : ") + file->getPath(), iTaskLog::eError);
          return 2002;
       }
       const Cookie cookie = file->getCookie().isNull() ? EditManager::newEditCookie() : file->getCookie();

@@ -437,7 +437,7 @@ namespace {
 
 LightweightString<wchar_t> projectMetadataFile(const LightweightString<wchar_t>& location, const Cookie& project)
 {
-   if (location.empty() || project.isNull() || project.kind() == 'I')
+   if (location.empty() || project.isNull() || project.kind() == Cookie::eInvalid)
       return {};
    // Beside the projects, so that it outlives a project's folder removed from the lobby.
    const LightweightString<wchar_t> folder = location.endsWith(separator().c_str(), true) ? location : location + separator();
@@ -477,7 +477,7 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
    // The server's projects the user's folder lacks get their place in it, with the server's
    // id kept beside them; those already there stay as the user left them.
    for (const Zb::Ptr<Zb::ProjectSummary>& listed : space->getProjects(LightweightString<wchar_t>())) {
-      if (!listed || listed->cookie_.kind() != 'U' || listed->cookie_ == EditManager::lobbyCookie())
+      if (!listed || listed->cookie_.kind() != Cookie::eProject || listed->cookie_ == EditManager::lobbyCookie())
          continue;
       Zb::ProjectSummary summary = *listed;
       if (EditManager::getProjectSummary(summary.cookie_, folder).cookie_.isNull() &&

@@ -73,7 +73,8 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
       return 0;
    const LightweightString<wchar_t> folder = withSeparator(archive->getPath());
    Cookie project = destProject_;
-   if (project.isNull() && (archive->getCookie().kind() == 'U' || archive->getCookie().kind() == 'P'))
+   if (project.isNull() &&
+       (archive->getCookie().kind() == Cookie::eProject || archive->getCookie().kind() == Cookie::eOldProject))
       project = archive->getCookie();
    if (project.isNull())
       project = getArchiveDetails(folder).cookie;

@@ -42,7 +42,7 @@ void playfile_close_files(const Cookie& cookie, int mediaType)
 
 uint64_t PlayFileCache::getSampleCount(const Cookie& item)
 {
-   const EditPtr edit = EditManager::openEdit(convertCookie(item, 'E'));
+   const EditPtr edit = EditManager::openEdit(convertCookie(item, Cookie::eEdit));
    if (!edit)
       return 0;
    return std::strtoull(edit->getConfig().read<LightweightString<char>>("audio_sample_count").c_str(), nullptr, 10);

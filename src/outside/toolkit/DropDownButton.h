@@ -95,7 +95,7 @@ public:
    {
       if (dropDown_.valid() || !isActive())
          return false;
-      if (UifStd::getWindowArrangement() == 0 && parent())
+      if (UifStd::getWindowArrangement() == UifStd::eFloating && parent())
          parent()->popToTop(false);
       T* widget = generateDropDown();
       dropDown_.set(widget);

@@ -138,9 +138,9 @@ void Logger::draw()
       const LoggerBase::Item& item = items[i];
       const int indent = 4 + 12 * std::max(0, int(item.indent));
       // Warnings and errors stand out.
-      const NormalisedRGB colour = item.outputType == 4 ? NormalisedRGB(1.0f, 0.45f, 0.4f)
-                                   : item.outputType == 3 ? palette.warningMark()
-                                                          : palette.text(0);
+      const NormalisedRGB colour = item.outputType == iTaskLog::eError             ? NormalisedRGB(1.0f, 0.45f, 0.4f)
+                                   : item.outputType == iTaskLog::eHarmlessOutcome ? palette.warningMark()
+                                                                                   : palette.text(0);
       drawText(ControlLook::elide(item.text, font, r.x1 - r.x0 - indent - 4), r.x0 + indent,
                PanelDrawing::centredBaseline(y - line, line, font), font, colour, 0, 0, 0);
       y -= line;

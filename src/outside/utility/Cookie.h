@@ -16,6 +16,25 @@ struct UUID;
 class UTILITY_API Cookie
 {
 public:
+   // The kind letters.
+   enum eKind : char
+   {
+      eInvalid = 'I',       // stands for the current project where a cookie is optional
+      eProject = 'U',       // a project of the current kind
+      eOldProject = 'P',    // a project of the old kind, without a project database of the current kind
+      eEdit = 'E',          // an edit (clip, subclip, image or sequence); also a project's own edit
+      eObjectTable = 'O',   // a project's object table, its ".odb" file
+      eDocument = 'D',      // a document: a file kept as it is
+      eImageDocument = 'A', // a document that a media repository keeps as an image
+      eBin = 'G',           // a bin of the project
+      eSyncGroup = 'M',     // a bin that is a sync (multicam) group
+      eRack = 'B',          // a bin made in memory: a filter's results, a copy of a bin
+      eAssetGroup = 'H',    // a group of associated assets
+      eVideoMedia = 'V',    // an edit's video media
+      eAudioMedia = 'S',    // one audio channel of an edit's media (the sub-kind names it)
+      eRoom = 'R'           // a room of the project
+   };
+
    Cookie() = default;
    Cookie(char kind, uint64_t number);
    // The cookie a kind and a UUID always give (the sub-kind is not kept): the number folds

@@ -19,6 +19,9 @@ public:
       eWarning = 2,
       eHarmlessOutcome = 3,
       eError = 4,
+      eSuccess = 5, // a run's result line, such as the file it wrote
+      eSevere = 6,  // a line the user must see: like an error, it makes the task need the user
+      eHeading = 8, // the heading of one task's lines in a gathered log
       eSuccessfulEnd = 9
    };
 

@@ -26,11 +26,6 @@ using Holder = Loki::SingletonHolder<BackgroundTasksObserver, Loki::CreateUsingN
 constexpr int kQueueCategory = 1;
 // The toolkit's time event.
 constexpr uint32_t kTimeEvent = 0x1001;
-// Output types of task logs that need the user: errors.
-constexpr int kErrorOutput = 4;
-constexpr int kSevereOutput = 6;
-// The output type of a gathered task's heading.
-constexpr int kHeadingOutput = 8;
 
 // The shut-down callback: skipped when its observer has gone first.
 class ShutdownCall : public Shutdown::iCallback
@@ -123,7 +118,7 @@ int BackgroundTasksObserver::handleTaskCreation(const NotifyMsg& message)
 bool BackgroundTasksObserver::requiresUserAttention(const std::vector<LoggerBase::Item>& items)
 {
    return std::any_of(items.begin(), items.end(), [](const LoggerBase::Item& item) {
-      return item.outputType == kErrorOutput || item.outputType == kSevereOutput;
+      return item.outputType == iTaskLog::eError || item.outputType == iTaskLog::eSevere;
    });
 }
 
@@ -140,7 +135,7 @@ int BackgroundTasksObserver::handleTaskCompletion(const NotifyMsg& message)
          if (task->getStatus() != iBackgroundTask::eStopped) {
             if (!taskLogPanel_.valid())
                gatheredLog_ = Zb::Ptr<iTaskLog>(new TaskLog);
-            gatheredLog_->write(task->getDescription(), kHeadingOutput);
+            gatheredLog_->write(task->getDescription(), iTaskLog::eHeading);
             gatheredLog_->incIndent();
             for (const LoggerBase::Item& item : items)
                gatheredLog_->write(item.text, item.outputType);

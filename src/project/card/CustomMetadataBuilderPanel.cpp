@@ -437,7 +437,7 @@ int CustomMetadataBuilderPanel::removeSelected(const NotifyMsg&)
 int CustomMetadataBuilderPanel::copyAttributes(const NotifyMsg& message)
 {
    const Cookie source(message.getMessageName());
-   if (!source.isNull() && source.kind() != 'I') {
+   if (!source.isNull() && source.kind() != Cookie::eInvalid) {
       const LightweightString<wchar_t> folder = getProjectDirectory(source, {});
       summary_.assetMetadata_ = LogAttribute::load(folder + kAssetFile);
       summary_.markerMetadata_ = LogAttribute::load(folder + kMarkerFile);

@@ -31,7 +31,7 @@ using Located = iWidgetLocator::LogicalWidget;
 
 bool fixedArrangement()
 {
-   return UifStd::getWindowArrangement() == 1;
+   return UifStd::getWindowArrangement() == UifStd::eFixed;
 }
 
 uint16_t gaps(int count)
@@ -174,7 +174,8 @@ UIString HintManager::getHintText(uint32_t code)
    case 5: return text(11471);
    case 7: return text(11470);
    case 8: return text(11593);
-   case 9: return UifStd::getWindowArrangement() == 0 ? text(11468) : UIString();
+   case 9:
+      return UifStd::getWindowArrangement() == UifStd::eFloating ? text(11468) : UIString();
    case 12: return UIString(makePrefsSpecific(13605, "ToggleFullScreen"));
    case 13: return UIString(makeProductSpecific(13105));
    case 14: return text(13125);

@@ -171,7 +171,7 @@ void HintManager::offerTour(ResId text, const WidgetPosition& position, int (Hin
 
 void HintManager::handleProjectCreation()
 {
-   if (UifStd::getWindowArrangement() != 0 || !isEmptyProject())
+   if (UifStd::getWindowArrangement() != UifStd::eFloating || !isEmptyProject())
       return;
    if (!Hint(UIString(), fourCC("PCFX")).hasBeenIssued()) {
       if (getHintsEnabled()) {

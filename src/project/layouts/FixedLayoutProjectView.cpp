@@ -220,7 +220,7 @@ FixedLayoutProjectView::FixedLayoutProjectView(const InitArgs& args) : ProjectVi
    registerUiComponentType(UifStd::eFixed, "RecViewer", [](GlobCreationInfo* info) -> Glob* {
       if (instance_ && info) {
          const Cookie cookie(info->config.read<LightweightString<char>>("COOKIE"));
-         if (!cookie.isNull() && cookie.kind() != 'I')
+         if (!cookie.isNull() && cookie.kind() != Cookie::eInvalid)
             instance_->createRecordViewer(cookie);
       }
       return nullptr;
@@ -251,7 +251,7 @@ FixedLayoutProjectView::FixedLayoutProjectView(const InitArgs& args) : ProjectVi
    registerUiComponentType(UifStd::eFixed, "DocumentViewer", [](GlobCreationInfo* info) -> Glob* {
       if (instance_ && info) {
          const Cookie cookie(info->config.read<LightweightString<char>>("AssetID"));
-         if (cookie.kind() == 'D')
+         if (cookie.kind() == Cookie::eDocument)
             instance_->createDocumentViewer(cookie);
       }
       return nullptr;
@@ -510,7 +510,7 @@ void FixedLayoutProjectView::createBin(SpaceDivider* divider, SpaceDivider::eWid
 {
    ContentManager::InitArgs args(3, 0, 0);
    setConfigFromJSON(args.config, state);
-   if (!bin_.isNull() && bin_.getBinID().kind() != 'I')
+   if (!bin_.isNull() && bin_.getBinID().kind() != Cookie::eInvalid)
       args.config.set("BinHandle", bin_.asString());
    if (page_ == eEdit)
       args.config.set("Editing", "true");
@@ -1076,7 +1076,7 @@ void FixedLayoutProjectView::restoreState()
    sourceViewID_ = sourceModule_.getEdit() ? block.read<LightweightString<char>>("SourceViewID") : LightweightString<char>();
    recordViewID_ = recordModule_.getEdit() ? block.read<LightweightString<char>>("RecordViewID") : LightweightString<char>();
    const BinHandle bin = BinHandle::fromString(block.read<LightweightString<char>>("Bin"));
-   if (!bin.isNull() && bin.getBinID().kind() != 'I')
+   if (!bin.isNull() && bin.getBinID().kind() != Cookie::eInvalid)
       bin_ = bin;
    page_ = page >= 0 && page < kPageCount ? eViewType(page) : eLog;
 }

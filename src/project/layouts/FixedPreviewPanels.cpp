@@ -142,7 +142,7 @@ void EditPreviewPanel::addCloseWidget(const Zb::Ptr<iCallbackBase<int, NotifyMsg
 
 bool EditPreviewPanel::canAccept(const Cookie& asset) const
 {
-   return asset.kind() == 'E';
+   return asset.kind() == Cookie::eEdit;
 }
 
 bool EditPreviewPanel::acceptEdit(Vob* vob)
@@ -193,7 +193,7 @@ void DocumentPreviewPanel::addCloseWidget(const Zb::Ptr<iCallbackBase<int, Notif
 
 bool DocumentPreviewPanel::canAccept(const Cookie& asset) const
 {
-   return asset.kind() == 'D';
+   return asset.kind() == Cookie::eDocument;
 }
 
 bool DocumentPreviewPanel::acceptDocument(const Zb::Ptr<Document>& document)
@@ -314,12 +314,12 @@ void FixedContentViewer::setAssetVisible(bool visible)
 
 bool FixedContentViewer::canAccept(const Cookie& asset) const
 {
-   return asset.kind() == 'D' || asset.kind() == 'E';
+   return asset.kind() == Cookie::eDocument || asset.kind() == Cookie::eEdit;
 }
 
 bool FixedContentViewer::acceptEdit(Vob* vob)
 {
-   if (preview_ && preview_->getAssetID().kind() == 'E')
+   if (preview_ && preview_->getAssetID().kind() == Cookie::eEdit)
       return preview_->acceptEdit(vob);
    destroyPreview();
    createSourceViewer(Zb::Ptr<Vob>(vob));
@@ -332,7 +332,7 @@ bool FixedContentViewer::acceptDocument(const Zb::Ptr<Document>& document)
 {
    if (!document)
       return false;
-   if (preview_ && preview_->getAssetID().kind() == 'D') {
+   if (preview_ && preview_->getAssetID().kind() == Cookie::eDocument) {
       const bool taken = preview_->acceptDocument(document);
       DocumentListener::setAssetID(document->getCookie());
       return taken;
@@ -377,7 +377,7 @@ bool FixedContentViewer::handleDataMessageEvent(const LightweightString<char>&, 
    DragDropItem* item = request->getItem();
    if (auto* tile = dynamic_cast<TileView*>(item); tile && tile->getVob())
       return acceptEdit(tile->getVob());
-   if (auto* asset = dynamic_cast<iAssetContainer*>(item); asset && asset->getAssetID().kind() == 'D')
+   if (auto* asset = dynamic_cast<iAssetContainer*>(item); asset && asset->getAssetID().kind() == Cookie::eDocument)
       if (const Zb::Ptr<Document> document = DocumentManager::instance()->getDocument(asset->getAssetID()))
          return acceptDocument(document);
    return false;
@@ -524,7 +524,7 @@ void SourceRecordViewerPanel::setAssetVisible(bool visible)
 
 bool SourceRecordViewerPanel::canAccept(const Cookie& asset) const
 {
-   return asset.kind() == 'E';
+   return asset.kind() == Cookie::eEdit;
 }
 
 bool SourceRecordViewerPanel::acceptEdit(Vob* vob)

@@ -195,8 +195,8 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
       speeds.emplace_back(ZbToolTip::getDisplayString(speed));
    menu->addMenuItem(MenuItem(UIString(13120), callbackTo(&BrowserSettingsMenu::toggleTooltips), speeds, ZbToolTip::speed_));
    if (flexibleLayout())
-      menu->addMenuItem(MenuItem(UIString(13623), callbackTo(&BrowserSettingsMenu::toggleWindowStyle),
-                                 options({13624, 13625}), UifStd::getWindowArrangement() == 1 ? 0 : 1));
+      menu->addMenuItem(MenuItem(UIString(13623), callbackTo(&BrowserSettingsMenu::toggleWindowStyle), options({13624, 13625}),
+                                 UifStd::getWindowArrangement() == UifStd::eFixed ? 0 : 1));
 
    menu->startMenuGroup(UIString(13300), 2);
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();

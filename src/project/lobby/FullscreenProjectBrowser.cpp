@@ -531,7 +531,7 @@ void FullscreenProjectBrowser::openProject(const Zb::Ptr<ProjectSelection>& sele
    if (!selection)
       return;
    storeSuggestedProject(selection->summary_.cookie_);
-   if (selection->summary_.cookie_.kind() != 'P' ||
+   if (selection->summary_.cookie_.kind() != Cookie::eOldProject ||
        ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote) {
       if (selectionCallback_)
          selectionCallback_->execute(NotifyMsg(Zb::Ptr<iObject>(selection)));
@@ -719,7 +719,7 @@ int FullscreenProjectBrowser::createNewProject(const NotifyMsg& message)
       return 0;
    Zb::ProjectSummary summary = *described;
    summary.name_ = makeUniqueName(summary.name_);
-   summary.cookie_ = newCookie('U', 0);
+   summary.cookie_ = newCookie(Cookie::eProject, 0);
    newProjectPanel_.deleteGlob();
    if (ProjectChooserBase::createNewProject(summary))
       handleProjectRestoration(summary.cookie_);

@@ -50,7 +50,7 @@ ResId LobbyChecks::checkLobbyDeletion(const LightweightString<wchar_t>& lobbyFol
          continue;
       }
       const Cookie cookie(LightweightString<char>(stem.c_str()));
-      if ((cookie.kind() == 'U' || cookie.kind() == 'P') && !(cookie == lobby))
+      if ((cookie.kind() == Cookie::eProject || cookie.kind() == Cookie::eOldProject) && !(cookie == lobby))
          ++projects;
    }
    if (projects > 0)

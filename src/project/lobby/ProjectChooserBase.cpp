@@ -156,9 +156,9 @@ void ProjectChooserBase::getProjectSpaces()
       projects_.erase(std::remove_if(projects_.begin(), projects_.end(),
                                      [&listed](const Zb::ProjectSummary& summary) {
                                         const char kind = summary.cookie_.kind();
-                                        if (kind == 'P')
-                                           return listed.count(convertCookie(summary.cookie_, 'U', 255)) != 0;
-                                        return kind != 'U';
+                                        if (kind == Cookie::eOldProject)
+                                           return listed.count(convertCookie(summary.cookie_, Cookie::eProject, 255)) != 0;
+                                        return kind != Cookie::eProject;
                                      }),
                       projects_.end());
    }
@@ -669,7 +669,7 @@ int ProjectChooserBase::handleMessageEvent(const LightweightString<char>& messag
    if (message != LightweightString<char>("RestoreOverrideMsg"))
       return 0;
    restoreWarning_.deleteGlob();
-   restoreFromArchive(newCookie('U', 0));
+   restoreFromArchive(newCookie(Cookie::eProject, 0));
    return 1;
 }
 
@@ -682,12 +682,13 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
       folder = folder.substr(0, folder.size() - 1);
    prefs().setPreference("New Project : Last archive path", getPath(folder));
    const UnArchiver::Details details = UnArchiver::getArchiveDetails(archivePath_);
-   if (details.cookie.isNull() || details.cookie.kind() == 'I' || (details.cookie.kind() == 'P' && details.videoStandard == 0))
+   if (details.cookie.isNull() || details.cookie.kind() == Cookie::eInvalid ||
+       (details.cookie.kind() == Cookie::eOldProject && details.videoStandard == 0))
       return;
-   const Cookie archived = convertCookie(details.cookie, 'U', 255);
+   const Cookie archived = convertCookie(details.cookie, Cookie::eProject, 255);
    bool listed = false;
    for (const Zb::ProjectSummary& project : projects_)
-      listed = listed || convertCookie(project.cookie_, 'U', 255) == archived;
+      listed = listed || convertCookie(project.cookie_, Cookie::eProject, 255) == archived;
    if (listed && requested.isNull()) {
       const LightweightString<wchar_t> text = replace(resourceStrW(12274), L"$PROJCOOKIE$", details.cookie.asWString());
       restoreWarning_.set(
@@ -723,7 +724,7 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
    }
    archive->setDestDrive(drive);
 
-   if (details.cookie.kind() == 'P') {
+   if (details.cookie.kind() == Cookie::eOldProject) {
       setActive(false);
       Zb::Ptr<LegacyProjectRestoreTask> task(new LegacyProjectRestoreTask(
          archive, summary, makeUIThreadCallback(this, &ProjectChooserBase::handleLegacyProjectRestored, false)));
@@ -738,11 +739,12 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
    }
    iFileManager* files = OS()->fileMgr();
    const LightweightString<wchar_t> archiveFolder = archivePath_ + separatorText;
-   const LightweightString<wchar_t> editName = convertCookie(details.cookie, 'E', 255).asWString() + getEditFilenameExt(false);
+   const LightweightString<wchar_t> editName =
+      convertCookie(details.cookie, Cookie::eEdit, 255).asWString() + getEditFilenameExt(false);
    // The copy takes only a regular file and never waits on a pipe or device in the archive.
    if (files->fileExists(archiveFolder + editName) &&
        files->copyFile(archiveFolder + editName,
-                       getProjectDirectory(requested, {}) + convertCookie(requested, 'E', 255).asWString() +
+                       getProjectDirectory(requested, {}) + convertCookie(requested, Cookie::eEdit, 255).asWString() +
                           getEditFilenameExt(false),
                        false, {}) != iFileManager::eCopied)
       LogBoth("ProjectChooserBase::restoreFromArchive() : the edit %s was not restored\n", toUTF8(editName).c_str());

@@ -75,8 +75,8 @@ void ProjectDestroyer::queryProjectDeletion(const Zb::ProjectSummary& summary)
       return;
    }
    WString text = withName(10869, L"$NAME$", summary.name_) + L"\n\n";
-   if (summary.cookie_.kind() == 'U') {
-      const WString groups = getProjectGroupsDirectory(convertCookie(summary.cookie_, 'P', 255), WString());
+   if (summary.cookie_.kind() == Cookie::eProject) {
+      const WString groups = getProjectGroupsDirectory(convertCookie(summary.cookie_, Cookie::eOldProject, 255), WString());
       if (OS()->fileMgr()->fileExists(groups))
          text += (resourceStrW(14382) + L"\n\n").c_str();
    }
@@ -103,7 +103,7 @@ int ProjectDestroyer::handleWarningResponse(const NotifyMsg& notice)
 
 void ProjectDestroyer::deleteProject(const Cookie& project, const LightweightString<wchar_t>& name)
 {
-   if (project.isNull() || project.kind() == 'I')
+   if (project.isNull() || project.kind() == Cookie::eInvalid)
       return;
    const WString user = iProjectShare::instance()->getUserOfProject(project);
    if (!user.empty()) {
@@ -157,14 +157,14 @@ GlobalLogList::GlobalLogList(const Cookie&, const LoggerHandle& logger)
          continue;
       logger.write(resourceStrW(10092) + L" " + fromUTF8(std::to_string(k + 1).c_str()) + L"/" +
                       fromUTF8(std::to_string(count).c_str()) + L" '" + summary.name_ + L"'",
-                   3);
+                   iTaskLog::eHarmlessOutcome);
       std::vector<iFileManager::DirectoryItem> items;
       OS()->fileMgr()->getDirectoryContents(getProjectDirectory(summary.cookie_, WString()) + L"*." + getEditFilenameExt(true),
                                             items, true, false);
       for (const iFileManager::DirectoryItem& item : items) {
          const std::string name = toUTF8(item.name).c_str();
          const Cookie cookie(LightweightString<char>(name.substr(0, name.rfind('.')).c_str()));
-         if (!cookie.isNull() && cookie.kind() != 'I')
+         if (!cookie.isNull() && cookie.kind() != Cookie::eInvalid)
             cookies_.insert(cookie);
       }
    }

@@ -159,7 +159,7 @@ void ProjectGrid::makeProjectsList()
    const size_t n = gridItems_.size();
    const size_t pad = n % across ? across - n % across : 0;
    const size_t total = std::max(across * size_t(thumbs.y), n + pad);
-   gridItems_.resize(total, Zb::ProjectSummary(Cookie('I', 0)));
+   gridItems_.resize(total, Zb::ProjectSummary(Cookie(Cookie::eInvalid, 0)));
 }
 
 bool ProjectGrid::create()

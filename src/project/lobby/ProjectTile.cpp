@@ -180,7 +180,7 @@ unsigned short ProjectTile::calcWidth(unsigned short height)
 
 bool ProjectTile::isBlank() const
 {
-   return summary_.cookie_.kind() == 'I';
+   return summary_.cookie_.kind() == Cookie::eInvalid;
 }
 
 void ProjectTile::setProjectDetails(const Zb::ProjectSummary& summary)

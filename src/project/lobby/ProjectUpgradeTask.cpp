@@ -51,7 +51,7 @@ std::vector<Cookie> listEdits(const LightweightString<wchar_t>& folder)
 EditPtr openProjectEdit(const Cookie& oldProject)
 {
    EditPtr project;
-   project.i_open(convertCookie(convertCookie(oldProject, 'U', 255), 'E', 255), eOpenNormal);
+   project.i_open(convertCookie(convertCookie(oldProject, Cookie::eProject, 255), Cookie::eEdit, 255), eOpenNormal);
    return project;
 }
 
@@ -60,7 +60,7 @@ EditPtr openProjectEdit(const Cookie& oldProject)
 template <class Visit>
 void visitConvertedEdits(const Cookie& oldProject, Visit visit)
 {
-   const Cookie projectEdit = convertCookie(convertCookie(oldProject, 'U', 255), 'E', 255);
+   const Cookie projectEdit = convertCookie(convertCookie(oldProject, Cookie::eProject, 255), Cookie::eEdit, 255);
    for (const Cookie& cookie : listEdits(getProjectDirectory(oldProject, {}))) {
       if (cookie == projectEdit)
          continue;
@@ -114,7 +114,7 @@ void ProjectUpgradeTask::dealWithSubclipFrameratesAndOffsets(const Cookie& oldPr
          ce_handle event = edit->get_edit_cel_p(channel).get_start_ceh();
          const double stripTime = event.get_strip_time(kUnsetTime);
          EditPtr source;
-         source.i_open(convertCookie(event.get_strip_cookie(), 'E', 255), eOpenNormal);
+         source.i_open(convertCookie(event.get_strip_cookie(), Cookie::eEdit, 255), eOpenNormal);
          if (!source)
             continue;
          const EditLabel label = edit->gropeLabel(channel, 0.0, kLabelType, kIdent);
@@ -156,7 +156,7 @@ void ProjectUpgradeTask::patchUpSequenceEventsStartOffsetOnly(const Cookie& oldP
            channel = edit->getNextChan(channel, eChanVideoAndAudio, 15)) {
          for (ce_handle event = edit->get_edit_cel_p(channel).get_start_ceh(); event.valid(); event = event.get_next_ceh(1)) {
             EditPtr source;
-            source.i_open(convertCookie(event.get_strip_cookie(), 'E', 255), eOpenNormal);
+            source.i_open(convertCookie(event.get_strip_cookie(), Cookie::eEdit, 255), eOpenNormal);
             if (source && source->getFrameRate() == kRate25)
                event.set_strip_time(event.get_strip_time(kUnsetTime) * 24 / 25);
          }
@@ -176,7 +176,7 @@ int ProjectUpgradeTask::run()
    if (!selection_)
       return 1;
    // A conversion notifies by itself, and not at all when its project cannot be made.
-   if (selection_->summary_.cookie_.kind() == 'P') {
+   if (selection_->summary_.cookie_.kind() == Cookie::eOldProject) {
       createUniversalProject(logger);
       return 1;
    }
@@ -191,7 +191,7 @@ int ProjectUpgradeTask::run()
 bool ProjectUpgradeTask::createUniversalProject(LoggerHandle& logger)
 {
    const Cookie oldCookie = selection_->summary_.cookie_;
-   const Cookie newCookie = convertCookie(oldCookie, 'U', 255);
+   const Cookie newCookie = convertCookie(oldCookie, Cookie::eProject, 255);
    // The old project's own summary, read whole: the list's copy lacks its custom fields.
    Zb::ProjectSummary summary = EditManager::getProjectSummary(oldCookie, {});
    if (!summary.isValid())
@@ -203,7 +203,7 @@ bool ProjectUpgradeTask::createUniversalProject(LoggerHandle& logger)
       return false;
    }
    iFileManager* files = OS()->fileMgr();
-   const Cookie projectEdit = convertCookie(newCookie, 'E', 255);
+   const Cookie projectEdit = convertCookie(newCookie, Cookie::eEdit, 255);
    const LightweightString<wchar_t> oldFolder = getProjectDirectory(oldCookie, {});
    const LightweightString<wchar_t> newFolder = getProjectDirectory(newCookie, {});
    const LightweightString<wchar_t> editFile = projectEdit.asWString() + getEditFilenameExt(false);

@@ -246,7 +246,7 @@ int UILauncher::handleProjectSelection(const NotifyMsg& message)
       return 0;
    Glib::UpdateDeferrer deferrer(nullptr);
    const Cookie& cookie = selection->summary_.cookie_;
-   const projdb::Version version = cookie.kind() == 'P' ? projdb::Version() : projdb::getVersion(cookie);
+   const projdb::Version version = cookie.kind() == Cookie::eOldProject ? projdb::Version() : projdb::getVersion(cookie);
    if (needsUpgrade(version, projdb::getCurrentVersion()))
       upgradeProject(selection, version);
    else

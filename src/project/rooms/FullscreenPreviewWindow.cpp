@@ -170,7 +170,7 @@ void FullscreenPreviewWindow::setViewID(const Cookie& cookie)
 {
    if (!controls_)
       return;
-   controls_->setVisible(cookie.kind() != 'I');
+   controls_->setVisible(cookie.kind() != Cookie::eInvalid);
 }
 
 void FullscreenPreviewWindow::setGeometry(const Zb::Rectangle<int>&)

@@ -72,7 +72,7 @@ private:
 
 const Cookie& currentProject()
 {
-   static const Cookie current('I', 0);
+   static const Cookie current(Cookie::eInvalid, 0);
    return current;
 }
 
@@ -294,7 +294,7 @@ bool RoomManager::loadRoomInternal(const WString& path)
 
 WString RoomManager::loadNewRoomInternal()
 {
-   const WString path = getRoomsDir(currentProject()) + newCookie('R', 0).asWString() + L".Room";
+   const WString path = getRoomsDir(currentProject()) + newCookie(Cookie::eRoom, 0).asWString() + L".Room";
    if (!iProjectShare::instance()->claimRoom(path)) {
       Warn::fileWriteFailure(path, nullptr);
       return WString();

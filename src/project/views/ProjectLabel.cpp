@@ -383,7 +383,7 @@ private:
 
 void ProjectLabel::handleLogsModification(const std::vector<EditManager::Modification>& modifications)
 {
-   const Cookie record = convertCookie(EditManager::getCurrentProjectID(), 'E');
+   const Cookie record = convertCookie(EditManager::getCurrentProjectID(), Cookie::eEdit);
    const auto own = std::find_if(modifications.begin(), modifications.end(), [&](const EditManager::Modification& m) {
       return m.getEdit() && m.getEdit()->getCookie() == record;
    });

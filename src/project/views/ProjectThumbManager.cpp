@@ -114,7 +114,7 @@ bool ProjectThumbManager::isThumbCached(const Cookie& project) const
 void ProjectThumbManager::addThumb(const Cookie& project, const Zb::Ptr<iHostImage>& image)
 {
    // A null cookie, like kind 'I', stands for the current project: nothing to store.
-   if (!image || project.isNull() || project.kind() == 'I')
+   if (!image || project.isNull() || project.kind() == Cookie::eInvalid)
       return;
    writeThumbnail(project, image);
    {
@@ -255,7 +255,7 @@ Zb::Ptr<iHostImage> ProjectThumbTask::renderEditThumbnail(const Cookie& edit) co
    const Cel cel(read, read->getFirstChan(1, 0));
    for (ce_handle event = cel.get_start_ceh(); event.valid(); event = event.get_next_ceh(1)) {
       const Cookie material = event.get_strip_cookie();
-      if (material.kind() != 'V' || (material.number() >> 32) == 647)
+      if (material.kind() != Cookie::eVideoMedia || (material.number() >> 32) == 647)
          continue;
       if (Zb::Ptr<iHostImage> image = renderClipThumbnail(material))
          return image;

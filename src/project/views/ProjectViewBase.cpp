@@ -189,7 +189,7 @@ void ProjectViewBase::executeCommand(const Cmd::Context& context)
 
 LightweightString<wchar_t> ProjectViewBase::getUIStateFolder(const Cookie& project)
 {
-   const Cookie cookie = project.isNull() || project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
+   const Cookie cookie = project.isNull() || project.kind() == Cookie::eInvalid ? EditManager::getCurrentProjectID() : project;
    return getRoomsDir(cookie);
 }
 
@@ -220,7 +220,7 @@ Zb::Image::Surface ProjectViewBase::grabViewerImage()
       const uint32_t count = bin ? bin->numItems(0) : 0;
       for (uint32_t i = 0; i < count && !edit; ++i) {
          const BinData::Item item = bin->getItem(i);
-         if (item.cookie.kind() != 'E')
+         if (item.cookie.kind() != Cookie::eEdit)
             continue;
          EditPtr log;
          log.i_open(item.cookie, eOpenNormal);
@@ -264,7 +264,7 @@ void ProjectViewBase::saveProjectThumbnail(const Zb::Image::Surface& still, cons
 void ProjectViewBase::handOverThumbnail()
 {
    const Cookie project = EditManager::getCurrentProjectID();
-   if (project.isNull() || project.kind() == 'I' || EditManager::inLobby())
+   if (project.isNull() || project.kind() == Cookie::eInvalid || EditManager::inLobby())
       return;
    const Zb::Image::Surface still = grabViewerImage();
    if (still.valid()) {

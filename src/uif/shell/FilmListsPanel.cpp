@@ -507,6 +507,6 @@ void FilmListsPanel::makeChangeList(bool force)
       logger->logFailure(fromUTF8(error));
       return;
    }
-   logger->write(UIString(10377).getString().substitute(WString(L"$FILE$"), outputFile_), 5);
+   logger->write(UIString(10377).getString().substitute(WString(L"$FILE$"), outputFile_), iTaskLog::eSuccess);
    logger->addFile(outputFile_);
 }

@@ -210,7 +210,7 @@ Glob* revealItemInContentManager(GlobCreationInfo* info)
    if (!info)
       return nullptr;
    const Cookie cookie(info->config.read<LightweightString<char>>("LogID"));
-   if (cookie.kind() != 'I')
+   if (cookie.kind() != Cookie::eInvalid)
       revealLogInBinView(cookie, true);
    return nullptr;
 }

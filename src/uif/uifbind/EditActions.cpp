@@ -333,7 +333,7 @@ void selectAllSegments(const Cmd::Context& context)
    if (inLobby())
       return;
    Zb::Ptr<Vob> play = Vob::getPlayMachine();
-   if (UifStd::getWindowArrangement() == 0 && play && !play->findClientTyped<StripView>())
+   if (UifStd::getWindowArrangement() == UifStd::eFloating && play && !play->findClientTyped<StripView>())
       StripView::make(play);
    Vob* target = getTarget(context);
    if (!target)

@@ -523,7 +523,7 @@ void minimiseAllTracks(const Cmd::Context&)
    if (!view || !view->getEdit())
       return;
    StripView* strip = view->findClientTyped<StripView>();
-   if (!strip && UifStd::getWindowArrangement() == 0) {
+   if (!strip && UifStd::getWindowArrangement() == UifStd::eFloating) {
       StripView::make(view);
       strip = view->findClientTyped<StripView>();
    }

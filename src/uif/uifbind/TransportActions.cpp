@@ -236,7 +236,7 @@ void giveFocusTo(Vob* view)
    if (!view)
       return;
    set_console_focus(view);
-   if (UifStd::getWindowArrangement() == 0)
+   if (UifStd::getWindowArrangement() == UifStd::eFloating)
       for (Glob* glob : view->findClients<Glob>())
          if (!glob->parent())
             glob->popToTop(false);

@@ -113,7 +113,7 @@ Cookie MediaSpaceFileProvider::getClipForMediaFile(const LightweightString<wchar
 LightweightString<wchar_t> MediaSpaceFileProvider::findOnlineFile(const LightweightString<wchar_t>& target)
 {
    const Cookie clip = getClipForMediaFile(target);
-   if (clip.kind() != 'E') {
+   if (clip.kind() != Cookie::eEdit) {
       const MountPointInfo space = findMediaSpaceForFile(target);
       return joinPathsWithin(mountFolder(space), pathInSpace(target, space));
    }

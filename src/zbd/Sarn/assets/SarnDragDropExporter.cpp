@@ -201,7 +201,7 @@ std::vector<Zb::Ptr<iFileHolder>> SarnDragDropExporter::getFilesForLogs(const st
    std::vector<Zb::Ptr<iFileHolder>> holders;
    std::vector<Cookie> toGenerate;
    for (const Cookie& item : logs) {
-      if (item.kind() == 'D') {
+      if (item.kind() == Cookie::eDocument) {
          WString path;
          if (const Zb::Ptr<Document> document = DocumentManager::getDocument(item)) {
             for (const WString& location : document->getFileLocations()) {
@@ -218,7 +218,7 @@ std::vector<Zb::Ptr<iFileHolder>> SarnDragDropExporter::getFilesForLogs(const st
             holders.push_back(Zb::Ptr<iFileHolder>(new Glib::SimpleFileHolder(path)));
          continue;
       }
-      if (item.kind() != 'E')
+      if (item.kind() != Cookie::eEdit)
          continue;
       if (EditInfo(item).getFlags() & kImageClipFlag) {
          const WString path = OS()->fileMgr()->getMountedFilename(MaterialManager::findFileForImageClip(item));

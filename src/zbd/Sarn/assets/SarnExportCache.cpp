@@ -32,7 +32,7 @@ Cookie SarnExportCache::cacheCookie(const EditPtr& edit, const Cookie& cookie)
    if (!edit)
       return cookie;
    const Cookie source = edit->getConfig().read<Cookie>("ExportSource");
-   return source.isNull() || source.kind() == 'I' ? cookie : source;
+   return source.isNull() || source.kind() == Cookie::eInvalid ? cookie : source;
 }
 
 WString SarnExportCache::getLocalAAFFolder()
@@ -139,7 +139,7 @@ void SarnExportCache::getRemoteClipsReferencedByEdit(const Cookie& cookie, std::
    if (!edit)
       return;
    for (const Cookie& reference : edit->getReferences(2)) {
-      const Cookie clip = convertCookie(reference, 'E', 0);
+      const Cookie clip = convertCookie(reference, Cookie::eEdit, 0);
       const WString id = ZbSarn::CompoundID::getComponent(ExtIDMgr::getAssociatedID(clip, L"Sarn"), L"id");
       const int64_t number = id.empty() ? -1 : Zb::Int64FromWString(id, -1);
       if (number >= 0 && number <= INT32_MAX)
@@ -149,7 +149,7 @@ void SarnExportCache::getRemoteClipsReferencedByEdit(const Cookie& cookie, std::
 
 void SarnExportCache::retrieveClipAAFFile(const Cookie& cookie, int32_t clipID, const LoggerHandle& log)
 {
-   const WString path = getLocalAAFFile(convertCookie(cookie, 'E', 0));
+   const WString path = getLocalAAFFile(convertCookie(cookie, Cookie::eEdit, 0));
    if (OS()->fileMgr()->fileExists(path))
       return;
    ZbSarn::Server& server = ZbSarn::Connection::instance()->getServer();

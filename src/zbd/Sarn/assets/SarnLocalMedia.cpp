@@ -31,7 +31,7 @@ void SarnLocalMedia::getLocalProxyFiles(const Cookie& cookie, FileMap& files)
    if (!edit)
       return;
    for (const Cookie& reference : edit->getReferences(2)) {
-      const Cookie key = convertCookie(reference, 'E', 0);
+      const Cookie key = convertCookie(reference, Cookie::eEdit, 0);
       std::vector<MediaFileInfo> proxies;
       if (!SystemCache::instance()->getProxyFiles(reference, proxies) ||
           !MaterialManager::isMediaLocal(reference, MaterialManager::eProxy))

@@ -134,7 +134,7 @@ std::vector<AssetReference> SarnPartialRestorePanel::buildRegions(const std::vec
 {
    std::vector<AssetReference> regions;
    for (const iRemoteProjectSpace::AssetInstance& each : instances) {
-      if (each.cookie_.kind() != 'E')
+      if (each.cookie_.kind() != Cookie::eEdit)
          continue;
       if (!isClip(each.cookie_)) {
          const ClipUsageDetector detector(each.cookie_, handle, 1);
@@ -189,7 +189,7 @@ int SarnPartialRestorePanel::handleDoIt(const NotifyMsg&)
       instance.in_ = region.range.start;
       instance.out_ = region.range.end;
       const ZbSarn::TransferMediaJob::SourceItem item = SarnTransferPanelBase::makeTransferItem(instance);
-      if (item.item_.cookie_.kind() != 'I')
+      if (item.item_.cookie_.kind() != Cookie::eInvalid)
          items.push_back(item);
    }
    if (items.empty()) {

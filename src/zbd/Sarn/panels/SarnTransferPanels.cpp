@@ -159,14 +159,14 @@ bool SarnTransferPanelBase::isSarnAsset(const Cookie& cookie)
 
 ZbSarn::TransferMediaJob::SourceItem SarnTransferPanelBase::makeTransferItem(const iRemoteProjectSpace::AssetInstance& item)
 {
-   ZbSarn::TransferMediaJob::SourceItem made(instance(Cookie('I', 0), kWhole, kWhole, LightweightString<wchar_t>()),
-                                              ZbSarn::TypedAssetID(0, ZbSarn::DatabaseID(-1)));
+   ZbSarn::TransferMediaJob::SourceItem made(instance(Cookie(Cookie::eInvalid, 0), kWhole, kWhole, LightweightString<wchar_t>()),
+                                             ZbSarn::TypedAssetID(0, ZbSarn::DatabaseID(-1)));
    LightweightString<wchar_t> id;
    int32_t type = 0;
-   if (item.cookie_.kind() == 'E') {
+   if (item.cookie_.kind() == Cookie::eEdit) {
       id = ZbSarn::CompoundID::getComponent(ExtIDMgr::getAssociatedID(item.cookie_, ZbSarn::CompoundID::kProvider), L"id");
       type = (EditInfo(item.cookie_).getFlags() & EditInfo::eImage) ? 4096 : 1;
-   } else if (item.cookie_.kind() == 'D') {
+   } else if (item.cookie_.kind() == Cookie::eDocument) {
       id = ZbSarn::CompoundID::getComponent(documentID(item.cookie_), L"id");
       type = 2048;
    }
@@ -225,7 +225,7 @@ int SarnTransferPanelBase::handleDoIt(const NotifyMsg&)
       if (!isTransferable(each.cookie_))
          continue;
       const ZbSarn::TransferMediaJob::SourceItem item = makeTransferItem(each);
-      if (item.item_.cookie_.kind() != 'I')
+      if (item.item_.cookie_.kind() != Cookie::eInvalid)
          items.push_back(item);
    }
    if (items.empty()) {
@@ -260,7 +260,7 @@ LightweightString<wchar_t> SarnTransferPanelBase::getFieldText(const XY<int>& ce
       return LightweightString<wchar_t>();
    const Cookie& cookie = assetInstances_[size_t(cell.y)].cookie_;
    if (cell.x == 0) {
-      if (cookie.kind() == 'D') {
+      if (cookie.kind() == Cookie::eDocument) {
          const Zb::Ptr<Document> document = DocumentManager::getDocument(cookie);
          return document ? document->getName() : LightweightString<wchar_t>();
       }
@@ -303,13 +303,13 @@ SarnRestorePanel::InitArgs::InitArgs(iRemoteProjectSpace* space, const std::vect
 {
    filter_ = Zb::Ptr<MediaSpacesTreeView::iMediaSpaceFilter>(new RestoreMediaSpaceFilter);
    for (const iRemoteProjectSpace::AssetInstance& each : selection) {
-      if (each.cookie_.kind() == 'D') {
+      if (each.cookie_.kind() == Cookie::eDocument) {
          if (!documentID(each.cookie_).empty())
             assetInstances_.push_back(each);
-      } else if (each.cookie_.kind() == 'E' && isClip(each.cookie_)) {
+      } else if (each.cookie_.kind() == Cookie::eEdit && isClip(each.cookie_)) {
          if (isSarnAsset(each.cookie_))
             assetInstances_.push_back(instance(each.cookie_, kWhole, kWhole, each.path_));
-      } else if (each.cookie_.kind() == 'E') {
+      } else if (each.cookie_.kind() == Cookie::eEdit) {
          const ClipUsageDetector detector(each.cookie_, 0.0, 0);
          for (const AssetReference& used : detector.getReferences())
             if (isSarnAsset(used.cookie))
@@ -371,15 +371,15 @@ SarnArchivePanel::InitArgs::InitArgs(iRemoteProjectSpace* space, const std::vect
 {
    filter_ = Zb::Ptr<MediaSpacesTreeView::iMediaSpaceFilter>(new ZbSarn::ArchiveMediaSpaceFilter);
    for (const iRemoteProjectSpace::AssetInstance& each : selection) {
-      if (each.cookie_.kind() == 'E' && isClip(each.cookie_)) {
+      if (each.cookie_.kind() == Cookie::eEdit && isClip(each.cookie_)) {
          if (isSarnAsset(each.cookie_))
             assetInstances_.push_back(each);
-      } else if (each.cookie_.kind() == 'E') {
+      } else if (each.cookie_.kind() == Cookie::eEdit) {
          const ClipUsageDetector detector(each.cookie_, 0.0, 0);
          for (const AssetReference& used : detector.getReferences())
             if (isSarnAsset(used.cookie))
                assetInstances_.push_back(instance(used.cookie, used.range.start, used.range.end, LightweightString<wchar_t>()));
-      } else if (each.cookie_.kind() == 'D') {
+      } else if (each.cookie_.kind() == Cookie::eDocument) {
          if (!documentID(each.cookie_).empty())
             assetInstances_.push_back(instance(each.cookie_, each.in_, each.out_, LightweightString<wchar_t>()));
       }

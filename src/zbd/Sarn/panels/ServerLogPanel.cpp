@@ -61,11 +61,6 @@ LightweightString<wchar_t> hexColourTags(const LightweightString<wchar_t>& text,
    return HTMLUtils::addColourTags(text, name, -1, -1);
 }
 
-bool isAccepted(int32_t status)
-{
-   return status == 200 || status == 201 || status == 206;
-}
-
 template <class Method>
 WidgetCallback uiCallback(ServerLogPanel* panel, Method method)
 {
@@ -206,7 +201,9 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
             break;
          default: {
             const LightweightString<wchar_t> kind = LoggingJSONServer::getDisplayString(LoggingJSONServer::eEventType(item.type));
-            line += (isAccepted(item.status) ? hexColourTags(kind, green) : HTMLUtils::addColourTags(kind, "warning", -1, -1)).c_str();
+            line += (LoggingJSONServer::isSuccess(item.status) ? hexColourTags(kind, green)
+                                                               : HTMLUtils::addColourTags(kind, "warning", -1, -1))
+                       .c_str();
          }
          }
          if (item.keyLength != 0) {
@@ -228,7 +225,7 @@ std::vector<iTreeViewAdaptor::Item> ServerLogPanel::getChildItems(const Lightwei
                line += (plainText ? shown : HTMLUtils::escape(shown)).c_str();
             }
          }
-         if (!isAccepted(item.status)) {
+         if (!LoggingJSONServer::isSuccess(item.status)) {
             line += L" <colour=warning>";
             line += std::to_wstring(item.status);
             line += L"</colour>";
@@ -505,7 +502,7 @@ int ServerLogPanel::saveToFile(const NotifyMsg&)
    args.title = resourceStrW(14146);
    args.flags = 208;
    args.log = Zb::Ptr<iTaskLog>(new TaskLog);
-   args.log->write(path, 6);
+   args.log->write(path, iTaskLog::eSevere);
    args.placement = Glob::Centre(0, 0, 2);
    GlobManager::create<Logger>(args);
    return 0;

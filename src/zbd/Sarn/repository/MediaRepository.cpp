@@ -336,7 +336,7 @@ void MediaRepository::queueSyncTask(TaskMethod method, const NotifyMsg& msg, int
 
 int MediaRepository::handleProjectSpaceChange(const NotifyMsg& message)
 {
-   if (ProjectSpacesManager::eventOf(message) == 100)
+   if (ProjectSpacesManager::eventOf(message) == ProjectSpacesManager::eCurrentSpaceChanged)
       handleProjectSpaceChange();
    return 0;
 }

@@ -74,7 +74,7 @@ void FileData::toJSON(JSON::Builder& builder) const
 
 void MediaRepository::createRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
-   if (cookie.kind() == 'E')
+   if (cookie.kind() == Cookie::eEdit)
       createRemoteLog(NotifyMsg(cookie.asString()), log);
 }
 
@@ -105,7 +105,7 @@ void MediaRepository::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskL
       }
    } else {
       if (log)
-         LoggerHandle(log).write(paddedResourceStrW(10554, L"", L" : ") + edit->getName(), 0);
+         LoggerHandle(log).write(paddedResourceStrW(10554, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
       if (isClipType(type) && edit->isStill())
          addImageToRemoteProject(DatabaseID(id));
       else if (isClipType(type))
@@ -225,7 +225,7 @@ LightweightString<wchar_t> MediaRepository::makeClipJSON(const EditPtr& edit, co
    const std::vector<Edit::AudioMetadata> audio = edit->getAudioMetadata();
    if (edit->getNumAudioTracks() > 0 && !audio.empty()) {
       const int32_t rate = audio.front().sampleRate;
-      const uint64_t count = PlayFileCache::getSampleCount(convertCookie(edit->getCookie(), 'S'));
+      const uint64_t count = PlayFileCache::getSampleCount(convertCookie(edit->getCookie(), Cookie::eAudioMedia));
       if (videoTracks == 0 && rate > 0) {
          // A sound-only clip's extent, counted in hundredths of a second.
          const double length = double(count) / double(rate);
@@ -268,11 +268,11 @@ FileData MediaRepository::getSarnFileData(const Cookie& cookie) const
 {
    FileData record;
    WString path;
-   if (cookie.kind() == 'D') {
+   if (cookie.kind() == Cookie::eDocument) {
       if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(cookie))
          if (!document->getFileLocations().empty())
             path = document->getFileLocations().front();
-   } else if (cookie.kind() == 'E') {
+   } else if (cookie.kind() == Cookie::eEdit) {
       if (const EditPtr edit = EditManager::openEdit(cookie))
          path = edit->getMediaFile();
    }
@@ -321,7 +321,7 @@ LightweightVector<TypedAssetID> MediaRepository::findRemoteAssetsForLocalAssets(
 
 TypedAssetID MediaRepository::findRemoteAssetForLocalAsset(const Cookie& cookie) const
 {
-   if (cookie.kind() == 'I' || cookie.isNull())
+   if (cookie.kind() == Cookie::eInvalid || cookie.isNull())
       return TypedAssetID(0, DatabaseID(-1));
    return findRemoteAssetsForLocalAssets({cookie})[0];
 }
@@ -451,7 +451,7 @@ void MediaRepository::createRemoteSubclip(EditPtr edit, const Zb::Ptr<iTaskLog>&
    const std::vector<Cookie> sources = edit->getReferences(2);
    if (sources.empty())
       return;
-   const Cookie source = convertCookie(sources.front(), 'E');
+   const Cookie source = convertCookie(sources.front(), Cookie::eEdit);
    const WString parent = component(source, L"id");
    if (!parent.empty())
       createRemoteSubClip(edit, parent);

@@ -142,7 +142,7 @@ int MediaRepository::handleLocalBinModifications(const NotifyMsg& msg)
    } else if (what.includesAttribute(1)) {
       queueSyncTask(&MediaRepository::updateRemoteFolderName, containerNotice(bin), 0);
    } else if (what.includes(ContainerBase::Modifications::eBinItems) ||
-              (bin->getID().kind() == 'M' && what.includes(ContainerBase::Modifications::eSyncData))) {
+              (bin->getID().kind() == Cookie::eSyncGroup && what.includes(ContainerBase::Modifications::eSyncData))) {
       queueSyncTask(&MediaRepository::updateRemoteBin, containerNotice(bin), 0);
    }
    return 0;
@@ -272,7 +272,7 @@ int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
    if (ProjectSpacesManager::eventOf(msg) != ProjectSpacesManager::eLocalProjectRemoved || !Connection::isSarnProjectSpace())
       return 0;
    const Cookie project(msg.getMessageName());
-   if (project.isNull() || project.kind() == 'I')
+   if (project.isNull() || project.kind() == Cookie::eInvalid)
       return 0;
    if (!signedIn()) {
       RepositorySyncer::recordOfflineDeletion(this, project);
@@ -311,7 +311,7 @@ ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr
       body.add("name", bin->getName());
       body.addNull("parent_folder_id");
       body.add("project_id", projectID());
-      if (bin->getID().kind() == 'M')
+      if (bin->getID().kind() == Cookie::eSyncGroup)
          addMulticamMetadata(bin, body);
       body.endChild();
       const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eProjectFolders)));
@@ -344,7 +344,7 @@ ZbResult MediaRepository::destroyRemoteFolder(const NotifyMsg& msg, const Zb::Pt
       for (uint32_t i = 0; i < bin->numItems(0); ++i) {
          const Cookie item = bin->getItem(i).cookie;
          const WString sub = component(item, L"fid");
-         if (item.kind() == 'G' && !sub.empty())
+         if (item.kind() == Cookie::eBin && !sub.empty())
             ok = reparentRemoteFolder(DatabaseID(sub), DatabaseID(-1)) && ok;
       }
       ok = destroyRemoteFolder(remote) && ok;
@@ -464,8 +464,8 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
    for (uint32_t i = 0; i < bin->numItems(0); ++i) {
       const Cookie item = bin->getItem(i).cookie;
       switch (item.kind()) {
-      case 'A':
-      case 'D': {
+      case Cookie::eImageDocument:
+      case Cookie::eDocument: {
          const Zb::Ptr<::Document> document = DocumentManager::getDocument(item);
          const WString id = document ? componentOf(document->getRemoteID(), L"id") : WString();
          // Posted whether or not the folder lists it already.
@@ -473,13 +473,13 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
             ok = postEntry("file_id", id) && ok;
          break;
       }
-      case 'E': {
+      case Cookie::eEdit: {
          const WString id = component(item, L"id");
          if (id.empty() || serverEntries.count(int32_t(number(id))))
             break;
          const EditInfo info(item);
          const int32_t type = int32_t(info.getLogType());
-         if (info.getFlags() & 0x20000) {
+         if (info.getFlags() & EditInfo::eImage) {
             ok = postEntry("image_id", id) && ok;
          } else if (type == 1 || type == 16 || type == 1024) {
             JSON::Builder clip;
@@ -503,7 +503,7 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
          }
          break;
       }
-      case 'G': {
+      case Cookie::eBin: {
          const WString sub = component(item, L"fid");
          if (!sub.empty() && !serverFolders.count(int32_t(number(sub))))
             ok = reparentRemoteFolder(DatabaseID(sub), DatabaseID(folder)) && ok;
@@ -513,7 +513,7 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
          break;
       }
    }
-   if (bin->getID().kind() == 'M') {
+   if (bin->getID().kind() == Cookie::eSyncGroup) {
       JSON::Builder offsets;
       offsets.startChild("");
       addMulticamMetadata(bin, offsets);
@@ -641,7 +641,7 @@ ZbResult MediaRepository::removeRemoteDocument(const NotifyMsg& msg, const Zb::P
    if (id.empty())
       return 1;
    HTTPRequest request(endPoint(eProjects, projectID()));
-   request.addOpt(document->getCookie().kind() == 'A' ? L"image_id" : L"file_id", id);
+   request.addOpt(document->getCookie().kind() == Cookie::eImageDocument ? L"image_id" : L"file_id", id);
    server().del(request.asString(HTTPRequest::eEscaped));
    return 1;
 }
@@ -725,7 +725,8 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
    }
    std::vector<WString> removed;
    for (const iRemoteProjectSpace::DeletionRequest& request : payload->requests) {
-      if (request.cookie_.kind() == 'I' || request.cookie_.isNull() || (request.flags_ == 0 && request.locations_.empty()))
+      if (request.cookie_.kind() == Cookie::eInvalid || request.cookie_.isNull() ||
+          (request.flags_ == 0 && request.locations_.empty()))
          continue;
       for (const WString& file : request.locations_) {
          const MediaSpaceFolder location = MediaSpaceFileProvider::parseVirtualFilename(file);
@@ -749,10 +750,10 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
       WString path;
       const EditInfo info(request.cookie_);
       const int32_t type = int32_t(info.getLogType());
-      if (request.cookie_.kind() == 'D')
+      if (request.cookie_.kind() == Cookie::eDocument)
          path = endPoint(eFiles, id);
-      else if (request.cookie_.kind() == 'E' && (type == 1 || type == 16 || type == 1024))
-         path = endPoint((info.getFlags() & 0x20000) ? eImages : eClips, id);
+      else if (request.cookie_.kind() == Cookie::eEdit && (type == eLogClip || type == eLogSubclip || type == eLogDocument))
+         path = endPoint((info.getFlags() & EditInfo::eImage) ? eImages : eClips, id);
       if (path.empty())
          continue;
       HTTPRequest target(path);

@@ -109,7 +109,7 @@ void MediaRepository::handleLogsModification(const std::vector<EditManager::Modi
 {
    if (!Connection::instance()->getUser().valid() || !Zb::isValid(syncedProjectUUID_))
       return;
-   const Cookie projectRecord = convertCookie(EditManager::getCurrentProjectID(), 'E');
+   const Cookie projectRecord = convertCookie(EditManager::getCurrentProjectID(), Cookie::eEdit);
    for (const EditManager::Modification& entry : batch) {
       const EditModifications& modifications = entry.getModifications();
       if (modifications.getOrigin() == "Sarn")

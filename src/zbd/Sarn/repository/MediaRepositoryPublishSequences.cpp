@@ -123,8 +123,8 @@ bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>&
    const bool ok = succeeded(reply);
    if (!ok && log) {
       LoggerHandle logger(log);
-      logger.write(resourceStrW(14320), 4);
-      logger.write(LoggingJSONServer::getResponseAsString(reply), 4);
+      logger.write(resourceStrW(14320), iTaskLog::eError);
+      logger.write(LoggingJSONServer::getResponseAsString(reply), iTaskLog::eError);
    }
    OS()->fileMgr()->deleteFile(path);
    return ok;
@@ -139,7 +139,7 @@ bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
 {
    const Cookie project = EditManager::getCurrentProjectID();
    LoggerHandle logger(log);
-   logger.write(WString(L"Create remote project for ") + project.asWString(), 0);
+   logger.write(WString(L"Create remote project for ") + project.asWString(), iTaskLog::eInformation);
    const Zb::ProjectSummary summary = EditManager::getProjectSummary(project, WString());
    JSON::Builder body;
    body.startChild("");
@@ -162,14 +162,15 @@ bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
    const WString id = replyID(reply);
    if (id.empty() || number(id) <= 0) {
       const WString text = bodyOf(reply);
-      logger.write(text.empty() ? WString(L"Unexpected server response") : WString(L"Unexpected server response (") + text + L")", 4);
-      logger.write(L"Project is NOT synced", 4);
+      logger.write(text.empty() ? WString(L"Unexpected server response") : WString(L"Unexpected server response (") + text + L")",
+                   iTaskLog::eError);
+      logger.write(L"Project is NOT synced", iTaskLog::eError);
       return false;
    }
    Zb::ProjectSummary metadata(project);
    metadata.attributes_->push_back(Zb::AttribValuePair(WString(L"id"), id, '='));
    if (!RepositorySyncer::saveProjectMetadata(this, metadata)) {
-      logger.write(L"Unable to store UUID.  Project is NOT synced", 4);
+      logger.write(L"Unable to store UUID.  Project is NOT synced", iTaskLog::eError);
       return false;
    }
    syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);

@@ -416,7 +416,7 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::makeFolderRecord
       folder.id_ = element->getWString("id");
       folder.flags_ = kFolderFlag;
       folder.payload_ = Zb::Ptr<iObject>(new Folder(space, subPath, name));
-      folder.cookie_ = newCookie('G', 0);
+      folder.cookie_ = newCookie(Cookie::eBin, 0);
       folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(name));
       folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(10074)));
       folder.logAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(name));
@@ -441,7 +441,7 @@ iMediaFileRepository::RemoteAsset MediaRepository::getParentFolder(const Lightwe
       return record;
    record.type_ = eRemoteAssetType(0);
    record.flags_ = kFolderFlag;
-   record.cookie_ = newCookie('G', 0);
+   record.cookie_ = newCookie(Cookie::eBin, 0);
    record.id_ = parent.asPath();
    LightweightString<wchar_t> name = parent.getPath();
    if (name.empty()) {
@@ -506,7 +506,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
    if (!clip)
       return;
    record.type_ = clip->getParentClipID().id_ >= 1 ? eSubClip : eClip;
-   fillIdentity(record, clip, 'E');
+   fillIdentity(record, clip, Cookie::eEdit);
    record.mediaType_ = getExtension(clip->getMediaFileName());
    record.frameRate_ = int32_t(clip->getFrameRate());
 }
@@ -523,7 +523,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& seq
    if (!sequence)
       return;
    record.type_ = eSequence;
-   fillIdentity(record, sequence, 'E');
+   fillIdentity(record, sequence, Cookie::eEdit);
    record.frameRate_ = int32_t(sequence->getFrameRate());
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(sequence->getName()));
    const LightweightString<wchar_t> format =
@@ -544,7 +544,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& documen
    if (!document)
       return;
    record.type_ = eFile;
-   fillIdentity(record, document, 'D');
+   fillIdentity(record, document, Cookie::eDocument);
    record.mediaType_ = getExtension(document->getName());
    record.fileSize_ = int64_t(document->getFileSize());
    std::tm created = document->getCreated();
@@ -567,7 +567,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
    if (!image)
       return;
    record.type_ = eImage;
-   fillIdentity(record, image, 'E');
+   fillIdentity(record, image, Cookie::eEdit);
    record.mediaType_ = getExtension(image->getName());
    std::tm created = image->getCreated();
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(image->getName()));
@@ -629,9 +629,9 @@ Cookie MediaRepository::makeCookieForSarnItem(const RemoteAsset& record)
    case eSequence:
    case eSubClip:
    case eImage:
-      return makeCookieForSarnItem(asset, 'E');
+      return makeCookieForSarnItem(asset, Cookie::eEdit);
    case eFile:
-      return makeCookieForSarnItem(asset, 'D');
+      return makeCookieForSarnItem(asset, Cookie::eDocument);
    default:
       return Cookie();
    }
@@ -640,7 +640,7 @@ Cookie MediaRepository::makeCookieForSarnItem(const RemoteAsset& record)
 iMediaFileRepository::RemoteAsset MediaRepository::findRemoteItem(const Cookie& item) const
 {
    RemoteAsset record;
-   if (item.kind() != 'D' && item.kind() != 'E')
+   if (item.kind() != Cookie::eDocument && item.kind() != Cookie::eEdit)
       return record;
    record.cookie_ = item;
    record.id_ = ExtIDMgr::getAssociatedID(item, CompoundID::kProvider);
@@ -650,9 +650,9 @@ iMediaFileRepository::RemoteAsset MediaRepository::findRemoteItem(const Cookie& 
 Cookie MediaRepository::findLocalItem(const RemoteAsset& record) const
 {
    const Cookie cookie = makeCookieForSarnItem(record);
-   if (cookie.kind() == 'D')
+   if (cookie.kind() == Cookie::eDocument)
       return DocumentManager::getDocument(cookie) ? cookie : Cookie();
-   if (cookie.kind() == 'E') {
+   if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
       return edit ? cookie : Cookie();

@@ -33,7 +33,7 @@ int MediaRepository::handleLocalFocusChange(const NotifyMsg&)
 ZbResult MediaRepository::synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Cookie item(msg.getMessageName());
-   if (item.isNull() || item.kind() == 'I')
+   if (item.isNull() || item.kind() == Cookie::eInvalid)
       return 1;
    const WString asset = component(item, L"asset");
    if (asset.empty())

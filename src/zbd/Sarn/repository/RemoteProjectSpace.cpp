@@ -82,12 +82,12 @@ std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector
    const uint32_t now = uint32_t(std::time(nullptr));
    if (!isSyncEnabled()) {
       for (const Cookie& item : items) {
-         if (item.kind() == 'D') {
+         if (item.kind() == Cookie::eDocument) {
             if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(item)) {
                document->setModTime(now);
                document->setImported(true);
             }
-         } else if (item.kind() == 'E') {
+         } else if (item.kind() == Cookie::eEdit) {
             EditPtr edit;
             edit.i_open(item, eOpenNormal);
             if (edit) {
@@ -109,7 +109,7 @@ std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector
    for (size_t i = 0; i < items.size(); ++i) {
       const Cookie& item = items[i];
       const TypedAssetID id = i < remote.size() ? remote[i] : TypedAssetID();
-      if (item.kind() == 'D') {
+      if (item.kind() == Cookie::eDocument) {
          const Zb::Ptr<::Document> document = DocumentManager::getDocument(item);
          if (!document)
             continue;
@@ -127,7 +127,7 @@ std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector
             LogBoth("RemoteProjectSpace::addToProject() : Unable to add document '%s'\n",
                     toUTF8(document->getDescription()).c_str());
          }
-      } else if (item.kind() == 'E') {
+      } else if (item.kind() == Cookie::eEdit) {
          EditPtr edit;
          edit.i_open(item, eOpenNormal);
          if (!edit)
@@ -344,9 +344,9 @@ uint32_t RemoteProjectSpace::getTriggerMask(const std::vector<AssetInstance>& as
 {
    uint32_t mask = 0;
    for (const AssetInstance& asset : assets) {
-      if (asset.cookie_.kind() == 'D') {
+      if (asset.cookie_.kind() == Cookie::eDocument) {
          mask |= AutomationTemplate::eFiles;
-      } else if (asset.cookie_.kind() == 'E') {
+      } else if (asset.cookie_.kind() == Cookie::eEdit) {
          const EditInfo info(asset.cookie_);
          switch (info.getLogType()) {
          case 1:
@@ -470,14 +470,14 @@ std::vector<LightweightString<wchar_t>> RemoteProjectSpace::getFileLocations(con
 {
    std::vector<LightweightString<wchar_t>> candidates;
    iFileManager* files = OS()->fileMgr();
-   if (item.kind() == 'D') {
+   if (item.kind() == Cookie::eDocument) {
       if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(item))
          for (const LightweightString<wchar_t>& path : document->getFileLocations())
             if (mediaSpaceFileProvider_ && files->getProviderFor(path) == mediaSpaceFileProvider_.get())
                candidates.push_back(files->getVirtualTarget(path));
-   } else if (item.kind() == 'E') {
+   } else if (item.kind() == Cookie::eEdit) {
       const EditInfo info(item);
-      if (info.getLogType() == 1 || info.getLogType() == 1024) {
+      if (info.getLogType() == eLogClip || info.getLogType() == eLogDocument) {
          EditPtr edit;
          edit.i_open(item, eOpenNormal);
          if (edit) {
@@ -511,7 +511,7 @@ std::vector<LightweightString<wchar_t>> RemoteProjectSpace::getFileLocations(con
 
 LightweightString<wchar_t> RemoteProjectSpace::getStatus(const Cookie& item) const
 {
-   if (item.kind() != 'D' && item.kind() != 'E')
+   if (item.kind() != Cookie::eDocument && item.kind() != Cookie::eEdit)
       return LightweightString<wchar_t>();
    const bool online = !getFileLocations(item, MountPointInfo::eOnline).empty();
    const bool nearline = !getFileLocations(item, MountPointInfo::eNearline).empty();

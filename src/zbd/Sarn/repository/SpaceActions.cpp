@@ -37,7 +37,7 @@ const ResId kAutomationCategory = 13794;
 
 bool isSequence(const Cookie& item)
 {
-   return item.kind() == 'E' && EditInfo(item).getLogType() == 2;
+   return item.kind() == Cookie::eEdit && EditInfo(item).getLogType() == eLogSequence;
 }
 
 std::vector<MountPointInfo> mediaDrives(iRemoteProjectSpace* space)
@@ -110,7 +110,7 @@ RestoreAction::RestoreAction(iRemoteProjectSpace* space, const std::vector<iRemo
          active_ = true;
          return;
       }
-      if (asset.cookie_.kind() == 'G' || !space_)
+      if (asset.cookie_.kind() == Cookie::eBin || !space_)
          continue;
       if (space_->getFileLocations(asset.cookie_, MountPointInfo::eNearline).empty() &&
           space_->getFileLocations(asset.cookie_, MountPointInfo::eArchive).empty())
@@ -156,14 +156,14 @@ RescanAction::RescanAction(iRemoteProjectSpace* space, const std::vector<iRemote
 {
    for (const iRemoteProjectSpace::AssetInstance& asset : assets) {
       const Cookie& item = asset.cookie_;
-      if (item.kind() == 'D') {
+      if (item.kind() == Cookie::eDocument) {
          const Zb::Ptr<::Document> document = DocumentManager::getDocument(item);
          const LightweightString<wchar_t> remote = ExtIDMgr::getAssociatedID(item, CompoundID::kProvider);
          if (document && !remote.empty() && space_ && !space_->getFileLocations(item, 0).empty())
             items_.push_back(TypedAssetID(iMediaFileRepository::eFile, DatabaseID(CompoundID::getComponent(remote, L"id"))));
-      } else if (item.kind() == 'E') {
+      } else if (item.kind() == Cookie::eEdit) {
          const EditInfo info(item);
-         if ((info.getLogType() != 1 && info.getLogType() != 1024) || (info.getFlags() & EditInfo::eImage))
+         if ((info.getLogType() != eLogClip && info.getLogType() != eLogDocument) || (info.getFlags() & EditInfo::eImage))
             continue;
          const LightweightString<wchar_t> id =
             CompoundID::getComponent(ExtIDMgr::getAssociatedID(item, CompoundID::kProvider), L"id");
@@ -216,7 +216,8 @@ LightweightString<wchar_t> ArchiveAction::getCategory() const
 bool ArchiveAction::isActive() const
 {
    for (const iRemoteProjectSpace::AssetInstance& asset : assets_)
-      if (asset.cookie_.kind() != 'G' && space_ && !space_->getFileLocations(asset.cookie_, MountPointInfo::eOnline).empty())
+      if (asset.cookie_.kind() != Cookie::eBin && space_ &&
+          !space_->getFileLocations(asset.cookie_, MountPointInfo::eOnline).empty())
          return true;
    return false;
 }
@@ -337,7 +338,7 @@ bool ClipSwapAction::fixEditRefs(const Cookie& cookie) const
            channel = modifier->getNextChan(channel, type, 0xf))
          for (ce_handle event = modifier->get_edit_cel_p(channel).get_start_ceh(); event.valid(); event = event.get_next_ceh(1)) {
             const Cookie strip = event.get_strip_cookie();
-            if (convertCookie(strip, 'E', 0xff) != oldCookie)
+            if (convertCookie(strip, Cookie::eEdit, 0xff) != oldCookie)
                continue;
             // The event keeps its own kind of reference to the material.
             event.set_strip_cookie(Cookie(strip.kind(), newCookie.number()));

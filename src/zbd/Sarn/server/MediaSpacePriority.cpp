@@ -20,7 +20,7 @@ namespace ZbSarn {
 
 LightweightString<wchar_t> MediaSpacePriority::getUsageFilename(const Cookie& project)
 {
-   const Cookie cookie = project.kind() == 'I' ? EditManager::getCurrentProjectID() : project;
+   const Cookie cookie = project.kind() == Cookie::eInvalid ? EditManager::getCurrentProjectID() : project;
    return getProjectDirectory(cookie, LightweightString<wchar_t>()) + L"MediaSpaceUsage.txt";
 }
 
@@ -41,7 +41,8 @@ void MediaSpacePriority::saveProjectUsage()
       return;
    std::map<LightweightString<wchar_t>, unsigned> counts;
    for (const Cookie& shot : shots) {
-      const Zb::Ptr<FsysDirectoryEntry> entry = SystemCache::instance()->findEntryForCookie(convertCookie(shot, 'V', 255));
+      const Zb::Ptr<FsysDirectoryEntry> entry =
+         SystemCache::instance()->findEntryForCookie(convertCookie(shot, Cookie::eVideoMedia, 255));
       if (!entry || !entry->isLinked())
          continue;
       const LightweightString<wchar_t> file = entry->getPhysicalFilename(false);
@@ -56,7 +57,7 @@ void MediaSpacePriority::saveProjectUsage()
    // Most used first; the map's order (ascending uuid) settles equal counts.
    std::vector<std::pair<LightweightString<wchar_t>, unsigned>> order(counts.begin(), counts.end());
    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-   TextFile usage(getUsageFilename(Cookie('I', 0)), true);
+   TextFile usage(getUsageFilename(Cookie(Cookie::eInvalid, 0)), true);
    for (const auto& each : order)
       usage.appendLine(each.first);
    usage.save(LightweightString<wchar_t>(), 1);
@@ -65,7 +66,7 @@ void MediaSpacePriority::saveProjectUsage()
 void MediaSpacePriority::prioritise(std::vector<MountPointInfo>& list)
 {
    Cookie project = EditManager::getCurrentProjectID();
-   if (project.kind() == 'I' || project.isNull() || project == Cookie(LightweightString<char>("P0001000")))
+   if (project.kind() == Cookie::eInvalid || project.isNull() || project == Cookie(LightweightString<char>("P0001000")))
       project = EditManager::getLastUsedProject(ProjectSpacesManager::getCurrentProjectSpace());
    if (project.isNull())
       return;

@@ -318,9 +318,9 @@ std::vector<iPermissionsManager::User> PermissionsManager::getUserList()
 bool PermissionsManager::isModificationAllowed(const Cookie& cookie, const LogAttribute& attribute,
                                                const LightweightString<wchar_t>& value)
 {
-   if (cookie.kind() == 'E')
+   if (cookie.kind() == Cookie::eEdit)
       return attribute.getType() != 1 || !value.empty();
-   if (cookie.kind() == 'D')
+   if (cookie.kind() == Cookie::eDocument)
       return attribute.getType() == 7;
    return true;
 }
@@ -330,9 +330,9 @@ bool PermissionsManager::isModificationAllowed(const Cookie& cookie, const EditM
    if (!inRemoteSpace() || cookie == EditManager::getCurrentProjectID())
       return true;
    const bool metadataWrite = hasMetadataWriteAccess();
-   if (cookie.kind() == 'D')
+   if (cookie.kind() == Cookie::eDocument)
       return modification.getAttributeType() != 1 && metadataWrite;
-   if (cookie.kind() != 'E')
+   if (cookie.kind() != Cookie::eEdit)
       return true;
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
@@ -413,7 +413,7 @@ bool PermissionsManager::canCreate(const Cookie& cookie, eLogType logType)
 std::vector<iPermissionsManager::LockedSequence> PermissionsManager::getLockedSequences(const Zb::ProjectSummary& summary)
 {
    std::vector<LockedSequence> locked;
-   if (summary.cookie_.kind() == 'I')
+   if (summary.cookie_.kind() == Cookie::eInvalid)
       return locked;
    // A missing file leaves the table closed.
    const oledb table(getObjectTableFile(summary.cookie_, LightweightString<wchar_t>()), 2147483647, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/LightweightString.h"
+#include "edit/MountPointInfo.h"
 
 #include <cstdint>
 #include <set>
@@ -15,7 +16,7 @@ struct RemoteMediaFile
       LightweightString<wchar_t> mediaSpaceName; // empty for a backup
       LightweightString<wchar_t> mediaSpaceUUID; // empty for a backup
       LightweightString<wchar_t> path;           // in the space, or a backup's display text
-      int32_t kind = 1;                          // 1 online, 2 nearline, 3 archive
+      int32_t kind = MountPointInfo::eOnline;    // MountPointInfo::eAccessibility
 
       // Online first, then nearline, then archives; then by uuid + path as text.
       bool operator<(const Location& other) const;

@@ -533,9 +533,9 @@ TypedAssetID getTypedAsset(const Zb::Ptr<JSON::Element>& json)
 
 LightweightString<char> getSarnAssetType(const Cookie& cookie)
 {
-   if (cookie.kind() == 'D')
+   if (cookie.kind() == Cookie::eDocument)
       return "file";
-   const EditInfo info(convertCookie(cookie, 'E'));
+   const EditInfo info(convertCookie(cookie, Cookie::eEdit));
    const eLogType type = info.getLogType();
    if (type == eLogClip)
       return info.getFlags() & EditInfo::eImage ? "image" : "clip";

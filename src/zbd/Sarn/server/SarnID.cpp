@@ -90,7 +90,7 @@ bool contains(const LightweightString<wchar_t>& id, const LightweightString<wcha
 
 int32_t getSarnID(const Cookie& cookie, const wchar_t* key)
 {
-   if (cookie.isNull() || cookie.kind() == 'I')
+   if (cookie.isNull() || cookie.kind() == Cookie::eInvalid)
       return -1;
    const LightweightString<wchar_t> id = ExtIDMgr::getAssociatedID(cookie, kProvider);
    if (id.empty())

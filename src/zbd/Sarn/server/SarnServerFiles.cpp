@@ -161,7 +161,7 @@ void Server::updateRemoteSequenceContents(const EditPtr& sequence) const
       const VUtr& cel = cels[i];
       SequenceSegment entry;
       EditPtr clip;
-      clip.i_open(convertCookie(cel.material, 'E'), eOpenNormal);
+      clip.i_open(convertCookie(cel.material, Cookie::eEdit), eOpenNormal);
       if (clip) {
          entry.clipID_ = sarnIDOf(clip->getCookie());
          entry.name_ = clip->getName();

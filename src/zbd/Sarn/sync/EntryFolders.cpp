@@ -31,7 +31,7 @@ LightweightString<char> syncTimecode(const Zb::Ptr<JSON::Element>& multicam, con
    for (unsigned i = 0, n = multicam->getNumChildren(); i < n; ++i) {
       const LightweightString<char> name = multicam->getName(int(i));
       Zb::UUID uuid;
-      if (Zb::UUIDFromString(fromUTF8(name), uuid) && Cookie('E', uuid, 0) == item)
+      if (Zb::UUIDFromString(fromUTF8(name), uuid) && Cookie(Cookie::eEdit, uuid, 0) == item)
          return multicam->getChild(int(i))->asString();
    }
    return LightweightString<char>();
@@ -77,7 +77,7 @@ void Sync::moveLocalOnlyItemsToRoot(const Cookie& binCookie)
 
 Zb::Ptr<BinData> MediaRepository::getContainer(const Cookie& cookie)
 {
-   return cookie.kind() == 'B' ? RackManager::instance()->getData(cookie) : BinManager::instance()->getData(cookie);
+   return cookie.kind() == Cookie::eRack ? RackManager::instance()->getData(cookie) : BinManager::instance()->getData(cookie);
 }
 
 void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems)
@@ -174,9 +174,9 @@ std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBinContents(co
       bin.multicam = metadata ? metadata->getObject("multicam") : Zb::Ptr<JSON::Element>();
       bin.cookie = getLocalAssetID(L"fid", DatabaseID(bin.id));
       if (!isLocalCookie(bin.cookie))
-         bin.cookie = CookieJar::makeCookie('G');
+         bin.cookie = CookieJar::makeCookie(Cookie::eBin);
       if (bin.multicam)
-         bin.cookie = Cookie('M', bin.cookie.number());
+         bin.cookie = Cookie(Cookie::eSyncGroup, bin.cookie.number());
       bins.push_back(bin);
       list = node->getArray("children");
       ++depth;
@@ -207,13 +207,13 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    // A folder whose contents were not listed is left as it is.
    if (!reply || !succeeded(response) || !reply->isArray())
       return;
-   if (local.kind() == 'B') {
+   if (local.kind() == Cookie::eRack) {
       RackManager::instance()->destroy(local, "Sarn");
       local = Cookie();
    }
    Zb::Ptr<BinData> bin = BinManager::instance()->getData(local);
    if (!bin)
-      bin = Zb::Ptr<BinData>(new BinData(isLocalCookie(local) ? local : CookieJar::makeCookie('G')));
+      bin = Zb::Ptr<BinData>(new BinData(isLocalCookie(local) ? local : CookieJar::makeCookie(Cookie::eBin)));
    const ContainerModifier<BinData> modifier(bin, L"Sarn");
    modifier->setRemoteID(makeExtID(L"fid", DatabaseID(remote.id).asWString()));
    // Each association is a save of the project's external ids: only a new one is stored.
@@ -237,7 +237,7 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
       found.insert(cookie);
       if (held.insert(cookie).second)
          modifier->addItem(cookie, 0);
-      if (local.kind() == 'M' && remote.multicam) {
+      if (local.kind() == Cookie::eSyncGroup && remote.multicam) {
          EditPtr edit;
          edit.i_open(cookie, eOpenNormal);
          if (!edit)
@@ -250,8 +250,8 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    std::vector<Cookie> drop;
    for (uint32_t i = 0, n = modifier->numItems(0); i < n; ++i) {
       const Cookie item = modifier->getItem(i).cookie;
-      const bool keep = item.kind() == 'G' ? std::count(remote.childBins.begin(), remote.childBins.end(), item) > 0
-                                           : found.count(item) > 0;
+      const bool keep = item.kind() == Cookie::eBin ? std::count(remote.childBins.begin(), remote.childBins.end(), item) > 0
+                                                    : found.count(item) > 0;
       if (!keep)
          drop.push_back(item);
    }

@@ -13,7 +13,7 @@ namespace ZbSarn::Sync {
 // Whether the cookie names a local item (not the null or invalid cookie).
 inline bool isLocalCookie(const Cookie& cookie)
 {
-   return !cookie.isNull() && cookie.kind() != 'I';
+   return !cookie.isNull() && cookie.kind() != Cookie::eInvalid;
 }
 
 // Records now as the last synchronisation of the open project.

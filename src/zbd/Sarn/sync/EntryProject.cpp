@@ -311,9 +311,9 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
 
 void MediaRepository::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
-   if (cookie.kind() == 'D') {
+   if (cookie.kind() == Cookie::eDocument) {
       updateRemoteDocument(DocumentManager::getDocument(cookie));
-   } else if (cookie.kind() == 'E') {
+   } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
       updateRemoteLog(edit, log);

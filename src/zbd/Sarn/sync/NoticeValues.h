@@ -91,7 +91,7 @@ inline LightweightString<wchar_t> joinLines(const std::vector<LightweightString<
 // one that does not open.
 inline EditModifier openModifier(const Cookie& cookie)
 {
-   if (cookie.isNull() || cookie.kind() == 'I')
+   if (cookie.isNull() || cookie.kind() == Cookie::eInvalid)
       return EditModifier();
    return EditModifier(EditManager::openEdit(cookie), L"Sarn");
 }

@@ -63,7 +63,7 @@ void issueLocations(const std::vector<MediaSpaceFolder>& folders, int type)
 Zb::Ptr<JSON::Element> getClipRecord(DatabaseID id)
 {
    const auto [reply, response] =
-      Connection::instance()->getServer().getEx(URIBuilder::join(Server::getEndPoint(9), id.asWString()));
+      Connection::instance()->getServer().getEx(URIBuilder::join(Server::getEndPoint(eClips), id.asWString()));
    return Publish::succeeded(response) ? reply : Zb::Ptr<JSON::Element>();
 }
 
@@ -137,7 +137,8 @@ int MediaRepository::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& messag
       if (!done && attribute == 7 && std::string(component) == "asset") {
          Zb::UUID uuid;
          if (Zb::UUIDFromString(value->getWString("asset_uuid"), uuid)) {
-            const ContainerModifier<::Document> document(DocumentManager::getDocument(Cookie('D', uuid, 0)), L"Sarn");
+            const ContainerModifier<::Document> document(DocumentManager::getDocument(Cookie(Cookie::eDocument, uuid, 0)),
+                                                         L"Sarn");
             if (document) {
                document->setDescription(value->getWString("field_value"));
                issue(NotifyMsg(id.asString()), 64);
@@ -146,7 +147,7 @@ int MediaRepository::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& messag
          }
       }
       if (!done) {
-         const EditModifier modifier = openModifier(getLocalAssetID(fromUTF8(component), id, 'E'));
+         const EditModifier modifier = openModifier(getLocalAssetID(fromUTF8(component), id, Cookie::eEdit));
          if (modifier && setAttribute(modifier.getEdit(), Zb::CurrentProject::findAttribute(LogAttribute::eType(attribute)),
                                       value->getString("field_value"))) {
             addModification(modifier.getEdit(), EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(attribute)),
@@ -166,7 +167,7 @@ int MediaRepository::handleRemoteCustomMetadataChange(const Zb::Ptr<JSON::Elemen
    if (attribute != 0) {
       const DatabaseID id = idOf(value, "asset_id");
       Server::removeFromAssetCache(id);
-      const EditModifier modifier = openModifier(getLocalAssetID(L"asset", id, 'E'));
+      const EditModifier modifier = openModifier(getLocalAssetID(L"asset", id, Cookie::eEdit));
       if (modifier) {
          const LogAttribute definition = Zb::CurrentProject::findAttribute(LogAttribute::eType(attribute));
          if (storeCustomValue(modifier.getEdit(), definition, value))
@@ -194,7 +195,7 @@ int MediaRepository::handleRemoteAssetAdded(const Zb::Ptr<JSON::Element>& messag
                remembered = location;
             }
          const Cookie cookie = findLocalAsset(id);
-         if (cookie.kind() != 'I' && !cookie.isNull() && id.type() == eFile) {
+         if (cookie.kind() != Cookie::eInvalid && !cookie.isNull() && id.type() == eFile) {
             const ContainerModifier<::Document> document(DocumentManager::getDocument(cookie), L"Sarn");
             if (document)
                document->setLocations(names);
@@ -213,7 +214,7 @@ int MediaRepository::handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& mess
    if (value && value->hasNum("space_id"))
       return 1;
    const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(value));
-   if (!cookie.isNull() && cookie.kind() == 'E') {
+   if (!cookie.isNull() && cookie.kind() == Cookie::eEdit) {
       EditManager::deleteEditFileAndBackups(cookie, "Sarn", 1);
       ExtIDMgr::removeItem(cookie);
    }
@@ -246,7 +247,7 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
          RemoteMediaFile::Location location;
          location.mediaSpaceUUID = child->getWString("mediaspace_uuid");
          location.path = fixForeignOSFileName(child->getWString("path"));
-         location.kind = 1;
+         location.kind = MountPointInfo::eOnline;
          locations.push_back(location);
       }
    const TypedAssetID id = getRemoteAssetFromAMQPMessage(value);
@@ -258,7 +259,7 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
       if (added)
          list.push_back(text);
    };
-   if (!cookie.isNull() && cookie.kind() == 'E') {
+   if (!cookie.isNull() && cookie.kind() == Cookie::eEdit) {
       EditModifier modifier = openModifier(cookie);
       if (modifier) {
          if (locations.empty())
@@ -272,7 +273,7 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
          }
          addModification(modifier.getEdit(), EditModification(EditModification::eMediaStatusChange, added ? 1 : 2, IdStamp()), true);
       }
-   } else if (!cookie.isNull() && cookie.kind() == 'D') {
+   } else if (!cookie.isNull() && cookie.kind() == Cookie::eDocument) {
       ContainerModifier<::Document> document(DocumentManager::getDocument(cookie), L"Sarn");
       if (document) {
          if (locations.empty())
@@ -365,9 +366,10 @@ int MediaRepository::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Eleme
    for (int32_t channel = edit->getFirstChan(127, 15); channel != 0x8000; channel = edit->getNextChan(channel, 127, 15)) {
       Cookie channelCookie;
       if (edit->chanValid(channel, 1))
-         channelCookie = convertCookie(cookie, 'V', uint8_t(channel));
+         channelCookie = convertCookie(cookie, Cookie::eVideoMedia, uint8_t(channel));
       else if (edit->chanValid(channel, 2)) // sound channels count from 1
-         channelCookie = convertCookie(cookie, 'S', uint8_t(edit->content().getIndexWithinType(edit->content().getId(channel)) + 1));
+         channelCookie = convertCookie(cookie, Cookie::eAudioMedia,
+                                       uint8_t(edit->content().getIndexWithinType(edit->content().getId(channel)) + 1));
       PlayFileCache::remove(channelCookie);
       if (const Zb::Ptr<FsysDirectoryEntry> entry = SystemCache::instance()->findEntryForCookie(channelCookie);
           entry && entry->getState() == 1)
@@ -409,9 +411,9 @@ int MediaRepository::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& messa
          edit->addChans(2, audio - haveAudio, IdStamp(), true, -1.0);
    }
    for (int32_t i = 0; i < video; ++i)
-      CelEventPair(edit, i, 0.0).setStripCookie(convertCookie(edit->getCookie(), 'V', uint8_t(i)));
+      CelEventPair(edit, i, 0.0).setStripCookie(convertCookie(edit->getCookie(), Cookie::eVideoMedia, uint8_t(i)));
    for (int32_t j = 0; j < audio; ++j)
-      CelEventPair(edit, video + j, 0.0).setStripCookie(convertCookie(edit->getCookie(), 'S', uint8_t(j + 1)));
+      CelEventPair(edit, video + j, 0.0).setStripCookie(convertCookie(edit->getCookie(), Cookie::eAudioMedia, uint8_t(j + 1)));
    synchroniseMediaFiles(modifier, clip);
    return 1;
 }
@@ -423,7 +425,7 @@ int MediaRepository::handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& m
       return 1;
    const TypedAssetID id(eClip, idOf(value, "clip_id"));
    const Cookie local = findLocalAsset(id);
-   if (!local.isNull() && local.kind() != 'I')
+   if (!local.isNull() && local.kind() != Cookie::eInvalid)
       return 1;
    const EditModifier modifier(openEdit(retrieveMetadata(id, false), eOpenNormal), L"Sarn");
    if (modifier)

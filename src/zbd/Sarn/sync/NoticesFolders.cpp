@@ -109,7 +109,7 @@ void MediaRepository::addLocalFolder(const Zb::Ptr<JSON::Element>& value, const 
             Zb::UUID uuid;
             if (!Zb::UUIDFromString(fromUTF8(multicam->getName(int(i))), uuid))
                continue;
-            const Cookie cookie('E', uuid, 0);
+            const Cookie cookie(Cookie::eEdit, uuid, 0);
             EditPtr edit;
             edit.i_open(cookie, eOpenNormal);
             // A clip the project does not hold stays out of the group.
@@ -123,8 +123,8 @@ void MediaRepository::addLocalFolder(const Zb::Ptr<JSON::Element>& value, const 
          }
       }
    }
-   const Cookie made = CookieJar::makeCookie('G');
-   const Zb::Ptr<BinData> bin(new SyncGroupData(syncGroup ? Cookie('M', made.number()) : made));
+   const Cookie made = CookieJar::makeCookie(Cookie::eBin);
+   const Zb::Ptr<BinData> bin(new SyncGroupData(syncGroup ? Cookie(Cookie::eSyncGroup, made.number()) : made));
    {
       const ContainerModifier<BinData> modifier(bin, L"Sarn");
       modifier->setContents(items);
@@ -148,9 +148,9 @@ int MediaRepository::handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element
       if (idOf(entry, "parent_folder_id") > 0)
          handleFolderItemRemoval(binOfFolder(idOf(entry, "parent_folder_id")), item);
       if (value->getBool("last_reference", false)) {
-         if (item.kind() == 'A' || item.kind() == 'D') {
+         if (item.kind() == Cookie::eImageDocument || item.kind() == Cookie::eDocument) {
             DocumentManager::destroy(item, "Sarn");
-         } else if (item.kind() == 'E') {
+         } else if (item.kind() == Cookie::eEdit) {
             EditManager::deleteEditFileAndBackups(item, "Sarn", 1);
             ExtIDMgr::removeItem(item);
          }

@@ -157,7 +157,7 @@ Zb::Ptr<Zb::ProjectSummary> MediaRepository::getProjectSummary(const Zb::Ptr<JSO
    Zb::UUID uuid;
    if (!Zb::UUIDFromString(record->getWString("project_uuid"), uuid))
       uuid = Zb::UUID();
-   summary->cookie_ = Cookie('U', uuid, 0);
+   summary->cookie_ = Cookie(Cookie::eProject, uuid, 0);
    summary->name_ = record->getWString("name");
    summary->description_ = record->getWString("description");
    summary->ownerName_ = record->getWString("owner_name");
@@ -181,7 +181,7 @@ int MediaRepository::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Eleme
       return 1;
    const DatabaseID id = idOf(value, "project_id");
    const Zb::Ptr<JSON::Element> reply =
-      id >= 0 ? getRecord(URIBuilder::join(Server::getEndPoint(2), id.asWString())) : Zb::Ptr<JSON::Element>();
+      id >= 0 ? getRecord(URIBuilder::join(Server::getEndPoint(eProjects), id.asWString())) : Zb::Ptr<JSON::Element>();
    const Zb::Ptr<Zb::ProjectSummary> summary = getProjectSummary(reply);
    if (!reply || !summary->isValid() ||
        !OS()->fileMgr()->fileExists(joinPaths(getProjectsBaseDirectory(), fromUTF8(summary->cookie_.asString())))) {
@@ -265,7 +265,7 @@ Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::P
       if (id <= 0)
          continue;
       const Cookie cookie = getLocalAssetID(L"asset", id);
-      if (!cookie.isNull() && cookie.kind() != 'I')
+      if (!cookie.isNull() && cookie.kind() != Cookie::eInvalid)
          members.push_back(cookie);
       else
          missing.push_back(id);
@@ -273,7 +273,7 @@ Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::P
    if (!members.empty() && !missing.empty()) {
       LightweightVector<TypedAssetID> ids;
       for (const DatabaseID& id : missing)
-         if (const Zb::Ptr<JSON::Element> reply = getRecord(URIBuilder::join(Server::getEndPoint(6), id.asWString())))
+         if (const Zb::Ptr<JSON::Element> reply = getRecord(URIBuilder::join(Server::getEndPoint(eAssets), id.asWString())))
             ids.push_back(Conversions::getTypedAsset(reply));
       for (const RemoteAsset& asset : retrieveMetadata(ids, false)) {
          if (asset.type_ == eFile) {
@@ -285,7 +285,7 @@ Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::P
          }
       }
    }
-   Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie('H', uuid, 0)));
+   Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie(Cookie::eAssetGroup, uuid, 0)));
    const ContainerModifier<AssetAssociationGroup> modifier(group, L"Sarn");
    modifier->setName(collection->getWString("name"));
    for (const Cookie& member : members)
@@ -335,7 +335,7 @@ int MediaRepository::handleRemoteAssetGroupDeleted(const Zb::Ptr<JSON::Element>&
    if (!value || !Zb::UUIDFromString(value->getWString("asset_collection_uuid"), uuid))
       return 1;
    AssetAssociationGroupManager* manager = AssetAssociationGroupManager::instance();
-   if (const Zb::Ptr<AssetAssociationGroup> group = manager->getGroup(Cookie('H', uuid, 0)))
+   if (const Zb::Ptr<AssetAssociationGroup> group = manager->getGroup(Cookie(Cookie::eAssetGroup, uuid, 0)))
       manager->removeGroup(group, "Sarn");
    return 1;
 }
@@ -350,7 +350,7 @@ int MediaRepository::handleRemoteSequenceChange(const Zb::Ptr<JSON::Element>& me
    const DatabaseID id = idOf(value, "sequence_id");
    const Cookie cookie = getLocalAssetID(L"id", id, eSequence);
    const Zb::Ptr<Sequence> sequence = server().getSequence(id, false);
-   if (cookie.isNull() || cookie.kind() == 'I' || !sequence) {
+   if (cookie.isNull() || cookie.kind() == Cookie::eInvalid || !sequence) {
       const EditModifier modifier = openLocalSequence(sequence);
       if (modifier)
          modifier->setImported(true);

@@ -160,7 +160,7 @@ ImportResult MediaRepository::import(const std::vector<RemoteAsset>& assets, con
       const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(asset.payload_);
       if (!record)
          continue;
-      log.write(record->getName(), 0);
+      log.write(record->getName(), iTaskLog::eInformation);
       switch (asset.type_) {
       case eClip:
       case eSequence:
@@ -264,7 +264,7 @@ void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTask
    if (!record)
       return;
    if (log)
-      log->write(paddedResourceStrW(11278, L"", L" : ", 0) + record->getName(), 0);
+      log->write(paddedResourceStrW(11278, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
    if (asset.type_ == eFile) {
       if (const ContainerModifier<::Document> document = openDocument(asset))
          document->setImported(true);
@@ -300,13 +300,13 @@ void MediaRepository::removeFromProject(const std::vector<Cookie>& cookies) cons
    std::vector<Cookie> edits;
    std::vector<Cookie> documents;
    for (const Cookie& cookie : cookies) {
-      if (cookie.kind() == 'A' || cookie.kind() == 'E') {
+      if (cookie.kind() == Cookie::eImageDocument || cookie.kind() == Cookie::eEdit) {
          // Sequences the user keeps (flags 0x10, 0x40) stay in the project.
          const EditInfo info(cookie);
          if (info.getLogType() == eLogSequence && (info.getFlags() & 0x50) != 0)
             continue;
          edits.push_back(cookie);
-      } else if (cookie.kind() == 'D') {
+      } else if (cookie.kind() == Cookie::eDocument) {
          documents.push_back(cookie);
       }
    }
@@ -327,7 +327,7 @@ void MediaRepository::removeFromProject(const std::vector<Cookie>& cookies) cons
 
 EditPtr MediaRepository::findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const
 {
-   const Cookie cookie = makeCookieForSarnItem(asset, 'E');
+   const Cookie cookie = makeCookieForSarnItem(asset, Cookie::eEdit);
    if (cookie.isNull() || !EditManager::exists(cookie))
       return EditPtr();
    return EditManager::openEdit(cookie);
@@ -376,7 +376,7 @@ void MediaRepository::addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& cl
 EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Clip>& clip) const
 {
    EditModifier modifier(EditPtr(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(clip, 'E');
+   const Cookie cookie = makeCookieForSarnItem(clip, Cookie::eEdit);
    if (cookie.isNull())
       return modifier;
 
@@ -479,7 +479,7 @@ EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Image>& image) const
    if (const EditPtr found = findPreviouslyImportedLog(image)) {
       modifier = EditModifier(found, kTag);
    } else {
-      const Cookie cookie = makeCookieForSarnItem(image, 'E');
+      const Cookie cookie = makeCookieForSarnItem(image, Cookie::eEdit);
       if (cookie.isNull())
          return modifier;
       modifier = EditModifier(EditManager::makeNewClip(1, 0, MaterialImporter::getStillsClipLength(), Zb::eFrameRate25, cookie).getEdit(), kTag);
@@ -500,7 +500,7 @@ EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Image>& image) const
    if (!files.empty() && MaterialManager::findFileForImageClip(edit->getCookie()).empty()) {
       edit->setConfigValue("video_cookie_ext", toUTF8(getExtension(files.front())));
       if (imageLoader_ && imageLoader_->canLoad(files.front())) {
-         const Cookie video = convertCookie(edit->getCookie(), 'V', 0xff);
+         const Cookie video = convertCookie(edit->getCookie(), Cookie::eVideoMedia, 0xff);
          SystemCache::instance()->setEntry(
             video, Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(RemoteImageLoader::makeVirtualFileName(edit->getCookie()), true)));
       }
@@ -540,7 +540,7 @@ ContainerModifier<::Document> MediaRepository::openLocalDocument(const Zb::Ptr<D
 {
    if (!document)
       return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(document, 'D');
+   const Cookie cookie = makeCookieForSarnItem(document, Cookie::eDocument);
    if (cookie.isNull())
       return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
    if (const Zb::Ptr<::Document> existing = DocumentManager::getDocument(cookie))
@@ -583,12 +583,12 @@ Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id
       return found.front();
    if (type == eFile) {
       for (const Cookie& cookie : found)
-         if (cookie.kind() == 'D')
+         if (cookie.kind() == Cookie::eDocument)
             return cookie;
       return Cookie();
    }
    for (auto it = found.rbegin(); it != found.rend(); ++it)
-      if (it->kind() == 'E' && matchesType(*it, type))
+      if (it->kind() == Cookie::eEdit && matchesType(*it, type))
          return *it;
    return Cookie();
 }
@@ -646,7 +646,7 @@ bool MediaRepository::isModifiable(const RemoteAsset& asset, const LogAttribute&
       return attribute.getType() == 7 &&
              iPermissionsManager::instance()->isModificationAllowed(asset.cookie_, EditModification(EditModification::eLogAttributeChange,
                                                                                        attribute.getType()));
-   const Cookie cookie = makeCookieForSarnItem(Zb::dynamicCast<Asset>(asset.payload_), 'E');
+   const Cookie cookie = makeCookieForSarnItem(Zb::dynamicCast<Asset>(asset.payload_), Cookie::eEdit);
    return iPermissionsManager::instance()->isModificationAllowed(cookie, EditModification(EditModification::eLogAttributeChange,
                                                                              attribute.getType()));
 }

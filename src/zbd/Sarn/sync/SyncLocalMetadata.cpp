@@ -79,13 +79,13 @@ void MediaRepository::updateLocalAsset(const Cookie& cookie, const RemoteAsset& 
    if (!record)
       return;
    if (log)
-      log->write(paddedResourceStrW(12843, L"", L" : ", 0) + record->getName(), 0);
-   if (cookie.kind() == 'D') {
+      log->write(paddedResourceStrW(12843, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
+   if (cookie.kind() == Cookie::eDocument) {
       ContainerModifier<::Document> modifier(DocumentManager::getDocument(cookie), kTag);
       updateLocalDocument(modifier, Zb::dynamicCast<Document>(asset.payload_));
       return;
    }
-   if (cookie.kind() != 'E')
+   if (cookie.kind() != Cookie::eEdit)
       return;
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);

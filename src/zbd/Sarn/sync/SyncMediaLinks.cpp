@@ -106,7 +106,7 @@ void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const s
    const EditPtr& edit = modifier.getEdit();
    SystemCache* cache = SystemCache::instance();
    if (!edit->isAudioOnlyRecording()) {
-      const Cookie media = convertCookie(edit->getCookie(), 'V', 0);
+      const Cookie media = convertCookie(edit->getCookie(), Cookie::eVideoMedia, 0);
       const Zb::Ptr<FsysDirectoryEntry> video = cache->findEntryForCookie(media);
       if (!files.empty()) {
          if (!video || video->getPhysicalFilename(false).empty())
@@ -119,14 +119,14 @@ void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const s
    }
    if (edit->getNumVideoTracks() > 0 && edit->getNumAudioTracks() == 0)
       return; // a picture-only recording has no sound to link
-   const Zb::Ptr<FsysDirectoryEntry> audio = cache->findEntryForCookie(convertCookie(edit->getCookie(), 'S', 1));
+   const Zb::Ptr<FsysDirectoryEntry> audio = cache->findEntryForCookie(convertCookie(edit->getCookie(), Cookie::eAudioMedia, 1));
    if (!files.empty()) {
       // Unlike the picture, an existing sound link is not compared.
       if (!audio || audio->getPhysicalFilename(false).empty())
          MediaFileRepositoryBase::createMediaFileLinks(edit, files);
    } else if (audio && audio->isLinked() && namesMediaSpace(audio->getPhysicalFilename(false))) {
       for (int32_t channel = 1; channel <= edit->getNumAudioTracks() && channel < 256; ++channel) {
-         const Cookie media = convertCookie(edit->getCookie(), 'S', uint8_t(channel));
+         const Cookie media = convertCookie(edit->getCookie(), Cookie::eAudioMedia, uint8_t(channel));
          if (const Zb::Ptr<FsysDirectoryEntry> entry = cache->findEntryForCookie(media))
             unlink(media, entry);
       }
@@ -171,7 +171,8 @@ void MediaRepository::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr
    }
    if (height == 0 || !proxyFileProvider_)
       return;
-   const Cookie media = audioOnly ? convertCookie(edit->getCookie(), 'S', 1) : convertCookie(edit->getCookie(), 'V', 0);
+   const Cookie media = audioOnly ? convertCookie(edit->getCookie(), Cookie::eAudioMedia, 1)
+                                  : convertCookie(edit->getCookie(), Cookie::eVideoMedia, 0);
    const WString name = proxyFileProvider_->makeVirtualFileName(getFullPath(path));
    std::vector<MediaFileInfo> proxies;
    if (cache->getProxyFiles(edit->getCookie(), proxies) && !proxies.empty()) {
@@ -203,7 +204,7 @@ bool MediaRepository::updateClipDuration(const DatabaseID& clipID, const EditLab
       return false;
    int64_t frames = end.start_ - timecode.start_;
    PlayFileCache::recalculateSize(cookie, frames);
-   const uint64_t samples = PlayFileCache::getSampleCount(convertCookie(cookie, 'V', 0xFF));
+   const uint64_t samples = PlayFileCache::getSampleCount(convertCookie(cookie, Cookie::eVideoMedia, 0xFF));
    if (samples != 0 && uint64_t(frames) > samples)
       frames = int64_t(samples);
    timecode.length_ = frames;
@@ -222,7 +223,7 @@ bool MediaRepository::updateClipDuration(const DatabaseID& clipID, const EditLab
 EditModifier MediaRepository::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(sequence, 'E');
+   const Cookie cookie = makeCookieForSarnItem(sequence, Cookie::eEdit);
    if (cookie.isNull())
       return result;
    const RemoteFileBlob blob = sequence->getRemoteBlob(RemoteFileBlob::eShared);
@@ -273,7 +274,7 @@ EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& s
       OS()->fileMgr()->deleteFile(path); // what a failed write left of the download
       return result;
    }
-   const Cookie cookie = makeCookieForSarnItem(sequence, 'E');
+   const Cookie cookie = makeCookieForSarnItem(sequence, Cookie::eEdit);
    Zb::Ptr<ImportFileInfoRep> file(new ImportFileInfoRep(path, 0, cookie, 0, WString()));
    file->setDestDrive(DiskManager::getDriveForTask("import", true));
    std::vector<EditModifier> made;
@@ -297,7 +298,7 @@ EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& s
 EditModifier MediaRepository::makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(sequence, 'E');
+   const Cookie cookie = makeCookieForSarnItem(sequence, Cookie::eEdit);
    if (cookie.isNull())
       return result;
    struct Segment
@@ -394,7 +395,7 @@ int MediaRepository::handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& fold
    for (const auto& [media, entry] : SystemCache::instance()->getEntries()) {
       if (!entry || provider.empty() || entry->getPhysicalFilename(false).find(provider.c_str()) < 0)
          continue;
-      for (const WString& location : getFileLocations(convertCookie(media, 'E', 0xFF), 0))
+      for (const WString& location : getFileLocations(convertCookie(media, Cookie::eEdit, 0xFF), 0))
          if (location.find(folder->getUUID().c_str()) >= 0) {
             affected.push_back(media);
             entry->resetStatus(1);
@@ -403,7 +404,7 @@ int MediaRepository::handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& fold
    }
    const int mediaType = type == 2048 ? 2 : 1;
    for (const Cookie& media : affected) {
-      if (media.kind() == 'S') {
+      if (media.kind() == Cookie::eAudioMedia) {
          Aud::SampleCache::Shared()->flushReferences(media);
       } else {
          Vidplay::flushCache(media, mediaType);

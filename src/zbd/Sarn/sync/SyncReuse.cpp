@@ -148,7 +148,7 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
       const EditPtr edit = EditManager::openEdit(cookie);
       if (!edit)
          continue;
-      const Cookie video = convertCookie(cookie, 'V', 0xff);
+      const Cookie video = convertCookie(cookie, Cookie::eVideoMedia, 0xff);
       const WString extension = fromUTF8(edit->getConfig().read<LightweightString<char>>("video_cookie_ext"));
       if (const Zb::Ptr<FsysDirectoryEntry> entry = cache->findEntryForCookie(video)) {
          if (!files->isVirtual(entry->getPhysicalFilename(false)))
@@ -176,11 +176,11 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
       const WString extension = getExtension(source);
       const WString target = joinPathsWithin(drive.getLocation(0), video.asWString() + (extension.empty() ? WString() : WString(L".") + extension));
       if (target.empty() || files->copyFile(source, target, false, iFileManager::ProgressCallback()) != 0) {
-         log.write(resourceStrW(13747), 4);
+         log.write(resourceStrW(13747), iTaskLog::eError);
          continue;
       }
       cache->setEntry(video, Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(target, false)));
-      if (const EditPtr edit = EditManager::openEdit(convertCookie(video, 'E', 0xff)))
+      if (const EditPtr edit = EditManager::openEdit(convertCookie(video, Cookie::eEdit, 0xff)))
          addModification(edit, EditModification(EditModification::eMediaStatusChange), true);
    }
 }

@@ -88,7 +88,7 @@ int AutomationJobBase::submit(Zb::Ptr<iTaskLog> log)
    const LightweightString<wchar_t> path =
       URIBuilder::join(URIBuilder::join(Server::getEndPoint(eAutomationTemplates), Zb::UUIDToWString(template_.id_)), L"trigger");
    const Zb::Ptr<iHTTPResponse> reply = server().put(body, path);
-   if (reply && ServerJobs::isAccepted(reply->getStatus())) {
+   if (reply && Server::isSuccess(reply->getStatus())) {
       const Zb::Ptr<JSON::Element> root = JSON::parse(LoggingJSONServer::getResponseAsString(reply));
       for (unsigned i = 0; root && root->isObject() && i < root->getNumChildren(); ++i) {
          const Zb::Ptr<JSON::Element> value = root->getChild(int(i));
@@ -141,7 +141,7 @@ int AutomationJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& reply, int 
    else if (contains(status, "paused"))
       result = iBackgroundTask::ePaused;
    // A refused status request ends the run failed, whatever its body says.
-   if (httpStatus != 0 && !ServerJobs::isAccepted(httpStatus)) {
+   if (httpStatus != 0 && !Server::isSuccess(httpStatus)) {
       outcome = eFailure;
       result = iBackgroundTask::eFailed;
    }
@@ -202,7 +202,7 @@ bool AutomationJobBase::abort()
    const LightweightString<wchar_t> path =
       URIBuilder::join(URIBuilder::join(Server::getEndPoint(eAutomationJobs), Zb::UUIDToWString(jobID_)), L"stop");
    const Zb::Ptr<iHTTPResponse> reply = server().put(LightweightString<wchar_t>(), path);
-   return reply && ServerJobs::isAccepted(reply->getStatus());
+   return reply && Server::isSuccess(reply->getStatus());
 }
 
 // ---- Requests -----------------------------------------------------------------------------
@@ -227,12 +227,12 @@ LightweightString<wchar_t> AssetAutomationJob::buildJobRequest()
       uint32_t kind = 0;
       LightweightString<wchar_t> name;
       LightweightString<wchar_t> id;
-      if (asset.cookie_.kind() == 'D') {
+      if (asset.cookie_.kind() == Cookie::eDocument) {
          kind = AutomationTemplate::eFiles;
          const Zb::Ptr<::Document> document = DocumentManager::getDocument(asset.cookie_);
          name = document ? document->getName() : asset.cookie_.asWString();
          id = document ? ExtIDMgr::getAssociatedID(asset.cookie_, L"Sarn") : LightweightString<wchar_t>();
-      } else if (asset.cookie_.kind() == 'E') {
+      } else if (asset.cookie_.kind() == Cookie::eEdit) {
          const EditInfo info(asset.cookie_);
          switch (info.getLogType()) {
          case eLogClip:

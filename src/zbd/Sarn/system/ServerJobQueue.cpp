@@ -365,9 +365,4 @@ Zb::UUID savedID(const Zb::Ptr<JSON::Element>& saved)
    return id;
 }
 
-bool isAccepted(int status)
-{
-   return status == 200 || status == 201 || status == 206;
-}
-
 } // namespace ServerJobs

@@ -158,6 +158,4 @@ namespace ServerJobs {
 Zb::Ptr<JSON::Element> readJobFile(const LightweightString<wchar_t>& path);
 // The "uuid" text of a saved job as an id; invalid when missing or malformed.
 Zb::UUID savedID(const Zb::Ptr<JSON::Element>& saved);
-// Posted-status helpers shared by the jobs.
-bool isAccepted(int status);
 } // namespace ServerJobs

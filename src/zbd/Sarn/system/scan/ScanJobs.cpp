@@ -200,7 +200,7 @@ int ScanJobBase::update(Zb::Ptr<iTaskLog> log)
 int ScanJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& json, int httpStatus, const Zb::Ptr<iTaskLog>& log)
 {
    int result = iBackgroundTask::eFailed;
-   if (ServerJobs::isAccepted(httpStatus)) {
+   if (Server::isSuccess(httpStatus)) {
       if (!json || !json->isObject())
          log->write(resourceStrW(13748), iTaskLog::eError);
       else {
@@ -353,7 +353,7 @@ bool ScanMediaSpaceJob::abort()
    builder.add("user", userName());
    builder.endChild();
    const Zb::Ptr<iHTTPResponse> reply = server().post(builder.getOutput(), Server::getEndPoint(eStopMediaSpaceScan));
-   return reply && ServerJobs::isAccepted(reply->getStatus());
+   return reply && Server::isSuccess(reply->getStatus());
 }
 
 Zb::Ptr<iServerJob> ScanMediaSpaceJob::build(const Zb::Ptr<JSON::Element>& saved)

@@ -42,7 +42,7 @@ Zb::UUID postCopy(const LightweightString<wchar_t>& body, const Zb::Ptr<iTaskLog
 {
    const Zb::Ptr<iHTTPResponse> reply = TransferMediaJob::server().post(body, copyPath());
    Zb::UUID id{};
-   if (reply && ServerJobs::isAccepted(reply->getStatus())) {
+   if (reply && Server::isSuccess(reply->getStatus())) {
       const Zb::Ptr<JSON::Element> root = JSON::parse(LoggingJSONServer::getResponseAsString(reply));
       const Zb::Ptr<JSON::Element> first = root ? root->getChild(0) : Zb::Ptr<JSON::Element>();
       if (first)
