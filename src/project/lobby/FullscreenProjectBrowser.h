@@ -53,8 +53,7 @@ public:
    static XY<int> getNumThumbs() { return ProjectGrid::getNumThumbs(); }
    // The logo's height plus a row, or a row without logo.
    static unsigned short calcBannerHeight();
-   // The sort methods the sort menu offers, in order, and their display names.
-   static const std::vector<ProjectList::eSortMethod>& sortMethods() { return ProjectGrid::sortMethods(); }
+   // The display name of a sort method the sort menu offers.
    static UIString getDisplayString(ProjectList::eSortMethod method) { return ProjectGrid::getDisplayString(method); }
 
    // Frame and list -------------------------------------------------------------------------
@@ -167,9 +166,7 @@ public:
    }
    PushButton* getSignInButton() const { return signInPage_.getSignInButton(); }
    SignInWidget* getSignInWidget() const { return signInPage_.getSignInWidget(); }
-   const TabOrderManager& getTabOrder() const { return signInPage_.getTabOrder(); }
    Checkbox* getKeepPasswordCheckbox() const { return signInPage_.getKeepPasswordCheckbox(); }
-   TextLabel* getSignInLabel() const { return signInPage_.getSignInLabel(); }
    LinkAwareMultiLineTextBox* getSignInMessage() const { return signInPage_.getSignInMessage(); }
    LinkAwareMultiLineTextBox* getSpaceStatus() const { return grid_.getSpaceStatus(); }
    SettingsButton* getSettingsButton() const { return settingsButton_.get(); }
