@@ -5,29 +5,19 @@
 
 namespace OSInternal {
 
-CriticalSection::CriticalSection(unsigned int)
-{
-   pthread_mutexattr_t attr;
-   pthread_mutexattr_init(&attr);
-   pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-   pthread_mutex_init(&mutex_, &attr);
-   pthread_mutexattr_destroy(&attr);
-}
+CriticalSection::CriticalSection(unsigned int) {}
 
-CriticalSection::~CriticalSection()
-{
-   pthread_mutex_destroy(&mutex_);
-}
+CriticalSection::~CriticalSection() = default;
 
 void CriticalSection::lock()
 {
-   if (const int rc = pthread_mutex_lock(&mutex_))
+   if (const int rc = section_.enter())
       printf("CriticalSection::lock() : pthread_mutex_lock failed (%d)\n", rc);
 }
 
 bool CriticalSection::lockIfNotLocked()
 {
-   const int rc = pthread_mutex_trylock(&mutex_);
+   const int rc = section_.tryEnter();
    if (rc == 0)
       return true;
    if (rc != EBUSY)
@@ -37,7 +27,7 @@ bool CriticalSection::lockIfNotLocked()
 
 void CriticalSection::unlock()
 {
-   if (const int rc = pthread_mutex_unlock(&mutex_))
+   if (const int rc = section_.leave())
       printf("CriticalSection::unlock() : pthread_mutex_unlock failed (%d)\n", rc);
 }
 

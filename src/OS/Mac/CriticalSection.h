@@ -1,13 +1,12 @@
 #pragma once
 
 #include "OS/iCriticalSection.h"
-
-#include <pthread.h>
+#include "Zb/CriticalSection.h"
 
 namespace OSInternal {
 
-// Recursive lock over one platform mutex. Failures of the platform calls are printed and
-// otherwise ignored.
+// The counted recursive lock of the OS layer, over the code base's one recursive lock.
+// Failures of the platform calls are printed and otherwise ignored.
 class CriticalSection : public iCriticalSection
 {
 public:
@@ -22,7 +21,7 @@ public:
    void unlock() override;
 
 private:
-   pthread_mutex_t mutex_;
+   ::CriticalSection section_;
 };
 
 } // namespace OSInternal
