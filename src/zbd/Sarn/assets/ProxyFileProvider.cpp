@@ -13,6 +13,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cwchar>
 
@@ -126,7 +127,7 @@ void ProxyFileProvider::closeFile(const LightweightString<wchar_t>& name)
 
 LightweightString<wchar_t> ProxyFileProvider::getDisplayFilename(const LightweightString<wchar_t>&)
 {
-   return LightweightString<wchar_t>(L"Sarn ") + resourceStrW(13444);
+   return LightweightString<wchar_t>(L"Sarn ") + resourceStrW(SarnTaskTexts::kProxy);
 }
 
 } // namespace ZbSarn

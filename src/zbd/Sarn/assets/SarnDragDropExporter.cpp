@@ -17,6 +17,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -118,7 +119,8 @@ LightweightString<char> SarnDragDropExporter::getPersistableString(eDropTarget t
 
 WString SarnDragDropExporter::getDisplayString(eDropTarget target)
 {
-   static const ResId kTexts[] = {12519, 14386, 14387, 14388, 14389};
+   static const ResId kTexts[] = {SarnTaskTexts::kExportAutomatic, SarnTaskTexts::kExportAAF, SarnTaskTexts::kExportAAFForGrading,
+                                  SarnTaskTexts::kExportXMLFCPX, SarnTaskTexts::kExportXMLFCP7};
    return resourceStrW(kTexts[int(target) >= 0 && int(target) < 5 ? int(target) : 0]);
 }
 

@@ -20,6 +20,7 @@
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/server/ScanAssetMetaData.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 using ExportStatus = ZbExport::ExportResult;
 
@@ -82,7 +83,7 @@ int SarnExportUploads::uploadClipMediaFiles(const EditPtr& edit, const Items& it
    if (options_.exportMedia)
       uploader.setProjectID(ZbSarn::Connection::instance()->getCurrentProjectID());
    if (edit) {
-      log(withFile(13681, edit->getName()), iTaskLog::eInformation);
+      log(withFile(SarnTaskTexts::kUploadingFile, edit->getName()), iTaskLog::eInformation);
       uploader.setAssociatedClipID(cookieUUID(edit->getCookie()));
    }
    return uploader.uploadFiles(items, folder) ? ExportStatus::eSuccess : ExportStatus::eFailed;
@@ -144,7 +145,7 @@ int SarnExportUploads::uploadSequenceFile(const WString& path, const WString& ur
       line = line + WString(L"(") + Zb::WStringFromInteger(int64_t(reply->getStatus())) + WString(L", ") +
              ZbSarn::Server::responseToString(reply) + L")";
    log(line, iTaskLog::eError);
-   log(UIString(13689), iTaskLog::eError);
+   log(UIString(SarnTaskTexts::kSequenceNotUploaded), iTaskLog::eError);
    return reply && reply->getStatus() == iHTTPResponse::eUnauthorized ? ExportStatus::eRefused : ExportStatus::eFailed;
 }
 

@@ -19,6 +19,7 @@
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
       if (options.uploadMediaTypes & 1)
          getLocalMediaFiles(cookie, files, options.onlyFilesUnknownToServer);
       if (files.empty()) {
-         log(UIString(14178), iTaskLog::eError);
+         log(UIString(SarnTaskTexts::kNoLocalFileToUpload), iTaskLog::eError);
          code = ExportStatus::eFailed;
       } else {
          std::map<Cookie, Items> items;
@@ -109,7 +110,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
             for (const WString& path : paths) {
                const iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
                if (info.size == 0) {
-                  log(withFile(13680, path), iTaskLog::eError);
+                  log(withFile(SarnTaskTexts::kFileEmpty, path), iTaskLog::eError);
                   result.status = ExportStatus::eNoConnection;
                   return result;
                }
@@ -150,7 +151,7 @@ ZbExport::ExportResult SarnExporter::doExport(const Cookie& cookie, const NumRan
 
    result.status = failure != ExportStatus::eSuccess ? failure : code;
    if (result.status == ExportStatus::eSuccess)
-      log(UIString(13688), iTaskLog::eInformation);
+      log(UIString(SarnTaskTexts::kExportComplete), iTaskLog::eInformation);
    return result;
 }
 
@@ -208,7 +209,7 @@ int SarnExporter::exportMediaFile(const AssetReference& reference)
       for (const WString& path : paths) {
          iFileManager::DirectoryItem info = OS()->fileMgr()->getInfo(path);
          if (info.size == 0) {
-            log(withFile(13680, path), iTaskLog::eError);
+            log(withFile(SarnTaskTexts::kFileEmpty, path), iTaskLog::eError);
             options.progressLogger_.endSubTasks();
             return ExportStatus::eNoConnection;
          }
@@ -270,7 +271,7 @@ int SarnExporter::exportInterchange(const Cookie& cookie, bool upload, Opts& opt
    if (uploadType == ZbSarn::RemoteFileBlob::eAAF)
       lastAAFFile_ = written;
    if (uploadType == ZbSarn::RemoteFileBlob::eAAF)
-      log(UIString(13682), iTaskLog::eHarmlessOutcome);
+      log(UIString(SarnTaskTexts::kExportingAAF), iTaskLog::eHarmlessOutcome);
    std::vector<WString> messages;
    const int code = resource->exportEdit(cookie, options, messages);
    if (code != 1) {
@@ -313,7 +314,8 @@ int SarnExporter::exportAAF(const Cookie& cookie, bool upload)
    ZbExport::AAFExportOptions options;
    options.formatID_ = "AAF";
    options.rateType_ = aafRateTypeFromEditRate(edit);
-   return exportInterchange(cookie, upload, options, aaf, L"aaf", ZbSarn::RemoteFileBlob::eAAF, 13740, 13683);
+   return exportInterchange(cookie, upload, options, aaf, L"aaf", ZbSarn::RemoteFileBlob::eAAF, SarnTaskTexts::kUploadingAAF,
+                            SarnTaskTexts::kAAFExportFailed);
 }
 
 int SarnExporter::exportXML(const Cookie& cookie, bool upload)
@@ -325,7 +327,8 @@ int SarnExporter::exportXML(const Cookie& cookie, bool upload)
    ZbExport::XMLExportOptions options;
    options.formatID_ = "XML";
    options.flavour_ = 3;
-   return exportInterchange(cookie, upload, options, xml, L"xml", ZbSarn::RemoteFileBlob::eXML, 14410, 14411);
+   return exportInterchange(cookie, upload, options, xml, L"xml", ZbSarn::RemoteFileBlob::eXML, SarnTaskTexts::kUploadingXML,
+                            SarnTaskTexts::kXMLExportFailed);
 }
 
 int SarnExporter::exportNativeEdit(const Cookie& cookie)
@@ -343,7 +346,7 @@ int SarnExporter::exportNativeEdit(const Cookie& cookie)
       OS()->fileMgr()->deleteFile(path);
    if (!edit->writeToFile(path, 1))
       return ExportStatus::eCannotWrite;
-   log(UIString(13739), iTaskLog::eHarmlessOutcome);
+   log(UIString(SarnTaskTexts::kUploadingSequence), iTaskLog::eHarmlessOutcome);
    const int result = uploadSequenceFile(
       path, ZbSarn::Server::getSequenceUploadEndPoint(ZbSarn::RemoteFileBlob::eShared, SarnExportUploads::sarnIDOf(cookie)),
       true);
@@ -362,7 +365,7 @@ int SarnExporter::uploadSequenceProxy(const Cookie& cookie)
    const WString path = joinPaths(OS()->shell()->getFolderLocation(iShell::eMovies), name);
    const int rendered = ProxyTask::renderToFile(edit, params, path, getOptions().progressLogger_);
    if (rendered != 1) {
-      log(UIString(2011), iTaskLog::eError);
+      log(UIString(SarnTaskTexts::kSequenceProxyFailed), iTaskLog::eError);
       return rendered;
    }
    iFileManager::DirectoryItem item = OS()->fileMgr()->getInfo(path);

@@ -18,6 +18,7 @@
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnSequence.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 namespace ZbSarn {
 
@@ -123,7 +124,7 @@ bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>&
    const bool ok = succeeded(reply);
    if (!ok && log) {
       LoggerHandle logger(log);
-      logger.write(resourceStrW(14320), iTaskLog::eError);
+      logger.write(resourceStrW(SarnTaskTexts::kEditNotUploaded), iTaskLog::eError);
       logger.write(LoggingJSONServer::getResponseAsString(reply), iTaskLog::eError);
    }
    OS()->fileMgr()->deleteFile(path);

@@ -27,6 +27,7 @@
 #include "zbd/Sarn/server/SarnImage.h"
 #include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/server/SearchQueryComponent.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -176,9 +177,10 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
       attributes.push_back(applying(LogAttribute(LogAttribute::eType(type)), eClip));
    attributes.push_back(choiceAttribute(resourceStrW(12235), "SarnFrameRate", texts(kSarnFrameRates), 18));
    attributes.push_back(choiceAttribute(resourceStrW(10086), "SarnCodec", texts(kSarnCodecs), 28));
-   attributes.push_back(choiceAttribute(resourceStrW(13208, 3), "SarnDimensions", texts(kDimensions), 45));
-   attributes.push_back(
-      applying(choiceAttribute(resourceStrW(13444), "RemoteProxy", {resourceStrW(10000), resourceStrW(10001)}, 58), eClip));
+   attributes.push_back(choiceAttribute(resourceStrW(SarnTaskTexts::kDimensions, 3), "SarnDimensions", texts(kDimensions), 45));
+   attributes.push_back(applying(
+      choiceAttribute(resourceStrW(SarnTaskTexts::kProxy), "RemoteProxy", {resourceStrW(10000), resourceStrW(10001)}, 58),
+      eClip));
    CriticalSectionScope hold(lock_);
    const std::vector<MountPointInfo> spaces = mediaSpaces();
    if (!spaces.empty()) {
@@ -186,9 +188,11 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
       for (const MountPointInfo& space : spaces)
          names.push_back(space.args_.name_);
       std::sort(names.begin(), names.end());
-      attributes.push_back(applying(choiceAttribute(resourceStrW(13552), "Location", names, 19), kAllSearchable));
+      attributes.push_back(
+         applying(choiceAttribute(resourceStrW(SarnTaskTexts::kLocation), "Location", names, 19), kAllSearchable));
    }
-   attributes.push_back(applying(choiceAttribute(resourceStrW(13980), "SarnStatus", texts(kStatuses), 61), kAllSearchable));
+   attributes.push_back(
+      applying(choiceAttribute(resourceStrW(SarnTaskTexts::kSearchStatus), "SarnStatus", texts(kStatuses), 61), kAllSearchable));
    for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes())
       if (custom.getFlags() & 1)
          attributes.push_back(custom);
@@ -551,7 +555,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& documen
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(document->getName()));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(7)), toUTF8(document->getComment()));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)), decimal(Conversions::makeLogTime(created)));
-   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(14038)));
+   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(SarnTaskTexts::kServerAsset)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(61)), toUTF8(document->getLogAttribute(61)));
 }
 

@@ -28,6 +28,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/transfer/Uploader.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <ctime>
@@ -517,8 +518,9 @@ LightweightString<wchar_t> RemoteProjectSpace::getStatus(const Cookie& item) con
    const bool nearline = !getFileLocations(item, MountPointInfo::eNearline).empty();
    const bool archive = !getFileLocations(item, MountPointInfo::eArchive).empty();
    if (!online && !nearline)
-      return resourceStrW(archive ? 14187 : 14186);
-   return archive ? resourceStrW(14185) + L", " + resourceStrW(14187) : resourceStrW(14185);
+      return resourceStrW(archive ? SarnTaskTexts::kArchived : SarnTaskTexts::kOffline);
+   return archive ? resourceStrW(SarnTaskTexts::kOnline) + L", " + resourceStrW(SarnTaskTexts::kArchived)
+                  : resourceStrW(SarnTaskTexts::kOnline);
 }
 
 bool RemoteProjectSpace::hasProxy(const Cookie& item) const

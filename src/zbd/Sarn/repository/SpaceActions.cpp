@@ -28,12 +28,13 @@
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 namespace ZbSarn {
 
 namespace {
 
-const ResId kAutomationCategory = 13794;
+const ResId kAutomationCategory = SarnTaskTexts::kAutomation;
 
 bool isSequence(const Cookie& item)
 {
@@ -56,7 +57,7 @@ void AutomationActionBase::execute()
    if (!job)
       return;
    ServerJobQueue::instance().queue(job);
-   StatusMessage::make(UIString(resourceStrW(13791)));
+   StatusMessage::make(UIString(resourceStrW(SarnTaskTexts::kJobQueued)));
 }
 
 LightweightString<wchar_t> AutomationActionBase::getCategory() const
@@ -124,8 +125,8 @@ LightweightString<wchar_t> RestoreAction::getName() const
 {
    const bool plural = assets_.size() > 1 || (assets_.size() == 1 && isSequence(assets_.front().cookie_));
    if (plural)
-      return ellipsisResourceStrW(type_ == eFullRestore ? 14302 : 14303);
-   return ellipsisResourceStrW(type_ == eFullRestore ? 14304 : 14305);
+      return ellipsisResourceStrW(type_ == eFullRestore ? SarnTaskTexts::kRestoreAll : SarnTaskTexts::kRestorePartsOfAll);
+   return ellipsisResourceStrW(type_ == eFullRestore ? SarnTaskTexts::kRestore : SarnTaskTexts::kRestorePart);
 }
 
 LightweightString<wchar_t> RestoreAction::getCategory() const
@@ -139,7 +140,7 @@ void RestoreAction::execute()
    for (const MountPointInfo& drive : mediaDrives(space_))
       online = online || drive.accessibility_ == MountPointInfo::eOnline;
    if (!online) {
-      makeMessage(UIString(resourceStrW(13964)));
+      makeMessage(UIString(resourceStrW(SarnTaskTexts::kNoOnlineSpace)));
       return;
    }
    const GlobPlacement centre = Glob::Centre(0, 0, 2);
@@ -175,7 +176,7 @@ RescanAction::RescanAction(iRemoteProjectSpace* space, const std::vector<iRemote
 
 LightweightString<wchar_t> RescanAction::getName() const
 {
-   return resourceStrW(14093);
+   return resourceStrW(SarnTaskTexts::kRescan);
 }
 
 void RescanAction::execute()
@@ -186,7 +187,7 @@ void RescanAction::execute()
       else if (const Zb::Ptr<Document> document = Zb::dynamicCast<Document>(asset))
          ServerJobQueue::instance().queue(Zb::Ptr<iServerJob>(new ScanAssetJob(document, ScanJobBase::eNormal)));
    }
-   StatusMessage::make(UIString(resourceStrW(13750)));
+   StatusMessage::make(UIString(resourceStrW(SarnTaskTexts::kScanQueued)));
 }
 
 // --- Archive, folders, scans, server log ---
@@ -197,7 +198,7 @@ void ArchiveAction::execute()
    for (const MountPointInfo& drive : mediaDrives(space_))
       archive = archive || drive.accessibility_ == MountPointInfo::eNearline || drive.accessibility_ == MountPointInfo::eArchive;
    if (!archive) {
-      makeMessage(UIString(resourceStrW(13963)));
+      makeMessage(UIString(resourceStrW(SarnTaskTexts::kNoNearlineSpace)));
       return;
    }
    GlobManager::createModal<SarnArchivePanel>(SarnArchivePanel::InitArgs(space_, assets_), Glob::Centre(0, 0, 2));
@@ -205,7 +206,7 @@ void ArchiveAction::execute()
 
 LightweightString<wchar_t> ArchiveAction::getName() const
 {
-   return ellipsisResourceStrW(13961);
+   return ellipsisResourceStrW(SarnTaskTexts::kArchiveTransfer);
 }
 
 LightweightString<wchar_t> ArchiveAction::getCategory() const
@@ -229,7 +230,7 @@ void MediaSpaceFolderArchiveAction::execute()
 
 LightweightString<wchar_t> MediaSpaceFolderArchiveAction::getName() const
 {
-   return ellipsisResourceStrW(10084);
+   return ellipsisResourceStrW(SarnTaskTexts::kArchive);
 }
 
 LightweightString<wchar_t> MediaSpaceFolderArchiveAction::getCategory() const
@@ -245,7 +246,7 @@ void MediaSpaceScanAction::execute()
 
 LightweightString<wchar_t> MediaSpaceScanAction::getCategory() const
 {
-   return resourceStrW(13742);
+   return resourceStrW(SarnTaskTexts::kScan);
 }
 
 void RevealServerLogAction::execute()
@@ -256,7 +257,7 @@ void RevealServerLogAction::execute()
 
 LightweightString<wchar_t> RevealServerLogAction::getCategory() const
 {
-   return resourceStrW(13997);
+   return resourceStrW(SarnTaskTexts::kShowServerLog);
 }
 
 } // namespace ZbSarn

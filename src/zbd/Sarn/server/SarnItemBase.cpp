@@ -8,6 +8,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cctype>
 #include <charconv>
@@ -154,7 +155,8 @@ void Asset::setStatus(LightweightString<char> text)
    {
       const char* word;
       ResId id;
-   } statuses[] = {{"online", 14185}, {"offline", 14186}, {"archived", 14187}};
+   } statuses[] = {
+      {"online", SarnTaskTexts::kOnline}, {"offline", SarnTaskTexts::kOffline}, {"archived", SarnTaskTexts::kArchived}};
    for (const auto& status : statuses) {
       if (lower.find(status.word) == std::string::npos)
          continue;

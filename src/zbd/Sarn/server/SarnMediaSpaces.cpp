@@ -9,6 +9,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 
@@ -134,7 +135,8 @@ std::vector<MountPointInfo> MediaSpaces::getMediaSpacesInternal(const LoggerHand
          list.push_back(entry);
          continue;
       }
-      log.write(resourceStrW(13574).substitute(L"$NAME$", entry.description_), iTaskLog::eInformation);
+      log.write(resourceStrW(SarnTaskTexts::kMediaSpaceMadeAgain).substitute(L"$NAME$", entry.description_),
+                iTaskLog::eInformation);
       entry.args_.structureType_ = structureType;
       entry.args_.host_ = host;
       entry.args_.credentials_ = details_.credentials;

@@ -17,6 +17,7 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -89,7 +90,8 @@ void MediaRepository::handleProjectEntry()
    // Read here, on the thread of the project listeners (the user-interface thread), not on
    // "Sarn Tasks": the task only learns whether Shift was held when the project was entered.
    const bool forceFull = OS()->windowMgr()->isKeyPressed(kShiftKey);
-   queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1, 13383);
+   queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
+                 SarnTaskTexts::kSynchronisingProject);
    if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue()) {
       for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
          LogBoth("queued: %s\n", utf8(task->getDescription()).c_str());
@@ -142,15 +144,16 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
    synchroniseProxySettings();
    const bool forceFull = msg.getMessageName() == LightweightString<char>(kForceFull);
    if (log)
-      log->write(resourceStrW(14628), iTaskLog::eInformation);
+      log->write(resourceStrW(SarnTaskTexts::kLookingForChanges), iTaskLog::eInformation);
    bool listed = false;
    ListedLocalItems listedItems;
    const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems);
    std::vector<RemoteAsset> assets;
    if (!changed.empty()) {
       if (log)
-         log->write(resourceStrW(14648).substitute(L"$NUM$", DatabaseID(int32_t(changed.size())).asWString()),
-                    iTaskLog::eInformation);
+         log->write(
+            resourceStrW(SarnTaskTexts::kAssetsChanged).substitute(L"$NUM$", DatabaseID(int32_t(changed.size())).asWString()),
+            iTaskLog::eInformation);
       assets = retrieveMetadata(changed, false);
    }
    std::vector<Cookie> changedSequences;
@@ -161,7 +164,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
    const uint32_t total = uint32_t(assets.size()) + (unsynced ? unsynced->numItems(0) : 0) + (synced ? synced->numItems(0) : 0);
    if (total != 0) {
       if (log) {
-         log->write(resourceStrW(14629), iTaskLog::eInformation);
+         log->write(resourceStrW(SarnTaskTexts::kBringingInChanges), iTaskLog::eInformation);
          log->startSubTasks(int(total));
       }
       std::vector<RemoteAsset> added;
@@ -325,7 +328,7 @@ void MediaRepository::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLo
    if (!edit)
       return;
    if (log)
-      log->write(paddedResourceStrW(12843, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
+      log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
    const int32_t type = int32_t(edit->getLogType());
    if (type == 2 || type == 4 || type == 8) {
       updateRemoteSequence(edit, log);

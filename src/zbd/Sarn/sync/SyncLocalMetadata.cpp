@@ -33,6 +33,7 @@
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +80,7 @@ void MediaRepository::updateLocalAsset(const Cookie& cookie, const RemoteAsset& 
    if (!record)
       return;
    if (log)
-      log->write(paddedResourceStrW(12843, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
+      log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
    if (cookie.kind() == Cookie::eDocument) {
       ContainerModifier<::Document> modifier(DocumentManager::getDocument(cookie), kTag);
       updateLocalDocument(modifier, Zb::dynamicCast<Document>(asset.payload_));

@@ -24,6 +24,7 @@
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnImage.h"
 #include "zbd/Sarn/sync/SyncRequests.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <string>
 
@@ -176,7 +177,7 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
       const WString extension = getExtension(source);
       const WString target = joinPathsWithin(drive.getLocation(0), video.asWString() + (extension.empty() ? WString() : WString(L".") + extension));
       if (target.empty() || files->copyFile(source, target, false, iFileManager::ProgressCallback()) != 0) {
-         log.write(resourceStrW(13747), iTaskLog::eError);
+         log.write(resourceStrW(SarnTaskTexts::kPictureNotCopied), iTaskLog::eError);
          continue;
       }
       cache->setEntry(video, Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(target, false)));

@@ -17,6 +17,7 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,7 +46,7 @@ LightweightString<wchar_t> displayTime(const LightweightString<char>& text)
 } // namespace
 
 AutomationJobBase::AutomationJobBase(const AutomationTemplate& automation)
-   : template_(automation), description_(resourceStrW(13794) + L" (" + automation.name_ + L")")
+   : template_(automation), description_(resourceStrW(SarnTaskTexts::kAutomation) + L" (" + automation.name_ + L")")
 {
 }
 
@@ -82,7 +83,7 @@ int AutomationJobBase::submit(Zb::Ptr<iTaskLog> log)
    log_ = log;
    const LightweightString<wchar_t> body = buildJobRequest();
    if (body.empty()) {
-      log->write(resourceStrW(13795), iTaskLog::eWarning);
+      log->write(resourceStrW(SarnTaskTexts::kNothingToSend), iTaskLog::eWarning);
       return iBackgroundTask::eFailed;
    }
    const LightweightString<wchar_t> path =
@@ -98,7 +99,7 @@ int AutomationJobBase::submit(Zb::Ptr<iTaskLog> log)
          }
       }
       if (Zb::isValid(jobID_)) {
-         log->write(resourceStrW(13778), iTaskLog::eInformation);
+         log->write(resourceStrW(SarnTaskTexts::kSentToServer), iTaskLog::eInformation);
          guards_.push_back(Connection::instance()->addAMQPListener(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
             new MethodCallback<AutomationJobBase, NotifyMsg, int>(this, &AutomationJobBase::handleAMQPMessage))));
       }
@@ -161,7 +162,7 @@ int AutomationJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& reply, int 
    if ((outcome == eFailure || outcome == eClean) && reply->hasString("finished")) {
       const LightweightString<wchar_t> finished = displayTime(reply->getString("finished"));
       if (!finished.empty())
-         log->write(resourceStrW(11609) + L" : " + finished,
+         log->write(resourceStrW(SarnTaskTexts::kFinished) + L" : " + finished,
                     outcome == eClean ? iTaskLog::eSuccessfulEnd : iTaskLog::eError);
    }
    return result;
@@ -172,11 +173,11 @@ void AutomationJobBase::logEvents(const Zb::Ptr<iTaskLog>& log, unsigned bits)
    const unsigned before = loggedFlags_.fetch_or(bits);
    const unsigned fresh = bits & ~before;
    if (fresh & eQueuedLogged)
-      log->write(resourceStrW(13746), iTaskLog::eInformation);
+      log->write(resourceStrW(SarnTaskTexts::kQueuedOnServer), iTaskLog::eInformation);
    if (fresh & eErrorsLogged)
-      log->write(resourceStrW(13838), iTaskLog::eError);
+      log->write(resourceStrW(SarnTaskTexts::kJobErrors), iTaskLog::eError);
    if (fresh & eWarningsLogged)
-      log->write(resourceStrW(13839), iTaskLog::eWarning);
+      log->write(resourceStrW(SarnTaskTexts::kJobWarnings), iTaskLog::eWarning);
 }
 
 int AutomationJobBase::handleAMQPMessage(const NotifyMsg& message)
@@ -257,7 +258,7 @@ LightweightString<wchar_t> AssetAutomationJob::buildJobRequest()
       const LightweightString<wchar_t> serverID = CompoundID::getComponent(id, L"id");
       if (serverID.empty()) {
          if (log_)
-            log_->write(resourceStrW(13796) + L" (" + name + L")", iTaskLog::eWarning);
+            log_->write(resourceStrW(SarnTaskTexts::kLeftOutNotOnServer) + L" (" + name + L")", iTaskLog::eWarning);
          continue;
       }
       builder.startChild("");

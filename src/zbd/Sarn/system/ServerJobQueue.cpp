@@ -16,6 +16,7 @@
 #include "outside/utility/TextFile.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 
@@ -228,14 +229,14 @@ int ServerJobQueue::update(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)
          if (job->abort())
             log->write(resourceStrW(3), iTaskLog::eWarning);
          else
-            log->write(resourceStrW(13777), iTaskLog::eError);
+            log->write(resourceStrW(SarnTaskTexts::kJobNotStopped), iTaskLog::eError);
          ended.push_back(task);
       } else if (Zb::isValid(job->getID())) {
          task->setStatus(job->update(log));
          const int status = task->getStatus();
          if (status != iBackgroundTask::eRunning && status != iBackgroundTask::ePaused) {
             if (status == iBackgroundTask::eNoOutcome)
-               log->write(resourceStrW(13793), iTaskLog::eWarning);
+               log->write(resourceStrW(SarnTaskTexts::kJobWithoutOutcome), iTaskLog::eWarning);
             if (!job->jobFile_.empty())
                OS()->fileMgr()->deleteFile(job->jobFile_);
             ended.push_back(task);

@@ -8,6 +8,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 using namespace ZbSarn;
 
@@ -28,11 +29,11 @@ LightweightString<wchar_t> getDisplayString(ScanJobBase::eType type)
 {
    switch (type) {
    case ScanJobBase::eQuick:
-      return resourceStrW(13743);
+      return resourceStrW(SarnTaskTexts::kScanQuick);
    case ScanJobBase::eNormal:
-      return resourceStrW(10009);
+      return resourceStrW(SarnTaskTexts::kScanNormal);
    case ScanJobBase::eFull:
-      return resourceStrW(13744);
+      return resourceStrW(SarnTaskTexts::kScanFull);
    }
    return LightweightString<wchar_t>();
 }
@@ -82,11 +83,11 @@ int ScanJobBase::submit(Zb::Ptr<iTaskLog> log)
 {
    if (Zb::isValid(jobID_))
       return status_.load();
-   log->write(paddedResourceStrW(13776, L"", L" : ") + getDisplayString(type_), iTaskLog::eInformation);
+   log->write(paddedResourceStrW(SarnTaskTexts::kStartingScan, L"", L" : ") + getDisplayString(type_), iTaskLog::eInformation);
    LightweightString<wchar_t> error;
    const LightweightString<wchar_t> body = buildScanRequest();
    if (body.empty())
-      error = resourceStrW(14148);
+      error = resourceStrW(SarnTaskTexts::kNoMediaFileToScan);
    else {
       LightweightString<wchar_t> text =
          LoggingJSONServer::getResponseAsString(server().post(body, Server::getEndPoint(getScanEndPoint())));
@@ -104,14 +105,14 @@ int ScanJobBase::submit(Zb::Ptr<iTaskLog> log)
          error = text;
    }
    if (Zb::isValid(jobID_)) {
-      log->write(resourceStrW(13778), iTaskLog::eInformation);
+      log->write(resourceStrW(SarnTaskTexts::kSentToServer), iTaskLog::eInformation);
       log_ = log;
       status_.store(iBackgroundTask::eRunning);
       scanRunning_.store(true);
       guards_.push_back(Connection::instance()->addAMQPListener(
          Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<ScanJobBase, NotifyMsg, int>(this, &ScanJobBase::handleAMQPMessage))));
    } else {
-      log->write(resourceStrW(13780) + L" (" + error + L")", iTaskLog::eError);
+      log->write(resourceStrW(SarnTaskTexts::kRequestNotTaken) + L" (" + error + L")", iTaskLog::eError);
       status_.store(iBackgroundTask::eFailed);
    }
    return status_.load();
@@ -133,7 +134,7 @@ int ScanJobBase::handleAMQPMessage(const NotifyMsg& message)
             if (value->hasString("errors"))
                log->write(value->getWString("errors"), iTaskLog::eError);
             else
-               log->write(resourceStrW(13747), iTaskLog::eError);
+               log->write(resourceStrW(SarnTaskTexts::kPictureNotCopied), iTaskLog::eError);
             // A failed scan stays failed whatever a later notice says.
             status_.store(iBackgroundTask::eFailed);
             return 0;
@@ -163,8 +164,9 @@ int ScanJobBase::handleAMQPMessage(const NotifyMsg& message)
                const uint32_t running = uint32_t(std::max<int64_t>(proxies->getInt("in_progress", 0), 0));
                const uint64_t total = uint64_t(done) + queued + running;
                log->updateProgress(total == 0 ? 0.0 : double(float(done) / float(total)), LightweightString<wchar_t>());
-               log->write(resourceStrW(14030) + L" " + LightweightString<wchar_t>(std::to_wstring(uint64_t(running) + done).c_str()) +
-                             L"/" + LightweightString<wchar_t>(std::to_wstring(total).c_str()),
+               log->write(resourceStrW(SarnTaskTexts::kProxiesMade) + L" " +
+                             LightweightString<wchar_t>(std::to_wstring(uint64_t(running) + done).c_str()) + L"/" +
+                             LightweightString<wchar_t>(std::to_wstring(total).c_str()),
                           iTaskLog::eInformation);
             }
          }
@@ -173,7 +175,7 @@ int ScanJobBase::handleAMQPMessage(const NotifyMsg& message)
    }
    if (log && status_.load() != iBackgroundTask::eComplete && status_.load() != iBackgroundTask::eFailed &&
        !proxiesPending_.load() && !scanRunning_.load()) {
-      log->write(resourceStrW(10243), iTaskLog::eSuccessfulEnd);
+      log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
       log->updateProgress(1.0, LightweightString<wchar_t>());
       status_.store(iBackgroundTask::eComplete);
    }
@@ -202,7 +204,7 @@ int ScanJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& json, int httpSta
    int result = iBackgroundTask::eFailed;
    if (Server::isSuccess(httpStatus)) {
       if (!json || !json->isObject())
-         log->write(resourceStrW(13748), iTaskLog::eError);
+         log->write(resourceStrW(SarnTaskTexts::kAnswerUnreadable), iTaskLog::eError);
       else {
          const LightweightString<char> state = json->getString("state");
          if (state == lastState_)
@@ -210,10 +212,10 @@ int ScanJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& json, int httpSta
          else {
             lastState_ = state;
             if (state == "queued") {
-               log->write(resourceStrW(13746), iTaskLog::eInformation);
+               log->write(resourceStrW(SarnTaskTexts::kQueuedOnServer), iTaskLog::eInformation);
                result = iBackgroundTask::eRunning;
             } else if (state == "failed") {
-               log->write(resourceStrW(13747), iTaskLog::eError);
+               log->write(resourceStrW(SarnTaskTexts::kPictureNotCopied), iTaskLog::eError);
                log->incIndent();
                const Zb::Ptr<JSON::Element> errors = json->getChild("errors");
                for (unsigned i = 0; errors && i < errors->getNumChildren(); ++i)
@@ -225,25 +227,26 @@ int ScanJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& json, int httpSta
                   unsigned count = 0;
                   for (unsigned i = 0; i < assets->getNumChildren(); ++i)
                      count += assets->getChild(int(i))->getType() == JSON::Element::eNumber ? 1 : 0;
-                  LightweightString<wchar_t> text = resourceStrW(13775);
+                  LightweightString<wchar_t> text = resourceStrW(SarnTaskTexts::kAssetsFound);
                   const LightweightString<wchar_t> number(std::to_wstring(count).c_str());
                   text.substitute(L"$NUM$", LightweightString<wchar_t>::npos, number.c_str(), number.size());
                   log->write(text, iTaskLog::eInformation);
                }
-               log->write(resourceStrW(10243), iTaskLog::eSuccessfulEnd);
+               log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
                result = iBackgroundTask::eComplete;
             } else if (state == "cancelled") {
-               log->write(resourceStrW(13745), iTaskLog::eWarning);
+               log->write(resourceStrW(SarnTaskTexts::kScanCancelledOnServer), iTaskLog::eWarning);
                result = iBackgroundTask::eStopped;
             } else
                result = iBackgroundTask::eRunning;
          }
       }
    } else if (httpStatus != 0)
-      log->write(resourceStrW(13748) + L" (" + LightweightString<wchar_t>(std::to_wstring(httpStatus).c_str()) + L")",
+      log->write(resourceStrW(SarnTaskTexts::kAnswerUnreadable) + L" (" +
+                    LightweightString<wchar_t>(std::to_wstring(httpStatus).c_str()) + L")",
                  iTaskLog::eError);
    else
-      log->write(resourceStrW(13748), iTaskLog::eError);
+      log->write(resourceStrW(SarnTaskTexts::kAnswerUnreadable), iTaskLog::eError);
    return result;
 }
 
@@ -263,14 +266,14 @@ LightweightString<wchar_t> ScanJobBase::asJSON() const
 
 ScanAssetJob::ScanAssetJob(const Zb::Ptr<ZbSarn::Clip>& clip, eType type) : ScanJobBase(type)
 {
-   description_ = resourceStrW(13742) + L" : " + (clip ? clip->getName() : LightweightString<wchar_t>());
+   description_ = resourceStrW(SarnTaskTexts::kScan) + L" : " + (clip ? clip->getName() : LightweightString<wchar_t>());
    if (clip)
       files_ = clip->getMediaFiles();
 }
 
 ScanAssetJob::ScanAssetJob(const Zb::Ptr<ZbSarn::Document>& document, eType type) : ScanJobBase(type)
 {
-   description_ = resourceStrW(13742) + L" : " + (document ? document->getName() : LightweightString<wchar_t>());
+   description_ = resourceStrW(SarnTaskTexts::kScan) + L" : " + (document ? document->getName() : LightweightString<wchar_t>());
    if (document)
       files_ = document->getMediaFiles();
 }
@@ -313,7 +316,7 @@ Zb::Ptr<iServerJob> ScanAssetJob::build(const Zb::Ptr<JSON::Element>& saved)
 
 ScanMediaSpaceJob::ScanMediaSpaceJob(const MediaSpaceFolder& folder, eType type) : ScanJobBase(type), folder_(folder)
 {
-   description_ = resourceStrW(13742) + L" : " + folder_.getName();
+   description_ = resourceStrW(SarnTaskTexts::kScan) + L" : " + folder_.getName();
    if (!folder_.getPath().empty())
       description_ = description_ + L" (" + folder_.getPath() + L")";
 }

@@ -10,6 +10,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 namespace ZbSarn {
 
@@ -48,7 +49,7 @@ Zb::UUID postCopy(const LightweightString<wchar_t>& body, const Zb::Ptr<iTaskLog
       if (first)
          id = readUUID(first->getWString("transfer"));
       if (Zb::isValid(id) && log)
-         log->write(resourceStrW(13778), iTaskLog::eInformation);
+         log->write(resourceStrW(SarnTaskTexts::kSentToServer), iTaskLog::eInformation);
    } else if (log)
       log->write(LoggingJSONServer::getResponseAsString(reply), iTaskLog::eError);
    return id;
@@ -98,8 +99,11 @@ TransferMediaJob::TransferMediaJob() : destinationProject_(-1)
 
 TransferMediaJob::TransferMediaJob(const std::vector<SourceItem>& items, const MediaSpaceFolder& destination,
                                    const DatabaseID& destinationProject, bool keepSourceFolders)
-   : description_(resourceStrW(13962)), destination_(destination), destinationProject_(destinationProject),
-     items_(items), keepSourceFolders_(keepSourceFolders)
+   : description_(resourceStrW(SarnTaskTexts::kTransfer)),
+     destination_(destination),
+     destinationProject_(destinationProject),
+     items_(items),
+     keepSourceFolders_(keepSourceFolders)
 {
    if (!destination_.getName().empty())
       description_ = description_ + L" : " + destination_.getName();
@@ -220,7 +224,7 @@ int TransferMediaJob::update(Zb::Ptr<iTaskLog> log)
       if (!handleCompletion(log))
          return iBackgroundTask::eFailed;
       if (log)
-         log->write(resourceStrW(10243), iTaskLog::eSuccessfulEnd);
+         log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
    }
    return status;
 }
@@ -269,7 +273,7 @@ TransferFolderJob::TransferFolderJob(const MediaSpaceFolder& source, const Media
 
 TransferFolderJob::TransferFolderJob(const std::vector<MediaSpaceFolder>& sources, const MediaSpaceFolder& destination,
                                      bool recursive)
-   : sources_(sources), destination_(destination), description_(resourceStrW(13962)), recursive_(recursive)
+   : sources_(sources), destination_(destination), description_(resourceStrW(SarnTaskTexts::kTransfer)), recursive_(recursive)
 {
 }
 
@@ -327,7 +331,7 @@ int TransferFolderJob::update(Zb::Ptr<iTaskLog> log)
    bool complete = false;
    const int status = TransferJobs::pollCopy(transferID_, log, &complete);
    if (complete && log)
-      log->write(resourceStrW(10243), iTaskLog::eSuccessfulEnd);
+      log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
    return status;
 }
 

@@ -15,6 +15,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -74,7 +75,8 @@ bool Uploader::uploadFiles(const std::vector<iFileManager::DirectoryItem>& files
       const char* why = "";
       const int fd = Zb::openRegularFile(toUTF8(file.name).c_str(), why);
       if (fd < 0) {
-         logger_.write(withFile(13680, file.name) + L" (" + fromUTF8(LightweightString<char>(why)) + L")", iTaskLog::eError);
+         logger_.write(withFile(SarnTaskTexts::kFileEmpty, file.name) + L" (" + fromUTF8(LightweightString<char>(why)) + L")",
+                       iTaskLog::eError);
          return false;
       }
       ::close(fd);
@@ -181,18 +183,18 @@ bool Uploader::uploadFiles(const Zb::Ptr<iHTTPResponse>& reply, const std::vecto
 bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer::UploadData& record)
 {
    const LightweightString<wchar_t> transfer = Zb::UUIDToWString(record.transfer_);
-   logger_.write(withFile(13681, localName), iTaskLog::eInformation);
+   logger_.write(withFile(SarnTaskTexts::kUploadingFile, localName), iTaskLog::eInformation);
    const auto known = hashes_.find(localName);
    const LightweightString<wchar_t> expected = known != hashes_.end() ? known->second : Hash::calculateFromFile(localName);
    const Zb::Ptr<iFile> file = expected.empty()
                                   ? Zb::Ptr<iFile>()
                                   : OS()->fileMgr()->openFile(localName, iFile::eRead, iFile::eOpenExisting, iFile::eShareRead, 0);
    if (!file) {
-      logger_.write(withFile(13680, localName), iTaskLog::eError);
+      logger_.write(withFile(SarnTaskTexts::kFileEmpty, localName), iTaskLog::eError);
       return false;
    }
    const LightweightString<wchar_t> chunkURL = Server::getEndPoint(eTransfer) + L"upload_chunked/" + transfer;
-   logger_.write(withFile(13684, localName), iTaskLog::eInformation);
+   logger_.write(withFile(SarnTaskTexts::kSendingFile, localName), iTaskLog::eInformation);
    const Zb::Ptr<iHTTPServer> connection = server_.getHTTPServer();
    const uint64_t size = uint64_t(std::max<int64_t>(record.fileSize_, 0));
    std::vector<char> buffer(kChunkSize);
@@ -219,14 +221,14 @@ bool Uploader::uploadFile(const LightweightString<wchar_t>& localName, Transfer:
       const Zb::Ptr<iHTTPResponse> reply =
          connection ? connection->upload(buffer.data(), got, chunkURL, LightweightString<wchar_t>()) : Zb::Ptr<iHTTPResponse>();
       if (refused(reply)) {
-         LightweightString<wchar_t> message = resourceStrW(13685);
+         LightweightString<wchar_t> message = resourceStrW(SarnTaskTexts::kUploadRefused);
          const LightweightString<wchar_t> body = Server::responseToString(reply);
          message.substitute(L"$MSG$", LightweightString<wchar_t>::npos, body.c_str(), body.size());
          logger_.write(message, iTaskLog::eError);
          return false;
       }
       if (cancelled()) {
-         logger_.write(resourceStrW(13686), iTaskLog::eError);
+         logger_.write(resourceStrW(SarnTaskTexts::kUploadCancelled), iTaskLog::eError);
          stopped = true;
          break;
       }
