@@ -41,6 +41,7 @@ const ResourceStringEntry kTexts[] = {
    {13972, L"Click to unfold the $LOGTYPE$"},
    {13983, L"Undo"},
    {13985, L"Redo"},
+   {13997, L"Show server log"},
    {14087, L"Subclip preview"},
 };
 
