@@ -4,9 +4,6 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
-   {10000, L"OK"},
-   {10001, L"Cancel"},
-   {10006, L"OK"},
    {10038, L"Cancel"},
    {10039, L"Project"},
    {10554, L"Create"},
@@ -68,8 +65,6 @@ const ResourceStringEntry kTexts[] = {
    {14204, L"Edit custom metadata"},
    {14276, L"This project was made by an earlier version. Open it as a new project?"},
    {14317, L"$SERVER$ did not answer in time."},
-   {14318, L"New sections of the clips used in $NAME$ have been restored. Fill the sequence with them?"},
-   {14319, L"New sections of the clips used in $NNUM$ sequences have been restored. Fill the sequences with them?"},
    {14321, L"The certificate of $SERVER$ does not prove it is that server: not connected."},
    {15741, L"Local projects"},
 };
