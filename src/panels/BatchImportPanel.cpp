@@ -20,6 +20,7 @@
 #include "outside/toolkit/ProgInd.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
@@ -855,7 +856,7 @@ void BatchImportPanel::reviewMenu(MenuGlob& menu)
    menu.setTitle(UIString(11554));
    setSyncUsingFilenames(prefs().getPreference(kSyncPreference, false));
    if (allowSyncUsingFilenames()) {
-      MenuItem item(UIString(menuStrW(11553, 10000, 10001, syncUsingFilenames_ ? 0 : 1)),
+      MenuItem item(UIString(menuStrW(11553, ToolkitTexts::kOk, ToolkitTexts::kCancel, syncUsingFilenames_ ? 0 : 1)),
                     WidgetCallback(makeMessageCallback(&menu, this, "SyncOnFilenames_Toggle"), "SyncOnFilenames_Toggle"));
       menu.addMenuItem(item);
    }

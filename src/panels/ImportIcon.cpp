@@ -9,6 +9,7 @@
 #include "outside/toolkit/MenuGlob.h"
 #include "misc/ResourceStrings.h"
 #include "Zb/NotifyMsg.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/utility/CommandMapRec.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
@@ -73,7 +74,7 @@ void ImportIcon::reviewMenu(MenuGlob& menu)
    menu.addMenuItem(MenuItem(UIString(ellipsisResourceStrW(11508)), toIcon(this, "BatchImport")),
                     true);
    const bool asap = prefs().getPreference("DragDropASAP", true);
-   const std::vector<UIString> states{UIString(10000), UIString(10001)};
+   const std::vector<UIString> states{UIString(ToolkitTexts::kOk), UIString(ToolkitTexts::kCancel)};
    menu.addMenuItem(MenuItem(UIString(11546), toIcon(this, "DragDrop"), states,
                              MenuItemIndex(asap ? 0 : 1)));
    std::vector<UIString> sizes;
@@ -101,8 +102,8 @@ int ImportIcon::handleMessageEvent(const LightweightString<char>& message, Glob*
 int ImportIcon::handleDataMessageEvent(const LightweightString<char>& message, Glob*, const LightweightString<wchar_t>& chosen)
 {
    if (message == LightweightString<char>("DragDrop")) {
-      prefs().setPreference("DragDropASAP",
-                            LightweightString<wchar_t>::icompare(chosen.c_str(), UIString(10000).getString().c_str()) == 0);
+      prefs().setPreference("DragDropASAP", LightweightString<wchar_t>::icompare(
+                                               chosen.c_str(), UIString(ToolkitTexts::kOk).getString().c_str()) == 0);
       return 1;
    }
    if (message == LightweightString<char>("EDLHandleSize")) {

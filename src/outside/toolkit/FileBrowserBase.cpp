@@ -6,6 +6,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "OS/iFont.h"
 #include "outside/toolkit/DialogueRules.h"
@@ -57,11 +58,11 @@ FileBrowserBase::FileBrowserBase(const InitArgs& args) : StandardPanel(args), ca
    path_->setPos(pad, height() - pad - row - kTitleRoom);
    path_->setCallback(TextBox::eEntered, callback(&FileBrowserBase::handlePathEntered));
    box.width = 90;
-   Button* choose = createChild<Button>(box, nullptr, UIString(10000));
+   Button* choose = createChild<Button>(box, nullptr, UIString(ToolkitTexts::kOk));
    choose->setIdString("Choose");
    choose->setPos(width() - pad - choose->width(), pad);
    choose->setCallback(callback(&FileBrowserBase::handleChoose));
-   Button* cancel = createChild<Button>(box, nullptr, UIString(10001));
+   Button* cancel = createChild<Button>(box, nullptr, UIString(ToolkitTexts::kCancel));
    cancel->setIdString("Cancel");
    cancel->setPos(choose->xpos() - gap - cancel->width(), pad);
    cancel->setCallback(callback(&FileBrowserBase::handleCancel));

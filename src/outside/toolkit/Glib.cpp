@@ -18,6 +18,7 @@
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/Log.h"
@@ -426,7 +427,7 @@ public:
    ShowMessage(const UIString& title, const UIString& text) : title_(title), text_(text) {}
    void execute() override
    {
-      Warn* box = showWarning(title_, text_, {{UIString(10000), WidgetCallback()}});
+      Warn* box = showWarning(title_, text_, {{UIString(ToolkitTexts::kOk), WidgetCallback()}});
       box->setIdString("Message");
    }
 

@@ -4,6 +4,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/DialogueRules.h"
@@ -47,11 +48,11 @@ InputBox::InputBox(const UIString& prompt, const LightweightString<wchar_t>& tex
    box_->setCallback(TextBox::eEntered, WidgetCallback(makeUIThreadCallback(this, &InputBox::handleOK, true), {}));
 
    GlobCreationInfo buttonInfo(4 * row, row);
-   ok_ = createChild<Button>(buttonInfo, nullptr, UIString(10000));
+   ok_ = createChild<Button>(buttonInfo, nullptr, UIString(ToolkitTexts::kOk));
    ok_->setIdString("OK");
    ok_->setPos(width() - border - ok_->width(), border);
    ok_->setCallback(WidgetCallback(makeUIThreadCallback(this, &InputBox::handleOK, true), {}));
-   cancel_ = createChild<Button>(buttonInfo, nullptr, UIString(10001));
+   cancel_ = createChild<Button>(buttonInfo, nullptr, UIString(ToolkitTexts::kCancel));
    cancel_->setIdString("Cancel");
    cancel_->setPos(ok_->xpos() - gap - cancel_->width(), border);
    cancel_->setCallback(WidgetCallback(makeUIThreadCallback(this, &InputBox::handleCancel, true), {}));

@@ -8,6 +8,7 @@
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/TextLabel.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/utility/Journal.h"
@@ -286,11 +287,11 @@ std::vector<Button*> Warn::getButtons() const
 Warn* Warn::folderCreationFailure(const LightweightString<wchar_t>& folder, Glob*)
 {
    Journal::record("Warn::folderCreationFailure", {utf8(folder)});
-   const XY<int> size = MessageBase::calcSize(UIString(L"Folder"), UIString(folder), {UIString(10006)});
+   const XY<int> size = MessageBase::calcSize(UIString(L"Folder"), UIString(folder), {UIString(ToolkitTexts::kOkAnswer)});
    GlobCreationInfo info(size.x, size.y);
    info.placement = Glob::Centre(0, 0, 2);
    Warn* warn = new Warn(UIString(L"Folder"), UIString(folder), info);
-   warn->addButton(UIString(10006), WidgetCallback());
+   warn->addButton(UIString(ToolkitTexts::kOkAnswer), WidgetCallback());
    DialogueRules::setCancellable(warn, [warn] { warn->cancel(); });
    return warn;
 }

@@ -4,6 +4,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/PanelDrawing.h"
 #include "outside/toolkit/TitleButtons.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
 
@@ -62,7 +63,7 @@ Zb::Rectangle<int> StandardPanel::getUserArea() const
 
 namespace {
 
-const ResId kOKText = 10000;
+const ResId kOKText = ToolkitTexts::kOk;
 
 bool hasDoIt(int set)
 {

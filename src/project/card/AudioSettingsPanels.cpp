@@ -9,6 +9,7 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitledComboBox.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 
@@ -97,7 +98,8 @@ AudioNormalisationPanel::AudioNormalisationPanel(const StandardPanel::InitArgs& 
       Glib::StateSaver saver;
       setResizable(false);
       const Zb::Rectangle<int> area = getUserArea();
-      TitleMenuButton::InitArgs menuArgs(UIString(10236), menuItems({UIString(10214), UIString(10212), UIString(10001)}), 0,
+      TitleMenuButton::InitArgs menuArgs(UIString(10236),
+                                         menuItems({UIString(10214), UIString(10212), UIString(ToolkitTexts::kCancel)}), 0,
                                          (unsigned short)area.width(), rowHeight());
       methodMenu_ = createChild<TitleMenuButton>(menuArgs, Glob::UserTopLeft(0, 0));
 

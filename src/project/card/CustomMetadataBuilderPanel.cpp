@@ -9,11 +9,13 @@
 #include "outside/editing/ProjectPaths.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataListEditor.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <string>
 
@@ -103,7 +105,7 @@ CustomMetadataBuilderPanel::CustomMetadataBuilderPanel(const InitArgs& args)
    : StandardPanel(args), summary_(args.summary), callback_(args.callback)
 {
    setIdString("CustomMetadataBuilderPanel");
-   setTitle(resourceStrW(13679));
+   setTitle(resourceStrW(LobbyTexts::kCustomMetadataTitle));
    setResizable(false);
    createWidgets();
 }
@@ -169,7 +171,7 @@ void CustomMetadataBuilderPanel::createWidgets()
    table_ = createChild<TableWidget>(GlobCreationInfo(width, TableWidget::kHeadingHeight + kTableRows * TableWidget::kRowHeight),
                                      Glob::Below(2 * gap, tabs_));
    table_->setIdString("CustomMetadataFields");
-   table_->addColumn(resourceStrW(10668), 5 * row);
+   table_->addColumn(resourceStrW(LobbyTexts::kProjectName), 5 * row);
    table_->addColumn(resourceStrW(10697), 5 * row);
    table_->addColumn(resourceStrW(14218), std::max(0, width - 10 * row));
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
@@ -187,7 +189,7 @@ void CustomMetadataBuilderPanel::createWidgets()
    remove_->setCallback(WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::requestRemove, true), {}));
    remove_->setActive(false);
 
-   close_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(width - buttonInfo.width, 0), UIString(10000));
+   close_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(width - buttonInfo.width, 0), UIString(ToolkitTexts::kOk));
    close_->setIdString("DoIt");
    close_->requestCallback("poot", this);
 
@@ -410,10 +412,10 @@ int CustomMetadataBuilderPanel::addMetadata(const NotifyMsg& message)
 
 int CustomMetadataBuilderPanel::requestRemove(const NotifyMsg&)
 {
-   make_warn(
-      UIString(), UIString(14207, 3),
-      {{UIString(10000, 3), WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::removeSelected, true), {})},
-       {UIString(10001, 3), WidgetCallback()}});
+   make_warn(UIString(), UIString(14207, 3),
+             {{UIString(ToolkitTexts::kOk, 3),
+               WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::removeSelected, true), {})},
+              {UIString(ToolkitTexts::kCancel, 3), WidgetCallback()}});
    return 0;
 }
 

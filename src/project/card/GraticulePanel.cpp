@@ -5,6 +5,7 @@
 #include "outside/media/ZbOverlayResource.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 
@@ -38,8 +39,8 @@ GraticulePanel::GraticulePanel() : StandardPanel(StandardPanel::InitArgs(kSide, 
    const int userHeight = area.y1 - area.y0;
    resize(widest + kTickWidth + 2 * getBorder().size_, height() + (row + gap) * int(count + 1) - userHeight);
 
-   doIt_ = createChild<Button>(GlobCreationInfo(std::max(1, getUserArea().x1 - getUserArea().x0), row), Glob::UserBottomLeft(0, 0),
-                               UIString(10000));
+   doIt_ = createChild<Button>(GlobCreationInfo(std::max(1, getUserArea().x1 - getUserArea().x0), row),
+                               Glob::UserBottomLeft(0, 0), UIString(ToolkitTexts::kOk));
    doIt_->setIdString("DoIt");
    doIt_->requestCallback(doItMsg, this);
    createWidgets();

@@ -12,6 +12,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/TextClip.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
@@ -301,7 +302,7 @@ void MediaDriveMgrUI::queryRemoveMediaLocation()
    const Zb::Ptr<iCallbackBase<int, NotifyMsg>> confirmed =
       makeUIThreadCallback(this, &MediaDriveMgrUI::handleRemoveConfirmed, true);
    make_warn(UIString(), UIString(resourceStrW(12000) + L"\n\n" + resourceStrW(10193)),
-             {{UIString(10000), WidgetCallback(confirmed, kRemoveMsg)}, {UIString(10861), WidgetCallback()}});
+             {{UIString(ToolkitTexts::kOk), WidgetCallback(confirmed, kRemoveMsg)}, {UIString(10861), WidgetCallback()}});
 }
 
 int MediaDriveMgrUI::handleRemoveConfirmed(const NotifyMsg&)

@@ -12,7 +12,9 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/TitleMenuButton.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 
@@ -59,7 +61,8 @@ void MediaMovePanel::relocate()
    const Zb::Ptr<MediaDrive> drive = DiskManager::getDriveWithUniqueId(target);
    if (!drive || !drive->prepareForMedia()) {
       // No drive chosen, one no longer known, or one that cannot take media.
-      make_warn(UIString(), UIString(drive ? 11571 : 11570), {{UIString(10006), WidgetCallback()}});
+      make_warn(UIString(), UIString(drive ? LobbyTexts::kNoMediaLocation : 11570),
+                {{UIString(ToolkitTexts::kOkAnswer), WidgetCallback()}});
       return;
    }
    const bool move = mode_->getSelectedItem() == 0;

@@ -31,6 +31,7 @@
 #include "project/card/ProjectCardVideoPage.h"
 #include "project/card/ProjectDetailsWidget.h"
 #include "project/card/ProxySettingsWidget.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +44,7 @@ const char kMediaTabPref[] = "ProjectCard MTab";
 const char kAdvancedAudioPref[] = "Behaviour : Advanced Audio Setup";
 const char kIdentity[] = "ProjectCard";
 const ResId kPrefsTitle = 12193;
-const ResId kTasksTitle = 13037;
+const ResId kTasksTitle = LobbyTexts::kBackgroundTasks;
 
 int rowHeight()
 {
@@ -161,7 +162,7 @@ void ProjectCard::init(const LightweightString<wchar_t>& firstPage)
 {
    currentCard_ = this;
    setIdString(kIdentity);
-   detailsTitle_ = UIString(12241);
+   detailsTitle_ = UIString(LobbyTexts::kDetails);
    videoTitle_ = UIString(10053);
    audioTitle_ = UIString(10054);
    mediaTitle_ = UIString(13043);

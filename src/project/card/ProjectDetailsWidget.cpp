@@ -19,6 +19,7 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/ProjectUserButton.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 
@@ -69,8 +70,9 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
    auto nextRow = [&] { return Glob::UserTopLeft(0, rowStep * rows++); };
 
    // Name.
-   TitleTextBox::InitArgs name(UIString(10668), UIString(summary.name_), half, static_cast<unsigned short>(areaWidth),
-                               static_cast<unsigned short>(row), TitleTextBox::eTitleLeft);
+   TitleTextBox::InitArgs name(UIString(LobbyTexts::kProjectName), UIString(summary.name_), half,
+                               static_cast<unsigned short>(areaWidth), static_cast<unsigned short>(row),
+                               TitleTextBox::eTitleLeft);
    name_ = createChild<TitleTextBox>(name, nextRow());
    name_->setIdString("Name");
    name_->requestCallback(kNameTyped, this, TitleTextBox::eTyped);
@@ -100,8 +102,8 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
       std::vector<MenuItem> items{MenuItem(UIString(10005), WidgetCallback(choice, LightweightString<char>()))};
       for (const LightweightString<wchar_t>& templateName : names)
          items.emplace_back(UIString(templateName), WidgetCallback(choice, toUTF8(templateName)));
-      TitleMenuButton::InitArgs menu(UIString(13679), items, half, static_cast<unsigned short>(areaWidth),
-                                     static_cast<unsigned short>(row));
+      TitleMenuButton::InitArgs menu(UIString(LobbyTexts::kCustomMetadataTitle), items, half,
+                                     static_cast<unsigned short>(areaWidth), static_cast<unsigned short>(row));
       templates = createChild<TitleMenuButton>(menu, nextRow());
       templates->setIdString("Template");
       if (names.empty())
@@ -143,7 +145,7 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
    GlobCreationInfo notes(areaWidth, std::max(row, notesHeight));
    notes_ = createChild<ScrollableMultiLineTextBox>(notes, Glob::UserTopLeft(0, rowStep * rows + UifStd::getWidgetGap()));
    notes_->setIdString("Notes");
-   notes_->setGhostLabel(UIString(10669));
+   notes_->setGhostLabel(UIString(LobbyTexts::kProjectDescription));
    notes_->setString(UIString(summary.note_));
    notes_->setCallback(TextBox::eTyped, WidgetCallback(makeMessageCallback(notes_, this, kNameTyped), kNameTyped));
 

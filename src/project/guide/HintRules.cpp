@@ -24,6 +24,7 @@
 #include "project/guide/MakerSite.h"
 #include "project/guide/WidgetLocators.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/texts/LobbyTexts.h"
 
 namespace {
 
@@ -270,7 +271,8 @@ void HintManager::handleProjectBrowser()
    const ProjectList projects(getProjectsBaseDirectory(), ProjectList::clampSortMethod(0), 17);
    if (projects.size() != 0)
       return;
-   issueHint(hint, makePosition(UIStringLocator<Button>::locate("FullscreenProjectBrowser", UIString(ellipsisResourceStrW(12199, 0))),
+   issueHint(hint, makePosition(UIStringLocator<Button>::locate("FullscreenProjectBrowser",
+                                                                UIString(ellipsisResourceStrW(LobbyTexts::kNewProject, 0))),
                                 eBelow, 0));
 }
 

@@ -14,6 +14,7 @@
 #include "outside/toolkit/MenuData.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitleTextBox.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbTTF.h"
@@ -31,8 +32,8 @@ namespace {
 constexpr uintptr_t kGrabEvents = 0x300; // mouse events (0x1xx) and key presses (0x200)
 constexpr int kPickerCursor = 26;
 const ResId kNoTargetText = 10005;
-const ResId kOnText = 10000;
-const ResId kOffText = 10001;
+const ResId kOnText = ToolkitTexts::kOk;
+const ResId kOffText = ToolkitTexts::kCancel;
 const char* const kTextEnteredMsg = "PhaseWidget::textEntered";
 
 int row()

@@ -4,6 +4,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HintWindow.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "Zb/NotifyMsg.h"
@@ -57,7 +58,7 @@ TourPanel::TourPanel(const InitArgs& args)
       forward_->setIdString("Next");
       forward_->setCallback(WidgetCallback(makeUIThreadCallback(this, &TourPanel::handleNextPressed, false), ""));
    } else {
-      forward_ = pushButton(this, 10006);
+      forward_ = pushButton(this, ToolkitTexts::kOkAnswer);
       forward_->setIdString("OK");
       forward_->setCallback(WidgetCallback(makeUIThreadCallback(this, &TourPanel::handleOkPressed, false), ""));
    }

@@ -12,6 +12,7 @@
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TrackButton.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/WrappedData.h"
@@ -43,9 +44,9 @@ public:
       setPersistable(false);
       const int inset = 12; // the message panel's border
       const int gap = UifStd::getWidgetGap();
-      Button* no = button(10001, &HelpDialogue::handleNoPressed);
+      Button* no = button(ToolkitTexts::kCancel, &HelpDialogue::handleNoPressed);
       no->setIdString("No");
-      Button* yes = button(10000, &HelpDialogue::handleYesPressed);
+      Button* yes = button(ToolkitTexts::kOk, &HelpDialogue::handleYesPressed);
       yes->setIdString("Yes");
       const int both = std::max({no->width(), yes->width(), 3 * UifStd::getRowHeight()});
       no->resize(both, no->height());

@@ -6,6 +6,7 @@
 #include "outside/toolkit/TitledComboBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/tutorials/TutorialsManager.h"
+#include "project/texts/LobbyTexts.h"
 
 XY<int> TutorialCreatorPanel::calcSize()
 {
@@ -25,7 +26,7 @@ TutorialCreatorPanel::TutorialCreatorPanel(const InitArgs& args) : StandardPanel
    setIdString("TutorialCreatorPanel");
    setBorder(getDefaultBorder());
    addStandardWidgets(41);
-   setTitle(UIString(10554).getString());
+   setTitle(UIString(LobbyTexts::kCreate).getString());
    const int row = UifStd::getRowHeight();
    const Zb::Rectangle<int> area = getUserArea();
    const unsigned short areaWidth = static_cast<unsigned short>(area.x1 - area.x0);
@@ -34,7 +35,7 @@ TutorialCreatorPanel::TutorialCreatorPanel(const InitArgs& args) : StandardPanel
    for (const auto& [category, tutorials] : TutorialsManager::instance().categories_)
       categories.push_back(UIString(category));
 
-   TitleTextBox::InitArgs nameArgs(UIString(10668), UIString(), 0, 0, static_cast<unsigned short>(row),
+   TitleTextBox::InitArgs nameArgs(UIString(LobbyTexts::kProjectName), UIString(), 0, 0, static_cast<unsigned short>(row),
                                    TitleTextBox::eStyle(1));
    nameArgs.width = areaWidth;
    name_ = createChild<TitleTextBox>(nameArgs, Glob::UserTopLeft(0, 0));

@@ -41,6 +41,7 @@
 #include "project/guide/HintManager.h"
 #include "project/guide/TutorialBuilderPanel.h"
 #include "project/guide/TutorialCreatorPanel.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,8 +384,8 @@ void TutorialViewerPanel::setTutorial(const Zb::Ptr<Tutorial>& tutorial, int red
 MenuData TutorialViewerPanel::reviewMenu()
 {
    MenuData data;
-   data.add(MenuItem(UIString(10554, 0, UIString::kAppendDots),
-                         WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::createNewTutorial, true), "create")));
+   data.add(MenuItem(UIString(LobbyTexts::kCreate, 0, UIString::kAppendDots),
+                     WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::createNewTutorial, true), "create")));
    data.add(MenuItem(UIString(11085),
                          WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::handleEditRequest, true), "edit")));
    MenuItem remove(UIString(10098, 0, UIString::kAppendDots),

@@ -40,6 +40,7 @@
 #include "project/layouts/FixedSmallPanes.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -857,7 +858,7 @@ void FixedLayoutProjectView::registerKeybindableCommands()
       {"Searchcard", Cmd::Function(&ContentManager::revealSearchPanel), {12435, 12436, none}, f1 + 2},
       {"Configure current effect", Cmd::Function(&showEffectsSettingsKB), {10514, 10515, 13993}, f1 + 5},
       {"Video Routing Panel", Cmd::Function(&showRoutingPanelKB), {11325, 11326, 13993}, f1 + 6},
-      {"toggleSourceViewerVisibility", Cmd::Function(&toggleSourceViewerVisibilityKb), {14032, 14033, 11935}, 0},
+      {"toggleSourceViewerVisibility", Cmd::Function(&toggleSourceViewerVisibilityKb), {14032, 14033, LobbyTexts::kProjects}, 0},
       {"Import", Cmd::Function(&ContentManager::revealLocalFiles), {11613, 11614, 11613}, f1},
       {"Make Effect Authoring Panel", Cmd::Function(&showEffectsAuthoringPanelKB), {11942, 11943, 13993}, f1 + 8},
       {"ShowVectorscope", Cmd::Function(&FixedLayoutProjectView::showVideoTools), {12853, 12854, none}, 0},
@@ -870,10 +871,9 @@ void FixedLayoutProjectView::registerKeybindableCommands()
                                  Cmd::Presentation(UIString(row.texts[0]), UIString(row.texts[1]), UIString(row.texts[2])),
                                  row.key ? std::vector<MapItem>{MapItem(0, 0, row.key, 0)} : std::vector<MapItem>{});
    for (int page = 0; page < kPageCount; ++page)
-      registerKeybindableCommand(UifStd::eFixed, getViewCommandID(eViewType(page)),
-                                 Cmd::Function(&FixedLayoutProjectView::setViewKB, uint64_t(page)),
-                                 Cmd::Presentation(UIString(ResId(13583 + page)), UIString(none), UIString(ResId(11935))),
-                                 {});
+      registerKeybindableCommand(
+         UifStd::eFixed, getViewCommandID(eViewType(page)), Cmd::Function(&FixedLayoutProjectView::setViewKB, uint64_t(page)),
+         Cmd::Presentation(UIString(ResId(13583 + page)), UIString(none), UIString(ResId(LobbyTexts::kProjects))), {});
 }
 
 void FixedLayoutProjectView::setViewKB(const Cmd::Context& context)

@@ -10,6 +10,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -223,11 +224,12 @@ void AddRepositoryServerPanel::reportNotAdded(iRemoteProjectSpace* component, co
    const auto* repository = dynamic_cast<const iMediaFileRepository*>(component);
    const UIString title(repository ? repository->getDescription().name_ : LightweightString<wchar_t>());
    if (refusal != iMediaFileRepository::eLogInUntrustedServer) {
-      makeMessage(title, UIString(13354));
+      makeMessage(title, UIString(LobbyTexts::kServerDidNotAnswer));
       return;
    }
    const LightweightString<wchar_t> host = space.addresses_.empty() ? LightweightString<wchar_t>() : space.addresses_.front().host_;
    const LightweightString<wchar_t> text =
-      resourceStrW(14321).substitute(L"$SERVER$", HTMLUtils::addColourTags(HTMLUtils::escape(host), "subheading", -1, -1));
+      resourceStrW(LobbyTexts::kCertificateRefused)
+         .substitute(L"$SERVER$", HTMLUtils::addColourTags(HTMLUtils::escape(host), "subheading", -1, -1));
    makeMessage(title, UIString(text));
 }

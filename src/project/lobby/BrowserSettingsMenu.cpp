@@ -15,6 +15,7 @@
 #include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Logger.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
@@ -29,6 +30,7 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/LobbySetupPanel.h"
 #include "project/rooms/SecondaryDisplay.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -164,7 +166,7 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
       return texts;
    };
    menu->clearMenu();
-   menu->setTitle(UIString(12685));
+   menu->setTitle(UIString(LobbyTexts::kSettings));
 
    menu->startMenuGroup(UIString(13486), 2);
    const bool canManage = findPluginResource<iPermissionsManager>(1000, 0) != nullptr || sarnSpaceExists();
@@ -177,8 +179,8 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
    menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13299)), callbackTo(&BrowserSettingsMenu::showAppearancePanel)));
    menu->addMenuItem(makeWordingsMenuItem());
    if ((OS()->windowMgr()->getCaps() & iWindowManager::eCapsKeepsTitleBar) == 0)
-      menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&BrowserSettingsMenu::toggleTitleBar), options({10000, 10001}),
-                                 glib_rootWindowHasTitleBar() ? 1 : 0));
+      menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&BrowserSettingsMenu::toggleTitleBar),
+                                 options({ToolkitTexts::kOk, ToolkitTexts::kCancel}), glib_rootWindowHasTitleBar() ? 1 : 0));
    if (const int monitors = glib_getNumMonitors(); monitors >= 2) {
       // The screens may have changed since the preview last looked.
       SecondaryDisplay::instance()->initGeometry();
@@ -188,7 +190,8 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
       menu->addMenuItem(MenuItem(UIString(13701), callbackTo(&BrowserSettingsMenu::changePreviewMonitor), numbers,
                                  SecondaryDisplay::instance()->getMonitorIndex()));
    }
-   menu->addMenuItem(MenuItem(UIString(11466), callbackTo(&BrowserSettingsMenu::toggleHints), options({10000, 10001}),
+   menu->addMenuItem(MenuItem(UIString(11466), callbackTo(&BrowserSettingsMenu::toggleHints),
+                              options({ToolkitTexts::kOk, ToolkitTexts::kCancel}),
                               HintManager::instance()->getHintsEnabled() ? 0 : 1));
    std::vector<UIString> speeds;
    for (int speed = 0; speed < 3; ++speed)
@@ -201,7 +204,7 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
    menu->startMenuGroup(UIString(13300), 2);
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();
    menu->addMenuItem(MenuItem(UIString(13411), callbackTo(&BrowserSettingsMenu::toggleConsoleSupport),
-                              options({10000, 10001}), hardware->getConsoleEnabled() ? 0 : 1));
+                              options({ToolkitTexts::kOk, ToolkitTexts::kCancel}), hardware->getConsoleEnabled() ? 0 : 1));
    const std::vector<LightweightString<char>> devices = hardware->getDevices();
    if (devices.size() >= 2) {
       std::vector<UIString> names;
@@ -331,7 +334,7 @@ int BrowserSettingsMenu::changeLanguage(const NotifyMsg& message)
 
 int BrowserSettingsMenu::toggleTitleBar(const NotifyMsg& message)
 {
-   glib_setUseWindowsTitleBar(equalIgnoringCase(chosenText(message), 10001));
+   glib_setUseWindowsTitleBar(equalIgnoringCase(chosenText(message), ToolkitTexts::kCancel));
    return 0;
 }
 
@@ -343,7 +346,7 @@ int BrowserSettingsMenu::changePreviewMonitor(const NotifyMsg& message)
 
 int BrowserSettingsMenu::toggleHints(const NotifyMsg& message)
 {
-   HintManager::instance()->setHintsEnabled(equalIgnoringCase(chosenText(message), 10000), true);
+   HintManager::instance()->setHintsEnabled(equalIgnoringCase(chosenText(message), ToolkitTexts::kOk), true);
    return 0;
 }
 
@@ -361,7 +364,7 @@ int BrowserSettingsMenu::toggleWindowStyle(const NotifyMsg& message)
 
 int BrowserSettingsMenu::toggleConsoleSupport(const NotifyMsg& message)
 {
-   UIHWDeviceManager::instance()->setConsoleEnabled(equalIgnoringCase(chosenText(message), 10000));
+   UIHWDeviceManager::instance()->setConsoleEnabled(equalIgnoringCase(chosenText(message), ToolkitTexts::kOk));
    return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/MediaFileBrowser.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
@@ -32,6 +33,7 @@
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/SoftwareUpdateCheckTask.h"
 #include "project/views/ProjectThumbManager.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -288,9 +290,10 @@ void FullscreenProjectBrowser::createWidgets()
    spaceTabs_.set(tabs);
 
    SettingsButton* settings = createChild<SettingsButton>(
-      GlobCreationInfo(row, row), BottomLeft(width() - (width() - safeArea_.x1) - row - gap, height() - row - gap), UIString(12685));
+      GlobCreationInfo(row, row), BottomLeft(width() - (width() - safeArea_.x1) - row - gap, height() - row - gap),
+      UIString(LobbyTexts::kSettings));
    settings->setIdString("Settings");
-   settings->setContextString(UIString(12685).getString());
+   settings->setContextString(UIString(LobbyTexts::kSettings).getString());
    settings->setCallback(callbackTo(&FullscreenProjectBrowser::openSettingsMenu));
    settingsButton_.set(settings);
 
@@ -358,7 +361,7 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
       return !repository.serverSpaces_.empty() && findRemoteProjectSpaceResource(repository.name_);
    });
    if (!serverSpaces || Cfg_alwaysShowLocalProjects) {
-      names.push_back(UIString(11819).getString());
+      names.push_back(UIString(LobbyTexts::kLocal).getString());
       tips.emplace_back();
    }
    for (const LightweightString<wchar_t>& lobby : networkLobbies_) {
@@ -368,7 +371,8 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
          selected = index;
       lobbyTabs_[index] = lobby;
       names.push_back(lobby);
-      tips.push_back(toolTip({{10668, lobby}, {10697, UIString(14141).getString()}, {12232, folder}}));
+      tips.push_back(
+         toolTip({{LobbyTexts::kProjectName, lobby}, {10697, UIString(LobbyTexts::kLobby).getString()}, {12232, folder}}));
    }
    for (const RepositorySyncer::Repository& repository : repositories_) {
       if (!findRemoteProjectSpaceResource(repository.name_))
@@ -379,7 +383,9 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
             selected = index;
          serverSpaceTabs_[index] = space.serverID_;
          names.push_back(space.getName());
-         tips.push_back(toolTip({{10668, space.getName()}, {10697, UIString(10941).getString()}, {12232, space.folder_}}));
+         tips.push_back(toolTip({{LobbyTexts::kProjectName, space.getName()},
+                                 {10697, UIString(LobbyTexts::kServer).getString()},
+                                 {12232, space.folder_}}));
       }
    }
    TabbedDialogue* tabs = spaceTabs_.get();
@@ -537,9 +543,10 @@ void FullscreenProjectBrowser::openProject(const Zb::Ptr<ProjectSelection>& sele
          selectionCallback_->execute(NotifyMsg(Zb::Ptr<iObject>(selection)));
       return;
    }
-   make_warn(UIString(), UIString(14276),
-             {{UIString(10006), WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new OpenLegacy(this, selection)), {})},
-              {UIString(10038), WidgetCallback()}});
+   make_warn(UIString(), UIString(LobbyTexts::kOpenEarlierVersion),
+             {{UIString(ToolkitTexts::kOkAnswer),
+               WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new OpenLegacy(this, selection)), {})},
+              {UIString(LobbyTexts::kCancelButton), WidgetCallback()}});
 }
 
 void FullscreenProjectBrowser::openProject(const Cookie& cookie, bool newRoom)

@@ -20,6 +20,7 @@
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextClip.h"
 #include "outside/toolkit/TitleButton.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
@@ -29,6 +30,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/lobby/AddRepositoryServerPanel.h"
 #include "project/lobby/LobbyChecks.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 
@@ -434,8 +436,8 @@ void LobbySetupPanel::confirmLobbyDeletion(const WString& name)
       return;
    }
    const WidgetCallback confirm(makeUIThreadCallback(this, &LobbySetupPanel::handleDestroyLobbyConfirmed, false), "DestroySpace");
-   Warn* warning = make_warn(UIString(12971), UIString(resourceStrW(11960).substitute(L"$NAME$", name)),
-                             {{UIString(10000, 3), confirm}, {UIString(10001, 3), WidgetCallback()}});
+   Warn* warning = make_warn(UIString(LobbyTexts::kProjectTitle), UIString(resourceStrW(11960).substitute(L"$NAME$", name)),
+                             {{UIString(ToolkitTexts::kOk, 3), confirm}, {UIString(ToolkitTexts::kCancel, 3), WidgetCallback()}});
    warning_.set(warning, true);
    pendingPath_ = folder;
 }

@@ -11,6 +11,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/card/ProjectDetailsWidget.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    setBorder(border(tabbed));
    setResizable(false);
    addStandardWidgets(41);
-   setTitle(resourceStrW(13621));
+   setTitle(resourceStrW(LobbyTexts::kNewProjectTitle));
    summary_->ownerName_ = permissions->getCurrentUser().userName_;
    if (iRemoteProjectSpace* remote = ProjectSpacesManager::getResourceForRemoteProjectSpace({})) {
       // A server's project carries the space's custom fields, and everyone of the space may
@@ -55,8 +56,9 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    const int gap = UifStd::getWidgetGap();
    const Zb::Rectangle<int> area = getUserArea();
    if (tabbed) {
-      TabbedDialogue::InitArgs tabs({UIString(resourceStrW(12241)), UIString(resourceStrW(11279))}, area.width(),
-                                    area.height(), TabbedDialogue::kFullTabSet | 16);
+      TabbedDialogue::InitArgs tabs(
+         {UIString(resourceStrW(LobbyTexts::kDetails)), UIString(resourceStrW(LobbyTexts::kCustomMetadata))}, area.width(),
+         area.height(), TabbedDialogue::kFullTabSet | 16);
       pages_ = createChild<TabbedDialogue>(tabs, Glob::UserTopLeft(0, 0));
       pages_->selectPage(static_cast<unsigned short>(0), false, false);
       StandardPanel* first = pages_->getPage(0);
@@ -65,18 +67,18 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
       GlobCreationInfo box(first->width() - 2 * indent, row + gap);
       name_ = first->createChild<TextBox>(box, Glob::UserTopLeft(indent, gap));
       name_->setIdString("Name");
-      name_->setGhostLabel(UIString(10668));
+      name_->setGhostLabel(UIString(LobbyTexts::kProjectName));
       name_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
       name_->setCallback(TextBox::eEntered, handler(this, &NewProjectDetailsPanel::handleTextEntered));
       box.height = ScrollableMultiLineTextBox::calcHeightForLines(3, 12, gap);
       description_ =
          first->createChild<ScrollableMultiLineTextBox>(box, Glob::UserTopLeft(indent, gap + name_->height() + 2 * gap));
       description_->setIdString("Description");
-      description_->setGhostLabel(UIString(10669));
+      description_->setGhostLabel(UIString(LobbyTexts::kProjectDescription));
       description_->setCallback(TextBox::eTyped, handler(this, &NewProjectDetailsPanel::handleTextTyped));
-      customMetadata_ = second->createChild<TitleButton>(GlobCreationInfo(second->width() - 2 * indent, row),
-                                                         Glob::UserTopLeft(indent, gap), UIString(13679),
-                                                         UIString(resourceStrW(14204) + L"..."));
+      customMetadata_ = second->createChild<TitleButton>(
+         GlobCreationInfo(second->width() - 2 * indent, row), Glob::UserTopLeft(indent, gap),
+         UIString(LobbyTexts::kCustomMetadataTitle), UIString(resourceStrW(LobbyTexts::kEditCustomMetadata) + L"..."));
       customMetadata_->setIdString("CustomMetadata");
       customMetadata_->setCallback(
          WidgetCallback(makeUIThreadCallback(this, &NewProjectDetailsPanel::showCustomMetadata, true), {}));
@@ -91,7 +93,7 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    }
    // The standard do-it button, labelled for making the project, keeps its right edge.
    Button* doIt = getDoItButton();
-   const UIString label(10554);
+   const UIString label(LobbyTexts::kCreate);
    const int right = doIt->xpos() + doIt->width();
    doIt->setLabel(label);
    doIt->resize(std::max(doIt->width(), UifStd::calcTextWidth(label.getString()) + 4 * gap), doIt->height());
@@ -100,7 +102,7 @@ NewProjectDetailsPanel::NewProjectDetailsPanel(const InitArgs& args)
    doIt->setCallback(handler(this, &NewProjectDetailsPanel::handleDoIt));
    doIt->setActive(false);
    // Cancel, left of the do-it button: the form goes and no project is made.
-   const UIString cancelLabel(10038);
+   const UIString cancelLabel(LobbyTexts::kCancelButton);
    cancel_ = createChild<Button>(GlobCreationInfo(UifStd::calcTextWidth(cancelLabel.getString()) + 4 * gap, doIt->height()),
                                  nullptr, cancelLabel);
    cancel_->setIdString("Cancel");

@@ -4,6 +4,7 @@
 #include "outside/editing/ProjectList.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ ProjectChooser::ProjectChooser(const WidgetCallback& handler, unsigned flags, Gl
      flags_(flags)
 {
    setIdString("ProjectChooser");
-   setTitle(resourceStrW(12267));
+   setTitle(resourceStrW(LobbyTexts::kChooseProject));
    const int indent = UifStd::getIndentWidth();
    const Zb::Rectangle<int> area = getUserArea();
    list_ = createChild<ProjectListUI>(

@@ -24,6 +24,7 @@
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/AppPaths.h"
@@ -36,6 +37,7 @@
 #include "project/lobby/ProjectRestoreTasks.h"
 #include "project/lobby/RepositoryAvailabilityCheckTask.h"
 #include "project/rooms/RoomManager.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -82,25 +84,25 @@ int messageFor(int result, size_t addresses)
 {
    switch (result) {
    case iMediaFileRepository::eLogInRefused:
-      return 13927;
+      return LobbyTexts::kSignInRefused;
    case iMediaFileRepository::eLogInMaxUsers:
-      return 13535;
+      return LobbyTexts::kSignInServerFull;
    case iMediaFileRepository::eLogInNotEnabled:
-      return 13534;
+      return LobbyTexts::kSignInNotEnabled;
    case iMediaFileRepository::eLogInIncompatibleServer:
-      return 13568;
+      return LobbyTexts::kSignInIncompatible;
    case iMediaFileRepository::eLogInUnreachable:
-      return addresses >= 2 ? 14153 : 13388;
+      return addresses >= 2 ? LobbyTexts::kNoAddressReachable : LobbyTexts::kServerUnreachable;
    case iMediaFileRepository::eLogInAlreadySignedIn:
-      return 13840;
+      return LobbyTexts::kSignInAlreadySignedIn;
    case iMediaFileRepository::eLogInWrongServer:
-      return 14152;
+      return LobbyTexts::kSignInOtherServer;
    case iMediaFileRepository::eLogInTimedOut:
-      return 14317;
+      return LobbyTexts::kSignInTimedOut;
    case iMediaFileRepository::eLogInUntrustedServer:
-      return 14321;
+      return LobbyTexts::kCertificateRefused;
    default:
-      return 13538;
+      return LobbyTexts::kSignInFailed;
    }
 }
 
@@ -402,8 +404,9 @@ void ProjectChooserBase::suggestWorkOffline(const LightweightString<wchar_t>& re
    iMediaFileRepository::Description description;
    description.name_ = repositoryName;
    const ServerSpace serverSpace = RepositorySyncer::getServerSpaceDetails(repositoryName, serverID);
-   LightweightString<wchar_t> text = resourceStrW(serverSpace.addresses_.size() <= 1 ? 13388 : 14153);
-   text = replace(text, L"$SERVER$", serverHost(description, serverID)) + L"  " + resourceStrW(13537);
+   LightweightString<wchar_t> text =
+      resourceStrW(serverSpace.addresses_.size() <= 1 ? LobbyTexts::kServerUnreachable : LobbyTexts::kNoAddressReachable);
+   text = replace(text, L"$SERVER$", serverHost(description, serverID)) + L"  " + resourceStrW(LobbyTexts::kWorkOffline);
    Zb::Ptr<Authentication> offline(new Authentication);
    offline->credentials_ = credentials;
    offline->offline_ = true;
@@ -422,9 +425,10 @@ void ProjectChooserBase::suggestWorkOffline(const LightweightString<wchar_t>& re
       Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback_;
       Zb::Ptr<Authentication> authentication_;
    };
-   make_warn(UIString(repositoryName), UIString(text),
-             {{UIString(10000), WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new WorkOffline(this, offline)), {})},
-              {UIString(10001), WidgetCallback()}});
+   make_warn(
+      UIString(repositoryName), UIString(text),
+      {{UIString(ToolkitTexts::kOk), WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new WorkOffline(this, offline)), {})},
+       {UIString(ToolkitTexts::kCancel), WidgetCallback()}});
 }
 
 int ProjectChooserBase::workOffline(const NotifyMsg& message)
@@ -517,7 +521,7 @@ int ProjectChooserBase::handleProjectSpaceChange(const NotifyMsg& message)
 {
    if (ProjectSpacesManager::eventOf(message) == ProjectSpacesManager::eDisconnected) {
       signOut();
-      makeMessage(UIString(13734));
+      makeMessage(UIString(LobbyTexts::kDisconnectedByServer));
    } else {
       handleProjectSpaceChange();
    }
@@ -529,7 +533,8 @@ int ProjectChooserBase::handleProjectSpaceChange(const NotifyMsg& message)
 bool ProjectChooserBase::createProject(Zb::ProjectSummary& summary)
 {
    if (!EditManager::createProject(summary, {})) {
-      const UIString text(replace(resourceStrW(11970), L"$FOLDER$", ProjectSpacesManager::getCurrentProjectSpace()));
+      const UIString text(
+         replace(resourceStrW(LobbyTexts::kProjectNotMade), L"$FOLDER$", ProjectSpacesManager::getCurrentProjectSpace()));
       // The upgrade task creates on its queue's thread: the message goes to the user's.
       class Message : public iExecutableAction
       {
@@ -690,12 +695,13 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
    for (const Zb::ProjectSummary& project : projects_)
       listed = listed || convertCookie(project.cookie_, Cookie::eProject, 255) == archived;
    if (listed && requested.isNull()) {
-      const LightweightString<wchar_t> text = replace(resourceStrW(12274), L"$PROJCOOKIE$", details.cookie.asWString());
+      const LightweightString<wchar_t> text =
+         replace(resourceStrW(LobbyTexts::kRestoreExistingProject), L"$PROJCOOKIE$", details.cookie.asWString());
       restoreWarning_.set(
-         make_warn(UIString(12971), UIString(text),
-                   {{UIString(10000, 3),
+         make_warn(UIString(LobbyTexts::kProjectTitle), UIString(text),
+                   {{UIString(ToolkitTexts::kOk, 3),
                      WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new SendMessage(this, "RestoreOverrideMsg")), {})},
-                    {UIString(10001, 3), WidgetCallback()}}));
+                    {UIString(ToolkitTexts::kCancel, 3), WidgetCallback()}}));
       return;
    }
    if (requested.isNull())
@@ -719,7 +725,7 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
    const Zb::Ptr<iDiskDrive> drive = DiskManager::getDriveForTask("import", true);
    const Zb::Ptr<MediaDrive> media = drive ? DiskManager::getDriveWithUniqueId(drive->getID()) : Zb::Ptr<MediaDrive>();
    if (!media || !media->prepareForMedia()) {
-      make_warn(UIString(), UIString(11571), {{UIString(10006), WidgetCallback()}});
+      make_warn(UIString(), UIString(LobbyTexts::kNoMediaLocation), {{UIString(ToolkitTexts::kOkAnswer), WidgetCallback()}});
       return;
    }
    archive->setDestDrive(drive);
@@ -731,7 +737,7 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
       Logger::InitArgs args(0, 20 * UifStd::getRowHeight(), 0);
       args.flags = 356;
       args.log = task->getLog();
-      args.title = resourceStrW(12204);
+      args.title = resourceStrW(LobbyTexts::kRestoringTheProject);
       args.placement = Glob::Centre(0, 0, 2);
       restoreLog_.set(GlobManager::create<Logger>(args));
       UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);

@@ -18,6 +18,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectDestroyer.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -113,15 +114,15 @@ UIString ProjectGrid::getDisplayString(ProjectList::eSortMethod method)
 {
    switch (int(method)) {
    case 1:
-      return UIString(13439);
+      return UIString(LobbyTexts::kSortLastUsed);
    case 3:
-      return UIString(13440);
+      return UIString(LobbyTexts::kSortNameAToZ);
    case 4:
-      return UIString(13719);
+      return UIString(LobbyTexts::kSortNewestFirst);
    case 5:
-      return UIString(13720);
+      return UIString(LobbyTexts::kSortOldestFirst);
    case 6:
-      return UIString(13721);
+      return UIString(LobbyTexts::kSortNameZToA);
    default:
       return UIString();
    }
@@ -179,15 +180,15 @@ bool ProjectGrid::create()
 
    const int buttonsY = gridTop + 2 * gap;
    const GlobCreationInfo button(8 * row, row);
-   Button* newProject =
-      browser_.createChild<Button>(button, Glob::BottomLeft(gridLeft, buttonsY), UIString(ellipsisResourceStrW(12199).c_str()));
+   Button* newProject = browser_.createChild<Button>(button, Glob::BottomLeft(gridLeft, buttonsY),
+                                                     UIString(ellipsisResourceStrW(LobbyTexts::kNewProject).c_str()));
    newProject->setIdString("NewProject");
    newProject->setCallback(browser_.callbackTo(&FullscreenProjectBrowser::requestCreateProject));
    newProject->setActive(iPermissionsManager::instance()->canCreateProjects());
    newProjectButton_.set(newProject);
 
    Button* restore = browser_.createChild<Button>(button, Glob::BottomLeft(gridLeft + button.width + gap, buttonsY),
-                                                  UIString(ellipsisResourceStrW(13438).c_str()));
+                                                  UIString(ellipsisResourceStrW(LobbyTexts::kRestoreProject).c_str()));
    restore->setIdString("Restore");
    restore->setCallback(browser_.callbackTo(&FullscreenProjectBrowser::requestProjectRestoration));
    restore->setVisible(!ProjectSpacesManager::isRemoteProjectSpace(LightweightString<wchar_t>()));
@@ -199,7 +200,7 @@ bool ProjectGrid::create()
    DropDownSearchPanelButton* searchButton =
       browser_.createChild<DropDownSearchPanelButton>(search, Glob::BottomLeft(searchX, buttonsY));
    searchButton->setIdString("Search");
-   searchButton->setContextString(UIString(13676).getString());
+   searchButton->setContextString(UIString(LobbyTexts::kSearchProjects).getString());
    searchButton->setAllowRepeatedSearch(true);
    searchButton->setDropDownPlacement(3, 4);
    searchButton_.set(searchButton);
@@ -232,7 +233,7 @@ void ProjectGrid::showStatusLine(iRemoteProjectSpace* space, const Glob::Placeme
       iPermissionsManager::instance()->findUser(RepositorySyncer::getUserFromProjectSpace(LightweightString<wchar_t>()));
    // Server-given names are text, never markup.
    const LightweightString<wchar_t> name = HTMLUtils::escape(user.fullName_.empty() ? user.userName_ : user.fullName_);
-   LightweightString<wchar_t> status = resourceStrW(13710);
+   LightweightString<wchar_t> status = resourceStrW(LobbyTexts::kSignedInAs);
    status.substitute(L"$USER$", 6, name.c_str(), name.size());
    status += L". ";
    const auto* repository = dynamic_cast<iMediaFileRepository*>(space);
@@ -243,7 +244,8 @@ void ProjectGrid::showStatusLine(iRemoteProjectSpace* space, const Glob::Placeme
             status = status + HTMLUtils::addColourTags(paddedResourceStrW(13853, L"", L". "), "warning", -1, -1);
          break;
       }
-   status = status + LightweightString<wchar_t>(L"<a href=\"") + fromUTF8(kSignOutLink) + L"\">" + resourceStrW(13481) + L"</a>";
+   status = status + LightweightString<wchar_t>(L"<a href=\"") + fromUTF8(kSignOutLink) + L"\">" +
+            resourceStrW(LobbyTexts::kSignOut) + L"</a>";
    status = HTMLUtils::addParagraphTags(status, -1, -1);
    const GlobCreationInfo info(browser_.getSafeArea().width(), UifStd::getRowHeight());
    auto* line = browser_.createChild<RemoteProjectSpaceStatusWidget>(
@@ -378,7 +380,7 @@ void ProjectGrid::findProject(const LightweightString<wchar_t>& text)
          }
       }
    }
-   makeMessage(UIString(13675));
+   makeMessage(UIString(LobbyTexts::kNoProjectMatches));
 }
 
 bool ProjectGrid::zoom(int direction)

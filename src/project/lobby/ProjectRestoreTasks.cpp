@@ -10,6 +10,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/LoggerHandle.h"
 #include "project/rooms/RoomManager.h"
+#include "project/texts/LobbyTexts.h"
 
 LegacyProjectRestoreTask::LegacyProjectRestoreTask(const Zb::Ptr<ImportFileInfoRep>& archive, const Zb::ProjectSummary& summary,
                                                    const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& completion)
@@ -19,7 +20,7 @@ LegacyProjectRestoreTask::LegacyProjectRestoreTask(const Zb::Ptr<ImportFileInfoR
 
 LightweightString<wchar_t> ProjectRestoreTaskBase::getDescription() const
 {
-   return resourceStrW(11015);
+   return resourceStrW(LobbyTexts::kRestoringAProject);
 }
 
 int LegacyProjectRestoreTask::run()

@@ -29,6 +29,7 @@
 #include "project/rooms/RoomManager.h"
 #include "project/views/ProjectSelection.h"
 #include "project/views/ProjectThumbManager.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 
@@ -206,7 +207,7 @@ LightweightString<wchar_t> ProjectTile::contextString(int, int, CanvasClient*) c
    if (isBlank())
       return WString();
    std::vector<std::pair<WString, WString>> pairs;
-   pairs.emplace_back(resourceStrW(10668), summary_.name_);
+   pairs.emplace_back(resourceStrW(LobbyTexts::kProjectName), summary_.name_);
    if (summary_.created_ != 0)
       pairs.emplace_back(resourceStrW(13213), timeText(summary_.created_));
    if (summary_.lastUsed_ != 0)
@@ -438,7 +439,7 @@ void ProjectTile::reviewMenu(MenuData& menu)
    menu.add(MenuItem(UIString(ellipsisResourceStrW(11993)), kRestoreEdits));
    iPermissionsManager* permissions = iPermissionsManager::instance();
    if (permissions->isCustomMetadataDefinitionAllowed())
-      menu.add(MenuItem(UIString(ellipsisResourceStrW(13679)), kCustomMetadata));
+      menu.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTexts::kCustomMetadataTitle)), kCustomMetadata));
    menu.add(MenuItem(UIString(resourceStrW(14483)), kReveal));
    menu.add(MenuItem(UIString(ellipsisResourceStrW(10873)), kDestroy, permissions->canDeleteProject(summary_)));
 }

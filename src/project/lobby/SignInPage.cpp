@@ -5,6 +5,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/SoftwareUpdateCheckTask.h"
+#include "project/texts/LobbyTexts.h"
 
 SignInPage::SignInPage(FullscreenProjectBrowser& browser) : browser_(browser)
 {
@@ -13,7 +14,7 @@ SignInPage::SignInPage(FullscreenProjectBrowser& browser) : browser_(browser)
 void SignInPage::show(iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID)
 {
    if (exists()) {
-      signInLabel_->setText(UIString(13924));
+      signInLabel_->setText(UIString(LobbyTexts::kSignInToServer));
       signInMessage_->setString(UIString());
    } else {
       create();
@@ -37,8 +38,8 @@ void SignInPage::create()
    int top = browser_.getSpaceTabs()->ypos() - 2 * row;
 
    const GlobCreationInfo label(15 * row, row);
-   signInLabel_.set(
-      browser_.createChild<TextLabel>(label, Glob::BottomLeft(centre - label.width / 2, top - row), UIString(13924)));
+   signInLabel_.set(browser_.createChild<TextLabel>(label, Glob::BottomLeft(centre - label.width / 2, top - row),
+                                                    UIString(LobbyTexts::kSignInToServer)));
    top -= 2 * row;
 
    const GlobCreationInfo fields(15 * row, SignInWidget::calcHeight());
@@ -47,15 +48,15 @@ void SignInPage::create()
    top -= fields.height;
 
    const GlobCreationInfo button(5 * row, row + gap);
-   PushButton* signIn =
-      browser_.createChild<PushButton>(button, Glob::BottomLeft(widget->xpos(), top - 2 * gap - button.height), UIString(13468));
+   PushButton* signIn = browser_.createChild<PushButton>(button, Glob::BottomLeft(widget->xpos(), top - 2 * gap - button.height),
+                                                         UIString(LobbyTexts::kSignIn));
    signIn->setIdString("SignIn");
    signIn->setCallback(browser_.callbackTo(&FullscreenProjectBrowser::attemptSignIn));
    signInButton_.set(signIn);
 
    const GlobCreationInfo check(10 * row, row);
-   Checkbox* keep = browser_.createChild<Checkbox>(
-      check, Glob::BottomLeft(signIn->xpos() + button.width + gap, signIn->ypos()), UIString(14084));
+   Checkbox* keep = browser_.createChild<Checkbox>(check, Glob::BottomLeft(signIn->xpos() + button.width + gap, signIn->ypos()),
+                                                   UIString(LobbyTexts::kKeepPassword));
    keep->setIdString("KeepPassword");
    keepPasswordCheckbox_.set(keep);
 

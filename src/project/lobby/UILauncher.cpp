@@ -33,6 +33,7 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectUpgradeTask.h"
 #include "project/rooms/FloatingLayoutProjectView.h"
+#include "project/texts/LobbyTexts.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ public:
 };
 
 // The label of the first-server dialog's way to the local projects.
-const ResId kLocalProjectsText = 15741;
+const ResId kLocalProjectsText = LobbyTexts::kLocalProjects;
 
 // The first-server dialog: the repository server dialog, fixed in place. Without a server
 // the local projects stay in reach: its "Local projects" button, and Escape, lead there.
@@ -88,7 +89,7 @@ public:
    InitialAddRepositoryServerPanel(const InitArgs& args, const WidgetCallback& local) : AddRepositoryServerPanel(args)
    {
       setMovable(false);
-      getDoItButton()->setLabel(UIString(13356));
+      getDoItButton()->setLabel(UIString(LobbyTexts::kAddServer));
       const UIString label(kLocalProjectsText);
       const int border = getBorder().getSize();
       Button* button = createChild<Button>(
@@ -262,7 +263,7 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
       new ProjectUpgradeTask(selection, makeUIThreadCallback(this, &UILauncher::handleProjectUpgraded, false)));
    Logger::InitArgs args(version.valid() ? 5 : 0, 20 * UifStd::getRowHeight(), 100);
    args.log = task->getLog();
-   args.title = resourceStrW(12456);
+   args.title = resourceStrW(LobbyTexts::kUpgradingProject);
    args.placement = Glob::Centre(0, 0, 2);
    upgradePanel_.set(GlobManager::create<Logger>(args));
    // A conversion that cannot make its project sends no notice; its error line ends the wait.
@@ -272,8 +273,10 @@ void UILauncher::upgradeProject(const Zb::Ptr<ProjectSelection>& selection, cons
       LoggerHandle log(task->getLog());
       const LightweightString<wchar_t> name =
          HTMLUtils::addColourTags(HTMLUtils::escape(selection->summary_.name_), "subheading", -1, -1);
-      log.write(HTMLUtils::addParagraphTags(replace(resourceStrW(12457), L"$NAME$", name), -1, -1), iTaskLog::eInformation);
-      LightweightString<wchar_t> versions = replace(resourceStrW(12458), L"$VERSION1$", fromUTF8(version.asString()));
+      log.write(HTMLUtils::addParagraphTags(replace(resourceStrW(LobbyTexts::kUpgradingName), L"$NAME$", name), -1, -1),
+                iTaskLog::eInformation);
+      LightweightString<wchar_t> versions =
+         replace(resourceStrW(LobbyTexts::kUpgradeVersions), L"$VERSION1$", fromUTF8(version.asString()));
       log.write(replace(versions, L"$VERSION2$", fromUTF8(projdb::getCurrentVersion().asString())), iTaskLog::eHarmlessOutcome);
    }
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
@@ -332,7 +335,7 @@ void UILauncher::setCurrentProject(const Cookie& project)
    EditManager::flushChanges(false);
    const int result = EditManager::setCurrentProject(project, 0);
    if (result == 2050 && !EditManager::inLobby())
-      makeMessage(UIString(12971), UIString(12270));
+      makeMessage(UIString(LobbyTexts::kProjectTitle), UIString(LobbyTexts::kProjectOpenElsewhere));
    if (EditManager::inLobby())
       return;
    iFileManager* files = OS()->fileMgr();
@@ -354,7 +357,7 @@ void UILauncher::closeProject(bool flag)
    ProjectViewBase::saveDefaultsForNewProjects();
    projectView_.deleteGlob();
    deleteAllGlobs(flag, nullptr);
-   makeMessage(UIString(12262));
+   makeMessage(UIString(LobbyTexts::kLeavingProject));
    setCurrentProject(EditManager::lobbyCookie());
 }
 
@@ -399,7 +402,7 @@ int UILauncher::handleProjectSpaceChange(const NotifyMsg& message)
          if (!current.empty() && current[current.size() - 1] == separator[0])
             current = current.substr(0, current.size() - 1);
          ProjectSpacesManager::setCurrentProjectSpace(getPath(current) + ProjectSpacesManager::getRepoGuestUser() + separator);
-         makeMessage(UIString(13734));
+         makeMessage(UIString(LobbyTexts::kDisconnectedByServer));
       }
       break;
    default:
@@ -419,7 +422,8 @@ int UILauncher::handleRepositoryEvent(const NotifyMsg& message)
       return 0;
    const LightweightString<wchar_t> host =
       HTMLUtils::addColourTags(HTMLUtils::escape(repository->getDescription().connection_.host), "subheading", -1, -1);
-   makeMessage(UIString(replace(resourceStrW(13388), L"$SERVER$", host) + L" " + resourceStrW(14004)));
+   makeMessage(UIString(replace(resourceStrW(LobbyTexts::kServerUnreachable), L"$SERVER$", host) + L" " +
+                        resourceStrW(LobbyTexts::kWorkingOffline)));
    defer(Zb::Ptr<iExecutableAction>(new WorkOfflineAction));
    return 0;
 }
@@ -463,9 +467,11 @@ int UILauncher::handleLayoutStyleChange(const NotifyMsg&)
 
 void UILauncher::registerKeybindableCommands()
 {
-   CommandMap::instance()->registerCommand(CommandMapRec("BackToLobby", Cmd::Function(&UILauncher::backToLobby),
-                                                         Cmd::Presentation(UIString(12272), UIString(12273), UIString(11935)),
-                                                         eCmdScopeGlobal, MapItem(1, 0, 0)));
+   CommandMap::instance()->registerCommand(
+      CommandMapRec("BackToLobby", Cmd::Function(&UILauncher::backToLobby),
+                    Cmd::Presentation(UIString(LobbyTexts::kBackToLobby), UIString(LobbyTexts::kBackToLobbyHint),
+                                      UIString(LobbyTexts::kProjects)),
+                    eCmdScopeGlobal, MapItem(1, 0, 0)));
    FixedLayoutProjectView::registerKeybindableCommands();
    FloatingLayoutProjectView::registerKeybindableCommands();
 }

@@ -40,6 +40,7 @@
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
 #include "project/views/ProjectLabel.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -183,8 +184,10 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
    const CommandRow rows[] = {
       {"ShowLayouts", Cmd::Function(&showRoomsList), {11768, 11769, 11768}, 0},
       {"Searchcard", Cmd::Function(&SearchPanel::show), {12435, 12436, none}, f1 + 2},
-      {"Configure current effect", Cmd::Function(&CompoundEffectPanel::configurePlayMachineCurrentEffect),
-       {10514, 10515, 13993}, f1 + 5},
+      {"Configure current effect",
+       Cmd::Function(&CompoundEffectPanel::configurePlayMachineCurrentEffect),
+       {10514, 10515, 13993},
+       f1 + 5},
       {"Create cue panel", Cmd::Function(&FloatingLogMetadataPanel::showCues), {10562, 10563, none}, 0},
       {"Create associates panel", Cmd::Function(&FloatingLogMetadataPanel::showAssociates), {14406, 14407, none}, 0},
       {"ShowFileCard", Cmd::Function(&FloatingLogMetadataPanel::showFileCard), {11222, 11223, none}, f1 + 3},
@@ -193,18 +196,17 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
       {"SHowProjectCard", Cmd::Function(&showProjectCard), {12265, 12266, none}, 0},
       {"PreviousRoom", Cmd::Function(&previousRoom), {10446, 10408, 11768}, 0},
       {"NextRoom", Cmd::Function(&nextRoom), {10460, 10410, 11768}, 0},
-      {"Make Effect Authoring Panel", Cmd::Function(&CompoundEffectPanel::showEffectsBrowser), {11942, 11943, 13993},
-       f1 + 8},
+      {"Make Effect Authoring Panel", Cmd::Function(&CompoundEffectPanel::showEffectsBrowser), {11942, 11943, 13993}, f1 + 8},
       {"Audio Mix Panel", Cmd::Function(&SoundMonitorPanel::show), {10210, 10211, 10054}, insert},
       {"Auto-minimise FX-only video tracks", Cmd::Function(&StripView::toggleAutoMinimise), {10416, 10395, 13993}, 0},
       {"Video Routing Panel", Cmd::Function(&FXGraphTool::show), {11325, 11326, 13993}, f1 + 6},
       {"Import", Cmd::Function(&ImportController::quickImport), {11613, 11614, 11613}, f1},
       {"Batch Import", Cmd::Function(&ImportController::batchImport), {11508, 11509, 11613}, f1 | shift},
-      {"tidy", Cmd::Function(&tidyTools), {13712, 13713, 11935}, 0},
+      {"tidy", Cmd::Function(&tidyTools), {13712, 13713, LobbyTexts::kProjects}, 0},
       {"ShowBinList", Cmd::Function(&showContentManager), {10294, 10295, 12421}, f1 + 4},
       {"NewContentManager", Cmd::Function(&newContentManager), {13898, 13899, 12421}, 0},
       {"SourceToEdit", Cmd::Function(&sourceToEdit), {13375, 13376, 13990}, 0},
-      {"playerToTile", Cmd::Function(&playerToTile), {13102, none, 11935}, 0},
+      {"playerToTile", Cmd::Function(&playerToTile), {13102, none, LobbyTexts::kProjects}, 0},
    };
    legacyScopes();
    for (const CommandRow& row : rows)

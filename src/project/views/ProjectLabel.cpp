@@ -19,6 +19,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/GlobalConfig.h"
 #include "project/card/BackgroundTasksObserver.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -27,10 +28,10 @@
 namespace {
 
 // The word before the project's name.
-const ResId kProjectWord = 10039;
+const ResId kProjectWord = LobbyTexts::kProject;
 // The title of the card's tasks page.
-const ResId kTasksPage = 13037;
-const ResId kBackToLobby = 12272;
+const ResId kTasksPage = LobbyTexts::kBackgroundTasks;
+const ResId kBackToLobby = LobbyTexts::kBackToLobby;
 // The settings button's context: what it is, what it does.
 const ResId kProjectText = 12269;
 const ResId kProjectSettingsText = 12265;

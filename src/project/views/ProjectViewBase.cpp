@@ -17,6 +17,7 @@
 #include "outside/utility/iBackgroundTaskQueue.h"
 #include "project/views/ProjectLabel.h"
 #include "project/views/ProjectThumbManager.h"
+#include "project/texts/LobbyTexts.h"
 
 #include <cstring>
 
@@ -285,8 +286,8 @@ bool ProjectViewBase::isProjectExitAllowed()
    if (!EditManager::inLobby() && projectTaskPending()) {
       // Shows the user the tasks that hold the project open.
       if (ProjectLabel::theOne_)
-         ProjectLabel::theOne_->createProjectCard(UIString(13037));
-      makeMessage(UIString(13046));
+         ProjectLabel::theOne_->createProjectCard(UIString(LobbyTexts::kBackgroundTasks));
+      makeMessage(UIString(LobbyTexts::kTasksMustFinish));
       return false;
    }
    return !anyWidgetRefuses(glib_rootcanvas());

@@ -25,6 +25,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/configb.h"
+#include "project/texts/LobbyTexts.h"
 #include "uif/shell/ChgOptionsTabs.h"
 #include "uif/shell/FilmLoggerPanel.h"
 
@@ -219,8 +220,8 @@ void FilmListsPanel::createWidgets()
                                                                 UIString(10074), UIString(outputFolder_));
    outputFolderButton_->setIdString("output_dir");
    outputName_ = outputGroup_->createChild<TitleTextBox>(
-      TitleTextBox::InitArgs(UIString(10668), UIString(WString()), 0, (unsigned short)(inner * 2 / 3), (unsigned short)row,
-                             TitleTextBox::eTitleLeft),
+      TitleTextBox::InitArgs(UIString(LobbyTexts::kProjectName), UIString(WString()), 0, (unsigned short)(inner * 2 / 3),
+                             (unsigned short)row, TitleTextBox::eTitleLeft),
       Glob::Below(UifStd::getRowGap(), outputFolderButton_));
    outputName_->setIdString("OutputName");
    outputName_->getTextBox()->setGhostLabel(UIString(WString(L"[ ") + UIString(10131).getString() + L" ]"));

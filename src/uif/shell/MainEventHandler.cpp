@@ -21,6 +21,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 #include "project/lobby/iUILauncher.h"
+#include "project/texts/LobbyTexts.h"
 #include "uif/shell/AppEventHandler.h"
 #include "uif/shell/AppSettings.h"
 #include "uif/shell/UiRegistration.h"
@@ -111,7 +112,7 @@ void TimedOperations::monitorHardware(uint32_t now)
       LightweightString<wchar_t> text = UIString(12692).getString();
       const LightweightString<wchar_t> degrees = Zb::WStringFromInteger(temperature);
       text.substitute(L"$NUM$", LightweightString<wchar_t>::npos, degrees.c_str(), degrees.length());
-      makeMessage(UIString(12971), UIString(text));
+      makeMessage(UIString(LobbyTexts::kProjectTitle), UIString(text));
    }
 }
 

@@ -12,6 +12,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/LobbyTexts.h"
 #include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
@@ -191,14 +192,14 @@ const Row kRows[] = {
    {"SaveCurrentFrame", Cmd::Function(&saveSequenceImage), {13350, 13351, 10097}, nullptr, 2, eOneItem, {}, eAlways},
    {"SaveFocusImage", Cmd::Function(&saveFocusImage), {14403, 14404, 10097}, nullptr, 2, eOneItem, {}, eAlways},
    {"MakeProjectBackup", Cmd::Function(&ProjectBackupPanel::make), {13715, kNoResId, 10097}, nullptr, 2, eOneItem, {}, eAlways},
-   {"showKeyBindingPanel", Cmd::Function(&KeyBindingPanel::create), {12499, 12500, 11935}, nullptr, 2, eOneItem, {}, eAlways},
-   {"TileToViewer", Cmd::Function(&TileView::tileToViewer), {12722, 12723, 11935}, nullptr, 2, eOneItem, {}, eAlways},
+   {"showKeyBindingPanel", Cmd::Function(&KeyBindingPanel::create), {12499, 12500, LobbyTexts::kProjects}, nullptr, 2, eOneItem, {}, eAlways},
+   {"TileToViewer", Cmd::Function(&TileView::tileToViewer), {12722, 12723, LobbyTexts::kProjects}, nullptr, 2, eOneItem, {}, eAlways},
    {"Unrender All", Cmd::Function(&unrenderAll), {kNoResId, kNoResId, kNoResId}, nullptr, 0, eOneItem, {}, eAlways},
    {"Add UTR audio fades", Cmd::Function(&addFades), {kNoResId, kNoResId, kNoResId}, nullptr, 0, eOneItem, {}, eAlways},
    {"ED2 for focus", Cmd::Function(&focusAsEd2), {kNoResId, kNoResId, kNoResId}, nullptr, 0, eOneItem, {}, eAlways},
    {"StepSequence", Cmd::Function(&stepSequenceNumber), {13892, kNoResId, 13990}, nullptr, 2, eOneItem, {}, eFilm},
-   {"SourceClipboard", Cmd::Function(&sourceClipboard), {10467, 10413, 11935}, nullptr, 2, eOneItem, {}, eVisibleClipboard},
-   {"Render", Cmd::Function(&renderSequence), {12580, kNoResId, 11935}, nullptr, 2, eOneItem, {}, eRendering},
+   {"SourceClipboard", Cmd::Function(&sourceClipboard), {10467, 10413, LobbyTexts::kProjects}, nullptr, 2, eOneItem, {}, eVisibleClipboard},
+   {"Render", Cmd::Function(&renderSequence), {12580, kNoResId, LobbyTexts::kProjects}, nullptr, 2, eOneItem, {}, eRendering},
    {"MacroStart", Cmd::Function(&macroStart), {kNoResId, kNoResId, kNoResId}, L"MacroStart", 0, eOneItem, {}, eAlways},
    {"MacroEnd", Cmd::Function(&macroEnd), {kNoResId, kNoResId, kNoResId}, L"MacroEnd", 0, eOneItem, {}, eAlways},
    {"createSequenceVariants", Cmd::Function(&addSequenceVariantsToProject), {kNoResId, kNoResId, kNoResId}, nullptr, 0, eNameOnly, {}, eAlways},

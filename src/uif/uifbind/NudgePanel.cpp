@@ -8,6 +8,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TextBox.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
@@ -64,7 +65,7 @@ NudgePanel::NudgePanel(const InitArgs& args) : StandardPanel(args), direction_(a
    textBox_->requestCallback(kDoItMsg, this, TextBox::kCommitEvent);
    textBox_->setEditable(true);
    textBox_->setCaption(paddedResourceStrW(12308, L"[", L"]"));
-   doIt_ = createChild<Button>(row, Glob::UserBottomLeft(0, 0), UIString(10006));
+   doIt_ = createChild<Button>(row, Glob::UserBottomLeft(0, 0), UIString(ToolkitTexts::kOkAnswer));
    doIt_->requestCallback(kDoItMsg, this);
    const int size = prefs().getPreference("Nudge : Size", 0);
    if (size != 0)

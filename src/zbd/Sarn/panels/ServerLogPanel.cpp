@@ -10,6 +10,7 @@
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MenuData.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/TreeView.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
@@ -416,7 +417,7 @@ void ServerLogPanel::reviewMenu(const Event*)
       return;
    menu->setTitle(UIString(getTitle()));
    menu->clearMenu();
-   const std::vector<UIString> onOff{UIString(10000), UIString(10001)};
+   const std::vector<UIString> onOff{UIString(ToolkitTexts::kOk), UIString(ToolkitTexts::kCancel)};
    const uint32_t mask = log_.getRecordMask();
    menu->addMenuItem(MenuItem(UIString(L"Auto scroll"), uiCallback(this, &ServerLogPanel::toggleScroll), onOff, autoScroll_ ? 0 : 1));
    menu->addMenuItem(MenuItem(UIString(L"Include AMQP status messages"), uiCallback(this, &ServerLogPanel::toggleShowAMQPStatus),

@@ -27,6 +27,7 @@
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnImage.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cstdio>
 #include <map>
@@ -105,7 +106,7 @@ void MediaRepository::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskL
       }
    } else {
       if (log)
-         LoggerHandle(log).write(paddedResourceStrW(10554, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
+         LoggerHandle(log).write(paddedResourceStrW(SarnTaskTexts::kCreate, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
       if (isClipType(type) && edit->isStill())
          addImageToRemoteProject(DatabaseID(id));
       else if (isClipType(type))

@@ -12,6 +12,7 @@
 #include "outside/editing/FrameRate.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HTMLUtils.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/StringConversion.h"
@@ -178,9 +179,9 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
    attributes.push_back(choiceAttribute(resourceStrW(12235), "SarnFrameRate", texts(kSarnFrameRates), 18));
    attributes.push_back(choiceAttribute(resourceStrW(10086), "SarnCodec", texts(kSarnCodecs), 28));
    attributes.push_back(choiceAttribute(resourceStrW(SarnTaskTexts::kDimensions, 3), "SarnDimensions", texts(kDimensions), 45));
-   attributes.push_back(applying(
-      choiceAttribute(resourceStrW(SarnTaskTexts::kProxy), "RemoteProxy", {resourceStrW(10000), resourceStrW(10001)}, 58),
-      eClip));
+   attributes.push_back(applying(choiceAttribute(resourceStrW(SarnTaskTexts::kProxy), "RemoteProxy",
+                                                 {resourceStrW(ToolkitTexts::kOk), resourceStrW(ToolkitTexts::kCancel)}, 58),
+                                 eClip));
    CriticalSectionScope hold(lock_);
    const std::vector<MountPointInfo> spaces = mediaSpaces();
    if (!spaces.empty()) {

@@ -131,7 +131,7 @@ LightweightString<wchar_t> RestoreAction::getName() const
 
 LightweightString<wchar_t> RestoreAction::getCategory() const
 {
-   return resourceStrW(11015);
+   return resourceStrW(SarnTaskTexts::kRestoringAProject);
 }
 
 void RestoreAction::execute()

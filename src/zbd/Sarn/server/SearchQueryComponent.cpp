@@ -1,6 +1,7 @@
 #include "zbd/Sarn/server/SearchQueryComponent.h"
 
 #include "misc/ResourceStrings.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
@@ -223,7 +224,7 @@ LightweightString<wchar_t> SearchQueryComponent::getSearchText(const LogAttribut
       return text == L"HD 720" ? L"720" : L"1080";
    }
    if (type == kHasProxy)
-      return text == resourceStrW(10000) ? L"true" : L"false";
+      return text == resourceStrW(ToolkitTexts::kOk) ? L"true" : L"false";
    const int32_t fieldType = attribute.getFieldType();
    if ((fieldType == 'M' || fieldType == 'd') && DateRange(text).kind_ != DateRange::eNone) {
       const tm local = DateRange::getLocalTime(Zb::IntFromWString(text.substr(2), 0));

@@ -7,9 +7,11 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/WidgetCallback.h"
 #include "outside/utility/Log.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <string>
 
@@ -17,11 +19,11 @@ namespace ZbSarn::SequenceFill {
 
 namespace {
 
-constexpr ResId kOneSequence = 14318;
-constexpr ResId kSequences = 14319;
-constexpr ResId kTitle = 11015;
-constexpr ResId kFill = 10000;
-constexpr ResId kCancel = 10001;
+constexpr ResId kOneSequence = SarnTaskTexts::kFillOneSequence;
+constexpr ResId kSequences = SarnTaskTexts::kFillSequences;
+constexpr ResId kTitle = SarnTaskTexts::kRestoringAProject;
+constexpr ResId kFill = ToolkitTexts::kOk;
+constexpr ResId kCancel = ToolkitTexts::kCancel;
 
 // The first button of the offer: fills the sequences with the sections.
 class SequenceFiller : public iCallbackBase<int, NotifyMsg>

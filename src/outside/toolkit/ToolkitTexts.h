@@ -1,0 +1,10 @@
+#pragma once
+
+#include "misc/ResourceStrings.h"
+
+// The texts of the toolkit's standard buttons and answers (ToolkitTexts.cpp adds them).
+namespace ToolkitTexts {
+constexpr ResId kOk = 10000;
+constexpr ResId kCancel = 10001;
+constexpr ResId kOkAnswer = 10006;
+} // namespace ToolkitTexts
