@@ -10,6 +10,7 @@
 #include "zbd/Sarn/panels/SarnTransferPanels.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/system/transfer/TransferJobs.h"
+#include "zbd/Sarn/texts/SarnPanelTexts.h"
 
 namespace {
 const char kDestinationKey[] = "Sarn : last folder archive destination";
@@ -35,7 +36,7 @@ SarnFolderArchivePanel::SarnFolderArchivePanel(const InitArgs& args)
    const int gap = UifStd::getRowGap();
    setBorder(getDefaultBorder());
    addStandardWidgets(41);
-   setTitle(resourceStrW(14418, 5));
+   setTitle(resourceStrW(SarnPanelTexts::kArchiveFolders, 5));
    setResizable(false);
 
    const Zb::Rectangle<int> area = getUserArea();
@@ -48,7 +49,7 @@ SarnFolderArchivePanel::SarnFolderArchivePanel(const InitArgs& args)
       TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(11510), drop, areaWidth, row, std::max(0, areaWidth - dropWidth)),
       Glob::UserTopLeft(0, 0));
    recursive_ = createChild<Checkbox>(GlobCreationInfo(areaWidth, row), Glob::Below(gap, destination_));
-   recursive_->setLabel(UIString(14419));
+   recursive_->setLabel(UIString(SarnPanelTexts::kIncludeSubFolders));
 
    if (Button* doIt = getDoItButton())
       doIt->setCallback(SarnPanels::callbackTo(this, &SarnFolderArchivePanel::startArchiveJob));

@@ -18,6 +18,7 @@
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/system/transfer/PartialTransferJob.h"
 #include "zbd/Sarn/system/transfer/TransferJobs.h"
+#include "zbd/Sarn/texts/SarnPanelTexts.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ SarnPartialRestorePanel::SarnPartialRestorePanel(const InitArgs& args)
    setBorder(getDefaultBorder());
    addStandardWidgets(41);
    setResizable(true);
-   setTitle(resourceStrW(14306, 5));
+   setTitle(resourceStrW(SarnPanelTexts::kPartialRestore, 5));
 
    const Zb::Rectangle<int> area = getUserArea();
    const int areaWidth = area.x1 - area.x0;
@@ -72,14 +73,15 @@ SarnPartialRestorePanel::SarnPartialRestorePanel(const InitArgs& args)
    if (Button* doIt = getDoItButton()) {
       doIt->setCallback(SarnPanels::callbackTo(this, &SarnPartialRestorePanel::handleDoIt));
    }
-   destination_->getWidget()->setCustomLocations({{MediaSpaceFolder(), UIString(14047)}});
+   destination_->getWidget()->setCustomLocations({{MediaSpaceFolder(), UIString(SarnPanelTexts::kWhereItWas)}});
 
    std::vector<UIString> handles;
    for (const int value : {1, 2, 5, 10, 20, 30})
       handles.emplace_back(Zb::WStringFromInteger(value));
-   handle_ = createChild<TitledComboBox>(
-      TitledComboBox::InitArgs(UIString(10161), UIString(LightweightString<wchar_t>()), handles, 3 * row, 0, row),
-      Glob::Below(gap, destination_));
+   handle_ =
+      createChild<TitledComboBox>(TitledComboBox::InitArgs(UIString(SarnPanelTexts::kHandle),
+                                                           UIString(LightweightString<wchar_t>()), handles, 3 * row, 0, row),
+                                  Glob::Below(gap, destination_));
    handle_->setNumericEntry(true, 0, 60, false);
 
    // The stored destination counts only while it is still an online space of the server.
@@ -193,11 +195,11 @@ int SarnPartialRestorePanel::handleDoIt(const NotifyMsg&)
          items.push_back(item);
    }
    if (items.empty()) {
-      makeMessage(UIString(14008));
+      makeMessage(UIString(SarnPanelTexts::kNothingTransferable));
       return 0;
    }
    ServerJobQueue::instance().queue(Zb::Ptr<iServerJob>(new ZbSarn::PartialTransferJob(assetInstances_, items, getDestination())));
-   StatusMessage::make(UIString(13790));
+   StatusMessage::make(UIString(SarnPanelTexts::kRestoreQueued));
    sendMsg(this, this, "poot");
    return 0;
 }

@@ -23,6 +23,7 @@
 #include "zbd/Sarn/panels/SarnPanelSupport.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
+#include "zbd/Sarn/texts/SarnPanelTexts.h"
 
 #include <cwctype>
 
@@ -118,7 +119,7 @@ SarnTransferPanelBase::SarnTransferPanelBase(const InitArgs& args)
       anyPath = anyPath || !each.path_.empty();
    if (anyPath) {
       keepFolders_ = createChild<Checkbox>(GlobCreationInfo(areaWidth, row), Glob::Below(gap, destination_));
-      keepFolders_->setLabel(UIString(14416));
+      keepFolders_->setLabel(UIString(SarnPanelTexts::kKeepFolders));
    }
 
    SarnPanels::labelDoIt(*this, UIString(10035));
@@ -229,7 +230,7 @@ int SarnTransferPanelBase::handleDoIt(const NotifyMsg&)
          items.push_back(item);
    }
    if (items.empty()) {
-      makeMessage(UIString(14008));
+      makeMessage(UIString(SarnPanelTexts::kNothingTransferable));
       return 0;
    }
    startJob(items);
@@ -249,7 +250,7 @@ std::vector<TableColumnDescription> SarnTransferPanelBase::getColumnDefinitions(
    const int row = UifStd::getRowHeight();
    TableColumnDescription name(UIString(14155), 'u', 10 * row, false);
    name.setting = 117;
-   TableColumnDescription locations(UIString(13959), 'u', 0, true);
+   TableColumnDescription locations(UIString(SarnPanelTexts::kLocations), 'u', 0, true);
    locations.setting = 83;
    return {name, locations};
 }
@@ -322,8 +323,8 @@ SarnRestorePanel::SarnRestorePanel(const InitArgs& args) : SarnTransferPanelBase
 {
    setIdString("SarnRestorePanel");
    allowNoMediaSpace_ = true;
-   setTitle(resourceStrW(13789));
-   destination_->getWidget()->setCustomLocations({{MediaSpaceFolder(), UIString(14047)}});
+   setTitle(resourceStrW(SarnPanelTexts::kRestoreAction));
+   destination_->getWidget()->setCustomLocations({{MediaSpaceFolder(), UIString(SarnPanelTexts::kWhereItWas)}});
    MediaSpaceFolder stored = MediaSpaceFolder::fromJSON(prefs().getPreference(kRestoreKey, L""));
    if (stored.getUUID().empty() || !isAllowed(stored))
       stored = MediaSpaceFolder();
@@ -361,7 +362,7 @@ void SarnRestorePanel::setMediaSpace(const MediaSpaceFolder& folder)
 void SarnRestorePanel::startJob(const std::vector<ZbSarn::TransferMediaJob::SourceItem>& items)
 {
    SarnTransferPanelBase::startJob(items);
-   StatusMessage::make(UIString(13790));
+   StatusMessage::make(UIString(SarnPanelTexts::kRestoreQueued));
 }
 
 // --- Archive ---
@@ -389,7 +390,7 @@ SarnArchivePanel::InitArgs::InitArgs(iRemoteProjectSpace* space, const std::vect
 SarnArchivePanel::SarnArchivePanel(const InitArgs& args) : SarnTransferPanelBase(args)
 {
    setIdString("SarnArchivePanel");
-   setTitle(resourceStrW(13960));
+   setTitle(resourceStrW(SarnPanelTexts::kArchiveAction));
    setDestination(MediaSpaceFolder::fromJSON(prefs().getPreference(kArchiveKey, L"")));
    if (keepFolders_)
       keepFolders_->setState(true);
@@ -408,5 +409,5 @@ bool SarnArchivePanel::isTransferable(const Cookie& cookie) const
 void SarnArchivePanel::startJob(const std::vector<ZbSarn::TransferMediaJob::SourceItem>& items)
 {
    SarnTransferPanelBase::startJob(items);
-   StatusMessage::make(UIString(14007));
+   StatusMessage::make(UIString(SarnPanelTexts::kArchiveQueued));
 }

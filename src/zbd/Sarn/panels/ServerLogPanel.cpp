@@ -19,6 +19,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
 #include "zbd/Sarn/server/LoggingJSONServer.h"
+#include "zbd/Sarn/texts/SarnPanelTexts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -424,7 +425,7 @@ void ServerLogPanel::reviewMenu(const Event*)
                               onOff, (mask & LoggingJSONServer::eAMQPStatus) ? 0 : 1));
    menu->addMenuItem(MenuItem(UIString(L"Include AMQP replies"), uiCallback(this, &ServerLogPanel::toggleShowAMQPResponses),
                               onOff, (mask & LoggingJSONServer::eAMQPReply) ? 0 : 1));
-   menu->addMenuItem(MenuItem(UIString(10764), uiCallback(this, &ServerLogPanel::saveToFile)));
+   menu->addMenuItem(MenuItem(UIString(SarnPanelTexts::kSaveToFile), uiCallback(this, &ServerLogPanel::saveToFile)));
    menu->addMenuItem(MenuItem(UIString(10827), uiCallback(this, &ServerLogPanel::clearLog)));
 }
 
@@ -500,7 +501,7 @@ int ServerLogPanel::saveToFile(const NotifyMsg&)
    Logger::InitArgs args(1, 0, 0);
    const int textWidth = UifStd::calcTextWidth(path) + 2 * UifStd::getWidgetGap();
    args.width = StandardPanel::calcPanelSize(XY<int>(textWidth, UifStd::getRowHeight()), 33, getDefaultBorder()).x;
-   args.title = resourceStrW(14146);
+   args.title = resourceStrW(SarnPanelTexts::kServerLogSaved);
    args.flags = 208;
    args.log = Zb::Ptr<iTaskLog>(new TaskLog);
    args.log->write(path, iTaskLog::eSevere);

@@ -28,6 +28,7 @@
 #include "zbd/Sarn/server/SarnImage.h"
 #include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/server/SearchQueryComponent.h"
+#include "zbd/Sarn/texts/SarnPanelTexts.h"
 #include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ namespace ZbSarn {
 namespace {
 
 // The name of the batch metadata command.
-const ResId kBatchMetadataCommand = 15630;
+const ResId kBatchMetadataCommand = SarnPanelTexts::kChangeMetadata;
 const int32_t kDefaultAttributes[] = {1, 13, 11, 20, 21, 22, 23, 45, 18, 2, 3, 4, 51, 7, 56, 61, 58, 60, 15};
 const int32_t kReadOnlyColumns[] = {11, 18, 45, 56, 61};
 const int32_t kSharedAttributes[] = {7, 51};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "misc/ResourceStrings.h"
+
+// The texts of the Sarn panels that their code names (SarnPanelTexts.cpp adds them).
+namespace SarnPanelTexts {
+constexpr ResId kHandle = 10161;
+constexpr ResId kSaveToFile = 10764;
+constexpr ResId kRestoreAction = 13789;
+constexpr ResId kRestoreQueued = 13790;
+constexpr ResId kLocations = 13959;
+constexpr ResId kArchiveAction = 13960;
+constexpr ResId kArchiveQueued = 14007;
+constexpr ResId kNothingTransferable = 14008;
+constexpr ResId kWhereItWas = 14047;
+constexpr ResId kServerLogSaved = 14146;
+constexpr ResId kPartialRestore = 14306;
+constexpr ResId kKeepFolders = 14416;
+constexpr ResId kArchiveFolders = 14418;
+constexpr ResId kIncludeSubFolders = 14419;
+constexpr ResId kChangeMetadata = 15630;
+} // namespace SarnPanelTexts
