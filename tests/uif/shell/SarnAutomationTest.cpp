@@ -17,7 +17,7 @@
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/WrappedData.h"
-#include "project/lobby/ProjectSelection.h"
+#include "project/views/ProjectSelection.h"
 
 #include "support/FreshProcess.h"
 #include "support/TestProject.h"
