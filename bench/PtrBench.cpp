@@ -4,43 +4,15 @@
 // keeps the baseline honest. Goal: Zb::Ptr at most 1.1x std::shared_ptr.
 #include "OS/Ptr.h"
 #include "OS/iObject.h"
+#include "ParkedThread.h"
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
-// A thread that waits, doing nothing, until the benchmarks end.
-class ParkedThread
-{
-public:
-   ParkedThread()
-      : thread_([this] {
-           std::unique_lock<std::mutex> lock(mutex_);
-           wake_.wait(lock, [this] { return done_; });
-        })
-   {
-   }
-   ~ParkedThread()
-   {
-      {
-         const std::lock_guard<std::mutex> lock(mutex_);
-         done_ = true;
-      }
-      wake_.notify_one();
-      thread_.join();
-   }
-
-private:
-   std::mutex mutex_;
-   std::condition_variable wake_;
-   bool done_ = false;
-   std::thread thread_;
-} parked;
+const ZbBench::ParkedThread parked; // alive until the benchmarks end
 
 struct Payload : iObject
 {

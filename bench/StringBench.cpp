@@ -3,51 +3,21 @@
 // through std::shared_ptr, with a second thread alive so that the count is atomic as it is in
 // the program), appending one character at a time and comparing for equality.
 #include "OS/LightweightString.h"
+#include "ParkedThread.h"
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
-
-// A second thread, waiting, for as long as a copy benchmark runs.
-class SecondThread
-{
-public:
-   SecondThread()
-      : thread_([this] {
-           std::unique_lock<std::mutex> hold(lock_);
-           wake_.wait(hold, [this] { return done_; });
-        })
-   {
-   }
-   ~SecondThread()
-   {
-      {
-         std::lock_guard<std::mutex> hold(lock_);
-         done_ = true;
-      }
-      wake_.notify_one();
-      thread_.join();
-   }
-
-private:
-   std::mutex lock_;
-   std::condition_variable wake_;
-   bool done_ = false;
-   std::thread thread_;
-};
 
 constexpr unsigned kLength = 300;
 constexpr int kAppends = 1000000;
 
 void BM_LightweightStringWideCopy(benchmark::State& state)
 {
-   const SecondThread alive;
+   const ZbBench::ParkedThread alive;
    const LightweightString<wchar_t> source(kLength, L'w');
    for (auto _ : state) {
       LightweightString<wchar_t> copy(source);
@@ -58,7 +28,7 @@ BENCHMARK(BM_LightweightStringWideCopy);
 
 void BM_SharedU32StringCopy(benchmark::State& state)
 {
-   const SecondThread alive;
+   const ZbBench::ParkedThread alive;
    const auto source = std::make_shared<const std::u32string>(kLength, U'w');
    for (auto _ : state) {
       std::shared_ptr<const std::u32string> copy(source);
@@ -69,7 +39,7 @@ BENCHMARK(BM_SharedU32StringCopy);
 
 void BM_LightweightStringNarrowCopy(benchmark::State& state)
 {
-   const SecondThread alive;
+   const ZbBench::ParkedThread alive;
    const LightweightString<char> source(kLength, 'n');
    for (auto _ : state) {
       LightweightString<char> copy(source);
@@ -80,7 +50,7 @@ BENCHMARK(BM_LightweightStringNarrowCopy);
 
 void BM_SharedStdStringCopy(benchmark::State& state)
 {
-   const SecondThread alive;
+   const ZbBench::ParkedThread alive;
    const auto source = std::make_shared<const std::string>(kLength, 'n');
    for (auto _ : state) {
       std::shared_ptr<const std::string> copy(source);
