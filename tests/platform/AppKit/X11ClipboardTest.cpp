@@ -108,8 +108,7 @@ public:
          return std::nullopt;
       std::pair<xcb_atom_t, std::string> got{reply->type,
                                              std::string(static_cast<const char*>(xcb_get_property_value(reply)),
-                                                         size_t(xcb_get_property_value_length(reply)) *
-                                                            (reply->format / 8))};
+                                                         size_t(xcb_get_property_value_length(reply)))};
       std::free(reply);
       return got;
    }
