@@ -1580,27 +1580,30 @@ TEST_F(FableOnDisplay, TheSearchCardsMenuOpensTheBatchMetadataPanelForTheChosenC
    ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
 
    // F3: the card in the middle, a list whose top row of pixels is the list's colour across
-   // the middle; its lines are one row high from there down.
+   // the middle; its lines are one row high from there down. The search answers after the
+   // card shows, so the lines are measured on a settled picture once they are there.
    const uint32_t list = shown(palette.listBackground(false));
    const int midX = g.width / 2;
    int listTop = -1;
-   ASSERT_TRUE(server_->key(0xffc0));
-   ASSERT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         for (int y = g.height / 4; y < g.height / 2; ++y)
-            if (matching(shot, g, list, midX - 180, y, midX + 180, y + 1) == 360)
-               return (listTop = y) >= 0;
-         return false;
-      },
-      30s))
-      << "the search card\n"
-      << errorLog();
-   keep(shot, "search-1-card");
    const auto lineInk = [&](const PrivateXServer::Picture& picture, int line) {
       return differing(picture, g, picture.at(g.x + midX + 150, g.y + listTop + line * row + 2), midX - 200,
                        listTop + line * row + 2, midX + 150, listTop + (line + 1) * row - 2);
    };
+   SettledShots settled(*server_, g);
+   ASSERT_TRUE(server_->key(0xffc0));
+   const bool card = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         listTop = -1;
+         for (int y = g.height / 4; y < g.height / 2 && listTop < 0; ++y)
+            if (matching(shot, g, list, midX - 180, y, midX + 180, y + 1) == 360)
+               listTop = y;
+         return listTop >= 0 && lineInk(shot, 2) > 30;
+      },
+      30s);
+   keep(shot, "search-1-card");
+   ASSERT_TRUE(card) << "the search card with its clips\n" << errorLog();
    for (int line = 0; line < 3; ++line)
       EXPECT_GT(lineInk(shot, line), 30) << "the text of clip line " << line;
    EXPECT_EQ(lineInk(shot, 3), 0) << "three clips, no fourth line";
@@ -1639,7 +1642,8 @@ TEST_F(FableOnDisplay, TheSearchCardsMenuOpensTheBatchMetadataPanelForTheChosenC
    Zb::Rectangle<int> box(g.width, g.height, 0, 0);
    const bool batchPanel = ZbTest::waitFor(
       [&] {
-         shot = server_->screenshot();
+         if ((shot = settled.take()).pixels.empty())
+            return false;
          box = Zb::Rectangle<int>(g.width, g.height, 0, 0);
          for (int y = g.height / 8; y < 7 * g.height / 8; ++y)
             for (int x = g.width / 8; x < 7 * g.width / 8; ++x)
