@@ -1669,7 +1669,8 @@ TEST_F(FableOnDisplay, TheSearchCardsMenuOpensTheBatchMetadataPanelForTheChosenC
       30s))
       << "the card again";
    keep(shot, "search-5-card-again");
-   EXPECT_TRUE(sarn.requestsTo("PUT database/assets").empty()) << "nothing written";
+   for (const ZbTest::HTTPTestRequest& put : sarn.requestsTo("PUT database/assets"))
+      ADD_FAILURE() << "nothing written, but: " << put.target << " " << put.body;
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }

@@ -32,6 +32,13 @@ namespace {
 
 // The notice text of a synchronisation that fetches every listed item (Shift held at entry).
 const char kForceFull[] = "force-full";
+
+// Hidden edits are never published, in a synchronisation as in the publishing of changes.
+bool isHiddenEdit(const Cookie& cookie)
+{
+   const EditPtr edit = EditManager::openEdit(cookie);
+   return edit && edit->isHidden();
+}
 // The modifier bit of the Shift key.
 const unsigned kShiftKey = 0x1000000;
 
@@ -214,10 +221,13 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       if (unsynced) {
          for (uint32_t i = 0, n = unsynced->numItems(0); i < n; ++i) {
             const Cookie cookie = unsynced->getItem(i).cookie;
-            if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty())
+            // A viewer's placeholder clip or an edit made for a drag stays here.
+            if (isHiddenEdit(cookie)) {
+            } else if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty()) {
                createRemoteAsset(cookie, log);
-            else
+            } else {
                updateRemoteAsset(cookie, log);
+            }
             if (log)
                log->nextSubTask();
          }

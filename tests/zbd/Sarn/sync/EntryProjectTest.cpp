@@ -7,6 +7,8 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace ZbTest;
 using ZbSarn::MediaRepository;
 
@@ -290,6 +292,31 @@ TEST_F(EntryProjectTest, AnItemChangedOnBothSidesKeepsItsLocalState)
    for (std::size_t i = before; i < all.size(); ++i)
       writes += all[i].method == "PUT" || all[i].method == "POST";
    EXPECT_NE(writes, 0u) << "the local state is sent";
+}
+
+// The synchronisation publishes the project's new clips, but not a hidden one: the viewer's
+// empty placeholder clip stays on this machine.
+TEST_F(EntryProjectTest, ANewClipIsPublishedAndTheViewersHiddenPlaceholderIsNot)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   const auto made = [](const wchar_t* name, bool hidden) {
+      EditModifier clip = EditManager::makeNewClip(1, 4, 0.0, Zb::FrameRate(3), makeNewEditCookie());
+      clip.getEdit()->setHidden(hidden);
+      clip.getEdit()->setTemporary(hidden);
+      clip.getEdit()->setName(name, false);
+      return clip.getEdit()->getCookie();
+   };
+   const Cookie shown = made(L"Pier", false);
+   const Cookie placeholder = made(L"Empty clip", true);
+   synchronise();
+   std::vector<std::string> posted;
+   for (const HTTPTestRequest& request : sarn_.requestsTo("POST database/clips/placeholders"))
+      posted.push_back(nlohmann::json::parse(request.body, nullptr, false).value("name", std::string("?")));
+   EXPECT_EQ(posted, std::vector<std::string>{"Pier"});
+   EXPECT_FALSE(ExtIDMgr::getAssociatedID(shown, L"Sarn").empty());
+   EXPECT_TRUE(ExtIDMgr::getAssociatedID(placeholder, L"Sarn").empty());
 }
 
 // A Sarn project entered while nobody is signed in is open as a synced project, but its
