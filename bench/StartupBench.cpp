@@ -1,46 +1,48 @@
-// The program's start-up, measured from outside: each iteration starts a new process that
-// runs the program's own entry (wmain, as fable's main does) and reports, through a pipe,
-// when the toolkit's loop made its first turn, when the user interface was running and when
-// the root window's first paint after that (the lobby's first complete paint) ended; the
-// parent also times the whole run to its clean exit. The alternative is the bare cost of
-// starting and ending a process of the same program that does nothing.
+// The program's start-up as a person meets it: each iteration executes the built `fable`,
+// found beside its plug-in modules as scripts/run starts it, on a private X server, and times
+// from just before the exec to the lobby's first complete paint shown on the server (the
+// program reports that moment through ZB_STARTUP_REPORT_FD, see src/uif/shell/main.cpp), and
+// to its clean exit after a SIGTERM sent at that moment (as Ctrl+C in its terminal). Beside
+// it, in the same run:
+// (a) an empty process that links nothing beyond the C library, started and ended;
+// (b) the least a program on the same stack does to show one frame: an X window opened
+//     through xcb and one frame painted with cairo, a line of text included
+//     (bench/startup/XcbCairoFrame.cpp), timed the same way.
+// Each reports the resident peak at the reported moment (peak_rss_MiB, /proc's VmHWM).
 //
-// Goal: BM_FableStartToFirstLoopTurn at most 3 x BM_EmptyProcessStartToExit, and
-// BM_FableStartToFirstLobbyPaint at most 1.3 x BM_FableStartToFirstLoopTurn, the log's lines and
-// their order unchanged. What costs the first: the system information that the log holds
-// before the window manager starts includes the OpenGL version, and finding it loads the
-// graphics driver (with software OpenGL, Mesa and LLVM) before the loop can turn; found on a
-// thread of its own it needs a second OpenGL context and measured slower. The lobby is shown
-// only once the background start-up has loaded the plug-in modules and made every manager in
-// its fixed order, which the user-interface thread waits for.
+// Goal: BM_FableStartToFirstLobbyPaint at most 2 x BM_XcbCairoFrameStartToPaint. What costs
+// the rest: the system information that the log holds before the window manager starts
+// includes the OpenGL version, and finding it loads the graphics driver; the lobby is shown
+// only once the background start-up has checked the outside libraries, loaded the plug-in
+// modules and made every manager in its fixed order, which the user-interface thread waits
+// for.
 //
-// Each run uses one fresh HOME for all its processes, so later iterations find the logs of
-// earlier ones, as a user's second start does.
+// Each run uses one fresh HOME for all its processes, with "lp" set so that the local lobby
+// shows; later iterations find the logs of earlier ones, as a user's second start does.
 
-#include "outside/toolkit/Event.h"
-#include "outside/toolkit/Glib.h"
-#include "outside/toolkit/UIThreadCallback.h"
-#include "uif/shell/AppMain.h"
-#include "uif/shell/MainEventHandler.h"
+#include "BenchHome.h"
+#include "fakes/PrivateXServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
-#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-const char kChildFlag[] = "--startup-child";
-const char kNoopFlag[] = "--noop-child";
 
 uint64_t nowNs()
 {
@@ -49,201 +51,199 @@ uint64_t nowNs()
    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
 }
 
-void writeTime(int fd)
+// One private X server for the whole run; null (with the reason) when it cannot start.
+PrivateXServer* xServer(std::string& why)
 {
-   const uint64_t t = nowNs();
-   (void)!write(fd, &t, sizeof t);
+   static std::string failure;
+   static std::unique_ptr<PrivateXServer> server = PrivateXServer::start(1920, 1080, failure);
+   why = failure;
+   return server.get();
 }
 
-// Runs at the loop's first turn: it was queued before the loop existed.
-class FirstTurn : public iExecutableAction
+const ZbBench::BenchHome home;
+
+// The user folders in the run's HOME, and "lp" set so that the local lobby shows; false when
+// they cannot be made.
+bool prepareHome()
 {
-public:
-   explicit FirstTurn(int fd) : fd_(fd) {}
-   void execute() override { writeTime(fd_); }
-
-private:
-   int fd_;
-};
-
-int childMain(int fd)
-{
-   executeInMainThread(Zb::Ptr<iExecutableAction>(new FirstTurn(fd)));
-   // Once the user interface runs and the root window has painted it, ask for the exit as a
-   // user would.
-   std::thread([fd] {
-      // The count is the one read before the last look that still found the start-up
-      // handler, so it never already holds the lobby's paint: a watcher that woke late on a
-      // loaded machine would otherwise wait for a paint that never comes. Polled without
-      // sleeping, so that the look follows the switch closely.
-      unsigned paints = Glib::rootPaintCount();
-      for (;;) {
-         const unsigned before = Glib::rootPaintCount();
-         if (getGlibEventQueueHandler() == &mainEventHandler)
-            break;
-         paints = before;
-         std::this_thread::yield();
-      }
-      writeTime(fd);
-      while (Glib::rootPaintCount() == paints)
-         std::this_thread::sleep_for(std::chrono::microseconds(100));
-      writeTime(fd);
-      askEditorToExit();
-   }).detach();
-
-   char program[] = "fable";
-   char* argv[] = {program, nullptr};
-   static wchar_t* arguments[kMaxArguments] = {};
-   const int count = convertArguments(1, argv, arguments);
-   return wmain(count, arguments);
+   static const bool prepared = [] {
+      if (home.root.empty())
+         return false;
+      const std::string root = home.root.string();
+      std::error_code error;
+      for (const char* folder : {"/.config", "/.local/share", "/.cache", "/SARN Fable/Preferences"})
+         std::filesystem::create_directories(root + folder, error);
+      setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
+      setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
+      setenv("XDG_CACHE_HOME", (root + "/.cache").c_str(), 1);
+      unsetenv("ZB_HEADLESS");
+      std::ofstream settings(root + "/SARN Fable/Preferences/GlobalSettings.txt");
+      settings << "[Configuration]\nlp=1\n";
+      return bool(settings.flush());
+   }();
+   return prepared;
 }
 
-// A fresh HOME with the user folders, and no desktop, for the processes of one run.
-std::string makeHome()
+// VmHWM of /proc/<pid>/status, in bytes; 0 when it cannot be read.
+double residentPeak(pid_t pid)
 {
-   char pattern[] = "/tmp/zbbench-XXXXXX";
-   const char* home = mkdtemp(pattern);
-   if (!home)
-      return std::string();
-   const std::string root(home);
-   for (const char* folder : {"/.config", "/.local", "/.local/share", "/.cache"})
-      mkdir((root + folder).c_str(), 0700);
-   return root;
+   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+   for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0)
+         return std::atof(line.c_str() + 6) * 1024.0;
+   return 0;
 }
 
-void useHome(const std::string& home)
-{
-   setenv("HOME", home.c_str(), 1);
-   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-   setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-   setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-   setenv("ZB_HEADLESS", "1", 1);
-}
-
-struct RunTimes
+struct Run
 {
    bool ok = false;
-   double toFirstTurn = 0; // seconds
-   double toUserInterface = 0;
-   double toLobbyPaint = 0;
+   double toReport = 0; // seconds
    double toExit = 0;
+   double peak = 0; // bytes
 };
 
-RunTimes runProcess(const char* mode)
+// Executes `program` with DISPLAY on the private server; a program that reports is sent
+// SIGTERM once it has, and each must then end with code 0 (bounded: 60 s each).
+Run runOnce(const char* program, bool reports, const std::string& display)
 {
-   RunTimes times;
-   int fds[2];
-   if (pipe(fds) != 0)
-      return times;
+   Run run;
+   int fds[2] = {-1, -1};
+   if (reports && pipe2(fds, O_CLOEXEC) != 0)
+      return run;
    const uint64_t start = nowNs();
    const pid_t child = fork();
    if (child == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl("/proc/self/exe", "fableStartupBench", mode, fd.c_str(), static_cast<char*>(nullptr));
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("ZB_HEADLESS");
+      if (reports) {
+         const int fd = dup(fds[1]); // without O_CLOEXEC
+         setenv("ZB_STARTUP_REPORT_FD", std::to_string(fd).c_str(), 1);
+      }
+      execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
    }
-   close(fds[1]);
-   uint64_t stamps[3] = {0, 0, 0};
-   size_t got = 0;
-   char* into = reinterpret_cast<char*>(stamps);
-   while (got < sizeof stamps) {
-      const ssize_t n = read(fds[0], into + got, sizeof stamps - got);
-      if (n <= 0 && errno != EINTR)
-         break;
-      if (n > 0)
-         got += size_t(n);
+   if (child < 0)
+      return run;
+   bool reported = !reports;
+   if (reports) {
+      close(fds[1]);
+      std::string text;
+      char buffer[64];
+      pollfd wait = {fds[0], POLLIN, 0};
+      while (text.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
+         const ssize_t n = read(fds[0], buffer, sizeof buffer);
+         if (n < 0 && errno == EINTR)
+            continue;
+         if (n <= 0)
+            break;
+         text.append(buffer, size_t(n));
+      }
+      close(fds[0]);
+      if (text.find('\n') != std::string::npos) {
+         reported = true;
+         run.toReport = double(std::strtoull(text.c_str(), nullptr, 10) - start) / 1e9;
+         run.peak = residentPeak(child);
+      }
+      kill(child, SIGTERM);
    }
-   close(fds[0]);
+   // The child's end, waited for through its pidfd (bounded: 60 s), then reaped.
+   const int ending = int(syscall(SYS_pidfd_open, child, 0));
+   pollfd end = {ending, POLLIN, 0};
+   const bool ended = ending >= 0 && poll(&end, 1, 60000) == 1;
+   if (ending >= 0)
+      close(ending);
+   if (!ended)
+      kill(child, SIGKILL);
    int status = 0;
    waitpid(child, &status, 0);
-   const uint64_t end = nowNs();
-   const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-   times.ok = clean && (std::strcmp(mode, kNoopFlag) == 0 || got == sizeof stamps);
-   times.toFirstTurn = double(stamps[0] - start) / 1e9;
-   times.toUserInterface = double(stamps[1] - start) / 1e9;
-   times.toLobbyPaint = double(stamps[2] - start) / 1e9;
-   times.toExit = double(end - start) / 1e9;
-   return times;
+   run.toExit = double(nowNs() - start) / 1e9;
+   run.ok = ended && reported && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+   return run;
 }
 
 enum class Measure
 {
-   FirstTurn,
-   UserInterface,
-   LobbyPaint,
-   CleanExit
+   Report,
+   Exit
 };
 
-void measureStartup(benchmark::State& state, Measure measure)
+void measure(benchmark::State& state, const char* program, bool reports, Measure what)
 {
-   const std::string home = makeHome();
-   useHome(home);
+   std::string why;
+   PrivateXServer* server = xServer(why);
+   if (!server) {
+      state.SkipWithError(why.c_str());
+      return;
+   }
+   if (!prepareHome()) {
+      state.SkipWithError("no temporary HOME could be made");
+      return;
+   }
+   double peak = 0;
    for (auto _ : state) {
-      const RunTimes times = runProcess(kChildFlag);
-      if (!times.ok) {
-         state.SkipWithError("the program did not start and end cleanly");
+      const Run run = runOnce(program, reports, server->display());
+      if (!run.ok) {
+         state.SkipWithError("the process did not start, report and end cleanly");
          break;
       }
-      state.SetIterationTime(measure == Measure::FirstTurn       ? times.toFirstTurn
-                             : measure == Measure::UserInterface ? times.toUserInterface
-                             : measure == Measure::LobbyPaint    ? times.toLobbyPaint
-                                                                 : times.toExit);
+      peak = std::max(peak, run.peak);
+      state.SetIterationTime(what == Measure::Report ? run.toReport : run.toExit);
    }
-   const std::string remove = "rm -rf '" + home + "'";
-   (void)!std::system(remove.c_str());
+   if (reports)
+      state.counters["peak_rss_MiB"] = peak / (1024.0 * 1024.0);
 }
 
-void BM_FableStartToFirstLoopTurn(benchmark::State& state)
+// The plug-in modules beside the program, which its plug-in manager loads at start-up.
+int modulesBesideProgram()
 {
-   measureStartup(state, Measure::FirstTurn);
+   int count = 0;
+   std::error_code error;
+   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FABLE_PROGRAM).parent_path(), error))
+      if (entry.path().extension() == ".zbd")
+         ++count;
+   return count;
 }
-BENCHMARK(BM_FableStartToFirstLoopTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_FableStartToUserInterface(benchmark::State& state)
+void measureFable(benchmark::State& state, Measure what)
 {
-   measureStartup(state, Measure::UserInterface);
+   if (modulesBesideProgram() == 0) {
+      state.SkipWithError("no plug-in module beside the program");
+      return;
+   }
+   measure(state, FABLE_PROGRAM, true, what);
+   state.counters["modules"] = modulesBesideProgram();
 }
-BENCHMARK(BM_FableStartToUserInterface)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EmptyProcessStartToExit(benchmark::State& state)
+{
+   measure(state, EMPTY_PROCESS, false, Measure::Exit);
+}
+BENCHMARK(BM_EmptyProcessStartToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_XcbCairoFrameStartToPaint(benchmark::State& state)
+{
+   measure(state, XCB_CAIRO_FRAME, true, Measure::Report);
+}
+BENCHMARK(BM_XcbCairoFrameStartToPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_XcbCairoFrameStartToExit(benchmark::State& state)
+{
+   measure(state, XCB_CAIRO_FRAME, true, Measure::Exit);
+}
+BENCHMARK(BM_XcbCairoFrameStartToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FableStartToFirstLobbyPaint(benchmark::State& state)
 {
-   measureStartup(state, Measure::LobbyPaint);
+   measureFable(state, Measure::Report);
 }
 BENCHMARK(BM_FableStartToFirstLobbyPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_FableStartToCleanExit(benchmark::State& state)
 {
-   measureStartup(state, Measure::CleanExit);
+   measureFable(state, Measure::Exit);
 }
 BENCHMARK(BM_FableStartToCleanExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The alternative: the same program's process started and ended without doing anything.
-void BM_EmptyProcessStartToExit(benchmark::State& state)
-{
-   for (auto _ : state) {
-      const RunTimes times = runProcess(kNoopFlag);
-      if (!times.ok) {
-         state.SkipWithError("the process did not end cleanly");
-         break;
-      }
-      state.SetIterationTime(times.toExit);
-   }
-}
-BENCHMARK(BM_EmptyProcessStartToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-   if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0)
-      return childMain(std::atoi(argv[2]));
-   if (argc == 3 && std::strcmp(argv[1], kNoopFlag) == 0)
-      return 0;
-   benchmark::Initialize(&argc, argv);
-   if (benchmark::ReportUnrecognizedArguments(argc, argv))
-      return 1;
-   benchmark::RunSpecifiedBenchmarks();
-   benchmark::Shutdown();
-   return 0;
-}
+BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/RootPaintListener.h"
 
 #include "outside/toolkit/EventTimeServer.h"
 
@@ -48,6 +49,7 @@ std::atomic<bool> wakePending{false};
 std::atomic<unsigned> mouseButtons{0};
 std::atomic<unsigned> cursorUpdates{0};
 std::atomic<unsigned> paints{0};
+std::atomic<void (*)()> paintListener{nullptr};
 std::atomic<bool> textureChangeEnabled{true};
 std::atomic<int> refreshOffCount{0};
 std::atomic<int> backupLevel{0};
@@ -223,6 +225,8 @@ Glob* rootGlob()
 void notePaint()
 {
    ++paints;
+   if (void (*listener)() = paintListener.load())
+      listener();
 }
 
 unsigned paintCount()
@@ -498,6 +502,11 @@ unsigned mouseCursorUpdateCount()
 unsigned rootPaintCount()
 {
    return GlibState::paintCount();
+}
+
+void setRootPaintListener(void (*listener)())
+{
+   paintListener = listener;
 }
 
 Zb::Ptr<iFont> getDefaultFont(int kind)

@@ -27,11 +27,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -1671,6 +1675,79 @@ TEST_F(FableOnDisplay, TheSearchCardsMenuOpensTheBatchMetadataPanelForTheChosenC
    keep(shot, "search-5-card-again");
    for (const ZbTest::HTTPTestRequest& put : sarn.requestsTo("PUT database/assets"))
       ADD_FAILURE() << "nothing written, but: " << put.target << " " << put.body;
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A parent that measures the start names a descriptor in ZB_STARTUP_REPORT_FD: the program
+// writes the moment the lobby's first paint was shown there (monotonic nanoseconds and a
+// newline) and closes it. Stopped at once when the report comes, the program has the lobby on
+// the screen already; it then runs on and ends as usual.
+TEST_F(FableOnDisplay, ReportsWhenTheLobbysFirstPaintIsShown)
+{
+   showLocalProjects();
+   int fds[2];
+   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+   const auto since = std::chrono::steady_clock::now().time_since_epoch();
+   program_ = fork();
+   if (program_ == 0) {
+      setenv("DISPLAY", server_->display().c_str(), 1);
+      unsetenv("ZB_HEADLESS");
+      setenv("ZB_STARTUP_REPORT_FD", std::to_string(dup(fds[1])).c_str(), 1);
+      execl(FABLE_PROGRAM, FABLE_PROGRAM, nullptr);
+      _exit(127);
+   }
+   close(fds[1]);
+   std::string report;
+   pollfd readable = {fds[0], POLLIN, 0};
+   char buffer[64];
+   while (report.find('\n') == std::string::npos && poll(&readable, 1, 60000) == 1) {
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0)
+         break;
+      report.append(buffer, size_t(n));
+   }
+   if (report.find('\n') != std::string::npos)
+      kill(program_, SIGSTOP);
+   const auto until = std::chrono::steady_clock::now().time_since_epoch();
+   // While the program stands still, the X server shows what it had sent (it composes the
+   // screen on its own time): the lobby. Under load the server may have cleared the window
+   // after the paint, for an exposure the program has not answered yet: one colour, then, and
+   // never the start-up's wallpaper; the lobby shows once the program runs on.
+   const uint32_t window = findWindow("SARN Fable");
+   const Geometry g = geometry(window);
+   PrivateXServer::Picture shot;
+   bool cleared = false;
+   const bool lobby = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         cleared = !shot.pixels.empty() &&
+                   std::all_of(shot.pixels.begin(), shot.pixels.end(), [&](uint32_t p) { return p == shot.pixels[0]; });
+         return cleared || lobbyButtons(shot, g);
+      },
+      30s) && !cleared;
+   kill(program_, SIGCONT);
+   keep(shot, "report-lobby");
+   if (cleared) {
+      EXPECT_TRUE(ZbTest::waitFor([&] { return bool(lobbyButtons(server_->screenshot(), g)); }, 60s))
+         << "the lobby once the program runs on";
+   }
+   // Nothing more comes: the descriptor is closed.
+   while (poll(&readable, 1, 60000) == 1) {
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0)
+         break;
+      report.append(buffer, size_t(n));
+   }
+   close(fds[0]);
+
+   ASSERT_NE(report.find('\n'), std::string::npos) << "no report came";
+   ASSERT_EQ(report.size(), report.find('\n') + 1) << "one line, then the descriptor closed: " << report;
+   const long long at = std::atoll(report.c_str());
+   EXPECT_GE(at, std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+   EXPECT_LE(at, std::chrono::duration_cast<std::chrono::nanoseconds>(until).count());
+   ASSERT_NE(window, 0u);
+   EXPECT_TRUE(lobby || cleared) << "the lobby shown at the report";
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
