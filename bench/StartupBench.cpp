@@ -1,21 +1,24 @@
 // The program's start-up as a person meets it: each iteration executes the built `fable`,
 // found beside its plug-in modules as scripts/run starts it, on a private X server, and times
-// from just before the exec to the lobby's first complete paint shown on the server (the
-// program reports that moment through ZB_STARTUP_REPORT_FD, see src/uif/shell/main.cpp), and
+// from just before the exec to the end of the lobby's first complete paint, handed to the
+// server (the program reports that moment through ZB_STARTUP_REPORT_FD, see src/uif/shell/main.cpp), and
 // to its clean exit after a SIGTERM sent at that moment (as Ctrl+C in its terminal). Beside
 // it, in the same run:
 // (a) an empty process that links nothing beyond the C library, started and ended;
 // (b) the least a program on the same stack does to show one frame: an X window opened
 //     through xcb and one frame painted with cairo, a line of text included
 //     (bench/startup/XcbCairoFrame.cpp), timed the same way.
-// Each reports the resident peak at the reported moment (peak_rss_MiB, /proc's VmHWM).
+// Each reports the resident peak at the reported moment (peak_rss_MiB, /proc's VmHWM) and
+// the processor time of a whole run, all its threads (cpu_ms_per_run).
 //
 // Goal: BM_FableStartToFirstLobbyPaint at most 2 x BM_XcbCairoFrameStartToPaint. What costs
-// the rest: the system information that the log holds before the window manager starts
-// includes the OpenGL version, and finding it loads the graphics driver; the lobby is shown
-// only once the background start-up has checked the outside libraries, loaded the plug-in
-// modules and made every manager in its fixed order, which the user-interface thread waits
-// for.
+// the rest, as the program's steps put it on the way: the log's system information, written
+// before the window manager starts, holds the OpenGL version, and the window manager makes the
+// shared OpenGL context and draws its black texture before the first window shows, so the
+// graphics driver (with software OpenGL, Mesa and LLVM) loads on the main thread first; and
+// the lobby is shown only once the background start-up has checked the outside libraries,
+// loaded the plug-in modules (the Vellum module with its codec libraries) and made every
+// manager in its fixed order, which the user-interface thread waits for.
 //
 // Each run uses one fresh HOME for all its processes, with "lp" set so that the local lobby
 // shows; later iterations find the logs of earlier ones, as a user's second start does.
@@ -38,6 +41,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +104,7 @@ struct Run
    double toReport = 0; // seconds
    double toExit = 0;
    double peak = 0; // bytes
+   double cpu = 0; // seconds of user and system time, the child's threads together
 };
 
 // Executes `program` with DISPLAY on the private server; a program that reports is sent
@@ -155,7 +160,9 @@ Run runOnce(const char* program, bool reports, const std::string& display)
    if (!ended)
       kill(child, SIGKILL);
    int status = 0;
-   waitpid(child, &status, 0);
+   rusage usage{};
+   wait4(child, &status, 0, &usage);
+   run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
    run.toExit = double(nowNs() - start) / 1e9;
    run.ok = ended && reported && WIFEXITED(status) && WEXITSTATUS(status) == 0;
    return run;
@@ -179,7 +186,7 @@ void measure(benchmark::State& state, const char* program, bool reports, Measure
       state.SkipWithError("no temporary HOME could be made");
       return;
    }
-   double peak = 0;
+   double peak = 0, cpu = 0;
    for (auto _ : state) {
       const Run run = runOnce(program, reports, server->display());
       if (!run.ok) {
@@ -187,10 +194,13 @@ void measure(benchmark::State& state, const char* program, bool reports, Measure
          break;
       }
       peak = std::max(peak, run.peak);
+      cpu += run.cpu;
       state.SetIterationTime(what == Measure::Report ? run.toReport : run.toExit);
    }
    if (reports)
       state.counters["peak_rss_MiB"] = peak / (1024.0 * 1024.0);
+   if (state.iterations() > 0)
+      state.counters["cpu_ms_per_run"] = 1000.0 * cpu / double(state.iterations());
 }
 
 // The plug-in modules beside the program, which its plug-in manager loads at start-up.
