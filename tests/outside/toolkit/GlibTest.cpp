@@ -12,6 +12,7 @@
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/RootPaintListener.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "Zb/NotifyMsg.h"
@@ -297,6 +298,43 @@ TEST_F(LoopTest, PaintsDrawTheWallpaperOfTheContentsSizeThenTheWidgets)
    EXPECT_EQ(first->order, "IRR") << "the wallpaper, then the gauge's fill and background";
    EXPECT_EQ(second->order, "IRR");
    EXPECT_EQ(first->imageAt, XY<int>(0, 0));
+}
+
+namespace {
+
+// What the root paint listener heard: its calls and the paint count at each.
+std::vector<unsigned> paintsHeard;
+void hearPaint()
+{
+   paintsHeard.push_back(Glib::rootPaintCount());
+}
+
+} // namespace
+
+TEST_F(LoopTest, ThePaintListenerHearsTheEndOfEveryRootPaintUntilItIsTakenAway)
+{
+   Watchdog watchdog;
+   paintsHeard.clear();
+   Zb::Ptr<InitRecordingHandler> handler(new InitRecordingHandler);
+   InitRecordingHandler* raw = handler.get();
+   unsigned before = 0, after = 0;
+   handler->onInit = [&] {
+      PaintEvent paint;
+      paint.renderer_ = Zb::Ptr<RecordingRenderer>(new RecordingRenderer);
+      before = Glib::rootPaintCount();
+      Glib::setRootPaintListener(&hearPaint);
+      raw->handleEvent(paint);
+      raw->handleEvent(paint);
+      Glib::setRootPaintListener(nullptr);
+      raw->handleEvent(paint);
+      after = Glib::rootPaintCount();
+      Glib::sendShutdownRequestMessage();
+   };
+   iRootWindow::InitArgs args = loopArgs(handler);
+   EXPECT_EQ(glib_init(args, Zb::Ptr<iWallpaperProvider>()), 0);
+   EXPECT_FALSE(watchdog.fired);
+   EXPECT_EQ(paintsHeard, (std::vector<unsigned>{before + 1, before + 2})) << "after each paint was counted";
+   EXPECT_EQ(after, before + 3) << "the third paint counted, unheard";
 }
 
 // Turns without a window ------------------------------------------------------------------------------------
