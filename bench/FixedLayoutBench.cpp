@@ -9,11 +9,15 @@
 //
 // A page switch from Log to Edit (save the Log page, tear it down, build the Edit page,
 // restore its state), against building the same Edit page's widgets with no state files.
-// Goal: at most 1.5 times, and under 30 ms. Every switch writes "UIState.txt", whose page
-// number changes with each switch, whole through a temporary renamed over the old file; that
-// one safe write (the rename makes the file system write the new file out) is most of the
-// switch's time, and the ratio stays far above 1.5. A page file that holds the same text is
-// left as it is.
+// Goal: at most 1.5 times, and under 30 ms. The view saves its state before every page
+// switch, and "UIState.txt" holds the current tab ("Tab"), so its text differs at every
+// switch and it is written at every switch; it is written whole into a temporary renamed
+// over the old file, so that a killed save leaves the old file or the new one. That one
+// replace costs the rest: ext4 writes the new file out when it is renamed over an old one
+// and frees the old file's blocks (a discard on a disk mounted with it), which the process
+// waits for. BM_StateFileReplace below is that replace alone, written with plain POSIX
+// calls: the switch is the Edit page's widgets plus about that. A page file that holds the
+// same text is left as it is.
 #include "BenchHome.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -32,6 +36,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +248,27 @@ void BM_PageSwitchLogToEdit(benchmark::State& state)
    delete view;
 }
 BENCHMARK(BM_PageSwitchLogToEdit)->Unit(benchmark::kMillisecond);
+
+// The one write every switch must do, with plain POSIX calls: the state text with a changed
+// tab written into a temporary beside "UIState.txt" and renamed over it.
+void BM_StateFileReplace(benchmark::State& state)
+{
+   const std::string path = page().folder + "replace-UIState.txt";
+   const std::string temporary = path + ".tmp";
+   int turn = 0;
+   for (auto _ : state) {
+      const std::string text = "{\nTab=" + std::to_string(turn++ % 2) + "\nRecordViewID=record-view\n}\n";
+      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+      if (fd >= 0)
+         ::close(fd);
+      if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+         state.SkipWithError("the state file could not be replaced");
+         break;
+      }
+   }
+}
+BENCHMARK(BM_StateFileReplace)->Unit(benchmark::kMillisecond);
 
 // The same Edit page as the switch builds it, by the view's own page build, with no state
 // files: the page before it is taken down first, as in the switch.
