@@ -135,6 +135,7 @@ struct __CFRunLoop : __CFType
    // Under the bookkeeping lock:
    bool alive = true; // false once its thread has ended
    bool stopRequested = false;
+   bool sleeping = false; // between a wait's choice of a timeout and its return
    std::deque<std::function<void()>> blocks;
    std::vector<CFRunLoopTimerRef> timers;   // each holds a reference
    std::vector<CFRunLoopSourceRef> sources; // each holds a reference
@@ -318,9 +319,9 @@ bool callReadySources(CFRunLoopRef loop, const epoll_event* events, int count)
    bool called = false;
    for (int i = 0; i < count; ++i) {
       if (events[i].data.u64 == 0) {
+         // One read takes the whole count back to zero.
          uint64_t drained;
-         while (read(loop->wakeFd, &drained, sizeof drained) > 0) {
-         }
+         [[maybe_unused]] const ssize_t got = ::read(loop->wakeFd, &drained, sizeof drained);
          continue;
       }
       CFFileDescriptorRef descriptor = nullptr;
@@ -414,21 +415,27 @@ bool runQueuedBlocks(CFRunLoopRef loop)
 }
 
 // Milliseconds epoll may sleep: until the run's end or the earliest timer, rounded up so that
-// the loop never wakes just before a deadline; none when blocks are waiting.
+// the loop never wakes just before a deadline; none when blocks are waiting. A loop that may
+// sleep is marked sleeping until its wait returns (awake).
 int waitMilliseconds(CFRunLoopRef loop, double runDeadline)
 {
    double until = runDeadline;
-   {
-      std::lock_guard<std::mutex> hold(bookkeeping());
-      if (!loop->blocks.empty() || loop->stopRequested)
-         return 0;
-      for (CFRunLoopTimerRef timer : loop->timers)
-         until = std::min(until, timer->deadline);
-   }
+   std::lock_guard<std::mutex> hold(bookkeeping());
+   if (!loop->blocks.empty() || loop->stopRequested)
+      return 0;
+   for (CFRunLoopTimerRef timer : loop->timers)
+      until = std::min(until, timer->deadline);
    const double ms = std::ceil((until - kSameInstant - monotonicNow()) * 1000.0);
    if (ms <= 0)
       return 0;
+   loop->sleeping = true;
    return ms >= double(INT_MAX) ? -1 : int(ms);
+}
+
+void awake(CFRunLoopRef loop)
+{
+   std::lock_guard<std::mutex> hold(bookkeeping());
+   loop->sleeping = false;
 }
 
 } // namespace
@@ -484,7 +491,10 @@ SInt32 CFRunLoopRunInMode(CFRunLoopMode, CFTimeInterval seconds, Boolean returnA
             return kCFRunLoopRunStopped;
          }
       }
-      int count = epoll_wait(loop->epollFd, events, kMaxEvents, waitMilliseconds(loop, runDeadline));
+      const int wait = waitMilliseconds(loop, runDeadline);
+      int count = epoll_wait(loop->epollFd, events, kMaxEvents, wait);
+      if (wait != 0)
+         awake(loop);
       if (count < 0)
          count = 0; // interrupted by a signal: take the turn anyway
       bool handled = callReadySources(loop, events, count);
@@ -526,6 +536,9 @@ void CFRunLoopPerformBlock(CFRunLoopRef loop, CFRunLoopMode, std::function<void(
       if (!loop->alive)
          return; // the block is freed here, unrun
       loop->blocks.push_back(std::move(block));
+      // A loop that is not sleeping finds the block before it next chooses to sleep.
+      if (!loop->sleeping)
+         return;
    }
    loop->wake();
 }

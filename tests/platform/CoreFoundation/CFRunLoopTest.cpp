@@ -134,6 +134,19 @@ TEST(RunLoop, PostedBlocksRunOnTheLoopThreadInOrder)
       EXPECT_EQ(id, thread.id());
 }
 
+// Each block is posted as soon as the one before has run, while the loop goes back to its
+// wait: a block posted while the loop decides to sleep must still wake it.
+TEST(RunLoop, ABlockPostedWhileTheLoopGoesToSleepWakesIt)
+{
+   LoopThread thread;
+   std::atomic<int> ran{0};
+   constexpr int kBlocks = 20000;
+   for (int i = 1; i <= kBlocks; ++i) {
+      CFRunLoopPerformBlock(thread.loop(), kCFRunLoopDefaultMode, [&] { ran.fetch_add(1); });
+      ASSERT_TRUE(ZbTest::waitFor([&] { return ran.load() == i; })) << "block " << i << " never ran";
+   }
+}
+
 TEST(RunLoop, BlocksPostedToTheLoopOfAnEndedThreadAreDroppedUnrun)
 {
    CFRunLoopRef loop = nullptr;
