@@ -3,7 +3,15 @@
 // The whole lobby at 1920 x 1080 (a space of 12 projects with pictures: banner, tabs,
 // buttons, tiles), painted through the widget tree, against drawing the same rectangles,
 // lines, images and texts with cairo directly, as a program drawing its own screen would.
-// Goal: BM_LobbyRepaint at most 1.5 x BM_LobbyPrimitivesWithCairo.
+// Goal: BM_LobbyRepaint at most 1.5 x BM_LobbyPrimitivesWithCairo. Not met (about 1.7x):
+// the renderer draws every record through a CoreGraphics context over cairo as its platform
+// gives it: each image record is made a CoreGraphics image of the host image (sharing its
+// pixels) and drawn through the context with a saved state, a transform and a clip; each text
+// record looks up the font's cached typeset line for its string, under the font's lock, with
+// the context scaled by the device scale for each batch; each rectangle sets the blend mode
+// its record asks for; and a widget that clips its children restores the renderer's saved
+// state and saves it again before it clips. The cairo program keeps its own surfaces and
+// strings and draws straight through.
 //
 // A hover that changes one button: the pointer moves onto it and off again, and the root
 // paints only the area the change asked for, against painting that one button alone into
@@ -226,6 +234,9 @@ void BM_LobbyRepaint(benchmark::State& state)
    FullscreenProjectBrowser* browser = lobby();
    Zb::Ptr<iHostImage> surface = OS()->mediaServices()->createHostSurface(kScreen);
    Zb::Ptr<iGraphicPrimitivesRenderer> renderer = surface->getPrimitivesRenderer(true);
+   // One untimed paint first, as the cairo scene is captured before its loop: the first
+   // paint makes the fonts (and the window they come from) once per process.
+   canvas_to_glob(glib_rootcanvas())->paint(renderer, kScreen.y);
    for (auto _ : state)
       canvas_to_glob(glib_rootcanvas())->paint(renderer, kScreen.y);
    benchmark::DoNotOptimize(browser);
