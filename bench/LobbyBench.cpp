@@ -340,7 +340,10 @@ const std::string& browsedSpace(int count)
 // the order the user chose (last used, name, newest or oldest), and that order is held in
 // each project's summary, so every summary is read before the first page can be known and
 // the time to first paint stays linear in the number of projects, at the cost of
-// BM_ProjectList.
+// BM_ProjectList. Nor can the chosen order be kept in the space's project list file: the
+// browser writes "projects.txt" when it is made, every project's name and cookie in the
+// order of the names, which again takes every summary, and no part of the program reads that
+// file back.
 void BM_BrowserToFirstPaint(benchmark::State& state)
 {
    const std::string space = browsedSpace(int(state.range(0)));
