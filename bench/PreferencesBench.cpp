@@ -105,6 +105,10 @@ BENCHMARK(BM_OfstreamRewriteOnSet);
 // Goal: at most 1.3 x BM_GetenvAtoi, or what costs the rest. What costs it: configuration
 // values set from any thread are seen at once by every reader, so each read takes the settings
 // file's lock and finds the value in its section, where getenv reads a table nobody changes.
+// About half of a read is reference counting: the shell hands out the settings as a counted
+// pointer, the lock's scoped holder keeps a counted reference to the lock, and the value
+// comes back as a counted string, and every count changes through the OS layer's thread
+// atomics, a call through the OS object each.
 void BM_ConfigInt(benchmark::State& state)
 {
    GlobalConfig().setValue("", "edit_backup_time", 3);
