@@ -6,6 +6,7 @@
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
+#include "support/ToolkitFixture.h"
 
 namespace ZbTest {
 
@@ -26,5 +27,23 @@ inline Zb::Ptr<iRootWindow> openRootWindow(int width, int height, bool titleBar)
    glib_rootcanvas()->setWindow(root.get());
    return root;
 }
+
+// A toolkit test over a root window of 800 x 600 (openRootWindow), detached when the test ends.
+class ToolkitRootFixture : public ToolkitFixture
+{
+protected:
+   void SetUp() override
+   {
+      ToolkitFixture::SetUp();
+      root_ = openRootWindow(800, 600, false);
+      ASSERT_TRUE(root_);
+   }
+   void TearDown() override
+   {
+      ToolkitFixture::TearDown();
+      glib_rootcanvas()->setWindow(nullptr);
+   }
+   Zb::Ptr<iRootWindow> root_;
+};
 
 } // namespace ZbTest

@@ -16,6 +16,7 @@
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/GlibState.h"
 #include "outside/toolkit/Glob.h"
+#include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/MessageBase.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
@@ -483,15 +484,12 @@ bool shutdownRequested()
 
 void updateMouseCursor(bool force)
 {
+   // The platform's cursor is set every time (another may have set it meanwhile), so
+   // `force` changes nothing.
    (void)force;
    ++cursorUpdates;
-   if (!GlibState::rootWindow() || !glib_mouseContextLogicEnabled())
-      return;
-   // Nothing here has a shape of its own: the arrow.
-   static Zb::Ptr<iMouseCursor> arrow;
-   if (!arrow)
-      arrow = OS()->windowMgr()->createMouseCursor(iMouseCursor::eStockCursor(0));
-   OS()->windowMgr()->setMouseCursor(arrow);
+   const XY<int> at = glib_getMousePos();
+   GlibState::showContextCursor(canvas_to_glob(canvas_pick(glib_getMouseCanvas(), at)), at);
 }
 
 unsigned mouseCursorUpdateCount()
@@ -663,7 +661,50 @@ XY<int> glib_getPosForWindow(const XY<int>& size)
 namespace {
 std::atomic<bool> mouseContextOn{true};
 std::atomic<int> cursorNumber{0};
+
+// The toolkit's cursors drawn from icons, with their hot spots (from the image's top-left
+// corner); every other number is the arrow.
+struct ImageCursor
+{
+   int number;
+   const wchar_t* file;
+   int hotX, hotY;
+};
+constexpr ImageCursor kImageCursors[] = {
+   {20, L"pointing-hand.png", 5, 0}, // the fingertip
+   {26, L"eyedropper.png", 1, 18},   // the dropper's tip
+};
+
+// The window manager's cursor for a number, made once (an image cursor once per icon path).
+Zb::Ptr<iMouseCursor> cursorShape(int number)
+{
+   iWindowManager* windows = OS()->windowMgr();
+   for (const ImageCursor& c : kImageCursors) {
+      if (c.number != number)
+         continue;
+      static auto* images = new std::map<std::wstring, Zb::Ptr<iMouseCursor>>;
+      const LightweightString<wchar_t> path = getIconPath(c.file);
+      Zb::Ptr<iMouseCursor>& shape = (*images)[std::wstring(path.c_str() ? path.c_str() : L"")];
+      if (!shape)
+         if (const Zb::Ptr<iHostImage> image = IconCache::instance()->getIcon(path, 0))
+            shape = windows->createMouseCursor(image, XY<int>(c.hotX, c.hotY));
+      if (shape)
+         return shape;
+      break; // a missing icon: the arrow
+   }
+   static auto* arrow = new Zb::Ptr<iMouseCursor>(windows->createMouseCursor(iMouseCursor::eStockCursor(0)));
+   return *arrow;
+}
+
 } // namespace
+
+void GlibState::showContextCursor(Glob* under, const XY<int>& rootPoint)
+{
+   if (!glib_mouseContextLogicEnabled())
+      return;
+   const bool widget = under && is_good_glob_ptr(under);
+   glib_setCursor(widget ? under->contextCursor(XY<int>(rootPoint.x - under->getX(), rootPoint.y - under->getY())) : 0);
+}
 
 void glib_enableMouseContextLogic(bool enable)
 {
@@ -678,10 +719,9 @@ bool glib_mouseContextLogicEnabled()
 void glib_setCursor(int cursor)
 {
    cursorNumber = cursor;
-   if (!GlibState::rootWindow())
+   if (!glib_rootcanvas()->getWindow())
       return;
-   // The platform's stock shapes have no picker: the arrow serves every number.
-   if (const Zb::Ptr<iMouseCursor> shape = OS()->windowMgr()->createMouseCursor(iMouseCursor::eStockCursor(0)))
+   if (const Zb::Ptr<iMouseCursor> shape = cursorShape(cursor))
       OS()->windowMgr()->setMouseCursor(shape);
 }
 
@@ -692,12 +732,10 @@ int glib_getCursor()
 
 LightweightString<wchar_t> glib_getCursorFile(int cursor)
 {
-   switch (cursor) {
-   case 26:
-      return L"eyedropper.png";
-   default:
-      return {};
-   }
+   for (const ImageCursor& c : kImageCursors)
+      if (c.number == cursor)
+         return c.file;
+   return {};
 }
 
 // Mouse containment -------------------------------------------------------------------------------

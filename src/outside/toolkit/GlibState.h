@@ -69,6 +69,9 @@ void setMouseRoot(Canvas* root, const XY<int>& position);
 void setMousePos(const XY<int>& position);
 // A mouse move is being dispatched: the mouse listeners hear of it.
 void noteMouseMove();
+// While the mouse-context logic is on, the cursor becomes the one the widget under the
+// pointer asks for at that root point (the arrow over no widget).
+void showContextCursor(Glob* under, const XY<int>& rootPoint);
 
 // The user-interface thread becomes the calling thread (glib_init).
 void setUIThreadToCaller();

@@ -249,6 +249,11 @@ LightweightString<wchar_t> Glob::contextString(int, int, CanvasClient*) const
    return context_;
 }
 
+int Glob::contextCursor(const XY<int>&) const
+{
+   return 0;
+}
+
 // Tree -------------------------------------------------------------------------------------------------
 
 Glob* Glob::parent() const
@@ -493,6 +498,8 @@ int Glob::dispatch(Event& event)
             target->invalidate();
          tellContainment(before, target);
       }
+      if (event.type_ == eMouseMove)
+         GlibState::showContextCursor(target, event.mouse_.root);
    } else if (isKey(event)) {
       target = kbdFocus;
    }

@@ -61,6 +61,9 @@ public:
    // The context (tool-tip) text at a point of the widget, in its own coordinates.
    virtual LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const;
    void setContextString(const LightweightString<wchar_t>& text) { context_ = text; }
+   // The toolkit cursor (glib_setCursor's number) the pointer shows over a point of the
+   // widget, in its own coordinates; 0, the arrow, unless a kind says otherwise.
+   virtual int contextCursor(const XY<int>& point) const;
 
    // Tree -------------------------------------------------------------------------------------
    Canvas* canvas() const { return canvas_; }

@@ -723,18 +723,38 @@ void TableWidget::closeCellEditor(bool store)
    redraw();
 }
 
-LightweightString<wchar_t> TableWidget::contextString(int x, int y, CanvasClient* client) const
+Zb::Ptr<iCellEditor> TableWidget::editorAt(const XY<int>& point, TableCellContext& context, XY<int>& inCell) const
 {
    XY<int> cell;
-   if (cellAt(XY<int>(x, y), cell))
-      if (const Zb::Ptr<iCellEditor> editor = getFieldEditor(cellFieldType(cell))) {
-         const TableCellContext context = cellContext(cell);
-         LightweightString<wchar_t> text =
-            editor->contextString(context, XY<int>(x - context.area.x0, y - context.area.y0));
-         if (!text.empty())
-            return text;
-      }
+   if (!cellAt(point, cell))
+      return {};
+   Zb::Ptr<iCellEditor> editor = getFieldEditor(cellFieldType(cell));
+   if (editor) {
+      context = cellContext(cell);
+      inCell = XY<int>(point.x - context.area.x0, point.y - context.area.y0);
+   }
+   return editor;
+}
+
+LightweightString<wchar_t> TableWidget::contextString(int x, int y, CanvasClient* client) const
+{
+   TableCellContext context;
+   XY<int> inCell;
+   if (const Zb::Ptr<iCellEditor> editor = editorAt(XY<int>(x, y), context, inCell)) {
+      LightweightString<wchar_t> text = editor->contextString(context, inCell);
+      if (!text.empty())
+         return text;
+   }
    return Glob::contextString(x, y, client);
+}
+
+int TableWidget::contextCursor(const XY<int>& point) const
+{
+   TableCellContext context;
+   XY<int> inCell;
+   if (const Zb::Ptr<iCellEditor> editor = editorAt(point, context, inCell))
+      return editor->contextCursor(context, inCell);
+   return Glob::contextCursor(point);
 }
 
 void TableWidget::registerUIThemeParams()

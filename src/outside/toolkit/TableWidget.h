@@ -180,6 +180,9 @@ public:
    // Over a cell whose editor gives a tool-tip text, that text (the editor is handed the
    // point relative to the cell area's bottom-left corner); else the table's own.
    LightweightString<wchar_t> contextString(int x, int y, CanvasClient* client = nullptr) const override;
+   // Over a cell whose field type has an editor, the editor's cursor (handed the point as
+   // above); else the table's own.
+   int contextCursor(const XY<int>& point) const override;
 
    // Draws the cells of the rows that fit below the headings, column by column of each row:
    // each through the editor registered for its column's field type when there is one and
@@ -204,6 +207,9 @@ private:
    unsigned pageRows() const;
    // What an editor is given of a cell: its area in the table's own coordinates, its colours.
    TableCellContext cellContext(const XY<int>& cell) const;
+   // The editor of the cell under a point of the table, with the cell's context and the
+   // point relative to the cell area's bottom-left corner; null when none.
+   Zb::Ptr<iCellEditor> editorAt(const XY<int>& point, TableCellContext& context, XY<int>& inCell) const;
    void layoutHeadings();
    // The columns whose width is left to the table share the room the others leave.
    void shareFillWidths();

@@ -2,6 +2,7 @@
 
 #include "platform/AppKit/NSApplication.h"
 #include "platform/AppKit/NSCursor.h"
+#include "platform/AppKit/NSImage.h"
 #include "platform/AppKit/NSGraphicsContext.h"
 #include "platform/AppKit/NSOpenGLView.h"
 #include "platform/AppKit/NSScreen.h"
@@ -530,6 +531,16 @@ bool WindowServer::useDisplay(const char* name)
 }
 
 // Cursors ---------------------------------------------------------------------------------------
+
+WindowServer::CursorShown WindowServer::currentCursor()
+{
+   const NSCursor* cursor = NSCursor::currentCursor();
+   CursorShown shown;
+   shown.stock = cursor->stock();
+   shown.imageSize = cursor->image() ? cursor->image()->size() : NSSize{0, 0};
+   shown.hotSpot = cursor->hotSpot();
+   return shown;
+}
 
 int WindowServer::cursorHideCount()
 {

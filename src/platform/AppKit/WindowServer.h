@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppKit/NSCursor.h"
 #include "platform/AppKit/NSDragging.h"
 #include "platform/AppKit/NSEvent.h"
 #include "platform/Foundation/NSGeometry.h"
@@ -105,6 +106,15 @@ public:
    static bool useDisplay(const char* name);
 
    // Cursors -------------------------------------------------------------------------------------
+   // The cursor shown now (the arrow until another is set): its stock shape, or for an image
+   // cursor (stock None) the image's size; the hot spot from the top-left corner.
+   struct CursorShown
+   {
+      NSCursor::Stock stock = NSCursor::Stock::Arrow;
+      NSSize imageSize{0, 0};
+      NSPoint hotSpot{0, 0};
+   };
+   static CursorShown currentCursor();
    static int cursorHideCount();
    static bool isCursorHidden() { return cursorHideCount() > 0; }
    static size_t cursorStackDepth();

@@ -32,7 +32,7 @@ public:
       ~VideoThumbnail() override;
 
       // The pointing hand (cursor 20) everywhere on the thumbnail.
-      int contextCursor(const XY<int>& point) const;
+      int contextCursor(const XY<int>& point) const override;
       // A release of the left button runs the callback (when set) with an empty message and
       // is handled; nothing else is, not even a press.
       int handleEvent(Event& event) override;

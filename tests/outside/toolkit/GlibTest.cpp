@@ -1,4 +1,7 @@
 #include "support/ToolkitFixture.h"
+#include "support/GlobalSetting.h"
+#include "support/CursorShown.h"
+#include "support/RootWindow.h"
 #include "support/Files.h"
 #include "support/Text.h"
 #include "support/WaitFor.h"
@@ -737,4 +740,101 @@ TEST_F(ToolkitFixture, WithoutAWindowTheRootIsNeitherMinimisedNorPaintedAndTheCu
    EXPECT_FALSE(glib_rootTextureChangeEnabled());
    EXPECT_EQ(get_glob_backup_level(), 0);
    EXPECT_EQ(poll_get_mode(), 0);
+}
+
+// Cursors ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The toolkit's icons from the application's resources, over a root window of the simulated
+// window server, whose current cursor the tests read.
+class CursorTest : public ZbTest::ToolkitRootFixture
+{
+protected:
+   void TearDown() override
+   {
+      glib_enableMouseContextLogic(true);
+      glib_setCursor(0);
+      ToolkitRootFixture::TearDown();
+   }
+
+   ZbTest::ScopedGlobalSetting icons_{"icon_folder", ZbTest::narrow(ZB_TEST_RESOURCES_W)};
+};
+
+// Asks for the pointing hand over its right half.
+class HandOnTheRight : public Glob
+{
+public:
+   HandOnTheRight() : Glob(100, 40) {}
+   int contextCursor(const XY<int>& point) const override { return point.x >= 50 ? 20 : 0; }
+};
+
+} // namespace
+
+TEST_F(CursorTest, EachCursorNumberShowsItsShape)
+{
+   const struct
+   {
+      int number;
+      const char* shape;
+   } cases[] = {
+      {26, ZbTest::kPickerCursor}, // the picker: the eyedropper, at its tip
+      {20, ZbTest::kPointingHandCursor},  // the pointing hand, at its fingertip
+      {0, "arrow"},
+      {7, "arrow"}, // a number the toolkit draws no picture for
+   };
+   for (const auto& c : cases) {
+      glib_setCursor(c.number);
+      EXPECT_EQ(ZbTest::cursorShown(), c.shape) << c.number;
+      EXPECT_EQ(glib_getCursor(), c.number);
+   }
+   EXPECT_EQ(ZbTest::narrow(glib_getCursorFile(26)), "eyedropper.png");
+   EXPECT_EQ(ZbTest::narrow(glib_getCursorFile(20)), "pointing-hand.png");
+   EXPECT_TRUE(glib_getCursorFile(0).empty());
+}
+
+TEST_F(CursorTest, AnIconThatIsMissingGivesTheArrow)
+{
+   const ZbTest::ScopedGlobalSetting nowhere("icon_folder", ZbTest::home() + "/no icons/");
+   glib_setCursor(26);
+   EXPECT_EQ(ZbTest::cursorShown(), "arrow");
+   EXPECT_EQ(glib_getCursor(), 26);
+}
+
+TEST_F(CursorTest, ThePointerTakesTheCursorOfTheWidgetUnderIt)
+{
+   auto* hand = new HandOnTheRight;
+   hand->setPos(100, 100);
+   auto* plain = new Glob(100, 40);
+   plain->setPos(300, 100);
+   const struct
+   {
+      int x, y;
+      const char* shape;
+   } moves[] = {
+      {170, 120, ZbTest::kPointingHandCursor}, // the widget's right half
+      {120, 120, "arrow"},        // its left half
+      {190, 130, ZbTest::kPointingHandCursor},
+      {350, 120, "arrow"}, // a widget without a cursor of its own
+      {170, 125, ZbTest::kPointingHandCursor},
+      {20, 20, "arrow"}, // no widget
+   };
+   for (const auto& m : moves)
+      EXPECT_EQ(ZbTest::cursorAfterMoveTo(XY<int>(m.x, m.y)), m.shape) << m.x << "," << m.y;
+
+   // A grab's cursor stays while the mouse-context logic is off, whatever the pointer is over;
+   // back on, the next update follows the pointer again.
+   glib_enableMouseContextLogic(false);
+   glib_setCursor(26);
+   EXPECT_EQ(ZbTest::cursorAfterMoveTo(XY<int>(170, 120)), ZbTest::kPickerCursor);
+   Glib::updateMouseCursor(false);
+   EXPECT_EQ(ZbTest::cursorShown(), ZbTest::kPickerCursor);
+   EXPECT_EQ(glib_getCursor(), 26);
+   glib_enableMouseContextLogic(true);
+   Glib::updateMouseCursor(false);
+   EXPECT_EQ(ZbTest::cursorShown(), ZbTest::kPointingHandCursor);
+   EXPECT_EQ(glib_getCursor(), 20);
+   delete hand;
+   Glib::updateMouseCursor(false);
+   EXPECT_EQ(ZbTest::cursorShown(), "arrow") << "the widget gone";
 }

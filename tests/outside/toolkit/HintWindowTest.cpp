@@ -15,22 +15,14 @@
 
 #include <gtest/gtest.h>
 
-class HintWindowTest : public ZbTest::ToolkitFixture
+class HintWindowTest : public ZbTest::ToolkitRootFixture
 {
 protected:
-   void SetUp() override
-   {
-      ToolkitFixture::SetUp();
-      root_ = ZbTest::openRootWindow(800, 600, false);
-      ASSERT_TRUE(root_);
-   }
    void TearDown() override
    {
       HintWindow::shutdown();
-      ToolkitFixture::TearDown();
-      glib_rootcanvas()->setWindow(nullptr);
+      ToolkitRootFixture::TearDown();
    }
-   Zb::Ptr<iRootWindow> root_;
 };
 
 TEST_F(HintWindowTest, APositionPutsTheWindowBesideItsAnchorOrItsRegion)

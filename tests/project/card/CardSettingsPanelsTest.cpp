@@ -22,8 +22,12 @@
 
 #include "platform/AppKit/NSWorkspace.h"
 
+#include "support/CursorShown.h"
+#include "support/GlobalSetting.h"
 #include "support/JournalMatchers.h"
+#include "support/OnExit.h"
 #include "support/RecordingRenderer.h"
+#include "support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -564,3 +568,26 @@ TEST_F(CardSettingsPanelsTest, AMissingOrUnusableTargetIsRefusedWithAMessage)
 }
 
 } // namespace
+
+TEST_F(CardSettingsPanelsTest, ThePointerShowsTheHandOverALocationsDetailsAndTheArrowOverItsName)
+{
+   location("Cards");
+   const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(1280, 800, false);
+   ASSERT_TRUE(root);
+   const ZbTest::OnExit detach([] { glib_rootcanvas()->setWindow(nullptr); });
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", narrow(ZB_TEST_RESOURCES_W));
+   MediaDriveMgrUI panel{StandardPanel::InitArgs(600, 300)};
+   TableWidget* table = panel.getTable();
+   // A point of each column of the location's row, in the table's coordinates.
+   std::vector<XY<int>> inColumn(2, XY<int>(-1, -1));
+   for (int y = 0; y < table->height(); ++y)
+      for (int x = 0; x < table->width(); ++x)
+         if (XY<int> cell; table->cellAt(XY<int>(x, y), cell) && cell.y == 0 && cell.x < 2 && inColumn[cell.x].x < 0)
+            inColumn[cell.x] = XY<int>(x, y);
+   ASSERT_GE(inColumn[0].x, 0);
+   ASSERT_GE(inColumn[1].x, 0);
+   const auto at = [&](int column) { return XY<int>(table->getX() + inColumn[column].x, table->getY() + inColumn[column].y); };
+   EXPECT_EQ(ZbTest::cursorAfterMoveTo(at(1)), ZbTest::kPointingHandCursor) << "the details: a click reveals the folder";
+   EXPECT_EQ(ZbTest::cursorAfterMoveTo(at(0)), "arrow") << "the name";
+   EXPECT_EQ(ZbTest::cursorAfterMoveTo(at(1)), ZbTest::kPointingHandCursor);
+}

@@ -24,8 +24,11 @@
 #include "project/guide/StartupWelcomePanel.h"
 #include "project/guide/StartupWizard.h"
 
+#include "support/CursorShown.h"
 #include "support/Files.h"
 #include "support/GlobalSetting.h"
+#include "support/OnExit.h"
+#include "support/RootWindow.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
@@ -436,4 +439,18 @@ TEST_F(StartupWizardTest, TheLayoutPageSelectsTheArrangementInUseAndAClickSetsIt
    delete page;
    addResourceString(14488, L"Choose how the editor arranges its windows.");
    prefs().removePreference("UI : Window Arrangement");
+}
+
+TEST_F(StartupWizardTest, ThePointerOverTheThumbnailShowsTheHand)
+{
+   const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(1280, 800, false);
+   ASSERT_TRUE(root);
+   const ZbTest::OnExit detach([] { glib_rootcanvas()->setWindow(nullptr); });
+   const ZbTest::ScopedGlobalSetting icons("icon_folder", narrow(ZB_TEST_RESOURCES_W));
+   auto* page = new StartupHelpPanel(pageArgs());
+   const StartupHelpPanel::VideoThumbnail* thumb = page->getThumbnail();
+   const XY<int> middle(thumb->getX() + thumb->width() / 2, thumb->getY() + thumb->height() / 2);
+   EXPECT_EQ(ZbTest::cursorAfterMoveTo(middle), ZbTest::kPointingHandCursor);
+   const XY<int> title(page->getTitleLabel()->getX() + 2, page->getTitleLabel()->getY() + 2);
+   EXPECT_EQ(ZbTest::cursorAfterMoveTo(title), "arrow");
 }
