@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -250,6 +251,31 @@ bool PrivateXServer::movePointer(int x, int y) const
       return false;
    input.fake(XCB_MOTION_NOTIFY, 0, int16_t(x), int16_t(y));
    return input.sync();
+}
+
+PrivateXServer::Cursor PrivateXServer::cursor() const
+{
+   Cursor cursor;
+   xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+   if (!xcb_connection_has_error(c)) {
+      // The extension answers nothing before its version is asked.
+      free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+      if (xcb_xfixes_get_cursor_image_reply_t* image =
+             xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr)) {
+         const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(image);
+         const int count = xcb_xfixes_get_cursor_image_cursor_image_length(image);
+         if (count == int(image->width) * int(image->height)) {
+            cursor.width = image->width;
+            cursor.height = image->height;
+            cursor.hotX = image->xhot;
+            cursor.hotY = image->yhot;
+            cursor.pixels.assign(pixels, pixels + count);
+         }
+         free(image);
+      }
+   }
+   xcb_disconnect(c);
+   return cursor;
 }
 
 bool PrivateXServer::click(int button, int count) const

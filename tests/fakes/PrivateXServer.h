@@ -53,6 +53,20 @@ public:
    // Types Latin-1 text key by key.
    bool type(const std::string& text) const;
 
+   // The cursor shown at the pointer, read back through XFixes: its size, its hot spot (from
+   // the top-left corner) and its pixels (0xAARRGGBB, premultiplied, rows top-down); a size of
+   // 0 when it cannot be read.
+   struct Cursor
+   {
+      int width = 0;
+      int height = 0;
+      int hotX = 0;
+      int hotY = 0;
+      std::vector<uint32_t> pixels;
+      uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+   };
+   Cursor cursor() const;
+
    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
    bool closeWindow(uint32_t window) const;
 

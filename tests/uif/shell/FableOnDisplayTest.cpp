@@ -1751,3 +1751,111 @@ TEST_F(FableOnDisplay, ReportsWhenTheLobbysFirstPaintIsShown)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+// A person opens the first-run wizard from the lobby's settings menu ("Appearance...", then its
+// panel's button) and goes forward to its last page: over its video thumbnail the X server
+// shows the pointing hand of the program's icons, hot spot at the fingertip, where the lobby
+// showed the arrow.
+TEST_F(FableOnDisplay, ThePointerOverTheWizardsVideoThumbnailIsThePointingHand)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
+   forgetServerSpaces();
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   const auto cursorShows = [&](const std::function<bool(const PrivateXServer::Cursor&)>& wanted) {
+      PrivateXServer::Cursor cursor;
+      ZbTest::waitFor([&] { return (cursor = server_->cursor()).width > 0 && wanted(cursor); }, 30s);
+      return cursor;
+   };
+   // Over the lobby's empty middle: the arrow of the X cursor font.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const PrivateXServer::Cursor arrow = cursorShows([](const PrivateXServer::Cursor&) { return true; });
+   ASSERT_GT(arrow.width, 0) << "the cursor through XFixes";
+
+   // The settings button at the top right opens the menu; its fifth row, "Appearance...",
+   // its panel; the panel's button, the wizard in the middle.
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   const std::vector<uint32_t> faces = buttonFaces();
+   PrivateXServer::Picture shot = server_->screenshot();
+   const PrivateXServer::Picture lobby = shot;
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   ChangedBox box;
+   const auto showsOver = [&](const PrivateXServer::Picture& before, int least, int left = 0) {
+      return ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            box = changedBox(before, shot, g, left, left ? g.width - 4 * row : 1 << 30);
+            return box.count > least;
+         },
+         30s);
+   };
+   ASSERT_TRUE(showsOver(lobby, 2000, g.width / 2)) << "the settings menu\n" << errorLog();
+   keep(shot, "cursor-1-menu");
+   clickAt(g, box.x0 + 4 * row, box.y0 + 1 + 4 * row + row / 2);
+   ASSERT_TRUE(showsOver(lobby, 2000)) << "the appearance panel\n" << errorLog();
+   Spot wizardButton;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         box = changedBox(lobby, shot, g);
+         return bool(wizardButton = findRun(shot, g, faces, 30, box.x0, box.y0, box.x1, box.y1));
+      },
+      30s))
+      << "the appearance panel's button\n"
+      << errorLog();
+   keep(shot, "cursor-2-appearance");
+   const PrivateXServer::Picture withAppearance = shot;
+   clickAt(g, wizardButton.x + wizardButton.length / 2, wizardButton.y + 4);
+   ASSERT_TRUE(showsOver(withAppearance, 40000)) << "the first-run wizard\n" << errorLog();
+   keep(shot, "cursor-3-wizard");
+   // Over the lobby as it was, the wizard alone: the menu and the panel have gone.
+   const ChangedBox wizard = changedBox(lobby, shot, g);
+
+   // Forward, the right one of the two buttons at the wizard's bottom right (it stays there),
+   // four times: the last page.
+   Spot forward;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         for (Spot next; (next = findRun(shot, g, faces, 30, forward ? forward.x + forward.length + 1 : (wizard.x0 + wizard.x1) / 2,
+                                       wizard.y1 - 3 * row, wizard.x1, wizard.y1));)
+            forward = next;
+         return bool(forward);
+      },
+      30s))
+      << "Forward of the wizard at " << wizard.x0 << "," << wizard.y0 << " to " << wizard.x1 << "," << wizard.y1;
+   for (int page = 2; page <= 5; ++page) {
+      const PrivateXServer::Picture before = shot;
+      clickAt(g, forward.x + forward.length / 2, forward.y + 4);
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            return changed(before, shot, g, wizard.x0, wizard.y0, wizard.x1, wizard.y1 - 3 * row) > 500;
+         },
+         30s))
+         << "page " << page << "\n"
+         << errorLog();
+      keep(shot, "cursor-page-" + std::to_string(page));
+   }
+   keep(shot, "cursor-4-help-page");
+
+   // Over the thumbnail in the page's middle: the hand, 20 by 20, the fingertip its hot spot,
+   // black there and white in the palm.
+   ASSERT_TRUE(server_->movePointer(g.x + (wizard.x0 + wizard.x1) / 2, g.y + (wizard.y0 + wizard.y1) / 2));
+   const PrivateXServer::Cursor hand =
+      cursorShows([](const PrivateXServer::Cursor& c) { return c.width == 20 && c.height == 20; });
+   ASSERT_EQ(hand.width, 20) << "the pointing hand, not the arrow of " << arrow.width << "x" << arrow.height;
+   ASSERT_EQ(hand.height, 20);
+   EXPECT_EQ(hand.hotX, 5);
+   EXPECT_EQ(hand.hotY, 0);
+   EXPECT_EQ(hand.at(5, 0), 0xFF000000u) << "the fingertip's outline";
+   EXPECT_EQ(hand.at(8, 12), 0xFFFFFFFFu) << "the palm";
+   EXPECT_NE(hand.pixels, arrow.pixels);
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
