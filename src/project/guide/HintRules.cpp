@@ -24,6 +24,7 @@
 #include "project/guide/MakerSite.h"
 #include "project/guide/WidgetLocators.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/texts/HintTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 namespace {
@@ -63,70 +64,83 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
    switch (code) {
    case 3:
       if (!theConfigurationManager().getMachineFlag())
-         issueAt(Hint(text(11469), 3), [&] { return WidgetLocator::locate("log_panel"); }, eRightOf, 0);
+         issueAt(
+            Hint(text(HintTexts::kLogPanelListsClips), 3), [&] { return WidgetLocator::locate("log_panel"); }, eRightOf, 0);
       return;
    case 6:
-      issueAt(Hint(text(11473), 6), [&] { return WidgetLocator::locate("RoomFileBrowser"); }, eRightOf, 0);
+      issueAt(
+         Hint(text(HintTexts::kEachRoomKeepsArrangement), 6), [&] { return WidgetLocator::locate("RoomFileBrowser"); }, eRightOf,
+         0);
       return;
    case 10:
-      issueAt(Hint(text(13038), 10), [&] { return WidgetLocator::locate("ProjectCard"); }, eRightOf, 0);
+      issueAt(
+         Hint(text(HintTexts::kProjectCardShowsTasks), 10), [&] { return WidgetLocator::locate("ProjectCard"); }, eRightOf, 0);
       return;
    case 11:
       if (!fixedArrangement()) {
          // Tied to nothing, so never shown (kept as the editor has it).
-         issueHint(Hint(text(13079), 11), WidgetPosition());
+         issueHint(Hint(text(HintTexts::kOpenBinForClips), 11), WidgetPosition());
       } else if (WidgetLocator::locate("FixedContentViewer").glob) {
-         issueHint(Hint(text(14454), 11),
+         issueHint(Hint(text(HintTexts::kSwitchToEditPage), 11),
                    makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(13523))), eBelow, gaps(2)));
       } else {
-         issueHint(Hint(join({text(14601), text(14602)}), 11),
+         issueHint(Hint(join({text(HintTexts::kClipsShowTiles), text(HintTexts::kDoubleClickTileOpen)}), 11),
                    makePosition(ChildWidgetLocator::locate("ProjectContentsItemsView", "tilev"), eRightOf, gaps(1)));
       }
       return;
    case 16: {
-      const LightweightString<wchar_t> lut = resourceStrW(13348).substitute(LightweightString<wchar_t>(L"$LOCATION$"),
-                                                                            getLUTDirectory(0));
+      const LightweightString<wchar_t> lut =
+         resourceStrW(HintTexts::kPutLutFilesIn).substitute(LightweightString<wchar_t>(L"$LOCATION$"), getLUTDirectory(0));
       issueAt(Hint(UIString(lut), 16), [&] { return WidgetLocator::locate("LUTList"); }, eRightOf, 0);
       return;
    }
    case 28:
       if (fixedArrangement())
-         issueHint(Hint(join({text(14611), text(14612), text(14618)}), 28),
+         issueHint(Hint(join({text(HintTexts::kViewerConsolePlaysMarks), text(HintTexts::kSetMarksAddClip),
+                              text(HintTexts::kUseButtonsInsertOverwrite)}),
+                        28),
                    makePosition(ChildWidgetLocator::locate("FixedRecordViewer", "ViewerConsole"), eBelow, 0));
       return;
    case 29:
       if (fixedArrangement())
-         issueHint(Hint(text(14613), 29),
+         issueHint(Hint(text(HintTexts::kVFXPageHoldsEffects), 29),
                    makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(13524))), eBelow, 0));
       return;
    case 30:
       if (fixedArrangement())
-         issueAt(Hint(text(14614), 30), [&] { return WidgetLocator::locate("FixedRecordViewer"); }, eLeftOf, 0);
+         issueAt(
+            Hint(text(HintTexts::kRecordViewerShowsSequence), 30), [&] { return WidgetLocator::locate("FixedRecordViewer"); },
+            eLeftOf, 0);
       return;
    case 40:
       issueHint(Hint(text(13876), 40),
                 makePosition(UIStringLocator<Checkbox>::locate("TimelineAppearancePanel", UIString(ResId(13875))), eRightOf, 0));
       return;
    case 44:
-      issueAt(Hint(text(14398), 44), [&] { return WidgetLocator::locate("DecodeSettingsPanel"); }, eBelow, 0);
+      issueAt(
+         Hint(text(HintTexts::kDecodeSettingsChangeHow), 44), [&] { return WidgetLocator::locate("DecodeSettingsPanel"); },
+         eBelow, 0);
       return;
    case fourCC("CBTN"): {
       const Located menu = WidgetLocator::locate("menu");
       WidgetPosition position = makePosition(menu, eRightOf, 0);
       if (menu.glob && menu.glob->getX() > glib_getRootWindowWidth() / 2)
          position.relativity = eLeftOf;
-      issueHint(Hint(text(14600), fourCC("CBTN")), position);
+      issueHint(Hint(text(HintTexts::kMenuHoldsProjectCommands), fourCC("CBTN")), position);
       return;
    }
    case fourCC("FMTC"):
       // The import-icon hint, as the floating tour's offer gives it once made.
-      issueAt(Hint(text(14494), 35), [&] { return WidgetLocator::locate("ImportIcon"); }, eRightOf, gaps(2));
+      issueAt(
+         Hint(text(HintTexts::kUseImportIcon), 35), [&] { return WidgetLocator::locate("ImportIcon"); }, eRightOf, gaps(2));
       return;
    case fourCC("TCCA"):
-      issueAt(Hint(text(14632), fourCC("TCCA")), [&] { return WidgetLocator::locate("ColumnConfigurationPanel"); }, eLeftOf, gaps(1));
+      issueAt(
+         Hint(text(HintTexts::kChooseColumnsTableShows), fourCC("TCCA")),
+         [&] { return WidgetLocator::locate("ColumnConfigurationPanel"); }, eLeftOf, gaps(1));
       return;
    case fourCC("ZOOM"): {
-      const Hint hint(text(14619), fourCC("ZOOM"));
+      const Hint hint(text(HintTexts::kDragEndsBarZoom), fourCC("ZOOM"));
       if (!hint.hasBeenIssued())
          issueHint(hint, makePosition(WidgetRegionLocator::locate("TimeScrollBar", L"ThumbBounds"), eAbove, gaps(2)));
       return;
@@ -168,45 +182,72 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
 UIString HintManager::getHintText(uint32_t code)
 {
    switch (code) {
-   case 0: return text(11472);
-   case 1: return text(11467);
-   case 2: return text(11465);
-   case 4: return text(11464);
-   case 5: return text(11471);
-   case 7: return text(11470);
-   case 8: return text(11593);
+   case 0:
+      return text(HintTexts::kSelectClipSeeDetails);
+   case 1:
+      return text(HintTexts::kDoubleClickClipOpen);
+   case 2:
+      return text(HintTexts::kDragTitleToMove);
+   case 4:
+      return text(HintTexts::kDragEdgeToResize);
+   case 5:
+      return text(HintTexts::kRightClickItem);
+   case 7:
+      return text(HintTexts::kDragBarBetweenPanes);
+   case 8:
+      return text(HintTexts::kDropClipsTimelineAdd);
    case 9:
-      return UifStd::getWindowArrangement() == UifStd::eFloating ? text(11468) : UIString();
-   case 12: return UIString(makePrefsSpecific(13605, "ToggleFullScreen"));
-   case 13: return UIString(makeProductSpecific(13105));
-   case 14: return text(13125);
-   case 15: return UIString(makeProductSpecific(13264));
-   case 17: return UIString(makeProductSpecific(13600));
-   case 18: return text(13599);
-   case 22: return text(13603);
+      return UifStd::getWindowArrangement() == UifStd::eFloating ? text(HintTexts::kWindowsFloat) : UIString();
+   case 12:
+      return UIString(makePrefsSpecific(HintTexts::kPressForFullScreen, "ToggleFullScreen"));
+   case 13:
+      return UIString(makeProductSpecific(HintTexts::kMarksSetStretchClip));
+   case 14:
+      return text(HintTexts::kHoldShiftWhileDrag);
+   case 15:
+      return UIString(makeProductSpecific(HintTexts::kSequenceMadeForEdit));
+   case 17:
+      return UIString(makeProductSpecific(HintTexts::kChangesKeptAsYouGo));
+   case 18:
+      return text(HintTexts::kRecordViewerPlaysSequence);
+   case 22:
+      return text(HintTexts::kProjectsOfChosenSpace);
    case 23:
    case 24: {
       // Not join: without a key the text still begins with the blank line.
-      LightweightString<wchar_t> play = makePrefsSpecific(13604, "TogglePlay");
+      LightweightString<wchar_t> play = makePrefsSpecific(HintTexts::kPressToPlayStop, "TogglePlay");
       if (fixedArrangement()) {
          play += L"\n\n";
-         play += resourceStrW(14394).c_str();
+         play += resourceStrW(HintTexts::kPageTabsSwitchPages).c_str();
       }
       return UIString(play);
    }
-   case 25: return text(findGlob("ScreenConsole") ? 13080 : 13116);
-   case 26: return text(13606);
-   case 27: return UIString(makePrefsSpecific(13607, "Undo"));
-   case 31: return text(13611);
-   case 32: return UIString(makePrefsSpecific(13613, "Join/Unjoin"));
-   case 33: return text(13615);
-   case 34: return text(13657);
-   case 37: return text(13694);
-   case 38: return text(13717);
-   case 39: return text(13856);
-   case 41: return text(14031);
-   case 42: return text(14159);
-   case 43: return text(14177);
+   case 25:
+      return text(findGlob("ScreenConsole") ? HintTexts::kScreenConsoleWorksViewer : HintTexts::kUseTransportKeysPlay);
+   case 26:
+      return text(HintTexts::kDragPlayheadMoveThrough);
+   case 27:
+      return UIString(makePrefsSpecific(HintTexts::kChangedMindPressUndo, "Undo"));
+   case 31:
+      return text(HintTexts::kTrimCutDraggingEdge);
+   case 32:
+      return UIString(makePrefsSpecific(HintTexts::kPressJoinUnjoinTracks, "Join/Unjoin"));
+   case 33:
+      return text(HintTexts::kNewLogInBin);
+   case 34:
+      return text(HintTexts::kBoughtTracksInProject);
+   case 37:
+      return text(HintTexts::kDragEffectOntoClip);
+   case 38:
+      return text(HintTexts::kAudioLevelsShowBeside);
+   case 39:
+      return text(HintTexts::kMarkersKeepNotesTime);
+   case 41:
+      return text(HintTexts::kContentViewerShowsSelected);
+   case 42:
+      return text(HintTexts::kExportSequencesFromIcon);
+   case 43:
+      return text(HintTexts::kMetadataPaneShowsDetails);
    default: return UIString();
    }
 }
@@ -216,7 +257,9 @@ void HintManager::issueLocalFilesHint()
    const Glob* panel = WidgetLocator::locate("LocalFilesRepositoryPanel").glob;
    if (panel && panel->isVisible())
       return;
-   issueAt(Hint(text(13662), fourCC("LOCF")), [&] { return WidgetRegionLocator::locate("LibraryNavigatorView", L"LocalFiles"); }, eRightOf, gaps(1));
+   issueAt(
+      Hint(text(HintTexts::kMediaFilesUnderLocal), fourCC("LOCF")),
+      [&] { return WidgetRegionLocator::locate("LibraryNavigatorView", L"LocalFiles"); }, eRightOf, gaps(1));
 }
 
 void HintManager::handleImportPanel()
@@ -225,19 +268,20 @@ void HintManager::handleImportPanel()
       return;
    const Located tile = ChildWidgetLocator::locate("LocalFilesRepositoryPanel", "MediaFileRepositoryTile");
    if (!tile.glob) {
-      issueHint(Hint(text(14451), fourCC("EIMP")),
-                makePosition(UIStringLocator<Button>::locate("LocalFilesRepositoryPanel", UIString(ResId(11221))), eBelow,
-                             gaps(1)));
+      issueHint(
+         Hint(text(HintTexts::kImportMediaGetStarted), fourCC("EIMP")),
+         makePosition(UIStringLocator<Button>::locate("LocalFilesRepositoryPanel", UIString(ResId(11221))), eBelow, gaps(1)));
       return;
    }
    UIString words;
    if (fixedArrangement()) {
       const LightweightString<wchar_t> ctrlName = keyToString(ComplexKeyboardEvent(0, KeyEvent::eControl));
       const LightweightString<wchar_t> ctrl(L"$CTRL$");
-      words = join({text(14452), UIString(resourceStrW(14609).substitute(ctrl, ctrlName)),
-                    UIString(resourceStrW(14610).substitute(ctrl, ctrlName))});
+      words = join({text(HintTexts::kDoubleClickFileLook),
+                    UIString(resourceStrW(HintTexts::kCtrlClickSelectsSeveral).substitute(ctrl, ctrlName)),
+                    UIString(resourceStrW(HintTexts::kCtrlDragCopies).substitute(ctrl, ctrlName))});
    } else {
-      words = text(14495);
+      words = text(HintTexts::kDragFilesIntoBin);
    }
    issueAt(Hint(words, fourCC("MFRD")), [&] { return tile; }, eRightOf, 0);
 }
@@ -247,7 +291,7 @@ int HintManager::handleFocusChange(const NotifyMsg&)
    const Zb::Ptr<Vob> focused = Vob::getPlayMachine();
    if (!focused)
       return 0;
-   const Hint hint(text(14453), fourCC("IMDO"));
+   const Hint hint(text(HintTexts::kAddFileProjectButton), fourCC("IMDO"));
    const EditPtr edit = focused->getEdit();
    if (hint.hasBeenIssued() || !edit || edit->isImported())
       return 0;
@@ -265,7 +309,7 @@ void HintManager::handleProjectBrowser()
 {
    if (ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote)
       return;
-   const Hint hint(text(13441), 36);
+   const Hint hint(text(HintTexts::kStartMakingProject), 36);
    if (hint.hasBeenIssued())
       return;
    const ProjectList projects(getProjectsBaseDirectory(), ProjectList::clampSortMethod(0), 17);
@@ -284,10 +328,10 @@ void HintManager::handleProjectCreationDialogue()
    if (!panel.glob)
       return;
    const WidgetPosition position = makePosition(panel, eRightOf, 0);
-   if (issueHint(Hint(text(14450), fourCC("PREN")), position))
+   if (issueHint(Hint(text(HintTexts::kNameProjectChooseSettings), fourCC("PREN")), position))
       return;
-   LightweightString<wchar_t> whatsNew = resourceStrW(14414);
+   LightweightString<wchar_t> whatsNew = resourceStrW(HintTexts::kSeeWhatIsNew);
    whatsNew += L"  ";
-   whatsNew += HTMLUtils::makeLink(resourceStrW(14415), makerSiteAddress("/whatsnew")).c_str();
+   whatsNew += HTMLUtils::makeLink(resourceStrW(HintTexts::kWhatsNew), makerSiteAddress("/whatsnew")).c_str();
    issueHint(Hint(UIString(HTMLUtils::addParagraphTags(whatsNew, -1, -1)), 45), position);
 }

@@ -8,6 +8,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "Zb/NotifyMsg.h"
+#include "project/texts/HintTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -54,7 +55,7 @@ TourPanel::TourPanel(const InitArgs& args)
       close_->setCallback(WidgetCallback(makeUIThreadCallback(this, &TourPanel::handleClosePressed, false), ""));
    }
    if (flags_ & eNextButton) {
-      forward_ = pushButton(this, 11288);
+      forward_ = pushButton(this, HintTexts::kNext);
       forward_->setIdString("Next");
       forward_->setCallback(WidgetCallback(makeUIThreadCallback(this, &TourPanel::handleNextPressed, false), ""));
    } else {
@@ -64,7 +65,7 @@ TourPanel::TourPanel(const InitArgs& args)
    }
    forward_->setPos(width() - inset - forward_->width(), inset);
    if (flags_ & eBackButton) {
-      back_ = pushButton(this, 13499);
+      back_ = pushButton(this, HintTexts::kBack);
       back_->setIdString("Back");
       back_->setCallback(WidgetCallback(makeUIThreadCallback(this, &TourPanel::handleBackPressed, false), ""));
       const int both = std::max(back_->width(), forward_->width());

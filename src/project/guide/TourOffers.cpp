@@ -18,6 +18,7 @@
 #include "outside/utility/WrappedData.h"
 #include "project/guide/TourGuide.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/texts/HintTexts.h"
 
 #include <algorithm>
 
@@ -104,20 +105,23 @@ std::vector<TourStage> flexibleTour()
 {
    std::vector<TourStage> stages;
    const char* const icons[] = {"PinButton", "RecordIcon", "ImportIcon", "viewblok", "gallblok", "qcardgen", "vtrblock", "ExportIcon"};
-   ResId text = 14497;
+   ResId text = HintTexts::kPinToolbox;
    for (const char* icon : icons)
       stages.push_back(stage(child("toolbox", icon), text++, eRightOf));
-   stages.push_back(stage(named("trash"), 14505, eRightOf));
-   stages.push_back(stage(child("RoomLabel", "DropDownButton"), 14506, eBelow));
-   stages.push_back(stage(named("RoomChooserButton"), 14507, eBelow));
+   stages.push_back(stage(named("trash"), HintTexts::kDragToBinToDelete, eRightOf));
+   stages.push_back(stage(child("RoomLabel", "DropDownButton"), HintTexts::kChooseRoomSavedArrangement, eBelow));
+   stages.push_back(stage(named("RoomChooserButton"), HintTexts::kMakeRenameDeleteRooms, eBelow));
    return stages;
 }
 
 std::vector<TourStage> logTour()
 {
-   return {stage(named("LibraryNavigatorView"), 14456, eRightOf), stage(named("CloudServicesButton"), 14457, eRightOf),
-           stage(named("FiltersTreeView"), 14458, eRightOf),      stage(named("BinCreationButton"), 14459, eRightOf),
-           stage(named("FixedViewer"), 14460, eLeftOf),           stage(named("SimpleFileCard"), 14461, eLeftOf)};
+   return {stage(named("LibraryNavigatorView"), HintTexts::kLibraryNavigatorLeadsBins, eRightOf),
+           stage(named("CloudServicesButton"), HintTexts::kReachMediaCloudServices, eRightOf),
+           stage(named("FiltersTreeView"), HintTexts::kFiltersGatherClipsMatch, eRightOf),
+           stage(named("BinCreationButton"), HintTexts::kMakeNewBinKeep, eRightOf),
+           stage(named("FixedViewer"), HintTexts::kViewerPlaysClipSelect, eLeftOf),
+           stage(named("SimpleFileCard"), HintTexts::kFileCardShowsSelected, eLeftOf)};
 }
 
 std::vector<TourStage> editTour()
@@ -127,37 +131,39 @@ std::vector<TourStage> editTour()
       const std::vector<TourStage> log = logTour();
       stages.assign(log.begin(), log.begin() + 4);
    }
-   stages.push_back(stage(named("FixedRecordViewer"), 14464, eLeftOf));
+   stages.push_back(stage(named("FixedRecordViewer"), HintTexts::kRecordViewerPlaysYourSequence, eLeftOf));
    // The edit's name as the user accepts; with no record machine by then, no such stage.
    if (const Zb::Ptr<Vob> record = Vob::getRecordMachine(); record && record->getEdit())
-      stages.push_back(stage(labelled<TextBox>("FixedRecordViewer", UIString(record->getEdit()->getName())), 14465, eBelow));
-   stages.push_back(stage(child("FixedRecordViewer", "Splitter"), 14466, eBelow));
-   stages.push_back(stage(named("FixedEditTimeLine"), 14467, eAbove));
-   stages.push_back(stage(labelled<TrackButton>("FixedEditTimeLine", UIString(L"V1")), 14468, eRightOf));
-   stages.push_back(stage(child("FixedEditTimeLine", "ImageButton"), 14469, eRightOf));
+      stages.push_back(stage(labelled<TextBox>("FixedRecordViewer", UIString(record->getEdit()->getName())),
+                             HintTexts::kNameSequenceEditing, eBelow));
+   stages.push_back(stage(child("FixedRecordViewer", "Splitter"), HintTexts::kDragBarGiveViewer, eBelow));
+   stages.push_back(stage(named("FixedEditTimeLine"), HintTexts::kTimelineShowsTracks, eAbove));
+   stages.push_back(
+      stage(labelled<TrackButton>("FixedEditTimeLine", UIString(L"V1")), HintTexts::kClickTrackButtonToSelect, eRightOf));
+   stages.push_back(stage(child("FixedEditTimeLine", "ImageButton"), HintTexts::kChangeHowTimelineLooks, eRightOf));
    return stages;
 }
 
 std::vector<TourStage> vfxTour()
 {
-   return {stage(named("EffectsBrowser"), 14472, eRightOf),
-           stage(child("EffectsBrowser", "TabbedDialogue"), 14473, eBelow),
-           stage(child("EffectsBrowser", "ExtendedDurationPanel"), 14474, eAbove),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(11320))), 14475, eBelow),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(13560))), 14476, eBelow),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(10880))), 14477, eBelow)};
+   return {stage(named("EffectsBrowser"), HintTexts::kEffectsBrowserListsEffects, eRightOf),
+           stage(child("EffectsBrowser", "TabbedDialogue"), HintTexts::kTabsSortEffectsKind, eBelow),
+           stage(child("EffectsBrowser", "ExtendedDurationPanel"), HintTexts::kSetHowLongEffect, eAbove),
+           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(11320))), HintTexts::kAdjustEffectSettings, eBelow),
+           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(13560))), HintTexts::kKeyframesChangeEffectOver, eBelow),
+           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(10880))), HintTexts::kMixEffectPictureUnder, eBelow)};
 }
 
 std::vector<TourStage> audioTour()
 {
-   return {stage(named("EffectsBrowser"), 14472, eRightOf),
-           stage(child("EffectsBrowser", "ExtendedDurationPanel"), 14474, eAbove),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(11320))), 14475, eBelow),
-           stage(child("FixedAudioMixer", "PPM"), 14478, eLeftOf),
-           stage(child("FixedAudioMixer", "AudioPanWidget"), 14479, eLeftOf),
-           stage(child("FixedAudioMixer", "TrackButton"), 14480, eLeftOf),
-           stage(child("TrackSoundPanel", "SegmentGainVariBox"), 14481, eLeftOf),
-           stage(child("TrackSoundPanel", "VariBox"), 14482, eLeftOf)};
+   return {stage(named("EffectsBrowser"), HintTexts::kEffectsBrowserListsEffects, eRightOf),
+           stage(child("EffectsBrowser", "ExtendedDurationPanel"), HintTexts::kSetHowLongEffect, eAbove),
+           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(11320))), HintTexts::kAdjustEffectSettings, eBelow),
+           stage(child("FixedAudioMixer", "PPM"), HintTexts::kMetersShowTrackLevels, eLeftOf),
+           stage(child("FixedAudioMixer", "AudioPanWidget"), HintTexts::kPanTrackBetweenSpeakers, eLeftOf),
+           stage(child("FixedAudioMixer", "TrackButton"), HintTexts::kSelectTrackToWorkOn, eLeftOf),
+           stage(child("TrackSoundPanel", "SegmentGainVariBox"), HintTexts::kChangeGainSelectedSegment, eLeftOf),
+           stage(child("TrackSoundPanel", "VariBox"), HintTexts::kSetTrackLevel, eLeftOf)};
 }
 
 } // namespace
@@ -178,11 +184,11 @@ void HintManager::handleProjectCreation()
       if (getHintsEnabled()) {
          WidgetPosition centred;
          centred.relativity = eNotRelative;
-         offerTour(14496, centred, &HintManager::handleFlexibleTourChoice);
+         offerTour(HintTexts::kProjectEmptyShortTour, centred, &HintManager::handleFlexibleTourChoice);
       }
       return;
    }
-   issueHint(Hint(UIString(ResId(14494)), 35),
+   issueHint(Hint(UIString(ResId(HintTexts::kUseImportIcon)), 35),
              makePosition(WidgetLocator::locate("ImportIcon"), eRightOf, uint16_t(2 * UifStd::getWidgetGap())));
 }
 
@@ -196,10 +202,10 @@ void HintManager::handleViewSwitch(uint32_t code)
       int (HintManager::*choice)(const NotifyMsg&);
    };
    static const Offer offers[] = {
-      {fourCC("LOG "), 14462, 13522, &HintManager::handleLogTourChoice},
-      {19, 14463, 13523, &HintManager::handleEditTourChoice},
-      {20, 14470, 13524, &HintManager::handleVFXTourChoice},
-      {21, 14471, 10054, &HintManager::handleAudioTourChoice},
+      {fourCC("LOG "), HintTexts::kLogPageShortTour, 13522, &HintManager::handleLogTourChoice},
+      {19, HintTexts::kEditPageShortTour, 13523, &HintManager::handleEditTourChoice},
+      {20, HintTexts::kVFXPageShortTour, 13524, &HintManager::handleVFXTourChoice},
+      {21, HintTexts::kAudioPageShortTour, 10054, &HintManager::handleAudioTourChoice},
    };
    const Offer* offer = std::find_if(std::begin(offers), std::end(offers), [code](const Offer& o) { return o.code == code; });
    if (offer == std::end(offers))

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "misc/ResourceStrings.h"
+
+// The texts of the context hints, the tour offers and the tours' follow-ups that the code names
+// (HintTexts.cpp adds them).
+namespace HintTexts {
+constexpr ResId kNext = 11288;
+constexpr ResId kDragEdgeToResize = 11464;
+constexpr ResId kDragTitleToMove = 11465;
+constexpr ResId kDoubleClickClipOpen = 11467;
+constexpr ResId kWindowsFloat = 11468;
+constexpr ResId kLogPanelListsClips = 11469;
+constexpr ResId kDragBarBetweenPanes = 11470;
+constexpr ResId kRightClickItem = 11471;
+constexpr ResId kSelectClipSeeDetails = 11472;
+constexpr ResId kEachRoomKeepsArrangement = 11473;
+constexpr ResId kDropClipsTimelineAdd = 11593;
+constexpr ResId kProjectCardShowsTasks = 13038;
+constexpr ResId kOpenBinForClips = 13079;
+constexpr ResId kScreenConsoleWorksViewer = 13080;
+constexpr ResId kMarksSetStretchClip = 13105;
+constexpr ResId kUseTransportKeysPlay = 13116;
+constexpr ResId kHoldShiftWhileDrag = 13125;
+constexpr ResId kSequenceMadeForEdit = 13264;
+constexpr ResId kPutLutFilesIn = 13348;
+constexpr ResId kStartMakingProject = 13441;
+constexpr ResId kBack = 13499;
+constexpr ResId kRecordViewerPlaysSequence = 13599;
+constexpr ResId kChangesKeptAsYouGo = 13600;
+constexpr ResId kProjectsOfChosenSpace = 13603;
+constexpr ResId kPressToPlayStop = 13604;
+constexpr ResId kPressForFullScreen = 13605;
+constexpr ResId kDragPlayheadMoveThrough = 13606;
+constexpr ResId kChangedMindPressUndo = 13607;
+constexpr ResId kTrimCutDraggingEdge = 13611;
+constexpr ResId kPressJoinUnjoinTracks = 13613;
+constexpr ResId kNewLogInBin = 13615;
+constexpr ResId kBoughtTracksInProject = 13657;
+constexpr ResId kMediaFilesUnderLocal = 13662;
+constexpr ResId kDragEffectOntoClip = 13694;
+constexpr ResId kAudioLevelsShowBeside = 13717;
+constexpr ResId kMarkersKeepNotesTime = 13856;
+constexpr ResId kContentViewerShowsSelected = 14031;
+constexpr ResId kExportSequencesFromIcon = 14159;
+constexpr ResId kMetadataPaneShowsDetails = 14177;
+constexpr ResId kPageTabsSwitchPages = 14394;
+constexpr ResId kDecodeSettingsChangeHow = 14398;
+constexpr ResId kSeeWhatIsNew = 14414;
+constexpr ResId kWhatsNew = 14415;
+constexpr ResId kNameProjectChooseSettings = 14450;
+constexpr ResId kImportMediaGetStarted = 14451;
+constexpr ResId kDoubleClickFileLook = 14452;
+constexpr ResId kAddFileProjectButton = 14453;
+constexpr ResId kSwitchToEditPage = 14454;
+constexpr ResId kLibraryNavigatorLeadsBins = 14456;
+constexpr ResId kReachMediaCloudServices = 14457;
+constexpr ResId kFiltersGatherClipsMatch = 14458;
+constexpr ResId kMakeNewBinKeep = 14459;
+constexpr ResId kViewerPlaysClipSelect = 14460;
+constexpr ResId kFileCardShowsSelected = 14461;
+constexpr ResId kLogPageShortTour = 14462;
+constexpr ResId kEditPageShortTour = 14463;
+constexpr ResId kRecordViewerPlaysYourSequence = 14464;
+constexpr ResId kNameSequenceEditing = 14465;
+constexpr ResId kDragBarGiveViewer = 14466;
+constexpr ResId kTimelineShowsTracks = 14467;
+constexpr ResId kClickTrackButtonToSelect = 14468;
+constexpr ResId kChangeHowTimelineLooks = 14469;
+constexpr ResId kVFXPageShortTour = 14470;
+constexpr ResId kAudioPageShortTour = 14471;
+constexpr ResId kEffectsBrowserListsEffects = 14472;
+constexpr ResId kTabsSortEffectsKind = 14473;
+constexpr ResId kSetHowLongEffect = 14474;
+constexpr ResId kAdjustEffectSettings = 14475;
+constexpr ResId kKeyframesChangeEffectOver = 14476;
+constexpr ResId kMixEffectPictureUnder = 14477;
+constexpr ResId kMetersShowTrackLevels = 14478;
+constexpr ResId kPanTrackBetweenSpeakers = 14479;
+constexpr ResId kSelectTrackToWorkOn = 14480;
+constexpr ResId kChangeGainSelectedSegment = 14481;
+constexpr ResId kSetTrackLevel = 14482;
+constexpr ResId kUseImportIcon = 14494;
+constexpr ResId kDragFilesIntoBin = 14495;
+constexpr ResId kProjectEmptyShortTour = 14496;
+// The toolbox tour's texts, one per icon in order, up to 14504.
+constexpr ResId kPinToolbox = 14497;
+constexpr ResId kDragToBinToDelete = 14505;
+constexpr ResId kChooseRoomSavedArrangement = 14506;
+constexpr ResId kMakeRenameDeleteRooms = 14507;
+constexpr ResId kMenuHoldsProjectCommands = 14600;
+constexpr ResId kClipsShowTiles = 14601;
+constexpr ResId kDoubleClickTileOpen = 14602;
+constexpr ResId kCtrlClickSelectsSeveral = 14609;
+constexpr ResId kCtrlDragCopies = 14610;
+constexpr ResId kViewerConsolePlaysMarks = 14611;
+constexpr ResId kSetMarksAddClip = 14612;
+constexpr ResId kVFXPageHoldsEffects = 14613;
+constexpr ResId kRecordViewerShowsSequence = 14614;
+constexpr ResId kUseButtonsInsertOverwrite = 14618;
+constexpr ResId kDragEndsBarZoom = 14619;
+constexpr ResId kChooseColumnsTableShows = 14632;
+} // namespace HintTexts
