@@ -31,6 +31,7 @@
 #include "OS/iOperatingSystem.h"
 #include "panels/ArchiveDetailsPanel.h"
 #include "panels/ImageImportOptsPanel.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -546,12 +547,14 @@ void BatchImportPanel::createWidgets()
    const int row = UifStd::getRowHeight();
    if (flags_ & 1) {
       const LightweightString<wchar_t> chooseText = ellipsisResourceStrW(11495);
-      const int buttonWidth = std::max(UifStd::calcTextWidth(chooseText), UifStd::calcTextWidth(resourceStrW(10774))) + 2 * row;
+      const int buttonWidth =
+         std::max(UifStd::calcTextWidth(chooseText), UifStd::calcTextWidth(resourceStrW(CardSettingsTexts::kRemove))) + 2 * row;
       GlobCreationInfo button(buttonWidth, PushButton::calcHeight());
       chooseFilesButton_ = createChild<PushButton>(button, Glob::UserBottomLeft(0, 0), UIString(chooseText));
       chooseFilesButton_->setIdString("ChooseFiles");
       chooseFilesButton_->requestCallback("ChooseFiles", this);
-      removeFilesButton_ = createChild<PushButton>(button, Glob::UserBottomLeft(buttonWidth + gap, 0), UIString(10774));
+      removeFilesButton_ =
+         createChild<PushButton>(button, Glob::UserBottomLeft(buttonWidth + gap, 0), UIString(CardSettingsTexts::kRemove));
       removeFilesButton_->setIdString("RemoveFiles");
       removeFilesButton_->requestCallback("RemoveFiles", this);
       removeFilesButton_->setActive(false);
@@ -844,7 +847,7 @@ std::vector<TableColumnDescription> BatchImportPanel::getColumnDefinitions() con
    std::vector<TableColumnDescription> columns = {makeColumn(10059, 0, true), makeColumn(11524, 4 * row, false),
                                                   makeColumn(12235, 4 * row, false), makeColumn(10095, 160, true)};
    if (flags_ & 2)
-      columns.push_back(makeColumn(10906, 200, true));
+      columns.push_back(makeColumn(CardSettingsTexts::kAction, 200, true));
    return columns;
 }
 
@@ -944,8 +947,9 @@ void BatchImportPanel::updateSelectedSize()
    if (!sizeLabel_)
       return;
    const uint64_t total = getSelectedFilesTotalSize();
-   sizeLabel_->setText(UIString(total > 0 ? paddedResourceStrW(10058, L"", L" : ") + bytesAsString(total, true)
-                                          : LightweightString<wchar_t>()));
+   sizeLabel_->setText(UIString(total > 0
+                                   ? paddedResourceStrW(CardSettingsTexts::kHeight, L"", L" : ") + bytesAsString(total, true)
+                                   : LightweightString<wchar_t>()));
    sizeLabel_->redraw();
 }
 

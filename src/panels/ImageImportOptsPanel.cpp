@@ -9,6 +9,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -88,7 +89,7 @@ ImageImportOptsPanel::ImageImportOptsPanel(const InitArgs& args) : StandardPanel
    const int gap = UifStd::getWidgetGap();
 
    StandardPanel::InitArgs action(areaWidth, groupHeight(3));
-   action.title = resourceStrW(10906);
+   action.title = resourceStrW(CardSettingsTexts::kAction);
    auto* actionGroup = createChild<WidgetGroup>(action, Glob::UserTopLeft(0, 0));
    actionGroup->setForwardMessages(true);
    const Zb::Rectangle<int> actionArea = actionGroup->getUserArea();
@@ -183,7 +184,7 @@ void ImageImportOptsPanel::initFormatSummary(bool refresh)
          const ImportVideoDescription& video = item_->videoDescription();
          if (!item_->getSourceFile(0).empty())
             rows_.emplace_back(LightweightString<char>("File format"), extensionOf(item_->name()), '=');
-         rows_.emplace_back(utf8(resourceStrW(10086)), utf8(video.getDisplayText()), '=');
+         rows_.emplace_back(utf8(resourceStrW(CardSettingsTexts::kType)), utf8(video.getDisplayText()), '=');
          rows_.emplace_back(utf8(resourceStrW(10044)), number(video.getWidth()), '=');
          rows_.emplace_back(utf8(resourceStrW(10045)), number(video.getHeight()), '=');
       }

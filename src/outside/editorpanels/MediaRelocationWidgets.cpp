@@ -1,5 +1,6 @@
 #include "outside/editorpanels/MediaRelocationWidgets.h"
 
+#include "outside/editorpanels/PanelTexts.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/toolkit/CookieContainer.h"
 
@@ -48,7 +49,7 @@ ExportableItems::ExportableItems(const Opts& opts)
    : Glob(std::max(1, opts.width), std::max(1, opts.rowHeight), opts.parent), source_(opts.exportable)
 {
    setIdString("ExportableItems");
-   std::vector<MenuItem> items{MenuItem(UIString(10027))};
+   std::vector<MenuItem> items{MenuItem(UIString(PanelTexts::kSelectedItems))};
    if (opts.offerDrives)
       for (const Zb::Ptr<MediaDrive>& drive : DiskManager::volumes())
          items.push_back(driveItem(drive));

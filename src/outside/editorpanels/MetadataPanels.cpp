@@ -3,6 +3,7 @@
 #include "OS/iFont.h"
 #include "outside/editing/CueList.h"
 #include "outside/editing/DocumentManager.h"
+#include "outside/editorpanels/PanelTexts.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
@@ -74,7 +75,7 @@ LogMetadataPanel::~LogMetadataPanel() = default;
 
 std::vector<UIString> LogMetadataPanel::pageTitles()
 {
-   return {UIString(13540), UIString(10565), UIString(14282)};
+   return {UIString(13540), UIString(PanelTexts::kMarkerFields), UIString(14282)};
 }
 
 void LogMetadataPanel::draw()

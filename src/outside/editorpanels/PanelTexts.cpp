@@ -26,6 +26,8 @@ const ResourceStringEntry kTexts[] = {
    {PanelTexts::kUpdate, L"Update"},
    {PanelTexts::kSearch, L"Search"},
    {PanelTexts::kNothingFound, L"Nothing found"},
+   {PanelTexts::kSelectedItems, L"Selected items"},
+   {PanelTexts::kMarkerFields, L"Marker fields"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

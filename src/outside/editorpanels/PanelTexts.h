@@ -23,4 +23,7 @@ constexpr ResId kUpdate = 15627;
 // The search card: its title and what its list shows when nothing was found.
 constexpr ResId kSearch = 15628;
 constexpr ResId kNothingFound = 15629;
+// The relocation source menu's entry for the selected items, and the metadata card's markers page.
+constexpr ResId kSelectedItems = 10027;
+constexpr ResId kMarkerFields = 10565;
 } // namespace PanelTexts

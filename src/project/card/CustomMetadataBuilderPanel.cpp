@@ -15,6 +15,7 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/CustomMetadataListEditor.h"
+#include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <string>
@@ -130,21 +131,21 @@ UIString CustomMetadataBuilderPanel::getDisplayString(int32_t type)
 {
    switch (type) {
    case 'u':
-      return UIString(14213);
+      return UIString(CardSettingsTexts::kText);
    case 'b':
-      return UIString(14212);
+      return UIString(CardSettingsTexts::kYesNo);
    case 'w':
-      return UIString(14210);
+      return UIString(CardSettingsTexts::kChoice);
    case 'W':
-      return UIString(14211);
+      return UIString(CardSettingsTexts::kMultipleChoice);
    case 'f':
-      return UIString(14214);
+      return UIString(CardSettingsTexts::kNumber);
    case 'D':
-      return UIString(14215);
+      return UIString(CardSettingsTexts::kTime);
    case 'd':
-      return UIString(14216);
+      return UIString(CardSettingsTexts::kDate);
    case 'M':
-      return UIString(14217);
+      return UIString(CardSettingsTexts::kDateTime);
    default:
       return UIString(kNoResId);
    }
@@ -152,7 +153,9 @@ UIString CustomMetadataBuilderPanel::getDisplayString(int32_t type)
 
 UIString CustomMetadataBuilderPanel::getHint(int32_t type)
 {
-   return UIString(type == 'w' ? 14208 : type == 'W' ? 14209 : kNoResId);
+   return UIString(type == 'w'   ? CardSettingsTexts::kOneValueFromList
+                   : type == 'W' ? CardSettingsTexts::kAnyValuesFromList
+                                 : kNoResId);
 }
 
 void CustomMetadataBuilderPanel::createWidgets()
@@ -164,16 +167,16 @@ void CustomMetadataBuilderPanel::createWidgets()
 
    tabs_ = createChild<TabbedDialogue>(GlobCreationInfo(width, TabbedDialogue::kTabHeight), Glob::UserTopLeft(0, 0));
    tabs_->setIdString("CustomMetadataTabs");
-   tabs_->addPage(resourceStrW(12443));
-   tabs_->addPage(resourceStrW(10565));
+   tabs_->addPage(resourceStrW(CardSettingsTexts::kAssetFields));
+   tabs_->addPage(resourceStrW(CardSettingsTexts::kMarkerFields));
    tabs_->selectPage(static_cast<unsigned short>(0), false, false);
 
    table_ = createChild<TableWidget>(GlobCreationInfo(width, TableWidget::kHeadingHeight + kTableRows * TableWidget::kRowHeight),
                                      Glob::Below(2 * gap, tabs_));
    table_->setIdString("CustomMetadataFields");
    table_->addColumn(resourceStrW(LobbyTexts::kProjectName), 5 * row);
-   table_->addColumn(resourceStrW(10697), 5 * row);
-   table_->addColumn(resourceStrW(14218), std::max(0, width - 10 * row));
+   table_->addColumn(resourceStrW(CardSettingsTexts::kFieldType), 5 * row);
+   table_->addColumn(resourceStrW(CardSettingsTexts::kValues), std::max(0, width - 10 * row));
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new Adaptor(this)));
    table_->setUseRowsForTags(true);
 
@@ -184,7 +187,8 @@ void CustomMetadataBuilderPanel::createWidgets()
    for (const char32_t type : std::u32string_view(kSupportedFieldTypes))
       add_->getMenuData().add(MenuItem(getDisplayString(int32_t(type)), toUTF8(getDisplayString(int32_t(type)).getString())));
 
-   remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0), UIString(ellipsisResourceStrW(10774)));
+   remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0),
+                                 UIString(ellipsisResourceStrW(CardSettingsTexts::kRemove)));
    remove_->setIdString("RemoveFields");
    remove_->setCallback(WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::requestRemove, true), {}));
    remove_->setActive(false);
@@ -379,7 +383,7 @@ int CustomMetadataBuilderPanel::reviewMenu(const NotifyMsg&)
       return 0;
    menu->clearMenu();
    const std::vector<MenuItem> projects = getCopyMenuEntries();
-   menu->addMenuItem(MenuItem(UIString(14205), projects, MenuItemIndex(-1)), !projects.empty());
+   menu->addMenuItem(MenuItem(UIString(CardSettingsTexts::kCopyFromProject), projects, MenuItemIndex(-1)), !projects.empty());
    return 0;
 }
 
@@ -390,7 +394,7 @@ int CustomMetadataBuilderPanel::addMetadata(const NotifyMsg& message)
       const int32_t type = int32_t(letter);
       if (chosen != toUTF8(getDisplayString(type).getString()))
          continue;
-      const LightweightString<wchar_t> base = resourceStrW(12416);
+      const LightweightString<wchar_t> base = resourceStrW(CardSettingsTexts::kField);
       unsigned short n = static_cast<unsigned short>(getSize() + 1);
       LightweightString<wchar_t> name = numbered(base, L" #", n, L"");
       while (findAttributeByName(name))
@@ -412,7 +416,7 @@ int CustomMetadataBuilderPanel::addMetadata(const NotifyMsg& message)
 
 int CustomMetadataBuilderPanel::requestRemove(const NotifyMsg&)
 {
-   make_warn(UIString(), UIString(14207, 3),
+   make_warn(UIString(), UIString(CardSettingsTexts::kRemoveTaggedFields, 3),
              {{UIString(ToolkitTexts::kOk, 3),
                WidgetCallback(makeUIThreadCallback(this, &CustomMetadataBuilderPanel::removeSelected, true), {})},
               {UIString(ToolkitTexts::kCancel, 3), WidgetCallback()}});
@@ -494,7 +498,9 @@ void CustomMetadataBuilderPanel::resetTags()
 
 void CustomMetadataBuilderPanel::setEmptyLabel()
 {
-   emptyLabel_ = resourceStrW(14206).substitute(L"$TYPE$", resourceStrW(tab_ == 0 ? 14155 : 14219, 1));
+   emptyLabel_ =
+      resourceStrW(CardSettingsTexts::kNoFieldsYet)
+         .substitute(L"$TYPE$", resourceStrW(tab_ == 0 ? CardSettingsTexts::kAssetNoun : CardSettingsTexts::kMarkerNoun, 1));
 }
 
 void CustomMetadataBuilderPanel::setCurPos(int column, int row)

@@ -10,6 +10,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ LightweightString<wchar_t> CustomMetadataListEditor::valuesText(const LogAttribu
       text = text + value.value;
       first = false;
    }
-   return text.empty() ? resourceStrW(10005) : text;
+   return text.empty() ? resourceStrW(CardSettingsTexts::kNone) : text;
 }
 
 Button* CustomMetadataListEditor::getWidget(Glob* parent)
@@ -194,11 +195,12 @@ CustomMetadataListWidget::CustomMetadataListWidget(const InitArgs& args)
    const GlobCreationInfo tableInfo(area.x1 - area.x0, TableWidget::kHeadingHeight + kListRows * TableWidget::kRowHeight);
    table_ = createChild<TableWidget>(tableInfo, Glob::UserTopLeft(0, 0));
    table_->setIdString("CustomMetadataValues");
-   table_->addColumn(resourceStrW(10334), std::max(0, tableInfo.width - 3 * row));
-   table_->addColumn(resourceStrW(11479), 3 * row);
+   table_->addColumn(resourceStrW(CardSettingsTexts::kValue), std::max(0, tableInfo.width - 3 * row));
+   table_->addColumn(resourceStrW(CardSettingsTexts::kImage), 3 * row);
    table_->setAdaptor(Zb::Ptr<iTableAdaptor>(new ListAdaptor(this)));
 
-   remove_ = createChild<Button>(GlobCreationInfo(5 * row, row), Glob::UserBottomLeft(0, 0), UIString(ellipsisResourceStrW(10774)));
+   remove_ = createChild<Button>(GlobCreationInfo(5 * row, row), Glob::UserBottomLeft(0, 0),
+                                 UIString(ellipsisResourceStrW(CardSettingsTexts::kRemove)));
    remove_->setIdString("RemoveValues");
    remove_->setCallback(WidgetCallback(makeUIThreadCallback(this, &CustomMetadataListWidget::removeSelected, true), {}));
    remove_->setActive(false);
@@ -379,7 +381,7 @@ bool ThumbnailFieldEditor::handleClick(const XY<int>& cell)
       WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new Handler(this, &ThumbnailFieldEditor::handleChosen)),
                      FileBrowserBase::fileBrowserSelectedMsg),
       470, 354);
-   args.title = resourceStrW(12213);
+   args.title = resourceStrW(CardSettingsTexts::kChooseImage);
    args.placement = Glob::Centre(0, 0, 2);
    // The editor owns the browser: a browser still open goes with it, so its callback never
    // outlives the editor.

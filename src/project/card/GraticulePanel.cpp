@@ -8,6 +8,7 @@
 #include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ GraticulePanel::GraticulePanel() : StandardPanel(StandardPanel::InitArgs(kSide, 
 {
    setIdString("GraticulePanel");
    setResizable(false);
-   setTitle(resourceStrW(12229));
+   setTitle(resourceStrW(CardSettingsTexts::kFramingBoxes));
    const int gap = UifStd::getWidgetGap();
    const int row = UifStd::getRowHeight();
 

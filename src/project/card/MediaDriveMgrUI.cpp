@@ -17,6 +17,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/SystemUtils.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -175,7 +176,7 @@ MediaDriveMgrUI::MediaDriveMgrUI(const StandardPanel::InitArgs& args) : Standard
    setIdString("dspace");
    createWidgets();
    setResizable(false);
-   setContextString(resourceStrW(12002));
+   setContextString(resourceStrW(CardSettingsTexts::kMediaFolders));
    timeEvents_ = Zb::Ptr<TimeEvents>(new TimeEvents(this));
    EventTimeServer::registerForTimeEvents(timeEvents_.get());
 }
@@ -206,11 +207,12 @@ void MediaDriveMgrUI::createWidgets()
    table_->setUseRowsForTags(true);
    table_->setWindowsStyleTagging(true);
 
-   const GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(10774).size()) * 8 + 2 * gap), row);
+   const GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(CardSettingsTexts::kRemove).size()) * 8 + 2 * gap), row);
    add_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(0, 0), UIString(ellipsisResourceStrW(11278)));
    add_->setIdString("AddMediaLocation");
    add_->requestCallback(kAddMsg, this);
-   remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0), UIString(ellipsisResourceStrW(10774)));
+   remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0),
+                                 UIString(ellipsisResourceStrW(CardSettingsTexts::kRemove)));
    remove_->setIdString("RemoveMediaLocations");
    remove_->requestCallback(kQueryRemoveMsg, this);
    remove_->setActive(false);
@@ -263,8 +265,8 @@ bool MediaDriveMgrUI::storeFieldText(const LightweightString<wchar_t>& text, con
 std::vector<TableColumnDescription> MediaDriveMgrUI::getColumnDefinitions() const
 {
    const Zb::Rectangle<int> area = getUserArea();
-   return {TableColumnDescription(UIString(12003), 'u', (area.x1 - area.x0) / 4, false),
-           TableColumnDescription(UIString(12001), kDetailsField, 0, true)};
+   return {TableColumnDescription(UIString(CardSettingsTexts::kLocation), 'u', (area.x1 - area.x0) / 4, false),
+           TableColumnDescription(UIString(CardSettingsTexts::kDetails), kDetailsField, 0, true)};
 }
 
 void MediaDriveMgrUI::updateRemoveButton()
@@ -301,7 +303,9 @@ void MediaDriveMgrUI::queryRemoveMediaLocation()
 {
    const Zb::Ptr<iCallbackBase<int, NotifyMsg>> confirmed =
       makeUIThreadCallback(this, &MediaDriveMgrUI::handleRemoveConfirmed, true);
-   make_warn(UIString(), UIString(resourceStrW(12000) + L"\n\n" + resourceStrW(10193)),
+   make_warn(UIString(),
+             UIString(resourceStrW(CardSettingsTexts::kRemoveTaggedMediaLocations) + L"\n\n" +
+                      resourceStrW(CardSettingsTexts::kMediaInLocationsStays)),
              {{UIString(ToolkitTexts::kOk), WidgetCallback(confirmed, kRemoveMsg)}, {UIString(10861), WidgetCallback()}});
 }
 
@@ -354,7 +358,7 @@ int MediaDriveMgrUI::handleMessageEvent(const LightweightString<char>& message, 
       FileBrowserBase::InitArgs args(
          OS()->fileMgr()->getSafePath(),
          WidgetCallback(makeUIThreadCallback(this, &MediaDriveMgrUI::handleFolderChosen, true), kFolderChosenMsg), 470, 354);
-      args.title = resourceStrW(11998);
+      args.title = resourceStrW(CardSettingsTexts::kChooseFolderMedia);
       args.placement = Glob::Centre(0, 0, 2);
       browser_.set(GlobManager::create<FileBrowser>(args), true);
       browser_->popToTop(true);

@@ -14,6 +14,7 @@
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -30,15 +31,18 @@ MediaMovePanel::MediaMovePanel(const StandardPanel::InitArgs& args) : StandardPa
 
    // The items are the selection of the bin (or other container) the panel lies over most.
    Glob* container = getMostOverlapped(this, iCookieContainer::cookieContainerCheckFn);
-   ExportableItems::Opts opts(UIString(10027), std::max(1, width - UifStd::getWidgetGap()), rowHeight);
+   ExportableItems::Opts opts(UIString(CardSettingsTexts::kSelectedItems), std::max(1, width - UifStd::getWidgetGap()),
+                              rowHeight);
    if (container)
       opts.exportable = Zb::Ptr<iExportable>(new ZbExport::GlobSource(container));
    opts.offerDrives = true;
    // Its record is no creation record (no placement): made and placed by hand.
    opts.parent = this;
 
-   TitleMenuButton::InitArgs modeArgs(UIString(10906), {MenuItem(UIString(10909)), MenuItem(UIString(10911))}, 0, 0,
-                                      static_cast<unsigned short>(rowHeight));
+   TitleMenuButton::InitArgs modeArgs(
+      UIString(CardSettingsTexts::kAction),
+      {MenuItem(UIString(CardSettingsTexts::kMove)), MenuItem(UIString(CardSettingsTexts::kCopy))}, 0, 0,
+      static_cast<unsigned short>(rowHeight));
    modeArgs.width = width;
    mode_ = createChild<TitleMenuButton>(modeArgs, Glob::BottomLeft(area.x0, area.y1 - rowHeight));
    mode_->setIdString("MoveMode");
@@ -61,7 +65,7 @@ void MediaMovePanel::relocate()
    const Zb::Ptr<MediaDrive> drive = DiskManager::getDriveWithUniqueId(target);
    if (!drive || !drive->prepareForMedia()) {
       // No drive chosen, one no longer known, or one that cannot take media.
-      make_warn(UIString(), UIString(drive ? LobbyTexts::kNoMediaLocation : 11570),
+      make_warn(UIString(), UIString(drive ? LobbyTexts::kNoMediaLocation : CardSettingsTexts::kChooseRelocationTarget),
                 {{UIString(ToolkitTexts::kOkAnswer), WidgetCallback()}});
       return;
    }

@@ -19,6 +19,7 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "project/card/ProjectUserButton.h"
+#include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -99,7 +100,8 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
       std::sort(names.begin(), names.end(),
                 [](const LightweightString<wchar_t>& a, const LightweightString<wchar_t>& b) { return wstrxcmp(a, b) < 0; });
       const auto choice = makeUIThreadCallback(this, &ProjectDetailsWidget::setVisibleCustomMetadata, false);
-      std::vector<MenuItem> items{MenuItem(UIString(10005), WidgetCallback(choice, LightweightString<char>()))};
+      std::vector<MenuItem> items{
+         MenuItem(UIString(CardSettingsTexts::kNone), WidgetCallback(choice, LightweightString<char>()))};
       for (const LightweightString<wchar_t>& templateName : names)
          items.emplace_back(UIString(templateName), WidgetCallback(choice, toUTF8(templateName)));
       TitleMenuButton::InitArgs menu(UIString(LobbyTexts::kCustomMetadataTitle), items, half,

@@ -1,6 +1,7 @@
 #include "project/card/ProxySettingsWidget.h"
 
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/CardSettingsTexts.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ ProxySettingsWidget::ProxySettingsWidget(const InitArgs& args) : StandardPanel(a
                          ProxySettings::isAllowed(ProxySettings::eType(type)));
    std::vector<MenuItem> levels;
    for (int level = 0; level < 4; ++level)
-      levels.emplace_back(UIString(13803 + level));
+      levels.emplace_back(UIString(CardSettingsTexts::kProxyLow + level));
 
    const int row = UifStd::getRowHeight() + UifStd::getWidgetGap();
    const int top = getUserArea().y1;
-   type_ = makeMenu("ProxyType", UIString(10086), types, top);
-   height_ = makeMenu("ProxyHeight", UIString(10058), getHeights(defaults.type_), top - row);
-   level_ = makeMenu("ProxyLevel", UIString(10675), levels, top - 2 * row);
+   type_ = makeMenu("ProxyType", UIString(CardSettingsTexts::kType), types, top);
+   height_ = makeMenu("ProxyHeight", UIString(CardSettingsTexts::kHeight), getHeights(defaults.type_), top - row);
+   level_ = makeMenu("ProxyLevel", UIString(CardSettingsTexts::kQuality), levels, top - 2 * row);
 
    selectByText(type_, asString(defaults.type_));
    selectByText(height_, asString(defaults.height_));
@@ -63,15 +64,15 @@ UIString ProxySettingsWidget::asString(ProxySettings::eType type)
 {
    switch (int(type)) {
    case 0:
-      return UIString(13833);
+      return UIString(CardSettingsTexts::kNoProxyCodec);
    case 1:
-      return UIString(10259);
+      return UIString(CardSettingsTexts::kLowResolution);
    case 2:
-      return UIString(13834);
+      return UIString(CardSettingsTexts::kHighResolution);
    case 3:
       return UIString(L"CineForm");
    case 4:
-      return UIString(13832);
+      return UIString(CardSettingsTexts::kIntra);
    default:
       return UIString();
    }
@@ -81,7 +82,7 @@ UIString ProxySettingsWidget::asString(ProxySettings::eHeight height)
 {
    static const wchar_t* const kHeightTexts[] = {L"", L"", L"240", L"360", L"480", L"720", L"1080"};
    if (height == 0)
-      return UIString(13807);
+      return UIString(CardSettingsTexts::kSource);
    return height > 0 && height < kHeights ? UIString(kHeightTexts[height]) : UIString();
 }
 

@@ -4,6 +4,7 @@
 #include "outside/media/TransitStatus.h"
 #include "outside/media/ZbVideoResourceInfo.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 
@@ -64,12 +65,13 @@ void Stereo3DPanel::getModesForOutput(Target target, std::vector<Mode>& modes)
 
 UIString Stereo3DPanel::getModeText(Mode mode)
 {
-   return UIString(mode >= 1 && mode <= 12 ? 12542 + int(mode) : 12543);
+   return UIString(mode >= 1 && mode <= 12 ? CardSettingsTexts::kStereoLeftEyeOnly - 1 + int(mode)
+                                           : CardSettingsTexts::kStereoLeftEyeOnly);
 }
 
 UIString Stereo3DPanel::getTargetTitle(Target target)
 {
-   return UIString(target >= 2 && target <= 4 ? 12554 + int(target) : 12555);
+   return UIString(target >= 2 && target <= 4 ? CardSettingsTexts::kViewer - 1 + int(target) : CardSettingsTexts::kViewer);
 }
 
 DropDownMenuButton* Stereo3DPanel::getMenu(Target target) const

@@ -22,6 +22,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/WrappedData.h"
 #include "project/guide/TutorialViewerPanel.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -40,6 +40,7 @@
 #include "project/layouts/FixedSmallPanes.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
+#include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -683,7 +684,7 @@ void FixedLayoutProjectView::createMarkersPanel(const Cookie& cookie, const IdSt
          const ResId page = (flags & Cue::eSourceReview) ? ResId(14307)
                             : (flags & (Cue::eSourceQC | Cue::eSourceVideoMetadata | Cue::eSourceAudioMetadata))
                                ? ResId(14180)
-                               : ResId(10565);
+                               : ResId(CardSettingsTexts::kMarkerFields);
          previewer->requestShowMetadata(UIString(page));
       }
       component->redraw();
@@ -862,7 +863,7 @@ void FixedLayoutProjectView::registerKeybindableCommands()
       {"Import", Cmd::Function(&ContentManager::revealLocalFiles), {11613, 11614, 11613}, f1},
       {"Make Effect Authoring Panel", Cmd::Function(&showEffectsAuthoringPanelKB), {11942, 11943, 13993}, f1 + 8},
       {"ShowVectorscope", Cmd::Function(&FixedLayoutProjectView::showVideoTools), {12853, 12854, none}, 0},
-      {"Create cue panel", Cmd::Function(&FixedLayoutProjectView::showCues), {10562, 10563, 10565}, 0},
+      {"Create cue panel", Cmd::Function(&FixedLayoutProjectView::showCues), {10562, 10563, CardSettingsTexts::kMarkerFields}, 0},
       {"Create associates panel", Cmd::Function(&FixedLayoutProjectView::showAssociates), {14406, 14407, none}, 0},
       {"ShowFileCard", Cmd::Function(&FixedLayoutProjectView::showFileCard), {11222, 11223, none}, f1 + 3},
    };
@@ -891,7 +892,7 @@ void FixedLayoutProjectView::showVideoTools()
 void FixedLayoutProjectView::showCues()
 {
    if (instance_)
-      instance_->showMetadataPanel(UIString(ResId(10565)));
+      instance_->showMetadataPanel(UIString(ResId(CardSettingsTexts::kMarkerFields)));
 }
 
 void FixedLayoutProjectView::showAssociates()

@@ -34,6 +34,7 @@
 #include "project/lobby/SoftwareUpdateCheckTask.h"
 #include "project/views/ProjectThumbManager.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -371,8 +372,9 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
          selected = index;
       lobbyTabs_[index] = lobby;
       names.push_back(lobby);
-      tips.push_back(
-         toolTip({{LobbyTexts::kProjectName, lobby}, {10697, UIString(LobbyTexts::kLobby).getString()}, {12232, folder}}));
+      tips.push_back(toolTip({{LobbyTexts::kProjectName, lobby},
+                              {CardSettingsTexts::kFieldType, UIString(LobbyTexts::kLobby).getString()},
+                              {12232, folder}}));
    }
    for (const RepositorySyncer::Repository& repository : repositories_) {
       if (!findRemoteProjectSpaceResource(repository.name_))
@@ -384,7 +386,7 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
          serverSpaceTabs_[index] = space.serverID_;
          names.push_back(space.getName());
          tips.push_back(toolTip({{LobbyTexts::kProjectName, space.getName()},
-                                 {10697, UIString(LobbyTexts::kServer).getString()},
+                                 {CardSettingsTexts::kFieldType, UIString(LobbyTexts::kServer).getString()},
                                  {12232, space.folder_}}));
       }
    }

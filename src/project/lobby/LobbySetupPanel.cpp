@@ -30,6 +30,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/lobby/AddRepositoryServerPanel.h"
 #include "project/lobby/LobbyChecks.h"
+#include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ void LobbySetupPanel::init()
    const int gap = UifStd::getWidgetGap();
    const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
    const int labelWidth = std::max(font ? font->measure(ellipsisResourceStrW(11278), 0).x : 0,
-                                   font ? font->measure(ellipsisResourceStrW(10774), 0).x : 0);
+                                   font ? font->measure(ellipsisResourceStrW(CardSettingsTexts::kRemove), 0).x : 0);
    const XY<int> buttonSize(labelWidth + 2 * gap + row, PushButton::calcHeight());
 
    auto pushButton = [&](Glob* page, ResId label, const char* id, int x, int y) {
@@ -232,7 +233,7 @@ void LobbySetupPanel::init()
       const int below = area.y1 - row - gap;
       createLobby_ = pushButton(page, 11278, "CreateLobby", right, below - buttonSize.y);
       createLobby_->requestCallback("ReqCreateSpace", this);
-      deleteLobby_ = pushButton(page, 10774, "DeleteLobby", right, below - 2 * buttonSize.y - gap);
+      deleteLobby_ = pushButton(page, CardSettingsTexts::kRemove, "DeleteLobby", right, below - 2 * buttonSize.y - gap);
       deleteLobby_->requestCallback("ReqDestroySpace", this);
       lobbyList_ = list(page, "Lobbies", area.x0, area.y0, area.x1 - area.x0 - buttonSize.x - gap, area.y1 - area.y0 - row - gap);
       lobbyList_->multiSelect(true, true, false);
@@ -245,7 +246,7 @@ void LobbySetupPanel::init()
       const int right = area.x1 - buttonSize.x;
       widgets.add_ = pushButton(page, 11278, "Add", right, area.y1 - buttonSize.y);
       widgets.edit_ = pushButton(page, 11714, "Edit", right, area.y1 - 2 * buttonSize.y - gap);
-      widgets.remove_ = pushButton(page, 10774, "Remove", right, area.y1 - 3 * buttonSize.y - 2 * gap);
+      widgets.remove_ = pushButton(page, CardSettingsTexts::kRemove, "Remove", right, area.y1 - 3 * buttonSize.y - 2 * gap);
       widgets.edit_->setActive(false);
       widgets.remove_->setActive(false);
       const LightweightString<char> name = toUTF8(repository.name_);

@@ -21,6 +21,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
+#include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
 
@@ -172,7 +173,7 @@ UIString getDisplayString(int type)
    case eScreenConsole:
       return UIString(13101);
    case eOff:
-      return UIString(10005);
+      return UIString(CardSettingsTexts::kNone);
    default:
       return UIString();
    }

@@ -12,6 +12,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "uif/uifbind/EditingActions.h"
 
@@ -102,10 +103,10 @@ const Row kRows[] = {
    {"toggleUserPlaySpeed", Cmd::Function(&toggle_user_play_speed), {10473, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"Playback media quality", Cmd::Function(&setProxyLevel), {13448, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"TwinPreview", Cmd::Function(&twinPreview), {13369, 13370, 13988}, nullptr, 2, eOneItem, {}, eAlways},
-   {"Console.Uncue", Cmd::Function(&removeCue), {11684, 13219, 10565}, nullptr, 2, eOneItem, {{kOtherButton, 0x0, 0x10000010}}, eAlways},
-   {"Add cue", Cmd::Function(&addCue), {11649, 13218, 10565}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x10000005}, {kKey, 0x0, 0x0000006D}}, eAlways},
-   {"toggleCue", Cmd::Function(&toggleCue), {13450, 13451, 10565}, nullptr, 2, eOneItem, {}, eAlways},
-   {"addCueNoDialogue", Cmd::Function(&addCueNoDialogue), {13869, 13870, 10565}, nullptr, 2, eOneItem, {}, eAlways},
+   {"Console.Uncue", Cmd::Function(&removeCue), {11684, 13219, CardSettingsTexts::kMarkerFields}, nullptr, 2, eOneItem, {{kOtherButton, 0x0, 0x10000010}}, eAlways},
+   {"Add cue", Cmd::Function(&addCue), {11649, 13218, CardSettingsTexts::kMarkerFields}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x10000005}, {kKey, 0x0, 0x0000006D}}, eAlways},
+   {"toggleCue", Cmd::Function(&toggleCue), {13450, 13451, CardSettingsTexts::kMarkerFields}, nullptr, 2, eOneItem, {}, eAlways},
+   {"addCueNoDialogue", Cmd::Function(&addCueNoDialogue), {13869, 13870, CardSettingsTexts::kMarkerFields}, nullptr, 2, eOneItem, {}, eAlways},
    {"Mark", Cmd::Function(&markPlayMachine), {11658, 13098, 13989}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000003}, {kKey, 0x0, 0x00000069}}, eAlways},
    {"Unmark", Cmd::Function(&unmarkPlayMachine), {11686, 13097, 13989}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x1000000A}, {kKey, 0x0, 0x00000070}}, eAlways},
    {"Console.Swap", Cmd::Function(&swapCurrentAndMark), {11678, kNoResId, 13989}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000009}, {kKey, 0x0, 0x0000005B}}, eAlways},

@@ -248,7 +248,7 @@ void SarnTransferPanelBase::startJob(const std::vector<ZbSarn::TransferMediaJob:
 std::vector<TableColumnDescription> SarnTransferPanelBase::getColumnDefinitions() const
 {
    const int row = UifStd::getRowHeight();
-   TableColumnDescription name(UIString(14155), 'u', 10 * row, false);
+   TableColumnDescription name(UIString(SarnPanelTexts::kAssetColumn), 'u', 10 * row, false);
    name.setting = 117;
    TableColumnDescription locations(UIString(SarnPanelTexts::kLocations), 'u', 0, true);
    locations.setting = 83;

@@ -178,7 +178,7 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
    for (int32_t type : kClipAttributes)
       attributes.push_back(applying(LogAttribute(LogAttribute::eType(type)), eClip));
    attributes.push_back(choiceAttribute(resourceStrW(12235), "SarnFrameRate", texts(kSarnFrameRates), 18));
-   attributes.push_back(choiceAttribute(resourceStrW(10086), "SarnCodec", texts(kSarnCodecs), 28));
+   attributes.push_back(choiceAttribute(resourceStrW(SarnTaskTexts::kType), "SarnCodec", texts(kSarnCodecs), 28));
    attributes.push_back(choiceAttribute(resourceStrW(SarnTaskTexts::kDimensions, 3), "SarnDimensions", texts(kDimensions), 45));
    attributes.push_back(applying(choiceAttribute(resourceStrW(SarnTaskTexts::kProxy), "RemoteProxy",
                                                  {resourceStrW(ToolkitTexts::kOk), resourceStrW(ToolkitTexts::kCancel)}, 58),
@@ -583,7 +583,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
    end = std::to_chars(end, size + sizeof(size), image->getHeight()).ptr;
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), LightweightString<char>(size, unsigned(end - size)));
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(2)), decimal(Conversions::makeLogTime(created)));
-   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(11479)));
+   record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(SarnTaskTexts::kImage)));
 }
 
 iMediaFileRepository::RemoteAsset MediaRepository::retrieveMetadata(const TypedAssetID& id, bool cached) const

@@ -14,6 +14,7 @@ const ResourceStringEntry kTexts[] = {
    {14008, L"None of the chosen items can be transferred"},
    {14047, L"Where it was"},
    {14146, L"Server log saved"},
+   {14155, L"asset"},
    {14306, L"Partial restore"},
    {14416, L"Keep the folders"},
    {14418, L"Archive folders"},

@@ -14,6 +14,7 @@ constexpr ResId kArchiveQueued = 14007;
 constexpr ResId kNothingTransferable = 14008;
 constexpr ResId kWhereItWas = 14047;
 constexpr ResId kServerLogSaved = 14146;
+constexpr ResId kAssetColumn = 14155;
 constexpr ResId kPartialRestore = 14306;
 constexpr ResId kKeepFolders = 14416;
 constexpr ResId kArchiveFolders = 14418;

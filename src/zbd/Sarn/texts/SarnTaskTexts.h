@@ -7,9 +7,11 @@ namespace SarnTaskTexts {
 constexpr ResId kSequenceProxyFailed = 2011;
 constexpr ResId kScanNormal = 10009;
 constexpr ResId kArchive = 10084;
+constexpr ResId kType = 10086;
 constexpr ResId kDone = 10243;
 constexpr ResId kCreate = 10554;
 constexpr ResId kRestoringAProject = 11015;
+constexpr ResId kImage = 11479;
 constexpr ResId kFinished = 11609;
 constexpr ResId kExportAutomatic = 12519;
 constexpr ResId kUpdatingOnServer = 12843;
