@@ -17,6 +17,7 @@
 #include "project/card/CustomMetadataListEditor.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <string>
 
@@ -183,7 +184,7 @@ void CustomMetadataBuilderPanel::createWidgets()
    const GlobCreationInfo buttonInfo(5 * row, row);
    add_ = createChild<DropDownMenuButton>(buttonInfo, Glob::UserBottomLeft(0, 0));
    add_->setIdString("AddField");
-   add_->setLabel(UIString(11278));
+   add_->setLabel(UIString(LobbyTileTexts::kAdd));
    for (const char32_t type : std::u32string_view(kSupportedFieldTypes))
       add_->getMenuData().add(MenuItem(getDisplayString(int32_t(type)), toUTF8(getDisplayString(int32_t(type)).getString())));
 

@@ -18,6 +18,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/SystemUtils.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -208,7 +209,7 @@ void MediaDriveMgrUI::createWidgets()
    table_->setWindowsStyleTagging(true);
 
    const GlobCreationInfo buttonInfo(std::max(1, int(resourceStrW(CardSettingsTexts::kRemove).size()) * 8 + 2 * gap), row);
-   add_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(0, 0), UIString(ellipsisResourceStrW(11278)));
+   add_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(0, 0), UIString(ellipsisResourceStrW(LobbyTileTexts::kAdd)));
    add_->setIdString("AddMediaLocation");
    add_->requestCallback(kAddMsg, this);
    remove_ = createChild<Button>(buttonInfo, Glob::UserBottomLeft(buttonInfo.width + gap, 0),
@@ -306,7 +307,8 @@ void MediaDriveMgrUI::queryRemoveMediaLocation()
    make_warn(UIString(),
              UIString(resourceStrW(CardSettingsTexts::kRemoveTaggedMediaLocations) + L"\n\n" +
                       resourceStrW(CardSettingsTexts::kMediaInLocationsStays)),
-             {{UIString(ToolkitTexts::kOk), WidgetCallback(confirmed, kRemoveMsg)}, {UIString(10861), WidgetCallback()}});
+             {{UIString(ToolkitTexts::kOk), WidgetCallback(confirmed, kRemoveMsg)},
+              {UIString(LobbyTileTexts::kCancel), WidgetCallback()}});
 }
 
 int MediaDriveMgrUI::handleRemoveConfirmed(const NotifyMsg&)

@@ -21,6 +21,7 @@
 #include "project/card/ProjectUserButton.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 
@@ -116,7 +117,7 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
 
    // Owner and users.
    if (iPermissionsManager::instance()->getCaps() & iPermissionsManager::eCapsProjectUsers) {
-      TitleTextBox::InitArgs owner(UIString(11414), UIString(summary.ownerName_), half,
+      TitleTextBox::InitArgs owner(UIString(LobbyTileTexts::kOwner), UIString(summary.ownerName_), half,
                                    static_cast<unsigned short>(areaWidth), static_cast<unsigned short>(row),
                                    TitleTextBox::eTitleLeft);
       TitleTextBox* ownerBox = createChild<TitleTextBox>(owner, nextRow());

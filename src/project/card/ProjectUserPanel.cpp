@@ -4,13 +4,14 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
-const std::vector<MenuItem> kScopeItems = {MenuItem(UIString(13787)), MenuItem(UIString(13788))};
+const std::vector<MenuItem> kScopeItems = {MenuItem(UIString(LobbyTileTexts::kEveryone)), MenuItem(UIString(13788))};
 
 bool contains(const std::vector<LightweightString<wchar_t>>& names, const LightweightString<wchar_t>& name)
 {
@@ -64,7 +65,7 @@ XY<int> ProjectUserPanel::calcSize()
 
 UIString ProjectUserPanel::getDisplayString(eAccessScope scope)
 {
-   return UIString(scope == eAllUsers ? 13787 : 13788);
+   return UIString(scope == eAllUsers ? LobbyTileTexts::kEveryone : 13788);
 }
 
 ProjectUserPanel::ProjectUserPanel(const InitArgs& args) : StandardPanel(args), value_(args.value)
@@ -81,10 +82,10 @@ ProjectUserPanel::ProjectUserPanel(const InitArgs& args) : StandardPanel(args), 
    const int row = UifStd::getRowHeight();
    const int gap = UifStd::getRowGap();
    const int areaWidth = getUserArea().width();
-   TitleMenuButton::InitArgs visibility(UIString(13785), kScopeItems, 0, areaWidth, row);
+   TitleMenuButton::InitArgs visibility(UIString(LobbyTileTexts::kCanSee), kScopeItems, 0, areaWidth, row);
    visibility_ = createChild<TitleMenuButton>(visibility, Glob::UserTopLeft(0, 0));
    visibility_->setIdString("Visibility");
-   TitleMenuButton::InitArgs editing(UIString(13786), kScopeItems, 0, areaWidth, row);
+   TitleMenuButton::InitArgs editing(UIString(LobbyTileTexts::kCanChange), kScopeItems, 0, areaWidth, row);
    editing_ = createChild<TitleMenuButton>(editing, Glob::Below(gap, visibility_));
    editing_->setIdString("Editing");
    TableWidget::InitArgs table(this, areaWidth, 10 * row, 70, row);

@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/NotifyMsg.h"
 #include "outside/toolkit/WizardPanel.h"
+#include "project/texts/LobbyTileTexts.h"
 
 class Glob;
 class GlobCreationInfo;
@@ -66,6 +67,6 @@ class PROJECT_API HelpStage : public iWizardStage
 {
 public:
    Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
-   UIString getTitle() const override { return UIString(13416); }
+   UIString getTitle() const override { return UIString(LobbyTileTexts::kGetServer); }
    UIString getForwardText() const override { return UIString(10035); }
 };

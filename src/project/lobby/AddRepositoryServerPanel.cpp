@@ -11,6 +11,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -53,7 +54,7 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    const auto* repository = dynamic_cast<const iMediaFileRepository*>(component_);
    const iMediaFileRepository::Description description =
       repository ? repository->getDescription() : iMediaFileRepository::Description();
-   setTitle(resourceStrW(13386).substitute(L"$VENDOR$", description.name_));
+   setTitle(resourceStrW(LobbyTileTexts::kVendorServer).substitute(L"$VENDOR$", description.name_));
 
    WString first;
    WString second;
@@ -70,7 +71,7 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    const int gap = UifStd::getWidgetGap();
    const Zb::Rectangle<int> area = getUserArea();
    int titleWidth = 0;
-   for (ResId title : {11374, 14149, 14150})
+   for (ResId title : {LobbyTileTexts::kName, LobbyTileTexts::kAddress, LobbyTileTexts::kSecondAddress})
       titleWidth = std::max(titleWidth, UifStd::calcTextWidth(resourceStrW(title)) + 2 * gap);
    auto makeBox = [&](const char* id, int index, ResId title, const WString& text, ResId hint) {
       TitleTextBox::InitArgs args(UIString(title), UIString(text), static_cast<unsigned short>(titleWidth),
@@ -85,11 +86,11 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
                        WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleKeyPress, true), {}));
       return box;
    };
-   name_ = makeBox("Name", 0, 11374, space_.name_, 13387);
-   name_->setContextString(resourceStrW(13678));
-   address1_ = makeBox("Address", 1, 14149, first, 13569);
-   address2_ = makeBox("SecondAddress", 2, 14150, second, 13569);
-   address2_->setContextString(resourceStrW(14151));
+   name_ = makeBox("Name", 0, LobbyTileTexts::kName, space_.name_, LobbyTileTexts::kServerName);
+   name_->setContextString(resourceStrW(LobbyTileTexts::kServerSpaceName));
+   address1_ = makeBox("Address", 1, LobbyTileTexts::kAddress, first, LobbyTileTexts::kHostPort);
+   address2_ = makeBox("SecondAddress", 2, LobbyTileTexts::kSecondAddress, second, LobbyTileTexts::kHostPort);
+   address2_->setContextString(resourceStrW(LobbyTileTexts::kAnotherAddress));
    for (TextBox* box : {name_, address1_, address2_})
       tabOrder_.addTabStopsFrom(box, TabOrderManager::kAtEnd);
    address1_->setCharacters(kNotInAddress, 2);
@@ -104,7 +105,7 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    const int border = getBorder().getSize();
    const int buttonWidth = 5 * row;
    doIt_ = createChild<Button>(GlobCreationInfo(buttonWidth, row), Glob::BottomLeft(width() - border - buttonWidth, border),
-                               UIString(space_.addresses_.empty() ? 11278 : 10091));
+                               UIString(space_.addresses_.empty() ? LobbyTileTexts::kAdd : LobbyTileTexts::kSave));
    doIt_->setIdString("DoIt");
    doIt_->setActive(false);
    doIt_->setCallback(WidgetCallback(makeUIThreadCallback(this, &AddRepositoryServerPanel::handleDoIt, true), {}));

@@ -5,6 +5,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/utility/Cookie.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,8 +55,8 @@ ResId LobbyChecks::checkLobbyDeletion(const LightweightString<wchar_t>& lobbyFol
          ++projects;
    }
    if (projects > 0)
-      return 11972;
+      return LobbyTileTexts::kLobbyHoldsProjects;
    if (others > 0)
-      return 11971;
+      return LobbyTileTexts::kOtherMachinesSignedIn;
    return 0;
 }

@@ -32,6 +32,7 @@
 #include "project/lobby/LobbyChecks.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 
@@ -191,7 +192,7 @@ void LobbySetupPanel::init()
    const int row = UifStd::getRowHeight();
    const int gap = UifStd::getWidgetGap();
    const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
-   const int labelWidth = std::max(font ? font->measure(ellipsisResourceStrW(11278), 0).x : 0,
+   const int labelWidth = std::max(font ? font->measure(ellipsisResourceStrW(LobbyTileTexts::kAdd), 0).x : 0,
                                    font ? font->measure(ellipsisResourceStrW(CardSettingsTexts::kRemove), 0).x : 0);
    const XY<int> buttonSize(labelWidth + 2 * gap + row, PushButton::calcHeight());
 
@@ -231,7 +232,7 @@ void LobbySetupPanel::init()
       sharedLocation_ = locationButton(page, "ChooseSharedLocation", "SharedLocation", area);
       const int right = area.x1 - buttonSize.x;
       const int below = area.y1 - row - gap;
-      createLobby_ = pushButton(page, 11278, "CreateLobby", right, below - buttonSize.y);
+      createLobby_ = pushButton(page, LobbyTileTexts::kAdd, "CreateLobby", right, below - buttonSize.y);
       createLobby_->requestCallback("ReqCreateSpace", this);
       deleteLobby_ = pushButton(page, CardSettingsTexts::kRemove, "DeleteLobby", right, below - 2 * buttonSize.y - gap);
       deleteLobby_->requestCallback("ReqDestroySpace", this);
@@ -244,7 +245,7 @@ void LobbySetupPanel::init()
       RepositoryWidgets widgets;
       widgets.list_ = list(page, "ServerSpaces", area.x0, area.y0, area.x1 - area.x0 - buttonSize.x - gap, area.y1 - area.y0);
       const int right = area.x1 - buttonSize.x;
-      widgets.add_ = pushButton(page, 11278, "Add", right, area.y1 - buttonSize.y);
+      widgets.add_ = pushButton(page, LobbyTileTexts::kAdd, "Add", right, area.y1 - buttonSize.y);
       widgets.edit_ = pushButton(page, 11714, "Edit", right, area.y1 - 2 * buttonSize.y - gap);
       widgets.remove_ = pushButton(page, CardSettingsTexts::kRemove, "Remove", right, area.y1 - 3 * buttonSize.y - 2 * gap);
       widgets.edit_->setActive(false);

@@ -21,6 +21,7 @@
 #include "outside/utility/MultiPartMessage.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemWatchdog.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <string>
 
@@ -67,20 +68,20 @@ void ProjectDestroyer::queryProjectDeletion(const Zb::ProjectSummary& summary)
       for (const std::string& owner : owners)
          joined += (joined.empty() ? "" : ", ") + owner;
       // Names come from the server or the user: escaped before they become HTML.
-      WString text = resourceStrW(14646);
+      WString text = resourceStrW(LobbyTileTexts::kSequencesLockedNoDelete);
       text = text.substitute(L"$PROJNAME$", HTMLUtils::addColourTags(HTMLUtils::escape(summary.name_), "subheading", -1, -1));
       text = text.substitute(L"$USERNAMES$",
                              HTMLUtils::addColourTags(HTMLUtils::escape(fromUTF8(joined.c_str())), "subheading", -1, -1));
-      makeMessage(UIString(resourceStrW(10870)), UIString(HTMLUtils::addParagraphTags(text, -1, -1)));
+      makeMessage(UIString(resourceStrW(LobbyTileTexts::kProjectDeletion)), UIString(HTMLUtils::addParagraphTags(text, -1, -1)));
       return;
    }
-   WString text = withName(10869, L"$NAME$", summary.name_) + L"\n\n";
+   WString text = withName(LobbyTileTexts::kDeleteProjectQuestion, L"$NAME$", summary.name_) + L"\n\n";
    if (summary.cookie_.kind() == Cookie::eProject) {
       const WString groups = getProjectGroupsDirectory(convertCookie(summary.cookie_, Cookie::eOldProject, 255), WString());
       if (OS()->fileMgr()->fileExists(groups))
-         text += (resourceStrW(14382) + L"\n\n").c_str();
+         text += (resourceStrW(LobbyTileTexts::kGroupsDeletedToo) + L"\n\n").c_str();
    }
-   text += resourceStrW(10858).c_str();
+   text += resourceStrW(LobbyTileTexts::kUnsharedMaterialDeleted).c_str();
 
    MultiPartMessage message;
    message.addPart(summary.cookie_.asString());
@@ -88,8 +89,8 @@ void ProjectDestroyer::queryProjectDeletion(const Zb::ProjectSummary& summary)
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> handler(
       new UIThreadCallback<NotifyMsg>(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new StaticCallback(&handleWarningResponse)), true));
    make_warn(UIString(), UIString(text),
-             {{UIString(resourceStrW(10863)), WidgetCallback(handler, message.toString())},
-              {UIString(resourceStrW(10861)), WidgetCallback()}});
+             {{UIString(resourceStrW(LobbyTileTexts::kDelete)), WidgetCallback(handler, message.toString())},
+              {UIString(resourceStrW(LobbyTileTexts::kCancel)), WidgetCallback()}});
 }
 
 int ProjectDestroyer::handleWarningResponse(const NotifyMsg& notice)
@@ -107,15 +108,15 @@ void ProjectDestroyer::deleteProject(const Cookie& project, const LightweightStr
       return;
    const WString user = iProjectShare::instance()->getUserOfProject(project);
    if (!user.empty()) {
-      makeMessage(UIString(withName(10937, L"$NAME$", user)));
+      makeMessage(UIString(withName(LobbyTileTexts::kProjectInUseBy, L"$NAME$", user)));
       return;
    }
    LifeSupport support;
    const WString folder = getProjectDirectory(project, ProjectSpacesManager::getCurrentProjectSpace());
    if (kill(project) && !OS()->fileMgr()->fileExists(folder))
-      makeMessage(UIString(withName(10868, L"$NAME$", name)));
+      makeMessage(UIString(withName(LobbyTileTexts::kProjectDeleted, L"$NAME$", name)));
    else
-      makeMessage(UIString(withName(10872, L"$NAME$", name)));
+      makeMessage(UIString(withName(LobbyTileTexts::kProjectNotDeletedCompletely, L"$NAME$", name)));
 }
 
 bool ProjectDestroyer::kill(const Cookie& project)
@@ -155,7 +156,7 @@ GlobalLogList::GlobalLogList(const Cookie&, const LoggerHandle& logger)
       const Zb::ProjectSummary& summary = projects[k];
       if (summary.cookie_ == current)
          continue;
-      logger.write(resourceStrW(10092) + L" " + fromUTF8(std::to_string(k + 1).c_str()) + L"/" +
+      logger.write(resourceStrW(LobbyTileTexts::kScanning) + L" " + fromUTF8(std::to_string(k + 1).c_str()) + L"/" +
                       fromUTF8(std::to_string(count).c_str()) + L" '" + summary.name_ + L"'",
                    iTaskLog::eHarmlessOutcome);
       std::vector<iFileManager::DirectoryItem> items;

@@ -27,6 +27,7 @@
 #include "project/lobby/ProjectDestroyer.h"
 #include "outside/editing/iProjectShare.h"
 #include "project/rooms/RoomManager.h"
+#include "project/texts/LobbyTileTexts.h"
 #include "project/views/ProjectSelection.h"
 #include "project/views/ProjectThumbManager.h"
 #include "project/texts/LobbyTexts.h"
@@ -127,9 +128,9 @@ ProjectTile::ProjectTile(const InitArgs& args)
 
    ResId label = kNoResId;
    if (!synced)
-      label = 14130;
+      label = LobbyTileTexts::kNotSynced;
    else if (!allowed)
-      label = 13783;
+      label = LobbyTileTexts::kReadOnly;
    if (label != kNoResId) {
       const int gap = UifStd::getWidgetGap();
       const GlobCreationInfo info(width() / 3, UifStd::getRowHeight());
@@ -137,8 +138,8 @@ ProjectTile::ProjectTile(const InitArgs& args)
       const int x = width() - 2 * UifStd::getIndentWidth() - UifStd::getRowHeight() - gap - info.width;
       TextLabel* status =
          createChild<TextLabel>(info, BottomLeft(x, titleRowBottom()), UIString(paddedResourceStrW(label, L"(", L")")));
-      if (label == 14130)
-         status->setContextString(resourceStrW(14131));
+      if (label == LobbyTileTexts::kNotSynced)
+         status->setContextString(resourceStrW(LobbyTileTexts::kLocalCopyDiffers));
       statusLabel_.set(status);
    }
    resize(width(), height());
@@ -209,16 +210,18 @@ LightweightString<wchar_t> ProjectTile::contextString(int, int, CanvasClient*) c
    std::vector<std::pair<WString, WString>> pairs;
    pairs.emplace_back(resourceStrW(LobbyTexts::kProjectName), summary_.name_);
    if (summary_.created_ != 0)
-      pairs.emplace_back(resourceStrW(13213), timeText(summary_.created_));
+      pairs.emplace_back(resourceStrW(LobbyTileTexts::kCreated), timeText(summary_.created_));
    if (summary_.lastUsed_ != 0)
-      pairs.emplace_back(resourceStrW(13214), timeText(summary_.lastUsed_));
+      pairs.emplace_back(resourceStrW(LobbyTileTexts::kLastUsed), timeText(summary_.lastUsed_));
    if (!summary_.ownerName_.empty())
-      pairs.emplace_back(resourceStrW(11414), summary_.ownerName_);
+      pairs.emplace_back(resourceStrW(LobbyTileTexts::kOwner), summary_.ownerName_);
    if (iPermissionsManager::instance()->getCaps() & iPermissionsManager::eCapsProjectUsers) {
-      pairs.emplace_back(resourceStrW(13785),
-                         summary_.public_ ? resourceStrW(13787) : ownerAndNames(summary_.ownerName_, summary_.members_));
-      pairs.emplace_back(resourceStrW(13786),
-                         summary_.readOnly_ ? ownerAndNames(summary_.ownerName_, summary_.editors_) : resourceStrW(13787));
+      pairs.emplace_back(resourceStrW(LobbyTileTexts::kCanSee), summary_.public_
+                                                                   ? resourceStrW(LobbyTileTexts::kEveryone)
+                                                                   : ownerAndNames(summary_.ownerName_, summary_.members_));
+      pairs.emplace_back(resourceStrW(LobbyTileTexts::kCanChange), summary_.readOnly_
+                                                                      ? ownerAndNames(summary_.ownerName_, summary_.editors_)
+                                                                      : resourceStrW(LobbyTileTexts::kEveryone));
    }
    return ZbToolTip::makeAVPairsTooltipString(pairs);
 }
@@ -251,7 +254,7 @@ void ProjectTile::drawBackground()
       if (summary_.unavailable_) {
          fillRect(x0, y0, x1, y1, mix(NormalisedRGB(1, 1, 1, 1), p.window(3), 0.05));
          const int y = y0 + getFontYOffset(y1 - y0, font) + rowHeight / 2;
-         drawText(resourceStrW(13498), (x0 + x1) / 2, y, font, p.text(1), 2, 1, 1);
+         drawText(resourceStrW(LobbyTileTexts::kUnavailable), (x0 + x1) / 2, y, font, p.text(1), 2, 1, 1);
          if (!summary_.note_.empty()) // beneath the status
             drawText(WString(L"(") + summary_.note_ + L")", (x0 + x1) / 2, y - rowHeight, font, p.text(1), 2, 1, 1);
       } else {
@@ -270,7 +273,8 @@ void ProjectTile::drawBackground()
             drawImage(image_, x0, y0);
          } else {
             fillRect(x0, y0, x1, y1, p.childWindow(0));
-            const WString text = thumbs.isThumbCached(summary_.cookie_) ? resourceStrW(12203) : ellipsisResourceStrW(13232);
+            const WString text = thumbs.isThumbCached(summary_.cookie_) ? resourceStrW(LobbyTileTexts::kNoPicture)
+                                                                        : ellipsisResourceStrW(LobbyTileTexts::kLoading);
             drawText(text, w / 2, y0 + getFontYOffset(y1 - y0, font), font, mix(NormalisedRGB(1, 1, 1, 1), p.window(3), 0.2), 2,
                      1, 1);
          }
@@ -427,8 +431,8 @@ void ProjectTile::reviewMenu(MenuData& menu)
    for (const MenuItem& item : RemoteProjectSpaceMenuItems::getMenuItemsForProjects({summary_.cookie_}))
       menu.add(item);
    if (UifStd::getWindowArrangement() == UifStd::eFloating) {
-      menu.add(MenuItem(UIString(resourceStrW(11768)), kRoomsTitle, false));
-      menu.add(MenuItem(UIString(resourceStrW(13622)), kNewRoom));
+      menu.add(MenuItem(UIString(resourceStrW(LobbyTileTexts::kRooms)), kRoomsTitle, false));
+      menu.add(MenuItem(UIString(resourceStrW(LobbyTileTexts::kNewRoom)), kNewRoom));
       const LightweightString<wchar_t> me = iProjectShare::instance()->getCurrentUserName();
       for (const Room& room : RoomManager::getRooms(summary_.cookie_)) {
          // Greyed only while another user holds it: this user's own claim is no bar.
@@ -436,12 +440,13 @@ void ProjectTile::reviewMenu(MenuData& menu)
          menu.add(MenuItem(UIString(room.name), LightweightString<char>(kRoomPrefix) + toUTF8(room.path), !heldByOther));
       }
    }
-   menu.add(MenuItem(UIString(ellipsisResourceStrW(11993)), kRestoreEdits));
+   menu.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTileTexts::kRestoreEdits)), kRestoreEdits));
    iPermissionsManager* permissions = iPermissionsManager::instance();
    if (permissions->isCustomMetadataDefinitionAllowed())
       menu.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTexts::kCustomMetadataTitle)), kCustomMetadata));
-   menu.add(MenuItem(UIString(resourceStrW(14483)), kReveal));
-   menu.add(MenuItem(UIString(ellipsisResourceStrW(10873)), kDestroy, permissions->canDeleteProject(summary_)));
+   menu.add(MenuItem(UIString(resourceStrW(LobbyTileTexts::kShowInFileBrowser)), kReveal));
+   menu.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTileTexts::kDeleteProjectTitle)), kDestroy,
+                     permissions->canDeleteProject(summary_)));
 }
 
 void ProjectTile::chooseMenuItem(const MenuItem& item)

@@ -5,6 +5,7 @@
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/utility/Shutdown.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <vector>
 
@@ -42,11 +43,11 @@ LightweightString<wchar_t> SoftwareUpdateCheckTask::makeNotice(const iSoftwareUp
    if (!details.updateAvailable_)
       return {};
    const LightweightString<wchar_t> version = HTMLUtils::escape(details.version_ + L" (" + details.build_ + L")");
-   LightweightString<wchar_t> notice = resourceStrW(14009).substitute(L"$VERSION$", version);
+   LightweightString<wchar_t> notice = resourceStrW(LobbyTileTexts::kNewerVersionAvailable).substitute(L"$VERSION$", version);
    const LightweightString<wchar_t>& url = details.downloadURL_;
    if (url.startsWith(L"http://", false) || url.startsWith(L"https://", false)) {
       notice += L" ";
-      notice += HTMLUtils::makeLink(resourceStrW(14010), url).c_str();
+      notice += HTMLUtils::makeLink(resourceStrW(LobbyTileTexts::kDownload), url).c_str();
    }
    return LightweightString<wchar_t>(L"<p align=\"center\">") + notice + L"</p>";
 }

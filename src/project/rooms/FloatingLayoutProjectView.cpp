@@ -39,6 +39,7 @@
 #include "project/rooms/ScreenConsole.h"
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
+#include "project/texts/LobbyTileTexts.h"
 #include "project/views/ProjectLabel.h"
 #include "project/texts/LobbyTexts.h"
 
@@ -182,7 +183,7 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
    const uint32_t insert = 0x08000052;
    const ResId none = 999999;
    const CommandRow rows[] = {
-      {"ShowLayouts", Cmd::Function(&showRoomsList), {11768, 11769, 11768}, 0},
+      {"ShowLayouts", Cmd::Function(&showRoomsList), {LobbyTileTexts::kRooms, 11769, LobbyTileTexts::kRooms}, 0},
       {"Searchcard", Cmd::Function(&SearchPanel::show), {12435, 12436, none}, f1 + 2},
       {"Configure current effect",
        Cmd::Function(&CompoundEffectPanel::configurePlayMachineCurrentEffect),
@@ -194,8 +195,8 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
       {"ShowVectorscope", Cmd::Function(&showVectorscope), {12853, 12854, none}, 0},
       {"GoToForum", Cmd::Function(&goToForum), {11452, 11453, none}, 0},
       {"SHowProjectCard", Cmd::Function(&showProjectCard), {12265, 12266, none}, 0},
-      {"PreviousRoom", Cmd::Function(&previousRoom), {10446, 10408, 11768}, 0},
-      {"NextRoom", Cmd::Function(&nextRoom), {10460, 10410, 11768}, 0},
+      {"PreviousRoom", Cmd::Function(&previousRoom), {10446, 10408, LobbyTileTexts::kRooms}, 0},
+      {"NextRoom", Cmd::Function(&nextRoom), {10460, 10410, LobbyTileTexts::kRooms}, 0},
       {"Make Effect Authoring Panel", Cmd::Function(&CompoundEffectPanel::showEffectsBrowser), {11942, 11943, 13993}, f1 + 8},
       {"Audio Mix Panel", Cmd::Function(&SoundMonitorPanel::show), {10210, 10211, 10054}, insert},
       {"Auto-minimise FX-only video tracks", Cmd::Function(&StripView::toggleAutoMinimise), {10416, 10395, 13993}, 0},

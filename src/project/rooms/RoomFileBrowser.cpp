@@ -16,6 +16,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/WrappedData.h"
 #include "project/rooms/RoomManager.h"
+#include "project/texts/LobbyTileTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -346,13 +347,14 @@ void ScrollableRoomList::RoomItem::drawBackground()
       if (occupiedByOther)
          drawRoomPreview(room, area, p.window(3), p.window(4), {}, this);
       else if (getImageState() == 1)
-         drawRoomPreview(room, area, p.window(3), thumbBorderColour(), resourceStrW(12203), this);
+         drawRoomPreview(room, area, p.window(3), thumbBorderColour(), resourceStrW(LobbyTileTexts::kNoPicture), this);
       else
          Glob::drawText(resourceStrW(12202), width() / 2, getFontYOffset(height(), Glib::getDefaultFont(0)),
                         Glib::getDefaultFont(0), p.text(0), 2, 1, 0);
    }
    if (occupiedByOther) {
-      const LightweightString<wchar_t> warning = resourceStrW(10937).substitute(L"$NAME$", room.getOccupant());
+      const LightweightString<wchar_t> warning =
+         resourceStrW(LobbyTileTexts::kProjectInUseBy).substitute(L"$NAME$", room.getOccupant());
       Glob::drawText(warning, width() / 2, height() / 2, Glib::getDefaultFont(0), p.warningMark(), 2, 1, 2);
    }
 }

@@ -29,6 +29,7 @@
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/server/SarnImage.h"
 #include "zbd/Sarn/server/SarnSequence.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -264,7 +265,7 @@ void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTask
    if (!record)
       return;
    if (log)
-      log->write(paddedResourceStrW(11278, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
+      log->write(paddedResourceStrW(SarnTaskTexts::kAdd, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
    if (asset.type_ == eFile) {
       if (const ContainerModifier<::Document> document = openDocument(asset))
          document->setImported(true);

@@ -12,6 +12,7 @@ const ResourceStringEntry kTexts[] = {
    {10243, L"Done"},
    {10554, L"Create"},
    {11015, L"Restoring a project"},
+   {11278, L"Add"},
    {11479, L"Image"},
    {11609, L"Finished"},
    {12519, L"Automatic"},

@@ -11,6 +11,7 @@ constexpr ResId kType = 10086;
 constexpr ResId kDone = 10243;
 constexpr ResId kCreate = 10554;
 constexpr ResId kRestoringAProject = 11015;
+constexpr ResId kAdd = 11278;
 constexpr ResId kImage = 11479;
 constexpr ResId kFinished = 11609;
 constexpr ResId kExportAutomatic = 12519;
