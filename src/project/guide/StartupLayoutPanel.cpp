@@ -8,6 +8,7 @@
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/LobbyMenuTexts.h"
 
 #include <algorithm>
 
@@ -62,8 +63,9 @@ void StartupLayoutPanel::LayoutItem::draw()
 std::vector<StartupLayoutPanel::Layout> StartupLayoutPanel::getLayouts()
 {
    return {
-      Layout{UIString(resourceStrW(13624) + L" (" + resourceStrW(10100) + L")"), getIconPath(L"Fixed.png")},
-      Layout{UIString(13625), getIconPath(L"Flexible.png")},
+      Layout{UIString(resourceStrW(LobbyMenuTexts::kFixedLayout) + L" (" + resourceStrW(10100) + L")"),
+             getIconPath(L"Fixed.png")},
+      Layout{UIString(LobbyMenuTexts::kFloatingWindows), getIconPath(L"Flexible.png")},
    };
 }
 

@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/NotifyMsg.h"
 #include "outside/toolkit/WizardPanel.h"
+#include "project/texts/LobbyMenuTexts.h"
 #include "project/texts/LobbyTileTexts.h"
 
 class Glob;
@@ -46,7 +47,7 @@ class PROJECT_API LanguageStage : public iWizardStage
 {
 public:
    Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
-   UIString getTitle() const override { return UIString(11990); }
+   UIString getTitle() const override { return UIString(LobbyMenuTexts::kLanguage); }
 };
 
 class PROJECT_API KeyAssignmentsStage : public iWizardStage
@@ -60,7 +61,7 @@ class PROJECT_API LayoutStage : public iWizardStage
 {
 public:
    Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
-   UIString getTitle() const override { return UIString(13623); }
+   UIString getTitle() const override { return UIString(LobbyMenuTexts::kWindowStyle); }
 };
 
 class PROJECT_API HelpStage : public iWizardStage

@@ -30,6 +30,7 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/LobbySetupPanel.h"
 #include "project/rooms/SecondaryDisplay.h"
+#include "project/texts/LobbyMenuTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -168,18 +169,21 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
    menu->clearMenu();
    menu->setTitle(UIString(LobbyTexts::kSettings));
 
-   menu->startMenuGroup(UIString(13486), 2);
+   menu->startMenuGroup(UIString(LobbyMenuTexts::kProjectSpaces), 2);
    const bool canManage = findPluginResource<iPermissionsManager>(1000, 0) != nullptr || sarnSpaceExists();
-   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13045)), callbackTo(&BrowserSettingsMenu::manageProjectSpaces)),
+   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(LobbyMenuTexts::kManageProjectSpaces)),
+                              callbackTo(&BrowserSettingsMenu::manageProjectSpaces)),
                      canManage);
 
-   menu->startMenuGroup(UIString(13298), 2);
-   menu->addMenuItem(withFormat(
-      MenuItem(UIString(ellipsisResourceStrW(10293, 3)), callbackTo(&BrowserSettingsMenu::showKeyAssignments)), 3));
-   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(13299)), callbackTo(&BrowserSettingsMenu::showAppearancePanel)));
+   menu->startMenuGroup(UIString(LobbyMenuTexts::kUserInterface), 2);
+   menu->addMenuItem(withFormat(MenuItem(UIString(ellipsisResourceStrW(LobbyMenuTexts::kKeyAssignments, 3)),
+                                         callbackTo(&BrowserSettingsMenu::showKeyAssignments)),
+                                3));
+   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(LobbyMenuTexts::kAppearance)),
+                              callbackTo(&BrowserSettingsMenu::showAppearancePanel)));
    menu->addMenuItem(makeWordingsMenuItem());
    if ((OS()->windowMgr()->getCaps() & iWindowManager::eCapsKeepsTitleBar) == 0)
-      menu->addMenuItem(MenuItem(UIString(11934), callbackTo(&BrowserSettingsMenu::toggleTitleBar),
+      menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kTitleBar), callbackTo(&BrowserSettingsMenu::toggleTitleBar),
                                  options({ToolkitTexts::kOk, ToolkitTexts::kCancel}), glib_rootWindowHasTitleBar() ? 1 : 0));
    if (const int monitors = glib_getNumMonitors(); monitors >= 2) {
       // The screens may have changed since the preview last looked.
@@ -187,36 +191,40 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
       std::vector<UIString> numbers;
       for (int i = 1; i <= monitors; ++i)
          numbers.emplace_back(LightweightString<wchar_t>(std::to_wstring(i).c_str()));
-      menu->addMenuItem(MenuItem(UIString(13701), callbackTo(&BrowserSettingsMenu::changePreviewMonitor), numbers,
+      menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kPreviewMonitor),
+                                 callbackTo(&BrowserSettingsMenu::changePreviewMonitor), numbers,
                                  SecondaryDisplay::instance()->getMonitorIndex()));
    }
-   menu->addMenuItem(MenuItem(UIString(11466), callbackTo(&BrowserSettingsMenu::toggleHints),
+   menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kHints), callbackTo(&BrowserSettingsMenu::toggleHints),
                               options({ToolkitTexts::kOk, ToolkitTexts::kCancel}),
                               HintManager::instance()->getHintsEnabled() ? 0 : 1));
    std::vector<UIString> speeds;
    for (int speed = 0; speed < 3; ++speed)
       speeds.emplace_back(ZbToolTip::getDisplayString(speed));
-   menu->addMenuItem(MenuItem(UIString(13120), callbackTo(&BrowserSettingsMenu::toggleTooltips), speeds, ZbToolTip::speed_));
+   menu->addMenuItem(
+      MenuItem(UIString(LobbyMenuTexts::kTooltips), callbackTo(&BrowserSettingsMenu::toggleTooltips), speeds, ZbToolTip::speed_));
    if (flexibleLayout())
-      menu->addMenuItem(MenuItem(UIString(13623), callbackTo(&BrowserSettingsMenu::toggleWindowStyle), options({13624, 13625}),
+      menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kWindowStyle), callbackTo(&BrowserSettingsMenu::toggleWindowStyle),
+                                 options({LobbyMenuTexts::kFixedLayout, LobbyMenuTexts::kFloatingWindows}),
                                  UifStd::getWindowArrangement() == UifStd::eFixed ? 0 : 1));
 
-   menu->startMenuGroup(UIString(13300), 2);
+   menu->startMenuGroup(UIString(LobbyMenuTexts::kVideoHardware), 2);
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();
-   menu->addMenuItem(MenuItem(UIString(13411), callbackTo(&BrowserSettingsMenu::toggleConsoleSupport),
+   menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kConsoleSupport), callbackTo(&BrowserSettingsMenu::toggleConsoleSupport),
                               options({ToolkitTexts::kOk, ToolkitTexts::kCancel}), hardware->getConsoleEnabled() ? 0 : 1));
    const std::vector<LightweightString<char>> devices = hardware->getDevices();
    if (devices.size() >= 2) {
       std::vector<UIString> names;
       for (const LightweightString<char>& device : devices)
          names.emplace_back(fromUTF8(device));
-      menu->addMenuItem(
-         MenuItem(UIString(13081), callbackTo(&BrowserSettingsMenu::chooseHardware), names, hardware->getCurrentHW()));
-      const LightweightString<char> board = toUTF8(resourceStrW(13085));
+      menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kVideoDevice), callbackTo(&BrowserSettingsMenu::chooseHardware), names,
+                                 hardware->getCurrentHW()));
+      const LightweightString<char> board = toUTF8(resourceStrW(LobbyMenuTexts::kStudioOutputBoard));
       const auto found = std::find(devices.begin(), devices.end(), board);
       if (found != devices.end())
-         menu->addMenuItem(MenuItem(UIString(11936), callbackTo(&BrowserSettingsMenu::chooseDSXOutput),
-                                    options({10511, 10513}), ZbVideoResourceInfo::getComponentOutputActive() ? 0 : 1),
+         menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kComponentOutput), callbackTo(&BrowserSettingsMenu::chooseDSXOutput),
+                                    options({LobbyMenuTexts::kOn, LobbyMenuTexts::kOff}),
+                                    ZbVideoResourceInfo::getComponentOutputActive() ? 0 : 1),
                            int(found - devices.begin()) == hardware->getCurrentHW());
       const std::set<ShotVideoMetadata> available = hardware->getAvailableVideoOutputFormats();
       std::vector<ShotVideoMetadata> formats(available.begin(), available.end());
@@ -224,7 +232,8 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
          return a.getCoreData().height < b.getCoreData().height;
       });
       if (!formats.empty()) {
-         std::vector<MenuItem> entries{MenuItem(UIString(14396), callbackTo(&BrowserSettingsMenu::setIOFormatAuto))};
+         std::vector<MenuItem> entries{
+            MenuItem(UIString(LobbyMenuTexts::kAutomaticFormat), callbackTo(&BrowserSettingsMenu::setIOFormatAuto))};
          const ShotVideoMetadata preferred = hardware->getPreferredOutputFormat();
          int chosen = 0;
          for (size_t i = 0; i < formats.size(); ++i) {
@@ -236,22 +245,24 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
             if (chosen == 0 && formats[i] == preferred)
                chosen = int(i) + 1;
          }
-         menu->addMenuItem(MenuItem(UIString(14395), entries, chosen));
+         menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kOutputFormat), entries, chosen));
       } else {
-         menu->addMenuItem(MenuItem(UIString(14395),
-                                    {MenuItem(UIString(11287), LightweightString<char>(), false),
-                                     withFormat(MenuItem(UIString(14396), LightweightString<char>(), false), 5)},
-                                    0),
-                           false);
+         menu->addMenuItem(
+            MenuItem(UIString(LobbyMenuTexts::kOutputFormat),
+                     {MenuItem(UIString(LobbyMenuTexts::kNoOutputFormat), LightweightString<char>(), false),
+                      withFormat(MenuItem(UIString(LobbyMenuTexts::kAutomaticFormat), LightweightString<char>(), false), 5)},
+                     0),
+            false);
       }
    } else {
-      menu->addMenuItem(MenuItem(UIString(13081), WidgetCallback(), {UIString(13088)}, 0), false);
+      menu->addMenuItem(
+         MenuItem(UIString(LobbyMenuTexts::kVideoDevice), WidgetCallback(), {UIString(LobbyMenuTexts::kNoDevice)}, 0), false);
    }
-   menu->addMenuItem(MenuItem(UIString(13294), callbackTo(&BrowserSettingsMenu::showOutputTestsPanel)));
-   menu->addMenuItem(MenuItem(UIString(12244), callbackTo(&BrowserSettingsMenu::runGPUTests)));
+   menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kOutputTests), callbackTo(&BrowserSettingsMenu::showOutputTestsPanel)));
+   menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kGraphicsTests), callbackTo(&BrowserSettingsMenu::runGPUTests)));
 
-   menu->startMenuGroup(UIString(13297), 2);
-   menu->addMenuItem(MenuItem(UIString(10557), callbackTo(&BrowserSettingsMenu::showCredits)));
+   menu->startMenuGroup(UIString(LobbyMenuTexts::kAbout), 2);
+   menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kCredits), callbackTo(&BrowserSettingsMenu::showCredits)));
    return 0;
 }
 
@@ -269,7 +280,8 @@ MenuItem BrowserSettingsMenu::makeWordingsMenuItem()
    }
    if (!entries.empty())
       entries.back().setSurround(6, 0.2);
-   MenuItem wording(UIString(ellipsisResourceStrW(11373)), callbackTo(&BrowserSettingsMenu::showWordingPanel));
+   MenuItem wording(UIString(ellipsisResourceStrW(LobbyMenuTexts::kEditWording)),
+                    callbackTo(&BrowserSettingsMenu::showWordingPanel));
    wording.setFlags(39);
    entries.push_back(wording);
 
@@ -285,7 +297,7 @@ MenuItem BrowserSettingsMenu::makeWordingsMenuItem()
       if (languages[i].code == fallback)
          chosen = int(i);
    }
-   MenuItem item(UIString(11990), entries, chosen);
+   MenuItem item(UIString(LobbyMenuTexts::kLanguage), entries, chosen);
    item.setFlags(65);
    return item;
 }
@@ -358,7 +370,8 @@ int BrowserSettingsMenu::toggleTooltips(const NotifyMsg& message)
 
 int BrowserSettingsMenu::toggleWindowStyle(const NotifyMsg& message)
 {
-   UifStd::instance()->setWindowArrangement(chosenText(message) == resourceStrW(13624) ? UifStd::eFixed : UifStd::eFloating);
+   UifStd::instance()->setWindowArrangement(
+      chosenText(message) == resourceStrW(LobbyMenuTexts::kFixedLayout) ? UifStd::eFixed : UifStd::eFloating);
    return 0;
 }
 
@@ -373,7 +386,7 @@ int BrowserSettingsMenu::chooseHardware(const NotifyMsg& message)
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();
    const ShotVideoMetadata format = Zb::CurrentProject::getOutputImageFormat();
    if (!hardware->setCurrentHW(toUTF8(chosenText(message)), format))
-      hardware->setCurrentHW(toUTF8(resourceStrW(13088)), format);
+      hardware->setCurrentHW(toUTF8(resourceStrW(LobbyMenuTexts::kNoDevice)), format);
    MenuGlob::updateMenuIfNecessary();
    return 0;
 }
@@ -381,7 +394,7 @@ int BrowserSettingsMenu::chooseHardware(const NotifyMsg& message)
 int BrowserSettingsMenu::chooseDSXOutput(const NotifyMsg& message)
 {
    const bool on = ZbVideoResourceInfo::getComponentOutputActive();
-   const bool wantOn = equalIgnoringCase(chosenText(message), 10511);
+   const bool wantOn = equalIgnoringCase(chosenText(message), LobbyMenuTexts::kOn);
    if (wantOn != on)
       ZbVideoResourceInfo::setComponentOutputActive(wantOn);
    return 0;
@@ -407,7 +420,7 @@ int BrowserSettingsMenu::runGPUTests(const NotifyMsg&)
    // Nobody holds the panel: the user closes it with its close button, or Escape.
    args.flags |= Logger::kClosable;
    args.log = task->getLog();
-   args.title = resourceStrW(12244);
+   args.title = resourceStrW(LobbyMenuTexts::kGraphicsTests);
    args.placement = Glob::Centre(0, 0, 2);
    DialogueRules::setCancellable(GlobManager::create<Logger>(args));
    UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);

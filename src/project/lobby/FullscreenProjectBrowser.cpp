@@ -32,6 +32,7 @@
 #include "outside/utility/TextFile.h"
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/SoftwareUpdateCheckTask.h"
+#include "project/texts/LobbyMenuTexts.h"
 #include "project/views/ProjectThumbManager.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/CardSettingsTexts.h"
@@ -104,7 +105,8 @@ public:
    {
    public:
       InitArgs(Glob* owner, const LightweightString<wchar_t>& folder)
-         : MediaFileBrowser::InitArgs(owner, folder, UIString(13078), {Archiver::logFileExtension(false)})
+         : MediaFileBrowser::InitArgs(owner, folder, UIString(LobbyMenuTexts::kChooseArchive),
+                                      {Archiver::logFileExtension(false)})
       {
       }
    };

@@ -59,6 +59,7 @@
 #include "project/rooms/SecondaryDisplay.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/UILauncher.h"
+#include "project/texts/LobbyMenuTexts.h"
 #include "uif/shell/AppSettings.h"
 #include "uif/shell/AppStartupUtils.h"
 #include "uif/shell/ErrorLogs.h"
@@ -191,7 +192,7 @@ int AppEventHandler::backgroundStartup(const NotifyMsg&, const Zb::Ptr<iTaskLog>
    VobManager::instance();
 
    writeStage(log, AppStartupUtils::eLoadingPluginModules);
-   prefs().setPreference("AvailableIO", resourceStrW(13088));
+   prefs().setPreference("AvailableIO", resourceStrW(LobbyMenuTexts::kNoDevice));
    ZbDeviceDriverManager::initialiseDeviceDriverManager(OS()->fileMgr()->getAppPath(), log);
    ExternalAuthoringAppManager::registerExternalApplicationEffects();
    checkAndFixFloatPrecision();
