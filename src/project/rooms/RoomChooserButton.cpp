@@ -6,6 +6,7 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/RoomTexts.h"
 
 #include <algorithm>
 
@@ -33,9 +34,9 @@ RoomChooserButton::RoomChooserButton(const InitArgs& args) : DropDownButtonImpos
       createChild<TextBox>(GlobCreationInfo(size.x, size.y), Glob::BottomLeft(UifStd::getWidgetGap(), (height() - size.y) / 2));
    textBox->setIdString("RoomName");
    textBox->requestCallback(kNameChanged, this, TextBox::kCommitEvent);
-   textBox->setContextString(resourceStrW(12409));
+   textBox->setContextString(resourceStrW(RoomTexts::kRoomName));
    setStyle(2);
-   setContextString(resourceStrW(12408));
+   setContextString(resourceStrW(RoomTexts::kProjectRooms));
    setCallback(WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(
                                  new MethodCallback<RoomChooserButton, NotifyMsg, int>(this, &RoomChooserButton::toggle)),
                               {}));

@@ -17,6 +17,7 @@
 #include "outside/utility/WrappedData.h"
 #include "project/rooms/RoomManager.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/texts/RoomTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ RoomFileBrowser::RoomFileBrowser(const InitArgs& args) : StandardPanel(args), ow
    if (args.flags & 1) {
       h -= rowHeight() + g;
       auto* button = createChild<PushButton>(GlobCreationInfo(width() - 2 * g, PushButton::calcHeight()), Glob::BottomLeft(g, g),
-                                             UIString(12202));
+                                             UIString(RoomTexts::kNewRoom));
       button->setIdString("NewRoom");
       button->requestCallback(newRoomMsg(), this);
    }
@@ -291,7 +292,7 @@ ScrollableRoomList::RoomItem::RoomItem(const InitArgs& args) : ImageItem(args), 
    setIdString("RoomItem");
    setLabel(UIString(room.name));
    if (room.path.empty())
-      setContextString(resourceStrW(12202));
+      setContextString(resourceStrW(RoomTexts::kNewRoom));
    const Palette p = UifStd::getColourScheme();
    const bool current = !room.path.empty() && room.path == ProjectSpacesManager::getRoomFileName();
    if (current)
@@ -302,7 +303,7 @@ ScrollableRoomList::RoomItem::RoomItem(const InitArgs& args) : ImageItem(args), 
       const int g = gapSize();
       deleteButton = createChild<PootButton>(GlobCreationInfo(r, r), Glob::BottomLeft(width() - g - r, height() - gap() - r));
       deleteButton->setIdString("DeleteRoom");
-      deleteButton->setContextString(resourceStrW(14634));
+      deleteButton->setContextString(resourceStrW(RoomTexts::kDeleteRoom));
       deleteButton->setCallback(WidgetCallback(makeUIThreadCallback(this, &RoomItem::requestRoomDeletion, false), {}));
       deleteButton->setVisible(false);
    }
@@ -349,7 +350,7 @@ void ScrollableRoomList::RoomItem::drawBackground()
       else if (getImageState() == 1)
          drawRoomPreview(room, area, p.window(3), thumbBorderColour(), resourceStrW(LobbyTileTexts::kNoPicture), this);
       else
-         Glob::drawText(resourceStrW(12202), width() / 2, getFontYOffset(height(), Glib::getDefaultFont(0)),
+         Glob::drawText(resourceStrW(RoomTexts::kNewRoom), width() / 2, getFontYOffset(height(), Glib::getDefaultFont(0)),
                         Glib::getDefaultFont(0), p.text(0), 2, 1, 0);
    }
    if (occupiedByOther) {

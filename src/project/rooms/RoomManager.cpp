@@ -23,6 +23,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemWatchdog.h"
 #include "outside/utility/TextFile.h"
+#include "project/texts/RoomTexts.h"
 #include "project/views/ProjectThumbManager.h"
 #include "project/views/ProjectViewBase.h"
 
@@ -300,7 +301,8 @@ WString RoomManager::loadNewRoomInternal()
       return WString();
    }
    ProjectSpacesManager::setRoomFileName(path);
-   const WString name = resourceStrW(10060) + L" #" + WString(std::to_wstring(getNewRoomIndex(currentProject())).c_str());
+   const WString name =
+      resourceStrW(RoomTexts::kRoom) + L" #" + WString(std::to_wstring(getNewRoomIndex(currentProject())).c_str());
    // Nothing of the room left behind comes into the new one. Its name differs from the
    // held one until it is written, so a save refused now (dumping off while the launcher
    // builds the view) is made by the next one.
