@@ -12,6 +12,7 @@
 #include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/AudioSettingsTexts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,9 +99,11 @@ AudioNormalisationPanel::AudioNormalisationPanel(const StandardPanel::InitArgs& 
       Glib::StateSaver saver;
       setResizable(false);
       const Zb::Rectangle<int> area = getUserArea();
-      TitleMenuButton::InitArgs menuArgs(UIString(10236),
-                                         menuItems({UIString(10214), UIString(10212), UIString(ToolkitTexts::kCancel)}), 0,
-                                         (unsigned short)area.width(), rowHeight());
+      TitleMenuButton::InitArgs menuArgs(
+         UIString(AudioSettingsTexts::kNormalisation),
+         menuItems({UIString(AudioSettingsTexts::kUniformLevel), UIString(AudioSettingsTexts::kLevelPerShotOrigin),
+                    UIString(ToolkitTexts::kCancel)}),
+         0, (unsigned short)area.width(), rowHeight());
       methodMenu_ = createChild<TitleMenuButton>(menuArgs, Glob::UserTopLeft(0, 0));
 
       StandardPanel::InitArgs areaArgs(area.width(), std::max(0, area.height() - methodMenu_->height() - UifStd::getRowGap()));
@@ -131,7 +134,8 @@ void AudioNormalisationPanel::createWidgets()
    const unsigned short width = (unsigned short)levelArea_->getUserArea().width();
 
    if (method_ == AudioNormalisation::eUniformLevel) {
-      TitledComboBox::InitArgs boxArgs(UIString(10215), UIString(13317), levels, entryWidth, width, rowHeight());
+      TitledComboBox::InitArgs boxArgs(UIString(AudioSettingsTexts::kLevelDb), UIString(AudioSettingsTexts::kDefaultLevel),
+                                       levels, entryWidth, width, rowHeight());
       uniformLevelBox_ = levelArea_->createChild<TitledComboBox>(boxArgs, Glob::UserTopLeft(0, 0));
       uniformLevelBox_->setNumericEntry(true, -36, 0, false);
       uniformLevelBox_->setString(levelText(AudioNormalisation::getUniformLevel()));
@@ -139,8 +143,8 @@ void AudioNormalisationPanel::createWidgets()
       levelBoxes_.clear();
       TitledComboBox* previous = nullptr;
       for (const ShotOrigin::eShotOrigin origin : kOrigins) {
-         TitledComboBox::InitArgs boxArgs(UIString(ShotOrigin::getDisplayString(origin)), UIString(13317), levels, entryWidth,
-                                          width, rowHeight());
+         TitledComboBox::InitArgs boxArgs(UIString(ShotOrigin::getDisplayString(origin)),
+                                          UIString(AudioSettingsTexts::kDefaultLevel), levels, entryWidth, width, rowHeight());
          TitledComboBox* box = levelArea_->createChild<TitledComboBox>(
             boxArgs, previous ? Glob::Below(UifStd::getRowGap(), previous) : Glob::UserTopLeft(0, 0));
          box->setNumericEntry(true, -36, 0, false);
@@ -205,8 +209,8 @@ AudioTrackGroupingPanel::AudioTrackGroupingPanel(const StandardPanel::InitArgs& 
 {
    setIdString("AudioTrackGroupingPanel");
    setResizable(false);
-   groupingBox_ =
-      createChild<Checkbox>(GlobCreationInfo(getUserArea().width(), rowHeight()), Glob::UserTopLeft(0, 0), UIString(10233));
+   groupingBox_ = createChild<Checkbox>(GlobCreationInfo(getUserArea().width(), rowHeight()), Glob::UserTopLeft(0, 0),
+                                        UIString(AudioSettingsTexts::kGroupAudioTracks));
    groupingBox_->setState(AudioTrackGrouping::getEnabled());
    createWidgets();
 }
