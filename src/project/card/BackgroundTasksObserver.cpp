@@ -14,6 +14,7 @@
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "outside/utility/iBackgroundTaskQueue.h"
+#include "project/texts/ProjectCardTexts.h"
 
 #include <loki/Singleton.h>
 
@@ -145,7 +146,7 @@ int BackgroundTasksObserver::handleTaskCompletion(const NotifyMsg& message)
             } else {
                Logger::InitArgs args(20, 0, 0);
                args.log = gatheredLog_;
-               args.title = resourceStrW(13056);
+               args.title = resourceStrW(ProjectCardTexts::kTaskProblems);
                args.config.set("Flags", "8");
                args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
                taskLogPanel_.set(GlobManager::create<Logger>(args));
@@ -158,8 +159,8 @@ int BackgroundTasksObserver::handleTaskCompletion(const NotifyMsg& message)
                if (record.log.get() != log.get())
                   continue;
                if (record.status != iBackgroundTask::eStopped)
-                  StatusMessage::make(
-                     UIString(resourceStrW(13857).substitute(L"$DESCRIPTION$", task->getDescription())));
+                  StatusMessage::make(UIString(
+                     resourceStrW(ProjectCardTexts::kTaskFinished).substitute(L"$DESCRIPTION$", task->getDescription())));
                break;
             }
          }

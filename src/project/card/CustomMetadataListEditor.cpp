@@ -11,6 +11,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/ProjectCardTexts.h"
 
 #include <algorithm>
 
@@ -240,7 +241,7 @@ LightweightString<wchar_t> CustomMetadataListWidget::getFieldText(const XY<int>&
 
 LightweightString<wchar_t> CustomMetadataListWidget::getGhostText(const XY<int>& cell) const
 {
-   return cell.x == 0 ? resourceStrW(12201) : LightweightString<wchar_t>();
+   return cell.x == 0 ? resourceStrW(ProjectCardTexts::kEmpty) : LightweightString<wchar_t>();
 }
 
 void CustomMetadataListWidget::store(const std::vector<LogAttribute::ListItem>& values)

@@ -22,6 +22,7 @@
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/texts/ProjectCardTexts.h"
 
 #include <algorithm>
 
@@ -79,14 +80,14 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
    name_->setIdString("Name");
    name_->requestCallback(kNameTyped, this, TitleTextBox::eTyped);
    name_->requestCallback(kNameEntered, this, TitleTextBox::eEntered);
-   name_->getTextBox()->setGhostLabel(UIString(paddedResourceStrW(12201, L"[ ", L" ]")));
+   name_->getTextBox()->setGhostLabel(UIString(paddedResourceStrW(ProjectCardTexts::kEmpty, L"[ ", L" ]")));
 
    // Created.
    if (summary.created_ != 0) {
       const LightweightString<wchar_t> when =
          OS()->fileMgr()->asString(uint64_t(summary.created_), iFileManager::eLongDate, iFileManager::eNoTime);
-      TitleButton* created =
-         createChild<TitleButton>(GlobCreationInfo(areaWidth, row), nextRow(), UIString(12212, 3), UIString(when));
+      TitleButton* created = createChild<TitleButton>(GlobCreationInfo(areaWidth, row), nextRow(),
+                                                      UIString(ProjectCardTexts::kCreated, 3), UIString(when));
       created->setIdString("Created");
       created->setPickable(false);
    }
@@ -123,11 +124,11 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
       TitleTextBox* ownerBox = createChild<TitleTextBox>(owner, nextRow());
       ownerBox->setIdString("Owner");
       ownerBox->setActive(false);
-      const unsigned short buttonWidth =
-         static_cast<unsigned short>(DropDownMenuButton::calcWidth({UIString(14054), UIString(14055)}));
+      const unsigned short buttonWidth = static_cast<unsigned short>(
+         DropDownMenuButton::calcWidth({UIString(ProjectCardTexts::kOpenToEveryone), UIString(ProjectCardTexts::kRestricted)}));
       const WidgetCallback changed(makeUIThreadCallback(this, &ProjectDetailsWidget::handleVisibilitySelection, false), {});
-      TitledGlob<ProjectUserButton>::InitArgs users(UIString(13784), ProjectUserButton::InitArgs(summary, buttonWidth, changed),
-                                                    areaWidth, row);
+      TitledGlob<ProjectUserButton>::InitArgs users(UIString(ProjectCardTexts::kUsers),
+                                                    ProjectUserButton::InitArgs(summary, buttonWidth, changed), areaWidth, row);
       users_ = createChild<TitledGlob<ProjectUserButton>>(users, nextRow());
    }
 
@@ -135,8 +136,9 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
    if (!remoteSpace && !isNewProject(summary)) {
       const LightweightString<wchar_t> path =
          EditManager::inLobby() ? getProjectsBaseDirectory() : getProjectDirectory(Cookie(), LightweightString<wchar_t>());
-      const int titleWidth = UifStd::calcTextWidth(resourceStrW(12232)) + 2 * UifStd::getWidgetGap();
-      TitleButton* location = createChild<TitleButton>(GlobCreationInfo(areaWidth, row), nextRow(), UIString(12232), UIString());
+      const int titleWidth = UifStd::calcTextWidth(resourceStrW(ProjectCardTexts::kLocation)) + 2 * UifStd::getWidgetGap();
+      TitleButton* location =
+         createChild<TitleButton>(GlobCreationInfo(areaWidth, row), nextRow(), UIString(ProjectCardTexts::kLocation), UIString());
       location->setIdString("Location");
       location->setLabel(UIString(clipPathToFit(path, areaWidth - titleWidth - 2 * UifStd::getWidgetGap())));
       location->setContextString(path);

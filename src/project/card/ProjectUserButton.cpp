@@ -2,6 +2,7 @@
 
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/ProjectCardTexts.h"
 
 ProjectUserButton::InitArgs::InitArgs(const Zb::ProjectSummary& summary, unsigned short width, const WidgetCallback& c)
    : DropDownButtonEx<ProjectUserPanel>::InitArgs(
@@ -34,7 +35,7 @@ ProjectUserButton::~ProjectUserButton()
 void ProjectUserButton::updateLegend()
 {
    const Zb::ProjectSummary& summary = getValue()->value();
-   setLabel(UIString(!summary.public_ || summary.readOnly_ ? 14055 : 14054));
+   setLabel(UIString(!summary.public_ || summary.readOnly_ ? ProjectCardTexts::kRestricted : ProjectCardTexts::kOpenToEveryone));
 }
 
 int ProjectUserButton::handleUserChange(const NotifierEvent<Zb::ProjectSummary>& event)

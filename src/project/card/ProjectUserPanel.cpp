@@ -5,13 +5,15 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/texts/ProjectCardTexts.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
-const std::vector<MenuItem> kScopeItems = {MenuItem(UIString(LobbyTileTexts::kEveryone)), MenuItem(UIString(13788))};
+const std::vector<MenuItem> kScopeItems = {MenuItem(UIString(LobbyTileTexts::kEveryone)),
+                                           MenuItem(UIString(ProjectCardTexts::kSelectedUsers))};
 
 bool contains(const std::vector<LightweightString<wchar_t>>& names, const LightweightString<wchar_t>& name)
 {
@@ -48,7 +50,7 @@ ProjectUserPanel::InitArgs::InitArgs(const Zb::Ptr<Value>& v) : value(v)
 
 int ProjectUserPanel::headerWidth()
 {
-   return DropDownMenuButton::calcWidth({UIString(14052), UIString(14053)});
+   return DropDownMenuButton::calcWidth({UIString(ProjectCardTexts::kMember), UIString(ProjectCardTexts::kEditor)});
 }
 
 XY<int> ProjectUserPanel::calcSize()
@@ -65,7 +67,7 @@ XY<int> ProjectUserPanel::calcSize()
 
 UIString ProjectUserPanel::getDisplayString(eAccessScope scope)
 {
-   return UIString(scope == eAllUsers ? LobbyTileTexts::kEveryone : 13788);
+   return UIString(scope == eAllUsers ? LobbyTileTexts::kEveryone : ProjectCardTexts::kSelectedUsers);
 }
 
 ProjectUserPanel::ProjectUserPanel(const InitArgs& args) : StandardPanel(args), value_(args.value)
@@ -188,9 +190,9 @@ void ProjectUserPanel::getFieldColours(const XY<int>& cell, TableCellColours& co
 std::vector<TableColumnDescription> ProjectUserPanel::getColumnDefinitions() const
 {
    std::vector<TableColumnDescription> columns;
-   columns.emplace_back(UIString(14051), 'u', 0, false);
-   columns.emplace_back(UIString(14052), 'b', headerWidth(), false);
-   columns.emplace_back(UIString(14053), 'b', headerWidth(), false);
+   columns.emplace_back(UIString(ProjectCardTexts::kUser), 'u', 0, false);
+   columns.emplace_back(UIString(ProjectCardTexts::kMember), 'b', headerWidth(), false);
+   columns.emplace_back(UIString(ProjectCardTexts::kEditor), 'b', headerWidth(), false);
    columns[0].setting = 0;
    columns[1].settingPair = XY<int>(2, 1);
    columns[2].settingPair = XY<int>(2, 1);

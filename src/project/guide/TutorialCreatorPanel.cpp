@@ -7,6 +7,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/tutorials/TutorialsManager.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/ProjectCardTexts.h"
 
 XY<int> TutorialCreatorPanel::calcSize()
 {
@@ -40,7 +41,7 @@ TutorialCreatorPanel::TutorialCreatorPanel(const InitArgs& args) : StandardPanel
    nameArgs.width = areaWidth;
    name_ = createChild<TitleTextBox>(nameArgs, Glob::UserTopLeft(0, 0));
    name_->setIdString("TutorialName");
-   name_->getTextBox()->setGhostLabel(UIString(12201));
+   name_->getTextBox()->setGhostLabel(UIString(ProjectCardTexts::kEmpty));
 
    TitledComboBox::InitArgs categoryArgs(UIString(10284), UIString(), categories,
                                          static_cast<unsigned short>(width() / 2), areaWidth,

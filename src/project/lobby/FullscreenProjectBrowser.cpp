@@ -33,6 +33,7 @@
 #include "project/lobby/NewProjectDetailsPanel.h"
 #include "project/lobby/SoftwareUpdateCheckTask.h"
 #include "project/texts/LobbyMenuTexts.h"
+#include "project/texts/ProjectCardTexts.h"
 #include "project/views/ProjectThumbManager.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/CardSettingsTexts.h"
@@ -376,7 +377,7 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
       names.push_back(lobby);
       tips.push_back(toolTip({{LobbyTexts::kProjectName, lobby},
                               {CardSettingsTexts::kFieldType, UIString(LobbyTexts::kLobby).getString()},
-                              {12232, folder}}));
+                              {ProjectCardTexts::kLocation, folder}}));
    }
    for (const RepositorySyncer::Repository& repository : repositories_) {
       if (!findRemoteProjectSpaceResource(repository.name_))
@@ -389,7 +390,7 @@ void FullscreenProjectBrowser::initProjectSpacesTabs()
          names.push_back(space.getName());
          tips.push_back(toolTip({{LobbyTexts::kProjectName, space.getName()},
                                  {CardSettingsTexts::kFieldType, UIString(LobbyTexts::kServer).getString()},
-                                 {12232, space.folder_}}));
+                                 {ProjectCardTexts::kLocation, space.folder_}}));
       }
    }
    TabbedDialogue* tabs = spaceTabs_.get();

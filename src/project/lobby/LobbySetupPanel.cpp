@@ -33,6 +33,7 @@
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/texts/ProjectCardTexts.h"
 
 #include <algorithm>
 
@@ -211,7 +212,7 @@ void LobbySetupPanel::init()
       return made;
    };
    auto locationButton = [&](Glob* page, const char* message, const char* id, const Zb::Rectangle<int>& area) {
-      const UIString title(12232);
+      const UIString title(ProjectCardTexts::kLocation);
       const int titleWidth = font ? font->measure(title.getString(), 0).x + gap : 0;
       auto* button = page->createChild<TitleButton>(GlobCreationInfo(std::max(area.x1 - area.x0 - titleWidth, 1), row),
                                                     Glob::BottomLeft(area.x0 + titleWidth, area.y1 - row), title, UIString(WString()));
