@@ -31,6 +31,7 @@
 #include "project/lobby/AddRepositoryServerPanel.h"
 #include "project/lobby/LobbyChecks.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/LobbySetupTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/LobbyTileTexts.h"
 #include "project/texts/ProjectCardTexts.h"
@@ -167,7 +168,7 @@ void LobbySetupPanel::init()
    setIdString("LobbySetupPanel");
    const int border = UifStd::getIndentWidth();
    setBorder(Border(1, border, UifStd::getRowHeight()));
-   setTitle(resourceStrW(11987, 5));
+   setTitle(resourceStrW(LobbySetupTexts::kProjectSpaces, 5));
    setResizable(false);
 
    buildRepositoriesList();
@@ -176,9 +177,9 @@ void LobbySetupPanel::init()
    const bool localPage = Cfg_alwaysShowLocalPage || repositories_->empty();
    const bool sharedPage = findPluginResource<iProjectShare>(ZbDeviceDriverManagerIter::kAllResources, 0) != nullptr;
    if (localPage)
-      pageNames.push_back(resourceStrW(13384));
+      pageNames.push_back(resourceStrW(LobbySetupTexts::kLocal));
    if (sharedPage)
-      pageNames.push_back(resourceStrW(13385));
+      pageNames.push_back(resourceStrW(LobbySetupTexts::kShared));
    for (const RepositorySyncer::Repository& repository : *repositories_)
       pageNames.push_back(repository.name_);
 
@@ -206,7 +207,7 @@ void LobbySetupPanel::init()
    auto list = [&](Glob* page, const char* id, int x, int y, int w, int h) {
       auto* made = page->createChild<ScrollList>(GlobCreationInfo(std::max(w, 1), std::max(h, 1)), Glob::BottomLeft(x, y));
       made->setIdString(id);
-      made->setHintText(UIString(12494));
+      made->setHintText(UIString(LobbySetupTexts::kNone));
       made->setRowHeight(row);
       made->setMessageTarget(this);
       return made;
@@ -247,7 +248,7 @@ void LobbySetupPanel::init()
       widgets.list_ = list(page, "ServerSpaces", area.x0, area.y0, area.x1 - area.x0 - buttonSize.x - gap, area.y1 - area.y0);
       const int right = area.x1 - buttonSize.x;
       widgets.add_ = pushButton(page, LobbyTileTexts::kAdd, "Add", right, area.y1 - buttonSize.y);
-      widgets.edit_ = pushButton(page, 11714, "Edit", right, area.y1 - 2 * buttonSize.y - gap);
+      widgets.edit_ = pushButton(page, LobbySetupTexts::kEdit, "Edit", right, area.y1 - 2 * buttonSize.y - gap);
       widgets.remove_ = pushButton(page, CardSettingsTexts::kRemove, "Remove", right, area.y1 - 3 * buttonSize.y - 2 * gap);
       widgets.edit_->setActive(false);
       widgets.remove_->setActive(false);
@@ -400,7 +401,7 @@ int LobbySetupPanel::handleMessageEvent(const LightweightString<char>& message, 
 
 void LobbySetupPanel::requestCreateLobby()
 {
-   InputBox::make(UIString(11956), WString(), "CreateSpace", this);
+   InputBox::make(UIString(LobbySetupTexts::kNewLobbyName), WString(), "CreateSpace", this);
 }
 
 void LobbySetupPanel::createLobby()
@@ -439,7 +440,8 @@ void LobbySetupPanel::confirmLobbyDeletion(const WString& name)
       return;
    }
    const WidgetCallback confirm(makeUIThreadCallback(this, &LobbySetupPanel::handleDestroyLobbyConfirmed, false), "DestroySpace");
-   Warn* warning = make_warn(UIString(LobbyTexts::kProjectTitle), UIString(resourceStrW(11960).substitute(L"$NAME$", name)),
+   Warn* warning = make_warn(UIString(LobbyTexts::kProjectTitle),
+                             UIString(resourceStrW(LobbySetupTexts::kDeleteLobbyQuestion).substitute(L"$NAME$", name)),
                              {{UIString(ToolkitTexts::kOk, 3), confirm}, {UIString(ToolkitTexts::kCancel, 3), WidgetCallback()}});
    warning_.set(warning, true);
    pendingPath_ = folder;
@@ -463,9 +465,9 @@ void LobbySetupPanel::destroyLobby()
 void LobbySetupPanel::chooseFolder(bool shared)
 {
    if (shared)
-      openChooser(sharedChooser_, 11988, ProjectSpacesManager::getNetworkProjectsRoot());
+      openChooser(sharedChooser_, LobbySetupTexts::kChooseSharedFolder, ProjectSpacesManager::getNetworkProjectsRoot());
    else
-      openChooser(localChooser_, 11986, getLocalProjectsDir());
+      openChooser(localChooser_, LobbySetupTexts::kChooseLocalFolder, getLocalProjectsDir());
 }
 
 void LobbySetupPanel::openChooser(GlobHandle<FileBrowser>& handle, ResId title, const WString& folder)
@@ -616,7 +618,7 @@ int LobbySetupPanel::editServerSpace(const NotifyMsg& message)
    if (RepositorySyncer::setServerSpaceDetails(name, space))
       ProjectSpacesManager::registerNewLobby(WString());
    else
-      makeMessage(UIString(name), UIString(13389));
+      makeMessage(UIString(name), UIString(LobbySetupTexts::kServerDetailsNotSaved));
    if (AddRepositoryServerPanel* dialog = serverDialog_.get())
       requestDeletion(dialog);
    serverDialog_.clear();
