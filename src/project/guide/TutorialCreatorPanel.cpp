@@ -8,6 +8,7 @@
 #include "outside/tutorials/TutorialsManager.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/ProjectCardTexts.h"
+#include "project/texts/TutorialTexts.h"
 
 XY<int> TutorialCreatorPanel::calcSize()
 {
@@ -43,9 +44,8 @@ TutorialCreatorPanel::TutorialCreatorPanel(const InitArgs& args) : StandardPanel
    name_->setIdString("TutorialName");
    name_->getTextBox()->setGhostLabel(UIString(ProjectCardTexts::kEmpty));
 
-   TitledComboBox::InitArgs categoryArgs(UIString(10284), UIString(), categories,
-                                         static_cast<unsigned short>(width() / 2), areaWidth,
-                                         static_cast<unsigned short>(row));
+   TitledComboBox::InitArgs categoryArgs(UIString(TutorialTexts::kCategory), UIString(), categories,
+                                         static_cast<unsigned short>(width() / 2), areaWidth, static_cast<unsigned short>(row));
    category_ = createChild<TitledComboBox>(categoryArgs, Glob::UserTopLeft(0, row + UifStd::getRowGap()));
    category_->setIdString("TutorialCategory");
 }

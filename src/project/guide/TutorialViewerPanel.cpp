@@ -42,6 +42,7 @@
 #include "project/guide/TutorialBuilderPanel.h"
 #include "project/guide/TutorialCreatorPanel.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/TutorialTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +228,7 @@ TutorialViewerPanel::TutorialViewerPanel(const InitArgs& args) : StandardPanel(a
    play_ = createChild<SymbolButton>(buttonArgs, Glob::BottomLeft(x, buttonsY), kStoppedGlyph);
    play_->setIdString("TutorialPlay");
    play_->setCallback(callbackTo(this, &TutorialViewerPanel::togglePlayback));
-   play_->setContextString(UIString(11665).getString());
+   play_->setContextString(UIString(TutorialTexts::kPlay).getString());
    x += row();
    end_ = createChild<SymbolButton>(buttonArgs, Glob::BottomLeft(x, buttonsY), kEndGlyph);
    end_->setIdString("TutorialEnd");
@@ -388,7 +389,7 @@ MenuData TutorialViewerPanel::reviewMenu()
                      WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::createNewTutorial, true), "create")));
    data.add(MenuItem(UIString(11085),
                          WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::handleEditRequest, true), "edit")));
-   MenuItem remove(UIString(10098, 0, UIString::kAppendDots),
+   MenuItem remove(UIString(TutorialTexts::kDeleteTutorial, 0, UIString::kAppendDots),
                    WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::deleteTutorial, true), "delete"));
    remove.setTextFormat(0);
    data.add(remove);
@@ -500,7 +501,7 @@ void TutorialViewerPanel::makeClips()
       clip->setImported(false);
       wchar_t number[8];
       swprintf(number, 8, L"%u", unsigned(clips_.size() + 1));
-      clip->setName(UIString(10042).getString() + number, false);
+      clip->setName(UIString(TutorialTexts::kClipPrefix).getString() + number, false);
       clips_.push_back(clip);
    }
 }
@@ -902,7 +903,7 @@ void TutorialViewerPanel::startPlayback(double nowMs)
       hintsToRestore_ = 0;
    }
    lastTick_ = nowMs;
-   play_->setContextString(UIString(11677).getString());
+   play_->setContextString(UIString(TutorialTexts::kStop).getString());
    play_->setGlyph(kPlayingGlyph);
    start_->setActive(true);
    if (elapsed_ >= total_)
@@ -922,7 +923,7 @@ void TutorialViewerPanel::stopPlayback()
       HintManager::instance()->setHintsEnabled(true, false);
    hintsToRestore_ = -1;
    contained_.clear();
-   play_->setContextString(UIString(11665).getString());
+   play_->setContextString(UIString(TutorialTexts::kPlay).getString());
    play_->setGlyph(kStoppedGlyph);
    pending_.clear();
 }

@@ -14,6 +14,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/TutorialTexts.h"
 #include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
@@ -86,8 +87,8 @@ const Row kRows[] = {
    {"QueryNudgeBackwards", Cmd::Function(&queryNudgeBackwards), {12303, 12306, 13987}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x8000002D}}, eAlways},
    {"GoToMarkIn", Cmd::Function(&goToMarkIn), {11454, 11455, 13987}, nullptr, 2, eOneItem, {}, eAlways},
    {"GoToMarkOut", Cmd::Function(&goToMarkOut), {11456, 11457, 13987}, nullptr, 2, eOneItem, {}, eAlways},
-   {"Console.Play", Cmd::Function(&play), {11665, kNoResId, 13988}, nullptr, 2, eOneItem, {{kOtherButton, 0x0, 0x1000000B}}, eAlways},
-   {"Console.Stop", Cmd::Function(&stopPlaying), {11677, kNoResId, 13988}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x1000000C}, {kKey, 0x0, 0x0000006B}}, eAlways},
+   {"Console.Play", Cmd::Function(&play), {TutorialTexts::kPlay, kNoResId, 13988}, nullptr, 2, eOneItem, {{kOtherButton, 0x0, 0x1000000B}}, eAlways},
+   {"Console.Stop", Cmd::Function(&stopPlaying), {TutorialTexts::kStop, kNoResId, 13988}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x1000000C}, {kKey, 0x0, 0x0000006B}}, eAlways},
    {"Console.Play backwards", Cmd::Function(&playBackwards), {11669, kNoResId, 13988}, nullptr, 2, eOneItem, {{kOtherButton, 0x0, 0x1000000D}}, eAlways},
    {"Console.ShuttleInc", Cmd::Function(&shuttleInc), {10466, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"Console.ShuttleDec", Cmd::Function(&shuttleDec), {10465, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
@@ -335,7 +336,7 @@ bool registerTrackCommands()
 bool registerPlaySpeedCommands()
 {
    CommandMap* map = CommandMap::instance();
-   const LightweightString<char> base = resourceStr(11665);
+   const LightweightString<char> base = resourceStr(TutorialTexts::kPlay);
    int numbers[4] = {10, -10, 200, -200};
    for (;;) {
       for (const int n : numbers) {

@@ -155,7 +155,7 @@ std::vector<AssetReference> SarnPartialRestorePanel::buildRegions(const std::vec
 
 std::vector<TableColumnDescription> SarnPartialRestorePanel::getColumnDefinitions() const
 {
-   TableColumnDescription name(UIString(10042), 'u', 10 * UifStd::getRowHeight(), false);
+   TableColumnDescription name(UIString(SarnPanelTexts::kClipColumn), 'u', 10 * UifStd::getRowHeight(), false);
    name.setting = 117;
    return {name, TableColumnDescription(UIString(11660), 'u', 0, true), TableColumnDescription(UIString(11661), 'u', 0, true)};
 }

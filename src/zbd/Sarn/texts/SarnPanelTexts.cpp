@@ -4,6 +4,7 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
+   {10042, L"Clip "},
    {10161, L"Handle"},
    {10764, L"Save to file"},
    {13789, L"Restore"},

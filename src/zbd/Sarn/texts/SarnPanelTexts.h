@@ -4,6 +4,7 @@
 
 // The texts of the Sarn panels that their code names (SarnPanelTexts.cpp adds them).
 namespace SarnPanelTexts {
+constexpr ResId kClipColumn = 10042;
 constexpr ResId kHandle = 10161;
 constexpr ResId kSaveToFile = 10764;
 constexpr ResId kRestoreAction = 13789;
