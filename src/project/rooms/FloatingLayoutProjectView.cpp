@@ -40,6 +40,7 @@
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/texts/TitleWidgetTexts.h"
 #include "project/views/ProjectLabel.h"
 #include "project/texts/LobbyTexts.h"
 
@@ -194,7 +195,7 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
       {"ShowFileCard", Cmd::Function(&FloatingLogMetadataPanel::showFileCard), {11222, 11223, none}, f1 + 3},
       {"ShowVectorscope", Cmd::Function(&showVectorscope), {12853, 12854, none}, 0},
       {"GoToForum", Cmd::Function(&goToForum), {11452, 11453, none}, 0},
-      {"SHowProjectCard", Cmd::Function(&showProjectCard), {12265, 12266, none}, 0},
+      {"SHowProjectCard", Cmd::Function(&showProjectCard), {TitleWidgetTexts::kProjectSettings, 12266, none}, 0},
       {"PreviousRoom", Cmd::Function(&previousRoom), {10446, 10408, LobbyTileTexts::kRooms}, 0},
       {"NextRoom", Cmd::Function(&nextRoom), {10460, 10410, LobbyTileTexts::kRooms}, 0},
       {"Make Effect Authoring Panel", Cmd::Function(&CompoundEffectPanel::showEffectsBrowser), {11942, 11943, 13993}, f1 + 8},

@@ -22,6 +22,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/TitleWidgetTexts.h"
 
 #include <algorithm>
 
@@ -56,13 +57,13 @@ const ButtonRow kButtons[] = {
    {ButtonRow::eTransport, L"play.png", 0, "play", "TogglePlay", "TogglePlayReverse", ZbTTF::ePlay},
    {ButtonRow::eTransport, L"nudge-forward.png", 0, "fwdnudge", "Nudge forward", "Nudge forward", ZbTTF::eArrowRight},
    {ButtonRow::eTransport, L"event-forward.png", 0, "next", "Jump forward", "Jump to end", ZbTTF::eFastForward},
-   {ButtonRow::eMark, nullptr, 11660, "mark", "Mark", "Mark", 0},
-   {ButtonRow::eMark, nullptr, 11661, "markOut", "markOutPlayMachine", "markOutPlayMachine", 0},
-   {ButtonRow::eMark, nullptr, 11659, "unmark", "Unmark", "Unmark", 0},
-   {ButtonRow::eEditing, nullptr, 11668, "replace", "Replace", "ReplaceAndJump", 0},
-   {ButtonRow::eEditing, nullptr, 11653, "insert", "Insert", "InsertAndJump", 0},
-   {ButtonRow::eEditing, nullptr, 11662, "move", "Remove", "Remove", 0},
-   {ButtonRow::eEditing, nullptr, 11650, "delete", "Delete", "Delete", 0},
+   {ButtonRow::eMark, nullptr, TitleWidgetTexts::kMarkIn, "mark", "Mark", "Mark", 0},
+   {ButtonRow::eMark, nullptr, TitleWidgetTexts::kMarkOut, "markOut", "markOutPlayMachine", "markOutPlayMachine", 0},
+   {ButtonRow::eMark, nullptr, TitleWidgetTexts::kUnmark, "unmark", "Unmark", "Unmark", 0},
+   {ButtonRow::eEditing, nullptr, TitleWidgetTexts::kReplace, "replace", "Replace", "ReplaceAndJump", 0},
+   {ButtonRow::eEditing, nullptr, TitleWidgetTexts::kInsert, "insert", "Insert", "InsertAndJump", 0},
+   {ButtonRow::eEditing, nullptr, TitleWidgetTexts::kRemove, "move", "Remove", "Remove", 0},
+   {ButtonRow::eEditing, nullptr, TitleWidgetTexts::kDelete, "delete", "Delete", "Delete", 0},
 };
 
 int consoleHeight()
@@ -78,7 +79,7 @@ int transportWidth()
 // Every console and editing button is as wide as the widest of their texts needs.
 int consoleButtonWidth()
 {
-   return UifStd::calcTextWidth(resourceStrW(11668)) + 4 * UifStd::getWidgetGap();
+   return UifStd::calcTextWidth(resourceStrW(TitleWidgetTexts::kReplace)) + 4 * UifStd::getWidgetGap();
 }
 
 // A console button: its face lit round its edge while the pointer rests on it.
@@ -169,9 +170,9 @@ UIString getDisplayString(int type)
 {
    switch (type) {
    case eHardware:
-      return UIString(13100);
+      return UIString(TitleWidgetTexts::kHardwareConsole);
    case eScreenConsole:
-      return UIString(13101);
+      return UIString(TitleWidgetTexts::kOnScreenConsole);
    case eOff:
       return UIString(CardSettingsTexts::kNone);
    default:

@@ -14,6 +14,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/TitleWidgetTexts.h"
 #include "project/texts/TutorialTexts.h"
 #include "uif/uifbind/EditingActions.h"
 
@@ -120,10 +121,10 @@ const Row kRows[] = {
    {"selectLeft", Cmd::Function(&selectLeft), {13754, kNoResId, 13989}, nullptr, 2, eItems, {{kKey, 0x0, 0x0B00004B}, {kKey, 0x0, 0x0D00004B}}, eAlways},
    {"selectStart", Cmd::Function(&selectStart), {13758, kNoResId, 13989}, nullptr, 2, eItems, {{kKey, 0x0, 0x0B000047}, {kKey, 0x0, 0x09000047}}, eAlways},
    {"selectEnd", Cmd::Function(&selectEnd), {13759, kNoResId, 13989}, nullptr, 2, eItems, {{kKey, 0x0, 0x0B00004F}, {kKey, 0x0, 0x0900004F}}, eAlways},
-   {"Insert", Cmd::Function(&insert), {11653, kNoResId, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000002}, {kKey, 0x0, 0x00000076}}, eAlways},
-   {"Replace", Cmd::Function(&replace), {11668, kNoResId, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000006}, {kKey, 0x0, 0x00000062}}, eAlways},
-   {"Delete", Cmd::Function(&deleteSection), {11650, 13114, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000001}, {kKey, 0x0, 0x00000078}, {kKey, 0x0, 0x08000053}, {kKey, 0x0, 0x00000008}}, eAlways},
-   {"Remove", Cmd::Function(&remove), {11662, 13115, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000004}, {kKey, 0x0, 0x0000007A}}, eAlways},
+   {"Insert", Cmd::Function(&insert), {TitleWidgetTexts::kInsert, kNoResId, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000002}, {kKey, 0x0, 0x00000076}}, eAlways},
+   {"Replace", Cmd::Function(&replace), {TitleWidgetTexts::kReplace, kNoResId, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000006}, {kKey, 0x0, 0x00000062}}, eAlways},
+   {"Delete", Cmd::Function(&deleteSection), {TitleWidgetTexts::kDelete, 13114, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000001}, {kKey, 0x0, 0x00000078}, {kKey, 0x0, 0x08000053}, {kKey, 0x0, 0x00000008}}, eAlways},
+   {"Remove", Cmd::Function(&remove), {TitleWidgetTexts::kRemove, 13115, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000004}, {kKey, 0x0, 0x0000007A}}, eAlways},
    {"Console.Undo", Cmd::Function(&undoRecordMachine), {11685, kNoResId, 13990}, nullptr, 2, eOneItem, {{kEditButton, 0x0, 0x10000025}}, eAlways},
    {"Console.Redo", Cmd::Function(&redoRecordMachine), {11667, kNoResId, 13990}, nullptr, 2, eOneItem, {{kEditButton, 0x0, 0x1000002D}}, eAlways},
    {"Console.Backwards Insert", Cmd::Function(&backwardsInsert), {11672, kNoResId, 13990}, nullptr, 2, eOneItem, {{kEditButton, 0x0, 0x1000002E}}, eAlways},

@@ -157,7 +157,8 @@ std::vector<TableColumnDescription> SarnPartialRestorePanel::getColumnDefinition
 {
    TableColumnDescription name(UIString(SarnPanelTexts::kClipColumn), 'u', 10 * UifStd::getRowHeight(), false);
    name.setting = 117;
-   return {name, TableColumnDescription(UIString(11660), 'u', 0, true), TableColumnDescription(UIString(11661), 'u', 0, true)};
+   return {name, TableColumnDescription(UIString(SarnPanelTexts::kMarkIn), 'u', 0, true),
+           TableColumnDescription(UIString(SarnPanelTexts::kMarkOut), 'u', 0, true)};
 }
 
 LightweightString<wchar_t> SarnPartialRestorePanel::getFieldText(const XY<int>& cell) const

@@ -7,6 +7,8 @@ const ResourceStringEntry kTexts[] = {
    {10042, L"Clip "},
    {10161, L"Handle"},
    {10764, L"Save to file"},
+   {11660, L"Mark in"},
+   {11661, L"Mark out"},
    {13789, L"Restore"},
    {13790, L"The restore has been queued"},
    {13959, L"Locations"},

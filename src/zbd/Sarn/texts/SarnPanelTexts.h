@@ -7,6 +7,8 @@ namespace SarnPanelTexts {
 constexpr ResId kClipColumn = 10042;
 constexpr ResId kHandle = 10161;
 constexpr ResId kSaveToFile = 10764;
+constexpr ResId kMarkIn = 11660;
+constexpr ResId kMarkOut = 11661;
 constexpr ResId kRestoreAction = 13789;
 constexpr ResId kRestoreQueued = 13790;
 constexpr ResId kLocations = 13959;
