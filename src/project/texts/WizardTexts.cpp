@@ -7,8 +7,6 @@ const ResourceStringEntry kTexts[] = {
    {10035, L"Start"},
    {10100, L"default"},
    {10394, L"Key assignments"},
-   {11288, L"Next"},
-   {11290, L"Back"},
    {11801, L"Welcome to $PRODUCT$"},
    {12067, L"This short guide sets up the editor the way you like to work."},
    {14484, L"Choose the language of menus, buttons and messages."},
