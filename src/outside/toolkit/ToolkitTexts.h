@@ -7,4 +7,7 @@ namespace ToolkitTexts {
 constexpr ResId kOk = 10000;
 constexpr ResId kCancel = 10001;
 constexpr ResId kOkAnswer = 10006;
+// The wizard's buttons.
+constexpr ResId kNext = 11288;
+constexpr ResId kBack = 11290;
 } // namespace ToolkitTexts

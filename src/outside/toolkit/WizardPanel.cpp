@@ -3,17 +3,18 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WizardStagePanel.h"
 
 UIString iWizardStage::getBackText() const
 {
-   return UIString(11290);
+   return UIString(ToolkitTexts::kBack);
 }
 
 UIString iWizardStage::getForwardText() const
 {
-   return UIString(11288);
+   return UIString(ToolkitTexts::kNext);
 }
 
 WizardPanel::InitArgs::InitArgs(const std::vector<Zb::Ptr<iWizardStage>>& stages,

@@ -12,6 +12,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/WizardTexts.h"
 
 #include <string>
 
@@ -40,7 +41,7 @@ StartupHelpPanel::StartupHelpPanel(const StandardPanel::InitArgs& args) : Wizard
    const Zb::Rectangle<int> area = getUserArea();
    const int row = UifStd::getRowHeight();
    const int width = area.x1 - area.x0;
-   title_ = createChild<TextLabel>(GlobCreationInfo(width, row), Glob::UserTopLeft(0, 0), UIString(14493));
+   title_ = createChild<TextLabel>(GlobCreationInfo(width, row), Glob::UserTopLeft(0, 0), UIString(WizardTexts::kWatchTutorials));
    title_->setIdString("Title");
 
    // Run on the user-interface thread's next turn, and only while this page still exists.

@@ -11,6 +11,7 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/KeybindingManager.h"
+#include "project/texts/WizardTexts.h"
 
 #include <cctype>
 #include <map>
@@ -67,7 +68,7 @@ LightweightString<wchar_t> StartupKeyboardChooser::getOSSuffix()
 
 LightweightString<wchar_t> StartupKeyboardChooser::getDefaultEntryText()
 {
-   return LightweightString<wchar_t>(L"Cobaltrine") + paddedResourceStrW(10100, L" (", L")");
+   return LightweightString<wchar_t>(L"Cobaltrine") + paddedResourceStrW(WizardTexts::kDefault, L" (", L")");
 }
 
 LightweightString<wchar_t> StartupKeyboardChooser::getDisplayString(const LightweightString<wchar_t>& path)
@@ -87,7 +88,8 @@ LightweightString<wchar_t> StartupKeyboardChooser::getDisplayString(const Lightw
 
 void StartupKeyboardChooser::initMessage()
 {
-   message_->setString(UIString(resourceStrW(14486) + L"\n\n" + resourceStrW(14487)));
+   message_->setString(
+      UIString(resourceStrW(WizardTexts::kChooseKeyboard) + L"\n\n" + resourceStrW(WizardTexts::kKeysWorkAtOnce)));
 }
 
 int StartupKeyboardChooser::handleMessageEvent(const LightweightString<char>& message, Glob*)

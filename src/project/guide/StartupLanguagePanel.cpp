@@ -7,6 +7,7 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/WizardTexts.h"
 
 StartupLanguagePanel::StartupLanguagePanel(const StandardPanel::InitArgs& args)
    : WizardStagePanel(args), languages_(Zb::Localisation::getSupportedLanguages())
@@ -20,7 +21,7 @@ StartupLanguagePanel::StartupLanguagePanel(const StandardPanel::InitArgs& args)
    for (size_t i = 0; i < languages_.size(); ++i) {
       LightweightString<wchar_t> row = languages_[i].name;
       if (languages_[i] == defaultLanguage)
-         row += paddedResourceStrW(10100, L" (", L")").c_str();
+         row += paddedResourceStrW(WizardTexts::kDefault, L" (", L")").c_str();
       rows.push_back(row);
       if (languages_[i] == currentLanguage)
          selected = int(i);
@@ -38,7 +39,8 @@ StartupLanguagePanel::~StartupLanguagePanel() = default;
 
 void StartupLanguagePanel::initMessage()
 {
-   message_->setString(UIString(resourceStrW(14484) + L"\n\n" + resourceStrW(14485)));
+   message_->setString(
+      UIString(resourceStrW(WizardTexts::kChooseLanguage) + L"\n\n" + resourceStrW(WizardTexts::kLanguageChangesAtOnce)));
 }
 
 int StartupLanguagePanel::handleMessageEvent(const LightweightString<char>& message, Glob*)

@@ -9,6 +9,7 @@
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "project/texts/LobbyMenuTexts.h"
+#include "project/texts/WizardTexts.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ void StartupLayoutPanel::LayoutItem::draw()
 std::vector<StartupLayoutPanel::Layout> StartupLayoutPanel::getLayouts()
 {
    return {
-      Layout{UIString(resourceStrW(LobbyMenuTexts::kFixedLayout) + L" (" + resourceStrW(10100) + L")"),
+      Layout{UIString(resourceStrW(LobbyMenuTexts::kFixedLayout) + L" (" + resourceStrW(WizardTexts::kDefault) + L")"),
              getIconPath(L"Fixed.png")},
       Layout{UIString(LobbyMenuTexts::kFloatingWindows), getIconPath(L"Flexible.png")},
    };

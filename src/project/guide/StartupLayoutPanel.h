@@ -6,6 +6,7 @@
 #include "outside/toolkit/ScrollListGridView.h"
 #include "outside/toolkit/ScrollListGridViewItemBase.h"
 #include "outside/toolkit/WizardStagePanel.h"
+#include "project/texts/WizardTexts.h"
 
 #include <vector>
 
@@ -60,7 +61,8 @@ public:
    using Grid = ScrollListGridView<LayoutItem, Layout>;
 
    // The resource texts of the message, in order.
-   static constexpr int kMessageComponents[] = {14488, 14489, 14490, 14491};
+   static constexpr int kMessageComponents[] = {WizardTexts::kChooseArrangement, WizardTexts::kFixedLayoutExplained,
+                                                WizardTexts::kFloatingExplained, WizardTexts::kSwitchLater};
 
    explicit StartupLayoutPanel(const StandardPanel::InitArgs& args);
    ~StartupLayoutPanel() override;

@@ -6,6 +6,7 @@
 #include "outside/toolkit/ImageView.h"
 #include "outside/toolkit/LinkAwareMultiLineTextBox.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/WizardTexts.h"
 
 StartupWelcomePanel::StartupWelcomePanel(const StandardPanel::InitArgs& args) : WizardStagePanel(args)
 {
@@ -22,7 +23,7 @@ StartupWelcomePanel::StartupWelcomePanel(const StandardPanel::InitArgs& args) : 
       GlobCreationInfo(area.x1 - area.x0 - pictureWidth - gap, height),
       Glob::Placement{Glob::Placement::eNone, area.x0 + pictureWidth + gap, area.y0, 0});
    text_->setIdString("Message");
-   text_->setString(UIString(resourceStrW(12067) + L"\n\n" + resourceStrW(14492)));
+   text_->setString(UIString(resourceStrW(WizardTexts::kGuideIntro) + L"\n\n" + resourceStrW(WizardTexts::kPressNext)));
 }
 
 StartupWelcomePanel::~StartupWelcomePanel() = default;

@@ -10,6 +10,7 @@
 #include "project/guide/StartupLanguagePanel.h"
 #include "project/guide/StartupLayoutPanel.h"
 #include "project/guide/StartupWelcomePanel.h"
+#include "project/texts/WizardTexts.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void createStartupWizard()
 
 UIString WelcomeStage::getTitle() const
 {
-   return UIString(makeProductSpecific(11801));
+   return UIString(makeProductSpecific(WizardTexts::kWelcome));
 }
 
 Glob* WelcomeStage::createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position)

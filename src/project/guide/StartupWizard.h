@@ -7,6 +7,7 @@
 #include "outside/toolkit/WizardPanel.h"
 #include "project/texts/LobbyMenuTexts.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/texts/WizardTexts.h"
 
 class Glob;
 class GlobCreationInfo;
@@ -54,7 +55,7 @@ class PROJECT_API KeyAssignmentsStage : public iWizardStage
 {
 public:
    Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
-   UIString getTitle() const override { return UIString(10394); }
+   UIString getTitle() const override { return UIString(WizardTexts::kKeyAssignments); }
 };
 
 class PROJECT_API LayoutStage : public iWizardStage
@@ -69,5 +70,5 @@ class PROJECT_API HelpStage : public iWizardStage
 public:
    Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
    UIString getTitle() const override { return UIString(LobbyTileTexts::kGetServer); }
-   UIString getForwardText() const override { return UIString(10035); }
+   UIString getForwardText() const override { return UIString(WizardTexts::kStart); }
 };

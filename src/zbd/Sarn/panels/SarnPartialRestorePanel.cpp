@@ -19,6 +19,7 @@
 #include "zbd/Sarn/system/transfer/PartialTransferJob.h"
 #include "zbd/Sarn/system/transfer/TransferJobs.h"
 #include "zbd/Sarn/texts/SarnPanelTexts.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ SarnPartialRestorePanel::SarnPartialRestorePanel(const InitArgs& args)
       TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(11510), drop, areaWidth, row, std::max(0, areaWidth - dropWidth)),
       Glob::Below(gap, table_));
 
-   SarnPanels::labelDoIt(*this, UIString(10035));
+   SarnPanels::labelDoIt(*this, UIString(SarnTaskTexts::kStart));
    if (Button* doIt = getDoItButton()) {
       doIt->setCallback(SarnPanels::callbackTo(this, &SarnPartialRestorePanel::handleDoIt));
    }

@@ -24,6 +24,7 @@
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/texts/SarnPanelTexts.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cwctype>
 
@@ -122,7 +123,7 @@ SarnTransferPanelBase::SarnTransferPanelBase(const InitArgs& args)
       keepFolders_->setLabel(UIString(SarnPanelTexts::kKeepFolders));
    }
 
-   SarnPanels::labelDoIt(*this, UIString(10035));
+   SarnPanels::labelDoIt(*this, UIString(SarnTaskTexts::kStart));
    if (Button* doIt = getDoItButton()) {
       doIt->setCallback(SarnPanels::callbackTo(this, &SarnTransferPanelBase::handleDoIt));
       doIt->setActive(false);

@@ -155,7 +155,7 @@ int AutomationJobBase::readStatusReply(const Zb::Ptr<JSON::Element>& reply, int 
    if (!isLogged(eStartLogged | eBusMessageLogged) && reply->hasString("started")) {
       const LightweightString<wchar_t> started = displayTime(reply->getString("started"));
       if (!started.empty()) {
-         log->write(resourceStrW(10035) + L" : " + started, iTaskLog::eInformation);
+         log->write(resourceStrW(SarnTaskTexts::kStart) + L" : " + started, iTaskLog::eInformation);
          loggedFlags_.fetch_or(eStartLogged);
       }
    }

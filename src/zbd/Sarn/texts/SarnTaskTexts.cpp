@@ -7,6 +7,7 @@ namespace {
 const ResourceStringEntry kTexts[] = {
    {2011, L"The proxy of the sequence could not be rendered."},
    {10009, L"Normal"},
+   {10035, L"Start"},
    {10084, L"Archive"},
    {10086, L"Type"},
    {10243, L"Done"},

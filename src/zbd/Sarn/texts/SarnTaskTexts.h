@@ -6,6 +6,7 @@
 namespace SarnTaskTexts {
 constexpr ResId kSequenceProxyFailed = 2011;
 constexpr ResId kScanNormal = 10009;
+constexpr ResId kStart = 10035;
 constexpr ResId kArchive = 10084;
 constexpr ResId kType = 10086;
 constexpr ResId kDone = 10243;
