@@ -27,7 +27,9 @@ const ResourceStringEntry kTexts[] = {
    {PanelTexts::kSearch, L"Search"},
    {PanelTexts::kNothingFound, L"Nothing found"},
    {PanelTexts::kSelectedItems, L"Selected items"},
+   {PanelTexts::kFileCardPage, L"File card"},
    {PanelTexts::kMarkerFields, L"Marker fields"},
+   {PanelTexts::kAssociatesPage, L"Associates"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

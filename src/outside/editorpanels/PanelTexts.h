@@ -23,7 +23,10 @@ constexpr ResId kUpdate = 15627;
 // The search card: its title and what its list shows when nothing was found.
 constexpr ResId kSearch = 15628;
 constexpr ResId kNothingFound = 15629;
-// The relocation source menu's entry for the selected items, and the metadata card's markers page.
+// The relocation source menu's entry for the selected items.
 constexpr ResId kSelectedItems = 10027;
+// The metadata card's pages: the file card, markers and associates.
+constexpr ResId kFileCardPage = 13540;
 constexpr ResId kMarkerFields = 10565;
+constexpr ResId kAssociatesPage = 14282;
 } // namespace PanelTexts
