@@ -75,7 +75,7 @@ LogMetadataPanel::~LogMetadataPanel() = default;
 
 std::vector<UIString> LogMetadataPanel::pageTitles()
 {
-   return {UIString(13540), UIString(PanelTexts::kMarkerFields), UIString(14282)};
+   return {UIString(PanelTexts::kFileCardPage), UIString(PanelTexts::kMarkerFields), UIString(PanelTexts::kAssociatesPage)};
 }
 
 void LogMetadataPanel::draw()
@@ -110,7 +110,7 @@ DocumentMetadataPanel::InitArgs::InitArgs(int w, int h, const Cookie& document_)
 DocumentMetadataPanel::DocumentMetadataPanel(const InitArgs& args) : TabbedDialogue(args), document_(args.document)
 {
    setIdString("DocumentMetadataPanel");
-   addPage(UIString(13540).getString());
+   addPage(UIString(PanelTexts::kFileCardPage).getString());
 }
 
 DocumentMetadataPanel::~DocumentMetadataPanel() = default;

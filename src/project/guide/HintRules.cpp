@@ -25,6 +25,7 @@
 #include "project/guide/WidgetLocators.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/texts/HintTexts.h"
+#include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 namespace {
@@ -82,7 +83,8 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
          issueHint(Hint(text(HintTexts::kOpenBinForClips), 11), WidgetPosition());
       } else if (WidgetLocator::locate("FixedContentViewer").glob) {
          issueHint(Hint(text(HintTexts::kSwitchToEditPage), 11),
-                   makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(13523))), eBelow, gaps(2)));
+                   makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(LayoutTexts::kEditPage))), eBelow,
+                                gaps(2)));
       } else {
          issueHint(Hint(join({text(HintTexts::kClipsShowTiles), text(HintTexts::kDoubleClickTileOpen)}), 11),
                    makePosition(ChildWidgetLocator::locate("ProjectContentsItemsView", "tilev"), eRightOf, gaps(1)));
@@ -103,8 +105,9 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
       return;
    case 29:
       if (fixedArrangement())
-         issueHint(Hint(text(HintTexts::kVFXPageHoldsEffects), 29),
-                   makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(13524))), eBelow, 0));
+         issueHint(
+            Hint(text(HintTexts::kVFXPageHoldsEffects), 29),
+            makePosition(UIStringLocator<Tab>::locate("TabbedDialogue", UIString(ResId(LayoutTexts::kVfxPage))), eBelow, 0));
       return;
    case 30:
       if (fixedArrangement())

@@ -19,6 +19,7 @@
 #include "project/guide/TourGuide.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/texts/HintTexts.h"
+#include "project/texts/LayoutTexts.h"
 
 #include <algorithm>
 
@@ -202,9 +203,9 @@ void HintManager::handleViewSwitch(uint32_t code)
       int (HintManager::*choice)(const NotifyMsg&);
    };
    static const Offer offers[] = {
-      {fourCC("LOG "), HintTexts::kLogPageShortTour, 13522, &HintManager::handleLogTourChoice},
-      {19, HintTexts::kEditPageShortTour, 13523, &HintManager::handleEditTourChoice},
-      {20, HintTexts::kVFXPageShortTour, 13524, &HintManager::handleVFXTourChoice},
+      {fourCC("LOG "), HintTexts::kLogPageShortTour, LayoutTexts::kLogPage, &HintManager::handleLogTourChoice},
+      {19, HintTexts::kEditPageShortTour, LayoutTexts::kEditPage, &HintManager::handleEditTourChoice},
+      {20, HintTexts::kVFXPageShortTour, LayoutTexts::kVfxPage, &HintManager::handleVFXTourChoice},
       {21, HintTexts::kAudioPageShortTour, 10054, &HintManager::handleAudioTourChoice},
    };
    const Offer* offer = std::find_if(std::begin(offers), std::end(offers), [code](const Offer& o) { return o.code == code; });

@@ -6,6 +6,7 @@
 #include "outside/editing/Vob.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/texts/LayoutTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,7 @@ EditModifier createEmptyClip()
    edit->setHidden(true);
    edit->setReadOnly(true);
    edit->setTemporary(true);
-   edit->setName(resourceStrW(13442), false);
+   edit->setName(resourceStrW(LayoutTexts::kEmptyClip), false);
    return made;
 }
 

@@ -41,6 +41,7 @@
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -340,7 +341,7 @@ bool FixedLayoutProjectView::isAllowed(eViewType page)
 
 LightweightString<wchar_t> FixedLayoutProjectView::getViewName(eViewType page)
 {
-   static const ResId kNames[kPageCount] = {13522, 13523, 13524, 10054};
+   static const ResId kNames[kPageCount] = {LayoutTexts::kLogPage, LayoutTexts::kEditPage, LayoutTexts::kVfxPage, 10054};
    return page >= 0 && page < kPageCount ? resourceStrW(kNames[page]) : LightweightString<wchar_t>();
 }
 
@@ -352,7 +353,7 @@ LightweightString<char> FixedLayoutProjectView::getViewCommandID(eViewType page)
 
 UIString FixedLayoutProjectView::getViewCommandDescription(eViewType page)
 {
-   return page >= 0 && page < kPageCount ? UIString(ResId(13583 + page)) : UIString();
+   return page >= 0 && page < kPageCount ? UIString(ResId(LayoutTexts::kShowLogPage + page)) : UIString();
 }
 
 XY<int> FixedLayoutProjectView::calcSize()
@@ -681,9 +682,9 @@ void FixedLayoutProjectView::createMarkersPanel(const Cookie& cookie, const IdSt
       previewer->acceptEdit(vob.get());
       if (timed) {
          const uint32_t flags = cue->getFlags();
-         const ResId page = (flags & Cue::eSourceReview) ? ResId(14307)
+         const ResId page = (flags & Cue::eSourceReview) ? ResId(LayoutTexts::kReviewNotes)
                             : (flags & (Cue::eSourceQC | Cue::eSourceVideoMetadata | Cue::eSourceAudioMetadata))
-                               ? ResId(14180)
+                               ? ResId(LayoutTexts::kAnalysisMarkers)
                                : ResId(CardSettingsTexts::kMarkerFields);
          previewer->requestShowMetadata(UIString(page));
       }
@@ -872,9 +873,11 @@ void FixedLayoutProjectView::registerKeybindableCommands()
                                  Cmd::Presentation(UIString(row.texts[0]), UIString(row.texts[1]), UIString(row.texts[2])),
                                  row.key ? std::vector<MapItem>{MapItem(0, 0, row.key, 0)} : std::vector<MapItem>{});
    for (int page = 0; page < kPageCount; ++page)
-      registerKeybindableCommand(
-         UifStd::eFixed, getViewCommandID(eViewType(page)), Cmd::Function(&FixedLayoutProjectView::setViewKB, uint64_t(page)),
-         Cmd::Presentation(UIString(ResId(13583 + page)), UIString(none), UIString(ResId(LobbyTexts::kProjects))), {});
+      registerKeybindableCommand(UifStd::eFixed, getViewCommandID(eViewType(page)),
+                                 Cmd::Function(&FixedLayoutProjectView::setViewKB, uint64_t(page)),
+                                 Cmd::Presentation(UIString(ResId(LayoutTexts::kShowLogPage + page)), UIString(none),
+                                                   UIString(ResId(LobbyTexts::kProjects))),
+                                 {});
 }
 
 void FixedLayoutProjectView::setViewKB(const Cmd::Context& context)
@@ -898,13 +901,13 @@ void FixedLayoutProjectView::showCues()
 void FixedLayoutProjectView::showAssociates()
 {
    if (instance_)
-      instance_->showMetadataPanel(UIString(ResId(14282)));
+      instance_->showMetadataPanel(UIString(ResId(LayoutTexts::kAssociates)));
 }
 
 void FixedLayoutProjectView::showFileCard()
 {
    if (instance_)
-      instance_->showMetadataPanel(UIString(ResId(13540)));
+      instance_->showMetadataPanel(UIString(ResId(LayoutTexts::kFileCard)));
 }
 
 void FixedLayoutProjectView::showImportPanelKB()

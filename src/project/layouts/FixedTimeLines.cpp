@@ -8,6 +8,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/LayoutTexts.h"
 
 #include <string>
 
@@ -174,7 +175,7 @@ void FileCardTimeLine::reviewMenu(const Event*)
    if (!menu)
       return;
    menu->clearMenu();
-   menu->setTitle(UIString(13923));
+   menu->setTitle(UIString(LayoutTexts::kTimeline));
    auto* call = new UIThreadCallback<NotifyMsg>(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<FileCardTimeLine, NotifyMsg, int>(this, &FileCardTimeLine::showSettings)),
       false, EventHandlerExistenceCheck(idStamp()));

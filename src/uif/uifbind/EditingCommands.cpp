@@ -13,6 +13,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/TitleWidgetTexts.h"
 #include "project/texts/TutorialTexts.h"
@@ -171,9 +172,9 @@ const Row kRows[] = {
    {"EnableNoTracks", Cmd::Function(&enableNoTracks), {13706, 13706, 13991}, nullptr, 2, eOneItem, {}, eAlways},
    {"InertEnabledTracks", Cmd::Function(&invertEnabledTracks), {13708, 13709, 13991}, nullptr, 2, eOneItem, {}, eAlways},
    {"ToggleSelectAll", Cmd::Function(&toggleSelectAllTracks), {10469, 10415, 13991}, nullptr, 2, eOneItem, {}, eAlways},
-   {"Zoom in", Cmd::Function(&zoomInTimeline), {10475, kNoResId, 13923}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000003D}}, eAlways},
-   {"Zoom out", Cmd::Function(&zoomOutTimeline), {10476, kNoResId, 13923}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000002D}}, eAlways},
-   {"Zoom Toggle", Cmd::Function(&toggleTimelineZoom), {14049, 14050, 13923}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000002B}}, eAlways},
+   {"Zoom in", Cmd::Function(&zoomInTimeline), {10475, kNoResId, LayoutTexts::kTimeline}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000003D}}, eAlways},
+   {"Zoom out", Cmd::Function(&zoomOutTimeline), {10476, kNoResId, LayoutTexts::kTimeline}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000002D}}, eAlways},
+   {"Zoom Toggle", Cmd::Function(&toggleTimelineZoom), {14049, 14050, LayoutTexts::kTimeline}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000002B}}, eAlways},
    {"pop_out_original", Cmd::Function(&revealSourceClip), {10457, kNoResId, kNoResId}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000006E}}, eAlways},
    {"Slip Shot", Cmd::Function(&slipShot), {10464, kNoResId, 13992}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x00000079}}, eAlways},
    {"Slide Shot", Cmd::Function(&slideShot), {10463, kNoResId, 13992}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x00000074}}, eAlways},
