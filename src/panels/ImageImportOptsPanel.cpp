@@ -9,6 +9,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ LightweightString<char> ImageImportOptsPanel::getFileType() const
 void ImageImportOptsPanel::initFormatSummary(bool refresh)
 {
    rows_.clear();
-   rows_.emplace_back(utf8(resourceStrW(10053)), LightweightString<char>(), '=');
+   rows_.emplace_back(utf8(resourceStrW(CardPageTexts::kVideo)), LightweightString<char>(), '=');
    if (item_) {
       {
          CriticalSectionScope hold(item_->getLock());
@@ -189,7 +190,7 @@ void ImageImportOptsPanel::initFormatSummary(bool refresh)
          rows_.emplace_back(utf8(resourceStrW(10045)), number(video.getHeight()), '=');
       }
    }
-   rows_.emplace_back(utf8(resourceStrW(10054)), LightweightString<char>(), '=');
+   rows_.emplace_back(utf8(resourceStrW(CardPageTexts::kAudio)), LightweightString<char>(), '=');
    if (item_ && item_->getAudioDescription())
       for (const ImportAudioStream& stream : *item_->getAudioDescription()) {
          rows_.emplace_back(LightweightString<char>("Sample rate"), kiloHertz(stream.sampleRate), '=');

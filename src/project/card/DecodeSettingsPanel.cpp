@@ -10,6 +10,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
+#include "project/texts/CardPageTexts.h"
 
 DecodeSettingsPanel::DecodeSettingsPanel(const InitArgs& args) : StandardPanel(args), reader_(args.reader)
 {
@@ -24,7 +25,7 @@ DecodeSettingsPanel::DecodeSettingsPanel(const InitArgs& args) : StandardPanel(a
    scrolling->resize(width(), area.height());
    scrolling->reshape();
    apply_ = getDoItButton();
-   apply_->setLabel(UIString(13042));
+   apply_->setLabel(UIString(CardPageTexts::kApplyDecodeSettings));
    apply_->resize(UifStd::calcTextWidth(apply_->getLabel().getString()) + 2 * UifStd::getWidgetGap(), apply_->height());
    apply_->setPos(width() - apply_->width(), apply_->ypos());
    apply_->setCallback(WidgetCallback(makeUIThreadCallback(this, &DecodeSettingsPanel::handleApplyPressed, false), {}));

@@ -31,6 +31,7 @@
 #include "project/card/ProjectCardVideoPage.h"
 #include "project/card/ProjectDetailsWidget.h"
 #include "project/card/ProxySettingsWidget.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -137,8 +138,9 @@ StandardPanel::InitArgs sized(const configb& config)
 
 ProjectCard::ProjectCard(const InitArgs& args) : StandardPanel(sized(args))
 {
-   const LightweightString<wchar_t> first =
-      args.page.getString().empty() ? prefs().getPreference(kTabPref, resourceStrW(10053)) : args.page.getString();
+   const LightweightString<wchar_t> first = args.page.getString().empty()
+                                               ? prefs().getPreference(kTabPref, resourceStrW(CardPageTexts::kVideo))
+                                               : args.page.getString();
    init(first);
    closeOnCompletion_ = args.page == UIString(kTasksTitle);
 }
@@ -146,7 +148,7 @@ ProjectCard::ProjectCard(const InitArgs& args) : StandardPanel(sized(args))
 ProjectCard::ProjectCard(const configb& config) : StandardPanel(sized(config))
 {
    const LightweightString<char> page = config.read<LightweightString<char>>("page");
-   init(page.empty() ? prefs().getPreference(kTabPref, resourceStrW(10053)) : fromUTF8(page));
+   init(page.empty() ? prefs().getPreference(kTabPref, resourceStrW(CardPageTexts::kVideo)) : fromUTF8(page));
 }
 
 ProjectCard::~ProjectCard()
@@ -163,9 +165,9 @@ void ProjectCard::init(const LightweightString<wchar_t>& firstPage)
    currentCard_ = this;
    setIdString(kIdentity);
    detailsTitle_ = UIString(LobbyTexts::kDetails);
-   videoTitle_ = UIString(10053);
-   audioTitle_ = UIString(10054);
-   mediaTitle_ = UIString(13043);
+   videoTitle_ = UIString(CardPageTexts::kVideo);
+   audioTitle_ = UIString(CardPageTexts::kAudio);
+   mediaTitle_ = UIString(CardPageTexts::kMedia);
    tasksTitle_ = UIString(kTasksTitle);
    setResizable(false);
    setBorder(Border(2, 2 * gap(), 15));
@@ -312,7 +314,7 @@ void ProjectCard::buildDetailsPageChildren(StandardPanel* panel)
    const Zb::Rectangle<int> area = panel->getUserArea();
    int height = area.height();
    if (ProjectSpacesManager::getCurrentProjectSpaceType() != ProjectSpacesManager::eRemote) {
-      const LightweightString<wchar_t> label = ellipsisResourceStrW(13714);
+      const LightweightString<wchar_t> label = ellipsisResourceStrW(CardPageTexts::kBackUp);
       const int width = UifStd::calcTextWidth(label) + 2 * gap();
       auto* backup = panel->createChild<PushButton>(GlobCreationInfo(width, rowHeight()),
                                                     Glob::BottomLeft(area.x1 - width, area.y0), UIString(label));
@@ -406,7 +408,9 @@ void ProjectCard::buildTasksPageChildren(StandardPanel* panel)
 {
    const Zb::Rectangle<int> area = panel->getUserArea();
    auto* tabs = panel->createChild<TabbedDialogue>(
-      TabbedDialogue::InitArgs({UIString(13773), UIString(12525)}, area.width(), area.height(), 176), Glob::UserTopLeft(0, 0));
+      TabbedDialogue::InitArgs({UIString(CardPageTexts::kRunning), UIString(CardPageTexts::kCompleted)}, area.width(),
+                               area.height(), 176),
+      Glob::UserTopLeft(0, 0));
    tasksTabs_.set(tabs);
    StandardPanel* running = tabs->getPage(0);
    running->createChild<BackgroundTasksMonitorPanel>(fillingArgs(running), Glob::UserTopLeft(0, 0));
@@ -439,10 +443,10 @@ void ProjectCard::updateTasksPageChildren()
 void ProjectCard::buildMediaPageChildren(StandardPanel* panel)
 {
    const int proxyType = optionInt("ProxyType", 4);
-   std::vector<UIString> titles{UIString(13044)};
+   std::vector<UIString> titles{UIString(CardPageTexts::kLocations)};
    if (proxyType != 5)
-      titles.emplace_back(13801);
-   titles.emplace_back(13802);
+      titles.emplace_back(CardPageTexts::kProxies);
+   titles.emplace_back(CardPageTexts::kTranscoding);
    const Zb::Rectangle<int> area = panel->getUserArea();
    auto* tabs = panel->createChild<TabbedDialogue>(TabbedDialogue::InitArgs(titles, area.width(), area.height(), 176),
                                                    Glob::UserTopLeft(0, 0));
@@ -471,9 +475,10 @@ void ProjectCard::buildPrefsPageChildren(StandardPanel* panel)
       items.emplace_back(UIString(format),
                          WidgetCallback(makeUIThreadCallback(this, &ProjectCard::handleDragFormat, false), {}));
    const Zb::Rectangle<int> area = panel->getUserArea();
-   auto* menu = panel->createChild<TitleMenuButton>(
-      TitleMenuButton::InitArgs(UIString(13950), items, 0, (unsigned short)area.width(), (unsigned short)rowHeight()),
-      Glob::UserTopLeft(0, 0));
+   auto* menu =
+      panel->createChild<TitleMenuButton>(TitleMenuButton::InitArgs(UIString(CardPageTexts::kDragDropFormat), items, 0,
+                                                                    (unsigned short)area.width(), (unsigned short)rowHeight()),
+                                          Glob::UserTopLeft(0, 0));
    menu->setSelectedItem(UIString(exporter->getDefaultFormat()), MenuData::kNoItem);
    dragFormatMenu_.set(menu);
 }

@@ -8,6 +8,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/GlobalConfig.h"
 #include "project/card/CardControls.h"
+#include "project/texts/CardPageTexts.h"
 
 #include <string>
 
@@ -57,29 +58,33 @@ ProjectCardAudioPage::ProjectCardAudioPage(const GlobCreationInfo& info) : Glob(
    setIdString("ProjectCardAudioPage");
    sampleRates_ = sampleRateTexts();
    const int gap = UifStd::getWidgetGap();
-   const int entryWidth = UifStd::calcTextWidth(resourceStrW(11320)) + 2 * gap;
+   const int entryWidth = UifStd::calcTextWidth(resourceStrW(CardPageTexts::kLicence)) + 2 * gap;
    const unsigned short width = (unsigned short)getUserArea().width();
    const unsigned short row = (unsigned short)UifStd::getRowHeight();
 
    sampleRateMenu_ = createChild<TitleMenuButton>(
-      TitleMenuButton::InitArgs(UIString(12208), menuItems(sampleRates_), 0, width, row), Glob::UserTopLeft(0, 0));
+      TitleMenuButton::InitArgs(UIString(CardPageTexts::kSampleRate), menuItems(sampleRates_), 0, width, row),
+      Glob::UserTopLeft(0, 0));
 
    std::vector<UIString> softCutOptions;
    for (const wchar_t* option : {L"0", L"5", L"10", L"15", L"20", L"25", L"30"})
       softCutOptions.emplace_back(option);
-   softCutBox_ = createChild<TitledComboBox>(
-      TitledComboBox::InitArgs(UIString(12258, 3), UIString(13316), softCutOptions, (unsigned short)entryWidth, width, row),
-      Glob::Below(gap, sampleRateMenu_));
+   softCutBox_ = createChild<TitledComboBox>(TitledComboBox::InitArgs(UIString(CardPageTexts::kSoftCut, 3),
+                                                                      UIString(CardPageTexts::kNoSoftCut), softCutOptions,
+                                                                      (unsigned short)entryWidth, width, row),
+                                             Glob::Below(gap, sampleRateMenu_));
 
    std::vector<UIString> delays;
    for (int delay = 0; delay <= 12; ++delay)
       delays.emplace_back(integerText(delay));
-   monitorDelayMenu_ = createChild<TitleMenuButton>(TitleMenuButton::InitArgs(UIString(11920), menuItems(delays), 0, width, row),
-                                                    Glob::Below(gap, softCutBox_));
+   monitorDelayMenu_ = createChild<TitleMenuButton>(
+      TitleMenuButton::InitArgs(UIString(CardPageTexts::kMonitorDelay), menuItems(delays), 0, width, row),
+      Glob::Below(gap, softCutBox_));
 
    if (showSRCSetting())
       srcMenu_ = createChild<TitleMenuButton>(
-         TitleMenuButton::InitArgs(UIString(14023), menuItems({UIString(14024), UIString(14026)}), 0, width, row),
+         TitleMenuButton::InitArgs(UIString(CardPageTexts::kSampleRateConversion),
+                                   menuItems({UIString(CardPageTexts::kFast), UIString(CardPageTexts::kBest)}), 0, width, row),
          Glob::Below(gap, monitorDelayMenu_));
    sampleRateMenu_->setActive(false);
 }

@@ -21,6 +21,7 @@
 #include "project/card/DecodeSettingsPanel.h"
 #include "project/card/Stereo3DPanel.h"
 #include "project/card/TitledLUTButton.h"
+#include "project/texts/CardPageTexts.h"
 
 #include <algorithm>
 
@@ -40,11 +41,11 @@ LightweightString<wchar_t> getDisplayString(Zb::ARCPresets::ARCPreset preset)
 {
    switch (preset) {
    case 1:
-      return resourceStrW(13311);
+      return resourceStrW(CardPageTexts::kLetterboxToFit);
    case 2:
-      return resourceStrW(13312);
+      return resourceStrW(CardPageTexts::kCropToFill);
    case 3:
-      return resourceStrW(13313);
+      return resourceStrW(CardPageTexts::kStretch);
    default:
       return LightweightString<wchar_t>();
    }
@@ -71,7 +72,7 @@ struct RedrawsOff
 
 std::vector<UIString> ProjectCardVideoPage::subPageTitles(std::vector<Zb::FileReaderResource*>* readers)
 {
-   std::vector<UIString> titles{UIString(13307), UIString(13308)};
+   std::vector<UIString> titles{UIString(CardPageTexts::kFormat), UIString(CardPageTexts::kLetterbox)};
    for (uint8_t i = 0; i < Zb::FileReaderInfo::getNumFileReaders(); ++i) {
       Zb::FileReaderResource* reader = Zb::FileReaderInfo::getFileReaders(i);
       if (reader && !reader->getDecodeParams().empty()) {
@@ -81,8 +82,8 @@ std::vector<UIString> ProjectCardVideoPage::subPageTitles(std::vector<Zb::FileRe
       }
    }
    if (prefs().getPreference(kStereoPref, true))
-      titles.emplace_back(13310);
-   titles.emplace_back(14259);
+      titles.emplace_back(CardPageTexts::kStereoscopic);
+   titles.emplace_back(CardPageTexts::kCustomFormats);
    return titles;
 }
 
@@ -136,19 +137,20 @@ void ProjectCardVideoPage::buildFormatPage(StandardPanel* format, bool advancedV
 {
    const std::vector<UIString> arcTexts{UIString(getDisplayString(1)), UIString(getDisplayString(2)),
                                         UIString(getDisplayString(3))};
-   const std::vector<UIString> proxyTexts{UIString(13445), UIString(13446), UIString(13447)};
+   const std::vector<UIString> proxyTexts{UIString(CardPageTexts::kProxyFull), UIString(CardPageTexts::kProxyHalf),
+                                          UIString(CardPageTexts::kProxyQuarter)};
    std::vector<UIString> gpuTexts;
    gpuFormats_.clear();
    if (advancedVideo) {
-      gpuTexts = {UIString(13314), UIString(13315)};
+      gpuTexts = {UIString(CardPageTexts::kEightBit), UIString(CardPageTexts::kSixteenBit)};
       gpuFormats_ = {0, 1};
       iMediaServices* media = OS()->mediaServices();
       if (media && media->isSupported(iGPUImage::eFormat(2))) {
-         gpuTexts.emplace_back(13893);
+         gpuTexts.emplace_back(CardPageTexts::kSixteenBitFloat);
          gpuFormats_.push_back(2);
       }
       if (media && media->isSupported(iGPUImage::eFormat(3))) {
-         gpuTexts.emplace_back(13894);
+         gpuTexts.emplace_back(CardPageTexts::kThirtyTwoBitFloat);
          gpuFormats_.push_back(3);
       }
    }
@@ -157,7 +159,7 @@ void ProjectCardVideoPage::buildFormatPage(StandardPanel* format, bool advancedV
    const unsigned short row = (unsigned short)UifStd::getRowHeight();
    const int gap = UifStd::getWidgetGap();
    Checkbox* fullFrame =
-      format->createChild<Checkbox>(GlobCreationInfo(width, row), Glob::UserTopLeft(0, 0), UIString(11933));
+      format->createChild<Checkbox>(GlobCreationInfo(width, row), Glob::UserTopLeft(0, 0), UIString(CardPageTexts::kFullFrameSd));
    fullFrameSDBox_.set(fullFrame);
    Glob* previous = fullFrame;
    auto addMenu = [&](ResId title, const std::vector<UIString>& texts) {
@@ -168,20 +170,22 @@ void ProjectCardVideoPage::buildFormatPage(StandardPanel* format, bool advancedV
       return menu;
    };
    if (!gpuTexts.empty())
-      gpuFormatMenu_.set(addMenu(12254, gpuTexts));
-   proxyPlaybackMenu_.set(addMenu(13448, proxyTexts));
-   TitleMenuButton* second = addMenu(10195, arcTexts);
-   TitleMenuButton* first = addMenu(10196, arcTexts);
+      gpuFormatMenu_.set(addMenu(CardPageTexts::kGpuImageFormat, gpuTexts));
+   proxyPlaybackMenu_.set(addMenu(CardPageTexts::kProxyPlayback, proxyTexts));
+   TitleMenuButton* second = addMenu(CardPageTexts::kSecondArc, arcTexts);
+   TitleMenuButton* first = addMenu(CardPageTexts::kFirstArc, arcTexts);
    secondARCMenu_.set(second);
    firstARCMenu_.set(first);
-   Checkbox* vfr = format->createChild<Checkbox>(GlobCreationInfo(width, row), Glob::Below(gap, previous), UIString(13939));
+   Checkbox* vfr = format->createChild<Checkbox>(GlobCreationInfo(width, row), Glob::Below(gap, previous),
+                                                 UIString(CardPageTexts::kApplyVfrCorrection));
    vfrBox_.set(vfr);
    Checkbox* viewLUT = format->createChild<Checkbox>(GlobCreationInfo(row, row), Glob::Below(gap, vfr));
    viewLUT->setIdString("ViewLUT");
    viewLUT->setState(Zb::CurrentProject::getViewLUTEnabled());
    viewLUTBox_.set(viewLUT);
    TitledLUTButton* lut = format->createChild<TitledLUTButton>(
-      TitledGlob<LUTButton>::InitArgs(UIString(13344), LUTButton::InitArgs(Zb::CurrentProject::getViewLUT(), width * 2 / 3, row),
+      TitledGlob<LUTButton>::InitArgs(UIString(CardPageTexts::kViewLut),
+                                      LUTButton::InitArgs(Zb::CurrentProject::getViewLUT(), width * 2 / 3, row),
                                       width - viewLUT->width(), row),
       Glob::BottomLeft(viewLUT->xpos() + viewLUT->width(), viewLUT->ypos()));
    lutButton_.set(lut);

@@ -18,6 +18,7 @@
 #include "outside/utility/WrappedData.h"
 #include "project/guide/TourGuide.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/HintTexts.h"
 #include "project/texts/LayoutTexts.h"
 
@@ -150,7 +151,8 @@ std::vector<TourStage> vfxTour()
    return {stage(named("EffectsBrowser"), HintTexts::kEffectsBrowserListsEffects, eRightOf),
            stage(child("EffectsBrowser", "TabbedDialogue"), HintTexts::kTabsSortEffectsKind, eBelow),
            stage(child("EffectsBrowser", "ExtendedDurationPanel"), HintTexts::kSetHowLongEffect, eAbove),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(11320))), HintTexts::kAdjustEffectSettings, eBelow),
+           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(CardPageTexts::kLicence))), HintTexts::kAdjustEffectSettings,
+                 eBelow),
            stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(13560))), HintTexts::kKeyframesChangeEffectOver, eBelow),
            stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(10880))), HintTexts::kMixEffectPictureUnder, eBelow)};
 }
@@ -159,7 +161,8 @@ std::vector<TourStage> audioTour()
 {
    return {stage(named("EffectsBrowser"), HintTexts::kEffectsBrowserListsEffects, eRightOf),
            stage(child("EffectsBrowser", "ExtendedDurationPanel"), HintTexts::kSetHowLongEffect, eAbove),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(11320))), HintTexts::kAdjustEffectSettings, eBelow),
+           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(CardPageTexts::kLicence))), HintTexts::kAdjustEffectSettings,
+                 eBelow),
            stage(child("FixedAudioMixer", "PPM"), HintTexts::kMetersShowTrackLevels, eLeftOf),
            stage(child("FixedAudioMixer", "AudioPanWidget"), HintTexts::kPanTrackBetweenSpeakers, eLeftOf),
            stage(child("FixedAudioMixer", "TrackButton"), HintTexts::kSelectTrackToWorkOn, eLeftOf),
@@ -206,7 +209,7 @@ void HintManager::handleViewSwitch(uint32_t code)
       {fourCC("LOG "), HintTexts::kLogPageShortTour, LayoutTexts::kLogPage, &HintManager::handleLogTourChoice},
       {19, HintTexts::kEditPageShortTour, LayoutTexts::kEditPage, &HintManager::handleEditTourChoice},
       {20, HintTexts::kVFXPageShortTour, LayoutTexts::kVfxPage, &HintManager::handleVFXTourChoice},
-      {21, HintTexts::kAudioPageShortTour, 10054, &HintManager::handleAudioTourChoice},
+      {21, HintTexts::kAudioPageShortTour, CardPageTexts::kAudio, &HintManager::handleAudioTourChoice},
    };
    const Offer* offer = std::find_if(std::begin(offers), std::end(offers), [code](const Offer& o) { return o.code == code; });
    if (offer == std::end(offers))

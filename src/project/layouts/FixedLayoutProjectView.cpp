@@ -40,6 +40,7 @@
 #include "project/layouts/FixedSmallPanes.h"
 #include "project/layouts/FixedTimeLines.h"
 #include "project/layouts/FixedViewer.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
@@ -341,7 +342,8 @@ bool FixedLayoutProjectView::isAllowed(eViewType page)
 
 LightweightString<wchar_t> FixedLayoutProjectView::getViewName(eViewType page)
 {
-   static const ResId kNames[kPageCount] = {LayoutTexts::kLogPage, LayoutTexts::kEditPage, LayoutTexts::kVfxPage, 10054};
+   static const ResId kNames[kPageCount] = {LayoutTexts::kLogPage, LayoutTexts::kEditPage, LayoutTexts::kVfxPage,
+                                            CardPageTexts::kAudio};
    return page >= 0 && page < kPageCount ? resourceStrW(kNames[page]) : LightweightString<wchar_t>();
 }
 

@@ -8,6 +8,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/LayoutTexts.h"
 
 #include <string>
@@ -179,7 +180,7 @@ void FileCardTimeLine::reviewMenu(const Event*)
    auto* call = new UIThreadCallback<NotifyMsg>(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<FileCardTimeLine, NotifyMsg, int>(this, &FileCardTimeLine::showSettings)),
       false, EventHandlerExistenceCheck(idStamp()));
-   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(11320)),
+   menu->addMenuItem(MenuItem(UIString(ellipsisResourceStrW(CardPageTexts::kLicence)),
                               WidgetCallback(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(call), LightweightString<char>())),
                      true);
 }

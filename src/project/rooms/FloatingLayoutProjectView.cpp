@@ -39,6 +39,7 @@
 #include "project/rooms/ScreenConsole.h"
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/LobbyTileTexts.h"
 #include "project/texts/TitleWidgetTexts.h"
 #include "project/views/ProjectLabel.h"
@@ -199,7 +200,7 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
       {"PreviousRoom", Cmd::Function(&previousRoom), {10446, 10408, LobbyTileTexts::kRooms}, 0},
       {"NextRoom", Cmd::Function(&nextRoom), {10460, 10410, LobbyTileTexts::kRooms}, 0},
       {"Make Effect Authoring Panel", Cmd::Function(&CompoundEffectPanel::showEffectsBrowser), {11942, 11943, 13993}, f1 + 8},
-      {"Audio Mix Panel", Cmd::Function(&SoundMonitorPanel::show), {10210, 10211, 10054}, insert},
+      {"Audio Mix Panel", Cmd::Function(&SoundMonitorPanel::show), {10210, 10211, CardPageTexts::kAudio}, insert},
       {"Auto-minimise FX-only video tracks", Cmd::Function(&StripView::toggleAutoMinimise), {10416, 10395, 13993}, 0},
       {"Video Routing Panel", Cmd::Function(&FXGraphTool::show), {11325, 11326, 13993}, f1 + 6},
       {"Import", Cmd::Function(&ImportController::quickImport), {11613, 11614, 11613}, f1},

@@ -5,6 +5,7 @@
 #include "outside/toolkit/gform.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardPageTexts.h"
 #include "uif/shell/FilmListsPanel.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool ChgOptionsTabs::buildPage(const LightweightString<wchar_t>& name)
                 gformField::switchField("chg_brief_list", UIString(10613)),
                 gformField::switchField("chg_verbose_list", UIString(10614)),
                 gformField::switchField("chg_dissolve_list", UIString(10615))};
-   } else if (name == UIString(10054).getString()) {
+   } else if (name == UIString(CardPageTexts::kAudio).getString()) {
       formName = "filmbox_chg_audio_opts";
       handle = &audio_;
       fields = {gformField::choice("chg_aud_tcink", UIString(10616), texts({10328, 10099})),
@@ -100,7 +101,7 @@ void ChgOptionsTabs::open(FilmListsPanel& owner, configb& options, GlobHandle<>&
    tabs->createStandardPage(UIString(10585));
    tabs->createStandardPage(UIString(10587));
    if (config_int("allow_audio_timecode_changelist", 1) != 0)
-      tabs->createStandardPage(UIString(10054));
+      tabs->createStandardPage(UIString(CardPageTexts::kAudio));
    panel->setPos(owner.xpos() + 50, owner.ypos() - 50);
    panel->redraw();
 }

@@ -12,6 +12,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/CardPageTexts.h"
 #include "project/texts/CardSettingsTexts.h"
 #include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
@@ -104,7 +105,7 @@ const Row kRows[] = {
    {"PlayFasterRev", Cmd::Function(&playFasterRev), {13198, kNoResId, 13988}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000006A}}, eAlways},
    {"Preview", Cmd::Function(&setupPreviewMode), {10459, kNoResId, 13988}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x04000020}}, eAlways},
    {"toggleUserPlaySpeed", Cmd::Function(&toggle_user_play_speed), {10473, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
-   {"Playback media quality", Cmd::Function(&setProxyLevel), {13448, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
+   {"Playback media quality", Cmd::Function(&setProxyLevel), {CardPageTexts::kProxyPlayback, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"TwinPreview", Cmd::Function(&twinPreview), {13369, 13370, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"Console.Uncue", Cmd::Function(&removeCue), {11684, 13219, CardSettingsTexts::kMarkerFields}, nullptr, 2, eOneItem, {{kOtherButton, 0x0, 0x10000010}}, eAlways},
    {"Add cue", Cmd::Function(&addCue), {11649, 13218, CardSettingsTexts::kMarkerFields}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x10000005}, {kKey, 0x0, 0x0000006D}}, eAlways},
@@ -329,8 +330,10 @@ bool registerTrackCommands()
                            13991);
    }
    for (int k = 0; k < audio; ++k) {
-      registerFamilyMember(map, Name("Toggle Mute", " A", k + 1), Cmd::Function(&toggleMuteAudioTrack, uint64_t(k)), 10054);
-      registerFamilyMember(map, Name("Toggle Solo", " A", k + 1), Cmd::Function(&toggleSoloAudioTrack, uint64_t(k)), 10054);
+      registerFamilyMember(map, Name("Toggle Mute", " A", k + 1), Cmd::Function(&toggleMuteAudioTrack, uint64_t(k)),
+                           CardPageTexts::kAudio);
+      registerFamilyMember(map, Name("Toggle Solo", " A", k + 1), Cmd::Function(&toggleSoloAudioTrack, uint64_t(k)),
+                           CardPageTexts::kAudio);
    }
    return true;
 }
@@ -381,7 +384,7 @@ void setProxyLevel()
                                                  : Zb::Image::Core::Data{0, 0, 0xFFFFFFFF, 0, 0, true};
    DecodeFormat::setDefault(DecodeFormat::fromImage(image));
    prefs().setPreference("Proxy playback level", next);
-   makeMessage(UIString(13448), UIString(13445 + next));
+   makeMessage(UIString(CardPageTexts::kProxyPlayback), UIString(CardPageTexts::kProxyFull + next));
    PlayFileCache::Shared()->closeAll();
    Zb::CurrentProject::outputQualityChange();
 }

@@ -235,7 +235,7 @@ LightweightString<wchar_t> MediaSpaceFolderArchiveAction::getName() const
 
 LightweightString<wchar_t> MediaSpaceFolderArchiveAction::getCategory() const
 {
-   return resourceStrW(13043);
+   return resourceStrW(SarnTaskTexts::kMedia);
 }
 
 void MediaSpaceScanAction::execute()

@@ -18,6 +18,7 @@ const ResourceStringEntry kTexts[] = {
    {11609, L"Finished"},
    {12519, L"Automatic"},
    {12843, L"Updating on the server"},
+   {13043, L"Media"},
    {13208, L"Dimensions"},
    {13383, L"Synchronising the project with the server"},
    {13444, L"proxy"},

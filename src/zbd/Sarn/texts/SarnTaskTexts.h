@@ -17,6 +17,7 @@ constexpr ResId kImage = 11479;
 constexpr ResId kFinished = 11609;
 constexpr ResId kExportAutomatic = 12519;
 constexpr ResId kUpdatingOnServer = 12843;
+constexpr ResId kMedia = 13043;
 constexpr ResId kDimensions = 13208;
 constexpr ResId kSynchronisingProject = 13383;
 constexpr ResId kProxy = 13444;
