@@ -13,6 +13,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
+#include "project/texts/EditorTexts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const char* const kExportPanel = "Export";
 
 void showNothingToExport()
 {
-   makeMessage(UIString(10097), UIString(13716));
+   makeMessage(UIString(EditorTexts::kExportCategory), UIString(13716));
 }
 
 } // namespace
@@ -29,7 +30,7 @@ ExportIcon::ExportIcon(const GlobCreationInfo& info) : GenIcon(IconSet(L"Export.
 {
    setIdString("ExportIcon");
    setSizeFlag(1);
-   setContextStrings(UIString(10143), UIString(11199));
+   setContextStrings(UIString(EditorTexts::kExportIconTitle), UIString(EditorTexts::kExport));
    resize(width(), height());
 }
 
@@ -38,10 +39,11 @@ ExportIcon::~ExportIcon() = default;
 bool ExportIcon::registerTypes()
 {
    Journal::record("ExportIcon::registerTypes");
-   CommandMap::instance()->registerCommand(CommandMapRec(
-      "Export", Cmd::Function(&ExportIcon::showExportPanel),
-      Cmd::Presentation(UIString(11199), UIString(11200), UIString(10097)), eCmdScopeGlobal,
-      MapItem(0, 0, 0x0800003C)));
+   CommandMap::instance()->registerCommand(
+      CommandMapRec("Export", Cmd::Function(&ExportIcon::showExportPanel),
+                    Cmd::Presentation(UIString(EditorTexts::kExport), UIString(EditorTexts::kExportDescription),
+                                      UIString(EditorTexts::kExportCategory)),
+                    eCmdScopeGlobal, MapItem(0, 0, 0x0800003C)));
    return GlobManager::registerUiComponentType("ExportIcon", &ExportIcon::create, true);
 }
 

@@ -14,12 +14,13 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/EditorTexts.h"
 
 ImportIcon::ImportIcon(const GlobCreationInfo& info) : GenIcon(IconSet(L"Import.png"), info)
 {
    setIdString("ImportIcon");
    setSizeFlag(1);
-   setContextStrings(UIString(10144), UIString(11613));
+   setContextStrings(UIString(EditorTexts::kImportIconTitle), UIString(EditorTexts::kImport));
    resize(width(), height());
 }
 

@@ -24,6 +24,7 @@
 #include "project/guide/MakerSite.h"
 #include "project/guide/WidgetLocators.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/HintTexts.h"
 #include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
@@ -116,8 +117,10 @@ void HintManager::handleAction(uint32_t code, const WidgetPosition& recorded)
             eLeftOf, 0);
       return;
    case 40:
-      issueHint(Hint(text(13876), 40),
-                makePosition(UIStringLocator<Checkbox>::locate("TimelineAppearancePanel", UIString(ResId(13875))), eRightOf, 0));
+      issueHint(Hint(text(EditorTexts::kTickForWaveforms), 40),
+                makePosition(UIStringLocator<Checkbox>::locate("TimelineAppearancePanel",
+                                                               UIString(ResId(EditorTexts::kShowAudioWaveforms))),
+                             eRightOf, 0));
       return;
    case 44:
       issueAt(
@@ -273,7 +276,8 @@ void HintManager::handleImportPanel()
    if (!tile.glob) {
       issueHint(
          Hint(text(HintTexts::kImportMediaGetStarted), fourCC("EIMP")),
-         makePosition(UIStringLocator<Button>::locate("LocalFilesRepositoryPanel", UIString(ResId(11221))), eBelow, gaps(1)));
+         makePosition(UIStringLocator<Button>::locate("LocalFilesRepositoryPanel", UIString(ResId(EditorTexts::kImportButton))),
+                      eBelow, gaps(1)));
       return;
    }
    UIString words;

@@ -19,6 +19,7 @@
 #include "project/guide/TourGuide.h"
 #include "project/layouts/FixedLayoutProjectView.h"
 #include "project/texts/CardPageTexts.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/HintTexts.h"
 #include "project/texts/LayoutTexts.h"
 
@@ -148,13 +149,15 @@ std::vector<TourStage> editTour()
 
 std::vector<TourStage> vfxTour()
 {
-   return {stage(named("EffectsBrowser"), HintTexts::kEffectsBrowserListsEffects, eRightOf),
-           stage(child("EffectsBrowser", "TabbedDialogue"), HintTexts::kTabsSortEffectsKind, eBelow),
-           stage(child("EffectsBrowser", "ExtendedDurationPanel"), HintTexts::kSetHowLongEffect, eAbove),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(CardPageTexts::kLicence))), HintTexts::kAdjustEffectSettings,
-                 eBelow),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(13560))), HintTexts::kKeyframesChangeEffectOver, eBelow),
-           stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(10880))), HintTexts::kMixEffectPictureUnder, eBelow)};
+   return {
+      stage(named("EffectsBrowser"), HintTexts::kEffectsBrowserListsEffects, eRightOf),
+      stage(child("EffectsBrowser", "TabbedDialogue"), HintTexts::kTabsSortEffectsKind, eBelow),
+      stage(child("EffectsBrowser", "ExtendedDurationPanel"), HintTexts::kSetHowLongEffect, eAbove),
+      stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(CardPageTexts::kLicence))), HintTexts::kAdjustEffectSettings,
+            eBelow),
+      stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(EditorTexts::kKeyframes))), HintTexts::kKeyframesChangeEffectOver,
+            eBelow),
+      stage(labelled<Tab>("CompoundEffectPanel", UIString(ResId(EditorTexts::kMix))), HintTexts::kMixEffectPictureUnder, eBelow)};
 }
 
 std::vector<TourStage> audioTour()

@@ -42,6 +42,7 @@
 #include "project/layouts/FixedViewer.h"
 #include "project/texts/CardPageTexts.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
 
@@ -863,7 +864,7 @@ void FixedLayoutProjectView::registerKeybindableCommands()
       {"Configure current effect", Cmd::Function(&showEffectsSettingsKB), {10514, 10515, 13993}, f1 + 5},
       {"Video Routing Panel", Cmd::Function(&showRoutingPanelKB), {11325, 11326, 13993}, f1 + 6},
       {"toggleSourceViewerVisibility", Cmd::Function(&toggleSourceViewerVisibilityKb), {14032, 14033, LobbyTexts::kProjects}, 0},
-      {"Import", Cmd::Function(&ContentManager::revealLocalFiles), {11613, 11614, 11613}, f1},
+      {"Import", Cmd::Function(&ContentManager::revealLocalFiles), {EditorTexts::kImport, 11614, EditorTexts::kImport}, f1},
       {"Make Effect Authoring Panel", Cmd::Function(&showEffectsAuthoringPanelKB), {11942, 11943, 13993}, f1 + 8},
       {"ShowVectorscope", Cmd::Function(&FixedLayoutProjectView::showVideoTools), {12853, 12854, none}, 0},
       {"Create cue panel", Cmd::Function(&FixedLayoutProjectView::showCues), {10562, 10563, CardSettingsTexts::kMarkerFields}, 0},

@@ -26,6 +26,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "project/layouts/FixedLayoutComponents.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/texts/EditorTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,11 +154,11 @@ void FixedViewer::init()
       ImageButton::InitArgs redo(getIconPath(L"redo.png"), "redo", 0, row());
       redo.fallbackGlyph = ZbTTF::eArrowRight;
       redoButton_ = createChild<ImageButton>(redo);
-      redoButton_->setContextString(resourceStrW(13985));
+      redoButton_->setContextString(resourceStrW(EditorTexts::kRedo));
       ImageButton::InitArgs undo(getIconPath(L"undo.png"), "undo", 0, row());
       undo.fallbackGlyph = ZbTTF::eArrowLeft;
       undoButton_ = createChild<ImageButton>(undo);
-      undoButton_->setContextString(resourceStrW(13983));
+      undoButton_->setContextString(resourceStrW(EditorTexts::kUndo));
       if (readOnly) {
          undoButton_->setActive(false);
          redoButton_->setActive(false);
@@ -170,16 +171,16 @@ void FixedViewer::init()
          VoiceOverButton::InitArgs(DropDownButtonInitArgs(false, row(), row()), VoiceOverPanel::InitArgs(Zb::Ptr<Vob>(vob))));
       voiceOverButton_->setDropDownPlacement(3, 4);
       voiceOverButton_->setTellsParentOfClicks(true);
-      voiceOverButton_->setContextString(resourceStrW(13532));
+      voiceOverButton_->setContextString(resourceStrW(EditorTexts::kVoiceOver));
       voiceOverButton_->setActive(!readOnly);
    }
 
    if (options & kJoinPreview) {
-      const int w = std::max(row(), UifStd::calcTextWidth(resourceStrW(12579)) + 2 * indent());
-      joinButton_ = createChild<CommandButton>(
-         CommandButton::InitArgs(UIString(ResId(12172)), "Join/Unjoin", nullptr, LightweightString<char>(), w, row()));
-      previewButton_ = createChild<CommandButton>(
-         CommandButton::InitArgs(UIString(ResId(10459)), "Preview", nullptr, LightweightString<char>(), w, row()));
+      const int w = std::max(row(), UifStd::calcTextWidth(resourceStrW(EditorTexts::kUnjoin)) + 2 * indent());
+      joinButton_ = createChild<CommandButton>(CommandButton::InitArgs(UIString(ResId(EditorTexts::kJoin)), "Join/Unjoin",
+                                                                       nullptr, LightweightString<char>(), w, row()));
+      previewButton_ = createChild<CommandButton>(CommandButton::InitArgs(UIString(ResId(EditorTexts::kPreview)), "Preview",
+                                                                          nullptr, LightweightString<char>(), w, row()));
       joinButton_->setVisible(false);
       previewButton_->setVisible(false);
       joinButton_->setCallback(WidgetCallback(guarded(this, &FixedViewer::join, true, idStamp()), LightweightString<char>()));
@@ -188,7 +189,7 @@ void FixedViewer::init()
    if (iPermissionsManager* permissions = iPermissionsManager::instance())
       if (!permissions->getCurrentUser().userName_.empty()) {
          makeLockButton(2 * indent(), 2 * indent(), XY<int>(5 * row(), row()));
-         lockButton_->setContextString(resourceStrW(13550));
+         lockButton_->setContextString(resourceStrW(EditorTexts::kCloseViewer));
       }
 
    if ((options & kMetadataPane) && ruler_) {
@@ -319,7 +320,7 @@ void FixedViewer::addCloseWidget(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& c
    if (!button)
       return;
    button->setCallback(WidgetCallback(callback, LightweightString<char>()));
-   button->setContextString(resourceStrW(13550));
+   button->setContextString(resourceStrW(EditorTexts::kCloseViewer));
    reshape();
 }
 
@@ -421,7 +422,7 @@ int FixedViewer::handleSplitter(const NotifyMsg& message)
 LightweightString<wchar_t> FixedViewer::contextString(int x, int y, CanvasClient* client) const
 {
    if (splitter_ && client == static_cast<CanvasClient*>(splitter_) && splitter_->getSizeFlag() == 1) {
-      LightweightString<wchar_t> text = resourceStrW(13972);
+      LightweightString<wchar_t> text = resourceStrW(EditorTexts::kClickToUnfold);
       const EditPtr edit = getEdit();
       const LightweightString<wchar_t> type = edit ? getDisplayString(edit->getLogType(), false, 1) : LightweightString<wchar_t>();
       static const wchar_t pattern[] = L"$LOGTYPE$";

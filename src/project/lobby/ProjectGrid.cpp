@@ -18,6 +18,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectDestroyer.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -241,7 +242,8 @@ void ProjectGrid::showStatusLine(iRemoteProjectSpace* space, const Glob::Placeme
    for (const Zb::Ptr<ProjectChooserBase::Authentication>& cached : ProjectChooserBase::authenticationCache())
       if (cached->projectsPath_ == current) {
          if (cached->offline_ || !repository || !repository->isConnected())
-            status = status + HTMLUtils::addColourTags(paddedResourceStrW(13853, L"", L". "), "warning", -1, -1);
+            status =
+               status + HTMLUtils::addColourTags(paddedResourceStrW(EditorTexts::kWorkingOffline, L"", L". "), "warning", -1, -1);
          break;
       }
    status = status + LightweightString<wchar_t>(L"<a href=\"") + fromUTF8(kSignOutLink) + L"\">" +

@@ -40,6 +40,7 @@
 #include "project/rooms/WindowFurniture.h"
 #include "project/rooms/ZbLogo.h"
 #include "project/texts/CardPageTexts.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LobbyTileTexts.h"
 #include "project/texts/TitleWidgetTexts.h"
 #include "project/views/ProjectLabel.h"
@@ -203,8 +204,8 @@ void FloatingLayoutProjectView::registerKeybindableCommands()
       {"Audio Mix Panel", Cmd::Function(&SoundMonitorPanel::show), {10210, 10211, CardPageTexts::kAudio}, insert},
       {"Auto-minimise FX-only video tracks", Cmd::Function(&StripView::toggleAutoMinimise), {10416, 10395, 13993}, 0},
       {"Video Routing Panel", Cmd::Function(&FXGraphTool::show), {11325, 11326, 13993}, f1 + 6},
-      {"Import", Cmd::Function(&ImportController::quickImport), {11613, 11614, 11613}, f1},
-      {"Batch Import", Cmd::Function(&ImportController::batchImport), {11508, 11509, 11613}, f1 | shift},
+      {"Import", Cmd::Function(&ImportController::quickImport), {EditorTexts::kImport, 11614, EditorTexts::kImport}, f1},
+      {"Batch Import", Cmd::Function(&ImportController::batchImport), {11508, 11509, EditorTexts::kImport}, f1 | shift},
       {"tidy", Cmd::Function(&tidyTools), {13712, 13713, LobbyTexts::kProjects}, 0},
       {"ShowBinList", Cmd::Function(&showContentManager), {10294, 10295, 12421}, f1 + 4},
       {"NewContentManager", Cmd::Function(&newContentManager), {13898, 13899, 12421}, 0},
@@ -303,7 +304,7 @@ void FloatingLayoutProjectView::sourceToEdit()
    if (region.start == region.end)
       return;
    const EditModifier copy =
-      edcopy_general_copy_range(source->getCookie(), eLogSequence, paddedResourceStrW(10017, L" (", L")"), module);
+      edcopy_general_copy_range(source->getCookie(), eLogSequence, paddedResourceStrW(EditorTexts::kCopy, L" (", L")"), module);
    if (!copy)
       return;
    const Cookie cookie = copy->getCookie();

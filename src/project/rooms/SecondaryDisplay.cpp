@@ -26,6 +26,7 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/Log.h"
 #include "project/rooms/FullscreenPreviewWindow.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LobbyTexts.h"
 
 #include <algorithm>
@@ -145,9 +146,11 @@ void SecondaryDisplay::registerCommands()
    Journal::record("SecondaryDisplay::registerCommands");
    CommandMap* map = CommandMap::instance();
    // F11 and F12.
-   map->registerCommand(CommandMapRec("ToggleFullScreen", Cmd::Function(&SecondaryDisplay::toggleFullScreen),
-                                      Cmd::Presentation(UIString(11706), UIString(11707), UIString(LobbyTexts::kProjects)),
-                                      eCmdScopeNudge, {MapItem(0, 0, 0x08000045), MapItem(0, 0, 0x08000046)}));
+   map->registerCommand(
+      CommandMapRec("ToggleFullScreen", Cmd::Function(&SecondaryDisplay::toggleFullScreen),
+                    Cmd::Presentation(UIString(EditorTexts::kPreviewMonitor), UIString(EditorTexts::kPreviewMonitorDescription),
+                                      UIString(LobbyTexts::kProjects)),
+                    eCmdScopeNudge, {MapItem(0, 0, 0x08000045), MapItem(0, 0, 0x08000046)}));
    map->registerCommand(CommandMapRec("ToggleFullScreenScale", Cmd::Function(&SecondaryDisplay::toggleFullScreenScale)));
 }
 

@@ -59,6 +59,7 @@
 #include "project/rooms/SecondaryDisplay.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/UILauncher.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LobbyMenuTexts.h"
 #include "uif/shell/AppSettings.h"
 #include "uif/shell/AppStartupUtils.h"
@@ -299,7 +300,7 @@ int AppEventHandler::startUserInterface(const NotifyMsg&)
    refresh_on();
 
    if (!ProjectSpacesManager::machineIsInNetworkMode() && !ProjectSpacesManager::getCurrentNetworkLobbyName().empty())
-      makeMessage(UIString(12052));
+      makeMessage(UIString(EditorTexts::kNetworkLobbyHidden));
 
    SystemBusyMonitor::start(500);
    MemoryMonitor::start();

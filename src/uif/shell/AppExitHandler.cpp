@@ -3,6 +3,7 @@
 #include "outside/toolkit/FilterStack.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/KeybindingManager.h"
+#include "project/texts/EditorTexts.h"
 #include "project/views/ProjectViewBase.h"
 
 namespace {
@@ -23,9 +24,10 @@ void AppExitHandler::init()
 {
    static AppExitHandler handler;
 
-   const CommandMapRec rec("ExitApp", Cmd::Function(&AppExitHandler::dummyCommandFunction),
-                           Cmd::Presentation(UIString(10432), UIString(10402), UIString(kNoResId)), eCmdScopeGlobal,
-                           MapItem(0, 0x80000000u, 0x04000007u, 0));
+   const CommandMapRec rec(
+      "ExitApp", Cmd::Function(&AppExitHandler::dummyCommandFunction),
+      Cmd::Presentation(UIString(EditorTexts::kQuit), UIString(EditorTexts::kQuitDescription), UIString(kNoResId)),
+      eCmdScopeGlobal, MapItem(0, 0x80000000u, 0x04000007u, 0));
    CommandMap::instance()->registerCommand(rec);
 }
 

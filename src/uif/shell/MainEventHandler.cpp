@@ -21,6 +21,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 #include "project/lobby/iUILauncher.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "uif/shell/AppEventHandler.h"
 #include "uif/shell/AppSettings.h"
@@ -109,7 +110,7 @@ void TimedOperations::monitorHardware(uint32_t now)
 
    const unsigned temperature = ZbVideoResourceInfo::getVideoBoardTemperature();
    if (static_cast<int>(temperature) > maxBoardTemperature_) {
-      LightweightString<wchar_t> text = UIString(12692).getString();
+      LightweightString<wchar_t> text = UIString(EditorTexts::kVideoBoardHot).getString();
       const LightweightString<wchar_t> degrees = Zb::WStringFromInteger(temperature);
       text.substitute(L"$NUM$", LightweightString<wchar_t>::npos, degrees.c_str(), degrees.length());
       makeMessage(UIString(LobbyTexts::kProjectTitle), UIString(text));

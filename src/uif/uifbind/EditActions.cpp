@@ -17,6 +17,7 @@
 #include "outside/toolkit/WidgetPosition.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
+#include "project/texts/EditorTexts.h"
 #include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ bool autoCreateRecEdit(int op)
    const EditPtr sourceEdit = source->getEdit();
    sourceEdit->setImported(true);
    LightweightString<wchar_t> name = sourceEdit->getName();
-   name += paddedResourceStrW(10017, L" (", L")").c_str();
+   name += paddedResourceStrW(EditorTexts::kCopy, L" (", L")").c_str();
    EditModifier made = createEmptyEdit(Cookie(), name, uint8_t(std::min(sourceEdit->getNumVideoTracks(), 255)),
                                        uint8_t(std::min(sourceEdit->getNumAudioTracks(), 255)), 0.0, Zb::eFrameRateNone);
    if (!made)
@@ -384,7 +385,7 @@ void deleteSelection()
       return;
    Vob* record = recordMachine();
    if (!record) {
-      makeMessage(UIString(11009));
+      makeMessage(UIString(EditorTexts::kNoRecordSequence));
       return;
    }
    if (record->anySelectedSegments())

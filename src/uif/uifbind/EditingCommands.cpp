@@ -14,6 +14,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/texts/CardPageTexts.h"
 #include "project/texts/CardSettingsTexts.h"
+#include "project/texts/EditorTexts.h"
 #include "project/texts/LayoutTexts.h"
 #include "project/texts/LobbyTexts.h"
 #include "project/texts/TitleWidgetTexts.h"
@@ -103,7 +104,7 @@ const Row kRows[] = {
    {"TogglePlayReverse", Cmd::Function(&togglePlayReverse), {10472, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"PlayFasterFwd", Cmd::Function(&playFasterFwd), {13197, kNoResId, 13988}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000006C}}, eAlways},
    {"PlayFasterRev", Cmd::Function(&playFasterRev), {13198, kNoResId, 13988}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0000006A}}, eAlways},
-   {"Preview", Cmd::Function(&setupPreviewMode), {10459, kNoResId, 13988}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x04000020}}, eAlways},
+   {"Preview", Cmd::Function(&setupPreviewMode), {EditorTexts::kPreview, kNoResId, 13988}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x04000020}}, eAlways},
    {"toggleUserPlaySpeed", Cmd::Function(&toggle_user_play_speed), {10473, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"Playback media quality", Cmd::Function(&setProxyLevel), {CardPageTexts::kProxyPlayback, kNoResId, 13988}, nullptr, 2, eOneItem, {}, eAlways},
    {"TwinPreview", Cmd::Function(&twinPreview), {13369, 13370, 13988}, nullptr, 2, eOneItem, {}, eAlways},
@@ -132,8 +133,8 @@ const Row kRows[] = {
    {"Console.Backwards Insert", Cmd::Function(&backwardsInsert), {11672, kNoResId, 13990}, nullptr, 2, eOneItem, {{kEditButton, 0x0, 0x1000002E}}, eAlways},
    {"Console.Backtime", Cmd::Function(&backwardsReplace), {11648, kNoResId, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000017}, {kKey, 0x0, 0x0000005C}}, eAlways},
    {"Console.Switch", Cmd::Function(&swapSourceAndRecord), {11679, 13223, 13990}, nullptr, 2, eItems, {{kEditButton, 0x0, 0x10000011}, {kKey, 0x0, 0x0000001B}}, eAlways},
-   {"Undo", Cmd::Function(&undoFocus), {13983, 13984, 13990}, nullptr, 2, eItems, {{kKey, 0x0, 0x0200005A}, {kKey, 0x0, 0x0010005A}}, eAlways},
-   {"Redo", Cmd::Function(&redoFocus), {13985, 13986, 13990}, nullptr, 2, eItems, {{kKey, 0x0, 0x02000059}, {kKey, 0x0, 0x0110005A}}, eAlways},
+   {"Undo", Cmd::Function(&undoFocus), {EditorTexts::kUndo, 13984, 13990}, nullptr, 2, eItems, {{kKey, 0x0, 0x0200005A}, {kKey, 0x0, 0x0010005A}}, eAlways},
+   {"Redo", Cmd::Function(&redoFocus), {EditorTexts::kRedo, 13986, 13990}, nullptr, 2, eItems, {{kKey, 0x0, 0x02000059}, {kKey, 0x0, 0x0110005A}}, eAlways},
    {"ReplaceAndJump", Cmd::Function(&replaceAndJump), {10461, 10411, 13990}, nullptr, 2, eOneItem, {}, eAlways},
    {"InsertAndJump", Cmd::Function(&insertAndJump), {10435, 10404, 13990}, nullptr, 2, eOneItem, {}, eAlways},
    {"Empty Cut", Cmd::Function(&emptyCut), {10431, kNoResId, 13990}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x00000063}}, eAlways},
@@ -184,7 +185,7 @@ const Row kRows[] = {
    {"Trim Out", Cmd::Function(&trimRecordMachineRight), {11683, kNoResId, 13992}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x1000001F}, {kKey, 0x0, 0x00000065}}, eAlways},
    {"Trim Next In", Cmd::Function(&trimRecordMachineNext), {11682, kNoResId, 13992}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x10000028}, {kKey, 0x0, 0x00000072}}, eAlways},
    {"Join/Unjoin", Cmd::Function(&toggleUnjoinAll), {11655, 13595, 13992}, nullptr, 2, eItems, {{kOtherButton, 0x0, 0x10000012}, {kKey, 0x0, 0x00000009}}, eAlways},
-   {"rejoinAll", Cmd::Function(&rejoinAll), {12579, 14168, 13992}, nullptr, 2, eOneItem, {}, eAlways},
+   {"rejoinAll", Cmd::Function(&rejoinAll), {EditorTexts::kUnjoin, 14168, 13992}, nullptr, 2, eOneItem, {}, eAlways},
    {"Move Cut", Cmd::Function(&moveCut), {10444, kNoResId, 13992}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x00000075}}, eAlways},
    {"AlignMarks1", Cmd::Function(&alignMarksOutWithIn), {13698, 13345, 13992}, nullptr, 2, eOneItem, {}, eAlways},
    {"AlignMarks2", Cmd::Function(&alignMarksInWithOut), {13699, 13345, 13992}, nullptr, 2, eOneItem, {}, eAlways},
@@ -192,11 +193,11 @@ const Row kRows[] = {
    {"SlipMulticamSyncRight", Cmd::Function(&slipMulticamSyncRight), {14128, 14129, 14125}, nullptr, 3, eOneItem, {{kKey, 0x0, 0x0C00004D}}, eAlways},
    {"Next keyframe", Cmd::Function(&nextKeyframe), {11323, 11289, 13993}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0A000048}}, eAlways},
    {"Prev keyframe", Cmd::Function(&prevKeyframe), {11324, 11291, 13993}, nullptr, 2, eOneItem, {{kKey, 0x0, 0x0A000050}}, eAlways},
-   {"DumpReclaimables", Cmd::Function(&dumpReclaimables), {13361, 13362, 13997}, nullptr, 2, eOneItem, {}, eAlways},
+   {"DumpReclaimables", Cmd::Function(&dumpReclaimables), {13361, 13362, EditorTexts::kShowServerLog}, nullptr, 2, eOneItem, {}, eAlways},
    {"Cycle Effect Inputs", Cmd::Function(&cycleEffectInputs), {11306, 11307, 13993}, nullptr, 2, eOneItem, {}, eAdvancedVideo},
-   {"SaveCurrentFrame", Cmd::Function(&saveSequenceImage), {13350, 13351, 10097}, nullptr, 2, eOneItem, {}, eAlways},
-   {"SaveFocusImage", Cmd::Function(&saveFocusImage), {14403, 14404, 10097}, nullptr, 2, eOneItem, {}, eAlways},
-   {"MakeProjectBackup", Cmd::Function(&ProjectBackupPanel::make), {13715, kNoResId, 10097}, nullptr, 2, eOneItem, {}, eAlways},
+   {"SaveCurrentFrame", Cmd::Function(&saveSequenceImage), {13350, 13351, EditorTexts::kExportCategory}, nullptr, 2, eOneItem, {}, eAlways},
+   {"SaveFocusImage", Cmd::Function(&saveFocusImage), {14403, 14404, EditorTexts::kExportCategory}, nullptr, 2, eOneItem, {}, eAlways},
+   {"MakeProjectBackup", Cmd::Function(&ProjectBackupPanel::make), {13715, kNoResId, EditorTexts::kExportCategory}, nullptr, 2, eOneItem, {}, eAlways},
    {"showKeyBindingPanel", Cmd::Function(&KeyBindingPanel::create), {12499, 12500, LobbyTexts::kProjects}, nullptr, 2, eOneItem, {}, eAlways},
    {"TileToViewer", Cmd::Function(&TileView::tileToViewer), {12722, 12723, LobbyTexts::kProjects}, nullptr, 2, eOneItem, {}, eAlways},
    {"Unrender All", Cmd::Function(&unrenderAll), {kNoResId, kNoResId, kNoResId}, nullptr, 0, eOneItem, {}, eAlways},

@@ -24,6 +24,7 @@
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/EditorTexts.h"
 #include "uif/uifbind/EditingActions.h"
 #include "uif/uifbind/NudgePanel.h"
 
@@ -62,7 +63,7 @@ public:
    {
       Zb::Ptr<iCallbackBase<int, NotifyMsg>> creator(new MultiLogCreator(view, logType));
       const std::vector<WidgetCallback> callbacks = {WidgetCallback(creator, LightweightString<char>()), WidgetCallback()};
-      std::wstring text(resourceStrW(12926).c_str());
+      std::wstring text(resourceStrW(EditorTexts::kMakeFromCuePoints).c_str());
       const std::wstring types(getDisplayString(logType, true, 1).c_str());
       for (size_t at; (at = text.find(L"$LOGTYPES$")) != std::wstring::npos;)
          text.replace(at, 10, types);
@@ -260,13 +261,13 @@ void copyMarkedSection()
    // A subclip of original material, else a sequence.
    if (view->getEdit()->content().getOriginalMaterial() != 0) {
       if (!view->isMarkValid(0xFFFF))
-         makeMessage(UIString(12899));
+         makeMessage(UIString(EditorTexts::kSetMarksFirst));
       else if (!view->marksAligned(true))
-         makeMessage(UIString(12898));
+         makeMessage(UIString(EditorTexts::kMarksNotAligned));
       else
          widget->popOutCopy(16, false, true);
    } else if (!view->marksAligned(true)) {
-      makeMessage(UIString(12898));
+      makeMessage(UIString(EditorTexts::kMarksNotAligned));
    } else {
       widget->popOutCopy(2, false, true);
    }
@@ -588,7 +589,7 @@ void dumpReclaimables()
    Log("---------- Memory Report after ----\n\n");
    heap->report();
    Log("-----------------------------------\n");
-   makeMessage(UIString(13363));
+   makeMessage(UIString(EditorTexts::kMemoryReportInLog));
 }
 
 void queryNudgeForwards()

@@ -12,6 +12,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/StringConversion.h"
+#include "project/texts/EditorTexts.h"
 
 #include <cerrno>
 #include <climits>
@@ -56,7 +57,7 @@ NudgePanel::NudgePanel(const InitArgs& args) : StandardPanel(args), direction_(a
 {
    setIdString("NudgePanel");
    setResizable(false);
-   setTitle(resourceStrW(direction_ == eForwards ? 12307 : 12304));
+   setTitle(resourceStrW(direction_ == eForwards ? EditorTexts::kNudgeForwards : EditorTexts::kNudgeBackwards));
    const Zb::Rectangle<int> area = getUserArea();
    const GlobCreationInfo row(area.x1 - area.x0, UifStd::getRowHeight());
    textBox_ = createChild<TextBox>(row, Glob::UserTopLeft(0, 0));
@@ -64,7 +65,7 @@ NudgePanel::NudgePanel(const InitArgs& args) : StandardPanel(args), direction_(a
    textBox_->setCharacters(L"0123456789", 1);
    textBox_->requestCallback(kDoItMsg, this, TextBox::kCommitEvent);
    textBox_->setEditable(true);
-   textBox_->setCaption(paddedResourceStrW(12308, L"[", L"]"));
+   textBox_->setCaption(paddedResourceStrW(EditorTexts::kNudge, L"[", L"]"));
    doIt_ = createChild<Button>(row, Glob::UserBottomLeft(0, 0), UIString(ToolkitTexts::kOkAnswer));
    doIt_->requestCallback(kDoItMsg, this);
    const int size = prefs().getPreference("Nudge : Size", 0);

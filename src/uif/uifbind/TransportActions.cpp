@@ -15,6 +15,7 @@
 #include "outside/toolkit/WidgetPosition.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
+#include "project/texts/EditorTexts.h"
 #include "uif/uifbind/EditingActions.h"
 
 #include <algorithm>
@@ -759,7 +760,7 @@ void switchToSource()
 
 void switchToRecord()
 {
-   switchTo(Vob::getRecordMachine(), 11009);
+   switchTo(Vob::getRecordMachine(), EditorTexts::kNoRecordSequence);
 }
 
 void switchToLastSource()
