@@ -7,6 +7,7 @@ const ResourceStringEntry kTexts[] = {
    {10042, L"Clip "},
    {10098, L"Delete tutorial"},
    {10284, L"Category"},
+   {11085, L"Edit"},
    {11665, L"Play"},
    {11677, L"Stop"},
    {15651, L"There are no tutorials yet."},

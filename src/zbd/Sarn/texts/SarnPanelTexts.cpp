@@ -5,8 +5,10 @@ namespace {
 
 const ResourceStringEntry kTexts[] = {
    {10042, L"Clip "},
+   {10074, L"Folder"},
    {10161, L"Handle"},
    {10764, L"Save to file"},
+   {10827, L"Clear"},
    {11660, L"Mark in"},
    {11661, L"Mark out"},
    {13789, L"Restore"},
