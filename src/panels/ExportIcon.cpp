@@ -14,6 +14,7 @@
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
 #include "project/texts/EditorTexts.h"
+#include "uif/texts/FilmTexts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const char* const kExportPanel = "Export";
 
 void showNothingToExport()
 {
-   makeMessage(UIString(EditorTexts::kExportCategory), UIString(13716));
+   makeMessage(UIString(EditorTexts::kExportCategory), UIString(FilmTexts::kNothingToExport));
 }
 
 } // namespace

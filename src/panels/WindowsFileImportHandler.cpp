@@ -24,6 +24,7 @@
 #include "outside/utility/RecentPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "panels/BatchImportPanel.h"
+#include "uif/texts/FilmTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -103,7 +104,7 @@ bool WindowsFileImportHandler::canImport(const Paths& items)
    for (const WString& item : items)
       for (const WString& location : drives)
          if (!location.empty() && isOnMediaDrive(item, location)) {
-            makeMessage(UIString(13557));
+            makeMessage(UIString(FilmTexts::kFilesAlreadyInSpace));
             result = false;
             break;
          }

@@ -9,6 +9,7 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
+#include "uif/texts/FilmTexts.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ int MessageUIBase::handleEvent(Event& event)
    return StandardPanel::handleEvent(event);
 }
 
-GroupMessageUI::GroupMessageUI(const InitArgs& args) : MessageUIBase(args, UIString(12047))
+GroupMessageUI::GroupMessageUI(const InitArgs& args) : MessageUIBase(args, UIString(FilmTexts::kProjectBin))
 {
    setIdString("GroupMessageUI");
 }
@@ -113,7 +114,7 @@ void GroupMessageUI::reveal()
       makeBinView(items_[0]);
 }
 
-AssetsMessageUI::AssetsMessageUI(const InitArgs& args) : MessageUIBase(args, UIString(12048))
+AssetsMessageUI::AssetsMessageUI(const InitArgs& args) : MessageUIBase(args, UIString(FilmTexts::kProjectItems))
 {
    setIdString("AssetsMessageUI");
 }
@@ -138,7 +139,7 @@ FileMessageDisplayer::FileMessageDisplayer(const InitArgs& args) : StandardPanel
    setResizable(false);
    setBorder(getDefaultBorder());
    addStandardWidgets(1);
-   setTitle(UIString(12049).getString());
+   setTitle(UIString(FilmTexts::kMessages).getString());
    const Zb::Rectangle<int> area = getUserArea();
    list_ = createChild<VerticalScrollingBase>(VerticalScrollingBase::InitArgs(area.width(), area.height(), UifStd::getWidgetGap()),
                                               Glob::UserTopLeft(0, 0));

@@ -387,8 +387,8 @@ MenuData TutorialViewerPanel::reviewMenu()
    MenuData data;
    data.add(MenuItem(UIString(LobbyTexts::kCreate, 0, UIString::kAppendDots),
                      WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::createNewTutorial, true), "create")));
-   data.add(MenuItem(UIString(11085),
-                         WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::handleEditRequest, true), "edit")));
+   data.add(MenuItem(UIString(TutorialTexts::kEdit),
+                     WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::handleEditRequest, true), "edit")));
    MenuItem remove(UIString(TutorialTexts::kDeleteTutorial, 0, UIString::kAppendDots),
                    WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::deleteTutorial, true), "delete"));
    remove.setTextFormat(0);

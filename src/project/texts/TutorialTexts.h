@@ -7,6 +7,7 @@ namespace TutorialTexts {
 constexpr ResId kClipPrefix = 10042;
 constexpr ResId kDeleteTutorial = 10098;
 constexpr ResId kCategory = 10284;
+constexpr ResId kEdit = 11085;
 constexpr ResId kPlay = 11665;
 constexpr ResId kStop = 11677;
 } // namespace TutorialTexts

@@ -7,6 +7,7 @@
 #include "outside/utility/StringConversion.h"
 #include "project/texts/CardPageTexts.h"
 #include "uif/shell/FilmListsPanel.h"
+#include "uif/texts/FilmTexts.h"
 
 namespace {
 
@@ -38,30 +39,37 @@ bool ChgOptionsTabs::buildPage(const LightweightString<wchar_t>& name)
    std::vector<gformField> fields;
    const char* formName = nullptr;
    GlobHandle<gform>* handle = nullptr;
-   if (name == UIString(10585).getString()) {
+   if (name == UIString(FilmTexts::kGeneral).getString()) {
       formName = "filmbox_chg_general_opts";
       handle = &general_;
-      fields = {gformField::choice("chg_count_start", UIString(10605), {UIString(Zb::WStringFromInteger(0)), UIString(Zb::WStringFromInteger(1))}),
-                gformField::choice("chg_insert_on_right", UIString(10606), texts({10135, 10136})),
-                gformField::choice("chg_delete_on_right", UIString(10607), texts({10135, 10136}))};
-   } else if (name == UIString(10587).getString()) {
+      fields = {gformField::choice("chg_count_start", UIString(FilmTexts::kCountFrom),
+                                   {UIString(Zb::WStringFromInteger(0)), UIString(Zb::WStringFromInteger(1))}),
+                gformField::choice("chg_insert_on_right", UIString(FilmTexts::kInsertsOnThe),
+                                   texts({FilmTexts::kLeft, FilmTexts::kRight})),
+                gformField::choice("chg_delete_on_right", UIString(FilmTexts::kDeletionsOnThe),
+                                   texts({FilmTexts::kLeft, FilmTexts::kRight}))};
+   } else if (name == UIString(FilmTexts::kReport).getString()) {
       formName = "filmbox_chg_report_opts";
       handle = &report_;
-      fields = {gformField::choice("chg_report_style", UIString(10622), texts({10623, 10624})),
+      fields = {gformField::choice("chg_report_style", UIString(FilmTexts::kReportStyle),
+                                   texts({FilmTexts::kFull, FilmTexts::kCompact})),
                 gformField::blank(),
-                gformField::switchField("chg_summary_list", UIString(10608)),
-                gformField::switchField("chg_roll_list", UIString(10609)),
-                gformField::switchField("chg_pull_list", UIString(10611)),
-                gformField::switchField("chg_reprints_list", UIString(10612)),
-                gformField::switchField("chg_brief_list", UIString(10613)),
-                gformField::switchField("chg_verbose_list", UIString(10614)),
-                gformField::switchField("chg_dissolve_list", UIString(10615))};
+                gformField::switchField("chg_summary_list", UIString(FilmTexts::kSummaryList)),
+                gformField::switchField("chg_roll_list", UIString(FilmTexts::kRollList)),
+                gformField::switchField("chg_pull_list", UIString(FilmTexts::kPullList)),
+                gformField::switchField("chg_reprints_list", UIString(FilmTexts::kReprintsList)),
+                gformField::switchField("chg_brief_list", UIString(FilmTexts::kBriefList)),
+                gformField::switchField("chg_verbose_list", UIString(FilmTexts::kVerboseList)),
+                gformField::switchField("chg_dissolve_list", UIString(FilmTexts::kDissolveList))};
    } else if (name == UIString(CardPageTexts::kAudio).getString()) {
       formName = "filmbox_chg_audio_opts";
       handle = &audio_;
-      fields = {gformField::choice("chg_aud_tcink", UIString(10616), texts({10328, 10099})),
-                gformField::choice("chg_aud_srctc", UIString(10617), texts({11739, 12822, 12818})),
-                gformField::choice("chg_aud_edittc", UIString(10618), texts({10619, 10620}))};
+      fields = {gformField::choice("chg_aud_tcink", UIString(FilmTexts::kAudioIdentifiedBy),
+                                   texts({FilmTexts::kTimecode, FilmTexts::kInkNumbers})),
+                gformField::choice("chg_aud_srctc", UIString(FilmTexts::kAudioSourceTimecode),
+                                   texts({FilmTexts::kSoundRoll, FilmTexts::kTape, FilmTexts::kAuxiliary})),
+                gformField::choice("chg_aud_edittc", UIString(FilmTexts::kAudioEditTimecode),
+                                   texts({FilmTexts::kRecord, FilmTexts::kSource}))};
    } else {
       return true;
    }
@@ -91,15 +99,15 @@ void ChgOptionsTabs::open(FilmListsPanel& owner, configb& options, GlobHandle<>&
    panel->setResizable(false);
    panel->setPersistable(false);
    panel->setBorder(border);
-   panel->setTitle(UIString(10644).getString());
+   panel->setTitle(UIString(FilmTexts::kChangeListOptions).getString());
    panel->addStandardWidgets(1);
    window.set(panel);
 
    const Zb::Rectangle<int> area = panel->getUserArea();
    auto* tabs = panel->createChild<ChgOptionsTabs>(GlobCreationInfo(area.width(), area.height()), Glob::UserTopLeft(0, 0), &owner,
                                                    &options);
-   tabs->createStandardPage(UIString(10585));
-   tabs->createStandardPage(UIString(10587));
+   tabs->createStandardPage(UIString(FilmTexts::kGeneral));
+   tabs->createStandardPage(UIString(FilmTexts::kReport));
    if (config_int("allow_audio_timecode_changelist", 1) != 0)
       tabs->createStandardPage(UIString(CardPageTexts::kAudio));
    panel->setPos(owner.xpos() + 50, owner.ypos() - 50);

@@ -28,6 +28,7 @@
 #include "project/texts/LobbyTexts.h"
 #include "uif/shell/ChgOptionsTabs.h"
 #include "uif/shell/FilmLoggerPanel.h"
+#include "uif/texts/FilmTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -82,8 +83,9 @@ unsigned ChangeListiTableAdaptor::getSize() const
 std::vector<TableColumnDescription> ChangeListiTableAdaptor::getColumnDefinitions() const
 {
    const int row = UifStd::getRowHeight();
-   return {TableColumnDescription(UIString(10043), 'a', 0, false), TableColumnDescription(UIString(10357), 'a', 8 * row, false),
-           TableColumnDescription(UIString(10358), 'a', 8 * row, false)};
+   return {TableColumnDescription(UIString(FilmTexts::kNumberColumn), 'a', 0, false),
+           TableColumnDescription(UIString(FilmTexts::kOldLists), 'a', 8 * row, false),
+           TableColumnDescription(UIString(FilmTexts::kNewLists), 'a', 8 * row, false)};
 }
 
 void ChangeListiTableAdaptor::getFieldColours(const XY<int>& cell, TableCellColours& colours) const
@@ -144,7 +146,8 @@ void FilmListsPanel::registerCommands()
 {
    Journal::record("FilmListsPanel::registerCommands");
    if (prefs().getPreference("Behaviour : Film", true))
-      CommandRegistrar("ShowFilmListsPanel", &FilmListsPanel::show, UIString(10630), UIString(10631), eCmdScopeGlobal);
+      CommandRegistrar("ShowFilmListsPanel", &FilmListsPanel::show, UIString(FilmTexts::kFilmLists),
+                       UIString(FilmTexts::kFilmListsDescription), eCmdScopeGlobal);
 }
 
 Glob* FilmListsPanel::create(GlobCreationInfo* info)
@@ -200,7 +203,7 @@ void FilmListsPanel::initAfterLoad()
 void FilmListsPanel::createWidgets()
 {
    addStandardWidgets(41);
-   setTitle(UIString(10630).getString());
+   setTitle(UIString(FilmTexts::kFilmLists).getString());
    outputFolder_ = outputFolderPref();
 
    const int row = UifStd::getRowHeight();
@@ -209,27 +212,27 @@ void FilmListsPanel::createWidgets()
    const int width = area.width();
 
    StandardPanel::InitArgs lists(width, TableWidget::calcHeight(7, 0, 0) + row + gap + 2 * gap);
-   lists.title = UIString(10645).getString();
+   lists.title = UIString(FilmTexts::kCutLists).getString();
    listsGroup_ = createChild<WidgetGroup>(lists, Glob::UserTopLeft(0, 0));
    StandardPanel::InitArgs output(width, 2 * row + UifStd::getRowGap() + 2 * gap);
-   output.title = UIString(11054).getString();
+   output.title = UIString(FilmTexts::kOutput).getString();
    outputGroup_ = createChild<WidgetGroup>(output, Glob::Below(UifStd::getRowGap(), listsGroup_));
 
    const int inner = outputGroup_->getUserArea().width();
    outputFolderButton_ = outputGroup_->createChild<TitleButton>(GlobCreationInfo(inner, row), Glob::UserTopLeft(0, 0),
-                                                                UIString(10074), UIString(outputFolder_));
+                                                                UIString(FilmTexts::kFolder), UIString(outputFolder_));
    outputFolderButton_->setIdString("output_dir");
    outputName_ = outputGroup_->createChild<TitleTextBox>(
       TitleTextBox::InitArgs(UIString(LobbyTexts::kProjectName), UIString(WString()), 0, (unsigned short)(inner * 2 / 3),
                              (unsigned short)row, TitleTextBox::eTitleLeft),
       Glob::Below(UifStd::getRowGap(), outputFolderButton_));
    outputName_->setIdString("OutputName");
-   outputName_->getTextBox()->setGhostLabel(UIString(WString(L"[ ") + UIString(10131).getString() + L" ]"));
+   outputName_->getTextBox()->setGhostLabel(UIString(WString(L"[ ") + UIString(FilmTexts::kNamedFromLists).getString() + L" ]"));
    outputName_->getTextBox()->setCharacters(L"*?\"/|><,'\\.:", 2);
 
    optionsButton_ = createChild<PushButton>(GlobCreationInfo(6 * row, PushButton::calcHeight()),
                                             Glob::UserBottomRight(0, -PushButton::calcHeight() - gap),
-                                            UIString(UIString(10106).getString() + L".."));
+                                            UIString(UIString(FilmTexts::kOptions).getString() + L".."));
    optionsButton_->setIdString(kOptionsMsg);
    optionsButton_->requestCallback(kOptionsMsg, this);
 
@@ -237,7 +240,7 @@ void FilmListsPanel::createWidgets()
    TableWidget::InitArgs table(adaptor_.get(), listArea.width(), TableWidget::calcHeight(7, 0, 0), 0, row);
    tableWidget_ = listsGroup_->createChild<TableWidget>(table, Glob::UserTopLeft(0, 0));
    tableWidget_->setIdString("FilmLists");
-   tableWidget_->setContextString(UIString(10576).getString());
+   tableWidget_->setContextString(UIString(FilmTexts::kListPairs).getString());
 
    const int buttonWidth = 5 * row;
    const int buttonHeight = PushButton::calcHeight();
@@ -248,13 +251,13 @@ void FilmListsPanel::createWidgets()
       button->requestCallback(message, this);
       return button;
    };
-   const UIString choose(UIString(10773).getString() + L"..");
+   const UIString choose(UIString(FilmTexts::kAdd).getString() + L"..");
    oldButton_ = makeButton(choose, "OldLists", kOldListsMsg, 0, false);
-   oldButton_->setContextString(UIString(10579).getString());
-   clearOldButton_ = makeButton(UIString(10827), "ClearOld", "ClearOld", buttonWidth + gap, false);
-   clearNewButton_ = makeButton(UIString(10827), "ClearNew", "ClearNew", 0, true);
+   oldButton_->setContextString(UIString(FilmTexts::kChooseOldLists).getString());
+   clearOldButton_ = makeButton(UIString(FilmTexts::kClearLists), "ClearOld", "ClearOld", buttonWidth + gap, false);
+   clearNewButton_ = makeButton(UIString(FilmTexts::kClearLists), "ClearNew", "ClearNew", 0, true);
    newButton_ = makeButton(choose, "NewLists", kNewListsMsg, buttonWidth + gap, true);
-   newButton_->setContextString(UIString(10580).getString());
+   newButton_->setContextString(UIString(FilmTexts::kChooseNewLists).getString());
    updateDoItButton(false);
 }
 
@@ -309,7 +312,7 @@ void FilmListsPanel::openBrowser(uint8_t column)
    FileBrowserBase::InitArgs args(outputFolderPref(),
                                   WidgetCallback(makeMessageCallback(this, this, kBrowserChoiceMsg), LightweightString<char>()),
                                   24 * row, 18 * row);
-   args.title = UIString(column == eOld ? 10579 : 10580).getString();
+   args.title = UIString(column == eOld ? FilmTexts::kChooseOldLists : FilmTexts::kChooseNewLists).getString();
    args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
    browser_.set(new FileBrowser(args));
 }
@@ -508,6 +511,7 @@ void FilmListsPanel::makeChangeList(bool force)
       logger->logFailure(fromUTF8(error));
       return;
    }
-   logger->write(UIString(10377).getString().substitute(WString(L"$FILE$"), outputFile_), iTaskLog::eSuccess);
+   logger->write(UIString(FilmTexts::kChangeListWritten).getString().substitute(WString(L"$FILE$"), outputFile_),
+                 iTaskLog::eSuccess);
    logger->addFile(outputFile_);
 }

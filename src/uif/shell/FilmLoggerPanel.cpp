@@ -8,6 +8,7 @@
 #include "outside/toolkit/WidgetCallback.h"
 #include "outside/utility/TaskLog.h"
 #include "uif/shell/edlwin.h"
+#include "uif/texts/FilmTexts.h"
 
 FilmLoggerPanel* FilmLoggerPanel::instance = nullptr;
 
@@ -19,7 +20,7 @@ const char* const kInspectMsg = "filmlog_inspect";
 
 FilmLoggerPanel::InitArgs::InitArgs() : Logger::InitArgs(20, 0, 30 * UifStd::getRowHeight()), logFileName(L"cutlist.log")
 {
-   title = UIString(10584).getString();
+   title = UIString(FilmTexts::kChangeList).getString();
    log = Zb::Ptr<iTaskLog>(new TaskLog);
 }
 
@@ -29,7 +30,7 @@ FilmLoggerPanel::FilmLoggerPanel(const InitArgs& args) : Logger(args)
    if (instance && is_good_glob_ptr(instance) && instance != this)
       delete instance;
    instance = this;
-   Button* inspect = addButton(UIString(10572), PushButton::calcHeight(),
+   Button* inspect = addButton(UIString(FilmTexts::kInspect), PushButton::calcHeight(),
                                WidgetCallback(makeMessageCallback(this, this, kInspectMsg), LightweightString<char>()));
    inspect->setIdString("Inspect");
 }

@@ -17,6 +17,7 @@
 #include "outside/utility/StringConversion.h"
 #include "uif/shell/AppSettings.h"
 #include "uif/shell/PersistableXY.h"
+#include "uif/texts/FilmTexts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -71,7 +72,7 @@ edlwin::edlwin(const std::vector<WString>& files, Glob* owner, const Palette& pa
 
    GlobCreationInfo button(80, PushButton::calcHeight());
    if (files_.size() < 2) {
-      edit_ = createChild<PushButton>(button, Glob::UserBottomLeft(0, 0), UIString(11085));
+      edit_ = createChild<PushButton>(button, Glob::UserBottomLeft(0, 0), UIString(FilmTexts::kEdit));
    } else {
       chooser_ = createChild<DropDownMenuButton>(GlobCreationInfo(200, row), Glob::UserBottomLeft(0, 0));
       chooser_->setIdString("EdlFiles");
@@ -80,7 +81,7 @@ edlwin::edlwin(const std::vector<WString>& files, Glob* owner, const Palette& pa
          names.push_back(UIString(stripPath(file)));
       chooser_->setStrings(names);
       chooser_->getMenuData().setSelectedItemPhysical(0, false);
-      edit_ = createChild<PushButton>(button, Glob::UserBottomLeft(200 + UifStd::getWidgetGap(), 0), UIString(11085));
+      edit_ = createChild<PushButton>(button, Glob::UserBottomLeft(200 + UifStd::getWidgetGap(), 0), UIString(FilmTexts::kEdit));
    }
    edit_->setIdString(kEditMsg);
    edit_->requestCallback(kEditMsg, this);

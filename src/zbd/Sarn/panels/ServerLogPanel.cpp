@@ -426,7 +426,7 @@ void ServerLogPanel::reviewMenu(const Event*)
    menu->addMenuItem(MenuItem(UIString(L"Include AMQP replies"), uiCallback(this, &ServerLogPanel::toggleShowAMQPResponses),
                               onOff, (mask & LoggingJSONServer::eAMQPReply) ? 0 : 1));
    menu->addMenuItem(MenuItem(UIString(SarnPanelTexts::kSaveToFile), uiCallback(this, &ServerLogPanel::saveToFile)));
-   menu->addMenuItem(MenuItem(UIString(10827), uiCallback(this, &ServerLogPanel::clearLog)));
+   menu->addMenuItem(MenuItem(UIString(SarnPanelTexts::kClearLog), uiCallback(this, &ServerLogPanel::clearLog)));
 }
 
 int ServerLogPanel::handleTreeViewEvent(const NotifyMsg&)

@@ -424,7 +424,7 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::makeFolderRecord
       folder.payload_ = Zb::Ptr<iObject>(new Folder(space, subPath, name));
       folder.cookie_ = newCookie(Cookie::eBin, 0);
       folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(name));
-      folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(10074)));
+      folder.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(SarnPanelTexts::kFolderAttribute)));
       folder.logAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(name));
       folders.push_back(folder);
    }

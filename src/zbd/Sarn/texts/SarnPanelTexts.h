@@ -5,8 +5,10 @@
 // The texts of the Sarn panels that their code names (SarnPanelTexts.cpp adds them).
 namespace SarnPanelTexts {
 constexpr ResId kClipColumn = 10042;
+constexpr ResId kFolderAttribute = 10074;
 constexpr ResId kHandle = 10161;
 constexpr ResId kSaveToFile = 10764;
+constexpr ResId kClearLog = 10827;
 constexpr ResId kMarkIn = 11660;
 constexpr ResId kMarkOut = 11661;
 constexpr ResId kRestoreAction = 13789;
