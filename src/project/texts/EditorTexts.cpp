@@ -6,6 +6,7 @@ namespace {
 
 const ResourceStringEntry kTexts[] = {
    {10017, L"Copy"},
+   {10096, L"Import"},
    {10097, L"Export"},
    {10143, L"Export"},
    {10144, L"Import"},
@@ -18,6 +19,7 @@ const ResourceStringEntry kTexts[] = {
    {11199, L"Export"},
    {11200, L"Export the selected sequence or clip"},
    {11221, L"Import"},
+   {11508, L"Batch import"},
    {11613, L"Import"},
    {11706, L"Preview monitor"},
    {11707, L"Show or hide the picture on the second monitor"},

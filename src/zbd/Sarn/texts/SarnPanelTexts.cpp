@@ -4,13 +4,16 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
+   {10007, L"Unknown"},
    {10042, L"Clip "},
    {10074, L"Folder"},
    {10161, L"Handle"},
    {10764, L"Save to file"},
    {10827, L"Clear"},
+   {11510, L"Import to"},
    {11660, L"Mark in"},
    {11661, L"Mark out"},
+   {12235, L"Frame rate"},
    {13789, L"Restore"},
    {13790, L"The restore has been queued"},
    {13959, L"Locations"},

@@ -4,13 +4,6 @@
 namespace {
 
 const ResourceStringEntry kTexts[] = {
-   {2001, L"The file cannot be read"},
-   {2002, L"Not a kind of file that can be imported"},
-   {2003, L"The frame rate is not known"},
-   {2004, L"The file holds no pictures or sound"},
-   {2005, L"The pictures cannot be decoded"},
-   {2006, L"The sound cannot be decoded"},
-   {2007, L"Only part of the file can be imported"},
    {10004, L"All"},
    {10007, L"Unknown"},
    {10014, L"Sound only"},
