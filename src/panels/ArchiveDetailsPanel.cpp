@@ -7,6 +7,7 @@
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/SystemUtils.h"
+#include "panels/texts/ImportTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -106,7 +107,7 @@ void ArchiveDetailsPanel::setTags(const std::map<unsigned, bool>& changes, int)
 
 std::vector<TableColumnDescription> ArchiveDetailsPanel::getColumnDefinitions() const
 {
-   TableColumnDescription column(UIString(11717), 'u', 0, true);
+   TableColumnDescription column(UIString(ImportTexts::kFilesInArchive), 'u', 0, true);
    column.setting = 2;
    return {column};
 }
@@ -141,7 +142,7 @@ LightweightString<wchar_t> DropDownContentButton::getStringForItem(const ImportF
 {
    const size_t n = item.cookies().size();
    if (n == 0)
-      return resourceStrW(10004);
+      return resourceStrW(ImportTexts::kAll);
    return LightweightString<wchar_t>((std::to_wstring(n) + (n == 1 ? L" item" : L" items")).c_str());
 }
 

@@ -31,6 +31,7 @@
 #include "OS/iOperatingSystem.h"
 #include "panels/ArchiveDetailsPanel.h"
 #include "panels/ImageImportOptsPanel.h"
+#include "panels/texts/ImportTexts.h"
 #include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
@@ -501,7 +502,7 @@ bool BatchImportPanel::registerTypes()
 
 Glob* BatchImportPanel::create(GlobCreationInfo* info)
 {
-   InitArgs args(UIString(11539), 3);
+   InitArgs args(UIString(ImportTexts::kBatchImportTitle), 3);
    if (info) {
       args.config = info->config;
       if (info->width > 0) {
@@ -528,7 +529,7 @@ void BatchImportPanel::init(const UIString& title)
    syncUsingFilenames_ = prefs().getPreference(kSyncPreference, false);
    const int row = UifStd::getRowHeight();
    setMinSize(24 * row, 10 * row);
-   setContextString(resourceStrW(10096));
+   setContextString(resourceStrW(ImportTexts::kImport));
    setPersistable(true);
    setBorder(getDefaultBorder());
    addStandardWidgets(41);
@@ -546,7 +547,7 @@ void BatchImportPanel::createWidgets()
    const int gap = UifStd::getWidgetGap();
    const int row = UifStd::getRowHeight();
    if (flags_ & 1) {
-      const LightweightString<wchar_t> chooseText = ellipsisResourceStrW(11495);
+      const LightweightString<wchar_t> chooseText = ellipsisResourceStrW(ImportTexts::kChooseFiles);
       const int buttonWidth =
          std::max(UifStd::calcTextWidth(chooseText), UifStd::calcTextWidth(resourceStrW(CardSettingsTexts::kRemove))) + 2 * row;
       GlobCreationInfo button(buttonWidth, PushButton::calcHeight());
@@ -561,7 +562,8 @@ void BatchImportPanel::createWidgets()
       GlobCreationInfo label(7 * row, row);
       sizeLabel_ = createChild<TextLabel>(label, Glob::UserBottomLeft(2 * (buttonWidth + gap), 0), UIString());
       sizeLabel_->setIdString("SelectedSize");
-      TitledDiskButton::InitArgs disk(UIString(11510), (unsigned short)(6 * row + UifStd::calcTextWidth(resourceStrW(11510))),
+      TitledDiskButton::InitArgs disk(UIString(ImportTexts::kImportTo),
+                                      (unsigned short)(6 * row + UifStd::calcTextWidth(resourceStrW(ImportTexts::kImportTo))),
                                       (unsigned short)row);
       diskButton_ = createChild<TitledDiskButton>(disk, Glob::UserBottomRight(0, 0));
       diskButton_->setActive(false);
@@ -572,7 +574,7 @@ void BatchImportPanel::createWidgets()
    table_->setIdString("ImportTable");
    if (Button* doIt = getDoItButton()) {
       // Widened for its label, its right edge kept.
-      const UIString label(10096);
+      const UIString label(ImportTexts::kImport);
       const int right = doIt->xpos() + doIt->width();
       doIt->setLabel(label);
       doIt->resize(std::max(doIt->width(), UifStd::calcTextWidth(label.getString()) + 4 * UifStd::getWidgetGap()), doIt->height());
@@ -622,13 +624,13 @@ LightweightString<wchar_t> BatchImportPanel::importContentAsString(int content)
    case 0:
       return L"No material";
    case 1:
-      return resourceStrW(10048);
+      return resourceStrW(ImportTexts::kPicturesOnly);
    case 2:
-      return resourceStrW(10014);
+      return resourceStrW(ImportTexts::kSoundOnly);
    case 3:
-      return resourceStrW(10004);
+      return resourceStrW(ImportTexts::kAll);
    case 9:
-      return resourceStrW(12117);
+      return resourceStrW(ImportTexts::kPicturesAndFurther);
    default:
       return LightweightString<wchar_t>();
    }
@@ -657,19 +659,21 @@ LightweightString<wchar_t> BatchImportPanel::getFieldText(const XY<int>& cell) c
    case 0: {
       LightweightString<wchar_t> text = item.getDisplayName();
       if (item.getSourceFile(0).size() >= 2)
-         text = text + paddedResourceStrW(format == eImportMultiSource ? 11494 : 11515, L" (", L")");
+         text =
+            text + paddedResourceStrW(format == eImportMultiSource ? ImportTexts::kPicturesAndSound : ImportTexts::kSeveralFiles,
+                                      L" (", L")");
       return text;
    }
    case 1:
       if (format == eImportArchive)
          return DropDownContentButton::getStringForItem(item);
       if (format == eImportUnknown)
-         return resourceStrW(10007);
+         return resourceStrW(ImportTexts::kUnknown);
       return importContentAsString(item.getContent());
    case 2: {
       LightweightString<wchar_t> text;
       if (item.importability() == eImportNoFrameRate)
-         text = resourceStrW(10055);
+         text = resourceStrW(ImportTexts::kUnknownRate);
       std::optional<Zb::FrameRate> rate;
       if (format == eImportEDL) {
          CriticalSectionScope hold(item.getLock());
@@ -701,7 +705,7 @@ LightweightString<wchar_t> BatchImportPanel::getFieldText(const XY<int>& cell) c
       if (item.getContent() & 1)
          return DropDownVideoEncodingButton::getStringForItem(item);
       if (item.getContent() == 2) {
-         static const int kModeTexts[3] = {11611, 11610, 11621};
+         static const int kModeTexts[3] = {ImportTexts::kLink, ImportTexts::kCopy, ImportTexts::kTranscode};
          const int mode = item.getImportMode();
          return mode >= 0 && mode < 3 ? resourceStrW(kModeTexts[mode]) : LightweightString<wchar_t>();
       }
@@ -798,8 +802,8 @@ void BatchImportPanel::getFieldColours(const XY<int>& cell, TableCellColours& co
 void BatchImportPanel::getFieldChoices(const XY<int>& cell, std::vector<MenuItem>& choices) const
 {
    if (cell.x == 4) {
-      choices.emplace_back(UIString(11611));
-      choices.emplace_back(UIString(11610));
+      choices.emplace_back(UIString(ImportTexts::kLink));
+      choices.emplace_back(UIString(ImportTexts::kCopy));
    }
 }
 
@@ -809,9 +813,9 @@ bool BatchImportPanel::storeFieldText(const LightweightString<wchar_t>& text, co
    if (cell.x == 4 && validRow(files_, cell.y)) {
       ImportFileInfoRep& item = *files_[unsigned(cell.y)];
       int mode = item.getImportMode();
-      if (text == resourceStrW(11611))
+      if (text == resourceStrW(ImportTexts::kLink))
          mode = eImportLink;
-      else if (text == resourceStrW(11610))
+      else if (text == resourceStrW(ImportTexts::kCopy))
          mode = eImportCopy;
       if (mode != item.getImportMode()) {
          item.setImportMode(mode);
@@ -844,8 +848,9 @@ std::vector<TableColumnDescription> BatchImportPanel::getColumnDefinitions() con
       column.setting = 2;
       return column;
    };
-   std::vector<TableColumnDescription> columns = {makeColumn(10059, 0, true), makeColumn(11524, 4 * row, false),
-                                                  makeColumn(12235, 4 * row, false), makeColumn(10095, 160, true)};
+   std::vector<TableColumnDescription> columns = {
+      makeColumn(ImportTexts::kFile, 0, true), makeColumn(ImportTexts::kContent, 4 * row, false),
+      makeColumn(ImportTexts::kFrameRate, 4 * row, false), makeColumn(ImportTexts::kVideoFormat, 160, true)};
    if (flags_ & 2)
       columns.push_back(makeColumn(CardSettingsTexts::kAction, 200, true));
    return columns;
@@ -856,10 +861,11 @@ std::vector<TableColumnDescription> BatchImportPanel::getColumnDefinitions() con
 void BatchImportPanel::reviewMenu(MenuGlob& menu)
 {
    menu.clearMenu();
-   menu.setTitle(UIString(11554));
+   menu.setTitle(UIString(ImportTexts::kImportMenuTitle));
    setSyncUsingFilenames(prefs().getPreference(kSyncPreference, false));
    if (allowSyncUsingFilenames()) {
-      MenuItem item(UIString(menuStrW(11553, ToolkitTexts::kOk, ToolkitTexts::kCancel, syncUsingFilenames_ ? 0 : 1)),
+      MenuItem item(UIString(menuStrW(ImportTexts::kSyncUsingFileNames, ToolkitTexts::kOk, ToolkitTexts::kCancel,
+                                      syncUsingFilenames_ ? 0 : 1)),
                     WidgetCallback(makeMessageCallback(&menu, this, "SyncOnFilenames_Toggle"), "SyncOnFilenames_Toggle"));
       menu.addMenuItem(item);
    }
@@ -885,7 +891,7 @@ void BatchImportPanel::setupImportFileListFrom(ImportItems& files)
 {
    for (const Zb::Ptr<ImportFileInfoRep>& item : files_)
       item->setTag(false);
-   GlobHandle<Glob> progress(ProgInd::make(ellipsisResourceStrW(10516), this), true);
+   GlobHandle<Glob> progress(ProgInd::make(ellipsisResourceStrW(ImportTexts::kReadingFiles), this), true);
    Importer::gatherMetadata(files, dynamic_cast<ProgInd*>(progress.get()));
    files = Importer::coalesceItems(files);
    Importer::setupImportMode(files, getDefaultImportMode());

@@ -9,6 +9,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetGroup.h"
 #include "outside/utility/StringConversion.h"
+#include "panels/texts/ImportTexts.h"
 #include "project/texts/CardPageTexts.h"
 #include "project/texts/CardSettingsTexts.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const int kModeTexts[3] = {11611, 11610, 11621};
+const int kModeTexts[3] = {ImportTexts::kLink, ImportTexts::kCopy, ImportTexts::kTranscode};
 
 // A group of rows of widgets: rows high, with the row gaps between them and a title strip.
 int groupHeight(int rows)
@@ -82,7 +83,7 @@ ImageImportOptsPanel::ImageImportOptsPanel(const InitArgs& args) : StandardPanel
    setResizable(false);
    setBorder(getDefaultBorder());
    addStandardWidgets(1);
-   setTitle(resourceStrW(11548));
+   setTitle(resourceStrW(ImportTexts::kImportOptions));
 
    const Zb::Rectangle<int> area = getUserArea();
    const int areaWidth = area.x1 - area.x0;
@@ -186,8 +187,8 @@ void ImageImportOptsPanel::initFormatSummary(bool refresh)
          if (!item_->getSourceFile(0).empty())
             rows_.emplace_back(LightweightString<char>("File format"), extensionOf(item_->name()), '=');
          rows_.emplace_back(utf8(resourceStrW(CardSettingsTexts::kType)), utf8(video.getDisplayText()), '=');
-         rows_.emplace_back(utf8(resourceStrW(10044)), number(video.getWidth()), '=');
-         rows_.emplace_back(utf8(resourceStrW(10045)), number(video.getHeight()), '=');
+         rows_.emplace_back(utf8(resourceStrW(ImportTexts::kWidth)), number(video.getWidth()), '=');
+         rows_.emplace_back(utf8(resourceStrW(ImportTexts::kHeight)), number(video.getHeight()), '=');
       }
    }
    rows_.emplace_back(utf8(resourceStrW(CardPageTexts::kAudio)), LightweightString<char>(), '=');
@@ -289,16 +290,16 @@ LightweightString<wchar_t> DropDownVideoEncodingButton::getStringForItem(const I
 {
    switch (item.getImportMode()) {
    case eImportLink:
-      return resourceStrW(11611);
+      return resourceStrW(ImportTexts::kLink);
    case eImportCopy:
-      return resourceStrW(11610);
+      return resourceStrW(ImportTexts::kCopy);
    case eImportTranscode: {
       LightweightString<wchar_t> description;
       {
          CriticalSectionScope hold(item.getLock());
          description = item.videoDescription().getDisplayText();
       }
-      return resourceStrW(11621) + L" (" + description + L", " + fromUTF8(item.getTranscodeFileType()) + L")";
+      return resourceStrW(ImportTexts::kTranscode) + L" (" + description + L", " + fromUTF8(item.getTranscodeFileType()) + L")";
    }
    default:
       return LightweightString<wchar_t>();

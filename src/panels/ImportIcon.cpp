@@ -14,6 +14,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/StringConversion.h"
+#include "panels/texts/ImportTexts.h"
 #include "project/texts/EditorTexts.h"
 
 ImportIcon::ImportIcon(const GlobCreationInfo& info) : GenIcon(IconSet(L"Import.png"), info)
@@ -71,17 +72,16 @@ WidgetCallback toIcon(ImportIcon* icon, const char* message)
 void ImportIcon::reviewMenu(MenuGlob& menu)
 {
    menu.clearMenu();
-   menu.setTitle(UIString(11554));
-   menu.addMenuItem(MenuItem(UIString(ellipsisResourceStrW(11508)), toIcon(this, "BatchImport")),
-                    true);
+   menu.setTitle(UIString(ImportTexts::kImportMenuTitle));
+   menu.addMenuItem(MenuItem(UIString(ellipsisResourceStrW(ImportTexts::kBatchImport)), toIcon(this, "BatchImport")), true);
    const bool asap = prefs().getPreference("DragDropASAP", true);
    const std::vector<UIString> states{UIString(ToolkitTexts::kOk), UIString(ToolkitTexts::kCancel)};
-   menu.addMenuItem(MenuItem(UIString(11546), toIcon(this, "DragDrop"), states,
-                             MenuItemIndex(asap ? 0 : 1)));
+   menu.addMenuItem(
+      MenuItem(UIString(ImportTexts::kImportDroppedAtOnce), toIcon(this, "DragDrop"), states, MenuItemIndex(asap ? 0 : 1)));
    std::vector<UIString> sizes;
    for (const int32_t size : kEDLHandleSizes)
       sizes.emplace_back(Zb::WStringFromInteger(size));
-   MenuItem handles(UIString(11547), toIcon(this, "EDLHandleSize"), sizes,
+   MenuItem handles(UIString(ImportTexts::kEdlHandleSize), toIcon(this, "EDLHandleSize"), sizes,
                     MenuItemIndex(int(currentHandleSizeIndex())));
    menu.addMenuItem(handles);
 }

@@ -24,6 +24,7 @@
 #include "outside/utility/RecentPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "panels/BatchImportPanel.h"
+#include "panels/texts/ImportTexts.h"
 #include "uif/texts/FilmTexts.h"
 
 #include <algorithm>
@@ -189,12 +190,12 @@ void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
       panel = *BatchImportPanel::instances().begin();
       panel->popToTop(false);
    } else if (dragDropASAP()) {
-      BatchImportPanel::InitArgs args(UIString(14400), 0);
+      BatchImportPanel::InitArgs args(UIString(ImportTexts::kImportDroppedFiles), 0);
       args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
       panel = new BatchImportPanel(args);
       panel->setPersistable(false);
    } else {
-      BatchImportPanel::InitArgs args(UIString(11539), 3);
+      BatchImportPanel::InitArgs args(UIString(ImportTexts::kBatchImportTitle), 3);
       args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
       panel = new BatchImportPanel(args);
    }

@@ -308,7 +308,8 @@ int HintManager::handleFocusChange(const NotifyMsg&)
    const auto* client = dynamic_cast<const Glob*>(focused->findMasterClient());
    if (!client || !client->isParentedTo(panel))
       return 0;
-   issueHint(hint, makePosition(UIStringLocator<Button>::locate(panel, UIString(ResId(10096))), eAbove, gaps(1)));
+   issueHint(hint,
+             makePosition(UIStringLocator<Button>::locate(panel, UIString(ResId(EditorTexts::kImportAction))), eAbove, gaps(1)));
    return 0;
 }
 

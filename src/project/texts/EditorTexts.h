@@ -7,6 +7,7 @@
 // adds them).
 namespace EditorTexts {
 constexpr ResId kCopy = 10017;
+constexpr ResId kImportAction = 10096;
 constexpr ResId kExportCategory = 10097;
 constexpr ResId kExportIconTitle = 10143;
 constexpr ResId kImportIconTitle = 10144;
@@ -18,6 +19,7 @@ constexpr ResId kNoRecordSequence = 11009;
 constexpr ResId kExport = 11199;
 constexpr ResId kExportDescription = 11200;
 constexpr ResId kImportButton = 11221;
+constexpr ResId kBatchImport = 11508;
 constexpr ResId kImport = 11613;
 constexpr ResId kPreviewMonitor = 11706;
 constexpr ResId kPreviewMonitorDescription = 11707;

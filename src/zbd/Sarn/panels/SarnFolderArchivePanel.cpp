@@ -46,7 +46,8 @@ SarnFolderArchivePanel::SarnFolderArchivePanel(const InitArgs& args)
                                             SarnPanels::callbackTo(this, &SarnFolderArchivePanel::handleMediaSpaceSelection),
                                             filter_, dropWidth, row);
    destination_ = createChild<TitledGlob<DropDownMediaSpacesButton>>(
-      TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(11510), drop, areaWidth, row, std::max(0, areaWidth - dropWidth)),
+      TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(SarnPanelTexts::kImportTo), drop, areaWidth, row,
+                                                      std::max(0, areaWidth - dropWidth)),
       Glob::UserTopLeft(0, 0));
    recursive_ = createChild<Checkbox>(GlobCreationInfo(areaWidth, row), Glob::Below(gap, destination_));
    recursive_->setLabel(UIString(SarnPanelTexts::kIncludeSubFolders));

@@ -67,7 +67,8 @@ SarnPartialRestorePanel::SarnPartialRestorePanel(const InitArgs& args)
    const int dropWidth = width() * 2 / 3;
    DropDownMediaSpacesButton::InitArgs drop(space_, MediaSpaceFolder(), WidgetCallback(), filter, dropWidth, row);
    destination_ = createChild<TitledGlob<DropDownMediaSpacesButton>>(
-      TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(11510), drop, areaWidth, row, std::max(0, areaWidth - dropWidth)),
+      TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(SarnPanelTexts::kImportTo), drop, areaWidth, row,
+                                                      std::max(0, areaWidth - dropWidth)),
       Glob::Below(gap, table_));
 
    SarnPanels::labelDoIt(*this, UIString(SarnTaskTexts::kStart));

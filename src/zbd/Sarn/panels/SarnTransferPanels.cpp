@@ -112,7 +112,8 @@ SarnTransferPanelBase::SarnTransferPanelBase(const InitArgs& args)
                                             SarnPanels::callbackTo(this, &SarnTransferPanelBase::handleMediaSpaceChoice), filter_,
                                             dropWidth, row);
    destination_ = createChild<TitledGlob<DropDownMediaSpacesButton>>(
-      TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(11510), drop, areaWidth, row, std::max(0, areaWidth - dropWidth)),
+      TitledGlob<DropDownMediaSpacesButton>::InitArgs(UIString(SarnPanelTexts::kImportTo), drop, areaWidth, row,
+                                                      std::max(0, areaWidth - dropWidth)),
       Glob::Below(gap, table_));
 
    bool anyPath = false;

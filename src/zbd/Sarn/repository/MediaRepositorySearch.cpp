@@ -177,7 +177,7 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
       attributes.push_back(applying(LogAttribute(LogAttribute::eType(type)), eClip | eSubClip));
    for (int32_t type : kClipAttributes)
       attributes.push_back(applying(LogAttribute(LogAttribute::eType(type)), eClip));
-   attributes.push_back(choiceAttribute(resourceStrW(12235), "SarnFrameRate", texts(kSarnFrameRates), 18));
+   attributes.push_back(choiceAttribute(resourceStrW(SarnPanelTexts::kFrameRate), "SarnFrameRate", texts(kSarnFrameRates), 18));
    attributes.push_back(choiceAttribute(resourceStrW(SarnTaskTexts::kType), "SarnCodec", texts(kSarnCodecs), 28));
    attributes.push_back(choiceAttribute(resourceStrW(SarnTaskTexts::kDimensions, 3), "SarnDimensions", texts(kDimensions), 45));
    attributes.push_back(applying(choiceAttribute(resourceStrW(SarnTaskTexts::kProxy), "RemoteProxy",
@@ -532,9 +532,9 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& seq
    fillIdentity(record, sequence, Cookie::eEdit);
    record.frameRate_ = int32_t(sequence->getFrameRate());
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(sequence->getName()));
-   const LightweightString<wchar_t> format =
-      sequence->getFrameRate() != Zb::eFrameRateNone ? makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
-                                                     : makeHTML(UIString(resourceStrW(10007)), L"warning");
+   const LightweightString<wchar_t> format = sequence->getFrameRate() != Zb::eFrameRateNone
+                                                ? makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
+                                                : makeHTML(UIString(resourceStrW(SarnPanelTexts::kUnknown)), L"warning");
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), toUTF8(format));
 }
 
