@@ -12,6 +12,7 @@
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/NoticeValues.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <vector>
 
@@ -39,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       (void)member;
 
    const std::vector<LightweightString<wchar_t>> none;
-   ZB_FUZZ_CHECK(!MediaRepository::namesThisSession(value, none, L"jane"));
-   MediaRepository::namesThisSession(value, {L"127.0.0.1", L""}, L"");
-   MediaRepository::namesThisSession(value, {L"127.0.0.1"}, L"jane");
+   ZB_FUZZ_CHECK(!ServerNotices::namesThisSession(value, none, L"jane"));
+   ServerNotices::namesThisSession(value, {L"127.0.0.1", L""}, L"");
+   ServerNotices::namesThisSession(value, {L"127.0.0.1"}, L"jane");
 
    const Zb::Ptr<Zb::ProjectSummary> summary = MediaRepository::getProjectSummary(value);
    ZB_FUZZ_CHECK(summary && (summary->cookie_.isNull() || summary->cookie_.kind() == 'U'));

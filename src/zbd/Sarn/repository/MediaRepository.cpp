@@ -74,15 +74,6 @@ MediaRepository::SyncTask::~SyncTask()
    releaseRefresh();
 }
 
-void MediaRepository::SyncTask::releaseRefresh()
-{
-   if (refresh_.empty())
-      return;
-   std::lock_guard<std::mutex> hold(owner_->refreshLock_);
-   owner_->queuedRefreshes_.erase(refresh_);
-   refresh_.clear();
-}
-
 int MediaRepository::SyncTask::run()
 {
    // From now on a notice asking for the same refresh may change what this run reads: it
@@ -115,7 +106,7 @@ MediaRepository::MediaRepository() : ZbResourceTypeBase("Sarn::MediaRepository",
       callback<MediaRepository>(this, &MediaRepository::handleLogStorage), EditManager::editStoredMsgType_));
    OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
    initForProjectSpace();
-   buildAMQPHandlerMap();
+   makeNotices();
    imageLoader_.reset(new RemoteImageLoader);
    ZbImage::Loader::registerImageLoader(L"SarnRemoteImage", imageLoader_.get());
 }
@@ -197,136 +188,6 @@ void MediaRepository::initForProjectSpace()
    preferences.setPreference("Behaviour : Nested bins", isSarn);
    preferences.setPreference("Behaviour : Multicam", config_int("multicam", 1) != 0);
    preferences.setPreference("Behaviour : Consolidate", config_int("consolidate", 0) != 0);
-}
-
-// --- The message-bus key table ---
-
-void MediaRepository::buildAMQPHandlerMap()
-{
-   using M = MediaRepository;
-   const AMQPHandler rows[] = {
-      {"template:", &M::handleRemoteTemplatesChange, true},
-      {"custom:", &M::handleRemoteTemplatesChange, true},
-      {"mediaspace:", &M::handleRemoteMediaLocationChange, true},
-      {"project:metadata:changed", &M::handleRemoteProjectMetadataChange, true},
-      {"project:added", &M::handleRemoteProjectCreation, true},
-      {"project:removed", &M::handleRemoteProjectCreation, true},
-      {"admin:user:disconnect", &M::handleDisconnectionRequest, true},
-      {"asset:collection:added", &M::handleRemoteAssetGroupCreated, false},
-      {"asset:collection:updated", &M::handleRemoteAssetGroupUpdated, false},
-      {"asset:collection:deleted", &M::handleRemoteAssetGroupDeleted, false},
-      {"asset:metadata:updated", &M::handleRemoteClipChange, false},
-      {"asset:metadata:custom:updated", &M::handleRemoteCustomMetadataChange, false},
-      {"asset:added", &M::handleRemoteAssetAdded, false},
-      {"asset:deleted", &M::handleRemoteAssetDeleted, false},
-      {"automation:message", &M::handleAutomationMessage, false},
-      {"capture:logging:added", &M::handleRemoteClipMarkerAdded, false},
-      {"capture:logging:updated", &M::handleRemoteClipMarkerUpdated, false},
-      {"capture:logging:deleted", &M::handleRemoteClipMarkerDeleted, false},
-      {"capture:deleted_all_log_entries", &M::handleRemoteClipMarkersDeleted, false},
-      {"capture:logging_comments", &M::handleRemoteClipMarkerComments, false},
-      {"clip:metadata:updated", &M::handleRemoteClipChange, false},
-      {"clip:capture:updated", &M::handleRemoteClipChange, false},
-      {"locations:deleted", &M::handleRemoteLocationsChanged, false},
-      {"locations:added", &M::handleRemoteLocationsChanged, false},
-      {"placeholder:promoted", &M::handleRemoteAssetAdded, false},
-      {"proxy:created", &M::handleRemoteProxyCreation, false},
-      {"proxy:deleted", &M::handleRemoteProxyCreation, false},
-      {"project:folder:", &M::handleRemoteFolderChange, false},
-      {"project:entry:removed", &M::handleRemoteProjectEntryRemoved, false},
-      {"project:entry:added", &M::handleRemoteProjectContentsChange, false},
-      {"project:entry:moved", &M::handleRemoteProjectContentsChange, false},
-      {"recording:waypoint", &M::handleRemoteRecordingClipChange, false},
-      {"recording:finalized", &M::handleRemoteRecordingClipFinished, false},
-      {"refresh:clip", &M::handleRemoteClipRefresh, false},
-      {"sequence:marker:", &M::handleRemoteSequenceMarkerChange, false},
-      {"sequence:deleted_all_markers", &M::handleRemoteSequenceMarkersDeleted, false},
-      {"sequence:refresh", &M::handleRemoteSequenceChange, false},
-      {"sequence:lock", &M::handleRemoteSequenceLock, false},
-      {"sequence:release", &M::handleRemoteSequenceRelease, false},
-      {"sequence:deleted", &M::handleRemoteSequenceDeletion, false},
-      {"sequence:markers_comments", &M::handleRemoteSequenceMarkerComments, false},
-      {"partialcopy:complete", &M::handlePartialCopyCompletion, false},
-      {"proxy:configuration:updated", &M::handleProxySettingsChange, true},
-   };
-   amqpHandlers_.insert(amqpHandlers_.end(), std::begin(rows), std::end(rows));
-   // Notices the repository hears but leaves alone: their rows drop them.
-   static const char* const kDropped[] = {
-      "project:entry:updated", "project:permissions:changed", "channel_group:", "clips:restored:list", "image:",
-      "metadata:", "placeholder:added", "proxyworker:", "refresh:image", "sequence:added", "sequence:metadata:updated",
-      "service:", "system:", "channel:", "recording:failed", "user:", "pmr:", "rendermaster:", "group:", "fable:",
-      "site:added", "endpoint:added"};
-   for (const char* prefix : kDropped)
-      amqpHandlers_.push_back({prefix, nullptr, false});
-   rowsByFirstChar_.assign(256, {});
-   for (size_t row = 0; row < amqpHandlers_.size(); ++row) {
-      const char* prefix = amqpHandlers_[row].keyPrefix;
-      rowsByFirstChar_[uint8_t(prefix[0])].emplace_back(uint16_t(row), uint16_t(std::strlen(prefix)));
-   }
-}
-
-const MediaRepository::AMQPHandler* MediaRepository::findAMQPHandler(const LightweightString<char>& key) const
-{
-   if (key.empty() || rowsByFirstChar_.empty())
-      return nullptr;
-   for (const auto& [row, length] : rowsByFirstChar_[uint8_t(key.c_str()[0])])
-      if (length <= key.size() && std::memcmp(key.c_str(), amqpHandlers_[row].keyPrefix, length) == 0)
-         return &amqpHandlers_[row];
-   return nullptr;
-}
-
-int MediaRepository::handleAMQPMessage(const NotifyMsg& message)
-{
-   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
-   if (!json)
-      return 0;
-   const Connection* connection = Connection::instance();
-   if (connection->isAMQPReplyMessage(json) || Connection::isAMQPStatusMessage(json))
-      return 0;
-   const std::string refresh = refreshOf(json);
-   if (!refresh.empty()) {
-      std::lock_guard<std::mutex> hold(refreshLock_);
-      if (!queuedRefreshes_.insert(refresh).second)
-         return 0; // the waiting task does this refresh
-   }
-   const Zb::Ptr<SyncTask> task(
-      new SyncTask(*this, static_cast<TaskMethod>(&MediaRepository::handleAMQPMessage), message, kNoDescription));
-   task->holdRefresh(refresh);
-   Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(task), 0);
-   return 0;
-}
-
-std::string MediaRepository::refreshOf(const Zb::Ptr<JSON::Element>& message) const
-{
-   // Handlers that only bring the server's present state here: once is enough for any
-   // number of identical notices that arrive before it runs.
-   static const HandlerMethod kRefreshes[] = {
-      &MediaRepository::handleRemoteTemplatesChange, &MediaRepository::handleRemoteProjectCreation,
-      &MediaRepository::handleRemoteProjectMetadataChange, &MediaRepository::handleProxySettingsChange,
-      &MediaRepository::handleRemoteClipRefresh, &MediaRepository::handleRemoteSequenceChange};
-   const LightweightString<char> key = message->getString("key");
-   const AMQPHandler* row = findAMQPHandler(key);
-   if (!row || std::find(std::begin(kRefreshes), std::end(kRefreshes), row->handler) == std::end(kRefreshes))
-      return std::string();
-   const Zb::Ptr<JSON::Element> value = message->getChild("value");
-   const LightweightString<char> text = value ? value->toText() : LightweightString<char>();
-   return std::string(key.c_str(), key.size()) + '\n' + std::string(text.c_str(), text.size());
-}
-
-int MediaRepository::handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log)
-{
-   const Zb::Ptr<JSON::Element> json = message.getData<JSON::Element>();
-   if (const AMQPHandler* row = selectAMQPHandler(json))
-      (this->*(row->handler))(json, log);
-   return 1;
-}
-
-const MediaRepository::AMQPHandler* MediaRepository::selectAMQPHandler(const Zb::Ptr<JSON::Element>& message) const
-{
-   if (!message)
-      return nullptr;
-   const AMQPHandler* row = findAMQPHandler(message->getString("key"));
-   return row && row->handler && (row->alwaysRun || isSyncedProjectOpen()) ? row : nullptr;
 }
 
 void MediaRepository::queueSyncTask(TaskMethod method, const NotifyMsg& msg, int importance, ResId description)

@@ -62,6 +62,7 @@ class ProxyFileProvider;
 class Server;
 class SearchQueryComponent;
 class Sequence;
+class ServerNotices;
 
 // One local media file as a server file record describes it.
 struct FileData
@@ -93,6 +94,9 @@ extern bool Cfg_ewcDebug;            // "ewcDebug", 1
 // browser searches and imports from, and, through RemoteProjectSpace, the remote project
 // space of the lobby. All network work goes through the process-wide Connection.
 //
+// The server's bus notices, their key table and handlers, are ServerNotices' (sync/), which
+// the repository owns.
+//
 // Threads: bus notices arrive on the bus client's thread and are only turned into
 // SyncTasks there; every handler of the key table runs on "Sarn Tasks". The browser's
 // operations (search, browse) run on the caller's thread. lock_ (recursive) serialises
@@ -106,8 +110,9 @@ class MediaRepository : public iMediaFileRepository,
                         public ProjectListener
 {
 public:
-   using HandlerMethod = int (MediaRepository::*)(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
    using TaskMethod = int (MediaRepository::*)(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
+   // A handler of a server notice (sync/ServerNotices.h holds them and the key table).
+   using HandlerMethod = int (ServerNotices::*)(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
 
    // One row of the message-bus key table: a notice whose key starts with keyPrefix
    // (case-sensitive) goes to handler, which runs only while a synced project is open
@@ -133,7 +138,7 @@ public:
       ~SyncTask() override;
       TaskMethod getMethod() const { return method_; }
       const NotifyMsg& getMessage() const { return msg_; }
-      // The refresh (MediaRepository::refreshOf) this task stands for while it waits: given
+      // The refresh (ServerNotices::refreshOf) this task stands for while it waits: given
       // up when it starts, or when it goes without running.
       void holdRefresh(const std::string& refresh) { refresh_ = refresh; }
 
@@ -214,23 +219,22 @@ public:
    // without a repository or server id.
    static LightweightString<wchar_t> getThumbnailFolder(const iMediaFileRepository* repository);
    static void initForProjectSpace();
-   // The bus listener: drops echoes and status notices, queues a SyncTask for the others.
+   // The bus listener (notices().handleAMQPMessage).
    int handleAMQPMessage(const NotifyMsg& message);
-   // The SyncTask body: runs the handler the key table picks for the notice. Returns 1.
+   // The SyncTask body that dispatches one notice (notices().dispatch). Returns 1.
    int handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
-   // The row of the key table that a notice's key selects (the first whose prefix starts
-   // the key); null when none does or the key is empty.
-   const AMQPHandler* findAMQPHandler(const LightweightString<char>& key) const;
-   // The row whose handler the dispatch runs for the notice now: its key's row when that
-   // has a handler and may run (alwaysRun, or a synced project is open); null when the
-   // notice is dropped.
-   const AMQPHandler* selectAMQPHandler(const Zb::Ptr<JSON::Element>& message) const;
-   const std::vector<AMQPHandler>& getAMQPHandlers() const { return amqpHandlers_; }
+   // The key table and its handlers.
+   ServerNotices& notices() const { return *notices_; }
    int handleProjectSpaceChange(const NotifyMsg& message);
    static void toggleServerLogging();
    // Whether a synced project is open.
    bool isSyncedProjectOpen() const { return Zb::isValid(syncedProjectUUID_); }
    void setSyncedProjectUUID(const Zb::UUID& uuid) { syncedProjectUUID_ = uuid; }
+   // A project-space refresh that waits for the next lobby entry (a synced project is open).
+   void deferProjectSpaceUpdate() { projectSpaceUpdatePending_ = true; }
+   // The file providers made at sign-in; null while signed out.
+   iFileProvider* getMediaSpaceFileProvider() const { return mediaSpaceFileProvider_.get(); }
+   ProxyFileProvider* getProxyFileProvider() const { return proxyFileProvider_.get(); }
 
    // LAN discovery: present, never started.
    void waitForDiscovery() const;
@@ -267,57 +271,16 @@ public:
    static std::vector<RemoteAsset> makeFolderRecords(const Zb::Ptr<JSON::Element>& reply, const MountPointInfo& space,
                                                      const LightweightString<wchar_t>& subPath);
 
-   // --- Sync (import and inbound notices): filled by the synchronisation work ---
-   int handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteMediaLocationChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteProjectCreation(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleDisconnectionRequest(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteAssetGroupCreated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteAssetGroupUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteAssetGroupDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteCustomMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteAssetAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleAutomationMessage(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipMarkerDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteProxyCreation(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteFolderChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteRecordingClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceLock(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceRelease(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceDeletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
-   int handleProxySettingsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
+   // --- Inbound synchronisation ---
    // The server's project record as the lobby shows it; the invalid cookie without a record.
    static Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project);
    void setDefaultTableViewColumns();
-   // Brings the editor's list of this space's projects up to date.
-   void handleRemoteProjectCreation();
    // Local copies of the image assets of the list.
    void downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const;
    // The project's custom marker field of a server field name ("field..." names match the
    // database keys, others the internal names); type 0 when there is none.
    static LogAttribute findCustomCueAttribute(const LightweightString<char>& fieldName);
    static int getSarnID(const Cookie& cookie, const wchar_t* key);
-   // Whether a disconnection notice's value names this machine (a "fable" session whose
-   // host is one of addresses) and, when it names users, the signed-in user.
-   static bool namesThisSession(const Zb::Ptr<JSON::Element>& value, const std::vector<LightweightString<wchar_t>>& addresses,
-                                const LightweightString<wchar_t>& user);
 
    // --- Publishing: local changes sent to the server ---
    // Task bodies (a notice and the task's log, returning 1) run on "Sarn Tasks"; so do the
@@ -602,20 +565,8 @@ public:
    // a server id are kept).
    void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const;
 
-   // --- Notices on markers and comments ---
-   static std::vector<Cookie> getClipsFromCaptureID(const DatabaseID& capture);
-   static CueFilter getCueTypeFromString(const LightweightString<char>& source);
-   // The index in the edit's cue list of the cue whose server id is the marker's; -1 none.
-   int32_t findLocalMarker(const Cookie& cookie, DatabaseID marker) const;
-   std::vector<Cue::Comment> getRemoteMarkerComments(const Cookie& cookie, const DatabaseID& marker) const;
-   void handleRemoteMarkerCommentDeleted(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment);
-   void handleRemoteMarkerCommentAdded(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment);
-   void handleRemoteMarkerCommentUpdated(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment);
+   // Whether a marker concerns the signed-in user (a review shown to them).
    static bool isMarkerRelevantToUser(const Cue& cue);
-
-   // --- Notices on folders and project entries ---
-   static void handleFolderItemRemoval(const Cookie& bin, const Cookie& item);
-   static void handleFolderItemAddition(const Cookie& bin, const Cookie& item);
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
@@ -643,29 +594,22 @@ protected:
    std::list<Zb::Ptr<Zb::Guard>> connectionGuards_;
    mutable std::map<IdStamp, SearchQuery> rememberedQueries_;
    mutable std::mutex rememberedQueriesLock_;
-   std::vector<AMQPHandler> amqpHandlers_;
 
 private:
    std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
-   // Sub-tasks of handleRemoteFolderChange by the key's ending.
-   void addLocalFolder(const Zb::Ptr<JSON::Element>& value, const DatabaseID& folder);
    static void fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip);
    static void fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence);
    static void fill(RemoteAsset& record, const Zb::Ptr<Document>& document);
    static void fill(RemoteAsset& record, const Zb::Ptr<Image>& image);
    void initDescription();
-   void buildAMQPHandlerMap();
-
-   // The rows of amqpHandlers_ by the first character of their prefix, each list in table
-   // order, with the prefixes' lengths: the first match is found among few rows.
-   std::vector<std::vector<std::pair<uint16_t, uint16_t>>> rowsByFirstChar_;
-   // The refresh a notice asks for, as its key and value text; empty for a notice whose
-   // handler does more than read the server's state again. A refresh notice identical to one
-   // whose task still waits on "Sarn Tasks" is merged into it: queuedRefreshes_ holds the
-   // refreshes of the waiting tasks.
-   std::string refreshOf(const Zb::Ptr<JSON::Element>& message) const;
-   std::mutex refreshLock_;
-   std::set<std::string> queuedRefreshes_;
+   // Made and destroyed where the class is complete (sync/), which the repository's folder
+   // does not include.
+   void makeNotices();
+   struct NoticesDeleter
+   {
+      void operator()(ServerNotices* notices) const;
+   };
+   std::unique_ptr<ServerNotices, NoticesDeleter> notices_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

@@ -27,6 +27,7 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnDocument.h"
 #include "zbd/Sarn/sync/NoticeValues.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ bool Notice::storeCustomValue(const EditPtr& edit, const LogAttribute& definitio
    }
 }
 
-int MediaRepository::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (value) {
@@ -137,8 +138,7 @@ int MediaRepository::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& messag
       if (!done && attribute == 7 && std::string(component) == "asset") {
          Zb::UUID uuid;
          if (Zb::UUIDFromString(value->getWString("asset_uuid"), uuid)) {
-            const ContainerModifier<::Document> document(DocumentManager::getDocument(Cookie(Cookie::eDocument, uuid, 0)),
-                                                         L"Sarn");
+            const ContainerModifier<::Document> document(DocumentManager::getDocument(Cookie(Cookie::eDocument, uuid, 0)), L"Sarn");
             if (document) {
                document->setDescription(value->getWString("field_value"));
                issue(NotifyMsg(id.asString()), 64);
@@ -147,7 +147,7 @@ int MediaRepository::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& messag
          }
       }
       if (!done) {
-         const EditModifier modifier = openModifier(getLocalAssetID(fromUTF8(component), id, Cookie::eEdit));
+         const EditModifier modifier = openModifier(repository_.getLocalAssetID(fromUTF8(component), id, Cookie::eEdit));
          if (modifier && setAttribute(modifier.getEdit(), Zb::CurrentProject::findAttribute(LogAttribute::eType(attribute)),
                                       value->getString("field_value"))) {
             addModification(modifier.getEdit(), EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(attribute)),
@@ -160,14 +160,14 @@ int MediaRepository::handleRemoteClipChange(const Zb::Ptr<JSON::Element>& messag
    return 1;
 }
 
-int MediaRepository::handleRemoteCustomMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteCustomMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    const int attribute = value ? Conversions::getZbAttribute(value->getString("field_name")) : 0;
    if (attribute != 0) {
       const DatabaseID id = idOf(value, "asset_id");
       Server::removeFromAssetCache(id);
-      const EditModifier modifier = openModifier(getLocalAssetID(L"asset", id, Cookie::eEdit));
+      const EditModifier modifier = openModifier(repository_.getLocalAssetID(L"asset", id, Cookie::eEdit));
       if (modifier) {
          const LogAttribute definition = Zb::CurrentProject::findAttribute(LogAttribute::eType(attribute));
          if (storeCustomValue(modifier.getEdit(), definition, value))
@@ -179,41 +179,42 @@ int MediaRepository::handleRemoteCustomMetadataChange(const Zb::Ptr<JSON::Elemen
    return 1;
 }
 
-int MediaRepository::handleRemoteAssetAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteAssetAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
-   const TypedAssetID id = getRemoteAssetFromAMQPMessage(valueOf(message));
+   const TypedAssetID id = repository_.getRemoteAssetFromAMQPMessage(valueOf(message));
    std::vector<WString> names;
    RemoteMediaFile::Location remembered;
-   if (id.type() != 0 && id.type() != eSequence) {
-      const Zb::Ptr<Asset> record = server().getItem(id, false);
+   if (id.type() != 0 && id.type() != MediaRepository::eSequence) {
+      const Zb::Ptr<Asset> record = repository_.server().getItem(id, false);
       const auto* holder = dynamic_cast<const RemoteMediaFileHolder*>(record.get());
+      iFileProvider* files = repository_.getMediaSpaceFileProvider();
       if (holder) {
          if (!holder->getMediaFiles().empty())
             for (const RemoteMediaFile::Location& location : holder->getMediaFiles().front().locations) {
                const WString text = RemoteMediaFileHolder::getMediaLocationAsString(location);
-               names.push_back(mediaSpaceFileProvider_ ? mediaSpaceFileProvider_->makeVirtualFileName(text) : text);
+               names.push_back(files ? files->makeVirtualFileName(text) : text);
                remembered = location;
             }
-         const Cookie cookie = findLocalAsset(id);
-         if (cookie.kind() != Cookie::eInvalid && !cookie.isNull() && id.type() == eFile) {
+         const Cookie cookie = repository_.findLocalAsset(id);
+         if (cookie.kind() != Cookie::eInvalid && !cookie.isNull() && id.type() == MediaRepository::eFile) {
             const ContainerModifier<::Document> document(DocumentManager::getDocument(cookie), L"Sarn");
             if (document)
                document->setLocations(names);
          }
       }
    }
-   clearCachedSearches();
+   repository_.clearCachedSearches();
    issueLocations({MediaSpaceFolder(remembered.mediaSpaceUUID, remembered.mediaSpaceName, folderPath(remembered.path))}, 8);
    return 1;
 }
 
-int MediaRepository::handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
-   clearCachedSearches();
+   repository_.clearCachedSearches();
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (value && value->hasNum("space_id"))
       return 1;
-   const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(value));
+   const Cookie cookie = repository_.findLocalAsset(repository_.getRemoteAssetFromAMQPMessage(value));
    if (!cookie.isNull() && cookie.kind() == Cookie::eEdit) {
       EditManager::deleteEditFileAndBackups(cookie, "Sarn", 1);
       ExtIDMgr::removeItem(cookie);
@@ -222,7 +223,7 @@ int MediaRepository::handleRemoteAssetDeleted(const Zb::Ptr<JSON::Element>& mess
    return 1;
 }
 
-int MediaRepository::handleAutomationMessage(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleAutomationMessage(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
@@ -233,7 +234,7 @@ int MediaRepository::handleAutomationMessage(const Zb::Ptr<JSON::Element>& messa
    return 1;
 }
 
-int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
@@ -250,8 +251,8 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
          location.kind = MountPointInfo::eOnline;
          locations.push_back(location);
       }
-   const TypedAssetID id = getRemoteAssetFromAMQPMessage(value);
-   const Cookie cookie = findLocalAsset(id);
+   const TypedAssetID id = repository_.getRemoteAssetFromAMQPMessage(value);
+   const Cookie cookie = repository_.findLocalAsset(id);
    const auto apply = [&](std::vector<WString>& list, const WString& text) {
       const auto found = std::find(list.begin(), list.end(), text);
       if (found != list.end())
@@ -263,7 +264,7 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
       EditModifier modifier = openModifier(cookie);
       if (modifier) {
          if (locations.empty())
-            updateLocalMetadata(modifier, server().getClip(id.dbID(), false));
+            repository_.updateLocalMetadata(modifier, repository_.server().getClip(id.dbID(), false));
          else {
             const LogAttribute remote = Zb::CurrentProject::findAttribute(LogAttribute::eType(56));
             std::vector<WString> lines = splitLines(fromUTF8(modifier->getAttribute(remote)));
@@ -277,19 +278,20 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
       ContainerModifier<::Document> document(DocumentManager::getDocument(cookie), L"Sarn");
       if (document) {
          if (locations.empty())
-            updateLocalDocument(document, server().getDocument(id.dbID(), false));
+            repository_.updateLocalDocument(document, repository_.server().getDocument(id.dbID(), false));
          else {
             std::vector<WString> list = document->getFileLocations();
+            iFileProvider* files = repository_.getMediaSpaceFileProvider();
             for (const RemoteMediaFile::Location& location : locations) {
                const WString text = RemoteMediaFileHolder::getMediaLocationAsString(location);
-               apply(list, mediaSpaceFileProvider_ ? mediaSpaceFileProvider_->makeVirtualFileName(text) : text);
+               apply(list, files ? files->makeVirtualFileName(text) : text);
             }
             document->setLocations(list);
          }
       }
    }
    if (!locations.empty()) {
-      clearCachedSearches();
+      repository_.clearCachedSearches();
       std::vector<MediaSpaceFolder> folders;
       for (const RemoteMediaFile::Location& location : locations) {
          const bool hasFolder = location.path.find(L"/") >= 0 || location.path.find(L"\\") >= 0;
@@ -300,29 +302,29 @@ int MediaRepository::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& 
    return 1;
 }
 
-int MediaRepository::handleRemoteProxyCreation(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteProxyCreation(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
       return 1;
-   const TypedAssetID id = getRemoteAssetFromAMQPMessage(value);
-   EditModifier modifier = openModifier(findLocalAsset(id));
+   const TypedAssetID id = repository_.getRemoteAssetFromAMQPMessage(value);
+   EditModifier modifier = openModifier(repository_.findLocalAsset(id));
    if (!modifier)
       return 1;
-   const Zb::Ptr<Clip> clip = server().getClip(id.dbID(), false);
-   synchroniseMediaFiles(modifier, clip);
-   updateLocalMetadata(modifier, clip);
+   const Zb::Ptr<Clip> clip = repository_.server().getClip(id.dbID(), false);
+   repository_.synchroniseMediaFiles(modifier, clip);
+   repository_.updateLocalMetadata(modifier, clip);
    return 1;
 }
 
-int MediaRepository::handleRemoteRecordingClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteRecordingClipChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
       return 1;
    const DatabaseID id = firstNumberOfFirstChild(value);
    const Zb::Ptr<JSON::Element> reply = getClipRecord(id);
-   const EditModifier modifier = openModifier(getLocalAssetID(L"id", id, eClip));
+   const EditModifier modifier = openModifier(repository_.getLocalAssetID(L"id", id, MediaRepository::eClip));
    if (!reply || !modifier)
       return 1;
    const Clip clip(reply);
@@ -334,20 +336,20 @@ int MediaRepository::handleRemoteRecordingClipChange(const Zb::Ptr<JSON::Element
    EditLabel reach = clip.getStartLabel();
    reach.start_ = label.end() - 1;
    reach.lengthState_ = 1;
-   updateClipDuration(id, reach);
+   repository_.updateClipDuration(id, reach);
    modifier->setImported(true);
    addModification(modifier.getEdit(), EditModification(21), true);
    return 1;
 }
 
-int MediaRepository::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
       return 1;
-   clearCachedSearches();
+   repository_.clearCachedSearches();
    const DatabaseID id = idOf(value, "clip_id");
-   const EditModifier modifier = openModifier(getLocalAssetID(L"id", id, eClip));
+   const EditModifier modifier = openModifier(repository_.getLocalAssetID(L"id", id, MediaRepository::eClip));
    if (!modifier)
       return 1;
    const Zb::Ptr<JSON::Element> reply = getClipRecord(id);
@@ -357,7 +359,7 @@ int MediaRepository::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Eleme
    EditLabel reach = clip.getStartLabel();
    reach.start_ = reach.end();
    reach.lengthState_ = 1;
-   updateClipDuration(id, reach);
+   repository_.updateClipDuration(id, reach);
    if (Cfg_ewcDebug)
       LogBoth("EWC: clip finalised : %d\n", int(clip.getStartLabel().length_));
    modifier->setRecording(false);
@@ -368,36 +370,36 @@ int MediaRepository::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Eleme
       if (edit->chanValid(channel, 1))
          channelCookie = convertCookie(cookie, Cookie::eVideoMedia, uint8_t(channel));
       else if (edit->chanValid(channel, 2)) // sound channels count from 1
-         channelCookie = convertCookie(cookie, Cookie::eAudioMedia,
-                                       uint8_t(edit->content().getIndexWithinType(edit->content().getId(channel)) + 1));
+         channelCookie = convertCookie(cookie, Cookie::eAudioMedia, uint8_t(edit->content().getIndexWithinType(edit->content().getId(channel)) + 1));
       PlayFileCache::remove(channelCookie);
       if (const Zb::Ptr<FsysDirectoryEntry> entry = SystemCache::instance()->findEntryForCookie(channelCookie);
           entry && entry->getState() == 1)
          entry->setState(0);
       std::vector<MediaFileInfo> proxies;
-      if (proxyFileProvider_ && SystemCache::instance()->getProxyFiles(channelCookie, proxies))
+      ProxyFileProvider* provider = repository_.getProxyFileProvider();
+      if (provider && SystemCache::instance()->getProxyFiles(channelCookie, proxies))
          for (const MediaFileInfo& proxy : proxies)
-            proxyFileProvider_->closeFile(proxy.getPhysicalFilename(false));
+            provider->closeFile(proxy.getPhysicalFilename(false));
    }
    modifier->setImported(true);
    addModification(edit, EditModification(22), true);
    return 1;
 }
 
-int MediaRepository::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    if (!message || !message->hasNum("value"))
       return 1;
    const DatabaseID id = idOf(message, "value");
    if (id <= 0)
       return 1;
-   EditModifier modifier = openModifier(getLocalAssetID(L"id", id, eClip));
+   EditModifier modifier = openModifier(repository_.getLocalAssetID(L"id", id, MediaRepository::eClip));
    if (!modifier)
       return 1;
-   const Zb::Ptr<Clip> clip = server().getClip(id, false);
+   const Zb::Ptr<Clip> clip = repository_.server().getClip(id, false);
    if (!clip)
       return 1;
-   initLocalClip(modifier, clip);
+   repository_.initLocalClip(modifier, clip);
    const EditPtr& edit = modifier.getEdit();
    edit->verifyClipLength();
    const int32_t video = clip->getNumVideoTracks();
@@ -414,20 +416,20 @@ int MediaRepository::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& messa
       CelEventPair(edit, i, 0.0).setStripCookie(convertCookie(edit->getCookie(), Cookie::eVideoMedia, uint8_t(i)));
    for (int32_t j = 0; j < audio; ++j)
       CelEventPair(edit, video + j, 0.0).setStripCookie(convertCookie(edit->getCookie(), Cookie::eAudioMedia, uint8_t(j + 1)));
-   synchroniseMediaFiles(modifier, clip);
+   repository_.synchroniseMediaFiles(modifier, clip);
    return 1;
 }
 
-int MediaRepository::handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value || !isCurrentProject(value))
       return 1;
-   const TypedAssetID id(eClip, idOf(value, "clip_id"));
-   const Cookie local = findLocalAsset(id);
+   const TypedAssetID id(MediaRepository::eClip, idOf(value, "clip_id"));
+   const Cookie local = repository_.findLocalAsset(id);
    if (!local.isNull() && local.kind() != Cookie::eInvalid)
       return 1;
-   const EditModifier modifier(openEdit(retrieveMetadata(id, false), eOpenNormal), L"Sarn");
+   const EditModifier modifier(repository_.openEdit(repository_.retrieveMetadata(id, false), eOpenNormal), L"Sarn");
    if (modifier)
       modifier->setImported(true);
    return 1;

@@ -8,6 +8,7 @@
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 namespace ZbSarn {
 
@@ -34,7 +35,7 @@ WString folderServerPath(int32_t folder)
 
 } // namespace
 
-void MediaRepository::handleFolderItemRemoval(const Cookie& bin, const Cookie& item)
+void ServerNotices::handleFolderItemRemoval(const Cookie& bin, const Cookie& item)
 {
    if (!isLocalCookie(item))
       return;
@@ -43,7 +44,7 @@ void MediaRepository::handleFolderItemRemoval(const Cookie& bin, const Cookie& i
       modifier->remove(item);
 }
 
-void MediaRepository::handleFolderItemAddition(const Cookie& bin, const Cookie& item)
+void ServerNotices::handleFolderItemAddition(const Cookie& bin, const Cookie& item)
 {
    if (!isLocalCookie(item) || !isLocalCookie(bin))
       return;
@@ -52,7 +53,7 @@ void MediaRepository::handleFolderItemAddition(const Cookie& bin, const Cookie& 
       modifier->addItem(item, 0.0);
 }
 
-int MediaRepository::handleRemoteFolderChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteFolderChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!forCurrentProject(value)) {
@@ -93,7 +94,7 @@ int MediaRepository::handleRemoteFolderChange(const Zb::Ptr<JSON::Element>& mess
    return 1;
 }
 
-void MediaRepository::addLocalFolder(const Zb::Ptr<JSON::Element>& value, const DatabaseID& folder)
+void ServerNotices::addLocalFolder(const Zb::Ptr<JSON::Element>& value, const DatabaseID& folder)
 {
    // A folder the project already has is not made a second time.
    if (isLocalCookie(binOfFolder(folder)))
@@ -128,7 +129,7 @@ void MediaRepository::addLocalFolder(const Zb::Ptr<JSON::Element>& value, const 
    {
       const ContainerModifier<BinData> modifier(bin, L"Sarn");
       modifier->setContents(items);
-      modifier->setRemoteID(makeExtID(L"fid", folder.asWString()));
+      modifier->setRemoteID(repository_.makeExtID(L"fid", folder.asWString()));
       ExtIDMgr::associate(bin->getID(), L"Sarn", CompoundID::generate(L"fid", folder.asWString()));
       modifier->setName(value->getWString("name"));
       modifier->setPermanent(true);
@@ -138,12 +139,12 @@ void MediaRepository::addLocalFolder(const Zb::Ptr<JSON::Element>& value, const 
       handleFolderItemAddition(binOfFolder(idOf(value, "parent_folder_id")), bin->getID());
 }
 
-int MediaRepository::handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    const Zb::Ptr<JSON::Element> entry = forCurrentProject(value) ? value->getObject("entry") : Zb::Ptr<JSON::Element>();
-   const TypedAssetID id = entry ? getRemoteAssetFromAMQPMessage(entry) : TypedAssetID();
-   const Cookie item = id.type() != 0 ? findLocalAsset(id) : Cookie();
+   const TypedAssetID id = entry ? repository_.getRemoteAssetFromAMQPMessage(entry) : TypedAssetID();
+   const Cookie item = id.type() != 0 ? repository_.findLocalAsset(id) : Cookie();
    if (isLocalCookie(item)) {
       if (idOf(entry, "parent_folder_id") > 0)
          handleFolderItemRemoval(binOfFolder(idOf(entry, "parent_folder_id")), item);
@@ -160,7 +161,7 @@ int MediaRepository::handleRemoteProjectEntryRemoved(const Zb::Ptr<JSON::Element
    return 1;
 }
 
-int MediaRepository::handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log)
+int ServerNotices::handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!forCurrentProject(value)) {
@@ -169,32 +170,33 @@ int MediaRepository::handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Eleme
    }
    const auto [reply, response] =
       server().getEx(URIBuilder::join(Server::getEndPoint(eProjectEntries), DatabaseID(idOf(value, "project_entry_id")).asWString()));
-   const TypedAssetID id = reply && succeeded(response) ? getRemoteAssetFromAMQPMessage(reply) : TypedAssetID();
+   const TypedAssetID id = reply && succeeded(response) ? repository_.getRemoteAssetFromAMQPMessage(reply) : TypedAssetID();
    if (id.type() == 0) {
       stamp();
       return 1;
    }
    const int32_t parent = idOf(value, "parent_folder_id");
    const Cookie bin = parent > 0 ? binOfFolder(parent) : Cookie();
-   Cookie item = findLocalAsset(id);
+   Cookie item = repository_.findLocalAsset(id);
    const LightweightString<char> key = keyOf(message);
    if (endsWith(key, "added")) {
       if (!isLocalCookie(item)) {
-         const RemoteAsset remote = retrieveMetadata(id, false);
+         const iMediaFileRepository::RemoteAsset remote = repository_.retrieveMetadata(id, false);
          switch (id.type()) {
-         case eClip:
-         case eSequence:
-         case eSubClip:
-         case eImage:
-            if (const EditModifier modifier(openEdit(remote, eOpenNormal), L"Sarn"); modifier) {
+         case MediaRepository::eClip:
+         case MediaRepository::eSequence:
+         case MediaRepository::eSubClip:
+         case MediaRepository::eImage:
+            if (const EditModifier modifier(repository_.openEdit(remote, eOpenNormal), L"Sarn"); modifier) {
                modifier->setImported(true);
                item = modifier->getCookie();
-               if (id.type() == eImage)
-                  downloadImages({remote}, LoggerHandle(log));
+               if (id.type() == MediaRepository::eImage)
+                  repository_.downloadImages({remote}, LoggerHandle(log));
             }
             break;
-         case eFile:
-            if (const ContainerModifier<::Document> document = openLocalDocument(Zb::dynamicCast<Document>(remote.payload_));
+         case MediaRepository::eFile:
+            if (const ContainerModifier<::Document> document =
+                   repository_.openLocalDocument(Zb::dynamicCast<Document>(remote.payload_));
                 document) {
                document->setImported(true);
                item = document->getCookie();

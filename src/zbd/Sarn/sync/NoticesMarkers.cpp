@@ -8,6 +8,7 @@
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ struct CommentTarget
 
 // ---- Shared ------------------------------------------------------------------------------
 
-std::vector<Cookie> MediaRepository::getClipsFromCaptureID(const DatabaseID& capture)
+std::vector<Cookie> ServerNotices::getClipsFromCaptureID(const DatabaseID& capture)
 {
    std::vector<Cookie> clips;
    for (const auto& [cookie, id] : ExtIDMgr::getAssociations(L"Sarn"))
@@ -102,7 +103,7 @@ std::vector<Cookie> MediaRepository::getClipsFromCaptureID(const DatabaseID& cap
    return clips;
 }
 
-CueFilter MediaRepository::getCueTypeFromString(const LightweightString<char>& source)
+CueFilter ServerNotices::getCueTypeFromString(const LightweightString<char>& source)
 {
    const std::string word(source.c_str(), source.size());
    uint32_t first = 0;
@@ -118,14 +119,14 @@ CueFilter MediaRepository::getCueTypeFromString(const LightweightString<char>& s
    return CueFilter(LightweightString<wchar_t>(), first, second, true);
 }
 
-int32_t MediaRepository::findLocalMarker(const Cookie& cookie, DatabaseID marker) const
+int32_t ServerNotices::findLocalMarker(const Cookie& cookie, DatabaseID marker) const
 {
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
    return edit ? cueIndex(edit->getCues(), marker.asString()) : -1;
 }
 
-std::vector<Cue::Comment> MediaRepository::getRemoteMarkerComments(const Cookie& cookie, const DatabaseID& marker) const
+std::vector<Cue::Comment> ServerNotices::getRemoteMarkerComments(const Cookie& cookie, const DatabaseID& marker) const
 {
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);
@@ -155,7 +156,7 @@ bool MediaRepository::isMarkerRelevantToUser(const Cue& cue)
 
 // ---- Comments ----------------------------------------------------------------------------
 
-void MediaRepository::handleRemoteMarkerCommentDeleted(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
+void ServerNotices::handleRemoteMarkerCommentDeleted(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
 {
    const EditModifier modifier = openModifier(cookie);
    const int32_t index = modifier ? cueIndex(modifier->getCues(), marker.asString()) : -1;
@@ -177,7 +178,7 @@ void MediaRepository::handleRemoteMarkerCommentDeleted(const Cookie& cookie, con
       recordCommentChange(modifier, stamp, *cues.getCuePoint(stamp));
 }
 
-void MediaRepository::handleRemoteMarkerCommentAdded(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
+void ServerNotices::handleRemoteMarkerCommentAdded(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
 {
    const std::vector<Cue::Comment> remote = getRemoteMarkerComments(cookie, marker);
    const CommentTarget target(cookie, marker, remote, comment);
@@ -203,11 +204,11 @@ void MediaRepository::handleRemoteMarkerCommentAdded(const Cookie& cookie, const
    });
    const Cue changed = *cues.getCuePoint(stamp);
    recordCommentChange(modifier, stamp, changed);
-   if (isMarkerRelevantToUser(changed))
+   if (repository_.isMarkerRelevantToUser(changed))
       ReviewPopup::make(modifier.getEdit(), changed);
 }
 
-void MediaRepository::handleRemoteMarkerCommentUpdated(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
+void ServerNotices::handleRemoteMarkerCommentUpdated(const Cookie& cookie, const DatabaseID& marker, const DatabaseID& comment)
 {
    const std::vector<Cue::Comment> remote = getRemoteMarkerComments(cookie, marker);
    const CommentTarget target(cookie, marker, remote, comment);
@@ -233,7 +234,7 @@ void MediaRepository::handleRemoteMarkerCommentUpdated(const Cookie& cookie, con
 
 // ---- Clip markers ------------------------------------------------------------------------
 
-int MediaRepository::handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    const std::vector<Cookie> clips = value ? getClipsFromCaptureID(DatabaseID(idOf(value, "capture_id"))) : std::vector<Cookie>();
@@ -242,14 +243,14 @@ int MediaRepository::handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>& m
          for (const Cookie& clip : clips) {
             EditModifier modifier = openModifier(clip);
             if (modifier)
-               addLocalMarker(modifier, Conversions::makeClipMarker(modifier.getEdit(), reply));
+               repository_.addLocalMarker(modifier, Conversions::makeClipMarker(modifier.getEdit(), reply));
          }
    }
    stamp();
    return 1;
 }
 
-int MediaRepository::handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (value && !std::string(value->getString("field_name").c_str()).starts_with("THUMBNAIL")) {
@@ -261,7 +262,7 @@ int MediaRepository::handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>&
             continue;
          CueList& cues = modifier->getCues();
          const IdStamp id = cues.getCueID(index);
-         cues.modifyCuePoint(id, [&](Cue& cue) { setLocalMarkerValue(modifier.getEdit(), &cue, value); });
+         cues.modifyCuePoint(id, [&](Cue& cue) { repository_.setLocalMarkerValue(modifier.getEdit(), &cue, value); });
          record(modifier, EditModification::eMarkerChanged, id);
       }
    }
@@ -269,7 +270,7 @@ int MediaRepository::handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>&
    return 1;
 }
 
-int MediaRepository::handleRemoteClipMarkerDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipMarkerDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (value) {
@@ -285,7 +286,7 @@ int MediaRepository::handleRemoteClipMarkerDeleted(const Zb::Ptr<JSON::Element>&
    return 1;
 }
 
-int MediaRepository::handleRemoteClipMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
@@ -305,20 +306,20 @@ int MediaRepository::handleRemoteClipMarkersDeleted(const Zb::Ptr<JSON::Element>
 }
 
 // Runs the comment operation the key's ending names for each item.
-static void applyCommentChange(MediaRepository& repository, const LightweightString<char>& key,
-                               const std::vector<Cookie>& items, const DatabaseID& marker, const DatabaseID& comment)
+static void applyCommentChange(ServerNotices& notices, const LightweightString<char>& key, const std::vector<Cookie>& items,
+                               const DatabaseID& marker, const DatabaseID& comment)
 {
    for (const Cookie& item : items) {
       if (endsWith(key, "deleted"))
-         repository.handleRemoteMarkerCommentDeleted(item, marker, comment);
+         notices.handleRemoteMarkerCommentDeleted(item, marker, comment);
       else if (endsWith(key, "created"))
-         repository.handleRemoteMarkerCommentAdded(item, marker, comment);
+         notices.handleRemoteMarkerCommentAdded(item, marker, comment);
       else
-         repository.handleRemoteMarkerCommentUpdated(item, marker, comment);
+         notices.handleRemoteMarkerCommentUpdated(item, marker, comment);
    }
 }
 
-int MediaRepository::handleRemoteClipMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteClipMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (value && idOf(value, "capture_id") > 0)
@@ -330,13 +331,13 @@ int MediaRepository::handleRemoteClipMarkerComments(const Zb::Ptr<JSON::Element>
 
 // ---- Sequence markers --------------------------------------------------------------------
 
-int MediaRepository::handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value || !projectMatches(value) || idOf(value, "sequence_id") <= 0)
       return 1;
    const int32_t sequenceID = idOf(value, "sequence_id");
-   EditModifier modifier = openModifier(getLocalAssetID(L"id", DatabaseID(sequenceID), eSequence));
+   EditModifier modifier = openModifier(repository_.getLocalAssetID(L"id", DatabaseID(sequenceID), MediaRepository::eSequence));
    if (modifier) {
       const LightweightString<char> key = keyOf(message);
       const int32_t marker = idOf(value, "sequence_marker_id");
@@ -349,14 +350,14 @@ int MediaRepository::handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Elemen
                if (const Zb::Ptr<Sequence> sequence = server().getSequence(DatabaseID(sequenceID), false))
                   cue = Conversions::makeSequenceMarkerFromSegmentMarker(sequence, modifier.getEdit(), reply);
             if (cue.getTime() != Cue::kUnsetTime)
-               addLocalMarker(modifier, cue);
+               repository_.addLocalMarker(modifier, cue);
          }
       } else {
          CueList& cues = modifier->getCues();
          const int32_t index = cueIndex(cues, DatabaseID(marker).asString());
          if (index >= 0 && endsWith(key, "updated")) {
             const IdStamp id = cues.getCueID(index);
-            cues.modifyCuePoint(id, [&](Cue& cue) { setLocalMarkerValue(modifier.getEdit(), &cue, value); });
+            cues.modifyCuePoint(id, [&](Cue& cue) { repository_.setLocalMarkerValue(modifier.getEdit(), &cue, value); });
             record(modifier, EditModification::eMarkerChanged, id);
          } else if (index >= 0 && endsWith(key, "deleted") && cues.deleteCuePoint(index)) {
             record(modifier, EditModification::eMarkerRemoved);
@@ -367,14 +368,15 @@ int MediaRepository::handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Elemen
    return 1;
 }
 
-int MediaRepository::handleRemoteSequenceMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteSequenceMarkersDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value || !projectMatches(value))
       return 1;
    const Zb::Ptr<JSON::Element> sources = value->getArray("sources");
    if (sources && idOf(value, "sequence_id") > 0) {
-      const EditModifier modifier = openModifier(getLocalAssetID(L"id", DatabaseID(idOf(value, "sequence_id")), eSequence));
+      const EditModifier modifier =
+         openModifier(repository_.getLocalAssetID(L"id", DatabaseID(idOf(value, "sequence_id")), MediaRepository::eSequence));
       if (modifier)
          for (const Zb::Ptr<JSON::Element>& source : sources->getChildren())
             if (modifier->getCues().deleteMatchingCues(getCueTypeFromString(source->asString()), -1))
@@ -384,11 +386,12 @@ int MediaRepository::handleRemoteSequenceMarkersDeleted(const Zb::Ptr<JSON::Elem
    return 1;
 }
 
-int MediaRepository::handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteSequenceMarkerComments(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (value && projectMatches(value) && idOf(value, "sequence_id") > 0) {
-      const Cookie cookie = getLocalAssetID(L"id", DatabaseID(idOf(value, "sequence_id")), eSequence);
+      const Cookie cookie =
+         repository_.getLocalAssetID(L"id", DatabaseID(idOf(value, "sequence_id")), MediaRepository::eSequence);
       if (isLocalCookie(cookie))
          applyCommentChange(*this, keyOf(message), {cookie}, DatabaseID(idOf(value, "sequence_marker_id")),
                             DatabaseID(idOf(value, "comment_id")));

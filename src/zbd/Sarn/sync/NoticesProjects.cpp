@@ -24,6 +24,7 @@
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/sync/NoticeValues.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <cwctype>
 
@@ -94,21 +95,21 @@ std::vector<DatabaseID> Notice::collectionMembers(const Zb::Ptr<JSON::Element>& 
 
 // ---- Templates, media spaces, projects ------------------------------------------------------
 
-int MediaRepository::handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const LightweightString<char> key = message ? message->getString("key") : LightweightString<char>();
    if (!endsWith(key, "added") && !endsWith(key, "removed") && !endsWith(key, "changed"))
       return 1;
-   if (isSyncedProjectOpen()) {
-      projectSpaceUpdatePending_ = true;
+   if (repository_.isSyncedProjectOpen()) {
+      repository_.deferProjectSpaceUpdate();
       return 1;
    }
    Connection::instance()->getCustomMetadata(true);
-   RepositorySyncer::updateProjectSpace(this, true, LoggerHandle());
+   RepositorySyncer::updateProjectSpace(&repository_, true, LoggerHandle());
    return 1;
 }
 
-int MediaRepository::handleRemoteMediaLocationChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteMediaLocationChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
@@ -143,38 +144,18 @@ int MediaRepository::handleRemoteMediaLocationChange(const Zb::Ptr<JSON::Element
    }
    if (type == 0)
       return 1;
-   Zb::Ptr<iMediaFileRepository::Event> event(
-      new iMediaFileRepository::Event(type, iMediaFileRepository::getID(), MediaSpaceFolder(uuid, getMediaSpaceName(uuid), path)));
+   Zb::Ptr<iMediaFileRepository::Event> event(new iMediaFileRepository::Event(
+      type, repository_.iMediaFileRepository::getID(), MediaSpaceFolder(uuid, repository_.getMediaSpaceName(uuid), path)));
    static_cast<Notifier*>(connection)->issueNotification(NotifyMsg(Zb::Ptr<iObject>(event)), type);
    return 1;
 }
 
-Zb::Ptr<Zb::ProjectSummary> MediaRepository::getProjectSummary(const Zb::Ptr<JSON::Element>& record)
+void ServerNotices::handleRemoteProjectCreation()
 {
-   Zb::Ptr<Zb::ProjectSummary> summary(new Zb::ProjectSummary);
-   if (!record || !record->isObject())
-      return summary;
-   Zb::UUID uuid;
-   if (!Zb::UUIDFromString(record->getWString("project_uuid"), uuid))
-      uuid = Zb::UUID();
-   summary->cookie_ = Cookie(Cookie::eProject, uuid, 0);
-   summary->name_ = record->getWString("name");
-   summary->description_ = record->getWString("description");
-   summary->ownerName_ = record->getWString("owner_name");
-   summary->readOnly_ = record->getBool("is_readonly", false);
-   summary->public_ = record->getBool("is_public", false);
-   summary->members_ = texts(record->getArray("members"));
-   summary->editors_ = texts(record->getArray("editors"));
-   summary->attributes_.push_back(Zb::AttribValuePair(L"id", idOf(record, "project_id").asWString(), '='));
-   return summary;
+   RepositorySyncer::updateProjectSpace(&repository_, true, LoggerHandle());
 }
 
-void MediaRepository::handleRemoteProjectCreation()
-{
-   RepositorySyncer::updateProjectSpace(this, true, LoggerHandle());
-}
-
-int MediaRepository::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
@@ -182,7 +163,7 @@ int MediaRepository::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Eleme
    const DatabaseID id = idOf(value, "project_id");
    const Zb::Ptr<JSON::Element> reply =
       id >= 0 ? getRecord(URIBuilder::join(Server::getEndPoint(eProjects), id.asWString())) : Zb::Ptr<JSON::Element>();
-   const Zb::Ptr<Zb::ProjectSummary> summary = getProjectSummary(reply);
+   const Zb::Ptr<Zb::ProjectSummary> summary = repository_.getProjectSummary(reply);
    if (!reply || !summary->isValid() ||
        !OS()->fileMgr()->fileExists(joinPaths(getProjectsBaseDirectory(), fromUTF8(summary->cookie_.asString())))) {
       handleRemoteProjectCreation();
@@ -196,10 +177,10 @@ int MediaRepository::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Eleme
    return 1;
 }
 
-int MediaRepository::handleRemoteProjectCreation(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleRemoteProjectCreation(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
-   if (isSyncedProjectOpen()) {
-      projectSpaceUpdatePending_ = true;
+   if (repository_.isSyncedProjectOpen()) {
+      repository_.deferProjectSpaceUpdate();
       return 1;
    }
    handleRemoteProjectCreation();
@@ -209,8 +190,8 @@ int MediaRepository::handleRemoteProjectCreation(const Zb::Ptr<JSON::Element>&, 
 
 // ---- Forced disconnection ---------------------------------------------------------------------
 
-bool MediaRepository::namesThisSession(const Zb::Ptr<JSON::Element>& value, const std::vector<WString>& addresses,
-                                       const WString& user)
+bool ServerNotices::namesThisSession(const Zb::Ptr<JSON::Element>& value, const std::vector<WString>& addresses,
+                                     const WString& user)
 {
    const Zb::Ptr<JSON::Element> sessions = value ? value->getArray("sessions") : Zb::Ptr<JSON::Element>();
    if (!sessions || !sessions->isArray())
@@ -232,7 +213,7 @@ bool MediaRepository::namesThisSession(const Zb::Ptr<JSON::Element>& value, cons
    return false;
 }
 
-int MediaRepository::handleDisconnectionRequest(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+int ServerNotices::handleDisconnectionRequest(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
    if (!value)
@@ -243,12 +224,123 @@ int MediaRepository::handleDisconnectionRequest(const Zb::Ptr<JSON::Element>& me
    if (!namesThisSession(value, addresses, Connection::instance()->getUser().credentials_.getUserName()))
       return 1;
    Log("MediaRepository::handleDisconnectionRequest() : Server forced disconnection\n");
-   disconnect();
+   repository_.disconnect();
    ProjectSpacesManager::issueDisconnectionNotification();
    return 1;
 }
 
 // ---- Asset collections ------------------------------------------------------------------------
+
+int ServerNotices::handleRemoteAssetGroupCreated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log)
+{
+   return handleRemoteAssetGroupUpdated(message, log);
+}
+
+int ServerNotices::handleRemoteAssetGroupUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<AssetAssociationGroup> group = repository_.creatLocalAssetGroup(valueOf(message));
+   if (!group)
+      return 1;
+   if (group->numItems(0) > 0 || AssetAssociationGroupManager::instance()->getGroup(group->getID()))
+      repository_.synchroniseLocalAssetGroup(group);
+   return 1;
+}
+
+int ServerNotices::handleRemoteAssetGroupDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<JSON::Element> value = valueOf(message);
+   Zb::UUID uuid;
+   if (!value || !Zb::UUIDFromString(value->getWString("asset_collection_uuid"), uuid))
+      return 1;
+   AssetAssociationGroupManager* manager = AssetAssociationGroupManager::instance();
+   if (const Zb::Ptr<AssetAssociationGroup> group = manager->getGroup(Cookie(Cookie::eAssetGroup, uuid, 0)))
+      manager->removeGroup(group, "Sarn");
+   return 1;
+}
+
+// ---- Sequences and proxy settings -------------------------------------------------------------
+
+int ServerNotices::handleRemoteSequenceChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<JSON::Element> value = valueOf(message);
+   if (!value || !isCurrentProject(value))
+      return 1;
+   const DatabaseID id = idOf(value, "sequence_id");
+   const Cookie cookie = repository_.getLocalAssetID(L"id", id, MediaRepository::eSequence);
+   const Zb::Ptr<Sequence> sequence = repository_.server().getSequence(id, false);
+   if (cookie.isNull() || cookie.kind() == Cookie::eInvalid || !sequence) {
+      const EditModifier modifier = repository_.openLocalSequence(sequence);
+      if (modifier)
+         modifier->setImported(true);
+   } else {
+      EditModifier modifier = openModifier(cookie);
+      if (modifier)
+         repository_.updateLocalSequence(modifier, sequence);
+   }
+   RepositorySyncer::updateLastSyncTime();
+   return 1;
+}
+
+namespace {
+
+void setSequenceOwner(const Zb::Ptr<JSON::Element>& value, const WString& owner)
+{
+   if (value && isCurrentProject(value)) {
+      const EditModifier modifier = openModifier(MediaRepository::getLocalAssetID(L"id", idOf(value, "sequence_id"),
+                                                                                  iMediaFileRepository::eSequence));
+      if (modifier)
+         PermissionsManager::sarnSetOwner(modifier.getEdit(), owner);
+   }
+   RepositorySyncer::updateLastSyncTime();
+}
+
+} // namespace
+
+int ServerNotices::handleRemoteSequenceLock(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+{
+   const Zb::Ptr<JSON::Element> value = valueOf(message);
+   setSequenceOwner(value, value ? value->getWString("owner_name") : WString());
+   return 1;
+}
+
+int ServerNotices::handleRemoteSequenceRelease(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
+{
+   setSequenceOwner(valueOf(message), iPermissionsManager::kNoOwner);
+   return 1;
+}
+
+int ServerNotices::handleRemoteSequenceDeletion(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
+{
+   return 1;
+}
+
+int ServerNotices::handleProxySettingsChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
+{
+   repository_.synchroniseProxySettings();
+   return 1;
+}
+
+// ---- The repository's own: project records and asset groups ---------------------------------
+
+Zb::Ptr<Zb::ProjectSummary> MediaRepository::getProjectSummary(const Zb::Ptr<JSON::Element>& record)
+{
+   Zb::Ptr<Zb::ProjectSummary> summary(new Zb::ProjectSummary);
+   if (!record || !record->isObject())
+      return summary;
+   Zb::UUID uuid;
+   if (!Zb::UUIDFromString(record->getWString("project_uuid"), uuid))
+      uuid = Zb::UUID();
+   summary->cookie_ = Cookie(Cookie::eProject, uuid, 0);
+   summary->name_ = record->getWString("name");
+   summary->description_ = record->getWString("description");
+   summary->ownerName_ = record->getWString("owner_name");
+   summary->readOnly_ = record->getBool("is_readonly", false);
+   summary->public_ = record->getBool("is_public", false);
+   summary->members_ = texts(record->getArray("members"));
+   summary->editors_ = texts(record->getArray("editors"));
+   summary->attributes_.push_back(Zb::AttribValuePair(L"id", idOf(record, "project_id").asWString(), '='));
+   return summary;
+}
 
 Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const
 {
@@ -311,104 +403,6 @@ void MediaRepository::synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationG
       modifier->remove(modifier->getItem(0).cookie);
    for (uint32_t i = 0; i < group->numItems(0); ++i)
       modifier->addItem(group->getItem(i).cookie, 0);
-}
-
-int MediaRepository::handleRemoteAssetGroupCreated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log)
-{
-   return handleRemoteAssetGroupUpdated(message, log);
-}
-
-int MediaRepository::handleRemoteAssetGroupUpdated(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
-{
-   const Zb::Ptr<AssetAssociationGroup> group = creatLocalAssetGroup(valueOf(message));
-   if (!group)
-      return 1;
-   if (group->numItems(0) > 0 || AssetAssociationGroupManager::instance()->getGroup(group->getID()))
-      synchroniseLocalAssetGroup(group);
-   return 1;
-}
-
-int MediaRepository::handleRemoteAssetGroupDeleted(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
-{
-   const Zb::Ptr<JSON::Element> value = valueOf(message);
-   Zb::UUID uuid;
-   if (!value || !Zb::UUIDFromString(value->getWString("asset_collection_uuid"), uuid))
-      return 1;
-   AssetAssociationGroupManager* manager = AssetAssociationGroupManager::instance();
-   if (const Zb::Ptr<AssetAssociationGroup> group = manager->getGroup(Cookie(Cookie::eAssetGroup, uuid, 0)))
-      manager->removeGroup(group, "Sarn");
-   return 1;
-}
-
-// ---- Sequences and proxy settings -------------------------------------------------------------
-
-int MediaRepository::handleRemoteSequenceChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
-{
-   const Zb::Ptr<JSON::Element> value = valueOf(message);
-   if (!value || !isCurrentProject(value))
-      return 1;
-   const DatabaseID id = idOf(value, "sequence_id");
-   const Cookie cookie = getLocalAssetID(L"id", id, eSequence);
-   const Zb::Ptr<Sequence> sequence = server().getSequence(id, false);
-   if (cookie.isNull() || cookie.kind() == Cookie::eInvalid || !sequence) {
-      const EditModifier modifier = openLocalSequence(sequence);
-      if (modifier)
-         modifier->setImported(true);
-   } else {
-      EditModifier modifier = openModifier(cookie);
-      if (modifier)
-         updateLocalSequence(modifier, sequence);
-   }
-   RepositorySyncer::updateLastSyncTime();
-   return 1;
-}
-
-namespace {
-
-void setSequenceOwner(const Zb::Ptr<JSON::Element>& value, const WString& owner)
-{
-   if (value && isCurrentProject(value)) {
-      const EditModifier modifier = openModifier(MediaRepository::getLocalAssetID(L"id", idOf(value, "sequence_id"),
-                                                                                  iMediaFileRepository::eSequence));
-      if (modifier)
-         PermissionsManager::sarnSetOwner(modifier.getEdit(), owner);
-   }
-   RepositorySyncer::updateLastSyncTime();
-}
-
-} // namespace
-
-int MediaRepository::handleRemoteSequenceLock(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
-{
-   const Zb::Ptr<JSON::Element> value = valueOf(message);
-   setSequenceOwner(value, value ? value->getWString("owner_name") : WString());
-   return 1;
-}
-
-int MediaRepository::handleRemoteSequenceRelease(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
-{
-   setSequenceOwner(valueOf(message), iPermissionsManager::kNoOwner);
-   return 1;
-}
-
-int MediaRepository::handleRemoteSequenceDeletion(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   return 1;
-}
-
-int MediaRepository::handleProxySettingsChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
-{
-   synchroniseProxySettings();
-   return 1;
-}
-
-void MediaRepository::downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const
-{
-   std::vector<Cookie> cookies;
-   for (const RemoteAsset& asset : assets)
-      if (asset.type_ == eImage)
-         cookies.push_back(findLocalItem(asset));
-   downloadImages(cookies, logger);
 }
 
 } // namespace ZbSarn

@@ -186,4 +186,13 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
    }
 }
 
+void MediaRepository::downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const
+{
+   std::vector<Cookie> cookies;
+   for (const RemoteAsset& asset : assets)
+      if (asset.type_ == eImage)
+         cookies.push_back(findLocalItem(asset));
+   downloadImages(cookies, logger);
+}
+
 } // namespace ZbSarn

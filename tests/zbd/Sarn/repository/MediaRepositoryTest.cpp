@@ -5,6 +5,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/server/SarnClip.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
@@ -130,7 +131,7 @@ TEST_F(RepositoryTest, AProbeFindingNoServerSaysWhetherACertificateOrNoAnswerSto
 // The key table: the first row whose prefix starts the key, case-sensitively.
 TEST_F(RepositoryTest, EachKeyReachesTheFirstRowItStartsWith)
 {
-   using M = MediaRepository;
+   using M = ZbSarn::ServerNotices;
    struct Row
    {
       const char* key;
@@ -151,9 +152,9 @@ TEST_F(RepositoryTest, EachKeyReachesTheFirstRowItStartsWith)
       {"nothing:here", nullptr, nullptr},
       {"", nullptr, nullptr},
    };
-   EXPECT_EQ(repository_->getAMQPHandlers().size(), 65u);
+   EXPECT_EQ(repository_->notices().getAMQPHandlers().size(), 65u);
    for (const Row& row : rows) {
-      const M::AMQPHandler* found = repository_->findAMQPHandler(row.key);
+      const M::AMQPHandler* found = repository_->notices().findAMQPHandler(row.key);
       if (!row.prefix) {
          EXPECT_EQ(found, nullptr) << row.key;
          continue;
@@ -185,12 +186,12 @@ TEST_F(RepositoryTest, OnlyAlwaysRunRowsRunWithoutASyncedProject)
       {"unknown", false, false},
    };
    for (const Row& row : rows)
-      EXPECT_EQ(repository_->selectAMQPHandler(notice(row.key)) != nullptr, row.withoutProject) << row.key;
+      EXPECT_EQ(repository_->notices().selectAMQPHandler(notice(row.key)) != nullptr, row.withoutProject) << row.key;
    Zb::UUID project;
    ASSERT_TRUE(Zb::UUIDFromString(L"0a000000-0000-4000-8000-000000000001", project));
    repository_->setSyncedProjectUUID(project);
    for (const Row& row : rows)
-      EXPECT_EQ(repository_->selectAMQPHandler(notice(row.key)) != nullptr, row.withProject) << row.key;
+      EXPECT_EQ(repository_->notices().selectAMQPHandler(notice(row.key)) != nullptr, row.withProject) << row.key;
 }
 
 TEST_F(RepositoryTest, ServerLoggingTogglesOffFromAnyMaskAndOnWithoutAPanelWhileDisconnected)

@@ -1,6 +1,7 @@
 #include "RepositoryFixture.h"
 #include "fakes/RabbitBroker.h"
 #include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include "support/WaitFor.h"
 
@@ -76,10 +77,10 @@ TEST_F(RepositoryNoticesTest, TasksRunTheirRowOnlyWhenItMayRunNow)
    const std::vector<Zb::Ptr<MediaRepository::SyncTask>> tasks = syncTasks(6);
    ASSERT_EQ(tasks.size(), 3u);
    const auto row = [this](const Zb::Ptr<MediaRepository::SyncTask>& task) {
-      return repository_->selectAMQPHandler(task->getMessage().getData<JSON::Element>());
+      return repository_->notices().selectAMQPHandler(task->getMessage().getData<JSON::Element>());
    };
    ASSERT_NE(row(tasks[0]), nullptr) << "runs without a synced project";
-   EXPECT_TRUE(row(tasks[0])->handler == &MediaRepository::handleProxySettingsChange);
+   EXPECT_TRUE(row(tasks[0])->handler == &ZbSarn::ServerNotices::handleProxySettingsChange);
    EXPECT_EQ(row(tasks[1]), nullptr) << "dropped while no synced project is open";
    EXPECT_EQ(row(tasks[2]), nullptr) << "a row without handler";
 
@@ -87,7 +88,7 @@ TEST_F(RepositoryNoticesTest, TasksRunTheirRowOnlyWhenItMayRunNow)
    ASSERT_TRUE(Zb::UUIDFromString(L"0a000000-0000-4000-8000-000000000002", project));
    repository_->setSyncedProjectUUID(project);
    ASSERT_NE(row(tasks[1]), nullptr);
-   EXPECT_TRUE(row(tasks[1])->handler == &MediaRepository::handleRemoteProxyCreation);
+   EXPECT_TRUE(row(tasks[1])->handler == &ZbSarn::ServerNotices::handleRemoteProxyCreation);
 
    const Zb::Ptr<ZbSarn::TaskQueue>& queue = connection()->getTaskQueue();
    EXPECT_EQ(queue->runQueuedTasks(), 6u);

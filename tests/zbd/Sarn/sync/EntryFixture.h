@@ -1,14 +1,12 @@
 #pragma once
 
-// What the tests of project entry, full synchronisation and the folder and marker notices
-// share: a repository with a synced project (server id 42) open in a project folder of the
-// test's own, local clips tied to server ids, bins found by their server folders, and,
-// for the notice tests, the private broker.
+// What the tests of project entry, full synchronisation and the server's notices share: a
+// repository with a synced project (server id 42) open in a project folder of the test's
+// own, local clips tied to server ids, and bins found by their server folders.
 
 #include "../repository/RepositoryFixture.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
-#include "fakes/RabbitBroker.h"
 #include "outside/editing/BinManager.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
@@ -130,41 +128,6 @@ protected:
       signInRepository();
       connection()->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
    }
-};
-
-// Notices published on the private broker run on "Sarn Tasks" as they arrive.
-class SyncNoticesTest : public SyncTest
-{
-protected:
-   void SetUp() override
-   {
-      SyncTest::SetUp();
-      ASSERT_TRUE(RabbitBroker::instance().running()) << RabbitBroker::instance().error();
-      trust(RabbitBroker::instance().authorityPem());
-      sarn_.useBroker(&RabbitBroker::instance());
-      enterSarnSpace();
-      signInToProject();
-      ASSERT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(120)));
-      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
-      makeBin(kSentinelFolder, "sentinel");
-   }
-
-   // Publishes the notice, then a rename of the sentinel folder's bin, and waits until the
-   // rename is seen: notices run one at a time in order, so the first has then run.
-   void deliver(const std::string& key, const std::string& value)
-   {
-      ASSERT_TRUE(sarn_.publishNotice(key, value, "another-client"));
-      const std::string name = "sentinel-" + std::to_string(++delivered_);
-      ASSERT_TRUE(sarn_.publishNotice("project:folder:renamed",
-                                      R"({"project_id":42,"project_folder_id":)" + std::to_string(kSentinelFolder) +
-                                         R"(,"name":")" + name + "\"}",
-                                      "another-client"));
-      ASSERT_TRUE(waitFor([&] { return binOf(kSentinelFolder) && narrow(binOf(kSentinelFolder)->getName()) == name; },
-                          std::chrono::seconds(60)));
-   }
-
-   static constexpr int kSentinelFolder = 9999;
-   int delivered_ = 0;
 };
 
 } // namespace ZbTest

@@ -1,26 +1,26 @@
 #pragma once
 
-// What the notice tests share: a repository signed in to the fake server, listening on the
-// private broker, with a synced project open in a project folder of the test's own and the
-// server project 42 current. A notice is published under the server's account and its task
-// run once it waits on "Sarn Tasks" (held still); the repository events it issues are kept.
+// What the notice tests share: the synchronisation fixture's project (synced, server project
+// 42 current, bins and clips tied to server ids) with the repository signed in to the fake
+// server and listening on the private broker. A notice is published under the server's
+// account and its task run once it waits on "Sarn Tasks" (held still); the repository events
+// it issues are kept.
 
-#include "../repository/RepositoryFixture.h"
+#include "EntryFixture.h"
 #include "fakes/RabbitBroker.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
-#include "outside/editing/ExtIDMgr.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "OS/iUtils.h"
 #include "outside/utility/Journal.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include "support/CurrentProjectGuard.h"
 #include "support/WaitFor.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,23 +37,19 @@ struct HeardEvent
    Zb::Ptr<iMediaFileRepository::Event> mediaSpaceEvent; // events 256, 512, 1024
 };
 
-class NoticesTest : public RepositoryTest
+class NoticesTest : public SyncTest
 {
 protected:
    void SetUp() override
    {
-      RepositoryTest::SetUp();
-      static std::atomic<int> next{0};
-      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("notices-" + std::to_string(next++)))));
+      SyncTest::SetUp();
       ASSERT_TRUE(RabbitBroker::instance().running()) << RabbitBroker::instance().error();
       trust(RabbitBroker::instance().authorityPem());
       sarn_.useBroker(&RabbitBroker::instance());
       enterSarnSpace();
-      signInRepository();
+      signInToProject();
       ASSERT_TRUE(waitFor([] { return connection()->isAMQPListening(); }, std::chrono::seconds(120)));
-      connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
-      repository_->setSyncedProjectUUID(OS()->utils()->generateUUID());
-      connection()->getTaskQueue()->waitForIdle(10000);
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
       connection()->getTaskQueue()->setManualRun(true);
       for (int type : {8, 16, 64, 256, 512, 1024}) {
          hearers_.push_back(std::make_unique<Hearer>(Hearer{this, type}));
@@ -66,10 +62,11 @@ protected:
    void TearDown() override
    {
       guards_.clear();
-      RepositoryTest::TearDown();
+      SyncTest::TearDown();
    }
 
-   // Publishes the notice and runs the tasks queued for it; false when its task never came.
+   // Publishes the notice and runs the tasks queued for it; false (and a failure) when its
+   // task never came.
    bool deliver(const std::string& key, const std::string& value)
    {
       // Stamps are whole seconds: the notice's stamp is seen as the time coming back.
@@ -90,6 +87,7 @@ protected:
          return false;
       });
       queue->runQueuedTasks();
+      EXPECT_TRUE(queued) << "no task for " << key;
       return queued;
    }
 
@@ -101,18 +99,18 @@ protected:
       return heard_;
    }
 
-   // A clip (log type 1) of the current project known to the server by ids ("id=3|md=12").
-   static EditPtr makeClip(const std::string& ids, int32_t logType = 1)
+   // A clip of the project, as its edit or its cookie.
+   struct LocalClip
    {
-      const EditModifier made = createEmptyEdit(Cookie(), L"Shot", 1, 2, 10, Zb::eFrameRate25);
-      EXPECT_TRUE(made);
-      if (!made)
-         return EditPtr();
-      made->setLogType(eLogType(logType));
-      if (!ids.empty()) {
-         EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
-      }
-      return made.getEdit();
+      EditPtr edit;
+      operator EditPtr() const { return edit; }
+      operator Cookie() const { return edit ? edit->getCookie() : Cookie(); }
+   };
+
+   // A clip of the project known to the server by ids ("id=3|md=12"; null: none).
+   static LocalClip makeClip(const char* ids, int32_t logType = 1, const char* name = "Shot")
+   {
+      return LocalClip{EditManager::openEdit(SyncTest::makeClip(ids, logType, name))};
    }
 
    static std::string attributeOf(const EditPtr& edit, int type)

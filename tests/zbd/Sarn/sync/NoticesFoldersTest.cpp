@@ -1,4 +1,4 @@
-#include "EntryFixture.h"
+#include "NoticesFixture.h"
 
 #include "outside/editing/BinUtils.h"
 #include "outside/editing/DocumentManager.h"
@@ -9,7 +9,7 @@ using ZbSarn::MediaRepository;
 
 namespace {
 
-class NoticesFoldersTest : public SyncNoticesTest
+class NoticesFoldersTest : public NoticesTest
 {
 };
 
@@ -52,7 +52,7 @@ TEST_F(NoticesFoldersTest, FolderNoticesOfAnotherProjectChangeNothingButStamp)
       deliver(key, R"({"project_id":7,"project_folder_id":10,"name":"Other"})");
    ASSERT_TRUE(binOf(10));
    EXPECT_EQ(narrow(binOf(10)->getName()), "Rushes");
-   EXPECT_EQ(BinManager::instance()->getAllBins().size(), 2u) << "Rushes and the sentinel, nothing made";
+   EXPECT_EQ(BinManager::instance()->getAllBins().size(), 1u) << "Rushes, nothing made";
    EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "EntryFixture.h"
+#include "NoticesFixture.h"
 
 #include "outside/editorpanels/ReviewPopup.h"
 
@@ -9,12 +9,12 @@ namespace {
 
 // Two clips of one recording (capture 7) and a sequence (server id 8), each with the QC
 // marker 300 and the user marker 301 of the server; marker 300 carries comment 900.
-class NoticesMarkersTest : public SyncNoticesTest
+class NoticesMarkersTest : public NoticesTest
 {
 protected:
    void SetUp() override
    {
-      SyncNoticesTest::SetUp();
+      NoticesTest::SetUp();
       clips_ = {makeClip("id=5|capture=7|asset=50"), makeClip("id=6|capture=7|asset=60")};
       sequence_ = makeClip("id=8|asset=80", 2, "Cut");
       for (const Cookie& item : {clips_[0], clips_[1], sequence_}) {
@@ -154,7 +154,7 @@ TEST(NoticesMarkersFilterTest, SourceWordsSelectTheirMarkers)
       CueList list;
       for (uint32_t f : flags)
          list.addCue(Cue(L"m", f));
-      const bool removed = list.deleteMatchingCues(MediaRepository::getCueTypeFromString(row.word), -1);
+      const bool removed = list.deleteMatchingCues(ZbSarn::ServerNotices::getCueTypeFromString(row.word), -1);
       uint32_t gone = 0;
       for (size_t i = 0, kept = 0; i < std::size(flags); ++i)
          if (kept < size_t(list.getNumCuePoints(0)) && list.getCuePoint(int32_t(kept), 0)->getFlags() == flags[i])

@@ -201,8 +201,8 @@ TEST(NoticeSessions, ADisconnectionNamesThisHostInAFableSessionAndTheSignedInUse
       {"no sessions list", R"({"sessions":{"app":"fable","host":"10.0.0.5"}})", false},
    };
    for (const Row& row : rows)
-      EXPECT_EQ(MediaRepository::namesThisSession(JSON::parse(row.value), here, L"jane"), row.disconnects) << row.what;
-   EXPECT_FALSE(MediaRepository::namesThisSession(JSON::parse(rows[6].value), here, L"")) << "nobody signed in";
+      EXPECT_EQ(ZbSarn::ServerNotices::namesThisSession(JSON::parse(row.value), here, L"jane"), row.disconnects) << row.what;
+   EXPECT_FALSE(ZbSarn::ServerNotices::namesThisSession(JSON::parse(rows[6].value), here, L"")) << "nobody signed in";
 }
 
 TEST_F(NoticesProjectsTest, ADisconnectionNoticeForThisHostSignsOut)
