@@ -14,6 +14,7 @@
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 
 #include <benchmark/benchmark.h>
@@ -71,7 +72,7 @@ void BM_SarnPublishMetadata(benchmark::State& state)
    comment.push_back(LogAttribute::eType(7));
    for (auto _ : state)
       for (int i = 0; i < kChanges; ++i)
-         if (!repository->updateRemoteMetadata(clip->getCookie(), comment))
+         if (!repository->publisher().updateRemoteMetadata(clip->getCookie(), comment))
             state.SkipWithError("not published");
    connection->signOut();
    connection->disconnect();

@@ -23,6 +23,7 @@
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
 #include "zbd/Sarn/panels/ServerLogPanel.h"
 #include "zbd/Sarn/repository/RemoteImageLoader.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
@@ -64,6 +65,11 @@ MediaRepository::SyncTask::SyncTask(MediaRepository& owner, TaskMethod method, c
 {
 }
 
+MediaRepository::SyncTask::SyncTask(MediaRepository& owner, PublishMethod method, const NotifyMsg& msg, ResId description)
+   : BackgroundTaskBase(1, eUnseen), msg_(msg), owner_(&owner), publishMethod_(method), descriptionId_(description)
+{
+}
+
 LightweightString<wchar_t> MediaRepository::SyncTask::getDescription() const
 {
    return descriptionId_ == kNoDescription ? LightweightString<wchar_t>() : resourceStrW(descriptionId_);
@@ -79,31 +85,36 @@ int MediaRepository::SyncTask::run()
    // From now on a notice asking for the same refresh may change what this run reads: it
    // gets a task of its own.
    releaseRefresh();
+   if (publishMethod_)
+      return (owner_->publisher().*publishMethod_)(msg_, getLog());
    return ((*owner_).*method_)(msg_, getLog());
 }
 
 // --- Construction ---
 
-MediaRepository::MediaRepository() : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26)
+MediaRepository::MediaRepository()
+   : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26), publisher_(new RepositoryPublisher(*this))
 {
    initDescription();
+   RepositoryPublisher* publisher = publisher_.get();
    const int general = NotifyMsgTypeDictionary::instance().generalType();
    guards_.push_back(BinManager::instance()->addListener(
-      callback<MediaRepository>(this, &MediaRepository::handleLocalBinModifications), general));
+      callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLocalBinModifications), general));
    guards_.push_back(ProjectSpacesManager::instance()->addListener(
-      callback<MediaRepository>(this, &MediaRepository::handleLocalProjectRemoval), ProjectSpacesManager::eLocalProjectRemoved));
+      callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLocalProjectRemoval),
+      ProjectSpacesManager::eLocalProjectRemoved));
    guards_.push_back(ProjectSpacesManager::instance()->addListener(
       callback<MediaRepository>(this, &MediaRepository::handleProjectSpaceChange), general));
    guards_.push_back(DocumentManager::instance()->addListener(
-      callback<MediaRepository>(this, &MediaRepository::handleLocalDocumentModification), general));
+      callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLocalDocumentModification), general));
    guards_.push_back(AssetAssociationGroupManager::instance()->addListener(
-      callback<MediaRepository>(this, &MediaRepository::handleLocalAssetAssociationsChange), general));
+      callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLocalAssetAssociationsChange), general));
    guards_.push_back(VobManager::machineNotifier().addListener(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new UIThreadCallback<NotifyMsg>(
          callback<MediaRepository>(this, &MediaRepository::handleLocalFocusChange), true)),
       VobManager::focusChangeMsgType_));
    guards_.push_back(EditManager::registerNotification(
-      callback<MediaRepository>(this, &MediaRepository::handleLogStorage), EditManager::editStoredMsgType_));
+      callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLogStorage), EditManager::editStoredMsgType_));
    OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
    initForProjectSpace();
    makeNotices();
@@ -193,6 +204,53 @@ void MediaRepository::initForProjectSpace()
 void MediaRepository::queueSyncTask(TaskMethod method, const NotifyMsg& msg, int importance, ResId description)
 {
    Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(new SyncTask(*this, method, msg, description)), importance);
+}
+
+void MediaRepository::queueSyncTask(PublishMethod method, const NotifyMsg& msg, int importance, ResId description)
+{
+   Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(new SyncTask(*this, method, msg, description)), importance);
+}
+
+// --- Publishing ---
+
+void MediaRepository::handleLogsModification(const std::vector<EditManager::Modification>& batch)
+{
+   publisher_->handleLogsModification(batch);
+}
+
+void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag)
+{
+   publisher_->handleLogsDeletion(logs, tag);
+}
+
+void MediaRepository::deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests)
+{
+   publisher_->deleteAssets(requests);
+}
+
+FileData MediaRepository::getSarnFileData(const Cookie& cookie) const
+{
+   return publisher_->getSarnFileData(cookie);
+}
+
+bool MediaRepository::getSarnFileData(const LightweightString<wchar_t>& path, FileData& record) const
+{
+   return publisher_->getSarnFileData(path, record);
+}
+
+LightweightVector<TypedAssetID> MediaRepository::findRemoteAssetsForLocalAssets(const std::vector<Cookie>& cookies) const
+{
+   return publisher_->findRemoteAssetsForLocalAssets(cookies);
+}
+
+TypedAssetID MediaRepository::findRemoteAssetForLocalAsset(const Cookie& cookie) const
+{
+   return publisher_->findRemoteAssetForLocalAsset(cookie);
+}
+
+Zb::Ptr<JSON::Element> MediaRepository::getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const
+{
+   return publisher_->getFileAssetDataByHash(hash);
 }
 
 int MediaRepository::handleProjectSpaceChange(const NotifyMsg& message)
@@ -486,6 +544,12 @@ bool MediaRepository::isPendingSequence(const Cookie& cookie) const
 {
    std::lock_guard<std::mutex> hold(pendingSequencesLock_);
    return pendingSequences_.count(cookie) != 0;
+}
+
+bool MediaRepository::takePendingSequence(const Cookie& cookie)
+{
+   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
+   return pendingSequences_.erase(cookie) != 0;
 }
 
 } // namespace ZbSarn

@@ -61,6 +61,7 @@ class RemoteMediaFileHolder;
 class ProxyFileProvider;
 class Server;
 class SearchQueryComponent;
+class RepositoryPublisher;
 class Sequence;
 class ServerNotices;
 
@@ -111,6 +112,8 @@ class MediaRepository : public iMediaFileRepository,
 {
 public:
    using TaskMethod = int (MediaRepository::*)(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
+   // A task body of the publishing (RepositoryPublisher.h).
+   using PublishMethod = int (RepositoryPublisher::*)(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
    // A handler of a server notice (sync/ServerNotices.h holds them and the key table).
    using HandlerMethod = int (ServerNotices::*)(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
 
@@ -124,12 +127,14 @@ public:
       bool alwaysRun;
    };
 
-   // Runs one member function of the repository on "Sarn Tasks" with a copy of a notice and
-   // the task's own log. Holds the repository counted, so the repository outlives it.
+   // Runs one member function of the repository (or of its publisher) on "Sarn Tasks" with a
+   // copy of a notice and the task's own log. Holds the repository counted, so the repository
+   // outlives it.
    class SyncTask : public BackgroundTaskBase
    {
    public:
       SyncTask(MediaRepository& owner, TaskMethod method, const NotifyMsg& msg, ResId description);
+      SyncTask(MediaRepository& owner, PublishMethod method, const NotifyMsg& msg, ResId description);
 
       LightweightString<char> getID() const override { return LightweightString<char>(); }
       // Empty for ResId 999999, else the resource text.
@@ -150,7 +155,8 @@ public:
 
       NotifyMsg msg_;
       Zb::Ptr<MediaRepository> owner_;
-      TaskMethod method_;
+      TaskMethod method_ = nullptr;
+      PublishMethod publishMethod_ = nullptr;
       ResId descriptionId_;
       std::string refresh_;
    };
@@ -230,6 +236,7 @@ public:
    // Whether a synced project is open.
    bool isSyncedProjectOpen() const { return Zb::isValid(syncedProjectUUID_); }
    void setSyncedProjectUUID(const Zb::UUID& uuid) { syncedProjectUUID_ = uuid; }
+   const Zb::UUID& getSyncedProjectUUID() const { return syncedProjectUUID_; }
    // A project-space refresh that waits for the next lobby entry (a synced project is open).
    void deferProjectSpaceUpdate() { projectSpaceUpdatePending_ = true; }
    // The file providers made at sign-in; null while signed out.
@@ -282,9 +289,18 @@ public:
    static LogAttribute findCustomCueAttribute(const LightweightString<char>& fieldName);
    static int getSarnID(const Cookie& cookie, const wchar_t* key);
 
-   // --- Publishing: local changes sent to the server ---
-   // Task bodies (a notice and the task's log, returning 1) run on "Sarn Tasks"; so do the
-   // operations they call. Listeners only filter and queue.
+   // --- Publishing: local changes sent to the server (RepositoryPublisher) ---
+   RepositoryPublisher& publisher() const { return *publisher_; }
+   void handleLogsModification(const std::vector<EditManager::Modification>& batch) override;
+   void handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag) override;
+   void deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests) override;
+   FileData getSarnFileData(const Cookie& cookie) const;
+   bool getSarnFileData(const LightweightString<wchar_t>& path, FileData& record) const;
+   LightweightVector<TypedAssetID> findRemoteAssetsForLocalAssets(const std::vector<Cookie>& cookies) const;
+   TypedAssetID findRemoteAssetForLocalAsset(const Cookie& cookie) const;
+   // The "asset" object of the server's file with that content hash; null when the server
+   // has none or its reply is not one.
+   Zb::Ptr<JSON::Element> getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const;
 
    // Payload of a task about one cue of an edit.
    class CueModification : public iObject
@@ -312,110 +328,13 @@ public:
       T data;
    };
 
-   // Metadata and markers.
-   void handleLogsModification(const std::vector<EditManager::Modification>& batch) override;
-   static bool isSyncableModification(const Cookie& cookie, const EditModifications& modifications);
-   void handleLocalSequenceModification(EditPtr edit, const EditModifications& modifications);
-   void handleLocalClipModification(EditPtr edit, const EditModifications& modifications);
-   ZbResult validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   LightweightVector<LogAttribute::eType> getSyncableAttributes(const EditPtr& edit);
-   // True when the item has a server id and every request sent succeeded.
-   bool updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes);
-   LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
-   void customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value, JSON::Builder& builder);
-   std::vector<Cue> getRemoteClipMarkers(const Cookie& cookie) const;
-   // The sequence's markers; with a record, the markers of its entries when the sequence
-   // itself has none.
-   std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
-   LightweightVector<IndexedCue> getCues(const Cookie& cookie);
-   LightweightString<wchar_t> cueAsJSON(const EditPtr& edit, const Cue& cue);
-   void addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder);
-   bool updateRemoteMarkerComments(Cue& cue, const CueList& list, iMediaFileRepository::eRemoteAssetType type);
-   void createRemoteClipMarkers(const Cookie& cookie);
-   void createRemoteSequenceMarkers(const Cookie& cookie);
-
-   // Clips, images and subclips.
-   void createRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
-   ZbResult createRemoteLog(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   void createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
-   EditPtr createRemoteClip(EditPtr edit);
-   void createRemoteSubclip(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
-   // False when the server did not create the subclip.
-   bool createRemoteSubClip(EditPtr edit, const LightweightString<wchar_t>& parentClipID);
-   LightweightString<wchar_t> makeClipJSON(const EditPtr& edit, const std::vector<FileData>& files);
-   FileData getSarnFileData(const Cookie& cookie) const;
-   bool getSarnFileData(const LightweightString<wchar_t>& path, FileData& record) const;
-   LightweightVector<TypedAssetID> findRemoteAssetsForLocalAssets(const std::vector<Cookie>& cookies) const;
-   TypedAssetID findRemoteAssetForLocalAsset(const Cookie& cookie) const;
-   bool addClipToRemoteProject(const DatabaseID& id);
-   bool addImageToRemoteProject(const DatabaseID& id);
-
-   // Sequences and the project.
-   ZbResult handleLogStorage(const NotifyMsg& msg);
-   void handleLogStorage(const Cookie& cookie);
-   ZbResult updateRemoteSequence(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   void updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
-   void createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
-   // False when the file could not be written or the server did not take it.
-   bool uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
-   void updateRemoteSequenceContents(EditPtr edit, const Zb::Ptr<iTaskLog>& log);
-   bool createRemoteProject(Zb::Ptr<iTaskLog> log);
-   ZbResult updateRemoteProjectDetails(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   // Bins, documents, asset groups and deletions. Listeners return 0.
+   // Payload of a task deleting server assets.
    class DeletionRequests : public iObject
    {
    public:
       explicit DeletionRequests(const std::vector<iRemoteProjectSpace::DeletionRequest>& r) : requests(r) {}
       std::vector<iRemoteProjectSpace::DeletionRequest> requests;
    };
-   int handleLocalBinModifications(const NotifyMsg& msg);
-   int handleLocalDocumentModification(const NotifyMsg& msg);
-   int handleLocalAssetAssociationsChange(const NotifyMsg& msg);
-   void handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag) override;
-   void deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests) override;
-   ZbResult createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult destroyRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteFolderName(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteBin(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult createRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult addDocumentToRemoteProject(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult removeRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult createRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult destroyRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult updateRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   ZbResult deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   // False when a request the bin needed failed.
-   bool updateRemoteBin(const Zb::Ptr<BinData>& bin);
-   bool reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const;
-   bool destroyRemoteFolder(const LightweightString<wchar_t>& remoteId);
-   bool addDocumentToRemoteProject(const DatabaseID& fileId);
-   void updateRemoteDocument(Zb::Ptr<::Document> document);
-
-   // --- Publishing: images, thumbnails, files by hash, sync groups, deletions ---
-   // The "asset" object of the server's file with that content hash; null when the server
-   // has none or its reply is not one.
-   Zb::Ptr<JSON::Element> getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const;
-   // Creates the server image of a still; the edit that stands for it.
-   EditPtr createRemoteImage(EditPtr edit);
-   // Sends a still of the edit as the thumbnail of its server asset; true when taken.
-   bool uploadThumbNail(EditPtr& edit);
-   // Writes a sync group's offsets ("json_metadata" "multicam") into a body.
-   void addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, JSON::Builder& builder) const;
-   // A project removed from the lobby of the Sarn space (project-spaces notice 104): deleted
-   // on the server when the user may delete it (recorded for later while signed out).
-   // Returns 0.
-   int handleLocalProjectRemoval(const NotifyMsg& msg);
-   // Deletes the server project that the project's metadata names.
-   void destroyRemoteProject(const Cookie& project);
-   static MediaSpaceFolder parseVirtualFilename(const LightweightString<wchar_t>& name);
-   // A clip's media became available or went: links what the server holds.
-   ZbResult handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
 
    // --- Project space: focus, linking local items ---
    // An item coming into focus (user-interface thread): its asset groups are fetched once
@@ -511,6 +430,9 @@ public:
    void createCuesForMarkers(const Cookie& cookie) const;
    void createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
    std::vector<Cue> getRemoteMarkers(const Cookie& cookie) const;
+   // The sequence's markers; with a record, the markers of its entries when the sequence
+   // itself has none.
+   std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
    void updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
    bool updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
    void addLocalMarker(EditModifier& modifier, const Cue& cue);
@@ -571,10 +493,16 @@ public:
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
    void addPendingSequence(const Cookie& cookie);
+   // Whether the sequence waited (it waits no longer).
+   bool takePendingSequence(const Cookie& cookie);
 
-protected:
    // Queues a SyncTask running method with the notice on "Sarn Tasks".
    void queueSyncTask(TaskMethod method, const NotifyMsg& msg, int importance, ResId description = 999999);
+   void queueSyncTask(PublishMethod method, const NotifyMsg& msg, int importance, ResId description = 999999);
+   // The folder of the connected server's cached thumbnails; empty while not connected.
+   const LightweightString<wchar_t>& thumbnailFolder() const { return thumbnailFolder_; }
+
+protected:
 
    LightweightString<wchar_t> thumbnailFolder_;
    Description description_;
@@ -610,6 +538,7 @@ private:
       void operator()(ServerNotices* notices) const;
    };
    std::unique_ptr<ServerNotices, NoticesDeleter> notices_;
+   std::unique_ptr<RepositoryPublisher> publisher_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

@@ -23,6 +23,7 @@
 #include "outside/plugins/ShotVideoMetadata.h"
 #include "outside/utility/FilespecUtils.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -73,19 +74,19 @@ void FileData::toJSON(JSON::Builder& builder) const
    builder.add("filesize", size);
 }
 
-void MediaRepository::createRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+void RepositoryPublisher::createRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    if (cookie.kind() == Cookie::eEdit)
       createRemoteLog(NotifyMsg(cookie.asString()), log);
 }
 
-ZbResult MediaRepository::createRemoteLog(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+ZbResult RepositoryPublisher::createRemoteLog(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    createRemoteLog(Cookie(msg.getMessageName()), log);
    return 1;
 }
 
-void MediaRepository::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+void RepositoryPublisher::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
@@ -123,7 +124,7 @@ void MediaRepository::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iTaskL
    RepositorySyncer::updateLastSyncTime();
 }
 
-EditPtr MediaRepository::createRemoteClip(EditPtr edit)
+EditPtr RepositoryPublisher::createRemoteClip(EditPtr edit)
 {
    const Cookie cookie = edit->getCookie();
    const TypedAssetID found = findRemoteAssetForLocalAsset(cookie);
@@ -165,7 +166,7 @@ EditPtr MediaRepository::createRemoteClip(EditPtr edit)
    return edit;
 }
 
-LightweightString<wchar_t> MediaRepository::makeClipJSON(const EditPtr& edit, const std::vector<FileData>& files)
+LightweightString<wchar_t> RepositoryPublisher::makeClipJSON(const EditPtr& edit, const std::vector<FileData>& files)
 {
    const auto tc = [&](double t) { return Conversions::getSarnTimecodeString(edit, t); };
    JSON::Builder body;
@@ -249,7 +250,7 @@ LightweightString<wchar_t> MediaRepository::makeClipJSON(const EditPtr& edit, co
    return body.getOutput();
 }
 
-bool MediaRepository::getSarnFileData(const LightweightString<wchar_t>& path, FileData& record) const
+bool RepositoryPublisher::getSarnFileData(const LightweightString<wchar_t>& path, FileData& record) const
 {
    const iFileManager::DirectoryItem item = OS()->fileMgr()->getInfo(path);
    if (item.changed != 0)
@@ -265,7 +266,7 @@ bool MediaRepository::getSarnFileData(const LightweightString<wchar_t>& path, Fi
    return record.size != 0 && !record.hash.empty();
 }
 
-FileData MediaRepository::getSarnFileData(const Cookie& cookie) const
+FileData RepositoryPublisher::getSarnFileData(const Cookie& cookie) const
 {
    FileData record;
    WString path;
@@ -282,7 +283,7 @@ FileData MediaRepository::getSarnFileData(const Cookie& cookie) const
    return record;
 }
 
-LightweightVector<TypedAssetID> MediaRepository::findRemoteAssetsForLocalAssets(const std::vector<Cookie>& cookies) const
+LightweightVector<TypedAssetID> RepositoryPublisher::findRemoteAssetsForLocalAssets(const std::vector<Cookie>& cookies) const
 {
    LightweightVector<TypedAssetID> out;
    std::vector<std::pair<WString, size_t>> hashes;
@@ -320,14 +321,14 @@ LightweightVector<TypedAssetID> MediaRepository::findRemoteAssetsForLocalAssets(
    return out;
 }
 
-TypedAssetID MediaRepository::findRemoteAssetForLocalAsset(const Cookie& cookie) const
+TypedAssetID RepositoryPublisher::findRemoteAssetForLocalAsset(const Cookie& cookie) const
 {
    if (cookie.kind() == Cookie::eInvalid || cookie.isNull())
       return TypedAssetID(0, DatabaseID(-1));
    return findRemoteAssetsForLocalAssets({cookie})[0];
 }
 
-bool MediaRepository::addClipToRemoteProject(const DatabaseID& id)
+bool RepositoryPublisher::addClipToRemoteProject(const DatabaseID& id)
 {
    JSON::Builder clipBody;
    clipBody.startChild("");
@@ -352,7 +353,7 @@ bool MediaRepository::addClipToRemoteProject(const DatabaseID& id)
    return true;
 }
 
-Zb::Ptr<JSON::Element> MediaRepository::getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const
+Zb::Ptr<JSON::Element> RepositoryPublisher::getFileAssetDataByHash(const LightweightString<wchar_t>& hash) const
 {
    if (hash.empty())
       return Zb::Ptr<JSON::Element>();
@@ -371,7 +372,7 @@ Zb::Ptr<JSON::Element> MediaRepository::getFileAssetDataByHash(const Lightweight
    return file->getChild("asset");
 }
 
-EditPtr MediaRepository::createRemoteImage(EditPtr edit)
+EditPtr RepositoryPublisher::createRemoteImage(EditPtr edit)
 {
    if (!edit)
       return edit;
@@ -414,29 +415,29 @@ EditPtr MediaRepository::createRemoteImage(EditPtr edit)
    return edit;
 }
 
-bool MediaRepository::uploadThumbNail(EditPtr& edit)
+bool RepositoryPublisher::uploadThumbNail(EditPtr& edit)
 {
    if (!edit)
       return false;
    const WString asset = component(edit->getCookie(), L"asset");
    const WString id = component(edit->getCookie(), L"id");
    // Without a server asset there is nothing to attach the picture to.
-   if (asset.empty() || id.empty() || thumbnailFolder_.empty())
+   if (asset.empty() || id.empty() || repository_.thumbnailFolder().empty())
       return false;
    const WString url = URIBuilder::join(URIBuilder::join(Server::getEndPoint(eDatabase), L"thumbnail/asset"), segment(asset));
    ImageRenderTask render(ImageRenderTask::makeIterator(edit, 0, 0.0), 177, 99);
    if (!render.renderStill() || !render.getSurface().valid())
       return false;
-   const WString path = joinPathsWithin(thumbnailFolder_, id + L".png");
+   const WString path = joinPathsWithin(repository_.thumbnailFolder(), id + L".png");
    if (path.empty())
       return false;
-   OS()->fileMgr()->createDirectory(thumbnailFolder_);
+   OS()->fileMgr()->createDirectory(repository_.thumbnailFolder());
    if (ImageServices::saveSurface(render.getSurface(), path, 0) != 1)
       return false;
    return succeeded(server().uploadFile(path, url, false, L"image/png"));
 }
 
-bool MediaRepository::addImageToRemoteProject(const DatabaseID& id)
+bool RepositoryPublisher::addImageToRemoteProject(const DatabaseID& id)
 {
    JSON::Builder body;
    body.startChild("");
@@ -446,7 +447,7 @@ bool MediaRepository::addImageToRemoteProject(const DatabaseID& id)
    return succeeded(server().post(body.getOutput(), Server::getEndPoint(eProjectEntries)));
 }
 
-void MediaRepository::createRemoteSubclip(EditPtr edit, const Zb::Ptr<iTaskLog>&)
+void RepositoryPublisher::createRemoteSubclip(EditPtr edit, const Zb::Ptr<iTaskLog>&)
 {
    // The source clip is the material the subclip shows first.
    const std::vector<Cookie> sources = edit->getReferences(2);
@@ -458,7 +459,7 @@ void MediaRepository::createRemoteSubclip(EditPtr edit, const Zb::Ptr<iTaskLog>&
       createRemoteSubClip(edit, parent);
 }
 
-bool MediaRepository::createRemoteSubClip(EditPtr edit, const LightweightString<wchar_t>& parentClipID)
+bool RepositoryPublisher::createRemoteSubClip(EditPtr edit, const LightweightString<wchar_t>& parentClipID)
 {
    const Cookie cookie = edit->getCookie();
    JSON::Builder body;

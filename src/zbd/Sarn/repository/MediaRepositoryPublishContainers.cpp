@@ -20,6 +20,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnDocument.h"
@@ -120,10 +121,10 @@ WString groupBody(const AssetAssociationGroup& group)
 
 // ---- Listeners --------------------------------------------------------------------------
 
-int MediaRepository::handleLocalBinModifications(const NotifyMsg& msg)
+int RepositoryPublisher::handleLocalBinModifications(const NotifyMsg& msg)
 {
    const auto change = msg.getData<ContainerManagerBase::Modification<BinData>>();
-   if (!Zb::isValid(syncedProjectUUID_) || !change || !change->getContainer() || change->getSource() == kSarnTag)
+   if (!repository_.isSyncedProjectOpen() || !change || !change->getContainer() || change->getSource() == kSarnTag)
       return 0;
    const Zb::Ptr<BinData>& bin = change->getContainer();
    const ContainerBase::Modifications& what = change->getModifications();
@@ -135,56 +136,56 @@ int MediaRepository::handleLocalBinModifications(const NotifyMsg& msg)
    const WString remote = remoteIDOf(*bin);
    if (what.includes(ContainerBase::Modifications::eCreated)) {
       if (remote.empty())
-         queueSyncTask(&MediaRepository::createRemoteFolder, containerNotice(bin), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::createRemoteFolder, containerNotice(bin), 0);
    } else if (remote.empty()) {
    } else if (what.includes(ContainerBase::Modifications::eDeleted)) {
-      queueSyncTask(&MediaRepository::destroyRemoteFolder, containerNotice(bin), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::destroyRemoteFolder, containerNotice(bin), 0);
    } else if (what.includesAttribute(1)) {
-      queueSyncTask(&MediaRepository::updateRemoteFolderName, containerNotice(bin), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteFolderName, containerNotice(bin), 0);
    } else if (what.includes(ContainerBase::Modifications::eBinItems) ||
               (bin->getID().kind() == Cookie::eSyncGroup && what.includes(ContainerBase::Modifications::eSyncData))) {
-      queueSyncTask(&MediaRepository::updateRemoteBin, containerNotice(bin), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteBin, containerNotice(bin), 0);
    }
    return 0;
 }
 
-int MediaRepository::handleLocalDocumentModification(const NotifyMsg& msg)
+int RepositoryPublisher::handleLocalDocumentModification(const NotifyMsg& msg)
 {
    const auto change = msg.getData<ContainerManagerBase::Modification<::Document>>();
-   if (!Zb::isValid(syncedProjectUUID_) || !change || !change->getContainer() || change->getSource() == kSarnTag ||
+   if (!repository_.isSyncedProjectOpen() || !change || !change->getContainer() || change->getSource() == kSarnTag ||
        !signedIn())
       return 0;
    const Zb::Ptr<::Document>& document = change->getContainer();
    const ContainerBase::Modifications& what = change->getModifications();
    if (what.includes(ContainerBase::Modifications::eCreated)) {
       if (sarnID(document->getCookie()).empty())
-         queueSyncTask(&MediaRepository::createRemoteDocument, containerNotice(document), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::createRemoteDocument, containerNotice(document), 0);
       else
-         queueSyncTask(&MediaRepository::addDocumentToRemoteProject, containerNotice(document), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::addDocumentToRemoteProject, containerNotice(document), 0);
    } else if (what.includes(ContainerBase::Modifications::eDeleted)) {
-      queueSyncTask(&MediaRepository::removeRemoteDocument, containerNotice(document), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::removeRemoteDocument, containerNotice(document), 0);
    } else if (what.includes(ContainerBase::Modifications::eDetails)) {
-      queueSyncTask(&MediaRepository::updateRemoteDocument, containerNotice(document), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteDocument, containerNotice(document), 0);
    }
    return 0;
 }
 
-int MediaRepository::handleLocalAssetAssociationsChange(const NotifyMsg& msg)
+int RepositoryPublisher::handleLocalAssetAssociationsChange(const NotifyMsg& msg)
 {
    const auto change = msg.getData<ContainerManagerBase::Modification<AssetAssociationGroup>>();
-   if (!Zb::isValid(syncedProjectUUID_) || !change || !change->getContainer() || change->getSource() == kSarnTag ||
+   if (!repository_.isSyncedProjectOpen() || !change || !change->getContainer() || change->getSource() == kSarnTag ||
        !signedIn())
       return 0;
    const Zb::Ptr<AssetAssociationGroup>& group = change->getContainer();
    const uint32_t members = group->numItems(0);
    if (!group->getRemoteID().empty()) {
       if (change->getModifications().includes(ContainerBase::Modifications::eDeleted) || members <= 1)
-         queueSyncTask(&MediaRepository::destroyRemoteAssetGroup, containerNotice(group), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::destroyRemoteAssetGroup, containerNotice(group), 0);
       else if (change->getModifications().includes(ContainerBase::Modifications::eItems))
-         queueSyncTask(&MediaRepository::updateRemoteAssetGroup, containerNotice(group), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::updateRemoteAssetGroup, containerNotice(group), 0);
    } else if (members >= 2) {
       // A group of fewer than two members is never created on the server.
-      queueSyncTask(&MediaRepository::createRemoteAssetGroup, containerNotice(group), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::createRemoteAssetGroup, containerNotice(group), 0);
    }
    return 0;
 }
@@ -229,9 +230,9 @@ DeletedLog deletedLogKind(const Cookie& cookie, const WString& id)
 
 } // namespace
 
-void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag)
+void RepositoryPublisher::handleLogsDeletion(const std::vector<Cookie>& logs, LightweightString<char> tag)
 {
-   if (!Zb::isValid(syncedProjectUUID_) || tag == kSarnTag)
+   if (!repository_.isSyncedProjectOpen() || tag == kSarnTag)
       return;
    if (!signedIn()) {
       RepositorySyncer::recordOfflineDeletions(nullptr, logs);
@@ -267,7 +268,7 @@ void MediaRepository::handleLogsDeletion(const std::vector<Cookie>& logs, Lightw
       RepositorySyncer::updateLastSyncTime();
 }
 
-int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
+int RepositoryPublisher::handleLocalProjectRemoval(const NotifyMsg& msg)
 {
    if (ProjectSpacesManager::eventOf(msg) != ProjectSpacesManager::eLocalProjectRemoved || !Connection::isSarnProjectSpace())
       return 0;
@@ -275,7 +276,7 @@ int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
    if (project.isNull() || project.kind() == Cookie::eInvalid)
       return 0;
    if (!signedIn()) {
-      RepositorySyncer::recordOfflineDeletion(this, project);
+      RepositorySyncer::recordOfflineDeletion(&repository_, project);
       return 0;
    }
    // As the lobby asks before it deletes: only a user who may delete the project deletes
@@ -290,16 +291,16 @@ int MediaRepository::handleLocalProjectRemoval(const NotifyMsg& msg)
    return 0;
 }
 
-void MediaRepository::destroyRemoteProject(const Cookie& project)
+void RepositoryPublisher::destroyRemoteProject(const Cookie& project)
 {
-   const WString id = serverProjectID(this, project);
+   const WString id = serverProjectID(&repository_, project);
    if (!id.empty())
       server().del(endPoint(eProjects, id));
 }
 
 // ---- Folders ----------------------------------------------------------------------------
 
-ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+ZbResult RepositoryPublisher::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    const Zb::Ptr<BinData> bin = msg.getData<BinData>();
    if (!bin)
@@ -332,7 +333,7 @@ ZbResult MediaRepository::createRemoteFolder(const NotifyMsg& msg, const Zb::Ptr
    return 1;
 }
 
-ZbResult MediaRepository::destroyRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::destroyRemoteFolder(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<BinData> bin = msg.getData<BinData>();
    if (!bin)
@@ -354,13 +355,13 @@ ZbResult MediaRepository::destroyRemoteFolder(const NotifyMsg& msg, const Zb::Pt
    return 1;
 }
 
-bool MediaRepository::destroyRemoteFolder(const LightweightString<wchar_t>& remoteId)
+bool RepositoryPublisher::destroyRemoteFolder(const LightweightString<wchar_t>& remoteId)
 {
    const WString folder = componentOf(remoteId, L"fid");
    return folder.empty() || succeeded(server().del(endPoint(eProjectFolders, folder)));
 }
 
-ZbResult MediaRepository::updateRemoteFolderName(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteFolderName(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<BinData> bin = msg.getData<BinData>();
    if (!bin)
@@ -380,7 +381,7 @@ ZbResult MediaRepository::updateRemoteFolderName(const NotifyMsg& msg, const Zb:
    return 1;
 }
 
-bool MediaRepository::reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const
+bool RepositoryPublisher::reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const
 {
    if (!(folder > 0))
       return true;
@@ -399,14 +400,14 @@ bool MediaRepository::reparentRemoteFolder(const DatabaseID& folder, const Datab
    return ok;
 }
 
-ZbResult MediaRepository::updateRemoteBin(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteBin(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    if (const Zb::Ptr<BinData> bin = msg.getData<BinData>())
       updateRemoteBin(bin);
    return 1;
 }
 
-bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
+bool RepositoryPublisher::updateRemoteBin(const Zb::Ptr<BinData>& bin)
 {
    if (!bin)
       return true;
@@ -525,7 +526,7 @@ bool MediaRepository::updateRemoteBin(const Zb::Ptr<BinData>& bin)
    return ok;
 }
 
-void MediaRepository::addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, JSON::Builder& builder) const
+void RepositoryPublisher::addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, JSON::Builder& builder) const
 {
    if (!group)
       return;
@@ -552,7 +553,7 @@ void MediaRepository::addMulticamMetadata(const Zb::Ptr<SyncGroupData>& group, J
 
 // ---- Documents --------------------------------------------------------------------------
 
-ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::createRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    Zb::Ptr<::Document> document = msg.getData<::Document>();
    if (!document)
@@ -565,7 +566,7 @@ ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::P
    const TypedAssetID found = findRemoteAssetForLocalAsset(cookie);
    if (found.type() != 0) {
       LogBoth("createRemoteDocument: Remote document %d exists - reusing it\n", int(found.dbID()));
-      reuseExistingRemoteDocument(found.dbID(), document);
+      repository_.reuseExistingRemoteDocument(found.dbID(), document);
       return 1;
    }
    const WString location = DocumentManager::getLocalLocation(cookie);
@@ -612,7 +613,7 @@ ZbResult MediaRepository::createRemoteDocument(const NotifyMsg& msg, const Zb::P
    return 1;
 }
 
-bool MediaRepository::addDocumentToRemoteProject(const DatabaseID& fileId)
+bool RepositoryPublisher::addDocumentToRemoteProject(const DatabaseID& fileId)
 {
    JSON::Builder body;
    body.startChild("");
@@ -622,7 +623,7 @@ bool MediaRepository::addDocumentToRemoteProject(const DatabaseID& fileId)
    return post(eProjectEntries, body);
 }
 
-ZbResult MediaRepository::addDocumentToRemoteProject(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::addDocumentToRemoteProject(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<::Document> document = msg.getData<::Document>();
    const WString id = document ? component(document->getCookie(), L"id") : WString();
@@ -631,7 +632,7 @@ ZbResult MediaRepository::addDocumentToRemoteProject(const NotifyMsg& msg, const
    return addDocumentToRemoteProject(DatabaseID(id)) ? 1 : 0;
 }
 
-ZbResult MediaRepository::removeRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::removeRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<::Document> document = msg.getData<::Document>();
    if (!document)
@@ -646,7 +647,7 @@ ZbResult MediaRepository::removeRemoteDocument(const NotifyMsg& msg, const Zb::P
    return 1;
 }
 
-void MediaRepository::updateRemoteDocument(Zb::Ptr<::Document> document)
+void RepositoryPublisher::updateRemoteDocument(Zb::Ptr<::Document> document)
 {
    if (!document)
       return;
@@ -657,7 +658,7 @@ void MediaRepository::updateRemoteDocument(Zb::Ptr<::Document> document)
    server().put(body.getOutput(), endPoint(eAssets, uuidOf(document->getCookie())));
 }
 
-ZbResult MediaRepository::updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    updateRemoteDocument(msg.getData<::Document>());
    return 1;
@@ -665,7 +666,7 @@ ZbResult MediaRepository::updateRemoteDocument(const NotifyMsg& msg, const Zb::P
 
 // ---- Asset groups -----------------------------------------------------------------------
 
-ZbResult MediaRepository::createRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::createRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<AssetAssociationGroup> group = msg.getData<AssetAssociationGroup>();
    if (!group)
@@ -681,7 +682,7 @@ ZbResult MediaRepository::createRemoteAssetGroup(const NotifyMsg& msg, const Zb:
    return 1;
 }
 
-ZbResult MediaRepository::updateRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<AssetAssociationGroup> group = msg.getData<AssetAssociationGroup>();
    if (!group)
@@ -692,7 +693,7 @@ ZbResult MediaRepository::updateRemoteAssetGroup(const NotifyMsg& msg, const Zb:
    return 1;
 }
 
-ZbResult MediaRepository::destroyRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::destroyRemoteAssetGroup(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<AssetAssociationGroup> group = msg.getData<AssetAssociationGroup>();
    if (!group)
@@ -707,13 +708,14 @@ ZbResult MediaRepository::destroyRemoteAssetGroup(const NotifyMsg& msg, const Zb
 
 // ---- Deletions --------------------------------------------------------------------------
 
-void MediaRepository::deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests)
+void RepositoryPublisher::deleteAssets(const std::vector<iRemoteProjectSpace::DeletionRequest>& requests)
 {
    if (!requests.empty())
-      queueSyncTask(&MediaRepository::deleteAssets, NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new DeletionRequests(requests))), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::deleteAssets,
+                                NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new DeletionRequests(requests))), 0);
 }
 
-ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<DeletionRequests> payload = msg.getData<DeletionRequests>();
    if (!payload)
@@ -742,7 +744,7 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
       if (request.flags_ == 0)
          continue;
       if (request.flags_ & 0x10)
-         for (const WString& location : getFileLocations(request.cookie_, 0))
+         for (const WString& location : repository_.getFileLocations(request.cookie_, 0))
             removed.push_back(location);
       const WString id = component(request.cookie_, L"id");
       if (id.empty())
@@ -784,11 +786,11 @@ ZbResult MediaRepository::deleteAssets(const NotifyMsg& msg, const Zb::Ptr<iTask
          payload->folders_.push_back(MediaSpaceFolder::fromPath(WString(folder.c_str())));
       Connection::instance()->issueNotification(NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(payload)), 16);
    }
-   clearCachedSearches();
+   repository_.clearCachedSearches();
    return 1;
 }
 
-MediaSpaceFolder MediaRepository::parseVirtualFilename(const LightweightString<wchar_t>& name)
+MediaSpaceFolder RepositoryPublisher::parseVirtualFilename(const LightweightString<wchar_t>& name)
 {
    return MediaSpaceFileProvider::parseVirtualFilename(name);
 }

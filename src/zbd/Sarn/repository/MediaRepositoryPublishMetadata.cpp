@@ -13,6 +13,7 @@
 #include "outside/utility/JSON.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnClip.h"
@@ -105,9 +106,9 @@ std::vector<WString> splitAtBar(const WString& value)
 
 // ---- The listener -----------------------------------------------------------------------
 
-void MediaRepository::handleLogsModification(const std::vector<EditManager::Modification>& batch)
+void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::Modification>& batch)
 {
-   if (!Connection::instance()->getUser().valid() || !Zb::isValid(syncedProjectUUID_))
+   if (!Connection::instance()->getUser().valid() || !repository_.isSyncedProjectOpen())
       return;
    const Cookie projectRecord = convertCookie(EditManager::getCurrentProjectID(), Cookie::eEdit);
    for (const EditManager::Modification& entry : batch) {
@@ -120,7 +121,7 @@ void MediaRepository::handleLogsModification(const std::vector<EditManager::Modi
       const Cookie cookie = edit->getCookie();
       if (cookie == projectRecord) {
          if (modifications.includes(EditModification::eLogAttributeChange))
-            queueSyncTask(&MediaRepository::updateRemoteProjectDetails, NotifyMsg(), 0);
+            repository_.queueSyncTask(&RepositoryPublisher::updateRemoteProjectDetails, NotifyMsg(), 0);
          continue;
       }
       if (!isSyncableModification(cookie, modifications) || int32_t(edit->getLogType()) == 256)
@@ -132,14 +133,14 @@ void MediaRepository::handleLogsModification(const std::vector<EditManager::Modi
             handleLocalSequenceModification(edit, modifications);
          else
             handleLocalClipModification(edit, modifications);
-         queueSyncTask(&MediaRepository::validatePublishedCopies, changeNotice(edit, modifications), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::validatePublishedCopies, changeNotice(edit, modifications), 0);
       } else if (edit->isImported()) {
-         queueSyncTask(&MediaRepository::createRemoteLog, cookieNotice(cookie), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::createRemoteLog, cookieNotice(cookie), 0);
       }
    }
 }
 
-bool MediaRepository::isSyncableModification(const Cookie& cookie, const EditModifications& modifications)
+bool RepositoryPublisher::isSyncableModification(const Cookie& cookie, const EditModifications& modifications)
 {
    if (cookie == get_clipboard_cookie(false))
       return false;
@@ -157,14 +158,14 @@ bool MediaRepository::isSyncableModification(const Cookie& cookie, const EditMod
    return false;
 }
 
-void MediaRepository::handleLocalSequenceModification(EditPtr edit, const EditModifications& modifications)
+void RepositoryPublisher::handleLocalSequenceModification(EditPtr edit, const EditModifications& modifications)
 {
    const Cookie cookie = edit->getCookie();
    const EditPtr reopened = EditManager::openEdit(cookie);
    if (modifications.includes(EditModification::eLogAttributeChange)) {
-      addPendingSequence(cookie);
+      repository_.addPendingSequence(cookie);
       handleLogStorage(cookie);
-      queueSyncTask(&MediaRepository::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
    }
    if (modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerAdded)) {
       EditModifications first;
@@ -173,13 +174,13 @@ void MediaRepository::handleLocalSequenceModification(EditPtr edit, const EditMo
             first.add(change);
             break;
          }
-      queueSyncTask(&MediaRepository::createRemoteMarker, changeNotice(reopened, first), 0);
-      addPendingSequence(cookie);
+      repository_.queueSyncTask(&RepositoryPublisher::createRemoteMarker, changeNotice(reopened, first), 0);
+      repository_.addPendingSequence(cookie);
    }
    if (modifications.includes(EditModification::eContentChange) ||
        modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerRemoved)) {
-      queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
-      addPendingSequence(cookie);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
+      repository_.addPendingSequence(cookie);
    }
    if (modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerChanged)) {
       int count = 0;
@@ -190,25 +191,25 @@ void MediaRepository::handleLocalSequenceModification(EditPtr edit, const EditMo
                stamp = change.getCueID();
          }
       if (count == 1 && !stamp.isNull())
-         queueSyncTask(&MediaRepository::updateRemoteSequenceMarker,
+         repository_.queueSyncTask(&RepositoryPublisher::updateRemoteSequenceMarker,
                NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new CueModification(edit, stamp))), 0);
       else
-         queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
-      addPendingSequence(cookie);
+         repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
+      repository_.addPendingSequence(cookie);
    }
    for (const int32_t* kind = kInterestingMods; *kind != 0; ++kind)
       if (modifications.includes(*kind)) {
-         addPendingSequence(cookie);
+         repository_.addPendingSequence(cookie);
          break;
       }
 }
 
-void MediaRepository::handleLocalClipModification(EditPtr edit, const EditModifications& modifications)
+void RepositoryPublisher::handleLocalClipModification(EditPtr edit, const EditModifications& modifications)
 {
    const Cookie cookie = edit->getCookie();
    const EditPtr reopened = EditManager::openEdit(cookie);
    if (modifications.includes(EditModification::eLogAttributeChange))
-      queueSyncTask(&MediaRepository::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
    std::vector<EditModification> markers;
    for (const EditModification& change : modifications.getChanges())
       if (change.getKind() == EditModification::eMarkerChange)
@@ -217,31 +218,32 @@ void MediaRepository::handleLocalClipModification(EditPtr edit, const EditModifi
       switch (markers.front().getSubType()) {
       case EditModification::eMarkerChanged:
          if (!markers.front().getCueID().isNull())
-            queueSyncTask(&MediaRepository::updateRemoteClipMarker,
+            repository_.queueSyncTask(&RepositoryPublisher::updateRemoteClipMarker,
                   NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new CueModification(edit, markers.front().getCueID()))), 0);
          else
-            queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+            repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
          break;
       case EditModification::eMarkerRemoved:
-         queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
          break;
       case EditModification::eMarkerAdded:
-         queueSyncTask(&MediaRepository::createRemoteMarker, changeNotice(reopened, EditModifications{markers.front()}), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::createRemoteMarker,
+                                   changeNotice(reopened, EditModifications{markers.front()}), 0);
          break;
       default:
          break;
       }
    } else if (markers.size() > 1) {
-      queueSyncTask(&MediaRepository::updateRemoteMarkers, cookieNotice(cookie), 0);
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
    }
    for (const EditModification& change : modifications.getChanges())
       if (change.getKind() == EditModification::eMediaStatusChange && change.getSubType() == 2) {
-         queueSyncTask(&MediaRepository::handleLocalMediaStatusChange, cookieNotice(cookie), 0);
+         repository_.queueSyncTask(&RepositoryPublisher::handleLocalMediaStatusChange, cookieNotice(cookie), 0);
          break;
       }
 }
 
-ZbResult MediaRepository::validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::validatePublishedCopies(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
    if (!change || !change->getEdit())
@@ -262,7 +264,7 @@ ZbResult MediaRepository::validatePublishedCopies(const NotifyMsg& msg, const Zb
 
 // ---- Metadata ---------------------------------------------------------------------------
 
-LightweightVector<LogAttribute::eType> MediaRepository::getSyncableAttributes(const EditPtr& edit)
+LightweightVector<LogAttribute::eType> RepositoryPublisher::getSyncableAttributes(const EditPtr& edit)
 {
    LightweightVector<LogAttribute::eType> out;
    for (int type : {1, 4, 51, 7, 23, 60}) {
@@ -276,14 +278,14 @@ LightweightVector<LogAttribute::eType> MediaRepository::getSyncableAttributes(co
    return out;
 }
 
-LightweightString<wchar_t> MediaRepository::getAttribute(EditPtr edit, LogAttribute::eType type)
+LightweightString<wchar_t> RepositoryPublisher::getAttribute(EditPtr edit, LogAttribute::eType type)
 {
    if (!edit)
       return WString();
    return fromUTF8(edit->getAttribute(Zb::CurrentProject::findAttribute(type)));
 }
 
-ZbResult MediaRepository::updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
    if (!change || !change->getEdit())
@@ -309,7 +311,7 @@ ZbResult MediaRepository::updateRemoteMetadata(const NotifyMsg& msg, const Zb::P
    return 1;
 }
 
-bool MediaRepository::updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes)
+bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes)
 {
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
@@ -401,7 +403,7 @@ bool MediaRepository::updateRemoteMetadata(const Cookie& cookie, const Lightweig
    return ok;
 }
 
-void MediaRepository::customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value,
+void RepositoryPublisher::customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value,
                                            JSON::Builder& builder)
 {
    const LightweightString<char> key = Connection::instance()->getCustomMetadataDbKey(attribute.getInternalName());
@@ -445,7 +447,7 @@ void MediaRepository::customMetadataToJSON(const LogAttribute& attribute, const 
 
 // ---- Markers ----------------------------------------------------------------------------
 
-LightweightString<wchar_t> MediaRepository::cueAsJSON(const EditPtr& edit, const Cue& cue)
+LightweightString<wchar_t> RepositoryPublisher::cueAsJSON(const EditPtr& edit, const Cue& cue)
 {
    JSON::Builder body;
    body.startChild("");
@@ -474,17 +476,17 @@ LightweightString<wchar_t> MediaRepository::cueAsJSON(const EditPtr& edit, const
    return body.getOutput();
 }
 
-void MediaRepository::addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder)
+void RepositoryPublisher::addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder)
 {
    if (cue.getCustomMetadata().empty())
       return;
    builder.startChild("custom");
    for (const auto& [name, value] : cue.getCustomMetadata())
-      customMetadataToJSON(findCustomCueAttribute(name), value, builder);
+      customMetadataToJSON(repository_.findCustomCueAttribute(name), value, builder);
    builder.endChild();
 }
 
-ZbResult MediaRepository::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
    if (!change || !change->getEdit())
@@ -527,7 +529,7 @@ const CueFilter& publishedCues()
 
 } // namespace
 
-void MediaRepository::createRemoteClipMarkers(const Cookie& cookie)
+void RepositoryPublisher::createRemoteClipMarkers(const Cookie& cookie)
 {
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
@@ -567,7 +569,7 @@ void MediaRepository::createRemoteClipMarkers(const Cookie& cookie)
    RepositorySyncer::updateLastSyncTime();
 }
 
-void MediaRepository::createRemoteSequenceMarkers(const Cookie& cookie)
+void RepositoryPublisher::createRemoteSequenceMarkers(const Cookie& cookie)
 {
    const EditModifier modifier(EditManager::openEdit(cookie), L"Sarn");
    if (!modifier || component(cookie, L"id").empty())
@@ -589,7 +591,7 @@ void MediaRepository::createRemoteSequenceMarkers(const Cookie& cookie)
    RepositorySyncer::updateLastSyncTime();
 }
 
-std::vector<Cue> MediaRepository::getRemoteClipMarkers(const Cookie& cookie) const
+std::vector<Cue> RepositoryPublisher::getRemoteClipMarkers(const Cookie& cookie) const
 {
    std::vector<Cue> out;
    const EditPtr edit = EditManager::openEdit(cookie);
@@ -610,7 +612,7 @@ std::vector<Cue> MediaRepository::getRemoteClipMarkers(const Cookie& cookie) con
    return out;
 }
 
-LightweightVector<MediaRepository::IndexedCue> MediaRepository::getCues(const Cookie& cookie)
+LightweightVector<MediaRepository::IndexedCue> RepositoryPublisher::getCues(const Cookie& cookie)
 {
    LightweightVector<IndexedCue> out;
    const EditPtr edit = EditManager::openEdit(cookie);
@@ -625,7 +627,7 @@ LightweightVector<MediaRepository::IndexedCue> MediaRepository::getCues(const Co
    return out;
 }
 
-ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Cookie cookie = cookieOf(msg);
    const EditPtr edit = EditManager::openEdit(cookie);
@@ -636,7 +638,8 @@ ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Pt
       return 1;
    if (component(cookie, L"id").empty())
       return 1;
-   std::vector<Cue> remote = clip ? getRemoteClipMarkers(cookie) : getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
+   std::vector<Cue> remote =
+      clip ? getRemoteClipMarkers(cookie) : repository_.getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
    const WString endPointPath = markerEndPoint(clip);
    const LightweightVector<IndexedCue> local = getCues(cookie);
    std::vector<IndexedCue> fresh;
@@ -670,7 +673,7 @@ ZbResult MediaRepository::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Pt
 
 namespace {
 
-ZbResult updateOneMarker(MediaRepository& repository, const NotifyMsg& msg, bool clip)
+ZbResult updateOneMarker(RepositoryPublisher& publisher, const NotifyMsg& msg, bool clip)
 {
    const Zb::Ptr<MediaRepository::CueModification> change = msg.getData<MediaRepository::CueModification>();
    if (!change || !change->edit)
@@ -682,10 +685,10 @@ ZbResult updateOneMarker(MediaRepository& repository, const NotifyMsg& msg, bool
    std::optional<Cue> cue = edit->getCueList().getCuePoint(change->cueID);
    if (!cue || cue->getServerID().empty())
       return 1;
-   server().put(repository.cueAsJSON(edit, *cue),
+   server().put(publisher.cueAsJSON(edit, *cue),
                 URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
-   if (repository.updateRemoteMarkerComments(*cue, edit->getCueList(),
-                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence) &&
+   if (publisher.updateRemoteMarkerComments(*cue, edit->getCueList(),
+                                            clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence) &&
        storeServerIDs(edit->getCueList(), change->cueID, *cue, false))
       edit->setDirty(true);
    RepositorySyncer::updateLastSyncTime();
@@ -694,17 +697,17 @@ ZbResult updateOneMarker(MediaRepository& repository, const NotifyMsg& msg, bool
 
 } // namespace
 
-ZbResult MediaRepository::updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    return updateOneMarker(*this, msg, true);
 }
 
-ZbResult MediaRepository::updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    return updateOneMarker(*this, msg, false);
 }
 
-bool MediaRepository::updateRemoteMarkerComments(Cue& cue, const CueList&, iMediaFileRepository::eRemoteAssetType type)
+bool RepositoryPublisher::updateRemoteMarkerComments(Cue& cue, const CueList&, iMediaFileRepository::eRemoteAssetType type)
 {
    if (!(cue.getFlags() & Cue::eSourceReview))
       return false;
@@ -762,7 +765,7 @@ bool MediaRepository::updateRemoteMarkerComments(Cue& cue, const CueList&, iMedi
    return created;
 }
 
-ZbResult MediaRepository::handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Cookie cookie(msg.getMessageName());
    EditModifier modifier(EditManager::openEdit(cookie), L"Sarn");
@@ -791,9 +794,9 @@ ZbResult MediaRepository::handleLocalMediaStatusChange(const NotifyMsg& msg, con
    if (!clip)
       return 1;
    if (hiResWanted)
-      synchroniseHiResMediaFiles(modifier, getHighResMediaFiles(*clip));
+      repository_.synchroniseHiResMediaFiles(modifier, repository_.getHighResMediaFiles(*clip));
    if (proxyWanted)
-      synchroniseProxyFile(modifier, clip);
+      repository_.synchroniseProxyFile(modifier, clip);
    return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/LoggerHandle.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/server/SarnSequence.h"
@@ -24,35 +25,32 @@ namespace ZbSarn {
 
 using namespace Publish;
 
-ZbResult MediaRepository::handleLogStorage(const NotifyMsg& msg)
+ZbResult RepositoryPublisher::handleLogStorage(const NotifyMsg& msg)
 {
    if (const Zb::Ptr<EditManager::LogStorageEvent> event = msg.getData<EditManager::LogStorageEvent>())
       handleLogStorage(event->getCookie());
    return 0;
 }
 
-void MediaRepository::handleLogStorage(const Cookie& cookie)
+void RepositoryPublisher::handleLogStorage(const Cookie& cookie)
 {
-   {
-      std::lock_guard<std::mutex> hold(pendingSequencesLock_);
-      if (pendingSequences_.erase(cookie) == 0)
-         return;
-   }
+   if (!repository_.takePendingSequence(cookie))
+      return;
    // The snapshot is what goes up: later changes do not alter a queued upload.
    const EditPtr copy = EditManager::makeTemporaryCopy(EditManager::openEdit(cookie), {0.0, 0.0});
    if (copy)
-      queueSyncTask(&MediaRepository::updateRemoteSequence,
+      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteSequence,
             NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new WrappedData<EditPtr>(copy))), 0);
 }
 
-ZbResult MediaRepository::updateRemoteSequence(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+ZbResult RepositoryPublisher::updateRemoteSequence(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    if (const Zb::Ptr<WrappedData<EditPtr>> wrapped = msg.getData<WrappedData<EditPtr>>())
       updateRemoteSequence(wrapped->data, log);
    return 1;
 }
 
-void MediaRepository::updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
+void RepositoryPublisher::updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
 {
    if (!edit)
       return;
@@ -66,7 +64,7 @@ void MediaRepository::updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>
       updateRemoteSequenceContents(edit, log);
 }
 
-void MediaRepository::createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
+void RepositoryPublisher::createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
 {
    if (!edit || edit->getCookie() == get_clipboard_cookie(false) || edit->isEmpty(1))
       return;
@@ -110,7 +108,7 @@ void MediaRepository::createRemoteSequence(EditPtr edit, const Zb::Ptr<iTaskLog>
       updateRemoteBin(bin);
 }
 
-bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
+bool RepositoryPublisher::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>& log)
 {
    if (!edit)
       return false;
@@ -131,12 +129,12 @@ bool MediaRepository::uploadLocalSequence(EditPtr edit, const Zb::Ptr<iTaskLog>&
    return ok;
 }
 
-void MediaRepository::updateRemoteSequenceContents(EditPtr edit, const Zb::Ptr<iTaskLog>&)
+void RepositoryPublisher::updateRemoteSequenceContents(EditPtr edit, const Zb::Ptr<iTaskLog>&)
 {
    server().updateRemoteSequenceContents(edit);
 }
 
-bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
+bool RepositoryPublisher::createRemoteProject(Zb::Ptr<iTaskLog> log)
 {
    const Cookie project = EditManager::getCurrentProjectID();
    LoggerHandle logger(log);
@@ -148,7 +146,7 @@ bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
    body.add("is_public", summary.public_);
    body.add("is_readonly", summary.readOnly_);
    body.add("name", summary.name_);
-   body.add("owner_name", getCurrentUser());
+   body.add("owner_name", repository_.getCurrentUser());
    body.add("project_uuid", uuidOf(project));
    for (const auto& [key, names] : {std::pair{"members", &summary.members_}, std::pair{"editors", &summary.editors_}}) {
       if (names->empty())
@@ -170,16 +168,16 @@ bool MediaRepository::createRemoteProject(Zb::Ptr<iTaskLog> log)
    }
    Zb::ProjectSummary metadata(project);
    metadata.attributes_->push_back(Zb::AttribValuePair(WString(L"id"), id, '='));
-   if (!RepositorySyncer::saveProjectMetadata(this, metadata)) {
+   if (!RepositorySyncer::saveProjectMetadata(&repository_, metadata)) {
       logger.write(L"Unable to store UUID.  Project is NOT synced", iTaskLog::eError);
       return false;
    }
-   syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);
+   repository_.setSyncedProjectUUID(SarnExportUploads::cookieUUID(project));
    Connection::instance()->setCurrentProjectID(DatabaseID(id));
    return true;
 }
 
-ZbResult MediaRepository::updateRemoteProjectDetails(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)
 {
    const int32_t current = Connection::instance()->getCurrentProjectID();
    if (current == -1)
@@ -189,7 +187,7 @@ ZbResult MediaRepository::updateRemoteProjectDetails(const NotifyMsg&, const Zb:
    body.startChild("");
    body.add("description", summary.description_);
    body.add("name", summary.name_);
-   body.add("project_uuid", Zb::UUIDToWString(syncedProjectUUID_));
+   body.add("project_uuid", Zb::UUIDToWString(repository_.getSyncedProjectUUID()));
    body.add("is_public", summary.public_);
    body.add("is_readonly", summary.readOnly_);
    body.startArray("members");

@@ -6,6 +6,7 @@
 #include "outside/editing/RackManager.h"
 #include "outside/utility/Log.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
@@ -92,7 +93,7 @@ void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLoca
          localSynced.insert(bin->getID());
    for (const Cookie& cookie : unsyncedGroups)
       if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty())
-         createRemoteFolder(containerNotice(getContainer(cookie)), log);
+         publisher().createRemoteFolder(containerNotice(getContainer(cookie)), log);
    bool listed = false;
    const std::vector<RemoteBin> remoteBins = getRemoteBins(listed);
    for (const RemoteBin& remote : remoteBins) {
@@ -196,8 +197,8 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    Cookie local = remote.cookie;
    if (unsyncedGroups.count(local)) {
       const NotifyMsg msg = containerNotice(getContainer(local));
-      updateRemoteFolderName(msg, Zb::Ptr<iTaskLog>());
-      updateRemoteBin(msg, Zb::Ptr<iTaskLog>());
+      publisher().updateRemoteFolderName(msg, Zb::Ptr<iTaskLog>());
+      publisher().updateRemoteBin(msg, Zb::Ptr<iTaskLog>());
       return;
    }
    HTTPRequest request(Server::getEndPoint(eProjectFolders));

@@ -12,6 +12,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -138,7 +139,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
    Zb::Ptr<BinData> unsynced;
    Zb::Ptr<BinData> synced;
    if (Connection::instance()->getCurrentProjectID() == -1) {
-      createRemoteProject(log);
+      publisher().createRemoteProject(log);
    } else {
       unsynced = RepositorySyncer::findUnsyncedLocalLogs();
       synced = RepositorySyncer::findSyncedLocalLogs();
@@ -224,7 +225,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
             // A viewer's placeholder clip or an edit made for a drag stays here.
             if (isHiddenEdit(cookie)) {
             } else if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty()) {
-               createRemoteAsset(cookie, log);
+               publisher().createRemoteAsset(cookie, log);
             } else {
                updateRemoteAsset(cookie, log);
             }
@@ -325,7 +326,7 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
 void MediaRepository::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    if (cookie.kind() == Cookie::eDocument) {
-      updateRemoteDocument(DocumentManager::getDocument(cookie));
+      publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
    } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
@@ -341,11 +342,11 @@ void MediaRepository::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLo
       log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
    const int32_t type = int32_t(edit->getLogType());
    if (type == 2 || type == 4 || type == 8) {
-      updateRemoteSequence(edit, log);
-      updateRemoteMetadata(edit->getCookie(), getSyncableAttributes(edit));
+      publisher().updateRemoteSequence(edit, log);
+      publisher().updateRemoteMetadata(edit->getCookie(), publisher().getSyncableAttributes(edit));
    } else {
-      updateRemoteMetadata(edit->getCookie(), getSyncableAttributes(edit));
-      updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
+      publisher().updateRemoteMetadata(edit->getCookie(), publisher().getSyncableAttributes(edit));
+      publisher().updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
    }
 }
 

@@ -20,6 +20,7 @@
 #include "outside/utility/SystemUtils.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "zbd/Sarn/repository/RemoteImageLoader.h"
@@ -704,7 +705,7 @@ bool MediaRepository::setAttributes(RemoteAsset& asset, const LogAttributeMap& a
          else
             modifier->setDescription(fromUTF8(value));
          if (created)
-            queueSyncTask(&MediaRepository::updateRemoteDocument, NotifyMsg(document->getCookie().asString(), document), 0);
+            queueSyncTask(&RepositoryPublisher::updateRemoteDocument, NotifyMsg(document->getCookie().asString(), document), 0);
          asset.browseAttributes_.add(attribute, value);
          applied = true;
       }

@@ -29,6 +29,7 @@
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
@@ -221,7 +222,7 @@ std::vector<Cue> MediaRepository::getRemoteMarkers(const Cookie& cookie) const
       return {};
    const eLogType type = edit->getLogType();
    if (type == eLogClip || type == eLogSubclip || int(type) == 1024)
-      return getRemoteClipMarkers(cookie);
+      return publisher().getRemoteClipMarkers(cookie);
    if (isSequenceLog(type))
       return getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
    return {};

@@ -16,6 +16,7 @@
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
@@ -52,7 +53,7 @@ EditPtr MediaRepository::reuseExistingRemoteClip(const DatabaseID& id, EditPtr l
       LogBoth("reuseExistingRemoteClip: Failed to retrieve clip %d\n", int(id));
       return local;
    }
-   if (!addClipToRemoteProject(id)) {
+   if (!publisher().addClipToRemoteProject(id)) {
       LogBoth("reuseExistingRemoteClip: Failed to add clip to remote project\n");
       return local;
    }
@@ -85,7 +86,7 @@ EditPtr MediaRepository::reuseExistingRemoteImage(const DatabaseID& id, EditPtr 
       LogBoth("reuseExistingRemoteImage: Failed to retrieve image %d\n", int(id));
       return local;
    }
-   if (!addImageToRemoteProject(id)) {
+   if (!publisher().addImageToRemoteProject(id)) {
       LogBoth("reuseExistingRemoteImage: Failed to add image to remote project\n");
       return local;
    }
@@ -111,7 +112,7 @@ Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseI
       LogBoth("reuseExistingRemoteDocument: Failed to retrieve document %d\n", int(id));
       return local;
    }
-   if (!addDocumentToRemoteProject(id)) {
+   if (!publisher().addDocumentToRemoteProject(id)) {
       LogBoth("reuseExistingRemoteDocument: Failed to add document to remote project\n");
       return local;
    }

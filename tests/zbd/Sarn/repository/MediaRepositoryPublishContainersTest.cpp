@@ -67,7 +67,7 @@ TEST_F(PublishContainersTest, ReconcilingABinTakesOutOnlyWhatThisProjectKnowsAnd
       {"file_id":61,"project_entry_id":904}])");
 
    const std::size_t first = mark();
-   EXPECT_TRUE(repository_->updateRemoteBin(bin));
+   EXPECT_TRUE(repository_->publisher().updateRemoteBin(bin));
    const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 7u) << ::testing::PrintToString(sent);
    EXPECT_EQ(sent[0], "GET database/project_folders/300?contents=true");
@@ -88,8 +88,8 @@ TEST_F(PublishContainersTest, ANewBinBecomesAFolderOnceAndItsIdIsWrittenBack)
    using Mod = ContainerManagerBase::Modification<BinData>;
    const ContainerBase::Modifications created(ContainerBase::Modifications::eCreated);
    const std::size_t first = mark();
-   repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, "Sarn"))));
-   repository_->handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
+   repository_->publisher().handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, "Sarn"))));
+   repository_->publisher().handleLocalBinModifications(NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, created, ""))));
    // The id is set on the bin first and written back just after: wait for both.
    ASSERT_TRUE(waitFor([&] {
       return !bin->getRemoteID().empty() && ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn") == bin->getRemoteID();
@@ -104,7 +104,7 @@ TEST_F(PublishContainersTest, ABinDeletedWhileSignedOutIsRecordedForLater)
    const Zb::Ptr<BinData> bin = makeBin(L"Old", "fid=5");
    const ContainerBase::Modifications deleted(ContainerBase::Modifications::eDeleted);
    Journal::clear();
-   repository_->handleLocalBinModifications(
+   repository_->publisher().handleLocalBinModifications(
       NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<BinData>(bin, deleted, ""))));
    EXPECT_EQ(Journal::count("RepositorySyncer::recordOfflineDeletion"), 1u);
 }
@@ -150,9 +150,9 @@ TEST_F(PublishContainersTest, AGroupIsCreatedOnlyWithTwoMembersAndOnlyServerAsse
    using Mod = ContainerManagerBase::Modification<AssetAssociationGroup>;
    const ContainerBase::Modifications items(ContainerBase::Modifications::eItems);
    const std::size_t first = mark();
-   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   repository_->publisher().handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
    group->addItem(makeItem(nullptr, 1), 0);
-   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   repository_->publisher().handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
    ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
    const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 1u) << "one member is no group";
@@ -167,7 +167,7 @@ TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
    ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61"));
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
+   EXPECT_EQ(repository_->publisher().createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
    EXPECT_TRUE(lines(first).empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(PublishContainersTest, ADocumentWhoseFileTheServerHoldsIsReplacedByItsSer
 
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
+   EXPECT_EQ(repository_->publisher().createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
    Zb::UUID uuid;
    ASSERT_TRUE(Zb::UUIDFromString(wide(serverUUID), uuid));
    const Zb::Ptr<Document> counterpart = DocumentManager::getDocument(Cookie('D', uuid, 0));
@@ -210,16 +210,16 @@ TEST_F(PublishContainersTest, NoticesTaggedSarnSendNothingAndOthersArePublished)
       const bool published = std::string(tag).empty();
       const std::size_t first = mark();
       const Zb::Ptr<BinData> bin = makeBin(L"Tagged", nullptr);
-      repository_->handleLocalBinModifications(
+      repository_->publisher().handleLocalBinModifications(
          NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<BinData>(bin, created, tag))));
       Zb::Ptr<Document> document(new Document(Cookie('D', OS()->utils()->generateUUID(), 0)));
       DocumentManager::addDocument(document);
-      repository_->handleLocalDocumentModification(
+      repository_->publisher().handleLocalDocumentModification(
          NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<Document>(document, created, tag))));
       Zb::Ptr<AssetAssociationGroup> group(new AssetAssociationGroup(Cookie('H', OS()->utils()->generateUUID(), 0)));
       group->addItem(makeItem("id=11|asset=501", 1), 0);
       group->addItem(makeItem("id=12|asset=502", 1), 0);
-      repository_->handleLocalAssetAssociationsChange(
+      repository_->publisher().handleLocalAssetAssociationsChange(
          NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<AssetAssociationGroup>(group, items, tag))));
       ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
       EXPECT_EQ(!sarn_.requestsTo("POST database/project_folders").empty(), published) << "bin, tag " << tag;
@@ -241,12 +241,12 @@ TEST_F(PublishContainersTest, AGroupsChangesReachItsServerCollectionUntilItHasOn
    using Mod = ContainerManagerBase::Modification<AssetAssociationGroup>;
    const ContainerBase::Modifications items(ContainerBase::Modifications::eItems);
    const std::string uuid = uuidText(group->getID());
-   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   repository_->publisher().handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
    ASSERT_TRUE(waitFor([&] { return !group->getRemoteID().empty(); }));
    EXPECT_EQ(narrow(group->getRemoteID()).rfind("id=", 0), 0u) << narrow(group->getRemoteID());
 
    group->addItem(makeItem("id=13|asset=503", 2), 0);
-   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   repository_->publisher().handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(sarn_.association(uuid),
              R"({"asset_collection_uuid":")" + uuid +
@@ -257,7 +257,7 @@ TEST_F(PublishContainersTest, AGroupsChangesReachItsServerCollectionUntilItHasOn
    ASSERT_TRUE(group->remove(group->getItem(2).cookie));
    ASSERT_TRUE(group->remove(group->getItem(1).cookie));
    ASSERT_EQ(group->numItems(0), 1u);
-   repository_->handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
+   repository_->publisher().handleLocalAssetAssociationsChange(NotifyMsg(Zb::Ptr<iObject>(new Mod(group, items, ""))));
    ASSERT_TRUE(waitFor([&] { return group->getRemoteID().empty(); })) << "one member is no group";
    EXPECT_FALSE(sarn_.hasAssociation(uuid));
 }
@@ -288,7 +288,7 @@ TEST_F(PublishContainersTest, ADocumentsNoticesEachSendTheirRequest)
    };
    for (const auto& row : rows) {
       const std::size_t first = mark();
-      repository_->handleLocalDocumentModification(
+      repository_->publisher().handleLocalDocumentModification(
          NotifyMsg(Zb::Ptr<iObject>(new Mod(row.document, ContainerBase::Modifications(row.flags), ""))));
       ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
       EXPECT_EQ(lines(first), std::vector<std::string>{row.expected}) << row.flags;
@@ -305,18 +305,18 @@ TEST_F(PublishContainersTest, AFolderIsRenamedMovedAndDeletedAfterItsSubFoldersG
    using Mod = ContainerManagerBase::Modification<BinData>;
 
    std::size_t first = mark();
-   repository_->handleLocalBinModifications(
+   repository_->publisher().handleLocalBinModifications(
       NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, ContainerBase::Modifications(ContainerBase::Modifications::eAttribute, 1), ""))));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(lines(first), std::vector<std::string>{R"(PUT database/project_folders/300 {"name":"Renamed","project_folder_id":300})"});
 
    first = mark();
-   EXPECT_TRUE(repository_->reparentRemoteFolder(ZbSarn::DatabaseID(301), ZbSarn::DatabaseID(300)));
+   EXPECT_TRUE(repository_->publisher().reparentRemoteFolder(ZbSarn::DatabaseID(301), ZbSarn::DatabaseID(300)));
    EXPECT_EQ(lines(first), std::vector<std::string>{
                               R"(PUT database/project_folders/301 {"parent_folder_id":300,"project_folder_id":301,"project_id":42})"});
 
    first = mark();
-   repository_->handleLocalBinModifications(
+   repository_->publisher().handleLocalBinModifications(
       NotifyMsg(Zb::Ptr<iObject>(new Mod(bin, ContainerBase::Modifications(ContainerBase::Modifications::eDeleted), ""))));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(lines(first), (std::vector<std::string>{
@@ -335,7 +335,7 @@ TEST_F(PublishContainersTest, TheEditorsNoticesReachTheRepositoryWhileItLives)
    ASSERT_TRUE(waitFor([&] { return !bin->getRemoteID().empty(); })) << "a bin notice of the bin manager";
 
    const EditPtr sequence = makeEdit("id=21|asset=22", 2);
-   repository_->handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
+   repository_->publisher().handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
                                                                             EditModification::eMarkerRemoved, IdStamp())});
    ASSERT_TRUE(repository_->isPendingSequence(sequence->getCookie()));
    EditManager::issueNotification(NotifyMsg(Zb::Ptr<iObject>(new EditManager::LogStorageEvent(sequence->getCookie()))),

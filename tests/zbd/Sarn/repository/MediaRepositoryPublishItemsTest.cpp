@@ -96,7 +96,7 @@ TEST_F(PublishItemsTest, AClipBodyDescribesItsPictureAndSound)
       made->setVideoMetadata({Zb::eFrameRate25, 1920, 1080, 0}, false);
       made->setAudioMetadata({48000, 24});
       made->setConfigValue("audio_sample_count", std::to_string(row.samples).c_str());
-      const std::string body = narrow(repository_->makeClipJSON(made, {}));
+      const std::string body = narrow(repository_->publisher().makeClipJSON(made, {}));
       const std::string head = R"({"asset_uuid":")" + uuidText(made->getCookie()) + R"(","name":"Shot","project_id":42,)";
       EXPECT_EQ(body, head + row.expected) << row.name;
    }
@@ -105,7 +105,7 @@ TEST_F(PublishItemsTest, AClipBodyDescribesItsPictureAndSound)
 TEST_F(PublishItemsTest, AClipWithoutAudioRecordsHasNoAudioEssence)
 {
    const EditPtr clip = makeEdit(nullptr);
-   EXPECT_EQ(narrow(repository_->makeClipJSON(clip, {})).find("audio_essence"), std::string::npos);
+   EXPECT_EQ(narrow(repository_->publisher().makeClipJSON(clip, {})).find("audio_essence"), std::string::npos);
 }
 
 // ---- Images, thumbnails and documents --------------------------------------------------------
@@ -126,7 +126,7 @@ TEST_F(PublishItemsTest, AStillBecomesAServerImageNamedAsItsCommentAndGetsAThumb
    still->setMediaFile(makeFile("still.png", png));
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   repository_->createRemoteLog(still->getCookie(), log);
+   repository_->publisher().createRemoteLog(still->getCookie(), log);
    const std::vector<Call> sent = calls(first);
    ASSERT_GE(sent.size(), 3u) << ::testing::PrintToString(sent);
    EXPECT_EQ(sent[0].method + " " + sent[0].path, "POST database/images");
@@ -153,7 +153,7 @@ TEST_F(PublishItemsTest, AStillWhosePictureCannotBeReadIsNotPublished)
    still->setStill(true);
    still->setMediaFile(makeFile("broken.png", "not a picture"));
    const std::size_t first = mark();
-   EXPECT_EQ(repository_->createRemoteImage(still)->getCookie(), still->getCookie());
+   EXPECT_EQ(repository_->publisher().createRemoteImage(still)->getCookie(), still->getCookie());
    EXPECT_TRUE(calls(first).empty());
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(still->getCookie(), L"Sarn").empty());
 }
@@ -169,7 +169,7 @@ TEST_F(PublishItemsTest, ADocumentWhoseContentTheServerHoldsBecomesThatFile)
 
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
+   EXPECT_EQ(repository_->publisher().createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
    const std::vector<std::string> sent = lines(first);
    ASSERT_EQ(sent.size(), 3u) << ::testing::PrintToString(sent);
    EXPECT_EQ(sent[1].rfind("GET database/files?hash=", 0), 0u) << "nothing posted: the file is there";
@@ -180,7 +180,7 @@ TEST_F(PublishItemsTest, ADocumentWhoseContentTheServerHoldsBecomesThatFile)
    Zb::Ptr<Document> other(new Document(Cookie('D', 4712)));
    DocumentManager::addDocument(other);
    DocumentManager::setLocalLocation(other->getCookie(), DocumentManager::getLocalLocation(document->getCookie()));
-   EXPECT_EQ(repository_->createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(other)), log), 0) << "not a file: refused";
+   EXPECT_EQ(repository_->publisher().createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(other)), log), 0) << "not a file: refused";
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(other->getCookie(), L"Sarn").empty());
 }
 
@@ -320,7 +320,7 @@ TEST_F(PublishItemsTest, ASyncGroupCarriesItsItemsOffsetsFromTheEarliest)
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
    sarn_.setFolderContents(0, "[]");
-   EXPECT_EQ(repository_->createRemoteFolder(NotifyMsg(Zb::Ptr<iObject>(group)), log), 1);
+   EXPECT_EQ(repository_->publisher().createRemoteFolder(NotifyMsg(Zb::Ptr<iObject>(group)), log), 1);
    const std::vector<std::string> sent = lines(first);
    ASSERT_GE(sent.size(), 1u);
    EXPECT_EQ(sent[0], R"(POST database/project_folders {"name":"Cams","parent_folder_id":null,"project_id":"42",)" + offsets + "}");
@@ -329,7 +329,7 @@ TEST_F(PublishItemsTest, ASyncGroupCarriesItsItemsOffsetsFromTheEarliest)
 
    sarn_.setFolderContents(std::stoi(folder), R"([{"clip_id":11,"project_entry_id":1},{"clip_id":15,"project_entry_id":2}])");
    const std::size_t again = mark();
-   EXPECT_TRUE(repository_->updateRemoteBin(group));
+   EXPECT_TRUE(repository_->publisher().updateRemoteBin(group));
    EXPECT_EQ(lines(again), (std::vector<std::string>{"GET database/project_folders/" + folder + "?contents=true",
                                                      "PUT database/project_folders/" + folder + " {" + offsets + "}"}));
 }
@@ -403,8 +403,8 @@ TEST_F(PublishItemsTest, MarkerIdsAreWrittenBackWhileTheUserChangesTheMarkers)
    });
    Zb::Ptr<iTaskLog> log;
    for (int round = 0; round < 3; ++round)
-      repository_->updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
-   repository_->createRemoteClipMarkers(clip->getCookie());
+      repository_->publisher().updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
+   repository_->publisher().createRemoteClipMarkers(clip->getCookie());
    stop = true;
    user.join();
    for (const auto& [stamp, cue] : clip->getCueList().snapshot()) {

@@ -53,7 +53,7 @@ TEST_F(PublishTest, MetadataGoesToTheRecordThatHoldsEachField)
       for (int type : row.attributes)
          attributes.push_back(LogAttribute::eType(type));
       const std::size_t first = mark();
-      EXPECT_TRUE(repository_->updateRemoteMetadata(clip->getCookie(), attributes)) << row.name;
+      EXPECT_TRUE(repository_->publisher().updateRemoteMetadata(clip->getCookie(), attributes)) << row.name;
       EXPECT_EQ(calls(first), row.expected) << row.name;
    }
 }
@@ -64,11 +64,12 @@ TEST_F(PublishTest, AFailedMetadataPutIsAFailureAndLeavesTheSyncTime)
    LightweightVector<LogAttribute::eType> comment;
    comment.push_back(LogAttribute::eType(7));
    sarn_.failNext("PUT database/assets", replyOf(500, "{}"));
-   EXPECT_FALSE(repository_->updateRemoteMetadata(clip->getCookie(), comment));
+   EXPECT_FALSE(repository_->publisher().updateRemoteMetadata(clip->getCookie(), comment));
 
    const EditPtr unpublished = makeClip(nullptr);
    const std::size_t first = mark();
-   EXPECT_FALSE(repository_->updateRemoteMetadata(unpublished->getCookie(), comment)) << "no server id, nothing to send";
+   EXPECT_FALSE(repository_->publisher().updateRemoteMetadata(unpublished->getCookie(), comment))
+      << "no server id, nothing to send";
    EXPECT_TRUE(calls(first).empty());
 }
 
@@ -106,7 +107,7 @@ TEST_F(PublishTest, ReconcilingMarkersUpdatesDeletesAndPostsWhatDiffers)
 
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   EXPECT_EQ(repository_->updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log), 1);
+   EXPECT_EQ(repository_->publisher().updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log), 1);
    std::vector<std::string> sent;
    for (const Call& call : calls(first))
       sent.push_back(call.method + " " + call.path.substr(0, call.path.find('?')));
@@ -127,11 +128,11 @@ TEST_F(PublishTest, AMarkerTheServerHoldsUnchangedSendsNothing)
    cue.setColour(0x00ff00);
    clip->getCueList().addCue(cue);
    Zb::Ptr<iTaskLog> log;
-   repository_->updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
+   repository_->publisher().updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
    ASSERT_FALSE(clip->getCueList().getCuePoint(0, 0)->getServerID().empty());
 
    const std::size_t first = mark();
-   repository_->updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
+   repository_->publisher().updateRemoteMarkers(NotifyMsg(clip->getCookie().asString()), log);
    ASSERT_EQ(calls(first).size(), 1u) << calls(first).back();
    EXPECT_EQ(calls(first)[0].method, "GET");
 }
@@ -145,7 +146,7 @@ TEST_F(PublishTest, HiddenKindsOfCueAreNeverPosted)
       clip->getCueList().addCue(hidden);
    }
    const std::size_t first = mark();
-   repository_->createRemoteClipMarkers(clip->getCookie());
+   repository_->publisher().createRemoteClipMarkers(clip->getCookie());
    EXPECT_TRUE(calls(first).empty());
 }
 
@@ -164,7 +165,7 @@ TEST_F(PublishTest, AReplyWhoseParentHasNoIdIsPostedWithoutReplyingTo)
    clip->getCueList().addCue(review);
    sarn_.failNext("POST database/log_entries/7", replyOf(500, "{}")); // the parent's comment
    const std::size_t first = mark();
-   repository_->createRemoteClipMarkers(clip->getCookie());
+   repository_->publisher().createRemoteClipMarkers(clip->getCookie());
    std::vector<std::string> comments;
    for (const Call& call : calls(first))
       if (call.path.find("/comments") != std::string::npos)
@@ -190,7 +191,7 @@ TEST_F(PublishTest, UploadingASequenceKeepsTheUsersEditFileAndLeavesNoneOfItsOwn
    const std::set<std::string> before = files();
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
-   EXPECT_TRUE(repository_->uploadLocalSequence(sequence, log));
+   EXPECT_TRUE(repository_->publisher().uploadLocalSequence(sequence, log));
    EXPECT_EQ(readFile(users), "the user's own");
    EXPECT_EQ(files(), before) << "the upload's own file goes after the upload";
    ASSERT_EQ(calls(first).size(), 1u);
@@ -200,13 +201,13 @@ TEST_F(PublishTest, UploadingASequenceKeepsTheUsersEditFileAndLeavesNoneOfItsOwn
 TEST_F(PublishTest, AStoredSequenceIsUploadedOnlyWhenPending)
 {
    const EditPtr sequence = makeClip("id=21|asset=22", 2);
-   repository_->handleLogStorage(sequence->getCookie());
+   repository_->publisher().handleLogStorage(sequence->getCookie());
    EXPECT_FALSE(repository_->isPendingSequence(sequence->getCookie()));
-   repository_->handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
+   repository_->publisher().handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
                                                                             EditModification::eMarkerRemoved, IdStamp())});
    EXPECT_TRUE(repository_->isPendingSequence(sequence->getCookie()));
    const std::size_t first = mark();
-   repository_->handleLogStorage(sequence->getCookie());
+   repository_->publisher().handleLogStorage(sequence->getCookie());
    EXPECT_FALSE(repository_->isPendingSequence(sequence->getCookie()));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    std::size_t uploads = 0;
@@ -221,17 +222,17 @@ TEST_F(PublishTest, ASubclipRefusedByTheServerGetsNoServerId)
 {
    const EditPtr subclip = makeClip(nullptr, 16);
    sarn_.failNext("POST database/clips/11/subclip", replyOf(500, "7777"));
-   EXPECT_FALSE(repository_->createRemoteSubClip(subclip, L"11"));
+   EXPECT_FALSE(repository_->publisher().createRemoteSubClip(subclip, L"11"));
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(subclip->getCookie(), L"Sarn").empty());
 
-   EXPECT_TRUE(repository_->createRemoteSubClip(subclip, L"11"));
+   EXPECT_TRUE(repository_->publisher().createRemoteSubClip(subclip, L"11"));
    EXPECT_FALSE(ExtIDMgr::getAssociatedID(subclip->getCookie(), L"Sarn").empty());
 }
 
 TEST_F(PublishTest, AClipIsPutIntoTheProjectInTwoSteps)
 {
    const std::size_t first = mark();
-   EXPECT_TRUE(repository_->addClipToRemoteProject(ZbSarn::DatabaseID(11)));
+   EXPECT_TRUE(repository_->publisher().addClipToRemoteProject(ZbSarn::DatabaseID(11)));
    const std::vector<Call> sent = calls(first);
    ASSERT_EQ(sent.size(), 2u);
    EXPECT_EQ(sent[0], (Call{"POST", "database/project_clips", R"({"clip_id":11})"}));
@@ -239,7 +240,7 @@ TEST_F(PublishTest, AClipIsPutIntoTheProjectInTwoSteps)
    EXPECT_NE(sent[1].body.find(R"("project_id":42,"project_clip_id":)"), std::string::npos) << sent[1].body;
 
    sarn_.failNext("POST database/project_clips", replyOf(500, "12"));
-   EXPECT_FALSE(repository_->addClipToRemoteProject(ZbSarn::DatabaseID(11))) << "a failed reply's body is no id";
+   EXPECT_FALSE(repository_->publisher().addClipToRemoteProject(ZbSarn::DatabaseID(11))) << "a failed reply's body is no id";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportUploads.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
 #include "support/CurrentProjectGuard.h"

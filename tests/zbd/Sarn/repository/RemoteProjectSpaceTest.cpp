@@ -120,7 +120,7 @@ TEST_F(RemoteProjectSpaceTest, ALocalProjectGetsItsServerProjectAndIsSyncedFromT
 
    const Zb::Ptr<TaskLog> log(new TaskLog);
    const std::size_t first = mark();
-   ASSERT_TRUE(repository_->createRemoteProject(log));
+   ASSERT_TRUE(repository_->publisher().createRemoteProject(log));
    const std::vector<Call> sent = calls(first);
    ASSERT_EQ(sent.size(), 1u);
    EXPECT_EQ(sent[0].method + " " + sent[0].path, "POST database/projects");
@@ -158,7 +158,7 @@ TEST_F(RemoteProjectSpaceTest, AProjectTheServerDidNotCreateStaysUnsynced)
    for (const Row& row : rows) {
       sarn_.failNext("POST database/projects", replyOf(row.status, row.body));
       const Zb::Ptr<TaskLog> log(new TaskLog);
-      EXPECT_FALSE(repository_->createRemoteProject(log)) << row.body;
+      EXPECT_FALSE(repository_->publisher().createRemoteProject(log)) << row.body;
       std::vector<std::string> written = lines(log);
       written.erase(written.begin());
       EXPECT_EQ(written, row.log) << row.status << " " << row.body;
@@ -354,7 +354,7 @@ TEST_F(RemoteProjectSpaceTest, AClipWhoseMediaWentIsLookedUpFreshOnlyWhenTheServ
 
    const auto clipReads = [&](const EditPtr& edit) {
       const std::size_t first = mark();
-      repository_->handleLocalMediaStatusChange(NotifyMsg(edit->getCookie().asString()), Zb::Ptr<iTaskLog>());
+      repository_->publisher().handleLocalMediaStatusChange(NotifyMsg(edit->getCookie().asString()), Zb::Ptr<iTaskLog>());
       std::size_t reads = 0;
       const std::vector<HTTPTestRequest> all = sarn_.requests();
       for (std::size_t i = first; i < all.size(); ++i)

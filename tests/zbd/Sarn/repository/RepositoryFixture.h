@@ -6,6 +6,7 @@
 #include "../SarnFixture.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
+#include "zbd/Sarn/repository/RepositoryPublisher.h"
 
 namespace ZbTest {
 
