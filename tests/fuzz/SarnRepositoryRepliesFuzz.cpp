@@ -14,6 +14,7 @@
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnAsset.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
@@ -74,7 +75,7 @@ void readListing(char kind, const char* body, size_t length)
          if (!hit)
             continue;
          const auto [id, asset] = assetOf(hit);
-         const iMediaFileRepository::RemoteAsset record = space.makeRemoteFile(id, asset);
+         const iMediaFileRepository::RemoteAsset record = space.searcher().makeRemoteFile(id, asset);
          const Cookie cookie = ZbSarn::MediaRepository::makeCookieForSarnItem(record);
          ZB_FUZZ_CHECK(cookie.isNull() || cookie.kind() == 'E' || cookie.kind() == 'D');
       }
@@ -83,7 +84,7 @@ void readListing(char kind, const char* body, size_t length)
       mediaSpace.args_.uuid_ = L"5ace0001-0000-4000-8000-000000000001";
       mediaSpace.args_.name_ = L"Online";
       for (const iMediaFileRepository::RemoteAsset& folder :
-           ZbSarn::MediaRepository::makeFolderRecords(reply, mediaSpace, L"clips"))
+           ZbSarn::RepositorySearch::makeFolderRecords(reply, mediaSpace, L"clips"))
          ZB_FUZZ_CHECK(folder.flags_ == 16 && folder.cookie_.kind() == 'G');
    }
 }

@@ -24,6 +24,7 @@
 #include "zbd/Sarn/panels/ServerLogPanel.h"
 #include "zbd/Sarn/repository/RemoteImageLoader.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
@@ -93,7 +94,8 @@ int MediaRepository::SyncTask::run()
 // --- Construction ---
 
 MediaRepository::MediaRepository()
-   : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26), publisher_(new RepositoryPublisher(*this))
+   : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26), publisher_(new RepositoryPublisher(*this)),
+     search_(new RepositorySearch(*this))
 {
    initDescription();
    RepositoryPublisher* publisher = publisher_.get();

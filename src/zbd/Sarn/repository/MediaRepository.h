@@ -62,6 +62,7 @@ class ProxyFileProvider;
 class Server;
 class SearchQueryComponent;
 class RepositoryPublisher;
+class RepositorySearch;
 class Sequence;
 class ServerNotices;
 
@@ -102,8 +103,8 @@ extern bool Cfg_ewcDebug;            // "ewcDebug", 1
 // SyncTasks there; every handler of the key table runs on "Sarn Tasks". The browser's
 // operations (search, browse) run on the caller's thread. lock_ (recursive) serialises
 // connect, isConnected, signIn and the discovery intake; disconnect, signOut,
-// getDescription and canConnect take no lock. rememberedQueries_ and pendingSequences_
-// have a lock of their own each.
+// getDescription and canConnect take no lock. pendingSequences_ has a lock of its own, as
+// have RepositorySearch's remembered queries.
 class MediaRepository : public iMediaFileRepository,
                         public iRemoteProjectSpace,
                         public iDeviceEventHandler,
@@ -249,34 +250,19 @@ public:
    void endDiscovery() const;
    int handleUDPMessage(const NotifyMsg& message);
 
-   // --- Search, browse and remote assets ---
-   RemoteAsset makeRemoteFile(const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const;
-   RemoteAsset makeRemoteFile(const Zb::Ptr<Clip>& clip) const;
-   RemoteAsset makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const;
-   RemoteAsset makeRemoteFile(const Zb::Ptr<Document>& document) const;
-   RemoteAsset makeRemoteFile(const Zb::Ptr<Image>& image) const;
-   void fillRemoteFile(RemoteAsset& record, const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const;
+   // --- Search, browse and remote assets (RepositorySearch) ---
+   RepositorySearch& searcher() const { return *search_; }
    RemoteAsset retrieveMetadata(const TypedAssetID& id, bool cached) const;
    std::vector<RemoteAsset> retrieveMetadata(const LightweightVector<TypedAssetID>& ids, bool cached) const;
    static Cookie makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind);
    static Cookie makeCookieForSarnItem(const RemoteAsset& record);
    std::vector<LightweightString<wchar_t>> getHighResMediaFiles(const RemoteMediaFileHolder& holder) const;
-   std::vector<RemoteAsset> retrieveSearchResults(const CachedSearch& search, uint32_t start, uint32_t count,
-                                                  const SortOrder& order) const;
    void clearCachedSearches() const;
-   bool isNewQuery(const SearchQuery& query) const;
-   static bool canSearch(const std::map<LogAttribute, TextSearch::Criteria>& criteria, int32_t type);
-   static bool canSearch(const LogAttribute& attribute, int32_t type);
-   static std::vector<SearchQueryComponent> buildSearchQueryComponents(const LogAttribute& attribute,
-                                                                      const TextSearch::Criterion& criterion, int32_t type);
    static LightweightString<wchar_t> makeHTML(const UIString& text, const wchar_t* colourName);
    // The batch metadata command: opens the batch metadata panel, modal and centred, for the
    // records of the payload (a WrappedData of a vector of RemoteAsset). A payload that holds
    // no records opens nothing. True.
    bool batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data);
-   // The folder records of a reply listing the folders at subPath of a media space.
-   static std::vector<RemoteAsset> makeFolderRecords(const Zb::Ptr<JSON::Element>& reply, const MountPointInfo& space,
-                                                     const LightweightString<wchar_t>& subPath);
 
    // --- Inbound synchronisation ---
    // The server's project record as the lobby shows it; the invalid cookie without a record.
@@ -520,15 +506,12 @@ protected:
    // Set on "Sarn Tasks", read and cleared by lobby entry on the user-interface thread.
    std::atomic<bool> projectSpaceUpdatePending_{false};
    std::list<Zb::Ptr<Zb::Guard>> connectionGuards_;
-   mutable std::map<IdStamp, SearchQuery> rememberedQueries_;
-   mutable std::mutex rememberedQueriesLock_;
 
 private:
+   // Reads the media spaces for its searchable attributes under lock_.
+   friend class RepositorySearch;
+
    std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
-   static void fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip);
-   static void fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence);
-   static void fill(RemoteAsset& record, const Zb::Ptr<Document>& document);
-   static void fill(RemoteAsset& record, const Zb::Ptr<Image>& image);
    void initDescription();
    // Made and destroyed where the class is complete (sync/), which the repository's folder
    // does not include.
@@ -539,6 +522,7 @@ private:
    };
    std::unique_ptr<ServerNotices, NoticesDeleter> notices_;
    std::unique_ptr<RepositoryPublisher> publisher_;
+   std::unique_ptr<RepositorySearch> search_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

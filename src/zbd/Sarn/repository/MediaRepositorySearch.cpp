@@ -1,4 +1,5 @@
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 
 #include "OSPrivate/HTTPRequest.h"
 #include "OSPrivate/OSPrivate.h"
@@ -36,6 +37,9 @@
 #include <cmath>
 
 namespace ZbSarn {
+
+using eRemoteAssetType = iMediaFileRepository::eRemoteAssetType;
+using enum iMediaFileRepository::eRemoteAssetType;
 
 namespace {
 
@@ -151,6 +155,46 @@ void writeFilesClause(JSON::Builder& builder, const wchar_t* field, const Lightw
 
 // --- Attributes ---
 
+iMediaFileRepository::SearchResults MediaRepository::search(const SearchQuery& query) const
+{
+   return search_->search(query);
+}
+
+std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
+{
+   return search_->getSearchableAttributes();
+}
+
+iMediaFileRepository::SearchResults MediaRepository::getFiles(const BrowseQuery& browse, bool) const
+{
+   return search_->getFiles(browse);
+}
+
+std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::getFolders(const LightweightString<wchar_t>& folderID, bool) const
+{
+   return search_->getFolders(folderID);
+}
+
+std::vector<LightweightString<wchar_t>> MediaRepository::getRootFolderIDs() const
+{
+   return search_->getRootFolderIDs();
+}
+
+iMediaFileRepository::RemoteAsset MediaRepository::getParentFolder(const LightweightString<wchar_t>& folderID) const
+{
+   return search_->getParentFolder(folderID);
+}
+
+LightweightString<wchar_t> MediaRepository::getDisplayName(const LightweightString<wchar_t>& folderID) const
+{
+   return search_->getDisplayName(folderID);
+}
+
+void MediaRepository::clearCachedSearches() const
+{
+   search_->clearCachedSearches();
+}
+
 std::vector<LogAttribute> MediaRepository::getDisplayAttributes() const
 {
    std::vector<LogAttribute> attributes;
@@ -169,7 +213,7 @@ std::vector<LogAttribute> MediaRepository::getDisplayAttributes() const
    return attributes;
 }
 
-std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
+std::vector<LogAttribute> RepositorySearch::getSearchableAttributes() const
 {
    std::vector<LogAttribute> attributes;
    attributes.push_back(applying(LogAttribute(LogAttribute::eType(1)), kAllSearchable));
@@ -183,7 +227,7 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
    attributes.push_back(applying(choiceAttribute(resourceStrW(SarnTaskTexts::kProxy), "RemoteProxy",
                                                  {resourceStrW(ToolkitTexts::kOk), resourceStrW(ToolkitTexts::kCancel)}, 58),
                                  eClip));
-   CriticalSectionScope hold(lock_);
+   CriticalSectionScope hold(repository_.lock_);
    const std::vector<MountPointInfo> spaces = mediaSpaces();
    if (!spaces.empty()) {
       std::vector<LightweightString<wchar_t>> names;
@@ -201,17 +245,17 @@ std::vector<LogAttribute> MediaRepository::getSearchableAttributes() const
    return attributes;
 }
 
-bool MediaRepository::canSearch(const std::map<LogAttribute, TextSearch::Criteria>& criteria, int32_t type)
+bool RepositorySearch::canSearch(const std::map<LogAttribute, TextSearch::Criteria>& criteria, int32_t type)
 {
    return std::all_of(criteria.begin(), criteria.end(), [type](const auto& entry) { return canSearch(entry.first, type); });
 }
 
-bool MediaRepository::canSearch(const LogAttribute& attribute, int32_t type)
+bool RepositorySearch::canSearch(const LogAttribute& attribute, int32_t type)
 {
    return attribute.isApplicableTo(type);
 }
 
-std::vector<SearchQueryComponent> MediaRepository::buildSearchQueryComponents(const LogAttribute& attribute,
+std::vector<SearchQueryComponent> RepositorySearch::buildSearchQueryComponents(const LogAttribute& attribute,
                                                                              const TextSearch::Criterion& criterion,
                                                                              int32_t type)
 {
@@ -220,16 +264,16 @@ std::vector<SearchQueryComponent> MediaRepository::buildSearchQueryComponents(co
 
 // --- Search ---
 
-bool MediaRepository::isNewQuery(const SearchQuery& query) const
+bool RepositorySearch::isNewQuery(const SearchQuery& query) const
 {
    std::lock_guard<std::mutex> hold(rememberedQueriesLock_);
    return rememberedQueries_.count(query.id()) == 0;
 }
 
-iMediaFileRepository::SearchResults MediaRepository::search(const SearchQuery& query) const
+iMediaFileRepository::SearchResults RepositorySearch::search(const SearchQuery& query) const
 {
    SearchResults results;
-   if (!isSyncEnabled() || query.pageSize_ == 0)
+   if (!repository_.isSyncEnabled() || query.pageSize_ == 0)
       return results;
    Server::clearAssetCache();
    const bool isNew = isNewQuery(query);
@@ -243,10 +287,10 @@ iMediaFileRepository::SearchResults MediaRepository::search(const SearchQuery& q
       options.addOpt(L"files", boolText(query.typeMask_ & eFile));
       options.addOpt(L"markers", L"true");
       options.addOpt(L"sequences", L"false");
-      const LightweightString<wchar_t> current = const_cast<MediaRepository*>(this)->getCustomAttributeTemplate();
+      const LightweightString<wchar_t> current = repository_.getCustomAttributeTemplate();
       if (!current.empty())
          options.addOpt(L"template", current);
-      searches.push_back(server().createServerCachedSearch(
+      searches.push_back(MediaRepository::server().createServerCachedSearch(
          CachedSearchRequest(LightweightString<wchar_t>(), options.asString(HTTPRequest::eEscaped)), isNew));
    } else {
       std::map<LogAttribute, TextSearch::Criteria> criteria = query.criteria_;
@@ -271,7 +315,7 @@ iMediaFileRepository::SearchResults MediaRepository::search(const SearchQuery& q
          builder.endArray();
          builder.endChild();
          builder.endChild();
-         searches.push_back(server().createServerCachedSearch(
+         searches.push_back(MediaRepository::server().createServerCachedSearch(
             CachedSearchRequest(builder.getOutput(), LightweightString<wchar_t>()), isNew));
       }
    }
@@ -307,33 +351,33 @@ iMediaFileRepository::SearchResults MediaRepository::search(const SearchQuery& q
    return results;
 }
 
-std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveSearchResults(const CachedSearch& search,
+std::vector<iMediaFileRepository::RemoteAsset> RepositorySearch::retrieveSearchResults(const CachedSearch& search,
                                                                                      uint32_t start, uint32_t count,
                                                                                      const SortOrder& order) const
 {
-   const std::vector<SearchResult> hits = server().performSearchRange(search, start, count, order);
+   const std::vector<SearchResult> hits = MediaRepository::server().performSearchRange(search, start, count, order);
    std::vector<RemoteAsset> records(hits.size());
    for (size_t i = 0; i < hits.size(); ++i) {
-      fillRemoteFile(records[i], hits[i], server().getItem(hits[i], true));
+      fillRemoteFile(records[i], hits[i], MediaRepository::server().getItem(hits[i], true));
       records[i].startTime_ = hits[i].time_;
    }
    return records;
 }
 
-void MediaRepository::clearCachedSearches() const
+void RepositorySearch::clearCachedSearches() const
 {
-   server().clearCachedSearches(true);
+   MediaRepository::server().clearCachedSearches(true);
    std::lock_guard<std::mutex> hold(rememberedQueriesLock_);
    rememberedQueries_.clear();
 }
 
 // --- Browse ---
 
-iMediaFileRepository::SearchResults MediaRepository::getFiles(const BrowseQuery& browse, bool) const
+iMediaFileRepository::SearchResults RepositorySearch::getFiles(const BrowseQuery& browse) const
 {
    SearchResults results;
-   results.typeMask_ = getSearchableTypes();
-   if (!isSyncEnabled() || browse.folderID_.empty() || browse.pageSize_ == 0)
+   results.typeMask_ = repository_.getSearchableTypes();
+   if (!repository_.isSyncEnabled() || browse.folderID_.empty() || browse.pageSize_ == 0)
       return results;
    const std::vector<MountPointInfo> spaces = mediaSpaces();
    LightweightString<wchar_t> subPath;
@@ -355,7 +399,7 @@ iMediaFileRepository::SearchResults MediaRepository::getFiles(const BrowseQuery&
    options.addOpt(L"subclips", boolText(browse.typeMask_ & eSubClip));
    options.addOpt(L"images", boolText(browse.typeMask_ & eImage));
    options.addOpt(L"files", boolText(browse.typeMask_ & eFile));
-   const CachedSearch search = server().createServerCachedSearch(
+   const CachedSearch search = MediaRepository::server().createServerCachedSearch(
       CachedSearchRequest(builder.getOutput(), options.asString(HTTPRequest::eEscaped)), false);
    if (search.cacheID_.empty() || search.count_ <= 0)
       return results;
@@ -368,7 +412,7 @@ iMediaFileRepository::SearchResults MediaRepository::getFiles(const BrowseQuery&
    return results;
 }
 
-std::vector<LightweightString<wchar_t>> MediaRepository::getRootFolderIDs() const
+std::vector<LightweightString<wchar_t>> RepositorySearch::getRootFolderIDs() const
 {
    std::vector<LightweightString<wchar_t>> ids;
    for (const MountPointInfo& space : mediaSpaces())
@@ -376,11 +420,10 @@ std::vector<LightweightString<wchar_t>> MediaRepository::getRootFolderIDs() cons
    return ids;
 }
 
-std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::getFolders(const LightweightString<wchar_t>& folderID,
-                                                                          bool) const
+std::vector<iMediaFileRepository::RemoteAsset> RepositorySearch::getFolders(const LightweightString<wchar_t>& folderID) const
 {
    std::vector<RemoteAsset> folders;
-   if (!isSyncEnabled())
+   if (!repository_.isSyncEnabled())
       return folders;
    const std::vector<MountPointInfo> spaces = mediaSpaces();
    if (folderID.empty()) {
@@ -400,13 +443,13 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::getFolders(const
    if (!space)
       return folders;
    LightweightString<wchar_t> path =
-      URIBuilder::join(URIBuilder::join(getEndPoint(eMediaSpaces), escapePathSegments(space->args_.uuid_)), L"folders");
+      URIBuilder::join(URIBuilder::join(MediaRepository::getEndPoint(eMediaSpaces), MediaRepository::escapePathSegments(space->args_.uuid_)), L"folders");
    if (!subPath.empty())
-      path = URIBuilder::join(path, escapePathSegments(subPath));
-   return makeFolderRecords(server().get(path), *space, subPath);
+      path = URIBuilder::join(path, MediaRepository::escapePathSegments(subPath));
+   return makeFolderRecords(MediaRepository::server().get(path), *space, subPath);
 }
 
-std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::makeFolderRecords(const Zb::Ptr<JSON::Element>& reply,
+std::vector<iMediaFileRepository::RemoteAsset> RepositorySearch::makeFolderRecords(const Zb::Ptr<JSON::Element>& reply,
                                                                                  const MountPointInfo& space,
                                                                                  const LightweightString<wchar_t>& subPath)
 {
@@ -431,7 +474,7 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::makeFolderRecord
    return folders;
 }
 
-iMediaFileRepository::RemoteAsset MediaRepository::getParentFolder(const LightweightString<wchar_t>& folderID) const
+iMediaFileRepository::RemoteAsset RepositorySearch::getParentFolder(const LightweightString<wchar_t>& folderID) const
 {
    RemoteAsset record;
    if (folderID.empty())
@@ -458,7 +501,7 @@ iMediaFileRepository::RemoteAsset MediaRepository::getParentFolder(const Lightwe
    return record;
 }
 
-LightweightString<wchar_t> MediaRepository::getDisplayName(const LightweightString<wchar_t>& folderID) const
+LightweightString<wchar_t> RepositorySearch::getDisplayName(const LightweightString<wchar_t>& folderID) const
 {
    for (const MountPointInfo& space : mediaSpaces()) {
       const LightweightString<wchar_t>& uuid = space.args_.uuid_;
@@ -470,7 +513,7 @@ LightweightString<wchar_t> MediaRepository::getDisplayName(const LightweightStri
 
 // --- Remote assets ---
 
-iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const
+iMediaFileRepository::RemoteAsset RepositorySearch::makeRemoteFile(const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const
 {
    RemoteAsset record;
    fillRemoteFile(record, id, asset);
@@ -478,7 +521,7 @@ iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const TypedAss
 }
 
 // Records are filled in place: a RemoteAsset's copy (and move) copies its attribute maps.
-void MediaRepository::fillRemoteFile(RemoteAsset& record, const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const
+void RepositorySearch::fillRemoteFile(RemoteAsset& record, const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const
 {
    switch (id.type()) {
    case eClip:
@@ -500,14 +543,14 @@ void MediaRepository::fillRemoteFile(RemoteAsset& record, const TypedAssetID& id
    record.id(id.id());
 }
 
-iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<Clip>& clip) const
+iMediaFileRepository::RemoteAsset RepositorySearch::makeRemoteFile(const Zb::Ptr<Clip>& clip) const
 {
    RemoteAsset record;
    fill(record, clip);
    return record;
 }
 
-void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
+void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
 {
    if (!clip)
       return;
@@ -517,14 +560,14 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
    record.frameRate_ = int32_t(clip->getFrameRate());
 }
 
-iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const
+iMediaFileRepository::RemoteAsset RepositorySearch::makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const
 {
    RemoteAsset record;
    fill(record, sequence);
    return record;
 }
 
-void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence)
+void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& sequence)
 {
    if (!sequence)
       return;
@@ -532,20 +575,20 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& seq
    fillIdentity(record, sequence, Cookie::eEdit);
    record.frameRate_ = int32_t(sequence->getFrameRate());
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(sequence->getName()));
-   const LightweightString<wchar_t> format = sequence->getFrameRate() != Zb::eFrameRateNone
-                                                ? makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
-                                                : makeHTML(UIString(resourceStrW(SarnPanelTexts::kUnknown)), L"warning");
+   const LightweightString<wchar_t> format =
+      sequence->getFrameRate() != Zb::eFrameRateNone ? MediaRepository::makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
+                                                     : MediaRepository::makeHTML(UIString(resourceStrW(SarnPanelTexts::kUnknown)), L"warning");
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), toUTF8(format));
 }
 
-iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<Document>& document) const
+iMediaFileRepository::RemoteAsset RepositorySearch::makeRemoteFile(const Zb::Ptr<Document>& document) const
 {
    RemoteAsset record;
    fill(record, document);
    return record;
 }
 
-void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& document)
+void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<Document>& document)
 {
    if (!document)
       return;
@@ -561,14 +604,14 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Document>& documen
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(61)), toUTF8(document->getLogAttribute(61)));
 }
 
-iMediaFileRepository::RemoteAsset MediaRepository::makeRemoteFile(const Zb::Ptr<Image>& image) const
+iMediaFileRepository::RemoteAsset RepositorySearch::makeRemoteFile(const Zb::Ptr<Image>& image) const
 {
    RemoteAsset record;
    fill(record, image);
    return record;
 }
 
-void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
+void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
 {
    if (!image)
       return;
@@ -588,7 +631,7 @@ void MediaRepository::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
 
 iMediaFileRepository::RemoteAsset MediaRepository::retrieveMetadata(const TypedAssetID& id, bool cached) const
 {
-   return makeRemoteFile(id, server().getItem(id, cached));
+   return search_->makeRemoteFile(id, server().getItem(id, cached));
 }
 
 std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveMetadata(const LightweightVector<TypedAssetID>& ids,
@@ -598,7 +641,7 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveMetadata
    const Server::AssetVector assets = server().getItems(ids, cached);
    if (assets.size() == ids.size()) {
       for (unsigned i = 0; i < ids.size(); ++i)
-         records.push_back(makeRemoteFile(ids[i], assets[i]));
+         records.push_back(search_->makeRemoteFile(ids[i], assets[i]));
       return records;
    }
    for (const Zb::Ptr<Asset>& asset : assets) {
@@ -612,7 +655,7 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveMetadata
       else if (Zb::dynamicCast<Document>(asset))
          type = eFile;
       if (type != 0)
-         records.push_back(makeRemoteFile(TypedAssetID(type, asset->getDatabaseID()), asset));
+         records.push_back(search_->makeRemoteFile(TypedAssetID(type, asset->getDatabaseID()), asset));
    }
    return records;
 }

@@ -4,6 +4,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/sync/ServerNotices.h"
 #include "zbd/Sarn/system/AutomationJobs.h"
@@ -333,7 +334,7 @@ TEST_F(RepositoryTest, AClipWithAParentIsListedAsASubclip)
          (std::string(R"({"clip_id":12,"metadata":{"clip_name":"A001"},"asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000040"})") +
           parent + "}")
             .c_str()))));
-      EXPECT_EQ(int(repository_->makeRemoteFile(ZbSarn::TypedAssetID(MediaRepository::eClip, 12), clip).type_), type);
+      EXPECT_EQ(int(repository_->searcher().makeRemoteFile(ZbSarn::TypedAssetID(MediaRepository::eClip, 12), clip).type_), type);
    }
 }
 

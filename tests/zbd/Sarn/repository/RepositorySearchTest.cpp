@@ -1,4 +1,5 @@
 #include "RepositoryFixture.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnItemBase.h"
 
 #include <nlohmann/json.hpp>
@@ -152,12 +153,12 @@ TEST_F(RepositorySearchTest, ANewQueryRefreshesTheCachedSearchesAndPagingDoesNot
    iMediaFileRepository::SearchQuery fresh;
    fresh.typeMask_ = query_.typeMask_;
    fresh.pageSize_ = 20;
-   EXPECT_TRUE(repository_->isNewQuery(fresh));
+   EXPECT_TRUE(repository_->searcher().isNewQuery(fresh));
    repository_->search(fresh);
    EXPECT_EQ(sarn_.requestsTo("POST search/cached").size(), 4u) << "a new stamp makes the server search again";
-   EXPECT_FALSE(repository_->isNewQuery(fresh));
+   EXPECT_FALSE(repository_->searcher().isNewQuery(fresh));
    repository_->clearCachedSearches();
-   EXPECT_TRUE(repository_->isNewQuery(fresh));
+   EXPECT_TRUE(repository_->searcher().isNewQuery(fresh));
 }
 
 TEST_F(RepositorySearchTest, EdgesOfPaging)
