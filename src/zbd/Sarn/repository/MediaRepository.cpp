@@ -26,6 +26,7 @@
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ int MediaRepository::SyncTask::run()
 
 MediaRepository::MediaRepository()
    : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26), publisher_(new RepositoryPublisher(*this)),
-     search_(new RepositorySearch(*this))
+     search_(new RepositorySearch(*this)), local_(new LocalSync(*this))
 {
    initDescription();
    RepositoryPublisher* publisher = publisher_.get();

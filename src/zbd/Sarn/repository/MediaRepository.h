@@ -63,6 +63,7 @@ class Server;
 class SearchQueryComponent;
 class RepositoryPublisher;
 class RepositorySearch;
+class LocalSync;
 class Sequence;
 class ServerNotices;
 
@@ -268,8 +269,6 @@ public:
    // The server's project record as the lobby shows it; the invalid cookie without a record.
    static Zb::Ptr<Zb::ProjectSummary> getProjectSummary(const Zb::Ptr<JSON::Element>& project);
    void setDefaultTableViewColumns();
-   // Local copies of the image assets of the list.
-   void downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const;
    // The project's custom marker field of a server field name ("field..." names match the
    // database keys, others the internal names); type 0 when there is none.
    static LogAttribute findCustomCueAttribute(const LightweightString<char>& fieldName);
@@ -327,9 +326,6 @@ public:
    // per project. Returns 0.
    int handleLocalFocusChange(const NotifyMsg& msg);
    ZbResult synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   // The local item that stands for the server's item of that id.
-   EditPtr reuseExistingRemoteClip(const DatabaseID& id, EditPtr local);
-   EditPtr reuseExistingRemoteImage(const DatabaseID& id, EditPtr local);
    Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
    // Inbound synchronisation that the above use.
    // The local group a server asset collection stands for, with its members that the project
@@ -338,11 +334,10 @@ public:
    // adds it, or brings the existing group of the same cookie in line with it.
    Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const;
    void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const;
-   void synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<LightweightString<wchar_t>>& files) const;
-   void synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
 
-   // --- Import of server assets into local items ---
+   // --- Import of server assets into local items (LocalSync) ---
    // Every change made on the server's behalf goes through a modifier tagged "Sarn".
+   LocalSync& local() const { return *local_; }
    using iMediaFileRepository::import;
    // Opens or makes the local items of the assets; the items made are reported also when a
    // later asset fails (code 2003).
@@ -351,23 +346,8 @@ public:
    int import(const std::vector<RemoteAsset>& assets, int32_t importMode, const LoggerHandle& log) override;
    EditPtr openEdit(const RemoteAsset& asset, eOpenFlags flags) const override;
    ContainerModifier<::Document> openDocument(const RemoteAsset& asset) const override;
-   // The local clip, subclip, still or sequence of the asset, tagged "Sarn"; empty while
-   // not connected or for another type.
-   EditModifier openEditModifier(const RemoteAsset& asset) const;
-   // How many assets of n share one coalesced batch of addToProject.
-   static size_t getImportBatchSize(size_t n);
    void addToProject(const std::vector<RemoteAsset>& assets, const Zb::Ptr<iTaskLog>& log) const;
    void addToProject(const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const;
-   void removeFromProject(const std::vector<Cookie>& cookies) const;
-   EditModifier openLocalClip(const Zb::Ptr<Clip>& clip) const;
-   EditModifier openLocalClip(const Zb::Ptr<Image>& image) const;
-   EditModifier createLocalClip(const Zb::Ptr<Clip>& clip) const;
-   EditModifier createLocalClip(const Zb::Ptr<Image>& image) const;
-   EditModifier openLocalSequence(const Zb::Ptr<Sequence>& sequence) const;
-   ContainerModifier<::Document> openLocalDocument(const Zb::Ptr<Document>& document) const;
-   void updateLocalDocument(ContainerModifier<::Document>& modifier, const Zb::Ptr<Document>& document) const;
-   void initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
-   EditPtr findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const;
    // Local items by the components of their "Sarn" external ids, through an index that is
    // rebuilt only when the external ids change.
    static Cookie findLocalAsset(const TypedAssetID& id);
@@ -391,44 +371,11 @@ public:
    LightweightString<wchar_t> getAttribute(const RemoteAsset& asset, const LogAttribute& attribute) override;
    // A batch change from the browser, published like a user's: whether it was applied.
    bool setAttributes(RemoteAsset& asset, const LogAttributeMap& attributes) override;
-   static double getClipLength(const Zb::Ptr<Clip>& clip);
-   static void addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip);
-   void setLocalCreationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
 
-   // --- Media links, edits from sequences, devices ---
-   static void synchroniseProxySettings();
-   LightweightString<wchar_t> getFullPath(const LightweightString<wchar_t>& path) const;
-   LightweightString<wchar_t> getProxyPath(const Zb::Ptr<Clip>& clip) const;
-   void setLocalModificationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
-   // Lengthens the local clip of a growing server clip; false when nothing changed.
-   static bool updateClipDuration(const DatabaseID& clipID, const EditLabel& end);
-   EditModifier makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const;
-   EditModifier makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequence) const;
-   EditModifier makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const;
-   int handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& folder, int32_t type);
-
-   // --- Local metadata, markers and thumbnails from the server ---
-   void updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const;
-   void updateLocalSequence(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
-   void updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const;
-   void updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Clip>& clip) const;
-   void synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const;
-   void createCuesForMarkers(const Cookie& cookie) const;
-   void createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
-   std::vector<Cue> getRemoteMarkers(const Cookie& cookie) const;
-   // The sequence's markers; with a record, the markers of its entries when the sequence
-   // itself has none.
-   std::vector<Cue> getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
-   void updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const;
-   bool updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const;
-   void addLocalMarker(EditModifier& modifier, const Cue& cue);
-   static void setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Zb::Ptr<JSON::Element>& field);
+   // --- Thumbnails ---
    Zb::Ptr<iHostImage> getThumbnail(const RemoteAsset& asset) override;
    Zb::Ptr<iHostImage> getThumbnail(const Cookie& project) override;
    static TypedAssetID getRemoteAssetFromAMQPMessage(const Zb::Ptr<JSON::Element>& value);
-   void downloadImage(const EditPtr& edit, const LoggerHandle& log) const;
-   void downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const;
-
 
    // --- Project entry and full synchronisation ---
    // One server project folder as the folder tree gives it.
@@ -510,6 +457,8 @@ protected:
 private:
    // Reads the media spaces for its searchable attributes under lock_.
    friend class RepositorySearch;
+   // Works with the repository's file providers, image loader and thumbnail folder.
+   friend class LocalSync;
 
    std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
    void initDescription();
@@ -523,6 +472,7 @@ private:
    std::unique_ptr<ServerNotices, NoticesDeleter> notices_;
    std::unique_ptr<RepositoryPublisher> publisher_;
    std::unique_ptr<RepositorySearch> search_;
+   std::unique_ptr<LocalSync> local_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

@@ -12,6 +12,7 @@
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/JSON.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -639,7 +640,7 @@ ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb
    if (component(cookie, L"id").empty())
       return 1;
    std::vector<Cue> remote =
-      clip ? getRemoteClipMarkers(cookie) : repository_.getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
+      clip ? getRemoteClipMarkers(cookie) : repository_.local().getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
    const WString endPointPath = markerEndPoint(clip);
    const LightweightVector<IndexedCue> local = getCues(cookie);
    std::vector<IndexedCue> fresh;
@@ -794,9 +795,9 @@ ZbResult RepositoryPublisher::handleLocalMediaStatusChange(const NotifyMsg& msg,
    if (!clip)
       return 1;
    if (hiResWanted)
-      repository_.synchroniseHiResMediaFiles(modifier, repository_.getHighResMediaFiles(*clip));
+      repository_.local().synchroniseHiResMediaFiles(modifier, repository_.getHighResMediaFiles(*clip));
    if (proxyWanted)
-      repository_.synchroniseProxyFile(modifier, clip);
+      repository_.local().synchroniseProxyFile(modifier, clip);
    return 1;
 }
 

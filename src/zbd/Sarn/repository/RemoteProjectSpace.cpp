@@ -23,6 +23,7 @@
 #include "outside/editing/ContainerModifier.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/SpaceActions.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConnection.h"
@@ -139,7 +140,7 @@ std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector
          }
          edit->setImported(false);
          const EditPtr linked =
-            id.type() == eImage ? reuseExistingRemoteImage(id.dbID(), edit) : reuseExistingRemoteClip(id.dbID(), edit);
+            id.type() == eImage ? local().reuseExistingRemoteImage(id.dbID(), edit) : local().reuseExistingRemoteClip(id.dbID(), edit);
          EditModifier modifier(linked, L"Sarn");
          if (modifier) {
             modifier->setModTime(now);

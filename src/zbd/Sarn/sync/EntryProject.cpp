@@ -11,6 +11,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/LogBoth.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -149,7 +150,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
    }
    if (!isSyncedProjectOpen())
       return 1;
-   synchroniseProxySettings();
+   local_->synchroniseProxySettings();
    const bool forceFull = msg.getMessageName() == LightweightString<char>(kForceFull);
    if (log)
       log->write(resourceStrW(SarnTaskTexts::kLookingForChanges), iTaskLog::eInformation);
@@ -201,7 +202,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
             if (log)
                log->nextSubTask();
          }
-         removeFromProject(removal);
+         local_->removeFromProject(removal);
       }
       addToProject(added, log);
       for (const RemoteAsset& asset : modified) {
@@ -211,7 +212,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
                updateRemoteAsset(cookie, log);
                unsynced->remove(cookie);
             } else {
-               updateLocalAsset(cookie, asset, log);
+               local_->updateLocalAsset(cookie, asset, log);
                if (asset.type_ == eSequence)
                   changedSequences.push_back(cookie);
             }
@@ -235,8 +236,8 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       }
       if (log)
          log->endSubTasks();
-      downloadImages(added, LoggerHandle(log));
-      downloadImages(modified, LoggerHandle(log));
+      local_->downloadImages(added, LoggerHandle(log));
+      local_->downloadImages(modified, LoggerHandle(log));
    }
    synchroniseFolders(log, &listedItems);
    checkForReviews(changedSequences);

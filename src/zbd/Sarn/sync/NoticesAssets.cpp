@@ -21,6 +21,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnClip.h"
@@ -264,7 +265,7 @@ int ServerNotices::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& me
       EditModifier modifier = openModifier(cookie);
       if (modifier) {
          if (locations.empty())
-            repository_.updateLocalMetadata(modifier, repository_.server().getClip(id.dbID(), false));
+            repository_.local().updateLocalMetadata(modifier, repository_.server().getClip(id.dbID(), false));
          else {
             const LogAttribute remote = Zb::CurrentProject::findAttribute(LogAttribute::eType(56));
             std::vector<WString> lines = splitLines(fromUTF8(modifier->getAttribute(remote)));
@@ -278,7 +279,7 @@ int ServerNotices::handleRemoteLocationsChanged(const Zb::Ptr<JSON::Element>& me
       ContainerModifier<::Document> document(DocumentManager::getDocument(cookie), L"Sarn");
       if (document) {
          if (locations.empty())
-            repository_.updateLocalDocument(document, repository_.server().getDocument(id.dbID(), false));
+            repository_.local().updateLocalDocument(document, repository_.server().getDocument(id.dbID(), false));
          else {
             std::vector<WString> list = document->getFileLocations();
             iFileProvider* files = repository_.getMediaSpaceFileProvider();
@@ -312,8 +313,8 @@ int ServerNotices::handleRemoteProxyCreation(const Zb::Ptr<JSON::Element>& messa
    if (!modifier)
       return 1;
    const Zb::Ptr<Clip> clip = repository_.server().getClip(id.dbID(), false);
-   repository_.synchroniseMediaFiles(modifier, clip);
-   repository_.updateLocalMetadata(modifier, clip);
+   repository_.local().synchroniseMediaFiles(modifier, clip);
+   repository_.local().updateLocalMetadata(modifier, clip);
    return 1;
 }
 
@@ -336,7 +337,7 @@ int ServerNotices::handleRemoteRecordingClipChange(const Zb::Ptr<JSON::Element>&
    EditLabel reach = clip.getStartLabel();
    reach.start_ = label.end() - 1;
    reach.lengthState_ = 1;
-   repository_.updateClipDuration(id, reach);
+   repository_.local().updateClipDuration(id, reach);
    modifier->setImported(true);
    addModification(modifier.getEdit(), EditModification(21), true);
    return 1;
@@ -359,7 +360,7 @@ int ServerNotices::handleRemoteRecordingClipFinished(const Zb::Ptr<JSON::Element
    EditLabel reach = clip.getStartLabel();
    reach.start_ = reach.end();
    reach.lengthState_ = 1;
-   repository_.updateClipDuration(id, reach);
+   repository_.local().updateClipDuration(id, reach);
    if (Cfg_ewcDebug)
       LogBoth("EWC: clip finalised : %d\n", int(clip.getStartLabel().length_));
    modifier->setRecording(false);
@@ -399,7 +400,7 @@ int ServerNotices::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& message
    const Zb::Ptr<Clip> clip = repository_.server().getClip(id, false);
    if (!clip)
       return 1;
-   repository_.initLocalClip(modifier, clip);
+   repository_.local().initLocalClip(modifier, clip);
    const EditPtr& edit = modifier.getEdit();
    edit->verifyClipLength();
    const int32_t video = clip->getNumVideoTracks();
@@ -416,7 +417,7 @@ int ServerNotices::handleRemoteClipRefresh(const Zb::Ptr<JSON::Element>& message
       CelEventPair(edit, i, 0.0).setStripCookie(convertCookie(edit->getCookie(), Cookie::eVideoMedia, uint8_t(i)));
    for (int32_t j = 0; j < audio; ++j)
       CelEventPair(edit, video + j, 0.0).setStripCookie(convertCookie(edit->getCookie(), Cookie::eAudioMedia, uint8_t(j + 1)));
-   repository_.synchroniseMediaFiles(modifier, clip);
+   repository_.local().synchroniseMediaFiles(modifier, clip);
    return 1;
 }
 

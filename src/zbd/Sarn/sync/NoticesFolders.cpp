@@ -4,6 +4,7 @@
 #include "outside/editing/CookieJar.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/RackManager.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -191,12 +192,12 @@ int ServerNotices::handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element
                modifier->setImported(true);
                item = modifier->getCookie();
                if (id.type() == MediaRepository::eImage)
-                  repository_.downloadImages({remote}, LoggerHandle(log));
+                  repository_.local().downloadImages({remote}, LoggerHandle(log));
             }
             break;
          case MediaRepository::eFile:
             if (const ContainerModifier<::Document> document =
-                   repository_.openLocalDocument(Zb::dynamicCast<Document>(remote.payload_));
+                   repository_.local().openLocalDocument(Zb::dynamicCast<Document>(remote.payload_));
                 document) {
                document->setImported(true);
                item = document->getCookie();

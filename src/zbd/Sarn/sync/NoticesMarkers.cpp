@@ -4,6 +4,7 @@
 #include "OSPrivate/HTTPRequest.h"
 #include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/EditModifier.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -243,7 +244,7 @@ int ServerNotices::handleRemoteClipMarkerAdded(const Zb::Ptr<JSON::Element>& mes
          for (const Cookie& clip : clips) {
             EditModifier modifier = openModifier(clip);
             if (modifier)
-               repository_.addLocalMarker(modifier, Conversions::makeClipMarker(modifier.getEdit(), reply));
+               repository_.local().addLocalMarker(modifier, Conversions::makeClipMarker(modifier.getEdit(), reply));
          }
    }
    stamp();
@@ -262,7 +263,7 @@ int ServerNotices::handleRemoteClipMarkerUpdated(const Zb::Ptr<JSON::Element>& m
             continue;
          CueList& cues = modifier->getCues();
          const IdStamp id = cues.getCueID(index);
-         cues.modifyCuePoint(id, [&](Cue& cue) { repository_.setLocalMarkerValue(modifier.getEdit(), &cue, value); });
+         cues.modifyCuePoint(id, [&](Cue& cue) { repository_.local().setLocalMarkerValue(modifier.getEdit(), &cue, value); });
          record(modifier, EditModification::eMarkerChanged, id);
       }
    }
@@ -350,14 +351,14 @@ int ServerNotices::handleRemoteSequenceMarkerChange(const Zb::Ptr<JSON::Element>
                if (const Zb::Ptr<Sequence> sequence = server().getSequence(DatabaseID(sequenceID), false))
                   cue = Conversions::makeSequenceMarkerFromSegmentMarker(sequence, modifier.getEdit(), reply);
             if (cue.getTime() != Cue::kUnsetTime)
-               repository_.addLocalMarker(modifier, cue);
+               repository_.local().addLocalMarker(modifier, cue);
          }
       } else {
          CueList& cues = modifier->getCues();
          const int32_t index = cueIndex(cues, DatabaseID(marker).asString());
          if (index >= 0 && endsWith(key, "updated")) {
             const IdStamp id = cues.getCueID(index);
-            cues.modifyCuePoint(id, [&](Cue& cue) { repository_.setLocalMarkerValue(modifier.getEdit(), &cue, value); });
+            cues.modifyCuePoint(id, [&](Cue& cue) { repository_.local().setLocalMarkerValue(modifier.getEdit(), &cue, value); });
             record(modifier, EditModification::eMarkerChanged, id);
          } else if (index >= 0 && endsWith(key, "deleted") && cues.deleteCuePoint(index)) {
             record(modifier, EditModification::eMarkerRemoved);

@@ -18,6 +18,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
@@ -269,13 +270,13 @@ int ServerNotices::handleRemoteSequenceChange(const Zb::Ptr<JSON::Element>& mess
    const Cookie cookie = repository_.getLocalAssetID(L"id", id, MediaRepository::eSequence);
    const Zb::Ptr<Sequence> sequence = repository_.server().getSequence(id, false);
    if (cookie.isNull() || cookie.kind() == Cookie::eInvalid || !sequence) {
-      const EditModifier modifier = repository_.openLocalSequence(sequence);
+      const EditModifier modifier = repository_.local().openLocalSequence(sequence);
       if (modifier)
          modifier->setImported(true);
    } else {
       EditModifier modifier = openModifier(cookie);
       if (modifier)
-         repository_.updateLocalSequence(modifier, sequence);
+         repository_.local().updateLocalSequence(modifier, sequence);
    }
    RepositorySyncer::updateLastSyncTime();
    return 1;
@@ -316,7 +317,7 @@ int ServerNotices::handleRemoteSequenceDeletion(const Zb::Ptr<JSON::Element>&, c
 
 int ServerNotices::handleProxySettingsChange(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)
 {
-   repository_.synchroniseProxySettings();
+   repository_.local().synchroniseProxySettings();
    return 1;
 }
 

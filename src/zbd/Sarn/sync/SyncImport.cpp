@@ -19,6 +19,7 @@
 #include "outside/utility/LogBoth.h"
 #include "outside/utility/SystemUtils.h"
 #include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -42,6 +43,9 @@
 #include <unordered_map>
 
 namespace ZbSarn {
+
+using eRemoteAssetType = iMediaFileRepository::eRemoteAssetType;
+using enum iMediaFileRepository::eRemoteAssetType;
 
 namespace {
 
@@ -168,7 +172,7 @@ ImportResult MediaRepository::import(const std::vector<RemoteAsset>& assets, con
       case eSequence:
       case eSubClip:
       case eImage: {
-         const EditModifier modifier = openEditModifier(asset);
+         const EditModifier modifier = local_->openEditModifier(asset);
          if (!modifier) {
             // The items made so far stay in the project and are reported with the failure.
             result.code_ = 2003;
@@ -178,7 +182,7 @@ ImportResult MediaRepository::import(const std::vector<RemoteAsset>& assets, con
          modifier->setModTime(now32());
          result.edits_.push_back(modifier);
          if (asset.type_ == eImage)
-            downloadImage(modifier.getEdit(), log);
+            local_->downloadImage(modifier.getEdit(), log);
          break;
       }
       case eFile:
@@ -202,9 +206,9 @@ int MediaRepository::import(const std::vector<RemoteAsset>& assets, int32_t, con
    return result.code_ == 1 ? 0 : result.code_;
 }
 
-EditModifier MediaRepository::openEditModifier(const RemoteAsset& asset) const
+EditModifier LocalSync::openEditModifier(const RemoteAsset& asset) const
 {
-   if (!isConnected())
+   if (!repository_.isConnected())
       return EditModifier(EditPtr(), kTag);
    switch (asset.type_) {
    case eClip:
@@ -221,17 +225,17 @@ EditModifier MediaRepository::openEditModifier(const RemoteAsset& asset) const
 
 EditPtr MediaRepository::openEdit(const RemoteAsset& asset, eOpenFlags) const
 {
-   return openEditModifier(asset).getEdit();
+   return local_->openEditModifier(asset).getEdit();
 }
 
 ContainerModifier<::Document> MediaRepository::openDocument(const RemoteAsset& asset) const
 {
-   return openLocalDocument(Zb::dynamicCast<Document>(asset.payload_));
+   return local_->openLocalDocument(Zb::dynamicCast<Document>(asset.payload_));
 }
 
 // ---- Bulk import of the full synchronisation ----------------------------------------------
 
-size_t MediaRepository::getImportBatchSize(size_t n)
+size_t LocalSync::getImportBatchSize(size_t n)
 {
    const uint32_t count = uint32_t(n);
    if (count < 100)
@@ -241,7 +245,7 @@ size_t MediaRepository::getImportBatchSize(size_t n)
    return count / 10;
 }
 
-void MediaRepository::addToProject(const std::vector<RemoteAsset>& assets, const Zb::Ptr<iTaskLog>& log) const
+void LocalSync::addToProject(const std::vector<RemoteAsset>& assets, const Zb::Ptr<iTaskLog>& log) const
 {
    if (assets.empty())
       return;
@@ -251,7 +255,7 @@ void MediaRepository::addToProject(const std::vector<RemoteAsset>& assets, const
       ProjDbModificationCoalescer coalescer;
       const size_t last = std::min(assets.size(), first + batch);
       for (size_t i = first; i < last; ++i) {
-         addToProject(assets[i], log);
+         repository_.addToProject(assets[i], log);
          if (log)
             log->nextSubTask();
       }
@@ -260,7 +264,7 @@ void MediaRepository::addToProject(const std::vector<RemoteAsset>& assets, const
            int((msecsNow() - start) / 1000.0));
 }
 
-void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
+void LocalSync::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
 {
    const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(asset.payload_);
    if (!record)
@@ -268,7 +272,7 @@ void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTask
    if (log)
       log->write(paddedResourceStrW(SarnTaskTexts::kAdd, L"", L" : ", 0) + record->getName(), iTaskLog::eInformation);
    if (asset.type_ == eFile) {
-      if (const ContainerModifier<::Document> document = openDocument(asset))
+      if (const ContainerModifier<::Document> document = repository_.openDocument(asset))
          document->setImported(true);
       return;
    }
@@ -295,7 +299,7 @@ void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTask
    EditManager::flushChanges(true);
 }
 
-void MediaRepository::removeFromProject(const std::vector<Cookie>& cookies) const
+void LocalSync::removeFromProject(const std::vector<Cookie>& cookies) const
 {
    if (cookies.empty())
       return;
@@ -327,17 +331,17 @@ void MediaRepository::removeFromProject(const std::vector<Cookie>& cookies) cons
 
 // ---- Clips and subclips --------------------------------------------------------------------
 
-EditPtr MediaRepository::findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const
+EditPtr LocalSync::findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const
 {
-   const Cookie cookie = makeCookieForSarnItem(asset, Cookie::eEdit);
+   const Cookie cookie = MediaRepository::makeCookieForSarnItem(asset, Cookie::eEdit);
    if (cookie.isNull() || !EditManager::exists(cookie))
       return EditPtr();
    return EditManager::openEdit(cookie);
 }
 
-EditModifier MediaRepository::openLocalClip(const Zb::Ptr<Clip>& clip) const
+EditModifier LocalSync::openLocalClip(const Zb::Ptr<Clip>& clip) const
 {
-   if (!isConnected() || !clip)
+   if (!repository_.isConnected() || !clip)
       return EditModifier(EditPtr(), kTag);
    const EditPtr found = findPreviouslyImportedLog(clip);
    if (!found)
@@ -348,9 +352,9 @@ EditModifier MediaRepository::openLocalClip(const Zb::Ptr<Clip>& clip) const
    return EditModifier(found, kTag);
 }
 
-EditModifier MediaRepository::openLocalClip(const Zb::Ptr<Image>& image) const
+EditModifier LocalSync::openLocalClip(const Zb::Ptr<Image>& image) const
 {
-   if (!isConnected() || !image)
+   if (!repository_.isConnected() || !image)
       return EditModifier(EditPtr(), kTag);
    const EditPtr found = findPreviouslyImportedLog(image);
    if (!found)
@@ -360,7 +364,7 @@ EditModifier MediaRepository::openLocalClip(const Zb::Ptr<Image>& image) const
    return EditModifier(found, kTag);
 }
 
-double MediaRepository::getClipLength(const Zb::Ptr<Clip>& clip)
+double LocalSync::getClipLength(const Zb::Ptr<Clip>& clip)
 {
    if (!clip)
       return 1.0;
@@ -369,27 +373,27 @@ double MediaRepository::getClipLength(const Zb::Ptr<Clip>& clip)
    return length == 0.0 ? 1.0 : length;
 }
 
-void MediaRepository::addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip)
+void LocalSync::addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip)
 {
    if (edit && clip)
       edit->addLabel(clip->getStartLabel(), true);
 }
 
-EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Clip>& clip) const
+EditModifier LocalSync::createLocalClip(const Zb::Ptr<Clip>& clip) const
 {
    EditModifier modifier(EditPtr(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(clip, Cookie::eEdit);
+   const Cookie cookie = MediaRepository::makeCookieForSarnItem(clip, Cookie::eEdit);
    if (cookie.isNull())
       return modifier;
 
    EditPtr parent;
    const bool hasParent = clip->getParentClipID() > 0;
    if (hasParent) {
-      const Cookie local = getLocalAssetID(L"id", clip->getParentClipID(), eClip);
+      const Cookie local = MediaRepository::getLocalAssetID(L"id", clip->getParentClipID(), eClip);
       if (!local.isNull())
          parent = EditManager::openEdit(local);
       if (!parent)
-         if (const Zb::Ptr<Clip> remote = server().getClip(clip->getParentClipID(), true))
+         if (const Zb::Ptr<Clip> remote = MediaRepository::server().getClip(clip->getParentClipID(), true))
             parent = openLocalClip(remote).getEdit();
    }
 
@@ -448,7 +452,7 @@ EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Clip>& clip) const
    return modifier;
 }
 
-void MediaRepository::initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
+void LocalSync::initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
 {
    if (!modifier || !clip)
       return;
@@ -472,16 +476,16 @@ void MediaRepository::initLocalClip(EditModifier& modifier, const Zb::Ptr<Clip>&
 
 // ---- Stills --------------------------------------------------------------------------------
 
-EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Image>& image) const
+EditModifier LocalSync::createLocalClip(const Zb::Ptr<Image>& image) const
 {
    EditModifier modifier(EditPtr(), kTag);
-   if (!isConnected() || !image)
+   if (!repository_.isConnected() || !image)
       return modifier;
-   const std::vector<WString> files = getHighResMediaFiles(*image);
+   const std::vector<WString> files = repository_.getHighResMediaFiles(*image);
    if (const EditPtr found = findPreviouslyImportedLog(image)) {
       modifier = EditModifier(found, kTag);
    } else {
-      const Cookie cookie = makeCookieForSarnItem(image, Cookie::eEdit);
+      const Cookie cookie = MediaRepository::makeCookieForSarnItem(image, Cookie::eEdit);
       if (cookie.isNull())
          return modifier;
       modifier = EditModifier(EditManager::makeNewClip(1, 0, MaterialImporter::getStillsClipLength(), Zb::eFrameRate25, cookie).getEdit(), kTag);
@@ -501,7 +505,7 @@ EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Image>& image) const
    const EditPtr& edit = modifier.getEdit();
    if (!files.empty() && MaterialManager::findFileForImageClip(edit->getCookie()).empty()) {
       edit->setConfigValue("video_cookie_ext", toUTF8(getExtension(files.front())));
-      if (imageLoader_ && imageLoader_->canLoad(files.front())) {
+      if (repository_.imageLoader_ && repository_.imageLoader_->canLoad(files.front())) {
          const Cookie video = convertCookie(edit->getCookie(), Cookie::eVideoMedia, 0xff);
          SystemCache::instance()->setEntry(
             video, Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(RemoteImageLoader::makeVirtualFileName(edit->getCookie()), true)));
@@ -512,7 +516,7 @@ EditModifier MediaRepository::createLocalClip(const Zb::Ptr<Image>& image) const
 
 // ---- Sequences -----------------------------------------------------------------------------
 
-EditModifier MediaRepository::openLocalSequence(const Zb::Ptr<Sequence>& sequence) const
+EditModifier LocalSync::openLocalSequence(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier modifier(EditPtr(), kTag);
    if (!sequence || sequence->getUUID().empty())
@@ -538,11 +542,11 @@ EditModifier MediaRepository::openLocalSequence(const Zb::Ptr<Sequence>& sequenc
 
 // ---- Documents -----------------------------------------------------------------------------
 
-ContainerModifier<::Document> MediaRepository::openLocalDocument(const Zb::Ptr<Document>& document) const
+ContainerModifier<::Document> LocalSync::openLocalDocument(const Zb::Ptr<Document>& document) const
 {
    if (!document)
       return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(document, Cookie::eDocument);
+   const Cookie cookie = MediaRepository::makeCookieForSarnItem(document, Cookie::eDocument);
    if (cookie.isNull())
       return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
    if (const Zb::Ptr<::Document> existing = DocumentManager::getDocument(cookie))
@@ -558,18 +562,18 @@ ContainerModifier<::Document> MediaRepository::openLocalDocument(const Zb::Ptr<D
    return modifier;
 }
 
-void MediaRepository::updateLocalDocument(ContainerModifier<::Document>& modifier, const Zb::Ptr<Document>& document) const
+void LocalSync::updateLocalDocument(ContainerModifier<::Document>& modifier, const Zb::Ptr<Document>& document) const
 {
    if (!modifier || !document)
       return;
    modifier->setName(document->getName());
    modifier->setDescription(document->getComment());
    const std::vector<RemoteMediaFile>& files = document->getMediaFiles();
-   if (files.empty() || !mediaSpaceFileProvider_)
+   if (files.empty() || !repository_.mediaSpaceFileProvider_)
       return;
    std::vector<WString> locations;
    for (const RemoteMediaFile::Location& location : files.front().locations)
-      locations.push_back(mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(location.mediaSpaceUUID, location.path)));
+      locations.push_back(repository_.mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(location.mediaSpaceUUID, location.path)));
    modifier->setLocations(locations);
 }
 
@@ -716,7 +720,7 @@ bool MediaRepository::setAttributes(RemoteAsset& asset, const LogAttributeMap& a
    }
 }
 
-void MediaRepository::setLocalCreationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
+void LocalSync::setLocalCreationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
 {
    if (!modifier || !asset || asset->getCreated().tm_mday == 0)
       return;
@@ -724,6 +728,16 @@ void MediaRepository::setLocalCreationDate(EditModifier& modifier, const Zb::Ptr
    modifier->setCreationTime(time);
    if (modifier->isShot())
       modifier->setConfigValue("media_date", LightweightString<char>(std::to_string(time).c_str()));
+}
+
+void MediaRepository::addToProject(const std::vector<RemoteAsset>& assets, const Zb::Ptr<iTaskLog>& log) const
+{
+   local_->addToProject(assets, log);
+}
+
+void MediaRepository::addToProject(const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
+{
+   local_->addToProject(asset, log);
 }
 
 } // namespace ZbSarn

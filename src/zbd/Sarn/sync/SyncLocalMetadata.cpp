@@ -28,6 +28,7 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -41,6 +42,9 @@
 #include <ctime>
 
 namespace ZbSarn {
+
+using eRemoteAssetType = iMediaFileRepository::eRemoteAssetType;
+using enum iMediaFileRepository::eRemoteAssetType;
 
 using namespace Publish;
 
@@ -75,7 +79,7 @@ size_t textMembers(const Zb::Ptr<JSON::Element>& field)
 
 // ---- Whole items -----------------------------------------------------------------------------
 
-void MediaRepository::updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
+void LocalSync::updateLocalAsset(const Cookie& cookie, const RemoteAsset& asset, const Zb::Ptr<iTaskLog>& log) const
 {
    const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(asset.payload_);
    if (!record)
@@ -112,7 +116,7 @@ void MediaRepository::updateLocalAsset(const Cookie& cookie, const RemoteAsset& 
    }
 }
 
-void MediaRepository::updateLocalSequence(EditModifier& modifier, const Zb::Ptr<Sequence>& shared) const
+void LocalSync::updateLocalSequence(EditModifier& modifier, const Zb::Ptr<Sequence>& shared) const
 {
    if (!modifier || !shared)
       return;
@@ -162,7 +166,7 @@ void MediaRepository::updateLocalSequence(EditModifier& modifier, const Zb::Ptr<
    EditManager::deleteEditFileAndBackups(rebuilt->getCookie(), "Sarn", 0);
 }
 
-void MediaRepository::updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
+void LocalSync::updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
 {
    if (!modifier || !asset)
       return;
@@ -191,17 +195,17 @@ void MediaRepository::updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<
    }
 }
 
-void MediaRepository::synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
+void LocalSync::synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
 {
    if (!modifier || !clip)
       return;
-   synchroniseHiResMediaFiles(modifier, getHighResMediaFiles(*clip));
+   synchroniseHiResMediaFiles(modifier, repository_.getHighResMediaFiles(*clip));
    synchroniseProxyFile(modifier, clip);
 }
 
 // ---- Markers and owners ----------------------------------------------------------------------
 
-void MediaRepository::updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Clip>& clip) const
+void LocalSync::updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Clip>& clip) const
 {
    if (!edit || !clip)
       return;
@@ -212,23 +216,23 @@ void MediaRepository::updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Cli
          if (cue.getTime() != Cue::kUnsetTime)
             cues.push_back(cue);
       }
-   updateLocalCues(edit->getCookie(), cues);
+   repository_.updateLocalCues(edit->getCookie(), cues);
 }
 
-std::vector<Cue> MediaRepository::getRemoteMarkers(const Cookie& cookie) const
+std::vector<Cue> LocalSync::getRemoteMarkers(const Cookie& cookie) const
 {
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
       return {};
    const eLogType type = edit->getLogType();
    if (type == eLogClip || type == eLogSubclip || int(type) == 1024)
-      return publisher().getRemoteClipMarkers(cookie);
+      return repository_.publisher().getRemoteClipMarkers(cookie);
    if (isSequenceLog(type))
       return getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
    return {};
 }
 
-std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
+std::vector<Cue> LocalSync::getRemoteSequenceMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
 {
    std::vector<Cue> out;
    const EditPtr edit = EditManager::openEdit(cookie);
@@ -240,7 +244,7 @@ std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie,
    HTTPRequest request(Server::getEndPoint(eSequenceMarkers));
    request.addOpt(L"sequence_id", DatabaseID(id).asWString());
    request.addOpt(L"include_comments", L"true");
-   const Zb::Ptr<JSON::Element> reply = server().get(request.asString(HTTPRequest::eEscaped));
+   const Zb::Ptr<JSON::Element> reply = MediaRepository::server().get(request.asString(HTTPRequest::eEscaped));
    if (!reply || !reply->isArray())
       return out;
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren())
@@ -257,7 +261,7 @@ std::vector<Cue> MediaRepository::getRemoteSequenceMarkers(const Cookie& cookie,
    return out;
 }
 
-void MediaRepository::createCuesForMarkers(const Cookie& cookie) const
+void LocalSync::createCuesForMarkers(const Cookie& cookie) const
 {
    const EditModifier modifier(EditManager::openEdit(cookie), kTag);
    if (!modifier)
@@ -266,7 +270,7 @@ void MediaRepository::createCuesForMarkers(const Cookie& cookie) const
       modifier->getCueList().addCue(cue);
 }
 
-void MediaRepository::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
+void LocalSync::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
 {
    const EditModifier modifier(EditManager::openEdit(cookie), kTag);
    if (!modifier || !sequence)
@@ -275,12 +279,12 @@ void MediaRepository::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<S
       modifier->getCueList().addCue(cue);
 }
 
-void MediaRepository::updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
+void LocalSync::updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
 {
-   updateLocalCues(cookie, getRemoteSequenceMarkers(cookie, sequence));
+   repository_.updateLocalCues(cookie, getRemoteSequenceMarkers(cookie, sequence));
 }
 
-bool MediaRepository::updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const
+bool LocalSync::updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const
 {
    if (!modifier || !sequence)
       return true;
@@ -290,7 +294,7 @@ bool MediaRepository::updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Seq
    return true;
 }
 
-void MediaRepository::addLocalMarker(EditModifier& modifier, const Cue& cue)
+void LocalSync::addLocalMarker(EditModifier& modifier, const Cue& cue)
 {
    if (!modifier || cue.getTime() == Cue::kUnsetTime)
       return;
@@ -299,7 +303,7 @@ void MediaRepository::addLocalMarker(EditModifier& modifier, const Cue& cue)
       ReviewPopup::make(modifier.getEdit(), cue);
 }
 
-void MediaRepository::setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Zb::Ptr<JSON::Element>& field)
+void LocalSync::setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Zb::Ptr<JSON::Element>& field)
 {
    if (!edit || !cue || !field)
       return;
@@ -328,7 +332,7 @@ void MediaRepository::setLocalMarkerValue(const EditPtr& edit, Cue* cue, const Z
       const bool approved = field->getBool("field_value", false);
       cue->setFlags(approved ? cue->getFlags() | 0x1000 : cue->getFlags() & ~0x1000u);
    } else if (name.size() > 6 && std::strncmp(name.c_str(), "field_", 6) == 0) {
-      const LogAttribute attribute = findCustomCueAttribute(name);
+      const LogAttribute attribute = MediaRepository::findCustomCueAttribute(name);
       if (attribute.getType() == LogAttribute::eNoType)
          return;
       WString value;
@@ -456,7 +460,7 @@ TypedAssetID MediaRepository::getRemoteAssetFromAMQPMessage(const Zb::Ptr<JSON::
    return TypedAssetID(0, -1);
 }
 
-void MediaRepository::downloadImage(const EditPtr& edit, const LoggerHandle& log) const
+void LocalSync::downloadImage(const EditPtr& edit, const LoggerHandle& log) const
 {
    if (edit)
       downloadImages({edit->getCookie()}, log);

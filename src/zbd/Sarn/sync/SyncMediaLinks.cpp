@@ -30,6 +30,7 @@
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/ZbDataCompression.h"
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnClip.h"
@@ -41,6 +42,9 @@
 #include <cmath>
 
 namespace ZbSarn {
+
+using eRemoteAssetType = iMediaFileRepository::eRemoteAssetType;
+using enum iMediaFileRepository::eRemoteAssetType;
 
 using namespace Publish;
 
@@ -67,7 +71,7 @@ void unlink(const Cookie& media, const Zb::Ptr<FsysDirectoryEntry>& entry)
 
 // ---- Proxy settings and paths ---------------------------------------------------------------
 
-void MediaRepository::synchroniseProxySettings()
+void LocalSync::synchroniseProxySettings()
 {
    const Zb::Ptr<iHTTPResponse> response = Sync::getHTTP(URIBuilder::join(Server::getEndPoint(eAdmin), L"proxies/configuration"));
    if (!succeeded(response) || !response->getBody())
@@ -76,20 +80,20 @@ void MediaRepository::synchroniseProxySettings()
    ProxySettings::setJSON(LightweightString<char>(static_cast<const char*>(body->getBuffer()), body->getUsed()));
 }
 
-WString MediaRepository::getFullPath(const WString& path) const
+WString LocalSync::getFullPath(const WString& path) const
 {
-   WString full = description_.connection_.host;
+   WString full = repository_.description_.connection_.host;
    if (path.empty() || path[0] != L'/')
       full += L"/";
    return full + path;
 }
 
-WString MediaRepository::getProxyPath(const Zb::Ptr<Clip>& clip) const
+WString LocalSync::getProxyPath(const Zb::Ptr<Clip>& clip) const
 {
    return URIBuilder::join(Server::getEndPoint(eStoredFiles), clip ? clip->getProxyPath() : WString());
 }
 
-void MediaRepository::setLocalModificationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
+void LocalSync::setLocalModificationDate(EditModifier& modifier, const Zb::Ptr<Asset>& asset) const
 {
    if (!modifier || !asset || asset->getLastModified().tm_year == 0)
       return;
@@ -99,7 +103,7 @@ void MediaRepository::setLocalModificationDate(EditModifier& modifier, const Zb:
 
 // ---- Media links -----------------------------------------------------------------------------
 
-void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<WString>& files) const
+void LocalSync::synchroniseHiResMediaFiles(EditModifier& modifier, const std::vector<WString>& files) const
 {
    if (!modifier)
       return;
@@ -133,7 +137,7 @@ void MediaRepository::synchroniseHiResMediaFiles(EditModifier& modifier, const s
    }
 }
 
-void MediaRepository::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
+void LocalSync::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr<Clip>& clip) const
 {
    if (!modifier || !clip)
       return;
@@ -166,14 +170,14 @@ void MediaRepository::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr
       HTTPRequest request(URIBuilder::join(Server::getEndPoint(eDatabase), L"proxies"));
       request.addOpt(L"filename", Sync::lastPiece(path));
       request.addOpt(L"details", L"true");
-      const auto [reply, response] = server().getEx(request.asString(HTTPRequest::eEscaped));
+      const auto [reply, response] = MediaRepository::server().getEx(request.asString(HTTPRequest::eEscaped));
       height = succeeded(response) && reply && reply->hasNum("height") ? int(reply->getInt("height", 0)) : kDefaultProxyHeight;
    }
-   if (height == 0 || !proxyFileProvider_)
+   if (height == 0 || !repository_.proxyFileProvider_)
       return;
    const Cookie media = audioOnly ? convertCookie(edit->getCookie(), Cookie::eAudioMedia, 1)
                                   : convertCookie(edit->getCookie(), Cookie::eVideoMedia, 0);
-   const WString name = proxyFileProvider_->makeVirtualFileName(getFullPath(path));
+   const WString name = repository_.proxyFileProvider_->makeVirtualFileName(getFullPath(path));
    std::vector<MediaFileInfo> proxies;
    if (cache->getProxyFiles(edit->getCookie(), proxies) && !proxies.empty()) {
       if (proxies.front().getPhysicalFilename(false) == name)
@@ -187,9 +191,9 @@ void MediaRepository::synchroniseProxyFile(EditModifier& modifier, const Zb::Ptr
 
 // ---- Growing clips ---------------------------------------------------------------------------
 
-bool MediaRepository::updateClipDuration(const DatabaseID& clipID, const EditLabel& end)
+bool LocalSync::updateClipDuration(const DatabaseID& clipID, const EditLabel& end)
 {
-   const Cookie cookie = getLocalAssetID(L"id", clipID, eClip);
+   const Cookie cookie = MediaRepository::getLocalAssetID(L"id", clipID, eClip);
    const EditModifier modifier(EditManager::openEdit(cookie), kTag);
    if (!modifier)
       return false;
@@ -220,10 +224,10 @@ bool MediaRepository::updateClipDuration(const DatabaseID& clipID, const EditLab
 
 // ---- Sequences rebuilt from the server ------------------------------------------------------
 
-EditModifier MediaRepository::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const
+EditModifier LocalSync::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(sequence, Cookie::eEdit);
+   const Cookie cookie = MediaRepository::makeCookieForSarnItem(sequence, Cookie::eEdit);
    if (cookie.isNull())
       return result;
    const RemoteFileBlob blob = sequence->getRemoteBlob(RemoteFileBlob::eShared);
@@ -255,7 +259,7 @@ EditModifier MediaRepository::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequenc
    return result;
 }
 
-EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequence) const
+EditModifier LocalSync::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
    iAAFResource* aaf = findPluginResource<iAAFResource>(iAAFResource::eResourceType, 0);
@@ -265,7 +269,7 @@ EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& s
    if (!blob.valid())
       return result;
    // Named by the sequence's uuid: a server name never picks the path.
-   const WString path = joinPathsWithin(thumbnailFolder_, Sync::cacheName(sequence->getUUID(), L"aaf"));
+   const WString path = joinPathsWithin(repository_.thumbnailFolder_, Sync::cacheName(sequence->getUUID(), L"aaf"));
    if (path.empty())
       return result;
    if (OS()->fileMgr()->fileExists(path))
@@ -274,7 +278,7 @@ EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& s
       OS()->fileMgr()->deleteFile(path); // what a failed write left of the download
       return result;
    }
-   const Cookie cookie = makeCookieForSarnItem(sequence, Cookie::eEdit);
+   const Cookie cookie = MediaRepository::makeCookieForSarnItem(sequence, Cookie::eEdit);
    Zb::Ptr<ImportFileInfoRep> file(new ImportFileInfoRep(path, 0, cookie, 0, WString()));
    file->setDestDrive(DiskManager::getDriveForTask("import", true));
    std::vector<EditModifier> made;
@@ -295,10 +299,10 @@ EditModifier MediaRepository::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& s
    return result;
 }
 
-EditModifier MediaRepository::makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const
+EditModifier LocalSync::makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
-   const Cookie cookie = makeCookieForSarnItem(sequence, Cookie::eEdit);
+   const Cookie cookie = MediaRepository::makeCookieForSarnItem(sequence, Cookie::eEdit);
    if (cookie.isNull())
       return result;
    struct Segment
@@ -368,34 +372,34 @@ void MediaRepository::handleDeviceArrival(Zb::Ptr<iRemovableDevice> device)
       return;
    Zb::Ptr<MediaSpaceFolder> folder = Connection::instance()->handleDeviceArrival(device->getName());
    if (folder)
-      handleMediaSpaceMountChange(folder, 2048);
+      local_->handleMediaSpaceMountChange(folder, 2048);
 }
 
 void MediaRepository::handleDevicePreRemoval(const WString& path)
 {
    Zb::Ptr<MediaSpaceFolder> folder = Connection::instance()->handleDevicePreRemoval(path);
    if (folder)
-      handleMediaSpaceMountChange(folder, 4096);
+      local_->handleMediaSpaceMountChange(folder, 4096);
 }
 
 void MediaRepository::handleDeviceRemoval(const WString& path)
 {
    Zb::Ptr<MediaSpaceFolder> folder = Connection::instance()->handleDeviceRemoval(path);
    if (folder)
-      handleMediaSpaceMountChange(folder, 512);
+      local_->handleMediaSpaceMountChange(folder, 512);
 }
 
-int MediaRepository::handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& folder, int32_t type)
+int LocalSync::handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& folder, int32_t type)
 {
    if (!folder)
       return 1;
    // The cache's entries of media-space files whose clip lies on the folder's space.
-   const WString provider = mediaSpaceFileProvider_ ? mediaSpaceFileProvider_->getID() : WString();
+   const WString provider = repository_.mediaSpaceFileProvider_ ? repository_.mediaSpaceFileProvider_->getID() : WString();
    std::vector<Cookie> affected;
    for (const auto& [media, entry] : SystemCache::instance()->getEntries()) {
       if (!entry || provider.empty() || entry->getPhysicalFilename(false).find(provider.c_str()) < 0)
          continue;
-      for (const WString& location : getFileLocations(convertCookie(media, Cookie::eEdit, 0xFF), 0))
+      for (const WString& location : repository_.getFileLocations(convertCookie(media, Cookie::eEdit, 0xFF), 0))
          if (location.find(folder->getUUID().c_str()) >= 0) {
             affected.push_back(media);
             entry->resetStatus(1);
@@ -411,7 +415,7 @@ int MediaRepository::handleMediaSpaceMountChange(Zb::Ptr<MediaSpaceFolder>& fold
          playfile_close_files(media, mediaType);
       }
    }
-   Zb::Ptr<iMediaFileRepository::Event> event(new iMediaFileRepository::Event(type, iMediaFileRepository::getID(), *folder));
+   Zb::Ptr<iMediaFileRepository::Event> event(new iMediaFileRepository::Event(type, repository_.iMediaFileRepository::getID(), *folder));
    static_cast<Notifier*>(Connection::instance())->issueNotification(NotifyMsg(Zb::Ptr<iObject>(event)), int(type));
    Zb::CurrentProject::outputQualityChange();
    return 1;

@@ -15,6 +15,7 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/LogBoth.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -31,6 +32,9 @@
 
 namespace ZbSarn {
 
+using eRemoteAssetType = iMediaFileRepository::eRemoteAssetType;
+using enum iMediaFileRepository::eRemoteAssetType;
+
 using namespace Publish;
 
 namespace {
@@ -46,14 +50,14 @@ bool sameItem(const Cookie& local, const Zb::Ptr<Asset>& record)
 
 } // namespace
 
-EditPtr MediaRepository::reuseExistingRemoteClip(const DatabaseID& id, EditPtr local)
+EditPtr LocalSync::reuseExistingRemoteClip(const DatabaseID& id, EditPtr local)
 {
-   const Zb::Ptr<Clip> clip = server().getClip(id, true);
+   const Zb::Ptr<Clip> clip = MediaRepository::server().getClip(id, true);
    if (!clip) {
       LogBoth("reuseExistingRemoteClip: Failed to retrieve clip %d\n", int(id));
       return local;
    }
-   if (!publisher().addClipToRemoteProject(id)) {
+   if (!repository_.publisher().addClipToRemoteProject(id)) {
       LogBoth("reuseExistingRemoteClip: Failed to add clip to remote project\n");
       return local;
    }
@@ -79,14 +83,14 @@ EditPtr MediaRepository::reuseExistingRemoteClip(const DatabaseID& id, EditPtr l
    return local;
 }
 
-EditPtr MediaRepository::reuseExistingRemoteImage(const DatabaseID& id, EditPtr local)
+EditPtr LocalSync::reuseExistingRemoteImage(const DatabaseID& id, EditPtr local)
 {
-   const Zb::Ptr<Image> image = server().getImage(id, true);
+   const Zb::Ptr<Image> image = MediaRepository::server().getImage(id, true);
    if (!image) {
       LogBoth("reuseExistingRemoteImage: Failed to retrieve image %d\n", int(id));
       return local;
    }
-   if (!publisher().addImageToRemoteProject(id)) {
+   if (!repository_.publisher().addImageToRemoteProject(id)) {
       LogBoth("reuseExistingRemoteImage: Failed to add image to remote project\n");
       return local;
    }
@@ -105,14 +109,14 @@ EditPtr MediaRepository::reuseExistingRemoteImage(const DatabaseID& id, EditPtr 
    return result;
 }
 
-Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local)
+Zb::Ptr<::Document> LocalSync::reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local)
 {
-   const Zb::Ptr<Document> document = server().getDocument(id, true);
+   const Zb::Ptr<Document> document = MediaRepository::server().getDocument(id, true);
    if (!document) {
       LogBoth("reuseExistingRemoteDocument: Failed to retrieve document %d\n", int(id));
       return local;
    }
-   if (!publisher().addDocumentToRemoteProject(id)) {
+   if (!repository_.publisher().addDocumentToRemoteProject(id)) {
       LogBoth("reuseExistingRemoteDocument: Failed to add document to remote project\n");
       return local;
    }
@@ -133,7 +137,7 @@ Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseI
    return local;
 }
 
-void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const
+void LocalSync::downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const
 {
    // No handle is no drive; a task's drive is no media location, so it has no drive id.
    const Zb::Ptr<iDiskDrive> disk = DiskManager::getDriveForTask("import", true);
@@ -144,7 +148,7 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
       return;
    SystemCache* cache = SystemCache::instance();
    iFileManager* files = OS()->fileMgr();
-   const Zb::Ptr<RemoteProjectSpace> space = Zb::dynamicCast<RemoteProjectSpace>(Zb::Ptr<iObject>(const_cast<MediaRepository*>(this)));
+   const Zb::Ptr<RemoteProjectSpace> space = Zb::dynamicCast<RemoteProjectSpace>(Zb::Ptr<iObject>(&repository_));
    std::vector<std::pair<Cookie, WString>> pairs;
    for (const Cookie& cookie : cookies) {
       const EditPtr edit = EditManager::openEdit(cookie);
@@ -157,7 +161,7 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
             continue; // a real file is there already
          cache->setEntry(video, Zb::Ptr<FsysDirectoryEntry>());
       }
-      WString source = joinPathsWithin(thumbnailFolder_, uuidOf(cookie) + (extension.empty() ? WString() : WString(L".") + extension));
+      WString source = joinPathsWithin(repository_.thumbnailFolder_, uuidOf(cookie) + (extension.empty() ? WString() : WString(L".") + extension));
       if (source.empty() || !files->fileExists(source)) {
          source = WString();
          if (space)
@@ -187,13 +191,18 @@ void MediaRepository::downloadImages(const std::vector<Cookie>& cookies, const L
    }
 }
 
-void MediaRepository::downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const
+void LocalSync::downloadImages(const std::vector<RemoteAsset>& assets, const LoggerHandle& logger) const
 {
    std::vector<Cookie> cookies;
    for (const RemoteAsset& asset : assets)
       if (asset.type_ == eImage)
-         cookies.push_back(findLocalItem(asset));
+         cookies.push_back(repository_.findLocalItem(asset));
    downloadImages(cookies, logger);
+}
+
+Zb::Ptr<::Document> MediaRepository::reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local)
+{
+   return local_->reuseExistingRemoteDocument(id, local);
 }
 
 } // namespace ZbSarn

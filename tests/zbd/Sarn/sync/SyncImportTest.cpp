@@ -1,5 +1,6 @@
 // Server assets brought into the project: batches, failures, second imports, local ids.
 
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "SyncFixture.h"
 
 #include "outside/editing/DocumentManager.h"
@@ -22,7 +23,7 @@ TEST(SyncImportBatchTest, BatchSizeFollowsTheNumberOfAssets)
       size_t batch;
    } rows[] = {{1, 10}, {99, 10}, {100, 10}, {250, 25}, {5009, 500}, {5010, 500}, {20000, 500}};
    for (const auto& row : rows)
-      EXPECT_EQ(ZbSarn::MediaRepository::getImportBatchSize(row.assets), row.batch) << row.assets << " assets";
+      EXPECT_EQ(ZbSarn::LocalSync::getImportBatchSize(row.assets), row.batch) << row.assets << " assets";
 }
 
 TEST_F(SyncImportTest, AddToProjectMakesEveryItemInCoalescedBatches)
@@ -99,7 +100,7 @@ TEST_F(SyncImportTest, ClipShapeAndDuplicateMarksFollowTheRecord)
    };
    int n = 10;
    for (const auto& row : rows) {
-      const EditModifier made = repository_->createLocalClip(clip(n, n, row.more));
+      const EditModifier made = repository_->local().createLocalClip(clip(n, n, row.more));
       ++n;
       ASSERT_TRUE(made) << row.name;
       EXPECT_EQ(made->getNumVideoTracks(), row.videoTracks) << row.name;
@@ -111,7 +112,7 @@ TEST_F(SyncImportTest, ClipShapeAndDuplicateMarksFollowTheRecord)
 
 TEST_F(SyncImportTest, AVirtualSubclipWithoutAParentIsNotImported)
 {
-   const EditModifier made = repository_->createLocalClip(clip(60, 60, "\"virtual_parent_clip_id\":999"));
+   const EditModifier made = repository_->local().createLocalClip(clip(60, 60, "\"virtual_parent_clip_id\":999"));
    EXPECT_FALSE(made);
    EXPECT_FALSE(EditManager::exists(ZbSarn::MediaRepository::makeCookieForSarnItem(clip(60, 60), 'E')));
 }
@@ -167,11 +168,11 @@ TEST_F(SyncImportTest, RemoveFromProjectDeletesOrphanedClipsAndDocuments)
    const Cookie orphanCookie = orphan->getCookie();
    const Zb::Ptr<ZbSarn::Document> record(
       new ZbSarn::Document(json(R"({"display_name":"notes","file":{"file_id":5,"asset":{"asset_id":9,"uuid":")" + uuid(77) + R"("}}})")));
-   const ContainerModifier<::Document> document = repository_->openLocalDocument(record);
+   const ContainerModifier<::Document> document = repository_->local().openLocalDocument(record);
    ASSERT_TRUE(document);
    const Cookie documentCookie = document->getCookie();
 
-   repository_->removeFromProject({orphanCookie, documentCookie, Cookie('G', 7)});
+   repository_->local().removeFromProject({orphanCookie, documentCookie, Cookie('G', 7)});
    EXPECT_FALSE(EditManager::exists(orphanCookie));
    EXPECT_FALSE(DocumentManager::getDocument(documentCookie));
 }

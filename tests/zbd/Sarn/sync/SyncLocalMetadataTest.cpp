@@ -9,6 +9,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/media/SystemCache.h"
 #include "outside/utility/TaskLog.h"
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 
@@ -25,7 +26,7 @@ protected:
    static std::string customValue(const EditPtr& edit, const std::string& field)
    {
       Cue cue(L"marker", 0);
-      ZbSarn::MediaRepository::setLocalMarkerValue(edit, &cue, json(field));
+      ZbSarn::LocalSync::setLocalMarkerValue(edit, &cue, json(field));
       return cue.getCustomMetadata().empty() ? "(unset)" : narrow(cue.getCustomMetadata().front().second);
    }
 };
@@ -50,13 +51,13 @@ TEST_F(SyncLocalMetadataTest, MarkerFieldsByName)
    };
    for (const auto& row : rows) {
       Cue cue(L"marker", 0);
-      ZbSarn::MediaRepository::setLocalMarkerValue(edit, &cue, json(row.field));
+      ZbSarn::LocalSync::setLocalMarkerValue(edit, &cue, json(row.field));
       EXPECT_EQ(narrow(cue.getName()), row.name) << row.field;
       EXPECT_EQ(narrow(cue.getComment()), row.comment) << row.field;
       EXPECT_EQ(cue.getFlags() & 0x1000u, row.approved) << row.field;
    }
    Cue coloured(L"marker", 0);
-   ZbSarn::MediaRepository::setLocalMarkerValue(edit, &coloured, json(R"({"field_name":"marker_color","field_value":"#ff0000"})"));
+   ZbSarn::LocalSync::setLocalMarkerValue(edit, &coloured, json(R"({"field_name":"marker_color","field_value":"#ff0000"})"));
    EXPECT_EQ(coloured.getColour(), 0xff0000u);
    // Times count from the user label's start; the in and out fields each set their own end.
    const struct
@@ -71,7 +72,7 @@ TEST_F(SyncLocalMetadataTest, MarkerFieldsByName)
    };
    for (const auto& row : times) {
       Cue placed(L"marker", 0);
-      ZbSarn::MediaRepository::setLocalMarkerValue(edit, &placed, json(row.field));
+      ZbSarn::LocalSync::setLocalMarkerValue(edit, &placed, json(row.field));
       EXPECT_DOUBLE_EQ(placed.getTime(), row.in) << row.field;
       EXPECT_DOUBLE_EQ(placed.getOutTime(), row.out) << row.field;
    }
@@ -144,15 +145,15 @@ TEST_F(SyncLocalMetadataTest, AnAddedMarkerForReviewOpensTheReviewPopup)
    const EditPtr edit = makeEdit(nullptr);
    EditModifier modifier(edit, L"Sarn");
    Cue unplaced(L"nowhere", 0x800);
-   repository_->addLocalMarker(modifier, unplaced);
+   repository_->local().addLocalMarker(modifier, unplaced);
    Cue plain(L"plain", 4);
    plain.setTime(1.0);
-   repository_->addLocalMarker(modifier, plain);
+   repository_->local().addLocalMarker(modifier, plain);
    Glib::runPendingCalls();
    EXPECT_EQ(findWidget("ReviewPopup"), nullptr) << "no marker asks for review";
    Cue review(L"look", 0x800);
    review.setTime(2.0);
-   repository_->addLocalMarker(modifier, review);
+   repository_->local().addLocalMarker(modifier, review);
    EXPECT_EQ(edit->getCueList().getNumCuePoints(-1), 2) << "an unplaced marker is not added";
    ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
    delete findWidget("ReviewPopup");
@@ -162,12 +163,12 @@ TEST_F(SyncLocalMetadataTest, SequenceMarkersFallBackToEntryMarkersOnlyWhenNoneI
 {
    const EditPtr edit = makeEdit("id=21|asset=9", 2);
    sarn_.addMarker(true, 21, 901, R"({"sequence_entry_id":3,"time_in_sequence_entry":"00:00:00:10","name":"On entry"})");
-   const std::vector<Cue> entryOnly = repository_->getRemoteSequenceMarkers(edit->getCookie(), Zb::Ptr<ZbSarn::Sequence>());
+   const std::vector<Cue> entryOnly = repository_->local().getRemoteSequenceMarkers(edit->getCookie(), Zb::Ptr<ZbSarn::Sequence>());
    EXPECT_TRUE(entryOnly.empty()) << "without the record, entry markers cannot be placed";
 
    sarn_.addMarker(true, 21, 902, R"({"time_in_sequence":"10:00:01:00","name":"Placed"})");
    const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(json(R"({"sequence_id":21,"asset":{"asset_id":9}})")));
-   const std::vector<Cue> placed = repository_->getRemoteSequenceMarkers(edit->getCookie(), record);
+   const std::vector<Cue> placed = repository_->local().getRemoteSequenceMarkers(edit->getCookie(), record);
    ASSERT_EQ(placed.size(), 1u) << "one marker has a time: entry markers are not consulted";
    EXPECT_EQ(narrow(placed[0].getName()), "Placed");
 }
@@ -183,7 +184,7 @@ TEST_F(SyncLocalMetadataTest, MetadataChangesAreFlaggedAndCustomValuesTheServerL
    EditModifier modifier(edit, L"Sarn");
 
    const Zb::Ptr<ZbSarn::Clip> record = clip(3, 3, R"("asset":{"asset_id":103,"comment":"from server"})");
-   repository_->updateLocalMetadata(modifier, record);
+   repository_->local().updateLocalMetadata(modifier, record);
    EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(7))), "from server");
    EXPECT_TRUE(edit->getAttribute(custom).empty()) << "the server holds no grade";
    EXPECT_EQ(ExtIDMgr::getAssociatedID(edit->getCookie(), L"Sarn"), record->makePersistableID());
@@ -192,15 +193,15 @@ TEST_F(SyncLocalMetadataTest, MetadataChangesAreFlaggedAndCustomValuesTheServerL
 
 TEST_F(SyncLocalMetadataTest, AFreshClipRecordUpdatesTheLocalShot)
 {
-   const EditModifier made = repository_->createLocalClip(clip(40, 40));
+   const EditModifier made = repository_->local().createLocalClip(clip(40, 40));
    ASSERT_TRUE(made);
    const Zb::Ptr<ZbSarn::Clip> fresh = clip(40, 40, R"("asset":{"asset_id":140,"uuid":")" + uuid(40) +
                                                    R"(","comment":"now growing"},"is_recording":true)");
-   repository_->updateLocalAsset(made->getCookie(), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
+   repository_->local().updateLocalAsset(made->getCookie(), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
    EXPECT_TRUE(made->isRecording());
    EXPECT_EQ(made->getAttribute(LogAttribute(LogAttribute::eType(7))), "now growing");
    EXPECT_FALSE(journal("Edit::addModification(" + std::string(made->getCookie().asString().c_str()) + ", 21").empty());
-   repository_->updateLocalAsset(Cookie('G', 3), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
+   repository_->local().updateLocalAsset(Cookie('G', 3), asset(iMediaFileRepository::eClip, fresh), Zb::Ptr<iTaskLog>());
 }
 
 TEST_F(SyncLocalMetadataTest, ASequenceWithUserChangesAndNoBlobsOnlyTakesMetadata)
@@ -210,7 +211,7 @@ TEST_F(SyncLocalMetadataTest, ASequenceWithUserChangesAndNoBlobsOnlyTakesMetadat
    const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
       json(R"({"sequence_id":21,"name":"Server name","asset":{"asset_id":9,"uuid":")" + uuid(21) + R"("}})")));
    EditModifier user(edit, L"");
-   repository_->updateLocalSequence(user, record);
+   repository_->local().updateLocalSequence(user, record);
    EXPECT_DOUBLE_EQ(edit->getLength(), length) << "not rebuilt";
    EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Server name");
 }
@@ -245,7 +246,7 @@ TEST_F(SyncLocalMetadataTest, AFullSyncRebuildsABlobLessSequenceOnlyWhenAllItsPe
       const Zb::Ptr<ZbSarn::Sequence> record(new ZbSarn::Sequence(
          json("{\"sequence_id\":" + std::to_string(n) + R"(,"name":"Server name","video_frame_rate":"25/1","asset":{"asset_id":)" +
               std::to_string(100 + n) + R"(,"uuid":")" + uuid(n) + R"("}})")));
-      repository_->updateLocalAsset(edit->getCookie(), asset(iMediaFileRepository::eSequence, record), Zb::Ptr<iTaskLog>());
+      repository_->local().updateLocalAsset(edit->getCookie(), asset(iMediaFileRepository::eSequence, record), Zb::Ptr<iTaskLog>());
       const std::string what = ::testing::PrintToString(std::vector<std::string>(row.origins.begin(), row.origins.end()));
       EXPECT_DOUBLE_EQ(edit->getLength(), row.rebuilt ? 30.0 : length) << what;
       EXPECT_EQ(edit->getAttribute(LogAttribute(LogAttribute::eType(1))), "Server name") << what << ": the metadata comes either way";
@@ -264,7 +265,7 @@ TEST_F(SyncLocalMetadataTest, ASequenceFromTheServerIsRebuiltUnderItsOwnCookie)
       json(R"({"sequence_id":21,"name":"Rebuilt","video_frame_rate":"25/1","asset":{"asset_id":9,"uuid":")" + uuid(21) + R"("}})")));
    const LightweightString<char> sharedUUID = record->getUUID();
    EditModifier fromServer(edit, L"Sarn");
-   repository_->updateLocalSequence(fromServer, record);
+   repository_->local().updateLocalSequence(fromServer, record);
 
    EXPECT_EQ(edit->getCookie(), cookie);
    EXPECT_DOUBLE_EQ(edit->getLength(), 30.0) << "rebuilt from the record: no entries, 30 seconds";
@@ -373,7 +374,7 @@ TEST_F(SyncLocalMetadataTest, StillsWithTheirFileOnDiskAreNotCopiedAgain)
       pictures.push_back(picture);
    }
    const Zb::Ptr<iTaskLog> log(new TaskLog);
-   repository_->downloadImages(cookies, LoggerHandle(log));
+   repository_->local().downloadImages(cookies, LoggerHandle(log));
 
    std::vector<std::string> written;
    for (const TaskLog::Item& item : static_cast<TaskLog*>(log.get())->getItems())

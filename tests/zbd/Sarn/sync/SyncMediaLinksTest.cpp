@@ -1,5 +1,6 @@
 // Media links, proxies, growing clips, sequences rebuilt from the server, devices.
 
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "SyncFixture.h"
 
 #include "outside/editing/ConvertCookie.h"
@@ -65,7 +66,7 @@ TEST_F(SyncMediaLinksTest, HighResolutionFilesAreLinkedOnlyWhenTheLinkIsMissingO
       std::vector<LightweightString<wchar_t>> files;
       for (const std::string& file : row.files)
          files.push_back(wide(file));
-      repository_->synchroniseHiResMediaFiles(edit, files);
+      repository_->local().synchroniseHiResMediaFiles(edit, files);
       EXPECT_EQ(journal("MediaFileRepositoryBase::createMediaFileLinks").size() - before, std::size_t(row.links)) << row.name;
       if (row.existing) {
          const Zb::Ptr<FsysDirectoryEntry> entry =
@@ -81,7 +82,7 @@ TEST_F(SyncMediaLinksTest, ASoundLinkWithMaterialIsNeverRelinked)
    setVideo(edit, "a.mov", true);
    SystemCache::instance()->setEntry(convertCookie(edit->getCookie(), 'S', 1),
                                      Zb::Ptr<FsysDirectoryEntry>(new FsysDirectoryEntry(L"old.wav", true)));
-   repository_->synchroniseHiResMediaFiles(edit, {L"a.mov"});
+   repository_->local().synchroniseHiResMediaFiles(edit, {L"a.mov"});
    EXPECT_TRUE(journal("MediaFileRepositoryBase::createMediaFileLinks").empty());
 }
 
@@ -117,7 +118,7 @@ TEST_F(SyncMediaLinksTest, ProxyDecisions)
       const std::size_t requests = sarn_.requestsTo("GET database/proxies").size();
       const std::size_t links = journal("MediaFileRepositoryBase::createProxyFileLink").size();
 
-      repository_->synchroniseProxyFile(edit, clip(n, n, row.more));
+      repository_->local().synchroniseProxyFile(edit, clip(n, n, row.more));
       ++n;
 
       const std::vector<std::string> made = journal("MediaFileRepositoryBase::createProxyFileLink");
@@ -143,7 +144,7 @@ TEST_F(SyncMediaLinksTest, RelinkingAProxyToTheSameNameDoesNothing)
 {
    EditModifier edit = localClip(false);
    const Zb::Ptr<ZbSarn::Clip> record = clip(1, 1, R"("proxy_path":"px/p.mp4","proxy_details":{"height":720})");
-   repository_->synchroniseProxyFile(edit, record);
+   repository_->local().synchroniseProxyFile(edit, record);
    const std::vector<std::string> first = journal("MediaFileRepositoryBase::createProxyFileLink");
    ASSERT_EQ(first.size(), 1u);
    // What the link named is the clip's proxy now.
@@ -152,7 +153,7 @@ TEST_F(SyncMediaLinksTest, RelinkingAProxyToTheSameNameDoesNothing)
    const std::string name = line.substr(from, line.rfind(", ") - from);
    SystemCache::instance()->setProxyFiles(edit->getCookie(), {MediaFileInfo(wide(name))});
 
-   repository_->synchroniseProxyFile(edit, record);
+   repository_->local().synchroniseProxyFile(edit, record);
    EXPECT_EQ(journal("MediaFileRepositoryBase::createProxyFileLink").size(), 1u);
    EXPECT_TRUE(journal("PlayFileCache::remove").empty()) << "no flush for the same proxy";
 }
@@ -160,36 +161,36 @@ TEST_F(SyncMediaLinksTest, RelinkingAProxyToTheSameNameDoesNothing)
 TEST_F(SyncMediaLinksTest, ProxySettingsComeFromTheServerOnlyOnSuccess)
 {
    sarn_.failNext("GET admin/proxies/configuration", replyOf(200, R"({"codec":"h264"})"));
-   ZbSarn::MediaRepository::synchroniseProxySettings();
+   ZbSarn::LocalSync::synchroniseProxySettings();
    EXPECT_EQ(std::string(ProxySettings::getJSON().c_str()), R"({"codec":"h264"})");
    sarn_.failNext("GET admin/proxies/configuration", replyOf(500, R"({"codec":"broken"})"));
-   ZbSarn::MediaRepository::synchroniseProxySettings();
+   ZbSarn::LocalSync::synchroniseProxySettings();
    EXPECT_EQ(std::string(ProxySettings::getJSON().c_str()), R"({"codec":"h264"})");
 }
 
 TEST_F(SyncMediaLinksTest, AGrowingClipLengthensOnlyForALaterEnd)
 {
-   const EditModifier made = repository_->createLocalClip(clip(30, 30));
+   const EditModifier made = repository_->local().createLocalClip(clip(30, 30));
    ASSERT_TRUE(made);
    const double before = made->getLength();
    const EditLabel start = ZbSarn::Conversions::makeLabel("10:00:00:00:25/1");
 
    EditLabel early = start;
-   EXPECT_FALSE(ZbSarn::MediaRepository::updateClipDuration(ZbSarn::DatabaseID(30), early));
+   EXPECT_FALSE(ZbSarn::LocalSync::updateClipDuration(ZbSarn::DatabaseID(30), early));
    EXPECT_EQ(made->getLength(), before);
 
    EditLabel later = start;
    later.start_ += 250;
-   EXPECT_TRUE(ZbSarn::MediaRepository::updateClipDuration(ZbSarn::DatabaseID(30), later));
+   EXPECT_TRUE(ZbSarn::LocalSync::updateClipDuration(ZbSarn::DatabaseID(30), later));
    EXPECT_DOUBLE_EQ(made->getLength(), 10.0);
-   EXPECT_FALSE(ZbSarn::MediaRepository::updateClipDuration(ZbSarn::DatabaseID(31), later)) << "no local clip";
+   EXPECT_FALSE(ZbSarn::LocalSync::updateClipDuration(ZbSarn::DatabaseID(31), later)) << "no local clip";
 }
 
 TEST_F(SyncMediaLinksTest, ASequenceWithoutEntriesIsThirtySecondsLong)
 {
    const Zb::Ptr<ZbSarn::Sequence> sequence(new ZbSarn::Sequence(
       json(R"({"sequence_id":9,"name":"Empty","video_frame_rate":"25/1","asset":{"asset_id":19,"uuid":")" + uuid(9) + R"("}})")));
-   const EditModifier made = repository_->makeEditFromSarnSequence(sequence);
+   const EditModifier made = repository_->local().makeEditFromSarnSequence(sequence);
    ASSERT_TRUE(made);
    EXPECT_DOUBLE_EQ(made->getLength(), 30.0);
    EXPECT_EQ(made->getNumVideoTracks(), 1);
@@ -209,7 +210,7 @@ TEST_F(SyncMediaLinksTest, AnEntryWithoutALocalClipKeepsTheLaterEntriesAtTheirTi
    sequence->setSegmentClip(1, clip(2, -1, video)); // no uuid: no local clip can stand for it
    sequence->setSegmentClip(2, clip(3, 3, video));
 
-   const EditModifier made = repository_->makeEditFromSarnSequence(sequence);
+   const EditModifier made = repository_->local().makeEditFromSarnSequence(sequence);
    ASSERT_TRUE(made);
    EXPECT_DOUBLE_EQ(made->getLength(), 5.0);
    const std::vector<EditContent::Segment> segments = made->content().getSegments(0);
@@ -249,7 +250,7 @@ TEST_F(SyncMediaLinksTest, ANativeEditFileBecomesTheSequenceCompressedOrNot)
          R"({"sequence_id":)" + std::to_string(n) + R"(,"name":"Native","qorv_edit":")" + name +
          R"(","qorv_editwrite_time":"2024-01-01T10:00:00Z","asset":{"asset_id":19,"uuid":")" + uuid(n) + R"("}})")));
 
-      const EditModifier made = repository_->makeEditFromRemoteNativeFile(sequence);
+      const EditModifier made = repository_->local().makeEditFromRemoteNativeFile(sequence);
       ASSERT_TRUE(made) << (compressed ? "compressed" : "as stored");
       EXPECT_EQ(made->getCookie(), cookie);
       EXPECT_DOUBLE_EQ(made->getLength(), 12.0);
@@ -286,7 +287,7 @@ TEST_F(SyncMediaLinksTest, AnAAFFileBecomesTheSequenceAndIsDeletedAfterwards)
       return n;
    };
 
-   const EditModifier made = repository_->makeEditFromAAFSequence(sequence(21, "seq21.aaf"));
+   const EditModifier made = repository_->local().makeEditFromAAFSequence(sequence(21, "seq21.aaf"));
    ASSERT_TRUE(made);
    Zb::UUID id;
    ASSERT_TRUE(Zb::UUIDFromString(wide(uuid(21)), id));
@@ -300,9 +301,9 @@ TEST_F(SyncMediaLinksTest, AnAAFFileBecomesTheSequenceAndIsDeletedAfterwards)
 
    // A stored file that is not an AAF file of ours rebuilds nothing and is deleted too.
    sarn_.addStoredFile("aaf/aaf-22/seq22.aaf", "not an interchange file");
-   EXPECT_FALSE(repository_->makeEditFromAAFSequence(sequence(22, "seq22.aaf")));
+   EXPECT_FALSE(repository_->local().makeEditFromAAFSequence(sequence(22, "seq22.aaf")));
    EXPECT_EQ(downloads(), 0);
-   EXPECT_FALSE(repository_->makeEditFromAAFSequence(sequence(23, "absent.aaf"))) << "no file on the server";
+   EXPECT_FALSE(repository_->local().makeEditFromAAFSequence(sequence(23, "absent.aaf"))) << "no file on the server";
 }
 
 TEST_F(SyncMediaLinksTest, AMissingNativeFileRebuildsNothing)
@@ -310,7 +311,7 @@ TEST_F(SyncMediaLinksTest, AMissingNativeFileRebuildsNothing)
    const Zb::Ptr<ZbSarn::Sequence> sequence(new ZbSarn::Sequence(
       json(R"({"sequence_id":13,"name":"Gone","qorv_edit":"gone.qe","qorv_editwrite_time":"2024-01-01T10:00:00Z",)"
            R"("asset":{"asset_id":19,"uuid":")" + uuid(13) + R"("}})")));
-   EXPECT_FALSE(repository_->makeEditFromRemoteNativeFile(sequence));
+   EXPECT_FALSE(repository_->local().makeEditFromRemoteNativeFile(sequence));
 }
 
 TEST_F(SyncMediaLinksTest, ANativeFileThatIsNoEditLeavesNothingInTheProject)
@@ -343,7 +344,7 @@ TEST_F(SyncMediaLinksTest, ANativeFileThatIsNoEditLeavesNothingInTheProject)
          R"(","qorv_editwrite_time":"2024-01-01T10:00:00Z","asset":{"asset_id":19,"uuid":")" + uuid(n) + R"("}})")));
       ++n;
       const std::set<std::string> before = entries();
-      EXPECT_FALSE(repository_->makeEditFromRemoteNativeFile(sequence));
+      EXPECT_FALSE(repository_->local().makeEditFromRemoteNativeFile(sequence));
       EXPECT_EQ(entries(), before) << "the download is removed";
    }
 }
@@ -365,7 +366,7 @@ TEST_F(SyncMediaLinksTest, AMediaSpaceMountChangeFlushesOnlyTheClipsOnIt)
       media.push_back(convertCookie(shot->getCookie(), 'V', 0));
    }
    Zb::Ptr<MediaSpaceFolder> folder(new MediaSpaceFolder(wide(kSpace), L"Main"));
-   EXPECT_EQ(repository_->handleMediaSpaceMountChange(folder, 512), 1);
+   EXPECT_EQ(repository_->local().handleMediaSpaceMountChange(folder, 512), 1);
 
    const std::vector<std::string> flushed = journal("Vidplay::flushCache");
    ASSERT_EQ(flushed.size(), 1u);

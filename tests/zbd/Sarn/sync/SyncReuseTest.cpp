@@ -1,5 +1,6 @@
 // Local items that come to stand for server items the server holds already.
 
+#include "zbd/Sarn/repository/LocalSync.h"
 #include "SyncFixture.h"
 
 #include "outside/editing/DocumentManager.h"
@@ -40,7 +41,7 @@ TEST_F(SyncReuseTest, AClipTheServerHoldsStandsForTheLocalOne)
       const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, row.localCookie);
       ASSERT_TRUE(made) << row.name;
       made->setImported(row.imported);
-      const EditPtr result = repository_->reuseExistingRemoteClip(ZbSarn::DatabaseID(row.serverID), made.getEdit());
+      const EditPtr result = repository_->local().reuseExistingRemoteClip(ZbSarn::DatabaseID(row.serverID), made.getEdit());
       ASSERT_TRUE(result) << row.name;
       if (row.counterpartReturned)
          EXPECT_EQ(result->getCookie(), cookieOf(row.serverID)) << row.name;
@@ -57,7 +58,7 @@ TEST_F(SyncReuseTest, AClipThatCannotJoinTheProjectStaysLocal)
    sarn_.addRecord("clips", 74, clipJSON(74, 74));
    sarn_.failNext("POST database/project_clips", replyOf(500, "refused"));
    const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
-   EXPECT_EQ(repository_->reuseExistingRemoteClip(ZbSarn::DatabaseID(74), made.getEdit()).get(), made.getEdit().get());
+   EXPECT_EQ(repository_->local().reuseExistingRemoteClip(ZbSarn::DatabaseID(74), made.getEdit()).get(), made.getEdit().get());
    EXPECT_FALSE(EditManager::exists(cookieOf(74)));
 }
 
