@@ -14,6 +14,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,7 +168,7 @@ void BM_KeyTableDispatch(benchmark::State& state)
    for (auto _ : state) {
       int handled = 0;
       for (const Zb::Ptr<JSON::Element>& notice : all)
-         handled += space.selectAMQPHandler(notice) != nullptr;
+         handled += space.notices().selectAMQPHandler(notice) != nullptr;
       benchmark::DoNotOptimize(handled);
    }
 }
@@ -177,7 +178,7 @@ void BM_MapPrefixLookup(benchmark::State& state)
 {
    std::map<std::string, int> prefixes;
    int row = 0;
-   for (const ZbSarn::MediaRepository::AMQPHandler& handler : repository().getAMQPHandlers())
+   for (const ZbSarn::MediaRepository::AMQPHandler& handler : repository().notices().getAMQPHandlers())
       prefixes.emplace(handler.keyPrefix, handler.handler ? row++ : -1);
    const std::vector<Zb::Ptr<JSON::Element>>& all = notices();
    for (auto _ : state) {
