@@ -32,21 +32,28 @@ inline void deleteAllWidgets()
       delete canvas_to_glob(c);
 }
 
-// Each test starts and ends with no widgets, empty queues, no handler and an empty journal.
+// A toolkit test starts with no widgets, empty queues, no handler and an empty journal.
+inline void beginToolkitTest()
+{
+   deleteAllWidgets();
+   Glib::resetForTesting();
+   Journal::clear();
+}
+
+// A toolkit test ends with no widgets, empty queues and no handler.
+inline void endToolkitTest()
+{
+   deleteAllWidgets();
+   Glib::resetForTesting();
+}
+
+// Each test starts and ends as a toolkit test; a fixture of more calls the two functions
+// from its own set-up and tear-down instead of deriving from this one.
 class ToolkitFixture : public ::testing::Test
 {
 protected:
-   void SetUp() override
-   {
-      deleteAllWidgets();
-      Glib::resetForTesting();
-      Journal::clear();
-   }
-   void TearDown() override
-   {
-      deleteAllWidgets();
-      Glib::resetForTesting();
-   }
+   void SetUp() override { beginToolkitTest(); }
+   void TearDown() override { endToolkitTest(); }
 };
 
 } // namespace ZbTest

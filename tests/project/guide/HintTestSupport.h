@@ -31,12 +31,12 @@ private:
 
 // Every hint test starts with hints on, none issued, the floating arrangement, no widgets
 // and no hint window.
-class HintFixture : public ZbTest::ToolkitFixture
+class HintFixture : public ::testing::Test
 {
 protected:
    void SetUp() override
    {
-      ToolkitFixture::SetUp();
+      ZbTest::beginToolkitTest();
       HintWindow::shutdown();
       manager()->setHintsEnabled(true, true);
       prefs().setPreference("UI : Window Arrangement", 0);
@@ -45,7 +45,7 @@ protected:
    void TearDown() override
    {
       HintWindow::shutdown();
-      ToolkitFixture::TearDown();
+      ZbTest::endToolkitTest();
    }
 
    static HintManager* manager() { return HintManager::instance(); }

@@ -42,7 +42,7 @@ private:
    Zb::Ptr<Vob> vob_;
 };
 
-class ViewerFixture : public ToolkitFixture
+class ViewerFixture : public ::testing::Test
 {
 protected:
    static constexpr int kRootWidth = 1600;
@@ -50,7 +50,7 @@ protected:
 
    void SetUp() override
    {
-      ToolkitFixture::SetUp();
+      beginToolkitTest();
       const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
       ASSERT_FALSE(openTestProject("layouts-viewers", name).isNull());
       root_ = openRootWindow(kRootWidth, kRootHeight, false);
@@ -69,7 +69,7 @@ protected:
       VobManager::setPlayMachine(nullptr, true);
       glib_rootcanvas()->setWindow(nullptr);
       root_ = Zb::Ptr<iRootWindow>();
-      ToolkitFixture::TearDown();
+      endToolkitTest();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
    }
 

@@ -30,7 +30,7 @@ namespace ZbTest {
 
 // Each lobby test has, beside what every toolkit test has, a local project space of its own,
 // the lobby current, no sign-ins, and (when it asks) the fake remote space module loaded.
-class LobbyFixture : public ToolkitFixture
+class LobbyFixture : public ::testing::Test
 {
 protected:
    void SetUp() override
@@ -41,12 +41,12 @@ protected:
       ProjectSpacesManager::setCurrentProjectSpace(wide(space_));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       ProjectChooserBase::authenticationCache().clear();
-      ToolkitFixture::SetUp();
+      beginToolkitTest();
    }
 
    void TearDown() override
    {
-      ToolkitFixture::TearDown();
+      endToolkitTest();
       if (script_) {
          // Server spaces stored by the test go with it.
          std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"));

@@ -28,10 +28,13 @@ inline void setGlobal(const char* key, const std::string& value)
    ASSERT_TRUE(OS()->shell()->getSettings(iSettings::eGlobal)->setValue(key, value.c_str(), nullptr));
 }
 
-class SarnTest : public testing::Test
+// The fake server and the helpers on the connection to it. A fixture takes them as a base
+// beside testing::Test, and calls startSarnSession and endSarnSession from its own set-up and
+// tear-down, so that fixtures built on it stay shallow.
+class SarnSession
 {
 protected:
-   void SetUp() override
+   void startSarnSession()
    {
       // The connection reads these once per process: every test sets the same values.
       setGlobal("AMQPPort", std::to_string(RabbitBroker::reservedPort()));
@@ -47,7 +50,7 @@ protected:
       sarn_.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
    }
 
-   void TearDown() override
+   static void endSarnSession()
    {
       connection()->signOut();
       connection()->disconnect();
@@ -97,6 +100,13 @@ protected:
    static std::string logFile() { return readFile(narrow(getSystemLogDirectory()) + "SarnServer.log"); }
 
    SarnServer sarn_;
+};
+
+class SarnTest : public testing::Test, public SarnSession
+{
+protected:
+   void SetUp() override { startSarnSession(); }
+   void TearDown() override { endSarnSession(); }
 };
 
 } // namespace ZbTest

@@ -39,12 +39,12 @@ inline std::ostream& operator<<(std::ostream& out, const Call& call)
    return out << call.method << " " << call.path << " " << call.body;
 }
 
-class PublishFixture : public SarnTest
+class PublishFixture : public testing::Test, public SarnSession
 {
 protected:
    void SetUp() override
    {
-      SarnTest::SetUp();
+      startSarnSession();
       static std::atomic<int> next{0};
       ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("publish-" + std::to_string(next++)))));
       repository_ = Zb::Ptr<ZbSarn::RemoteProjectSpace>(new ZbSarn::RemoteProjectSpace);
@@ -56,7 +56,7 @@ protected:
       // Tasks still queued would run against the next test's project.
       EXPECT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
       repository_ = Zb::Ptr<ZbSarn::RemoteProjectSpace>();
-      SarnTest::TearDown();
+      endSarnSession();
    }
 
    void signInTo(const char* user = "jane", const char* password = "correct horse")

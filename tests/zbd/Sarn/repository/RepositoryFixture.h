@@ -1,6 +1,6 @@
 #pragma once
 
-// The Sarn repository's tests: the fake server of SarnTest and a fresh repository per test,
+// The Sarn repository's tests: the fake server of SarnSession and a fresh repository per test,
 // held counted as the module holds it.
 
 #include "../SarnFixture.h"
@@ -10,17 +10,20 @@
 
 namespace ZbTest {
 
-class RepositoryTest : public SarnTest
+// The fake server's session with a fresh repository. A fixture takes it as a base beside
+// testing::Test and calls startRepositorySession and endRepositorySession from its own set-up
+// and tear-down.
+class RepositorySession : public SarnSession
 {
 protected:
-   void SetUp() override
+   void startRepositorySession()
    {
-      SarnTest::SetUp();
+      startSarnSession();
       previousSpace_ = ProjectSpacesManager::getCurrentProjectSpace();
       repository_ = Zb::Ptr<ZbSarn::RemoteProjectSpace>(new ZbSarn::RemoteProjectSpace);
    }
 
-   void TearDown() override
+   void endRepositorySession()
    {
       repository_->disconnect();
       if (const Zb::Ptr<ZbSarn::TaskQueue>& tasks = connection()->getTaskQueue()) {
@@ -30,7 +33,7 @@ protected:
       repository_ = Zb::Ptr<ZbSarn::RemoteProjectSpace>();
       if (!previousSpace_.empty())
          ProjectSpacesManager::setCurrentProjectSpace(previousSpace_);
-      SarnTest::TearDown();
+      endSarnSession();
    }
 
    // Makes the current project space the Sarn server's.
@@ -48,6 +51,13 @@ protected:
 
    Zb::Ptr<ZbSarn::RemoteProjectSpace> repository_;
    LightweightString<wchar_t> previousSpace_;
+};
+
+class RepositoryTest : public testing::Test, public RepositorySession
+{
+protected:
+   void SetUp() override { startRepositorySession(); }
+   void TearDown() override { endRepositorySession(); }
 };
 
 } // namespace ZbTest

@@ -26,14 +26,14 @@
 
 namespace ZbTest {
 
-class SyncTest : public RepositoryTest
+class SyncTest : public testing::Test, public RepositorySession
 {
 protected:
    static constexpr int kProject = 42;
 
    void SetUp() override
    {
-      RepositoryTest::SetUp();
+      startRepositorySession();
       static std::atomic<int> next{0};
       ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("sync-" + std::to_string(next++)))));
       removeAllBins();
@@ -42,7 +42,7 @@ protected:
 
    void TearDown() override
    {
-      RepositoryTest::TearDown();
+      endRepositorySession();
       removeAllBins();
       while (Glob* popup = findWidget("ReviewPopup"))
          delete popup;
