@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-ScrollBar::ScrollBar(const GlobCreationInfo& info, int orientation) : Glob(info), orientation_(orientation)
+ScrollBar::ScrollBar(const GlobCreationInfo& info, int orientation) : DragControl(info), orientation_(orientation)
 {
 }
 
@@ -22,14 +22,7 @@ void ScrollBar::setViewSize(double size)
 
 bool ScrollBar::changeThumbPos(double position)
 {
-   if (std::isnan(position))
-      return false;
-   const double p = std::clamp(position, 0.0, 1.0 - viewSize_);
-   if (p == thumbPos_)
-      return false;
-   thumbPos_ = p;
-   redraw();
-   return true;
+   return moveClamped(thumbPos_, position, 0.0, 1.0 - viewSize_);
 }
 
 namespace {
@@ -55,43 +48,27 @@ double ScrollBar::along(const XY<int>& point) const
    return length > 0 ? double(offset) / double(length) : 0.0;
 }
 
-int ScrollBar::handleEvent(Event& event)
+bool ScrollBar::press(const XY<int>& point)
 {
-   if (event.type_ == eMouseMove && dragging_) {
-      if ((event.mouse_.buttons & 1) == 0) {
-         dragging_ = false;
-         redraw();
-         return 0;
-      }
-      changeThumbPos(along(event.mouse_.local) - grip_);
-      return 1;
+   int from = 0, to = 0;
+   thumbSpan(from, to);
+   const int length = orientation_ == 0 ? width() : height();
+   const int at = int(along(point) * length);
+   if (at < from) {
+      changeThumbPos(thumbPos_ - viewSize_);
+      return false;
    }
-   if (!mouse_event(event) || (event.type_ & 0x20) == 0)
-      return 0;
-   if (!isActive())
-      return 1;
-   if (mouse_down_event(event)) {
-      int from = 0, to = 0;
-      thumbSpan(from, to);
-      const int length = orientation_ == 0 ? width() : height();
-      const int at = int(along(event.mouse_.local) * length);
-      if (at < from)
-         changeThumbPos(thumbPos_ - viewSize_);
-      else if (at >= to)
-         changeThumbPos(thumbPos_ + viewSize_);
-      else {
-         dragging_ = true;
-         grip_ = along(event.mouse_.local) - thumbPos_;
-         redraw();
-      }
-      return 1;
+   if (at >= to) {
+      changeThumbPos(thumbPos_ + viewSize_);
+      return false;
    }
-   if (mouse_up_event(event)) {
-      dragging_ = false;
-      redraw();
-      return 1;
-   }
-   return 0;
+   grip_ = along(point) - thumbPos_;
+   return true;
+}
+
+void ScrollBar::dragTo(const XY<int>& point)
+{
+   changeThumbPos(along(point) - grip_);
 }
 
 void ScrollBar::draw()
@@ -103,7 +80,7 @@ void ScrollBar::draw()
       return; // everything in view: no thumb
    int from = 0, to = 0;
    thumbSpan(from, to);
-   const NormalisedRGB thumb = p.thumb(!isActive() ? 0 : dragging_ ? 2 : isHovered() ? 1 : 0);
+   const NormalisedRGB thumb = p.thumb(thumbState());
    if (orientation_ == 0) {
       fillRect(from + 1, 2, to - 1, h - 2, thumb);
    } else {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-Slider::Slider(const GlobCreationInfo& info, double minValue, double maxValue) : Glob(info)
+Slider::Slider(const GlobCreationInfo& info, double minValue, double maxValue) : DragControl(info)
 {
    setRange(minValue, maxValue);
    value_ = min_;
@@ -25,14 +25,7 @@ void Slider::setRange(double minValue, double maxValue)
 
 bool Slider::changePosition(double value)
 {
-   if (std::isnan(value))
-      return false;
-   const double v = std::clamp(value, min_, max_);
-   if (v == value_)
-      return false;
-   value_ = v;
-   redraw();
-   return true;
+   return moveClamped(value_, value, min_, max_);
 }
 
 namespace {
@@ -51,33 +44,15 @@ double Slider::valueAt(const XY<int>& point) const
    return min_ + std::clamp(along, 0.0, 1.0) * (max_ - min_);
 }
 
-int Slider::handleEvent(Event& event)
+bool Slider::press(const XY<int>& point)
 {
-   if (event.type_ == eMouseMove && dragging_) {
-      if ((event.mouse_.buttons & 1) == 0) {
-         dragging_ = false;
-         redraw();
-         return 0;
-      }
-      changePosition(valueAt(event.mouse_.local));
-      return 1;
-   }
-   if (!mouse_event(event) || (event.type_ & 0x20) == 0)
-      return 0;
-   if (!isActive())
-      return 1;
-   if (mouse_down_event(event)) {
-      dragging_ = true;
-      changePosition(valueAt(event.mouse_.local));
-      redraw();
-      return 1;
-   }
-   if (mouse_up_event(event)) {
-      dragging_ = false;
-      redraw();
-      return 1;
-   }
-   return 0;
+   changePosition(valueAt(point));
+   return true;
+}
+
+void Slider::dragTo(const XY<int>& point)
+{
+   changePosition(valueAt(point));
 }
 
 void Slider::draw()
@@ -88,7 +63,7 @@ void Slider::draw()
    const double f = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0;
    const bool active = isActive();
    const NormalisedRGB fill = active ? p.selectionColour(0) : p.selectionColour(1);
-   const NormalisedRGB thumb = p.thumb(!active ? 0 : dragging_ ? 2 : isHovered() ? 1 : 0);
+   const NormalisedRGB thumb = p.thumb(thumbState());
    if (lying) {
       const int at = kThumb / 2 + int(f * double(w - kThumb));
       const int cy = h / 2;

@@ -95,6 +95,68 @@ TEST_F(ToolkitFixture, ScrollBarKeepsItsThumbWithinTheRoomLeftByTheView)
    EXPECT_EQ(bar.getThumbPos(), 0.0) << "a view of the whole leaves the thumb no room";
 }
 
+namespace {
+
+// A mouse event at a point of the widget, straight to it; what the widget answered.
+int mouseAt(Glob& glob, uint32_t type, int x, int y, uint32_t buttons = 0)
+{
+   Event event(type);
+   event.canvas_ = glob.canvas();
+   event.mouse_.local = XY<int>(x, y);
+   event.mouse_.buttons = buttons;
+   return glob.handleEvent(event);
+}
+
+} // namespace
+
+TEST_F(ToolkitFixture, SliderFollowsTheLeftButtonWhileItIsHeld)
+{
+   Slider slider(GlobCreationInfo(100, 20), 0.0, 10.0);
+   EXPECT_EQ(mouseAt(slider, eMouseLeftPress, 50, 10), 1);
+   EXPECT_DOUBLE_EQ(slider.getValue(), 5.0) << "a press moves the value to the pointer";
+   EXPECT_EQ(mouseAt(slider, eMouseMove, 95, 10, 1), 1);
+   EXPECT_DOUBLE_EQ(slider.getValue(), 10.0) << "a move with the button held drags it";
+   EXPECT_EQ(mouseAt(slider, eMouseMove, 50, 10, 0), 0) << "a move with the button up ends the drag";
+   EXPECT_EQ(mouseAt(slider, eMouseMove, 5, 10, 1), 0);
+   EXPECT_DOUBLE_EQ(slider.getValue(), 10.0) << "after the drag, moves leave it alone";
+
+   EXPECT_EQ(mouseAt(slider, eMouseLeftPress, 50, 10), 1);
+   EXPECT_EQ(mouseAt(slider, eMouseLeftRelease, 50, 10), 1);
+   EXPECT_EQ(mouseAt(slider, eMouseMove, 5, 10, 1), 0) << "a release ends the drag";
+   EXPECT_DOUBLE_EQ(slider.getValue(), 5.0);
+
+   slider.setActive(false);
+   EXPECT_EQ(mouseAt(slider, eMouseLeftPress, 95, 10), 1) << "an inactive slider swallows its clicks";
+   EXPECT_DOUBLE_EQ(slider.getValue(), 5.0) << "and does not move";
+}
+
+TEST_F(ToolkitFixture, ScrollBarPagesBesideItsThumbAndDragsIt)
+{
+   // Vertical, 200 high, a quarter in view: the thumb is 50 long, its travel measured from
+   // the bottom edge.
+   ScrollBar bar(GlobCreationInfo(16, 200));
+   bar.setViewSize(0.25);
+   EXPECT_EQ(mouseAt(bar, eMouseLeftPress, 8, 10), 1);
+   EXPECT_DOUBLE_EQ(bar.getThumbPos(), 0.25) << "a press beyond the thumb moves it a view size";
+   EXPECT_EQ(mouseAt(bar, eMouseMove, 8, 100, 1), 0) << "paging starts no drag";
+   EXPECT_EQ(mouseAt(bar, eMouseLeftRelease, 8, 10), 1);
+   EXPECT_EQ(mouseAt(bar, eMouseLeftPress, 8, 190), 1);
+   EXPECT_DOUBLE_EQ(bar.getThumbPos(), 0.0) << "a press before the thumb moves it back";
+   EXPECT_EQ(mouseAt(bar, eMouseLeftRelease, 8, 190), 1);
+
+   EXPECT_EQ(mouseAt(bar, eMouseLeftPress, 8, 180), 1) << "a press on the thumb grips it a tenth in";
+   EXPECT_DOUBLE_EQ(bar.getThumbPos(), 0.0);
+   EXPECT_EQ(mouseAt(bar, eMouseMove, 8, 100, 1), 1);
+   EXPECT_DOUBLE_EQ(bar.getThumbPos(), 0.4) << "the thumb keeps its grip under the pointer";
+   EXPECT_EQ(mouseAt(bar, eMouseLeftRelease, 8, 100), 1);
+   EXPECT_EQ(mouseAt(bar, eMouseMove, 8, 50, 1), 0) << "a release ends the drag";
+   EXPECT_DOUBLE_EQ(bar.getThumbPos(), 0.4);
+
+   bar.setActive(false);
+   EXPECT_EQ(mouseAt(bar, eMouseLeftPress, 8, 10), 1) << "an inactive bar swallows its clicks";
+   EXPECT_DOUBLE_EQ(bar.getThumbPos(), 0.4) << "and does not move";
+}
+
 TEST_F(ToolkitFixture, VerticalScrollingBaseScrollsItsChildrenWithinTheirExtent)
 {
    const int row = UifStd::getRowHeight();
