@@ -109,15 +109,8 @@ void SarnPartialRestorePanel::resized()
    StandardPanel::resized();
    if (!table_ || !destination_)
       return;
-   const int row = UifStd::getRowHeight();
-   const int gap = UifStd::getRowGap();
-   const Zb::Rectangle<int> area = getUserArea();
-   const int areaWidth = area.x1 - area.x0;
-   table_->resize(areaWidth, std::max(row, area.y1 - area.y0 - 2 * row - 3 * gap));
-   table_->setPos(area.x0, area.y1 - table_->height());
-   destination_->resize(areaWidth, destination_->height());
-   destination_->setPos(area.x0, table_->ypos() - gap - destination_->height());
-   handle_->setPos(area.x0, destination_->ypos() - gap - handle_->height());
+   SarnPanels::layOutTable(*this, *table_, 2 * UifStd::getRowHeight() + 3 * UifStd::getRowGap(),
+                           {{destination_, true}, {handle_, false}});
 }
 
 MediaSpaceFolder SarnPartialRestorePanel::getDestination() const

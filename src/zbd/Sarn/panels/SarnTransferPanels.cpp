@@ -139,19 +139,9 @@ void SarnTransferPanelBase::resized()
    StandardPanel::resized();
    if (!table_ || !destination_)
       return;
-   const int row = UifStd::getRowHeight();
-   const int gap = UifStd::getRowGap();
-   const Zb::Rectangle<int> area = getUserArea();
-   const int areaWidth = area.x1 - area.x0;
-   int below = row + gap + (keepFolders_ ? row + gap : 0);
-   destination_->resize(areaWidth, destination_->height());
-   if (keepFolders_)
-      keepFolders_->resize(areaWidth, keepFolders_->height());
-   table_->resize(areaWidth, std::max(row, area.y1 - area.y0 - below));
-   table_->setPos(area.x0, area.y1 - table_->height());
-   destination_->setPos(area.x0, table_->ypos() - gap - destination_->height());
-   if (keepFolders_)
-      keepFolders_->setPos(area.x0, destination_->ypos() - gap - keepFolders_->height());
+   const int rowAndGap = UifStd::getRowHeight() + UifStd::getRowGap();
+   SarnPanels::layOutTable(*this, *table_, rowAndGap + (keepFolders_ ? rowAndGap : 0),
+                           {{destination_, true}, {keepFolders_, true}});
 }
 
 bool SarnTransferPanelBase::isSarnAsset(const Cookie& cookie)
