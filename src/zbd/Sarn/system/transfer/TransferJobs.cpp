@@ -91,6 +91,44 @@ int pollCopy(const Zb::UUID& transfer, const Zb::Ptr<iTaskLog>& log, bool* compl
 
 } // namespace TransferJobs
 
+// ---- CopyJob ------------------------------------------------------------------------------
+
+CopyJob::CopyJob(const Zb::Ptr<JSON::Element>& saved)
+   : description_(saved->getWString("description")), transferID_(ServerJobs::savedID(saved))
+{
+}
+
+int CopyJob::submit(Zb::Ptr<iTaskLog> log)
+{
+   transferID_ = TransferJobs::postCopy(copyBody(log), log);
+   return Zb::isValid(transferID_) ? iBackgroundTask::eRunning : iBackgroundTask::eFailed;
+}
+
+int CopyJob::update(Zb::Ptr<iTaskLog> log)
+{
+   bool complete = false;
+   const int status = TransferJobs::pollCopy(transferID_, log, &complete);
+   if (complete) {
+      if (!handleCompletion(log))
+         return iBackgroundTask::eFailed;
+      if (log)
+         log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
+   }
+   return status;
+}
+
+bool CopyJob::handleCompletion(Zb::Ptr<iTaskLog>)
+{
+   return true;
+}
+
+void CopyJob::writeCommon(JSON::Builder& builder, const char* jobType) const
+{
+   builder.add("jobtype", jobType);
+   builder.add("uuid", Zb::UUIDToWString(transferID_));
+   builder.add("description", description_);
+}
+
 // ---- TransferMediaJob ---------------------------------------------------------------------
 
 TransferMediaJob::TransferMediaJob() : destinationProject_(-1)
@@ -99,7 +137,7 @@ TransferMediaJob::TransferMediaJob() : destinationProject_(-1)
 
 TransferMediaJob::TransferMediaJob(const std::vector<SourceItem>& items, const MediaSpaceFolder& destination,
                                    const DatabaseID& destinationProject, bool keepSourceFolders)
-   : description_(resourceStrW(SarnTaskTexts::kTransfer)),
+   : CopyJob(resourceStrW(SarnTaskTexts::kTransfer)),
      destination_(destination),
      destinationProject_(destinationProject),
      items_(items),
@@ -109,10 +147,8 @@ TransferMediaJob::TransferMediaJob(const std::vector<SourceItem>& items, const M
       description_ = description_ + L" : " + destination_.getName();
 }
 
-TransferMediaJob::TransferMediaJob(const Zb::Ptr<JSON::Element>& saved) : destinationProject_(-1)
+TransferMediaJob::TransferMediaJob(const Zb::Ptr<JSON::Element>& saved) : CopyJob(saved), destinationProject_(-1)
 {
-   description_ = saved->getWString("description");
-   transferID_ = ServerJobs::savedID(saved);
    const auto read = [this, &saved](const char* key, int32_t type) {
       const Zb::Ptr<JSON::Element> ids = saved->getArray(key);
       for (unsigned i = 0; ids && i < ids->getNumChildren(); ++i) {
@@ -210,37 +246,6 @@ LightweightString<wchar_t> TransferMediaJob::buildRequest(const Zb::Ptr<iTaskLog
    return builder.getOutput();
 }
 
-int TransferMediaJob::submit(Zb::Ptr<iTaskLog> log)
-{
-   transferID_ = TransferJobs::postCopy(buildRequest(log), log);
-   return Zb::isValid(transferID_) ? iBackgroundTask::eRunning : iBackgroundTask::eFailed;
-}
-
-int TransferMediaJob::update(Zb::Ptr<iTaskLog> log)
-{
-   bool complete = false;
-   const int status = TransferJobs::pollCopy(transferID_, log, &complete);
-   if (complete) {
-      if (!handleCompletion(log))
-         return iBackgroundTask::eFailed;
-      if (log)
-         log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
-   }
-   return status;
-}
-
-bool TransferMediaJob::handleCompletion(Zb::Ptr<iTaskLog>)
-{
-   return true;
-}
-
-void TransferMediaJob::writeCommon(JSON::Builder& builder, const char* jobType) const
-{
-   builder.add("jobtype", jobType);
-   builder.add("uuid", Zb::UUIDToWString(transferID_));
-   builder.add("description", description_);
-}
-
 void TransferMediaJob::writeItems(JSON::Builder& builder) const
 {
    for (const auto& [key, type] : {std::pair<const char*, int32_t>{"clips", 1}, {"files", 2048}}) {
@@ -273,14 +278,12 @@ TransferFolderJob::TransferFolderJob(const MediaSpaceFolder& source, const Media
 
 TransferFolderJob::TransferFolderJob(const std::vector<MediaSpaceFolder>& sources, const MediaSpaceFolder& destination,
                                      bool recursive)
-   : sources_(sources), destination_(destination), description_(resourceStrW(SarnTaskTexts::kTransfer)), recursive_(recursive)
+   : CopyJob(resourceStrW(SarnTaskTexts::kTransfer)), sources_(sources), destination_(destination), recursive_(recursive)
 {
 }
 
-TransferFolderJob::TransferFolderJob(const Zb::Ptr<JSON::Element>& saved)
+TransferFolderJob::TransferFolderJob(const Zb::Ptr<JSON::Element>& saved) : CopyJob(saved)
 {
-   description_ = saved->getWString("description");
-   transferID_ = ServerJobs::savedID(saved);
    destination_ = MediaSpaceFolder::fromPath(saved->getWString("destination"));
    const Zb::Ptr<JSON::Element> sources = saved->getArray("sources");
    for (unsigned i = 0; sources && i < sources->getNumChildren(); ++i) {
@@ -320,28 +323,11 @@ LightweightString<wchar_t> TransferFolderJob::buildRequest() const
    return builder.getOutput();
 }
 
-int TransferFolderJob::submit(Zb::Ptr<iTaskLog> log)
-{
-   transferID_ = TransferJobs::postCopy(buildRequest(), log);
-   return Zb::isValid(transferID_) ? iBackgroundTask::eRunning : iBackgroundTask::eFailed;
-}
-
-int TransferFolderJob::update(Zb::Ptr<iTaskLog> log)
-{
-   bool complete = false;
-   const int status = TransferJobs::pollCopy(transferID_, log, &complete);
-   if (complete && log)
-      log->write(resourceStrW(SarnTaskTexts::kDone), iTaskLog::eSuccessfulEnd);
-   return status;
-}
-
 LightweightString<wchar_t> TransferFolderJob::asJSON() const
 {
    JSON::Builder builder;
    builder.startChild("");
-   builder.add("jobtype", "TransferFolder");
-   builder.add("uuid", Zb::UUIDToWString(transferID_));
-   builder.add("description", description_);
+   writeCommon(builder, "TransferFolder");
    builder.add("destination", destination_.asPath());
    builder.startArray("sources");
    for (const MediaSpaceFolder& source : sources_)

@@ -14,10 +14,41 @@ namespace ZbSarn {
 
 class Server;
 
+// What the server copy jobs share: the title, the server's transfer id, posting the body the
+// job builds and polling the copy until it ends. Not abortable; saved with "jobtype", "uuid"
+// and "description" first.
+class CopyJob : public iServerJob
+{
+public:
+   int submit(Zb::Ptr<iTaskLog> log) override;
+   int update(Zb::Ptr<iTaskLog> log) override;
+   bool abort() override { return false; }
+   LightweightString<wchar_t> getTitle() const override { return description_; }
+   bool isAbortable() const override { return false; }
+   Zb::UUID getID() const override { return transferID_; }
+   // Called once the server reports the copy complete; nothing here. False when what the
+   // completion must do failed, which ends the job failed.
+   virtual bool handleCompletion(Zb::Ptr<iTaskLog> log);
+
+protected:
+   CopyJob() = default;
+   explicit CopyJob(const LightweightString<wchar_t>& description) : description_(description) {}
+   // The title and transfer id of a saved job.
+   explicit CopyJob(const Zb::Ptr<JSON::Element>& saved);
+
+   // The body of the copy request.
+   virtual LightweightString<wchar_t> copyBody(const Zb::Ptr<iTaskLog>& log) const = 0;
+   // Writes the saved keys up to "description".
+   void writeCommon(JSON::Builder& builder, const char* jobType) const;
+
+   LightweightString<wchar_t> description_;
+   Zb::UUID transferID_;
+};
+
 // A server copy of assets (clips, whole or a frame range; files; images) into one media-space
 // folder, or each back to its own place when the destination has no media-space uuid. Saved
 // as "TransferMedia"; a rebuilt job is only polled. Driven by ServerJobQueue on "Sarn Tasks".
-class TransferMediaJob : public iServerJob
+class TransferMediaJob : public CopyJob
 {
 public:
    // One asset to copy: the selected item and its server identity.
@@ -36,16 +67,7 @@ public:
 
    static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
 
-   int submit(Zb::Ptr<iTaskLog> log) override;
-   int update(Zb::Ptr<iTaskLog> log) override;
-   bool abort() override { return false; }
-   LightweightString<wchar_t> getTitle() const override { return description_; }
-   bool isAbortable() const override { return false; }
-   Zb::UUID getID() const override { return transferID_; }
    LightweightString<wchar_t> asJSON() const override;
-   // Called once the server reports the copy complete; nothing here. False when what the
-   // completion must do failed, which ends the job failed.
-   virtual bool handleCompletion(Zb::Ptr<iTaskLog> log);
 
    // The frames a clip region covers: from the one nearest in up to the one before the frame
    // nearest out. False for a clip whose frame rate is unknown.
@@ -61,20 +83,17 @@ public:
    static Server& server();
 
 protected:
-   // Writes the saved keys after "description".
-   void writeCommon(JSON::Builder& builder, const char* jobType) const;
+   LightweightString<wchar_t> copyBody(const Zb::Ptr<iTaskLog>& log) const override { return buildRequest(log); }
    void writeItems(JSON::Builder& builder) const;
 
-   LightweightString<wchar_t> description_;
    MediaSpaceFolder destination_;
    DatabaseID destinationProject_;
    std::vector<SourceItem> items_;
    bool keepSourceFolders_ = false;
-   Zb::UUID transferID_;
 };
 
 // A server copy of whole media-space folders into one folder. Saved as "TransferFolder".
-class TransferFolderJob : public iServerJob
+class TransferFolderJob : public CopyJob
 {
 public:
    TransferFolderJob(const MediaSpaceFolder& source, const MediaSpaceFolder& destination, bool recursive);
@@ -83,12 +102,6 @@ public:
 
    static Zb::Ptr<iServerJob> build(const Zb::Ptr<JSON::Element>& saved);
 
-   int submit(Zb::Ptr<iTaskLog> log) override;
-   int update(Zb::Ptr<iTaskLog> log) override;
-   bool abort() override { return false; }
-   LightweightString<wchar_t> getTitle() const override { return description_; }
-   bool isAbortable() const override { return false; }
-   Zb::UUID getID() const override { return transferID_; }
    LightweightString<wchar_t> asJSON() const override;
 
    LightweightString<wchar_t> buildRequest() const;
@@ -97,11 +110,11 @@ public:
    bool isRecursive() const { return recursive_; }
 
 private:
+   LightweightString<wchar_t> copyBody(const Zb::Ptr<iTaskLog>&) const override { return buildRequest(); }
+
    std::vector<MediaSpaceFolder> sources_;
    MediaSpaceFolder destination_;
-   LightweightString<wchar_t> description_;
    bool recursive_ = false;
-   Zb::UUID transferID_;
 };
 
 namespace TransferJobs {
