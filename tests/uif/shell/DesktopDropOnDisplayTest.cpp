@@ -43,7 +43,7 @@ class DesktopDropOnDisplay : public ZbTest::AutomationFixture
 protected:
    void SetUp() override
    {
-      AutomationFixture::SetUp();
+      ZbTest::AutomationFixture::SetUp();
       if (!PrivateXServer::installed())
          GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
       std::string why;
@@ -75,7 +75,7 @@ protected:
       if (server_)
          WindowServer::useDisplay(nullptr);
       server_.reset();
-      AutomationFixture::TearDown();
+      ZbTest::AutomationFixture::TearDown();
    }
 
    template <class Condition>

@@ -26,7 +26,7 @@ class FilmOptionsAutomation : public ZbTest::AutomationFixture
 protected:
    void SetUp() override
    {
-      AutomationFixture::SetUp();
+      ZbTest::AutomationFixture::SetUp();
       folder_ = ZbTest::homeFile("film-options") + "/";
       fs::create_directories(folder_);
       prefs().setPreference("Cutlist directory", ZbTest::wide(folder_));
@@ -42,7 +42,7 @@ protected:
       delete FilmLoggerPanel::instance;
       pump();
       fs::remove_all(folder_);
-      AutomationFixture::TearDown();
+      ZbTest::AutomationFixture::TearDown();
    }
 
    Element openOptions()

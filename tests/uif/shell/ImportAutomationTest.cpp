@@ -25,7 +25,7 @@ class ImportAutomation : public ZbTest::AutomationFixture
 protected:
    void SetUp() override
    {
-      AutomationFixture::SetUp();
+      ZbTest::AutomationFixture::SetUp();
       const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
       ASSERT_FALSE(ZbTest::openTestProject("import-automation", name).isNull());
       media_ = ZbTest::homeFile("import-automation-media/" + name) + "/";
@@ -37,7 +37,7 @@ protected:
       deleteAllGlobs(false, nullptr);
       pump();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      AutomationFixture::TearDown();
+      ZbTest::AutomationFixture::TearDown();
    }
    void drop(const std::string& text)
    {

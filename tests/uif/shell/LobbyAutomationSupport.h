@@ -136,7 +136,7 @@ class LobbyAutomationFixture : public ZbTest::AutomationFixture
 protected:
    void SetUp() override
    {
-      AutomationFixture::SetUp();
+      ZbTest::AutomationFixture::SetUp();
       space_ = ZbTest::homeFile(std::string("space-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
       // Empty also when the test runs again in the same process.
       std::filesystem::remove_all(space_);
@@ -150,7 +150,7 @@ protected:
    {
       ZbTest::closeLauncher();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-      AutomationFixture::TearDown();
+      ZbTest::AutomationFixture::TearDown();
    }
 
    // A key pressed, on its way through the widgets to the key bindings.

@@ -29,7 +29,7 @@ class TutorialAutomation : public ZbTest::AutomationFixture
 protected:
    void SetUp() override
    {
-      AutomationFixture::SetUp();
+      ZbTest::AutomationFixture::SetUp();
       std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
       store().reload();
       first_ = store().createTutorial(L"First steps", L"Basics");
@@ -55,7 +55,7 @@ protected:
       pump();
       std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
       store().reload();
-      AutomationFixture::TearDown();
+      ZbTest::AutomationFixture::TearDown();
    }
    static TutorialsManager& store() { return TutorialsManager::instance(); }
 

@@ -31,23 +31,15 @@
 
 using ZbTest::AutomationFixture;
 using ZbTest::MessageListener;
-using Element = Zb::Ptr<iUIAutomation::iWidget>;
+using ZbTest::Element;
+using ZbTest::pattern;
+using ZbTest::wrap;
 
 namespace {
-
-Element wrap(Glob* glob)
-{
-   return WidgetWrapperFactory::instance()->makeWrapper(glob);
-}
 
 std::wstring str(const LightweightString<wchar_t>& s)
 {
    return s.c_str();
-}
-
-template <class P> P* pattern(const Element& element)
-{
-   return dynamic_cast<P*>(element.get());
 }
 
 GlobCreationInfo sized(int w = 60, int h = 20)

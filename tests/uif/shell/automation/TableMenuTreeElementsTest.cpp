@@ -22,41 +22,17 @@
 #include <vector>
 
 using ZbTest::AutomationFixture;
-using Element = Zb::Ptr<iUIAutomation::iWidget>;
+using ZbTest::Element;
+using ZbTest::idOf;
+using ZbTest::ids;
+using ZbTest::pattern;
+using ZbTest::wrap;
 
 namespace {
-
-std::string idOf(const Element& element)
-{
-   return element ? element->getID().c_str() : "null";
-}
-
-std::string stampOf(const Glob* glob)
-{
-   return glob->idStamp().asString().c_str();
-}
 
 std::wstring nameOf(const Element& element)
 {
    return element ? element->getName().c_str() : L"null";
-}
-
-std::vector<std::string> ids(const std::vector<Element>& elements)
-{
-   std::vector<std::string> out;
-   for (const Element& e : elements)
-      out.push_back(idOf(e));
-   return out;
-}
-
-Element wrap(Glob* glob)
-{
-   return WidgetWrapperFactory::instance()->makeWrapper(glob);
-}
-
-template <class P> P* pattern(const Element& element)
-{
-   return dynamic_cast<P*>(element.get());
 }
 
 // Hands the queued toolkit events to the widgets, as the loop would.
@@ -151,7 +127,7 @@ protected:
 
 TEST_F(TableElements, RowsAndCellsAreNamedAndIdentifiedByTheirPlace)
 {
-   const std::string stamp = stampOf(table);
+   const std::string stamp = idOf(table);
    EXPECT_EQ(nameOf(row(5)), L"Row 6");
    EXPECT_EQ(idOf(row(5)), stamp + "6");
    EXPECT_EQ(row(5)->getDescription(), LightweightString<wchar_t>(L"Row"));
@@ -173,7 +149,7 @@ TEST_F(TableElements, TheTableElementListsOneRowPerVisibleRowOnly)
 {
    const Element element = wrap(table);
    EXPECT_EQ(element->getRole(), iUIAutomation::eTable);
-   const std::string stamp = stampOf(table);
+   const std::string stamp = idOf(table);
    EXPECT_EQ(ids(element->getChildren()), (std::vector<std::string>{stamp + "1", stamp + "2", stamp + "3", stamp + "4", stamp + "5"}));
 
    table->setTopRow(17);
@@ -189,13 +165,13 @@ TEST_F(TableElements, TheTableElementListsOneRowPerVisibleRowOnly)
 TEST_F(TableElements, RowsWalkOnlyWithinTheVisibleRows)
 {
    table->setTopRow(3); // rows 3 to 7 shown of 20
-   EXPECT_EQ(idOf(row(4)->getNext()), stampOf(table) + "6");
-   EXPECT_EQ(idOf(row(4)->getPrev()), stampOf(table) + "4");
+   EXPECT_EQ(idOf(row(4)->getNext()), idOf(table) + "6");
+   EXPECT_EQ(idOf(row(4)->getPrev()), idOf(table) + "4");
    EXPECT_EQ(row(7)->getNext(), Element()) << "last visible row, though the table has more";
    EXPECT_EQ(row(3)->getPrev(), Element()) << "first visible row";
-   EXPECT_EQ(idOf(row(4)->getParent()), stampOf(table));
+   EXPECT_EQ(idOf(row(4)->getParent()), idOf(table));
    EXPECT_EQ(row(4)->getParent()->getRole(), iUIAutomation::eTable);
-   EXPECT_EQ(idOf(cell(1, 4)->getParent()), stampOf(table) + "5");
+   EXPECT_EQ(idOf(cell(1, 4)->getParent()), idOf(table) + "5");
 }
 
 TEST_F(TableElements, ToggledRowsAreTaggedThroughTheTableWhichTellsItsParent)
@@ -232,7 +208,7 @@ TEST_F(TableElements, ToggledRowsAreTaggedThroughTheTableWhichTellsItsParent)
 TEST_F(TableElements, AHiddenColumnEndsTheCellWalkButTheRowStillListsLaterColumns)
 {
    table->setColumnHidden(2, true);
-   const std::string stamp = stampOf(table);
+   const std::string stamp = idOf(table);
    EXPECT_EQ(ids(row(1)->getChildren()), (std::vector<std::string>{stamp + "(0,1)", stamp + "(1,1)", stamp + "(3,1)"}));
    EXPECT_EQ(idOf(cell(0, 1)->getNext()), stamp + "(1,1)");
    EXPECT_EQ(cell(1, 1)->getNext(), Element()) << "next column hidden";
@@ -257,7 +233,7 @@ TEST_F(TableElements, RowAndCellBoundsLineUpWithTheColumnHeadings)
 
    // Hit testing finds the cell through the table element and its row.
    const Element hit = wrap(table)->getChildAt(XY<int>(size.x0 + 5, top + 5));
-   EXPECT_EQ(idOf(hit), stampOf(table) + "(1,4)");
+   EXPECT_EQ(idOf(hit), idOf(table) + "(1,4)");
 }
 
 TEST_F(TableElements, CellStatesFollowTheFieldTypeAndReadOnlyFlag)
@@ -396,7 +372,7 @@ TEST_F(MenuElements, TheMenuElementListsItsEntriesWhichWalkInOrder)
    EXPECT_EQ(idOf(entries[1]->getPrev()), "menu.open");
    EXPECT_EQ(entries[0]->getPrev(), Element());
    EXPECT_EQ(entries[2]->getNext(), Element());
-   EXPECT_EQ(idOf(entries[2]->getParent()), stampOf(menu));
+   EXPECT_EQ(idOf(entries[2]->getParent()), idOf(menu));
    EXPECT_TRUE(entries[2]->getChildren().empty());
 }
 
@@ -492,7 +468,7 @@ TEST_F(TreeElements, ItemsWalkTheWholeTreeAndReportTheirState)
    EXPECT_EQ(idOf(item(L"clips")->getNext()), "caption");
    EXPECT_EQ(idOf(item(L"caption")->getPrev()), "clips");
    EXPECT_EQ(item(L"audio")->getNext(), Element()) << "last item";
-   EXPECT_EQ(idOf(item(L"audio")->getParent()), stampOf(tree));
+   EXPECT_EQ(idOf(item(L"audio")->getParent()), idOf(tree));
    EXPECT_TRUE(item(L"audio")->getChildren().empty());
 
    EXPECT_EQ(item(L"clips")->getState(), iUIAutomation::eInactive | iUIAutomation::ePickable);

@@ -14,31 +14,15 @@
 #include <thread>
 #include <vector>
 
-using Element = Zb::Ptr<iUIAutomation::iWidget>;
+using ZbTest::Element;
+using ZbTest::idOf;
+using ZbTest::ids;
 
 namespace {
 
 WidgetWrapperFactory& factory()
 {
    return *WidgetWrapperFactory::instance();
-}
-
-std::string idOf(const Glob* glob)
-{
-   return glob->idStamp().asString().c_str();
-}
-
-std::string idOf(const Element& element)
-{
-   return element ? element->getID().c_str() : "null";
-}
-
-std::vector<std::string> ids(const std::vector<Element>& elements)
-{
-   std::vector<std::string> out;
-   for (const Element& e : elements)
-      out.push_back(idOf(e));
-   return out;
 }
 
 // Two widget classes, one derived from the other, to see the kind table's order decide.

@@ -13,6 +13,7 @@
 #include <vector>
 
 using ZbTest::AutomationFixture;
+using ZbTest::idOf;
 
 namespace {
 
@@ -34,11 +35,6 @@ public:
    std::vector<std::string> calls;
    Zb::Ptr<iUIAutomation::iWidget> lastCreated;
 };
-
-std::string idOf(const Glob* glob)
-{
-   return glob->idStamp().asString().c_str();
-}
 
 class UIAutomationTest : public AutomationFixture
 {
