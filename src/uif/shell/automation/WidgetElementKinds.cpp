@@ -95,6 +95,23 @@ W* typed(const WidgetHandle& handle)
    return handle.getTyped<W>();
 }
 
+// Queues a text value for the widget when, on the user-interface thread, it is still there
+// as a W and `accepts` the text; whether it was queued.
+template <class W, class Accepts>
+bool queueTextValue(const WidgetHandle& handle, const LightweightString<wchar_t>& value, Accepts accepts,
+                    typename SetValueCommand<W, LightweightString<wchar_t>>::Apply apply)
+{
+   bool queued = false;
+   WidgetWrapperBase::runOnUIThread([&] {
+      W* widget = typed<W>(handle);
+      if (!widget || !accepts(*widget, value))
+         return;
+      queueSetValue(widget, value, apply);
+      queued = true;
+   });
+   return queued;
+}
+
 // Clicks the widget at its centre, on the user-interface thread, when it is still there.
 void clickCentre(const WidgetHandle& handle, bool doubleClick = false)
 {
@@ -181,18 +198,13 @@ FormChoiceWrapper::FormChoiceWrapper(gvf_but_opt* button) : TitleButtonWrapper(b
 
 bool FormChoiceWrapper::setValue(const LightweightString<wchar_t>& value)
 {
-   bool queued = false;
-   runOnUIThread([&] {
-      gvf_but_opt* button = typed<gvf_but_opt>(widget_);
-      if (!button)
-         return;
-      const std::vector<UIString>& entries = button->getEntries();
-      if (std::none_of(entries.begin(), entries.end(), [&](const UIString& entry) { return entry.getString() == value; }))
-         return;
-      queueSetValue(button, value, [](gvf_but_opt& b, const LightweightString<wchar_t>& text) { b.choose(text); });
-      queued = true;
-   });
-   return queued;
+   return queueTextValue<gvf_but_opt>(
+      widget_, value,
+      [](gvf_but_opt& button, const LightweightString<wchar_t>& text) {
+         const std::vector<UIString>& entries = button.getEntries();
+         return std::any_of(entries.begin(), entries.end(), [&](const UIString& entry) { return entry.getString() == text; });
+      },
+      [](gvf_but_opt& button, const LightweightString<wchar_t>& text) { button.choose(text); });
 }
 
 FormWrapper::FormWrapper(gform* form) : GlobWrapper(form)
@@ -332,15 +344,8 @@ LightweightString<wchar_t> TextBoxWrapper::getValue() const
 
 bool TextBoxWrapper::setValue(const LightweightString<wchar_t>& value)
 {
-   bool queued = false;
-   runOnUIThread([&] {
-      TextBoxBase* box = typed<TextBoxBase>(widget_);
-      if (!box || !box->isEditable())
-         return;
-      queueSetValue(box, value, typeInto);
-      queued = true;
-   });
-   return queued;
+   return queueTextValue<TextBoxBase>(
+      widget_, value, [](TextBoxBase& box, const LightweightString<wchar_t>&) { return box.isEditable(); }, typeInto);
 }
 
 // Drop-down menu button ---------------------------------------------------------------------
@@ -362,20 +367,15 @@ LightweightString<wchar_t> DropDownMenuButtonWrapper::getValue() const
 
 bool DropDownMenuButtonWrapper::setValue(const LightweightString<wchar_t>& value)
 {
-   bool queued = false;
-   runOnUIThread([&] {
-      DropDownMenuButton* button = typed<DropDownMenuButton>(widget_);
-      if (!button || button->getMenuData().findItem(value) >= 0x8000)
-         return;
-      queueSetValue(button, value, [](DropDownMenuButton& button, const LightweightString<wchar_t>& name) {
+   return queueTextValue<DropDownMenuButton>(
+      widget_, value,
+      [](DropDownMenuButton& button, const LightweightString<wchar_t>& name) { return button.getMenuData().findItem(name) < 0x8000; },
+      [](DropDownMenuButton& button, const LightweightString<wchar_t>& name) {
          const unsigned short index = button.getMenuData().findItem(name);
          // Chosen as a user chooses, so the owner hears of it and the entry's command runs.
          if (index < 0x8000)
             button.chooseItem(index);
       });
-      queued = true;
-   });
-   return queued;
 }
 
 // Slider ------------------------------------------------------------------------------------
@@ -549,20 +549,13 @@ LightweightString<wchar_t> TabbedDialogueWrapper::getValue() const
 
 bool TabbedDialogueWrapper::setValue(const LightweightString<wchar_t>& value)
 {
-   bool queued = false;
-   runOnUIThread([&] {
-      TabbedDialogue* dialogue = typed<TabbedDialogue>(widget_);
-      if (!dialogue)
-         return;
-      const auto names = dialogue->getPageNames();
-      if (std::find(names.begin(), names.end(), value) == names.end())
-         return;
-      queueSetValue(dialogue, value, [](TabbedDialogue& dialogue, const LightweightString<wchar_t>& name) {
-         dialogue.selectPage(name, true, true);
-      });
-      queued = true;
-   });
-   return queued;
+   return queueTextValue<TabbedDialogue>(
+      widget_, value,
+      [](TabbedDialogue& dialogue, const LightweightString<wchar_t>& name) {
+         const auto names = dialogue.getPageNames();
+         return std::find(names.begin(), names.end(), name) != names.end();
+      },
+      [](TabbedDialogue& dialogue, const LightweightString<wchar_t>& name) { dialogue.selectPage(name, true, true); });
 }
 
 // Splitter, groups, hosts, titles -----------------------------------------------------------
