@@ -310,6 +310,14 @@ TEST(SarnConversions, MediaFormats)
       {avdn, 1080, 1, 10, Zb::eFrameRate29_97, 931},   {avdn, 720, 3, 10, Zb::eFrameRate23_976, 935},
       {0x35336478, 1080, 1, 8, Zb::eFrameRate25, 408}, {0x35336478, 576, 1, 8, Zb::eFrameRate25, 0},
       {1235, 486, 1, 8, Zb::eFrameRate29_97, 956},     {1235, 486, 1, 8, Zb::eFrameRate25, 0},
+      {0x35336478, 720, 1, 10, Zb::eFrameRate50, 410}, {0x35336478, 1080, 3, 8, Zb::eFrameRate25, 409},
+      {0x69637662, 486, 1, 10, Zb::eFrameRate29_97, 1400}, {0x12345678, 1080, 3, 8, Zb::eFrameRate25, 0},
+      {avdn, 720, 4, 8, Zb::eFrameRate25, 917},        {avdn, 720, 3, 10, Zb::eFrameRate30, 937},
+      {avdn, 720, 3, 8, Zb::eFrameRate50, 920},        {avdn, 720, 3, 10, Zb::eFrameRate60, 939},
+      {avdn, 1080, 3, 8, Zb::eFrameRate23_976, 906},   {avdn, 1080, 4, 10, Zb::eFrameRate25, 933},
+      {avdn, 1080, 3, 8, Zb::eFrameRate30, 912},       {avdn, 1080, 3, 8, Zb::eFrameRate29_97, 0},
+      {avdn, 1080, 2, 8, Zb::eFrameRate25, 902},       {avdn, 1080, 1, 8, Zb::eFrameRate50, 0},
+      {avdn, 576, 1, 8, Zb::eFrameRate25, 0},
    };
    for (const auto& e : encodings) {
       ShotVideoMetadata shot(e.code, 1920, e.height);

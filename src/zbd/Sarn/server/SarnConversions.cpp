@@ -330,68 +330,67 @@ int convertScanMode(const LightweightString<char>& text)
    return 0;
 }
 
+namespace {
+
+enum class eScan
+{
+   eAny,
+   eProgressive,
+   eInterlaced,
+};
+
+// The server's encoding id of a picture format: data format, height (0: any), scan, frame
+// rate (none: any), then the id for 8-bit and for 10-bit samples. The first matching row wins.
+struct EncodingRow
+{
+   uint32_t format;
+   uint32_t height;
+   eScan scan;
+   Zb::FrameRate rate;
+   int eightBit;
+   int tenBit;
+};
+
+constexpr uint32_t kXD35 = 0x35336478; // xd35
+constexpr uint32_t kBVCI = 0x69637662; // bvci
+constexpr uint32_t kAVdn = 0x6E645641; // AVdn
+
+constexpr EncodingRow kEncodings[] = {
+   {1235, 0, eScan::eAny, Zb::eFrameRate29_97, 956, 956},
+   {kXD35, 720, eScan::eAny, Zb::eFrameRateNone, 410, 410},
+   {kXD35, 1080, eScan::eProgressive, Zb::eFrameRateNone, 409, 409},
+   {kXD35, 1080, eScan::eInterlaced, Zb::eFrameRateNone, 408, 408},
+   {kBVCI, 0, eScan::eAny, Zb::eFrameRateNone, 1400, 1400},
+   {kAVdn, 720, eScan::eProgressive, Zb::eFrameRate23_976, 915, 935},
+   {kAVdn, 720, eScan::eProgressive, Zb::eFrameRate25, 917, 936},
+   {kAVdn, 720, eScan::eProgressive, Zb::eFrameRate30, 919, 937},
+   {kAVdn, 720, eScan::eProgressive, Zb::eFrameRate50, 920, 938},
+   {kAVdn, 720, eScan::eProgressive, Zb::eFrameRate60, 923, 939},
+   {kAVdn, 1080, eScan::eProgressive, Zb::eFrameRate23_976, 906, 932},
+   {kAVdn, 1080, eScan::eProgressive, Zb::eFrameRate25, 909, 933},
+   {kAVdn, 1080, eScan::eProgressive, Zb::eFrameRate30, 912, 934},
+   {kAVdn, 1080, eScan::eProgressive, Zb::eFrameRate50, 924, 924},
+   {kAVdn, 1080, eScan::eProgressive, Zb::eFrameRate60, 941, 924},
+   {kAVdn, 1080, eScan::eInterlaced, Zb::eFrameRate25, 902, 930},
+   {kAVdn, 1080, eScan::eInterlaced, Zb::eFrameRate29_97, 904, 931},
+};
+
+} // namespace
+
 int encodingID(const ShotVideoMetadata& shot, Zb::FrameRate rate)
 {
    const uint32_t height = shot.getCoreData().height;
    const int scan = shot.getVideoData().getScanMode();
    const bool progressive = scan == 3 || scan == 4;
    const bool tenBit = shot.getCoreData().bitsPerComponent == 10;
-   const uint32_t code = shot.getDataFormat();
-   auto pick = [tenBit](int eight, int ten) { return tenBit ? ten : eight; };
-   switch (code) {
-   case 1235:
-      return rate == Zb::eFrameRate29_97 ? 956 : 0;
-   case 0x35336478: // xd35
-      if (height == 720)
-         return 410;
-      if (height == 1080)
-         return progressive ? 409 : 408;
-      return 0;
-   case 0x69637662: // bvci
-      return 1400;
-   case 0x6E645641: // AVdn
-      if (height == 720 && progressive) {
-         switch (rate) {
-         case Zb::eFrameRate23_976:
-            return pick(915, 935);
-         case Zb::eFrameRate25:
-            return pick(917, 936);
-         case Zb::eFrameRate30:
-            return pick(919, 937);
-         case Zb::eFrameRate50:
-            return pick(920, 938);
-         case Zb::eFrameRate60:
-            return pick(923, 939);
-         default:
-            return 0;
-         }
-      }
-      if (height == 1080 && progressive) {
-         switch (rate) {
-         case Zb::eFrameRate23_976:
-            return pick(906, 932);
-         case Zb::eFrameRate25:
-            return pick(909, 933);
-         case Zb::eFrameRate30:
-            return pick(912, 934);
-         case Zb::eFrameRate50:
-            return 924;
-         case Zb::eFrameRate60:
-            return pick(941, 924);
-         default:
-            return 0;
-         }
-      }
-      if (height == 1080) {
-         if (rate == Zb::eFrameRate25)
-            return pick(902, 930);
-         if (rate == Zb::eFrameRate29_97)
-            return pick(904, 931);
-      }
-      return 0;
-   default:
-      return 0;
+   const uint32_t format = shot.getDataFormat();
+   for (const EncodingRow& row : kEncodings) {
+      if (row.format == format && (row.height == 0 || row.height == height) &&
+          (row.scan == eScan::eAny || (row.scan == eScan::eProgressive) == progressive) &&
+          (row.rate == Zb::eFrameRateNone || row.rate == rate))
+         return tenBit ? row.tenBit : row.eightBit;
    }
+   return 0;
 }
 
 int32_t convertSarnVideoEncoding(int id, const LightweightString<char>& codec)
