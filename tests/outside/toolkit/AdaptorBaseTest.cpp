@@ -6,6 +6,7 @@
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -53,9 +54,9 @@ TEST_F(AdaptorBaseTest, ABoundBoxShowsTheValueAndCommitsWhatTheUserTypes)
    owner->adaptor->value = "Déjà vu"; // UTF-8 in the value, wide text in the box
    GlobCreationInfo info(200, 20);
    info.parent = owner;
-   auto* box = new TextBox(info);
+   auto box = std::make_unique<TextBox>(info);
 
-   owner->adaptor->attach(box);
+   owner->adaptor->attach(box.get());
    EXPECT_EQ(box->getString(), LightweightString<wchar_t>(L"Déjà vu"));
 
    box->setString(UIString());
@@ -69,7 +70,7 @@ TEST_F(AdaptorBaseTest, ABoundBoxShowsTheValueAndCommitsWhatTheUserTypes)
    EXPECT_EQ(narrow(box->getString()), "Reel 7") << "a refused text gives way to the value again";
 
    EXPECT_EQ(owner->adaptor->handleMsgForParent(AdaptorBase::commitMsg, owner), 0) << "only the bound box's commit";
-   delete box;
+   box.reset();
    EXPECT_EQ(owner->adaptor->getWidget(), nullptr) << "the box has gone";
    owner->adaptor->forceWidgetUpdate(); // nothing to show in
 }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,7 @@ TEST_F(ToolkitFixture, StandardWidgetsOfADoItSetTakeAStripUnderTheUserArea)
 {
    const int strip = UifStd::getRowHeight() + UifStd::getWidgetGap();
    for (int set : {8, 41, 3}) {
-      auto* panel = new StandardPanel(StandardPanel::InitArgs(300, 200));
+      auto panel = std::make_unique<StandardPanel>(StandardPanel::InitArgs(300, 200));
       panel->addStandardWidgets(set);
       const bool doIt = set != 3;
       EXPECT_EQ(panel->getDoItButton() != nullptr, doIt) << "set " << set;
@@ -213,7 +214,6 @@ TEST_F(ToolkitFixture, StandardWidgetsOfADoItSetTakeAStripUnderTheUserArea)
          panel->addStandardWidgets(set);
          EXPECT_EQ(panel->getDoItButton(), button) << "a second call keeps the first button";
       }
-      delete panel;
    }
    // Sized with set 40, a panel has room for the do-it strip that set 41 adds.
    EXPECT_EQ(StandardPanel::calcPanelSize(XY<int>(100, 50), 40, StandardPanel::Border(0, 4, 10)),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using ZbTest::ToolkitFixture;
@@ -109,82 +110,80 @@ TEST_F(ToolkitFixture, AClickPicksTheRowDrawnThereAfterResizesAndScrolling)
    for (const View& view : kViews) {
       SCOPED_TRACE(view.name);
       // A list: rows of 20 pixels; the second row shown from the top is picked.
-      auto* list = new ScrollList(GlobCreationInfo(150, 200));
+      auto list = std::make_unique<ScrollList>(GlobCreationInfo(150, 200));
       list->setItems(numbered(30));
       list->resize(150, view.height);
       for (int i = 0; i < view.wheelNotches; ++i)
-         send(list, eMouseWheel, 10, 10, -1);
-      clickAt(list, 20, middleOfRow(list, 1, list->getRowHeight()));
+         send(list.get(), eMouseWheel, 10, 10, -1);
+      clickAt(list.get(), 20, middleOfRow(list.get(), 1, list->getRowHeight()));
       EXPECT_EQ(list->getSelectedItem(), view.wheelNotches + 1) << "list";
-      delete list;
+      list.reset();
 
-      auto* tree = new TreeView(GlobCreationInfo(150, 200));
+      auto tree = std::make_unique<TreeView>(GlobCreationInfo(150, 200));
       for (int i = 0; i < 30; ++i)
          tree->addItem(LightweightString<wchar_t>(std::to_wstring(i).c_str()), UIString(std::to_wstring(i).c_str()));
       tree->resize(150, view.height);
       for (int i = 0; i < view.wheelNotches; ++i)
-         send(tree, eMouseWheel, 10, 10, -1);
-      clickAt(tree, 60, middleOfRow(tree, 1, TreeView::kItemHeight));
+         send(tree.get(), eMouseWheel, 10, 10, -1);
+      clickAt(tree.get(), 60, middleOfRow(tree.get(), 1, TreeView::kItemHeight));
       EXPECT_EQ(tree->getSelectedItemText(), LightweightString<wchar_t>(std::to_wstring(view.wheelNotches + 1).c_str()))
          << "tree";
-      delete tree;
+      tree.reset();
 
       // A table: rows below the heading row; the heading stays at the top edge.
-      auto* table = new TableWidget(GlobCreationInfo(200, 200));
+      auto table = std::make_unique<TableWidget>(GlobCreationInfo(200, 200));
       table->setAdaptor(Zb::Ptr<iTableAdaptor>(new Rows(30)));
       table->addColumn(L"A", 100);
       table->addColumn(L"B", 100);
       table->resize(200, view.height);
       EXPECT_EQ(table->getColumns()[1].heading->ypos(), view.height - TableWidget::kHeadingHeight) << "heading";
       for (int i = 0; i < view.wheelNotches; ++i)
-         send(table, eMouseWheel, 10, 10, -1);
-      clickAt(table, 150, middleOfRow(table, 1, table->getRowHeight(), TableWidget::kHeadingHeight));
+         send(table.get(), eMouseWheel, 10, 10, -1);
+      clickAt(table.get(), 150, middleOfRow(table.get(), 1, table->getRowHeight(), TableWidget::kHeadingHeight));
       EXPECT_EQ(table->getCurPos(), XY<int>(1, view.wheelNotches + 1)) << "table";
-      delete table;
+      table.reset();
 
       // A grid: two tiles across, 40-pixel tiles 10 apart; the right tile of the second row.
       using Grid = ScrollListGridView<Tile, int>;
-      auto* grid = new Grid(Grid::InitArgs(std::vector<int>(30, 0), XY<int>(40, 40), 2, 10, 200));
+      auto grid = std::make_unique<Grid>(Grid::InitArgs(std::vector<int>(30, 0), XY<int>(40, 40), 2, 10, 200));
       grid->resize(grid->width(), view.height);
       for (int i = 0; i < view.wheelNotches; ++i)
-         send(grid, eMouseWheel, 10, 10, -1);
-      clickAt(grid, 70, middleOfRow(grid, 1, 50) + 5);
+         send(grid.get(), eMouseWheel, 10, 10, -1);
+      clickAt(grid.get(), 70, middleOfRow(grid.get(), 1, 50) + 5);
       EXPECT_EQ(grid->getSelectedItem(), 2 * (view.wheelNotches + 1) + 1) << "grid";
-      delete grid;
    }
 }
 
 TEST_F(ToolkitFixture, AClosedTreeNodeGivesItsRowsToTheItemsBelowIt)
 {
-   auto* tree = new TreeView(GlobCreationInfo(150, 200));
+   auto tree = std::make_unique<TreeView>(GlobCreationInfo(150, 200));
    tree->addItem(L"a", UIString(L"A"));
    tree->addItem(L"a1", UIString(L"A1"), 0, 1);
    tree->addItem(L"a2", UIString(L"A2"), 0, 1);
    tree->addItem(L"b", UIString(L"B"));
    // The mark of A sits left of its text; a click on it closes A.
-   clickAt(tree, TreeView::kIndent / 2 + 2, middleOfRow(tree, 0, TreeView::kItemHeight));
+   clickAt(tree.get(), TreeView::kIndent / 2 + 2, middleOfRow(tree.get(), 0, TreeView::kItemHeight));
    EXPECT_FALSE(tree->isShown(1));
-   clickAt(tree, 60, middleOfRow(tree, 1, TreeView::kItemHeight));
+   clickAt(tree.get(), 60, middleOfRow(tree.get(), 1, TreeView::kItemHeight));
    EXPECT_EQ(tree->getSelectedItemText(), LightweightString<wchar_t>(L"B")) << "B moved up into A1's row";
    // A double click on A opens it again.
-   clickAt(tree, 60, middleOfRow(tree, 0, TreeView::kItemHeight), eDoubleClickBit);
+   clickAt(tree.get(), 60, middleOfRow(tree.get(), 0, TreeView::kItemHeight), eDoubleClickBit);
    EXPECT_TRUE(tree->isShown(2));
    EXPECT_EQ(tree->getVisibleItems(), std::make_pair(0, 4));
-   delete tree;
 }
 
 TEST_F(ToolkitFixture, ChangesOfSelectionAndViewAskForARepaint)
 {
-   auto* list = new ScrollList(GlobCreationInfo(150, 100));
+   auto list = std::make_unique<ScrollList>(GlobCreationInfo(150, 100));
    list->setItems(numbered(30));
-   auto* tree = new TreeView(GlobCreationInfo(150, 100));
+   auto tree = std::make_unique<TreeView>(GlobCreationInfo(150, 100));
    tree->addItem(L"a", UIString(L"A"));
    tree->addItem(L"b", UIString(L"B"), 0, 1);
-   auto* table = new TableWidget(GlobCreationInfo(200, 100));
+   auto table = std::make_unique<TableWidget>(GlobCreationInfo(200, 100));
    table->setAdaptor(Zb::Ptr<iTableAdaptor>(new Rows(30)));
    table->addColumn(L"A", 100);
    using Grid = ScrollListGridView<Tile, int>;
-   auto* grid = new Grid(Grid::InitArgs(std::vector<int>(9, 0), XY<int>(40, 40), 3, 10, 90));
+   auto grid = std::make_unique<Grid>(Grid::InitArgs(std::vector<int>(9, 0), XY<int>(40, 40), 3, 10, 90));
    // Side by side, so that the wheel reaches each.
    tree->setPos(200, 0);
    table->setPos(400, 0);
@@ -197,40 +196,36 @@ TEST_F(ToolkitFixture, ChangesOfSelectionAndViewAskForARepaint)
       std::function<void()> change;
    };
    const Change changes[] = {
-      {"list selection", list, [&] { list->select(3); }},
-      {"list clearing its selection", list, [&] { list->clearSelection(); }},
-      {"list selection far down scrolls", list, [&] { list->select(25); }},
-      {"list scrolled by the wheel", list, [&] { send(list, eMouseWheel, 5, 5, 1); }},
-      {"list contents", list, [&] { list->addItem(L"new"); }},
-      {"tree selection", tree, [&] { tree->changeSelectedItem(L"B"); }},
-      {"tree node closed", tree, [&] { tree->setExpanded(L"a", false); }},
-      {"table current row", table, [&] { table->setCurPos(XY<int>(0, 4), 0); }},
-      {"table tags", table, [&] { table->setTags({{2, true}}); }},
-      {"table column width", table, [&] { table->setColumnWidth(0, 60); }},
-      {"table scrolled by the wheel", table, [&] { send(table, eMouseWheel, 5, 5, -1); }},
+      {"list selection", list.get(), [&] { list->select(3); }},
+      {"list clearing its selection", list.get(), [&] { list->clearSelection(); }},
+      {"list selection far down scrolls", list.get(), [&] { list->select(25); }},
+      {"list scrolled by the wheel", list.get(), [&] { send(list.get(), eMouseWheel, 5, 5, 1); }},
+      {"list contents", list.get(), [&] { list->addItem(L"new"); }},
+      {"tree selection", tree.get(), [&] { tree->changeSelectedItem(L"B"); }},
+      {"tree node closed", tree.get(), [&] { tree->setExpanded(L"a", false); }},
+      {"table current row", table.get(), [&] { table->setCurPos(XY<int>(0, 4), 0); }},
+      {"table tags", table.get(), [&] { table->setTags({{2, true}}); }},
+      {"table column width", table.get(), [&] { table->setColumnWidth(0, 60); }},
+      {"table scrolled by the wheel", table.get(), [&] { send(table.get(), eMouseWheel, 5, 5, -1); }},
       {"grid item selected", grid->getItem(4), [&] { grid->setSelectedItem(4); }},
       {"grid item deselected", grid->getItem(4), [&] { grid->setSelectedItem(8); }},
-      {"grid scrolled", grid, [&] { send(grid, eMouseWheel, 5, 5, 1); }},
+      {"grid scrolled", grid.get(), [&] { send(grid.get(), eMouseWheel, 5, 5, 1); }},
    };
    for (const Change& c : changes) {
       const unsigned before = c.repainted->redrawCount();
       c.change();
       EXPECT_GT(c.repainted->redrawCount(), before) << c.name;
    }
-   delete list;
-   delete tree;
-   delete table;
-   delete grid;
 }
 
 TEST_F(ToolkitFixture, ADoubleClickedTableCellOpensATextBoxThatStoresOnReturnAndLeavesOnEscape)
 {
-   auto* table = new TableWidget(GlobCreationInfo(200, 100));
+   auto table = std::make_unique<TableWidget>(GlobCreationInfo(200, 100));
    table->setAdaptor(Zb::Ptr<iTableAdaptor>(new Rows(3)));
    table->addColumn(L"Name", 200);
-   const int row1 = middleOfRow(table, 1, table->getRowHeight(), TableWidget::kHeadingHeight);
+   const int row1 = middleOfRow(table.get(), 1, table->getRowHeight(), TableWidget::kHeadingHeight);
 
-   clickAt(table, 50, row1, eDoubleClickBit);
+   clickAt(table.get(), 50, row1, eDoubleClickBit);
    auto* box = dynamic_cast<TextBox*>(table->getOpenCellEditor());
    ASSERT_NE(box, nullptr);
    EXPECT_TRUE(box->isShowing());
@@ -242,7 +237,7 @@ TEST_F(ToolkitFixture, ADoubleClickedTableCellOpensATextBoxThatStoresOnReturnAnd
    EXPECT_EQ(table->getOpenCellEditor(), nullptr);
    EXPECT_EQ(table->adaptor()->getFieldText(XY<int>(0, 1)), LightweightString<wchar_t>(L"xab"));
 
-   clickAt(table, 50, row1, eDoubleClickBit);
+   clickAt(table.get(), 50, row1, eDoubleClickBit);
    ASSERT_NE(table->getOpenCellEditor(), nullptr);
    static_cast<TextBox*>(table->getOpenCellEditor())->type(L"zz");
    Event escape(eKeyPress);
@@ -250,19 +245,18 @@ TEST_F(ToolkitFixture, ADoubleClickedTableCellOpensATextBoxThatStoresOnReturnAnd
    Glob::dispatch(escape);
    EXPECT_EQ(table->getOpenCellEditor(), nullptr);
    EXPECT_EQ(table->adaptor()->getFieldText(XY<int>(0, 1)), LightweightString<wchar_t>(L"xab")) << "Escape stores nothing";
-   delete table;
 }
 
 TEST_F(ToolkitFixture, AGridMakesTheWidgetsOfTheRowsItShowsAndOfTheItemsAskedFor)
 {
    // 1,000 tiles two across, four rows of 40-pixel tiles 10 apart in view.
    using Grid = ScrollListGridView<Tile, int>;
-   auto* grid = new Grid(Grid::InitArgs(std::vector<int>(1000, 0), XY<int>(40, 40), 2, 10, 200));
+   auto grid = std::make_unique<Grid>(Grid::InitArgs(std::vector<int>(1000, 0), XY<int>(40, 40), 2, 10, 200));
    EXPECT_EQ(grid->getNumItems(), 1000u);
    EXPECT_EQ(grid->children().size(), 8u);
 
    for (int i = 0; i < 3; ++i)
-      send(grid, eMouseWheel, 10, 10, -1);
+      send(grid.get(), eMouseWheel, 10, 10, -1);
    EXPECT_EQ(grid->children().size(), 14u) << "three more rows shown";
    EXPECT_FALSE(grid->getItem(0)->isVisible());
    EXPECT_TRUE(grid->getItem(6)->isVisible());
@@ -276,7 +270,6 @@ TEST_F(ToolkitFixture, AGridMakesTheWidgetsOfTheRowsItShowsAndOfTheItemsAskedFor
    EXPECT_FALSE(hidden->isVisible());
    EXPECT_FALSE(hidden->getState());
    EXPECT_EQ(grid->getItem(1000), nullptr);
-   clickAt(grid, 70, middleOfRow(grid, 3, 50) + 5);
+   clickAt(grid.get(), 70, middleOfRow(grid.get(), 3, 50) + 5);
    EXPECT_EQ(grid->getSelectedItem(), 999);
-   delete grid;
 }

@@ -7,6 +7,7 @@
 #include "outside/toolkit/TreeView.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using ZbTest::ToolkitFixture;
 
@@ -46,7 +47,7 @@ TEST(MenuData, FindsEntriesByExactTextAndIdentifier)
 
 TEST_F(ToolkitFixture, AMenuShowsItsEntriesTopDownLinkedInOrder)
 {
-   auto* menu = new Menu(threeEntries(), GlobCreationInfo(100, 60));
+   auto menu = std::make_unique<Menu>(threeEntries(), GlobCreationInfo(100, 60));
    const std::vector<Menu::ShownEntry>& shown = menu->getShownEntries();
    ASSERT_EQ(shown.size(), 3u);
    EXPECT_EQ(shown[0].rect, Zb::Rectangle<int>(0, 40, 100, 60)) << "first entry at the top, y up";
@@ -59,7 +60,6 @@ TEST_F(ToolkitFixture, AMenuShowsItsEntriesTopDownLinkedInOrder)
    ASSERT_EQ(menu->getShownEntries().size(), 2u);
    EXPECT_EQ(menu->getMenuData().getItem(menu->getShownEntries()[0].item).getId(), LightweightString<char>("save"));
    EXPECT_EQ(menu->getShownEntries()[1].next, MenuData::kNoItem);
-   delete menu;
 }
 
 TEST_F(ToolkitFixture, AMenuIsNeverNarrowerThanItsLongestEntry)
@@ -77,44 +77,41 @@ TEST_F(ToolkitFixture, AMenuIsNeverNarrowerThanItsLongestEntry)
       {"a long entry", 60, longer},
    };
    for (const auto& row : rows) {
-      auto* menu = new Menu(row.data, GlobCreationInfo(row.madeWidth, 80));
+      auto menu = std::make_unique<Menu>(row.data, GlobCreationInfo(row.madeWidth, 80));
       EXPECT_EQ(menu->width(), std::max(row.madeWidth, menu->calcNaturalWidth())) << row.what;
       for (const Menu::ShownEntry& entry : menu->getShownEntries())
          EXPECT_EQ(entry.rect.x1, menu->width()) << row.what << ": each entry as wide as the menu";
-      delete menu;
    }
    // New entries widen an open menu too.
-   auto* menu = new Menu(threeEntries(), GlobCreationInfo(40, 60));
+   auto menu = std::make_unique<Menu>(threeEntries(), GlobCreationInfo(40, 60));
    const int before = menu->width();
    menu->setMenuData(longer);
    EXPECT_GT(menu->width(), before);
    EXPECT_EQ(menu->width(), menu->calcNaturalWidth());
-   delete menu;
 }
 
 TEST_F(ToolkitFixture, AMenuClickChoosesOnlyEnabledEntries)
 {
-   auto* menu = new Menu(threeEntries(), GlobCreationInfo(100, 60));
+   auto menu = std::make_unique<Menu>(threeEntries(), GlobCreationInfo(100, 60));
    menu->setPos(10, 10);
    std::vector<std::string> chosen;
    menu->setChoiceHandler([&](const MenuItem& item) { chosen.push_back(item.getId().c_str()); });
-   clickAt(menu, 50, 50); // Open
-   clickAt(menu, 50, 30); // Save, disabled
-   clickAt(menu, 50, 5);  // Close
+   clickAt(menu.get(), 50, 50); // Open
+   clickAt(menu.get(), 50, 30); // Save, disabled
+   clickAt(menu.get(), 50, 5);  // Close
    EXPECT_EQ(chosen, (std::vector<std::string>{"open", "close"}));
    EXPECT_EQ(menu->chosenCount(), 2u);
-   delete menu;
 }
 
 TEST_F(ToolkitFixture, ATableLaysItsHeadingsOutAndLeavesHiddenColumnsNoRoom)
 {
-   auto* table = new TableWidget(GlobCreationInfo(300, 130));
+   auto table = std::make_unique<TableWidget>(GlobCreationInfo(300, 130));
    table->addColumn(L"Name", 100);
    table->addColumn(L"Size", 50);
    table->addColumn(L"Date", 80);
    const std::vector<TableWidget::Column>& columns = table->getColumns();
    ASSERT_EQ(columns.size(), 3u);
-   EXPECT_EQ(columns[1].heading->parent(), table);
+   EXPECT_EQ(columns[1].heading->parent(), table.get());
    EXPECT_EQ(columns[1].heading->getLabel().getString(), LightweightString<wchar_t>(L"Size"));
    EXPECT_EQ(columns[2].heading->xpos(), 150);
    EXPECT_EQ(columns[2].heading->ypos(), 130 - TableWidget::kHeadingHeight) << "headings along the top";
@@ -124,12 +121,11 @@ TEST_F(ToolkitFixture, ATableLaysItsHeadingsOutAndLeavesHiddenColumnsNoRoom)
    EXPECT_EQ(columns[2].heading->xpos(), 100);
    table->setColumnHidden(1, false);
    EXPECT_EQ(columns[2].heading->xpos(), 150);
-   delete table;
 }
 
 TEST_F(ToolkitFixture, ATableReportsItsVisibleRowsAndCellAreasBelowTheHeadings)
 {
-   auto* table = new TableWidget(GlobCreationInfo(300, 130)); // room for 5.5 rows
+   auto table = std::make_unique<TableWidget>(GlobCreationInfo(300, 130)); // room for 5.5 rows
    table->addColumn(L"Name", 100);
    table->addColumn(L"Size", 50);
    std::pair<double, double> rows = table->getVisibleRowsInternal();
@@ -143,7 +139,6 @@ TEST_F(ToolkitFixture, ATableReportsItsVisibleRowsAndCellAreasBelowTheHeadings)
    EXPECT_EQ(table->getCellArea(XY<int>(1, 10), false), Zb::Rectangle<int>(100, -20, 150, 0)) << "top row under the headings";
    EXPECT_EQ(table->getCellArea(XY<int>(0, 12), false), Zb::Rectangle<int>(0, -60, 100, -40));
    EXPECT_EQ(table->getCellArea(XY<int>(0, 12), true), Zb::Rectangle<int>(1, -59, 99, -41));
-   delete table;
 }
 
 namespace {
@@ -168,7 +163,7 @@ public:
 TEST_F(ToolkitFixture, ATablesRowsTakeTheAdaptorsHeightsAndItsColumnsShareTheWidthLeftToThem)
 {
    TallRows rows;
-   auto* table = new TableWidget(TableWidget::InitArgs(&rows, 301, 130, 0, 0)); // 110 under the headings
+   auto table = std::make_unique<TableWidget>(TableWidget::InitArgs(&rows, 301, 130, 0, 0)); // 110 under the headings
    const std::vector<TableWidget::Column>& columns = table->getColumns();
    ASSERT_EQ(columns.size(), 3u);
    EXPECT_EQ(columns[1].width + columns[2].width, 201) << "the columns left to the table fill it";
@@ -204,12 +199,11 @@ TEST_F(ToolkitFixture, ATablesRowsTakeTheAdaptorsHeightsAndItsColumnsShareTheWid
    table->setTopRow(1);
    EXPECT_EQ(table->getCellArea(XY<int>(0, 0), false), Zb::Rectangle<int>(0, 0, 100, 20)) << "above the top row";
    EXPECT_EQ(table->getCellArea(XY<int>(0, 2), false), Zb::Rectangle<int>(0, -60, 100, -40));
-   delete table;
 }
 
 TEST_F(ToolkitFixture, ATreeViewFindsItemsAndSelectsOnlySelectableOnes)
 {
-   auto* tree = new TreeView(GlobCreationInfo(120, 40)); // room for 2.2 items
+   auto tree = std::make_unique<TreeView>(GlobCreationInfo(120, 40)); // room for 2.2 items
    tree->addItem(L"k1", UIString(L"Alpha"));
    tree->addItem(L"k2", UIString(L"Captions"), TreeView::kItemUnselectable);
    tree->addItem(L"k3", UIString(L"Gamma"));
@@ -232,34 +226,31 @@ TEST_F(ToolkitFixture, ATreeViewFindsItemsAndSelectsOnlySelectableOnes)
 
    tree->removeItem(L"k1");
    EXPECT_EQ(tree->findItem(L"k3"), 1);
-   delete tree;
 }
 
 TEST_F(ToolkitFixture, ATreeViewClickSelectsTheItemUnderThePointer)
 {
-   auto* tree = new TreeView(GlobCreationInfo(120, 54));
+   auto tree = std::make_unique<TreeView>(GlobCreationInfo(120, 54));
    tree->addItem(L"k1", UIString(L"Alpha"));
    tree->addItem(L"k2", UIString(L"Captions"), TreeView::kItemUnselectable);
    tree->addItem(L"k3", UIString(L"Gamma"));
-   clickAt(tree, 10, 5); // third row from the top
+   clickAt(tree.get(), 10, 5); // third row from the top
    EXPECT_EQ(tree->getSelectedItemText(), LightweightString<wchar_t>(L"Gamma"));
-   clickAt(tree, 10, 30);
+   clickAt(tree.get(), 10, 30);
    EXPECT_EQ(tree->getSelectedItemText(), LightweightString<wchar_t>(L"Gamma")) << "captions are not selected";
-   clickAt(tree, 10, 50);
+   clickAt(tree.get(), 10, 50);
    EXPECT_EQ(tree->getSelectedItemText(), LightweightString<wchar_t>(L"Alpha"));
-   delete tree;
 }
 
 TEST_F(ToolkitFixture, AGridItemTicksOnAClickAndOpensOnADoubleClick)
 {
-   auto* item = new ScrollListGridViewItemBase(UIString(L"Clip 1"), GlobCreationInfo(80, 60));
-   clickAt(item, 40, 30);
+   auto item = std::make_unique<ScrollListGridViewItemBase>(UIString(L"Clip 1"), GlobCreationInfo(80, 60));
+   clickAt(item.get(), 40, 30);
    EXPECT_TRUE(item->getState());
    EXPECT_EQ(item->openCount(), 0u);
-   clickAt(item, 40, 30, eDoubleClickBit);
+   clickAt(item.get(), 40, 30, eDoubleClickBit);
    EXPECT_EQ(item->openCount(), 1u);
    EXPECT_TRUE(item->getState()) << "the second click of a double click does not tick again";
-   delete item;
 }
 
 TEST(NumericTextBox, AllowsTheCharactersOfANumber)

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -381,8 +382,8 @@ TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryTh
 {
    location("Cards");
    location("Archive");
-   auto* panel = new MediaDriveMgrUI(StandardPanel::InitArgs(600, 300));
-   const auto firstRow = [panel] { return narrow(panel->getFieldText({0, 0})); };
+   auto panel = std::make_unique<MediaDriveMgrUI>(StandardPanel::InitArgs(600, 300));
+   const auto firstRow = [&panel] { return narrow(panel->getFieldText({0, 0})); };
    ASSERT_EQ(firstRow(), "Cards");
    const unsigned draws = panel->getTable()->redrawCount();
 
@@ -403,7 +404,7 @@ TEST_F(CardSettingsPanelsTest, TimeEventsRefreshTheDrivesWhileShownAtMostEveryTh
    panel->handleTimerEvent(t + 30000001);
    EXPECT_EQ(firstRow(), "Cards");
 
-   delete panel;
+   panel.reset();
    ASSERT_TRUE(DiskManager::renameMediaLocation(DiskManager::get_drive(0), L"Zz"));
    EventTimeServer::instance().tick();
    EXPECT_EQ(narrow(DiskManager::volumes()[0]->getUserName(false)), "Zz") << "a deleted panel hears no more time events";

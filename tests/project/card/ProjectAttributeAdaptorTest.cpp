@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -61,14 +62,14 @@ protected:
 TEST_F(ProjectAttributeAdaptorTest, ATextTypedInABoundBoxReachesTheProjectsOptionsFile)
 {
    EditManager::ProjOpts().set("Reel prefix", "A");
-   auto* form = new Form("Reel prefix");
+   auto form = std::make_unique<Form>("Reel prefix");
    EXPECT_EQ(narrow(form->box->getString()), "A") << "the box shows the option";
    EXPECT_EQ(ProjectAttributeAdaptor("Tape name").getDataValue(), LightweightString<char>()) << "no such option: empty";
 
    form->box->setString(UIString());
    form->box->type(L"Côte 2\r");
    EXPECT_EQ(EditManager::ProjOpts().read<LightweightString<char>>("Reel prefix"), LightweightString<char>("Côte 2"));
-   delete form;
+   form.reset();
 
    const std::string folder = narrow(Zb::CurrentProject::getFolder());
    ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0); // leaving writes the options

@@ -570,8 +570,8 @@ TEST_F(ProjectCardTest, TheSRCMenuNeedsShowSRCSettingToBeExactlyOne)
 
 TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
 {
-   auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
-   EXPECT_EQ(ProjectLabel::theOne_, label);
+   auto label = std::make_unique<ProjectLabel>(StandardPanel::InitArgs(320, 24));
+   EXPECT_EQ(ProjectLabel::theOne_, label.get());
    label->createProjectCard(UIString(L"Media"));
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
    EXPECT_EQ(narrow(ProjectCard::currentCard_->getTabBar()->getCurrentTabName()), "Media");
@@ -585,7 +585,7 @@ TEST_F(ProjectCardTest, TheProjectLabelDropsTheCardDownAndTurnsItsPage)
    label->getSettingsButton()->press();
    Glib::runPendingCalls();
    EXPECT_NE(ProjectCard::currentCard_, nullptr);
-   delete label;
+   label.reset();
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card goes with the label";
    EXPECT_EQ(ProjectLabel::theOne_, nullptr);
@@ -734,9 +734,9 @@ TEST_F(ProjectCardTest, DismissingKeepsTheTasksPageWhileTasksRunUnlessATaskViewO
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, card);
 
-   auto* view = new BackgroundTasksMonitorPanel(StandardPanel::InitArgs(300, 200));
+   auto view = std::make_unique<BackgroundTasksMonitorPanel>(StandardPanel::InitArgs(300, 200));
    EXPECT_TRUE(card->handlePoot());
-   delete view;
+   view.reset();
    chooseTab(card->getTabBar(), "Media");
    EXPECT_TRUE(card->handlePoot()) << "not on the tasks page";
    chooseTab(card->getTabBar(), "Background tasks");
@@ -752,7 +752,7 @@ TEST_F(ProjectCardTest, DismissingKeepsTheTasksPageWhileTasksRunUnlessATaskViewO
 TEST_F(ProjectCardTest, TheLabelOpensTheCardOnTheTasksPageForAMemorableTask)
 {
    ZbTest::inFreshProcess([this] {
-      auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
+      auto label = std::make_unique<ProjectLabel>(StandardPanel::InitArgs(320, 24));
       queueTask(1, 1);
       Glib::runPendingCalls();
       Glib::runPendingCalls();
@@ -765,7 +765,7 @@ TEST_F(ProjectCardTest, TheLabelOpensTheCardOnTheTasksPageForAMemorableTask)
       EXPECT_TRUE(card->closesOnCompletion());
       tasks_.runQueuedTasks();
       ASSERT_TRUE(pumpUntil([] { return ProjectCard::currentCard_ == nullptr; })) << "and it goes when they are done";
-      delete label;
+      label.reset();
    });
 }
 
@@ -774,20 +774,20 @@ TEST_F(ProjectCardTest, WithAutoShowTasksOffNoTaskOpensTheCard)
 {
    ZbTest::inFreshProcess([this] {
       UserConfig().setValue("Configuration", "autoShowTasks", false);
-      auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
+      auto label = std::make_unique<ProjectLabel>(StandardPanel::InitArgs(320, 24));
       queueTask(1, 2);
       tasks_.runQueuedTasks();
       for (int turn = 0; turn < 4; ++turn)
          Glib::runPendingCalls();
       EXPECT_EQ(ProjectCard::currentCard_, nullptr);
       UserConfig().removeValue("Configuration", "autoShowTasks");
-      delete label;
+      label.reset();
    });
 }
 
 TEST_F(ProjectCardTest, LeavingTheProjectWhileItsTasksRunOpensTheTasksPage)
 {
-   auto* label = new ProjectLabel(StandardPanel::InitArgs(320, 24));
+   auto label = std::make_unique<ProjectLabel>(StandardPanel::InitArgs(320, 24));
    queueTask(0, 1);
    EXPECT_FALSE(ProjectViewBase::isProjectExitAllowed());
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
@@ -795,5 +795,4 @@ TEST_F(ProjectCardTest, LeavingTheProjectWhileItsTasksRunOpensTheTasksPage)
    EXPECT_TRUE(ProjectCard::currentCard_->closesOnCompletion());
    EXPECT_EQ(Journal::count("makeMessage"), 1u);
    tasks_.runQueuedTasks();
-   delete label;
 }

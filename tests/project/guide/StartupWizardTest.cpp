@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,7 @@ TEST_F(StartupWizardTest, TheCommandMakesANewWizardEachTime)
 
 TEST_F(StartupWizardTest, TheThumbnailOpensTheTutorialsPageOnALeftReleaseOnly)
 {
-   auto* page = new StartupHelpPanel(pageArgs());
+   auto page = std::make_unique<StartupHelpPanel>(pageArgs());
    StartupHelpPanel::VideoThumbnail* thumb = page->getThumbnail();
    EXPECT_EQ(narrow(page->getTitleLabel()->getText().getString()), "Watch the video tutorials to learn the basics");
    EXPECT_TRUE(thumb->getImage()) << "quickstart.png";
@@ -213,7 +214,7 @@ TEST_F(StartupWizardTest, TheThumbnailOpensTheTutorialsPageOnALeftReleaseOnly)
 
    NSWorkspace::sharedWorkspace()->clearRequests();
    ZbTest::click(thumb);
-   delete page;
+   page.reset();
    Glib::runPendingCalls();
    EXPECT_TRUE(openedAddresses().empty()) << "a click whose call comes after the page went does nothing";
 }
@@ -232,13 +233,12 @@ TEST_F(StartupWizardTest, TheTutorialsHostComesFromTheConfigurationAndMustBeAPla
 
 TEST_F(StartupWizardTest, TheWelcomePageShowsItsPictureAndText)
 {
-   auto* page = new StartupWelcomePanel(pageArgs());
+   auto page = std::make_unique<StartupWelcomePanel>(pageArgs());
    EXPECT_TRUE(page->getPicture()->getImage()) << "welcome.png";
    EXPECT_EQ(page->getPicture()->width(), 10 * UifStd::getRowHeight());
    const std::string shown = narrow(page->getText()->getString());
    EXPECT_EQ(shown, narrow(resourceStrW(12067)) + "\n\n" + narrow(resourceStrW(14492)));
    EXPECT_EQ(page->getText()->xpos(), page->getPicture()->xpos() + page->getPicture()->width() + UifStd::getWidgetGap());
-   delete page;
 }
 
 // The language page --------------------------------------------------------------------------
@@ -255,7 +255,7 @@ TEST_F(StartupWizardTest, TheLanguagePageListsTheLanguagesAndAClickUsesOneAtOnce
    Zb::Localisation::addLanguage(kTestish, kTestishTexts, 2);
    Zb::Localisation::useLanguage(Zb::Localisation::getDefaultLanguage());
 
-   auto* page = new StartupLanguagePanel(pageArgs());
+   auto page = std::make_unique<StartupLanguagePanel>(pageArgs());
    ScrollList* list = page->getList();
    EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"English (default)", "Testish"}));
    EXPECT_EQ(list->getSelectedItem(), 0) << "the current language";
@@ -277,11 +277,11 @@ TEST_F(StartupWizardTest, TheLanguagePageListsTheLanguagesAndAClickUsesOneAtOnce
    list->click(-1, false);
    EXPECT_EQ(Zb::Localisation::getCurrentLanguage(), kTestish) << "a click below the rows picks no language";
 
-   delete page;
+   page.reset();
    Zb::Localisation::useLanguage(Zb::Localisation::Language{L"Nowhere", "xx"});
-   page = new StartupLanguagePanel(pageArgs());
+   page = std::make_unique<StartupLanguagePanel>(pageArgs());
    EXPECT_EQ(page->getList()->getSelectedItem(), 0) << "an unsupported current language selects the first row";
-   delete page;
+   page.reset();
    Zb::Localisation::useLanguage(Zb::Localisation::getDefaultLanguage());
 }
 
@@ -327,19 +327,17 @@ TEST_F(StartupWizardTest, TheKeyboardPageOffersThisPlatformsSetsInCodePointOrder
    };
    for (const auto& c : cases) {
       makeSets(c.files);
-      auto* page = new StartupKeyboardChooser(StartupKeyboardChooser::InitArgs(pageArgs()));
+      auto page = std::make_unique<StartupKeyboardChooser>(StartupKeyboardChooser::InitArgs(pageArgs()));
       EXPECT_EQ(rowsOf(page->getList()), c.rows) << c.name;
       EXPECT_EQ(page->getList()->getSelectedItem(), c.selected) << c.name;
       ASSERT_EQ(page->getSetPaths().size(), c.rows.size()) << c.name;
       EXPECT_EQ(narrow(page->getSetPaths()[size_t(c.selected)]), c.selectedPath) << c.name;
-      delete page;
    }
 
    makeSets({"studio.prefs", "studio (Mac OSX).prefs"});
-   auto* page = new StartupKeyboardChooser(StartupKeyboardChooser::InitArgs(pageArgs()));
+   auto page = std::make_unique<StartupKeyboardChooser>(StartupKeyboardChooser::InitArgs(pageArgs()));
    EXPECT_EQ(rowsOf(page->getList()), (std::vector<std::string>{"Cobaltrine (default)", "Studio"}))
       << "two files of one text: the first listed stays";
-   delete page;
 }
 
 TEST_F(StartupWizardTest, TheKeyboardPageNamesSetFilesForTheList)
@@ -364,7 +362,7 @@ TEST_F(StartupWizardTest, AClickOnASetRestoresTheDefaultKeysThenImportsTheSet)
    constexpr uint32_t kCtrlK = 0x0200004B;
    makeSets({"studio.prefs"}, R"({"Key : 0x0200004B": "ShowBins", "Import : studio": "yes"})");
    KeybindingManager::instance()->bindKey(ComplexKeyboardEvent(0, 'q'), "Quit");
-   auto* page = new StartupKeyboardChooser(StartupKeyboardChooser::InitArgs(pageArgs()));
+   auto page = std::make_unique<StartupKeyboardChooser>(StartupKeyboardChooser::InitArgs(pageArgs()));
    EXPECT_EQ(narrow(page->getMessageBox()->getString()), narrow(resourceStrW(14486)) + "\n\n" + narrow(resourceStrW(14487)));
    EXPECT_EQ(std::string(KeybindingManager::instance()->findCommandBoundToKey(0, 'q', 0).c_str()), "Quit")
       << "nothing is applied when the page opens";
@@ -378,7 +376,7 @@ TEST_F(StartupWizardTest, AClickOnASetRestoresTheDefaultKeysThenImportsTheSet)
    page->getList()->click(0, false);
    EXPECT_EQ(std::string(KeybindingManager::instance()->findCommandBoundToKey(0, kCtrlK, 0).c_str()), "")
       << "the default entry only restores the default keys";
-   delete page;
+   page.reset();
    prefs().removePreference("Import : studio");
 }
 
@@ -404,12 +402,11 @@ TEST_F(StartupWizardTest, TheLayoutPageSelectsTheArrangementInUseAndAClickSetsIt
          prefs().removePreference("UI : Window Arrangement");
       else
          prefs().setPreference("UI : Window Arrangement", row.stored);
-      auto* page = new StartupLayoutPanel(pageArgs());
+      auto page = std::make_unique<StartupLayoutPanel>(pageArgs());
       EXPECT_EQ(page->getGrid()->getSelectedItem(), row.selected) << row.name;
-      delete page;
    }
 
-   auto* page = new StartupLayoutPanel(pageArgs());
+   auto page = std::make_unique<StartupLayoutPanel>(pageArgs());
    StartupLayoutPanel::Grid* grid = page->getGrid();
    ASSERT_EQ(grid->getNumItems(), 2u);
    for (size_t i = 0; i < 2; ++i) {
@@ -430,13 +427,13 @@ TEST_F(StartupWizardTest, TheLayoutPageSelectsTheArrangementInUseAndAClickSetsIt
    for (const int id : StartupLayoutPanel::kMessageComponents)
       message += (message.empty() ? "" : "\n\n") + narrow(resourceStrW(id));
    EXPECT_EQ(narrow(page->getMessageBox()->getString()), message);
-   delete page;
+   page.reset();
 
    addResourceString(14488, L"");
-   page = new StartupLayoutPanel(pageArgs());
+   page = std::make_unique<StartupLayoutPanel>(pageArgs());
    EXPECT_EQ(narrow(page->getMessageBox()->getString()).substr(0, 2), narrow(resourceStrW(14489)).substr(0, 2))
       << "no blank line before the second text when the first is empty";
-   delete page;
+   page.reset();
    addResourceString(14488, L"Choose how the editor arranges its windows.");
    prefs().removePreference("UI : Window Arrangement");
 }

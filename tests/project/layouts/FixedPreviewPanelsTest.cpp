@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace ZbTest;
@@ -248,7 +249,7 @@ TEST_F(FixedPreviewPanelsTest, TheLastPreviewsSplitCarriesOverToTheNext)
 
 TEST_F(FixedPreviewPanelsTest, TheEditPreviewTakesOnlyANewView)
 {
-   EditPreviewPanel* preview = new EditPreviewPanel(EditPreviewPanel::InitArgs(XY<int>(600, 700), 0, 0.5f, source_));
+   auto preview = std::make_unique<EditPreviewPanel>(EditPreviewPanel::InitArgs(XY<int>(600, 700), 0, 0.5f, source_));
    EXPECT_FALSE(preview->acceptEdit(nullptr));
    EXPECT_FALSE(preview->acceptEdit(source_.get())) << "the view already shown";
    const Zb::Ptr<Vob> other = makeView(eLogClip);
@@ -259,7 +260,6 @@ TEST_F(FixedPreviewPanelsTest, TheEditPreviewTakesOnlyANewView)
    EXPECT_EQ(preview->getViewer()->getDisplayOptions(), unsigned(FixedViewer::kPreviewPanel));
    EXPECT_NEAR(EditPreviewPanel::calcSplitPos(XY<int>(600, 700)),
                1 - (FixedViewer::calcHeight(600, FixedViewer::kAllFeatures) + Splitter::calcThickness() / 2.0) / 700, 1e-5);
-   delete preview;
 }
 
 class SourceRecordPairTest : public FixedPreviewPanelsTest

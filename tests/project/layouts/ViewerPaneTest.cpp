@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,7 +164,7 @@ TEST_F(ViewerPaneTest, TheFoldButtonBlendsItsBaseColourByPointerAndActivityWhile
    };
    for (const Row& row : rows) {
       SCOPED_TRACE(row.name);
-      auto* button = new MinimiseButton(MinimiseButton::InitArgs(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(), false, 20, 20));
+      auto button = std::make_unique<MinimiseButton>(MinimiseButton::InitArgs(Zb::Ptr<iCallbackBase<int, NotifyMsg>>(), false, 20, 20));
       button->setBaseColour(base);
       button->setFaceColour(untouched);
       button->setState(row.state);
@@ -171,7 +172,6 @@ TEST_F(ViewerPaneTest, TheFoldButtonBlendsItsBaseColourByPointerAndActivityWhile
       button->handleMouseContainment(row.inside);
       EXPECT_EQ(button->isMouseContained(), row.inside) << "the base's containment is kept";
       EXPECT_EQ(button->getFaceColour(), row.weight ? Palette::mixed(base, shade, *row.weight) : untouched);
-      delete button;
    }
    const NormalisedRGB half = Palette::mixed(NormalisedRGB(1, 0, 0, 1), NormalisedRGB(0, 0, 1, 1), 0.75);
    EXPECT_EQ(half, NormalisedRGB(0.75f, 0, 0.25f, 1));
@@ -190,7 +190,7 @@ TEST_F(ViewerPaneTest, AViewerSplitterShowsItsGrooveUnlessAStandingBarHasThePoin
    };
    for (const Row& row : {Row{0, false, true}, Row{0, true, true}, Row{1, false, true}, Row{1, true, false}}) {
       SCOPED_TRACE(std::to_string(row.orientation) + (row.pointer ? " with pointer" : " without pointer"));
-      auto* bar = new ViewerSplitter(Splitter::InitArgs(row.orientation, 200, Zb::Ptr<iCallbackBase<int, NotifyMsg>>()));
+      auto bar = std::make_unique<ViewerSplitter>(Splitter::InitArgs(row.orientation, 200, Zb::Ptr<iCallbackBase<int, NotifyMsg>>()));
       if (row.orientation == 1)
          bar->resize(40, 200); // wide enough for a groove across its middle
       bar->handleMouseContainment(row.pointer);
@@ -213,7 +213,6 @@ TEST_F(ViewerPaneTest, AViewerSplitterShowsItsGrooveUnlessAStandingBarHasThePoin
       EXPECT_EQ(gradients, row.orientation == 0 ? 1 : 0) << "a lying bar's face is the two-colour rectangle";
       EXPECT_EQ(lights, row.groove ? 1 : 0);
       EXPECT_EQ(darks, row.groove ? 1 : 0);
-      delete bar;
    }
 }
 

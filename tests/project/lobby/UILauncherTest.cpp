@@ -10,6 +10,7 @@
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -126,13 +127,13 @@ TEST(ProjectViewBase, ExitIsRefusedWhileAWidgetRefusesToGo)
 {
    EXPECT_TRUE(ProjectViewBase::isProjectExitAllowed()) << "no widgets";
 
-   Glob* parent = new Glob(50, 50);
+   auto parent = std::make_unique<Glob>(50, 50);
    EXPECT_TRUE(ProjectViewBase::isProjectExitAllowed());
 
    // A refusing child deep in the tree counts as well.
-   new StubbornPanel(parent);
+   new StubbornPanel(parent.get());
    EXPECT_FALSE(ProjectViewBase::isProjectExitAllowed());
 
-   delete parent;
+   parent.reset();
    EXPECT_TRUE(ProjectViewBase::isProjectExitAllowed());
 }

@@ -304,7 +304,7 @@ TEST_F(PreviewOverlaysTest, AThumbnailReleaseGivesItsViewTheConsoleFocusAndShows
 
 TEST_F(PreviewOverlaysTest, TheControlPanelLetsGoOfItsStickyChildrenBeforeTheyGo)
 {
-   auto* panel = new BaseControls(BaseControls::InitArgs(1280, 44));
+   auto panel = std::make_unique<BaseControls>(BaseControls::InitArgs(1280, 44));
    auto* console = panel->createChild<FullscreenViewerConsole>(ViewerConsole::InitArgs(view_, 2));
    TimecodeRuler::InitArgs rulerArgs(view_, 1);
    rulerArgs.width = 600;
@@ -320,7 +320,7 @@ TEST_F(PreviewOverlaysTest, TheControlPanelLetsGoOfItsStickyChildrenBeforeTheyGo
    EXPECT_EQ(console->getVob(), nextView.get()) << "sticky: the console follows the play machine";
    EXPECT_EQ(strip->getVob(), nextView.get());
 
-   delete panel;
+   panel.reset();
    set_console_focus(view_.get()); // would reach freed children if they were still listed
    EXPECT_FALSE(VobManager::isStickyClient(console, 2));
 }

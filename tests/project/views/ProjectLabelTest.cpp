@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -41,10 +42,10 @@ protected:
       Glib::runPendingCalls();
    }
 
-   static ProjectLabel* makeLabel()
+   static std::unique_ptr<ProjectLabel> makeLabel()
    {
       const XY<int> size = ProjectLabel::calcSize();
-      return new ProjectLabel(StandardPanel::InitArgs(size.x, size.y));
+      return std::make_unique<ProjectLabel>(StandardPanel::InitArgs(size.x, size.y));
    }
 
    // The rectangles of the button's progress bar, in the button's top-down coordinates.
@@ -80,9 +81,8 @@ TEST_F(ProjectLabelTest, TheButtonShowsTheNameAfterTheWordUnlessTheNameHoldsIt)
    for (const auto& c : cases) {
       openProject(c.name);
       EXPECT_EQ(narrow(ProjectSettingsButton::getDisplayText()), c.shown) << narrow(c.name);
-      ProjectLabel* label = makeLabel();
+      std::unique_ptr<ProjectLabel> label = makeLabel();
       EXPECT_EQ(narrow(label->getSettingsButton()->getLabel().getString()), c.shown) << "the button's own text";
-      delete label;
    }
 }
 
@@ -93,17 +93,16 @@ TEST_F(ProjectLabelTest, TheButtonIsAtLeastSevenRowsAndAtMostACardWide)
    EXPECT_EQ(ProjectSettingsButton::calcWidth(), 7 * row);
    openProject(std::wstring(400, L'W').c_str());
    EXPECT_EQ(ProjectSettingsButton::calcWidth(), ProjectCard::calcSize().x);
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    EXPECT_EQ(label->width(), 2 * row + ProjectCard::calcSize().x) << "the lobby button and the settings button";
    EXPECT_EQ(label->height(), row + UifStd::getWidgetGap());
    EXPECT_EQ(label->getSettingsButton()->xpos(), label->getLobbyButton()->width());
-   delete label;
 }
 
 TEST_F(ProjectLabelTest, TheProgressBarFillsItsShareAndHidesWhileTheCardIsOpen)
 {
    openProject(L"Bar film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    ProjectSettingsButton* button = label->getSettingsButton();
    const int indent = UifStd::getIndentWidth();
    const int w = button->width();
@@ -129,14 +128,14 @@ TEST_F(ProjectLabelTest, TheProgressBarFillsItsShareAndHidesWhileTheCardIsOpen)
    label->toggleProjectCard();
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
    EXPECT_TRUE(barParts(button).empty()) << "no bar while the button is down";
-   delete label;
+   label.reset();
    Glib::runPendingCalls();
 }
 
 TEST_F(ProjectLabelTest, ToggleOpensTheCardOnItsRememberedPageAndClosesIt)
 {
    openProject(L"Toggle film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    label->createProjectCard(UIString(L"Media"));
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
    EXPECT_EQ(label->getSettingsButton()->getState(), 1) << "the button is down while its card shows";
@@ -152,7 +151,7 @@ TEST_F(ProjectLabelTest, ToggleOpensTheCardOnItsRememberedPageAndClosesIt)
    EXPECT_EQ(label->getSettingsButton()->getState(), 0);
 
    // Dismissed as Escape or its close button dismisses it: the card goes, the label stays.
-   const GlobHandle<Glob> alive(label);
+   const GlobHandle<Glob> alive(label.get());
    label->toggleProjectCard();
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
    sendMsg(ProjectCard::currentCard_, nullptr, "poot");
@@ -161,7 +160,7 @@ TEST_F(ProjectLabelTest, ToggleOpensTheCardOnItsRememberedPageAndClosesIt)
    ASSERT_TRUE(alive.valid()) << "the card's close request is not the label's";
    label->toggleProjectCard();
    ASSERT_NE(ProjectCard::currentCard_, nullptr);
-   delete label;
+   label.reset();
    Glib::runPendingCalls();
    EXPECT_EQ(ProjectCard::currentCard_, nullptr) << "the card goes with the label";
 }
@@ -169,7 +168,7 @@ TEST_F(ProjectLabelTest, ToggleOpensTheCardOnItsRememberedPageAndClosesIt)
 TEST_F(ProjectLabelTest, TheLobbyButtonRunsBackToLobbyWhenTheCommandExists)
 {
    openProject(L"Lobby film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    EXPECT_EQ(narrow(label->getLobbyButton()->contextString(0, 0)), "Back to lobby");
    // The command map lives as long as the process: the launcher's command comes back after.
    CommandMapRec launchers;
@@ -182,13 +181,12 @@ TEST_F(ProjectLabelTest, TheLobbyButtonRunsBackToLobbyWhenTheCommandExists)
    EXPECT_EQ(runs, 1);
    if (hadOne)
       CommandMap::instance()->registerCommand(launchers);
-   delete label;
 }
 
 TEST_F(ProjectLabelTest, AStopWhileTheTransportRunsClosesTheCard)
 {
    openProject(L"Play film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    const struct
    {
       int transit;
@@ -206,21 +204,21 @@ TEST_F(ProjectLabelTest, AStopWhileTheTransportRunsClosesTheCard)
       Glib::runPendingCalls();
       EXPECT_EQ(ProjectCard::currentCard_ != nullptr, c.cardStays) << "transit " << c.transit << " state " << c.state;
    }
-   delete label;
+   label.reset();
    Glib::runPendingCalls();
 }
 
 TEST_F(ProjectLabelTest, NoticesForALabelThatHasGoneAreDropped)
 {
    openProject(L"Gone film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    std::thread([] {
       PlayStateServer::thePlayStateServer()->issueState(0);
       BackgroundTasksObserver::instance()->issueNotification(
          NotifyMsg(Zb::Ptr<iObject>(new BackgroundTasksObserver::TaskProgressEvent(0.5f))),
          BackgroundTasksObserver::kTaskProgressMsg);
    }).join();
-   delete label;
+   label.reset();
    EXPECT_NO_FATAL_FAILURE(Glib::runPendingCalls());
    EXPECT_EQ(ProjectLabel::theOne_, nullptr);
 }
@@ -228,7 +226,7 @@ TEST_F(ProjectLabelTest, NoticesForALabelThatHasGoneAreDropped)
 TEST_F(ProjectLabelTest, TaskProgressFromAnotherThreadReachesTheBar)
 {
    openProject(L"Progress film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    std::thread([] {
       BackgroundTasksObserver::instance()->issueNotification(
          NotifyMsg(Zb::Ptr<iObject>(new BackgroundTasksObserver::TaskProgressEvent(0.25f))),
@@ -237,22 +235,20 @@ TEST_F(ProjectLabelTest, TaskProgressFromAnotherThreadReachesTheBar)
    EXPECT_EQ(label->getSettingsButton()->getProgress(), 0.0f);
    Glib::runPendingCalls();
    EXPECT_EQ(label->getSettingsButton()->getProgress(), 0.25f);
-   delete label;
 }
 
 TEST_F(ProjectLabelTest, TheSettingsButtonSaysWhatItIsAndWhatItDoes)
 {
    openProject(L"Context film");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    EXPECT_EQ(narrow(label->getSettingsButton()->contextString(0, 0)),
              narrow(resourceStrW(12269)) + ": " + narrow(resourceStrW(12265)));
-   delete label;
 }
 
 TEST_F(ProjectLabelTest, ANameChangeOfTheProjectsOwnRecordShowsWhoeverMadeIt)
 {
    const Cookie project = openProject(L"First name");
-   ProjectLabel* label = makeLabel();
+   std::unique_ptr<ProjectLabel> label = makeLabel();
    const EditModifier own = EditManager::makeNewClip(1, 1, 1.0, Zb::eFrameRate25, convertCookie(project, 'E'));
    const EditModifier other = EditManager::makeNewClip(1, 1, 1.0, Zb::eFrameRate25, Cookie());
    ASSERT_TRUE(own);
@@ -302,5 +298,4 @@ TEST_F(ProjectLabelTest, ANameChangeOfTheProjectsOwnRecordShowsWhoeverMadeIt)
    EXPECT_EQ(shown(), "Project Second name");
    Glib::runPendingCalls();
    EXPECT_EQ(shown(), "Project Third name");
-   delete label;
 }

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 using ZbTest::wide;
@@ -372,15 +373,15 @@ TEST_F(EdlInspector, EachNewInspectorOpensOffsetFromTheOpenOnes)
    ZbTest::writeFile(ZbTest::homeFile("edl/a.edl"), "TITLE\n");
    const XY<int> first = edlwin::getPosForWindow();
    EXPECT_EQ(first, glib_getPosForWindow(XY<int>(800, 480)));
-   auto* one = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   auto one = std::make_unique<edlwin>(files({"a.edl"}), nullptr, UifStd::getColourScheme());
    EXPECT_EQ(edlwin::getPosForWindow(), XY<int>(first.x + 20, first.y - 20));
-   auto* two = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   auto two = std::make_unique<edlwin>(files({"a.edl"}), nullptr, UifStd::getColourScheme());
    EXPECT_EQ(edlwin::getPosForWindow(), XY<int>(first.x + 40, first.y - 40));
-   delete one;
+   one.reset();
    EXPECT_EQ(edlwin::getPosForWindow(), XY<int>(first.x + 20, first.y - 20)) << "counted by the open ones";
 
    two->resize(1000, 600);
-   delete two;
+   two.reset();
    EXPECT_EQ(edlwin::getSizeForWindow(), XY<int>(1000, 600));
    EXPECT_EQ(PersistableXY<int>(prefs().getPreference("Edl inspector window size", L"")), PersistableXY<int>(1000, 600));
    auto* three = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
@@ -520,10 +521,10 @@ TEST_F(EdlInspector, TheOwnerIsToldWhenTheInspectorGoes)
       std::string heard;
    };
    const GlobHandle<Owner> owner(new Owner, true);
-   auto* inspector = new edlwin(files({"a.edl"}), owner.get(), UifStd::getColourScheme());
+   auto inspector = std::make_unique<edlwin>(files({"a.edl"}), owner.get(), UifStd::getColourScheme());
    char expected[64];
-   std::snprintf(expected, sizeof expected, "edlwin_has_gone %p", static_cast<void*>(inspector));
-   delete inspector;
+   std::snprintf(expected, sizeof expected, "edlwin_has_gone %p", static_cast<void*>(inspector.get()));
+   inspector.reset();
    EXPECT_EQ(owner->heard, expected);
 }
 

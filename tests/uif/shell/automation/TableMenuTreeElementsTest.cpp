@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -176,9 +177,9 @@ TEST_F(TableElements, RowsWalkOnlyWithinTheVisibleRows)
 
 TEST_F(TableElements, ToggledRowsAreTaggedThroughTheTableWhichTellsItsParent)
 {
-   auto* owner = new ZbTest::MessageListener(GlobCreationInfo(500, 300));
+   auto owner = std::make_unique<ZbTest::MessageListener>(GlobCreationInfo(500, 300));
    GlobCreationInfo info(400, TableWidget::kHeadingHeight + 5 * TableWidget::kRowHeight);
-   info.parent = owner;
+   info.parent = owner.get();
    auto* owned = new TableWidget(info);
    owned->addColumn(L"Name", 100);
    owned->setAdaptor(Zb::Ptr<iTableAdaptor>(adaptor));
@@ -198,7 +199,7 @@ TEST_F(TableElements, ToggledRowsAreTaggedThroughTheTableWhichTellsItsParent)
    EXPECT_FALSE(adaptor->getTag(1));
 
    toggle->setEnabled(true);
-   delete owner;
+   owner.reset();
    Glib::runPendingCalls();
    EXPECT_FALSE(toggle->isEnabled()) << "a table that went is left alone";
    toggle->setEnabled(true);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,20 +128,19 @@ TEST_F(WidgetElements, StateFollowsActivityVisibilitySizeAndPickability)
       {"not pickable", true, true, false, 10, 0},
    };
    for (const Case& c : cases) {
-      Glob* glob = new Glob(c.width, 10);
+      auto glob = std::make_unique<Glob>(c.width, 10);
       glob->setActive(c.active);
       glob->setVisible(c.visible);
       glob->setPickable(c.pickable);
-      EXPECT_EQ(factory().makeWrapper(glob)->getState(), c.expected) << c.what;
-      delete glob;
+      EXPECT_EQ(factory().makeWrapper(glob.get())->getState(), c.expected) << c.what;
    }
 }
 
 TEST_F(WidgetElements, BoundsAreTopDownScreenPixelsAndOutliveTheWidget)
 {
-   Glob* parent = new Glob(200, 100);
+   auto parent = std::make_unique<Glob>(200, 100);
    parent->setPos(10, 20);
-   Glob* child = new Glob(30, 40, parent);
+   Glob* child = new Glob(30, 40, parent.get());
    child->setPos(5, 6);
    const Element e = factory().makeWrapper(child);
    const XY<int> topLeft = glib_rootXYToScreenXY(XY<int>(15, 26 + 40));
@@ -148,8 +148,8 @@ TEST_F(WidgetElements, BoundsAreTopDownScreenPixelsAndOutliveTheWidget)
    EXPECT_EQ(e->getBounds(), expected);
    const unsigned state = e->getState();
 
-   const Element never = factory().makeWrapper(parent);
-   delete parent;
+   const Element never = factory().makeWrapper(parent.get());
+   parent.reset();
    EXPECT_EQ(e->getBounds(), expected) << "the last bounds seen";
    EXPECT_EQ(e->getState(), state) << "the last state seen";
    EXPECT_EQ(never->getBounds(), Zb::Rectangle<int>()) << "zeros when none were computed";
@@ -157,11 +157,11 @@ TEST_F(WidgetElements, BoundsAreTopDownScreenPixelsAndOutliveTheWidget)
 
 TEST_F(WidgetElements, AnElementOfAGoneWidgetAnswersEmptyAndChangesNothing)
 {
-   Glob* parent = new Glob(100, 100);
-   Glob* a = new Glob(10, 10, parent);
-   new Glob(10, 10, parent);
+   auto parent = std::make_unique<Glob>(100, 100);
+   Glob* a = new Glob(10, 10, parent.get());
+   new Glob(10, 10, parent.get());
    const Element e = factory().makeWrapper(a);
-   delete parent;
+   parent.reset();
    EXPECT_FALSE(e->getNext());
    EXPECT_FALSE(e->getPrev());
    EXPECT_FALSE(e->getParent());
@@ -266,11 +266,11 @@ TEST_F(WidgetElements, TheRootDescribesTheWindowAndListsTopLevelWidgetsNewestFir
 TEST_F(WidgetElements, FocusIsClaimedOnTheUserInterfaceThreadOnlyForALiveWidget)
 {
    Glob* kept = new Glob(10, 10);
-   Glob* gone = new Glob(10, 10);
+   auto gone = std::make_unique<Glob>(10, 10);
    const Element keptElement = factory().makeWrapper(kept);
-   const Element goneElement = factory().makeWrapper(gone);
+   const Element goneElement = factory().makeWrapper(gone.get());
    std::thread([&] { goneElement->setFocus(); }).join();
-   delete gone;
+   gone.reset();
    Glib::runPendingCalls();
    EXPECT_EQ(get_kbd_focus(), nullptr) << "the queued command found its widget gone";
 

@@ -14,6 +14,7 @@
 #include "zbd/Sarn/system/transfer/PartialTransferJob.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,17 +109,16 @@ TEST_F(SarnPanelsTest, FolderArchiveQueuesOneJobOfTheFoldersInOrderOnlyToAnArchi
    EXPECT_TRUE(job.isRecursive());
    Glib::runTurn(); // the panel asked for its deletion
 
-   auto* again = new SarnFolderArchivePanel(SarnFolderArchivePanel::InitArgs(&space_, folders));
+   auto again = std::make_unique<SarnFolderArchivePanel>(SarnFolderArchivePanel::InitArgs(&space_, folders));
    EXPECT_EQ(narrow(again->getDestinationWidget()->getWidget()->getSelectedPath().asPath()), "near-1/Shoots")
       << "the destination is kept";
    EXPECT_TRUE(again->getDoItButton()->isActive());
-   delete again;
 }
 
 TEST_F(SarnPanelsTest, FolderArchiveTakesAStoredDestinationOnlyWhenStillAllowedAndQueuesNothingWithoutFolders)
 {
    prefs().setPreference("Sarn : last folder archive destination", MediaSpaceFolder(L"on-1", L"Online", L"x").asJSON());
-   auto* panel = new SarnFolderArchivePanel(SarnFolderArchivePanel::InitArgs(&space_, {}));
+   auto panel = std::make_unique<SarnFolderArchivePanel>(SarnFolderArchivePanel::InitArgs(&space_, {}));
    EXPECT_TRUE(panel->getDestinationWidget()->getWidget()->getSelectedPath().getUUID().empty());
    EXPECT_FALSE(panel->getDoItButton()->isActive());
 
@@ -126,7 +126,6 @@ TEST_F(SarnPanelsTest, FolderArchiveTakesAStoredDestinationOnlyWhenStillAllowedA
    const size_t before = ServerJobQueue::instance().getJobs().size();
    panel->startArchiveJob(NotifyMsg());
    EXPECT_EQ(ServerJobQueue::instance().getJobs().size(), before) << "an empty folder list queues no job";
-   delete panel;
 }
 
 // --- Restore and archive ---
@@ -194,13 +193,12 @@ TEST_F(SarnPanelsTest, RestoreQueuesTheRestorableItemsToTheChosenFolderAndKeepsI
    EXPECT_FALSE(jobs.back()->keepsSourceFolders());
    Glib::runTurn();
 
-   auto* again = new SarnRestorePanel(SarnRestorePanel::InitArgs(&space_, {item(archived)}));
+   auto again = std::make_unique<SarnRestorePanel>(SarnRestorePanel::InitArgs(&space_, {item(archived)}));
    EXPECT_EQ(narrow(again->getDestination().asPath()), "on-1/Shoots") << "the destination is kept";
    space_.spaces_.clear();
-   delete again;
-   auto* gone = new SarnRestorePanel(SarnRestorePanel::InitArgs(&space_, {item(archived)}));
+   again.reset();
+   auto gone = std::make_unique<SarnRestorePanel>(SarnRestorePanel::InitArgs(&space_, {item(archived)}));
    EXPECT_TRUE(gone->getDestination().getUUID().empty()) << "a space that went falls back to the own location";
-   delete gone;
 }
 
 TEST_F(SarnPanelsTest, ArchiveKeepsItsButtonInactiveForAStoredDestinationNoLongerAllowedAndRefusesNothingToDo)
@@ -208,7 +206,7 @@ TEST_F(SarnPanelsTest, ArchiveKeepsItsButtonInactiveForAStoredDestinationNoLonge
    const Cookie clip = sarnClip(L"31");
    space_.locations_[clip] = {{MountPointInfo::eNearline, L"/near/c.mov"}};
    prefs().setPreference("Sarn : last archive destination", MediaSpaceFolder(L"on-1", L"Online", L"").asJSON());
-   auto* panel = new SarnArchivePanel(SarnArchivePanel::InitArgs(&space_, {item(clip, 1e99, 1e99, L"on-1/Day1")}));
+   auto panel = std::make_unique<SarnArchivePanel>(SarnArchivePanel::InitArgs(&space_, {item(clip, 1e99, 1e99, L"on-1/Day1")}));
    EXPECT_TRUE(panel->getDestination().getUUID().empty());
    EXPECT_FALSE(panel->getDoItButton()->isActive());
    ASSERT_NE(panel->getKeepFoldersCheckbox(), nullptr);
@@ -217,7 +215,6 @@ TEST_F(SarnPanelsTest, ArchiveKeepsItsButtonInactiveForAStoredDestinationNoLonge
    const size_t before = ServerJobQueue::instance().getJobs().size();
    panel->handleDoIt(NotifyMsg());
    EXPECT_EQ(ServerJobQueue::instance().getJobs().size(), before) << "nothing online to archive: no job";
-   delete panel;
 }
 
 // --- Partial restore ---
@@ -244,10 +241,9 @@ TEST_F(SarnPanelsTest, PartialRestoreStartsWithHandleTwoAndKeepsTheLastChoices)
    EXPECT_EQ(narrow(jobs.back()->getDestination().asPath()), "on-1");
    Glib::runTurn();
 
-   auto* again = new SarnPartialRestorePanel(SarnPartialRestorePanel::InitArgs(&space_, {item(clip, 2, 4)}));
+   auto again = std::make_unique<SarnPartialRestorePanel>(SarnPartialRestorePanel::InitArgs(&space_, {item(clip, 2, 4)}));
    EXPECT_EQ(again->getHandleBox()->getAsInt(), 5);
    EXPECT_EQ(narrow(again->getDestination().asPath()), "on-1");
-   delete again;
 }
 
 // The folders are archived with their sub-folders only while the box is ticked.
@@ -275,10 +271,9 @@ TEST_F(SarnPanelsTest, PartialRestoreLeavesOutClipsTheServerDoesNotKnow)
    const Cookie unknown = sarnClip(L"");
    space_.locations_[known] = {{MountPointInfo::eArchive, L"Keldar/x"}};
    space_.locations_[unknown] = {{MountPointInfo::eArchive, L"Keldar/y"}};
-   auto* panel = new SarnPartialRestorePanel(SarnPartialRestorePanel::InitArgs(&space_, {item(known, 2, 4), item(unknown, 2, 4)}));
+   auto panel = std::make_unique<SarnPartialRestorePanel>(SarnPartialRestorePanel::InitArgs(&space_, {item(known, 2, 4), item(unknown, 2, 4)}));
    ASSERT_EQ(panel->getRegions().size(), 1u);
    EXPECT_EQ(panel->getRegions()[0].cookie, known);
-   delete panel;
 }
 
 } // namespace
