@@ -8,11 +8,13 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/toolkit/TitledComboBox.h"
+#include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "zbd/Sarn/panels/SarnRestorePanels.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/system/transfer/PartialTransferJob.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -277,3 +279,64 @@ TEST_F(SarnPanelsTest, PartialRestoreLeavesOutClipsTheServerDoesNotKnow)
 }
 
 } // namespace
+
+// --- Layout ---
+
+TEST_F(SarnPanelsTest, AResizedTransferPanelPutsItsTableAgainstTheUserAreaAndItsRowsAfterIt)
+{
+   const Cookie clip = sarnClip(L"51");
+   space_.locations_[clip] = {{MountPointInfo::eNearline, L"/near/d.mov"}};
+   const int gap = UifStd::getRowGap();
+   const int row = UifStd::getRowHeight();
+   // A panel; the rows after its table, nearest first, each with whether it takes the area's
+   // width; and how much of the area's height the table leaves to them.
+   struct Made
+   {
+      StandardPanel* panel;
+      std::vector<std::pair<Glob*, bool>> rows;
+      int reserved;
+   };
+   const std::vector<std::pair<const char*, std::function<Made()>>> panels = {
+      {"archive with folders",
+       [&] {
+          auto* panel = new SarnArchivePanel(SarnArchivePanel::InitArgs(&space_, {item(clip, 1e99, 1e99, L"on-1/Day1")}));
+          return Made{panel, {{panel->getDestinationWidget(), true}, {panel->getKeepFoldersCheckbox(), true}}, 2 * (row + gap)};
+       }},
+      {"restore without folders",
+       [&] {
+          auto* panel = new SarnRestorePanel(SarnRestorePanel::InitArgs(&space_, {item(clip)}));
+          return Made{panel, {{panel->getDestinationWidget(), true}}, row + gap};
+       }},
+      {"partial restore",
+       [&] {
+          auto* panel = new SarnPartialRestorePanel(SarnPartialRestorePanel::InitArgs(&space_, {item(clip, 2, 4)}));
+          return Made{panel, {{panel->getDestinationWidget(), true}, {panel->getHandleBox(), false}}, 2 * row + 3 * gap};
+       }},
+   };
+   for (const auto& [name, make] : panels) {
+      const Made made = make();
+      const std::unique_ptr<StandardPanel> panel(made.panel);
+      const Glob* table = nullptr;
+      for (const Glob* child : panel->children())
+         if (dynamic_cast<const TableWidget*>(child))
+            table = child;
+      ASSERT_NE(table, nullptr) << name;
+      for (const auto& [glob, wide] : made.rows)
+         ASSERT_NE(glob, nullptr) << name;
+      const int narrowWidth = made.rows.back().first->width();
+
+      panel->resize(panel->width() + 100, panel->height() + 60);
+      const Zb::Rectangle<int> area = panel->getUserArea();
+      EXPECT_EQ(table->width(), area.x1 - area.x0) << name;
+      EXPECT_EQ(table->height(), area.y1 - area.y0 - made.reserved) << name;
+      EXPECT_EQ(table->xpos(), area.x0) << name;
+      EXPECT_EQ(table->ypos() + table->height(), area.y1) << name << ": the table against the area's y1 edge";
+      int edge = table->ypos();
+      for (const auto& [glob, wide] : made.rows) {
+         EXPECT_EQ(glob->xpos(), area.x0) << name;
+         EXPECT_EQ(glob->ypos() + glob->height(), edge - gap) << name << ": a row gap after the one before";
+         EXPECT_EQ(glob->width(), wide ? area.x1 - area.x0 : narrowWidth) << name;
+         edge = glob->ypos();
+      }
+   }
+}
