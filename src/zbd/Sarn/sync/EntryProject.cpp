@@ -35,14 +35,15 @@ namespace {
 // The notice text of a synchronisation that fetches every listed item (Shift held at entry).
 const char kForceFull[] = "force-full";
 
+// The modifier bit of the Shift key.
+const unsigned kShiftKey = 0x1000000;
+
 // Hidden edits are never published, in a synchronisation as in the publishing of changes.
 bool isHiddenEdit(const Cookie& cookie)
 {
    const EditPtr edit = EditManager::openEdit(cookie);
    return edit && edit->isHidden();
 }
-// The modifier bit of the Shift key.
-const unsigned kShiftKey = 0x1000000;
 
 std::string utf8(const WString& text)
 {
