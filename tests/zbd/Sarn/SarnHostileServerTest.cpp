@@ -15,8 +15,9 @@ using namespace ZbTest;
 namespace {
 
 constexpr int kReplyLimitKb = 8192; // past the flat object, short of the others
-// The slow reply's deadline: long enough for a friendly request on a loaded machine. The
-// others get a long one, so that their own limit is what ends them.
+// The slow reply's deadline. The friendly requests run on a connection made under the default
+// one, so only hostile replies meet it; the others get a long one, so that their own limit is
+// what ends them.
 constexpr int kTimeoutSecs = 3;
 
 struct HostileCase
@@ -60,23 +61,24 @@ TEST_P(SarnHostileServerTest, EveryHostileReplyEndsInAClearFailure)
    const std::string failure = failureOf(c.kind);
    const char* const requests[] = {"POST search/cached", "GET search/cached/", "GET database/clips",
                                    "GET database/custom_metadata_configurations", "GET database/version"};
-   // Read by every connection made from here on.
-   const ScopedGlobalSetting timeout("HTTPTimeoutSecs", std::to_string(c.timeoutSecs));
    signIn();
    sarn_.addClip(5);
    ZbSarn::Server& server = connection()->getServer();
    const std::string kept =
       narrow(RepositorySyncer::getServerSpaceLocation(L"Sarn", connection()->getInstanceID())) + "CustomMetadata.json";
    const std::string keptBefore = readFile(kept);
+   const ZbSarn::CachedSearch search =
+      server.createServerCachedSearch(ZbSarn::CachedSearchRequest(L"{\"text\":\"b\"}", L""), false);
+   ASSERT_FALSE(search.cacheID_.empty());
+
+   // Read by every connection made from here on: the signed-in one is made again under it.
+   const ScopedGlobalSetting timeout("HTTPTimeoutSecs", std::to_string(c.timeoutSecs));
+   server.setServer(OSPrivate()->network()->createHTTPServer(connection()->getConnectionDetails()));
    testing::internal::CaptureStdout();
 
    // Searches: the search itself, then a page of a search made before.
    sarn_.setHostile(requests[0], c.kind);
    EXPECT_TRUE(server.createServerCachedSearch(ZbSarn::CachedSearchRequest(L"{\"text\":\"a\"}", L""), false).cacheID_.empty());
-   sarn_.setHostile(requests[0], SarnServer::eFriendly);
-   const ZbSarn::CachedSearch search =
-      server.createServerCachedSearch(ZbSarn::CachedSearchRequest(L"{\"text\":\"b\"}", L""), false);
-   EXPECT_FALSE(search.cacheID_.empty());
    sarn_.setHostile(requests[1], c.kind);
    EXPECT_TRUE(server.performSearch(search, 0, 10, iMediaFileRepository::SortOrder()).empty());
 
