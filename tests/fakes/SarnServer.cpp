@@ -363,8 +363,10 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
       }
    for (const auto& [prefix, kind] : hostile_)
       if (call.rfind(prefix, 0) == 0) {
+         // A copy: once unlocked, the test may take the entry away.
+         const eHostile chosen = kind;
          hold.unlock();
-         return hostileReply(kind);
+         return hostileReply(chosen);
       }
    const std::map<std::string, std::string> query = queryOf(request.target);
    if (const auto fixed = fixedReplies_.find(call); fixed != fixedReplies_.end())

@@ -92,8 +92,9 @@ void removeStaleInFolderOnce(const std::string& target)
    if (slash == std::string::npos)
       return;
    const std::string folder = target.substr(0, slash + 1);
-   static std::mutex lock;
-   static std::unordered_set<std::string> swept;
+   // Never destroyed: a save on a thread that outlives the process's exit handlers still finds them.
+   static std::mutex& lock = *new std::mutex;
+   static std::unordered_set<std::string>& swept = *new std::unordered_set<std::string>;
    {
       const std::lock_guard<std::mutex> held(lock);
       if (!swept.insert(folder).second)

@@ -69,6 +69,8 @@ protected:
          root_ = Zb::Ptr<iRootWindow>();
       }
       handler_.reset();
+      // The import the drop queued is looked at, not run: it must not start once the queue runs by itself.
+      UIBackgroundTasksQueue::instance()->clear();
       UIBackgroundTasksQueue::instance()->setManualRun(false);
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       peer_.reset();
