@@ -126,7 +126,17 @@ TOOLKIT_API XY<int> glib_getPosForWindow(const XY<int>& size);
 // it (updateMouseCursor); off, the cursor last set stays.
 TOOLKIT_API void glib_enableMouseContextLogic(bool enable);
 TOOLKIT_API bool glib_mouseContextLogicEnabled();
-// The toolkit's cursor by number (0 the arrow; 26 the picker over the screen); the number
+// The toolkit's cursor numbers that its widgets ask for (Glob::contextCursor).
+namespace GlibCursor {
+constexpr int kArrow = 0;
+constexpr int kIBeam = 1;          // over text that can be typed in
+constexpr int kResizeLeftRight = 2; // over a bar dragged sideways
+constexpr int kResizeUpDown = 3;    // over a bar dragged up and down
+constexpr int kPointingHand = 20;   // over what a click opens or chooses
+constexpr int kPicker = 26;         // while a region of the screen is picked
+} // namespace GlibCursor
+
+// The toolkit's cursor by number (GlibCursor; any other number is the arrow); the number
 // last set. The OS layer's cursor follows when a root window exists.
 TOOLKIT_API void glib_setCursor(int cursor);
 TOOLKIT_API int glib_getCursor();

@@ -42,6 +42,11 @@ public:
    {
       return panel_->getFieldType(cell) == CustomMetadataBuilderPanel::kListFieldType ? 'L' : 'u';
    }
+   // A list field's values cell is the list editor's.
+   int getCellFieldType(const XY<int>& cell) const override
+   {
+      return panel_->getFieldType(cell) == CustomMetadataBuilderPanel::kListFieldType ? CustomMetadataBuilderPanel::kListFieldType : 0;
+   }
    bool isReadOnly(const XY<int>& cell) const override { return panel_->isReadOnly(cell); }
    void getFieldChoices(const XY<int>&, std::vector<MenuItem>&) const override {}
    bool storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell) override
@@ -200,6 +205,7 @@ void CustomMetadataBuilderPanel::createWidgets()
 
    setEmptyLabel();
    listEditor_ = Zb::Ptr<CustomMetadataListEditor>(new CustomMetadataListEditor(summary_.cookie_, this));
+   table_->registerFieldEditor(kListFieldType, listEditor_);
    resetTags();
 }
 

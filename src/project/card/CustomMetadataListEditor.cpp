@@ -5,6 +5,7 @@
 #include "OS/iShell.h"
 #include "misc/IdStamp.h"
 #include "outside/editing/ProjectFileResource.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -38,6 +39,7 @@ public:
    LightweightString<wchar_t> getFieldText(const XY<int>& cell) const override { return widget_->getFieldText(cell); }
    unsigned getSize() const override { return widget_->getSize(); }
    char getFieldType(const XY<int>&) const override { return 'u'; }
+   int getCellFieldType(const XY<int>& cell) const override { return cell.x == 1 ? ThumbnailFieldEditor::kFieldType : 0; }
    bool isReadOnly(const XY<int>&) const override { return false; }
    void getFieldChoices(const XY<int>&, std::vector<MenuItem>&) const override {}
    bool storeFieldText(const LightweightString<wchar_t>& text, const XY<int>& cell) override
@@ -80,7 +82,7 @@ LightweightString<wchar_t> CustomMetadataListEditor::valuesText(const LogAttribu
    return text.empty() ? resourceStrW(CardSettingsTexts::kNone) : text;
 }
 
-Button* CustomMetadataListEditor::getWidget(Glob* parent)
+Button* CustomMetadataListEditor::makeButton(Glob* parent)
 {
    if (Button* button = button_.get())
       return button;
@@ -118,7 +120,7 @@ bool CustomMetadataListEditor::storeData(const XY<int>& cell)
 
 void CustomMetadataListEditor::startEditing(Glob* parent, const XY<int>& cell)
 {
-   getWidget(parent);
+   makeButton(parent);
    initWidgetFromData(cell);
 }
 
@@ -146,9 +148,14 @@ void CustomMetadataListEditor::removeDropDown()
    dropDown_.deleteGlob();
 }
 
-bool CustomMetadataListEditor::isResponsibleForMessage(const LightweightString<char>& message) const
+bool CustomMetadataListEditor::isResponsibleForMessage(const LightweightString<char>& message, Glob*) const
 {
    return message == "CustomMetadataListEditor";
+}
+
+int CustomMetadataListEditor::contextCursor(const TableCellContext&, const XY<int>&) const
+{
+   return GlibCursor::kPointingHand;
 }
 
 void CustomMetadataListEditor::detach()
@@ -207,6 +214,7 @@ CustomMetadataListWidget::CustomMetadataListWidget(const InitArgs& args)
    remove_->setActive(false);
 
    thumbnails_ = Zb::Ptr<ThumbnailFieldEditor>(new ThumbnailFieldEditor(*this, project_));
+   table_->registerFieldEditor(ThumbnailFieldEditor::kFieldType, thumbnails_);
 }
 
 CustomMetadataListWidget::~CustomMetadataListWidget() = default;
@@ -389,6 +397,11 @@ bool ThumbnailFieldEditor::handleClick(const XY<int>& cell)
    browser_.set(GlobManager::create<FileBrowser>(args), true);
    browser_->popToTop(true);
    return true;
+}
+
+int ThumbnailFieldEditor::contextCursor(const TableCellContext&, const XY<int>&) const
+{
+   return GlibCursor::kPointingHand;
 }
 
 int ThumbnailFieldEditor::handleChosen(const NotifyMsg&)

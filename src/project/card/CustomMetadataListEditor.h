@@ -23,8 +23,9 @@ class CustomMetadataListWidget;
 // The cell editor of a list field's values: in the cell a button shows the field's values
 // as one line; its drop-down is a CustomMetadataListWidget over a working copy of the field
 // (a shared value server). Every change there is handed back to the supplier (setData) of
-// the cell being edited. Main thread.
-class PROJECT_API CustomMetadataListEditor : public iObject
+// the cell being edited. The table it is registered with asks it for the pointer's cursor
+// over such a cell. Main thread.
+class PROJECT_API CustomMetadataListEditor : public ReadOnlyCellEditor
 {
 public:
    CustomMetadataListEditor(const Cookie& projectCookie, DataSupplier<LogAttribute>* supplier);
@@ -34,21 +35,21 @@ public:
    static LightweightString<wchar_t> valuesText(const LogAttribute& field);
 
    // The button in the cell, made (with a new value server) when the former one has gone.
-   Button* getWidget(Glob* parent);
+   Button* makeButton(Glob* parent);
    // Fills the button and the value server from the cell's field (a row past the data
    // reads as an empty field); the server's listeners hear nothing of it.
    void initWidgetFromData(const XY<int>& cell);
    // Hands the working copy to the supplier; true.
    bool storeData(const XY<int>& cell);
-   // getWidget and initWidgetFromData for a cell.
+   // makeButton and initWidgetFromData for a cell.
    void startEditing(Glob* parent, const XY<int>& cell);
    // Shows the list of values under the button (the one shown already, when there is one).
    CustomMetadataListWidget* dropDown();
    CustomMetadataListWidget* getDropDown() const { return dropDown_.get(); }
    void removeDropDown();
-   bool hasChanged() const { return changed_; }
-   void clearChanged() { changed_ = false; }
-   bool isResponsibleForMessage(const LightweightString<char>& message) const;
+   bool isResponsibleForMessage(const LightweightString<char>& message, Glob* sender = nullptr) const override;
+   // The pointing hand over the cell: a click there opens the values.
+   int contextCursor(const TableCellContext& context, const XY<int>& position) const override;
    // The supplier is going: nothing more is handed to it, and the drop-down goes.
    void detach();
 
@@ -60,7 +61,6 @@ private:
 
    GlobHandle<Button> button_;
    GlobHandle<CustomMetadataListWidget> dropDown_;
-   bool changed_ = false;
    Zb::Ptr<ValServer<LogAttribute>> server_;
    std::vector<Zb::Ptr<Zb::Guard>> guards_;
    Cookie project_;
@@ -126,11 +126,14 @@ private:
 };
 
 // The image column of the list widget: draws a value's image, resolved in the project's
-// resources, and lets the user choose an image file. Main thread.
-class PROJECT_API ThumbnailFieldEditor : public iObject
+// resources, and lets the user choose an image file. The list's table asks it for the
+// pointer's cursor over an image cell. Main thread.
+class PROJECT_API ThumbnailFieldEditor : public ReadOnlyCellEditor
 {
 public:
    static constexpr const char* kImagesFolderKey = "CustomMetadata : Images";
+   // The field type of the image cells, under which the list's table knows the editor.
+   static constexpr int kFieldType = 1001;
 
    ThumbnailFieldEditor(CustomMetadataListWidget& adaptor, const Cookie& projectCookie);
    ~ThumbnailFieldEditor() override;
@@ -142,6 +145,8 @@ public:
    FileBrowserBase* getBrowser() const { return browser_.get(); }
    // The browser's choice: stored into the remembered cell.
    int handleChosen(const NotifyMsg& message);
+   // The pointing hand over an image cell: a click there chooses the image.
+   int contextCursor(const TableCellContext& context, const XY<int>& position) const override;
 
 private:
    GlobHandle<FileBrowserBase> browser_;

@@ -9,6 +9,8 @@
 #include "project/card/CustomMetadataBuilderPanel.h"
 #include "project/card/CustomMetadataListEditor.h"
 
+#include "support/CursorShown.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -292,6 +294,37 @@ TEST_F(CustomMetadataBuilderTest, AnImageChosenForTheEmptyRowNamesTheValueAndThe
    EXPECT_EQ(narrow(images->getImageFile({1, 0})), pictures + "/sunset.png");
    EXPECT_EQ(narrow(prefs().getPreference(ThumbnailFieldEditor::kImagesFolderKey, LightweightString<wchar_t>())), pictures + "/");
    EXPECT_TRUE(images->getImageFile({1, 1}).empty()) << "no image: the placeholder";
+}
+
+TEST_F(CustomMetadataBuilderTest, ThePointerShowsTheHandOverAListsValuesAndOverAValuesImage)
+{
+   const ZbTest::CursorScreen screen(narrow(ZB_TEST_RESOURCES_W));
+   ASSERT_TRUE(screen.open());
+   Zb::ProjectSummary summary(Cookie('U', 0x58));
+   summary.assetMetadata_ = {listField(L"Colour", {{L"Red", L"", "r"}}), LogAttribute(UIString(L"Notes"), "id-notes", 'u', 3, 0, LogAttribute::eNoType)};
+   CustomMetadataBuilderPanel* panel = open(summary);
+   panel->getListEditor()->startEditing(panel->getTable(), {2, 0});
+   CustomMetadataListWidget* list = panel->getListEditor()->dropDown();
+   ASSERT_NE(list, nullptr);
+   const struct
+   {
+      const TableWidget* table;
+      XY<int> cell;
+      const char* shape;
+      const char* what;
+   } cases[] = {
+      {panel->getTable(), {2, 0}, ZbTest::kPointingHandCursor, "a list field's values: a click opens them"},
+      {panel->getTable(), {0, 0}, "arrow", "the list field's name"},
+      {panel->getTable(), {2, 1}, "arrow", "the values cell of a text field"},
+      {list->getTable(), {1, 0}, ZbTest::kPointingHandCursor, "a value's image: a click chooses one"},
+      {list->getTable(), {1, 1}, ZbTest::kPointingHandCursor, "the empty row's image"},
+      {list->getTable(), {0, 0}, "arrow", "a value's text"},
+   };
+   for (const auto& c : cases) {
+      const XY<int> at = ZbTest::rootPointOfCell(*c.table, c.cell);
+      ASSERT_GE(at.x, 0) << c.what;
+      EXPECT_EQ(ZbTest::cursorAfterMoveTo(at), c.shape) << c.what;
+   }
 }
 
 TEST_F(CustomMetadataBuilderTest, CopyingReplacesBothListsAndKeepsImagesInsideTheSourceProject)
