@@ -84,6 +84,8 @@ constexpr unsigned kPlayingGlyph = ZbTTF::ePause;
 constexpr unsigned kStartGlyph = ZbTTF::eRewind;
 constexpr unsigned kEndGlyph = ZbTTF::eFastForward;
 constexpr unsigned kKeyEvents = eKeyPress | eKeyRelease;
+// The drawn pointer's own image: the arrow.
+constexpr const wchar_t* kPointerImage = L"default.png";
 
 template <class Obj>
 WidgetCallback callbackTo(Obj* object, int (Obj::*method)(const NotifyMsg&), const char* name = "")
@@ -253,7 +255,7 @@ TutorialViewerPanel::TutorialViewerPanel(const InitArgs& args) : StandardPanel(a
    makeSequence();
 
    GlobCreationInfo pointerArgs(GenIcon::iconSize() / 2, GenIcon::iconSize() / 2);
-   pointer_ = createChild<GenIcon>(pointerArgs, Glob::BottomLeft(0, 0), IconSet(L"default.png"));
+   pointer_ = createChild<GenIcon>(pointerArgs, Glob::BottomLeft(0, 0), IconSet(kPointerImage));
    pointer_->setIdString("TutorialPointer");
    pointer_->setPickable(false);
    pointer_->setVisible(false);
@@ -1067,8 +1069,18 @@ void TutorialViewerPanel::updatePointer()
    // The widget under the pointer's present tip, before the pointer moves.
    const XY<int> tip(pointer_->getX(), pointer_->getY());
    Glob* under = pickUnder(window_, tip);
-   if (under && under != this && under != window_)
+   int cursor = GlibCursor::kArrow;
+   if (under && under != this && under != window_) {
       contained_.setCanvas(under->canvas());
+      cursor = under->contextCursor(XY<int>(tip.x - under->getX(), tip.y - under->getY()));
+   }
+   // The pointer is drawn as the cursor the widget asks for; the arrow, or a cursor without
+   // an image, is the pointer's own image.
+   if (cursor != pointerCursor_) {
+      const LightweightString<wchar_t> file = glib_getCursorFile(cursor);
+      pointer_->reInit(IconSet(file.empty() ? LightweightString<wchar_t>(kPointerImage) : file));
+      pointerCursor_ = cursor;
+   }
    const XY<int> at = getPointerPosition(elapsed_);
    if (!pointer_->isVisible())
       pointer_->setVisible(true);

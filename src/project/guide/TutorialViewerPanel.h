@@ -5,6 +5,7 @@
 #include "OS/ZbExport.h"
 #include "Zb/Notifier.h"
 #include "outside/toolkit/FilterStack.h"
+#include "outside/toolkit/GenIcon.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/HTMLRenderer.h"
@@ -183,7 +184,9 @@ private:
    Zb::Ptr<Tutorial::Phase> phase_;
    std::vector<RegionHighlight*> highlights_;
    ComponentsWindow* window_ = nullptr;
-   Glob* pointer_ = nullptr;
+   GenIcon* pointer_ = nullptr;
+   // The cursor whose image the pointer shows (the arrow's at first).
+   int pointerCursor_ = GlibCursor::kArrow;
    Glob* message_ = nullptr;
    Gauge* progress_ = nullptr;
    TreeView* tree_ = nullptr;

@@ -2,6 +2,8 @@
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Gauge.h"
+#include "outside/toolkit/GenIcon.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/SymbolButton.h"
@@ -96,6 +98,15 @@ protected:
    }
 
    bool hintsBefore_ = true;
+};
+
+// A sandbox widget that asks for a cursor everywhere on it.
+class AsksForCursor : public Glob
+{
+public:
+   AsksForCursor(int width, int height, Glob* parent, int cursor) : Glob(width, height, parent), cursor_(cursor) {}
+   int contextCursor(const XY<int>&) const override { return cursor_; }
+   int cursor_;
 };
 
 const Tutorial::UIComponent kViewer{"RecordViewer", XY<double>(0.0, 0.3), XY<double>(0.0, 0.3), XY<double>(0.6, 0.6)};
@@ -531,6 +542,57 @@ TEST_F(TutorialViewerPanelTest, ClickPhasesPressThenReleaseOnTheWidgetUnderThePo
       viewer->stopPlayback();
       delete viewer;
    }
+}
+
+TEST_F(TutorialViewerPanelTest, TheDrawnPointerTakesTheCursorImageOfTheWidgetUnderIt)
+{
+   const Zb::Ptr<Tutorial> t = stored(L"Cursors", L"Basics", {phase(1), phase(1)}, {kViewer});
+   TutorialViewerPanel* viewer = open(t);
+   ASSERT_TRUE(viewer);
+   auto* pointer = dynamic_cast<GenIcon*>(viewer->getPointer());
+   ASSERT_TRUE(pointer);
+   viewer->startPlayback();
+   ComponentsWindow* window = viewer->getComponentsWindow();
+   // Over the whole sandbox, so that it lies under the pointer's tip wherever the pointer is.
+   auto* sandbox = new AsksForCursor(window->width(), window->height(), window, 0);
+   sandbox->setPos(window->getX(), window->getY());
+   const struct
+   {
+      int cursor;
+      const char* image;
+      const char* what;
+   } steps[] = {
+      {GlibCursor::kPointingHand, "pointing-hand.png", "the widget's cursor drawn from its icon"},
+      {GlibCursor::kPicker, "eyedropper.png", "another cursor"},
+      {GlibCursor::kArrow, "default.png", "the arrow: the pointer's own image again"},
+      {GlibCursor::kPointingHand, "pointing-hand.png", "the hand again"},
+      {7, "default.png", "a cursor without an image"},
+   };
+   for (const auto& step : steps) {
+      sandbox->cursor_ = step.cursor;
+      viewer->updatePointer();
+      EXPECT_EQ(ZbTest::narrow(pointer->getIconSet().getName()), step.image) << step.what;
+   }
+
+   // A second viewer's pointer starts as the arrow and follows its own sandbox.
+   sandbox->cursor_ = GlibCursor::kPointingHand;
+   viewer->updatePointer();
+   TutorialViewerPanel* second = open(t);
+   ASSERT_TRUE(second);
+   second->startPlayback();
+   ComponentsWindow* secondWindow = second->getComponentsWindow();
+   auto* secondSandbox = new AsksForCursor(secondWindow->width(), secondWindow->height(), secondWindow, GlibCursor::kPointingHand);
+   secondSandbox->setPos(secondWindow->getX(), secondWindow->getY());
+   second->updatePointer();
+   EXPECT_EQ(ZbTest::narrow(dynamic_cast<GenIcon*>(second->getPointer())->getIconSet().getName()), "pointing-hand.png");
+   second->stopPlayback();
+   delete second;
+
+   delete sandbox;
+   viewer->updatePointer();
+   EXPECT_EQ(ZbTest::narrow(pointer->getIconSet().getName()), "default.png") << "no widget under the pointer: the arrow";
+   viewer->stopPlayback();
+   delete viewer;
 }
 
 TEST_F(TutorialViewerPanelTest, KeysControlPlaybackAndOnlyExitPasses)
