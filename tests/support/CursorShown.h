@@ -12,15 +12,20 @@
 
 namespace ZbTest {
 
-// The cursor the simulated window server shows: "arrow", "stock N" for another of the
-// platform's shapes, or an image cursor's "WxH at X,Y" (its hot spot).
+// The cursor the simulated window server shows: "arrow", "I-beam", "left-right" or "up-down",
+// "stock N" for another of the platform's shapes, or an image cursor's "WxH at X,Y" (its hot
+// spot).
 inline std::string cursorShown()
 {
    const WindowServer::CursorShown c = WindowServer::currentCursor();
-   if (c.stock == NSCursor::Stock::Arrow)
-      return "arrow";
-   if (c.stock != NSCursor::Stock::None)
-      return "stock " + std::to_string(int(c.stock));
+   switch (c.stock) {
+   case NSCursor::Stock::Arrow: return "arrow";
+   case NSCursor::Stock::IBeam: return "I-beam";
+   case NSCursor::Stock::ResizeLeftRight: return "left-right";
+   case NSCursor::Stock::ResizeUpDown: return "up-down";
+   case NSCursor::Stock::None: break;
+   default: return "stock " + std::to_string(int(c.stock));
+   }
    return std::to_string(int(c.imageSize.width)) + "x" + std::to_string(int(c.imageSize.height)) + " at " +
           std::to_string(int(c.hotSpot.x)) + "," + std::to_string(int(c.hotSpot.y));
 }

@@ -663,7 +663,7 @@ std::atomic<bool> mouseContextOn{true};
 std::atomic<int> cursorNumber{0};
 
 // The toolkit's cursors drawn from icons, with their hot spots (from the image's top-left
-// corner); every other number is the arrow.
+// corner), and those that are the platform's own shapes; every other number is the arrow.
 struct ImageCursor
 {
    int number;
@@ -671,14 +671,33 @@ struct ImageCursor
    int hotX, hotY;
 };
 constexpr ImageCursor kImageCursors[] = {
-   {20, L"pointing-hand.png", 5, 0}, // the fingertip
-   {26, L"eyedropper.png", 1, 18},   // the dropper's tip
+   {GlibCursor::kPointingHand, L"pointing-hand.png", 5, 0}, // the fingertip
+   {GlibCursor::kPicker, L"eyedropper.png", 1, 18},         // the dropper's tip
+};
+struct StockCursor
+{
+   int number;
+   iMouseCursor::eStockCursor kind;
+};
+constexpr StockCursor kStockCursors[] = {
+   {GlibCursor::kIBeam, iMouseCursor::eIBeam},
+   {GlibCursor::kResizeLeftRight, iMouseCursor::eSizeWE},
+   {GlibCursor::kResizeUpDown, iMouseCursor::eSizeNS},
 };
 
 // The window manager's cursor for a number, made once (an image cursor once per icon path).
 Zb::Ptr<iMouseCursor> cursorShape(int number)
 {
    iWindowManager* windows = OS()->windowMgr();
+   for (const StockCursor& c : kStockCursors) {
+      if (c.number != number)
+         continue;
+      static auto* stock = new std::map<int, Zb::Ptr<iMouseCursor>>;
+      Zb::Ptr<iMouseCursor>& shape = (*stock)[number];
+      if (!shape)
+         shape = windows->createMouseCursor(c.kind);
+      return shape;
+   }
    for (const ImageCursor& c : kImageCursors) {
       if (c.number != number)
          continue;

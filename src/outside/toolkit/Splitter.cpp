@@ -1,5 +1,6 @@
 #include "outside/toolkit/Splitter.h"
 
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
 
 #include <algorithm>
@@ -25,6 +26,13 @@ Splitter::~Splitter() = default;
 int Splitter::calcThickness()
 {
    return 3 * UifStd::getWidgetGap();
+}
+
+int Splitter::contextCursor(const XY<int>& point) const
+{
+   if (!isActive())
+      return Glob::contextCursor(point);
+   return orientation_ == 0 ? GlibCursor::kResizeUpDown : GlibCursor::kResizeLeftRight;
 }
 
 void Splitter::draw()

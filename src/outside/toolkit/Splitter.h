@@ -70,6 +70,9 @@ public:
    // The background, then the border.
    void draw() override;
    int handleEvent(::Event& event) override;
+   // While active, the arrows of the way the bar is dragged: up and down across stacked panes,
+   // left and right between panes side by side.
+   int contextCursor(const XY<int>& point) const override;
 
 protected:
    // The face, lighter under the pointer, with the grip marks across its middle.

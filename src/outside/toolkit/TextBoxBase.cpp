@@ -31,6 +31,11 @@ void TextBoxBase::setString(const UIString& text)
    redraw();
 }
 
+int TextBoxBase::contextCursor(const XY<int>& point) const
+{
+   return isActive() ? GlibCursor::kIBeam : Glob::contextCursor(point);
+}
+
 void TextBoxBase::setEditable(bool editable)
 {
    if (editable_ == editable)

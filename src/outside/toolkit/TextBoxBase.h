@@ -57,6 +57,8 @@ public:
    // Key presses while the box holds the keyboard focus, and the mouse.
    int handleEvent(Event& event) override;
    void draw() override;
+   // The I-beam while the box is active: a click places the caret, a drag selects.
+   int contextCursor(const XY<int>& point) const override;
 
 protected:
    // The text as drawn: bullets for a concealed text.

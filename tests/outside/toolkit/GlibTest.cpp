@@ -17,6 +17,8 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/RootPaintListener.h"
 #include "outside/toolkit/RootWindowEventHandler.h"
+#include "outside/toolkit/Splitter.h"
+#include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "Zb/NotifyMsg.h"
 
@@ -782,6 +784,9 @@ TEST_F(CursorTest, EachCursorNumberShowsItsShape)
       {20, ZbTest::kPointingHandCursor},  // the pointing hand, at its fingertip
       {0, "arrow"},
       {7, "arrow"}, // a number the toolkit draws no picture for
+      {GlibCursor::kIBeam, "I-beam"}, // the platform's own shapes
+      {GlibCursor::kResizeLeftRight, "left-right"},
+      {GlibCursor::kResizeUpDown, "up-down"},
    };
    for (const auto& c : cases) {
       glib_setCursor(c.number);
@@ -791,6 +796,7 @@ TEST_F(CursorTest, EachCursorNumberShowsItsShape)
    EXPECT_EQ(ZbTest::narrow(glib_getCursorFile(26)), "eyedropper.png");
    EXPECT_EQ(ZbTest::narrow(glib_getCursorFile(20)), "pointing-hand.png");
    EXPECT_TRUE(glib_getCursorFile(0).empty());
+   EXPECT_TRUE(glib_getCursorFile(GlibCursor::kIBeam).empty()) << "drawn by the platform, not from an icon";
 }
 
 TEST_F(CursorTest, AnIconThatIsMissingGivesTheArrow)
@@ -837,4 +843,46 @@ TEST_F(CursorTest, ThePointerTakesTheCursorOfTheWidgetUnderIt)
    delete hand;
    Glib::updateMouseCursor(false);
    EXPECT_EQ(ZbTest::cursorShown(), "arrow") << "the widget gone";
+}
+
+TEST_F(CursorTest, TextBoxesAskForTheIBeamAndSplittersForTheArrowsTheyAreDraggedAlong)
+{
+   auto* name = new TextBox(GlobCreationInfo(200, 20));
+   name->setPos(100, 100);
+   auto* readOnly = new TextBox(GlobCreationInfo(200, 20));
+   readOnly->setEditable(false);
+   readOnly->setPos(100, 150);
+   auto* notes = new ScrollableMultiLineTextBox(GlobCreationInfo(200, 60));
+   notes->setPos(100, 200);
+   auto* inactive = new TextBox(GlobCreationInfo(200, 20));
+   inactive->setActive(false);
+   inactive->setPos(100, 300);
+   auto* lying = new Splitter(Splitter::InitArgs(0, 200, {}));
+   lying->setPos(400, 100);
+   auto* upright = new Splitter(Splitter::InitArgs(1, 200, {}));
+   upright->setPos(400, 200);
+   auto* stuck = new Splitter(Splitter::InitArgs(0, 200, {}));
+   stuck->setActive(false);
+   stuck->setPos(400, 450);
+   const struct
+   {
+      const Glob* widget;
+      const char* shape;
+      const char* what;
+   } cases[] = {
+      {name, "I-beam", "a text box"},
+      {readOnly, "I-beam", "a text box that is not edited: its text is still selected by dragging"},
+      {notes, "I-beam", "a box of several lines"},
+      {inactive, "arrow", "an inactive text box"},
+      {lying, "up-down", "a bar between stacked panes"},
+      {upright, "left-right", "a bar between panes side by side"},
+      {stuck, "arrow", "an inactive bar"},
+   };
+   for (const auto& c : cases) {
+      const XY<int> middle(c.widget->getX() + c.widget->width() / 2, c.widget->getY() + c.widget->height() / 2);
+      EXPECT_EQ(ZbTest::cursorAfterMoveTo(middle), c.shape) << c.what;
+      EXPECT_EQ(ZbTest::cursorAfterMoveTo(XY<int>(700, 550)), "arrow") << "no widget";
+   }
+   for (const auto& c : cases)
+      delete c.widget;
 }
