@@ -1859,3 +1859,57 @@ TEST_F(FableOnDisplay, ThePointerOverTheWizardsVideoThumbnailIsThePointingHand)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+// The new-project form's name field: the pointer over it is the I-beam of the X cursor font,
+// not the arrow it is over the lobby.
+TEST_F(FableOnDisplay, ThePointerOverTheNewProjectFormsNameFieldIsTheIBeam)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
+   forgetServerSpaces();
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   const auto cursorShows = [&](const std::function<bool(const PrivateXServer::Cursor&)>& wanted) {
+      PrivateXServer::Cursor cursor;
+      ZbTest::waitFor([&] { return (cursor = server_->cursor()).width > 0 && wanted(cursor); }, 30s);
+      return cursor;
+   };
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const PrivateXServer::Cursor arrow = cursorShows([](const PrivateXServer::Cursor&) { return true; });
+   ASSERT_GT(arrow.width, 0) << "the cursor through XFixes";
+
+   // The form opens with its name field focused: the box of the focus border's colour in the
+   // middle of the window.
+   clickAt(g, newProject.x + newProject.length / 2, newProject.y + 4);
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   PrivateXServer::Picture shot;
+   int x0 = g.width, y0 = g.height, x1 = -1, y1 = -1;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         x0 = g.width, y0 = g.height, x1 = -1, y1 = -1;
+         for (int y = g.height / 4; y < 3 * g.height / 4; ++y)
+            for (int x = g.width / 4; x < 3 * g.width / 4; ++x)
+               if (g.x + x < shot.width && g.y + y < shot.height && near(shot.at(g.x + x, g.y + y), focus)) {
+                  x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+               }
+         return x1 - x0 > 40 && y1 - y0 > 8;
+      },
+      30s))
+      << "the new-project form with its focused name field\n"
+      << errorLog();
+   keep(shot, "ibeam-form");
+
+   ASSERT_TRUE(server_->movePointer(g.x + (x0 + x1) / 2, g.y + (y0 + y1) / 2));
+   const PrivateXServer::Cursor ibeam = cursorShows([&](const PrivateXServer::Cursor& c) { return c.pixels != arrow.pixels; });
+   EXPECT_NE(ibeam.pixels, arrow.pixels) << "not the arrow";
+   EXPECT_GT(ibeam.height, ibeam.width) << "a tall, narrow beam";
+   EXPECT_GT(ibeam.hotY, ibeam.height / 4) << "its hot spot in the middle, not at the tip of an arrow";
+   EXPECT_NE(ibeam.width, 20) << "not an image cursor of the toolkit";
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
