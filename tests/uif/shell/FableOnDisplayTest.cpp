@@ -139,6 +139,16 @@ protected:
       ASSERT_TRUE(server_->movePointer(g.x + x, g.y + y));
       ASSERT_TRUE(server_->click(1, count));
    }
+   // The cursor the X server shows (XFixes) once `wanted` holds for it (bounded); the last read.
+   PrivateXServer::Cursor cursorShowing(const std::function<bool(const PrivateXServer::Cursor&)>& wanted) const
+   {
+      PrivateXServer::Cursor cursor;
+      ZbTest::waitFor([&] { return (cursor = server_->cursor()).width > 0 && wanted(cursor); }, 30s);
+      return cursor;
+   }
+   // With local projects and no hints, the program started at the lobby; the cursor over the
+   // lobby's empty middle, the arrow of the X cursor font.
+   void startWithTheArrowOverTheLobby(uint32_t& window, Geometry& g, Spot& newProject, PrivateXServer::Cursor& arrow);
    // In the lobby: "New project..." (its run newProject), the name typed in the form (by
    // `typeName` when given), Return to Create and Return to press it.
    void makeProject(const Geometry& g, const Spot& newProject, const std::string& name,
@@ -443,6 +453,18 @@ void FableOnDisplay::startAtTheLobby(uint32_t& window, Geometry& g, Spot& newPro
    PrivateXServer::Picture shot;
    newProject = awaitLobby(*server_, g, shot);
    ASSERT_TRUE(newProject) << errorLog();
+}
+
+void FableOnDisplay::startWithTheArrowOverTheLobby(uint32_t& window, Geometry& g, Spot& newProject,
+                                                   PrivateXServer::Cursor& arrow)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   forgetServerSpaces();
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   arrow = cursorShowing([](const PrivateXServer::Cursor&) { return true; });
+   ASSERT_GT(arrow.width, 0) << "the cursor through XFixes";
 }
 
 void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name,
@@ -1758,23 +1780,13 @@ TEST_F(FableOnDisplay, ReportsWhenTheLobbysFirstPaintIsShown)
 // showed the arrow.
 TEST_F(FableOnDisplay, ThePointerOverTheWizardsVideoThumbnailIsThePointingHand)
 {
-   showLocalProjects();
-   prefs().setPreference("UI : Show hints", false);
    const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
-   forgetServerSpaces();
    uint32_t window = 0;
    Geometry g;
    Spot newProject;
-   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
-   const auto cursorShows = [&](const std::function<bool(const PrivateXServer::Cursor&)>& wanted) {
-      PrivateXServer::Cursor cursor;
-      ZbTest::waitFor([&] { return (cursor = server_->cursor()).width > 0 && wanted(cursor); }, 30s);
-      return cursor;
-   };
    // Over the lobby's empty middle: the arrow of the X cursor font.
-   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
-   const PrivateXServer::Cursor arrow = cursorShows([](const PrivateXServer::Cursor&) { return true; });
-   ASSERT_GT(arrow.width, 0) << "the cursor through XFixes";
+   PrivateXServer::Cursor arrow;
+   ASSERT_NO_FATAL_FAILURE(startWithTheArrowOverTheLobby(window, g, newProject, arrow));
 
    // The settings button at the top right opens the menu; its fifth row, "Appearance...",
    // its panel; the panel's button, the wizard in the middle.
@@ -1847,7 +1859,7 @@ TEST_F(FableOnDisplay, ThePointerOverTheWizardsVideoThumbnailIsThePointingHand)
    // black there and white in the palm.
    ASSERT_TRUE(server_->movePointer(g.x + (wizard.x0 + wizard.x1) / 2, g.y + (wizard.y0 + wizard.y1) / 2));
    const PrivateXServer::Cursor hand =
-      cursorShows([](const PrivateXServer::Cursor& c) { return c.width == 20 && c.height == 20; });
+      cursorShowing([](const PrivateXServer::Cursor& c) { return c.width == 20 && c.height == 20; });
    ASSERT_EQ(hand.width, 20) << "the pointing hand, not the arrow of " << arrow.width << "x" << arrow.height;
    ASSERT_EQ(hand.height, 20);
    EXPECT_EQ(hand.hotX, 5);
@@ -1864,22 +1876,12 @@ TEST_F(FableOnDisplay, ThePointerOverTheWizardsVideoThumbnailIsThePointingHand)
 // not the arrow it is over the lobby.
 TEST_F(FableOnDisplay, ThePointerOverTheNewProjectFormsNameFieldIsTheIBeam)
 {
-   showLocalProjects();
-   prefs().setPreference("UI : Show hints", false);
    const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
-   forgetServerSpaces();
    uint32_t window = 0;
    Geometry g;
    Spot newProject;
-   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
-   const auto cursorShows = [&](const std::function<bool(const PrivateXServer::Cursor&)>& wanted) {
-      PrivateXServer::Cursor cursor;
-      ZbTest::waitFor([&] { return (cursor = server_->cursor()).width > 0 && wanted(cursor); }, 30s);
-      return cursor;
-   };
-   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
-   const PrivateXServer::Cursor arrow = cursorShows([](const PrivateXServer::Cursor&) { return true; });
-   ASSERT_GT(arrow.width, 0) << "the cursor through XFixes";
+   PrivateXServer::Cursor arrow;
+   ASSERT_NO_FATAL_FAILURE(startWithTheArrowOverTheLobby(window, g, newProject, arrow));
 
    // The form opens with its name field focused: the box of the focus border's colour in the
    // middle of the window.
@@ -1904,7 +1906,7 @@ TEST_F(FableOnDisplay, ThePointerOverTheNewProjectFormsNameFieldIsTheIBeam)
    keep(shot, "ibeam-form");
 
    ASSERT_TRUE(server_->movePointer(g.x + (x0 + x1) / 2, g.y + (y0 + y1) / 2));
-   const PrivateXServer::Cursor ibeam = cursorShows([&](const PrivateXServer::Cursor& c) { return c.pixels != arrow.pixels; });
+   const PrivateXServer::Cursor ibeam = cursorShowing([&](const PrivateXServer::Cursor& c) { return c.pixels != arrow.pixels; });
    EXPECT_NE(ibeam.pixels, arrow.pixels) << "not the arrow";
    EXPECT_GT(ibeam.height, ibeam.width) << "a tall, narrow beam";
    EXPECT_GT(ibeam.hotY, ibeam.height / 4) << "its hot spot in the middle, not at the tip of an arrow";
