@@ -399,6 +399,13 @@ bool ThumbnailFieldEditor::handleClick(const XY<int>& cell)
    return true;
 }
 
+bool ThumbnailFieldEditor::handleEvent(const TableCellContext& context, const Event& event)
+{
+   if (event.type_ == eMouseLeftRelease)
+      handleClick(context.cell);
+   return true;
+}
+
 int ThumbnailFieldEditor::contextCursor(const TableCellContext&, const XY<int>&) const
 {
    return GlibCursor::kPointingHand;

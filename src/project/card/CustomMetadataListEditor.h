@@ -145,6 +145,9 @@ public:
    FileBrowserBase* getBrowser() const { return browser_.get(); }
    // The browser's choice: stored into the remembered cell.
    int handleChosen(const NotifyMsg& message);
+   // A left-button release on an image cell: handleClick for it. Every event in the cell is
+   // taken.
+   bool handleEvent(const TableCellContext& context, const Event& event) override;
    // The pointing hand over an image cell: a click there chooses the image.
    int contextCursor(const TableCellContext& context, const XY<int>& position) const override;
 

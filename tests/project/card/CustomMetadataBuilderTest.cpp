@@ -327,6 +327,29 @@ TEST_F(CustomMetadataBuilderTest, ThePointerShowsTheHandOverAListsValuesAndOverA
    }
 }
 
+TEST_F(CustomMetadataBuilderTest, ALeftButtonReleaseOnAValuesImageCellOpensTheImageBrowser)
+{
+   Zb::ProjectSummary summary(Cookie('U', 0x59));
+   summary.assetMetadata_ = {listField(L"Look", {{L"Warm", L"", "w"}})};
+   CustomMetadataBuilderPanel* panel = open(summary);
+   panel->getListEditor()->startEditing(panel->getTable(), {2, 0});
+   CustomMetadataListWidget* list = panel->getListEditor()->dropDown();
+   ASSERT_NE(list, nullptr);
+   const TableWidget* table = list->getTable();
+   const auto dispatch = [table](uint32_t type, const XY<int>& cell) {
+      Event event(type);
+      event.canvas_ = table->canvas();
+      event.mouse_.root = ZbTest::rootPointOfCell(*table, cell);
+      return Glob::dispatch(event);
+   };
+   for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseMove), uint32_t(eMouseRightRelease)})
+      dispatch(type, {1, 0});
+   dispatch(eMouseLeftRelease, {0, 0});
+   EXPECT_EQ(list->getThumbnailEditor()->getBrowser(), nullptr) << "only a left-button release on an image cell";
+   dispatch(eMouseLeftRelease, {1, 0});
+   EXPECT_NE(list->getThumbnailEditor()->getBrowser(), nullptr);
+}
+
 TEST_F(CustomMetadataBuilderTest, CopyingReplacesBothListsAndKeepsImagesInsideTheSourceProject)
 {
    const Cookie source = makeProject(
