@@ -175,7 +175,7 @@ void LocalSync::downloadImages(const std::vector<Cookie>& cookies, const LoggerH
    }
    for (size_t k = 0; k < pairs.size(); ++k) {
       const auto& [video, source] = pairs[k];
-      log.write(resourceStrW(13365) + L" : " + Sync::lastPiece(source) + L" (" + Zb::WStringFromAscii(std::to_string(k + 1).c_str()) +
+      log.write(resourceStrW(SarnTaskTexts::kDownloading) + L" : " + Sync::lastPiece(source) + L" (" + Zb::WStringFromAscii(std::to_string(k + 1).c_str()) +
                    L"/" + Zb::WStringFromAscii(std::to_string(pairs.size()).c_str()) + L")",
                 0);
       // The copy is named by the still's cookie alone.

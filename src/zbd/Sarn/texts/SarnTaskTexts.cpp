@@ -20,6 +20,7 @@ const ResourceStringEntry kTexts[] = {
    {12843, L"Updating on the server"},
    {13043, L"Media"},
    {13208, L"Dimensions"},
+   {13365, L"Downloading.."},
    {13383, L"Synchronising the project with the server"},
    {13444, L"proxy"},
    {13552, L"Location"},

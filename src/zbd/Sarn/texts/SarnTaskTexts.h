@@ -18,6 +18,7 @@ constexpr ResId kFinished = 11609;
 constexpr ResId kExportAutomatic = 12519;
 constexpr ResId kUpdatingOnServer = 12843;
 constexpr ResId kMedia = 13043;
+constexpr ResId kDownloading = 13365;
 constexpr ResId kDimensions = 13208;
 constexpr ResId kSynchronisingProject = 13383;
 constexpr ResId kProxy = 13444;

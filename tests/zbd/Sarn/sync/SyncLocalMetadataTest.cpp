@@ -379,7 +379,8 @@ TEST_F(SyncLocalMetadataTest, StillsWithTheirFileOnDiskAreNotCopiedAgain)
    std::vector<std::string> written;
    for (const TaskLog::Item& item : static_cast<TaskLog*>(log.get())->getItems())
       written.push_back(narrow(item.text));
-   const std::string copying = narrow(resourceStrW(13365)) + " : ";
+   // The module's own text: this program loads no other module that could lend it.
+   const std::string copying = "Downloading.. : ";
    EXPECT_EQ(written, (std::vector<std::string>{copying + narrow(ZbSarn::Publish::uuidOf(cookies[1])) + ".png (1/2)",
                                                 copying + narrow(ZbSarn::Publish::uuidOf(cookies[2])) + ".png (2/2)"}))
       << "only the stills without a file of their own are copied";
