@@ -10,6 +10,7 @@
 #include "fuzz/SarnFuzzRepository.h"
 #include "outside/utility/JSON.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/NoticeValues.h"
 #include "zbd/Sarn/sync/ServerNotices.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (location)
                location->getWString("mediaspace_uuid");
       // A folder tree: each folder a local bin ('G', or 'M' for a multicam folder).
-      for (const MediaRepository::RemoteBin& bin : ZbFuzz::sarnRepository().getRemoteBinContents(value->getArray("children")))
+      for (const MediaRepository::RemoteBin& bin : ZbFuzz::sarnRepository().entry().getRemoteBinContents(value->getArray("children")))
          ZB_FUZZ_CHECK(bin.cookie.kind() == 'G' || bin.cookie.kind() == 'M');
    }
    return 0;

@@ -27,6 +27,7 @@
 #include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/repository/LocalSync.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
 #include <algorithm>
@@ -96,7 +97,8 @@ int MediaRepository::SyncTask::run()
 
 MediaRepository::MediaRepository()
    : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26), publisher_(new RepositoryPublisher(*this)),
-     search_(new RepositorySearch(*this)), local_(new LocalSync(*this))
+     search_(new RepositorySearch(*this)), local_(new LocalSync(*this)),
+     entry_(new ProjectEntry(*this))
 {
    initDescription();
    RepositoryPublisher* publisher = publisher_.get();
@@ -212,6 +214,33 @@ void MediaRepository::queueSyncTask(TaskMethod method, const NotifyMsg& msg, int
 void MediaRepository::queueSyncTask(PublishMethod method, const NotifyMsg& msg, int importance, ResId description)
 {
    Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(new SyncTask(*this, method, msg, description)), importance);
+}
+
+// --- Project entry and full synchronisation ---
+
+void MediaRepository::handleProjectEntry()
+{
+   entry_->handleProjectEntry();
+}
+
+void MediaRepository::handleProjectExit()
+{
+   entry_->handleProjectExit();
+}
+
+void MediaRepository::handleLobbyEntry()
+{
+   entry_->handleLobbyEntry();
+}
+
+ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+{
+   return entry_->synchroniseProjectContents(msg, log);
+}
+
+void MediaRepository::setDefaultTableViewColumns()
+{
+   entry_->setDefaultTableViewColumns();
 }
 
 // --- Publishing ---

@@ -64,6 +64,7 @@ class SearchQueryComponent;
 class RepositoryPublisher;
 class RepositorySearch;
 class LocalSync;
+class ProjectEntry;
 class Sequence;
 class ServerNotices;
 
@@ -377,7 +378,8 @@ public:
    Zb::Ptr<iHostImage> getThumbnail(const Cookie& project) override;
    static TypedAssetID getRemoteAssetFromAMQPMessage(const Zb::Ptr<JSON::Element>& value);
 
-   // --- Project entry and full synchronisation ---
+   // --- Project entry and full synchronisation (ProjectEntry) ---
+   ProjectEntry& entry() const { return *entry_; }
    // One server project folder as the folder tree gives it.
    struct RemoteBin
    {
@@ -388,40 +390,8 @@ public:
       std::vector<Cookie> childBins;
       Zb::Ptr<JSON::Element> multicam; // "json_metadata" "multicam"; null for a plain folder
    };
-   // The folder tree is walked this deep; deeper folders are logged and left out.
-   static constexpr int kMaxFolderDepth = 64;
    // The full synchronisation: a task body on "Sarn Tasks" (importance 1). Returns 1.
    ZbResult synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   // The server project's entries to fetch (clips, sequences, documents) and those unchanged
-   // since the last synchronisation. listed: whether the server answered with a listing of
-   // the expected shape (nothing is removed on the strength of any other reply).
-   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> getRemoteProjectContents(bool forceFull) const;
-   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> getRemoteProjectContents(bool forceFull,
-                                                                                                       bool& listed) const;
-   // As above; found: the local items of the unchanged entries.
-   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>>
-   getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found) const;
-   void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
-   void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
-   // listedItems: the contents listing's local items, when this synchronisation made one.
-   void synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems = nullptr);
-   // The server's folders, parents before children. listed as above.
-   std::vector<RemoteBin> getRemoteBins() const;
-   std::vector<RemoteBin> getRemoteBins(bool& listed) const;
-   std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node) const;
-   void synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups,
-                       const ListedLocalItems* listedItems = nullptr);
-   // The container of a cookie: a rack for kind 'B', else a bin; null when none.
-   static Zb::Ptr<BinData> getContainer(const Cookie& cookie);
-   // Shows the review markers of the edits that are new to the user since the last
-   // synchronisation (the pop-up is made on the user-interface thread).
-   void checkForReviews(const std::vector<Cookie>& cookies) const;
-   // Merges the server's markers into the edit's cues (the server's win; local cues without
-   // a server id are kept).
-   void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const;
-
-   // Whether a marker concerns the signed-in user (a review shown to them).
-   static bool isMarkerRelevantToUser(const Cue& cue);
 
    // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
    bool isPendingSequence(const Cookie& cookie) const;
@@ -459,8 +429,10 @@ private:
    friend class RepositorySearch;
    // Works with the repository's file providers, image loader and thumbnail folder.
    friend class LocalSync;
+   // Sets and clears the synced project's id and the pending project-space refresh, and
+   // empties the fetched asset groups at project exit.
+   friend class ProjectEntry;
 
-   std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
    void initDescription();
    // Made and destroyed where the class is complete (sync/), which the repository's folder
    // does not include.
@@ -473,6 +445,7 @@ private:
    std::unique_ptr<RepositoryPublisher> publisher_;
    std::unique_ptr<RepositorySearch> search_;
    std::unique_ptr<LocalSync> local_;
+   std::unique_ptr<ProjectEntry> entry_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

@@ -4,7 +4,9 @@
 #include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/EditModifier.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
+#include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <map>
 
@@ -20,7 +22,7 @@ bool isReviewMarker(const Cue& cue)
 
 } // namespace
 
-void MediaRepository::checkForReviews(const std::vector<Cookie>& cookies) const
+void ProjectEntry::checkForReviews(const std::vector<Cookie>& cookies) const
 {
    const uint32_t since = uint32_t(RepositorySyncer::getLastSyncTime());
    ReviewPopup::CueMap reviews;
@@ -33,7 +35,7 @@ void MediaRepository::checkForReviews(const std::vector<Cookie>& cookies) const
          if (!isReviewMarker(cue))
             continue;
          bool show = uint32_t(cue.getReviewTime()) > since;
-         if (!show && isMarkerRelevantToUser(cue))
+         if (!show && ServerNotices::isMarkerRelevantToUser(cue))
             for (const Cue::Comment& comment : cue.getComments())
                if (uint32_t(comment.created) > since) {
                   show = true;
@@ -47,7 +49,7 @@ void MediaRepository::checkForReviews(const std::vector<Cookie>& cookies) const
       ReviewPopup::make(reviews);
 }
 
-void MediaRepository::updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const
+void ProjectEntry::updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const
 {
    EditPtr edit;
    edit.i_open(cookie, eOpenNormal);

@@ -6,6 +6,7 @@
 #include "outside/editing/RackManager.h"
 #include "outside/utility/Log.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -76,12 +77,12 @@ void Sync::moveLocalOnlyItemsToRoot(const Cookie& binCookie)
          modifier->addItem(item, bin->getItem(uint32_t(bin->find(item))).time);
 }
 
-Zb::Ptr<BinData> MediaRepository::getContainer(const Cookie& cookie)
+Zb::Ptr<BinData> ProjectEntry::getContainer(const Cookie& cookie)
 {
    return cookie.kind() == Cookie::eRack ? RackManager::instance()->getData(cookie) : BinManager::instance()->getData(cookie);
 }
 
-void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems)
+void ProjectEntry::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems)
 {
    if (log)
       log->write(L"Synchronising folders", iTaskLog::eInformation);
@@ -93,7 +94,7 @@ void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLoca
          localSynced.insert(bin->getID());
    for (const Cookie& cookie : unsyncedGroups)
       if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty())
-         publisher().createRemoteFolder(containerNotice(getContainer(cookie)), log);
+         repository_.publisher().createRemoteFolder(containerNotice(getContainer(cookie)), log);
    bool listed = false;
    const std::vector<RemoteBin> remoteBins = getRemoteBins(listed);
    for (const RemoteBin& remote : remoteBins) {
@@ -121,13 +122,13 @@ void MediaRepository::synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLoca
    }
 }
 
-std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBins() const
+std::vector<ProjectEntry::RemoteBin> ProjectEntry::getRemoteBins() const
 {
    bool listed = false;
    return getRemoteBins(listed);
 }
 
-std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBins(bool& listed) const
+std::vector<ProjectEntry::RemoteBin> ProjectEntry::getRemoteBins(bool& listed) const
 {
    listed = false;
    HTTPRequest request(Server::getEndPoint(eProjects));
@@ -149,13 +150,12 @@ std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBins(bool& lis
    return bins;
 }
 
-std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBinContents(const Zb::Ptr<JSON::Element>& node) const
+std::vector<ProjectEntry::RemoteBin> ProjectEntry::getRemoteBinContents(const Zb::Ptr<JSON::Element>& node) const
 {
    return getRemoteBinContents(node, 0);
 }
 
-std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBinContents(const Zb::Ptr<JSON::Element>& node,
-                                                                              int depth) const
+std::vector<ProjectEntry::RemoteBin> ProjectEntry::getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const
 {
    std::vector<RemoteBin> bins;
    if (!node)
@@ -173,7 +173,7 @@ std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBinContents(co
       bin.name = folder->getWString("name");
       const Zb::Ptr<JSON::Element> metadata = folder->getObject("json_metadata");
       bin.multicam = metadata ? metadata->getObject("multicam") : Zb::Ptr<JSON::Element>();
-      bin.cookie = getLocalAssetID(L"fid", DatabaseID(bin.id));
+      bin.cookie = MediaRepository::getLocalAssetID(L"fid", DatabaseID(bin.id));
       if (!isLocalCookie(bin.cookie))
          bin.cookie = CookieJar::makeCookie(Cookie::eBin);
       if (bin.multicam)
@@ -191,14 +191,14 @@ std::vector<MediaRepository::RemoteBin> MediaRepository::getRemoteBinContents(co
    return bins;
 }
 
-void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups,
-                                     const ListedLocalItems* listedItems)
+void ProjectEntry::synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups,
+                                  const ListedLocalItems* listedItems)
 {
    Cookie local = remote.cookie;
    if (unsyncedGroups.count(local)) {
       const NotifyMsg msg = containerNotice(getContainer(local));
-      publisher().updateRemoteFolderName(msg, Zb::Ptr<iTaskLog>());
-      publisher().updateRemoteBin(msg, Zb::Ptr<iTaskLog>());
+      repository_.publisher().updateRemoteFolderName(msg, Zb::Ptr<iTaskLog>());
+      repository_.publisher().updateRemoteBin(msg, Zb::Ptr<iTaskLog>());
       return;
    }
    HTTPRequest request(Server::getEndPoint(eProjectFolders));
@@ -216,7 +216,7 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    if (!bin)
       bin = Zb::Ptr<BinData>(new BinData(isLocalCookie(local) ? local : CookieJar::makeCookie(Cookie::eBin)));
    const ContainerModifier<BinData> modifier(bin, L"Sarn");
-   modifier->setRemoteID(makeExtID(L"fid", DatabaseID(remote.id).asWString()));
+   modifier->setRemoteID(MediaRepository::makeExtID(L"fid", DatabaseID(remote.id).asWString()));
    // Each association is a save of the project's external ids: only a new one is stored.
    const WString compound = CompoundID::generate(L"fid", DatabaseID(remote.id).asWString());
    if (ExtIDMgr::getAssociatedID(bin->getID(), L"Sarn") != compound)
@@ -232,7 +232,7 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    for (uint32_t i = 0, n = modifier->numItems(0); i < n; ++i)
       held.insert(modifier->getItem(i).cookie);
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
-      const Cookie cookie = findLocalAsset(getRemoteAssetFromAMQPMessage(child), known);
+      const Cookie cookie = MediaRepository::findLocalAsset(MediaRepository::getRemoteAssetFromAMQPMessage(child), known);
       if (!isLocalCookie(cookie))
          continue;
       found.insert(cookie);
@@ -259,7 +259,7 @@ void MediaRepository::synchroniseBin(const RemoteBin& remote, const std::set<Coo
    for (const Cookie& item : drop)
       modifier->remove(item);
    if (remote.parentId > 0) {
-      const Zb::Ptr<BinData> parent = BinManager::instance()->getData(getLocalAssetID(L"fid", DatabaseID(remote.parentId)));
+      const Zb::Ptr<BinData> parent = BinManager::instance()->getData(MediaRepository::getLocalAssetID(L"fid", DatabaseID(remote.parentId)));
       if (parent && !parent->contains(bin->getID(), false)) {
          const ContainerModifier<BinData> parentModifier(parent, L"Sarn");
          parentModifier->addItem(bin->getID(), 0);

@@ -13,6 +13,7 @@
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
@@ -81,27 +82,27 @@ Zb::Ptr<JSON::Element> projectListing(std::initializer_list<std::pair<const wcha
 
 // ---- Project listener ---------------------------------------------------------------------
 
-void MediaRepository::handleProjectEntry()
+void ProjectEntry::handleProjectEntry()
 {
    Connection* connection = Connection::instance();
    connection->setCurrentProjectID(DatabaseID(-1));
    if (EditManager::inLobby() || !Connection::isSarnProjectSpace() ||
        RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()) !=
-          static_cast<iRemoteProjectSpace*>(this))
+          static_cast<iRemoteProjectSpace*>(&repository_))
       return;
-   handleSarnProjectEntry();
+   repository_.handleSarnProjectEntry();
    const Cookie project = EditManager::getCurrentProjectID();
    const Zb::OwnedAttribValuePairs metadata =
-      RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(this), project);
-   syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);
+      RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(&repository_), project);
+   repository_.syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);
    connection->setCurrentProjectID(DatabaseID(fromUTF8(Zb::AttribValuePair::getValue("id", metadata))));
    if (!connection->getUser().valid())
       return;
    // Read here, on the thread of the project listeners (the user-interface thread), not on
    // "Sarn Tasks": the task only learns whether Shift was held when the project was entered.
    const bool forceFull = OS()->windowMgr()->isKeyPressed(kShiftKey);
-   queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
-                 SarnTaskTexts::kSynchronisingProject);
+   repository_.queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
+                             SarnTaskTexts::kSynchronisingProject);
    if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue()) {
       for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
          LogBoth("queued: %s\n", utf8(task->getDescription()).c_str());
@@ -110,38 +111,38 @@ void MediaRepository::handleProjectEntry()
    }
 }
 
-void MediaRepository::handleProjectExit()
+void ProjectEntry::handleProjectExit()
 {
    if (!Connection::isSarnProjectSpace() || EditManager::inLobby())
       return;
    MediaSpacePriority::saveProjectUsage();
-   syncedProjectUUID_ = Zb::UUID();
+   repository_.syncedProjectUUID_ = Zb::UUID();
    Server::clearAssetCache();
    server().clearCachedSearches(true);
-   fetchedAssociations_.clear();
+   repository_.fetchedAssociations_.clear();
 }
 
-void MediaRepository::handleLobbyEntry()
+void ProjectEntry::handleLobbyEntry()
 {
-   if (!Connection::isSarnProjectSpace() || !projectSpaceUpdatePending_)
+   if (!Connection::isSarnProjectSpace() || !repository_.projectSpaceUpdatePending_)
       return;
    Connection::instance()->getCustomMetadata(true);
-   RepositorySyncer::updateProjectSpace(this, true, LoggerHandle());
-   projectSpaceUpdatePending_ = false;
+   RepositorySyncer::updateProjectSpace(&repository_, true, LoggerHandle());
+   repository_.projectSpaceUpdatePending_ = false;
 }
 
 // ---- Full synchronisation -----------------------------------------------------------------
 
-ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    // Queued at an entry: the project entered must still be open. One left before the task
    // ran (the lobby current again) gets no server project of its own.
-   if (!isSyncedProjectOpen())
+   if (!repository_.isSyncedProjectOpen())
       return 1;
    Zb::Ptr<BinData> unsynced;
    Zb::Ptr<BinData> synced;
    if (Connection::instance()->getCurrentProjectID() == -1) {
-      publisher().createRemoteProject(log);
+      repository_.publisher().createRemoteProject(log);
    } else {
       unsynced = RepositorySyncer::findUnsyncedLocalLogs();
       synced = RepositorySyncer::findSyncedLocalLogs();
@@ -149,9 +150,9 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       for (const Zb::Ptr<::Document>& document : DocumentManager::getDocuments())
          (document->getModTime() >= since ? unsynced : synced)->addItem(document->getCookie(), 0);
    }
-   if (!isSyncedProjectOpen())
+   if (!repository_.isSyncedProjectOpen())
       return 1;
-   local_->synchroniseProxySettings();
+   repository_.local().synchroniseProxySettings();
    const bool forceFull = msg.getMessageName() == LightweightString<char>(kForceFull);
    if (log)
       log->write(resourceStrW(SarnTaskTexts::kLookingForChanges), iTaskLog::eInformation);
@@ -164,7 +165,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
          log->write(
             resourceStrW(SarnTaskTexts::kAssetsChanged).substitute(L"$NUM$", DatabaseID(int32_t(changed.size())).asWString()),
             iTaskLog::eInformation);
-      assets = retrieveMetadata(changed, false);
+      assets = repository_.retrieveMetadata(changed, false);
    }
    std::vector<Cookie> changedSequences;
    if (server().isUnreachable()) {
@@ -180,7 +181,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       std::vector<RemoteAsset> added;
       std::vector<RemoteAsset> modified;
       for (const RemoteAsset& asset : assets)
-         (isLocalCookie(findLocalItem(asset)) ? modified : added).push_back(asset);
+         (isLocalCookie(repository_.findLocalItem(asset)) ? modified : added).push_back(asset);
       Log("synchroniseProjectContents() : %d new remote asset(s), %d modified remote asset(s), %d modified local asset(s)\n",
           int(added.size()), int(modified.size()), unsynced ? int(unsynced->numItems(0)) : 0);
       // Local items go only when the server answered a listing and every changed item came
@@ -190,10 +191,10 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       if (synced && listed && allFetched) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
-            keep.insert(makeCookieForSarnItem(asset));
+            keep.insert(MediaRepository::makeCookieForSarnItem(asset));
          const ListedLocalItems* known = listedItems.current() ? &listedItems : nullptr;
          for (const TypedAssetID& id : unchanged)
-            if (const Cookie local = findLocalAsset(id, known); isLocalCookie(local))
+            if (const Cookie local = MediaRepository::findLocalAsset(id, known); isLocalCookie(local))
                keep.insert(local);
          std::vector<Cookie> removal;
          for (uint32_t i = 0, n = synced->numItems(0); i < n; ++i) {
@@ -203,18 +204,18 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
             if (log)
                log->nextSubTask();
          }
-         local_->removeFromProject(removal);
+         repository_.local().removeFromProject(removal);
       }
-      addToProject(added, log);
+      repository_.addToProject(added, log);
       for (const RemoteAsset& asset : modified) {
-         const Cookie cookie = findLocalItem(asset);
+         const Cookie cookie = repository_.findLocalItem(asset);
          if (isLocalCookie(cookie)) {
             if (unsynced && unsynced->contains(cookie, false)) {
                updateRemoteAsset(cookie, log);
                unsynced->remove(cookie);
             } else {
-               local_->updateLocalAsset(cookie, asset, log);
-               if (asset.type_ == eSequence)
+               repository_.local().updateLocalAsset(cookie, asset, log);
+               if (asset.type_ == iMediaFileRepository::eSequence)
                   changedSequences.push_back(cookie);
             }
          }
@@ -227,7 +228,7 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
             // A viewer's placeholder clip or an edit made for a drag stays here.
             if (isHiddenEdit(cookie)) {
             } else if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty()) {
-               publisher().createRemoteAsset(cookie, log);
+               repository_.publisher().createRemoteAsset(cookie, log);
             } else {
                updateRemoteAsset(cookie, log);
             }
@@ -237,8 +238,8 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
       }
       if (log)
          log->endSubTasks();
-      local_->downloadImages(added, LoggerHandle(log));
-      local_->downloadImages(modified, LoggerHandle(log));
+      repository_.local().downloadImages(added, LoggerHandle(log));
+      repository_.local().downloadImages(modified, LoggerHandle(log));
    }
    synchroniseFolders(log, &listedItems);
    checkForReviews(changedSequences);
@@ -250,22 +251,19 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
    return 1;
 }
 
-std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
-   bool forceFull) const
+ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull) const
 {
    bool listed = false;
    return getRemoteProjectContents(forceFull, listed);
 }
 
-std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
-   bool forceFull, bool& listed) const
+ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed) const
 {
    ListedLocalItems found;
    return getRemoteProjectContents(forceFull, listed, found);
 }
 
-std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> MediaRepository::getRemoteProjectContents(
-   bool forceFull, bool& listed, ListedLocalItems& found) const
+ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found) const
 {
    listed = false;
    found = ListedLocalItems();
@@ -283,34 +281,34 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
    std::set<TypedAssetID> documents;
    std::map<TypedAssetID, Cookie> unchanged; // with the local item found for each
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
-      const TypedAssetID id = getRemoteAssetFromAMQPMessage(child);
+      const TypedAssetID id = MediaRepository::getRemoteAssetFromAMQPMessage(child);
       if (id.type() == 0)
          continue;
       if (since != 0 && child->hasString("last_modified") &&
           LightweightString<wchar_t>::compare(child->getWString("last_modified").c_str(), sinceText.c_str()) <= 0) {
-         if (const Cookie local = findLocalAsset(id); isLocalCookie(local)) {
+         if (const Cookie local = MediaRepository::findLocalAsset(id); isLocalCookie(local)) {
             unchanged.emplace(id, local);
             continue;
          }
          Log("getRemoteProjectContents : unexpected unsynced remote asset (%s %d)\n", typeWord(id.type()), int(id.dbID()));
       }
       switch (id.type()) {
-      case eClip:
-      case eSubClip:
-      case eImage:
+      case iMediaFileRepository::eClip:
+      case iMediaFileRepository::eSubClip:
+      case iMediaFileRepository::eImage:
          clips.insert(id);
          break;
-      case eSequence:
+      case iMediaFileRepository::eSequence:
          sequences.insert(id);
          break;
-      case eFile:
+      case iMediaFileRepository::eFile:
          documents.insert(id);
          break;
       default:
          break;
       }
    }
-   std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> result;
+   Contents result;
    for (const std::set<TypedAssetID>* set : {&clips, &sequences, &documents})
       for (const TypedAssetID& id : *set)
          result.first.push_back(id);
@@ -325,10 +323,10 @@ std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>> Medi
    return result;
 }
 
-void MediaRepository::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+void ProjectEntry::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    if (cookie.kind() == Cookie::eDocument) {
-      publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
+      repository_.publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
    } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
@@ -336,7 +334,7 @@ void MediaRepository::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTas
    }
 }
 
-void MediaRepository::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
+void ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
 {
    if (!edit)
       return;
@@ -344,15 +342,15 @@ void MediaRepository::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLo
       log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
    const int32_t type = int32_t(edit->getLogType());
    if (type == 2 || type == 4 || type == 8) {
-      publisher().updateRemoteSequence(edit, log);
-      publisher().updateRemoteMetadata(edit->getCookie(), publisher().getSyncableAttributes(edit));
+      repository_.publisher().updateRemoteSequence(edit, log);
+      repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit));
    } else {
-      publisher().updateRemoteMetadata(edit->getCookie(), publisher().getSyncableAttributes(edit));
-      publisher().updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
+      repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit));
+      repository_.publisher().updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
    }
 }
 
-void MediaRepository::setDefaultTableViewColumns()
+void ProjectEntry::setDefaultTableViewColumns()
 {
    std::vector<LogAttribute> columns = BinUtils::getColumns();
    std::erase_if(columns, [](const LogAttribute& attribute) { return attribute.isCustomAttribute(); });

@@ -142,9 +142,9 @@ std::vector<Cue::Comment> ServerNotices::getRemoteMarkerComments(const Cookie& c
    return Conversions::getMarkerComments(getMarker(endPoint, marker));
 }
 
-bool MediaRepository::isMarkerRelevantToUser(const Cue& cue)
+bool ServerNotices::isMarkerRelevantToUser(const Cue& cue)
 {
-   const LightweightString<wchar_t> user = getCurrentUser();
+   const LightweightString<wchar_t> user = MediaRepository::getCurrentUser();
    if (user.empty())
       return false;
    if (cue.getReviewUser() == user)
@@ -205,7 +205,7 @@ void ServerNotices::handleRemoteMarkerCommentAdded(const Cookie& cookie, const D
    });
    const Cue changed = *cues.getCuePoint(stamp);
    recordCommentChange(modifier, stamp, changed);
-   if (repository_.isMarkerRelevantToUser(changed))
+   if (isMarkerRelevantToUser(changed))
       ReviewPopup::make(modifier.getEdit(), changed);
 }
 

@@ -102,6 +102,8 @@ public:
    // --- Markers and comments ---
    static std::vector<Cookie> getClipsFromCaptureID(const DatabaseID& capture);
    static CueFilter getCueTypeFromString(const LightweightString<char>& source);
+   // Whether a marker concerns the signed-in user (a review shown to them).
+   static bool isMarkerRelevantToUser(const Cue& cue);
    // The index in the edit's cue list of the cue whose server id is the marker's; -1 none.
    int32_t findLocalMarker(const Cookie& cookie, DatabaseID marker) const;
    std::vector<Cue::Comment> getRemoteMarkerComments(const Cookie& cookie, const DatabaseID& marker) const;

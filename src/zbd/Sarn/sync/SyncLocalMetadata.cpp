@@ -30,6 +30,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
@@ -216,7 +217,7 @@ void LocalSync::updateLocalClipCues(const EditPtr& edit, const Zb::Ptr<Clip>& cl
          if (cue.getTime() != Cue::kUnsetTime)
             cues.push_back(cue);
       }
-   repository_.updateLocalCues(edit->getCookie(), cues);
+   repository_.entry().updateLocalCues(edit->getCookie(), cues);
 }
 
 std::vector<Cue> LocalSync::getRemoteMarkers(const Cookie& cookie) const
@@ -281,7 +282,7 @@ void LocalSync::createCuesForMarkers(const Cookie& cookie, const Zb::Ptr<Sequenc
 
 void LocalSync::updateLocalSequenceCues(const Cookie& cookie, const Zb::Ptr<Sequence>& sequence) const
 {
-   repository_.updateLocalCues(cookie, getRemoteSequenceMarkers(cookie, sequence));
+   repository_.entry().updateLocalCues(cookie, getRemoteSequenceMarkers(cookie, sequence));
 }
 
 bool LocalSync::updateLocalOwner(EditModifier& modifier, const Zb::Ptr<Sequence>& sequence) const

@@ -15,6 +15,7 @@
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Glib.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 
 #include "support/CurrentProjectGuard.h"
 #include "support/WaitFor.h"

@@ -27,7 +27,7 @@ protected:
       sarn_.setFolderContents(11, R"([{"clip_id":2},{"clip_id":99}])");
    }
 
-   void synchronise() { repository_->synchroniseFolders(Zb::Ptr<iTaskLog>()); }
+   void synchronise() { repository_->entry().synchroniseFolders(Zb::Ptr<iTaskLog>()); }
 
    Cookie a_;
    Cookie b_;

@@ -196,7 +196,7 @@ TEST_F(EntryProjectTest, TheMarkerMergeTakesTheServersMarkersAndKeepsUnpublished
    addCue(clip, serverCue("2", "deleted on the server", 1.0));
    addCue(clip, serverCue("", "not yet published", 4.0));
    addCue(clip, Cue(L"not a marker", Cue::eUserCue));
-   repository_->updateLocalCues(clip, {serverCue("1", "new text", 3.0), serverCue("3", "added on the server", 2.0)});
+   repository_->entry().updateLocalCues(clip, {serverCue("1", "new text", 3.0), serverCue("3", "added on the server", 2.0)});
 
    std::vector<std::string> names;
    for (const Cue& cue : cuesOf(clip))
@@ -211,7 +211,7 @@ TEST_F(EntryProjectTest, TheMarkerMergeTakesTheServersMarkersAndKeepsUnpublished
    EXPECT_EQ(kinds, (std::vector<int32_t>{1703, 1702, 1701}));
    EXPECT_EQ(records[0].getOrigin(), LightweightString<char>("Sarn")) << "not sent back";
 
-   repository_->updateLocalCues(clip, {serverCue("1", "new text", 3.0), serverCue("3", "added on the server", 2.0)});
+   repository_->entry().updateLocalCues(clip, {serverCue("1", "new text", 3.0), serverCue("3", "added on the server", 2.0)});
    EXPECT_EQ(EditManager::openEdit(clip)->getModificationRecords().size(), 1u) << "nothing changed: nothing recorded";
 }
 
@@ -226,7 +226,7 @@ TEST_F(EntryProjectTest, NewReviewMarkersOfRefreshedSequencesAreShownInThePopup)
    approved.setReviewTime(1000);
    addCue(sequence, approved);
    addCue(sequence, serverCue("7", "Plain", 3.0));
-   repository_->checkForReviews({sequence});
+   repository_->entry().checkForReviews({sequence});
    ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
    const auto* popup = dynamic_cast<ReviewPopup*>(findWidget("ReviewPopup"));
    ASSERT_NE(popup, nullptr);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "zbd/Sarn/repository/MediaRepository.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace ZbSarn {
+
+// Entering and leaving a Sarn project, and the full synchronisation that each entry queues:
+// the server project's contents against the project's items, the folder tree mirrored as
+// bins, and the review markers brought in. The repository owns it; its project-listener
+// members, the synchronisation's task body and setDefaultTableViewColumns forward here.
+//
+// Threads: the listener members run on the thread of the editor's project-listener calls;
+// synchroniseProjectContents and everything it calls run on "Sarn Tasks".
+class ProjectEntry
+{
+public:
+   using RemoteAsset = iMediaFileRepository::RemoteAsset;
+   using RemoteBin = MediaRepository::RemoteBin;
+   using ListedLocalItems = MediaRepository::ListedLocalItems;
+   // The server project's entries to fetch, then those unchanged since the last synchronisation.
+   using Contents = std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>>;
+
+   explicit ProjectEntry(MediaRepository& repository) : repository_(repository) {}
+   ProjectEntry(const ProjectEntry&) = delete;
+   ProjectEntry& operator=(const ProjectEntry&) = delete;
+
+   // --- Project listener ---
+   void handleProjectEntry();
+   void handleProjectExit();
+   void handleLobbyEntry();
+
+   // --- Full synchronisation ---
+   // The task body (importance 1). Returns 1.
+   ZbResult synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // listed: whether the server answered with a listing of the expected shape (nothing is
+   // removed on the strength of any other reply).
+   Contents getRemoteProjectContents(bool forceFull) const;
+   Contents getRemoteProjectContents(bool forceFull, bool& listed) const;
+   // As above; found: the local items of the unchanged entries.
+   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found) const;
+   void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
+   void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
+   void setDefaultTableViewColumns();
+
+   // --- Folders ---
+   // The folder tree is walked this deep; deeper folders are logged and left out.
+   static constexpr int kMaxFolderDepth = 64;
+   // listedItems: the contents listing's local items, when this synchronisation made one.
+   void synchroniseFolders(Zb::Ptr<iTaskLog> log, const ListedLocalItems* listedItems = nullptr);
+   // The server's folders, parents before children. listed as above.
+   std::vector<RemoteBin> getRemoteBins() const;
+   std::vector<RemoteBin> getRemoteBins(bool& listed) const;
+   std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node) const;
+   void synchroniseBin(const RemoteBin& remote, const std::set<Cookie>& unsyncedGroups,
+                       const ListedLocalItems* listedItems = nullptr);
+   // The container of a cookie: a rack for kind 'B', else a bin; null when none.
+   static Zb::Ptr<BinData> getContainer(const Cookie& cookie);
+
+   // --- Markers ---
+   // Shows the review markers of the edits that are new to the user since the last
+   // synchronisation (the pop-up is made on the user-interface thread).
+   void checkForReviews(const std::vector<Cookie>& cookies) const;
+   // Merges the server's markers into the edit's cues (the server's win; local cues without
+   // a server id are kept).
+   void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const;
+
+private:
+   std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
+
+   MediaRepository& repository_;
+};
+
+} // namespace ZbSarn
