@@ -26,6 +26,7 @@
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/repository/AssetGroups.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
@@ -98,7 +99,7 @@ int MediaRepository::SyncTask::run()
 MediaRepository::MediaRepository()
    : ZbResourceTypeBase("Sarn::MediaRepository", makeKind("SRMR"), 26), publisher_(new RepositoryPublisher(*this)),
      search_(new RepositorySearch(*this)), local_(new LocalSync(*this)),
-     entry_(new ProjectEntry(*this))
+     entry_(new ProjectEntry(*this)), groups_(new AssetGroups(*this))
 {
    initDescription();
    RepositoryPublisher* publisher = publisher_.get();
@@ -116,7 +117,7 @@ MediaRepository::MediaRepository()
       callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLocalAssetAssociationsChange), general));
    guards_.push_back(VobManager::machineNotifier().addListener(
       Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new UIThreadCallback<NotifyMsg>(
-         callback<MediaRepository>(this, &MediaRepository::handleLocalFocusChange), true)),
+         callback<AssetGroups>(groups_.get(), &AssetGroups::handleLocalFocusChange), true)),
       VobManager::focusChangeMsgType_));
    guards_.push_back(EditManager::registerNotification(
       callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLogStorage), EditManager::editStoredMsgType_));
@@ -241,6 +242,23 @@ ZbResult MediaRepository::synchroniseProjectContents(const NotifyMsg& msg, const
 void MediaRepository::setDefaultTableViewColumns()
 {
    entry_->setDefaultTableViewColumns();
+}
+
+// --- Asset groups ---
+
+ZbResult MediaRepository::synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+{
+   return groups_->synchroniseAssetAssociations(msg, log);
+}
+
+Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const
+{
+   return groups_->creatLocalAssetGroup(collection);
+}
+
+void MediaRepository::synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const
+{
+   groups_->synchroniseLocalAssetGroup(group);
 }
 
 // --- Publishing ---

@@ -65,6 +65,7 @@ class RepositoryPublisher;
 class RepositorySearch;
 class LocalSync;
 class ProjectEntry;
+class AssetGroups;
 class Sequence;
 class ServerNotices;
 
@@ -322,17 +323,12 @@ public:
       std::vector<iRemoteProjectSpace::DeletionRequest> requests;
    };
 
-   // --- Project space: focus, linking local items ---
-   // An item coming into focus (user-interface thread): its asset groups are fetched once
-   // per project. Returns 0.
-   int handleLocalFocusChange(const NotifyMsg& msg);
+   // --- Project space: asset groups (AssetGroups), linking local items ---
+   // The task body fetching the asset groups of the item in focus. Returns 1.
    ZbResult synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    Zb::Ptr<::Document> reuseExistingRemoteDocument(const DatabaseID& id, Zb::Ptr<::Document> local);
-   // Inbound synchronisation that the above use.
-   // The local group a server asset collection stands for, with its members that the project
-   // holds (missing ones imported when at least one is local); null for a collection
-   // without a positive id or a uuid. Not yet in the project: synchroniseLocalAssetGroup
-   // adds it, or brings the existing group of the same cookie in line with it.
+   // The local group a server asset collection stands for; synchroniseLocalAssetGroup adds
+   // it to the project or brings the existing group in line with it.
    Zb::Ptr<AssetAssociationGroup> creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const;
    void synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const;
 
@@ -432,6 +428,8 @@ private:
    // Sets and clears the synced project's id and the pending project-space refresh, and
    // empties the fetched asset groups at project exit.
    friend class ProjectEntry;
+   // Marks the items whose groups were fetched.
+   friend class AssetGroups;
 
    void initDescription();
    // Made and destroyed where the class is complete (sync/), which the repository's folder
@@ -446,6 +444,7 @@ private:
    std::unique_ptr<RepositorySearch> search_;
    std::unique_ptr<LocalSync> local_;
    std::unique_ptr<ProjectEntry> entry_;
+   std::unique_ptr<AssetGroups> groups_;
    // Registered with the image library as "SarnRemoteImage" for the repository's life.
    std::unique_ptr<RemoteImageLoader> imageLoader_;
 };

@@ -18,6 +18,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
+#include "zbd/Sarn/repository/AssetGroups.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -321,7 +322,7 @@ int ServerNotices::handleProxySettingsChange(const Zb::Ptr<JSON::Element>&, cons
    return 1;
 }
 
-// ---- The repository's own: project records and asset groups ---------------------------------
+// ---- Project records and asset groups -------------------------------------------------------
 
 Zb::Ptr<Zb::ProjectSummary> MediaRepository::getProjectSummary(const Zb::Ptr<JSON::Element>& record)
 {
@@ -343,7 +344,7 @@ Zb::Ptr<Zb::ProjectSummary> MediaRepository::getProjectSummary(const Zb::Ptr<JSO
    return summary;
 }
 
-Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const
+Zb::Ptr<AssetAssociationGroup> AssetGroups::creatLocalAssetGroup(const Zb::Ptr<JSON::Element>& collection) const
 {
    if (!collection || !collection->isObject())
       return {};
@@ -357,7 +358,7 @@ Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::P
    for (const DatabaseID& id : collectionMembers(collection)) {
       if (id <= 0)
          continue;
-      const Cookie cookie = getLocalAssetID(L"asset", id);
+      const Cookie cookie = MediaRepository::getLocalAssetID(L"asset", id);
       if (!cookie.isNull() && cookie.kind() != Cookie::eInvalid)
          members.push_back(cookie);
       else
@@ -368,12 +369,12 @@ Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::P
       for (const DatabaseID& id : missing)
          if (const Zb::Ptr<JSON::Element> reply = getRecord(URIBuilder::join(Server::getEndPoint(eAssets), id.asWString())))
             ids.push_back(Conversions::getTypedAsset(reply));
-      for (const RemoteAsset& asset : retrieveMetadata(ids, false)) {
-         if (asset.type_ == eFile) {
-            const ContainerModifier<::Document> document = openDocument(asset);
+      for (const iMediaFileRepository::RemoteAsset& asset : repository_.retrieveMetadata(ids, false)) {
+         if (asset.type_ == iMediaFileRepository::eFile) {
+            const ContainerModifier<::Document> document = repository_.openDocument(asset);
             if (document)
                members.push_back(document->getCookie());
-         } else if (const EditPtr edit = openEdit(asset, eOpenNormal)) {
+         } else if (const EditPtr edit = repository_.openEdit(asset, eOpenNormal)) {
             members.push_back(edit->getCookie());
          }
       }
@@ -383,11 +384,11 @@ Zb::Ptr<AssetAssociationGroup> MediaRepository::creatLocalAssetGroup(const Zb::P
    modifier->setName(collection->getWString("name"));
    for (const Cookie& member : members)
       modifier->addItem(member, 0);
-   modifier->setRemoteID(makeExtID(L"id", collectionID.asWString()));
+   modifier->setRemoteID(MediaRepository::makeExtID(L"id", collectionID.asWString()));
    return group;
 }
 
-void MediaRepository::synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const
+void AssetGroups::synchroniseLocalAssetGroup(const Zb::Ptr<AssetAssociationGroup>& group) const
 {
    if (!group)
       return;

@@ -318,10 +318,11 @@ TEST_F(RemoteProjectSpaceTest, AnItemInFocusHasItsGroupsFetchedOncePerProject)
    sarn_.setAssetCollections("77", "[{\"asset_collection_id\":5,\"asset_collection_uuid\":"
                                    "\"0b000000-0000-4000-8000-000000006002\",\"name\":\"Kept\",\"members\":[77]}]");
    const Zb::Ptr<Vob> view(new Vob(clip));
+   // Making the view the play machine issues the editor's focus notice; two more follow.
    VobManager::setPlayMachine(view.get(), false);
    const std::size_t first = mark();
    for (int i = 0; i < 2; ++i)
-      repository_->handleLocalFocusChange(NotifyMsg());
+      VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::focusChangeMsgType_);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    VobManager::setPlayMachine(nullptr, false);
 

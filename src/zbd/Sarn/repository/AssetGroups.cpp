@@ -1,11 +1,10 @@
-// The repository's side of the project space: the asset groups of an item in focus, and the
-// local items that stand for server items.
+// The asset groups of an item in focus.
 
 #include "outside/editing/AssetAssociationGroupManager.h"
 #include "outside/editing/Vob.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/URIBuilder.h"
-#include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/AssetGroups.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ using namespace Publish;
 
 // ---- Asset groups of the item in focus -------------------------------------------------------
 
-int MediaRepository::handleLocalFocusChange(const NotifyMsg&)
+int AssetGroups::handleLocalFocusChange(const NotifyMsg&)
 {
    if (!signedIn())
       return 0;
@@ -24,13 +23,13 @@ int MediaRepository::handleLocalFocusChange(const NotifyMsg&)
    if (!focused)
       return 0;
    const Cookie item = focused->getCookie();
-   if (component(item, L"asset").empty() || !fetchedAssociations_.insert(item))
+   if (component(item, L"asset").empty() || !repository_.fetchedAssociations_.insert(item))
       return 0;
-   queueSyncTask(&MediaRepository::synchroniseAssetAssociations, NotifyMsg(item.asString()), 0);
+   repository_.queueSyncTask(&MediaRepository::synchroniseAssetAssociations, NotifyMsg(item.asString()), 0);
    return 0;
 }
 
-ZbResult MediaRepository::synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult AssetGroups::synchroniseAssetAssociations(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
 {
    const Cookie item(msg.getMessageName());
    if (item.isNull() || item.kind() == Cookie::eInvalid)
