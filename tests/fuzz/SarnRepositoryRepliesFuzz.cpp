@@ -76,7 +76,7 @@ void readListing(char kind, const char* body, size_t length)
             continue;
          const auto [id, asset] = assetOf(hit);
          const iMediaFileRepository::RemoteAsset record = space.searcher().makeRemoteFile(id, asset);
-         const Cookie cookie = ZbSarn::MediaRepository::makeCookieForSarnItem(record);
+         const Cookie cookie = ZbSarn::RepositorySearch::makeCookieForSarnItem(record);
          ZB_FUZZ_CHECK(cookie.isNull() || cookie.kind() == 'E' || cookie.kind() == 'D');
       }
    } else {

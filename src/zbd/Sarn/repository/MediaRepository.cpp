@@ -582,24 +582,4 @@ int MediaRepository::handleUDPMessage(const NotifyMsg& message)
    return 0;
 }
 
-// --- Sequences waiting for their edit to be stored ---
-
-void MediaRepository::addPendingSequence(const Cookie& cookie)
-{
-   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
-   pendingSequences_.insert(cookie);
-}
-
-bool MediaRepository::isPendingSequence(const Cookie& cookie) const
-{
-   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
-   return pendingSequences_.count(cookie) != 0;
-}
-
-bool MediaRepository::takePendingSequence(const Cookie& cookie)
-{
-   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
-   return pendingSequences_.erase(cookie) != 0;
-}
-
 } // namespace ZbSarn

@@ -106,8 +106,8 @@ extern bool Cfg_ewcDebug;            // "ewcDebug", 1
 // SyncTasks there; every handler of the key table runs on "Sarn Tasks". The browser's
 // operations (search, browse) run on the caller's thread. lock_ (recursive) serialises
 // connect, isConnected, signIn and the discovery intake; disconnect, signOut,
-// getDescription and canConnect take no lock. pendingSequences_ has a lock of its own, as
-// have RepositorySearch's remembered queries.
+// getDescription and canConnect take no lock. RepositoryPublisher's pending sequences have a
+// lock of their own, as have RepositorySearch's remembered queries.
 class MediaRepository : public iMediaFileRepository,
                         public iRemoteProjectSpace,
                         public iDeviceEventHandler,
@@ -255,17 +255,7 @@ public:
 
    // --- Search, browse and remote assets (RepositorySearch) ---
    RepositorySearch& searcher() const { return *search_; }
-   RemoteAsset retrieveMetadata(const TypedAssetID& id, bool cached) const;
-   std::vector<RemoteAsset> retrieveMetadata(const LightweightVector<TypedAssetID>& ids, bool cached) const;
-   static Cookie makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind);
-   static Cookie makeCookieForSarnItem(const RemoteAsset& record);
-   std::vector<LightweightString<wchar_t>> getHighResMediaFiles(const RemoteMediaFileHolder& holder) const;
    void clearCachedSearches() const;
-   static LightweightString<wchar_t> makeHTML(const UIString& text, const wchar_t* colourName);
-   // The batch metadata command: opens the batch metadata panel, modal and centred, for the
-   // records of the payload (a WrappedData of a vector of RemoteAsset). A payload that holds
-   // no records opens nothing. True.
-   bool batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data);
 
    // --- Inbound synchronisation ---
    // The server's project record as the lobby shows it; the invalid cookie without a record.
@@ -389,12 +379,6 @@ public:
    // The full synchronisation: a task body on "Sarn Tasks" (importance 1). Returns 1.
    ZbResult synchroniseProjectContents(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
 
-   // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
-   bool isPendingSequence(const Cookie& cookie) const;
-   void addPendingSequence(const Cookie& cookie);
-   // Whether the sequence waited (it waits no longer).
-   bool takePendingSequence(const Cookie& cookie);
-
    // Queues a SyncTask running method with the notice on "Sarn Tasks".
    void queueSyncTask(TaskMethod method, const NotifyMsg& msg, int importance, ResId description = 999999);
    void queueSyncTask(PublishMethod method, const NotifyMsg& msg, int importance, ResId description = 999999);
@@ -413,8 +397,6 @@ protected:
    // Not counted objects: registered with the file manager while they live.
    std::unique_ptr<ProxyFileProvider> proxyFileProvider_;
    std::unique_ptr<iFileProvider> mediaSpaceFileProvider_;
-   std::set<Cookie> pendingSequences_;
-   mutable std::mutex pendingSequencesLock_;
    SafeSet<Cookie> fetchedAssociations_;
    // Set on "Sarn Tasks", read and cleared by lobby entry on the user-interface thread.
    std::atomic<bool> projectSpaceUpdatePending_{false};

@@ -14,6 +14,7 @@
 #include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
@@ -164,7 +165,7 @@ void RepositoryPublisher::handleLocalSequenceModification(EditPtr edit, const Ed
    const Cookie cookie = edit->getCookie();
    const EditPtr reopened = EditManager::openEdit(cookie);
    if (modifications.includes(EditModification::eLogAttributeChange)) {
-      repository_.addPendingSequence(cookie);
+      addPendingSequence(cookie);
       handleLogStorage(cookie);
       repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMetadata, changeNotice(reopened, modifications), 0);
    }
@@ -176,12 +177,12 @@ void RepositoryPublisher::handleLocalSequenceModification(EditPtr edit, const Ed
             break;
          }
       repository_.queueSyncTask(&RepositoryPublisher::createRemoteMarker, changeNotice(reopened, first), 0);
-      repository_.addPendingSequence(cookie);
+      addPendingSequence(cookie);
    }
    if (modifications.includes(EditModification::eContentChange) ||
        modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerRemoved)) {
       repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
-      repository_.addPendingSequence(cookie);
+      addPendingSequence(cookie);
    }
    if (modifications.includes(EditModification::eMarkerChange, EditModification::eMarkerChanged)) {
       int count = 0;
@@ -196,11 +197,11 @@ void RepositoryPublisher::handleLocalSequenceModification(EditPtr edit, const Ed
                NotifyMsg(LightweightString<char>(), Zb::Ptr<iObject>(new CueModification(edit, stamp))), 0);
       else
          repository_.queueSyncTask(&RepositoryPublisher::updateRemoteMarkers, cookieNotice(cookie), 0);
-      repository_.addPendingSequence(cookie);
+      addPendingSequence(cookie);
    }
    for (const int32_t* kind = kInterestingMods; *kind != 0; ++kind)
       if (modifications.includes(*kind)) {
-         repository_.addPendingSequence(cookie);
+         addPendingSequence(cookie);
          break;
       }
 }
@@ -795,7 +796,7 @@ ZbResult RepositoryPublisher::handleLocalMediaStatusChange(const NotifyMsg& msg,
    if (!clip)
       return 1;
    if (hiResWanted)
-      repository_.local().synchroniseHiResMediaFiles(modifier, repository_.getHighResMediaFiles(*clip));
+      repository_.local().synchroniseHiResMediaFiles(modifier, repository_.searcher().getHighResMediaFiles(*clip));
    if (proxyWanted)
       repository_.local().synchroniseProxyFile(modifier, clip);
    return 1;

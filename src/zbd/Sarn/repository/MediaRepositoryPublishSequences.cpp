@@ -34,7 +34,7 @@ ZbResult RepositoryPublisher::handleLogStorage(const NotifyMsg& msg)
 
 void RepositoryPublisher::handleLogStorage(const Cookie& cookie)
 {
-   if (!repository_.takePendingSequence(cookie))
+   if (!takePendingSequence(cookie))
       return;
    // The snapshot is what goes up: later changes do not alter a queued upload.
    const EditPtr copy = EditManager::makeTemporaryCopy(EditManager::openEdit(cookie), {0.0, 0.0});
@@ -202,6 +202,24 @@ ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg&, const
    if (succeeded(server().put(body.getOutput(), endPoint(eProjects, DatabaseID(current).asWString()))))
       RepositorySyncer::updateLastSyncTime();
    return 1;
+}
+
+void RepositoryPublisher::addPendingSequence(const Cookie& cookie)
+{
+   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
+   pendingSequences_.insert(cookie);
+}
+
+bool RepositoryPublisher::isPendingSequence(const Cookie& cookie) const
+{
+   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
+   return pendingSequences_.count(cookie) != 0;
+}
+
+bool RepositoryPublisher::takePendingSequence(const Cookie& cookie)
+{
+   std::lock_guard<std::mutex> hold(pendingSequencesLock_);
+   return pendingSequences_.erase(cookie) != 0;
 }
 
 } // namespace ZbSarn

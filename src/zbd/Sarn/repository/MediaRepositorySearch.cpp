@@ -127,7 +127,7 @@ void fillIdentity(iMediaFileRepository::RemoteAsset& record, const Zb::Ptr<ZbSar
 {
    record.payload_ = Zb::Ptr<iObject>(asset);
    record.id_ = asset->makePersistableID();
-   record.cookie_ = ZbSarn::MediaRepository::makeCookieForSarnItem(asset, kind);
+   record.cookie_ = ZbSarn::RepositorySearch::makeCookieForSarnItem(asset, kind);
 }
 
 // A number as the UTF-8 text of an attribute, written without a wide string between.
@@ -576,8 +576,8 @@ void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<SequenceBase>& se
    record.frameRate_ = int32_t(sequence->getFrameRate());
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(sequence->getName()));
    const LightweightString<wchar_t> format =
-      sequence->getFrameRate() != Zb::eFrameRateNone ? MediaRepository::makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
-                                                     : MediaRepository::makeHTML(UIString(resourceStrW(SarnPanelTexts::kUnknown)), L"warning");
+      sequence->getFrameRate() != Zb::eFrameRateNone ? makeHTML(UIString(Zb::getDisplayString(sequence->getFrameRate())), nullptr)
+                                                     : makeHTML(UIString(resourceStrW(SarnPanelTexts::kUnknown)), L"warning");
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(45)), toUTF8(format));
 }
 
@@ -629,19 +629,19 @@ void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<Image>& image)
    record.browseAttributes_.add(LogAttribute(LogAttribute::eType(11)), toUTF8(resourceStrW(SarnTaskTexts::kImage)));
 }
 
-iMediaFileRepository::RemoteAsset MediaRepository::retrieveMetadata(const TypedAssetID& id, bool cached) const
+iMediaFileRepository::RemoteAsset RepositorySearch::retrieveMetadata(const TypedAssetID& id, bool cached) const
 {
-   return search_->makeRemoteFile(id, server().getItem(id, cached));
+   return makeRemoteFile(id, MediaRepository::server().getItem(id, cached));
 }
 
-std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveMetadata(const LightweightVector<TypedAssetID>& ids,
-                                                                                 bool cached) const
+std::vector<iMediaFileRepository::RemoteAsset> RepositorySearch::retrieveMetadata(const LightweightVector<TypedAssetID>& ids,
+                                                                                  bool cached) const
 {
    std::vector<RemoteAsset> records;
-   const Server::AssetVector assets = server().getItems(ids, cached);
+   const Server::AssetVector assets = MediaRepository::server().getItems(ids, cached);
    if (assets.size() == ids.size()) {
       for (unsigned i = 0; i < ids.size(); ++i)
-         records.push_back(search_->makeRemoteFile(ids[i], assets[i]));
+         records.push_back(makeRemoteFile(ids[i], assets[i]));
       return records;
    }
    for (const Zb::Ptr<Asset>& asset : assets) {
@@ -655,12 +655,12 @@ std::vector<iMediaFileRepository::RemoteAsset> MediaRepository::retrieveMetadata
       else if (Zb::dynamicCast<Document>(asset))
          type = eFile;
       if (type != 0)
-         records.push_back(search_->makeRemoteFile(TypedAssetID(type, asset->getDatabaseID()), asset));
+         records.push_back(makeRemoteFile(TypedAssetID(type, asset->getDatabaseID()), asset));
    }
    return records;
 }
 
-Cookie MediaRepository::makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind)
+Cookie RepositorySearch::makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind)
 {
    Zb::UUID uuid;
    if (!asset || !Zb::UUIDFromString(fromUTF8(asset->getUUID()), uuid) || !Zb::isValid(uuid))
@@ -668,7 +668,7 @@ Cookie MediaRepository::makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char 
    return Cookie(kind, uuid, 0);
 }
 
-Cookie MediaRepository::makeCookieForSarnItem(const RemoteAsset& record)
+Cookie RepositorySearch::makeCookieForSarnItem(const RemoteAsset& record)
 {
    const Zb::Ptr<Asset> asset = Zb::dynamicCast<Asset>(record.payload_);
    if (!asset)
@@ -698,7 +698,7 @@ iMediaFileRepository::RemoteAsset MediaRepository::findRemoteItem(const Cookie& 
 
 Cookie MediaRepository::findLocalItem(const RemoteAsset& record) const
 {
-   const Cookie cookie = makeCookieForSarnItem(record);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(record);
    if (cookie.kind() == Cookie::eDocument)
       return DocumentManager::getDocument(cookie) ? cookie : Cookie();
    if (cookie.kind() == Cookie::eEdit) {
@@ -709,9 +709,9 @@ Cookie MediaRepository::findLocalItem(const RemoteAsset& record) const
    return Cookie();
 }
 
-std::vector<LightweightString<wchar_t>> MediaRepository::getHighResMediaFiles(const RemoteMediaFileHolder& holder) const
+std::vector<LightweightString<wchar_t>> RepositorySearch::getHighResMediaFiles(const RemoteMediaFileHolder& holder) const
 {
-   CriticalSectionScope hold(lock_);
+   CriticalSectionScope hold(repository_.lock_);
    std::vector<LightweightString<wchar_t>> names;
    const std::vector<MountPointInfo> spaces = mediaSpaces();
    const MountPointInfo* chosen = nullptr;
@@ -738,14 +738,14 @@ std::vector<LightweightString<wchar_t>> MediaRepository::getHighResMediaFiles(co
       }
       // A file that has no copy on the chosen space is left out: its name would name no file.
       const RemoteMediaFile::Location* location = locationOn(file, *chosen);
-      if (!location || !mediaSpaceFileProvider_)
+      if (!location || !repository_.mediaSpaceFileProvider_)
          continue;
-      names.push_back(mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(chosen->args_.uuid_, location->path)));
+      names.push_back(repository_.mediaSpaceFileProvider_->makeVirtualFileName(joinPaths(chosen->args_.uuid_, location->path)));
    }
    return names;
 }
 
-LightweightString<wchar_t> MediaRepository::makeHTML(const UIString& text, const wchar_t* colourName)
+LightweightString<wchar_t> RepositorySearch::makeHTML(const UIString& text, const wchar_t* colourName)
 {
    LightweightString<wchar_t> html = text.getString();
    if (colourName)
@@ -762,12 +762,12 @@ std::vector<iMediaFileRepository::CustomCommand> MediaRepository::getCustomComma
    command.name_ = ellipsisResourceStrW(kBatchMetadataCommand, 0);
    command.params_.push_back(Zb::Ptr<GenericParam::iParam>(
       new ActionParam(UIString(command.name_), "batchMetadataUpdate", UIString(),
-                      Zb::Ptr<ActionParam::Callback>(new MethodCallback<MediaRepository, ActionParam::CallbackData, bool>(
-                         this, &MediaRepository::batchMetadataUpdate)))));
+                      Zb::Ptr<ActionParam::Callback>(new MethodCallback<RepositorySearch, ActionParam::CallbackData, bool>(
+                         search_.get(), &RepositorySearch::batchMetadataUpdate)))));
    return {command};
 }
 
-bool MediaRepository::batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data)
+bool RepositorySearch::batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data)
 {
    using Records = ::WrappedData<std::vector<RemoteAsset>>;
    const auto* records = dynamic_cast<const Records*>(data.payload.get());

@@ -2,6 +2,9 @@
 
 #include "zbd/Sarn/repository/MediaRepository.h"
 
+#include <mutex>
+#include <set>
+
 namespace ZbSarn {
 
 // Local changes sent to the server: the repository's listeners on the editor's bins,
@@ -118,8 +121,16 @@ public:
    // A clip's media became available or went: links what the server holds.
    ZbResult handleLocalMediaStatusChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
 
+   // Sequences whose upload waits for the edit to be stored; under pendingSequencesLock_.
+   bool isPendingSequence(const Cookie& cookie) const;
+   void addPendingSequence(const Cookie& cookie);
+   // Whether the sequence waited (it waits no longer).
+   bool takePendingSequence(const Cookie& cookie);
+
 private:
    MediaRepository& repository_;
+   std::set<Cookie> pendingSequences_;
+   mutable std::mutex pendingSequencesLock_;
 };
 
 } // namespace ZbSarn

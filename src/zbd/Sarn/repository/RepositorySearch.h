@@ -55,6 +55,18 @@ public:
    RemoteAsset makeRemoteFile(const Zb::Ptr<Document>& document) const;
    RemoteAsset makeRemoteFile(const Zb::Ptr<Image>& image) const;
    void fillRemoteFile(RemoteAsset& record, const TypedAssetID& id, const Zb::Ptr<Asset>& asset) const;
+   RemoteAsset retrieveMetadata(const TypedAssetID& id, bool cached) const;
+   std::vector<RemoteAsset> retrieveMetadata(const LightweightVector<TypedAssetID>& ids, bool cached) const;
+   static Cookie makeCookieForSarnItem(const Zb::Ptr<Asset>& asset, char kind);
+   static Cookie makeCookieForSarnItem(const RemoteAsset& record);
+   std::vector<LightweightString<wchar_t>> getHighResMediaFiles(const RemoteMediaFileHolder& holder) const;
+   static LightweightString<wchar_t> makeHTML(const UIString& text, const wchar_t* colourName);
+
+   // --- Commands on a selection ---
+   // The batch metadata command: opens the batch metadata panel, modal and centred, for the
+   // records of the payload (a WrappedData of a vector of RemoteAsset). A payload that holds
+   // no records opens nothing. True.
+   bool batchMetadataUpdate(const GenericParam::ActionParam::CallbackData& data);
 
 private:
    static void fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip);

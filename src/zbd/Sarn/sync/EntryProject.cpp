@@ -13,6 +13,7 @@
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -165,7 +166,7 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
          log->write(
             resourceStrW(SarnTaskTexts::kAssetsChanged).substitute(L"$NUM$", DatabaseID(int32_t(changed.size())).asWString()),
             iTaskLog::eInformation);
-      assets = repository_.retrieveMetadata(changed, false);
+      assets = repository_.searcher().retrieveMetadata(changed, false);
    }
    std::vector<Cookie> changedSequences;
    if (server().isUnreachable()) {
@@ -191,7 +192,7 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       if (synced && listed && allFetched) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
-            keep.insert(MediaRepository::makeCookieForSarnItem(asset));
+            keep.insert(RepositorySearch::makeCookieForSarnItem(asset));
          const ListedLocalItems* known = listedItems.current() ? &listedItems : nullptr;
          for (const TypedAssetID& id : unchanged)
             if (const Cookie local = MediaRepository::findLocalAsset(id, known); isLocalCookie(local))

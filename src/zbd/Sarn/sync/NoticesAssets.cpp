@@ -23,6 +23,7 @@
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -430,7 +431,7 @@ int ServerNotices::handlePartialCopyCompletion(const Zb::Ptr<JSON::Element>& mes
    const Cookie local = repository_.findLocalAsset(id);
    if (!local.isNull() && local.kind() != Cookie::eInvalid)
       return 1;
-   const EditModifier modifier(repository_.openEdit(repository_.retrieveMetadata(id, false), eOpenNormal), L"Sarn");
+   const EditModifier modifier(repository_.openEdit(repository_.searcher().retrieveMetadata(id, false), eOpenNormal), L"Sarn");
    if (modifier)
       modifier->setImported(true);
    return 1;

@@ -6,6 +6,7 @@
 #include "outside/editing/RackManager.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
@@ -182,7 +183,7 @@ int ServerNotices::handleRemoteProjectContentsChange(const Zb::Ptr<JSON::Element
    const LightweightString<char> key = keyOf(message);
    if (endsWith(key, "added")) {
       if (!isLocalCookie(item)) {
-         const iMediaFileRepository::RemoteAsset remote = repository_.retrieveMetadata(id, false);
+         const iMediaFileRepository::RemoteAsset remote = repository_.searcher().retrieveMetadata(id, false);
          switch (id.type()) {
          case MediaRepository::eClip:
          case MediaRepository::eSequence:

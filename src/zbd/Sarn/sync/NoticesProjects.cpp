@@ -21,6 +21,7 @@
 #include "zbd/Sarn/repository/AssetGroups.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -369,7 +370,7 @@ Zb::Ptr<AssetAssociationGroup> AssetGroups::creatLocalAssetGroup(const Zb::Ptr<J
       for (const DatabaseID& id : missing)
          if (const Zb::Ptr<JSON::Element> reply = getRecord(URIBuilder::join(Server::getEndPoint(eAssets), id.asWString())))
             ids.push_back(Conversions::getTypedAsset(reply));
-      for (const iMediaFileRepository::RemoteAsset& asset : repository_.retrieveMetadata(ids, false)) {
+      for (const iMediaFileRepository::RemoteAsset& asset : repository_.searcher().retrieveMetadata(ids, false)) {
          if (asset.type_ == iMediaFileRepository::eFile) {
             const ContainerModifier<::Document> document = repository_.openDocument(asset);
             if (document)

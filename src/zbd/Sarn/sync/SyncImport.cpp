@@ -21,6 +21,7 @@
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "outside/editing/iPermissionsManager.h"
@@ -333,7 +334,7 @@ void LocalSync::removeFromProject(const std::vector<Cookie>& cookies) const
 
 EditPtr LocalSync::findPreviouslyImportedLog(const Zb::Ptr<Asset>& asset) const
 {
-   const Cookie cookie = MediaRepository::makeCookieForSarnItem(asset, Cookie::eEdit);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(asset, Cookie::eEdit);
    if (cookie.isNull() || !EditManager::exists(cookie))
       return EditPtr();
    return EditManager::openEdit(cookie);
@@ -382,7 +383,7 @@ void LocalSync::addClipLabels(const EditPtr& edit, const Zb::Ptr<Clip>& clip)
 EditModifier LocalSync::createLocalClip(const Zb::Ptr<Clip>& clip) const
 {
    EditModifier modifier(EditPtr(), kTag);
-   const Cookie cookie = MediaRepository::makeCookieForSarnItem(clip, Cookie::eEdit);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(clip, Cookie::eEdit);
    if (cookie.isNull())
       return modifier;
 
@@ -481,11 +482,11 @@ EditModifier LocalSync::createLocalClip(const Zb::Ptr<Image>& image) const
    EditModifier modifier(EditPtr(), kTag);
    if (!repository_.isConnected() || !image)
       return modifier;
-   const std::vector<WString> files = repository_.getHighResMediaFiles(*image);
+   const std::vector<WString> files = repository_.searcher().getHighResMediaFiles(*image);
    if (const EditPtr found = findPreviouslyImportedLog(image)) {
       modifier = EditModifier(found, kTag);
    } else {
-      const Cookie cookie = MediaRepository::makeCookieForSarnItem(image, Cookie::eEdit);
+      const Cookie cookie = RepositorySearch::makeCookieForSarnItem(image, Cookie::eEdit);
       if (cookie.isNull())
          return modifier;
       modifier = EditModifier(EditManager::makeNewClip(1, 0, MaterialImporter::getStillsClipLength(), Zb::eFrameRate25, cookie).getEdit(), kTag);
@@ -546,7 +547,7 @@ ContainerModifier<::Document> LocalSync::openLocalDocument(const Zb::Ptr<Documen
 {
    if (!document)
       return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
-   const Cookie cookie = MediaRepository::makeCookieForSarnItem(document, Cookie::eDocument);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(document, Cookie::eDocument);
    if (cookie.isNull())
       return ContainerModifier<::Document>(Zb::Ptr<::Document>(), kTag);
    if (const Zb::Ptr<::Document> existing = DocumentManager::getDocument(cookie))
@@ -652,7 +653,7 @@ bool MediaRepository::isModifiable(const RemoteAsset& asset, const LogAttribute&
       return attribute.getType() == 7 &&
              iPermissionsManager::instance()->isModificationAllowed(asset.cookie_, EditModification(EditModification::eLogAttributeChange,
                                                                                        attribute.getType()));
-   const Cookie cookie = makeCookieForSarnItem(Zb::dynamicCast<Asset>(asset.payload_), Cookie::eEdit);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(Zb::dynamicCast<Asset>(asset.payload_), Cookie::eEdit);
    return iPermissionsManager::instance()->isModificationAllowed(cookie, EditModification(EditModification::eLogAttributeChange,
                                                                              attribute.getType()));
 }

@@ -30,6 +30,7 @@
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -200,7 +201,7 @@ void LocalSync::synchroniseMediaFiles(EditModifier& modifier, const Zb::Ptr<Clip
 {
    if (!modifier || !clip)
       return;
-   synchroniseHiResMediaFiles(modifier, repository_.getHighResMediaFiles(*clip));
+   synchroniseHiResMediaFiles(modifier, repository_.searcher().getHighResMediaFiles(*clip));
    synchroniseProxyFile(modifier, clip);
 }
 
@@ -438,7 +439,7 @@ Zb::Ptr<iHostImage> MediaRepository::getThumbnail(const Cookie& project)
       const TypedAssetID typed = getRemoteAssetFromAMQPMessage(element);
       if (typed.type() != eClip)
          continue;
-      const RemoteAsset remote = retrieveMetadata(typed, false);
+      const RemoteAsset remote = searcher().retrieveMetadata(typed, false);
       if (Zb::dynamicCast<Clip>(remote.payload_))
          if (Zb::Ptr<iHostImage> picture = getThumbnail(remote))
             return picture;

@@ -32,6 +32,7 @@
 #include "zbd/Sarn/assets/ProxyFileProvider.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnClip.h"
 #include "zbd/Sarn/server/SarnConnection.h"
@@ -227,7 +228,7 @@ bool LocalSync::updateClipDuration(const DatabaseID& clipID, const EditLabel& en
 EditModifier LocalSync::makeEditFromRemoteNativeFile(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
-   const Cookie cookie = MediaRepository::makeCookieForSarnItem(sequence, Cookie::eEdit);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(sequence, Cookie::eEdit);
    if (cookie.isNull())
       return result;
    const RemoteFileBlob blob = sequence->getRemoteBlob(RemoteFileBlob::eShared);
@@ -278,7 +279,7 @@ EditModifier LocalSync::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequenc
       OS()->fileMgr()->deleteFile(path); // what a failed write left of the download
       return result;
    }
-   const Cookie cookie = MediaRepository::makeCookieForSarnItem(sequence, Cookie::eEdit);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(sequence, Cookie::eEdit);
    Zb::Ptr<ImportFileInfoRep> file(new ImportFileInfoRep(path, 0, cookie, 0, WString()));
    file->setDestDrive(DiskManager::getDriveForTask("import", true));
    std::vector<EditModifier> made;
@@ -302,7 +303,7 @@ EditModifier LocalSync::makeEditFromAAFSequence(const Zb::Ptr<Sequence>& sequenc
 EditModifier LocalSync::makeEditFromSarnSequence(const Zb::Ptr<Sequence>& sequence) const
 {
    EditModifier result(EditPtr(), kTag);
-   const Cookie cookie = MediaRepository::makeCookieForSarnItem(sequence, Cookie::eEdit);
+   const Cookie cookie = RepositorySearch::makeCookieForSarnItem(sequence, Cookie::eEdit);
    if (cookie.isNull())
       return result;
    struct Segment

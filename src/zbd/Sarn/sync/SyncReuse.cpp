@@ -17,6 +17,7 @@
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/repository/RemoteProjectSpace.h"
@@ -45,7 +46,7 @@ const WString kTag = L"Sarn";
 // cookie.
 bool sameItem(const Cookie& local, const Zb::Ptr<Asset>& record)
 {
-   return record && !local.isNull() && MediaRepository::makeCookieForSarnItem(record, local.kind()) == local;
+   return record && !local.isNull() && RepositorySearch::makeCookieForSarnItem(record, local.kind()) == local;
 }
 
 } // namespace

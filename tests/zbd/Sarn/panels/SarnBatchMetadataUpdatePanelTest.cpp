@@ -14,6 +14,7 @@
 #include "outside/toolkit/ScrollList.h"
 #include "outside/utility/WrappedData.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 
 #include "support/Widgets.h"
 
@@ -74,7 +75,7 @@ protected:
    // The value in the asset's local clip, where the repository writes.
    static std::string comment(const RemoteAsset& asset)
    {
-      const EditPtr edit = EditManager::openEdit(ZbSarn::MediaRepository::makeCookieForSarnItem(asset));
+      const EditPtr edit = EditManager::openEdit(ZbSarn::RepositorySearch::makeCookieForSarnItem(asset));
       return edit ? std::string(edit->getAttribute(kComment).c_str()) : std::string("(no clip)");
    }
 
@@ -195,7 +196,7 @@ TEST_F(SarnBatchMetadataTest, TheRepositorysCommandOpensItCentredForTheSelection
    for (const Zb::Ptr<iObject>& payload :
         {Zb::Ptr<iObject>(), Zb::Ptr<iObject>(new WrappedData<std::vector<RemoteAsset>>({})),
          Zb::Ptr<iObject>(new WrappedData<int>(3))}) {
-      EXPECT_TRUE(repository_->batchMetadataUpdate(GenericParam::ActionParam::CallbackData{payload}));
+      EXPECT_TRUE(repository_->searcher().batchMetadataUpdate(GenericParam::ActionParam::CallbackData{payload}));
       EXPECT_EQ(findWidget("BatchMetadataUpdatePanelBase"), nullptr);
    }
 }

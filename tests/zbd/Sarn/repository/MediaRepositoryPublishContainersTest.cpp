@@ -337,10 +337,10 @@ TEST_F(PublishContainersTest, TheEditorsNoticesReachTheRepositoryWhileItLives)
    const EditPtr sequence = makeEdit("id=21|asset=22", 2);
    repository_->publisher().handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
                                                                             EditModification::eMarkerRemoved, IdStamp())});
-   ASSERT_TRUE(repository_->isPendingSequence(sequence->getCookie()));
+   ASSERT_TRUE(repository_->publisher().isPendingSequence(sequence->getCookie()));
    EditManager::issueNotification(NotifyMsg(Zb::Ptr<iObject>(new EditManager::LogStorageEvent(sequence->getCookie()))),
                                   EditManager::editStoredMsgType_);
-   EXPECT_FALSE(repository_->isPendingSequence(sequence->getCookie())) << "the edit-stored notice";
+   EXPECT_FALSE(repository_->publisher().isPendingSequence(sequence->getCookie())) << "the edit-stored notice";
 
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    repository_ = Zb::Ptr<ZbSarn::RemoteProjectSpace>();

@@ -202,13 +202,13 @@ TEST_F(PublishTest, AStoredSequenceIsUploadedOnlyWhenPending)
 {
    const EditPtr sequence = makeClip("id=21|asset=22", 2);
    repository_->publisher().handleLogStorage(sequence->getCookie());
-   EXPECT_FALSE(repository_->isPendingSequence(sequence->getCookie()));
+   EXPECT_FALSE(repository_->publisher().isPendingSequence(sequence->getCookie()));
    repository_->publisher().handleLocalSequenceModification(sequence, {EditModification(EditModification::eMarkerChange,
                                                                             EditModification::eMarkerRemoved, IdStamp())});
-   EXPECT_TRUE(repository_->isPendingSequence(sequence->getCookie()));
+   EXPECT_TRUE(repository_->publisher().isPendingSequence(sequence->getCookie()));
    const std::size_t first = mark();
    repository_->publisher().handleLogStorage(sequence->getCookie());
-   EXPECT_FALSE(repository_->isPendingSequence(sequence->getCookie()));
+   EXPECT_FALSE(repository_->publisher().isPendingSequence(sequence->getCookie()));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    std::size_t uploads = 0;
    for (const Call& call : calls(first))

@@ -1,6 +1,7 @@
 // Server assets brought into the project: batches, failures, second imports, local ids.
 
 #include "zbd/Sarn/repository/LocalSync.h"
+#include "zbd/Sarn/repository/RepositorySearch.h"
 #include "SyncFixture.h"
 
 #include "outside/editing/DocumentManager.h"
@@ -35,7 +36,7 @@ TEST_F(SyncImportTest, AddToProjectMakesEveryItemInCoalescedBatches)
 
    EXPECT_EQ(journal("ProjDbModificationCoalescer(begin)").size(), 3u) << "25 assets in batches of 10";
    for (int i = 0; i < 25; ++i) {
-      const EditPtr edit = EditManager::openEdit(ZbSarn::MediaRepository::makeCookieForSarnItem(assets[size_t(i)]));
+      const EditPtr edit = EditManager::openEdit(ZbSarn::RepositorySearch::makeCookieForSarnItem(assets[size_t(i)]));
       ASSERT_TRUE(edit) << "clip " << i + 1;
       EXPECT_TRUE(edit->isImported());
       EXPECT_FALSE(ExtIDMgr::getAssociatedID(edit->getCookie(), L"Sarn").empty());
@@ -53,8 +54,8 @@ TEST_F(SyncImportTest, ImportStopsAtTheFirstFailureAndReportsWhatItMade)
 
    EXPECT_EQ(result.code_, 2003);
    ASSERT_EQ(result.edits_.size(), 1u) << "the clip made before the failure is reported";
-   EXPECT_EQ(result.edits_[0]->getCookie(), ZbSarn::MediaRepository::makeCookieForSarnItem(assets[0]));
-   EXPECT_FALSE(EditManager::exists(ZbSarn::MediaRepository::makeCookieForSarnItem(assets[2])))
+   EXPECT_EQ(result.edits_[0]->getCookie(), ZbSarn::RepositorySearch::makeCookieForSarnItem(assets[0]));
+   EXPECT_FALSE(EditManager::exists(ZbSarn::RepositorySearch::makeCookieForSarnItem(assets[2])))
       << "the asset after the failure is never touched";
    EXPECT_NE(repository_->import(assets, 0, LoggerHandle()), 0) << "the interface's form reports the failure";
 }
@@ -114,7 +115,7 @@ TEST_F(SyncImportTest, AVirtualSubclipWithoutAParentIsNotImported)
 {
    const EditModifier made = repository_->local().createLocalClip(clip(60, 60, "\"virtual_parent_clip_id\":999"));
    EXPECT_FALSE(made);
-   EXPECT_FALSE(EditManager::exists(ZbSarn::MediaRepository::makeCookieForSarnItem(clip(60, 60), 'E')));
+   EXPECT_FALSE(EditManager::exists(ZbSarn::RepositorySearch::makeCookieForSarnItem(clip(60, 60), 'E')));
 }
 
 TEST_F(SyncImportTest, LocalIdsAreFoundInEveryForm)
@@ -189,7 +190,7 @@ TEST_F(SyncImportTest, ImportedItemsAreMarkedImported)
    EXPECT_EQ(result.code_, 1);
    ASSERT_EQ(result.edits_.size(), 1u);
    EXPECT_TRUE(result.edits_[0]->isImported());
-   EXPECT_TRUE(EditManager::openEdit(ZbSarn::MediaRepository::makeCookieForSarnItem(assets[0]))->isImported());
+   EXPECT_TRUE(EditManager::openEdit(ZbSarn::RepositorySearch::makeCookieForSarnItem(assets[0]))->isImported());
    ASSERT_EQ(result.documents_.size(), 1u);
    const Zb::Ptr<::Document> document = DocumentManager::getDocument(result.documents_[0]);
    ASSERT_TRUE(document);
