@@ -403,7 +403,8 @@ protected:
    std::list<Zb::Ptr<Zb::Guard>> connectionGuards_;
 
 private:
-   // Reads the media spaces for its searchable attributes under lock_.
+   // Reads the media spaces under lock_ for its searchable attributes and the high-resolution
+   // files of a record, whose names the media-space file provider makes.
    friend class RepositorySearch;
    // Works with the repository's file providers, image loader and thumbnail folder.
    friend class LocalSync;
