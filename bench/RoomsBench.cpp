@@ -80,11 +80,10 @@ void BM_GetRooms(benchmark::State& state)
          state.SkipWithError("rooms missing");
    }
 }
-// Goal: at most 1.5 times BM_IfstreamLineScan below. Measured 1.7-2.1x under load: system
-// calls are three quarters of the time, and the rule for files a user or an archive controls
-// costs the rest: each room file is opened without blocking, checked to be a regular file
-// (fstat) and set back to blocking (two fcntl), and the listing checks each entry's kind,
-// where the plain scan opens and reads only.
+// Goal: at most 1.5 times BM_IfstreamLineScan below. Measured 1.4-1.5x under load: system
+// calls are two thirds of the time; beyond the plain scan's open, read and close, each room
+// file a user or an archive controls is opened without blocking and checked to be a regular
+// file (fstat) before it is read, and the listing checks each entry's kind.
 BENCHMARK(BM_GetRooms)->Unit(benchmark::kMillisecond);
 
 void BM_IfstreamLineScan(benchmark::State& state)

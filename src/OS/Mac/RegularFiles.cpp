@@ -8,7 +8,13 @@
 
 namespace Zb {
 
-int openRegularFile(const char* path, const char*& why, uint64_t* size)
+bool setBlocking(int fd)
+{
+   const int flags = ::fcntl(fd, F_GETFL);
+   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+int openRegularFile(const char* path, const char*& why, uint64_t* size, bool keepNonBlocking)
 {
    int fd;
    do
@@ -29,8 +35,7 @@ int openRegularFile(const char* path, const char*& why, uint64_t* size)
       ::close(fd);
       return -1;
    }
-   const int flags = ::fcntl(fd, F_GETFL);
-   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+   if (!keepNonBlocking && !setBlocking(fd)) {
       why = std::strerror(errno);
       ::close(fd);
       return -1;

@@ -99,7 +99,10 @@ Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, u
       return Zb::Ptr<iMemHolder>();
    const char* why = "";
    uint64_t size = 0;
-   const int fd = Zb::openRegularFile(name.c_str(), why, &size);
+   // Left non-blocking, which a regular file's reads do not heed on local file systems: one
+   // that answers EAGAIN is set blocking then, saving two system calls on every other file.
+   const int fd = Zb::openRegularFile(name.c_str(), why, &size, true);
+   bool blocking = false;
    if (fd < 0)
       return std::strcmp(why, "missing") == 0 ? Zb::Ptr<iMemHolder>() : refuse(name, why);
    struct FD {
@@ -129,7 +132,7 @@ Zb::Ptr<iMemHolder> loadStoredFileHead(const LightweightString<wchar_t>& path, u
       char* text = static_cast<char*>(buffer->getBuffer());
       const size_t room = size_t(buffer->getSize() - done);
       const ssize_t got = ::read(fd, text + done, lastLine ? std::min(room, kBlock) : room);
-      if (got < 0 && errno == EINTR)
+      if (got < 0 && (errno == EINTR || (errno == EAGAIN && !blocking && (blocking = Zb::setBlocking(fd)))))
          continue;
       if (got < 0)
          return refuse(name, std::strerror(errno));

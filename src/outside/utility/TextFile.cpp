@@ -73,9 +73,10 @@ void TextFile::split(const char* text, unsigned size, const char* lastLine)
       if (!end && text[i] != '\n' && text[i] != '\r')
          continue;
       if (!end || i > start) {
-         const LightweightString<char> line(text + start, i - start);
-         appendLineUTF8(line);
-         if (lastLine && line == lastLine)
+         LightweightString<char> line(text + start, i - start);
+         const bool last = lastLine && line == lastLine;
+         appendLineUTF8(std::move(line));
+         if (last)
             return;
       }
       if (!end && text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
@@ -156,11 +157,11 @@ void TextFile::appendLine(const LightweightString<wchar_t>& line)
    converted_.push_back(true);
 }
 
-void TextFile::appendLineUTF8(const LightweightString<char>& line)
+void TextFile::appendLineUTF8(LightweightString<char> line)
 {
    unpackLoaded();
    if (isPlainASCII(line)) {
-      utf8_.push_back(line);
+      utf8_.push_back(std::move(line));
       text_.emplace_back();
       converted_.push_back(false);
       return;

@@ -47,7 +47,7 @@ public:
    std::string_view getLineBytes(unsigned index) const;
    void appendLine(const LightweightString<wchar_t>& line);
    // A line given as UTF-8.
-   void appendLineUTF8(const LightweightString<char>& line);
+   void appendLineUTF8(LightweightString<char> line);
    void clear();
 
    // Writes every line followed by the line end to name (the file's own path when name is

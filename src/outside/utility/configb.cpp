@@ -53,16 +53,16 @@ void configb::buildIndex()
       index_.emplace(entries_[i].key, int(i));
 }
 
-void configb::set(const String& key, const String& value)
+void configb::set(String key, String value)
 {
    const int index = in(key);
    if (index >= 0) {
-      entries_[size_t(index)].value = value;
+      entries_[size_t(index)].value = std::move(value);
       return;
    }
-   entries_.push_back({key, value});
+   entries_.push_back({std::move(key), std::move(value)});
    if (!index_.empty())
-      index_.emplace(key, int(entries_.size() - 1));
+      index_.emplace(entries_.back().key, int(entries_.size() - 1));
    else if (entries_.size() > kIndexFrom)
       buildIndex();
 }
@@ -162,26 +162,27 @@ void configb::writeTo(TextFile& file, int) const
 
 bool configb::buildFrom(const TextFile& file, unsigned& nextLine)
 {
+   // Lines are looked at where the file keeps them; only keys and values are copied out.
    unsigned line = nextLine;
-   while (line < file.getNumLines() && file.getLineUTF8(line).empty())
+   while (line < file.getNumLines() && file.getLineBytes(line).empty())
       ++line;
-   if (line >= file.getNumLines() || file.getLineUTF8(line) != String("{")) {
+   if (line >= file.getNumLines() || file.getLineBytes(line) != "{") {
       nextLine = line;
       return false;
    }
    for (++line; line < file.getNumLines(); ++line) {
-      const LightweightString<char>& text = file.getLineUTF8(line);
-      if (text == String("}")) {
+      const std::string_view text = file.getLineBytes(line);
+      if (text == "}") {
          nextLine = line + 1;
          return true;
       }
-      const int32_t equals = text.find("=");
-      if (equals <= 0) {
+      const size_t equals = text.find('=');
+      if (equals == 0 || equals == std::string_view::npos) {
          nextLine = line;
          return false;
       }
-      const unsigned at = unsigned(equals) + 1;
-      set(text.substr(0, unsigned(equals)), unescapeValue(text.c_str() + at, text.size() - at));
+      const size_t at = equals + 1;
+      set(String(text.data(), unsigned(equals)), unescapeValue(text.data() + at, unsigned(text.size() - at)));
    }
    nextLine = line;
    return false;

@@ -20,7 +20,7 @@ public:
    using String = LightweightString<char>;
 
    // Adds key, or replaces its text.
-   void set(const String& key, const String& value);
+   void set(String key, String value);
    // Removes key's entry; false when there was none.
    bool remove(const String& key);
    // The index of key's entry; -1 when the block has no such key.

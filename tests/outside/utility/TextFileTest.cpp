@@ -1,5 +1,6 @@
 #include "outside/utility/TextFile.h"
 
+#include "OS/RegularFiles.h"
 #include "outside/utility/FileData.h"
 
 #include "support/Files.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <latch>
 #include <sys/stat.h>
@@ -203,6 +205,22 @@ TEST(StoredFile, ReadsOnlyRegularFilesWithinTheirBoundAndSaysWhyNot)
          EXPECT_NE(log.find(path + " not read: " + c.logged), std::string::npos) << c.name << ": " << log;
       else
          EXPECT_EQ(log, "") << c.name;
+   }
+}
+
+// A reader that reads the file itself may keep the descriptor non-blocking and set it
+// blocking only when a read asks it to.
+TEST(StoredFile, ARegularFileOpensBlockingUnlessItsReaderKeepsItNonBlocking)
+{
+   const std::string path = writeFile(homeFile("mode.json"), "{}");
+   for (const bool keep : {false, true}) {
+      const char* why = "";
+      const int fd = Zb::openRegularFile(path.c_str(), why, nullptr, keep);
+      ASSERT_GE(fd, 0) << why;
+      EXPECT_EQ((::fcntl(fd, F_GETFL) & O_NONBLOCK) != 0, keep) << keep;
+      EXPECT_TRUE(Zb::setBlocking(fd));
+      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << keep;
+      ::close(fd);
    }
 }
 

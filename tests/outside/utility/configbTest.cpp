@@ -1,4 +1,5 @@
 #include "outside/utility/Cookie.h"
+#include "outside/utility/TextFile.h"
 #include "outside/utility/configb.h"
 #include "support/Files.h"
 #include "support/Text.h"
@@ -50,6 +51,36 @@ TEST(configb, ABlockDumpedToAFileReadsBackAndAMalformedFileIsRefused)
    configb bad;
    EXPECT_FALSE(bad.readFromFile(ZbTest::wide(folder + "/bad")));
    EXPECT_FALSE(bad.readFromFile(ZbTest::wide(folder + "/none")));
+}
+
+// A block is read from the first "{" after blank lines to its "}"; a line with no key before
+// its "=" ends the read where it stands, keeping the entries before it.
+TEST(configb, ABlockReadFromLinesStopsAtItsEndOrAtTheFirstLineThatIsNoEntry)
+{
+   struct Case {
+      const char* text;
+      bool whole;
+      unsigned nextLine;
+      int entries;
+   };
+   const Case cases[] = {
+      {"\n\n{\nA=1\nB=x=y\n}\nafter\n", true, 6, 2},
+      {"{\r\nA=\r\n}\r\n", true, 3, 1},
+      {"{\nA=1\nno entry\n}\n", false, 2, 1},
+      {"{\nA=1\n=2\n}\n", false, 2, 1},
+      {"{\nA=1\n", false, 2, 1},
+      {"A=1\n", false, 0, 0},
+   };
+   const std::string path = ZbTest::homeFile("configb-lines");
+   for (const Case& c : cases) {
+      ZbTest::writeFile(path, c.text);
+      const TextFile file(ZbTest::wide(path), false);
+      configb block;
+      unsigned next = 0;
+      EXPECT_EQ(block.buildFrom(file, next), c.whole) << c.text;
+      EXPECT_EQ(next, c.nextLine) << c.text;
+      EXPECT_EQ(block.size(), c.entries) << c.text;
+   }
 }
 
 // What a block reads from a file, and writes back: the keys in the order first set, each
