@@ -3,10 +3,13 @@
 // The whole lobby at 1920 x 1080 (a space of 12 projects with pictures: banner, tabs,
 // buttons, tiles), painted through the widget tree, against drawing the same rectangles,
 // lines, images and texts with cairo directly, as a program drawing its own screen would.
-// Goal: BM_LobbyRepaint at most 1.5 x BM_LobbyPrimitivesWithCairo. Not met (about 1.7x):
+// Goal: BM_LobbyRepaint at most 1.5 x BM_LobbyPrimitivesWithCairo. Not met (1.5-1.7x):
 // the renderer draws every record through a CoreGraphics context over cairo as its platform
-// gives it: each image record is made a CoreGraphics image of the host image (sharing its
-// pixels) and drawn through the context with a saved state, a transform and a clip; each text
+// gives it: the context's space is bottom-up, so cairo transforms every point of every path
+// (its rectangles take half as long again as the cairo program's); each image record is made a
+// CoreGraphics image of the host image (sharing its pixels), its straight-alpha pixels are
+// looked at for one that is not opaque (such an image is drawn from a premultiplied copy),
+// and it is drawn through the context with a saved state, a transform and a clip; each text
 // record looks up the font's cached typeset line for its string, under the font's lock, with
 // the context scaled by the device scale for each batch; each rectangle sets the blend mode
 // its record asks for; and a widget that clips its children restores the renderer's saved
