@@ -87,6 +87,10 @@ void BM_StreamingFileRead(benchmark::State& state)
    }
    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
+// Measured 1.3-1.6x BM_CurlGetWhole under load. What costs it: the file is fetched a block
+// of 256 KiB per ranged GET, as a reader that asks for pieces anywhere in a long file would
+// have it, so the 8 MiB take 32 requests and replies on the kept connection, and each block
+// is copied out in the reader's 64 KiB pieces; the plain program asks once for the whole body.
 BENCHMARK(BM_StreamingFileRead)->Unit(benchmark::kMillisecond);
 
 size_t collect(char* data, size_t size, size_t count, void* context)
