@@ -67,13 +67,12 @@ void BM_AutomationTreeWalk(benchmark::State& state)
    state.counters["per_element"] =
       benchmark::Counter(double(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-// Measured 12-15x BM_DirectWidgetWalk under load. What costs it: every answer is a counted
-// element made for it, whose class is picked by testing the widget against the kind table's
-// classes in order by dynamic down-cast (every one of them fails for a plain widget), after
-// the significance tests by down-cast; a third of the time is those failed casts. Each element
-// copies its name, identity text and context hint when made, and each query checks the
-// widget handle again and runs through the user-interface-thread query. The direct walk reads
-// the same facts from the widgets.
+// Measured 7-12x BM_DirectWidgetWalk under load. What costs it: every answer is a counted
+// element made for it, of the class the kind table gives the widget's class (kept per class
+// once the table's down-casts have found it), after the significance tests by down-cast. Each
+// element copies its name, identity text and context hint when made, and each query checks
+// the widget handle again and runs through the user-interface-thread query. The direct walk
+// reads the same facts from the widgets.
 BENCHMARK(BM_AutomationTreeWalk)->Unit(benchmark::kMillisecond);
 
 void BM_DirectWidgetWalk(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include "uif/shell/automation/WidgetElement.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 WidgetWrapperFactory* WidgetWrapperFactory::instance()
 {
@@ -36,6 +37,8 @@ void WidgetWrapperFactory::addKind(int order, Maker maker)
    const auto at = std::upper_bound(kinds_.begin(), kinds_.end(), order,
                                     [](int value, const Kind& kind) { return value < kind.order; });
    kinds_.insert(at, Kind{order, maker});
+   std::lock_guard<std::mutex> classes(classesLock_);
+   kindOfClass_.clear();
 }
 
 void WidgetWrapperFactory::addExclusion(Exclusion exclusion)
@@ -50,11 +53,31 @@ Zb::Ptr<iUIAutomation::iWidget> WidgetWrapperFactory::makeWrapper(Glob* glob) co
 {
    if (!glob)
       return Zb::Ptr<iUIAutomation::iWidget>();
-   for (const Kind& kind : kinds_) {
-      if (Zb::Ptr<iUIAutomation::iWidget> element = kind.maker(glob))
-         return element;
+   const std::type_index type(typeid(*glob));
+   size_t kind = kNoKind;
+   bool known = false;
+   {
+      std::lock_guard<std::mutex> hold(classesLock_);
+      if (const auto found = kindOfClass_.find(type); found != kindOfClass_.end()) {
+         kind = found->second;
+         known = true;
+      }
    }
-   return Zb::Ptr<iUIAutomation::iWidget>(new GlobWrapper(glob));
+   if (known) {
+      if (kind != kNoKind)
+         if (Zb::Ptr<iUIAutomation::iWidget> element = kinds_[kind].maker(glob))
+            return element;
+      return Zb::Ptr<iUIAutomation::iWidget>(new GlobWrapper(glob));
+   }
+   // A class met for the first time is tried against the table in order.
+   Zb::Ptr<iUIAutomation::iWidget> element;
+   for (kind = 0; kind < kinds_.size() && !element; ++kind)
+      element = kinds_[kind].maker(glob);
+   {
+      std::lock_guard<std::mutex> hold(classesLock_);
+      kindOfClass_.emplace(type, element ? kind - 1 : kNoKind);
+   }
+   return element ? element : Zb::Ptr<iUIAutomation::iWidget>(new GlobWrapper(glob));
 }
 
 Zb::Ptr<iUIAutomation::iWidget> WidgetWrapperFactory::getRootWidget()

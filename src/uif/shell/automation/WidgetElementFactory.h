@@ -4,6 +4,8 @@
 #include "uif/shell/automation/WidgetWrapperBase.h"
 
 #include <mutex>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 class Canvas;
@@ -29,7 +31,8 @@ public:
    static WidgetWrapperFactory* instance();
 
    // Adds a kind at its place in the table; kinds of equal order keep the order of adding.
-   // Safe from any thread, but kinds must be added before elements are made.
+   // Safe from any thread, but kinds must be added before elements are made. A maker accepts
+   // or refuses a widget by its class alone (kindOf): the kind found for a class is kept.
    void addKind(int order, Maker maker);
 
    // A maker for widgets of class W that builds an element E from a W*.
@@ -78,8 +81,14 @@ private:
       Maker maker;
    };
 
+   static constexpr size_t kNoKind = size_t(-1);
+
    std::mutex kindsLock_;
    std::vector<Kind> kinds_;
+   // For each widget class met, the index of the kind that accepts it (kNoKind: none does);
+   // emptied when a kind is added.
+   mutable std::mutex classesLock_;
+   mutable std::unordered_map<std::type_index, size_t> kindOfClass_;
    std::vector<Exclusion> exclusions_;
    Zb::Ptr<iUIAutomation::iWidget> root_;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using ZbTest::Element;
@@ -94,6 +95,30 @@ TEST_F(WidgetElements, TheKindTableDecidesByOrderNotByTheOrderOfAdding)
    EXPECT_EQ(factory().makeWrapper(other)->getRole(), iUIAutomation::eGeneric);
    EXPECT_TRUE(Zb::dynamicCast<GlobWrapper>(factory().makeWrapper(other)));
    EXPECT_FALSE(factory().makeWrapper(nullptr));
+}
+
+// The kind found for a class is kept for that class alone: classes met in turn, and one
+// derived from a class of the table, each keep their own kind.
+TEST_F(WidgetElements, EachClassKeepsTheKindTheTableGivesItWhateverTheOrderTheyAreMet)
+{
+   class DerivedFancyPanel : public FancyPanel
+   {
+   public:
+      using FancyPanel::FancyPanel;
+   };
+   struct Case {
+      Glob* widget;
+      int role;
+   };
+   const Case cases[] = {
+      {new Glob(10, 10), iUIAutomation::eGeneric},
+      {new PlainPanel(10, 10), iUIAutomation::eWidgetGroup},
+      {new DerivedFancyPanel(10, 10), iUIAutomation::eSplitter},
+      {new FancyPanel(10, 10), iUIAutomation::eSplitter},
+   };
+   for (int round = 0; round < 2; ++round)
+      for (const Case& c : cases)
+         EXPECT_EQ(factory().makeWrapper(c.widget)->getRole(), c.role) << round << " " << typeid(*c.widget).name();
 }
 
 TEST_F(WidgetElements, TwoRequestsGiveTwoElementsWithOneIdentity)
