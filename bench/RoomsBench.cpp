@@ -80,7 +80,7 @@ void BM_GetRooms(benchmark::State& state)
          state.SkipWithError("rooms missing");
    }
 }
-// Goal: at most 1.5 times BM_IfstreamLineScan below. Measured 1.4-1.5x under load: system
+// Goal: at most 1.5 times BM_IfstreamLineScan below. Measured 1.4-1.6x under load: system
 // calls are two thirds of the time; beyond the plain scan's open, read and close, each room
 // file a user or an archive controls is opened without blocking and checked to be a regular
 // file (fstat) before it is read, and the listing checks each entry's kind.
