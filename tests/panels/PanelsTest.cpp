@@ -22,6 +22,7 @@
 #include "outside/importexport/Importer.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/Files.h"
+#include "support/SoundFile.h"
 #include "support/FreshProcess.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
@@ -256,7 +257,7 @@ protected:
 
 TEST_F(Drops, AMediaFileIsImportedAtOnceIntoTheBinUnderTheDropAndItsFolderRemembered)
 {
-   const std::string file = ZbTest::writeFile(media_ + "take1.mov", "media");
+   const std::string file = ZbTest::writeFile(media_ + "take1.mov", ZbTest::wavBytes());
    Journal::clear();
    UIBackgroundTasksQueue::instance()->setManualRun(true);
    drop(file + "|");
@@ -299,7 +300,7 @@ TEST_F(Drops, NothingHappensInTheLobby)
 {
    EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
    Journal::clear();
-   drop(ZbTest::writeFile(media_ + "take1.mov", "media") + "|" + ZbTest::writeFile(media_ + "a.wav", "x"));
+   drop(ZbTest::writeFile(media_ + "take1.mov", ZbTest::wavBytes()) + "|" + ZbTest::writeFile(media_ + "a.wav", "x"));
    EXPECT_TRUE(ZbTest::topLevelWidgets().empty());
    EXPECT_EQ(Journal::count("Importer::start"), 0u);
 }

@@ -6,6 +6,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 
 #include <atomic>
@@ -13,6 +14,19 @@
 namespace {
 
 std::atomic<unsigned> editsPerImport{1};
+
+// Whether the file itself reads as something the importer takes (media through the demuxer,
+// an edit list, a legacy project), whatever the caller already believes of it.
+bool readsAsImportable(const LightweightString<wchar_t>& path)
+{
+   ImportItems probe;
+   probe.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path)));
+   Importer::gatherMetadata(probe, nullptr);
+   if (probe[0]->importability() == eImportable)
+      return true;
+   Log("Importer::start() : %s is not importable (%d)\n", toUTF8(path).c_str(), probe[0]->importability());
+   return false;
+}
 
 } // namespace
 
@@ -37,7 +51,7 @@ void Importer::start(const Zb::Ptr<ImportFileInfoRep>& file)
 {
    Journal::record("Importer::start", {file ? toUTF8(file->getPath()).c_str() : ""});
    editsMade_.clear();
-   if (!file || file->getPath().empty() || !OS()->fileMgr()->fileExists(file->getPath())) {
+   if (!file || file->getPath().empty() || !readsAsImportable(file->getPath())) {
       status_ = eFailed;
       return;
    }

@@ -42,10 +42,12 @@ public:
    // metadata). Recorded as "Importer::gatherMetadataForFile" with the path.
    static void gatherMetadataForFile(const Zb::Ptr<ImportFileInfoRep>& file);
 
-   // Imports file into the current project: a file that exists becomes new clips (one
-   // unless setEditsPerImport says otherwise), each named after the file, and the status
-   // eSucceeded; a missing file (or no file) makes nothing, status eFailed. Recorded as
-   // "Importer::start" with the path.
+   // Imports file into the current project: a file that reads as importable (as
+   // gatherMetadata finds it: media the demuxer opens with a stream, an edit list, a legacy
+   // project) becomes new clips (one unless setEditsPerImport says otherwise), each named
+   // after the file, and the status eSucceeded; any other file (missing, a folder, text,
+   // noise, no file) makes nothing, status eFailed. Recorded as "Importer::start" with the
+   // path.
    void start(const Zb::Ptr<ImportFileInfoRep>& file);
    // One item per path, in order (no metadata read yet; progress may be null; the flag is
    // the framework's and changes nothing here).

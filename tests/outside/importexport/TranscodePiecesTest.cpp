@@ -6,10 +6,12 @@
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/TaskLog.h"
 #include "support/Files.h"
+#include "support/SoundFile.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ Zb::Ptr<ImportFileInfoRep> describe(const std::string& path)
 
 TEST(Importer, AnExistingFileBecomesClipsNamedAfterIt)
 {
-   const std::string path = writeFile(homeFile("interview.mov"), "media");
+   const std::string path = writeFile(homeFile("interview.mov"), ZbTest::wavBytes());
    Zb::Ptr<ImportFileInfoRep> file = describe(path);
    Journal::clear();
 
@@ -67,10 +69,46 @@ TEST(Importer, AMissingFileMakesNothingAndFails)
    EXPECT_EQ(importer.getStatus(), Importer::eFailed) << "no file at all";
 }
 
+// The importer reads the file: what the demuxer cannot take as media is no import, whatever
+// its name says.
+TEST(Importer, AFileThatIsNoMediaMakesNothingAndFails)
+{
+   std::string noise(4096, '\0');
+   uint32_t state = 2463534242u;
+   for (char& byte : noise) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      byte = char(state);
+   }
+   std::filesystem::create_directories(homeFile("folder.mov"));
+   const struct
+   {
+      std::string path;
+      const char* what;
+   } cases[] = {
+      {writeFile(homeFile("notes.txt"), "Shot list for Tuesday\n"), "plain text"},
+      {writeFile(homeFile("empty.mov"), ""), "an empty file"},
+      {writeFile(homeFile("short.wav"), ZbTest::wavBytes().substr(0, 30)), "a file cut short"},
+      {writeFile(homeFile("words.mov"), "these are words, not pictures\n"), "words under a media name"},
+      {writeFile(homeFile("noise.wav"), noise), "noise under a media name"},
+      {homeFile("folder.mov"), "a folder named as media"},
+   };
+   for (const auto& c : cases) {
+      Importer importer{LoggerHandle()};
+      importer.start(describe(c.path));
+      EXPECT_EQ(importer.getStatus(), Importer::eFailed) << c.what;
+      EXPECT_TRUE(importer.getEditsMade().empty()) << c.what;
+   }
+   Importer importer{LoggerHandle()};
+   importer.start(describe(writeFile(homeFile("sound.mov"), ZbTest::wavBytes())));
+   EXPECT_EQ(importer.getStatus(), Importer::eSucceeded) << "media is known by its content";
+}
+
 TEST(Importer, SeveralFilesImportWhollyOrNotAtAll)
 {
-   const std::string first = writeFile(homeFile("first.mov"), "media");
-   const std::string second = writeFile(homeFile("second.mp4"), "media");
+   const std::string first = writeFile(homeFile("first.mov"), ZbTest::wavBytes());
+   const std::string second = writeFile(homeFile("second.mp4"), ZbTest::wavBytes());
    const std::string absent = home() + "/absent.mov";
    struct Case
    {
@@ -109,7 +147,7 @@ protected:
    void SetUp() override
    {
       Importer importer{LoggerHandle()};
-      importer.start(describe(writeFile(homeFile("take.mov"), "media")));
+      importer.start(describe(writeFile(homeFile("take.mov"), ZbTest::wavBytes())));
       ASSERT_EQ(importer.getEditsMade().size(), 1u);
       edit_ = importer.getEditsMade()[0];
       ProxyTask::getProxyParams(edit_, params_);

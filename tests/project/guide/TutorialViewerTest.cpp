@@ -21,9 +21,10 @@
 #include "outside/utility/StringConversion.h"
 #include "project/guide/HintManager.h"
 #include "project/guide/TutorialBuilderPanel.h"
-#include "project/layouts/FixedTimeLines.h"
 #include "project/guide/TutorialCreatorPanel.h"
 #include "project/guide/TutorialViewerPanel.h"
+#include "project/layouts/FixedTimeLines.h"
+#include "support/SoundFile.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
@@ -672,7 +673,7 @@ TEST_F(TutorialViewerPanelTest, SandboxClipsAreImportedTogetherAndMakeTheSequenc
    const std::vector<std::vector<const char*>> cases = {{}, {"tutorial1.mov"}, {"tutorial1.mov", "tutorial2.mp4"}};
    for (const auto& present : cases) {
       for (const char* name : present)
-         std::ofstream(folder / name) << "media";
+         std::ofstream(folder / name) << ZbTest::wavBytes();
       TutorialViewerPanel* viewer = open(t);
       ASSERT_TRUE(viewer);
       const auto& clips = viewer->getSandboxClips();

@@ -19,6 +19,7 @@
 #include "uif/shell/automation/UIAutomation.h"
 
 #include "support/Files.h"
+#include "support/SoundFile.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/OnExit.h"
@@ -382,9 +383,9 @@ TEST_F(WmainTest, ServerRunStartsTheEditorAndEndsCleanlyOnRequest)
 class WmainTranscodeTest : public WmainTest
 {
 protected:
-   int transcode()
+   int transcode(const std::string& input = ZbTest::wavBytes())
    {
-      input_ = ZbTest::writeFile(ZbTest::homeFile("take1.mov"), "media");
+      input_ = ZbTest::writeFile(ZbTest::homeFile("take1.mov"), input);
       output_ = ZbTest::homeFile("proxy.mov");
       const std::wstring in(input_.begin(), input_.end());
       const std::wstring out(output_.begin(), output_.end());
@@ -415,6 +416,16 @@ TEST_F(WmainTranscodeTest, FailedTranscodeGivesItsOwnExitCode)
       EXPECT_EQ(result, eAppExitTranscodeFailed);
       EXPECT_NE(result, 0);
       EXPECT_EQ(lastCall(), "herc_shutdown") << "the editor still shuts down in full";
+   });
+}
+
+TEST_F(WmainTranscodeTest, AnInputThatIsNoMediaGivesTheFailureExitCode)
+{
+   ZbTest::inFreshProcess([this] {
+      const int result = transcode("Shot list for Tuesday\n");
+      EXPECT_EQ(result, eAppExitTranscodeFailed);
+      EXPECT_FALSE(fs::exists(output_)) << "nothing written";
+      EXPECT_EQ(readFile(errorLog()).find("Transcode - success"), std::string::npos);
    });
 }
 

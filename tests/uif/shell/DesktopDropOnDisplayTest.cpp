@@ -14,6 +14,7 @@
 #include "panels/WindowsFileImportHandler.h"
 #include "platform/AppKit/WindowServer.h"
 #include "support/Files.h"
+#include "support/SoundFile.h"
 #include "support/RootWindow.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
@@ -113,8 +114,8 @@ protected:
 
 TEST_F(DesktopDropOnDisplay, TwoFilesDroppedFromAFileManagerAreImportedIntoTheProject)
 {
-   const std::string one = ZbTest::writeFile(media_ + "one.mov", "media");
-   const std::string two = ZbTest::writeFile(media_ + "harbour at dawn.mov", "media");
+   const std::string one = ZbTest::writeFile(media_ + "one.mov", ZbTest::wavBytes());
+   const std::string two = ZbTest::writeFile(media_ + "harbour at dawn.mov", ZbTest::wavBytes());
    const uint32_t window = shownRoot();
    ASSERT_NE(window, 0u) << "the root window takes drops";
 
@@ -143,7 +144,7 @@ TEST_F(DesktopDropOnDisplay, FilesDraggedOutReachAnotherProgramOnceTheyExist)
 {
    ASSERT_NE(shownRoot(), 0u);
    peer_->showTarget(900, 300, 200, 200);
-   const std::string one = ZbTest::writeFile(media_ + "one.mov", "media");
+   const std::string one = ZbTest::writeFile(media_ + "one.mov", ZbTest::wavBytes());
    const std::string late = media_ + "harbour sequence.aaf";
    std::atomic<bool> droppedBeforeWritten{false};
    const std::vector<Glib::DraggedFile> files = {

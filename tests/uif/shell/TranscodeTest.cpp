@@ -7,6 +7,7 @@
 #include "outside/utility/StartEnv.h"
 #include "outside/utility/iTaskLog.h"
 #include "support/Files.h"
+#include "support/SoundFile.h"
 #include "support/OnExit.h"
 #include "uif/shell/Transcode.h"
 
@@ -29,7 +30,7 @@ protected:
    void SetUp() override
    {
       folder_ = ZbTest::homeFile("transcode");
-      input_ = ZbTest::writeFile((folder_ / "take1.mov").string(), "media");
+      input_ = ZbTest::writeFile((folder_ / "take1.mov").string(), ZbTest::wavBytes());
       output_ = (folder_ / "proxy.mov").string();
       Journal::clear();
    }
@@ -181,6 +182,30 @@ TEST_F(TranscodeTest, AnImportThatFailsRendersNothing)
    EXPECT_EQ(Journal::count("Importer::start"), 1u);
    EXPECT_EQ(Journal::count("ProxyTask::renderToFile"), 0u);
    EXPECT_EQ(console.find("Transcode"), std::string::npos);
+}
+
+TEST_F(TranscodeTest, AnInputThatIsNoMediaFailsAndWritesNothing)
+{
+   fs::create_directories(folder_ / "folder.mov");
+   const struct
+   {
+      std::string path;
+      const char* what;
+   } cases[] = {
+      {ZbTest::writeFile((folder_ / "notes.txt").string(), "Shot list for Tuesday\n"), "plain text"},
+      {ZbTest::writeFile((folder_ / "empty.mov").string(), ""), "an empty file"},
+      {ZbTest::writeFile((folder_ / "words.mov").string(), "these are words\n"), "words under a media name"},
+      {(folder_ / "folder.mov").string(), "a folder"},
+   };
+   for (const auto& c : cases) {
+      commandLine({L"-transcode", L"mov", L"-in", widen(c.path), L"-out", widen(output_)});
+      bool result = true;
+      const std::string console = run(result);
+      EXPECT_FALSE(result) << c.what;
+      EXPECT_TRUE(transcodeFailed()) << c.what;
+      EXPECT_EQ(console.find("Transcode"), std::string::npos) << c.what << ": no success line";
+      EXPECT_FALSE(fs::exists(output_)) << c.what << ": nothing written";
+   }
 }
 
 TEST_F(TranscodeTest, AMissingFileNameAsksForHelpAndRendersNothing)
