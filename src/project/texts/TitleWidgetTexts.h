@@ -12,6 +12,7 @@ constexpr ResId kMarkIn = 11660;
 constexpr ResId kMarkOut = 11661;
 constexpr ResId kRemove = 11662;
 constexpr ResId kReplace = 11668;
+constexpr ResId kLobby = 10264;
 constexpr ResId kProjectSettings = 12265;
 constexpr ResId kHardwareConsole = 13100;
 constexpr ResId kOnScreenConsole = 13101;

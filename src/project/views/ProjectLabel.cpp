@@ -20,6 +20,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "project/card/BackgroundTasksObserver.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/texts/TitleWidgetTexts.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -31,6 +32,8 @@ namespace {
 const ResId kProjectWord = LobbyTexts::kProject;
 // The title of the card's tasks page.
 const ResId kTasksPage = LobbyTexts::kBackgroundTasks;
+// The lobby button's context: what it is, what it does.
+const ResId kLobbyText = TitleWidgetTexts::kLobby;
 const ResId kBackToLobby = LobbyTexts::kBackToLobby;
 // The settings button's context: what it is, what it does.
 const ResId kProjectText = 12269;
@@ -223,7 +226,7 @@ ProjectLabel::ProjectLabel(const StandardPanel::InitArgs& args) : WidgetHost(arg
    GlobCreationInfo lobbyInfo(2 * UifStd::getRowHeight(), least.y);
    lobby_ = createChild<LobbyButton>(lobbyInfo, Glob::BottomLeft(0, 0));
    lobby_->setIdString("BackToLobby");
-   lobby_->setContextString(resourceStrW(kBackToLobby));
+   lobby_->setContextString(resourceStrW(kLobbyText) + L": " + resourceStrW(kBackToLobby));
    lobby_->setCallback(makeLobbyCallback());
    settings_ = createChild<ProjectSettingsButton>(ProjectSettingsButton::InitArgs(least), Glob::BottomLeft(lobby_->width(), 0));
    // What it is and what it does, as a tool icon gives them.

@@ -169,7 +169,7 @@ TEST_F(ProjectLabelTest, TheLobbyButtonRunsBackToLobbyWhenTheCommandExists)
 {
    openProject(L"Lobby film");
    std::unique_ptr<ProjectLabel> label = makeLabel();
-   EXPECT_EQ(narrow(label->getLobbyButton()->contextString(0, 0)), "Back to lobby");
+   EXPECT_EQ(narrow(label->getLobbyButton()->contextString(0, 0)), "Lobby: Back to lobby") << "what it is, what it does";
    // The command map lives as long as the process: the launcher's command comes back after.
    CommandMapRec launchers;
    const bool hadOne = CommandMap::instance()->findCommand("BackToLobby", launchers);
