@@ -1,19 +1,41 @@
 #include "panels/netmsg.h"
 
 #include "OS/iFont.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/BinUtils.h"
 #include "outside/editing/EditInfo.h"
 #include "outside/editing/EditingEngine.h"
+#include "outside/editing/ProjectFilterManager.h"
+#include "outside/editorpanels/Bins.h"
+#include "outside/editorpanels/TileView.h"
+#include "outside/editorpanels/TilesView.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/IconCache.h"
+#include "outside/toolkit/ImageButton.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
 #include "uif/texts/FilmTexts.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-constexpr int kFontSize = 12;
+// The entry's frame: type 1, no side, a strip of 15 above the text for the title.
+StandardPanel::Border entryBorder()
+{
+   return StandardPanel::Border(1, 0, 15);
+}
+
+constexpr int kEntryPanelFlags = 32;
+
+// The named filters of the project that show documents: image documents, other documents.
+constexpr ResId kImagesFilter = 14090;
+constexpr ResId kDocumentsFilter = 13763;
 
 std::vector<LightweightString<wchar_t>> splitLines(const LightweightString<wchar_t>& text)
 {
@@ -29,14 +51,14 @@ std::vector<LightweightString<wchar_t>> splitLines(const LightweightString<wchar
    return lines;
 }
 
-// The lines that word wrapping gives for a text line at a width in the default font.
+// The lines that word wrapping gives for a text line at a width in the default font, as the
+// text box wraps it.
 int wrappedLines(const LightweightString<wchar_t>& line, int width)
 {
    const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
    if (!font || width <= 0 || line.empty())
       return 1;
-   const int textWidth = font->measure(line, -1).x;
-   return std::max(1, (textWidth + width - 1) / width);
+   return std::max(1, int(ControlLook::wrapSpans(line, font, width).size()));
 }
 
 bool isGroupLike(const Cookie& item)
@@ -62,27 +84,33 @@ MessageUIBase::InitArgs::InitArgs(const LightweightString<wchar_t>& text, const 
 
 int MessageUIBase::calcHeight(const std::vector<LightweightString<wchar_t>>& lines, int width)
 {
-   const int border = 2 * UifStd::getIndentWidth();
+   const StandardPanel::Border border = entryBorder();
+   const int usable = width - 2 * border.getSize();
    int count = 0;
    for (const LightweightString<wchar_t>& line : lines)
-      count += wrappedLines(line, width - border);
-   const int text = MultiLineTextBox::calcHeightForLines(count, kFontSize + 4);
-   return calcPanelSize(XY<int>(width - border, text), 32).y + UifStd::getRowHeight();
+      count += wrappedLines(line, usable);
+   // The text box steps its lines by the default font's line height, which is more than the
+   // font's size: a line counts at that height, so the last one is not cut off.
+   const int lineHeight = ControlLook::lineHeight(Glib::getDefaultFont(0));
+   const int text = MultiLineTextBox::calcHeightForLines(count, lineHeight);
+   return calcPanelSize(XY<int>(usable, text), kEntryPanelFlags, border).y;
 }
 
 MessageUIBase::MessageUIBase(const InitArgs& args, const UIString& heading)
    : StandardPanel(args), items_(args.items), lines_(args.lines)
 {
+   setBorder(entryBorder());
    setTitle(heading.getString());
    const int row = UifStd::getRowHeight();
    const Zb::Rectangle<int> area = getUserArea();
-   auto* text = createChild<MultiLineTextBox>(GlobCreationInfo(area.width() - row, std::max(row, area.height())),
+   auto* text = createChild<MultiLineTextBox>(GlobCreationInfo(area.width(), std::max(1, area.height())),
                                                Glob::UserTopLeft(0, 0), lines_);
    text->setIdString("MessageText");
-   Button* gall = createChild<PushButton>(GlobCreationInfo(row, row), Glob::UserTopLeft(area.width() - row, 0),
-                                          UIString(LightweightString<wchar_t>(L"\u2192")));
+   // Over the top-right corner, inside the frame.
+   ImageButton::InitArgs gallArgs(getIconPath(L"GallImagesView.png"), "gall", row, row);
+   gallArgs.placement = Glob::BottomLeft(width() - getBorder().getSize() - row, height() - getBorder().getSize() - row);
+   Button* gall = createChild<ImageButton>(gallArgs);
    gall->setIdString("gall");
-   gall->requestCallback("gall", this);
 }
 
 MessageUIBase::~MessageUIBase() = default;
@@ -110,8 +138,11 @@ GroupMessageUI::GroupMessageUI(const InitArgs& args) : MessageUIBase(args, UIStr
 
 void GroupMessageUI::reveal()
 {
-   if (!items_.empty() && (items_[0].kind() == Cookie::eSyncGroup || items_[0].kind() == Cookie::eBin))
-      makeBinView(items_[0]);
+   if (items_.empty() || (items_[0].kind() != Cookie::eSyncGroup && items_[0].kind() != Cookie::eBin))
+      return;
+   if (!BinManager::instance()->getData(items_[0]))
+      return;
+   makeNewBinView(items_[0], XY<int>(-1234, -1234), XY<int>(0, 0));
 }
 
 AssetsMessageUI::AssetsMessageUI(const InitArgs& args) : MessageUIBase(args, UIString(FilmTexts::kProjectItems))
@@ -121,11 +152,34 @@ AssetsMessageUI::AssetsMessageUI(const InitArgs& args) : MessageUIBase(args, UIS
 
 void AssetsMessageUI::reveal()
 {
-   for (const Cookie& item : items_)
-      if (item.kind() == Cookie::eEdit) {
-         revealLogsInBinView(items_, 1);
-         return;
-      }
+   const auto named = [this](char kind) {
+      return std::any_of(items_.begin(), items_.end(), [kind](const Cookie& item) { return item.kind() == kind; });
+   };
+   if (named(Cookie::eEdit)) {
+      revealLogsInBinView(items_, 1);
+      showInBinView(items_);
+      return;
+   }
+   const ResId filterName = named(Cookie::eImageDocument) ? kImagesFilter : named(Cookie::eDocument) ? kDocumentsFilter : kNoResId;
+   if (filterName == kNoResId)
+      return;
+   const std::optional<ProjectFilter> filter = ProjectFilterManager::instance()->getFilterByName(resourceStrW(filterName));
+   if (filter && !filter->getBins().empty())
+      makeNewBinView(filter->getBins().front(), XY<int>(-1234, -1234), XY<int>(0, 0));
+}
+
+TilesView* MessageUIBase::showInBinView(const CookieVec& items)
+{
+   BinData listed(Cookie{});
+   for (const Cookie& item : items)
+      listed.addItem(item, 0.0);
+   const Zb::Ptr<BinData> bin = BinUtils::makeBin(listed);
+   const XY<int> size = Gallery::calcSizeFor(Gallery::getDefaultNumTiles().x, Gallery::getDefaultNumTiles().y,
+                                             Zb::ImageSize::getDefaultTileSize());
+   TilesView::InitArgs args(bin, 1, Zb::ImageSize::getDefaultTileSize(), false, size.x, size.y);
+   args.title = L"Content";
+   args.placement = Glob::Centre(0, 0, 2);
+   return new TilesView(args);
 }
 
 // FileMessageDisplayer -------------------------------------------------------------------------
@@ -163,10 +217,11 @@ void FileMessageDisplayer::create()
 
 void FileMessageDisplayer::display()
 {
-   if (theDisplayer_) {
-      theDisplayer_->popToTop(false);
-      theDisplayer_->redraw();
-   }
+   if (!theDisplayer_)
+      return;
+   // Made current, laid out again at its own size where it stands (no position given), drawn.
+   theDisplayer_->resize(theDisplayer_->width(), theDisplayer_->height());
+   theDisplayer_->popToTop(true);
 }
 
 void FileMessageDisplayer::addMessages(const std::vector<FileMessage>& messages)
@@ -186,7 +241,7 @@ std::vector<MessageUIBase*> FileMessageDisplayer::getEntries() const
 
 void FileMessageDisplayer::add(const std::vector<FileMessage>& messages)
 {
-   const int width = list_->getUserArea().width();
+   const int width = list_->getMaxWidgetWidth();
    // Each entry goes under the one before: the last is kept, not looked for again.
    const std::vector<MessageUIBase*> before = getEntries();
    MessageUIBase* last = before.empty() ? nullptr : before.back();
@@ -209,5 +264,6 @@ void FileMessageDisplayer::add(const std::vector<FileMessage>& messages)
       if (!shown.empty())
          last = list_->createChild<AssetsMessageUI>(MessageUIBase::InitArgs(message.getText(), shown, width), below);
    }
+   list_->resize(list_->width(), list_->height());
    list_->reshape();
 }

@@ -7,10 +7,11 @@
 
 #include <vector>
 
+class TilesView;
 class VerticalScrollingBase;
 
-// One entry of the message window: the message's text and a button ("gall") that reveals the
-// items it names.
+// One entry of the message window: the message's text and a button ("gall", an icon at the
+// top right) that reveals the items it names in a bin view.
 class MessageUIBase : public StandardPanel
 {
 public:
@@ -34,13 +35,16 @@ public:
 
    // The entry's height for text lines at a width.
    static int calcHeight(const std::vector<LightweightString<wchar_t>>& lines, int width);
+   // Opens a bin view that lists the items, in the middle of the screen.
+   static TilesView* showInBinView(const CookieVec& items);
 
 protected:
    CookieVec items_;
    std::vector<LightweightString<wchar_t>> lines_;
 };
 
-// An entry about one bin-like item ('B', 'G', 'M'): reveals it in a bin view.
+// An entry about one bin-like item ('B', 'G', 'M'): reveals a bin or sync group of the
+// project in a bin view that lists its items.
 class GroupMessageUI : public MessageUIBase
 {
 public:
@@ -48,7 +52,8 @@ public:
    void reveal() override;
 };
 
-// An entry about edits and other assets: reveals them in a bin view.
+// An entry about edits and other assets: with an edit among them, a bin view lists the items;
+// else image documents ('A') or documents ('D') open the bin of their named filter.
 class AssetsMessageUI : public MessageUIBase
 {
 public:

@@ -1,14 +1,26 @@
+#include "outside/editing/BinData.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/CookieJar.h"
+#include "outside/editing/Document.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editorpanels/FileMessage.h"
+#include "OS/PathFunctions.h"
+#include "OS/iFont.h"
+#include "outside/editorpanels/TilesView.h"
+#include "outside/toolkit/ControlLook.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/Glib.h"
+#include "outside/toolkit/ImageButton.h"
+#include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/Journal.h"
 #include "panels/FileMsgManager.h"
 #include "panels/netmsg.h"
+#include "support/FilePermissionsBind.h"
 #include "support/Files.h"
 #include "support/GlobalSetting.h"
 #include "support/TestProject.h"
@@ -19,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -117,6 +130,98 @@ TEST_F(Inbox, MessagesShowByKindAndItems)
    EXPECT_EQ(Journal::count("revealLogsInBinView"), 1u);
 }
 
+// The bin views open now, newest last.
+std::vector<TilesView*> binViews()
+{
+   std::vector<TilesView*> found;
+   for (Glob* g = walk_all_globs(nullptr); g; g = walk_all_globs(g))
+      if (auto* view = dynamic_cast<TilesView*>(g))
+         found.push_back(view);
+   return found;
+}
+
+// Each entry's button reveals what its message names: a bin lists its items, edits (with what
+// comes with them) are listed, documents or image documents alone open the bin of their
+// project filter; a bin that is not there, or a document kind without a filter, opens nothing.
+TEST_F(Inbox, RevealShowsTheNamedItemsInABinView)
+{
+   const Cookie shot = clip(L"shot"), other = clip(L"other");
+   const Cookie bin = CookieJar::makeCookie(Cookie::eBin);
+   Zb::Ptr<BinData> data(new BinData(bin));
+   data->addItem(other, 0.0);
+   BinManager::instance()->addBin(data);
+   const auto document = [](Cookie::eKind kind, const wchar_t* name) {
+      Zb::Ptr<Document> made(new Document(CookieJar::makeCookie(kind)));
+      made->setName(name);
+      DocumentManager::addDocument(made);
+      return made->getCookie();
+   };
+   const Cookie script = document(Cookie::eDocument, L"script");
+   const Cookie still = document(Cookie::eImageDocument, L"still");
+   const auto text = [](const Cookie& c) { return narrow(c.asWString()); };
+   const struct
+   {
+      const char* name;
+      std::string items;
+      std::vector<Cookie> listed; // by the bin view that opens; none: no view
+   } cases[] = {
+      {"a bin", "\"" + text(bin) + "\"", {other}},
+      {"a bin that is not there", "\"G7654321\"", {}},
+      {"edits and a document", "\"" + text(shot) + "\", \"" + text(script) + "\"", {shot, script}},
+      {"documents only", "\"" + text(script) + "\"", {script}},
+      {"an image and a document", "\"" + text(script) + "\", \"" + text(still) + "\"", {still}},
+   };
+   for (const auto& c : cases) {
+      message("reveal", R"({"kind": 2, "text": "look", "items": [)" + c.items + "]}");
+      FileMsgManager::instance()->processMessages();
+      ASSERT_FALSE(entries().empty()) << c.name;
+      MessageUIBase* entry = entries().back();
+      auto* gall = dynamic_cast<ImageButton*>(entry->find("gall"));
+      ASSERT_NE(gall, nullptr) << c.name << ": an icon button";
+      EXPECT_EQ(narrow(stripPath(gall->getIconPath())), "GallImagesView.png");
+      const size_t before = binViews().size();
+      gall->activate();
+      const std::vector<TilesView*> views = binViews();
+      if (c.listed.empty()) {
+         EXPECT_EQ(views.size(), before) << c.name;
+         continue;
+      }
+      ASSERT_EQ(views.size(), before + 1) << c.name;
+      TilesView* view = views.back();
+      EXPECT_EQ(view->getShownItems(), c.listed) << c.name;
+      EXPECT_EQ(view->getTiles().size(), c.listed.size()) << c.name << ": a tile each";
+      EXPECT_GT(view->width(), 0) << c.name;
+      delete view;
+   }
+}
+
+// An entry shows its title above the text, every line of its text, and its button at the top
+// right; the entries fill the list's width.
+TEST_F(Inbox, AnEntryHoldsItsWholeTextUnderItsTitle)
+{
+   std::string longLine;
+   for (int i = 0; i < 40; ++i)
+      longLine += "word ";
+   message("long", R"({"kind": 2, "text": "first\nsecond\n)" + longLine + R"(", "items": ["D0000001"]})");
+   FileMsgManager::instance()->processMessages();
+   ASSERT_EQ(entries().size(), 1u);
+   MessageUIBase* entry = entries()[0];
+   EXPECT_EQ(entry->width(), FileMessageDisplayer::theDisplayer_->getList()->getMaxWidgetWidth());
+   EXPECT_GT(entry->titleStripHeight(), 0) << "the title shows";
+   Glob* text = entry->find("MessageText");
+   ASSERT_NE(text, nullptr);
+   const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
+   const size_t wrapped = ControlLook::wrapSpans(ZbTest::wide(longLine), font, text->width()).size();
+   ASSERT_GT(wrapped, 1u) << "the long line wraps";
+   EXPECT_GE(text->height(), int(2 + wrapped) * ControlLook::lineHeight(font)) << "no line is cut off";
+   EXPECT_EQ(text->ypos() + text->height() + entry->titleStripHeight(), entry->height()) << "the title above the text";
+   Glob* gall = entry->find("gall");
+   ASSERT_NE(gall, nullptr);
+   EXPECT_EQ(gall->xpos() + gall->width(), entry->width());
+   EXPECT_EQ(gall->ypos() + gall->height(), entry->height());
+   EXPECT_EQ(gall->width(), gall->height());
+}
+
 TEST_F(Inbox, OnlyEditsOfTheCurrentProjectAreTouched)
 {
    message("foreign", R"({"kind": 2, "text": "elsewhere", "items": ["E7777777"]})");
@@ -128,15 +233,40 @@ TEST_F(Inbox, OnlyEditsOfTheCurrentProjectAreTouched)
 
 TEST_F(Inbox, AFileThatCannotBeDeletedWaitsForTheNextPass)
 {
-   if (geteuid() == 0)
-      GTEST_SKIP() << "the superuser deletes from a read-only folder";
-   message("stuck", R"({"kind": 2, "text": "later", "items": ["D0000001"]})");
-   fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
-   FileMsgManager::instance()->processMessages();
-   EXPECT_TRUE(entries().empty());
+   const std::string stuck = message("stuck", R"({"kind": 2, "text": "later", "items": ["D0000001"]})");
+   {
+      // The superuser too, as CI runs: the folder's bits bind this thread.
+      const ZbTest::FilePermissionsBind bind;
+      fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      ASSERT_FALSE(std::ofstream(folder_ + "/probe").is_open()) << "a read-only folder must bind this test";
+      FileMsgManager::instance()->processMessages();
+      EXPECT_TRUE(entries().empty()) << "not shown while its file stays";
+      EXPECT_TRUE(fs::exists(stuck));
+      FileMsgManager::instance()->processMessages();
+      EXPECT_TRUE(entries().empty()) << "nor at the next pass while it still cannot go";
+   }
    fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
    FileMsgManager::instance()->processMessages();
-   EXPECT_EQ(entries().size(), 1u);
+   EXPECT_EQ(entries().size(), 1u) << "shown once its file goes";
+   EXPECT_FALSE(fs::exists(stuck));
+   FileMsgManager::instance()->processMessages();
+   EXPECT_EQ(entries().size(), 1u) << "and only once";
+}
+
+// Outside network mode, entering a project reads its folder once, by itself.
+TEST_F(Inbox, EnteringAProjectOutsideNetworkModeReadsItsMessagesOnce)
+{
+   EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+   Glib::runPendingCalls();
+   fs::create_directories(folder_);
+   message("waiting", R"({"kind": 2, "text": "while you were away", "items": ["D0000001"]})");
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   Glib::runPendingCalls();
+   ASSERT_EQ(entries().size(), 1u) << "read on entering, with no timer";
+   EXPECT_EQ(narrow(entries()[0]->getLines().at(0)), "while you were away");
+   EXPECT_TRUE(fs::is_empty(folder_));
+   EXPECT_FALSE(FileMsgManager::instance()->isPolling());
 }
 
 TEST_F(Inbox, InNetworkModeTheFolderIsPolledEveryTwoSeconds)

@@ -2,7 +2,10 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "misc/ResourceStrings.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/Document.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectPaths.h"
@@ -15,6 +18,19 @@ namespace {
 // Filter bins are 'B' cookies: the filter in the high word, its argument in the low one.
 constexpr uint64_t kRecentLogs = 1;
 constexpr uint64_t kLogs = 2;
+constexpr uint64_t kDocuments = 3;
+constexpr uint64_t kImages = 4;
+
+// The names of the document filters.
+constexpr ResId kImagesName = 14090;
+constexpr ResId kDocumentsName = 13763;
+
+const ResourceStringEntry kTexts[] = {
+   {kDocumentsName, L"Documents"},
+   {kImagesName, L"Images"},
+};
+
+const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);
 
 Cookie filterBin(uint64_t filter, int32_t argument)
 {
@@ -48,6 +64,14 @@ Zb::Ptr<BinData> ProjectFilterManager::getFilterResults(const Cookie& binID) con
       return Zb::Ptr<BinData>();
    const uint64_t filter = binID.number() >> 32;
    const auto argument = int32_t(uint32_t(binID.number()));
+   if (filter == kDocuments || filter == kImages) {
+      const Cookie::eKind kind = filter == kImages ? Cookie::eImageDocument : Cookie::eDocument;
+      Zb::Ptr<BinData> bin(new BinData(binID));
+      for (const Zb::Ptr<Document>& document : DocumentManager::getDocuments())
+         if (document && document->getCookie().kind() == kind)
+            bin->addItem(document->getCookie(), 0);
+      return bin;
+   }
    std::vector<Cookie> logs = projdb::search(0, 0);
    if (filter == kRecentLogs) {
       std::vector<std::pair<uint64_t, Cookie>> written;
@@ -73,4 +97,13 @@ Zb::Ptr<BinData> ProjectFilterManager::getFilterResults(const Cookie& binID) con
    for (const Cookie& log : logs)
       bin->addItem(log, 0);
    return bin;
+}
+
+std::optional<ProjectFilter> ProjectFilterManager::getFilterByName(const LightweightString<wchar_t>& name) const
+{
+   if (name == resourceStrW(kImagesName))
+      return ProjectFilter(name, {filterBin(kImages, 0)});
+   if (name == resourceStrW(kDocumentsName))
+      return ProjectFilter(name, {filterBin(kDocuments, 0)});
+   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #include "outside/editorpanels/TileView.h"
 
 #include "OS/iFont.h"
+#include "outside/editing/Document.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/Edit.h"
 #include "outside/editorpanels/TilesView.h"
 #include "outside/toolkit/ControlLook.h"
@@ -34,6 +36,16 @@ GlobCreationInfo tileInfo(const TileView::InitArgs& args)
 bool isMouseEvent(uint32_t type)
 {
    return (type & ~uint32_t(eDoubleClickBit) & 0xF00) == 0x100;
+}
+
+// The name a tile shows: its edit's, or its document's; empty for anything else.
+LightweightString<wchar_t> itemName(const Cookie& cookie)
+{
+   if (const Zb::Ptr<Document> document = DocumentManager::getDocument(cookie))
+      return document->getName();
+   EditPtr edit;
+   edit.i_open(cookie, eOpenNormal);
+   return edit ? edit->getName() : LightweightString<wchar_t>();
 }
 
 } // namespace
@@ -90,10 +102,7 @@ TileView::TileView(const Cookie& cookie, const XY<int>& tileSize, Glob* parent)
 {
    setIdString("TileView");
    setPickable(true);
-   EditPtr edit;
-   edit.i_open(cookie, eOpenNormal);
-   if (edit)
-      setContextString(edit->getName());
+   setContextString(itemName(cookie));
    Journal::record("TileView::TileView", {cookie.asString().c_str()});
 }
 
@@ -163,12 +172,11 @@ void TileView::draw()
       fillRect(0, 0, width(), pictureBottom, selected ? palette.selectionColour(0) : palette.window(1));
    fillRect(0, pictureBottom, width(), height(), band);
    if (named) {
-      EditPtr edit;
-      edit.i_open(cookie_, eOpenNormal);
-      if (edit) {
+      const LightweightString<wchar_t> name = itemName(cookie_);
+      if (!name.empty()) {
          const Zb::Ptr<iFont> font = Glib::getDefaultFont(0);
          const int gap = UifStd::getWidgetGap();
-         drawText(ControlLook::elide(edit->getName(), font, width() - 2 * gap), gap, ControlLook::lineTop(0, pictureBottom, font), font,
+         drawText(ControlLook::elide(name, font, width() - 2 * gap), gap, ControlLook::lineTop(0, pictureBottom, font), font,
                   palette.text(isActive() ? 0 : 1), 0, 1, 0);
       }
    }

@@ -1,8 +1,10 @@
 #include "outside/editorpanels/TilesView.h"
 
 #include "outside/editing/BinData.h"
+#include "outside/editing/BinManager.h"
 #include "outside/editing/ProjectFilterManager.h"
 #include "outside/editing/VobManager.h"
+#include "outside/editorpanels/Bins.h"
 #include "outside/editorpanels/TileView.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/Journal.h"
@@ -22,11 +24,16 @@ TilesView::TilesView(const Cookie& bin, const StandardPanel::InitArgs& args) : S
    setMovable(true);
    setResizable(true);
    BinUtils::addBinViewer(this);
-   layOut(ProjectFilterManager::instance()->getFilterResults(bin), Zb::ImageSize::getDefaultTileSize(), false);
+   // A filter's bin, else a bin of the project.
+   Zb::Ptr<BinData> items = ProjectFilterManager::instance()->getFilterResults(bin);
+   if (!items)
+      items = BinManager::instance()->getData(bin);
+   layOut(items, Zb::ImageSize::getDefaultTileSize(), false);
 }
 
 TilesView::TilesView(const InitArgs& args)
-   : StandardPanel(args), bin_(args.bin ? args.bin->getID() : Cookie()), data_(args.bin), selected_(args.current)
+   : StandardPanel(args), bin_(args.bin ? args.bin->getID() : Cookie()), data_(args.bin), selected_(args.current),
+     setting_(args.setting)
 {
    setIdString("TilesView");
    setMovable(!args.autoPosition);
@@ -75,7 +82,9 @@ void TilesView::layOut(const Zb::Ptr<BinData>& items, const XY<int>& tile, bool 
    const uint32_t count = items ? items->numItems(0) : 0;
    for (uint32_t i = 0; i < count; ++i) {
       const Cookie cookie = items->getItem(i).cookie;
-      if (cookie.kind() != Cookie::eEdit)
+      // Edits; a grid also shows documents.
+      const bool document = cookie.kind() == Cookie::eDocument || cookie.kind() == Cookie::eImageDocument;
+      if (cookie.kind() != Cookie::eEdit && (strip || !document))
          continue;
       if (x + tile.x > area.x1 - gap) {
          if (strip)
@@ -114,7 +123,12 @@ void TilesView::layOut(const Zb::Ptr<BinData>& items, const XY<int>& tile, bool 
 TilesView* makeNewBinView(const Cookie& bin, const XY<int>& position, const XY<int>& size)
 {
    Journal::record("makeNewBinView", {bin.asString().c_str(), std::to_string(size.x), std::to_string(size.y)});
-   StandardPanel::InitArgs args(size.x, size.y);
+   // No size: room for the grid a new gallery shows.
+   const XY<int> made = size.x > 0 && size.y > 0
+                           ? size
+                           : Gallery::calcSizeFor(Gallery::getDefaultNumTiles().x, Gallery::getDefaultNumTiles().y,
+                                                  Zb::ImageSize::getDefaultTileSize());
+   StandardPanel::InitArgs args(made.x, made.y);
    args.title = L"Content";
    args.placement = position.x == -1234 && position.y == -1234 ? Glob::Centre(0, 0, 2) : Glob::BottomLeft(position.x, position.y);
    return new TilesView(bin, args);

@@ -35,6 +35,8 @@ public:
       bool autoPosition = true;
       // The edit the owner shows now (an empty cookie for none): its tile shows selected.
       Cookie current;
+      // A setting of the view's own, kept for the owner (0 until set).
+      int setting = 0;
    };
 
    TilesView(const Cookie& bin, const StandardPanel::InitArgs& args);
@@ -52,6 +54,8 @@ public:
    // The edits shown, in the bin's order.
    const std::vector<Cookie>& getShownItems() const { return shown_; }
    const std::vector<TileView*>& getTiles() const { return tiles_; }
+   // The setting of the creation record.
+   int getSetting() const { return setting_; }
 
    // A mouse event on one of the view's tiles, before the tile's own handling: true when
    // the view took it. Nothing here.
@@ -65,6 +69,7 @@ private:
    Cookie selected_;
    std::vector<Cookie> shown_;
    std::vector<TileView*> tiles_;
+   int setting_ = 0;
 };
 
 // Opens a content manager of the bin: at position (root coordinates of its bottom-left
