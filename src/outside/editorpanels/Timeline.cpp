@@ -57,6 +57,12 @@ int TimecodeRuler::calcHeight()
    return UifStd::getRowHeight();
 }
 
+void TimecodeRuler::setWindowShade(int shade)
+{
+   windowShade_ = shade;
+   redraw();
+}
+
 int TimecodeRuler::f2xi(double time) const
 {
    const EditPtr edit = getEdit();
@@ -126,7 +132,7 @@ void TimecodeRuler::draw()
    const Palette palette = UifStd::getColourScheme();
    const int w = width();
    const int h = height();
-   fillRect(0, 0, w, h, palette.window(1));
+   fillRect(0, 0, w, h, palette.window(windowShade_));
    const EditPtr edit = getEdit();
    const Vob* view = getVob();
    if (edit && view && edit->getLength() > 0) {

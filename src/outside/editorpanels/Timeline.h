@@ -118,6 +118,10 @@ public:
    // The height a ruler takes: one row.
    static int calcHeight();
 
+   // The window shade (UifStd's Palette::window) of the ruler's background; 1 until set.
+   void setWindowShade(int shade);
+   int getWindowShade() const { return windowShade_; }
+
    // The x of an edit time in the ruler's own coordinates, and back (ThermBase's).
    int f2xi(double time) const;
    double x2f(int x) const;
@@ -132,6 +136,7 @@ public:
    virtual void notifyOtherEditAltered(const Cookie& cookie, const EditModifications& mods);
 
 private:
+   int windowShade_ = 1;
    int handleEditAltered(const NotifyMsg& message);
    void moveTo(int x);
 

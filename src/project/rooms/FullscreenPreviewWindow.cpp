@@ -381,6 +381,8 @@ void FullscreenPreviewWindow::createOverlays(const Zb::Rectangle<int>& rect)
       stripArgs.setWidgetSurround(3, 15, 0, 0, 0.3, 0);
       auto* strip = panel->createChild<TimeStrip>(
          stripArgs, Glob::BottomLeft(w - r / 2 - stripArgs.width, (2 * r - stripArgs.height) / 2));
+      // The window colours of shade 4: the strip stands out from the panel.
+      strip->setWindowShade(4);
       panel->setConsole(console);
       panel->setTimeStrip(strip);
       VobManager::addStickyClient(console, 2);
@@ -442,6 +444,7 @@ int FullscreenPreviewWindow::handleMouseMove(const NotifyMsg&)
       }
       const XY<int> tile = ImageSizeUtils::calcTileSize(2, true, !ImageSizeUtils::compactTiles());
       ThumbStrip::InitArgs args(bin, 1, tile, true, window.x, h);
+      args.setting = 24;
       const Zb::Ptr<Vob> machine = Vob::getPlayMachine();
       args.current = machine ? machine->getCookie() : Cookie();
       args.canvas = canvas_;

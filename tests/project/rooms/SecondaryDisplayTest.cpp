@@ -24,12 +24,15 @@
 #include "outside/utility/Journal.h"
 #include "platform/AppKit/NSWindow.h"
 #include "platform/AppKit/WindowServer.h"
+#include "outside/editing/Vob.h"
 #include "project/rooms/FullscreenPreviewWindow.h"
+#include "project/rooms/PreviewOverlays.h"
 #include "project/rooms/SecondaryDisplay.h"
 
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/GlobalSetting.h"
+#include "support/OnExit.h"
 #include "support/RootWindow.h"
 #include "support/Text.h"
 #include "../lobby/LobbyFixture.h"
@@ -471,6 +474,85 @@ TEST_F(SecondaryDisplayTest, OverlaysFadeInOverFiveTimeEventsOnlyWithFading)
    run(withoutFading);
 }
 
+// The pixels of the video window that differ from white in the close button's corner (the
+// top-right one, top-down).
+int markedInCloseCorner()
+{
+   int width = 0, height = 0;
+   const std::vector<uint32_t> picture = WindowServer::openGLPicture(
+      reinterpret_cast<NSWindow*>(SecondaryDisplay::instance()->getWindow()->getVideoWindow()->getID()), width, height);
+   const int r = UifStd::getRowHeight();
+   int marked = 0;
+   for (int y = 0; y < std::min(height, 2 * r + 40); ++y)
+      for (int x = std::max(0, width - 2 * r - 40); x < width; ++x)
+         marked += picture[size_t(y) * size_t(width) + size_t(x)] != kWhite;
+   return marked;
+}
+
+// What is composited over the picture: the overlays while the pointer is over the preview,
+// none once a play state of 0 hides them, and again at play state 1 with the pointer inside.
+TEST_F(SecondaryDisplayTest, OverlaysAreDrawnOverThePictureOnlyWhileShown)
+{
+   display()->toggleVisibility();
+   FullscreenPreviewWindow* preview = window();
+   ASSERT_NE(preview, nullptr);
+   sendFromAnotherThread(solid(1280, 1024, kWhite));
+   EXPECT_EQ(markedInCloseCorner(), 0) << "the pointer is elsewhere: the picture alone";
+
+   WindowServer::mouse(NSEventTypeMouseMoved, nsWindow(), NSPoint{300, 300});
+   ASSERT_TRUE(preview->containsMouse());
+   Glib::runTurn(); // the overlays are drawn off screen
+   sendFromAnotherThread(solid(1280, 1024, kWhite));
+   EXPECT_GT(markedInCloseCorner(), 20) << "the close button over the picture";
+   savePicture("preview-overlays.png");
+
+   PlayStateServer::thePlayStateServer()->issueState(0);
+   Glib::runTurn();
+   sendFromAnotherThread(solid(1280, 1024, kWhite));
+   EXPECT_EQ(markedInCloseCorner(), 0) << "play state 0 hides the overlays";
+
+   PlayStateServer::thePlayStateServer()->issueState(1);
+   EXPECT_EQ(preview->getOpacity(), 1.0f);
+   Glib::runTurn();
+   sendFromAnotherThread(solid(1280, 1024, kWhite));
+   EXPECT_GT(markedInCloseCorner(), 20) << "play state 1 with the pointer inside shows them again";
+}
+
+// The time strip of the control panel has window colours of its own, lighter than the panel's.
+TEST_F(SecondaryDisplayTest, TheTimeStripShowsInItsOwnWindowShade)
+{
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Strip shade";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   const EditPtr clip = EditManager::makeNewClip(1, 2, 10.0, Zb::eFrameRateNone, Cookie()).getEdit();
+   ASSERT_TRUE(clip);
+   const Zb::Ptr<Vob> view(new Vob(clip));
+   set_console_focus(view.get());
+   const ZbTest::OnExit unfocus([] { set_console_focus(nullptr); });
+   display()->toggleVisibility();
+   FullscreenPreviewWindow* preview = window();
+   ASSERT_NE(preview, nullptr);
+   auto* controls = dynamic_cast<BaseControls*>(preview->getControls());
+   ASSERT_NE(controls, nullptr);
+   TimeStrip* strip = controls->getTimeStrip();
+   ASSERT_NE(strip, nullptr);
+   WindowServer::mouse(NSEventTypeMouseMoved, nsWindow(), NSPoint{300, 300});
+   Glib::runTurn();
+   sendFromAnotherThread(solid(1280, 1024, kWhite));
+   savePicture("preview-time-strip.png");
+
+   // Between two ticks, low in the strip: its background alone.
+   const int x = strip->getX() + int(strip->width() * 0.525);
+   const int y = 1024 - 1 - (strip->getY() + 3);
+   const uint32_t shown = pixel(x, y);
+   const NormalisedRGB expected = UifStd::getColourScheme().window(4);
+   const auto channel = [](uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); };
+   EXPECT_NEAR(channel(shown, 16), int(expected.r * 255.0f + 0.5f), 2) << std::hex << shown;
+   EXPECT_NEAR(channel(shown, 8), int(expected.g * 255.0f + 0.5f), 2) << std::hex << shown;
+   EXPECT_NEAR(channel(shown, 0), int(expected.b * 255.0f + 0.5f), 2) << std::hex << shown;
+}
+
 // The pointer moved to a point of the preview, y up, as the video window reports it.
 void moveTo(const Zb::Ptr<iEventHandler>& handler, const XY<int>& at, int windowHeight)
 {
@@ -517,6 +599,9 @@ TEST_F(SecondaryDisplayTest, TheThumbnailStripOpensAtTheTopEdgeAndClosesBelowIts
          h = strip->height();
          EXPECT_EQ(strip->width(), W) << s.name;
          EXPECT_EQ(strip->getY(), H - h) << s.name << ": along the top edge";
+         auto* tiles = dynamic_cast<TilesView*>(strip);
+         ASSERT_NE(tiles, nullptr) << s.name;
+         EXPECT_EQ(tiles->getSetting(), 24) << s.name << ": the tiles view's setting";
       }
    }
    ASSERT_GT(h, r) << "a row of tiles";
