@@ -10,10 +10,13 @@
 #include "outside/importexport/RepositorySyncer.h"
 
 #include "support/CurrentProjectGuard.h"
+#include "support/FilePermissionsBind.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <filesystem>
 #include <functional>
@@ -263,8 +266,10 @@ TEST_F(StoredFilesTest, ADamagedServerSpaceListIsKeptAsideNotOverwrittenByTheNex
 
 TEST_F(StoredFilesTest, AFileNobodyMayReadIsRefusedWithALogLine)
 {
-   if (geteuid() == 0)
-      GTEST_SKIP() << "the superuser reads files of mode 000, and a child switched to another user would not share "
-                      "this process's state";
+   // The superuser too, as CI runs: the permission bits bind this thread.
+   const ZbTest::FilePermissionsBind bind;
+   const std::string probe = writeFile(homeFile("probe-000"), "x");
+   fs::permissions(probe, fs::perms::none);
+   ASSERT_FALSE(std::ifstream(probe).is_open()) << "mode 000 must bind this test";
    checkEveryReader({"mode 000", Shape::eNoAccess});
 }

@@ -3,10 +3,13 @@
 #include "OS/RegularFiles.h"
 #include "outside/utility/FileData.h"
 
+#include "support/FilePermissionsBind.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <atomic>
 #include <fcntl.h>
@@ -235,10 +238,11 @@ TEST(StoredFile, TheBoundOfEachKindIsASetting)
 
 TEST(StoredFile, AnUnreadableFileIsRefusedWithALogLine)
 {
-   if (geteuid() == 0)
-      GTEST_SKIP() << "the owner's mode does not bind the superuser";
+   // The superuser too, as CI runs: the permission bits bind this thread.
+   const ZbTest::FilePermissionsBind bind;
    const std::string path = writeFile(homeFile("closed.json"), "{}");
    std::filesystem::permissions(path, std::filesystem::perms::none);
+   ASSERT_FALSE(std::ifstream(path).is_open()) << "mode 000 must bind this test";
    testing::internal::CaptureStdout();
    EXPECT_FALSE(loadStoredFile(wide(path), StoredFile::eSetting));
    EXPECT_NE(testing::internal::GetCapturedStdout().find(path + " not read: Permission denied"), std::string::npos);
