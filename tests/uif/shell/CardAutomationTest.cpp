@@ -122,7 +122,7 @@ TEST_F(CardAutomation, ANewProjectIsRenamedOnTheCardAndTheLobbyShowsTheNewName)
 
    invoke(settingsButton());
    EXPECT_FALSE(card()) << "the settings button takes the card up again";
-   invoke(find(iUIAutomation::eButton, L"Back to lobby"));
+   invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
    ASSERT_TRUE(EditManager::inLobby());
    EXPECT_TRUE(find(iUIAutomation::eCheckbox, L"Final cut")) << "the project's tile carries the new name";
    EXPECT_FALSE(find(iUIAutomation::eCheckbox, L"First film"));

@@ -61,7 +61,7 @@ TEST_F(FloatingViewAutomation, TheProjectsTitleStandsAtTheTopLeftOverAnEmptyHidd
    ASSERT_TRUE(title) << "the room label on the root canvas";
    const Element settings = find(title, described(iUIAutomation::eButton, L"ProjectSettings"));
    const Element chooser = find(title, described(iUIAutomation::eButton, L"RoomChooserButton"));
-   for (const Element& widget : {find(title, named(iUIAutomation::eButton, L"Back to lobby")), settings, chooser}) {
+   for (const Element& widget : {find(title, named(iUIAutomation::eButton, L"Lobby: Back to lobby")), settings, chooser}) {
       ASSERT_TRUE(widget);
       EXPECT_TRUE(shown(widget)) << ZbTest::narrow(widget->getDescription());
    }
@@ -136,7 +136,7 @@ TEST_F(FloatingViewAutomation, ANewProjectsFirstRoomIsOnDiskOnceEntered)
    const Room entered(ZbTest::wide(room), true);
    EXPECT_EQ(entered.version, 1);
    EXPECT_EQ(ZbTest::narrow(entered.name), "Room #1");
-   invoke(find(iUIAutomation::eButton, L"Back to lobby"));
+   invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
    ASSERT_TRUE(EditManager::inLobby());
    EXPECT_TRUE(std::filesystem::exists(room)) << "and kept when the project is left";
 }

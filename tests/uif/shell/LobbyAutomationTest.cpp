@@ -49,7 +49,7 @@ TEST_F(LobbyAutomation, ANewProjectIsMadeOpenedAndLeftForTheLobby)
    EXPECT_TRUE(std::filesystem::is_directory(ZbTest::narrow(getProjectDirectory(opened, {})))) << "in a folder of its own";
    EXPECT_FALSE(find(iUIAutomation::eButton, L"Create")) << "the form went";
 
-   const Element back = find(iUIAutomation::eButton, L"Back to lobby");
+   const Element back = find(iUIAutomation::eButton, L"Lobby: Back to lobby");
    ASSERT_TRUE(back);
    as<iUIAutomation::iInvoke>(back)->invoke();
    pump();
