@@ -2,6 +2,7 @@
 
 #include "OS/iOperatingSystem.h"
 #include "OS/iFileManager.h"
+#include "OS/iShell.h"
 #include "misc/PathsLite.h"
 #include "outside/utility/FileData.h"
 #include "outside/utility/FilespecUtils.h"
@@ -179,17 +180,26 @@ void TutorialsManager::reload()
    load();
 }
 
-void TutorialsManager::load()
+std::vector<std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>>
+TutorialsManager::storeFiles(const LightweightString<wchar_t>& folder)
 {
    std::vector<iFileManager::DirectoryItem> items;
-   OS()->fileMgr()->getDirectoryContents(getLocation() + L"*.json", items, true, false);
+   OS()->fileMgr()->getDirectoryContents(joinPaths(folder, L"*.json"), items, true, false);
    std::sort(items.begin(), items.end(),
              [](const auto& a, const auto& b) { return wcstoul(a.name.c_str(), nullptr, 10) < wcstoul(b.name.c_str(), nullptr, 10); });
+   std::vector<std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>> files;
    for (const auto& item : items) {
       const LightweightString<wchar_t> id = item.name.substr(0, item.name.size() - 5);
       // Only the store's own names: the id is a number, so it never reaches outside the folder.
-      if (!isStoreId(id))
-         continue;
+      if (isStoreId(id))
+         files.emplace_back(id, item.name);
+   }
+   return files;
+}
+
+void TutorialsManager::load()
+{
+   for (const auto& [id, name] : storeFiles(getLocation())) {
       nextId_ = std::max<unsigned>(nextId_, unsigned(wcstoul(id.c_str(), nullptr, 10)) + 1);
       const LightweightString<wchar_t> path = pathOf(id);
       const Zb::Ptr<iMemHolder> data = loadStoredFile(path, uint64_t(kMaxFileBytes));
@@ -200,6 +210,34 @@ void TutorialsManager::load()
       if (tutorial)
          categories_[tutorial->category_].push_back(tutorial);
    }
+}
+
+LightweightString<wchar_t> TutorialsManager::getInstalledLocation()
+{
+   return OS()->shell()->getFolderLocation(iShell::eResources) + L"Tutorials" +
+          LightweightString<wchar_t>(1, OS()->fileMgr()->getPathSeparator());
+}
+
+unsigned TutorialsManager::install(const LightweightString<wchar_t>& folder)
+{
+   if (OS()->fileMgr()->fileExists(getLocation()))
+      return 0;
+   unsigned installed = 0;
+   for (const auto& [id, name] : storeFiles(folder)) {
+      const LightweightString<wchar_t> from = joinPaths(folder, name);
+      const Zb::Ptr<iMemHolder> data = loadStoredFile(from, uint64_t(kMaxFileBytes));
+      const char* text = data ? static_cast<const char*>(data->getBuffer()) : nullptr;
+      if (!data || !fromText(text, data->getUsed(), id, from))
+         continue;
+      OS()->fileMgr()->createDirectory(getLocation());
+      if (saveFile(pathOf(id), text, data->getUsed(), false))
+         ++installed;
+      else
+         Log(L"Tutorial %ls could not be installed\n", from.c_str());
+   }
+   if (installed > 0)
+      reload();
+   return installed;
 }
 
 std::string TutorialsManager::toText(const Tutorial& tutorial)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The store of tutorials: one JSON file per tutorial, named by the tutorial's id, in the
@@ -56,6 +57,16 @@ public:
    // Forgets every tutorial and reads the folder again; no notices.
    void reload();
 
+   // The tutorials installed with the program: "Tutorials" in its resources folder.
+   static LightweightString<wchar_t> getInstalledLocation();
+   // Gives a store that was never made the tutorials of `folder` (the installed ones): when
+   // the store's folder does not exist, each file there named by a store id that reads as a
+   // tutorial is copied into it as it is, and the store reads its folder again (no notices;
+   // meant for start-up). A store that exists, even empty, is left alone, so a tutorial the
+   // person deleted stays deleted and one saved from the builder is kept; the installed files
+   // are never written. The number of tutorials installed.
+   unsigned install(const LightweightString<wchar_t>& folder);
+
    // The code of a notice heard through a general-type listener; 0 for another message.
    static int noticeCode(const NotifyMsg& msg);
 
@@ -75,5 +86,8 @@ private:
    void announce(const Zb::Ptr<Tutorial>& tutorial, int code);
    void removeFromCategories(const Zb::Ptr<Tutorial>& tutorial);
    static LightweightString<wchar_t> pathOf(const LightweightString<wchar_t>& id);
+   // The files of a folder named by a store id ("<id>.json"), by number: (id, name).
+   static std::vector<std::pair<LightweightString<wchar_t>, LightweightString<wchar_t>>>
+   storeFiles(const LightweightString<wchar_t>& folder);
    unsigned nextId_ = 1;
 };

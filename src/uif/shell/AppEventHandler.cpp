@@ -41,6 +41,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/UIThreadCallback.h"
+#include "outside/tutorials/TutorialsManager.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
@@ -287,6 +288,8 @@ int AppEventHandler::startUserInterface(const NotifyMsg&)
    refresh_off();
    SecondaryDisplay::startup();
    registerUiTypes();
+   // The tutorials shipped with the program, for a person who has none yet.
+   TutorialsManager::instance().install(TutorialsManager::getInstalledLocation());
    checkAndFixFloatPrecision();
 
    keepLauncher(&UILauncher::instance());

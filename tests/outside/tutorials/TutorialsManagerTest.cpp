@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -294,4 +295,97 @@ TEST_F(TutorialStore, NewTutorialsNeverTakeTheNumberOfAFileThereAndSurviveAResta
          }
       EXPECT_EQ(store().getCategoryContents(L"Old").size(), row.before.size() + row.appear.size());
    }
+}
+
+namespace {
+
+// A folder of the test's home standing for the tutorials installed with the program.
+fs::path installedFolder(const std::vector<std::pair<std::string, std::string>>& files)
+{
+   const fs::path installed = folder().parent_path().parent_path() / "installed tutorials";
+   fs::remove_all(installed);
+   fs::create_directories(installed);
+   for (const auto& [name, text] : files)
+      std::ofstream(installed / name, std::ios::binary) << text;
+   return installed;
+}
+
+std::string contents(const fs::path& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+LightweightString<wchar_t> wide(const fs::path& path)
+{
+   return fromUTF8(LightweightString<char>(path.string().c_str()));
+}
+
+} // namespace
+
+TEST_F(TutorialStore, TheInstalledTutorialsGoIntoAStoreNeverMadeAsTheyAre)
+{
+   const std::string one = R"({"name":"One","category":"Shipped"})";
+   const std::string seven = R"({"name":"Seven","category":"Shipped"})";
+   const fs::path installed = installedFolder(
+      {{"1.json", one}, {"7.json", seven}, {"3.json", "not json"}, {"notes.json", R"({"name":"Notes"})"}});
+   Notices notices(store());
+
+   EXPECT_EQ(store().install(wide(installed)), 2u) << "the files named by ids that read as tutorials";
+   EXPECT_EQ(contents(folder() / "1.json"), one) << "copied as they are";
+   EXPECT_EQ(contents(folder() / "7.json"), seven);
+   EXPECT_FALSE(fs::exists(folder() / "3.json"));
+   EXPECT_FALSE(fs::exists(folder() / "notes.json"));
+   ASSERT_EQ(store().getCategoryContents(L"Shipped").size(), 2u) << "and read";
+   EXPECT_EQ(store().getTutorial(L"7")->name_, LightweightString<wchar_t>(L"Seven"));
+   EXPECT_TRUE(notices.heard.empty());
+   const Zb::Ptr<Tutorial> next = store().createTutorial(L"Mine", L"Mine");
+   ASSERT_TRUE(next);
+   EXPECT_EQ(next->getID(), LightweightString<wchar_t>(L"8")) << "a new tutorial takes a number after them";
+
+   // Once made, the store is the person's: a deleted tutorial stays deleted, a saved one as saved.
+   ASSERT_TRUE(store().deleteTutorial(store().getTutorial(L"1")));
+   const Zb::Ptr<Tutorial> changed = store().clone(store().getTutorial(L"7"));
+   changed->name_ = L"Seven, mine";
+   ASSERT_TRUE(store().save(changed));
+   EXPECT_EQ(store().install(wide(installed)), 0u);
+   store().reload();
+   EXPECT_FALSE(store().getTutorial(L"1"));
+   EXPECT_EQ(store().getTutorial(L"7")->name_, LightweightString<wchar_t>(L"Seven, mine"));
+   EXPECT_EQ(contents(installed / "7.json"), seven) << "the installed files are never written";
+
+   // An empty store that exists is a store made.
+   fs::remove_all(folder());
+   fs::create_directories(folder());
+   store().reload();
+   EXPECT_EQ(store().install(wide(installed)), 0u);
+   EXPECT_TRUE(store().categories_.empty());
+   fs::remove_all(installed);
+}
+
+TEST_F(TutorialStore, NothingInstalledLeavesNoStoreBehind)
+{
+   const fs::path installed = installedFolder({{"2.json", "[broken"}});
+   EXPECT_EQ(store().install(wide(installed)), 0u);
+   EXPECT_EQ(store().install(wide(installed / "missing")), 0u);
+   EXPECT_FALSE(fs::exists(folder())) << "a later install may still fill it";
+   fs::remove_all(installed);
+}
+
+// The tutorial shipped with the program reads, and writes out as the very same text: what the
+// builder saves of it without a change is the file shipped.
+TEST_F(TutorialStore, TheShippedTutorialReadsAndWritesBackAsItIs)
+{
+   const fs::path shipped = fs::path(ZB_TEST_RESOURCES_W) / "Tutorials";
+   ASSERT_EQ(store().install(wide(shipped)), 1u);
+   const std::string text = contents(shipped / "1.json");
+   const Zb::Ptr<Tutorial> t = store().getTutorial(L"1");
+   ASSERT_TRUE(t);
+   EXPECT_FALSE(t->name_.empty());
+   EXPECT_FALSE(t->category_.empty());
+   EXPECT_GE(t->phases_.size(), 5u);
+   EXPECT_EQ(t->components_.size(), 3u);
+   EXPECT_EQ(TutorialsManager::toText(*t), text);
+   ASSERT_TRUE(store().save(store().clone(t)));
+   EXPECT_EQ(contents(folder() / "1.json"), text);
 }

@@ -23,6 +23,15 @@
 
 #include "project/guide/HintManager.h"
 #include "project/lobby/AddRepositoryServerPanel.h"
+#include "outside/toolkit/Gauge.h"
+#include "outside/toolkit/GlobHandle.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/Menu.h"
+#include "outside/toolkit/SymbolButton.h"
+#include "outside/toolkit/TreeView.h"
+#include "project/guide/PhaseWidgets.h"
+#include "project/guide/TutorialBuilderPanel.h"
+#include "project/guide/TutorialViewerPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -1911,6 +1920,227 @@ TEST_F(FableOnDisplay, ThePointerOverTheNewProjectFormsNameFieldIsTheIBeam)
    EXPECT_GT(ibeam.height, ibeam.width) << "a tall, narrow beam";
    EXPECT_GT(ibeam.hotY, ibeam.height / 4) << "its hot spot in the middle, not at the tip of an arrow";
    EXPECT_NE(ibeam.width, 20) << "not an image cursor of the toolkit";
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// The tutorial shipped with the program, as a person with no tutorials of their own meets it,
+// with mouse and keys only: the settings menu's "Key assignments..." panel opens the viewer on
+// it; played, its messages show in turn (a tip beside a segment of the sandbox's timeline,
+// then the last one) until it ends on its first phase again; the viewer's menu opens it in the
+// builder (a tinted row per kind of phase), whose menu saves it. Each step checked on the
+// screenshot, at places an in-process twin of the viewer and the builder gives (the same
+// layout, fonts and sizes).
+namespace {
+
+struct Rect
+{
+   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// A widget's rectangle on the window (top-down) when `panel`, the twin's top widget, shows at
+// the window's (left, top).
+Rect placed(const Glob* panel, int left, int top, int x, int y, int width, int height)
+{
+   const int x0 = left + x - panel->getX();
+   const int y0 = top + panel->height() - (y - panel->getY() + height);
+   return {x0, y0, x0 + width, y0 + height};
+}
+
+Rect placed(const Glob* panel, int left, int top, const Glob* glob)
+{
+   return placed(panel, left, top, glob->getX(), glob->getY(), glob->width(), glob->height());
+}
+
+} // namespace
+
+TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBuilder)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   forgetServerSpaces();
+   // No store yet: the program installs the shipped tutorials into it.
+   const auto forgetTutorials = [] {
+      std::filesystem::remove_all(ZbTest::narrow(TutorialsManager::getLocation()));
+      TutorialsManager::instance().reload();
+   };
+   forgetTutorials();
+   const ZbTest::OnExit tidy([forgetTutorials] {
+      forgetTutorials();
+      prefs().removePreference("UI : Show hints");
+   });
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   const std::vector<uint32_t> faces = buttonFaces();
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   const uint32_t tip = shown(UifStd::getColourScheme().tipBackground());
+   PrivateXServer::Picture shot = server_->screenshot();
+   ChangedBox box;
+   // The box of what changed over `before` once it is more than `least` pixels and lies right
+   // of `left` (bounded).
+   const auto changes = [&](const PrivateXServer::Picture& before, int least, int left = 0) {
+      return ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            box = changedBox(before, shot, g, left);
+            return box.count > least;
+         },
+         30s);
+   };
+
+   // The settings menu at the top right; its fourth row, "Key assignments...".
+   const PrivateXServer::Picture lobby = shot;
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   ASSERT_TRUE(changes(lobby, 2000)) << "the settings menu";
+   const ChangedBox menu = changedBox(lobby, shot, g, g.width / 2, g.width - 4 * row);
+   clickAt(g, menu.x0 + 4 * row, menu.y0 + 1 + 3 * row + row / 2);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         box = changedBox(lobby, shot, g);
+         return box.count > 2000 && box.x0 > g.width / 8 && box.x1 < 7 * g.width / 8 &&
+                findRun(shot, g, faces, 30, box.x0, box.y0, box.x1, box.y1);
+      },
+      30s))
+      << "the key assignments panel\n"
+      << errorLog();
+   keep(shot, "tutorial-1-key-assignments");
+   // Its second button, "Tutorials...".
+   const Spot wizardButton = findRun(shot, g, faces, 30, box.x0, box.y0, box.x1, box.y1);
+   const Spot tutorialsButton = findRun(shot, g, faces, 30, box.x0, wizardButton.y + row, box.x1, box.y1);
+   ASSERT_TRUE(tutorialsButton);
+   const PrivateXServer::Picture withKeys = shot;
+   clickAt(g, tutorialsButton.x + tutorialsButton.length / 2, tutorialsButton.y + 4);
+   ASSERT_TRUE(changes(withKeys, 40000)) << "the tutorial viewer, not the message that there are none\n" << errorLog();
+   const ChangedBox viewerBox = box;
+
+   // The program installed the shipped tutorial into the person's store; the twin lays out
+   // the viewer on it as the program does.
+   TutorialsManager& store = TutorialsManager::instance();
+   store.reload();
+   const Zb::Ptr<Tutorial> shipped = store.getTutorial(L"1");
+   ASSERT_TRUE(shipped) << "installed with the program";
+   ASSERT_GE(shipped->phases_.size(), 3u);
+   TutorialViewerPanel::InitArgs viewerArgs(shipped);
+   const GlobHandle<TutorialViewerPanel> twin(GlobManager::create<TutorialViewerPanel>(viewerArgs), true);
+   ASSERT_TRUE(twin.valid());
+   EXPECT_NEAR(viewerBox.x1 - viewerBox.x0, twin->width(), 2) << "the viewer, whole";
+   EXPECT_NEAR(viewerBox.y1 - viewerBox.y0, twin->height(), 2);
+   const auto at = [&](const Glob* glob) { return placed(twin.get(), viewerBox.x0, viewerBox.y0, glob); };
+   const Rect play = at(twin->getPlayButton());
+   const Rect gauge = at(twin->getProgress());
+   const Rect tree = at(twin->getTree());
+   // Where the program shows the message in force at a phase: where the twin shows it.
+   const auto messageAt = [&](size_t index) {
+      twin->setPhase(shipped->phases_[index], 0);
+      const Glob* m = twin->getMessageWidget();
+      return m ? at(m) : Rect{};
+   };
+   size_t tipIndex = 0;
+   while (tipIndex < shipped->phases_.size() && shipped->phases_[tipIndex]->message.target.empty())
+      ++tipIndex;
+   ASSERT_LT(tipIndex, shipped->phases_.size()) << "a message beside a region of the sandbox";
+   const Rect firstRect = messageAt(0), tipRect = messageAt(tipIndex), lastRect = messageAt(shipped->phases_.size() - 1);
+   for (const Rect& r : {firstRect, tipRect, lastRect})
+      ASSERT_GT(r.x1 - r.x0, 4 * row) << "a message shows";
+   // A message box in the tip colours (its text aside) at its place.
+   const auto shows = [&](const Rect& r) {
+      return 2 * matching(shot, g, tip, r.x0 + gap, r.y0 + gap, r.x1 - gap, r.y1 - gap) > (r.x1 - r.x0 - 2 * gap) * (r.y1 - r.y0 - 2 * gap);
+   };
+   shot = server_->screenshot();
+   keep(shot, "tutorial-2-viewer");
+   EXPECT_GT(differing(shot, g, shot.at(g.x + tree.x0 + 2, g.y + tree.y1 - 3), tree.x0, tree.y0, tree.x1, tree.y1), 100)
+      << "the tree shows the category and the tutorial";
+   EXPECT_TRUE(shows(firstRect)) << "the first phase's message";
+   const PrivateXServer::Picture stopped = shot;
+
+   // Played: the tip beside its region of the sandbox, then the last message.
+   clickAt(g, (play.x0 + play.x1) / 2, (play.y0 + play.y1) / 2);
+   // The pointer out of the way, over the tree's empty part: the buttons show no hover.
+   ASSERT_TRUE(server_->movePointer(g.x + tree.x0 + 10, g.y + tree.y1 - 10));
+   const bool pointed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return shows(tipRect) && !shows(firstRect);
+      },
+      30s);
+   keep(shot, "tutorial-3-tip");
+   ASSERT_TRUE(pointed) << "the tip beside " << ZbTest::narrow(shipped->phases_[tipIndex]->message.target) << "\n"
+                        << errorLog();
+   EXPECT_GT(changed(stopped, shot, g, play.x0, play.y0, play.x1, play.y1), 10) << "the pause glyph while playing";
+   EXPECT_GT(changed(stopped, shot, g, gauge.x0, gauge.y0, gauge.x1, gauge.y1), 0) << "the progress";
+   const bool last = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return shows(lastRect) && !shows(tipRect);
+      },
+      30s);
+   keep(shot, "tutorial-4-last-message");
+   ASSERT_TRUE(last) << "the last message\n" << errorLog();
+   // The end: stopped on the first phase, as before the start.
+   const bool ended = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return shows(firstRect) && changed(stopped, shot, g, play.x0, play.y0, play.x1, play.y1) == 0 &&
+                changed(stopped, shot, g, gauge.x0, gauge.y0, gauge.x1, gauge.y1) == 0;
+      },
+      30s);
+   keep(shot, "tutorial-5-ended");
+   ASSERT_TRUE(ended) << "the end: the play glyph, an empty gauge and the first message again\n" << errorLog();
+   EXPECT_EQ(changed(stopped, shot, g, firstRect.x0, firstRect.y0, firstRect.x1, firstRect.y1), 0)
+      << "the first message as at the start";
+
+   // The viewer's menu, by a right click on its face beside the end button: "Edit", its
+   // second entry, opens the builder beside it.
+   const Rect end = at(twin->getEndButton());
+   const PrivateXServer::Picture beforeMenu = shot;
+   ASSERT_TRUE(server_->movePointer(g.x + end.x1 + 2, g.y + (end.y0 + end.y1) / 2));
+   ASSERT_TRUE(server_->click(3));
+   ASSERT_TRUE(changes(beforeMenu, 500)) << "the viewer's menu";
+   keep(shot, "tutorial-6-viewer-menu");
+   clickAt(g, (box.x0 + box.x1) / 2, box.y0 + Menu::kEntryHeight * 3 / 2);
+   const PrivateXServer::Picture withMenu = shot;
+   ASSERT_TRUE(changes(withMenu, 40000, viewerBox.x1 - 2 * row)) << "the builder\n" << errorLog();
+   keep(shot, "tutorial-7-builder");
+   TutorialBuilderPanel::InitArgs builderArgs(store.clone(shipped), twin->getRegions());
+   const GlobHandle<TutorialBuilderPanel> twinBuilder(GlobManager::create<TutorialBuilderPanel>(builderArgs), true);
+   ASSERT_TRUE(twinBuilder.valid());
+   // The builder's own box: what changed right of the viewer.
+   const ChangedBox builderBox = changedBox(withMenu, shot, g, viewerBox.x1 + 1);
+   EXPECT_NEAR(builderBox.x1 - builderBox.x0, twinBuilder->width(), row) << "the builder, whole";
+   EXPECT_NEAR(builderBox.y1 - builderBox.y0, std::min(twinBuilder->height(), g.height), row);
+   for (PhaseWidgetBase::eKind kind :
+        {PhaseWidgetBase::kPause, PhaseWidgetBase::kMessage, PhaseWidgetBase::kAction, PhaseWidgetBase::kPointerMove})
+      EXPECT_GT(matching(shot, g, shown(PhaseWidgetBase::faceColour(kind)), builderBox.x0, builderBox.y0, builderBox.x1,
+                         builderBox.y1),
+                200)
+         << "a row in the tint of phase kind " << int(kind);
+
+   // Its menu, by a right click on its face right of the add button: the save item.
+   const Rect add = placed(twinBuilder.get(), builderBox.x1 - twinBuilder->width(), builderBox.y0, twinBuilder->getAddButton());
+   const PrivateXServer::Picture withBuilder = shot;
+   ASSERT_TRUE(server_->movePointer(g.x + add.x1 + 2 * row, g.y + (add.y0 + add.y1) / 2));
+   ASSERT_TRUE(server_->click(3));
+   ASSERT_TRUE(changes(withBuilder, 300, viewerBox.x1 + 1)) << "the builder's menu";
+   keep(shot, "tutorial-8-builder-menu");
+   const ChangedBox saveMenu = box;
+   const std::string file = ZbTest::narrow(TutorialsManager::getLocation()) + "1.json";
+   std::filesystem::remove(file);
+   clickAt(g, (saveMenu.x0 + saveMenu.x1) / 2, saveMenu.y1 - Menu::kEntryHeight / 2);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return std::filesystem::exists(file); }, 30s)) << "the save wrote the tutorial";
+   const bool closed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(withBuilder, shot, g, saveMenu.x0, saveMenu.y0, saveMenu.x1, saveMenu.y1) == 0;
+      },
+      30s);
+   keep(shot, "tutorial-9-saved");
+   EXPECT_TRUE(closed) << "the menu went";
+   const std::string installed = ZbTest::readFile(std::filesystem::path(ZB_TEST_RESOURCES_W).append("Tutorials/1.json").string());
+   EXPECT_EQ(ZbTest::readFile(file), installed) << "the copy saved reads as the tutorial shipped";
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();

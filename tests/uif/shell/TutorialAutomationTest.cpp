@@ -14,7 +14,14 @@
 #include "platform/AppKit/WindowServer.h"
 #include "project/guide/PhaseWidgets.h"
 #include "project/guide/TutorialViewerPanel.h"
+#include "outside/toolkit/GlobManager.h"
+#include "outside/toolkit/MenuGlob.h"
+#include "outside/toolkit/SymbolButton.h"
+#include "outside/utility/CommandMap.h"
+#include "project/guide/TutorialBuilderPanel.h"
 #include "support/RootWindow.h"
+#include "support/ToolkitFixture.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -266,4 +273,103 @@ TEST_F(TutorialGrab, AMessageTypedAndTargetedThroughTheTreeIsSavedToItsFile)
    ASSERT_EQ(read->phases_.size(), 3u);
    EXPECT_EQ(read->phases_[2]->message.text, LightweightString<wchar_t>(L"Press play"));
    EXPECT_EQ(read->phases_[2]->message.target, wanted.name);
+}
+
+namespace {
+
+// A new store given the tutorials installed with the program, the viewer's creator registered
+// as the program registers it.
+class ShippedTutorialAutomation : public ZbTest::AutomationFixture
+{
+protected:
+   void SetUp() override
+   {
+      ZbTest::AutomationFixture::SetUp();
+      std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+      store().reload();
+      ASSERT_EQ(store().install(ZB_TEST_RESOURCES_W L"Tutorials/"), 1u);
+      GlobManager::registerUiComponentType("TutorialViewerPanel", &TutorialViewerPanel::create, true);
+   }
+   void TearDown() override
+   {
+      ZbTest::deleteAllWidgets();
+      pump();
+      std::filesystem::remove_all(toUTF8(TutorialsManager::getLocation()).c_str());
+      store().reload();
+      ZbTest::AutomationFixture::TearDown();
+   }
+   static TutorialsManager& store() { return TutorialsManager::instance(); }
+   static std::string storedFile(const char* name)
+   {
+      return ZbTest::readFile(std::string(toUTF8(TutorialsManager::getLocation()).c_str()) + name);
+   }
+};
+
+} // namespace
+
+// What a person with no tutorials of their own meets: the tutorials command (the key
+// assignments panel's "Tutorials...") opens the viewer on the shipped tutorial, which plays to
+// its end; the viewer's edit item opens it in the builder, whose save writes a copy that reads
+// back as the tutorial shipped.
+TEST_F(ShippedTutorialAutomation, TheShippedTutorialOpensPlaysToItsEndAndSavesFromTheBuilder)
+{
+   const std::string shipped = ZbTest::readFile(std::string(ZbTest::narrow(ZB_TEST_RESOURCES_W)) + "Tutorials/1.json");
+   ASSERT_FALSE(shipped.empty());
+   const Zb::Ptr<Tutorial> tutorial = store().getTutorial(L"1");
+   ASSERT_TRUE(tutorial);
+   EXPECT_TRUE(CommandMap::instance()->callCommand("TutorialBuilder", Cmd::Context(Cmd::eSingleCall)));
+   pump();
+   const Element viewerElement = findDescribed(rootElement(), iUIAutomation::eGeneric, L"TutorialViewerPanel");
+   ASSERT_TRUE(viewerElement) << "the viewer opens";
+   auto* viewer = dynamic_cast<TutorialViewerPanel*>(ZbTest::findWidget("TutorialViewerPanel"));
+   ASSERT_TRUE(viewer);
+   EXPECT_EQ(viewer->getTutorial(), tutorial);
+   const Element tree = findDescribed(viewerElement, iUIAutomation::eTreeView, L"TutorialTree");
+   ASSERT_TRUE(tree);
+   std::vector<std::wstring> rows;
+   for (const Element& item : tree->getChildren())
+      rows.emplace_back(item->getName().c_str());
+   EXPECT_EQ(rows, (std::vector<std::wstring>{ZbTest::wstring(tutorial->category_), ZbTest::wstring(tutorial->name_)}));
+
+   // Played through: each tick a tenth of a second later on the viewer's clock.
+   invoke(findDescribed(viewerElement, iUIAutomation::eButton, L"TutorialPlay"));
+   ASSERT_TRUE(viewer->isPlaying());
+   double now = msecsNow();
+   size_t phasesShown = 0;
+   Zb::Ptr<Tutorial::Phase> last;
+   for (int tick = 0; tick < 600 && viewer->isPlaying(); ++tick) {
+      if (viewer->getCurrentPhase() != last)
+         ++phasesShown, last = viewer->getCurrentPhase();
+      now += 100.0;
+      viewer->handleTimerEvent(now);
+      pump();
+   }
+   EXPECT_FALSE(viewer->isPlaying()) << "it plays to its end";
+   EXPECT_EQ(phasesShown, tutorial->phases_.size());
+   EXPECT_EQ(viewer->getCurrentPhase(), tutorial->phases_.front()) << "then shows its first phase again";
+
+   // The viewer's menu: "Edit" opens the builder on a copy.
+   Event press(eMouseRightPress);
+   press.mouse_.root = XY<int>(viewer->getEndButton()->getX() + viewer->getEndButton()->width() + 4,
+                               viewer->getEndButton()->getY() + viewer->getEndButton()->height() / 2);
+   Glob::dispatch(press);
+   pump();
+   const Element menu = findDescribed(rootElement(), iUIAutomation::eGeneric, L"TutorialMenu");
+   ASSERT_TRUE(menu) << "the viewer's menu";
+   invoke(find(menu, named(iUIAutomation::eGeneric, L"Edit")));
+   TutorialBuilderPanel* builder = viewer->getBuilder();
+   ASSERT_TRUE(builder) << "the builder opens";
+   EXPECT_NE(builder->getTutorial(), tutorial) << "on a copy";
+   EXPECT_EQ(builder->getPhaseList()->getManagedWidgets().size(), tutorial->phases_.size()) << "an editor per phase";
+
+   // Its menu's save item writes the copy; read back, it is the tutorial shipped.
+   Event builderPress(eMouseRightPress);
+   builderPress.mouse_.root = XY<int>(builder->getTabs()->getX() + 5, builder->getTabs()->getY() + 5);
+   MenuGlob* builderMenu = builder->openMenu(builderPress);
+   invoke(find(WidgetWrapperFactory::instance()->makeWrapper(builderMenu), named(iUIAutomation::eGeneric, L"Save...")));
+   EXPECT_EQ(storedFile("1.json"), shipped) << "the builder writes what it read";
+   store().reload();
+   const Zb::Ptr<Tutorial> read = store().getTutorial(L"1");
+   ASSERT_TRUE(read);
+   EXPECT_EQ(TutorialsManager::toText(*read), shipped);
 }
