@@ -115,24 +115,64 @@ TEST_F(TourGuideTest, OneStageOffersOKAloneAndCloseEndsLikeOK)
    EXPECT_EQ(codesOf(actions), (std::vector<uint32_t>{kFinish, kFinish + 1}));
 }
 
-TEST_F(TourGuideTest, AMissingStageIsPassedOverUnderTheCounterAskedFor)
+TEST_F(TourGuideTest, StagesThatCannotBeShownAreLeftOutSoTheCounterAndBackFollowTheStagesShown)
 {
    widget("a");
+   widget("hidden")->setVisible(false);
    widget("c");
+   const Glob* root = canvas_to_glob(glib_rootcanvas());
+   widget("off", nullptr, root->width() + 100, root->height() + 100);
+   // Inside a parent, but outside the part of it that shows.
+   widget("clipped", widget("holder", nullptr, 0, 0, 40, 20), 200, 0);
    widget("d");
-   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Missing"), stageAt("c", L"Third"), stageAt("d", L"Last")},
+   testing::internal::CaptureStdout();
+   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Missing"), stageAt("hidden", L"Hidden"), stageAt("c", L"Third"),
+                                 stageAt("off", L"Off"), stageAt("clipped", L"Clipped"), stageAt("d", L"Last")},
                                 kFinish);
-   TourGuide::instance()->reveal(1);
-   EXPECT_EQ(shown(), "2/4 Third Close Back Next");
+   const std::string log = testing::internal::GetCapturedStdout();
+   for (const char* line : {"stage 2 of 7 (\"Missing\") is left out: its widget is missing",
+                            "stage 3 of 7 (\"Hidden\") is left out: its widget is hidden",
+                            "stage 5 of 7 (\"Off\") is left out: its widget is off the screen",
+                            "stage 6 of 7 (\"Clipped\") is left out: its widget is off the screen"})
+      EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+   const std::vector<std::string> walk = {"1/3 First Close Next", "2/3 Third Close Back Next", "3/3 Last Close Back OK"};
+   for (size_t i = 0; i < walk.size(); ++i) {
+      EXPECT_EQ(shown(), walk[i]);
+      if (i + 1 < walk.size())
+         press("Next");
+   }
+   for (size_t i = walk.size(); i-- > 1;) {
+      press("Back");
+      EXPECT_EQ(shown(), walk[i - 1]) << "back to the stage shown before";
+   }
 }
 
-TEST_F(TourGuideTest, NextWithNothingFindableAfterEndsTheTourAsOKDoes)
+TEST_F(TourGuideTest, AStageWhoseWidgetGoesOutOfSightEndsTheTourAtNextAndTheLogSaysWhy)
 {
    widget("a");
+   Glob* b = widget("b");
    ZbTest::ActionRecorder actions;
-   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("gone", L"Second")}, kFinish);
+   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Second")}, kFinish);
+   EXPECT_EQ(shown(), "1/2 First Close Next");
+   b->setVisible(false);
+   testing::internal::CaptureStdout();
    press("Next");
-   EXPECT_EQ(shown(), "none") << "no empty panel";
+   const std::string log = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(shown(), "none") << "no empty panel, no stage out of turn";
+   EXPECT_NE(log.find("ended before its last stage, stage 2 can no longer be shown: its widget is hidden"), std::string::npos) << log;
+   EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
+}
+
+TEST_F(TourGuideTest, ATourWithNothingToShowEndsAtOnceAndSaysSo)
+{
+   widget("hidden")->setVisible(false);
+   ZbTest::ActionRecorder actions;
+   testing::internal::CaptureStdout();
+   TourGuide::instance()->start({stageAt("gone", L"First"), stageAt("hidden", L"Second")}, kFinish);
+   const std::string log = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(shown(), "none");
+   EXPECT_FALSE(TourGuide::instance()->isRunning());
+   EXPECT_NE(log.find("ended at once, none of its 2 stages can be shown"), std::string::npos) << log;
    EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
 }
 
@@ -164,11 +204,14 @@ TEST_F(TourGuideTest, AnUnrelatedWidgetGoingLeavesATourWithAMissingStageRunning)
    delete dialogue;
    Glib::runPendingCalls();
    Glib::runPendingCalls();
-   EXPECT_EQ(shown(), "1/3 First Close Next") << "a stage missing from the start is passed over, not a reason to end";
+   EXPECT_EQ(shown(), "1/2 First Close Next") << "a stage missing from the start is left out, not a reason to end";
+   testing::internal::CaptureStdout();
    delete b;
    Glib::runPendingCalls();
    Glib::runPendingCalls();
+   const std::string log = testing::internal::GetCapturedStdout();
    EXPECT_EQ(shown(), "none") << "a stage's widget that was there has gone";
+   EXPECT_NE(log.find("ended, the widget of stage 2 of 2 has gone"), std::string::npos) << log;
 }
 
 TEST_F(TourGuideTest, StartingWithNoStagesChangesNothing)
@@ -180,6 +223,99 @@ TEST_F(TourGuideTest, StartingWithNoStagesChangesNothing)
 }
 
 // The offers ------------------------------------------------------------------------------
+
+namespace {
+
+// The widgets of every tour, each known by a path: "name", "parent/child", "parent/#label"
+// (a tab), "parent/=text" (a text box) or "parent/~label" (a track button).
+class TourWidgets
+{
+public:
+   TourWidgets()
+   {
+      for (const char* name : {"trash", "RoomChooserButton", "LibraryNavigatorView", "CloudServicesButton", "FiltersTreeView",
+                               "BinCreationButton", "FixedViewer", "SimpleFileCard", "FixedRecordViewer", "FixedEditTimeLine",
+                               "EffectsBrowser"})
+         parent(name);
+      for (const char* icon : {"PinButton", "RecordIcon", "ImportIcon", "viewblok", "gallblok", "qcardgen", "vtrblock", "ExportIcon"})
+         child("toolbox", icon);
+      child("RoomLabel", "DropDownButton");
+      child("FixedRecordViewer", "Splitter");
+      child("FixedEditTimeLine", "ImageButton");
+      child("EffectsBrowser", "TabbedDialogue");
+      child("EffectsBrowser", "ExtendedDurationPanel");
+      for (const char* name : {"PPM", "AudioPanWidget", "TrackButton"})
+         child("FixedAudioMixer", name);
+      for (const char* name : {"SegmentGainVariBox", "VariBox"})
+         child("TrackSoundPanel", name);
+      for (ResId tab : {11320, 13560, 10880})
+         paths_[parent("CompoundEffectPanel")->createChild<Tab>(GlobCreationInfo(40, 20), nullptr, UIString(tab))] =
+            "CompoundEffectPanel/#" + std::to_string(tab);
+      paths_[parent("FixedEditTimeLine")->createChild<TrackButton>(GlobCreationInfo(40, 20), nullptr, UIString(L"V1"))] =
+         "FixedEditTimeLine/~V1";
+   }
+
+   // The text box that shows the record's edit name.
+   void nameBox(const LightweightString<wchar_t>& editName)
+   {
+      auto* box = parent("FixedRecordViewer")->createChild<TextBox>(GlobCreationInfo(40, 20), nullptr);
+      box->setString(UIString(editName));
+      paths_[box] = "FixedRecordViewer/=name";
+   }
+
+   // The widget of a path; null for none.
+   Glob* at(const std::string& path) const
+   {
+      for (const auto& [glob, known] : paths_)
+         if (known == path)
+            return glob;
+      return nullptr;
+   }
+
+   // The path of what a stage's locator finds; "none" for nothing.
+   std::string found(const TourStage& stage) const
+   {
+      const auto it = paths_.find(stage.getLocator() ? stage.getLocator()->locate().glob : nullptr);
+      return it == paths_.end() ? "none" : it->second;
+   }
+
+private:
+   Glob* parent(const char* name)
+   {
+      for (const auto& [glob, path] : paths_)
+         if (path == name)
+            return glob;
+      auto* glob = new Glob(40, 20);
+      glob->setIdString(name);
+      paths_[glob] = name;
+      return glob;
+   }
+   void child(const char* parentName, const char* name)
+   {
+      auto* glob = new Glob(40, 20, parent(parentName));
+      glob->setIdString(name);
+      paths_[glob] = std::string(parentName) + "/" + name;
+   }
+
+   std::map<Glob*, std::string> paths_;
+};
+
+// "path text side" per stage, the text as its resource number.
+std::vector<std::string> describe(const TourWidgets& widgets, const std::vector<TourStage>& stages)
+{
+   std::vector<std::string> lines;
+   for (const TourStage& stage : stages) {
+      std::string text = "?";
+      for (int id = 14450; id <= 14510; ++id)
+         if (stage.getText().getString() == resourceStrW(id))
+            text = std::to_string(id);
+      lines.push_back(widgets.found(stage) + " " + text + " " + std::to_string(int(stage.getRelativity())));
+   }
+   return lines;
+}
+
+} // namespace
+
 
 class TourOffers : public TourGuideTest
 {
@@ -250,6 +386,7 @@ TEST_F(TourOffers, DecliningTheLogTourShowsTheLocalFilesHint)
 TEST_F(TourOffers, TheEditTourIsOfferedOverAnEmptyRecordAndKeepsItsTenStages)
 {
    prefs().setPreference("UI : Window Arrangement", 1);
+   TourWidgets widgets;
    const EditModifier full = EditManager::makeNewClip(1, 0, 10.0, Zb::eFrameRate25, Cookie());
    Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(full.getEdit())));
    GlobManager::instance()->recordAction(19, WidgetPosition());
@@ -258,7 +395,7 @@ TEST_F(TourOffers, TheEditTourIsOfferedOverAnEmptyRecordAndKeepsItsTenStages)
 
    const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
    Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
-   widget("LibraryNavigatorView");
+   widgets.nameBox(empty.getEdit()->getName());
    GlobManager::instance()->recordAction(19, WidgetPosition());
    ASSERT_NE(dialogue(), nullptr);
    answer("Yes");
@@ -270,14 +407,41 @@ TEST_F(TourOffers, TheEditTourIsOfferedOverAnEmptyRecordAndKeepsItsTenStages)
 TEST_F(TourOffers, AcceptingTheEditTourAfterTheRecordHasGoneLeavesOutTheNameStage)
 {
    prefs().setPreference("UI : Window Arrangement", 1);
+   TourWidgets widgets;
    const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
    Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
-   widget("FixedRecordViewer");
+   widgets.nameBox(empty.getEdit()->getName());
    GlobManager::instance()->recordAction(19, WidgetPosition());
    ASSERT_NE(dialogue(), nullptr);
    Vob::setRecordMachine(Zb::Ptr<Vob>());
    answer("Yes");
    EXPECT_EQ(TourGuide::instance()->numStages(), 9u);
+}
+
+TEST_F(TourOffers, ATourIsOfferedOnlyWhereOneOfItsStagesCanBeShown)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   GlobManager::instance()->recordAction(20, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "nothing of the VFX tour is on screen";
+   Glob* browser = widget("EffectsBrowser");
+   browser->setVisible(false);
+   GlobManager::instance()->recordAction(20, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "its widget hidden";
+   EXPECT_FALSE(Hint(UIString(), 20).hasBeenIssued()) << "so it can be offered later";
+   browser->setVisible(true);
+   GlobManager::instance()->recordAction(20, WidgetPosition());
+   ASSERT_NE(dialogue(), nullptr);
+   answer("Yes");
+   EXPECT_EQ(shown(), "1/1 " + ZbTest::narrow(resourceStrW(14472)) + " OK");
+
+   // The floating tour likewise, on opening an empty project.
+   prefs().setPreference("UI : Window Arrangement", 0);
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr);
+   EXPECT_FALSE(Hint(UIString(), fourCC("PCFX")).hasBeenIssued());
+   widget("RoomChooserButton");
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   EXPECT_NE(dialogue(), nullptr);
 }
 
 TEST_F(TourGuideTest, ThePanelGoesOnTheStagesSideOfItsWidget)
@@ -320,6 +484,7 @@ TEST_F(TourGuideTest, ThePanelGoesOnTheStagesSideOfItsWidget)
 TEST_F(TourOffers, EachPageOfferIsMadeOnceWhateverTheAnswer)
 {
    prefs().setPreference("UI : Window Arrangement", 1);
+   TourWidgets widgets;
    struct Row
    {
       uint32_t code;
@@ -333,9 +498,6 @@ TEST_F(TourOffers, EachPageOfferIsMadeOnceWhateverTheAnswer)
       {20, 14470, "No", fourCC("VFXT")},
       {21, 14471, "Yes", 0},
    };
-   // Every tour has a widget to show.
-   widget("LibraryNavigatorView");
-   widget("EffectsBrowser");
    for (const Row& row : rows) {
       SCOPED_TRACE(row.code);
       if (row.code == 19) {
@@ -366,6 +528,7 @@ TEST_F(TourOffers, EachPageOfferIsMadeOnceWhateverTheAnswer)
 
 TEST_F(TourOffers, DecliningTheVFXOrAudioTourShowsNothing)
 {
+   widget("EffectsBrowser");
    for (const auto& [code, finish] : {std::pair<uint32_t, uint32_t>{20, fourCC("VFXT")}, {21, fourCC("AUDT")}}) {
       SCOPED_TRACE(code);
       GlobManager::instance()->recordAction(int32_t(code), WidgetPosition());
@@ -377,89 +540,6 @@ TEST_F(TourOffers, DecliningTheVFXOrAudioTourShowsNothing)
       EXPECT_FALSE(TourGuide::instance()->isRunning());
    }
 }
-
-namespace {
-
-// The widgets of every tour, each known by a path: "name", "parent/child", "parent/#label"
-// (a tab), "parent/=text" (a text box) or "parent/~label" (a track button).
-class TourWidgets
-{
-public:
-   TourWidgets()
-   {
-      for (const char* name : {"trash", "RoomChooserButton", "LibraryNavigatorView", "CloudServicesButton", "FiltersTreeView",
-                               "BinCreationButton", "FixedViewer", "SimpleFileCard", "FixedRecordViewer", "FixedEditTimeLine",
-                               "EffectsBrowser"})
-         parent(name);
-      for (const char* icon : {"PinButton", "RecordIcon", "ImportIcon", "viewblok", "gallblok", "qcardgen", "vtrblock", "ExportIcon"})
-         child("toolbox", icon);
-      child("RoomLabel", "DropDownButton");
-      child("FixedRecordViewer", "Splitter");
-      child("FixedEditTimeLine", "ImageButton");
-      child("EffectsBrowser", "TabbedDialogue");
-      child("EffectsBrowser", "ExtendedDurationPanel");
-      for (const char* name : {"PPM", "AudioPanWidget", "TrackButton"})
-         child("FixedAudioMixer", name);
-      for (const char* name : {"SegmentGainVariBox", "VariBox"})
-         child("TrackSoundPanel", name);
-      for (ResId tab : {11320, 13560, 10880})
-         paths_[parent("CompoundEffectPanel")->createChild<Tab>(GlobCreationInfo(40, 20), nullptr, UIString(tab))] =
-            "CompoundEffectPanel/#" + std::to_string(tab);
-      paths_[parent("FixedEditTimeLine")->createChild<TrackButton>(GlobCreationInfo(40, 20), nullptr, UIString(L"V1"))] =
-         "FixedEditTimeLine/~V1";
-   }
-
-   // The text box that shows the record's edit name.
-   void nameBox(const LightweightString<wchar_t>& editName)
-   {
-      auto* box = parent("FixedRecordViewer")->createChild<TextBox>(GlobCreationInfo(40, 20), nullptr);
-      box->setString(UIString(editName));
-      paths_[box] = "FixedRecordViewer/=name";
-   }
-
-   // The path of what a stage's locator finds; "none" for nothing.
-   std::string found(const TourStage& stage) const
-   {
-      const auto it = paths_.find(stage.getLocator() ? stage.getLocator()->locate().glob : nullptr);
-      return it == paths_.end() ? "none" : it->second;
-   }
-
-private:
-   Glob* parent(const char* name)
-   {
-      for (const auto& [glob, path] : paths_)
-         if (path == name)
-            return glob;
-      auto* glob = new Glob(40, 20);
-      glob->setIdString(name);
-      paths_[glob] = name;
-      return glob;
-   }
-   void child(const char* parentName, const char* name)
-   {
-      auto* glob = new Glob(40, 20, parent(parentName));
-      glob->setIdString(name);
-      paths_[glob] = std::string(parentName) + "/" + name;
-   }
-
-   std::map<Glob*, std::string> paths_;
-};
-
-// "path text side" per stage, the text as its resource number.
-std::vector<std::string> describe(const TourWidgets& widgets, const std::vector<TourStage>& stages)
-{
-   std::vector<std::string> lines;
-   for (const TourStage& stage : stages) {
-      std::string text = "?";
-      for (int id = 14450; id <= 14510; ++id)
-         if (stage.getText().getString() == resourceStrW(id))
-            text = std::to_string(id);
-      lines.push_back(widgets.found(stage) + " " + text + " " + std::to_string(int(stage.getRelativity())));
-   }
-   return lines;
-}
-
-} // namespace
 
 TEST_F(TourOffers, TheFiveToursShowTheirStagesInOrder)
 {
@@ -503,5 +583,68 @@ TEST_F(TourOffers, TheFiveToursShowTheirStagesInOrder)
       answer("Yes");
       ASSERT_TRUE(TourGuide::instance()->isRunning());
       EXPECT_EQ(describe(widgets, TourGuide::instance()->getStages()), row.stages);
+   }
+}
+
+namespace {
+
+// What the panel shows at stage i of n with that text.
+std::string stageShown(size_t i, size_t n, ResId text)
+{
+   std::string line = std::to_string(i + 1) + "/" + std::to_string(n) + " " + ZbTest::narrow(resourceStrW(text));
+   if (n == 1)
+      return line + " OK";
+   line += i == 0 ? " Close" : " Close Back";
+   return line + (i + 1 < n ? " Next" : " OK");
+}
+
+} // namespace
+
+TEST_F(TourOffers, EveryTourWalksTheStagesItCanShowWithNextAndBack)
+{
+   TourWidgets widgets;
+   struct Row
+   {
+      uint32_t code;
+      int arrangement;
+      std::vector<std::string> hidden; // as the page shown leaves them
+      std::vector<ResId> texts;        // of the stages shown, in order
+   };
+   const Row rows[] = {
+      {35, 0, {"trash"}, {14497, 14498, 14499, 14500, 14501, 14502, 14503, 14504, 14506, 14507}},
+      {fourCC("LOG "), 1, {}, {14456, 14457, 14458, 14459, 14460, 14461}},
+      // The Log page's widgets hidden behind the Edit page.
+      {19, 1, {"LibraryNavigatorView", "CloudServicesButton", "FiltersTreeView", "BinCreationButton"},
+       {14464, 14465, 14466, 14467, 14468, 14469}},
+      {20, 1, {"CompoundEffectPanel/#13560"}, {14472, 14473, 14474, 14475, 14477}},
+      {21, 1, {"TrackSoundPanel"}, {14472, 14474, 14475, 14478, 14479, 14480}},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.code);
+      if (row.code == 19) {
+         const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+         Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+         widgets.nameBox(empty.getEdit()->getName());
+      }
+      for (const std::string& path : row.hidden)
+         widgets.at(path)->setVisible(false);
+      prefs().setPreference("UI : Window Arrangement", row.arrangement);
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr);
+      answer("Yes");
+      const size_t n = row.texts.size();
+      for (size_t i = 0; i < n; ++i) {
+         EXPECT_EQ(shown(), stageShown(i, n, row.texts[i]));
+         if (i + 1 < n)
+            press("Next");
+      }
+      for (size_t i = n; i-- > 1;) {
+         press("Back");
+         EXPECT_EQ(shown(), stageShown(i - 1, n, row.texts[i - 1]));
+      }
+      press("Close");
+      EXPECT_EQ(shown(), "none");
+      for (const std::string& path : row.hidden)
+         widgets.at(path)->setVisible(true);
    }
 }
