@@ -8,6 +8,7 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/utility/Log.h"
 #include "Zb/NotifyMsg.h"
 #include "project/texts/HintTexts.h"
@@ -174,19 +175,13 @@ std::string TourGuide::whyNotShown(const TourStage& stage)
       return "its widget is missing";
    if (!glob->isShowing())
       return "its widget is hidden";
-   // The part of the widget inside each of its ancestors, the root last: none is off the screen.
-   int x0 = glob->getX(), y0 = glob->getY();
-   int x1 = x0 + glob->width(), y1 = y0 + glob->height();
-   for (const Canvas* c = glob->canvas()->parent(); c; c = c->parent()) {
-      const Glob* outer = canvas_to_glob(c);
-      if (!outer)
-         continue;
-      x0 = std::max(x0, outer->getX());
-      y0 = std::max(y0, outer->getY());
-      x1 = std::min(x1, outer->getX() + outer->width());
-      y1 = std::min(y1, outer->getY() + outer->height());
-   }
-   if (x0 >= x1 || y0 >= y1)
+   // None of it on the root window (ancestors are not taken to clip it); a root of no size yet
+   // says nothing.
+   const Glob* root = canvas_to_glob(glib_rootcanvas());
+   const int x0 = glob->getX(), y0 = glob->getY();
+   const int x1 = x0 + glob->width(), y1 = y0 + glob->height();
+   if (root && root->width() > 0 && root->height() > 0 &&
+       (x1 <= 0 || y1 <= 0 || x0 >= root->width() || y0 >= root->height() || x0 >= x1 || y0 >= y1))
       return "its widget is off the screen";
    return std::string();
 }
