@@ -1,6 +1,9 @@
 #include "outside/toolkit/WizardPanel.h"
 
+#include "OS/iEventHandler.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/DialogueRules.h"
+#include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/ToolkitTexts.h"
@@ -42,8 +45,12 @@ WizardPanel::WizardPanel(const InitArgs& args)
    back_->setIdString("Back");
    forward_->requestCallback(forwardMsg, this);
    back_->requestCallback(backMsg, this);
+   addStandardWidgets(1);
+   // Escape sends "poot", as the close button does.
+   DialogueRules::setCancellable(this);
    if (!stages_.empty())
       showStage(0);
+   claimKbdFocus();
 }
 
 WizardPanel::~WizardPanel() = default;
@@ -99,6 +106,15 @@ void WizardPanel::goForward()
       complete();
 }
 
+void WizardPanel::leave()
+{
+   if (completed_)
+      return;
+   auto* page = dynamic_cast<WizardStagePanel*>(getPage(current_));
+   if (!page || page->requestCompletion())
+      complete();
+}
+
 void WizardPanel::complete()
 {
    completed_ = true;
@@ -118,6 +134,17 @@ int WizardPanel::handleEvent(Event& event)
       return 1;
    }
    if (event.type_ == eMessageEvent && event.message_ == forwardMsg) {
+      goForward();
+      return 1;
+   }
+   if (event.type_ == eMessageEvent && event.message_ == "poot") {
+      leave();
+      return 1;
+   }
+   // Return or Enter, unless a page's widget took it; keys held with Control or Command are
+   // the program's own.
+   if (isKeyPressEvent(event) && !(event.keyboard_.modifiers & (KeyEvent::eControl | KeyEvent::eCommand)) &&
+       (event.keyboard_.key == 13 || event.keyboard_.key == 3)) {
       goForward();
       return 1;
    }

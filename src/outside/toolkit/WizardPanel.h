@@ -40,7 +40,10 @@ public:
 // lets it (canAdvance), and on the last stage completes the wizard when the page agrees
 // (requestCompletion): the completion callback runs once, then the panel asks to be deleted.
 // Pages are made when first shown and kept (hidden) while another stage shows, so going back
-// finds a page as it was left. User-interface thread only.
+// finds a page as it was left. Return goes forward as the Forward button does; the close button
+// in the title and Escape leave the wizard where it stands, completing it when the page agrees
+// (requestCompletion), since what each page set took effect at its click. User-interface
+// thread only.
 class TOOLKIT_API WizardPanel : public StandardPanel
 {
 public:
@@ -72,6 +75,8 @@ public:
    // As the buttons do.
    void goBack();
    void goForward();
+   // As the close button and Escape do.
+   void leave();
 
    int handleEvent(Event& event) override;
 

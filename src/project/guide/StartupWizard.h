@@ -69,6 +69,6 @@ class PROJECT_API HelpStage : public iWizardStage
 {
 public:
    Glob* createPage(Glob* parent, const XY<int>& size, const WidgetPosition& position) override;
-   UIString getTitle() const override { return UIString(LobbyTileTexts::kGetServer); }
+   UIString getTitle() const override { return UIString(LobbyTileTexts::kLearnMore); }
    UIString getForwardText() const override { return UIString(WizardTexts::kStart); }
 };

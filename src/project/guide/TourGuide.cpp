@@ -7,6 +7,9 @@
 #include "outside/toolkit/ToolkitTexts.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/toolkit/Canvas.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/utility/Log.h"
 #include "Zb/NotifyMsg.h"
 #include "project/texts/HintTexts.h"
 
@@ -144,33 +147,64 @@ void TourGuide::start(const std::vector<TourStage>& stages, uint32_t finishActio
 {
    if (stages.empty())
       return;
-   if (&stages != &stages_)
-      stages_ = stages;
-   present_.clear();
-   for (const TourStage& stage : stages_)
-      present_.push_back(stage.getLocator() && stage.getLocator()->locate().glob);
+   // A copy: the list may be the guide's own.
+   const std::vector<TourStage> given = stages;
+   std::vector<TourStage> shown;
+   for (size_t i = 0; i < given.size(); ++i) {
+      const std::string why = whyNotShown(given[i]);
+      if (why.empty())
+         shown.push_back(given[i]);
+      else
+         Log(L"Tour: stage %u of %u (\"%ls\") is left out: %s\n", unsigned(i + 1), unsigned(given.size()),
+             given[i].getText().getString().c_str(), why.c_str());
+   }
    finishAction_ = finishAction;
+   if (shown.empty()) {
+      Log("Tour: ended at once, none of its %u stages can be shown\n", unsigned(given.size()));
+      finish();
+      return;
+   }
+   stages_ = std::move(shown);
    reveal(0);
+}
+
+std::string TourGuide::whyNotShown(const TourStage& stage)
+{
+   const Glob* glob = stage.getLocator() ? stage.getLocator()->locate().glob : nullptr;
+   if (!glob)
+      return "its widget is missing";
+   if (!glob->isShowing())
+      return "its widget is hidden";
+   // None of it on the root window (ancestors are not taken to clip it); a root of no size yet
+   // says nothing.
+   const Glob* root = canvas_to_glob(glib_rootcanvas());
+   const int x0 = glob->getX(), y0 = glob->getY();
+   const int x1 = x0 + glob->width(), y1 = y0 + glob->height();
+   if (root && root->width() > 0 && root->height() > 0 &&
+       (x1 <= 0 || y1 <= 0 || x0 >= root->width() || y0 >= root->height() || x0 >= x1 || y0 >= y1))
+      return "its widget is off the screen";
+   return std::string();
+}
+
+bool TourGuide::canShowAny(const std::vector<TourStage>& stages)
+{
+   return std::any_of(stages.begin(), stages.end(), [](const TourStage& stage) { return whyNotShown(stage).empty(); });
 }
 
 std::pair<Hint, WidgetPosition> TourGuide::locate(uint16_t index) const
 {
    std::pair<Hint, WidgetPosition> result(Hint(UIString(), kAllBits), WidgetPosition());
-   for (size_t i = index; i < stages_.size(); ++i) {
-      if (!result.first.getText().getString().empty())
-         break;
-      const TourStage& stage = stages_[i];
-      const iWidgetLocator::LogicalWidget found = stage.getLocator() ? stage.getLocator()->locate() : iWidgetLocator::LogicalWidget();
-      if (!found.glob)
-         continue;
-      WidgetPosition position;
-      position.relativity = stage.getRelativity();
-      position.alignment = 0;
-      position.anchor = found.glob;
-      position.gap = 0;
-      std::copy(std::begin(found.region), std::end(found.region), position.region);
-      result = {Hint(stage.getText(), kAllBits), position};
-   }
+   if (index >= stages_.size() || !whyNotShown(stages_[index]).empty())
+      return result;
+   const TourStage& stage = stages_[index];
+   const iWidgetLocator::LogicalWidget found = stage.getLocator()->locate();
+   WidgetPosition position;
+   position.relativity = stage.getRelativity();
+   position.alignment = 0;
+   position.anchor = found.glob;
+   position.gap = 0;
+   std::copy(std::begin(found.region), std::end(found.region), position.region);
+   result = {Hint(stage.getText(), kAllBits), position};
    return result;
 }
 
@@ -180,9 +214,9 @@ void TourGuide::reveal(uint16_t index)
    const std::pair<Hint, WidgetPosition> located = locate(index);
    panel_.deleteGlob();
    if (located.first.getText().getString().empty()) {
-      // No stage can be found from here on: the tour ends as with OK rather than showing an
-      // empty panel.
-      finish();
+      // Rather than an empty panel or a stage out of turn.
+      endEarly(index < count ? "stage " + std::to_string(index + 1) + " can no longer be shown: " + whyNotShown(stages_[index])
+                             : "no stage " + std::to_string(index + 1));
       return;
    }
    uint32_t flags = 0;
@@ -196,6 +230,12 @@ void TourGuide::reveal(uint16_t index)
    const XY<int> at = HintWindow::calcPosition(XY<int>(args.width, args.height), located.second, 32);
    args.placement = Glob::BottomLeft(at.x, at.y);
    panel_.set(GlobManager::create<TourPanel>(args), true);
+}
+
+void TourGuide::endEarly(const std::string& why)
+{
+   Log("Tour: ended before its last stage, %s\n", why.c_str());
+   finish();
 }
 
 void TourGuide::finish()
@@ -237,12 +277,12 @@ int TourGuide::handleGlobDeletion(const NotifyMsg& message)
    TourPanel* panel = panel_.get();
    if (!event || stages_.empty() || !panel || event->glob_ == panel)
       return 0;
-   // A stage whose widget was missing from the start is passed over when revealed; the tour
-   // ends only when a widget it showed or could show has gone.
+   // Every stage's widget was there when the tour started: one gone ends it.
    for (size_t i = 0; i < stages_.size(); ++i) {
       const TourStage& stage = stages_[i];
-      if (i >= present_.size() || !present_[i] || (stage.getLocator() && stage.getLocator()->locate().glob))
+      if (stage.getLocator() && stage.getLocator()->locate().glob)
          continue;
+      Log("Tour: ended, the widget of stage %u of %u has gone\n", unsigned(i + 1), unsigned(stages_.size()));
       stages_.clear();
       GlobManager::requestDeletion(panel);
       panel_.clear();

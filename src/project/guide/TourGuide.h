@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,21 +90,31 @@ private:
 // Runs one guided tour at a time: for the current stage a TourPanel beside the stage's widget;
 // Next and Back move between stages, OK and Close end the tour and record its finish action
 // (GlobManager::recordAction), and a deleted widget that leaves a stage unfindable ends the
-// tour without it. User-interface thread only; its listeners are UIThreadCallbacks.
+// tour without it. A tour holds only the stages that can be shown when it starts (their
+// widgets found, showing and on the screen; the others are left out with a log line), so its
+// counter counts the stages a person sees and Back returns to the one seen before. A tour that
+// ends before its last stage says why in the log. User-interface thread only; its listeners
+// are UIThreadCallbacks.
 class PROJECT_API TourGuide : public iVirtual
 {
 public:
    // Built on first use (thread-safe), destroyed at process exit.
    static TourGuide* instance();
 
-   // Starts the tour at its first stage, in place of one running; an empty list does nothing.
+   // Starts the tour at its first stage that can be shown, in place of one running; an empty
+   // list does nothing. A list none of whose stages can be shown ends at once as with OK.
    void start(const std::vector<TourStage>& stages, uint32_t finishAction);
-   // Shows the panel for a stage index: the first stage from there on whose widget is found,
-   // under the counter of the index asked for. When none is found from there, the tour ends
-   // as with OK.
+   // Shows the panel for a stage index under its counter. When that stage's widget can no
+   // longer be shown, the tour ends as with OK.
    void reveal(uint16_t index);
-   // The text and position of the stage to show from the index on; empty text when none is found.
+   // The text and position of the stage at the index; empty text when it cannot be shown.
    std::pair<Hint, WidgetPosition> locate(uint16_t index) const;
+
+   // Why a stage cannot be shown now ("its widget is missing", "... hidden", "... off the
+   // screen"); empty when it can.
+   static std::string whyNotShown(const TourStage& stage);
+   // Whether any of the stages can be shown now: a tour worth offering.
+   static bool canShowAny(const std::vector<TourStage>& stages);
 
    bool isRunning() const { return !stages_.empty(); }
    size_t numStages() const { return stages_.size(); }
@@ -121,13 +132,12 @@ private:
    TourGuide();
    ~TourGuide() override;
    void finish();
+   // Ends the tour before its end as with OK, saying why in the log.
+   void endEarly(const std::string& why);
    // Whether a widget notice concerns the guide: only while a tour runs.
    int isTouring(const NotifyMsg& message);
 
    std::vector<TourStage> stages_;
-   // Per stage, whether its widget was there when the tour started: only the loss of such a
-   // widget ends the tour.
-   std::vector<bool> present_;
    GlobHandle<TourPanel> panel_;
    std::list<Zb::Ptr<Zb::Guard>> guards_;
    uint32_t finishAction_ = 0;

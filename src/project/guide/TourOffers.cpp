@@ -188,7 +188,8 @@ void HintManager::handleProjectCreation()
    if (UifStd::getWindowArrangement() != UifStd::eFloating || !isEmptyProject())
       return;
    if (!Hint(UIString(), fourCC("PCFX")).hasBeenIssued()) {
-      if (getHintsEnabled()) {
+      // A tour with nothing to show on this screen is not offered; it may be on a later one.
+      if (getHintsEnabled() && TourGuide::canShowAny(flexibleTour())) {
          WidgetPosition centred;
          centred.relativity = eNotRelative;
          offerTour(HintTexts::kProjectEmptyShortTour, centred, &HintManager::handleFlexibleTourChoice);
@@ -207,12 +208,13 @@ void HintManager::handleViewSwitch(uint32_t code)
       ResId text;
       ResId tab;
       int (HintManager::*choice)(const NotifyMsg&);
+      std::vector<TourStage> (*stages)();
    };
    static const Offer offers[] = {
-      {fourCC("LOG "), HintTexts::kLogPageShortTour, LayoutTexts::kLogPage, &HintManager::handleLogTourChoice},
-      {19, HintTexts::kEditPageShortTour, LayoutTexts::kEditPage, &HintManager::handleEditTourChoice},
-      {20, HintTexts::kVFXPageShortTour, LayoutTexts::kVfxPage, &HintManager::handleVFXTourChoice},
-      {21, HintTexts::kAudioPageShortTour, CardPageTexts::kAudio, &HintManager::handleAudioTourChoice},
+      {fourCC("LOG "), HintTexts::kLogPageShortTour, LayoutTexts::kLogPage, &HintManager::handleLogTourChoice, &logTour},
+      {19, HintTexts::kEditPageShortTour, LayoutTexts::kEditPage, &HintManager::handleEditTourChoice, &editTour},
+      {20, HintTexts::kVFXPageShortTour, LayoutTexts::kVfxPage, &HintManager::handleVFXTourChoice, &vfxTour},
+      {21, HintTexts::kAudioPageShortTour, CardPageTexts::kAudio, &HintManager::handleAudioTourChoice, &audioTour},
    };
    const Offer* offer = std::find_if(std::begin(offers), std::end(offers), [code](const Offer& o) { return o.code == code; });
    if (offer == std::end(offers))
@@ -230,7 +232,8 @@ void HintManager::handleViewSwitch(uint32_t code)
       if (!record || !record->getEdit() || !record->getEdit()->isEmpty(1))
          return;
    }
-   if (offered)
+   // Unissued, a tour with nothing to show on this page is offered on a later switch.
+   if (offered || !TourGuide::canShowAny(offer->stages()))
       return;
    WidgetPosition position;
    position.relativity = eBelow;

@@ -29,7 +29,7 @@ const ResourceStringEntry kTexts[] = {
    {13232, L"Loading"},
    {13386, L"$VENDOR$ server"},
    {13387, L"Server name"},
-   {13416, L"Get a server"},
+   {13416, L"Learn more"},
    {13498, L"Unavailable"},
    {13569, L"host:port"},
    {13622, L"New room"},

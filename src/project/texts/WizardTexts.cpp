@@ -12,7 +12,7 @@ const ResourceStringEntry kTexts[] = {
    {14484, L"Choose the language of menus, buttons and messages."},
    {14485, L"The change takes effect at once. You can change it later in the settings menu."},
    {14486, L"Choose a keyboard set to start from."},
-   {14487, L"Its keys work as soon as you choose it. You can change each key later in the key assignments."},
+   {14487, L"Its keys work as soon as you choose it. To choose another set later, open this guide again from Key assignments in the settings menu."},
    {14488, L"Choose how the editor arranges its windows."},
    {14489, L"The fixed layout keeps the viewers, bins and timeline in docked pages."},
    {14490, L"Floating windows can be placed anywhere on the screen."},

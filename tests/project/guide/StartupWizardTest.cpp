@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,7 +113,7 @@ TEST_F(StartupWizardTest, FiveStagesInOrderWithTheirTitlesAndButtonTexts)
       {"Language", "Next"},
       {"Key assignments", "Next"},
       {"Window style", "Next"},
-      {text(UIString(13416)), "Start"},
+      {"Learn more", "Start"},
    };
    ASSERT_EQ(stages.size(), 5u);
    for (size_t i = 0; i < stages.size(); ++i) {
@@ -167,6 +168,54 @@ TEST_F(StartupWizardTest, TheWizardIsCentredAtItsSizeAndStepsThroughThePagesToOn
    ZbTest::pumpUntil([&] { return !alive.valid(); });
    EXPECT_FALSE(alive.valid()) << "the wizard goes once completed";
    EXPECT_EQ(lobbies_, 1);
+}
+
+TEST_F(StartupWizardTest, ReturnGoesOnAndTheCloseButtonOrEscapeLeavesTheWizardWhereItStands)
+{
+   StartupWizard::registerUITypes();
+   const auto key = [](uint32_t code) {
+      Event event(eKeyPress);
+      event.keyboard_.key = code;
+      const int taken = Glob::dispatch(event);
+      Glib::runPendingCalls();
+      return taken;
+   };
+   struct Row
+   {
+      const char* way;
+      std::function<void(WizardPanel*)> leave;
+   };
+   const Row rows[] = {
+      {"Escape", [&](WizardPanel*) { EXPECT_EQ(key(27), 1); }},
+      {"close button", [](WizardPanel* wizard) { ZbTest::click(wizard->getCloseButton()); }},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.way);
+      lobbies_ = 0;
+      auto* wizard = dynamic_cast<WizardPanel*>(GlobManager::createGlob("StartupWizard", 0, 0));
+      ASSERT_NE(wizard, nullptr);
+      const GlobHandle<WizardPanel> alive(wizard);
+      ASSERT_NE(wizard->getCloseButton(), nullptr) << "a way out in the title";
+      EXPECT_EQ(key(13), 1);
+      EXPECT_EQ(wizard->getCurrentStage(), 1u) << "Return goes on as Next does";
+      EXPECT_EQ(key(3), 1);
+      EXPECT_EQ(wizard->getCurrentStage(), 2u) << "so does Enter";
+      row.leave(wizard);
+      ZbTest::pumpUntil([&] { return !alive.valid(); });
+      EXPECT_FALSE(alive.valid()) << "the wizard goes";
+      EXPECT_EQ(lobbies_, 1) << "to the lobby, as Start leads";
+   }
+}
+
+TEST_F(StartupWizardTest, ThePagesPromiseOnlyWhatTheProgramDoes)
+{
+   // The key page points where a set can be chosen again: the key assignments' panel opens
+   // this guide; it has no key editor.
+   const std::string message = narrow(resourceStrW(14487));
+   EXPECT_EQ(message.find("change each key"), std::string::npos) << message;
+   EXPECT_NE(message.find("open this guide again from Key assignments"), std::string::npos) << message;
+   // The help stage is named for its page, which leads to the video tutorials.
+   EXPECT_EQ(text(StartupWizard::makeStages().back()->getTitle()), "Learn more");
 }
 
 TEST_F(StartupWizardTest, TheCommandMakesANewWizardEachTime)

@@ -115,24 +115,61 @@ TEST_F(TourGuideTest, OneStageOffersOKAloneAndCloseEndsLikeOK)
    EXPECT_EQ(codesOf(actions), (std::vector<uint32_t>{kFinish, kFinish + 1}));
 }
 
-TEST_F(TourGuideTest, AMissingStageIsPassedOverUnderTheCounterAskedFor)
+TEST_F(TourGuideTest, StagesThatCannotBeShownAreLeftOutSoTheCounterAndBackFollowTheStagesShown)
 {
    widget("a");
+   widget("hidden")->setVisible(false);
    widget("c");
+   const Glob* root = canvas_to_glob(glib_rootcanvas());
+   widget("off", nullptr, root->width() + 100, root->height() + 100);
    widget("d");
-   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Missing"), stageAt("c", L"Third"), stageAt("d", L"Last")},
+   testing::internal::CaptureStdout();
+   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Missing"), stageAt("hidden", L"Hidden"), stageAt("c", L"Third"),
+                                 stageAt("off", L"Off"), stageAt("d", L"Last")},
                                 kFinish);
-   TourGuide::instance()->reveal(1);
-   EXPECT_EQ(shown(), "2/4 Third Close Back Next");
+   const std::string log = testing::internal::GetCapturedStdout();
+   for (const char* line : {"stage 2 of 6 (\"Missing\") is left out: its widget is missing",
+                            "stage 3 of 6 (\"Hidden\") is left out: its widget is hidden",
+                            "stage 5 of 6 (\"Off\") is left out: its widget is off the screen"})
+      EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+   const std::vector<std::string> walk = {"1/3 First Close Next", "2/3 Third Close Back Next", "3/3 Last Close Back OK"};
+   for (size_t i = 0; i < walk.size(); ++i) {
+      EXPECT_EQ(shown(), walk[i]);
+      if (i + 1 < walk.size())
+         press("Next");
+   }
+   for (size_t i = walk.size(); i-- > 1;) {
+      press("Back");
+      EXPECT_EQ(shown(), walk[i - 1]) << "back to the stage shown before";
+   }
 }
 
-TEST_F(TourGuideTest, NextWithNothingFindableAfterEndsTheTourAsOKDoes)
+TEST_F(TourGuideTest, AStageWhoseWidgetGoesOutOfSightEndsTheTourAtNextAndTheLogSaysWhy)
 {
    widget("a");
+   Glob* b = widget("b");
    ZbTest::ActionRecorder actions;
-   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("gone", L"Second")}, kFinish);
+   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Second")}, kFinish);
+   EXPECT_EQ(shown(), "1/2 First Close Next");
+   b->setVisible(false);
+   testing::internal::CaptureStdout();
    press("Next");
-   EXPECT_EQ(shown(), "none") << "no empty panel";
+   const std::string log = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(shown(), "none") << "no empty panel, no stage out of turn";
+   EXPECT_NE(log.find("ended before its last stage, stage 2 can no longer be shown: its widget is hidden"), std::string::npos) << log;
+   EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
+}
+
+TEST_F(TourGuideTest, ATourWithNothingToShowEndsAtOnceAndSaysSo)
+{
+   widget("hidden")->setVisible(false);
+   ZbTest::ActionRecorder actions;
+   testing::internal::CaptureStdout();
+   TourGuide::instance()->start({stageAt("gone", L"First"), stageAt("hidden", L"Second")}, kFinish);
+   const std::string log = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(shown(), "none");
+   EXPECT_FALSE(TourGuide::instance()->isRunning());
+   EXPECT_NE(log.find("ended at once, none of its 2 stages can be shown"), std::string::npos) << log;
    EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish});
 }
 
@@ -164,11 +201,14 @@ TEST_F(TourGuideTest, AnUnrelatedWidgetGoingLeavesATourWithAMissingStageRunning)
    delete dialogue;
    Glib::runPendingCalls();
    Glib::runPendingCalls();
-   EXPECT_EQ(shown(), "1/3 First Close Next") << "a stage missing from the start is passed over, not a reason to end";
+   EXPECT_EQ(shown(), "1/2 First Close Next") << "a stage missing from the start is left out, not a reason to end";
+   testing::internal::CaptureStdout();
    delete b;
    Glib::runPendingCalls();
    Glib::runPendingCalls();
+   const std::string log = testing::internal::GetCapturedStdout();
    EXPECT_EQ(shown(), "none") << "a stage's widget that was there has gone";
+   EXPECT_NE(log.find("ended, the widget of stage 2 of 2 has gone"), std::string::npos) << log;
 }
 
 TEST_F(TourGuideTest, StartingWithNoStagesChangesNothing)
@@ -180,203 +220,6 @@ TEST_F(TourGuideTest, StartingWithNoStagesChangesNothing)
 }
 
 // The offers ------------------------------------------------------------------------------
-
-class TourOffers : public TourGuideTest
-{
-protected:
-   void SetUp() override
-   {
-      TourGuideTest::SetUp();
-      const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-      ASSERT_FALSE(ZbTest::openTestProject(std::string("offers-") + test->name(), "Offers").isNull());
-   }
-   void TearDown() override
-   {
-      Vob::setRecordMachine(Zb::Ptr<Vob>());
-      TourGuideTest::TearDown();
-   }
-
-   static Glob* dialogue() { return ZbTest::findWidget("HelpDialogue"); }
-
-   static void answer(const char* button)
-   {
-      Glob* d = dialogue();
-      ASSERT_NE(d, nullptr);
-      ZbTest::click(d->find(button));
-      Glib::runPendingCalls();
-      Glib::runPendingCalls();
-      Glib::runPendingCalls();
-   }
-};
-
-TEST_F(TourOffers, TheFloatingTourIsOfferedOnceThenTheImportIconHint)
-{
-   widget("ImportIcon");
-   widget("ProjectCard");
-   GlobManager::instance()->recordAction(35, WidgetPosition());
-   ASSERT_NE(dialogue(), nullptr);
-   EXPECT_EQ(dynamic_cast<MessageBase*>(dialogue())->getText().getString(), resourceStrW(14496));
-   GlobManager::instance()->recordAction(10, WidgetPosition());
-   EXPECT_EQ(shownHint(), nullptr) << "actions are ignored while the offer is on screen";
-
-   answer("No");
-   EXPECT_TRUE(Hint(UIString(), fourCC("PCFX")).hasBeenIssued());
-   HintWindow* hint = shownHint();
-   ASSERT_NE(hint, nullptr) << "declining records FMTC, which shows the import-icon hint";
-   EXPECT_EQ(hint->getHint().getId(), 35u);
-
-   HintWindow::shutdown();
-   GlobManager::instance()->recordAction(35, WidgetPosition());
-   EXPECT_EQ(dialogue(), nullptr) << "offered once";
-   EXPECT_EQ(shownHint(), nullptr) << "the import-icon hint was shown already";
-}
-
-TEST_F(TourOffers, DecliningTheLogTourShowsTheLocalFilesHint)
-{
-   prefs().setPreference("UI : Window Arrangement", 1);
-   new Parted("LibraryNavigatorView", L"LocalFiles");
-   GlobManager::instance()->recordAction(35, WidgetPosition());
-   EXPECT_EQ(dialogue(), nullptr) << "nothing on opening in the fixed arrangement";
-   GlobManager::instance()->recordAction(int32_t(fourCC("LOG ")), WidgetPosition());
-   ASSERT_NE(dialogue(), nullptr);
-   answer("No");
-   EXPECT_EQ(dialogue(), nullptr);
-   EXPECT_TRUE(Hint(UIString(), fourCC("LOG ")).hasBeenIssued());
-   HintWindow* hint = shownHint();
-   ASSERT_NE(hint, nullptr) << "LGTC shows the local-files hint";
-   EXPECT_EQ(hint->getHint().getId(), fourCC("LOCF"));
-}
-
-TEST_F(TourOffers, TheEditTourIsOfferedOverAnEmptyRecordAndKeepsItsTenStages)
-{
-   prefs().setPreference("UI : Window Arrangement", 1);
-   const EditModifier full = EditManager::makeNewClip(1, 0, 10.0, Zb::eFrameRate25, Cookie());
-   Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(full.getEdit())));
-   GlobManager::instance()->recordAction(19, WidgetPosition());
-   EXPECT_EQ(dialogue(), nullptr) << "the record holds material";
-   EXPECT_FALSE(Hint(UIString(), 19).hasBeenIssued());
-
-   const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
-   Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
-   widget("LibraryNavigatorView");
-   GlobManager::instance()->recordAction(19, WidgetPosition());
-   ASSERT_NE(dialogue(), nullptr);
-   answer("Yes");
-   EXPECT_TRUE(TourGuide::instance()->isRunning());
-   EXPECT_EQ(TourGuide::instance()->numStages(), 10u) << "the default page is Edit: four Log stages first";
-   EXPECT_EQ(shown().substr(0, 5), "1/10 ");
-}
-
-TEST_F(TourOffers, AcceptingTheEditTourAfterTheRecordHasGoneLeavesOutTheNameStage)
-{
-   prefs().setPreference("UI : Window Arrangement", 1);
-   const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
-   Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
-   widget("FixedRecordViewer");
-   GlobManager::instance()->recordAction(19, WidgetPosition());
-   ASSERT_NE(dialogue(), nullptr);
-   Vob::setRecordMachine(Zb::Ptr<Vob>());
-   answer("Yes");
-   EXPECT_EQ(TourGuide::instance()->numStages(), 9u);
-}
-
-TEST_F(TourGuideTest, ThePanelGoesOnTheStagesSideOfItsWidget)
-{
-   // In the middle of the screen, with room on every side.
-   const Glob* root = canvas_to_glob(glib_rootcanvas());
-   Glob* target = widget("target", nullptr, root->width() / 2 - 40, root->height() / 2 - 20, 80, 40);
-   struct Row
-   {
-      eWidgetRelativity side;
-      const char* what;
-   };
-   const Row rows[] = {{eLeftOf, "left of"}, {eRightOf, "right of"}, {eAbove, "above"}, {eBelow, "below"}};
-   for (const Row& row : rows) {
-      SCOPED_TRACE(row.what);
-      TourGuide::instance()->start({TourStage(Zb::Ptr<iWidgetLocator>(new WidgetLocator("target")), UIString(L"Here"), row.side)},
-                                   kFinish);
-      TourPanel* p = panel();
-      ASSERT_NE(p, nullptr);
-      const int left = p->xpos(), right = p->xpos() + p->width(), bottom = p->ypos(), top = p->ypos() + p->height();
-      const int tLeft = target->xpos(), tRight = target->xpos() + target->width();
-      const int tBottom = target->ypos(), tTop = target->ypos() + target->height();
-      switch (row.side) {
-      case eLeftOf:
-         EXPECT_LE(right, tLeft);
-         break;
-      case eRightOf:
-         EXPECT_GE(left, tRight);
-         break;
-      case eAbove:
-         EXPECT_GE(bottom, tTop) << "y grows upwards";
-         break;
-      default:
-         EXPECT_LE(top, tBottom);
-         break;
-      }
-   }
-}
-
-TEST_F(TourOffers, EachPageOfferIsMadeOnceWhateverTheAnswer)
-{
-   prefs().setPreference("UI : Window Arrangement", 1);
-   struct Row
-   {
-      uint32_t code;
-      ResId text;
-      const char* answer;
-      uint32_t finish; // recorded on No; 0 when Yes starts the tour
-   };
-   const Row rows[] = {
-      {fourCC("LOG "), 14462, "Yes", 0},
-      {19, 14463, "No", fourCC("EDTC")},
-      {20, 14470, "No", fourCC("VFXT")},
-      {21, 14471, "Yes", 0},
-   };
-   // Every tour has a widget to show.
-   widget("LibraryNavigatorView");
-   widget("EffectsBrowser");
-   for (const Row& row : rows) {
-      SCOPED_TRACE(row.code);
-      if (row.code == 19) {
-         // After the Log page's row: a new edit makes the project no longer empty.
-         const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
-         Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
-      }
-      ZbTest::ActionRecorder actions;
-      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
-      ASSERT_NE(dialogue(), nullptr);
-      EXPECT_EQ(dynamic_cast<MessageBase*>(dialogue())->getText().getString(), resourceStrW(row.text));
-      EXPECT_FALSE(Hint(UIString(), row.code).hasBeenIssued()) << "not before the answer";
-      answer(row.answer);
-      EXPECT_EQ(dialogue(), nullptr);
-      EXPECT_TRUE(Hint(UIString(), row.code).hasBeenIssued());
-      EXPECT_EQ(TourGuide::instance()->isRunning(), row.finish == 0);
-      if (row.finish) {
-         EXPECT_EQ(codesOf(actions).back(), row.finish);
-      }
-      TourGuide::instance()->start({stageAt("nothing", L"end")}, kFinish); // ends at once
-      Glib::runPendingCalls();
-      HintWindow::shutdown();
-
-      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
-      EXPECT_EQ(dialogue(), nullptr) << "offered once";
-   }
-}
-
-TEST_F(TourOffers, DecliningTheVFXOrAudioTourShowsNothing)
-{
-   for (const auto& [code, finish] : {std::pair<uint32_t, uint32_t>{20, fourCC("VFXT")}, {21, fourCC("AUDT")}}) {
-      SCOPED_TRACE(code);
-      GlobManager::instance()->recordAction(int32_t(code), WidgetPosition());
-      ASSERT_NE(dialogue(), nullptr) << "offered whatever the project holds";
-      ZbTest::ActionRecorder actions;
-      answer("No");
-      EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{finish});
-      EXPECT_EQ(shownHint(), nullptr);
-      EXPECT_FALSE(TourGuide::instance()->isRunning());
-   }
-}
 
 namespace {
 
@@ -415,6 +258,15 @@ public:
       auto* box = parent("FixedRecordViewer")->createChild<TextBox>(GlobCreationInfo(40, 20), nullptr);
       box->setString(UIString(editName));
       paths_[box] = "FixedRecordViewer/=name";
+   }
+
+   // The widget of a path; null for none.
+   Glob* at(const std::string& path) const
+   {
+      for (const auto& [glob, known] : paths_)
+         if (known == path)
+            return glob;
+      return nullptr;
    }
 
    // The path of what a stage's locator finds; "none" for nothing.
@@ -461,6 +313,231 @@ std::vector<std::string> describe(const TourWidgets& widgets, const std::vector<
 
 } // namespace
 
+
+class TourOffers : public TourGuideTest
+{
+protected:
+   void SetUp() override
+   {
+      TourGuideTest::SetUp();
+      const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+      ASSERT_FALSE(ZbTest::openTestProject(std::string("offers-") + test->name(), "Offers").isNull());
+   }
+   void TearDown() override
+   {
+      Vob::setRecordMachine(Zb::Ptr<Vob>());
+      TourGuideTest::TearDown();
+   }
+
+   static Glob* dialogue() { return ZbTest::findWidget("HelpDialogue"); }
+
+   static void answer(const char* button)
+   {
+      Glob* d = dialogue();
+      ASSERT_NE(d, nullptr);
+      ZbTest::click(d->find(button));
+      Glib::runPendingCalls();
+      Glib::runPendingCalls();
+      Glib::runPendingCalls();
+   }
+};
+
+TEST_F(TourOffers, TheFloatingTourIsOfferedOnceThenTheImportIconHint)
+{
+   widget("ImportIcon", widget("toolbox", nullptr, 0, 0, 200, 40));
+   widget("ProjectCard");
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   ASSERT_NE(dialogue(), nullptr);
+   EXPECT_EQ(dynamic_cast<MessageBase*>(dialogue())->getText().getString(), resourceStrW(14496));
+   GlobManager::instance()->recordAction(10, WidgetPosition());
+   EXPECT_EQ(shownHint(), nullptr) << "actions are ignored while the offer is on screen";
+
+   answer("No");
+   EXPECT_TRUE(Hint(UIString(), fourCC("PCFX")).hasBeenIssued());
+   HintWindow* hint = shownHint();
+   ASSERT_NE(hint, nullptr) << "declining records FMTC, which shows the import-icon hint";
+   EXPECT_EQ(hint->getHint().getId(), 35u);
+
+   HintWindow::shutdown();
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "offered once";
+   EXPECT_EQ(shownHint(), nullptr) << "the import-icon hint was shown already";
+}
+
+TEST_F(TourOffers, DecliningTheLogTourShowsTheLocalFilesHint)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   new Parted("LibraryNavigatorView", L"LocalFiles");
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "nothing on opening in the fixed arrangement";
+   GlobManager::instance()->recordAction(int32_t(fourCC("LOG ")), WidgetPosition());
+   ASSERT_NE(dialogue(), nullptr);
+   answer("No");
+   EXPECT_EQ(dialogue(), nullptr);
+   EXPECT_TRUE(Hint(UIString(), fourCC("LOG ")).hasBeenIssued());
+   HintWindow* hint = shownHint();
+   ASSERT_NE(hint, nullptr) << "LGTC shows the local-files hint";
+   EXPECT_EQ(hint->getHint().getId(), fourCC("LOCF"));
+}
+
+TEST_F(TourOffers, TheEditTourIsOfferedOverAnEmptyRecordAndKeepsItsTenStages)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   TourWidgets widgets;
+   const EditModifier full = EditManager::makeNewClip(1, 0, 10.0, Zb::eFrameRate25, Cookie());
+   Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(full.getEdit())));
+   GlobManager::instance()->recordAction(19, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "the record holds material";
+   EXPECT_FALSE(Hint(UIString(), 19).hasBeenIssued());
+
+   const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+   Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+   widgets.nameBox(empty.getEdit()->getName());
+   GlobManager::instance()->recordAction(19, WidgetPosition());
+   ASSERT_NE(dialogue(), nullptr);
+   answer("Yes");
+   EXPECT_TRUE(TourGuide::instance()->isRunning());
+   EXPECT_EQ(TourGuide::instance()->numStages(), 10u) << "the default page is Edit: four Log stages first";
+   EXPECT_EQ(shown().substr(0, 5), "1/10 ");
+}
+
+TEST_F(TourOffers, AcceptingTheEditTourAfterTheRecordHasGoneLeavesOutTheNameStage)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   TourWidgets widgets;
+   const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+   Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+   widgets.nameBox(empty.getEdit()->getName());
+   GlobManager::instance()->recordAction(19, WidgetPosition());
+   ASSERT_NE(dialogue(), nullptr);
+   Vob::setRecordMachine(Zb::Ptr<Vob>());
+   answer("Yes");
+   EXPECT_EQ(TourGuide::instance()->numStages(), 9u);
+}
+
+TEST_F(TourOffers, ATourIsOfferedOnlyWhereOneOfItsStagesCanBeShown)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   GlobManager::instance()->recordAction(20, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "nothing of the VFX tour is on screen";
+   Glob* browser = widget("EffectsBrowser");
+   browser->setVisible(false);
+   GlobManager::instance()->recordAction(20, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr) << "its widget hidden";
+   EXPECT_FALSE(Hint(UIString(), 20).hasBeenIssued()) << "so it can be offered later";
+   browser->setVisible(true);
+   GlobManager::instance()->recordAction(20, WidgetPosition());
+   ASSERT_NE(dialogue(), nullptr);
+   answer("Yes");
+   EXPECT_EQ(shown(), "1/1 " + ZbTest::narrow(resourceStrW(14472)) + " OK");
+
+   // The floating tour likewise, on opening an empty project.
+   prefs().setPreference("UI : Window Arrangement", 0);
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   EXPECT_EQ(dialogue(), nullptr);
+   EXPECT_FALSE(Hint(UIString(), fourCC("PCFX")).hasBeenIssued());
+   widget("RoomChooserButton");
+   GlobManager::instance()->recordAction(35, WidgetPosition());
+   EXPECT_NE(dialogue(), nullptr);
+}
+
+TEST_F(TourGuideTest, ThePanelGoesOnTheStagesSideOfItsWidget)
+{
+   // In the middle of the screen, with room on every side.
+   const Glob* root = canvas_to_glob(glib_rootcanvas());
+   Glob* target = widget("target", nullptr, root->width() / 2 - 40, root->height() / 2 - 20, 80, 40);
+   struct Row
+   {
+      eWidgetRelativity side;
+      const char* what;
+   };
+   const Row rows[] = {{eLeftOf, "left of"}, {eRightOf, "right of"}, {eAbove, "above"}, {eBelow, "below"}};
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      TourGuide::instance()->start({TourStage(Zb::Ptr<iWidgetLocator>(new WidgetLocator("target")), UIString(L"Here"), row.side)},
+                                   kFinish);
+      TourPanel* p = panel();
+      ASSERT_NE(p, nullptr);
+      const int left = p->xpos(), right = p->xpos() + p->width(), bottom = p->ypos(), top = p->ypos() + p->height();
+      const int tLeft = target->xpos(), tRight = target->xpos() + target->width();
+      const int tBottom = target->ypos(), tTop = target->ypos() + target->height();
+      switch (row.side) {
+      case eLeftOf:
+         EXPECT_LE(right, tLeft);
+         break;
+      case eRightOf:
+         EXPECT_GE(left, tRight);
+         break;
+      case eAbove:
+         EXPECT_GE(bottom, tTop) << "y grows upwards";
+         break;
+      default:
+         EXPECT_LE(top, tBottom);
+         break;
+      }
+   }
+}
+
+TEST_F(TourOffers, EachPageOfferIsMadeOnceWhateverTheAnswer)
+{
+   prefs().setPreference("UI : Window Arrangement", 1);
+   TourWidgets widgets;
+   struct Row
+   {
+      uint32_t code;
+      ResId text;
+      const char* answer;
+      uint32_t finish; // recorded on No; 0 when Yes starts the tour
+   };
+   const Row rows[] = {
+      {fourCC("LOG "), 14462, "Yes", 0},
+      {19, 14463, "No", fourCC("EDTC")},
+      {20, 14470, "No", fourCC("VFXT")},
+      {21, 14471, "Yes", 0},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.code);
+      if (row.code == 19) {
+         // After the Log page's row: a new edit makes the project no longer empty.
+         const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+         Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+      }
+      ZbTest::ActionRecorder actions;
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr);
+      EXPECT_EQ(dynamic_cast<MessageBase*>(dialogue())->getText().getString(), resourceStrW(row.text));
+      EXPECT_FALSE(Hint(UIString(), row.code).hasBeenIssued()) << "not before the answer";
+      answer(row.answer);
+      EXPECT_EQ(dialogue(), nullptr);
+      EXPECT_TRUE(Hint(UIString(), row.code).hasBeenIssued());
+      EXPECT_EQ(TourGuide::instance()->isRunning(), row.finish == 0);
+      if (row.finish) {
+         EXPECT_EQ(codesOf(actions).back(), row.finish);
+      }
+      TourGuide::instance()->start({stageAt("nothing", L"end")}, kFinish); // ends at once
+      Glib::runPendingCalls();
+      HintWindow::shutdown();
+
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      EXPECT_EQ(dialogue(), nullptr) << "offered once";
+   }
+}
+
+TEST_F(TourOffers, DecliningTheVFXOrAudioTourShowsNothing)
+{
+   widget("EffectsBrowser");
+   for (const auto& [code, finish] : {std::pair<uint32_t, uint32_t>{20, fourCC("VFXT")}, {21, fourCC("AUDT")}}) {
+      SCOPED_TRACE(code);
+      GlobManager::instance()->recordAction(int32_t(code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr) << "offered whatever the project holds";
+      ZbTest::ActionRecorder actions;
+      answer("No");
+      EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{finish});
+      EXPECT_EQ(shownHint(), nullptr);
+      EXPECT_FALSE(TourGuide::instance()->isRunning());
+   }
+}
+
 TEST_F(TourOffers, TheFiveToursShowTheirStagesInOrder)
 {
    TourWidgets widgets;
@@ -503,5 +580,68 @@ TEST_F(TourOffers, TheFiveToursShowTheirStagesInOrder)
       answer("Yes");
       ASSERT_TRUE(TourGuide::instance()->isRunning());
       EXPECT_EQ(describe(widgets, TourGuide::instance()->getStages()), row.stages);
+   }
+}
+
+namespace {
+
+// What the panel shows at stage i of n with that text.
+std::string stageShown(size_t i, size_t n, ResId text)
+{
+   std::string line = std::to_string(i + 1) + "/" + std::to_string(n) + " " + ZbTest::narrow(resourceStrW(text));
+   if (n == 1)
+      return line + " OK";
+   line += i == 0 ? " Close" : " Close Back";
+   return line + (i + 1 < n ? " Next" : " OK");
+}
+
+} // namespace
+
+TEST_F(TourOffers, EveryTourWalksTheStagesItCanShowWithNextAndBack)
+{
+   TourWidgets widgets;
+   struct Row
+   {
+      uint32_t code;
+      int arrangement;
+      std::vector<std::string> hidden; // as the page shown leaves them
+      std::vector<ResId> texts;        // of the stages shown, in order
+   };
+   const Row rows[] = {
+      {35, 0, {"trash"}, {14497, 14498, 14499, 14500, 14501, 14502, 14503, 14504, 14506, 14507}},
+      {fourCC("LOG "), 1, {}, {14456, 14457, 14458, 14459, 14460, 14461}},
+      // The Log page's widgets hidden behind the Edit page.
+      {19, 1, {"LibraryNavigatorView", "CloudServicesButton", "FiltersTreeView", "BinCreationButton"},
+       {14464, 14465, 14466, 14467, 14468, 14469}},
+      {20, 1, {"CompoundEffectPanel/#13560"}, {14472, 14473, 14474, 14475, 14477}},
+      {21, 1, {"TrackSoundPanel"}, {14472, 14474, 14475, 14478, 14479, 14480}},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.code);
+      if (row.code == 19) {
+         const EditModifier empty = EditManager::makeNewClip(1, 0, 0.0, Zb::eFrameRate25, Cookie());
+         Vob::setRecordMachine(Zb::Ptr<Vob>(new Vob(empty.getEdit())));
+         widgets.nameBox(empty.getEdit()->getName());
+      }
+      for (const std::string& path : row.hidden)
+         widgets.at(path)->setVisible(false);
+      prefs().setPreference("UI : Window Arrangement", row.arrangement);
+      GlobManager::instance()->recordAction(int32_t(row.code), WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr);
+      answer("Yes");
+      const size_t n = row.texts.size();
+      for (size_t i = 0; i < n; ++i) {
+         EXPECT_EQ(shown(), stageShown(i, n, row.texts[i]));
+         if (i + 1 < n)
+            press("Next");
+      }
+      for (size_t i = n; i-- > 1;) {
+         press("Back");
+         EXPECT_EQ(shown(), stageShown(i - 1, n, row.texts[i - 1]));
+      }
+      press("Close");
+      EXPECT_EQ(shown(), "none");
+      for (const std::string& path : row.hidden)
+         widgets.at(path)->setVisible(true);
    }
 }

@@ -1955,6 +1955,26 @@ Rect placed(const Glob* panel, int left, int top, const Glob* glob)
 
 } // namespace
 
+// A new user follows the Edit page's tour by mouse: Next to its last stage, then Back to its
+// first. Each stage shows its panel in a new place or with new content, and each one Back
+// returns to looks as it did on the way forward. The panel's focused button (its focus
+// border) is the forward one, and Back stands left of it at one gap.
+namespace {
+
+// The box of the window's pixels near `colour` below the project's title row (window
+// coordinates, top-down); count 0 when none.
+ChangedBox colourBox(const PrivateXServer::Picture& shot, const Geometry& g, uint32_t colour)
+{
+   ChangedBox box;
+   for (int y = 60; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+         if (g.x + x < shot.width && g.y + y < shot.height && near(shot.at(g.x + x, g.y + y), colour))
+            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1), box.count + 1};
+   return box;
+}
+
+} // namespace
+
 TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBuilder)
 {
    showLocalProjects();
@@ -2141,6 +2161,101 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
    EXPECT_TRUE(closed) << "the menu went";
    const std::string installed = ZbTest::readFile(std::filesystem::path(ZB_TEST_RESOURCES_W).append("Tutorials/1.json").string());
    EXPECT_EQ(ZbTest::readFile(file), installed) << "the copy saved reads as the tutorial shipped";
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 1);
+   const ZbTest::OnExit forget([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+   HintManager::instance()->setHintsEnabled(true, true);
+   // The stages of the Edit page that its tour can show (the Log page's, behind it, and the
+   // widgets this layout lacks are left out).
+   constexpr int kStages = 2;
+
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const std::vector<uint32_t> faces = buttonFaces();
+   PrivateXServer::Picture shot;
+   const Spot newProject = awaitLobby(*server_, g, shot);
+   ASSERT_TRUE(newProject) << errorLog();
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Followed"));
+
+   Spot yes;
+   const bool offered = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         yes = projectTitle(shot, g) ? findRun(shot, g, faces, 30, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3)
+                                     : Spot();
+         return bool(yes);
+      },
+      60s);
+   keep(shot, "tour-0-offer");
+   ASSERT_TRUE(offered) << "the Edit page's tour is offered\n" << errorLog();
+   PrivateXServer::Picture before = shot;
+   clickAt(g, yes.x + yes.length / 2, yes.y + 4);
+
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   const int gap = UifStd::getWidgetGap();
+   // Each stage as first seen: the screenshot and the focused button's box.
+   std::vector<PrivateXServer::Picture> seen;
+   std::vector<ChangedBox> buttons;
+   ChangedBox button;
+   // A stage shows: its focused button, and the screen changed where the last one's was.
+   const auto stageShows = [&](const ChangedBox& last) {
+      return ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            button = colourBox(shot, g, focus);
+            return button.count > 40 && changed(before, shot, g, std::max(0, last.x0 - 300), std::max(60, last.y0 - 100),
+                                                 std::min(g.width, last.x1 + 4), std::min(g.height, last.y1 + 4)) > 20;
+         },
+         30s);
+   };
+   ChangedBox offerBox{yes.x, yes.y, yes.x + yes.length, yes.y + 8, 1};
+   for (int stage = 1; stage <= kStages; ++stage) {
+      SCOPED_TRACE(stage);
+      const bool shows = stageShows(stage == 1 ? offerBox : buttons.back());
+      keep(shot, "tour-" + std::to_string(stage) + "-next");
+      ASSERT_TRUE(shows) << "stage " << stage << " shows\n" << errorLog();
+      seen.push_back(shot);
+      buttons.push_back(button);
+      if (stage == kStages)
+         break;
+      before = shot;
+      clickAt(g, (button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2);
+   }
+   // Back, left of the forward button, to each stage seen before.
+   for (int stage = kStages - 1; stage >= 1; --stage) {
+      SCOPED_TRACE(stage);
+      const ChangedBox forward = buttons[size_t(stage)];
+      before = shot;
+      const int width = forward.x1 - forward.x0;
+      clickAt(g, forward.x0 - gap - width / 2, (forward.y0 + forward.y1) / 2);
+      const ChangedBox& was = buttons[size_t(stage - 1)];
+      // The panel of that stage again: its button where it was, and its text as it was.
+      const bool back = ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            button = colourBox(shot, g, focus);
+            return button.count > 40 && std::abs(button.x0 - was.x0) <= 1 && std::abs(button.y0 - was.y0) <= 1 &&
+                   changed(seen[size_t(stage - 1)], shot, g, std::max(0, was.x0 - 300), std::max(60, was.y0 - 100),
+                           was.x1, std::max(60, was.y0 - 4)) <= 10;
+         },
+         30s);
+      keep(shot, "tour-" + std::to_string(stage) + "-back");
+      ASSERT_TRUE(back) << "Back returns to stage " << stage << "\n" << errorLog();
+   }
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
