@@ -781,6 +781,27 @@ TEST_F(BrowserTest, EscapeTakesTheSearchDropDownAwayAndTheSearchButtonShowsItsMa
    EXPECT_TRUE(selections_->cookies.empty());
 }
 
+TEST_F(BrowserTest, APressOutsideTheSearchDropDownTakesItAway)
+{
+   make(L"Abacus");
+   DropDownSearchPanelButton* search = browser().getSearchButton();
+   ASSERT_NE(search, nullptr);
+   auto pressAt = [](Glob* glob) {
+      Event event(eMouseLeftPress);
+      event.mouse_.root = XY<int>(glob->getX() + glob->width() / 2, glob->getY() + glob->height() / 2);
+      return Glob::dispatch(event);
+   };
+   search->press();
+   ASSERT_NE(browser().getSearchBox(), nullptr);
+   pressAt(browser().getSearchBox());
+   Glib::runPendingCalls();
+   EXPECT_NE(browser().getSearchBox(), nullptr) << "a press in the search field keeps it";
+   pressAt(browser().getNewProjectButton());
+   Glib::runPendingCalls();
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "a press elsewhere takes the field away";
+   EXPECT_EQ(search->getState(), 0) << "and the button is up again";
+}
+
 // A rename typed on a tile, as a person does it: the title opened on the selected tile, the
 // new name typed and Return pressed where the keyboard focus is.
 void renameOnTile(ProjectTile* tile, const wchar_t* name)
