@@ -18,6 +18,7 @@
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "platform/AppKit/WindowServer.h"
 #include "project/lobby/ProjectTile.h"
+#include "project/texts/LobbyTexts.h"
 #include "project/views/ProjectThumbManager.h"
 
 #include "support/Files.h"
@@ -374,6 +375,22 @@ TEST_F(BrowserTest, DeleteKeysAskOnlyForAProjectThePermissionsManagerLetsGo)
    key(kBackspace);
    EXPECT_EQ(warnings().size(), 1u) << "allowed: the deletion is confirmed first";
    EXPECT_TRUE(std::filesystem::exists(ZbTest::narrow(getProjectDirectory(cookie, {}))));
+}
+
+TEST_F(BrowserTest, TheNewProjectButtonIsGreyedForAUserWithoutTheRightAndItsTooltipSaysWhy)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   for (const bool allowed : {false, true}) {
+      script.canCreateProjects = allowed;
+      browser_.reset();
+      Button* button = browser().getNewProjectButton();
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->isActive(), allowed);
+      EXPECT_EQ(ZbTest::narrow(button->contextString(0, 0)),
+                allowed ? "" : ZbTest::narrow(resourceStrW(LobbyTexts::kNoRightToMakeProjects)))
+         << (allowed ? "allowed: no tooltip" : "greyed: the tooltip says why");
+   }
 }
 
 TEST_F(BrowserTest, FewerProjectsThanTilesAcrossKeepCursorDownInPlace)
