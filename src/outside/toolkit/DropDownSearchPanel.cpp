@@ -23,9 +23,9 @@ DropDownSearchPanel::DropDownSearchPanel(const InitArgs& args)
    box_->setIdString("Search");
    box_->setPos(area.x0, area.y0);
    box_->requestCallback(kEnteredMsg, this, TextBox::kCommitEvent);
-   // Dropped down to be typed in; Escape takes it away.
+   // Dropped down to be typed in; Escape or a press outside takes it away.
    box_->claimKbdFocus();
-   DialogueRules::setCancellable(this);
+   DialogueRules::setCancellable(this, {}, true);
 }
 
 DropDownSearchPanel::~DropDownSearchPanel() = default;

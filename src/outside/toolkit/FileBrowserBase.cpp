@@ -66,6 +66,11 @@ FileBrowserBase::FileBrowserBase(const InitArgs& args) : StandardPanel(args), ca
    cancel->setIdString("Cancel");
    cancel->setPos(choose->xpos() - gap - cancel->width(), pad);
    cancel->setCallback(callback(&FileBrowserBase::handleCancel));
+   // Bottom left: the folder above the one shown.
+   up_ = createChild<Button>(box, nullptr, UIString(ToolkitTexts::kUpFolder));
+   up_->setIdString("Up");
+   up_->setPos(pad, pad);
+   up_->setCallback(callback(&FileBrowserBase::handleUp));
    setFolder(args.folder);
    DialogueRules::setCancellable(this, [this] { requestDeletion(this); });
 }
@@ -154,8 +159,21 @@ bool FileBrowserBase::setFolder(const LightweightString<wchar_t>& folder)
          entries_.push_back(item.name);
    std::sort(entries_.begin(), entries_.end());
    path_->setString(UIString(folder_));
+   up_->setActive(folder_.size() > 1);
    redraw();
    return true;
+}
+
+bool FileBrowserBase::goUp()
+{
+   if (folder_.size() <= 1)
+      return false;
+   // The folder shown ends in a separator: the parent ends at the one before it.
+   const wchar_t sep = OS()->fileMgr()->getPathSeparator();
+   unsigned cut = folder_.size() - 1;
+   while (cut > 0 && folder_[cut - 1] != sep)
+      --cut;
+   return cut > 0 && setFolder(folder_.substr(0, cut));
 }
 
 bool FileBrowserBase::setSelectedFileW(const LightweightString<wchar_t>& path)
@@ -192,6 +210,12 @@ int FileBrowserBase::handleChoose(const NotifyMsg&)
    if (selected_.empty())
       setSelectedFileW(path_->getString());
    choose();
+   return 0;
+}
+
+int FileBrowserBase::handleUp(const NotifyMsg&)
+{
+   goUp();
    return 0;
 }
 

@@ -6,6 +6,8 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/WidgetCallback.h"
 
+class Button;
+
 #include <vector>
 
 // A browser of a real folder: it lists the folder's entries and lets the user pick one,
@@ -32,6 +34,8 @@ public:
    const LightweightString<wchar_t>& getFolder() const { return folder_; }
    // Shows a folder; false, showing nothing, when it is no folder.
    bool setFolder(const LightweightString<wchar_t>& folder);
+   // Shows the folder above the one shown (the "Up" button); false at the root.
+   bool goUp();
    // The names of the folder's files and folders, sorted.
    const std::vector<LightweightString<wchar_t>>& getEntries() const { return entries_; }
 
@@ -58,12 +62,14 @@ private:
    int handlePathEntered(const NotifyMsg& message);
    int handleChoose(const NotifyMsg& message);
    int handleCancel(const NotifyMsg& message);
+   int handleUp(const NotifyMsg& message);
 
    WidgetCallback callback_;
    LightweightString<wchar_t> folder_;
    std::vector<LightweightString<wchar_t>> entries_;
    LightweightString<wchar_t> selected_;
    TextBox* path_ = nullptr;
+   Button* up_ = nullptr;
 };
 
 // The editor's file browser.

@@ -6,6 +6,7 @@
 #include "outside/toolkit/HTMLRenderer.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/ZbToolTip.h"
+#include "Zb/FunctionCallback.h"
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,24 @@ GlobHandle<HintWindow>& shown()
 {
    static GlobHandle<HintWindow> handle;
    return handle;
+}
+
+// The window shown goes with the widget it explains: a hint beside a closed form would point
+// at nothing.
+int closeWithAnchor(const NotifyMsg& message)
+{
+   const Zb::Ptr<GlobManager::GlobEvent> event = message.getData<GlobManager::GlobEvent>();
+   HintWindow* window = shown().get();
+   if (event && window && event->type_ == GlobManager::eGlobDeleted && window->getAnchorStamp() == event->stamp_)
+      shown().deleteGlob();
+   return 0;
+}
+
+void listenForAnchorsGoing()
+{
+   static const Zb::Ptr<Zb::Guard> guard = GlobManager::instance()->addListener(
+      Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new FunctionCallback<NotifyMsg, int>(&closeWithAnchor)),
+      NotifyMsgTypeDictionary::instance().getType(LightweightString<char>("GlobDeleted")));
 }
 
 // The edges of the root canvas (the root window's user area when there is one).
@@ -51,6 +70,8 @@ LightweightString<wchar_t> shownText(const Hint& hint)
 HintWindow::HintWindow(const Hint& hint, const WidgetPosition& position, const GlobCreationInfo& info)
    : TipWindowBase(shownText(hint), info), hint_(hint), position_(position)
 {
+   if (position.relativity != eNotRelative && is_good_glob_ptr(position.anchor))
+      anchorStamp_ = position.anchor->idStamp();
    setIdString("HintWindow");
    setPersistable(false);
 }
@@ -97,6 +118,7 @@ HintWindow* HintWindow::make(const Hint& hint, const WidgetPosition& position)
    if (text.empty())
       return nullptr;
    shown().deleteGlob();
+   listenForAnchorsGoing();
    const XY<int> size = calcSize(text);
    GlobCreationInfo info(size.x, size.y);
    const XY<int> at = calcPosition(size, position, UifStd::getWidgetGap());

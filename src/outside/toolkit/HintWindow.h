@@ -5,6 +5,7 @@
 #include "outside/toolkit/Hint.h"
 #include "outside/toolkit/TipWindowBase.h"
 #include "outside/toolkit/WidgetPosition.h"
+#include "misc/IdStamp.h"
 
 // The window of a context hint: the hint's text in a tip box beside the widget it explains
 // (or centred on the screen when it is tied to none). One at a time: a new hint replaces the
@@ -15,7 +16,8 @@ public:
    ~HintWindow() override;
 
    // Shows the hint at the position and marks it issued (Hint::setIssued), so that it shows
-   // once; the window, or null when there is no text to show.
+   // once; the window, or null when there is no text to show. The window closes when its
+   // anchor widget goes.
    static HintWindow* make(const Hint& hint, const WidgetPosition& position);
    // Where a window of that size goes for the position: its bottom-left corner in root
    // coordinates, `gap` pixels beside the anchor (or its region) on the side the relativity
@@ -31,6 +33,8 @@ public:
 
    const Hint& getHint() const { return hint_; }
    const WidgetPosition& getPosition() const { return position_; }
+   // The identity of the widget the window stands beside; empty when tied to none.
+   const IdStamp& getAnchorStamp() const { return anchorStamp_; }
 
    int handleEvent(Event& event) override;
 
@@ -39,4 +43,5 @@ private:
 
    Hint hint_;
    WidgetPosition position_;
+   IdStamp anchorStamp_;
 };

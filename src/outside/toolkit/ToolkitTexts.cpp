@@ -9,6 +9,7 @@ const ResourceStringEntry kTexts[] = {
    {10006, L"OK"},
    {11288, L"Next"},
    {11290, L"Back"},
+   {15762, L"Up"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

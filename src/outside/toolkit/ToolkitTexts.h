@@ -10,4 +10,6 @@ constexpr ResId kOkAnswer = 10006;
 // The wizard's buttons.
 constexpr ResId kNext = 11288;
 constexpr ResId kBack = 11290;
+// A file browser's way to the folder above.
+constexpr ResId kUpFolder = 15762;
 } // namespace ToolkitTexts

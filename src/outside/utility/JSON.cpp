@@ -1129,7 +1129,7 @@ std::vector<LightweightString<wchar_t>> toStrings(const Zb::Ptr<Element>& elemen
 
 namespace {
 
-Zb::Ptr<Element> parseFrom(const char* text, std::size_t length, const LightweightString<char>& source)
+Zb::Ptr<Element> parseFrom(const char* text, std::size_t length, const LightweightString<char>& source, bool quiet = false)
 {
    if (!text || length == 0)
       return Zb::Ptr<Element>();
@@ -1141,13 +1141,15 @@ Zb::Ptr<Element> parseFrom(const char* text, std::size_t length, const Lightweig
       return ElementAccess::make(hold, &document->root);
    // Refused: the library reads it again and gives the reason.
    if (tooDeep(text, length)) {
-      logFailure("nested too deeply", source);
+      if (!quiet)
+         logFailure("nested too deeply", source);
       return Zb::Ptr<Element>();
    }
    Json json;
    DocumentBuilder builder(json);
    if (!Json::sax_parse(text, text + length, &builder)) {
-      logFailure(builder.error().c_str(), source);
+      if (!quiet)
+         logFailure(builder.error().c_str(), source);
       return Zb::Ptr<Element>();
    }
    document->root = nodeFrom(json, document->arena);
@@ -1159,6 +1161,11 @@ Zb::Ptr<Element> parseFrom(const char* text, std::size_t length, const Lightweig
 Zb::Ptr<Element> parse(const char* text, std::size_t length)
 {
    return parseFrom(text, length, LightweightString<char>());
+}
+
+Zb::Ptr<Element> parseQuietly(const char* text, std::size_t length)
+{
+   return parseFrom(text, length, LightweightString<char>(), true);
 }
 
 Zb::Ptr<Element> parse(const LightweightString<char>& text)

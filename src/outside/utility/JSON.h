@@ -103,6 +103,9 @@ UTILITY_API Zb::Ptr<Element> parse(const LightweightString<char>& text);
 UTILITY_API Zb::Ptr<Element> parse(const LightweightString<wchar_t>& text);
 // The used bytes of the block; null for an empty block.
 UTILITY_API Zb::Ptr<Element> parse(const Zb::Ptr<iMemHolder>& buffer);
+// The same without the log line: for a text that may well not be JSON (the body of a
+// refused HTTP request), whose caller reports it itself.
+UTILITY_API Zb::Ptr<Element> parseQuietly(const char* text, std::size_t length);
 // A stored file of that kind, read with loadStoredFile; null when it is missing, refused or
 // not JSON (all but a missing file with a log line naming it).
 UTILITY_API Zb::Ptr<Element> parseFile(const LightweightString<wchar_t>& path, StoredFile kind);

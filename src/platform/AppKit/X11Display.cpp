@@ -790,6 +790,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
    {
       if (dnd->handle(event))
          return;
+      if (keyboard && keyboard->handle(event))
+         return;
       switch (event->response_type & 0x7F) {
       case XCB_EXPOSE: {
          auto* e = reinterpret_cast<xcb_expose_event_t*>(event);

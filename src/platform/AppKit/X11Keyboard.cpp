@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string_view>
 #include <xcb/xcb.h>
+// The XKB header names a member `explicit`, which C++ reserves.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -130,8 +134,9 @@ void setMods(xkb_state* state, uint16_t mods, uint16_t group)
 
 std::unique_ptr<X11Keyboard> X11Keyboard::make(xcb_connection_t* connection)
 {
+   uint8_t eventBase = 0;
    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr))
       return nullptr;
    const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -143,13 +148,39 @@ std::unique_ptr<X11Keyboard> X11Keyboard::make(xcb_connection_t* connection)
       xkb_context_unref(context);
       return nullptr;
    }
-   return std::unique_ptr<X11Keyboard>(new X11Keyboard(context, keymap));
+   // The map can change while the program runs (another layout chosen, a tool binding a
+   // spare key to a character it types): the server tells of it, and the map is read again.
+   constexpr uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+   constexpr uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+                                  XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+                                  XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+   xcb_xkb_select_events_details_t details{};
+   details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+   details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+   xcb_xkb_select_events_aux(connection, uint16_t(device), kEvents, 0, 0, kMapParts, kMapParts, &details);
+   auto keyboard = std::unique_ptr<X11Keyboard>(new X11Keyboard(context, keymap));
+   keyboard->connection_ = connection;
+   keyboard->device_ = device;
+   keyboard->eventBase_ = eventBase;
+   return keyboard;
 }
 
-X11Keyboard::X11Keyboard(xkb_context* context, xkb_keymap* keymap)
-   : context_(context), keymap_(keymap), typed_(xkb_state_new(keymap)), plain_(xkb_state_new(keymap)),
-     compose_(X11Compose::make())
+X11Keyboard::X11Keyboard(xkb_context* context, xkb_keymap* keymap) : context_(context), compose_(X11Compose::make())
 {
+   adopt(keymap);
+}
+
+void X11Keyboard::adopt(xkb_keymap* keymap)
+{
+   if (typed_)
+      xkb_state_unref(typed_);
+   if (plain_)
+      xkb_state_unref(plain_);
+   if (keymap_)
+      xkb_keymap_unref(keymap_);
+   keymap_ = keymap;
+   typed_ = xkb_state_new(keymap);
+   plain_ = xkb_state_new(keymap);
    keyCodes_.fill(kNoPlace);
    for (xkb_keycode_t code = 8; code < keyCodes_.size(); ++code) {
       const char* name = xkb_keymap_key_get_name(keymap, code);
@@ -159,6 +190,31 @@ X11Keyboard::X11Keyboard(xkb_context* context, xkb_keymap* keymap)
          if (place.name == name)
             keyCodes_[code] = place.code;
    }
+}
+
+bool X11Keyboard::handle(const xcb_generic_event_t* event)
+{
+   const uint8_t type = event->response_type & 0x7F;
+   bool changed = false;
+   if (type == XCB_MAPPING_NOTIFY) {
+      changed = reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_KEYBOARD;
+   } else if (eventBase_ != 0 && type == eventBase_) {
+      // Every XKB event shares the head of its new-keyboard event: the kind is its second byte.
+      const auto* e = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
+      if (e->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY)
+         changed = (e->changed & XCB_XKB_NKN_DETAIL_KEYCODES) != 0;
+      else
+         changed = e->xkbType == XCB_XKB_MAP_NOTIFY;
+      if (!changed)
+         return true;
+   } else {
+      return false;
+   }
+   if (changed && connection_ && device_ >= 0)
+      if (xkb_keymap* keymap =
+             xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS))
+         adopt(keymap);
+   return true;
 }
 
 X11Keyboard::~X11Keyboard()

@@ -9,15 +9,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <xcb/xcb.h>
 
-struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 
 // The X keyboard in the platform's terms: a key of an X key event becomes the platform's key
 // code (by the key's place on the keyboard, as the platform numbers places), its characters
-// and its modifier flags. The layout is the X server's keyboard map, read once through XKB.
+// and its modifier flags. The layout is the X server's keyboard map, read through XKB at the
+// start and again whenever the server announces a change of it.
 //
 // X modifiers map to the platform's as a Linux user expects the shortcut key: Control is
 // Command, Alt is Option, Super is Control, Shift and Caps Lock are themselves.
@@ -48,10 +49,18 @@ public:
    std::optional<Key> translate(uint8_t keycode, uint16_t state, bool press);
    // The platform's flags of an X modifier state.
    static NSEventModifierFlags flagsOf(uint16_t state);
+   // Takes the server's notices of a changed keyboard map (core or XKB), reading the map
+   // again; false for any other event.
+   bool handle(const xcb_generic_event_t* event);
 
 private:
    X11Keyboard(xkb_context* context, xkb_keymap* keymap);
+   // Makes the map the one keys are read by (the keyboard takes the reference).
+   void adopt(xkb_keymap* keymap);
 
+   xcb_connection_t* connection_ = nullptr;
+   int32_t device_ = -1;
+   uint8_t eventBase_ = 0; // XKB's first event code
    xkb_context* context_ = nullptr;
    xkb_keymap* keymap_ = nullptr;
    xkb_state* typed_ = nullptr; // the event's modifiers less Control and Super

@@ -4,6 +4,7 @@
 #include "outside/toolkit/DropDownMenuButton.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitledComboBox.h"
+#include "outside/toolkit/UifStd.h"
 
 #include <vector>
 
@@ -20,6 +21,27 @@ inline bool sentBy(const TitleMenuButton* menu, const Glob* sender)
 inline bool sentBy(const TitledComboBox* box, const Glob* sender)
 {
    return box && sender && (sender == box || sender == box->getMenu() || sender == box->getTextBox());
+}
+
+// A menu with its title beside it, `width` wide and one row high, made in the parent at the
+// placement; its drop-down button (labelled with the title too) is returned. The choices
+// reach the parent from the titled widget (`sentBy` of the button's parent).
+inline DropDownMenuButton* addTitledMenu(Glob* parent, const char* id, const UIString& title,
+                                         const std::vector<MenuItem>& entries, int width, const Glob::Placement& placement)
+{
+   auto* titled = parent->createChild<TitleMenuButton>(
+      TitleMenuButton::InitArgs(title, entries, 0, (unsigned short)width, (unsigned short)UifStd::getRowHeight()), placement);
+   titled->setIdString(id);
+   DropDownMenuButton* button = titled->getBtn();
+   button->setIdString(id);
+   button->setLabel(title);
+   return button;
+}
+
+// Whether the sender is the drop-down button of a titled menu or the titled widget.
+inline bool sentBy(const DropDownMenuButton* button, const Glob* sender)
+{
+   return button && sender && (sender == button || sender == button->parent());
 }
 
 inline std::vector<MenuItem> menuItems(const std::vector<UIString>& texts)

@@ -1,6 +1,7 @@
 #include "project/card/ProxySettingsWidget.h"
 
 #include "outside/toolkit/UifStd.h"
+#include "project/card/CardControls.h"
 #include "project/texts/CardSettingsTexts.h"
 
 namespace {
@@ -51,13 +52,8 @@ DropDownMenuButton* ProxySettingsWidget::makeMenu(const char* id, const UIString
                                                   int top)
 {
    const Zb::Rectangle<int> area = getUserArea();
-   const int height = UifStd::getRowHeight();
-   auto* menu = createChild<DropDownMenuButton>(GlobCreationInfo(area.x1 - area.x0, height), Glob::BottomLeft(area.x0, top - height));
-   menu->setIdString(id);
-   menu->setLabel(title);
-   for (const MenuItem& entry : entries)
-      menu->getMenuData().add(entry);
-   return menu;
+   return CardControls::addTitledMenu(this, id, title, entries, area.x1 - area.x0,
+                                      Glob::BottomLeft(area.x0, top - UifStd::getRowHeight()));
 }
 
 UIString ProxySettingsWidget::asString(ProxySettings::eType type)
@@ -142,11 +138,11 @@ int ProxySettingsWidget::handleMessageEvent(const LightweightString<char>& messa
 {
    if (message != DropDownMenuButton::dropDownMenuButtonMsg)
       return 0;
-   if (sender == type_)
+   if (CardControls::sentBy(type_, sender))
       handleType(NotifyMsg());
-   else if (sender == height_)
+   else if (CardControls::sentBy(height_, sender))
       handleSize(NotifyMsg());
-   else if (sender == level_)
+   else if (CardControls::sentBy(level_, sender))
       ProxySettings::setProjectDefault(ProxySettings::eLevel(level_->getMenuData().getSelectedItem()));
    return 1;
 }

@@ -4,6 +4,7 @@
 #include "outside/media/TransitStatus.h"
 #include "outside/media/ZbVideoResourceInfo.h"
 #include "outside/toolkit/UifStd.h"
+#include "project/card/CardControls.h"
 #include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
@@ -85,9 +86,9 @@ void Stereo3DPanel::createWidgets()
    const Zb::Rectangle<int> area = getUserArea();
    int top = area.y1;
    for (const Target target : kShownTargets) {
-      DropDownMenuButton* menu = createWidgetsForOutput(target);
-      top -= menu->height();
-      menu->setPos(area.x0, top);
+      Glob* titled = createWidgetsForOutput(target)->parent();
+      top -= titled->height();
+      titled->setPos(area.x0, top);
       top -= UifStd::getWidgetGap();
    }
 }
@@ -101,12 +102,13 @@ DropDownMenuButton* Stereo3DPanel::createWidgetsForOutput(Target target)
    const unsigned short selected = found == modes.end() ? 0 : static_cast<unsigned short>(found - modes.begin());
 
    const Zb::Rectangle<int> area = getUserArea();
-   // createWidgets places it.
-   auto* menu = createChild<DropDownMenuButton>(GlobCreationInfo(area.x1 - area.x0, UifStd::getRowHeight()));
-   menu->setIdString(LightweightString<char>(("StereoMode" + std::to_string(int(target))).c_str()));
-   menu->setLabel(getTargetTitle(target));
+   std::vector<MenuItem> entries;
    for (const Mode mode : modes)
-      menu->getMenuData().add(MenuItem(getModeText(mode)));
+      entries.emplace_back(getModeText(mode));
+   // createWidgets places it.
+   DropDownMenuButton* menu =
+      CardControls::addTitledMenu(this, ("StereoMode" + std::to_string(int(target))).c_str(), getTargetTitle(target),
+                                  entries, area.x1 - area.x0, Glob::UserTopLeft(0, 0));
    menu->getMenuData().setSelectedItemPhysical(selected, false);
    menus_[target] = menu;
    return menu;

@@ -117,6 +117,8 @@ AddRepositoryServerPanel::AddRepositoryServerPanel(const InitArgs& args)
    }
    // Escape closes the dialog, and nothing under it.
    DialogueRules::setCancellable(this);
+   // The user types the space's name at once.
+   name_->claimKbdFocus();
 }
 
 AddRepositoryServerPanel::~AddRepositoryServerPanel() = default;

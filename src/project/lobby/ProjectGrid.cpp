@@ -88,6 +88,15 @@ LightweightString<wchar_t> lowerCase(const LightweightString<wchar_t>& text)
    return LightweightString<wchar_t>(w.c_str());
 }
 
+// The new-project button is active only for a user who may make projects; greyed, its
+// tooltip says why.
+void allowNewProjects(Button* button)
+{
+   const bool allowed = iPermissionsManager::instance()->canCreateProjects();
+   button->setActive(allowed);
+   button->setContextString(allowed ? LightweightString<wchar_t>() : resourceStrW(LobbyTexts::kNoRightToMakeProjects));
+}
+
 } // namespace
 
 ProjectGrid::ProjectGrid(FullscreenProjectBrowser& browser) : browser_(browser)
@@ -185,7 +194,7 @@ bool ProjectGrid::create()
                                                      UIString(ellipsisResourceStrW(LobbyTexts::kNewProject).c_str()));
    newProject->setIdString("NewProject");
    newProject->setCallback(browser_.callbackTo(&FullscreenProjectBrowser::requestCreateProject));
-   newProject->setActive(iPermissionsManager::instance()->canCreateProjects());
+   allowNewProjects(newProject);
    newProjectButton_.set(newProject);
 
    Button* restore = browser_.createChild<Button>(button, Glob::BottomLeft(gridLeft + button.width + gap, buttonsY),
@@ -274,7 +283,7 @@ void ProjectGrid::refresh(short suggested)
    if (Button* restore = restoreButton_.get())
       restore->setVisible(!ProjectSpacesManager::isRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()));
    if (Button* newProject = newProjectButton_.get())
-      newProject->setActive(iPermissionsManager::instance()->canCreateProjects());
+      allowNewProjects(newProject);
 }
 
 void ProjectGrid::setVisible(bool visible)

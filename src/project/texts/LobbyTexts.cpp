@@ -67,6 +67,7 @@ const ResourceStringEntry kTexts[] = {
    {14317, L"$SERVER$ did not answer in time."},
    {14321, L"The certificate of $SERVER$ does not prove it is that server: not connected."},
    {15741, L"Local projects"},
+   {15761, L"You have no right to make projects here. Ask the server's administrator for it."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

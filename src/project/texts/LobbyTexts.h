@@ -67,4 +67,5 @@ constexpr ResId kOpenEarlierVersion = 14276;
 constexpr ResId kSignInTimedOut = 14317;
 constexpr ResId kCertificateRefused = 14321;
 constexpr ResId kLocalProjects = 15741;
+constexpr ResId kNoRightToMakeProjects = 15761;
 } // namespace LobbyTexts

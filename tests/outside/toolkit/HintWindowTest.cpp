@@ -151,3 +151,41 @@ TEST_F(HintWindowTest, ATipWindowSizesItsParagraphsByTheirLinesAndWidestLine)
    ASSERT_FALSE(doc.empty());
    EXPECT_EQ(doc[0].runs[0].colour, UifStd::getColourScheme().tipText());
 }
+
+TEST_F(HintWindowTest, TheWindowClosesWithTheWidgetItStandsBeside)
+{
+   auto* form = new Glob(200, 100);
+   auto* field = form->createChild<Glob>(GlobCreationInfo(50, 20));
+   auto* other = new Glob(100, 40);
+   const Hint hint(UIString(L"Name the project"), 7010);
+   struct Row
+   {
+      const char* what;
+      Glob* anchor;
+      Glob* deleted;
+      bool stays;
+   } rows[] = {
+      {"another widget goes", form, other, true},
+      {"the anchor's child goes", form, field, true},
+      {"the anchor goes", form, form, false},
+   };
+   for (const Row& row : rows) {
+      hint.setIssued(false);
+      WidgetPosition position;
+      position.relativity = eRightOf;
+      position.anchor = row.anchor;
+      const GlobHandle<HintWindow> window(HintWindow::make(hint, position));
+      ASSERT_TRUE(window.valid()) << row.what;
+      delete row.deleted;
+      EXPECT_EQ(window.valid(), row.stays) << row.what;
+   }
+
+   auto* anchor = new Glob(100, 40);
+   hint.setIssued(false);
+   WidgetPosition nowhere;
+   nowhere.relativity = eNotRelative;
+   nowhere.anchor = anchor;
+   const GlobHandle<HintWindow> centred(HintWindow::make(hint, nowhere));
+   delete anchor;
+   EXPECT_TRUE(centred.valid()) << "a hint tied to no widget stays";
+}

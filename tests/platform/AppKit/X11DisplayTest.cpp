@@ -351,3 +351,32 @@ TEST_F(X11DisplayTest, AltF4AsksTheWindowToClose)
 }
 
 } // namespace
+
+TEST_F(X11DisplayTest, KeysFollowAKeyboardMapChangedWhileTheProgramRuns)
+{
+   PaintedView* view = show("Layout");
+   ASSERT_TRUE(pumpUntil([&] { return screenShowsTheStore(100, 780); }));
+   server_->run("xdotool mousemove 150 830");
+   // What the view was typed, once `count` keys have arrived.
+   const auto typed = [&](size_t count) {
+      std::u16string text;
+      pumpUntil([&] { return view->got.size() >= count; });
+      for (const PaintedView::Got& got : view->got)
+         text += got.characters;
+      view->got.clear();
+      return text;
+   };
+
+   // Another layout chosen: the key that gave "y" now gives "z", and xdotool presses it for "z".
+   int status = -1;
+   server_->run("setxkbmap -layout de", &status);
+   ASSERT_EQ(status, 0) << "setxkbmap";
+   server_->run("xdotool key z");
+   EXPECT_EQ(typed(1), u"z") << "the new layout's letter";
+   server_->run("xdotool key y");
+   EXPECT_EQ(typed(1), u"y");
+
+   server_->run("setxkbmap -layout us", &status);
+   server_->run("xdotool key z");
+   EXPECT_EQ(typed(1), u"z") << "and back";
+}

@@ -150,6 +150,35 @@ TEST_F(CardSettingsPanelsTest, AStereoMenuIndexPastTheOfferedModesChangesNothing
    EXPECT_EQ(int(Zb::CurrentProject::getStereoscopicPreviewMode(Target(4)).mode), 0) << "target 4 is left as it was";
 }
 
+TEST_F(CardSettingsPanelsTest, TheStereoAndProxyMenusShowTheirTitles)
+{
+   Stereo3DPanel stereo{Stereo3DPanel::InitArgs()};
+   ProxySettingsWidget proxies{ProxySettingsWidget::InitArgs(300)};
+   const struct
+   {
+      StandardPanel* panel;
+      DropDownMenuButton* menu;
+      int title;
+   } rows[] = {
+      {&stereo, stereo.getMenu(Target(2)), 12556},  {&stereo, stereo.getMenu(Target(3)), 12557},
+      {&stereo, stereo.getMenu(Target(4)), 12558},  {&proxies, proxies.getTypeMenu(), 10086},
+      {&proxies, proxies.getHeightMenu(), 10058}, {&proxies, proxies.getLevelMenu(), 10675},
+   };
+   for (const auto& row : rows) {
+      ASSERT_NE(row.menu, nullptr) << row.title;
+      Zb::Ptr<ZbTest::RecordingRenderer> renderer(new ZbTest::RecordingRenderer);
+      row.panel->paint(renderer, row.panel->height());
+      const Zb::Rectangle<int> menu = row.menu->surfaceRect(row.panel->height());
+      bool shown = false;
+      for (const TextDescription& drawn : renderer->texts)
+         if (narrow(drawn.text) == text(row.title) && drawn.position.x < menu.x0 && drawn.position.y >= menu.y0 &&
+             drawn.position.y <= menu.y1)
+            shown = true;
+      EXPECT_TRUE(shown) << text(row.title) << ": the title left of its menu";
+      EXPECT_EQ(narrow(row.menu->getLabel().getString()), text(row.title)) << "and the menu's name";
+   }
+}
+
 TEST_F(CardSettingsPanelsTest, ProxyMenusListWhatTheSettingsAllowAndStoreEachChoice)
 {
    ProxySettingsWidget widget{ProxySettingsWidget::InitArgs(300)};

@@ -1,6 +1,7 @@
 #include "LobbyFixture.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/toolkit/Button.h"
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/MediaFileBrowser.h"
 #include "outside/toolkit/MessageBase.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,34 @@ TEST_F(ArchiveRestoreTest, TheRestoreButtonsBrowserRestoresThePickedArchiveLogAn
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(Cookie('U', 0x1b), {}).name_), "Trip");
    EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(Cookie('U', 0x1b), {})) + editFile(0x1b)), "project edit");
    EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())), archives);
+}
+
+TEST_F(ArchiveRestoreTest, TheRestoreBrowsersUpButtonGoesToTheFolderAboveUpToTheRoot)
+{
+   const std::string folder = archive("U1c");
+   const std::string archives = std::filesystem::path(folder).parent_path().string() + "/";
+   prefs().setPreference("New Project : Last archive path", ZbTest::wide(folder));
+   FullscreenProjectBrowser lobby{FullscreenProjectBrowser::InitArgs()};
+   lobby.getRestoreButton()->activate();
+   auto* browser = dynamic_cast<MediaFileBrowser*>(lobby.getArchiveBrowser());
+   ASSERT_NE(browser, nullptr);
+   Button* up = nullptr;
+   for (Glob* child : browser->children())
+      if (child->idstring() == LightweightString<char>("Up"))
+         up = dynamic_cast<Button*>(child);
+   ASSERT_NE(up, nullptr) << "a way up beside the browser's other buttons";
+   EXPECT_EQ(ZbTest::narrow(up->getLabel().getString()), "Up");
+
+   up->activate();
+   EXPECT_EQ(ZbTest::narrow(browser->getFolder()), archives);
+   const std::string name = std::filesystem::path(folder).filename().string();
+   EXPECT_NE(std::find(browser->getEntries().begin(), browser->getEntries().end(), ZbTest::wide(name)),
+             browser->getEntries().end())
+      << "the archive's folder is listed in the folder above";
+   for (int i = 0; i < 64 && up->isActive(); ++i)
+      up->activate();
+   EXPECT_EQ(ZbTest::narrow(browser->getFolder()), "/") << "up to the root, where the button is inactive";
+   EXPECT_FALSE(browser->goUp());
 }
 
 TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)

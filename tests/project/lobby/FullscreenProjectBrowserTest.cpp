@@ -18,6 +18,7 @@
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "platform/AppKit/WindowServer.h"
 #include "project/lobby/ProjectTile.h"
+#include "project/texts/LobbyTexts.h"
 #include "project/views/ProjectThumbManager.h"
 
 #include "support/Files.h"
@@ -374,6 +375,22 @@ TEST_F(BrowserTest, DeleteKeysAskOnlyForAProjectThePermissionsManagerLetsGo)
    key(kBackspace);
    EXPECT_EQ(warnings().size(), 1u) << "allowed: the deletion is confirmed first";
    EXPECT_TRUE(std::filesystem::exists(ZbTest::narrow(getProjectDirectory(cookie, {}))));
+}
+
+TEST_F(BrowserTest, TheNewProjectButtonIsGreyedForAUserWithoutTheRightAndItsTooltipSaysWhy)
+{
+   FakeRemoteSpaceScript& script = loadFakeSpace();
+   callFakeModule("fakeAddPermissions");
+   for (const bool allowed : {false, true}) {
+      script.canCreateProjects = allowed;
+      browser_.reset();
+      Button* button = browser().getNewProjectButton();
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->isActive(), allowed);
+      EXPECT_EQ(ZbTest::narrow(button->contextString(0, 0)),
+                allowed ? "" : ZbTest::narrow(resourceStrW(LobbyTexts::kNoRightToMakeProjects)))
+         << (allowed ? "allowed: no tooltip" : "greyed: the tooltip says why");
+   }
 }
 
 TEST_F(BrowserTest, FewerProjectsThanTilesAcrossKeepCursorDownInPlace)
@@ -779,6 +796,27 @@ TEST_F(BrowserTest, EscapeTakesTheSearchDropDownAwayAndTheSearchButtonShowsItsMa
    EXPECT_EQ(browser().getSearchBox(), nullptr) << "Escape takes the drop-down away";
    EXPECT_EQ(search->getState(), 0) << "and the button is up again";
    EXPECT_TRUE(selections_->cookies.empty());
+}
+
+TEST_F(BrowserTest, APressOutsideTheSearchDropDownTakesItAway)
+{
+   make(L"Abacus");
+   DropDownSearchPanelButton* search = browser().getSearchButton();
+   ASSERT_NE(search, nullptr);
+   auto pressAt = [](Glob* glob) {
+      Event event(eMouseLeftPress);
+      event.mouse_.root = XY<int>(glob->getX() + glob->width() / 2, glob->getY() + glob->height() / 2);
+      return Glob::dispatch(event);
+   };
+   search->press();
+   ASSERT_NE(browser().getSearchBox(), nullptr);
+   pressAt(browser().getSearchBox());
+   Glib::runPendingCalls();
+   EXPECT_NE(browser().getSearchBox(), nullptr) << "a press in the search field keeps it";
+   pressAt(browser().getNewProjectButton());
+   Glib::runPendingCalls();
+   EXPECT_EQ(browser().getSearchBox(), nullptr) << "a press elsewhere takes the field away";
+   EXPECT_EQ(search->getState(), 0) << "and the button is up again";
 }
 
 // A rename typed on a tile, as a person does it: the title opened on the selected tile, the

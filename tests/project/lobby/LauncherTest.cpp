@@ -331,6 +331,7 @@ TEST_F(LauncherTest, WithAServerRepositoryAndNoSpaceTheFirstServerDialogComesFir
    ASSERT_NE(dialog, nullptr);
    EXPECT_FALSE(dialog->isMovable());
    EXPECT_EQ(ZbTest::narrow(dialog->getDoItButton()->getLabel().getString()), "Add server");
+   EXPECT_EQ(get_kbd_focus(), dialog->getNameBox()) << "the space's name is typed at once";
 
    dialog->getNameBox()->type(L"Studio");
    dialog->getAddressBox()->type(L"first.test:8443");

@@ -175,3 +175,11 @@ TEST_F(ServerDialogTest, EscapeClosesTheDialog)
    EXPECT_FALSE(is_good_glob_ptr(dialog) && dialog->idStamp() == stamp);
    EXPECT_EQ(owner_->calls, 0) << "nothing handed over";
 }
+
+TEST_F(ServerDialogTest, TheDialogOpensWithTheNameBoxFocused)
+{
+   AddRepositoryServerPanel* dialog = make(ServerSpace());
+   EXPECT_EQ(get_kbd_focus(), dialog->getNameBox());
+   ZbTest::pressTab(false);
+   EXPECT_EQ(get_kbd_focus(), dialog->getAddressBox()) << "Tab goes on from there";
+}

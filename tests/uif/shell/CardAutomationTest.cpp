@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -241,4 +242,38 @@ TEST_F(CardAutomation, AVideoBoxAndAnAudioMenuChangeTheProjectsSettings)
    ASSERT_TRUE(setValue(delay, L"3"));
    EXPECT_EQ(value(delay), L"3");
    EXPECT_EQ(Aud::Manager::instance()->getMonitorOutputDelay(), 3) << "the menu sets the monitor delay";
+}
+
+TEST_F(CardAutomation, TheDropDownsOfTheProxiesStereoscopicAndFormatPagesAreNamedByTheirTitles)
+{
+   makeAndOpenProject(L"Named menus");
+   invoke(settingsButton());
+   // The names of the drop-downs shown on the card, in tree order.
+   const std::function<void(const Element&, std::vector<std::wstring>&)> gather = [&](const Element& from,
+                                                                                      std::vector<std::wstring>& names) {
+      for (const Element& child : from->getChildren()) {
+         if (child->getRole() == iUIAutomation::eDropDownMenuButton && shown(child))
+            names.emplace_back(child->getName().c_str());
+         gather(child, names);
+      }
+   };
+   const struct
+   {
+      const wchar_t* page;
+      const wchar_t* subPage;
+      std::vector<std::wstring> names;
+   } pages[] = {
+      {L"Media", L"Proxies", {L"Type", L"Height", L"Quality"}},
+      {L"Video", L"Stereoscopic", {L"Second display", L"Record monitor", L"Video output"}},
+      {L"Video", L"Format", {L"GPU image format", L"Proxy playback", L"Second ARC", L"First ARC"}},
+   };
+   for (const auto& p : pages) {
+      ASSERT_TRUE(setValue(tabBar(), p.page)) << ZbTest::narrow(p.page);
+      invoke(find(card(), named(iUIAutomation::eTab, p.subPage)));
+      std::vector<std::wstring> names;
+      gather(card(), names);
+      for (const std::wstring& name : p.names)
+         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << ZbTest::narrow(p.subPage) << ": a drop-down named " << ZbTest::narrow(name.c_str());
+   }
 }

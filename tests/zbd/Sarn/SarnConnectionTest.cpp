@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 using namespace ZbTest;
@@ -157,10 +158,15 @@ TEST_F(SarnConnectionTest, ARefusedSignInSaysWhyAndKeepsNoPassword)
       SCOPED_TRACE(c.body);
       ASSERT_EQ(connection()->connect(request()), 0);
       sarn_.setLoginRefusal(c.status, c.body);
+      testing::internal::CaptureStdout();
       testing::internal::CaptureStderr();
       EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"correct horse")), c.result);
+      std::fflush(stdout);
       const std::string log = testing::internal::GetCapturedStderr();
+      const std::string out = testing::internal::GetCapturedStdout();
       EXPECT_EQ(log.find("ZbSarn::Connection::signIn() : ") != std::string::npos, c.logged) << log;
+      EXPECT_EQ(log.find("ZbSarn::Connection::signIn() : "), log.rfind("ZbSarn::Connection::signIn() : ")) << "once";
+      EXPECT_EQ((log + out).find("JSON::parse"), std::string::npos) << "a reply that is not JSON is told in that line alone";
       EXPECT_EQ(log.find("correct horse"), std::string::npos);
       EXPECT_FALSE(connection()->getUser().valid());
       EXPECT_TRUE(connection()->getConnectionDetails().credentials.getPassword().empty());
@@ -168,7 +174,13 @@ TEST_F(SarnConnectionTest, ARefusedSignInSaysWhyAndKeepsNoPassword)
    }
    sarn_.setLoginRefusal(0, "");
    ASSERT_EQ(connection()->connect(request()), 0);
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
    EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"wrong")), 2);
+   std::fflush(stdout);
+   const std::string log = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+   EXPECT_EQ(log.find("JSON::parse"), std::string::npos) << log;
+   EXPECT_NE(log.find("ZbSarn::Connection::signIn() : "), std::string::npos) << "the refusal, with its reply";
 }
 
 TEST_F(SarnConnectionTest, SigningInAndOutWritesNoFormOfThePassword)

@@ -14,6 +14,9 @@
 #include "support/OnExit.h"
 
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace ZbTest;
 
@@ -211,6 +214,33 @@ TEST_F(SarnSpaceTest, SequenceOwnershipIsAcquiredAndReleasedOnTheServer)
 
    manager.setOwner(cookie, iPermissionsManager::kNoOwner, 0, false);
    EXPECT_EQ(sarn_.requestsTo("PUT database/sequences/77/").size(), 2u) << "the owner already recorded: nothing sent";
+}
+
+TEST_F(SarnSpaceTest, EachChangeOfASequencesOwnerIsLoggedOnceWithBothOwners)
+{
+   ZbSarn::PermissionsManager manager;
+   signIn();
+   connection()->setCurrentProjectID(ZbSarn::DatabaseID{3});
+   const Cookie cookie = EditManager::newEditCookie();
+   const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::FrameRate(25), cookie);
+   ASSERT_TRUE(made);
+   made->content().setLogType(eLogSequence);
+   made->setName(L"Trailer", false);
+   ExtIDMgr::associate(cookie, L"Sarn", L"type=2|id=78");
+
+   testing::internal::CaptureStderr();
+   manager.setOwner(cookie, L"bob", 0, false);
+   manager.setOwner(cookie, L"bob", 0, false);
+   ZbSarn::PermissionsManager::sarnSetOwner(EditManager::openEdit(cookie), L"jane");
+   manager.setOwner(cookie, iPermissionsManager::kNoOwner, 0, false);
+   std::istringstream console(testing::internal::GetCapturedStderr());
+   std::vector<std::string> lines;
+   for (std::string line; std::getline(console, line);)
+      if (line.find("owner of") != std::string::npos)
+         lines.push_back(line);
+   EXPECT_EQ(lines, (std::vector<std::string>{"Sarn Set owner of Trailer to bob", "Sarn Set owner of Trailer from bob to jane",
+                                              "Sarn Set owner of Trailer from jane to nobody"}))
+      << "no placeholder, nothing for an owner already recorded, one line per change";
 }
 
 TEST_F(SarnSpaceTest, ImagesAndCustomAttributesHaveRulesOfTheirOwn)

@@ -353,6 +353,15 @@ bool TextBoxWrapper::setValue(const LightweightString<wchar_t>& value)
 DropDownMenuButtonWrapper::DropDownMenuButtonWrapper(DropDownMenuButton* button) : GlobWrapper(button)
 {
    role_ = iUIAutomation::eDropDownMenuButton;
+   if (!button)
+      return;
+   // Named as a person reads it: by its label, else by the title of the titled menu it is
+   // the button of.
+   LightweightString<wchar_t> name = button->getLabel().getString();
+   if (const auto* titled = dynamic_cast<const TitleMenuButton*>(button->parent()); name.empty() && titled)
+      name = titled->getTitle().getString();
+   if (!name.empty())
+      name_ = name;
 }
 
 LightweightString<wchar_t> DropDownMenuButtonWrapper::getValue() const

@@ -44,7 +44,12 @@ Zb::Ptr<JSON::Element> parseBody(const Zb::Ptr<iHTTPResponse>& response)
    if (!response)
       return Zb::Ptr<JSON::Element>();
    const Zb::Ptr<iMemHolder> body = response->getBody();
-   return body && body->getUsed() != 0 ? JSON::parse(body) : Zb::Ptr<JSON::Element>();
+   if (!body || body->getUsed() == 0)
+      return Zb::Ptr<JSON::Element>();
+   // A refused request's body is often no JSON: its text goes into the request log instead.
+   if (!JSONServer::isSuccess(response->getStatus()))
+      return JSON::parseQuietly(static_cast<const char*>(body->getBuffer()), body->getUsed());
+   return JSON::parse(body);
 }
 
 bool isSecretName(const LightweightString<char>& name)

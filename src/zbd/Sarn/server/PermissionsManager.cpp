@@ -84,18 +84,30 @@ bool get(bool State::*right)
    return state().*right;
 }
 
-// The owner last recorded for the sequence, logged with the new one; false when it is the
-// new one already.
-bool logOwnerChange(const char* prefix, const EditPtr& edit, const LightweightString<wchar_t>& owner)
+// Whether an owner is recorded for the sequence, and which.
+bool recordedOwner(const EditPtr& edit, LightweightString<wchar_t>& owner)
 {
    std::lock_guard<std::recursive_mutex> hold(state().lock);
    const auto found = state().owners.find(edit->getCookie());
-   if (found == state().owners.end()) {
-      LogBoth("%sSet owner of %ls from XXX to %ls\n", prefix, edit->getName().c_str(), owner.c_str());
-      return true;
-   }
-   LogBoth("%sSet owner of %ls from %ls to %ls\n", prefix, edit->getName().c_str(), found->second.c_str(), owner.c_str());
-   return found->second != owner;
+   if (found == state().owners.end())
+      return false;
+   owner = found->second;
+   return true;
+}
+
+// One line per change of owner, once it is recorded: from the owner recorded before when
+// there was one; no owner reads "nobody".
+void logOwnerChange(const char* prefix, const EditPtr& edit, const LightweightString<wchar_t>* former,
+                    const LightweightString<wchar_t>& owner)
+{
+   const auto shown = [](const LightweightString<wchar_t>& name) {
+      return name.empty() ? LightweightString<wchar_t>(L"nobody") : name;
+   };
+   if (former)
+      LogBoth("%sSet owner of %ls from %ls to %ls\n", prefix, edit->getName().c_str(), shown(*former).c_str(),
+              shown(owner).c_str());
+   else
+      LogBoth("%sSet owner of %ls to %ls\n", prefix, edit->getName().c_str(), shown(owner).c_str());
 }
 
 void recordOwner(const EditPtr& edit, const LightweightString<wchar_t>& owner)
@@ -437,10 +449,15 @@ void PermissionsManager::setOwner(const Cookie& cookie, const LightweightString<
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit || logTypeOf(edit) != eLogSequence)
       return;
-   if (!logOwnerChange("", edit, owner))
+   LightweightString<wchar_t> former;
+   const bool known = recordedOwner(edit, former);
+   if (known && former == owner)
       return;
-   if (!serverUsable() || setSarnOwner(edit, owner))
+   const bool toServer = serverUsable();
+   if (!toServer || setSarnOwner(edit, owner)) {
       recordOwner(edit, owner);
+      logOwnerChange(toServer ? "Sarn " : "", edit, known ? &former : nullptr, owner);
+   }
    if (notify)
       addModification(edit, EditModification(24), true);
 }
@@ -461,16 +478,21 @@ bool PermissionsManager::setSarnOwner(const EditPtr& edit, const LightweightStri
    }
    if (!reply || reply->getStatus() != iHTTPResponse::eOK)
       return false;
-   LogBoth("Sarn Set owner of %ls to %ls\n", edit->getName().c_str(), owner.c_str());
+   // setOwner logs the change once it is recorded.
    RepositorySyncer::updateLastSyncTime();
    return true;
 }
 
 void PermissionsManager::sarnSetOwner(const EditPtr& edit, const LightweightString<wchar_t>& owner)
 {
-   if (logTypeOf(edit) != eLogSequence || !logOwnerChange("Sarn ", edit, owner))
+   if (logTypeOf(edit) != eLogSequence)
+      return;
+   LightweightString<wchar_t> former;
+   const bool known = recordedOwner(edit, former);
+   if (known && former == owner)
       return;
    recordOwner(edit, owner);
+   logOwnerChange("Sarn ", edit, known ? &former : nullptr, owner);
    addModification(edit, EditModification(24), true);
 }
 

@@ -175,7 +175,10 @@ int Connection::signIn(const Credentials& credentials)
    details_.credentials = Credentials(credentials.getUserName(), LightweightString<wchar_t>());
    server_.setServer(OSPrivate()->network()->createHTTPServer(details_));
    const LightweightString<wchar_t> text = LoggingJSONServer::getResponseAsString(response);
-   const Zb::Ptr<JSON::Element> reason = text.empty() ? Zb::Ptr<JSON::Element>() : JSON::parse(text);
+   // A reason that is not JSON is logged below with the reply's text and status.
+   const LightweightString<char> reasonText = toUTF8(text);
+   const Zb::Ptr<JSON::Element> reason =
+      text.empty() ? Zb::Ptr<JSON::Element>() : JSON::parseQuietly(reasonText.c_str(), reasonText.size());
    const int status = response ? response->getStatus() : 0;
    if (reason) {
       const LightweightString<char> word = reason->getString("result");

@@ -105,10 +105,14 @@ void ProjectEntry::handleProjectEntry()
    repository_.queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
                              SarnTaskTexts::kSynchronisingProject);
    if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue()) {
+      // Most tasks (the notices' and the publishing's) have no description: a line for them
+      // would say nothing.
       for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
-         LogBoth("queued: %s\n", utf8(task->getDescription()).c_str());
+         if (const LightweightString<wchar_t> description = task->getDescription(); !description.empty())
+            LogBoth("queued: %s\n", utf8(description).c_str());
       for (const iBackgroundTaskQueue::CompletedTask& done : queue->getCompletedTasks())
-         LogBoth("completed: %s\n", utf8(done.description).c_str());
+         if (!done.description.empty())
+            LogBoth("completed: %s\n", utf8(done.description).c_str());
    }
 }
 

@@ -7,6 +7,8 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include "support/ScriptedTask.h"
+
 #include <nlohmann/json.hpp>
 
 using namespace ZbTest;
@@ -345,4 +347,40 @@ TEST_F(EntryProjectTest, EnteringASarnProjectSignedOutQueuesNoSynchronisation)
    EXPECT_EQ(connection()->getTaskQueue()->getQueuedTasks().size(), queued) << "no synchronisation queued";
    connection()->getTaskQueue()->setManualRun(false);
    ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+}
+
+// Entering a Sarn project lists the connection's tasks in the log; a task that says nothing
+// of itself (a notice's, a publication's) gets no empty line.
+TEST_F(EntryProjectTest, EnteringASarnProjectLogsOnlyTheTasksThatSayWhatTheyDo)
+{
+   const RepositoryModule module(repository_.get());
+   signInRepository();
+   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   ASSERT_FALSE(space.empty());
+   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   Zb::ProjectSummary summary;
+   summary.name_ = L"Pier";
+   ASSERT_TRUE(EditManager::createProject(summary, space));
+   Zb::ProjectSummary metadata(summary.cookie_);
+   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
+   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   connection()->queueTask(Zb::Ptr<iBackgroundTask>(new ScriptedTask("Said", L"Tidying the cache")), 0);
+   connection()->queueTask(Zb::Ptr<iBackgroundTask>(new ScriptedTask("Silent")), 0);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   connection()->getTaskQueue()->setManualRun(true);
+   connection()->queueTask(Zb::Ptr<iBackgroundTask>(new ScriptedTask("Waiting")), 0);
+
+   testing::internal::CaptureStderr();
+   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   const std::string log = testing::internal::GetCapturedStderr();
+   connection()->getTaskQueue()->setManualRun(false);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+
+   EXPECT_NE(log.find("completed: Tidying the cache\n"), std::string::npos) << log;
+   EXPECT_NE(log.find("queued: "), std::string::npos) << "the synchronisation, which says what it is: " << log;
+   EXPECT_EQ(log.find("completed: \n"), std::string::npos) << log;
+   EXPECT_EQ(log.find("queued: \n"), std::string::npos) << log;
 }
