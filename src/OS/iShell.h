@@ -78,4 +78,8 @@ public:
    // was handed to an application that shows it (false when none could be started, as on a
    // machine without a web browser).
    virtual bool viewDocumentThen(const LightweightString<wchar_t>& path, const std::function<void(bool)>& outcome) const = 0;
+   // As revealFiles; then outcome is told, on any thread, whether the desktop's file viewer
+   // was started on them (false when none could be, or when revealFiles would do nothing).
+   virtual void revealFilesThen(const std::vector<LightweightString<wchar_t>>& paths,
+                                const std::function<void(bool)>& outcome) const = 0;
 };

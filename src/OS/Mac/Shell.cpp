@@ -69,13 +69,22 @@ Shell::~Shell() = default;
 
 void Shell::revealFiles(const std::vector<LightweightString<wchar_t>>& paths) const
 {
-   if (paths.empty() || paths.front().empty() || paths.front().find(L"/") < 0)
+   revealFilesThen(paths, {});
+}
+
+void Shell::revealFilesThen(const std::vector<LightweightString<wchar_t>>& paths,
+                            const std::function<void(bool)>& outcome) const
+{
+   if (paths.empty() || paths.front().empty() || paths.front().find(L"/") < 0) {
+      if (outcome)
+         outcome(false);
       return;
+   }
    std::vector<NSURL> urls;
    urls.reserve(paths.size());
    for (const LightweightString<wchar_t>& path : paths)
       urls.push_back(NSURL::fileURLWithPath(utf8Of(path)));
-   NSWorkspace::sharedWorkspace()->activateFileViewerSelectingURLs(urls);
+   NSWorkspace::sharedWorkspace()->activateFileViewerSelectingURLs(urls, outcome);
 }
 
 bool Shell::viewDocument(const LightweightString<wchar_t>& path) const

@@ -27,6 +27,8 @@ public:
    Zb::Ptr<iHostImage> getIconForFile(const LightweightString<wchar_t>& path) const override;
    void setScreensaverActive(bool active) const override;
    bool viewDocumentThen(const LightweightString<wchar_t>& path, const std::function<void(bool)>& outcome) const override;
+   void revealFilesThen(const std::vector<LightweightString<wchar_t>>& paths,
+                        const std::function<void(bool)>& outcome) const override;
 
 private:
    // Any thread may ask for a store first; each is made once.

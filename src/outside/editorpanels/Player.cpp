@@ -227,8 +227,27 @@ Glob* Viewer::makeLockButton(int gapX, int gapY, const XY<int>& size)
    info.placement = GlobPlacement{GlobPlacement::eNone, std::max(0, width() - gapX - size.x), std::max(0, height() - gapY - size.y), 0};
    auto* button = createChild<PushButton>(info, nullptr, UIString(L"Lock"));
    button->setIdString("LockButton");
+   button->requestCallback("lock", this);
    lockButton_ = button;
+   showLockState();
    return lockButton_;
+}
+
+void Viewer::setLocked(bool locked)
+{
+   Journal::record("Viewer::setLocked", {locked ? "1" : "0"});
+   locked_ = locked;
+   showLockState();
+}
+
+void Viewer::showLockState()
+{
+   auto* button = dynamic_cast<Button*>(lockButton_);
+   if (!button)
+      return;
+   button->setLabel(UIString(locked_ ? L"Locked" : L"Lock"));
+   button->setState(locked_ ? 1 : 0);
+   button->setContextString(locked_ ? L"Unlock the viewer" : L"Lock the viewer to what it shows");
 }
 
 void Viewer::reviewMenu(const Event*)
@@ -251,6 +270,10 @@ int Viewer::handleEvent(Event& event)
    if (event.type_ == eMessageEvent) {
       if (handleMessageEvent(event.message_, event.sender_))
          return 1;
+      if (event.message_ == "lock" && lockButton_ && event.sender_ == lockButton_) {
+         setLocked(!locked_);
+         return 1;
+      }
    } else if (mouse_event(event)) {
       if (handleMouseEvent(event))
          return 1;

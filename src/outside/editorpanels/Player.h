@@ -133,8 +133,13 @@ public:
    // The widget the viewer's own controls line up after (the ruler; null without one).
    Glob* getAnchor() const { return anchor_; }
 
-   // The lock button, (w, h), its top-right corner `gapX`, `gapY` inside the viewer's.
+   // The lock button, (w, h), its top-right corner `gapX`, `gapY` inside the viewer's. A click
+   // locks the viewer or unlocks it: the button shows which ("Lock", or "Locked" pressed)
+   // and its tooltip says what the next click does.
    Glob* makeLockButton(int gapX, int gapY, const XY<int>& size);
+   bool isLocked() const { return locked_; }
+   // Recorded "Viewer::setLocked" with 1 or 0.
+   void setLocked(bool locked);
 
    // Opens the context menu (recorded "Viewer::menu" with the view's cookie).
    virtual void reviewMenu(const Event* event);
@@ -158,4 +163,7 @@ protected:
 
 private:
    void init();
+   void showLockState();
+
+   bool locked_ = false;
 };

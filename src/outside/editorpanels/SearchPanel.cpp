@@ -73,10 +73,7 @@ SearchPanel::~SearchPanel()
 
 LightweightString<wchar_t> SearchPanel::lineOf(const iMediaFileRepository::RemoteAsset& asset) const
 {
-   const LightweightString<wchar_t> shown = fromUTF8(asset.browseAttributes_.find(LogAttribute(LogAttribute::eType(1))));
-   if (!shown.empty())
-      return shown;
-   // A clip's record carries no name: the project's item of the asset has one.
+   // The project's item of the asset is named as the person named it.
    const Cookie local = repository_->findLocalItem(asset);
    if (!local.isNull()) {
       EditPtr edit;
@@ -84,7 +81,8 @@ LightweightString<wchar_t> SearchPanel::lineOf(const iMediaFileRepository::Remot
       if (edit && !edit->getName().empty())
          return edit->getName();
    }
-   return asset.id_;
+   const LightweightString<wchar_t> shown = fromUTF8(asset.browseAttributes_.find(LogAttribute(LogAttribute::eType(1))));
+   return shown.empty() ? asset.id_ : shown;
 }
 
 std::vector<iMediaFileRepository::RemoteAsset> SearchPanel::getChosenAssets() const

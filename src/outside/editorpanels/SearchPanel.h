@@ -36,7 +36,7 @@ public:
    int handleEvent(Event& event) override;
 
 private:
-   // The line of an asset: the name it is browsed by, else its project item's name, else its id.
+   // The line of an asset: its project item's name, else the name it is browsed by, else its id.
    LightweightString<wchar_t> lineOf(const iMediaFileRepository::RemoteAsset& asset) const;
 
    iMediaFileRepository* repository_;

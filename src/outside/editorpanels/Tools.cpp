@@ -8,6 +8,7 @@
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/Localisation.h"
 
 #include <algorithm>
 #include <string>
@@ -72,18 +73,6 @@ void viewblok::registerTypes()
    Journal::record("viewblok::registerTypes");
 }
 
-Glob* LanguageSetupPanel::create(GlobCreationInfo*)
-{
-   Journal::record("LanguageSetupPanel::create");
-   return nullptr;
-}
-
-Glob* TestOutputsPanel::create(GlobCreationInfo*)
-{
-   Journal::record("TestOutputsPanel::create");
-   return nullptr;
-}
-
 namespace {
 
 struct CommandEntry
@@ -97,9 +86,10 @@ Glob* commandsPanel(const char* id, const wchar_t* title, const wchar_t* heading
 {
    const int row = UifStd::getRowHeight();
    const int gap = UifStd::getWidgetGap();
-   // Room for the title strip, the heading and a row per entry.
+   // Room for the title strip, the heading whole and a row per entry.
    const int entryCount = int(entries.size());
-   StandardPanel::InitArgs args(18 * row, (entryCount + 4) * row + (entryCount + 2) * gap);
+   const int wide = std::max(18 * row, UifStd::calcTextWidth(heading) + 2 * row);
+   StandardPanel::InitArgs args(wide, (entryCount + 4) * row + (entryCount + 2) * gap);
    args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
    auto* panel = new StandardPanel(args);
    panel->setIdString(id);
@@ -120,6 +110,22 @@ Glob* commandsPanel(const char* id, const wchar_t* title, const wchar_t* heading
 }
 
 } // namespace
+
+Glob* LanguageSetupPanel::create(GlobCreationInfo*)
+{
+   Journal::record("LanguageSetupPanel::create");
+   const LightweightString<wchar_t> heading =
+      LightweightString<wchar_t>(L"Wording of the user interface in ") + Zb::Localisation::getCurrentLanguage().name + L":";
+   return commandsPanel("LanguageSetupPanel", L"Edit wording", heading.c_str(),
+                        {{L"Language (first-run wizard)...", "PrefsChooserTest"}});
+}
+
+Glob* TestOutputsPanel::create(GlobCreationInfo*)
+{
+   Journal::record("TestOutputsPanel::create");
+   return commandsPanel("TestOutputsPanel", L"Output tests", L"Test signals go to the video device of the settings menu.",
+                        {});
+}
 
 Glob* KeyBindingPanel::create(GlobCreationInfo*)
 {

@@ -124,12 +124,17 @@ public:
    static void registerTypes();
 };
 
+// The wording panel, stood in for by a centred panel "LanguageSetupPanel" that names the
+// language in use and whose button runs the first-run wizard, where the language is chosen
+// (recorded).
 class EDITORPANELS_API LanguageSetupPanel
 {
 public:
    static Glob* create(GlobCreationInfo* info);
 };
 
+// The output tests, stood in for by a centred panel "TestOutputsPanel" that says where its
+// test signals go (recorded).
 class EDITORPANELS_API TestOutputsPanel
 {
 public:

@@ -75,19 +75,22 @@ void NSWorkspace::record(eRequest kind, std::vector<std::string> targets)
    requests_.push_back({kind, std::move(targets)});
 }
 
-void NSWorkspace::activateFileViewerSelectingURLs(const std::vector<NSURL>& urls)
+void NSWorkspace::activateFileViewerSelectingURLs(const std::vector<NSURL>& urls, const std::function<void(bool)>& outcome)
 {
    std::vector<std::string> targets;
    for (const NSURL& url : urls)
       targets.push_back(url.absoluteString());
    record(eRevealFiles, targets);
-   if (urls.empty())
+   if (urls.empty()) {
+      if (outcome)
+         outcome(false);
       return;
+   }
    std::string folder = urls.front().path();
    const size_t slash = folder.find_last_of('/');
    if (slash != std::string::npos)
       folder.erase(slash == 0 ? 1 : slash);
-   launchOpener(folder);
+   launchOpener(folder, outcome);
 }
 
 bool NSWorkspace::openURL(const NSURL& url, const std::function<void(bool)>& outcome)

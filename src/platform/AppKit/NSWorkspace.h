@@ -35,8 +35,9 @@ public:
    static NSWorkspace* sharedWorkspace();
 
    // The file browser with those files selected. xdg-open cannot select, so on a desktop it
-   // opens the folder of the first file.
-   void activateFileViewerSelectingURLs(const std::vector<NSURL>& urls);
+   // opens the folder of the first file. outcome, when given, is told as for openURL (false
+   // at once for no URL).
+   void activateFileViewerSelectingURLs(const std::vector<NSURL>& urls, const std::function<void(bool)>& outcome = {});
    // True when the desktop's opener was started. outcome, when given, is told whether the
    // opener handed the target on: at once when it could not be started (or there is no
    // desktop), else on a thread of its own when it ends.

@@ -13,6 +13,7 @@
 #include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "project/texts/WizardTexts.h"
+#include "project/views/DesktopOpener.h"
 
 #include <string>
 
@@ -66,6 +67,6 @@ int StartupHelpPanel::handleThumbClick(const NotifyMsg&)
 {
    const LightweightString<wchar_t> address = getTutorialsAddress();
    if (!address.empty())
-      OS()->shell()->viewDocument(address);
+      DesktopOpener::view(address, WizardTexts::kNoBrowserForTutorials);
    return 0;
 }

@@ -189,7 +189,6 @@ void FixedViewer::init()
    if (iPermissionsManager* permissions = iPermissionsManager::instance())
       if (!permissions->getCurrentUser().userName_.empty()) {
          makeLockButton(2 * indent(), 2 * indent(), XY<int>(5 * row(), row()));
-         lockButton_->setContextString(resourceStrW(EditorTexts::kCloseViewer));
       }
 
    if ((options & kMetadataPane) && ruler_) {

@@ -32,6 +32,7 @@
 #include "project/rooms/SecondaryDisplay.h"
 #include "project/texts/LobbyMenuTexts.h"
 #include "project/texts/LobbyTexts.h"
+#include "project/views/DesktopOpener.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -89,23 +90,6 @@ const T* chosenPayload(const NotifyMsg& message)
    const auto* wrapped = change ? dynamic_cast<const WrappedData<T>*>(change->payload_.get()) : nullptr;
    return wrapped ? &wrapped->get() : nullptr;
 }
-
-// The message that no web browser could show a page, for the user-interface thread.
-class NoBrowserMessage : public iExecutableAction
-{
-public:
-   explicit NoBrowserMessage(const LightweightString<wchar_t>& address) : address_(address) {}
-   void execute() override
-   {
-      LightweightString<wchar_t> text = resourceStrW(kNoBrowserText);
-      static const wchar_t pattern[] = L"$ADDRESS$";
-      text.substitute(pattern, unsigned(std::wcslen(pattern)), address_.c_str(), unsigned(address_.size()));
-      makeMessage(UIString(text));
-   }
-
-private:
-   LightweightString<wchar_t> address_;
-};
 
 bool sarnSpaceExists()
 {
@@ -431,10 +415,7 @@ int BrowserSettingsMenu::showCredits(const NotifyMsg&)
 {
    const LightweightString<wchar_t> address(sarnSpaceExists() ? kServerCreditsPage : kCreditsPage);
    // With no browser to show the page, the person is told where it is.
-   OS()->shell()->viewDocumentThen(address, [address](bool shown) {
-      if (!shown)
-         executeInMainThread(Zb::Ptr<iExecutableAction>(new NoBrowserMessage(address)));
-   });
+   DesktopOpener::view(address, kNoBrowserText);
    return 0;
 }
 

@@ -28,6 +28,7 @@
 #include "outside/editing/iProjectShare.h"
 #include "project/rooms/RoomManager.h"
 #include "project/texts/LobbyTileTexts.h"
+#include "project/views/DesktopOpener.h"
 #include "project/views/ProjectSelection.h"
 #include "project/views/ProjectThumbManager.h"
 #include "project/texts/LobbyTexts.h"
@@ -575,6 +576,6 @@ int ProjectTile::setCustomMetadata(const NotifyMsg& message)
 
 int ProjectTile::revealProjectLocation(const NotifyMsg&)
 {
-   OS()->shell()->revealFiles({getProjectDirectory(summary_.cookie_, WString())});
+   DesktopOpener::reveal(getProjectDirectory(summary_.cookie_, WString()), LobbyTileTexts::kNoFileBrowser);
    return 0;
 }

@@ -49,6 +49,7 @@ const ResourceStringEntry kTexts[] = {
    {14483, L"Show in file browser"},
    {14544, L"Shows the project's folder"},
    {14545, L"Defines the project's custom metadata fields"},
+   {15733, L"No file browser could be started to show $ADDRESS$."},
    {14646, L"The project $PROJNAME$ has sequences locked by $USERNAMES$ and cannot be deleted."},
 };
 

@@ -19,6 +19,7 @@ const ResourceStringEntry kTexts[] = {
    {14491, L"You can switch later in the settings menu."},
    {14492, L"Press Next to begin."},
    {14493, L"Watch the video tutorials to learn the basics"},
+   {15734, L"No web browser could be started to show $ADDRESS$. Open that address in a browser to watch the tutorials."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -19,4 +19,5 @@ constexpr ResId kFloatingExplained = 14490;
 constexpr ResId kSwitchLater = 14491;
 constexpr ResId kPressNext = 14492;
 constexpr ResId kWatchTutorials = 14493;
+constexpr ResId kNoBrowserForTutorials = 15734;
 } // namespace WizardTexts

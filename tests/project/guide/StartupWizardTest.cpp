@@ -268,6 +268,24 @@ TEST_F(StartupWizardTest, TheThumbnailOpensTheTutorialsPageOnALeftReleaseOnly)
    EXPECT_TRUE(openedAddresses().empty()) << "a click whose call comes after the page went does nothing";
 }
 
+// Tests run with no desktop, where no browser can be started: the person is told where the
+// tutorials are, not only the log.
+TEST_F(StartupWizardTest, TheThumbnailWithNoBrowserToShowTheTutorialsTellsThePersonWhereTheyAre)
+{
+   auto page = std::make_unique<StartupHelpPanel>(pageArgs());
+   Journal::clear();
+   ZbTest::click(page->getThumbnail());
+   Glib::runPendingCalls();
+   Glib::runPendingCalls();
+   std::vector<std::string> messages;
+   for (const std::string& line : Journal::lines())
+      if (line.rfind("makeMessage", 0) == 0)
+         messages.push_back(line);
+   ASSERT_EQ(messages.size(), 1u) << "a log line alone tells the person nothing";
+   EXPECT_NE(messages.front().find("https://www.example.com/tutorials"), std::string::npos) << messages.front();
+   EXPECT_EQ(messages.front().find("$ADDRESS$"), std::string::npos);
+}
+
 TEST_F(StartupWizardTest, TheTutorialsHostComesFromTheConfigurationAndMustBeAPlainHost)
 {
    {

@@ -8,6 +8,8 @@
 #include "outside/editing/EditingEngine.h"
 #include "outside/editorpanels/Bins.h"
 #include "outside/editorpanels/TileView.h"
+#include "outside/editorpanels/ContentManager.h"
+#include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/SpaceDivider.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/toolkit/TabbedDialogue.h"
@@ -27,6 +29,8 @@
 
 #include "project/layouts/ViewerFixture.h"
 #include "support/Files.h"
+#include "support/OnExit.h"
+#include "outside/utility/EditorPreferences.h"
 #include "support/Text.h"
 
 #include <gmock/gmock.h>
@@ -596,6 +600,53 @@ public:
 private:
    Cookie bin_;
 };
+
+// A double click on a clip of the bin shows it as the page's bins would: in the Log page's
+// preview, and on the Edit page in the source viewer, which the first one shows.
+TEST_F(FixedLayoutViewTest, ADoubleClickInTheBinShowsTheClipInThePagesViewer)
+{
+   EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(made);
+   made->setName(L"Gulls", false);
+   const Cookie gulls = made->getCookie();
+   EditManager::flushChanges(true);
+   // The page's bin: the content viewer's on the Log page, the first component on the Edit page.
+   const auto doubleClickOn = [this](const Cookie& item) {
+      auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
+      ContentManager* bin = content ? content->getContentManager() : dynamic_cast<ContentManager*>(view_->getComponents().front());
+      ASSERT_NE(bin, nullptr);
+      const auto found = std::find(bin->getItems().begin(), bin->getItems().end(), item);
+      ASSERT_NE(found, bin->getItems().end()) << "listed";
+      const int line = int(found - bin->getItems().begin());
+      ScrollList* list = bin->getList();
+      const NSPoint at{double(list->getX() + 20),
+                       double(list->getY() + list->height() - line * list->getRowHeight() - list->getRowHeight() / 2)};
+      for (NSInteger count : {1, 2}) {
+         WindowServer::mouse(NSEventTypeLeftMouseDown, window_, at, 0, WindowServer::Delivery::Send, count);
+         WindowServer::mouse(NSEventTypeLeftMouseUp, window_, at, 0, WindowServer::Delivery::Send, count);
+         Glib::runTurn();
+      }
+   };
+
+   // The view's component types answer in the docked arrangement.
+   prefs().setPreference("UI : Window Arrangement", 1);
+   const OnExit arrangementBack([] { prefs().removePreference("UI : Window Arrangement"); });
+   open();
+   ASSERT_TRUE(view_->setView(Page::eLog));
+   auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
+   ASSERT_NE(content, nullptr);
+   doubleClickOn(gulls);
+   EXPECT_EQ(content->getAssetID(), gulls) << "the preview shows the clip";
+
+   ASSERT_TRUE(view_->setView(Page::eEdit));
+   auto* pair = SourceRecordViewerPanel::instance_;
+   ASSERT_NE(pair, nullptr);
+   pair->setAssetVisible(false);
+   doubleClickOn(gulls);
+   EXPECT_TRUE(pair->isAssetVisible()) << "the first shows the source viewer";
+   doubleClickOn(gulls);
+   EXPECT_EQ(pair->getAssetID(), gulls) << "the next shows the clip in it";
+}
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // how the pair grows and narrows.
 #include "outside/editing/DocumentManager.h"
 #include "outside/editorpanels/MetadataPanels.h"
+#include "outside/toolkit/EventTimeServer.h"
+#include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/utility/EditorPreferences.h"
 #include "project/layouts/FixedLayoutComponents.h"
@@ -374,6 +376,65 @@ TEST_F(SourceRecordPairTest, OnlyThePairThatIsTheInstanceClearsIt)
    EXPECT_TRUE(second->requestShowMetadata(LogMetadataPanel::pageTitles()[0]));
    delete second;
    EXPECT_EQ(SourceRecordViewerPanel::instance_, nullptr);
+}
+
+// The bin of the Log page lists the project's clips a line each, by name, kind and length,
+// follows the clips made later, and a click chooses a line.
+TEST_F(FixedPreviewPanelsTest, TheBinListsItsClipsByNameKindAndLengthAndAClickChoosesOne)
+{
+   const auto clip = [](const wchar_t* name) {
+      EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+      EXPECT_TRUE(made);
+      made->setName(name, false);
+      return made->getCookie();
+   };
+   const Cookie quay = clip(L"Quay at dawn");
+   EditManager::flushChanges(true);
+   FixedContentViewer* viewer = makeContentViewer("false");
+   ContentManager* bin = viewer->getContentManager();
+   ASSERT_NE(bin, nullptr);
+   const auto lines = [bin] {
+      std::vector<std::string> out;
+      for (const LightweightString<wchar_t>& line : bin->getList()->getItems())
+         out.push_back(narrow(line));
+      return out;
+   };
+   const std::string quayLine = "Quay at dawn    Clip    00:00:10:00";
+   EXPECT_TRUE(bin->getList()->isVisible());
+   std::vector<std::string> shown = lines();
+   ASSERT_EQ(std::count(shown.begin(), shown.end(), quayLine), 1) << "the clip by name, kind and length";
+
+   // A clip made later, and one without a name (listed by its kind, never by its cookie).
+   const Cookie gulls = clip(L"Gulls");
+   const Cookie unnamed = clip(L"");
+   const Cookie hidden = clip(L"Hidden");
+   {
+      EditPtr edit;
+      edit.i_open(hidden, eOpenNormal);
+      ASSERT_TRUE(edit);
+      edit->setHidden(true);
+   }
+   EditManager::flushChanges(true);
+   EventTimeServer::instance().tick();
+   bin->refresh();
+   shown = lines();
+   EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string("Gulls    Clip    00:00:10:00")), 1);
+   EXPECT_GE(std::count(shown.begin(), shown.end(), std::string("Clip    Clip    00:00:10:00")), 1);
+   for (const std::string& line : shown) {
+      EXPECT_EQ(line.find(unnamed.asString().c_str()), std::string::npos) << line;
+      EXPECT_EQ(line.find("Hidden"), std::string::npos) << "a hidden edit is not listed";
+   }
+
+   // A click chooses a line.
+   const auto found = std::find(bin->getItems().begin(), bin->getItems().end(), gulls);
+   ASSERT_NE(found, bin->getItems().end());
+   const int line = int(found - bin->getItems().begin());
+   ScrollList* list = bin->getList();
+   const XY<int> at(list->getX() + 20, list->getY() + list->height() - line * list->getRowHeight() - list->getRowHeight() / 2);
+   mouse(NSEventTypeLeftMouseDown, at);
+   mouse(NSEventTypeLeftMouseUp, at);
+   EXPECT_EQ(list->getSelectedItem(), line);
+   EXPECT_NE(std::find(bin->getItems().begin(), bin->getItems().end(), quay), bin->getItems().end());
 }
 
 } // namespace

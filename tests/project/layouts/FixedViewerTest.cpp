@@ -16,6 +16,10 @@
 #include "project/layouts/FixedViewer.h"
 #include "fakes/FakeRemoteSpace.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
+#include "outside/editing/iPermissionsManager.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
+#include "ZbResourcesBase/ZbResourceTypeBase.h"
+#include "outside/toolkit/Button.h"
 
 #include "project/layouts/ViewerFixture.h"
 #include "support/Files.h"
@@ -465,6 +469,74 @@ TEST_F(FixedViewerTest, RemovingTheShownEditGivesTheViewerAFreshView)
    EXPECT_EQ(Vob::getRecordMachine().get(), recordViewer->getVob()) << "the initial sequence is the new record machine";
    mouse(NSEventTypeRightMouseDown, centreOf(recordViewer));
    EXPECT_TRUE(journalHas("Viewer::menu"));
+}
+
+namespace {
+
+// A signed-in user, listed with the plug-in manager while the object lives.
+class SignedInUser : public ZbPluginBase
+{
+   class Permissions : public LocalPermissionsManager, public ZbResourceTypeBase
+   {
+   public:
+      Permissions() : LocalPermissionsManager("SignedIn"), ZbResourceTypeBase("SignedIn", 0x4e474953, 1000) {}
+      User getCurrentUser() override
+      {
+         User user;
+         user.userName_ = L"jane";
+         return user;
+      }
+   };
+
+public:
+   SignedInUser() : ZbPluginBase(1, "", "Signed in")
+   {
+      components_.push_back(new Permissions);
+      loaded_ = true;
+      ZbDeviceDriverManager::theDeviceDriverManager()->addBuiltIn(this);
+   }
+   ~SignedInUser() override { ZbDeviceDriverManager::theDeviceDriverManager()->removeBuiltIn(this); }
+};
+
+} // namespace
+
+// A signed-in user's viewer with a close button: the lock sits one widget gap to the left of
+// the close button, says what it does rather than what the close button does, and a click
+// locks and unlocks the viewer, the button showing which.
+TEST_F(FixedViewerTest, TheLockSitsBesideTheCloseButtonWithItsOwnTooltipAndShowsItsState)
+{
+   const SignedInUser jane;
+   FixedViewer* viewer = makeViewer(makeView(eLogClip), 0x485D);
+   ASSERT_NE(viewer->getLockButton(), nullptr) << "a lock for a signed-in user";
+   viewer->addCloseWidget(Zb::Ptr<iCallbackBase<int, NotifyMsg>>());
+   auto* lock = dynamic_cast<Button*>(viewer->getLockButton());
+   Button* close = viewer->getCloseButton();
+   ASSERT_NE(lock, nullptr);
+   ASSERT_NE(close, nullptr);
+   EXPECT_EQ(lock->getX() + lock->width() + UifStd::getWidgetGap(), close->getX()) << "one widget gap to its left";
+   EXPECT_LT(lock->getY(), close->getY() + close->height());
+   EXPECT_GT(lock->getY() + lock->height(), close->getY()) << "on the close button's row";
+   const std::string closeTip = narrow(close->contextString(1, 1));
+   const std::string lockTip = narrow(lock->contextString(1, 1));
+   EXPECT_FALSE(lockTip.empty());
+   EXPECT_NE(lockTip, closeTip) << "the lock's own tooltip";
+
+   const NSPoint on{double(lock->getX() + lock->width() / 2), double(lock->getY() + lock->height() / 2)};
+   const auto click = [&] {
+      WindowServer::mouse(NSEventTypeLeftMouseDown, window_, on);
+      WindowServer::mouse(NSEventTypeLeftMouseUp, window_, on);
+      Glib::runTurn();
+   };
+   click();
+   EXPECT_TRUE(viewer->isLocked());
+   EXPECT_EQ(lock->getState(), 1) << "drawn pressed";
+   EXPECT_EQ(narrow(lock->getLabel().getString()), "Locked");
+   EXPECT_NE(narrow(lock->contextString(1, 1)), lockTip) << "the tooltip says the next click unlocks";
+   click();
+   EXPECT_FALSE(viewer->isLocked());
+   EXPECT_EQ(lock->getState(), 0);
+   EXPECT_EQ(narrow(lock->getLabel().getString()), "Lock");
+   delete viewer;
 }
 
 } // namespace

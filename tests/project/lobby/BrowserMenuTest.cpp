@@ -5,6 +5,7 @@
 #include "OS/iWindowManager.h"
 #include "outside/media/UIHWDeviceManager.h"
 #include "outside/media/ZbVideoResourceInfo.h"
+#include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
@@ -394,6 +395,23 @@ TEST_F(BrowserMenuTest, CommandsOpenTheirPanelsAndRunTheTests)
    EXPECT_EQ(Glob::dispatch(escape), 1);
    Glib::runPendingCalls();
    EXPECT_FALSE(is_good_glob_ptr(log)) << "so does Escape";
+}
+
+// "Edit wording..." and "Output tests" open their panels, visible, and a second pick closes one.
+TEST_F(BrowserMenuTest, EditWordingAndOutputTestsOpenVisiblePanels)
+{
+   GlobManager::registerUiComponentType("LanguageSetupPanel", &LanguageSetupPanel::create, false);
+   GlobManager::registerUiComponentType("TestOutputsPanel", &TestOutputsPanel::create, false);
+   for (const char* entry : {"Language : Edit wording...", "Output tests"}) {
+      SCOPED_TRACE(entry);
+      pick(entry);
+      ASSERT_NE(browser().getPanel(), nullptr) << "a panel, not nothing";
+      EXPECT_TRUE(browser().getPanel()->isVisible());
+      EXPECT_GT(browser().getPanel()->width(), 0);
+   }
+   EXPECT_EQ(browser().getPanel()->idstring(), LightweightString<char>("TestOutputsPanel"));
+   pick("Output tests");
+   EXPECT_EQ(browser().getPanel(), nullptr) << "a second pick closes it";
 }
 
 TEST_F(BrowserMenuTest, CreditsWithNoBrowserToShowThemTellThePersonWhereTheyAre)

@@ -214,6 +214,24 @@ TEST_F(ProjectTileTest, ARightClickOrTheMenuButtonOpensTheTilesMenu)
    }
 }
 
+// Tests run with no desktop, where no file browser can be started: "Show in file browser"
+// tells the person where the project's folder is, not only the log.
+TEST_F(ProjectTileTest, ShowInFileBrowserWithNoFileBrowserTellsThePersonWhereTheFolderIs)
+{
+   const Zb::ProjectSummary summary = makeProject("Shown");
+   ProjectTile tile(ProjectTile::InitArgs(summary, 200, 150));
+   Journal::clear();
+   tile.revealProjectLocation(NotifyMsg());
+   Glib::runPendingCalls();
+   std::vector<std::string> messages;
+   for (const std::string& line : Journal::lines())
+      if (line.rfind("makeMessage", 0) == 0)
+         messages.push_back(line);
+   ASSERT_EQ(messages.size(), 1u) << "a log line alone tells the person nothing";
+   const std::string folder = ZbTest::narrow(getProjectDirectory(summary.cookie_, LightweightString<wchar_t>()));
+   EXPECT_NE(messages.front().find(folder), std::string::npos) << messages.front();
+}
+
 TEST_F(ProjectTileTest, FlagsFollowReadOnlyAndAvailability)
 {
    Zb::ProjectSummary writable = makeProject("Writable");

@@ -2260,3 +2260,206 @@ TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+namespace {
+
+// The clips of a server project, as the fake serves them: names of clearly different widths.
+const char* const kHarbourClips[] = {"Quay at dawn", "Harbour master interview, wide", "Gulls"};
+
+// The width of the first cluster of ink, clusters parted by at least `gap` blank columns.
+int firstCluster(const std::vector<bool>& ink, int gap)
+{
+   int first = -1, last = -1, blank = 0;
+   for (int x = 0; x < int(ink.size()); ++x) {
+      if (ink[size_t(x)]) {
+         if (first < 0)
+            first = x;
+         last = x;
+         blank = 0;
+      } else if (first >= 0 && ++blank >= gap) {
+         break;
+      }
+   }
+   return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
+// Signed in to the studio's server and in its project, the bin of the Log page lists the
+// clips the synchronisation brought in, each by the server's name; a double click loads one
+// into the page's viewer. On the Edit page, the viewer's lock sits beside its close button,
+// with its own tooltip, and a click on it shows it locked.
+TEST_F(FableOnDisplay, AServerProjectsBinShowsItsClipsByNameAndTheViewersLockAnswers)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
+   std::string contents = "[";
+   for (int id = 1; id <= 3; ++id) {
+      sarn.addRecord("clips", id,
+                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
+                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
+      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
+   }
+   sarn.setProjectContents(41, contents + "]");
+   const auto forget = useServer(sarn);
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const Palette palette = UifStd::getColourScheme();
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   PrivateXServer::Picture shot;
+
+   // The forms as a person fills them: the server's address, then the name and password.
+   const uint32_t field = shown(palette.fieldBackground(0));
+   const auto fields = [&](size_t count) {
+      std::vector<Spot> found;
+      ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            found.clear();
+            for (Spot next; (next = findRun(shot, g, {field}, 6 * row - 8, g.width / 4,
+                                            found.empty() ? g.height / 8 : found.back().y + row, 3 * g.width / 4,
+                                            3 * g.height / 4));)
+               found.push_back(next);
+            return found.size() == count;
+         },
+         60s);
+      return found;
+   };
+   std::vector<Spot> form = fields(3);
+   ASSERT_EQ(form.size(), 3u) << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   form = fields(2);
+   ASSERT_EQ(form.size(), 2u) << errorLog();
+   for (const auto& [box, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
+      clickAt(g, box.x + box.length / 2, box.y + row / 2);
+      ASSERT_TRUE(server_->type(text));
+   }
+   ASSERT_TRUE(server_->key(0xff0d));
+   Spot buttons;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return (buttons = lobbyButtons(shot, g)) && differing(shot, g, shot.at(g.x + buttons.x + 180, g.y + buttons.y + 290),
+                                                               buttons.x, buttons.y + 30, buttons.x + 360, buttons.y + 270) > 50;
+      },
+      60s))
+      << "the server's project in the lobby\n"
+      << errorLog();
+   clickAt(g, buttons.x + 180, buttons.y + 120, 2);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+
+   // The Log page: the bin at the left, its name ("Clips") over its list; a line of bright
+   // text per clip once the synchronisation has brought them in, each beginning with one of
+   // the clips' names (never a raw record), each name once, then its kind and length.
+   const int binRight = g.width / 2 - 3 * row;
+   const auto bright = [&](const PrivateXServer::Picture& picture, int x, int y) {
+      const uint32_t p = picture.at(g.x + x, g.y + y);
+      return std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0x90;
+   };
+   struct Band
+   {
+      int y0, y1;
+   };
+   const auto bands = [&](const PrivateXServer::Picture& picture) {
+      std::vector<Band> found;
+      for (int y = 40; y < g.height / 2; ++y) {
+         bool ink = false;
+         for (int x = 4; x < binRight && !ink; ++x)
+            ink = bright(picture, x, y);
+         if (ink && (found.empty() || found.back().y1 < y - 1))
+            found.push_back(Band{y, y + 1});
+         else if (ink)
+            found.back().y1 = y + 1;
+      }
+      return found;
+   };
+   const auto inkOf = [&](const PrivateXServer::Picture& picture, const Band& band) {
+      std::vector<bool> ink(size_t(binRight), false);
+      for (int x = 4; x < binRight; ++x)
+         for (int y = band.y0; y < band.y1; ++y)
+            ink[size_t(x)] = ink[size_t(x)] || bright(picture, x, y);
+      return ink;
+   };
+   SettledShots settled(*server_, g);
+   std::vector<Band> lines;
+   const bool listed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         lines = bands(shot);
+         return lines.size() == 4; // the bin's name and three clips
+      },
+      60s);
+   keep(shot, "server-bin-1-listed");
+   ASSERT_TRUE(listed) << "the bin lists the project's three clips under its name\n" << errorLog();
+   std::vector<int> widths;
+   for (const char* name : kHarbourClips)
+      widths.push_back(UifStd::calcTextWidth(ZbTest::wide(name)));
+   std::vector<int> seen;
+   for (size_t line = 1; line < lines.size(); ++line) {
+      SCOPED_TRACE(line);
+      const std::vector<bool> ink = inkOf(shot, lines[line]);
+      const int first = firstCluster(ink, UifStd::calcTextWidth(L"   "));
+      for (size_t n = 0; n < widths.size(); ++n)
+         if (std::abs(first - widths[n]) <= 3)
+            seen.push_back(int(n));
+      const auto lastInk = std::find(ink.rbegin(), ink.rend(), true);
+      const int span = int(ink.rend() - lastInk) - int(std::find(ink.begin(), ink.end(), true) - ink.begin());
+      EXPECT_GT(span, first + UifStd::calcTextWidth(L"    Clip")) << "its kind and length after the name";
+   }
+   std::sort(seen.begin(), seen.end());
+   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2})) << "each clip by its name";
+   const int listTop = lines[1].y0 - (row - (lines[1].y1 - lines[1].y0)) / 2;
+
+   // A double click on the second line loads its clip into the preview at the right.
+   const PrivateXServer::Picture before = shot;
+   clickAt(g, 3 * row, listTop + row + row / 2, 2);
+   ChangedBox loaded;
+   const bool previewed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         loaded = changedBox(before, shot, g, g.width / 2 + 2 * row);
+         return loaded.count > 200;
+      },
+      30s);
+   keep(shot, "server-bin-2-loaded");
+   EXPECT_TRUE(previewed) << "the viewer shows the clip\n" << errorLog();
+
+   // The viewer's lock: a button face five rows wide at the top of the preview, its right edge
+   // one widget gap left of the close button's corner; a click shows it locked (its face
+   // pressed), and another unlocked again.
+   const Spot lock = findRun(shot, g, buttonFaces(), 4 * row, g.width / 2 + 2 * row, 0, g.width, g.height / 4);
+   ASSERT_TRUE(lock) << "the lock button";
+   EXPECT_NEAR(lock.length, 5 * row, 4);
+   const int closeLeft = lock.x + lock.length + gap;
+   EXPECT_GT(differing(shot, g, shot.at(g.x + lock.x + 2, g.y + lock.y), closeLeft, lock.y - 2, closeLeft + row, lock.y + row - 4), 10)
+      << "the close button beside it";
+   const PrivateXServer::Picture unlocked = shot;
+   clickAt(g, lock.x + lock.length / 2, lock.y + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const bool locked = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changed(unlocked, shot, g, lock.x, lock.y, lock.x + lock.length, lock.y + row - 4) > 5 * row;
+      },
+      30s);
+   keep(shot, "server-bin-3-locked");
+   EXPECT_TRUE(locked) << "the lock shows it is locked\n" << errorLog();
+   EXPECT_EQ(changed(unlocked, shot, g, closeLeft, lock.y, closeLeft + row, lock.y + row - 4), 0) << "the close button stays";
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+

@@ -558,6 +558,9 @@ void RepositorySearch::fill(RemoteAsset& record, const Zb::Ptr<Clip>& clip)
    fillIdentity(record, clip, Cookie::eEdit);
    record.mediaType_ = getExtension(clip->getMediaFileName());
    record.frameRate_ = int32_t(clip->getFrameRate());
+   // Its name, so that a clip the project does not hold is shown by the server's name.
+   if (!clip->getName().empty())
+      record.browseAttributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(clip->getName()));
 }
 
 iMediaFileRepository::RemoteAsset RepositorySearch::makeRemoteFile(const Zb::Ptr<SequenceBase>& sequence) const
