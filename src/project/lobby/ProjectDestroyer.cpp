@@ -112,11 +112,19 @@ void ProjectDestroyer::deleteProject(const Cookie& project, const LightweightStr
       return;
    }
    LifeSupport support;
-   const WString folder = getProjectDirectory(project, ProjectSpacesManager::getCurrentProjectSpace());
-   if (kill(project) && !OS()->fileMgr()->fileExists(folder))
-      makeMessage(UIString(withName(LobbyTileTexts::kProjectDeleted, L"$NAME$", name)));
-   else
+   const WString space = ProjectSpacesManager::getCurrentProjectSpace();
+   const WString folder = getProjectDirectory(project, space);
+   if (!kill(project) || OS()->fileMgr()->fileExists(folder)) {
       makeMessage(UIString(withName(LobbyTileTexts::kProjectNotDeletedCompletely, L"$NAME$", name)));
+      return;
+   }
+   // Another folder whose name reads as the same cookie is now the project of that cookie:
+   // the person learns that its tile is not the one deleted.
+   const WString twin = getProjectDirectory(project, space);
+   if (twin != folder && OS()->fileMgr()->fileExists(twin))
+      makeMessage(UIString(withName(LobbyTileTexts::kTwinListedInstead, L"$NAME$", name).substitute(L"$FOLDER$", twin)));
+   else
+      makeMessage(UIString(withName(LobbyTileTexts::kProjectDeleted, L"$NAME$", name)));
 }
 
 bool ProjectDestroyer::kill(const Cookie& project)

@@ -48,4 +48,5 @@ constexpr ResId kAnotherAddress = 14151;
 constexpr ResId kGroupsDeletedToo = 14382;
 constexpr ResId kShowInFileBrowser = 14483;
 constexpr ResId kSequencesLockedNoDelete = 14646;
+constexpr ResId kTwinListedInstead = 14651;
 } // namespace LobbyTileTexts
