@@ -134,8 +134,10 @@ bool ProjectDestroyer::kill(const Cookie& project)
       Log("Projects: no current project space; project %s not deleted\n", project.asString().c_str());
       return false;
    }
-   // Deleting the material of whatever project happens to be current would lose data.
-   if (EditManager::setCurrentProject(project, 0) != 0)
+   // Deleting the material of whatever project happens to be current would lose data. Made
+   // current only to be deleted: no listener takes it for an opening (a server space would
+   // synchronise it).
+   if (EditManager::setCurrentProject(project, EditManager::eOpenForDeletion) != 0)
       return false;
    const std::vector<Cookie> material = projdb::search(1, 108);
    const GlobalLogList list(project, LoggerHandle());
