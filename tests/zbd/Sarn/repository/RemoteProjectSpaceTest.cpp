@@ -230,6 +230,8 @@ TEST_F(RemoteProjectSpaceTest, AServerProjectMadeHereIsListedOnceWhateverCookieT
 {
    const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
    sarn_.setProjects(R"([{"project_id":7,"project_uuid":"0a000000-0000-4000-8000-000000000007","name":"Mill"}])");
+   // Earlier tests of the process may have left projects in jane's folder.
+   const std::size_t earlier = projectFolders(space).size();
    const Cookie project = makeProject(L"Sarn Trial", "jane", space);
    ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
    ASSERT_TRUE(repository_->publisher().createRemoteProject(Zb::Ptr<TaskLog>(new TaskLog)));
@@ -241,7 +243,7 @@ TEST_F(RemoteProjectSpaceTest, AServerProjectMadeHereIsListedOnceWhateverCookieT
 
    ASSERT_TRUE(RepositorySyncer::updateProjectSpace(repository_.get(), true, LoggerHandle()));
    const std::vector<std::string> folders = projectFolders(space);
-   ASSERT_EQ(folders.size(), 2u) << ::testing::PrintToString(folders);
+   ASSERT_EQ(folders.size(), earlier + 2) << ::testing::PrintToString(folders);
    EXPECT_TRUE(std::count(folders.begin(), folders.end(), narrow(project.asWString())) == 1) << "the project made here";
    EXPECT_EQ(Zb::AttribValuePair::getValue("id", RepositorySyncer::getProjectMetadata(space, project)), LightweightString<char>(id.c_str()));
    // Listed again (a later sign-in): still one of each.
