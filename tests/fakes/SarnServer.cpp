@@ -907,6 +907,8 @@ bool SarnServer::publishing(const HTTPTestRequest& request, const std::string& p
       out = found == folderContents_.end() ? reply(404, "{}") : reply(200, found->second);
       return true;
    }
+   if (request.method == "DELETE" && parts.size() == 3 && kind == "projects")
+      forgetProject(std::atoi(parts[2].c_str()));
    if (request.method == "DELETE" && parts.size() >= 3 &&
        (kind == "project_folders" || kind == "project_entries" || kind == "project_clips" || kind == "projects" ||
         kind == "clips" || kind == "images" || kind == "files" || kind == "sequences")) {
@@ -956,8 +958,14 @@ bool SarnServer::publishing(const HTTPTestRequest& request, const std::string& p
          out = reply(404, "{}");
       return true;
    }
+   if (request.method == "POST" && parts.size() == 2 && kind == "projects") {
+      const int id = newID();
+      listProject(id, body());
+      out = reply(201, std::to_string(id));
+      return true;
+   }
    if (request.method == "POST" && parts.size() == 2 &&
-       (kind == "project_clips" || kind == "project_entries" || kind == "project_folders" || kind == "projects")) {
+       (kind == "project_clips" || kind == "project_entries" || kind == "project_folders")) {
       out = reply(201, std::to_string(newID()));
       return true;
    }
@@ -1014,6 +1022,40 @@ void SarnServer::setProjects(const std::string& json)
 {
    std::lock_guard<std::mutex> hold(lock_);
    projects_ = json;
+}
+
+nlohmann::ordered_json SarnServer::listedProjects() const
+{
+   nlohmann::ordered_json list = nlohmann::ordered_json::parse(projects_, nullptr, false);
+   return list.is_array() ? list : nlohmann::ordered_json::array();
+}
+
+bool SarnServer::listsProject(int id) const
+{
+   for (const auto& project : listedProjects())
+      if (project.is_object() && project.value("project_id", 0) == id)
+         return true;
+   return false;
+}
+
+void SarnServer::listProject(int id, const nlohmann::ordered_json& posted)
+{
+   nlohmann::ordered_json record = posted.is_object() ? posted : nlohmann::ordered_json::object();
+   record["project_id"] = id;
+   nlohmann::ordered_json list = listedProjects();
+   list.push_back(record);
+   projects_ = list.dump();
+}
+
+void SarnServer::forgetProject(int id)
+{
+   nlohmann::ordered_json list = listedProjects();
+   nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+   for (const auto& project : list)
+      if (!project.is_object() || project.value("project_id", 0) != id)
+         kept.push_back(project);
+   if (kept.size() != list.size())
+      projects_ = kept.dump();
 }
 
 std::vector<std::string> SarnServer::createdFolders() const
@@ -1090,8 +1132,15 @@ bool SarnServer::projectRecords(const HTTPTestRequest& request, const std::strin
       out = found == records.end() ? reply(404, "{}") : reply(200, found->second);
       return true;
    };
-   if (path.rfind("database/projects/", 0) == 0 && query.count("contents"))
+   if (path.rfind("database/projects/", 0) == 0 && query.count("contents")) {
+      // A listed project whose contents were not set is empty.
+      const int project = std::atoi(path.substr(18).c_str());
+      if (!projectContents_.count(project) && listsProject(project)) {
+         out = reply(200, "[]");
+         return true;
+      }
       return lookup(projectContents_, "database/projects/");
+   }
    if (path.rfind("database/projects/", 0) == 0 && query.count("folders"))
       return lookup(projectTrees_, "database/projects/");
    if (path.rfind("database/project_folders/", 0) == 0 && !query.count("contents"))

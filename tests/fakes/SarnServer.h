@@ -3,6 +3,8 @@
 #include "fakes/HTTPTestServer.h"
 #include "fakes/TestCertificates.h"
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -103,7 +105,10 @@ public:
    // for that uuid and path (404 when none); PUT of such a path creates the folder, which
    // createdFolders lists as "<uuid>/<path>" (decoded), in order.
    void setMediaSpaceFolders(const std::string& uuid, const std::string& path, const std::string& json);
-   // GET database/projects: the JSON list (404 until set).
+   // GET database/projects: the JSON list (404 until set). A project POSTed to
+   // database/projects joins the list (the posted object with its "project_id"), and is
+   // taken out of it by DELETE database/projects/<id>; a listed project's contents are "[]"
+   // until set.
    void setProjects(const std::string& json);
    std::vector<std::string> createdFolders() const;
    // Forgets every cached search (pages of them are then 404).
@@ -283,6 +288,12 @@ private:
    std::map<std::string, std::string> spaceFolders_;
    std::vector<std::string> createdFolders_;
    std::string projects_;
+   // The listed projects (lock_ held): a list, empty when none are; whether one has the id;
+   // one added to the list; one taken out.
+   nlohmann::ordered_json listedProjects() const;
+   bool listsProject(int id) const;
+   void listProject(int id, const nlohmann::ordered_json& posted);
+   void forgetProject(int id);
    // The media-space folder requests; false for any other (lock_ held).
    bool mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
    int nextCacheID_ = 1;

@@ -91,6 +91,11 @@ public:
    // such project (nothing changes). A change is reported to the project listeners
    // (ProjectListener) on the calling thread.
    static int setCurrentProject(const Cookie& project, int openBehaviour);
+   // The open behaviour that makes a project current only to delete it; the project
+   // listeners then tell its entry from an opening (isOpenForDeletion).
+   static constexpr int eOpenForDeletion = 0x100;
+   // Whether the current project was made current only to be deleted.
+   static bool isOpenForDeletion();
    static Cookie getCurrentProjectID();
    static bool inLobby();
    // Opens the current project's database when it is not open yet (recorded

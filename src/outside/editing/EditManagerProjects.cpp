@@ -26,6 +26,8 @@ struct State
 {
    std::mutex lock;
    Cookie current = Cookie(LightweightString<char>("P0001000"));
+   // The open behaviour that made the current project current.
+   int openBehaviour = 0;
    // The current project's record (getProjectEdit); made when first asked for.
    Zb::Ptr<Edit> projectEdit;
 };
@@ -172,7 +174,7 @@ bool EditManager::rebuildProjdb(const Cookie& project, const LoggerHandle& logge
    return written;
 }
 
-int EditManager::setCurrentProject(const Cookie& project, int)
+int EditManager::setCurrentProject(const Cookie& project, int openBehaviour)
 {
    const bool toLobby = project == lobbyCookie() || project.isNull();
    if (!toLobby && (!isProjectCookie(project) || getProjectSummary(project, {}).cookie_.isNull()))
@@ -184,6 +186,10 @@ int EditManager::setCurrentProject(const Cookie& project, int)
       saveProjOpts();
    }
    const int result = switchCurrentProject(project);
+   if (result == 0) {
+      std::lock_guard<std::mutex> guard(state().lock);
+      state().openBehaviour = openBehaviour;
+   }
    loadProjOpts();
    if (changes && result == 0) {
       issueNotification(NotifyMsg(LightweightString<char>("ProjectChanged")), projChangedMsgType_);
@@ -221,6 +227,12 @@ Cookie EditManager::getCurrentProjectID()
 {
    std::lock_guard<std::mutex> guard(state().lock);
    return state().current;
+}
+
+bool EditManager::isOpenForDeletion()
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   return state().openBehaviour == eOpenForDeletion;
 }
 
 bool EditManager::inLobby()

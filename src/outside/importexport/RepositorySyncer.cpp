@@ -458,6 +458,27 @@ Zb::OwnedAttribValuePairs RepositorySyncer::getProjectMetadata(const Lightweight
    return pairs;
 }
 
+std::vector<std::pair<LightweightString<char>, Cookie>> RepositorySyncer::getProjectServerIDs(const LightweightString<wchar_t>& location)
+{
+   std::vector<std::pair<LightweightString<char>, Cookie>> found;
+   const LightweightString<wchar_t> metadata = projectMetadataFile(location, Cookie(Cookie::eProject, 0));
+   if (metadata.empty())
+      return found;
+   std::vector<iFileManager::DirectoryItem> files;
+   OS()->fileMgr()->getDirectoryContents(getPath(metadata) + L"*.txt", files, true, false);
+   for (const iFileManager::DirectoryItem& file : files) {
+      const std::string name = toUTF8(file.name).c_str();
+      const Cookie project(LightweightString<char>(name.substr(0, name.size() - 4).c_str()));
+      if (project.isNull() || project.kind() == Cookie::eInvalid ||
+          EditManager::getProjectSummary(project, location).cookie_.isNull())
+         continue;
+      const LightweightString<char> id = Zb::AttribValuePair::getValue("id", getProjectMetadata(location, project));
+      if (!id.empty())
+         found.emplace_back(id, project);
+   }
+   return found;
+}
+
 bool RepositorySyncer::saveProjectMetadata(iRemoteProjectSpace* space, const Zb::ProjectSummary& summary)
 {
    const LightweightString<wchar_t> file = projectMetadataFile(getLocalProjectsLocation(space), summary.cookie_);
@@ -475,11 +496,19 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
    if (folder.empty() || !makeFolders(folder))
       return false;
    // The server's projects the user's folder lacks get their place in it, with the server's
-   // id kept beside them; those already there stay as the user left them.
+   // id kept beside them; those already there stay as the user left them. A project made
+   // here keeps the id the server gave it, while the server may list it under another
+   // cookie: that id, not the cookie, says it is there.
+   const std::vector<std::pair<LightweightString<char>, Cookie>> kept = getProjectServerIDs(folder);
    for (const Zb::Ptr<Zb::ProjectSummary>& listed : space->getProjects(LightweightString<wchar_t>())) {
       if (!listed || listed->cookie_.kind() != Cookie::eProject || listed->cookie_ == EditManager::lobbyCookie())
          continue;
       Zb::ProjectSummary summary = *listed;
+      const LightweightString<char> id = Zb::AttribValuePair::getValue("id", summary.attributes_);
+      if (!id.empty() && id[0] != '-' && std::any_of(kept.begin(), kept.end(), [&](const auto& project) {
+             return project.first == id && project.second != summary.cookie_;
+          }))
+         continue;
       if (EditManager::getProjectSummary(summary.cookie_, folder).cookie_.isNull() &&
           !EditManager::createProject(summary, folder)) {
          Log("RepositorySyncer::updateProjectSpace() : the project '%s' (%s) could not be made in '%s'\n",

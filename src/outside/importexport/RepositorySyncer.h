@@ -10,6 +10,7 @@
 #include "outside/utility/LoggerHandle.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 class iRemoteProjectSpace;
@@ -81,7 +82,9 @@ public:
    static LightweightString<wchar_t> getLocalProjectsLocation(iRemoteProjectSpace* space);
    // Makes that folder and brings the space's projects into it: each project the space lists
    // (getProjects) that the folder lacks is made there, and its named values ("id") kept
-   // (saveProjectMetadata). False when the folder cannot be made.
+   // (saveProjectMetadata). A listed project whose server id a project of the folder already
+   // keeps (under another cookie) is that project: nothing is made for it. False when the
+   // folder cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
    // Records now as the time of the current project's last synchronisation with its space.
    static void updateLastSyncTime();
@@ -91,6 +94,9 @@ public:
    // "id" (the server's id of the project), in "RepositoryMetadata/<cookie>.txt" of the
    // projects folder given (outliving the project's own folder). None when nothing is kept.
    static Zb::OwnedAttribValuePairs getProjectMetadata(const LightweightString<wchar_t>& location, const Cookie& project);
+   // The projects of the projects folder given whose own folders are there and that keep a
+   // server id ("id"), with that id.
+   static std::vector<std::pair<LightweightString<char>, Cookie>> getProjectServerIDs(const LightweightString<wchar_t>& location);
    // Keeps the summary's named values for its project in the signed-in user's projects
    // folder of the space (getLocalProjectsLocation); false when they cannot be written.
    static bool saveProjectMetadata(iRemoteProjectSpace* space, const Zb::ProjectSummary& summary);

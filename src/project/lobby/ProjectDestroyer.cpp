@@ -112,11 +112,19 @@ void ProjectDestroyer::deleteProject(const Cookie& project, const LightweightStr
       return;
    }
    LifeSupport support;
-   const WString folder = getProjectDirectory(project, ProjectSpacesManager::getCurrentProjectSpace());
-   if (kill(project) && !OS()->fileMgr()->fileExists(folder))
-      makeMessage(UIString(withName(LobbyTileTexts::kProjectDeleted, L"$NAME$", name)));
-   else
+   const WString space = ProjectSpacesManager::getCurrentProjectSpace();
+   const WString folder = getProjectDirectory(project, space);
+   if (!kill(project) || OS()->fileMgr()->fileExists(folder)) {
       makeMessage(UIString(withName(LobbyTileTexts::kProjectNotDeletedCompletely, L"$NAME$", name)));
+      return;
+   }
+   // Another folder whose name reads as the same cookie is now the project of that cookie:
+   // the person learns that its tile is not the one deleted.
+   const WString twin = getProjectDirectory(project, space);
+   if (twin != folder && OS()->fileMgr()->fileExists(twin))
+      makeMessage(UIString(withName(LobbyTileTexts::kTwinListedInstead, L"$NAME$", name).substitute(L"$FOLDER$", twin)));
+   else
+      makeMessage(UIString(withName(LobbyTileTexts::kProjectDeleted, L"$NAME$", name)));
 }
 
 bool ProjectDestroyer::kill(const Cookie& project)
@@ -126,8 +134,10 @@ bool ProjectDestroyer::kill(const Cookie& project)
       Log("Projects: no current project space; project %s not deleted\n", project.asString().c_str());
       return false;
    }
-   // Deleting the material of whatever project happens to be current would lose data.
-   if (EditManager::setCurrentProject(project, 0) != 0)
+   // Deleting the material of whatever project happens to be current would lose data. Made
+   // current only to be deleted: no listener takes it for an opening (a server space would
+   // synchronise it).
+   if (EditManager::setCurrentProject(project, EditManager::eOpenForDeletion) != 0)
       return false;
    const std::vector<Cookie> material = projdb::search(1, 108);
    const GlobalLogList list(project, LoggerHandle());

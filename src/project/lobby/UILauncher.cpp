@@ -212,7 +212,23 @@ Glob* UILauncher::createProjectBrowser()
       return lobby;
    iRemoteProjectSpace* remote = findRemoteProjectResource();
    iMediaFileRepository* repository = repositoryOf(remote);
-   if (remote && localProjectsOnly() == 0 && !localProjectsChosen_ && RepositorySyncer::getServerSpaces(repositoryName(remote)).empty()) {
+   const bool serversOnly = remote && localProjectsOnly() == 0 && !localProjectsChosen_;
+   const std::vector<ServerSpace> serverSpaces =
+      serversOnly ? RepositorySyncer::getServerSpaces(repositoryName(remote)) : std::vector<ServerSpace>();
+   // Without a tab of the local projects, the local space is nobody's tab: the lobby opens
+   // at the first server space, whose tab it selects, so the tab shown and the projects
+   // under it are one space's.
+   if (!serverSpaces.empty() && ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eLocal) {
+      const LightweightString<wchar_t> guest = RepositorySyncer::getLocalProjectsLocation(
+         repositoryName(remote), serverSpaces.front().serverID_, ProjectSpacesManager::getRepoGuestUser());
+      if (!guest.empty()) {
+         ProjectSpacesManager::setCurrentProjectSpace(guest);
+         // The change of space may have built the lobby already.
+         if (Glob* lobby = lobby_.get())
+            return lobby;
+      }
+   }
+   if (serversOnly && serverSpaces.empty()) {
       AddRepositoryServerPanel::InitArgs args(
          remote, WidgetCallback(makeUIThreadCallback(this, &UILauncher::addServerSpace, false), {}), ServerSpace());
       args.placement = Glob::Centre(0, 0, 2);

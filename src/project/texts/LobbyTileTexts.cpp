@@ -51,6 +51,7 @@ const ResourceStringEntry kTexts[] = {
    {14545, L"Defines the project's custom metadata fields"},
    {15733, L"No file browser could be started to show $ADDRESS$."},
    {14646, L"The project $PROJNAME$ has sequences locked by $USERNAMES$ and cannot be deleted."},
+   {14651, L"The project $NAME$ has been deleted. Another folder here, $FOLDER$, reads as the same project; it is listed in its place."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

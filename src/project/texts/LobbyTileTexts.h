@@ -49,4 +49,5 @@ constexpr ResId kGroupsDeletedToo = 14382;
 constexpr ResId kShowInFileBrowser = 14483;
 constexpr ResId kSequencesLockedNoDelete = 14646;
 constexpr ResId kNoFileBrowser = 15733;
+constexpr ResId kTwinListedInstead = 14651;
 } // namespace LobbyTileTexts

@@ -547,3 +547,29 @@ TEST_F(LauncherTest, AServerSpaceAddedInTheFirstServerDialogTakesTheDialogAway)
    ASSERT_NE(UILauncher::instance().getLobbyWidget(), nullptr);
    EXPECT_EQ(firstServerDialog(), nullptr) << "not left over the new space's browser";
 }
+
+// A start once a server space exists (and "lp" is not set): the only tab is the server
+// space's, and the space current, the projects shown and the page under the tab are its,
+// never the local projects.
+TEST_F(LauncherTest, AStartWithAServerSpaceShowsThatSpaceUnderItsTab)
+{
+   withServer();
+   make(L"Kept locally");
+   ASSERT_EQ(ProjectSpacesManager::getCurrentProjectSpaceType(), ProjectSpacesManager::eLocal);
+   UILauncher::instance().start();
+   Glib::runPendingCalls();
+   auto* browser = dynamic_cast<FullscreenProjectBrowser*>(UILauncher::instance().getLobbyWidget());
+   ASSERT_NE(browser, nullptr);
+   ASSERT_NE(browser->getSpaceTabs(), nullptr);
+   ASSERT_EQ(browser->getSpaceTabs()->getPageNames().size(), 1u) << "no local tab";
+   EXPECT_NE(ZbTest::narrow(browser->getSpaceTabs()->getPageNames()[0]), "Local");
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"Guest")) << "the tab's space is current";
+   EXPECT_TRUE(browser->getProjects().empty()) << "no local project under the server's tab";
+   EXPECT_EQ(browser->getGrid(), nullptr) << "the sign-in page, as a click on the tab shows it";
+   EXPECT_EQ(ZbTest::findWidget("Restore"), nullptr) << "no Restore project... under it";
+   int browsers = 0;
+   canvas_walk_children(glib_rootcanvas(), [&browsers](Canvas* c) {
+      browsers += dynamic_cast<FullscreenProjectBrowser*>(canvas_to_glob(c)) != nullptr;
+   });
+   EXPECT_EQ(browsers, 1) << "one lobby";
+}

@@ -172,4 +172,26 @@ TEST(MultiPartMessage, RoundTripsAnyBytesAndRefusesOtherText)
    }
 }
 
+// A folder whose name reads as the same project (the number with leading zeros) takes the
+// deleted project's place in the lobby: the person is told which folder that is, and it keeps
+// what it holds.
+TEST_F(ProjectDestroyerTest, ADeletionAfterWhichAnotherFolderReadsAsTheProjectSaysSo)
+{
+   project_ = makeProject("Twin", {}, nullptr);
+   const std::string folder = narrow(getProjectDirectory(project_.cookie_, {}));
+   const fs::path space = fs::path(folder).parent_path().parent_path();
+   const std::string twinName = "U0" + std::string(project_.cookie_.asString().c_str()).substr(1);
+   ASSERT_EQ(Cookie(LightweightString<char>(twinName.c_str())), project_.cookie_);
+   fs::copy(fs::path(folder), space / twinName, fs::copy_options::recursive);
+   const std::string kept = ZbTest::writeFile((space / twinName / "kept.txt").string(), "kept");
+
+   ProjectDestroyer::deleteProject(project_.cookie_, project_.name_);
+   EXPECT_FALSE(fs::exists(folder)) << "the chosen project's folder went";
+   EXPECT_EQ(ZbTest::readFile(kept), "kept") << "the other folder is left as it was";
+   const std::string told = lastMessage();
+   EXPECT_NE(told.find("Twin"), std::string::npos) << told;
+   EXPECT_NE(told.find(twinName), std::string::npos) << "names the folder listed in its place: " << told;
+   EXPECT_NE(told, narrow(resourceStrW(10868).substitute(L"$NAME$", wide("Twin")))) << "not the plain success";
+}
+
 } // namespace

@@ -2463,3 +2463,166 @@ TEST_F(FableOnDisplay, AServerProjectsBinShowsItsClipsByNameAndTheViewersLockAns
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
 
+
+namespace {
+
+// The fields of a form in the middle of the screen, top first: runs of the field colour at
+// least as wide as a field (the sign-in fields are 15 rows, the server form's 6 at least).
+std::vector<Spot> formFields(const PrivateXServer::Picture& picture, const Geometry& g)
+{
+   const uint32_t field = shown(UifStd::getColourScheme().fieldBackground(0));
+   const int row = UifStd::getRowHeight();
+   std::vector<Spot> found;
+   int y = g.height / 8;
+   while (true) {
+      const Spot next = findRun(picture, g, {field}, 6 * row - 8, g.width / 4, y, 3 * g.width / 4, 3 * g.height / 4);
+      if (!next)
+         return found;
+      found.push_back(next);
+      y = next.y + row;
+   }
+}
+
+// Bright strokes (a picture's placeholder, a name) in the lobby's tile slot `slot`: the tiles
+// lie side by side under "New project...", 392 pixels apart on this screen.
+int inkedSlot(const PrivateXServer::Picture& picture, const Geometry& g, const Spot& newProject, int slot)
+{
+   constexpr int pitch = 392, slotWidth = 360;
+   int count = 0;
+   for (int y = newProject.y + 30; y < newProject.y + 270; ++y)
+      for (int x = newProject.x + slot * pitch; x < newProject.x + slot * pitch + slotWidth; ++x) {
+         const uint32_t p = picture.at(g.x + x, g.y + y);
+         count += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0xA0;
+      }
+   return count;
+}
+
+// The requests to the server's projects that the fake had from the `first` on.
+std::vector<std::string> projectCalls(const ZbTest::SarnServer& sarn, std::size_t first)
+{
+   std::vector<std::string> calls;
+   const std::vector<ZbTest::HTTPTestRequest> requests = sarn.requests();
+   for (std::size_t i = first; i < requests.size(); ++i)
+      if (requests[i].target.find("database/projects") != std::string::npos)
+         calls.push_back(requests[i].method + " " + requests[i].target);
+   return calls;
+}
+
+} // namespace
+
+// A person makes a project in the server's space, quits, starts again: the only tab is the
+// server's and under it its sign-in page (not the local projects); signed in, the project
+// shows once. Only XTEST input, each step checked on a screenshot.
+TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
+{
+   ZbTest::SarnServer sarn;
+   // The studio's administrator: may delete any project.
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, true});
+   const auto forget = useServer(sarn);
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   uint32_t window = 0;
+   Geometry g;
+   const auto start = [&] {
+      startProgram();
+      ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+      g = geometry(window);
+   };
+   // The sign-in page (its two fields, which the lobby's grid has not) once it shows; the
+   // user and password typed, Return.
+   const auto signIn = [&](const std::string& step) {
+      std::vector<Spot> fields;
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            fields = formFields(shot, g);
+            return fields.size() == 2;
+         },
+         60s))
+         << "the sign-in page\n"
+         << errorLog();
+      keep(shot, step);
+      clickAt(g, fields[0].x + fields[0].length / 2, fields[0].y + row / 2);
+      ASSERT_TRUE(server_->type("jane"));
+      clickAt(g, fields[1].x + fields[1].length / 2, fields[1].y + row / 2);
+      ASSERT_TRUE(server_->type("correct horse"));
+      ASSERT_TRUE(server_->key(0xff0d));
+   };
+   // The signed-in lobby (its "New project..." at the left, where the sign-in page has no
+   // button) with `tiles` tiles once it settles; its "New project...".
+   const auto lobbyWith = [&](int tiles, const std::string& step) {
+      Spot newProject;
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            newProject = lobbyButtons(shot, g);
+            if (!newProject || newProject.x >= g.width / 4)
+               return false;
+            for (int slot = 0; slot < 3; ++slot)
+               if ((inkedSlot(shot, g, newProject, slot) > 50) != (slot < tiles))
+                  return false;
+            return true;
+         },
+         60s))
+         << step << ": " << tiles << " tile(s)\n"
+         << errorLog();
+      keep(shot, step);
+      return newProject;
+   };
+   const auto quit = [&] {
+      EXPECT_TRUE(server_->closeWindow(window));
+      EXPECT_EQ(waitForExit(), 0) << errorLog();
+   };
+
+   // First start: the server added (its address in the form's second field), signed in, and
+   // "Sarn Trial" made from the lobby; its synchronisation gives it its server project.
+   ASSERT_NO_FATAL_FAILURE(start());
+   std::vector<Spot> form;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return (form = formFields(shot, g)).size() == 3;
+      },
+      60s))
+      << "the server form\n"
+      << errorLog();
+   keep(shot, "server-once-1-form");
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_NO_FATAL_FAILURE(signIn("server-once-2-sign-in"));
+   const Spot newProject = lobbyWith(0, "server-once-3-lobby");
+   ASSERT_TRUE(newProject);
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Sarn Trial"));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(projectTitle(shot, g));
+      },
+      60s))
+      << "the project view\n"
+      << errorLog();
+   keep(shot, "server-once-4-project");
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !sarn.requestsTo("POST database/projects").empty(); }, 60s))
+      << "the project gets its server project";
+   std::string id;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         // Its contents listed: the synchronisation went past the creation and kept the id.
+         for (const std::string& call : projectCalls(sarn, 0))
+            if (call.find("?contents=true") != std::string::npos)
+               id = call.substr(call.find("database/projects/") + 18, call.find('?') - call.find("database/projects/") - 18);
+         return !id.empty();
+      },
+      60s))
+      << errorLog();
+   quit();
+
+   // Second start: the server's tab shows its sign-in page, not the local projects. Signed
+   // in, the project shows once.
+   ASSERT_NO_FATAL_FAILURE(start());
+   ASSERT_NO_FATAL_FAILURE(signIn("server-once-5-restart-sign-in"));
+   const Spot again = lobbyWith(1, "server-once-6-one-tile");
+   ASSERT_TRUE(again);
+   quit();
+}

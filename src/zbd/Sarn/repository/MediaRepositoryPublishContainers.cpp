@@ -294,8 +294,18 @@ int RepositoryPublisher::handleLocalProjectRemoval(const NotifyMsg& msg)
 void RepositoryPublisher::destroyRemoteProject(const Cookie& project)
 {
    const WString id = serverProjectID(&repository_, project);
-   if (!id.empty())
-      server().del(endPoint(eProjects, id));
+   if (id.empty())
+      return;
+   // Another project of the folder that keeps the same server id is that server project
+   // too: deleting one of them locally leaves the server's for the other.
+   const LightweightString<wchar_t> location = RepositorySyncer::getLocalProjectsLocation(&repository_);
+   for (const auto& [kept, other] : RepositorySyncer::getProjectServerIDs(location))
+      if (other != project && fromUTF8(kept) == id) {
+         LogBoth("MediaRepository::handleLocalProjectRemoval() : project %s kept on the server, as %s is that project too\n",
+                 project.asString().c_str(), other.asString().c_str());
+         return;
+      }
+   server().del(endPoint(eProjects, id));
 }
 
 // ---- Folders ----------------------------------------------------------------------------

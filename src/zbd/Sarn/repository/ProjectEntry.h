@@ -40,8 +40,9 @@ public:
    // removed on the strength of any other reply).
    Contents getRemoteProjectContents(bool forceFull) const;
    Contents getRemoteProjectContents(bool forceFull, bool& listed) const;
-   // As above; found: the local items of the unchanged entries.
-   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found) const;
+   // As above; found: the local items of the unchanged entries; gone, when given: whether the
+   // server answered that it has no such project.
+   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone = nullptr) const;
    void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
    void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
    void setDefaultTableViewColumns();

@@ -115,7 +115,8 @@ public:
    // on the server when the user may delete it (recorded for later while signed out).
    // Returns 0.
    int handleLocalProjectRemoval(const NotifyMsg& msg);
-   // Deletes the server project that the project's metadata names.
+   // Deletes the server project that the project's metadata names, unless another project of
+   // the user's folder keeps the same server id.
    void destroyRemoteProject(const Cookie& project);
    static MediaSpaceFolder parseVirtualFilename(const LightweightString<wchar_t>& name);
    // A clip's media became available or went: links what the server holds.

@@ -9,6 +9,7 @@
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/utility/Log.h"
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/LocalSync.h"
@@ -68,15 +69,28 @@ const char* typeWord(int32_t type)
 }
 
 // GET of the open project's record with the options; the reply when it is a success whose
-// body is a JSON list, else null.
-Zb::Ptr<JSON::Element> projectListing(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> options)
+// body is a JSON list, else null. gone: whether the server answered that it has no such
+// project (404).
+Zb::Ptr<JSON::Element> projectListing(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> options,
+                                      bool& gone)
 {
    HTTPRequest request(Server::getEndPoint(eProjects));
    request.append(DatabaseID(Connection::instance()->getCurrentProjectID()).asWString());
    for (const auto& [key, value] : options)
       request.addOpt(key, value);
    const auto [reply, response] = server().getEx(request.asString(HTTPRequest::eEncoding(0)));
+   gone = response && response->getStatus() == 404;
    return reply && succeeded(response) ? reply : Zb::Ptr<JSON::Element>();
+}
+
+// Tells the person that the server no longer has the open project; its local copy stays.
+void sayProjectGone()
+{
+   const Cookie project = EditManager::getCurrentProjectID();
+   const WString name = EditManager::getProjectSummary(project, WString()).name_;
+   LogBoth("synchroniseProjectContents() : the server no longer has project %s (id %d)\n",
+           project.asString().c_str(), int(Connection::instance()->getCurrentProjectID()));
+   makeMessage(UIString(resourceStrW(SarnTaskTexts::kProjectNotOnServer).substitute(L"$NAME$", name)));
 }
 
 } // namespace
@@ -97,7 +111,9 @@ void ProjectEntry::handleProjectEntry()
       RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(&repository_), project);
    repository_.syncedProjectUUID_ = SarnExportUploads::cookieUUID(project);
    connection->setCurrentProjectID(DatabaseID(fromUTF8(Zb::AttribValuePair::getValue("id", metadata))));
-   if (!connection->getUser().valid())
+   // A project made current only to be deleted is not synchronised: its deletion is all the
+   // server hears of it.
+   if (!connection->getUser().valid() || EditManager::isOpenForDeletion())
       return;
    // Read here, on the thread of the project listeners (the user-interface thread), not on
    // "Sarn Tasks": the task only learns whether Shift was held when the project was entered.
@@ -162,8 +178,11 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    if (log)
       log->write(resourceStrW(SarnTaskTexts::kLookingForChanges), iTaskLog::eInformation);
    bool listed = false;
+   bool gone = false;
    ListedLocalItems listedItems;
-   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems);
+   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone);
+   if (gone && Connection::instance()->getCurrentProjectID() != -1)
+      sayProjectGone();
    std::vector<RemoteAsset> assets;
    if (!changed.empty()) {
       if (log)
@@ -268,14 +287,18 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
    return getRemoteProjectContents(forceFull, listed, found);
 }
 
-ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found) const
+ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found,
+                                                             bool* gone) const
 {
    listed = false;
    found = ListedLocalItems();
    const int64_t since = forceFull ? 0 : RepositorySyncer::getLastSyncTime();
+   bool missing = false;
    const Zb::Ptr<JSON::Element> reply =
-      since != 0 ? projectListing({{L"contents", L"true"}, {L"include_modification_times", L"true"}})
-                 : projectListing({{L"contents", L"true"}});
+      since != 0 ? projectListing({{L"contents", L"true"}, {L"include_modification_times", L"true"}}, missing)
+                 : projectListing({{L"contents", L"true"}}, missing);
+   if (gone)
+      *gone = missing;
    if (!reply || !reply->isArray())
       return {};
    listed = true;

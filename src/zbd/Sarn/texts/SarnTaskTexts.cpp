@@ -86,6 +86,7 @@ const ResourceStringEntry kTexts[] = {
    {14628, L"Looking for changes on the server"},
    {14629, L"Bringing in the changed assets"},
    {14648, L"$NUM$ assets changed on the server"},
+   {14649, L"The server no longer has the project \"$NAME$\". Its copy here is kept as it is."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -85,4 +85,5 @@ constexpr ResId kXMLExportFailed = 14411;
 constexpr ResId kLookingForChanges = 14628;
 constexpr ResId kBringingInChanges = 14629;
 constexpr ResId kAssetsChanged = 14648;
+constexpr ResId kProjectNotOnServer = 14649;
 } // namespace SarnTaskTexts

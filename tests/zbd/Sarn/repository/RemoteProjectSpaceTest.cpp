@@ -27,6 +27,7 @@
 #include "support/WaitFor.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,67 @@ TEST_F(RemoteProjectSpaceTest, AProjectRemovedFromTheLobbyLeavesTheServerOnlyWhe
    ProjectSpacesManager::removeProjectFromLobby(space, project);
    EXPECT_TRUE(calls(first).empty());
    EXPECT_EQ(Journal::count("RepositorySyncer::recordOfflineDeletion"), 1u);
+}
+
+// The project folders of a space (the kept server ids beside them are no project).
+std::vector<std::string> projectFolders(const LightweightString<wchar_t>& space)
+{
+   std::vector<std::string> names;
+   for (const auto& entry : std::filesystem::directory_iterator(narrow(space))) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_directory() && name != "RepositoryMetadata" && name[0] != '.')
+         names.push_back(name);
+   }
+   std::sort(names.begin(), names.end());
+   return names;
+}
+
+// A project made here keeps the id the server gave it; the server lists it under a cookie of
+// its own making. Brought into the lobby, the listing makes no second project of it, and
+// still makes the server's other projects.
+TEST_F(RemoteProjectSpaceTest, AServerProjectMadeHereIsListedOnceWhateverCookieTheServerGivesIt)
+{
+   const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
+   sarn_.setProjects(R"([{"project_id":7,"project_uuid":"0a000000-0000-4000-8000-000000000007","name":"Mill"}])");
+   // Earlier tests of the process may have left projects in jane's folder.
+   const std::size_t earlier = projectFolders(space).size();
+   const Cookie project = makeProject(L"Sarn Trial", "jane", space);
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
+   ASSERT_TRUE(repository_->publisher().createRemoteProject(Zb::Ptr<TaskLog>(new TaskLog)));
+   const std::string id = std::to_string(connection()->getCurrentProjectID());
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   const std::vector<Zb::Ptr<Zb::ProjectSummary>> listed = repository_->getProjects(L"");
+   ASSERT_EQ(listed.size(), 2u) << "the server lists the new project";
+   ASSERT_NE(listed[1]->cookie_, project) << "under a cookie that is not the local project's";
+
+   ASSERT_TRUE(RepositorySyncer::updateProjectSpace(repository_.get(), true, LoggerHandle()));
+   const std::vector<std::string> folders = projectFolders(space);
+   ASSERT_EQ(folders.size(), earlier + 2) << ::testing::PrintToString(folders);
+   EXPECT_TRUE(std::count(folders.begin(), folders.end(), narrow(project.asWString())) == 1) << "the project made here";
+   EXPECT_EQ(Zb::AttribValuePair::getValue("id", RepositorySyncer::getProjectMetadata(space, project)), LightweightString<char>(id.c_str()));
+   // Listed again (a later sign-in): still one of each.
+   ASSERT_TRUE(RepositorySyncer::updateProjectSpace(repository_.get(), true, LoggerHandle()));
+   EXPECT_EQ(projectFolders(space), folders);
+}
+
+// Two local projects that keep one server id (a twin made by an earlier listing): removing one
+// from the lobby leaves the server's project for the other; removing the last deletes it.
+TEST_F(RemoteProjectSpaceTest, RemovingOneOfTwoProjectsThatKeepOneServerIdLeavesTheServersProject)
+{
+   const SarnPermissionsModule permissions;
+   const LightweightString<wchar_t> space = enterAs("boss", "pw");
+   const Cookie first = makeProject(L"Sarn Trial", "boss", space);
+   const Cookie twin = makeProject(L"Sarn Trial", "boss", space);
+   keepServerID(first, "10006");
+   keepServerID(twin, "10006");
+   std::size_t from = mark();
+   ProjectSpacesManager::removeProjectFromLobby(space, twin);
+   EXPECT_TRUE(calls(from).empty()) << ::testing::PrintToString(calls(from));
+   from = mark();
+   ProjectSpacesManager::removeProjectFromLobby(space, first);
+   const std::vector<Call> sent = calls(from);
+   ASSERT_EQ(sent.size(), 1u);
+   EXPECT_EQ(sent[0].method + " " + sent[0].path, "DELETE database/projects/10006");
 }
 
 TEST_F(RemoteProjectSpaceTest, LocalFilesAreStampedAndThoseTheServerHoldsAreLookedUpOnce)

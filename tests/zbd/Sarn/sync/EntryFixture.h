@@ -45,8 +45,9 @@ protected:
    {
       endRepositorySession();
       removeAllBins();
-      while (Glob* popup = findWidget("ReviewPopup"))
-         delete popup;
+      for (const char* shown : {"ReviewPopup", "Message"})
+         while (Glob* popup = findWidget(shown))
+            delete popup;
    }
 
    static void removeAllBins()

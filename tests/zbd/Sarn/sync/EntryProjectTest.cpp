@@ -4,6 +4,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
+#include "outside/utility/Journal.h"
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
@@ -116,6 +117,62 @@ TEST_F(EntryProjectTest, OpeningASarnProjectQueuesTheFullSynchronisationAndLeavi
    connection()->getTaskQueue()->setManualRun(false);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(projectsPosted(), posted) << "the project was left before its synchronisation ran: the lobby is not published";
+}
+
+// The server answers that it has no such project (another client deleted it): the person is
+// told when the project's synchronisation runs; a project it lists, or one without a server
+// project yet, says nothing.
+TEST_F(EntryProjectTest, AProjectTheServerNoLongerHasIsSaidSo)
+{
+   signInToProject();
+   const auto told = [] {
+      std::vector<std::string> texts;
+      for (const Journal::Entry& entry : Journal::entries())
+         if (entry.call == "makeMessage" && !entry.args.empty())
+            texts.push_back(entry.args.back());
+      return texts;
+   };
+   Journal::clear();
+   synchronise();
+   const std::vector<std::string> said = told();
+   ASSERT_EQ(said.size(), 1u) << "404 for the project's contents";
+   EXPECT_NE(said[0].find("no longer has the project"), std::string::npos) << said[0];
+
+   sarn_.setProjectContents(kProject, "[]");
+   Journal::clear();
+   synchronise();
+   EXPECT_TRUE(told().empty()) << "a listed project";
+
+   sarn_.failNext("GET database/projects/42", replyOf(500, "{}"));
+   synchronise();
+   EXPECT_TRUE(told().empty()) << "a server error is no answer about the project";
+}
+
+TEST_F(EntryProjectTest, AProjectMadeCurrentOnlyToBeDeletedIsNotSynchronised)
+{
+   const RepositoryModule module(repository_.get());
+   signInRepository();
+   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   ASSERT_FALSE(space.empty());
+   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   Zb::ProjectSummary summary;
+   summary.name_ = L"Doomed";
+   ASSERT_TRUE(EditManager::createProject(summary, space));
+   Zb::ProjectSummary metadata(summary.cookie_);
+   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
+   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   const Zb::Ptr<ZbSarn::TaskQueue>& tasks = connection()->getTaskQueue();
+   tasks->setManualRun(true);
+   const std::size_t queued = tasks->getQueuedTasks().size();
+
+   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, EditManager::eOpenForDeletion), 0);
+   EXPECT_EQ(tasks->getQueuedTasks().size(), queued) << "no synchronisation of a project being deleted";
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   EXPECT_EQ(tasks->getQueuedTasks().size(), queued + 1) << "opened: synchronised";
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   tasks->setManualRun(false);
+   ASSERT_TRUE(tasks->waitForIdle(10000));
 }
 
 TEST_F(EntryProjectTest, OnlyAListingMovesTheTimeOfTheLastSynchronisation)
