@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    const UnArchiver::UnpackBounds bounds = UnArchiver::getUnpackBounds();
    uint64_t bytes = 0, folders = 0, entries = 0;
-   for (auto at = fs::recursive_directory_iterator(folder, ignored); at != fs::recursive_directory_iterator(); at.increment(ignored)) {
+   for (auto at = fs::recursive_directory_iterator(folder, ignored); at != fs::recursive_directory_iterator();
+        at.increment(ignored)) {
       const fs::file_type type = at->symlink_status(ignored).type();
       ZB_FUZZ_CHECK(type == fs::file_type::regular || type == fs::file_type::directory);
       ZB_FUZZ_CHECK(size_t(at.depth()) < bounds.depth);

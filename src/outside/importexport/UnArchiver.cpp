@@ -1,14 +1,14 @@
 #include "outside/importexport/UnArchiver.h"
 
+#include "OS/RegularFiles.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
-#include "OS/RegularFiles.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
-#include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/Log.h"
@@ -52,11 +52,11 @@ public:
    ArchiveSurvey(const LoggerHandle& logger, const UnArchiver::UnpackBounds& bounds) : logger_(logger), bounds_(bounds) {}
 
    std::vector<RestoreItem> items;
-   uint64_t fileBytes = 0;   // what the files declare
-   uint64_t diskBytes = 0;   // what files and folders take on disk
+   uint64_t fileBytes = 0; // what the files declare
+   uint64_t diskBytes = 0; // what files and folders take on disk
    uint64_t folders = 0;
    const char* over = nullptr;
-   bool whole = true;        // nothing refused
+   bool whole = true; // nothing refused
 
    void walk(const std::string& folder, const std::string& into, size_t depth)
    {
@@ -75,7 +75,10 @@ public:
          struct stat info;
          const bool known = ::lstat(from.c_str(), &info) == 0;
          if (!known || !isSafeFileName(wideName) || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
-            refuse(to, !known ? "" : S_ISLNK(info.st_mode) ? " (a link)" : !isSafeFileName(wideName) ? "" : " (not a plain file or folder)");
+            refuse(to, !known                      ? ""
+                       : S_ISLNK(info.st_mode)     ? " (a link)"
+                       : !isSafeFileName(wideName) ? ""
+                                                   : " (not a plain file or folder)");
             continue;
          }
          if ((++entries_ > bounds_.entries && (over = "more than ArchiveEntryLimit entries")) ||
@@ -237,10 +240,11 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
    }
    // Gathered beside the project, then moved in: a restore cut short leaves the project as it
    // was, or is finished at the next start.
-   const bool ok =
-      ProjectFolders::restoreProject(getProjectsBaseDirectory(), project, [&](const LightweightString<wchar_t>& staging) {
-         return copyTree(survey.items, toUTF8(staging).c_str(), budget, logger_);
-      }) && survey.whole;
+   const bool ok = ProjectFolders::restoreProject(getProjectsBaseDirectory(), project,
+                                                  [&](const LightweightString<wchar_t>& staging) {
+                                                     return copyTree(survey.items, toUTF8(staging).c_str(), budget, logger_);
+                                                  }) &&
+                   survey.whole;
    logger_.updateProgress(1.0, {});
    return ok ? 1 : 0;
 }

@@ -160,7 +160,8 @@ UnArchiver::UnpackBounds UnArchiver::getUnpackBounds()
       return value > 0 ? uint64_t(value) : 0;
    };
    UnpackBounds bounds;
-   bounds.totalBytes = positive(ImportExportSettings::kArchiveUnpackLimitMb, ImportExportSettings::kDefaultArchiveUnpackLimitMb) << 20;
+   bounds.totalBytes = positive(ImportExportSettings::kArchiveUnpackLimitMb, ImportExportSettings::kDefaultArchiveUnpackLimitMb)
+                       << 20;
    bounds.ratio = positive(ImportExportSettings::kArchiveExpansionRatio, ImportExportSettings::kDefaultArchiveExpansionRatio);
    bounds.entries = positive(ImportExportSettings::kArchiveEntryLimit, ImportExportSettings::kDefaultArchiveEntryLimit);
    bounds.folders = positive(ImportExportSettings::kArchiveFolderLimit, ImportExportSettings::kDefaultArchiveFolderLimit);

@@ -109,7 +109,7 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
       std::function<void(const std::string& archive)> add;
       const char* setting;
       const char* value;
-      bool restored; // the plain files are restored (only the hostile part is refused)
+      bool restored;  // the plain files are restored (only the hostile part is refused)
       int result = 0; // 1: every file restored
    } cases[] = {
       {"two links to the folder itself",
@@ -118,10 +118,10 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
           fs::create_directory_symlink(a, a + "/misc/back");
        },
        nullptr, nullptr, true},
-      {"a link to a folder outside", [&](const std::string& a) { fs::create_directory_symlink(secrets, a + "/misc/keys"); }, nullptr,
-       nullptr, true},
-      {"a link to a file outside", [&](const std::string& a) { fs::create_symlink(secrets + "/key", a + "/Edit2.edit"); }, nullptr,
-       nullptr, true},
+      {"a link to a folder outside", [&](const std::string& a) { fs::create_directory_symlink(secrets, a + "/misc/keys"); },
+       nullptr, nullptr, true},
+      {"a link to a file outside", [&](const std::string& a) { fs::create_symlink(secrets + "/key", a + "/Edit2.edit"); },
+       nullptr, nullptr, true},
       {"a sparse file", [](const std::string& a) { fs::resize_file(a + "/Edit1.edit", uint64_t(256) << 20); }, nullptr, nullptr,
        false},
       {"folders 1,000 deep", [&](const std::string& a) { deepFolders(a, 1000); }, nullptr, nullptr, false},
@@ -158,7 +158,8 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
       EXPECT_EQ(filesUnder(space + name), expected);
       std::vector<std::string> links;
       std::error_code ignored;
-      for (auto at = fs::recursive_directory_iterator(space, ignored); at != fs::recursive_directory_iterator(); at.increment(ignored))
+      for (auto at = fs::recursive_directory_iterator(space, ignored); at != fs::recursive_directory_iterator();
+           at.increment(ignored))
          if (at->is_symlink())
             links.push_back(at->path().string());
       EXPECT_EQ(links, std::vector<std::string>{}) << "no link is restored";

@@ -5,17 +5,18 @@
 #include "outside/importexport/Importer.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/utility/FilespecUtils.h"
+
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/GlobalSetting.h"
 #include "support/StuckPipe.h"
 #include "support/Text.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <archive.h>
+#include <archive_entry.h>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -307,7 +308,8 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
          files.push_back({name(i), "x"});
       return files;
    };
-   struct Case {
+   struct Case
+   {
       const char* what;
       Files files;
       const char* setting;
@@ -315,13 +317,14 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
       bool unpacks;
    };
    const Case cases[] = {
-      {"entries 1,000 folders deep", entries(20, [&](int i) { return deep(1000, "t" + std::to_string(i)); }), nullptr, nullptr, false},
+      {"entries 1,000 folders deep", entries(20, [&](int i) { return deep(1000, "t" + std::to_string(i)); }), nullptr, nullptr,
+       false},
       {"a path as deep as allowed", {{deep(62, "t"), "x"}}, nullptr, nullptr, true},
       {"a path one deeper", {{deep(63, "t"), "x"}}, nullptr, nullptr, false},
-      {"folders over the ratio on disk", entries(40, [&](int i) { return deep(30, "t" + std::to_string(i)); }), "ArchiveExpansionRatio",
-       "2", false},
-      {"as many folders as allowed", entries(10, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit", "11",
-       true},
+      {"folders over the ratio on disk", entries(40, [&](int i) { return deep(30, "t" + std::to_string(i)); }),
+       "ArchiveExpansionRatio", "2", false},
+      {"as many folders as allowed", entries(10, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit",
+       "11", true},
       {"more folders than allowed", entries(11, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit", "11",
        false},
       {"as many entries as allowed", entries(30, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", true},
