@@ -307,14 +307,16 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       whole = whole && !over && step == ARCHIVE_EOF;
       if (descriptor >= 0)
          whole = ::close(descriptor) == 0 && whole;
-      if (descriptor >= 0)
+      if (whole) {
          pending.push_back(file);
-      if (!whole && !over) {
-         Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
-         std::remove(file.temporary.c_str());
-         pending.pop_back();
-         ok = false;
+         continue;
       }
+      if (descriptor >= 0)
+         std::remove(file.temporary.c_str());
+      if (over)
+         break;
+      Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
+      ok = false;
    }
    if (over) {
       // Over a bound the unpack stops and takes back what it made: the files it would have
