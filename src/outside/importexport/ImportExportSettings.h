@@ -17,5 +17,14 @@ inline constexpr char kArchiveUnpackLimitMb[] = "ArchiveUnpackLimitMb";
 inline constexpr int kDefaultArchiveUnpackLimitMb = 16384;
 inline constexpr char kArchiveExpansionRatio[] = "ArchiveExpansionRatio";
 inline constexpr int kDefaultArchiveExpansionRatio = 100;
+// How many entries (files, folders and the rest) one unpack or archive folder may hold, how
+// many folders it may make, and how many names deep a path in it may be. Every folder made
+// also counts its size on disk against the byte bounds above.
+inline constexpr char kArchiveEntryLimit[] = "ArchiveEntryLimit";
+inline constexpr int kDefaultArchiveEntryLimit = 100000;
+inline constexpr char kArchiveFolderLimit[] = "ArchiveFolderLimit";
+inline constexpr int kDefaultArchiveFolderLimit = 10000;
+inline constexpr char kArchiveDepthLimit[] = "ArchiveDepthLimit";
+inline constexpr int kDefaultArchiveDepthLimit = 64;
 
 } // namespace ImportExportSettings

@@ -42,7 +42,7 @@ public:
    };
    // Lists the entries of an archive file (zip and the other formats the archive reader
    // knows), in archive order; false, with what was listed so far, when it cannot be read
-   // (a pipe or device is not read, nor waited on).
+   // (a pipe or device is not read, nor waited on) or holds more entries than an unpack may.
    static bool listContents(const LightweightString<wchar_t>& archive, std::vector<Entry>& out);
    static bool listContents(const void* data, size_t size, std::vector<Entry>& out);
    // Where an entry goes when the archive is unpacked into folder; empty, and a log line,
@@ -51,19 +51,27 @@ public:
    static LightweightString<wchar_t> confineEntry(const LightweightString<wchar_t>& folder, const Entry& entry);
    // How much an unpack may write: at most totalBytes ("ArchiveUnpackLimitMb", 16384), and
    // at most ratio ("ArchiveExpansionRatio", 100) times the archive file's size, plus one
-   // mebibyte. A setting of 0 or less allows nothing.
+   // mebibyte; every folder made counts its size on disk (4 KiB) among those bytes. At most
+   // `entries` entries ("ArchiveEntryLimit", 100000, also what a listing holds), `folders`
+   // folders made ("ArchiveFolderLimit", 10000), and paths `depth` names deep
+   // ("ArchiveDepthLimit", 64). A setting of 0 or less allows nothing.
    struct UnpackBounds
    {
       uint64_t totalBytes = 0;
       uint64_t ratio = 0;
+      uint64_t entries = 0;
+      uint64_t folders = 0;
+      uint64_t depth = 0;
    };
    static UnpackBounds getUnpackBounds();
    // Unpacks the plain-file entries whose listing index is in chosen (all when empty) into
    // folder, each where confineEntry puts it; refused entries are skipped. The paths written,
    // in archive order; false when the archive is no regular file or cannot be read, or a file
-   // cannot be written. The unpack is held to getUnpackBounds, by the sizes the listing
-   // declares and by the bytes it writes: over a bound it stops, removes every file (and
-   // folder) it made, logs why and gives false with nothing written.
+   // cannot be written. Each file is written beside its place and moved into it only once the
+   // whole unpack is within its bounds, so a file of the same name stays until then. The
+   // unpack is held to getUnpackBounds, by the sizes the listing declares and by the bytes it
+   // writes: over a bound it stops, removes every file (and folder) it made, logs why and
+   // gives false with nothing written or replaced.
    static bool extract(const LightweightString<wchar_t>& archive, const LightweightString<wchar_t>& folder,
                        const std::vector<size_t>& chosen, std::vector<LightweightString<wchar_t>>& written);
    // The rate an archive's media are counted in: none is recorded in an archive file.
@@ -74,11 +82,14 @@ public:
    void setCheckForRateMismatches(bool check) { checkRates_ = check; }
 
    // Copies the archive into the destination project: the one set, else the archive
-   // record's cookie when it names a project, else the archived project. The files are
-   // gathered beside the project and then moved in, so that a process ended on the way leaves
-   // the project with all of them or none (see ProjectFolders::restoreProject); the
-   // project's other files stay. 1 when every file was copied, 0 otherwise (the log says
-   // which).
+   // record's cookie when it names a project, else the archived project; the archived
+   // project's edit also becomes the destination's edit when the two differ. Only plain
+   // files and folders are copied: a link, pipe or device is refused and logged. The folder
+   // is held to getUnpackBounds, its size being what its files and folders take on disk: over
+   // a bound nothing is copied. The files are gathered beside the project and then moved in,
+   // so that a process ended on the way leaves the project with all of them or none (see
+   // ProjectFolders::restoreProject); the project's other files stay. 1 when every file was
+   // copied, 0 otherwise (the log says which).
    int start(const Zb::Ptr<ImportFileInfoRep>& archive);
 
 private:

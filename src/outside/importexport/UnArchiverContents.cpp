@@ -5,6 +5,7 @@
 #include "OS/RegularFiles.h"
 #include "OS/TemporaryFiles.h"
 #include "outside/importexport/ImportExportSettings.h"
+#include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Log.h"
@@ -37,11 +38,20 @@ LightweightString<wchar_t> entryText(const char* utf8)
    return utf8 ? fromUTF8(LightweightString<char>(utf8)) : LightweightString<wchar_t>();
 }
 
-bool listFrom(archive* reader, std::vector<UnArchiver::Entry>& out)
+// Whether the listing is whole; `damaged` says whether the archive could not be read on.
+bool listFrom(archive* reader, std::vector<UnArchiver::Entry>& out, bool& damaged)
 {
+   damaged = false;
+   // A listing holds no more entries than an unpack may make.
+   const uint64_t most = UnArchiver::getUnpackBounds().entries;
    archive_entry* header = nullptr;
    int result;
-   while ((result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN) {
+   for (uint64_t listed = 0; (result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN;
+        ++listed) {
+      if (listed >= most) {
+         Log("UnArchiver::listContents() : more than ArchiveEntryLimit (%llu) entries\n", static_cast<unsigned long long>(most));
+         return false;
+      }
       UnArchiver::Entry entry;
       const char* name = archive_entry_pathname_utf8(header);
       entry.name = entryText(name ? name : archive_entry_pathname(header));
@@ -54,7 +64,8 @@ bool listFrom(archive* reader, std::vector<UnArchiver::Entry>& out)
       out.push_back(entry);
       archive_read_data_skip(reader);
    }
-   return result == ARCHIVE_EOF;
+   damaged = result != ARCHIVE_EOF;
+   return !damaged;
 }
 
 // An archive file opened for reading: a regular file only, opened without waiting on a pipe
@@ -103,8 +114,9 @@ bool UnArchiver::listContents(const LightweightString<wchar_t>& path, std::vecto
    OpenArchive opened(path, "listContents");
    if (!opened.isOpen())
       return false;
-   const bool whole = listFrom(opened.reader.get(), out);
-   if (!whole)
+   bool damaged = false;
+   const bool whole = listFrom(opened.reader.get(), out, damaged);
+   if (damaged)
       Log("UnArchiver::listContents() : %s is damaged\n", toUTF8(path).c_str());
    return whole;
 }
@@ -114,7 +126,8 @@ bool UnArchiver::listContents(const void* data, size_t size, std::vector<Entry>&
    ArchivePtr reader = openReader();
    if (archive_read_open_memory(reader.get(), data, size) != ARCHIVE_OK)
       return false;
-   return listFrom(reader.get(), out);
+   bool damaged = false;
+   return listFrom(reader.get(), out, damaged);
 }
 
 LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wchar_t>& folder, const Entry& entry)
@@ -142,33 +155,66 @@ LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wcha
 
 UnArchiver::UnpackBounds UnArchiver::getUnpackBounds()
 {
+   const auto positive = [](const char* key, int defaultValue) {
+      const int value = config_int(key, defaultValue);
+      return value > 0 ? uint64_t(value) : 0;
+   };
    UnpackBounds bounds;
-   const int megabytes = config_int(ImportExportSettings::kArchiveUnpackLimitMb, ImportExportSettings::kDefaultArchiveUnpackLimitMb);
-   const int ratio = config_int(ImportExportSettings::kArchiveExpansionRatio, ImportExportSettings::kDefaultArchiveExpansionRatio);
-   bounds.totalBytes = megabytes > 0 ? uint64_t(megabytes) << 20 : 0;
-   bounds.ratio = ratio > 0 ? uint64_t(ratio) : 0;
+   bounds.totalBytes = positive(ImportExportSettings::kArchiveUnpackLimitMb, ImportExportSettings::kDefaultArchiveUnpackLimitMb)
+                       << 20;
+   bounds.ratio = positive(ImportExportSettings::kArchiveExpansionRatio, ImportExportSettings::kDefaultArchiveExpansionRatio);
+   bounds.entries = positive(ImportExportSettings::kArchiveEntryLimit, ImportExportSettings::kDefaultArchiveEntryLimit);
+   bounds.folders = positive(ImportExportSettings::kArchiveFolderLimit, ImportExportSettings::kDefaultArchiveFolderLimit);
+   bounds.depth = positive(ImportExportSettings::kArchiveDepthLimit, ImportExportSettings::kDefaultArchiveDepthLimit);
    return bounds;
 }
 
-namespace {
-
 // What an unpack may write: the size bound, and the ratio bound over the archive's size (a
 // first mebibyte always allowed, so that a tiny archive of a small text file unpacks).
-uint64_t unpackAllowance(const UnArchiver::UnpackBounds& bounds, uint64_t archiveSize)
+UnpackBudget::UnpackBudget(const UnArchiver::UnpackBounds& bounds, uint64_t sourceSize) : bounds_(bounds)
 {
-   const uint64_t byRatio = archiveSize > (UINT64_MAX - (1u << 20)) / std::max<uint64_t>(bounds.ratio, 1)
+   const uint64_t byRatio = sourceSize > (UINT64_MAX - (1u << 20)) / std::max<uint64_t>(bounds.ratio, 1)
                                ? UINT64_MAX
-                               : archiveSize * bounds.ratio + (1u << 20);
-   return std::min(bounds.totalBytes, byRatio);
+                               : sourceSize * bounds.ratio + (1u << 20);
+   allowance_ = std::min(bounds.totalBytes, byRatio);
 }
 
-// Why an unpack of `bytes` is over its bounds; null when it is not.
-const char* overBounds(const UnArchiver::UnpackBounds& bounds, uint64_t archiveSize, uint64_t bytes)
+const char* UnpackBudget::entry(size_t depth)
 {
-   if (bytes <= unpackAllowance(bounds, archiveSize))
-      return nullptr;
-   return bytes > bounds.totalBytes ? "more than ArchiveUnpackLimitMb" : "more than ArchiveExpansionRatio times the archive";
+   if (++entries_ > bounds_.entries)
+      return "more than ArchiveEntryLimit entries";
+   return depth > bounds_.depth ? "a path deeper than ArchiveDepthLimit" : nullptr;
 }
+
+const char* UnpackBudget::folder()
+{
+   return ++folders_ > bounds_.folders ? "more than ArchiveFolderLimit folders" : bytes(0);
+}
+
+const char* UnpackBudget::bytes(uint64_t bytes) const
+{
+   const uint64_t total = bytes + folders_ * kFolderBytes;
+   if (total <= allowance_)
+      return nullptr;
+   return total > bounds_.totalBytes ? "more than ArchiveUnpackLimitMb" : "more than ArchiveExpansionRatio times the archive";
+}
+
+size_t UnpackBudget::depthOf(const LightweightString<wchar_t>& path)
+{
+   size_t depth = 0;
+   const std::wstring text(path.c_str(), path.size());
+   for (size_t at = 0; at <= text.size();) {
+      size_t end = text.find_first_of(L"/\\", at);
+      if (end == std::wstring::npos)
+         end = text.size();
+      const std::wstring name = text.substr(at, end - at);
+      depth += name.empty() || name == L"." ? 0 : 1;
+      at = end + 1;
+   }
+   return depth;
+}
+
+namespace {
 
 // The folders of path that do not exist yet, outermost first.
 std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& folder)
@@ -188,17 +234,23 @@ std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& f
 bool UnArchiver::extract(const LightweightString<wchar_t>& path, const LightweightString<wchar_t>& folder,
                          const std::vector<size_t>& chosen, std::vector<LightweightString<wchar_t>>& written)
 {
-   const UnpackBounds bounds = getUnpackBounds();
    OpenArchive opened(path, "extract");
    if (!opened.isOpen())
       return false;
+   UnpackBudget budget(getUnpackBounds(), opened.size);
    const LightweightString<char> archiveName = toUTF8(path);
    bool ok = true;
    const char* over = nullptr;
    uint64_t declared = 0;
    uint64_t unpacked = 0;
    std::vector<std::filesystem::path> madeFolders;
-   const size_t writtenBefore = written.size();
+   // Each file whole beside its place, moved in once the whole unpack is within its bounds.
+   struct Pending
+   {
+      LightweightString<char> temporary;
+      LightweightString<wchar_t> target;
+   };
+   std::vector<Pending> pending;
    archive_entry* header = nullptr;
    int result;
    archive* reader = opened.reader.get();
@@ -206,6 +258,9 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       Entry entry;
       const char* name = archive_entry_pathname_utf8(header);
       entry.name = entryText(name ? name : archive_entry_pathname(header));
+      // Every entry counts, taken or not: a listing of many or deep names costs time and memory.
+      if ((over = budget.entry(UnpackBudget::depthOf(entry.name))) != nullptr)
+         break;
       entry.link = archive_entry_filetype(header) != AE_IFREG || archive_entry_hardlink(header);
       const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
       const LightweightString<wchar_t> target = wanted && !entry.link ? confineEntry(folder, entry) : LightweightString<wchar_t>();
@@ -216,19 +271,22 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       // What the listing declares is checked before the entry is written ...
       if (archive_entry_size_is_set(header))
          declared += uint64_t(std::max<la_int64_t>(0, archive_entry_size(header)));
-      if ((over = overBounds(bounds, opened.size, declared)) != nullptr)
+      if ((over = budget.bytes(declared)) != nullptr)
          break;
-      // Each file goes into a temporary beside it and is renamed into place once whole: a
-      // failed or killed extraction leaves no partial file and keeps a file of the same name.
       const LightweightString<char> out = toUTF8(target);
       const std::filesystem::path parent = std::filesystem::path(out.c_str()).parent_path();
-      for (std::filesystem::path& made : missingFolders(parent))
+      for (std::filesystem::path& made : missingFolders(parent)) {
          madeFolders.push_back(std::move(made));
+         if ((over = budget.folder()) != nullptr)
+            break;
+      }
+      if (over)
+         break;
       std::error_code error;
       std::filesystem::create_directories(parent, error);
       Zb::removeStaleTemporaries(out);
-      LightweightString<char> temporary;
-      const int descriptor = Zb::createTemporaryBeside(out, temporary, 0666);
+      Pending file{LightweightString<char>(), target};
+      const int descriptor = Zb::createTemporaryBeside(out, file.temporary, 0666);
       bool whole = descriptor >= 0;
       const void* block = nullptr;
       size_t size = 0;
@@ -237,7 +295,7 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       while (whole && !over && (step = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
          // ... and so is what is actually written, before each block.
          unpacked += size;
-         if ((over = overBounds(bounds, opened.size, unpacked)) != nullptr)
+         if ((over = budget.bytes(unpacked)) != nullptr)
             break;
          for (const char* at = static_cast<const char*>(block); whole && size > 0;) {
             const ssize_t put = ::write(descriptor, at, size);
@@ -249,31 +307,39 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       whole = whole && !over && step == ARCHIVE_EOF;
       if (descriptor >= 0)
          whole = ::close(descriptor) == 0 && whole;
-      if (whole)
-         whole = std::rename(temporary.c_str(), out.c_str()) == 0;
-      if (!whole) {
-         if (descriptor >= 0)
-            std::remove(temporary.c_str());
-         if (over)
-            break;
-         Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
-         ok = false;
+      if (whole) {
+         pending.push_back(file);
          continue;
       }
-      written.push_back(target);
+      if (descriptor >= 0)
+         std::remove(file.temporary.c_str());
+      if (over)
+         break;
+      Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
+      ok = false;
    }
    if (over) {
-      // Over a bound the unpack stops and takes back what it wrote.
+      // Over a bound the unpack stops and takes back what it made: the files it would have
+      // replaced were never touched.
       Log("UnArchiver::extract() : %s not unpacked: it unpacks to %s (%llu bytes allowed); what it wrote is removed\n",
-          archiveName.c_str(), over, static_cast<unsigned long long>(unpackAllowance(bounds, opened.size)));
-      for (size_t i = writtenBefore; i < written.size(); ++i)
-         std::remove(toUTF8(written[i]).c_str());
-      written.resize(writtenBefore);
+          archiveName.c_str(), over, static_cast<unsigned long long>(budget.allowance()));
+      for (const Pending& file : pending)
+         std::remove(file.temporary.c_str());
       for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made) {
          std::error_code error;
          std::filesystem::remove(*made, error); // only when empty
       }
       return false;
+   }
+   for (const Pending& file : pending) {
+      const LightweightString<char> out = toUTF8(file.target);
+      if (std::rename(file.temporary.c_str(), out.c_str()) == 0) {
+         written.push_back(file.target);
+         continue;
+      }
+      Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
+      std::remove(file.temporary.c_str());
+      ok = false;
    }
    return ok && result == ARCHIVE_EOF;
 }

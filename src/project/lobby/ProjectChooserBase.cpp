@@ -743,17 +743,10 @@ void ProjectChooserBase::restoreFromArchive(const Cookie& requestedCookie)
       UIBackgroundTasksQueue::instance()->queue(Zb::Ptr<iBackgroundTask>(task), false);
       return;
    }
+   // The project's edit comes with the restore task, off this thread and within the unpack's
+   // bounds.
    iFileManager* files = OS()->fileMgr();
    const LightweightString<wchar_t> archiveFolder = archivePath_ + separatorText;
-   const LightweightString<wchar_t> editName =
-      convertCookie(details.cookie, Cookie::eEdit, 255).asWString() + getEditFilenameExt(false);
-   // The copy takes only a regular file and never waits on a pipe or device in the archive.
-   if (files->fileExists(archiveFolder + editName) &&
-       files->copyFile(archiveFolder + editName,
-                       getProjectDirectory(requested, {}) + convertCookie(requested, Cookie::eEdit, 255).asWString() +
-                          getEditFilenameExt(false),
-                       false, {}) != iFileManager::eCopied)
-      LogBoth("ProjectChooserBase::restoreFromArchive() : the edit %s was not restored\n", toUTF8(editName).c_str());
    const LightweightString<wchar_t> counter = archiveFolder + L"Rooms" + separatorText + RoomManager::getRoomCountFileName();
    if (UifStd::instance()->getWindowArrangement() == UifStd::eFloating && files->fileExists(counter)) {
       const LightweightString<wchar_t> rooms = getRoomsDir(requested);

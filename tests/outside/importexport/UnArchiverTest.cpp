@@ -4,12 +4,15 @@
 #include "outside/utility/AppPaths.h"
 
 #include "support/Files.h"
+#include "support/GlobalSetting.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,5 +80,92 @@ TEST(UnArchiverRestore, TheArchiveIsLaidOverTheProjectWhoseOtherFilesStayAndNoth
          if (entry.path().filename().string().rfind("." + name, 0) == 0)
             beside.push_back(entry.path().filename().string());
       EXPECT_EQ(beside, std::vector<std::string>{}) << "what the restore gathered its files in is gone";
+   }
+}
+
+// Hostile archive folders: a restore copies plain files and folders only, never through a
+// link, and is held to the unpack's bounds, the folder's size being what it takes on disk.
+// Over a bound nothing is restored and the project keeps what it had.
+TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverTheBounds)
+{
+   namespace fs = std::filesystem;
+   const Files own = {{"Summary.json", "{\"name\":\"Mine\"}"}, {"Kept.edit", "mine"}};
+   const Files plain = {{"Edit1.edit", "archived edit"}, {"misc/Notes.json", "[1]"}};
+   const std::string secrets = ZbTest::homeFile("secrets");
+   ZbTest::writeFile(secrets + "/key", "private key");
+   const auto deepFolders = [](const std::string& archive, int depth) {
+      std::string path = archive;
+      for (int i = 0; i < depth; ++i)
+         path += "/d";
+      ZbTest::writeFile(path + "/bottom.txt", "deep");
+   };
+   const auto addFolders = [](const std::string& archive, int count) {
+      for (int i = 0; i < count; ++i)
+         fs::create_directory(archive + "/f" + std::to_string(i));
+   };
+   const struct
+   {
+      const char* what;
+      std::function<void(const std::string& archive)> add;
+      const char* setting;
+      const char* value;
+      bool restored;  // the plain files are restored (only the hostile part is refused)
+      int result = 0; // 1: every file restored
+   } cases[] = {
+      {"two links to the folder itself",
+       [](const std::string& a) {
+          fs::create_directory_symlink(".", a + "/loop");
+          fs::create_directory_symlink(a, a + "/misc/back");
+       },
+       nullptr, nullptr, true},
+      {"a link to a folder outside", [&](const std::string& a) { fs::create_directory_symlink(secrets, a + "/misc/keys"); },
+       nullptr, nullptr, true},
+      {"a link to a file outside", [&](const std::string& a) { fs::create_symlink(secrets + "/key", a + "/Edit2.edit"); },
+       nullptr, nullptr, true},
+      {"a sparse file", [](const std::string& a) { fs::resize_file(a + "/Edit1.edit", uint64_t(256) << 20); }, nullptr, nullptr,
+       false},
+      {"folders 1,000 deep", [&](const std::string& a) { deepFolders(a, 1000); }, nullptr, nullptr, false},
+      // With "misc": as many folders and entries as allowed, then one more.
+      {"as many folders as allowed", [&](const std::string& a) { addFolders(a, 9); }, "ArchiveFolderLimit", "10", true, 1},
+      {"one folder more than allowed", [&](const std::string& a) { addFolders(a, 10); }, "ArchiveFolderLimit", "10", false},
+      {"as many entries as allowed", [&](const std::string& a) { addFolders(a, 13); }, "ArchiveEntryLimit", "16", true, 1},
+      {"one entry more than allowed", [&](const std::string& a) { addFolders(a, 14); }, "ArchiveEntryLimit", "16", false},
+   };
+   const std::string space = ZbTest::narrow(getProjectsBaseDirectory()) + "/";
+   uint64_t number = 0x6a0;
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Cookie project('U', ++number);
+      const std::string name = project.asString().c_str();
+      for (const auto& [path, bytes] : own)
+         ZbTest::writeFile(space + name + "/" + path, bytes);
+      const std::string archive = ZbTest::homeFile("hostile/" + name);
+      ZbTest::writeFile(archive + "/Archive.json", "{\"cookie\":\"" + name + "\",\"name\":\"Trip\",\"video_standard\":3}");
+      for (const auto& [path, bytes] : plain)
+         ZbTest::writeFile(archive + "/" + path, bytes);
+      c.add(archive);
+      std::optional<ZbTest::ScopedGlobalSetting> bound;
+      if (c.setting)
+         bound.emplace(c.setting, c.value);
+
+      UnArchiver unarchiver{LoggerHandle()};
+      EXPECT_EQ(unarchiver.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive)))), c.result);
+
+      Files expected = own;
+      if (c.restored)
+         for (const auto& [path, bytes] : plain)
+            expected[path] = bytes;
+      EXPECT_EQ(filesUnder(space + name), expected);
+      std::vector<std::string> links;
+      std::error_code ignored;
+      for (auto at = fs::recursive_directory_iterator(space, ignored); at != fs::recursive_directory_iterator();
+           at.increment(ignored))
+         if (at->is_symlink())
+            links.push_back(at->path().string());
+      EXPECT_EQ(links, std::vector<std::string>{}) << "no link is restored";
+      EXPECT_FALSE(fs::exists(space + name + "/d")) << "no folder of the deep tree";
+      EXPECT_EQ(ZbTest::readFile(secrets + "/key"), "private key");
+      for (const auto& entry : fs::directory_iterator(space))
+         EXPECT_NE(entry.path().filename().string().rfind("." + name, 0), 0u) << "left beside: " << entry.path();
    }
 }

@@ -5,19 +5,22 @@
 #include "outside/importexport/Importer.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/utility/FilespecUtils.h"
+
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/GlobalSetting.h"
 #include "support/StuckPipe.h"
 #include "support/Text.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <archive.h>
+#include <archive_entry.h>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,9 +256,101 @@ TEST(UnpackBounds, DefaultsAndSettings)
    UnArchiver::UnpackBounds bounds = UnArchiver::getUnpackBounds();
    EXPECT_EQ(bounds.totalBytes, uint64_t(16384) << 20);
    EXPECT_EQ(bounds.ratio, 100u);
+   EXPECT_EQ(bounds.entries, 100000u);
+   EXPECT_EQ(bounds.folders, 10000u);
+   EXPECT_EQ(bounds.depth, 64u);
    const ZbTest::ScopedGlobalSetting size("ArchiveUnpackLimitMb", "5");
    const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", "7");
+   const ZbTest::ScopedGlobalSetting entries("ArchiveEntryLimit", "8");
+   const ZbTest::ScopedGlobalSetting folders("ArchiveFolderLimit", "9");
+   const ZbTest::ScopedGlobalSetting depth("ArchiveDepthLimit", "0");
    bounds = UnArchiver::getUnpackBounds();
    EXPECT_EQ(bounds.totalBytes, uint64_t(5) << 20);
    EXPECT_EQ(bounds.ratio, 7u);
+   EXPECT_EQ(bounds.entries, 8u);
+   EXPECT_EQ(bounds.folders, 9u);
+   EXPECT_EQ(bounds.depth, 0u) << "0 allows nothing";
+}
+
+// A second archive of the same name that replaces a file and then goes over a bound leaves
+// the file the first one unpacked: an unpack that stops replaces nothing.
+TEST_F(UnpackIntoProject, AnUnpackOverItsBoundsKeepsTheFilesItWouldHaveReplaced)
+{
+   const std::string first = writeZip(ZbTest::homeFile("first/footage.zip"), {{"A.txt", "the user's A"}, {"B.txt", "B"}});
+   RunnableImport once(itemsFor({first}));
+   ASSERT_EQ(once.run(), 1);
+   const std::string folder = project_ + "/Imported/footage";
+   ASSERT_EQ(ZbTest::readFile(folder + "/A.txt"), "the user's A");
+
+   const std::string second = writeZip(ZbTest::homeFile("second/footage.zip"),
+                                       {{"A.txt", "a new A"}, {"C.txt", "C"}, {"zeros.bin", std::string(3 << 20, '\0')}});
+   const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", "2");
+   RunnableImport again(itemsFor({second}));
+   EXPECT_EQ(again.run(), 0);
+   EXPECT_EQ(ZbTest::readFile(folder + "/A.txt"), "the user's A");
+   EXPECT_EQ(filesUnder(folder), (std::vector<std::string>{"A.txt", "B.txt"})) << "nothing of the second, no temporary";
+}
+
+// Archives that cost in entries, folders and depth rather than bytes: each bound stops the
+// unpack before it makes much, and nothing of it stays. A path's depth counts its names, the
+// file's own among them.
+TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNothing)
+{
+   const auto deep = [](int depth, const std::string& top) {
+      std::string name = top;
+      for (int i = 0; i < depth; ++i)
+         name += "/d";
+      return name + "/f.txt";
+   };
+   const auto entries = [](int count, const std::function<std::string(int)>& name) {
+      Files files;
+      for (int i = 0; i < count; ++i)
+         files.push_back({name(i), "x"});
+      return files;
+   };
+   struct Case
+   {
+      const char* what;
+      Files files;
+      const char* setting;
+      const char* value;
+      bool unpacks;
+   };
+   const Case cases[] = {
+      {"entries 1,000 folders deep", entries(20, [&](int i) { return deep(1000, "t" + std::to_string(i)); }), nullptr, nullptr,
+       false},
+      {"a path as deep as allowed", {{deep(62, "t"), "x"}}, nullptr, nullptr, true},
+      {"a path one deeper", {{deep(63, "t"), "x"}}, nullptr, nullptr, false},
+      {"folders over the ratio on disk", entries(40, [&](int i) { return deep(30, "t" + std::to_string(i)); }),
+       "ArchiveExpansionRatio", "2", false},
+      {"as many folders as allowed", entries(10, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit",
+       "11", true},
+      {"more folders than allowed", entries(11, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit", "11",
+       false},
+      {"as many entries as allowed", entries(30, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", true},
+      {"more entries than allowed", entries(31, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", false},
+   };
+   int made = 0;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string archive = writeZip(ZbTest::homeFile("costly/" + std::to_string(++made) + ".zip"), c.files);
+      std::optional<ZbTest::ScopedGlobalSetting> bound;
+      if (c.setting)
+         bound.emplace(c.setting, c.value);
+      // The folders made are the archive's own and its folder in "Imported".
+      std::filesystem::create_directories(project_ + "/Imported");
+      const std::string folder = project_ + "/Imported/costly";
+      std::vector<LightweightString<wchar_t>> written;
+      EXPECT_EQ(UnArchiver::extract(wide(archive), wide(folder), {}, written), c.unpacks);
+      EXPECT_EQ(written.size(), c.unpacks ? c.files.size() : 0u);
+      std::vector<UnArchiver::Entry> listed;
+      EXPECT_EQ(UnArchiver::listContents(wide(archive), listed), std::string(c.what) != "more entries than allowed")
+         << "a listing holds no more entries than an unpack may";
+      if (!c.unpacks) {
+         EXPECT_FALSE(std::filesystem::exists(folder)) << "what the unpack made is removed";
+      }
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+      EXPECT_EQ(filesUnder(project_), (std::vector<std::string>{"Imported", "Summary.json"}));
+   }
 }

@@ -103,11 +103,12 @@ TEST_F(ArchiveRestoreTest, AnArchiveBecomesAProjectWithItsFiles)
    ASSERT_EQ(chooser.restored, (std::vector<Cookie>{project}));
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Trip");
    const std::string folder = ZbTest::narrow(getProjectDirectory(project, {}));
-   EXPECT_EQ(ZbTest::readFile(folder + editFile(0x1a)), "project edit");
    EXPECT_EQ(ZbTest::readFile(folder + "Rooms/Count.txt"), "4") << "arrangement 0 copies the room counter";
-   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x99))) << "the rest comes with the task";
+   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x1a))) << "the edit comes with the task";
+   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x99))) << "and so does the rest";
 
    runAll();
+   EXPECT_EQ(ZbTest::readFile(folder + editFile(0x1a)), "project edit");
    EXPECT_EQ(ZbTest::readFile(folder + editFile(0x99)), "clip");
    EXPECT_EQ(ZbTest::readFile(folder + "misc/CustomAssetMetadata.json").substr(0, 2), "[{");
    EXPECT_EQ(Journal::count("BinManager::reInit"), 1u);
@@ -154,6 +155,7 @@ TEST_F(ArchiveRestoreTest, TheRestoreButtonsBrowserRestoresThePickedArchiveLogAn
    typePath(folder + "/Trip.arclog");
    EXPECT_EQ(browser(), nullptr) << "the browser goes with the pick";
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(Cookie('U', 0x1b), {}).name_), "Trip");
+   runAll();
    EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(Cookie('U', 0x1b), {})) + editFile(0x1b)), "project edit");
    EXPECT_EQ(ZbTest::narrow(prefs().getPreference("New Project : Last archive path", LightweightString<wchar_t>())), archives);
 }
@@ -204,6 +206,8 @@ TEST_F(ArchiveRestoreTest, AnArchiveOfAListedProjectAsksAndCanBecomeANewProject)
    EXPECT_EQ(made.kind(), 'U');
    EXPECT_NE(made, existing.cookie_) << "a new identity";
    EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(made, {})) + editFile(0x99)), "clip");
+   EXPECT_EQ(ZbTest::readFile(ZbTest::narrow(getProjectDirectory(made, {})) + editFile(made.number())), "project edit")
+      << "the archived project's edit is the new project's edit";
    EXPECT_FALSE(std::filesystem::exists(existingFolder + editFile(0x99))) << "the listed project is left alone";
    EXPECT_EQ(ZbTest::narrow(EditManager::getProjectName(existing.cookie_)), "Mine");
    EXPECT_TRUE(warnings().empty());
@@ -329,4 +333,23 @@ TEST_F(ArchiveRestoreTest, PipesInTheArchiveAreRefusedWithoutWaiting)
             EXPECT_TRUE(std::filesystem::is_regular_file(restored + other)) << other;
          }
    }
+}
+
+// An archive whose edit is a large sparse file (little on disk) is over the expansion bound:
+// the user-interface thread copies nothing of it, and the restore task restores nothing.
+TEST_F(ArchiveRestoreTest, AnArchiveOverTheUnpackBoundsIsNotRestoredAndNothingIsCopiedOnTheUserInterfaceThread)
+{
+   const std::string archived = archive("U9a");
+   std::filesystem::resize_file(archived + "/" + editFile(0x9a), uint64_t(256) << 20);
+   RestoringChooser chooser;
+   chooser.chooseArchive(ZbTest::wide(archived));
+   const Cookie project('U', 0x9a);
+   ASSERT_EQ(chooser.restored, (std::vector<Cookie>{project}));
+   const std::string folder = ZbTest::narrow(getProjectDirectory(project, {}));
+   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x9a))) << "nothing of the edit on the user-interface thread";
+
+   runAll();
+   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x9a)));
+   EXPECT_FALSE(std::filesystem::exists(folder + editFile(0x99))) << "over a bound nothing is restored";
+   EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Trip") << "the project made stays";
 }
