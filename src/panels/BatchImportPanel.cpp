@@ -21,10 +21,12 @@
 #include "outside/toolkit/TableWidget.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/ToolkitTexts.h"
+#include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/Journal.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 #include "OS/iFileManager.h"
@@ -32,9 +34,12 @@
 #include "panels/ArchiveDetailsPanel.h"
 #include "panels/ImageImportOptsPanel.h"
 #include "panels/texts/ImportTexts.h"
+#include "uif/shell/AppSettings.h"
 #include "project/texts/CardSettingsTexts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -488,6 +493,7 @@ BatchImportPanel::BatchImportPanel(const InitArgs& args) : StandardPanel(args), 
 
 BatchImportPanel::~BatchImportPanel()
 {
+   stopReading();
    fileBrowser_.deleteGlob();
    registry().erase(this);
 }
@@ -889,12 +895,17 @@ void BatchImportPanel::setupTransferSettings(ImportFileInfoRep& item)
 
 void BatchImportPanel::setupImportFileListFrom(ImportItems& files)
 {
-   for (const Zb::Ptr<ImportFileInfoRep>& item : files_)
-      item->setTag(false);
    GlobHandle<Glob> progress(ProgInd::make(ellipsisResourceStrW(ImportTexts::kReadingFiles), this), true);
    Importer::gatherMetadata(files, dynamic_cast<ProgInd*>(progress.get()));
    files = Importer::coalesceItems(files);
    Importer::setupImportMode(files, getDefaultImportMode());
+   addRows(files);
+}
+
+void BatchImportPanel::addRows(ImportItems& files)
+{
+   for (const Zb::Ptr<ImportFileInfoRep>& item : files_)
+      item->setTag(false);
    for (const Zb::Ptr<ImportFileInfoRep>& item : files) {
       if (!item)
          continue;
@@ -903,6 +914,123 @@ void BatchImportPanel::setupImportFileListFrom(ImportItems& files)
       item->setTag(true);
    }
    postAddFiles();
+}
+
+// Reading off the user-interface thread ---------------------------------------------------
+
+namespace {
+
+constexpr int kDefaultDropFileLimit = 100000;
+
+class RunOnUIThread : public iExecutableAction
+{
+public:
+   explicit RunOnUIThread(std::function<void()> work) : work_(std::move(work)) {}
+   void execute() override { work_(); }
+
+private:
+   std::function<void()> work_;
+};
+
+void onUIThread(std::function<void()> work)
+{
+   executeInMainThread(Zb::Ptr<iExecutableAction>(new RunOnUIThread(std::move(work))));
+}
+
+} // namespace
+
+// What one reading shares between its thread and the panel's.
+struct BatchImportPanel::Reading
+{
+   ImportItems files;
+   int importMode = 0;
+   std::atomic<bool> stopped{false};
+   // The hundredths reported to the indicator so far.
+   std::atomic<int> shown{-1};
+};
+
+void BatchImportPanel::readIntoRows(const ImportItems& files)
+{
+   int limit = config_int(AppSettings::kImportDropFileLimit, kDefaultDropFileLimit);
+   if (limit <= 0)
+      limit = kDefaultDropFileLimit;
+   if (files.size() > size_t(limit))
+      Log("BatchImportPanel: %zu files given at once; the first %d are read (ImportDropFileLimit), the rest left out\n",
+          files.size(), limit);
+   // A list of its own: the caller's is not changed from the reading thread.
+   ImportItems read;
+   read->assign(files.begin(), files.begin() + std::ptrdiff_t(std::min(files.size(), size_t(limit))));
+   if (read.empty())
+      return;
+   waiting_.push_back(read);
+   if (!reading_)
+      startReading();
+}
+
+void BatchImportPanel::startReading()
+{
+   if (reader_.joinable())
+      reader_.join();
+   auto reading = std::make_shared<Reading>();
+   reading->files = std::move(waiting_.front());
+   reading->importMode = getDefaultImportMode();
+   waiting_.pop_front();
+   reading_ = reading;
+   readingProgress_.set(ProgInd::make(ellipsisResourceStrW(ImportTexts::kReadingFiles), this), true);
+   const EventHandlerExistenceCheck panel(idStamp());
+   reader_ = std::thread([this, reading, panel] {
+      ImportItems& files = reading->files;
+      const size_t count = files.size();
+      for (size_t i = 0; i < count && !reading->stopped; ++i) {
+         ImportItems one;
+         one.push_back(files[i]);
+         Importer::gatherMetadata(one, nullptr);
+         const int hundredths = int((i + 1) * 100 / count);
+         if (hundredths > reading->shown.exchange(hundredths)) {
+            const LightweightString<wchar_t> name = files[i] ? files[i]->getDisplayName() : LightweightString<wchar_t>();
+            const std::wstring step(name.c_str(), name.size());
+            onUIThread([this, reading, panel, hundredths, step] {
+               if (panel.exists() && reading_ == reading)
+                  if (auto* progress = dynamic_cast<ProgInd*>(readingProgress_.get()))
+                     progress->reportProgress(float(hundredths) / 100.0f,
+                                              LightweightString<wchar_t>(step.c_str(), unsigned(step.size())));
+            });
+         }
+      }
+      if (reading->stopped)
+         return;
+      files = Importer::coalesceItems(files);
+      Importer::setupImportMode(files, reading->importMode);
+      for (const Zb::Ptr<ImportFileInfoRep>& item : files)
+         if (!reading->stopped && item)
+            measure(item);
+      onUIThread([this, reading, panel] {
+         if (panel.exists() && reading_ == reading && !reading->stopped)
+            endReading();
+      });
+   });
+}
+
+void BatchImportPanel::endReading()
+{
+   reader_.join();
+   const std::shared_ptr<Reading> read = std::move(reading_);
+   reading_.reset();
+   readingProgress_.deleteGlob();
+   addRows(read->files);
+   if (!waiting_.empty())
+      startReading();
+}
+
+void BatchImportPanel::stopReading()
+{
+   if (reading_)
+      reading_->stopped = true;
+   if (reader_.joinable())
+      reader_.join();
+   reading_.reset();
+   waiting_.clear();
+   readingProgress_.deleteGlob();
 }
 
 void BatchImportPanel::setupImportFileListFrom(const Paths& paths)
@@ -934,18 +1062,23 @@ uint64_t BatchImportPanel::getSelectedFilesTotalSize()
 {
    uint64_t total = 0;
    for (const Zb::Ptr<ImportFileInfoRep>& item : files_) {
-      if (item->size() == 0) {
-         ImportItems entries;
-         Importer::getImportFileContents(item, entries, false);
-         uint64_t sum = 0;
-         for (const Zb::Ptr<ImportFileInfoRep>& entry : entries)
-            if (entry->getKind() != ImportFileInfoRep::kNotListed)
-               sum += entry->size();
-         item->setStoredSize(sum);
-      }
+      measure(item);
       total += item->size();
    }
    return total;
+}
+
+void BatchImportPanel::measure(const Zb::Ptr<ImportFileInfoRep>& item)
+{
+   if (item->size() != 0)
+      return;
+   ImportItems entries;
+   Importer::getImportFileContents(item, entries, false);
+   uint64_t sum = 0;
+   for (const Zb::Ptr<ImportFileInfoRep>& entry : entries)
+      if (entry->getKind() != ImportFileInfoRep::kNotListed)
+         sum += entry->size();
+   item->setStoredSize(sum);
 }
 
 void BatchImportPanel::updateSelectedSize()

@@ -8,7 +8,10 @@
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/iTableAdaptor.h"
 
+#include <deque>
+#include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 class ImportFileBrowser;
@@ -55,6 +58,14 @@ public:
    void setupImportFileListFrom(ImportItems& files);
    // The same for paths (a folder gives its files).
    void setupImportFileListFrom(const Paths& paths);
+   // The same, read on a thread of its own while a progress indicator shows how far it is:
+   // the rows are added once all are read; items given meanwhile are read next. At most
+   // "ImportDropFileLimit" items are read, the rest left out with a log line.
+   void readIntoRows(const ImportItems& files);
+   // Whether items given to readIntoRows are still being read.
+   bool isReading() const { return reading_ != nullptr; }
+   // The indicator of the reading under way, null when none is.
+   Glob* getReadingProgress() const { return readingProgress_.get(); }
    const ImportItems& getItems() const { return files_; }
    Paths getFiles() const;
    void setRevealLocation(const ZbImport::RevealLocation& reveal) { revealLocation_ = reveal; }
@@ -105,6 +116,13 @@ private:
    void removeTagged();
    void updateButtons();
    static void setupTransferSettings(ImportFileInfoRep& item);
+   // An item whose size is 0 is measured from its contents (the entries not listed left out).
+   static void measure(const Zb::Ptr<ImportFileInfoRep>& item);
+   void addRows(ImportItems& files);
+   struct Reading;
+   void startReading();
+   void endReading();
+   void stopReading();
 
    ImportItems files_;
    unsigned flags_ = 0;
@@ -118,4 +136,9 @@ private:
    TitledDiskButton* diskButton_ = nullptr;
    // The menu whose sync entry the toggle relabels (the last one reviewed).
    MenuGlob* menu_ = nullptr;
+   // The items being read off the user-interface thread, by reader_, and those given since.
+   std::shared_ptr<Reading> reading_;
+   std::deque<ImportItems> waiting_;
+   std::thread reader_;
+   GlobHandle<Glob> readingProgress_;
 };

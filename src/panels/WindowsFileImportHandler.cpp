@@ -199,8 +199,8 @@ void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
       args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
       panel = new BatchImportPanel(args);
    }
-   // The panel adds the dropped items to its rows.
-   panel->setupImportFileListFrom(items);
+   // The panel reads the dropped items into its rows off this thread.
+   panel->readIntoRows(items);
    panel->setRevealLocation(ZbImport::RevealLocation(dropBin));
    Drawable::enableRedraws();
    panel->redraw();

@@ -263,32 +263,53 @@ struct Row
 {
    const char* kind;
    unsigned row;
+   // Whether what a killed run leaves bears the number of a running process (this one), as
+   // it does where numbers are reused: in a pid namespace the program is always the first.
+   bool reused = false;
    unsigned kills() const { return (killCount() + kRows - 1) / kRows; }
    // The first generation (project number) of the row: each kind and row numbers its
    // projects apart, since a whole run of the program shares one project space.
    int64_t first() const
    {
       const int64_t kindBase = std::string(kind) == "create" ? 0 : std::string(kind) == "delete" ? 10000000 : 20000000;
-      return 1 + kindBase + int64_t(row) * 1000000;
+      return 1 + kindBase + int64_t(row) * 1000000 + (reused ? 500000 : 0);
    }
 };
 
 void PrintTo(const Row& r, std::ostream* out)
 {
-   *out << r.kind << " " << r.row + 1 << "/" << kRows;
+   *out << r.kind << " " << r.row + 1 << "/" << kRows << (r.reused ? " under a running process's number" : "");
 }
 
 std::string rowName(const testing::TestParamInfo<Row>& info)
 {
-   return std::string(info.param.kind) + "_" + std::to_string(info.param.row + 1) + "of" + std::to_string(kRows);
+   return std::string(info.param.kind) + "_" + std::to_string(info.param.row + 1) + "of" + std::to_string(kRows) +
+          (info.param.reused ? "_ReusedNumber" : "");
 }
 
-std::vector<Row> rowsOf(const char* kind)
+std::vector<Row> rowsOf(const char* kind, bool reused = false)
 {
    std::vector<Row> rows;
    for (unsigned row = 0; row < kRows; ++row)
-      rows.push_back(Row{kind, row});
+      rows.push_back(Row{kind, row, reused});
    return rows;
+}
+
+// Gives what a killed run left in the space ".<name>.<what>-<process>-<n>" this process's
+// number in place of the killed one's, as a later run of the same number finds it.
+void bearOwnNumber(const std::string& space)
+{
+   const std::string own = std::to_string(getpid());
+   for (const fs::directory_entry& entry : fs::directory_iterator(space)) {
+      const std::string name = entry.path().filename().string();
+      const size_t last = name.rfind('-');
+      const size_t before = last == std::string::npos || last == 0 ? std::string::npos : name.rfind('-', last - 1);
+      if (name[0] != '.' || before == std::string::npos)
+         continue;
+      const std::string renamed = name.substr(0, before + 1) + own + name.substr(last);
+      if (renamed != name)
+         fs::rename(entry.path(), fs::path(space) / renamed);
+   }
 }
 
 } // namespace
@@ -421,6 +442,8 @@ TEST_P(KillDuringProjectChange, TheProjectIsWholeOrAbsentAndTheNextStartLeavesNo
       const std::optional<int64_t> said = killer.run(kind, last + 1, *space, changes);
       ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
       const int64_t done = *said;
+      if (GetParam().reused)
+         bearOwnNumber(*space);
       for (int64_t k = last + 1; k <= done; ++k)
          ASSERT_EQ(inspect(*space, uint32_t(k)), creating ? Project::eWhole : Project::eAbsent)
             << "kill " << i << ": project " << k << ", whose " << kind << " had ended";
@@ -529,6 +552,8 @@ TEST_P(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasA
       const std::optional<int64_t> said = killer.run("restore", last + 1, *space, restores);
       ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
       const int64_t done = *said;
+      if (GetParam().reused)
+         bearOwnNumber(*space);
       const std::vector<std::string> left = leftovers(*space);
       leaving += !left.empty();
       for (const std::string& name : left)
@@ -566,6 +591,8 @@ TEST_P(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasA
 INSTANTIATE_TEST_SUITE_P(Create, KillDuringProjectChange, testing::ValuesIn(rowsOf("create")), rowName);
 INSTANTIATE_TEST_SUITE_P(Delete, KillDuringProjectChange, testing::ValuesIn(rowsOf("delete")), rowName);
 INSTANTIATE_TEST_SUITE_P(Restore, KillDuringProjectRestore, testing::ValuesIn(rowsOf("restore")), rowName);
+INSTANTIATE_TEST_SUITE_P(CreateUnderReusedNumber, KillDuringProjectChange, testing::ValuesIn(rowsOf("create", true)), rowName);
+INSTANTIATE_TEST_SUITE_P(RestoreUnderReusedNumber, KillDuringProjectRestore, testing::ValuesIn(rowsOf("restore", true)), rowName);
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave,
                          testing::Values("settings", "preferences", "password", "picture", "locations", "room", "layoutstate",

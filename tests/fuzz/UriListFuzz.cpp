@@ -1,5 +1,5 @@
 // The "text/uri-list" another X client drops on a window (the X11 back end's XDND). Promises:
-// every path taken is absolute and holds no zero; each line that is no comment and not blank
+// every path taken is absolute and holds no control character, raw or escaped; each line that is no comment and not blank
 // is either taken or refused; and the list offered for the paths taken reads back as those
 // paths.
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    const std::vector<std::string> paths = X11Dnd::pathsOfUriList(list, &refused);
    for (const std::string& path : paths) {
       ZB_FUZZ_CHECK(!path.empty() && path[0] == '/');
-      ZB_FUZZ_CHECK(path.find('\0') == std::string::npos);
+      ZB_FUZZ_CHECK(std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }));
    }
    ZB_FUZZ_CHECK(paths.size() + refused.size() <= size_t(std::count(list.begin(), list.end(), '\n')) + 1);
    ZB_FUZZ_CHECK(X11Dnd::pathsOfUriList(X11Dnd::uriListOf(paths)) == paths);

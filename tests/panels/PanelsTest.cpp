@@ -18,20 +18,24 @@
 #include "panels/ImportIcon.h"
 #include "misc/ResourceStrings.h"
 #include "outside/toolkit/MenuGlob.h"
+#include "outside/toolkit/ProgInd.h"
 #include "panels/WindowsFileImportHandler.h"
 #include "outside/importexport/Importer.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/Files.h"
 #include "support/SoundFile.h"
 #include "support/FreshProcess.h"
+#include "support/GlobalSetting.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
+#include "support/WaitFor.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 #include <string>
 
@@ -246,6 +250,11 @@ protected:
       Event event(eFileDropEvent);
       event.message_ = text.c_str();
       EXPECT_EQ(handler_->handleEvent(event), 1);
+      // A batch panel reads the files off this thread.
+      EXPECT_TRUE(ZbTest::waitFor([&] {
+         Glib::runPendingCalls();
+         return !panel() || !panel()->isReading();
+      }));
    }
    BatchImportPanel* panel() const { return dynamic_cast<BatchImportPanel*>(ZbTest::findWidget("ImportPanel")); }
 
@@ -283,6 +292,55 @@ TEST_F(Drops, AudioAndEditListsGoToTheBatchPanelWhichLaterDropsFill)
    EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(wav), wide(edl)}));
    EXPECT_EQ(panel()->getTitle(), UIString(14400).getString());
    EXPECT_EQ(Journal::count("ImportController::startImport"), 0u);
+}
+
+TEST_F(Drops, TheBatchPanelReadsADropOffTheUserInterfaceThreadShowingItsProgressAndAtMostTheBound)
+{
+   const ZbTest::ScopedGlobalSetting bound("ImportDropFileLimit", "3");
+   std::vector<std::string> files;
+   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+      files.push_back(ZbTest::writeFile(media_ + name, "x"));
+   Event event(eFileDropEvent);
+   const std::string text = files[0] + "|" + files[1] + "|" + files[2] + "|" + files[3];
+   event.message_ = text.c_str();
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(handler_->handleEvent(event), 1);
+   std::fflush(stdout);
+   const std::string log = testing::internal::GetCapturedStdout();
+   ASSERT_NE(panel(), nullptr);
+   // Back on this thread before anything was read: no rows yet, the indicator shown.
+   EXPECT_EQ(panel()->getSize(), 0u);
+   EXPECT_TRUE(panel()->isReading());
+   EXPECT_NE(dynamic_cast<ProgInd*>(panel()->getReadingProgress()), nullptr);
+   EXPECT_NE(log.find("4 files given at once; the first 3 are read (ImportDropFileLimit)"), std::string::npos) << log;
+
+   // A drop while the first is read is read after it.
+   Event again(eFileDropEvent);
+   again.message_ = LightweightString<char>(files[3].c_str());
+   EXPECT_EQ(handler_->handleEvent(again), 1);
+   ASSERT_TRUE(ZbTest::waitFor([&] {
+      Glib::runPendingCalls();
+      return !panel()->isReading();
+   }));
+   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(files[0]), wide(files[1]), wide(files[2]), wide(files[3])}));
+   EXPECT_EQ(panel()->getReadingProgress(), nullptr) << "the indicator goes once all is read";
+   EXPECT_FALSE(panel()->getTag(0));
+   EXPECT_TRUE(panel()->getTag(3)) << "the rows of the last reading are tagged";
+}
+
+TEST_F(Drops, ABatchPanelClosedWhileItReadsADropStopsReading)
+{
+   prefs().setPreference("DragDropASAP", false);
+   std::string text;
+   for (int i = 0; i < 200; ++i)
+      text += ZbTest::writeFile(media_ + "f" + std::to_string(i) + ".wav", "x") + "|";
+   Event event(eFileDropEvent);
+   event.message_ = text.c_str();
+   EXPECT_EQ(handler_->handleEvent(event), 1);
+   ASSERT_NE(panel(), nullptr);
+   delete panel();
+   Glib::runPendingCalls();
+   EXPECT_TRUE(ZbTest::topLevelWidgets().empty());
 }
 
 TEST_F(Drops, WithDropImportOffAFolderDropFillsTheBatchPanel)

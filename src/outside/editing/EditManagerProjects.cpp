@@ -84,7 +84,8 @@ bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightSt
       return false;
    // Built beside its place and renamed into it whole: a project is there with all its
    // files or not at all.
-   const LightweightString<wchar_t> building = ProjectFolders::makeCreationFolder(base, name);
+   ProjectFolders::FolderLock building_lock;
+   const LightweightString<wchar_t> building = ProjectFolders::makeCreationFolder(base, name, building_lock);
    if (building.empty())
       return false;
    summary.created_ = summary.lastUsed_ = ProjectSummaryFile::now();

@@ -8,10 +8,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,13 +38,75 @@ bool isProjectCookie(const Cookie& cookie)
    return cookie.kind() == Cookie::eProject || cookie.kind() == Cookie::eOldProject;
 }
 
-// ".<name>.<what>-<process>-<n>", unique in this process.
-LightweightString<wchar_t> unfinishedName(const LightweightString<wchar_t>& name, const char* what)
+// ".<name>.<what>-<process>-<n>", n counting in this process; a name taken (by a leftover of
+// an earlier process of the same number) is passed over by the callers.
+std::string unfinishedName(const LightweightString<wchar_t>& name, const char* what)
 {
    static std::atomic<unsigned> counter{0};
-   const std::string suffix =
-      std::string(".") + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-   return LightweightString<wchar_t>(L".") + name + fromUTF8(LightweightString<char>(suffix.c_str()));
+   return "." + utf8(name) + "." + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// Bounds the names tried for one operation: leftovers are few, and removed at each start.
+constexpr unsigned kNamesTried = 10000;
+
+// Locks the folder at `path` for this process: true when it was had at once (blocking: until
+// a clean-up looking at it has let go) and `path` still names the folder locked.
+bool lockFolder(const std::string& path, bool wait, FolderLock& lock)
+{
+   const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+   if (descriptor < 0)
+      return false;
+   FolderLock held(descriptor);
+   int locked;
+   do
+      locked = ::flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB));
+   while (locked != 0 && errno == EINTR);
+   struct stat opened, named;
+   if (locked != 0 || ::fstat(descriptor, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+       opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+      return false;
+   lock = std::move(held);
+   return true;
+}
+
+// Makes a new folder of an operation under way in the space, locked; its path, empty when
+// none can be made.
+std::string makeUnfinished(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name, const char* what,
+                           FolderLock& lock)
+{
+   for (unsigned tried = 0; tried < kNamesTried; ++tried) {
+      const std::string path = utf8(space) + unfinishedName(name, what);
+      if (::mkdir(path.c_str(), 0777) != 0) {
+         if (errno == EEXIST)
+            continue;
+         Log("Projects: %s not made: %s\n", path.c_str(), std::strerror(errno));
+         return std::string();
+      }
+      // A clean-up may take it between the two steps: then another name.
+      if (lockFolder(path, true, lock))
+         return path;
+   }
+   return std::string();
+}
+
+// Renames `from` to a new name of an operation under way in the space; its path, empty with
+// `failed` set when it cannot be renamed.
+std::string renameToUnfinished(const std::string& from, const LightweightString<wchar_t>& space,
+                               const LightweightString<wchar_t>& name, const char* what, std::error_code& failed)
+{
+   for (unsigned tried = 0; tried < kNamesTried; ++tried) {
+      const std::string path = utf8(space) + unfinishedName(name, what);
+      int renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+      // A file system without the flag: a plain rename refuses a folder over one that holds something.
+      if (renamed != 0 && errno == EINVAL)
+         renamed = ::rename(from.c_str(), path.c_str());
+      if (renamed == 0)
+         return path;
+      failed = std::error_code(errno, std::generic_category());
+      if (errno != EEXIST && errno != ENOTEMPTY)
+         return std::string();
+   }
+   return std::string();
 }
 
 // The digits of text from `at` up to `end`: true when there is at least one and nothing else.
@@ -73,11 +139,6 @@ bool parseUnfinished(const std::string& name, std::string& project, std::string&
       return false;
    process = std::strtol(name.c_str() + dash + 1, nullptr, 10);
    return process > 0;
-}
-
-bool processHasGone(long process)
-{
-   return process != long(::getpid()) && ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
 }
 
 // Moves what `from` holds into the folder `to`, a file or a folder where `to` has none by
@@ -117,6 +178,23 @@ bool finishRestore(const std::filesystem::path& restored, const std::filesystem:
 
 } // namespace
 
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
+{
+   if (this != &other) {
+      if (descriptor_ >= 0)
+         ::close(descriptor_);
+      descriptor_ = other.descriptor_;
+      other.descriptor_ = -1;
+   }
+   return *this;
+}
+
+FolderLock::~FolderLock()
+{
+   if (descriptor_ >= 0)
+      ::close(descriptor_);
+}
+
 bool isPreferred(const LightweightString<wchar_t>& name, const LightweightString<wchar_t>& other, const Cookie& cookie)
 {
    const LightweightString<wchar_t> text = cookie.asWString();
@@ -147,10 +225,11 @@ LightweightString<wchar_t> spaceFolder(const LightweightString<wchar_t>& space, 
    return EditingFiles::withSeparator(space);
 }
 
-LightweightString<wchar_t> makeCreationFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name)
+LightweightString<wchar_t> makeCreationFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name,
+                                              FolderLock& lock)
 {
-   const LightweightString<wchar_t> folder = space + unfinishedName(name, kCreating);
-   return OS()->fileMgr()->createDirectory(folder) ? EditingFiles::withSeparator(folder) : LightweightString<wchar_t>();
+   const std::string folder = makeUnfinished(space, name, kCreating, lock);
+   return folder.empty() ? LightweightString<wchar_t>() : EditingFiles::withSeparator(fromUTF8(LightweightString<char>(folder.c_str())));
 }
 
 void removeFolder(const LightweightString<wchar_t>& folder)
@@ -161,15 +240,14 @@ void removeFolder(const LightweightString<wchar_t>& folder)
 
 bool deleteProjectFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name)
 {
-   const LightweightString<wchar_t> leaving = space + unfinishedName(name, kDeleting);
    std::error_code failed;
-   std::filesystem::rename(utf8(space + name), utf8(leaving), failed);
-   if (failed) {
+   const std::string leaving = renameToUnfinished(utf8(space + name), space, name, kDeleting, failed);
+   if (leaving.empty()) {
       if (failed != std::errc::no_such_file_or_directory)
          Log("Projects: %s not deleted: %s\n", utf8(space + name).c_str(), failed.message().c_str());
       return false;
    }
-   removeFolder(leaving);
+   std::filesystem::remove_all(leaving, failed);
    return true;
 }
 
@@ -180,23 +258,24 @@ bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& proje
    if (base.empty())
       return false;
    const LightweightString<wchar_t> name = folderName(base, project);
-   const LightweightString<wchar_t> staging = base + unfinishedName(name, kRestoring);
-   if (!OS()->fileMgr()->createDirectory(staging)) {
+   // Locked until the restore has ended; the lock goes with the folder through its renames.
+   FolderLock lock;
+   const std::string staging = makeUnfinished(base, name, kRestoring, lock);
+   if (staging.empty()) {
       Log("Projects: %s not restored: no folder to gather its files in\n", utf8(base + name).c_str());
       return false;
    }
-   const bool staged = stage(EditingFiles::withSeparator(staging));
+   const bool staged = stage(EditingFiles::withSeparator(fromUTF8(LightweightString<char>(staging.c_str()))));
    // No project yet: the folder becomes it whole.
    std::error_code failed;
-   std::filesystem::rename(utf8(staging), utf8(base + name), failed);
+   std::filesystem::rename(staging, utf8(base + name), failed);
    if (!failed)
       return staged;
    // Whole from here on: an interrupted move is finished by the next removeUnfinished.
-   const std::string restored = utf8(base + unfinishedName(name, kRestored));
-   std::filesystem::rename(utf8(staging), restored, failed);
-   if (failed) {
+   const std::string restored = renameToUnfinished(staging, base, name, kRestored, failed);
+   if (restored.empty()) {
       Log("Projects: %s not restored: %s\n", utf8(base + name).c_str(), failed.message().c_str());
-      removeFolder(staging);
+      std::filesystem::remove_all(staging, failed);
       return false;
    }
    return finishRestore(restored, utf8(base + name)) && staged;
@@ -211,7 +290,11 @@ void removeUnfinished(const LightweightString<wchar_t>& space)
    for (const iFileManager::DirectoryItem& item : items) {
       std::string project, what;
       long process = 0;
-      if (!parseUnfinished(utf8(item.name), project, what, process) || (what != kDeleting && !processHasGone(process)))
+      if (!parseUnfinished(utf8(item.name), project, what, process))
+         continue;
+      // Held for the clean-up: no process starts on the folder meanwhile.
+      FolderLock lock;
+      if (what != kDeleting && !lockFolder(utf8(space + item.name), false, lock))
          continue;
       std::error_code failed;
       if (what == kRestored && std::filesystem::is_directory(utf8(space) + project, failed))

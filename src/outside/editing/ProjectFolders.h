@@ -13,8 +13,28 @@
 // of its place; files restored into one are gathered beside it first. Those folders are named
 // ".<name>.creating-<process>-<n>", ".<name>.deleting-<process>-<n>",
 // ".<name>.restoring-<process>-<n>" and, once gathered whole, ".<name>.restored-<process>-<n>",
-// which the project list ignores: a folder named by a cookie never starts with a point.
+// which the project list ignores: a folder named by a cookie never starts with a point. A
+// process holds a lock on each such folder of its own while it works in it, so that the
+// clean-up tells one under way from one left by a process that has gone whatever their
+// process numbers (reused, or the same for every start in a pid namespace).
 namespace ProjectFolders {
+
+// The lock on a folder of an operation under way, released when destroyed.
+class FolderLock
+{
+public:
+   FolderLock() = default;
+   explicit FolderLock(int descriptor) : descriptor_(descriptor) {}
+   FolderLock(FolderLock&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+   FolderLock& operator=(FolderLock&& other) noexcept;
+   FolderLock(const FolderLock&) = delete;
+   FolderLock& operator=(const FolderLock&) = delete;
+   ~FolderLock();
+   bool held() const { return descriptor_ >= 0; }
+
+private:
+   int descriptor_ = -1;
+};
 
 // Of two folder names that read as cookie, whether `name` is its folder rather than `other`:
 // the cookie's own text first, then the first in byte order.
@@ -28,9 +48,11 @@ LightweightString<wchar_t> folderName(const LightweightString<wchar_t>& space, c
 // when there is none.
 LightweightString<wchar_t> spaceFolder(const LightweightString<wchar_t>& space, const char* refused);
 
-// Makes a new folder beside the project `name` of the space in which a creation builds it;
-// its path with the separator, empty when it cannot be made.
-LightweightString<wchar_t> makeCreationFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name);
+// Makes a new folder beside the project `name` of the space in which a creation builds it,
+// locked by `lock` until the creation has ended; its path with the separator, empty when it
+// cannot be made.
+LightweightString<wchar_t> makeCreationFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name,
+                                              FolderLock& lock);
 
 // Removes a folder made by makeCreationFolder, whatever it holds.
 void removeFolder(const LightweightString<wchar_t>& folder);
@@ -49,9 +71,8 @@ EDITING_API bool restoreProject(const LightweightString<wchar_t>& space, const C
                                 const std::function<bool(const LightweightString<wchar_t>& folder)>& stage);
 
 // Removes what interrupted operations left in the space: every deletion's folder, and the
-// creation and restore folders of processes that have gone (one of a running process may be
-// in use); the files of a whole restore folder are moved into its project first, when that
-// is there.
+// creation and restore folders no process holds locked (one that is locked is in use); the
+// files of a whole restore folder are moved into its project first, when that is there.
 void removeUnfinished(const LightweightString<wchar_t>& space);
 
 } // namespace ProjectFolders

@@ -5,8 +5,11 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
 #include "outside/toolkit/ControlLook.h"
+#include "outside/toolkit/ToolkitSettings.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
+#include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Log.h"
 
 #include <algorithm>
 #include <string>
@@ -218,10 +221,22 @@ int TextBoxBase::handleClipboardKey(char key)
          replaceSelection(pasted);
          return 1;
       }
-      // One line takes the text's lines joined by spaces, without the last line's break.
-      std::wstring line(pasted.c_str(), pasted.size());
-      while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r'))
-         line.pop_back();
+      // One line takes the text's lines joined by spaces, without the last line's break, and
+      // no more of it than the box holds.
+      size_t length = pasted.size();
+      while (length > 0 && (pasted[unsigned(length - 1)] == L'\n' || pasted[unsigned(length - 1)] == L'\r'))
+         --length;
+      int limit = config_int(ToolkitSettings::kOneLineTextLimit, ToolkitSettings::kDefaultOneLineTextLimit);
+      if (limit <= 0)
+         limit = ToolkitSettings::kDefaultOneLineTextLimit;
+      const size_t kept = getString().size() - (getSelectionEnd() - getSelectionStart());
+      const size_t room = size_t(limit) > kept ? size_t(limit) - kept : 0;
+      if (length > room) {
+         Log("Toolkit: a paste of %zu characters is cut to %zu: a one-line box holds %d (OneLineTextLimit)\n", length, room,
+             limit);
+         length = room;
+      }
+      std::wstring line(pasted.c_str(), length);
       std::replace_if(line.begin(), line.end(), [](wchar_t c) { return c == L'\n' || c == L'\r'; }, L' ');
       replaceSelection(LightweightString<wchar_t>(line.c_str(), unsigned(line.size())));
       return 1;

@@ -94,10 +94,11 @@ std::optional<std::string> localPath(const std::string& uri)
       }
       if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0)
          return std::nullopt;
-      const char c = char(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
-      if (c == '\0')
+      // Escaped, a control character is refused as a raw one is.
+      const unsigned char c = static_cast<unsigned char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+      if (c < 0x20 || c == 0x7F)
          return std::nullopt;
-      path += c;
+      path += char(c);
       i += 2;
    }
    return path;
@@ -374,9 +375,8 @@ struct X11Dnd::State
       std::vector<std::string> refused;
       in->paths = pathsOfUriList(list, &refused);
       in->listKnown = true;
-      for (const std::string& address : refused)
-         std::printf("WindowServer: a dropped address that is no file of this machine is left out: %s\n",
-                     address.c_str());
+      if (!refused.empty())
+         std::printf("%s\n", refusalLine(refused).c_str());
       if (in->dropped)
          deliver();
       else if (in->paths.empty())
@@ -759,6 +759,29 @@ std::vector<std::string> X11Dnd::pathsOfUriList(const std::string& list, std::ve
          refused->push_back(line);
    }
    return paths;
+}
+
+std::string X11Dnd::refusalLine(const std::vector<std::string>& refused)
+{
+   // The first address, cut short and with its control characters escaped: the line stays one.
+   constexpr size_t kShown = 200;
+   std::string first;
+   for (const char c : refused.empty() ? std::string() : refused.front().substr(0, kShown)) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7F) {
+         char escaped[4];
+         std::snprintf(escaped, sizeof escaped, "%%%02X", u);
+         first += escaped;
+      } else {
+         first += c;
+      }
+   }
+   if (!refused.empty() && refused.front().size() > kShown)
+      first += "...";
+   if (refused.size() == 1)
+      return "WindowServer: a dropped address that is no file of this machine is left out: " + first;
+   return "WindowServer: " + std::to_string(refused.size()) +
+          " dropped addresses that are no files of this machine are left out, the first: " + first;
 }
 
 std::string X11Dnd::uriListOf(const std::vector<std::string>& paths)

@@ -69,9 +69,12 @@ public:
    // The local paths of a "text/uri-list": its lines that are file addresses of this machine
    // ("file:///p", "file://localhost/p", "file://<this host>/p", "file:/p"), percent-decoded,
    // in order. Comment lines are skipped; any other address, or one that does not decode to an
-   // absolute path (a bad escape, an escaped NUL, a control character, a fragment), is left out and named in
+   // absolute path (a bad escape, a control character raw or escaped, a fragment), is left out and named in
    // `refused`.
    static std::vector<std::string> pathsOfUriList(const std::string& list, std::vector<std::string>* refused = nullptr);
+   // The one log line that says which addresses of a drop were left out: how many, and the
+   // first (cut short).
+   static std::string refusalLine(const std::vector<std::string>& refused);
    // The "text/uri-list" that offers the paths: their file addresses, each ended by CR LF.
    static std::string uriListOf(const std::vector<std::string>& paths);
 

@@ -30,5 +30,7 @@ inline constexpr char kMaxBoardTemperature[] = "MaxBoardTemperature";
 inline constexpr char kEDLInspectorLimitMb[] = "EDLInspectorLimitMb";
 // Message files of the project's inbox that one pass reads; the rest wait for later passes.
 inline constexpr char kInboxMessagesPerPass[] = "InboxMessagesPerPass";
+// Files one drop reads into the batch import panel; the rest are left out.
+inline constexpr char kImportDropFileLimit[] = "ImportDropFileLimit";
 
 } // namespace AppSettings

@@ -2,6 +2,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Oledb.h"
 #include "outside/editing/Projdb.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -17,9 +18,32 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
+
+// The folders a running process works in: each open and locked, as the process holds them.
+class HeldFolders
+{
+public:
+   ~HeldFolders()
+   {
+      for (const int descriptor : held_)
+         close(descriptor);
+   }
+   void hold(const std::string& folder)
+   {
+      const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(descriptor, 0) << folder;
+      held_.push_back(descriptor);
+      ASSERT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0) << folder;
+   }
+
+private:
+   std::vector<int> held_;
+};
 
 // Each test works in a project space of its own, so the cases also pass in one process.
 class ProjectsTest : public testing::Test
@@ -260,16 +284,21 @@ TEST_F(ProjectsTest, AProjectAppearsAndGoesWholeLeavingNothingBeside)
 
 TEST_F(ProjectsTest, WhatInterruptedCreationsAndDeletionsLeftIsRemovedAndNothingElse)
 {
-   // No process has a number above the largest the system gives.
+   // No process has a number above the largest the system gives; a number of a running process
+   // (this one, the first) may be a reused one: a folder is under way only while it is locked.
    const std::string gone = "999999999", live = std::to_string(getpid());
    const struct
    {
       std::string name;
       bool removed;
+      bool held = false;
    } rows[] = {
       {".U00000aa.creating-" + gone + "-1", true},
-      {".U00000aa.creating-" + live + "-1", false}, // under way in this process
-      {".U00000aa.deleting-" + live + "-2", true},  // a deletion is decided once the folder is renamed
+      {".U00000aa.creating-" + live + "-1", false, true}, // under way
+      {".U00000aa.creating-" + gone + "-2", false, true},
+      {".U00000aa.creating-" + live + "-3", true},
+      {".U00000aa.creating-1-1", true},
+      {".U00000aa.deleting-" + live + "-2", true, true}, // a deletion is decided once the folder is renamed
       {".Uaa.deleting-" + gone + "-1", true},
       {".P0001000.creating-" + gone + "-7", true},
       {"U00000aa", false},
@@ -280,8 +309,12 @@ TEST_F(ProjectsTest, WhatInterruptedCreationsAndDeletionsLeftIsRemovedAndNothing
       {".U00000aa.creating-" + gone + "-1.bak", false},
       {".E00000aa.deleting-" + gone + "-1", false},
    };
-   for (const auto& row : rows)
+   HeldFolders running;
+   for (const auto& row : rows) {
       ZbTest::writeFile(space_ + row.name + "/Summary.json", "{}");
+      if (row.held)
+         running.hold(space_ + row.name);
+   }
    ProjectSpacesManager::removeUnfinishedProjects(ZbTest::wide(space_));
    for (const auto& row : rows)
       EXPECT_EQ(!std::filesystem::exists(space_ + row.name), row.removed) << row.name;
@@ -471,6 +504,7 @@ TEST_F(ProjectsTest, WhatInterruptedRestoresLeftIsFinishedIntoItsProjectOrDroppe
    {
       std::string name;
       bool removed;
+      bool held = false;
    } rows[] = {
       // Gathered whole: its files go into the project, over the project's own.
       {".U00000aa.restored-" + gone + "-1", true},
@@ -478,12 +512,21 @@ TEST_F(ProjectsTest, WhatInterruptedRestoresLeftIsFinishedIntoItsProjectOrDroppe
       {".U00000aa.restoring-" + gone + "-2", true},
       // Its project has gone: nothing to lay the files over.
       {".U00000bb.restored-" + gone + "-3", true},
-      // Under way in this process.
-      {".U00000aa.restored-" + live + "-4", false},
-      {".U00000aa.restoring-" + live + "-5", false},
+      // Under way.
+      {".U00000aa.restored-" + live + "-4", false, true},
+      {".U00000aa.restoring-" + live + "-5", false, true},
+      {".U00000aa.restoring-" + gone + "-6", false, true},
+      // Left by an earlier process of this one's number, or of a running one's: the number is
+      // reused (in a pid namespace the program is always the first).
+      {".U00000aa.restoring-" + live + "-7", true},
+      {".U00000aa.restoring-1-8", true},
    };
-   for (const auto& row : rows)
+   HeldFolders running;
+   for (const auto& row : rows) {
       ZbTest::writeFile(space_ + row.name + "/Edit.edit", row.name);
+      if (row.held)
+         running.hold(space_ + row.name);
+   }
    ZbTest::writeFile(space_ + ".U00000aa.restored-" + gone + "-1/misc/New.txt", "restored");
    ZbTest::writeFile(space_ + ".U00000aa.restored-" + gone + "-1/Rooms/Count.txt", "4");
 
@@ -497,4 +540,34 @@ TEST_F(ProjectsTest, WhatInterruptedRestoresLeftIsFinishedIntoItsProjectOrDroppe
    EXPECT_EQ(ZbTest::readFile(project + "misc/Kept.txt"), "mine");
    EXPECT_EQ(ZbTest::readFile(project + "Summary.json"), "{\"name\":\"Mine\"}");
    EXPECT_FALSE(std::filesystem::exists(space_ + "U00000bb")) << "no project is made of a restore's files alone";
+}
+
+TEST_F(ProjectsTest, FoldersLeftByAnEarlierProcessOfThisOnesNumberAreNotInTheWayOfANewRestoreOrDeletion)
+{
+   const Cookie project = make(L"Mine");
+   const std::string folder = space_ + project.asString().c_str();
+   // The number the next folder of this process would get, learnt from a restore.
+   std::string staged;
+   ASSERT_TRUE(ProjectFolders::restoreProject(ZbTest::wide(space_), project, [&](const LightweightString<wchar_t>& at) {
+      staged = ZbTest::narrow(at);
+      return true;
+   }));
+   const size_t dash = staged.rfind('-');
+   ASSERT_NE(dash, std::string::npos) << staged;
+   const unsigned next = unsigned(std::stoul(staged.substr(dash + 1, staged.size() - dash - 2))) + 1;
+   const std::string own = std::to_string(getpid());
+   for (unsigned n = next; n < next + 8; ++n)
+      for (const char* what : {".restoring-", ".restored-", ".deleting-"})
+         ZbTest::writeFile(space_ + "." + project.asString().c_str() + what + own + "-" + std::to_string(n) + "/Edit.edit", "old");
+
+   bool empty = false;
+   EXPECT_TRUE(ProjectFolders::restoreProject(ZbTest::wide(space_), project, [&](const LightweightString<wchar_t>& at) {
+      empty = std::filesystem::is_empty(ZbTest::narrow(at));
+      ZbTest::writeFile(ZbTest::narrow(at) + "Edit.edit", "restored");
+      return true;
+   }));
+   EXPECT_TRUE(empty) << "the files are gathered in a folder of their own";
+   EXPECT_EQ(ZbTest::readFile(folder + "/Edit.edit"), "restored");
+   ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), project);
+   EXPECT_FALSE(std::filesystem::exists(folder)) << "deleted";
 }

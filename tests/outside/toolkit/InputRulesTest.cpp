@@ -5,6 +5,7 @@
 #include "OS/iFont.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
+#include "support/GlobalSetting.h"
 #include "support/ToolkitFixture.h"
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/Checkbox.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -261,6 +263,47 @@ TEST_F(InputRules, AChangeOfLookAsksForARepaint)
       EXPECT_GT(g->redrawCount(), before) << c.name;
       delete g;
    }
+}
+
+TEST_F(InputRules, APasteIntoAOneLineBoxIsCutToWhatTheBoxHoldsAndTheCutIsSaid)
+{
+   auto* panel = new FormPanel;
+   TextBox* box = panel->field(10, 100);
+   box->setString(UIString(L"abcdef"));
+   box->claimKbdFocus();
+   const iShell* shell = OS()->shell();
+   const struct
+   {
+      const char* limit;
+      size_t held;
+   } cases[] = {{"10", 10}, {"6", 6}, {"0", 65536}, {"x", 65536}};
+   for (const auto& c : cases) {
+      const ZbTest::ScopedGlobalSetting limit("OneLineTextLimit", c.limit);
+      shell->setClipboardText(LightweightString<wchar_t>(unsigned(c.held * 2), L'p'));
+      box->setString(UIString(L"abcdef"));
+      box->select(1, 3);
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(press('V', KeyEvent::eControl), 1);
+      std::fflush(stdout);
+      const std::string log = testing::internal::GetCapturedStdout();
+      const std::string text = narrow(box->getString());
+      ASSERT_EQ(text.size(), c.held) << c.limit;
+      EXPECT_EQ(text.substr(0, 1) + text.substr(text.size() - 3), "adef") << c.limit;
+      EXPECT_EQ(box->getCaret(), unsigned(c.held - 3));
+      EXPECT_NE(log.find("a paste of " + std::to_string(c.held * 2) + " characters is cut to " + std::to_string(c.held - 4)),
+                std::string::npos)
+         << log;
+   }
+   // What fits is taken whole and unsaid.
+   const ZbTest::ScopedGlobalSetting limit("OneLineTextLimit", "10");
+   shell->setClipboardText(LightweightString<wchar_t>(L"1234\n"));
+   box->setString(UIString(L"abcdef"));
+   box->select(6, 6);
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(press('V', KeyEvent::eControl), 1);
+   std::fflush(stdout);
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+   EXPECT_EQ(narrow(box->getString()), "abcdef1234");
 }
 
 TEST_F(InputRules, ControlCXAndVCopyCutAndPasteThroughTheClipboard)

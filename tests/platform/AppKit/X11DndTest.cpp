@@ -45,6 +45,7 @@ TEST(X11Dnd, AUriListGivesTheLocalPathsOfItsFileAddresses)
       {"https://example.org/a.mov\r\nfile://elsewhere/b.mov\r\nfile:///ok.mov\r\n", {"/ok.mov"}, 2},
       {"file:///bad%zz.mov\r\nfile:///nul%00.mov\r\nfile:///cut%4\r\nfile:///a.mov#part\r\nfile:relative\r\n", {}, 5},
       {std::string("file:///raw\0nul.mov\r\nfile:///tab\there.mov\r\n", 43), {}, 2},
+      {"file:///line%0Afeed.mov\r\nfile:///esc%1B.mov\r\nfile:///del%7f.mov\r\nfile:///tab%09.mov\r\n", {}, 4},
       {"", {}, 0},
    };
    for (const Case& c : cases) {
@@ -55,6 +56,24 @@ TEST(X11Dnd, AUriListGivesTheLocalPathsOfItsFileAddresses)
    const std::vector<std::string> paths = {"/media/one.mov", "/media/a|b c.mov"};
    EXPECT_EQ(X11Dnd::uriListOf(paths), "file:///media/one.mov\r\nfile:///media/a%7Cb%20c.mov\r\n");
    EXPECT_EQ(X11Dnd::pathsOfUriList(X11Dnd::uriListOf(paths)), paths) << "what is offered reads back";
+}
+
+TEST(X11Dnd, TheAddressesADropLeavesOutAreSaidInOneLine)
+{
+   // A list of the largest size a drop may bring, of other addresses only.
+   std::string list;
+   while (list.size() < (1u << 20))
+      list += "https://example.org/" + std::to_string(list.size()) + ".mov\r\n";
+   std::vector<std::string> refused;
+   EXPECT_TRUE(X11Dnd::pathsOfUriList(list, &refused).empty());
+   const std::string line = X11Dnd::refusalLine(refused);
+   EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+   EXPECT_LT(line.size(), 400u) << line;
+   EXPECT_NE(line.find(std::to_string(refused.size()) + " dropped addresses"), std::string::npos) << line;
+   EXPECT_NE(line.find("https://example.org/0.mov"), std::string::npos) << line;
+
+   const std::string one = X11Dnd::refusalLine({"file://elsewhere/a\rb\x1b.mov"});
+   EXPECT_EQ(one, "WindowServer: a dropped address that is no file of this machine is left out: file://elsewhere/a%0Db%1B.mov");
 }
 
 // A view registered for file names that records what it hears.

@@ -7,14 +7,19 @@
 #include "outside/toolkit/Event.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
+#include "panels/BatchImportPanel.h"
 #include "panels/WindowsFileImportHandler.h"
 #include "support/Files.h"
 #include "support/ManualRun.h"
 #include "support/SoundFile.h"
 #include "support/TestProject.h"
+#include "support/WaitFor.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 using namespace ShellTest;
 
@@ -45,6 +50,12 @@ protected:
       event.message_ = text.c_str();
       WindowsFileImportHandler handler;
       EXPECT_EQ(handler.handleEvent(event), 1);
+      // The panel reads the files off this thread.
+      EXPECT_TRUE(ZbTest::waitFor([] {
+         pump();
+         const std::set<BatchImportPanel*>& panels = BatchImportPanel::instances();
+         return std::none_of(panels.begin(), panels.end(), [](const BatchImportPanel* panel) { return panel->isReading(); });
+      }));
       pump();
    }
    static std::vector<Element> rows(const Element& table)
