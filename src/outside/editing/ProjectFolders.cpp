@@ -74,6 +74,9 @@ bool lockFolder(const std::string& path, bool wait, FolderLock& lock)
 std::string makeUnfinished(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name, const char* what,
                            FolderLock& lock)
 {
+   // A space whose folder is not there yet gets it, as the project's own folder would.
+   std::error_code failed;
+   std::filesystem::create_directories(std::filesystem::path(utf8(space)), failed);
    for (unsigned tried = 0; tried < kNamesTried; ++tried) {
       const std::string path = utf8(space) + unfinishedName(name, what);
       if (::mkdir(path.c_str(), 0777) != 0) {

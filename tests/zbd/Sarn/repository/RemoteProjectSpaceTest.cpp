@@ -214,7 +214,9 @@ TEST_F(RemoteProjectSpaceTest, AProjectRemovedFromTheLobbyLeavesTheServerOnlyWhe
 std::vector<std::string> projectFolders(const LightweightString<wchar_t>& space)
 {
    std::vector<std::string> names;
-   for (const auto& entry : std::filesystem::directory_iterator(narrow(space))) {
+   // No folder yet: no project made in the space.
+   std::error_code missing;
+   for (const auto& entry : std::filesystem::directory_iterator(narrow(space), missing)) {
       const std::string name = entry.path().filename().string();
       if (entry.is_directory() && name != "RepositoryMetadata" && name[0] != '.')
          names.push_back(name);
