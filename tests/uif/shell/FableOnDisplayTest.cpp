@@ -165,6 +165,10 @@ protected:
 
    // Starts the program and waits for its window and the lobby's "New project..." (bounded).
    void startAtTheLobby(uint32_t& window, Geometry& g, Spot& newProject);
+   // Started at the lobby, a project `name` made there, and the Edit page's tour offer awaited
+   // (kept as `step`): its OK button, none when no offer showed.
+   Spot startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
+                                  PrivateXServer::Picture& shot);
    // "lp" lets the lobby show local projects without a server space, until the test ends.
    void showLocalProjects()
    {
@@ -1339,6 +1343,32 @@ ChangedBox changedBox(const PrivateXServer::Picture& before, const PrivateXServe
 
 } // namespace
 
+Spot FableOnDisplay::startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
+                                               PrivateXServer::Picture& shot)
+{
+   startProgram();
+   if (!ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s))
+      return Spot();
+   g = geometry(window);
+   const Spot newProject = awaitLobby(*server_, g, shot);
+   if (!newProject)
+      return Spot();
+   makeProject(g, newProject, name);
+   // The offer: a dialogue in the middle of the screen with two buttons, OK (yes) the first.
+   const std::vector<uint32_t> faces = buttonFaces();
+   Spot yes;
+   ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         yes = projectTitle(shot, g) ? findRun(shot, g, faces, 30, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3)
+                                     : Spot();
+         return bool(yes);
+      },
+      60s);
+   keep(shot, step);
+   return yes;
+}
+
 TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesTheTutorialsAndTheWizard)
 {
    GlobalConfig().setValue("", "lp", "1");
@@ -1357,28 +1387,12 @@ TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesThe
    const ZbTest::OnExit forgetTutorial([tutorial] { TutorialsManager::instance().deleteTutorial(tutorial); });
    HintManager::instance()->setHintsEnabled(true, true);
 
-   startProgram();
    uint32_t window = 0;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-   const Geometry g = geometry(window);
-   const std::vector<uint32_t> faces = buttonFaces();
+   Geometry g;
    PrivateXServer::Picture shot;
-   const Spot newProject = awaitLobby(*server_, g, shot);
-   ASSERT_TRUE(newProject) << errorLog();
-   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Guided"));
-
-   // The offer: a dialogue in the middle of the screen with two buttons, OK (yes) the first.
-   Spot yes;
-   const bool offered = ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         yes = projectTitle(shot, g) ? findRun(shot, g, faces, 30, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3)
-                                     : Spot();
-         return bool(yes);
-      },
-      60s);
-   keep(shot, "guides-1-offer");
-   ASSERT_TRUE(offered) << "the Edit page's tour is offered\n" << errorLog();
+   const Spot yes = startAndAwaitTheTourOffer("Guided", "guides-1-offer", window, g, shot);
+   ASSERT_TRUE(yes) << "the Edit page's tour is offered\n" << errorLog();
+   const std::vector<uint32_t> faces = buttonFaces();
    const PrivateXServer::Picture offer = shot;
    clickAt(g, yes.x + yes.length / 2, yes.y + 4);
    // Accepted: the offer goes and the first stage shows beside its widget, in a panel whose
@@ -2181,27 +2195,11 @@ TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
    // widgets this layout lacks are left out).
    constexpr int kStages = 2;
 
-   startProgram();
    uint32_t window = 0;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-   const Geometry g = geometry(window);
-   const std::vector<uint32_t> faces = buttonFaces();
+   Geometry g;
    PrivateXServer::Picture shot;
-   const Spot newProject = awaitLobby(*server_, g, shot);
-   ASSERT_TRUE(newProject) << errorLog();
-   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Followed"));
-
-   Spot yes;
-   const bool offered = ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         yes = projectTitle(shot, g) ? findRun(shot, g, faces, 30, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3)
-                                     : Spot();
-         return bool(yes);
-      },
-      60s);
-   keep(shot, "tour-0-offer");
-   ASSERT_TRUE(offered) << "the Edit page's tour is offered\n" << errorLog();
+   const Spot yes = startAndAwaitTheTourOffer("Followed", "tour-0-offer", window, g, shot);
+   ASSERT_TRUE(yes) << "the Edit page's tour is offered\n" << errorLog();
    PrivateXServer::Picture before = shot;
    clickAt(g, yes.x + yes.length / 2, yes.y + 4);
 
@@ -2519,6 +2517,10 @@ TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
    // The studio's administrator: may delete any project.
    sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, true});
    const auto forget = useServer(sarn);
+   // Every fake server has one id, so projects earlier tests of this program left in its
+   // folder would be listed beside this test's.
+   std::error_code ignored;
+   std::filesystem::remove_all(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()), ignored);
    const int row = UifStd::getRowHeight();
    PrivateXServer::Picture shot;
    uint32_t window = 0;

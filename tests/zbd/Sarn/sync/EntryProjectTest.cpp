@@ -58,6 +58,28 @@ protected:
    }
 
    void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
+   // Signed in with the Sarn space current, as the lobby leaves it: the space's folder.
+   LightweightString<wchar_t> enterSarnSpace()
+   {
+      signInRepository();
+      const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+      EXPECT_FALSE(space.empty());
+      ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+      return space;
+   }
+   // A project made in `space`, keeping `serverID` as its server project's id when given.
+   Cookie makeProject(const LightweightString<wchar_t>& space, const wchar_t* name, const char* serverID)
+   {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, space));
+      if (serverID) {
+         Zb::ProjectSummary metadata(summary.cookie_);
+         metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), wide(serverID), '='));
+         EXPECT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+      }
+      return summary.cookie_;
+   }
 };
 
 } // namespace
@@ -75,24 +97,10 @@ TEST_F(EntryProjectTest, EnteringAProjectOutsideTheSarnSpaceOnlyForgetsTheServer
 TEST_F(EntryProjectTest, OpeningASarnProjectQueuesTheFullSynchronisationAndLeavingItBeforeItRunsPublishesNothing)
 {
    const RepositoryModule module(repository_.get());
-   signInRepository();
-   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
-   ASSERT_FALSE(space.empty());
-   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+   const LightweightString<wchar_t> space = enterSarnSpace();
    ASSERT_EQ(RepositorySyncer::getResourceForRemoteProjectSpace(space), static_cast<iRemoteProjectSpace*>(repository_.get()));
-   const auto makeProject = [&](const wchar_t* name, const char* serverID) {
-      Zb::ProjectSummary summary;
-      summary.name_ = name;
-      EXPECT_TRUE(EditManager::createProject(summary, space));
-      if (serverID) {
-         Zb::ProjectSummary metadata(summary.cookie_);
-         metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), wide(serverID), '='));
-         EXPECT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
-      }
-      return summary.cookie_;
-   };
-   const Cookie synced = makeProject(L"Pier", "42");
-   const Cookie local = makeProject(L"Dock", nullptr);
+   const Cookie synced = makeProject(space, L"Pier", "42");
+   const Cookie local = makeProject(space, L"Dock", nullptr);
    sarn_.setProjectTree(kProject, R"({"children":[]})");
    sarn_.setProjectContents(kProject, "[]");
    const auto projectsPosted = [&] {
@@ -151,24 +159,17 @@ TEST_F(EntryProjectTest, AProjectTheServerNoLongerHasIsSaidSo)
 TEST_F(EntryProjectTest, AProjectMadeCurrentOnlyToBeDeletedIsNotSynchronised)
 {
    const RepositoryModule module(repository_.get());
-   signInRepository();
-   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   const LightweightString<wchar_t> space = enterSarnSpace();
    ASSERT_FALSE(space.empty());
-   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
-   Zb::ProjectSummary summary;
-   summary.name_ = L"Doomed";
-   ASSERT_TRUE(EditManager::createProject(summary, space));
-   Zb::ProjectSummary metadata(summary.cookie_);
-   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
-   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   const Cookie project = makeProject(space, L"Doomed", "42");
    const Zb::Ptr<ZbSarn::TaskQueue>& tasks = connection()->getTaskQueue();
    tasks->setManualRun(true);
    const std::size_t queued = tasks->getQueuedTasks().size();
 
-   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, EditManager::eOpenForDeletion), 0);
+   ASSERT_EQ(EditManager::setCurrentProject(project, EditManager::eOpenForDeletion), 0);
    EXPECT_EQ(tasks->getQueuedTasks().size(), queued) << "no synchronisation of a project being deleted";
    ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
-   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
    EXPECT_EQ(tasks->getQueuedTasks().size(), queued + 1) << "opened: synchronised";
    ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
    tasks->setManualRun(false);
@@ -383,22 +384,15 @@ TEST_F(EntryProjectTest, ANewClipIsPublishedAndTheViewersHiddenPlaceholderIsNot)
 TEST_F(EntryProjectTest, EnteringASarnProjectSignedOutQueuesNoSynchronisation)
 {
    const RepositoryModule module(repository_.get());
-   signInRepository();
-   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   const LightweightString<wchar_t> space = enterSarnSpace();
    ASSERT_FALSE(space.empty());
-   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
-   Zb::ProjectSummary summary;
-   summary.name_ = L"Pier";
-   ASSERT_TRUE(EditManager::createProject(summary, space));
-   Zb::ProjectSummary metadata(summary.cookie_);
-   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
-   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   const Cookie project = makeProject(space, L"Pier", "42");
    repository_->signOut();
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    connection()->getTaskQueue()->setManualRun(true);
    const std::size_t queued = connection()->getTaskQueue()->getQueuedTasks().size();
 
-   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
    EXPECT_EQ(connection()->getCurrentProjectID(), kProject);
    EXPECT_TRUE(repository_->isSyncedProjectOpen());
    EXPECT_EQ(connection()->getTaskQueue()->getQueuedTasks().size(), queued) << "no synchronisation queued";
@@ -411,16 +405,9 @@ TEST_F(EntryProjectTest, EnteringASarnProjectSignedOutQueuesNoSynchronisation)
 TEST_F(EntryProjectTest, EnteringASarnProjectLogsOnlyTheTasksThatSayWhatTheyDo)
 {
    const RepositoryModule module(repository_.get());
-   signInRepository();
-   const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+   const LightweightString<wchar_t> space = enterSarnSpace();
    ASSERT_FALSE(space.empty());
-   ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
-   Zb::ProjectSummary summary;
-   summary.name_ = L"Pier";
-   ASSERT_TRUE(EditManager::createProject(summary, space));
-   Zb::ProjectSummary metadata(summary.cookie_);
-   metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"42", '='));
-   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+   const Cookie project = makeProject(space, L"Pier", "42");
    sarn_.setProjectTree(kProject, R"({"children":[]})");
    sarn_.setProjectContents(kProject, "[]");
    connection()->queueTask(Zb::Ptr<iBackgroundTask>(new ScriptedTask("Said", L"Tidying the cache")), 0);
@@ -430,7 +417,7 @@ TEST_F(EntryProjectTest, EnteringASarnProjectLogsOnlyTheTasksThatSayWhatTheyDo)
    connection()->queueTask(Zb::Ptr<iBackgroundTask>(new ScriptedTask("Waiting")), 0);
 
    testing::internal::CaptureStderr();
-   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
    const std::string log = testing::internal::GetCapturedStderr();
    connection()->getTaskQueue()->setManualRun(false);
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
