@@ -2209,14 +2209,20 @@ TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
    std::vector<PrivateXServer::Picture> seen;
    std::vector<ChangedBox> buttons;
    ChangedBox button;
-   // A stage shows: its focused button, and the screen changed where the last one's was.
+   // A stage shows: its focused button, and the screen changed where the last one's was; the
+   // button where it was on the screenshot before, so that it is clicked where it has settled.
    const auto stageShows = [&](const ChangedBox& last) {
+      ChangedBox previous;
       return ZbTest::waitFor(
          [&] {
             shot = server_->screenshot();
-            button = colourBox(shot, g, focus);
-            return button.count > 40 && changed(before, shot, g, std::max(0, last.x0 - 300), std::max(60, last.y0 - 100),
-                                                 std::min(g.width, last.x1 + 4), std::min(g.height, last.y1 + 4)) > 20;
+            const ChangedBox found = colourBox(shot, g, focus);
+            const bool settled = found.count == previous.count && found.x0 == previous.x0 && found.y0 == previous.y0 &&
+                                 found.x1 == previous.x1 && found.y1 == previous.y1;
+            previous = button = found;
+            return settled && button.count > 40 &&
+                   changed(before, shot, g, std::max(0, last.x0 - 300), std::max(60, last.y0 - 100),
+                           std::min(g.width, last.x1 + 4), std::min(g.height, last.y1 + 4)) > 20;
          },
          30s);
    };
