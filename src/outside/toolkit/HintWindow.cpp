@@ -21,13 +21,20 @@ GlobHandle<HintWindow>& shown()
    return handle;
 }
 
+// The stamp of the widget the shown window stands beside, kept here: a deletion notice may come
+// while the window itself is being destroyed, when it can no longer be asked.
+IdStamp& shownAnchor()
+{
+   static IdStamp stamp;
+   return stamp;
+}
+
 // The window shown goes with the widget it explains: a hint beside a closed form would point
 // at nothing.
 int closeWithAnchor(const NotifyMsg& message)
 {
    const Zb::Ptr<GlobManager::GlobEvent> event = message.getData<GlobManager::GlobEvent>();
-   HintWindow* window = shown().get();
-   if (event && window && event->type_ == GlobManager::eGlobDeleted && window->getAnchorStamp() == event->stamp_)
+   if (event && shown().get() && event->type_ == GlobManager::eGlobDeleted && shownAnchor() == event->stamp_)
       shown().deleteGlob();
    return 0;
 }
@@ -125,6 +132,7 @@ HintWindow* HintWindow::make(const Hint& hint, const WidgetPosition& position)
    info.placement = Glob::BottomLeft(at.x, at.y);
    auto* window = new HintWindow(hint, position, info);
    shown().set(window);
+   shownAnchor() = window->getAnchorStamp();
    hint.setIssued(true);
    return window;
 }
