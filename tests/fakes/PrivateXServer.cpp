@@ -207,6 +207,7 @@ public:
    {
       xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
    }
+   void bind(xcb_keycode_t keycode, xcb_keysym_t keysym) { xcb_change_keyboard_mapping(c_, 1, keycode, 1, &keysym); }
    // Waits until the server has handled everything sent.
    bool sync()
    {
@@ -311,6 +312,24 @@ bool PrivateXServer::key(uint32_t keysym, const std::vector<uint32_t>& modifiers
    input.fake(XCB_KEY_RELEASE, code);
    for (auto m = held.rbegin(); m != held.rend(); ++m)
       input.fake(XCB_KEY_RELEASE, *m);
+   return input.sync();
+}
+
+bool PrivateXServer::bindKey(uint8_t keycode, uint32_t keysym) const
+{
+   InputConnection input(display_);
+   if (!input.ok())
+      return false;
+   input.bind(keycode, keysym);
+   return input.sync();
+}
+
+bool PrivateXServer::keyCode(uint8_t keycode, bool press) const
+{
+   InputConnection input(display_);
+   if (!input.ok())
+      return false;
+   input.fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode);
    return input.sync();
 }
 

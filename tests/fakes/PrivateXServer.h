@@ -52,6 +52,11 @@ public:
    bool key(uint32_t keysym, const std::vector<uint32_t>& modifiers = {}) const;
    // Types Latin-1 text key by key.
    bool type(const std::string& text) const;
+   // Binds a key code to one keysym in the server's keyboard map (0: to none), as a tool that
+   // types a character the layout lacks binds a spare key for it; every client is told.
+   bool bindKey(uint8_t keycode, uint32_t keysym) const;
+   // Presses or releases the key of a key code.
+   bool keyCode(uint8_t keycode, bool press) const;
 
    // The cursor shown at the pointer, read back through XFixes: its size, its hot spot (from
    // the top-left corner) and its pixels (0xAARRGGBB, premultiplied, rows top-down); a size of

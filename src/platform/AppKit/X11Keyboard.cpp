@@ -130,6 +130,14 @@ void setMods(xkb_state* state, uint16_t mods, uint16_t group)
    xkb_state_update_mask(state, mods, 0, 0, 0, 0, group);
 }
 
+// The server's map now, and in `marker` the number of a request sent just before it was read.
+xkb_keymap* readKeymap(xkb_context* context, xcb_connection_t* connection, int32_t device, uint32_t& marker)
+{
+   marker = xcb_no_operation(connection).sequence;
+   return device < 0 ? nullptr
+                     : xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+}
+
 } // namespace
 
 std::unique_ptr<X11Keyboard> X11Keyboard::make(xcb_connection_t* connection)
@@ -142,8 +150,8 @@ std::unique_ptr<X11Keyboard> X11Keyboard::make(xcb_connection_t* connection)
    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
    if (!context)
       return nullptr;
-   xkb_keymap* keymap =
-      device < 0 ? nullptr : xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+   uint32_t marker = 0;
+   xkb_keymap* keymap = readKeymap(context, connection, device, marker);
    if (!keymap) {
       xkb_context_unref(context);
       return nullptr;
@@ -162,6 +170,7 @@ std::unique_ptr<X11Keyboard> X11Keyboard::make(xcb_connection_t* connection)
    keyboard->connection_ = connection;
    keyboard->device_ = device;
    keyboard->eventBase_ = eventBase;
+   keyboard->readAfter_ = marker;
    return keyboard;
 }
 
@@ -210,10 +219,20 @@ bool X11Keyboard::handle(const xcb_generic_event_t* event)
    } else {
       return false;
    }
-   if (changed && connection_ && device_ >= 0)
-      if (xkb_keymap* keymap =
-             xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS))
-         adopt(keymap);
+   if (!changed || !connection_)
+      return true;
+   // A notice carries the number of our last request the server had done when the map changed:
+   // a map read after a later request already holds the change. One change brings several
+   // notices (core and XKB, one per keyboard device); reading the map again at each late one
+   // could take a map changed back since, and the keys that came between would type nothing (a
+   // tool binds a spare key to a character, presses it and unbinds it at once).
+   if (int32_t(readAfter_ - event->full_sequence) > 0)
+      return true;
+   uint32_t marker = 0;
+   if (xkb_keymap* keymap = readKeymap(context_, connection_, device_, marker)) {
+      adopt(keymap);
+      readAfter_ = marker;
+   }
    return true;
 }
 
@@ -247,15 +266,24 @@ NSEventModifierFlags X11Keyboard::flagsOf(uint16_t state)
 
 std::optional<X11Keyboard::Key> X11Keyboard::translate(uint8_t keycode, uint16_t state, bool press)
 {
-   if (!typed_ || !plain_ || !xkb_keymap_key_get_name(keymap_, keycode))
+   // A key is read by its symbols, named in the map or not: a spare key that a tool binds to a
+   // character the layout lacks has no name.
+   if (!typed_ || !plain_)
       return std::nullopt;
    const uint16_t group = groupOf(state);
    // The shortcut modifiers leave the characters alone, as Command does on the platform.
    setMods(typed_, state & 0xFF & ~(kControl | kMod4), group);
    setMods(plain_, state & kShift, group);
    const xkb_keysym_t sym = xkb_state_key_get_one_sym(typed_, keycode);
-   if (sym == XKB_KEY_NoSymbol)
-      return std::nullopt;
+   std::optional<Key>& pressed = pressed_[keycode];
+   if (sym == XKB_KEY_NoSymbol) {
+      // Such a key is unbound again before its release comes: the release still ends the press.
+      std::optional<Key> released;
+      if (!press)
+         released.swap(pressed);
+      return released;
+   }
+   pressed.reset();
 
    Key key;
    key.keyCode = keyCodes_[keycode];
@@ -294,5 +322,7 @@ std::optional<X11Keyboard::Key> X11Keyboard::translate(uint8_t keycode, uint16_t
       key.charactersIgnoringModifiers = key.characters;
    key.numericPad = (sym >= XKB_KEY_KP_Space && sym <= XKB_KEY_KP_9) ||
                     (sym >= XKB_KEY_Left && sym <= XKB_KEY_Down);
+   if (press)
+      pressed = key;
    return key;
 }

@@ -18,7 +18,9 @@ struct xkb_state;
 // The X keyboard in the platform's terms: a key of an X key event becomes the platform's key
 // code (by the key's place on the keyboard, as the platform numbers places), its characters
 // and its modifier flags. The layout is the X server's keyboard map, read through XKB at the
-// start and again whenever the server announces a change of it.
+// start and again at the first notice of each change the server announces; events are taken
+// in the order they came, so each key is read by the map in force when it was typed, as far as
+// the map was read before it changed again.
 //
 // X modifiers map to the platform's as a Linux user expects the shortcut key: Control is
 // Command, Alt is Option, Super is Control, Shift and Caps Lock are themselves.
@@ -50,7 +52,7 @@ public:
    // The platform's flags of an X modifier state.
    static NSEventModifierFlags flagsOf(uint16_t state);
    // Takes the server's notices of a changed keyboard map (core or XKB), reading the map
-   // again; false for any other event.
+   // again unless it was read since that change; false for any other event.
    bool handle(const xcb_generic_event_t* event);
 
 private:
@@ -61,6 +63,7 @@ private:
    xcb_connection_t* connection_ = nullptr;
    int32_t device_ = -1;
    uint8_t eventBase_ = 0; // XKB's first event code
+   uint32_t readAfter_ = 0; // the request before the map in use was read
    xkb_context* context_ = nullptr;
    xkb_keymap* keymap_ = nullptr;
    xkb_state* typed_ = nullptr; // the event's modifiers less Control and Super
@@ -68,4 +71,5 @@ private:
    std::array<unsigned short, 256> keyCodes_{}; // the platform's code of each X key code
    std::unique_ptr<X11Compose> compose_;        // null without a compose table
    std::bitset<256> held_;                      // keys whose press a sequence took
+   std::array<std::optional<Key>, 256> pressed_; // what each key down typed, until its release
 };
