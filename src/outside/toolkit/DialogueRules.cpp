@@ -328,15 +328,26 @@ void tick()
       s.restedMs = 0;
       return;
    }
-   if (!over || s.quiet || tipAlive() || !over->isShowing())
+   if (!over || s.quiet)
+      return;
+   const auto text = [&] { return over->contextString(s.pointer.x - over->getX(), s.pointer.y - over->getY()); };
+   // A tip on show follows its widget's text: a button whose click now does something else
+   // says so at once.
+   if (tipAlive()) {
+      const LightweightString<wchar_t> now = text();
+      if (now.empty())
+         removeTip();
+      else if (now != s.tip->getText())
+         showTip(now);
+      return;
+   }
+   if (!over->isShowing())
       return;
    s.restedMs += kTickMs;
    if (s.restedMs < tipDelayMs(ZbToolTip::speed_))
       return;
-   const LightweightString<wchar_t> text =
-      over->contextString(s.pointer.x - over->getX(), s.pointer.y - over->getY());
-   if (!text.empty())
-      showTip(text);
+   if (const LightweightString<wchar_t> now = text(); !now.empty())
+      showTip(now);
 }
 
 void resetTip()

@@ -18,6 +18,7 @@ class Menu;
 //  - A tool-tip shows a widget's context text when the pointer has rested over it for the
 //    delay of the tool-tip speed (counted in the toolkit's time ticks); it goes when the
 //    pointer leaves the widget, on a press, or on a key. None shows while a menu is open.
+//    While it shows, it follows the widget's text at each tick (and goes when that is empty).
 // User-interface thread only.
 namespace DialogueRules {
 

@@ -367,6 +367,26 @@ TEST_F(DialogueRulesTest, ATipShowsAfterTheDelayAndGoesWhenThePointerMovesAway)
    EXPECT_EQ(DialogueRules::currentTip(), nullptr);
 }
 
+// A button whose click now does something else says so in the tip already on show.
+TEST_F(DialogueRulesTest, ATipOnShowFollowsItsWidgetsTextAndGoesWhenItHasNone)
+{
+   Glob* target = makeTipTarget();
+   moveTo(120, 120);
+   for (unsigned i = 0; i <= ticksOfDelay(ZbToolTip::speed_); ++i)
+      tick();
+   ASSERT_NE(DialogueRules::currentTip(), nullptr);
+   target->setContextString(L"What it does now");
+   tick();
+   auto* tip = dynamic_cast<ZbToolTip*>(DialogueRules::currentTip());
+   ASSERT_NE(tip, nullptr) << "the tip stays";
+   EXPECT_EQ(tip->getText(), LightweightString<wchar_t>(L"What it does now"));
+   EXPECT_EQ(tip->width(), ZbToolTip::calcSize(L"What it does now").x) << "sized to the new text";
+   EXPECT_FALSE(tip->containsRootPoint(XY<int>(120, 120))) << "beside the pointer, as before";
+   target->setContextString(L"");
+   tick();
+   EXPECT_EQ(DialogueRules::currentTip(), nullptr);
+}
+
 TEST_F(DialogueRulesTest, APressTakesTheTipAwayAndNoneComesBackUntilThePointerLeaves)
 {
    makeTipTarget();

@@ -1,4 +1,5 @@
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/FilterStack.h"
 #include "outside/toolkit/Gauge.h"
@@ -13,6 +14,7 @@
 #include "outside/toolkit/TreeView.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/YesNoDialogue.h"
+#include "outside/toolkit/ZbToolTip.h"
 #include "outside/toolkit/ZbTTF.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
@@ -649,6 +651,36 @@ TEST_F(TutorialViewerPanelTest, TheEndResetsAndHintsComeBackAsTheyWere)
       EXPECT_EQ(viewer->getCurrentPhase(), t->phases_[0]) << "showing the first phase again";
       EXPECT_EQ(HintManager::instance()->getHintsEnabled(), hintsOn) << "hints as they were found";
    }
+}
+
+// While the tutorial plays the pointer comes to rest on the play button: its tip says what a
+// click does, and says it anew when the end of playback turns the button back to play.
+TEST_F(TutorialViewerPanelTest, ThePlayButtonsTipSaysWhatAClickDoesNowUpToTheEnd)
+{
+   const Zb::Ptr<Tutorial> t = stored(L"Tip", L"Basics", {phase(1), phase(1)});
+   TutorialViewerPanel* viewer = open(t);
+   ASSERT_TRUE(viewer);
+   DialogueRules::resetTip();
+   const auto tipText = [] {
+      const auto* tip = dynamic_cast<ZbToolTip*>(DialogueRules::currentTip());
+      return tip ? std::string(toUTF8(tip->getText()).c_str()) : std::string("(none)");
+   };
+   viewer->startPlayback(1000.0);
+   const SymbolButton* play = viewer->getPlayButton();
+   Event move(eMouseMove);
+   move.mouse_.root = XY<int>(play->getX() + play->width() / 2, play->getY() + play->height() / 2);
+   Glob::dispatch(move);
+   const unsigned rest = (DialogueRules::tipDelayMs(ZbToolTip::speed_) + DialogueRules::tickPeriodMs() - 1) /
+                         DialogueRules::tickPeriodMs();
+   for (unsigned i = 0; i <= rest; ++i)
+      DialogueRules::tick();
+   EXPECT_EQ(tipText(), "Stop") << "while playing";
+   viewer->handleTimerEvent(3100.0);
+   ASSERT_FALSE(viewer->isPlaying()) << "the end";
+   DialogueRules::tick();
+   EXPECT_EQ(tipText(), "Play") << "after the end";
+   delete viewer;
+   DialogueRules::resetTip();
 }
 
 TEST_F(TutorialViewerPanelTest, ATutorialWithoutDurationEndsAtTheFirstTick)
