@@ -386,6 +386,18 @@ int filesNamed(const std::filesystem::path& folder, const std::string& name)
    return count;
 }
 
+// Whether a project in the folder is named `name` (its summary holds the name).
+bool aProjectIsNamed(const std::filesystem::path& folder, const std::string& name)
+{
+   std::error_code ignored;
+   for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+      if (it->path().filename() == "Summary.json" &&
+          ZbTest::readFile(it->path().string()).find("\"" + name + "\"") != std::string::npos)
+         return true;
+   return false;
+}
+
 // Buttons the pointer is not over (under it their face is the current tab's colour).
 std::vector<uint32_t> buttonFaces()
 {
@@ -1520,17 +1532,40 @@ TEST_F(FableOnDisplay, DeadKeysTypeAccentedLettersIntoAProjectsName)
       ASSERT_TRUE(server_->type("uber"));
    }));
    const std::string name = "Caf\u00e9 ni\u00f1o \u00fcber";
-   auto kept = [&] {
-      std::error_code ignored;
-      for (auto it = std::filesystem::recursive_directory_iterator(projects, ignored);
-           it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-         if (it->path().filename() == "Summary.json" &&
-             ZbTest::readFile(it->path().string()).find("\"" + name + "\"") != std::string::npos)
-            return true;
-      return false;
-   };
-   EXPECT_TRUE(ZbTest::waitFor(kept, 30s)) << "a project named " << name << "\n" << errorLog();
+   EXPECT_TRUE(ZbTest::waitFor([&] { return aProjectIsNamed(projects, name); }, 30s))
+      << "a project named " << name << "\n" << errorLog();
    keep(server_->screenshot(), "dead-keys-project");
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A person's tool types a letter the keyboard layout lacks: xdotool binds a spare key to "ë",
+// presses it, unbinds it and releases it. The project keeps the name as typed. The program
+// must read the map between the binding and the unbinding, which xdotool leaves a quarter of
+// its delay apart: its default (12 ms) is short beside a test machine's load, so the letters
+// go slower here.
+TEST_F(FableOnDisplay, ALetterTheLayoutLacksTypedByAToolNamesAProject)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   forgetServerSpaces();
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+
+   const std::string name = "zo\u00eb";
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "", [&] {
+      int status = -1;
+      server_->run("LC_ALL=C.UTF-8 xdotool type --delay 200 '" + name + "' 2>&1", &status);
+      ASSERT_EQ(status, 0) << "xdotool";
+   }));
+   EXPECT_TRUE(ZbTest::waitFor([&] { return aProjectIsNamed(projects, name); }, 30s))
+      << "a project named " << name << "\n" << errorLog();
+   keep(server_->screenshot(), "spare-key-project");
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
