@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <zlib.h>
 
 namespace ZbTest {
@@ -294,6 +295,12 @@ void SarnServer::failNext(const std::string& prefix, const HTTPTestReply& reply,
       failures_.emplace_back(prefix, reply);
 }
 
+void SarnServer::whileAnswering(const std::string& prefix, std::function<void()> action)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   actions_.emplace_back(prefix, std::move(action));
+}
+
 void SarnServer::setHostile(const std::string& prefix, eHostile kind)
 {
    std::lock_guard<std::mutex> hold(lock_);
@@ -355,6 +362,15 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
    const std::string path = pathOf(request.target);
    const std::string call = request.method + " " + path;
    std::unique_lock<std::mutex> hold(lock_);
+   for (auto action = actions_.begin(); action != actions_.end(); ++action)
+      if (call.rfind(action->first, 0) == 0) {
+         const std::function<void()> run = std::move(action->second);
+         actions_.erase(action);
+         hold.unlock();
+         run();
+         hold.lock();
+         break;
+      }
    for (auto failure = failures_.begin(); failure != failures_.end(); ++failure)
       if (call.rfind(failure->first, 0) == 0) {
          HTTPTestReply forced = failure->second;

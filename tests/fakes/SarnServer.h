@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -120,6 +121,10 @@ public:
    // Every later request whose method and path start with `prefix` gets the hostile reply
    // of that kind, until the prefix is made eFriendly again. failNext comes first.
    void setHostile(const std::string& prefix, eHostile kind);
+   // The next request whose method and path start with `prefix` runs `action` (on the
+   // server's thread, nothing locked) before it is answered: what happens while a client
+   // waits for that reply.
+   void whileAnswering(const std::string& prefix, std::function<void()> action);
 
    // Uploads and scans: "transfer/upload" answers each record with a transfer id; chunks to
    // "transfer/upload_chunked/<id>" collect the bytes, ".../finalise" stores them as the file
@@ -298,6 +303,7 @@ private:
    bool mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
+   std::vector<std::pair<std::string, std::function<void()>>> actions_;
    std::map<std::string, eHostile> hostile_;
    struct Transfer
    {

@@ -2,8 +2,12 @@
 
 #include "platform/AppKit/XcbConnection.h"
 #include "platform/CoreFoundation/CFRunLoop.h"
+#include "platform/CoreFoundation/UTF8.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -14,8 +18,6 @@ namespace {
 
 // How long a paste waits for the owner's answer.
 constexpr auto kAnswerBound = std::chrono::seconds(2);
-// The largest text taken from another client (in 32-bit units of GetProperty).
-constexpr uint32_t kLargestText = 16u << 20;
 
 // Latin-1 bytes as UTF-8.
 std::string utf8OfLatin1(const std::string& latin1)
@@ -32,6 +34,20 @@ std::string utf8OfLatin1(const std::string& latin1)
    return out;
 }
 
+// The length of the longest prefix of UTF-8 text (no longer than `size`) that ends with a
+// whole character.
+size_t wholeCharacters(const std::string& text, size_t size)
+{
+   size_t lead = size;
+   while (lead > 0 && size - lead < 4 && utf8::isContinuation(static_cast<unsigned char>(text[lead - 1])))
+      --lead;
+   if (lead == 0)
+      return size;
+   --lead;
+   const utf8::Run run = utf8::nextRun(text.data(), size, lead);
+   return run.expected > size - lead ? lead : size;
+}
+
 } // namespace
 
 struct X11Clipboard::State : std::enable_shared_from_this<X11Clipboard::State>
@@ -39,6 +55,7 @@ struct X11Clipboard::State : std::enable_shared_from_this<X11Clipboard::State>
    xcb_connection_t* c = nullptr;
    xcb_window_t window = 0;
    size_t maxRequestBytes = 0;
+   size_t largestText = X11Clipboard::kLargestText;
    xcb_atom_t clipboard = 0, targets = 0, utf8 = 0, incr = 0, property = 0;
    bool owning = false;
    std::string text;
@@ -164,22 +181,33 @@ struct X11Clipboard::State : std::enable_shared_from_this<X11Clipboard::State>
       scheduleDrain();
       if (!given)
          return std::nullopt;
+      // GetProperty counts in 32-bit units.
+      const uint32_t units = uint32_t(std::min<size_t>((largestText + 3) / 4, UINT32_MAX));
       xcb_get_property_reply_t* reply =
-         xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestText),
-                                nullptr);
+         xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr);
       std::optional<std::string> got;
-      if (reply && reply->type != incr && reply->format == 8)
+      if (reply && reply->type != incr && reply->format == 8) {
          got = std::string(static_cast<const char*>(xcb_get_property_value(reply)),
                            size_t(xcb_get_property_value_length(reply)));
+         const size_t whole = got->size() + reply->bytes_after;
+         if (whole > largestText) {
+            const size_t bound = std::min(got->size(), largestText);
+            got->resize(target == utf8 ? wholeCharacters(*got, bound) : bound);
+            std::printf("WindowServer: a paste of %zu bytes from another program is cut to %zu: the clipboard takes at most "
+                        "%zu\n",
+                        whole, got->size(), largestText);
+         }
+      }
       std::free(reply);
       xcb_flush(c);
       return got;
    }
 };
 
-std::unique_ptr<X11Clipboard> X11Clipboard::connect(const std::string& display)
+std::unique_ptr<X11Clipboard> X11Clipboard::connect(const std::string& display, size_t largestText)
 {
    auto state = std::make_shared<State>();
+   state->largestText = largestText;
    int screenNumber = 0;
    state->c = xcb_connect(display.c_str(), &screenNumber);
    if (xcb_connection_has_error(state->c))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,14 +13,18 @@
 //   other target is refused. Another client taking the selection ends the ownership.
 // - Pasting while another client owns the selection asks it for UTF8_STRING (then STRING,
 //   taken as Latin-1) and waits for its answer a bounded time, answering requests meanwhile.
-//   Incremental transfers (INCR) are not taken.
+//   Incremental transfers (INCR) are not taken. A text longer than the bound is cut to it
+//   (at a whole character) and the cut is said on the log.
 //
 // Main thread only.
 class X11Clipboard
 {
 public:
+   // The most bytes of text taken from another client.
+   static constexpr size_t kLargestText = size_t(64) << 20;
+
    // Null when the display cannot be reached.
-   static std::unique_ptr<X11Clipboard> connect(const std::string& display);
+   static std::unique_ptr<X11Clipboard> connect(const std::string& display, size_t largestText = kLargestText);
    ~X11Clipboard();
    X11Clipboard(const X11Clipboard&) = delete;
    X11Clipboard& operator=(const X11Clipboard&) = delete;

@@ -3,12 +3,14 @@
 
 #include "DisplayFixture.h"
 #include "platform/AppKit/NSPasteboard.h"
+#include "platform/AppKit/X11Clipboard.h"
 #include "platform/AppKit/XcbConnection.h"
 #include "support/WaitFor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -177,6 +179,45 @@ TEST_F(X11ClipboardTest, CopiedTextIsReadByAnotherClientAndAnotherClientsTextIsP
    pasteboard->setString("mine again", NSPasteboardTypeString);
    EXPECT_EQ(pasteboard->stringForType(NSPasteboardTypeString), "mine again");
    EXPECT_EQ(other.answered(), 1) << "the other program is not asked";
+}
+
+TEST_F(X11ClipboardTest, AnotherClientsTextOverTheBoundIsCutAtAWholeCharacterAndTheCutIsSaid)
+{
+   EXPECT_EQ(X11Clipboard::kLargestText, size_t(64) << 20);
+   OtherClient other(server_->display());
+   ASSERT_TRUE(other.ok());
+   // 3,001 bytes; the two bytes of "é" are the 1,000th and 1,001st.
+   const std::string theirs = std::string(999, 'a') + "\xC3\xA9" + std::string(2000, 'b');
+   other.own(theirs);
+   struct Case
+   {
+      size_t bound;
+      size_t kept;
+      bool cut;
+   };
+   const Case cases[] = {
+      {1000, 999, true}, {1001, 1001, true}, {1002, 1002, true}, {3001, 3001, false}, {X11Clipboard::kLargestText, 3001, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE("at most " + std::to_string(c.bound));
+      const std::unique_ptr<X11Clipboard> board = X11Clipboard::connect(server_->display(), c.bound);
+      ASSERT_TRUE(board);
+      std::optional<std::string> text;
+      testing::internal::CaptureStdout();
+      const bool foreign = board->foreignText(text);
+      std::fflush(stdout);
+      const std::string out = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(foreign);
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->size(), c.kept);
+      EXPECT_TRUE(*text == theirs.substr(0, text->size())) << "their text's beginning";
+      const std::string said = "WindowServer: a paste of 3001 bytes from another program is cut to " + std::to_string(c.kept) +
+                               ": the clipboard takes at most " + std::to_string(c.bound) + "\n";
+      if (c.cut)
+         EXPECT_NE(out.find(said), std::string::npos) << out;
+      else
+         EXPECT_EQ(out.find("is cut"), std::string::npos) << out;
+   }
 }
 
 } // namespace

@@ -98,10 +98,14 @@ std::vector<DatabaseID> Notice::collectionMembers(const Zb::Ptr<JSON::Element>& 
 
 // ---- Templates, media spaces, projects ------------------------------------------------------
 
+bool ServerNotices::changesTemplates(const LightweightString<char>& key)
+{
+   return endsWith(key, "added") || endsWith(key, "removed") || endsWith(key, "changed");
+}
+
 int ServerNotices::handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
-   const LightweightString<char> key = message ? message->getString("key") : LightweightString<char>();
-   if (!endsWith(key, "added") && !endsWith(key, "removed") && !endsWith(key, "changed"))
+   if (!message || !changesTemplates(message->getString("key")))
       return 1;
    if (repository_.isSyncedProjectOpen()) {
       repository_.deferProjectSpaceUpdate();

@@ -1,6 +1,7 @@
 #include "zbd/Sarn/sync/ServerNotices.h"
 
 #include "zbd/Sarn/server/SarnConnection.h"
+#include "zbd/Sarn/sync/NoticeValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,19 +146,31 @@ int ServerNotices::handleAMQPMessage(const NotifyMsg& message)
 
 std::string ServerNotices::refreshOf(const Zb::Ptr<JSON::Element>& message) const
 {
-   // Handlers that only bring the server's present state here: once is enough for any
-   // number of identical notices that arrive before it runs.
-   static const HandlerMethod kRefreshes[] = {
-      &ServerNotices::handleRemoteTemplatesChange, &ServerNotices::handleRemoteProjectCreation,
-      &ServerNotices::handleRemoteProjectMetadataChange, &ServerNotices::handleProxySettingsChange,
-      &ServerNotices::handleRemoteClipRefresh, &ServerNotices::handleRemoteSequenceChange};
+   // Handlers that only bring the server's present state here: one run after the last of
+   // any number of notices asking for the same state is enough. The refresh is named by what
+   // the handler reads of the notice, not by the notice's whole text.
+   using M = ServerNotices;
    const LightweightString<char> key = message->getString("key");
    const AMQPHandler* row = findAMQPHandler(key);
-   if (!row || std::find(std::begin(kRefreshes), std::end(kRefreshes), row->handler) == std::end(kRefreshes))
+   if (!row)
       return std::string();
-   const Zb::Ptr<JSON::Element> value = message->getChild("value");
-   const LightweightString<char> text = value ? value->toText() : LightweightString<char>();
-   return std::string(key.c_str(), key.size()) + '\n' + std::string(text.c_str(), text.size());
+   const auto is = [handler = row->handler](HandlerMethod method) { return handler == method; };
+   const Zb::Ptr<JSON::Element> value = Notice::valueOf(message);
+   const auto id = [](const DatabaseID& of) { return std::to_string(int32_t(of)); };
+   if (is(&M::handleRemoteTemplatesChange))
+      return changesTemplates(key) ? "templates" : "";
+   if (is(&M::handleRemoteProjectCreation))
+      return "projects";
+   if (is(&M::handleProxySettingsChange))
+      return "proxy settings";
+   if (is(&M::handleRemoteProjectMetadataChange))
+      return value ? "project " + id(Notice::idOf(value, "project_id")) : "";
+   if (is(&M::handleRemoteClipRefresh))
+      return message->hasNum("value") ? "clip " + id(Notice::idOf(message, "value")) : "";
+   if (is(&M::handleRemoteSequenceChange))
+      return value ? "sequence " + id(Notice::idOf(value, "project_id")) + " " + id(Notice::idOf(value, "sequence_id"))
+                   : "";
+   return std::string();
 }
 
 int ServerNotices::dispatch(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log)

@@ -50,10 +50,14 @@ public:
    // notice is dropped.
    const AMQPHandler* selectAMQPHandler(const Zb::Ptr<JSON::Element>& message) const;
    const std::vector<AMQPHandler>& getAMQPHandlers() const { return amqpHandlers_; }
-   // The refresh a notice asks for, as its key and value text; empty for a notice whose
-   // handler does more than read the server's state again. A refresh notice identical to one
-   // whose task still waits on "Sarn Tasks" is merged into it.
+   // The refresh a notice asks for: its handler's kind and the record it names ("templates",
+   // "project 42"); empty for a notice whose handler does more than read the server's state
+   // again, or nothing. A notice asking for the refresh of a task that still waits on "Sarn
+   // Tasks" is merged into that task; one that comes once it has started gets a task of its
+   // own, run after it.
    std::string refreshOf(const Zb::Ptr<JSON::Element>& message) const;
+   // Whether a "template:" or "custom:" notice's key asks for the templates to be read again.
+   static bool changesTemplates(const LightweightString<char>& key);
    // The waiting task of a refresh started or went: a later identical notice queues again.
    void releaseRefresh(const std::string& refresh);
 

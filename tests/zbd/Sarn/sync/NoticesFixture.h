@@ -77,8 +77,17 @@ protected:
       }
       if (!sarn_.publishNotice(key, value, "server"))
          return false;
+      const bool queued = awaitTask(key);
+      connection()->getTaskQueue()->runQueuedTasks();
+      EXPECT_TRUE(queued) << "no task for " << key;
+      return queued;
+   }
+
+   // Waits (bounded) until a task for a notice of this key runs or waits on "Sarn Tasks".
+   static bool awaitTask(const std::string& key)
+   {
       const Zb::Ptr<ZbSarn::TaskQueue>& queue = connection()->getTaskQueue();
-      const bool queued = waitFor([&] {
+      return waitFor([&] {
          for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
             if (auto sync = Zb::dynamicCast<ZbSarn::MediaRepository::SyncTask>(ZbSarn::TaskQueue::getWrappedTask(task)))
                if (const Zb::Ptr<JSON::Element> json = sync->getMessage().getData<JSON::Element>())
@@ -86,9 +95,6 @@ protected:
                      return true;
          return false;
       });
-      queue->runQueuedTasks();
-      EXPECT_TRUE(queued) << "no task for " << key;
-      return queued;
    }
 
    bool stamped() const { return RepositorySyncer::getLastSyncTime() != 0; }

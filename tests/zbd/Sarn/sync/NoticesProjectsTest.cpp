@@ -7,6 +7,8 @@
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/utility/JSON.h"
 
+#include <atomic>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,50 @@ protected:
       for (uint32_t i = 0; group && i < group->numItems(0); ++i)
          items.push_back(group->getItem(i).cookie);
       return items;
+   }
+
+   // Notices that ask for one refresh in other words: keys taken in turn, values by number.
+   struct Refresh
+   {
+      const char* what;
+      const char* keys[3];
+      std::string (*value)(int i);
+      const char* request = nullptr; // what only this refresh asks of the server, if anything
+      std::string key(int i) const { return keys[i % 3]; }
+   };
+
+   // One notice of each refresh, delivered alone, shows what each asks of the server; then
+   // bursts of each, interleaved and all waiting before any runs (the notice delivered last
+   // waits behind them all), ask just as much.
+   void expectOneRefreshOfEachPerBurst(const std::vector<Refresh>& refreshes)
+   {
+      constexpr int kNotices = 50;
+      const auto asked = [&](const char* request) { return request ? sarn_.requestsTo(request).size() : 0u; };
+      std::size_t all = 0;
+      for (const Refresh& refresh : refreshes) {
+         SCOPED_TRACE(refresh.what);
+         const std::size_t before = sarn_.requestCount();
+         const std::size_t own = asked(refresh.request);
+         ASSERT_TRUE(deliver(refresh.key(0), refresh.value(0)));
+         ASSERT_GT(sarn_.requestCount(), before);
+         if (refresh.request) {
+            ASSERT_EQ(asked(refresh.request), own + 1);
+         }
+         all += sarn_.requestCount() - before;
+      }
+      std::vector<std::size_t> own;
+      for (const Refresh& refresh : refreshes)
+         own.push_back(asked(refresh.request));
+      const std::size_t before = sarn_.requestCount();
+      for (int i = 0; i < kNotices; ++i)
+         for (const Refresh& refresh : refreshes)
+            ASSERT_TRUE(sarn_.publishNotice(refresh.key(i), refresh.value(i), i % 2 ? "server" : "a client"));
+      ASSERT_TRUE(deliver("sequence:deleted", "{\"project_id\":7}"));
+      EXPECT_EQ(sarn_.requestCount() - before, all) << refreshes.size() * kNotices << " notices";
+      for (std::size_t i = 0; i < refreshes.size(); ++i)
+         if (refreshes[i].request) {
+            EXPECT_EQ(asked(refreshes[i].request), own[i] + 1) << refreshes[i].what;
+         }
    }
 };
 
@@ -59,33 +105,72 @@ TEST_F(NoticesProjectsTest, TemplateNoticesRefreshAtOnceOnlyOutsideASyncedProjec
    }
 }
 
-TEST_F(NoticesProjectsTest, IdenticalRefreshNoticesThatWaitTogetherMakeOneRefresh)
+TEST_F(NoticesProjectsTest, RefreshNoticesThatWaitTogetherMakeOneRefreshOfEachThingTheyAskFor)
 {
    repository_->setSyncedProjectUUID(Zb::UUID()); // in the lobby: template notices refresh at once
-   const auto reloads = [&] { return sarn_.requestsTo("GET database/custom_metadata_configurations").size(); };
-   // What one refresh asks of the server.
-   std::size_t requests = sarn_.requestCount();
-   std::size_t reloaded = reloads();
-   ASSERT_TRUE(deliver("template:changed", "{}"));
-   const std::size_t perRefresh = sarn_.requestCount() - requests;
-   ASSERT_EQ(reloads(), reloaded + 1);
-   ASSERT_GT(perRefresh, 0u);
-
-   // Many identical notices (whoever sent them), and as many of another refresh, while none of
-   // them has run: one refresh each. The notice delivered last waits behind them all on the bus.
-   constexpr int kNotices = 500;
-   requests = sarn_.requestCount();
-   reloaded = reloads();
-   ASSERT_TRUE(RabbitBroker::instance().publishMany(R"({"key":"template:changed","value":{},"origin":"server"})", kNotices));
-   ASSERT_TRUE(RabbitBroker::instance().publishMany(R"({"key":"custom:added","value":{},"origin":"a client"})", kNotices));
-   ASSERT_TRUE(deliver("sequence:deleted", "{}"));
-   EXPECT_EQ(reloads(), reloaded + 2);
-   EXPECT_EQ(sarn_.requestCount() - requests, 2 * perRefresh);
+   sarn_.setReply("GET database/projects/43", 404, "{}");
+   expectOneRefreshOfEachPerBurst({
+      {"the templates", {"template:changed", "custom:added", "template:removed"},
+       [](int i) { return "{\"template_id\":" + std::to_string(i) + "}"; }, "GET database/custom_metadata_configurations"},
+      {"the project list", {"project:added", "project:removed", "project:added"},
+       [](int i) { return "{\"project_id\":" + std::to_string(100 + i) + "}"; }},
+      {"project 42", {"project:metadata:changed", "project:metadata:changed", "project:metadata:changed"},
+       [](int i) { return "{\"project_id\":42,\"changed\":\"name " + std::to_string(i) + "\"}"; }, "GET database/projects/42"},
+      {"project 43", {"project:metadata:changed", "project:metadata:changed", "project:metadata:changed"},
+       [](int i) { return "{\"changed\":\"owner " + std::to_string(i) + "\",\"project_id\":43.5}"; },
+       "GET database/projects/43"},
+   });
 
    // A notice that comes once the refresh has run asks for a new one.
-   reloaded = reloads();
+   const std::size_t reloaded = sarn_.requestsTo("GET database/custom_metadata_configurations").size();
+   ASSERT_TRUE(deliver("custom:changed", "{\"template_id\":7}"));
+   EXPECT_EQ(sarn_.requestsTo("GET database/custom_metadata_configurations").size(), reloaded + 1);
+}
+
+TEST_F(NoticesProjectsTest, RefreshNoticesOfTheOpenProjectsClipsAndSequencesMakeOneRefreshOfEach)
+{
+   makeClip("id=3|asset=5");
+   makeClip("id=4|asset=6");
+   sarn_.addClip(3, 5, R"("metadata":{"clip_name":"Three"},)");
+   sarn_.addClip(4, 6, R"("metadata":{"clip_name":"Four"},)");
+   expectOneRefreshOfEachPerBurst({
+      {"clip 3", {"refresh:clip", "refresh:clip", "refresh:clip"}, [](int i) { return std::string(i % 2 ? "3" : "3.5"); }},
+      {"clip 4", {"refresh:clip", "refresh:clip", "refresh:clip"}, [](int) { return std::string("4"); }},
+      {"sequence 9", {"sequence:refresh", "sequence:refresh", "sequence:refresh"},
+       [](int i) { return "{\"project_id\":42,\"sequence_id\":9,\"by\":\"user " + std::to_string(i) + "\"}"; }},
+      {"sequence 10", {"sequence:refresh", "sequence:refresh", "sequence:refresh"},
+       [](int i) { return "{\"sequence_id\":10,\"project_id\":42,\"at\":" + std::to_string(i) + "}"; }},
+      {"the proxy settings", {"proxy:configuration:updated", "proxy:configuration:updated", "proxy:configuration:updated"},
+       [](int i) { return "{\"profile\":" + std::to_string(i) + "}"; }},
+   });
+}
+
+TEST_F(NoticesProjectsTest, NoticesThatComeWhileTheirRefreshRunsMakeExactlyOneMoreAfterIt)
+{
+   repository_->setSyncedProjectUUID(Zb::UUID());
+   const char* const kReload = "GET database/custom_metadata_configurations";
+   std::size_t before = sarn_.requestCount();
+   std::size_t reloaded = sarn_.requestsTo(kReload).size();
    ASSERT_TRUE(deliver("template:changed", "{}"));
-   EXPECT_EQ(reloads(), reloaded + 1);
+   const std::size_t perRefresh = sarn_.requestCount() - before;
+   ASSERT_EQ(sarn_.requestsTo(kReload).size(), reloaded + 1);
+
+   // While the refresh waits for the server, more notices of the templates come; the refresh
+   // may have read what they change already, or not: one more refresh follows it, one only.
+   std::atomic<bool> queuedMeanwhile{false};
+   sarn_.whileAnswering(kReload, [&] {
+      for (int i = 0; i < 20; ++i)
+         if (!sarn_.publishNotice(i % 2 ? "custom:changed" : "template:added", "{\"template_id\":" + std::to_string(i) + "}",
+                                  "server"))
+            return;
+      queuedMeanwhile = sarn_.publishNotice("sequence:deleted", "{}", "server") && awaitTask("sequence:deleted");
+   });
+   before = sarn_.requestCount();
+   reloaded = sarn_.requestsTo(kReload).size();
+   ASSERT_TRUE(deliver("template:changed", "{\"template_id\":99}"));
+   ASSERT_TRUE(queuedMeanwhile) << "the notices came while the refresh ran";
+   EXPECT_EQ(sarn_.requestsTo(kReload).size(), reloaded + 2);
+   EXPECT_EQ(sarn_.requestCount() - before, 2 * perRefresh);
 }
 
 TEST_F(NoticesProjectsTest, MediaSpaceNoticesIssueAnEventOnlyWhenTheListChanged)
