@@ -1543,8 +1543,8 @@ TEST_F(FableOnDisplay, DeadKeysTypeAccentedLettersIntoAProjectsName)
 // A person's tool types a letter the keyboard layout lacks: xdotool binds a spare key to "ë",
 // presses it, unbinds it and releases it. The project keeps the name as typed. The program
 // must read the map between the binding and the unbinding, which xdotool leaves a quarter of
-// its delay apart: its default (12 ms) is short beside a test machine's load, so the letters
-// go slower here.
+// its delay apart: its default (12 ms) is short beside a test machine's load (a sanitizer build
+// among it), so the letters go slower here.
 TEST_F(FableOnDisplay, ALetterTheLayoutLacksTypedByAToolNamesAProject)
 {
    showLocalProjects();
@@ -1560,7 +1560,7 @@ TEST_F(FableOnDisplay, ALetterTheLayoutLacksTypedByAToolNamesAProject)
    const std::string name = "zo\u00eb";
    ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "", [&] {
       int status = -1;
-      server_->run("LC_ALL=C.UTF-8 xdotool type --delay 200 '" + name + "' 2>&1", &status);
+      server_->run("LC_ALL=C.UTF-8 xdotool type --delay 2000 '" + name + "' 2>&1", &status);
       ASSERT_EQ(status, 0) << "xdotool";
    }));
    EXPECT_TRUE(ZbTest::waitFor([&] { return aProjectIsNamed(projects, name); }, 30s))
