@@ -2,6 +2,8 @@
 // small real media files made by the tests (a sound file, a picture stream) and a small zip.
 #include "misc/ResourceStrings.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editorpanels/ImportFileBrowser.h"
+#include "outside/editorpanels/MediaRelocationWidgets.h"
 #include "outside/editorpanels/TranscodeFormatButtons.h"
 #include "outside/importexport/ImportTask.h"
 #include "outside/importexport/Importer.h"
@@ -25,6 +27,7 @@
 #include "support/Files.h"
 #include "support/SoundFile.h"
 #include "support/Text.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -761,4 +764,64 @@ TEST(ImportOptions, TheButtonPassesThePanelsChoicesOnAndIsReleasedWhenThePanelCl
    EXPECT_NE(button.getDropDown(), nullptr);
    button.removeMenuFromScreen();
    setDefaultImportMode(0);
+}
+
+TEST_F(BatchImport, ChooseFilesOpensOneBrowserWhoseChoiceAddsRowsAndIsRemembered)
+{
+   const std::string sound = writeWav("picked/a.wav");
+   const auto browsers = [] {
+      int count = 0;
+      for (Glob* glob : ZbTest::topLevelWidgets())
+         count += dynamic_cast<ImportFileBrowser*>(glob) ? 1 : 0;
+      return count;
+   };
+   sendMsg(panel_, panel_, "ChooseFiles");
+   const GlobHandle<ImportFileBrowser> browser(panel_->getFileBrowser());
+   ASSERT_TRUE(browser.valid());
+   sendMsg(panel_, panel_, "ChooseFiles");
+   ASSERT_TRUE(browser.valid()) << "the open browser stays";
+   EXPECT_EQ(panel_->getFileBrowser(), browser.get()) << "a second press brings the open browser forward";
+   EXPECT_EQ(browsers(), 1);
+
+   ASSERT_TRUE(browser->setFolder(wide(ZbTest::homeFile("picked"))));
+   const LightweightString<wchar_t> folder = browser->getCurrentPath();
+   ASSERT_TRUE(browser->setSelectedFileW(wide(sound)));
+   browser->choose();
+   Glib::runPendingCalls();
+   EXPECT_EQ(browsers(), 0) << "the browser goes once it has told its choice";
+   EXPECT_EQ(panel_->getFiles(), BatchImportPanel::Paths{wide(sound)});
+   EXPECT_TRUE(panel_->getDiskButton()->isActive()) << "a row to import: the drive may be chosen";
+   EXPECT_EQ(ZbTest::wstring(prefs().getPreference("Import Folder", LightweightString<wchar_t>())), ZbTest::wstring(folder));
+
+   sendMsg(panel_, panel_, "ChooseFiles");
+   ASSERT_NE(panel_->getFileBrowser(), nullptr);
+   EXPECT_EQ(ZbTest::wstring(panel_->getFileBrowser()->getCurrentPath()), ZbTest::wstring(folder)) << "the next browser opens there";
+   sendMsg(panel_, panel_, "RemoveFiles");
+   EXPECT_FALSE(panel_->getDiskButton()->isActive());
+}
+
+TEST(ImportOptions, ThePanelShowsTheTranscodeChoicesOfTheItemItIsPointedAt)
+{
+   const auto& compressions = TranscodeFormatButtons::compressions();
+   const auto& fileTypes = TranscodeFormatButtons::fileTypes();
+   ASSERT_GE(compressions.size(), 3u);
+   ASSERT_GE(fileTypes.size(), 2u);
+   ImportItems items;
+   for (int i = 0; i < 2; ++i) {
+      Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(wide(writePictures("t" + std::to_string(i) + ".y4m"))));
+      items.push_back(item);
+   }
+   Importer::gatherMetadata(items, nullptr);
+   for (unsigned i = 0; i < 2; ++i) {
+      items[i]->setImportMode(eImportTranscode);
+      items[i]->setCompression(compressions[i + 1].first, configb());
+      items[i]->setTranscodeFileType(fileTypes[i]);
+   }
+   ImageImportOptsPanel panel(ImageImportOptsPanel::InitArgs(nullptr, items[0]));
+   for (unsigned i : {0u, 1u, 0u}) {
+      panel.setCurrentItem(items[i], false);
+      EXPECT_EQ(panel.getCompressionFormat().id, compressions[i + 1].first) << i;
+      EXPECT_EQ(panel.getFileType(), fileTypes[i]) << i;
+      EXPECT_TRUE(panel.getTranscodeButtons()->isActive());
+   }
 }
