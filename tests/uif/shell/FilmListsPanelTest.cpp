@@ -354,6 +354,9 @@ TEST_F(FilmLists, TheLoggerIsTitledForChangeListsAndOpensItsInspectorWhereANewOn
    FilmLoggerPanel* logger = FilmLoggerPanel::instance;
    ASSERT_NE(logger, nullptr);
    EXPECT_EQ(ZbTest::wstring(logger->getTitle()), ZbTest::wstring(resourceStrW(10584)));
+   const std::vector<LoggerBase::Item> items = logger->getItems();
+   ASSERT_FALSE(items.empty());
+   EXPECT_EQ(items.back().outputType, iTaskLog::eSuccess) << "the result line is a success";
 
    // An inspector is open already: the logger's opens offset from it.
    ZbTest::writeFile(ZbTest::homeFile("edl/open.edl"), "x\n");
@@ -421,6 +424,9 @@ TEST_F(FilmLists, TheOptionsWindowOpensBesideThePanel)
    Glob* window = panel_->getOptionsWindow();
    ASSERT_NE(window, nullptr);
    EXPECT_EQ(XY<int>(window->xpos(), window->ypos()), XY<int>(panel_->xpos() + 50, panel_->ypos() - 50));
+   auto* panel = dynamic_cast<StandardPanel*>(window);
+   ASSERT_NE(panel, nullptr);
+   EXPECT_EQ(ZbTest::wstring(panel->getTitle()), ZbTest::wstring(resourceStrW(10644)));
 }
 
 TEST_F(FilmLists, TheCommandOpensAPanelOnlyInAProject)
@@ -446,6 +452,12 @@ TEST_F(FilmLists, TheCommandOpensAPanelOnlyInAProject)
    for (Glob* glob : ZbTest::topLevelWidgets())
       if (glob != panel_.get() && dynamic_cast<FilmListsPanel*>(glob))
          delete glob;
+}
+
+TEST_F(FilmLists, TheOutputNameBoxRefusesWhatAFileNameMayNotHold)
+{
+   panel_->getOutputNameBox()->getTextBox()->type(L"r*e?e\"l/|1><,'\\.: x");
+   EXPECT_EQ(narrow(panel_->getOutputNameBox()->getString()), "reel1 x");
 }
 
 TEST_F(FilmLists, TheIndexColumnIsDimmed)
@@ -643,6 +655,14 @@ TEST_F(EdlInspector, TheOwnerIsToldWhenTheInspectorGoes)
    std::snprintf(expected, sizeof expected, "edlwin_has_gone %p", static_cast<void*>(inspector.get()));
    inspector.reset();
    EXPECT_EQ(owner->heard, expected);
+}
+
+TEST_F(EdlInspector, UntilOneIsClosedAnInspectorIs800By480)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/a.edl"), "x\n");
+   EXPECT_EQ(edlwin::getSizeForWindow(), XY<int>(800, 480));
+   auto* inspector = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(XY<int>(inspector->width(), inspector->height()), XY<int>(800, 480));
 }
 
 TEST_F(EdlInspector, TheEditButtonOpensTheShownFileAndTheTitleNamesIt)
