@@ -674,6 +674,7 @@ TEST_F(BatchImport, AnEditDecisionListTakesTheFormatChosenByItsPlaceInTheMenu)
 {
    add({ZbTest::writeFile(ZbTest::homeFile("list.edl"), "TITLE: x\n")});
    const Zb::Ptr<ImportFileInfoRep> item = panel_->getItems()[0];
+   EXPECT_EQ(text(1, 0), ZbTest::wstring(resourceStrW(10048))) << "a list of picture cuts";
    ASSERT_GE(EDL::getNumFormatsUI(), 3);
    TableWidget* table = panel_->getTable();
    ASSERT_EQ(panel_->getCellFieldType(XY<int>(3, 0)), 1007);

@@ -672,6 +672,11 @@ TEST_F(EdlInspector, TheEditButtonOpensTheShownFileAndTheTitleNamesIt)
    auto* inspector = new edlwin(files({"a.edl", "b.edl"}), nullptr, UifStd::getColourScheme());
    auto* edit = dynamic_cast<Button*>(inspector->find("edit_it"));
    ASSERT_NE(edit, nullptr);
+   DropDownMenuButton* chooser = inspector->getFileChooser();
+   ASSERT_NE(chooser, nullptr);
+   ASSERT_EQ(chooser->getMenuData().size(), 2u);
+   for (unsigned short i = 0; i < 2; ++i)
+      EXPECT_EQ(narrow(chooser->getMenuData().getItem(i).getText().getString()), i == 0 ? "a.edl" : "b.edl") << "names without folders";
    for (const unsigned short index : {1, 0}) {
       const std::string name = index == 0 ? "a.edl" : "b.edl";
       inspector->getFileChooser()->chooseItem(index);
