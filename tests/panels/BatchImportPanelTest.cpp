@@ -2,6 +2,8 @@
 // small real media files made by the tests (a sound file, a picture stream) and a small zip.
 #include "misc/ResourceStrings.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editorpanels/ImportFileBrowser.h"
+#include "outside/editorpanels/MediaRelocationWidgets.h"
 #include "outside/editorpanels/TranscodeFormatButtons.h"
 #include "outside/importexport/ImportTask.h"
 #include "outside/importexport/Importer.h"
@@ -13,8 +15,10 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/MenuGlob.h"
 #include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/SystemUtils.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "panels/ArchiveDetailsPanel.h"
 #include "panels/BatchImportPanel.h"
@@ -23,6 +27,7 @@
 #include "support/Files.h"
 #include "support/SoundFile.h"
 #include "support/Text.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -556,4 +561,268 @@ TEST_F(BatchImport, TheEncodingEditorCopiesAChoiceToTheTaggedPictureRows)
    context.table = table;
    editor->initWidgetFromData(context);
    EXPECT_EQ(button->getCurrentItem(), items[0]);
+}
+
+TEST_F(BatchImport, TheSizeLabelSumsEveryRowLeavingOutWhatAnArchiveNeverLists)
+{
+   const std::string sound = writeWav("a.wav");
+   add({sound, fixture("clips.zip")});
+   ASSERT_EQ(panel_->getSize(), 2u);
+   // The archive's sound file and note; not the entry that climbs out of its folder.
+   EXPECT_EQ(panel_->getItems()[1]->size(), 1644u + 6u);
+   const auto label = [this] { return ZbTest::wstring(panel_->getSizeLabel()->getText().getString()); };
+   EXPECT_EQ(label(), ZbTest::wstring(paddedResourceStrW(10058, L"", L" : ") +
+                                      bytesAsString(std::filesystem::file_size(sound) + 1644u + 6u, true)));
+
+   panel_->setTags({{0, false}, {1, false}}, 0);
+   panel_->getTable()->setCurPos(XY<int>(0, 1), 0);
+   sendMsg(panel_, panel_, "RemoveFiles");
+   EXPECT_EQ(label(), ZbTest::wstring(paddedResourceStrW(10058, L"", L" : ") + bytesAsString(std::filesystem::file_size(sound), true)))
+      << "every row counts, tagged or not";
+   panel_->getTable()->setCurPos(XY<int>(0, 0), 0);
+   sendMsg(panel_, panel_, "RemoveFiles");
+   EXPECT_EQ(label(), L"") << "nothing to import, no size";
+}
+
+TEST_F(BatchImport, WithEveryRowTaggedOrNoneTheImportTakesAllRowsAndThePanelCloses)
+{
+   const ZbTest::CurrentProjectGuard project;
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(ZbTest::homeFile("import-all"))));
+   struct ManualRun
+   {
+      ManualRun() { UIBackgroundTasksQueue::instance()->setManualRun(true); }
+      ~ManualRun()
+      {
+         UIBackgroundTasksQueue::instance()->runQueuedTasks();
+         UIBackgroundTasksQueue::instance()->setManualRun(false);
+      }
+   } manual;
+   for (const bool tagged : {true, false}) {
+      SCOPED_TRACE(tagged);
+      if (!panel_)
+         panel_ = new BatchImportPanel(BatchImportPanel::InitArgs(UIString(11539), 3));
+      add({writeWav("one.wav"), writeWav("two.wav")});
+      panel_->setTags({{0, tagged}, {1, tagged}}, 0);
+      const GlobHandle<BatchImportPanel> panel(panel_);
+      sendMsg(panel_, panel_, StandardPanel::doItMsg);
+      const std::vector<Zb::Ptr<iBackgroundTask>> tasks = UIBackgroundTasksQueue::instance()->getQueuedTasks();
+      ASSERT_EQ(tasks.size(), 1u);
+      auto* task = dynamic_cast<ImportTask*>(tasks[0].get());
+      ASSERT_NE(task, nullptr);
+      EXPECT_EQ(task->getItems().size(), 2u);
+      Glib::runPendingCalls();
+      EXPECT_FALSE(panel.valid()) << "nothing is left to import: the panel goes";
+      if (!panel.valid())
+         panel_ = nullptr;
+      UIBackgroundTasksQueue::instance()->runQueuedTasks();
+   }
+}
+
+TEST_F(BatchImport, AModeChosenInTheLastColumnIsTheItemsAndTheNewDefault)
+{
+   add({writeWav("a.wav")});
+   const Zb::Ptr<ImportFileInfoRep> item = panel_->getItems()[0];
+   const XY<int> cell(4, 0);
+   std::vector<MenuItem> choices;
+   panel_->getFieldChoices(cell, choices);
+   ASSERT_EQ(choices.size(), 2u);
+   EXPECT_EQ(choices[0].getText(), UIString(11611));
+   EXPECT_EQ(choices[1].getText(), UIString(11610));
+
+   const struct
+   {
+      LightweightString<wchar_t> chosen;
+      int mode;
+   } rows[] = {{resourceStrW(11610), 1}, {L"something else", 1}, {resourceStrW(11611), 0}, {resourceStrW(11610), 1}};
+   for (const auto& row : rows) {
+      panel_->storeFieldText(row.chosen, cell);
+      EXPECT_EQ(item->getImportMode(), row.mode) << ZbTest::narrow(row.chosen);
+      EXPECT_EQ(getDefaultImportMode(), row.mode) << ZbTest::narrow(row.chosen);
+      EXPECT_EQ(text(4, 0), ZbTest::wstring(resourceStrW(row.mode == 0 ? 11611 : 11610)));
+   }
+   setDefaultImportMode(0);
+}
+
+TEST_F(BatchImport, AnUnimportableRowIsColouredByWhatStopsIt)
+{
+   add({writeWav("a.wav")});
+   const Zb::Ptr<ImportFileInfoRep> item = panel_->getItems()[0];
+   const Palette palette = UifStd::getColourScheme();
+   const NormalisedRGB dim = palette.text(1), warning = palette.warningMark(), yellow(1.0, 1.0, 0.0);
+   const struct
+   {
+      int result;
+      NormalisedRGB others, fourth;
+   } rows[] = {
+      {eImportUnsupportedVideo, dim, warning},
+      {eImportUnsupportedAudio, dim, warning},
+      {eImportPartial, dim, yellow},
+      {eImportUnreadable, warning, warning},
+   };
+   for (const auto& row : rows) {
+      item->setImportability(row.result);
+      for (int column = 0; column < 5; ++column) {
+         TableCellColours colours;
+         panel_->getFieldColours(XY<int>(column, 0), colours);
+         EXPECT_EQ(colours.text, column == 4 ? row.fourth : row.others) << row.result << " column " << column;
+      }
+      EXPECT_EQ(text(4, 0), ZbTest::wstring(resourceStrW(row.result))) << "the last column says why";
+   }
+}
+
+TEST_F(BatchImport, AnEditDecisionListTakesTheFormatChosenByItsPlaceInTheMenu)
+{
+   add({ZbTest::writeFile(ZbTest::homeFile("list.edl"), "TITLE: x\n")});
+   const Zb::Ptr<ImportFileInfoRep> item = panel_->getItems()[0];
+   EXPECT_EQ(text(1, 0), ZbTest::wstring(resourceStrW(10048))) << "a list of picture cuts";
+   ASSERT_GE(EDL::getNumFormatsUI(), 3);
+   TableWidget* table = panel_->getTable();
+   ASSERT_EQ(panel_->getCellFieldType(XY<int>(3, 0)), 1007);
+   const Zb::Ptr<iCellEditor> formats = table->getFieldEditor(1007);
+   auto* button = dynamic_cast<DropDownMenuButton*>(formats->getWidget(table));
+   ASSERT_NE(button, nullptr);
+   TableCellContext context;
+   context.cell = XY<int>(3, 0);
+   context.table = table;
+   for (unsigned short chosen : {2, 0, 1}) {
+      formats->initWidgetFromData(context);
+      ASSERT_EQ(entriesOf(*button).size(), size_t(EDL::getNumFormatsUI()));
+      button->chooseItem(chosen);
+      formats->storeData(context);
+      EXPECT_EQ(item->getEDLFormatIndex(), int(chosen));
+      EXPECT_EQ(text(3, 0), ZbTest::wstring(EDL::getFormatNameUI(chosen)));
+   }
+}
+
+TEST(ImportOptions, TheButtonsLabelTellsTheItemsMode)
+{
+   Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(wide(writePictures("l.y4m"))));
+   ImportItems items;
+   items.push_back(item);
+   Importer::gatherMetadata(items, nullptr);
+   item->setTranscodeFileType("mov");
+   LightweightString<wchar_t> description;
+   {
+      CriticalSectionScope hold(item->getLock());
+      description = item->videoDescription().getDisplayText();
+   }
+   ASSERT_FALSE(description.empty());
+   const struct
+   {
+      int mode;
+      LightweightString<wchar_t> label;
+   } rows[] = {{0, resourceStrW(11611)},
+               {1, resourceStrW(11610)},
+               {2, resourceStrW(11621) + L" (" + description + L", mov)"},
+               {3, LightweightString<wchar_t>()}};
+   DropDownVideoEncodingButton button(nullptr, nullptr);
+   for (const auto& row : rows) {
+      item->setImportMode(row.mode);
+      EXPECT_EQ(ZbTest::wstring(DropDownVideoEncodingButton::getStringForItem(*item)), ZbTest::wstring(row.label)) << row.mode;
+      button.setCurrentItem(item, false);
+      EXPECT_EQ(ZbTest::wstring(button.getLabel().getString()), ZbTest::wstring(row.label)) << row.mode;
+   }
+}
+
+TEST(ImportOptions, TheButtonPassesThePanelsChoicesOnAndIsReleasedWhenThePanelCloses)
+{
+   Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(wide(writePictures("d.y4m"))));
+   ImportItems items;
+   items.push_back(item);
+   Importer::gatherMetadata(items, nullptr);
+   item->setImportMode(0);
+   class Owner : public EventHandler
+   {
+   public:
+      int handleEvent(Event& event) override
+      {
+         if (event.type_ == eMessageEvent)
+            heard.push_back(event.message_.c_str());
+         return 1;
+      }
+      std::vector<std::string> heard;
+   } owner;
+   DropDownVideoEncodingButton button(nullptr, &owner);
+   button.setCurrentItem(item, false);
+   button.press();
+   ImageImportOptsPanel* panel = button.getDropDown();
+   ASSERT_NE(panel, nullptr);
+   EXPECT_EQ(button.getState(), 1);
+   button.press();
+   EXPECT_EQ(button.getDropDown(), panel) << "a second press keeps the panel";
+
+   sendMsg(panel, panel->getModeCheckbox(1), Checkbox::tickedMsg);
+   EXPECT_EQ(item->getImportMode(), 1);
+   EXPECT_EQ(owner.heard, std::vector<std::string>{Checkbox::tickedMsg}) << "the table hears of the choice";
+   EXPECT_EQ(button.getLabel().getString(), resourceStrW(11610));
+
+   // Closing the panel releases the button; the next press makes a new panel.
+   sendMsg(panel, nullptr, "poot");
+   Glib::runPendingCalls();
+   EXPECT_EQ(button.getDropDown(), nullptr);
+   EXPECT_EQ(button.getState(), 0);
+   button.press();
+   EXPECT_NE(button.getDropDown(), nullptr);
+   button.removeMenuFromScreen();
+   setDefaultImportMode(0);
+}
+
+TEST_F(BatchImport, ChooseFilesOpensOneBrowserWhoseChoiceAddsRowsAndIsRemembered)
+{
+   const std::string sound = writeWav("picked/a.wav");
+   const auto browsers = [] {
+      int count = 0;
+      for (Glob* glob : ZbTest::topLevelWidgets())
+         count += dynamic_cast<ImportFileBrowser*>(glob) ? 1 : 0;
+      return count;
+   };
+   sendMsg(panel_, panel_, "ChooseFiles");
+   const GlobHandle<ImportFileBrowser> browser(panel_->getFileBrowser());
+   ASSERT_TRUE(browser.valid());
+   sendMsg(panel_, panel_, "ChooseFiles");
+   ASSERT_TRUE(browser.valid()) << "the open browser stays";
+   EXPECT_EQ(panel_->getFileBrowser(), browser.get()) << "a second press brings the open browser forward";
+   EXPECT_EQ(browsers(), 1);
+
+   ASSERT_TRUE(browser->setFolder(wide(ZbTest::homeFile("picked"))));
+   const LightweightString<wchar_t> folder = browser->getCurrentPath();
+   ASSERT_TRUE(browser->setSelectedFileW(wide(sound)));
+   browser->choose();
+   Glib::runPendingCalls();
+   EXPECT_EQ(browsers(), 0) << "the browser goes once it has told its choice";
+   EXPECT_EQ(panel_->getFiles(), BatchImportPanel::Paths{wide(sound)});
+   EXPECT_TRUE(panel_->getDiskButton()->isActive()) << "a row to import: the drive may be chosen";
+   EXPECT_EQ(ZbTest::wstring(prefs().getPreference("Import Folder", LightweightString<wchar_t>())), ZbTest::wstring(folder));
+
+   sendMsg(panel_, panel_, "ChooseFiles");
+   ASSERT_NE(panel_->getFileBrowser(), nullptr);
+   EXPECT_EQ(ZbTest::wstring(panel_->getFileBrowser()->getCurrentPath()), ZbTest::wstring(folder)) << "the next browser opens there";
+   sendMsg(panel_, panel_, "RemoveFiles");
+   EXPECT_FALSE(panel_->getDiskButton()->isActive());
+}
+
+TEST(ImportOptions, ThePanelShowsTheTranscodeChoicesOfTheItemItIsPointedAt)
+{
+   const auto& compressions = TranscodeFormatButtons::compressions();
+   const auto& fileTypes = TranscodeFormatButtons::fileTypes();
+   ASSERT_GE(compressions.size(), 3u);
+   ASSERT_GE(fileTypes.size(), 2u);
+   ImportItems items;
+   for (int i = 0; i < 2; ++i) {
+      Zb::Ptr<ImportFileInfoRep> item(new ImportFileInfoRep(wide(writePictures("t" + std::to_string(i) + ".y4m"))));
+      items.push_back(item);
+   }
+   Importer::gatherMetadata(items, nullptr);
+   for (unsigned i = 0; i < 2; ++i) {
+      items[i]->setImportMode(eImportTranscode);
+      items[i]->setCompression(compressions[i + 1].first, configb());
+      items[i]->setTranscodeFileType(fileTypes[i]);
+   }
+   ImageImportOptsPanel panel(ImageImportOptsPanel::InitArgs(nullptr, items[0]));
+   for (unsigned i : {0u, 1u, 0u}) {
+      panel.setCurrentItem(items[i], false);
+      EXPECT_EQ(panel.getCompressionFormat().id, compressions[i + 1].first) << i;
+      EXPECT_EQ(panel.getFileType(), fileTypes[i]) << i;
+      EXPECT_TRUE(panel.getTranscodeButtons()->isActive());
+   }
 }

@@ -1,3 +1,4 @@
+#include "misc/ResourceStrings.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Oledb.h"
 #include "outside/film/ChangeList.h"
@@ -15,9 +16,11 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/configb.h"
+#include "platform/AppKit/NSWorkspace.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/GlobalSetting.h"
+#include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/Widgets.h"
 #include "uif/shell/FilmListsPanel.h"
@@ -343,6 +346,132 @@ TEST_F(FilmLists, ListsChosenInTheBrowserComeFromItsFolder)
    EXPECT_EQ(narrow(prefs().getPreference("Cutlist directory", L"")), folder_) << "the next browser starts there";
 }
 
+TEST_F(FilmLists, TheLoggerIsTitledForChangeListsAndOpensItsInspectorWhereANewOneGoes)
+{
+   panel_->addLists({list("A", "e1\n")}, FilmListsPanel::eOld, false);
+   panel_->addLists({list("B", "e2\n")}, FilmListsPanel::eNew, false);
+   sendMsg(panel_.get(), nullptr, StandardPanel::doItMsg);
+   FilmLoggerPanel* logger = FilmLoggerPanel::instance;
+   ASSERT_NE(logger, nullptr);
+   EXPECT_EQ(ZbTest::wstring(logger->getTitle()), ZbTest::wstring(resourceStrW(10584)));
+   const std::vector<LoggerBase::Item> items = logger->getItems();
+   ASSERT_FALSE(items.empty());
+   EXPECT_EQ(items.back().outputType, iTaskLog::eSuccess) << "the result line is a success";
+
+   // An inspector is open already: the logger's opens offset from it.
+   ZbTest::writeFile(ZbTest::homeFile("edl/open.edl"), "x\n");
+   auto* open = new edlwin({wide(ZbTest::homeFile("edl/open.edl"))}, nullptr, UifStd::getColourScheme());
+   const XY<int> at = edlwin::getPosForWindow();
+   ASSERT_NE(at, XY<int>(open->xpos(), open->ypos()));
+   logger->getButton(0)->activate();
+   Glib::runPendingCalls();
+   edlwin* inspector = nullptr;
+   for (Glob* glob : ZbTest::topLevelWidgets())
+      if (auto* found = dynamic_cast<edlwin*>(glob); found && found != open)
+         inspector = found;
+   ASSERT_NE(inspector, nullptr);
+   EXPECT_EQ(XY<int>(inspector->xpos(), inspector->ypos()), at);
+}
+
+// The project's files and the run's keys that the film library reads from the options.
+TEST_F(FilmLists, TheOptionsNameTheProjectsFilesAndSayWhetherAllFourListsAreOn)
+{
+   panel_.deleteGlob();
+   const Cookie project = ZbTest::openTestProject("film-space", "Reels");
+   ASSERT_FALSE(project.isNull());
+   struct BackToLobby
+   {
+      ~BackToLobby() { EditManager::setCurrentProject(EditManager::lobbyCookie(), 0); }
+   } lobby;
+   ASSERT_TRUE(EditManager::setProjOpt("LOG_FILE", "/logs/reels.log"));
+   panel_.set(dynamic_cast<FilmListsPanel*>(FilmListsPanel::create(nullptr)), true);
+   ASSERT_TRUE(panel_.valid());
+
+   const auto written = [this](const char* key) {
+      panel_->collectUif();
+      configb file;
+      EXPECT_TRUE(file.readFromFile(FilmListsPanel::getOptionsFile()));
+      return std::string(file.read<LightweightString<char>>(key).c_str() ? file.read<LightweightString<char>>(key).c_str() : "");
+   };
+   std::string folder = narrow(getProjectDirectory(Cookie(), LightweightString<wchar_t>()));
+   while (!folder.empty() && folder.back() == '/')
+      folder.pop_back();
+   EXPECT_EQ(written("EDG_FILE"), folder + "_filmbox.edg");
+   EXPECT_EQ(written("LOG_FILE"), "/logs/reels.log") << "the project's log file";
+
+   configb& options = panel_->getOptions();
+   for (const char* key : {"roll_list", "pull_list", "assembly_list", "optical_list"})
+      options.set(key, "1");
+   EXPECT_EQ(written("some_lists"), "0") << "all four lists";
+   for (const char* key : {"roll_list", "pull_list", "assembly_list", "optical_list"}) {
+      options.set(key, "0");
+      EXPECT_EQ(written("some_lists"), "1") << key << " off";
+      options.set(key, "1");
+   }
+
+   // A project without a log file: the file's "LOG_FILE" is empty and the project gets the empty one.
+   panel_.deleteGlob();
+   EditManager::ProjOpts().remove("LOG_FILE");
+   panel_.set(dynamic_cast<FilmListsPanel*>(FilmListsPanel::create(nullptr)), true);
+   EXPECT_EQ(written("LOG_FILE"), "");
+   EXPECT_GE(EditManager::ProjOpts().in("LOG_FILE"), 0);
+   EXPECT_TRUE(EditManager::ProjOpts().read<LightweightString<char>>("LOG_FILE").empty());
+}
+
+TEST_F(FilmLists, TheOptionsWindowOpensBesideThePanel)
+{
+   sendMsg(panel_.get(), nullptr, "filmbox_code_opts");
+   Glob* window = panel_->getOptionsWindow();
+   ASSERT_NE(window, nullptr);
+   EXPECT_EQ(XY<int>(window->xpos(), window->ypos()), XY<int>(panel_->xpos() + 50, panel_->ypos() - 50));
+   auto* panel = dynamic_cast<StandardPanel*>(window);
+   ASSERT_NE(panel, nullptr);
+   EXPECT_EQ(ZbTest::wstring(panel->getTitle()), ZbTest::wstring(resourceStrW(10644)));
+}
+
+TEST_F(FilmLists, TheCommandOpensAPanelOnlyInAProject)
+{
+   const auto panels = [] {
+      int count = 0;
+      for (Glob* glob : ZbTest::topLevelWidgets())
+         count += dynamic_cast<FilmListsPanel*>(glob) ? 1 : 0;
+      return count;
+   };
+   ASSERT_TRUE(EditManager::inLobby());
+   const int before = panels();
+   FilmListsPanel::show();
+   EXPECT_EQ(panels(), before) << "in the lobby";
+
+   ASSERT_FALSE(ZbTest::openTestProject("film-space", "Shown").isNull());
+   struct BackToLobby
+   {
+      ~BackToLobby() { EditManager::setCurrentProject(EditManager::lobbyCookie(), 0); }
+   } lobby;
+   FilmListsPanel::show();
+   EXPECT_EQ(panels(), before + 1);
+   for (Glob* glob : ZbTest::topLevelWidgets())
+      if (glob != panel_.get() && dynamic_cast<FilmListsPanel*>(glob))
+         delete glob;
+}
+
+TEST_F(FilmLists, TheOutputNameBoxRefusesWhatAFileNameMayNotHold)
+{
+   panel_->getOutputNameBox()->getTextBox()->type(L"r*e?e\"l/|1><,'\\.: x");
+   EXPECT_EQ(narrow(panel_->getOutputNameBox()->getString()), "reel1 x");
+}
+
+TEST_F(FilmLists, TheIndexColumnIsDimmed)
+{
+   panel_->addLists({list("A")}, FilmListsPanel::eOld, false);
+   const Palette palette = UifStd::getColourScheme();
+   ChangeListiTableAdaptor adaptor(const_cast<oledb*>(&panel_->getTable()), palette);
+   for (int column = 0; column < 3; ++column) {
+      TableCellColours colours;
+      adaptor.getFieldColours(XY<int>(column, 0), colours);
+      EXPECT_EQ(colours.text, column == 0 ? Palette::scaled(palette.text(0), 0.4) : TableCellColours().text) << column;
+   }
+}
+
 // The EDL inspector ---------------------------------------------------------------------------
 
 namespace {
@@ -526,6 +655,39 @@ TEST_F(EdlInspector, TheOwnerIsToldWhenTheInspectorGoes)
    std::snprintf(expected, sizeof expected, "edlwin_has_gone %p", static_cast<void*>(inspector.get()));
    inspector.reset();
    EXPECT_EQ(owner->heard, expected);
+}
+
+TEST_F(EdlInspector, UntilOneIsClosedAnInspectorIs800By480)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/a.edl"), "x\n");
+   EXPECT_EQ(edlwin::getSizeForWindow(), XY<int>(800, 480));
+   auto* inspector = new edlwin(files({"a.edl"}), nullptr, UifStd::getColourScheme());
+   EXPECT_EQ(XY<int>(inspector->width(), inspector->height()), XY<int>(800, 480));
+}
+
+TEST_F(EdlInspector, TheEditButtonOpensTheShownFileAndTheTitleNamesIt)
+{
+   ZbTest::writeFile(ZbTest::homeFile("edl/a.edl"), "a\n");
+   ZbTest::writeFile(ZbTest::homeFile("edl/b.edl"), "b\n");
+   auto* inspector = new edlwin(files({"a.edl", "b.edl"}), nullptr, UifStd::getColourScheme());
+   auto* edit = dynamic_cast<Button*>(inspector->find("edit_it"));
+   ASSERT_NE(edit, nullptr);
+   DropDownMenuButton* chooser = inspector->getFileChooser();
+   ASSERT_NE(chooser, nullptr);
+   ASSERT_EQ(chooser->getMenuData().size(), 2u);
+   for (unsigned short i = 0; i < 2; ++i)
+      EXPECT_EQ(narrow(chooser->getMenuData().getItem(i).getText().getString()), i == 0 ? "a.edl" : "b.edl") << "names without folders";
+   for (const unsigned short index : {1, 0}) {
+      const std::string name = index == 0 ? "a.edl" : "b.edl";
+      inspector->getFileChooser()->chooseItem(index);
+      EXPECT_EQ(narrow(inspector->getTitle()), name);
+      EXPECT_EQ(narrow(inspector->getFieldText(XY<int>(0, 0))), name.substr(0, 1));
+      NSWorkspace::sharedWorkspace()->clearRequests();
+      edit->activate();
+      const std::vector<NSWorkspace::Request> requests = NSWorkspace::sharedWorkspace()->requests();
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0].targets, std::vector<std::string>{ZbTest::homeFile("edl/" + name)});
+   }
 }
 
 // The film library stand-in --------------------------------------------------------------------
