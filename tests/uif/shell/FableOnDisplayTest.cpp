@@ -2516,7 +2516,8 @@ std::vector<std::string> projectCalls(const ZbTest::SarnServer& sarn, std::size_
 
 // A person makes a project in the server's space, quits, starts again: the only tab is the
 // server's and under it its sign-in page (not the local projects); signed in, the project
-// shows once. Only XTEST input, each step checked on a screenshot.
+// shows once. A click on its tile and Delete delete it on the server, and the next start lists
+// it no more. Only XTEST input, each step checked on a screenshot.
 TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
 {
    ZbTest::SarnServer sarn;
@@ -2632,5 +2633,39 @@ TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
    ASSERT_NO_FATAL_FAILURE(signIn("server-once-5-restart-sign-in"));
    const Spot again = lobbyWith(1, "server-once-6-one-tile");
    ASSERT_TRUE(again);
+
+   // A click on the tile and Delete ask first; Yes deletes it on the server (its DELETE alone,
+   // nothing else of it touched) and its tile goes.
+   const std::size_t beforeDelete = sarn.requests().size();
+   clickAt(g, again.x + 180, again.y + 150);
+   ASSERT_TRUE(server_->key(0xffff));
+   Spot yes;
+   const bool asks = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(yes = dialogueButton(shot, g));
+      },
+      30s);
+   keep(shot, "server-once-7-delete-asks");
+   ASSERT_TRUE(asks) << "Delete asks first\n" << errorLog();
+   clickAt(g, yes.x + yes.length / 2, yes.y + 4);
+   const std::string deletion = "DELETE /api/v2/database/projects/" + id;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !sarn.requestsTo("DELETE database/projects").empty(); }, 30s)) << errorLog();
+   lobbyWith(0, "server-once-8-deleted");
+   std::vector<std::string> deletions, touched;
+   for (const std::string& call : projectCalls(sarn, beforeDelete)) {
+      if (call.rfind("DELETE ", 0) == 0)
+         deletions.push_back(call);
+      if (call.find("projects/-1") != std::string::npos || call.find("projects/" + id + "?") != std::string::npos)
+         touched.push_back(call);
+   }
+   EXPECT_EQ(deletions, std::vector<std::string>{deletion}) << "its own DELETE, once";
+   EXPECT_EQ(touched, std::vector<std::string>{}) << "nothing else of it asked for";
+   quit();
+
+   // Third start: signed in, the server no longer lists it and no tile shows.
+   ASSERT_NO_FATAL_FAILURE(start());
+   ASSERT_NO_FATAL_FAILURE(signIn("server-once-9-restart-sign-in"));
+   EXPECT_TRUE(lobbyWith(0, "server-once-10-none"));
    quit();
 }
