@@ -436,6 +436,9 @@ bool FullscreenProjectBrowser::createWidgetsForProjectSpace(int redraw)
       if (!grid_.exists()) {
          deleteProjectSpaceWidgets();
          created = grid_.create();
+         // The keys went with the page it replaces (the sign-in fields): the grid takes them.
+         if (created && !get_kbd_focus())
+            grid_.select(-1, true);
       }
       if (space) {
          const TextLabel* bottom = bottomRow_.get();

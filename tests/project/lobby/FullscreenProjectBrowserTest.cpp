@@ -700,6 +700,37 @@ TEST_F(BrowserTest, AServerSpaceTabShowsTheSignInPageThenTheGridWithASignOutLink
    EXPECT_NE(browser().getSignInButton(), nullptr) << "signed out: the sign-in page returns";
 }
 
+// Signed in by Return in the password field, which goes with the sign-in page: the keys go
+// to the grid that takes its place, so a tile chosen there is deleted by Delete.
+TEST_F(BrowserTest, OnceSignedInTheKeysReachTheGrid)
+{
+   openRoot(1920, 1080);
+   withServer();
+   sendMessageWithData(&browser(), browser().getSpaceTabs(), TabbedDialogue::changePageMsg,
+                       Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L"alpha.test"})));
+   Glib::runPendingCalls();
+   SignInWidget* fields = browser().getSignInWidget();
+   ASSERT_NE(fields, nullptr);
+   fields->getUserNameBox()->type(L"ann");
+   fields->getPasswordBox()->claimKbdFocus();
+   fields->getPasswordBox()->type(L"pw\r");
+   Glib::runPendingCalls();
+   ASSERT_NE(browser().getGrid(), nullptr) << "signed in: the grid page";
+   EXPECT_EQ(get_kbd_focus(), browser().getGrid());
+
+   make(L"Server cut");
+   ProjectSpacesManager::issueEvent(ProjectSpacesManager::eCurrentSpaceChanged);
+   Glib::runPendingCalls();
+   ASSERT_EQ(browser().getProjects().size(), 1u);
+   browser().getGrid()->setSelectedItem(0);
+   // As the root window sends a key: to the widget holding the keyboard.
+   Event del(eKeyPress);
+   del.keyboard_.key = 134217811;
+   Glob::dispatch(del);
+   ASSERT_EQ(warnings().size(), 1u) << "Delete asks";
+   EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find("Server cut"), std::string::npos);
+}
+
 TEST_F(BrowserTest, AnOfflineSignInIsNamedInTheStatusLineAndNamesAreEscaped)
 {
    FakeRemoteSpaceScript& script = withServer();

@@ -14,6 +14,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "outside/tutorials/TutorialsManager.h"
 #include "outside/utility/GlobalConfig.h"
+#include "outside/utility/Localisation.h"
 #include "uif/shell/StartupWallpaper.h"
 
 #include "support/Files.h"
@@ -2551,7 +2552,8 @@ std::vector<std::string> projectCalls(const ZbTest::SarnServer& sarn, std::size_
 
 // A person makes a project in the server's space, quits, starts again: the only tab is the
 // server's and under it its sign-in page (not the local projects); signed in, the project
-// shows once. Only XTEST input, each step checked on a screenshot.
+// shows once. A click on its tile and Delete delete it on the server, and the next start lists
+// it no more. Only XTEST input, each step checked on a screenshot.
 TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
 {
    ZbTest::SarnServer sarn;
@@ -2667,5 +2669,147 @@ TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
    ASSERT_NO_FATAL_FAILURE(signIn("server-once-5-restart-sign-in"));
    const Spot again = lobbyWith(1, "server-once-6-one-tile");
    ASSERT_TRUE(again);
+
+   // A click on the tile and Delete ask first; Yes deletes it on the server (its DELETE alone,
+   // nothing else of it touched) and its tile goes.
+   const std::size_t beforeDelete = sarn.requests().size();
+   clickAt(g, again.x + 180, again.y + 150);
+   ASSERT_TRUE(server_->key(0xffff));
+   Spot yes;
+   const bool asks = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(yes = dialogueButton(shot, g));
+      },
+      30s);
+   keep(shot, "server-once-7-delete-asks");
+   ASSERT_TRUE(asks) << "Delete asks first\n" << errorLog();
+   clickAt(g, yes.x + yes.length / 2, yes.y + 4);
+   const std::string deletion = "DELETE /api/v2/database/projects/" + id;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !sarn.requestsTo("DELETE database/projects").empty(); }, 30s)) << errorLog();
+   lobbyWith(0, "server-once-8-deleted");
+   std::vector<std::string> deletions, touched;
+   for (const std::string& call : projectCalls(sarn, beforeDelete)) {
+      if (call.rfind("DELETE ", 0) == 0)
+         deletions.push_back(call);
+      if (call.find("projects/-1") != std::string::npos || call.find("projects/" + id + "?") != std::string::npos)
+         touched.push_back(call);
+   }
+   EXPECT_EQ(deletions, std::vector<std::string>{deletion}) << "its own DELETE, once";
+   EXPECT_EQ(touched, std::vector<std::string>{}) << "nothing else of it asked for";
    quit();
+
+   // Third start: signed in, the server no longer lists it and no tile shows.
+   ASSERT_NO_FATAL_FAILURE(start());
+   ASSERT_NO_FATAL_FAILURE(signIn("server-once-9-restart-sign-in"));
+   EXPECT_TRUE(lobbyWith(0, "server-once-10-none"));
+   quit();
+}
+
+// A person's way to the wording of the user interface: in the settings menu, the row
+// "Language : Edit wording..." lights under the pointer, and a click on it shows the wording
+// panel in the middle of the screen (its title strip, the line that names the language in
+// use, its button); the panel's close button closes it. Only XTEST input, each step checked
+// on a screenshot.
+TEST_F(FableOnDisplay, TheSettingsMenusEditWordingRowOpensTheWordingPanelAndItsCloseButtonClosesIt)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
+   forgetServerSpaces();
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap(), entry = Menu::kEntryHeight;
+   PrivateXServer::Picture shot, lobby;
+   // The lobby as it stays with the pointer at the bottom, over nothing.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(lobby = settled.take()).pixels.empty(); }, 30s));
+
+   // The settings button at the top right drops the menu under it; the button's own column
+   // (its pressed look) is left out of the menu's box.
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   // Away from the button, whose tooltip would show over the menu.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox menu;
+   const bool dropped = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         menu = changedBox(lobby, shot, g, g.width / 2, g.width - 4 * row);
+         return menu.count > 2000;
+      },
+      30s);
+   keep(shot, "wording-1-menu");
+   ASSERT_TRUE(dropped) << "the settings menu\n" << errorLog();
+
+   // Its rows, one entry high from its top: the "Project spaces" header, "Manage project
+   // spaces...", the "User interface" header, "Key assignments...", "Appearance...",
+   // "Language", one row per language ("Language : English") and "Language : Edit wording...".
+   // Pointed at, that row alone lights in the selection's colour.
+   const uint32_t lit = shown(UifStd::getColourScheme().selectionColour(0));
+   const int wordingTop = menu.y0 + 7 * entry;
+   const int middleX = (menu.x0 + menu.x1) / 2;
+   ASSERT_TRUE(server_->movePointer(g.x + middleX, g.y + wordingTop + entry / 2));
+   const bool lights = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return matching(shot, g, lit, menu.x0, wordingTop + 2, menu.x1, wordingTop + entry - 2) > 100 &&
+                matching(shot, g, lit, menu.x0, menu.y0, menu.x1, wordingTop - 2) == 0;
+      },
+      30s);
+   keep(shot, "wording-2-row-lit");
+   ASSERT_TRUE(lights) << "the row under the pointer lights, and no other\n" << errorLog();
+
+   // A click on it: the menu goes and the panel shows in the middle.
+   ASSERT_TRUE(server_->click(1, 1));
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox panel;
+   const std::vector<uint32_t> faces = buttonFaces();
+   const bool opened = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         panel = changedBox(lobby, shot, g);
+         return panel.count > 2000 && panel.x1 < 3 * g.width / 4 &&
+                findRun(shot, g, faces, 4 * row, panel.x0, panel.y0, panel.x1, panel.y1);
+      },
+      30s);
+   keep(shot, "wording-3-panel");
+   ASSERT_TRUE(opened) << "the wording panel, the menu gone\n" << errorLog();
+   EXPECT_NEAR((panel.x0 + panel.x1) / 2, g.width / 2, row) << "centred across";
+   EXPECT_NEAR((panel.y0 + panel.y1) / 2, g.height / 2, row) << "and up and down";
+   EXPECT_GE(panel.x1 - panel.x0, 18 * row - 2);
+   // The title strip: another colour than the panel's body, with the title's ink in it.
+   const Spot button = findRun(shot, g, faces, 4 * row, panel.x0, panel.y0, panel.x1, panel.y1);
+   const uint32_t body = shot.at(g.x + button.x - gap / 2, g.y + button.y + 2);
+   const uint32_t strip = shot.at(g.x + panel.x0 + 6, g.y + panel.y0 + 4);
+   EXPECT_NE(strip, body) << "a title strip";
+   EXPECT_GT(differing(shot, g, strip, panel.x0 + 6, panel.y0 + 2, panel.x1 - 2 * row, panel.y0 + row - 2), 30) << "its title";
+   // The row above the button: a line of text as wide as the one naming the language in use.
+   int first = g.width, last = -1;
+   for (int y = button.y - gap - row; y < button.y - gap; ++y)
+      for (int x = panel.x0 + 2; x < panel.x1 - 2; ++x)
+         if (!near(shot.at(g.x + x, g.y + y), body)) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+         }
+   const LightweightString<wchar_t> heading = LightweightString<wchar_t>(L"Wording of the user interface in ") +
+                                              Zb::Localisation::getCurrentLanguage().name + L":";
+   EXPECT_NEAR(last - first, UifStd::calcTextWidth(heading), row) << "the line naming the language";
+
+   // Its close button, at the strip's right end, closes it: the lobby as it was.
+   clickAt(g, panel.x1 - row / 2, panel.y0 + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const bool closed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(lobby, shot, g, panel.x0, panel.y0, panel.x1, panel.y1) == 0;
+      },
+      30s);
+   keep(shot, "wording-4-closed");
+   EXPECT_TRUE(closed) << "the close button closes the panel\n" << errorLog();
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
