@@ -1442,10 +1442,10 @@ TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesThe
    // "Key assignments...", the fourth row of the menu: after a header, "Manage project
    // spaces..." and a header. A panel in the middle with a button per command shows. The
    // menu drops below the settings button, wider than it on its left (whose column, taking
-   // the button's pressed look, is left out).
+   // the button's pressed look, is left out). Its rows are one menu entry high.
    const auto pickRow = [&](const PrivateXServer::Picture& before, int index) {
       const ChangedBox opened = changedBox(before, shot, g, g.width / 2, g.width - 4 * row);
-      clickAt(g, opened.x0 + 4 * row, opened.y0 + 1 + index * row + row / 2);
+      clickAt(g, opened.x0 + 4 * row, opened.y0 + index * Menu::kEntryHeight + Menu::kEntryHeight / 2);
    };
    // A panel that shows over `before`: the box of what changed (with a button in it when
    // `buttons`).
