@@ -195,6 +195,33 @@ TEST_F(ScreenConsoleTest, ButtonsAreActiveOnlyWhereTheirCommandCanApply)
    }
 }
 
+TEST_F(ScreenConsoleTest, ANewSourceMachineAloneEnablesTheEditingButtons)
+{
+   openProject(L"Console source");
+   std::unique_ptr<ScreenConsole> console = makeConsole();
+   ASSERT_EQ(active(console->editingButtons()), std::vector<bool>(4, false));
+   Vob::setSourceMachine(view(5));
+   Glib::runPendingCalls();
+   EXPECT_EQ(active(console->editingButtons()), std::vector<bool>(4, true));
+}
+
+TEST_F(ScreenConsoleTest, TheButtonsFillTheConsoleWithAGapBetweenGroups)
+{
+   std::unique_ptr<ScreenConsole> console = makeConsole();
+   const int g = UifStd::getWidgetGap();
+   int x = 0;
+   const std::vector<Button*>* groups[] = {&console->transportButtons(), &console->markButtons(), &console->editingButtons()};
+   for (size_t i = 0; i < std::size(groups); ++i) {
+      if (i > 0)
+         x += g;
+      for (Button* b : *groups[i]) {
+         EXPECT_EQ(b->xpos(), x) << "group " << i;
+         x += b->width();
+      }
+   }
+   EXPECT_EQ(x, console->width()) << "the last button ends at the console's right edge";
+}
+
 TEST_F(ScreenConsoleTest, ThePlayButtonFollowsThePlayState)
 {
    std::unique_ptr<ScreenConsole> console = makeConsole();
