@@ -1,6 +1,9 @@
 #include "project/rooms/RoomManager.h"
 
 #include "OS/iFileManager.h"
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iRootWindow.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/CurrentProject.h"
@@ -13,6 +16,7 @@
 #include "outside/utility/Journal.h"
 
 #include "support/Files.h"
+#include "support/RootWindow.h"
 #include "support/JournalMatchers.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
@@ -232,6 +236,19 @@ TEST_F(RoomFiles, SaveWritesOnlyWhenForcedDirtyOrRenamed)
    ProjectSpacesManager::setRoomName(L"In the lobby", true);
    EXPECT_FALSE(RoomManager::saveRoom(true)) << "never in the lobby";
    EXPECT_EQ(ZbTest::readFile(path), saved);
+}
+
+TEST_F(RoomFiles, SavingARoomWritesItsThumbnailBesideIt)
+{
+   const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(800, 600, false);
+   ASSERT_TRUE(RoomManager::loadRoom({}));
+   const std::string thumbnail = narrow(Room::getThumbnailFile(wide(roomFile())));
+   fs::remove(thumbnail);
+   ASSERT_TRUE(RoomManager::saveRoom(true));
+   const Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(wide(thumbnail));
+   ASSERT_TRUE(image) << thumbnail;
+   EXPECT_EQ(image->getSize(), XY<int>(480, 270));
+   glib_rootcanvas()->setWindow(nullptr);
 }
 
 TEST_F(RoomFiles, RoomsListVersionOneByNameThenPathIgnoringCase)
