@@ -5,6 +5,7 @@
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/iWindowManager.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/BinUtils.h"
 #include "outside/editorpanels/Bins.h"
@@ -401,6 +402,22 @@ TEST_F(SecondaryDisplayTest, AFocusOnAnAudioOnlyRecordingShowsBlack)
    EXPECT_EQ(display()->getLastImage().getWidth(), 2u) << "a small black picture";
    display()->onPaint();
    EXPECT_EQ(pixel(10, 10), kBlack);
+}
+
+// Once per process: the first close of the preview shows the pointer again.
+TEST_F(SecondaryDisplayTest, TheFirstCloseShowsTheMousePointerAgain)
+{
+   ZbTest::inFreshProcess([] {
+      OS()->windowMgr()->showMouseCursor(false);
+      display()->toggleVisibility();
+      display()->toggleVisibility();
+      EXPECT_FALSE(WindowServer::isCursorHidden()) << "the first close";
+      OS()->windowMgr()->showMouseCursor(false);
+      display()->toggleVisibility();
+      display()->toggleVisibility();
+      EXPECT_TRUE(WindowServer::isCursorHidden()) << "a later close leaves the pointer alone";
+      OS()->windowMgr()->showMouseCursor(true);
+   });
 }
 
 TEST_F(SecondaryDisplayTest, ADoubleClickWithin400MillisecondsAndTheWidgetGapCloses)
