@@ -145,6 +145,21 @@ TEST_F(FloatingViewTest, TheViewEntersTheSelectedRoomShowsItsTitleAndLeavesEvery
    EXPECT_EQ(WindowFurniture::theOne_, nullptr);
 }
 
+TEST_F(FloatingViewTest, ASelectionAskingForANewRoomGetsOneAndShowLayoutsListsTheRooms)
+{
+   const std::string room = writeRoom("a.Room", "Edit suite");
+   auto selection = Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(project_, {}), ZbTest::wide(room)));
+   selection->newRoom_ = true;
+   FloatingLayoutProjectView view{FloatingLayoutProjectView::InitArgs(selection)};
+   EXPECT_NE(currentRoom(), room) << "not the named room: a new one";
+   EXPECT_EQ(std::filesystem::path(currentRoom()).parent_path(), std::filesystem::path(rooms_).parent_path());
+
+   ASSERT_NE(RoomLabel::instance_, nullptr);
+   EXPECT_EQ(RoomLabel::instance_->getRoomBrowser(), nullptr);
+   run("ShowLayouts");
+   EXPECT_NE(RoomLabel::instance_->getRoomBrowser(), nullptr) << "the room list opens";
+}
+
 TEST_F(FloatingViewTest, TheViewEntersTheProjectBeforeItsRoom)
 {
    Journal::clear();
@@ -325,6 +340,18 @@ TEST_F(FloatingViewTest, SourceToEditCopiesTheMarkedSectionIntoTheRecordViewer)
    EXPECT_DOUBLE_EQ(record->getCurrentTime(1), 3.0) << "at the source's time within the section";
    EXPECT_FALSE(record->getIdentifier().empty());
    EXPECT_EQ(viewer->getVob(), record.get()) << "the source's viewer now shows the copy";
+   EXPECT_EQ(Journal::count("revealLogInBinView"), 0u);
+
+   // With no viewer of the source, the copy is shown in the bin view instead.
+   delete viewer;
+   Vob::setSourceMachine(source);
+   Journal::clear();
+   run("SourceToEdit");
+   ASSERT_NE(Vob::getRecordMachine(), record);
+   EXPECT_EQ(Journal::count("revealLogInBinView"), 1u);
+   EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder({"revealLogInBinView(" +
+                                                       std::string(Vob::getRecordMachine()->getCookie().asString().c_str()) +
+                                                       ", 1)"}));
 }
 
 TEST_F(FloatingViewTest, PlayerToTilePopsThePlayMachinesEditOutAndLeavesItAnEmptyOne)
@@ -334,9 +361,17 @@ TEST_F(FloatingViewTest, PlayerToTilePopsThePlayMachinesEditOutAndLeavesItAnEmpt
       const char* what;
       double length;
       bool popped;
-   } cases[] = {{"an edit with content", 8, true}, {"an empty edit", 0, false}};
+      bool clipboard;
+      bool record;
+   } cases[] = {{"an edit with content", 8, true, false, false},
+                {"an empty edit", 0, false, false, false},
+                {"the empty clipboard", 0, true, true, false},
+                {"the record viewer", 8, true, false, true}};
    for (const auto& c : cases) {
-      const Zb::Ptr<Vob> view = viewOfSequence(c.length);
+      const Zb::Ptr<Vob> view =
+         c.clipboard ? Zb::Ptr<Vob>(new Vob(EditManager::openEdit(get_clipboard_cookie(true)))) : viewOfSequence(c.length);
+      if (c.record)
+         Vob::setRecordMachine(view);
       const Cookie shown = view->getCookie();
       view->setPlaying(true);
       new EditGlob(view);
@@ -348,6 +383,9 @@ TEST_F(FloatingViewTest, PlayerToTilePopsThePlayMachinesEditOutAndLeavesItAnEmpt
       EXPECT_EQ(view->getCookie() == shown, !c.popped) << c.what << ": a new edit in the viewer";
       if (c.popped) {
          EXPECT_TRUE(view->getEdit()->isEmpty(1)) << c.what;
+      }
+      if (c.record) {
+         EXPECT_FALSE(Vob::getRecordMachine()) << c.what << ": no longer the record machine";
       }
       view->setPlaying(false);
       set_console_focus(nullptr);

@@ -1,6 +1,9 @@
 #include "project/rooms/RoomManager.h"
 
 #include "OS/iFileManager.h"
+#include "OS/iHostImage.h"
+#include "OS/iImageManager.h"
+#include "OS/iRootWindow.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/CurrentProject.h"
@@ -13,6 +16,8 @@
 #include "outside/utility/Journal.h"
 
 #include "support/Files.h"
+#include "support/RootWindow.h"
+#include "support/JournalMatchers.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
@@ -233,10 +238,24 @@ TEST_F(RoomFiles, SaveWritesOnlyWhenForcedDirtyOrRenamed)
    EXPECT_EQ(ZbTest::readFile(path), saved);
 }
 
+TEST_F(RoomFiles, SavingARoomWritesItsThumbnailBesideIt)
+{
+   const Zb::Ptr<iRootWindow> root = ZbTest::openRootWindow(800, 600, false);
+   ASSERT_TRUE(RoomManager::loadRoom({}));
+   const std::string thumbnail = narrow(Room::getThumbnailFile(wide(roomFile())));
+   fs::remove(thumbnail);
+   ASSERT_TRUE(RoomManager::saveRoom(true));
+   const Zb::Ptr<iHostImage> image = OS()->imageManager()->loadImage(wide(thumbnail));
+   ASSERT_TRUE(image) << thumbnail;
+   EXPECT_EQ(image->getSize(), XY<int>(480, 270));
+   glib_rootcanvas()->setWindow(nullptr);
+}
+
 TEST_F(RoomFiles, RoomsListVersionOneByNameThenPathIgnoringCase)
 {
    writeRoom("b.Room", roomText({{"VERSION", "1"}, {"NAME", "Same"}}));
    writeRoom("A.Room", roomText({{"VERSION", "1"}, {"NAME", "Same"}}));
+   writeRoom("C.Room", roomText({{"VERSION", "1"}, {"NAME", "Same"}}));
    writeRoom("c.Room", roomText({{"VERSION", "1"}, {"NAME", "alpha"}}));
    writeRoom("old.Room", roomText({{"VERSION", "0"}, {"NAME", "Old"}}));
    writeRoom("empty.Room", "");
@@ -245,7 +264,7 @@ TEST_F(RoomFiles, RoomsListVersionOneByNameThenPathIgnoringCase)
    std::vector<std::string> listed;
    for (const Room& room : rooms)
       listed.push_back(narrow(room.name) + " " + fs::path(narrow(room.path)).filename().string());
-   EXPECT_THAT(listed, ::testing::ElementsAre("alpha c.Room", "Same A.Room", "Same b.Room"));
+   EXPECT_THAT(listed, ::testing::ElementsAre("alpha c.Room", "Same A.Room", "Same b.Room", "Same C.Room"));
    EXPECT_TRUE(rooms[0].windows.empty()) << "header only";
 }
 
@@ -405,6 +424,60 @@ TEST_F(RoomFiles, WindowsAndViewersComeBackWhenARoomIsEntered)
    EXPECT_EQ(Journal::count("VobManager::closeVob"), 1u) << "a record viewer no window shows is closed";
    EXPECT_EQ(Journal::count("createStandardGlobs"), 1u);
    EXPECT_EQ(Journal::count("SystemWatchdog::endLifeSupport"), Journal::count("SystemWatchdog::beginLifeSupport"));
+}
+
+TEST_F(RoomFiles, TheSourceViewerAndTheConsoleFocusComeBackWhenARoomIsEntered)
+{
+   const std::string sourceEdit = EditManager::makeNewClip(1, 2, 10.0, Zb::eFrameRate25, {}).getEdit()->getCookie().asString().c_str();
+   const std::string recordEdit = EditManager::makeNewClip(1, 2, 20.0, Zb::eFrameRate25, {}).getEdit()->getCookie().asString().c_str();
+   const std::string makeSource = "VobManager::createVob(" + sourceEdit + ", player)";
+   const std::string makeRecord = "VobManager::createVob(" + recordEdit + ", recorder)";
+   const struct
+   {
+      const char* label;
+      bool focusOnSource;
+      std::vector<std::string> calls;
+   } cases[] = {
+      {"focus on the source viewer", true, {makeRecord, makeSource, "set_console_focus(view)"}},
+      {"focus on the record viewer", false, {makeRecord, "set_console_focus(view)", makeSource}},
+   };
+   for (const auto& c : cases) {
+      ASSERT_TRUE(RoomManager::loadRoom({})) << c.label;
+      const std::string path = roomFile();
+      const Zb::Ptr<Vob> source(new Vob(EditManager::openEdit(Cookie(sourceEdit.c_str()))));
+      source->setIdentifier("player");
+      const Zb::Ptr<Vob> record(new Vob(EditManager::openEdit(Cookie(recordEdit.c_str()))));
+      record->setIdentifier("recorder");
+      Vob::setSourceMachine(source);
+      Vob::setRecordMachine(record);
+      set_console_focus(c.focusOnSource ? source.get() : record.get());
+      RoomManager::leaveCurrentRoom(false);
+      Vob::setSourceMachine({});
+      Vob::setRecordMachine({});
+      set_console_focus(nullptr);
+
+      Journal::clear();
+      ASSERT_TRUE(RoomManager::loadRoom(wide(path))) << c.label;
+      // Both views are made again, and the one that had the focus takes it.
+      EXPECT_THAT(Journal::lines(), ZbTest::CallsInOrder(c.calls)) << c.label;
+      RoomManager::leaveCurrentRoom(false);
+      iProjectShare::instance()->claimRoom({});
+   }
+}
+
+TEST_F(RoomFiles, ChangingRoomsWithARoomsFolderThatCannotBeWrittenWarnsAndStays)
+{
+   const std::string path = writeRoom("here.Room", roomText({{"VERSION", "1"}, {"NAME", "Here"}}));
+   ASSERT_TRUE(RoomManager::loadRoom(wide(path)));
+   // A file where the rooms folder should be: it can be neither written nor made.
+   fs::remove_all(rooms_);
+   ZbTest::writeFile(fs::path(rooms_).parent_path().string(), "not a folder");
+   Journal::clear();
+   EXPECT_FALSE(RoomManager::changeRooms({}));
+   EXPECT_EQ(Journal::count("Warn::fileWriteFailure"), 1u);
+   EXPECT_EQ(Journal::count("deleteAllGlobs"), 0u) << "the current room is not left";
+   EXPECT_EQ(roomFile(), path);
+   fs::remove(fs::path(rooms_).parent_path());
 }
 
 TEST_F(RoomFiles, ARoomEnteredWhileAnotherIsEnteredIsRefused)

@@ -83,6 +83,18 @@ TEST_F(RootCanvasPanelsTest, TheFurnitureShowsInTheTopRightCornerOnlyWithoutATit
    }
 }
 
+TEST_F(RootCanvasPanelsTest, AChangeOfTheRootTextureRedrawsThePanel)
+{
+   openRoot(1000, 700, false);
+   std::unique_ptr<Glob> furniture(WindowFurniture::create(nullptr));
+   ASSERT_NE(furniture, nullptr);
+   Glib::runPendingCalls();
+   const unsigned before = furniture->redrawCount();
+   Glib::issueNotification(Glib::kRootTextureChangedNotification);
+   Glib::runPendingCalls();
+   EXPECT_GT(furniture->redrawCount(), before) << "drawn again over the new texture";
+}
+
 TEST_F(RootCanvasPanelsTest, TheFurnitureMinimisesAndShutsDownWithoutAsking)
 {
    openRoot(1000, 700, false);

@@ -8,6 +8,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlibNotifier.h"
 #include "outside/toolkit/GlobMessages.h"
+#include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/EditorPreferences.h"
@@ -15,6 +16,8 @@
 #include "project/rooms/ScreenConsole.h"
 
 #include "support/FreshProcess.h"
+#include "support/GlobalSetting.h"
+#include "support/RecordingRenderer.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +198,33 @@ TEST_F(ScreenConsoleTest, ButtonsAreActiveOnlyWhereTheirCommandCanApply)
    }
 }
 
+TEST_F(ScreenConsoleTest, ANewSourceMachineAloneEnablesTheEditingButtons)
+{
+   openProject(L"Console source");
+   std::unique_ptr<ScreenConsole> console = makeConsole();
+   ASSERT_EQ(active(console->editingButtons()), std::vector<bool>(4, false));
+   Vob::setSourceMachine(view(5));
+   Glib::runPendingCalls();
+   EXPECT_EQ(active(console->editingButtons()), std::vector<bool>(4, true));
+}
+
+TEST_F(ScreenConsoleTest, TheButtonsFillTheConsoleWithAGapBetweenGroups)
+{
+   std::unique_ptr<ScreenConsole> console = makeConsole();
+   const int g = UifStd::getWidgetGap();
+   int x = 0;
+   const std::vector<Button*>* groups[] = {&console->transportButtons(), &console->markButtons(), &console->editingButtons()};
+   for (size_t i = 0; i < std::size(groups); ++i) {
+      if (i > 0)
+         x += g;
+      for (Button* b : *groups[i]) {
+         EXPECT_EQ(b->xpos(), x) << "group " << i;
+         x += b->width();
+      }
+   }
+   EXPECT_EQ(x, console->width()) << "the last button ends at the console's right edge";
+}
+
 TEST_F(ScreenConsoleTest, ThePlayButtonFollowsThePlayState)
 {
    std::unique_ptr<ScreenConsole> console = makeConsole();
@@ -213,6 +243,23 @@ TEST_F(ScreenConsoleTest, ThePlayButtonFollowsThePlayState)
    console.reset();
    std::thread([] { PlayStateServer::thePlayStateServer()->issueState(2); }).join();
    EXPECT_NO_FATAL_FAILURE(Glib::runPendingCalls()) << "dropped for a console that has gone";
+}
+
+TEST_F(ScreenConsoleTest, ThePlayButtonShowsStopWhilePlaying)
+{
+   const ScopedGlobalSetting icons("icon_folder", narrow(ZB_TEST_RESOURCES_W));
+   std::unique_ptr<ScreenConsole> console = makeConsole();
+   Button* play = button(*console, "play");
+   ASSERT_NE(play, nullptr);
+   for (const bool playing : {true, false}) {
+      console->setPlaying(playing);
+      Zb::Ptr<RecordingRenderer> renderer(new RecordingRenderer);
+      play->paint(renderer, 1000);
+      const Zb::Ptr<iHostImage> face = IconCache::instance()->getIcon(getIconPath(playing ? L"stop.png" : L"play.png"), 0);
+      ASSERT_TRUE(face);
+      ASSERT_EQ(renderer->images.size(), 1u) << playing;
+      EXPECT_EQ(renderer->images[0].image.get(), static_cast<iImageBase*>(face.get())) << (playing ? "stop" : "play");
+   }
 }
 
 TEST_F(ScreenConsoleTest, ItStandsTenPixelsAboveTheBottomOfTheRootWindow)

@@ -5,6 +5,7 @@
 #include "OS/iHostImage.h"
 #include "OS/iImageManager.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/iWindowManager.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/BinUtils.h"
 #include "outside/editorpanels/Bins.h"
@@ -343,6 +344,80 @@ void click(const Zb::Ptr<iEventHandler>& handler, uint32_t time, const XY<int>& 
       event.position_ = at;
       handler->handleEvent(event);
    }
+}
+
+TEST_F(SecondaryDisplayTest, OpeningStopsARunningTransportOnlyOutsideATransit)
+{
+   const struct
+   {
+      int state;
+      int secondState;
+      bool stopped;
+   } cases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}};
+   for (const auto& c : cases) {
+      close();
+      TransitStatus::manager()->setState(c.state);
+      TransitStatus::manager()->setSecondState(c.secondState);
+      Journal::clear();
+      display()->toggleVisibility();
+      EXPECT_EQ(Journal::count("TransitStatus::stop"), c.stopped ? 1u : 0u) << c.state << "/" << c.secondState;
+   }
+   TransitStatus::manager()->setSecondState(0);
+}
+
+TEST_F(SecondaryDisplayTest, OpeningShowsAStillOfThePlayMachinesFrameAndToggleFullScreenScaleScales)
+{
+   Zb::ProjectSummary summary{Cookie()};
+   summary.name_ = L"Still";
+   ASSERT_TRUE(EditManager::createProject(summary, {}));
+   EditManager::setCurrentProject(summary.cookie_, 0);
+   const EditPtr clip = EditManager::makeNewClip(1, 2, 10.0, Zb::eFrameRate25, Cookie()).getEdit();
+   ASSERT_TRUE(clip);
+   const Zb::Ptr<Vob> view(new Vob(clip));
+   set_console_focus(view.get());
+   const ZbTest::OnExit unfocus([] { set_console_focus(nullptr); });
+   display()->toggleVisibility();
+   ASSERT_TRUE(display()->getLastImage().valid()) << "a still of the current frame, not the splash";
+
+   SecondaryDisplay::registerCommands();
+   const bool scaled = display()->isScaledToFit();
+   EXPECT_TRUE(CommandMap::instance()->callCommand("ToggleFullScreenScale", Cmd::Context()));
+   EXPECT_EQ(display()->isScaledToFit(), !scaled);
+   CommandMap::instance()->callCommand("ToggleFullScreenScale", Cmd::Context());
+   EXPECT_EQ(display()->isScaledToFit(), scaled);
+}
+
+TEST_F(SecondaryDisplayTest, AFocusOnAnAudioOnlyRecordingShowsBlack)
+{
+   display()->toggleVisibility();
+   sendFromAnotherThread(solid(1280, 1024, kWhite));
+   ASSERT_EQ(pixel(10, 10), kWhite);
+   const EditPtr audio = EditManager::makeNewClip(0, 2, 10.0, Zb::eFrameRate25, Cookie()).getEdit();
+   ASSERT_TRUE(audio);
+   ASSERT_TRUE(audio->isAudioOnlyRecording());
+   const Zb::Ptr<Vob> view(new Vob(audio));
+   set_console_focus(view.get());
+   const ZbTest::OnExit unfocus([] { set_console_focus(nullptr); });
+   Glib::runPendingCalls();
+   EXPECT_EQ(display()->getLastImage().getWidth(), 2u) << "a small black picture";
+   display()->onPaint();
+   EXPECT_EQ(pixel(10, 10), kBlack);
+}
+
+// Once per process: the first close of the preview shows the pointer again.
+TEST_F(SecondaryDisplayTest, TheFirstCloseShowsTheMousePointerAgain)
+{
+   ZbTest::inFreshProcess([] {
+      OS()->windowMgr()->showMouseCursor(false);
+      display()->toggleVisibility();
+      display()->toggleVisibility();
+      EXPECT_FALSE(WindowServer::isCursorHidden()) << "the first close";
+      OS()->windowMgr()->showMouseCursor(false);
+      display()->toggleVisibility();
+      display()->toggleVisibility();
+      EXPECT_TRUE(WindowServer::isCursorHidden()) << "a later close leaves the pointer alone";
+      OS()->windowMgr()->showMouseCursor(true);
+   });
 }
 
 TEST_F(SecondaryDisplayTest, ADoubleClickWithin400MillisecondsAndTheWidgetGapCloses)
