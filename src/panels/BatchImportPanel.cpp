@@ -572,6 +572,9 @@ void BatchImportPanel::createWidgets()
                                       (unsigned short)(6 * row + UifStd::calcTextWidth(resourceStrW(ImportTexts::kImportTo))),
                                       (unsigned short)row);
       diskButton_ = createChild<TitledDiskButton>(disk, Glob::UserBottomRight(0, 0));
+      const Zb::Ptr<iDiskDrive> importDrive = DiskManager::getDriveForTask("import", false);
+      const Zb::Ptr<MediaDrive> location = importDrive ? DiskManager::getDriveWithUniqueId(importDrive->getID()) : nullptr;
+      diskButton_->setCurrentDrive(location ? location->getDriveId() : kNoDrive);
       diskButton_->setActive(false);
       tableHeight -= PushButton::calcHeight() + gap;
    }
@@ -1156,7 +1159,7 @@ int BatchImportPanel::handleMessageEvent(const LightweightString<char>& message,
    }
    if (message == DropDownMenuButton::dropDownMenuButtonMsg) {
       if (diskButton_ && sender && (sender == diskButton_ || sender->parent() == diskButton_))
-         Journal::record("DiskManager::setDriveForTask", {"import"});
+         DiskManager::setDriveForTask("import", diskButton_->getCurrentDrive());
       return 1;
    }
    if (message == "SyncOnFilenames_Toggle") {

@@ -5,6 +5,7 @@
 #include "outside/editorpanels/ImportFileBrowser.h"
 #include "outside/editorpanels/MediaRelocationWidgets.h"
 #include "outside/editorpanels/TranscodeFormatButtons.h"
+#include "outside/importexport/DiskManager.h"
 #include "outside/importexport/ImportTask.h"
 #include "outside/importexport/Importer.h"
 #include "outside/importexport/UnArchiver.h"
@@ -89,6 +90,18 @@ protected:
       return items;
    }
    std::wstring text(int x, int y) const { return ZbTest::wstring(panel_->getFieldText(XY<int>(x, y))); }
+   // Presses the do-it button and gives the import task it queued (null unless exactly one);
+   // panel_ is null afterwards when the panel deleted itself.
+   Zb::Ptr<ImportTask> pressDoIt()
+   {
+      const GlobHandle<BatchImportPanel> panel(panel_);
+      sendMsg(panel_, panel_, StandardPanel::doItMsg);
+      const std::vector<Zb::Ptr<iBackgroundTask>> tasks = UIBackgroundTasksQueue::instance()->getQueuedTasks();
+      Glib::runPendingCalls();
+      if (!panel.valid())
+         panel_ = nullptr;
+      return tasks.size() == 1 ? Zb::dynamicCast<ImportTask>(tasks[0]) : Zb::Ptr<ImportTask>();
+   }
 
    BatchImportPanel* panel_ = nullptr;
 };
@@ -603,17 +616,10 @@ TEST_F(BatchImport, WithEveryRowTaggedOrNoneTheImportTakesAllRowsAndThePanelClos
          panel_ = new BatchImportPanel(BatchImportPanel::InitArgs(UIString(11539), 3));
       add({writeWav("one.wav"), writeWav("two.wav")});
       panel_->setTags({{0, tagged}, {1, tagged}}, 0);
-      const GlobHandle<BatchImportPanel> panel(panel_);
-      sendMsg(panel_, panel_, StandardPanel::doItMsg);
-      const std::vector<Zb::Ptr<iBackgroundTask>> tasks = UIBackgroundTasksQueue::instance()->getQueuedTasks();
-      ASSERT_EQ(tasks.size(), 1u);
-      auto* task = dynamic_cast<ImportTask*>(tasks[0].get());
-      ASSERT_NE(task, nullptr);
+      const Zb::Ptr<ImportTask> task = pressDoIt();
+      ASSERT_TRUE(task);
       EXPECT_EQ(task->getItems().size(), 2u);
-      Glib::runPendingCalls();
-      EXPECT_FALSE(panel.valid()) << "nothing is left to import: the panel goes";
-      if (!panel.valid())
-         panel_ = nullptr;
+      EXPECT_FALSE(panel_) << "nothing is left to import: the panel goes";
       UIBackgroundTasksQueue::instance()->runQueuedTasks();
    }
 }
@@ -825,4 +831,43 @@ TEST(ImportOptions, ThePanelShowsTheTranscodeChoicesOfTheItemItIsPointedAt)
       EXPECT_EQ(panel.getFileType(), fileTypes[i]) << i;
       EXPECT_TRUE(panel.getTranscodeButtons()->isActive());
    }
+}
+
+TEST_F(BatchImport, TheDriveChosenOnTheDriveButtonTakesTheImportAndStartsTheNextPanel)
+{
+   const ZbTest::CurrentProjectGuard project;
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(ZbTest::homeFile("import-drive"))));
+   struct Forget
+   {
+      Forget() { DiskManager::clearMediaLocations(); }
+      ~Forget()
+      {
+         DiskManager::setDriveForTask("import", kNoDrive);
+         DiskManager::clearMediaLocations();
+         UIBackgroundTasksQueue::instance()->setManualRun(false);
+      }
+   } forget;
+   const std::string cards = ZbTest::homeFile("Cards");
+   std::filesystem::create_directories(cards);
+   ASSERT_TRUE(DiskManager::addMediaLocation(wide(cards)));
+   const auto newPanel = [this] {
+      delete panel_;
+      panel_ = new BatchImportPanel(BatchImportPanel::InitArgs(UIString(11539), 3));
+      return panel_->getDiskButton();
+   };
+   EXPECT_EQ(newPanel()->getCurrentDrive(), kNoDrive) << "nothing chosen: the project's drive, no location";
+   add({writeWav("one.wav")});
+   TitledDiskButton* button = panel_->getDiskButton();
+   button->getMenu()->chooseItem(1); // after the automatic entry
+   ASSERT_EQ(button->getCurrentDrive(), 'A');
+
+   EXPECT_EQ(newPanel()->getCurrentDrive(), 'A') << "a new panel starts on the chosen drive";
+   add({writeWav("two.wav")});
+   UIBackgroundTasksQueue::instance()->setManualRun(true);
+   const Zb::Ptr<ImportTask> task = pressDoIt();
+   ASSERT_TRUE(task);
+   UIBackgroundTasksQueue::instance()->runQueuedTasks();
+   EXPECT_EQ(task->getEditsMade().size(), 1u);
+   ASSERT_TRUE(task->getDestination());
+   EXPECT_EQ(ZbTest::narrow(task->getDestination()->getPath()), cards) << "the import goes to the chosen location";
 }

@@ -2,15 +2,21 @@
 
 #include "outside/editorpanels/PanelTexts.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/CookieContainer.h"
 
 #include <string>
 
 namespace {
 
+LightweightString<char> itemId(DriveId drive)
+{
+   return LightweightString<char>(std::string(1, drive).c_str());
+}
+
 MenuItem driveItem(const Zb::Ptr<MediaDrive>& drive)
 {
-   return MenuItem(UIString(drive->getUserName(false)), LightweightString<char>(std::string(1, drive->getDriveId()).c_str()));
+   return MenuItem(UIString(drive->getUserName(false)), itemId(drive->getDriveId()));
 }
 
 DriveId itemDrive(const TitleMenuButton* menu)
@@ -94,4 +100,21 @@ void TitledDiskButton::setAllowAuto(bool allow)
 DriveId TitledDiskButton::getCurrentDrive() const
 {
    return itemDrive(menu_);
+}
+
+void TitledDiskButton::setCurrentDrive(DriveId drive)
+{
+   const DropDownMenuData& data = menu_->getBtn()->getMenuData();
+   unsigned short found = MenuData::kNoItem;
+   for (unsigned short i = 0; drive != kNoDrive && i < data.size(); ++i)
+      if (data.getItem(i).getId() == itemId(drive))
+         found = i;
+   menu_->setSelectedItem(found);
+}
+
+int TitledDiskButton::handleEvent(Event& event)
+{
+   if (event.type_ == eMessageEvent && event.sender_ == menu_ && event.message_ == DropDownMenuButton::dropDownMenuButtonMsg)
+      return sendMsg(parent(), this, DropDownMenuButton::dropDownMenuButtonMsg);
+   return Glob::handleEvent(event);
 }

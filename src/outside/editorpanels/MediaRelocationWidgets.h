@@ -56,7 +56,8 @@ private:
 };
 
 // A titled choice of media location (DiskManager's, in row order), optionally led by an
-// automatic choice.
+// automatic choice. A choice goes on to the parent as the menu's choice message
+// (DropDownMenuButton::dropDownMenuButtonMsg) with this widget as the sender.
 class EDITORPANELS_API TitledDiskButton : public Glob
 {
 public:
@@ -74,7 +75,12 @@ public:
    void setAllowAuto(bool allow);
    // The chosen location; kNoDrive when none (or the automatic entry) is chosen.
    DriveId getCurrentDrive() const;
+   // Selects the location with that identifier (no message); kNoDrive or an identifier of
+   // no location leaves the selection as it is.
+   void setCurrentDrive(DriveId drive);
    TitleMenuButton* getMenu() const { return menu_; }
+
+   int handleEvent(Event& event) override;
 
 private:
    void fill();

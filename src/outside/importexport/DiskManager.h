@@ -12,15 +12,20 @@
 class IMPORTEXPORT_API DiskManager
 {
 public:
-   // The drive for task ("import", "render"...): the drive that holds the current
-   // project's folder. useDefault: when that drive cannot be opened, the drive of the
-   // user's home folder; without it, null.
+   // The drive for task ("import", "render"...): the media location chosen for the task
+   // (setDriveForTask) while it is still listed under the same folder and that folder
+   // exists; else the drive that holds the current project's folder. useDefault: when that
+   // drive cannot be opened, the drive of the user's home folder; without it, null.
    // An empty handle means no drive (the editor's drive identifier '0').
    static Zb::Ptr<iDiskDrive> getDriveForTask(const LightweightString<char>& task, bool useDefault);
+   // Chooses the media location with identifier drive for task, for the rest of the run
+   // (kept in memory, per task name, any thread); kNoDrive or an identifier of no location
+   // forgets the choice, so the task gets its drive as if none was ever made.
+   static void setDriveForTask(const LightweightString<char>& task, DriveId drive);
 
    // The media drive whose OS-layer drive has the identifier id (iDiskDrive::getID): a
-   // drive getDriveForTask gives, or one the file manager lists; null when no drive has
-   // it, or while the drives are offline.
+   // media location's (with its identifier and name), a drive getDriveForTask gives, or one
+   // the file manager lists; null when no drive has it, or while the drives are offline.
    static Zb::Ptr<MediaDrive> getDriveWithUniqueId(const LightweightString<char>& id);
 
    // While offline, no task has a drive and no identifier finds one (a machine whose media

@@ -2,6 +2,7 @@
 
 #include "OS/PathFunctions.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/importexport/DiskManager.h"
 #include "outside/importexport/Importer.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/utility/FilespecUtils.h"
@@ -17,8 +18,14 @@ ImportTask::ImportTask(const ImportItems& items, const MediaSpaceFolder& folder,
 
 std::vector<EditPtr> ImportTask::getEditsMade() const
 {
-   std::lock_guard<std::mutex> hold(editsLock_);
+   std::lock_guard<std::mutex> hold(lock_);
    return edits_;
+}
+
+Zb::Ptr<iDiskDrive> ImportTask::getDestination() const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   return destination_;
 }
 
 LightweightString<wchar_t> ImportTask::getDescription() const
@@ -29,8 +36,9 @@ LightweightString<wchar_t> ImportTask::getDescription() const
 bool ImportTask::importFile(const Zb::Ptr<ImportFileInfoRep>& item)
 {
    Importer importer{LoggerHandle(getLog())};
+   importer.setDestination(getDestination());
    importer.start(item);
-   std::lock_guard<std::mutex> hold(editsLock_);
+   std::lock_guard<std::mutex> hold(lock_);
    edits_.insert(edits_.end(), importer.getEditsMade().begin(), importer.getEditsMade().end());
    return importer.getStatus() == Importer::eSucceeded;
 }
@@ -60,6 +68,11 @@ bool ImportTask::importArchive(const Zb::Ptr<ImportFileInfoRep>& item)
 
 int ImportTask::run()
 {
+   {
+      const Zb::Ptr<iDiskDrive> drive = DiskManager::getDriveForTask("import", true);
+      std::lock_guard<std::mutex> hold(lock_);
+      destination_ = drive;
+   }
    bool ok = true;
    const size_t count = items_.size();
    for (size_t i = 0; i < count && getStatus() != eStopped; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "OS/iDiskDrive.h"
 #include "outside/importexport/ImportFileInfoRep.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/ZbImport.h"
@@ -12,7 +13,8 @@
 // Imports a batch of items into the current project as one background task: each media
 // item becomes a clip (Importer::start), an archive's chosen contents are unpacked into the
 // project's "Imported" folder and each becomes a clip. Unimportable items are logged and
-// passed over. Succeeds when every importable item was imported.
+// passed over. New media go to the import drive (DiskManager's for "import") as the task
+// starts to run. Succeeds when every importable item was imported.
 class IMPORTEXPORT_API ImportTask : public BackgroundTaskBase
 {
 public:
@@ -23,6 +25,8 @@ public:
    const ImportItems& getItems() const { return items_; }
    // The clips the task made, in order (once it has run).
    std::vector<EditPtr> getEditsMade() const;
+   // The drive the task's imports were given (once it has run; null: no drive).
+   Zb::Ptr<iDiskDrive> getDestination() const;
 
    LightweightString<char> getID() const override { return "ImportTask"; }
    LightweightString<wchar_t> getDescription() const override;
@@ -38,6 +42,7 @@ private:
    ImportItems items_;
    MediaSpaceFolder folder_;
    ZbImport::RevealLocation reveal_;
-   mutable std::mutex editsLock_;
+   mutable std::mutex lock_;
    std::vector<EditPtr> edits_;
+   Zb::Ptr<iDiskDrive> destination_;
 };

@@ -110,3 +110,46 @@ TEST_F(MediaLocations, AFileThatCannotBeReadGivesNoLocationsAndEntriesThatCannot
       EXPECT_EQ(readFile(file()), c.text) << c.what << ": reading never rewrites the file";
    }
 }
+
+TEST_F(MediaLocations, ATaskTakesTheLocationChosenForItWhileThatIsThere)
+{
+   struct ForgetChoice
+   {
+      ~ForgetChoice() { DiskManager::setDriveForTask("import", kNoDrive); }
+   } forget;
+   const auto driveOf = [](const char* task) {
+      const Zb::Ptr<iDiskDrive> drive = DiskManager::getDriveForTask(task, true);
+      return drive ? narrow(drive->getPath()) : std::string("(none)");
+   };
+   const std::string unchosen = driveOf("import");
+   const std::string cards = folder("Cards"), archive = folder("Archive");
+   ASSERT_TRUE(DiskManager::addMediaLocation(wide(cards)));
+   ASSERT_TRUE(DiskManager::addMediaLocation(wide(archive)));
+   EXPECT_EQ(driveOf("import"), unchosen) << "locations alone change nothing";
+
+   DiskManager::setDriveForTask("import", 'B');
+   EXPECT_EQ(driveOf("import"), archive);
+   EXPECT_EQ(driveOf("render"), unchosen) << "other tasks keep theirs";
+   const Zb::Ptr<MediaDrive> found = DiskManager::getDriveWithUniqueId(DiskManager::getDriveForTask("import", false)->getID());
+   ASSERT_TRUE(found) << "callers find the chosen drive as a media drive";
+   EXPECT_EQ(found->getDriveId(), 'B');
+   DiskManager::setDrivesOffline(true);
+   EXPECT_FALSE(DiskManager::getDriveForTask("import", true)) << "offline: no drive";
+   DiskManager::setDrivesOffline(false);
+
+   std::filesystem::remove(archive);
+   EXPECT_EQ(driveOf("import"), unchosen) << "a folder that is gone falls back";
+   std::filesystem::create_directories(archive);
+   EXPECT_EQ(driveOf("import"), archive) << "and is taken again when it is back";
+
+   ASSERT_TRUE(DiskManager::removeMediaLocation(wide(archive)));
+   EXPECT_EQ(driveOf("import"), unchosen) << "a removed location falls back";
+   ASSERT_TRUE(DiskManager::addMediaLocation(wide(folder("Other"))));
+   ASSERT_TRUE(DiskManager::getDriveWithUniqueId('B')) << "the freed identifier names another folder";
+   EXPECT_EQ(driveOf("import"), unchosen) << "which was never chosen";
+
+   DiskManager::setDriveForTask("import", 'A');
+   EXPECT_EQ(driveOf("import"), cards);
+   DiskManager::setDriveForTask("import", kNoDrive);
+   EXPECT_EQ(driveOf("import"), unchosen) << "no drive chosen: as before";
+}

@@ -140,7 +140,7 @@ Zb::Ptr<::Document> LocalSync::reuseExistingRemoteDocument(const DatabaseID& id,
 
 void LocalSync::downloadImages(const std::vector<Cookie>& cookies, const LoggerHandle& log) const
 {
-   // No handle is no drive; a task's drive is no media location, so it has no drive id.
+   // No handle is no drive.
    const Zb::Ptr<iDiskDrive> disk = DiskManager::getDriveForTask("import", true);
    if (!disk)
       return;
