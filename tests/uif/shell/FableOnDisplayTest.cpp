@@ -439,12 +439,14 @@ Spot awaitLobby(PrivateXServer& server, const Geometry& g, PrivateXServer::Pictu
    return newProject;
 }
 
-// The server spaces a program of this test left in the shared home: none from here on, so
-// that the next program starts as on a first start.
+// The server spaces a program of this test left in the shared home, and their projects:
+// none from here on, so that the next program starts as on a first start. Every fake server
+// has one id, so projects an earlier test left in its folder would be listed beside a later
+// test's.
 void forgetServerSpaces()
 {
    std::error_code ignored;
-   std::filesystem::remove(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot() + L"ServerSpaces.json"), ignored);
+   std::filesystem::remove_all(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()), ignored);
 }
 
 // The program trusts the server's authority, finds no broker and hears no broadcasts; hints
@@ -452,6 +454,7 @@ void forgetServerSpaces()
 // program made forgotten, when the returned guard goes.
 auto useServer(const ZbTest::SarnServer& sarn)
 {
+   forgetServerSpaces();
    const std::vector<std::pair<const char*, std::string>> settings{
       {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("studio-ca.pem"), sarn.authorityPem())},
       {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
@@ -2560,10 +2563,6 @@ TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
    // The studio's administrator: may delete any project.
    sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, true});
    const auto forget = useServer(sarn);
-   // Every fake server has one id, so projects earlier tests of this program left in its
-   // folder would be listed beside this test's.
-   std::error_code ignored;
-   std::filesystem::remove_all(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()), ignored);
    const int row = UifStd::getRowHeight();
    PrivateXServer::Picture shot;
    uint32_t window = 0;
