@@ -12,6 +12,7 @@
 #include "outside/utility/StringConversion.h"
 
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -184,6 +185,8 @@ EditModifier EditManager::makeNewClip(int32_t videoTracks, int32_t audioTracks, 
    Zb::Ptr<Edit> edit(new Edit(clipCookie));
    edit->setShape(videoTracks, audioTracks, length);
    edit->sourceRate_ = rate == Zb::eFrameRateNone ? Zb::CurrentProject::getFrameRate() : rate;
+   // A new edit is a change made here: a repository compares this with its last synchronisation.
+   edit->modTime_ = uint32_t(std::time(nullptr));
    const LightweightString<wchar_t> file = fileOf(clipCookie);
    edit->setFile(file);
    if (!edit->store())

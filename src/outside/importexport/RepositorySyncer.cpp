@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -239,19 +240,24 @@ iMediaFileRepository* repositoryOf(iRemoteProjectSpace* space)
    return dynamic_cast<iMediaFileRepository*>(space);
 }
 
-// The last synchronisation of each project, by its folder.
+// The last synchronisation of a project is kept in its folder, so that what counts as changed
+// here since then means the same after a restart.
 std::mutex lastSyncLock;
-std::map<LightweightString<wchar_t>, int64_t> lastSyncs;
 
-// The current project's logs whose modification time is at or after the last
-// synchronisation (changed) or before it.
+LightweightString<wchar_t> lastSyncFile(const LightweightString<wchar_t>& project)
+{
+   return project.empty() ? project : project + L"RepositorySync.txt";
+}
+
+// The current project's logs whose modification time is after the last synchronisation
+// (changed) or not. What a synchronisation itself wrote in its last second is not a change.
 Zb::Ptr<BinData> localLogs(bool changed)
 {
    const int64_t since = RepositorySyncer::getLastSyncTime();
    Zb::Ptr<BinData> list(new BinData(Cookie()));
    // The project's log records: no edit is opened.
    for (const auto& [cookie, modTime] : EditManager::getLogRecords())
-      if ((int64_t(modTime) >= since) == changed)
+      if ((int64_t(modTime) > since) == changed)
          list->addItem(cookie, 0);
    return list;
 }
@@ -523,23 +529,37 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
 void RepositorySyncer::updateLastSyncTime()
 {
    const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   // Only a project's own folder keeps it; none is made for it.
+   if (project.empty() || !OS()->fileMgr()->fileExists(project))
+      return;
+   const std::string text = "last_sync=" + std::to_string(int64_t(std::time(nullptr))) + "\n";
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   lastSyncs[project] = int64_t(std::time(nullptr));
+   if (!saveFile(lastSyncFile(project), text.data(), unsigned(text.size())))
+      Log("RepositorySyncer::updateLastSyncTime() : the time of the last synchronisation of '%s' could not be kept\n",
+          toUTF8(project).c_str());
 }
 
 void RepositorySyncer::clearLastSyncTime()
 {
-   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   const LightweightString<wchar_t> file = lastSyncFile(Zb::CurrentProject::getFolder());
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   lastSyncs.erase(project);
+   if (!file.empty() && OS()->fileMgr()->fileExists(file))
+      OS()->fileMgr()->deleteFile(file);
 }
 
 int64_t RepositorySyncer::getLastSyncTime()
 {
-   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   const LightweightString<wchar_t> file = lastSyncFile(Zb::CurrentProject::getFolder());
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   const auto found = lastSyncs.find(project);
-   return found == lastSyncs.end() ? 0 : found->second;
+   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadFile(file);
+   if (!bytes)
+      return 0;
+   const LightweightString<char> text(static_cast<const char*>(bytes->getBuffer()), unsigned(bytes->getUsed()));
+   const LightweightString<char> value = Zb::AttribValuePair::getValue("last_sync", Zb::AttribValuePair::vecFromString(text, '=', '\n'));
+   // A damaged file reads as never synchronised: everything is then compared afresh.
+   char* end = nullptr;
+   const long long seconds = std::strtoll(value.c_str(), &end, 10);
+   return value.empty() || *end != 0 || seconds < 0 ? 0 : int64_t(seconds);
 }
 
 Zb::Ptr<BinData> RepositorySyncer::findUnsyncedLocalLogs()

@@ -106,8 +106,8 @@ public:
    static void recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies);
    // The current project's last synchronisation (seconds since the epoch); 0 never.
    static int64_t getLastSyncTime();
-   // The current project's logs changed at or after its last synchronisation (their
-   // modification time), and the others; each a list of cookies in cookie order.
+   // The current project's logs changed after its last synchronisation (their modification
+   // time), and the others; each a list of cookies in cookie order.
    static Zb::Ptr<BinData> findUnsyncedLocalLogs();
    static Zb::Ptr<BinData> findSyncedLocalLogs();
    // The bins the user changed at or after the last synchronisation.

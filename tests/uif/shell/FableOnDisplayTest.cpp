@@ -170,6 +170,15 @@ protected:
    // (kept as `step`): its OK button, none when no offer showed.
    Spot startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
                                   PrivateXServer::Picture& shot);
+   // Signed in to a server space: the sign-in page (its two fields) once it shows (kept as
+   // `step`), the user and password typed, Return.
+   void signInOnThePage(const Geometry& g, const std::string& step);
+   // The signed-in lobby (its "New project..." at the left, where the sign-in page has no
+   // button) with `tiles` tiles once it settles (kept as `step`); its "New project...".
+   Spot serverLobbyWith(const Geometry& g, int tiles, const std::string& step);
+   // The program started and its window shown; the window closed and the program ended.
+   void startAndFindTheWindow(uint32_t& window, Geometry& g);
+   void closeAndAwaitExit(uint32_t window);
    // "lp" lets the lobby show local projects without a server space, until the test ends.
    void showLocalProjects()
    {
@@ -2553,6 +2562,63 @@ std::vector<std::string> projectCalls(const ZbTest::SarnServer& sarn, std::size_
 
 } // namespace
 
+void FableOnDisplay::startAndFindTheWindow(uint32_t& window, Geometry& g)
+{
+   startProgram();
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   g = geometry(window);
+}
+
+void FableOnDisplay::closeAndAwaitExit(uint32_t window)
+{
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+void FableOnDisplay::signInOnThePage(const Geometry& g, const std::string& step)
+{
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   std::vector<Spot> fields;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         fields = formFields(shot, g);
+         return fields.size() == 2;
+      },
+      60s))
+      << "the sign-in page\n"
+      << errorLog();
+   keep(shot, step);
+   clickAt(g, fields[0].x + fields[0].length / 2, fields[0].y + row / 2);
+   ASSERT_TRUE(server_->type("jane"));
+   clickAt(g, fields[1].x + fields[1].length / 2, fields[1].y + row / 2);
+   ASSERT_TRUE(server_->type("correct horse"));
+   ASSERT_TRUE(server_->key(0xff0d));
+}
+
+Spot FableOnDisplay::serverLobbyWith(const Geometry& g, int tiles, const std::string& step)
+{
+   PrivateXServer::Picture shot;
+   Spot newProject;
+   EXPECT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         newProject = lobbyButtons(shot, g);
+         if (!newProject || newProject.x >= g.width / 4)
+            return false;
+         for (int slot = 0; slot < 3; ++slot)
+            if ((inkedSlot(shot, g, newProject, slot) > 50) != (slot < tiles))
+               return false;
+         return true;
+      },
+      60s))
+      << step << ": " << tiles << " tile(s)\n"
+      << errorLog();
+   keep(shot, step);
+   return newProject;
+}
+
 // A person makes a project in the server's space, quits, starts again: the only tab is the
 // server's and under it its sign-in page (not the local projects); signed in, the project
 // shows once. A click on its tile and Delete delete it on the server, and the next start lists
@@ -2567,56 +2633,10 @@ TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
    PrivateXServer::Picture shot;
    uint32_t window = 0;
    Geometry g;
-   const auto start = [&] {
-      startProgram();
-      ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-      g = geometry(window);
-   };
-   // The sign-in page (its two fields, which the lobby's grid has not) once it shows; the
-   // user and password typed, Return.
-   const auto signIn = [&](const std::string& step) {
-      std::vector<Spot> fields;
-      ASSERT_TRUE(ZbTest::waitFor(
-         [&] {
-            shot = server_->screenshot();
-            fields = formFields(shot, g);
-            return fields.size() == 2;
-         },
-         60s))
-         << "the sign-in page\n"
-         << errorLog();
-      keep(shot, step);
-      clickAt(g, fields[0].x + fields[0].length / 2, fields[0].y + row / 2);
-      ASSERT_TRUE(server_->type("jane"));
-      clickAt(g, fields[1].x + fields[1].length / 2, fields[1].y + row / 2);
-      ASSERT_TRUE(server_->type("correct horse"));
-      ASSERT_TRUE(server_->key(0xff0d));
-   };
-   // The signed-in lobby (its "New project..." at the left, where the sign-in page has no
-   // button) with `tiles` tiles once it settles; its "New project...".
-   const auto lobbyWith = [&](int tiles, const std::string& step) {
-      Spot newProject;
-      EXPECT_TRUE(ZbTest::waitFor(
-         [&] {
-            shot = server_->screenshot();
-            newProject = lobbyButtons(shot, g);
-            if (!newProject || newProject.x >= g.width / 4)
-               return false;
-            for (int slot = 0; slot < 3; ++slot)
-               if ((inkedSlot(shot, g, newProject, slot) > 50) != (slot < tiles))
-                  return false;
-            return true;
-         },
-         60s))
-         << step << ": " << tiles << " tile(s)\n"
-         << errorLog();
-      keep(shot, step);
-      return newProject;
-   };
-   const auto quit = [&] {
-      EXPECT_TRUE(server_->closeWindow(window));
-      EXPECT_EQ(waitForExit(), 0) << errorLog();
-   };
+   const auto start = [&] { startAndFindTheWindow(window, g); };
+   const auto signIn = [&](const std::string& step) { signInOnThePage(g, step); };
+   const auto lobbyWith = [&](int tiles, const std::string& step) { return serverLobbyWith(g, tiles, step); };
+   const auto quit = [&] { closeAndAwaitExit(window); };
 
    // First start: the server added (its address in the form's second field), signed in, and
    // "Sarn Trial" made from the lobby; its synchronisation gives it its server project.
@@ -2703,6 +2723,91 @@ TEST_F(FableOnDisplay, AProjectMadeOnTheServerIsListedOnceAfterARestart)
    ASSERT_NO_FATAL_FAILURE(signIn("server-once-9-restart-sign-in"));
    EXPECT_TRUE(lobbyWith(0, "server-once-10-none"));
    quit();
+}
+
+// A person signs in, opens the studio's project and changes nothing, quits, starts again, signs
+// in and opens it again: the server hears no write to its records, neither at the first opening
+// nor after the restart. Only XTEST input, each step checked on a screenshot.
+TEST_F(FableOnDisplay, AServerProjectOpenedAgainAfterARestartWritesNothingToTheServer)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setCustomMetadataConfigurations(R"([{"name":"Harbour","is_enabled":true,"is_public":true,"is_default":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Location","uuid":"u-location","db_key":"field_1"},
+      {"extends":"assets","type":"int","name":"Rating","uuid":"u-rating","db_key":"field_2"}]}])");
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
+   std::string contents = "[";
+   for (int id = 1; id <= 3; ++id) {
+      sarn.addRecord("clips", id,
+                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                        "\",\"custom\":{\"field_1\":\"North pier\",\"field_2\":4}},\"capture\":{\"capture_id\":" +
+                        std::to_string(300 + id) + ",\"tape\":\"T" + std::to_string(id) + "\"},\"metadata\":{\"id\":" +
+                        std::to_string(500 + id) + ",\"clip_name\":\"" + kHarbourClips[id - 1] +
+                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
+      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) +
+                  ",\"last_modified\":\"2026-01-01T00:00:00Z\"}";
+   }
+   sarn.setProjectContents(41, contents + "]");
+   sarn.setProjectTree(41, R"({"children":[]})");
+   const auto forget = useServer(sarn);
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   uint32_t window = 0;
+   Geometry g;
+   // The project opened from its tile, and its synchronisation gone as far as its folders.
+   const auto trees = [&] {
+      std::size_t n = 0;
+      for (const ZbTest::HTTPTestRequest& request : sarn.requestsTo("GET database/projects/41"))
+         n += request.target.find("tree=true") != std::string::npos;
+      return n;
+   };
+   const auto openAndSynchronise = [&](const Spot& tile, const std::string& step) {
+      const std::size_t before = trees();
+      clickAt(g, tile.x + 180, tile.y + 120, 2);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(projectTitle(shot = server_->screenshot(), g)); }, 60s))
+         << step << ": the project opens\n"
+         << errorLog();
+      keep(shot, step);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > before; }, 60s))
+         << step << ": its synchronisation lists its contents and folders\n"
+         << errorLog();
+   };
+   const auto writes = [&] {
+      std::vector<std::string> found;
+      for (const ZbTest::HTTPTestRequest& request : sarn.requests())
+         if (request.method != "GET" && request.target.find("/database/") != std::string::npos)
+            found.push_back(request.method + " " + request.target);
+      return found;
+   };
+
+   ASSERT_NO_FATAL_FAILURE(startAndFindTheWindow(window, g));
+   std::vector<Spot> form;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return (form = formFields(shot, g)).size() == 3;
+      },
+      60s))
+      << "the server form\n"
+      << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g, "unchanged-1-sign-in"));
+   Spot tile = serverLobbyWith(g, 1, "unchanged-2-lobby");
+   ASSERT_TRUE(tile);
+   ASSERT_NO_FATAL_FAILURE(openAndSynchronise(tile, "unchanged-3-project"));
+   closeAndAwaitExit(window);
+   EXPECT_EQ(writes(), std::vector<std::string>{}) << "the first opening only takes what the server has";
+
+   ASSERT_NO_FATAL_FAILURE(startAndFindTheWindow(window, g));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g, "unchanged-4-restart-sign-in"));
+   tile = serverLobbyWith(g, 1, "unchanged-5-lobby");
+   ASSERT_TRUE(tile);
+   ASSERT_NO_FATAL_FAILURE(openAndSynchronise(tile, "unchanged-6-project-again"));
+   closeAndAwaitExit(window);
+   EXPECT_EQ(writes(), std::vector<std::string>{}) << "nothing changed: nothing written after the restart either";
 }
 
 // A person's way to the wording of the user interface: in the settings menu, the row

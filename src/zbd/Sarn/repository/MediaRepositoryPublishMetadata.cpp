@@ -25,6 +25,7 @@
 #include "OSPrivate/HTTPRequest.h"
 
 #include <cwctype>
+#include <algorithm>
 #include <map>
 
 namespace ZbSarn {
@@ -362,10 +363,15 @@ bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const Light
          }
       }
       if (customFields > 0) {
+         // The fields sent, and every other field the item holds as the server gave it: a
+         // server that takes "custom" as a whole then keeps them.
          assetBody.startChild("custom");
-         for (LogAttribute::eType attribute : attributes)
-            if (LogAttribute(attribute).isCustomAttribute())
-               customMetadataToJSON(Zb::CurrentProject::findAttribute(attribute), getAttribute(edit, attribute), assetBody);
+         for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes()) {
+            const bool listed = std::find(attributes.begin(), attributes.end(), custom.getType()) != attributes.end();
+            const LightweightString<wchar_t> value = getAttribute(edit, custom.getType());
+            if (listed || ((custom.getFlags() & 1) && !value.empty()))
+               customMetadataToJSON(custom, value, assetBody);
+         }
          assetBody.endChild();
       }
       assetBody.endChild();
@@ -378,6 +384,8 @@ bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const Light
       if (captureFields > 0 && !capture.empty())
          ok = succeeded(server().put(captureBody.getOutput(), endPoint(eCaptures, capture))) && ok;
    } else if (isSequenceType(type)) {
+      if (PermissionsManager::isHeldByAnotherUser(edit))
+         return true;
       std::map<std::wstring, WString> top, assetPairs;
       for (LogAttribute::eType attribute : attributes) {
          const WString field = Conversions::getSarnAttributeName(edit, attribute);

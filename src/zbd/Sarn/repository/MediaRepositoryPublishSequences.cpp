@@ -13,6 +13,7 @@
 #include "misc/ResourceStrings.h"
 #include "zbd/Sarn/server/LoggingJSONServer.h"
 #include "outside/utility/Log.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
 #include "outside/utility/LoggerHandle.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
@@ -56,6 +57,11 @@ void RepositoryPublisher::updateRemoteSequence(EditPtr edit, const Zb::Ptr<iTask
       return;
    if (component(edit->getCookie(), L"id").empty()) {
       createRemoteSequence(edit, log);
+      return;
+   }
+   if (PermissionsManager::isHeldByAnotherUser(edit)) {
+      Log("Sarn::MediaRepository::updateRemoteSequence() : %s is held by %s: not sent\n", toUTF8(edit->getName()).c_str(),
+          toUTF8(edit->getOwner()).c_str());
       return;
    }
    if (Cfg_uploadNativeEdits)

@@ -271,16 +271,31 @@ void PermissionsManager::flushOnProjectChange()
    state().owners.clear();
 }
 
-iPermissionsManager::User PermissionsManager::getCurrentUser()
+namespace {
+
+LightweightString<wchar_t> currentUserName()
 {
    const Connection* connection = Connection::instance();
+   return connection->isConnected() ? connection->getUser().credentials_.getUserName()
+                                    : RepositorySyncer::getUserFromProjectSpace(LightweightString<wchar_t>());
+}
+
+} // namespace
+
+iPermissionsManager::User PermissionsManager::getCurrentUser()
+{
    User user;
-   if (connection->isConnected()) {
-      user.userName_ = connection->getUser().credentials_.getUserName();
-      user.role_ = connection->getUser().administrator_ ? 1 : 0;
-   } else
-      user.userName_ = RepositorySyncer::getUserFromProjectSpace(LightweightString<wchar_t>());
+   user.userName_ = currentUserName();
+   user.role_ = Connection::instance()->isConnected() && Connection::instance()->getUser().administrator_ ? 1 : 0;
    return user;
+}
+
+bool PermissionsManager::isHeldByAnotherUser(const EditPtr& edit)
+{
+   if (!edit)
+      return false;
+   const LightweightString<wchar_t> owner = edit->getOwner();
+   return owner != kNoOwner && owner != currentUserName();
 }
 
 std::vector<iPermissionsManager::User> PermissionsManager::getUserList()

@@ -79,6 +79,9 @@ public:
    static bool setSarnOwner(const EditPtr& edit, const LightweightString<wchar_t>& owner);
    // The server reported the sequence's new owner: recorded locally, nothing is sent.
    static void sarnSetOwner(const EditPtr& edit, const LightweightString<wchar_t>& owner);
+   // Whether another user of the server holds the edit (a sequence owned or locked by them):
+   // this client never writes it on the server.
+   static bool isHeldByAnotherUser(const EditPtr& edit);
 
 private:
    static void notify();

@@ -3,6 +3,7 @@
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/server/SarnConnection.h"
@@ -92,7 +93,9 @@ Asset::Asset(const Zb::Ptr<JSON::Element>& element)
    assetID_ = numberOr(asset, "asset_id", -1);
    lastModified_ = Conversions::parseSarnDateString(asset->getString("last_modified"));
    addLogAttribute(7, asset->getString("comment"));
-   // The "custom" block joins once the custom metadata conversion is there.
+   // Kept as the server has them, so what is sent back from the local item loses nothing.
+   attributes_.add(Conversions::convertCustomMetadataToLogAttributes(asset->getChild("custom"),
+                                                                     Zb::CurrentProject::getCustomAttributes()));
 }
 
 void Asset::addLogAttribute(int32_t type, const LightweightString<char>& text)

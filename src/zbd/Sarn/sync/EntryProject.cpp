@@ -93,6 +93,28 @@ void sayProjectGone()
    makeMessage(UIString(resourceStrW(SarnTaskTexts::kProjectNotOnServer).substitute(L"$NAME$", name)));
 }
 
+// Which local items the server is to hear of. One never published (no server id) has nothing
+// on the server to be compared with: it is to be published, never removed as no longer listed.
+// With no time of a last synchronisation, nothing says that an item tied to a server record
+// changed here: the server's state is taken rather than overwritten with a local copy of
+// unknown age.
+void sortByServerTie(BinData& unsynced, BinData& synced, uint32_t since)
+{
+   const auto move = [](BinData& from, BinData& to, bool tied) {
+      std::vector<Cookie> moved;
+      for (uint32_t i = 0, n = from.numItems(0); i < n; ++i)
+         if (const Cookie cookie = from.getItem(i).cookie; ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty() != tied)
+            moved.push_back(cookie);
+      for (const Cookie& cookie : moved) {
+         from.remove(cookie);
+         to.addItem(cookie, 0);
+      }
+   };
+   move(synced, unsynced, false);
+   if (since == 0)
+      move(unsynced, synced, true);
+}
+
 } // namespace
 
 // ---- Project listener ---------------------------------------------------------------------
@@ -170,6 +192,7 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       const uint32_t since = uint32_t(RepositorySyncer::getLastSyncTime());
       for (const Zb::Ptr<::Document>& document : DocumentManager::getDocuments())
          (document->getModTime() >= since ? unsynced : synced)->addItem(document->getCookie(), 0);
+      sortByServerTie(*unsynced, *synced, since);
    }
    if (!repository_.isSyncedProjectOpen())
       return 1;
@@ -212,7 +235,9 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       // back: a failed, partial or error reply removes nothing.
       const bool allFetched = assets.size() == changed.size() &&
                               std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
-      if (synced && listed && allFetched) {
+      // Nor does a copy that keeps no time of a last synchronisation: nothing says the server
+      // dropped its items since.
+      if (synced && listed && allFetched && RepositorySyncer::getLastSyncTime() != 0) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
             keep.insert(RepositorySearch::makeCookieForSarnItem(asset));

@@ -3,8 +3,11 @@
 
 #include "OS/iShell.h"
 #include "PublishFixture.h"
+#include "zbd/Sarn/server/PermissionsManager.h"
 
 #include "support/WaitFor.h"
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <filesystem>
@@ -88,6 +91,68 @@ TEST_F(PublishTest, ChangesTaggedSarnOrOutsideASyncedProjectSendNothing)
    repository_->handleLogsModification({EditManager::Modification(clip, mine)});
    ASSERT_TRUE(waitFor([&] { return !calls(first).empty(); }));
    EXPECT_EQ(calls(first).front().path, "database/assets/13");
+}
+
+// A changed custom field goes with every other field the item holds as the server gave it, so
+// a server that takes "custom" as a whole loses none of them; fields the item has no value for
+// are not invented.
+TEST_F(PublishTest, AChangedCustomFieldGoesWithTheItemsOtherFieldsAsTheServerGaveThem)
+{
+   sarn_.setCustomMetadataConfigurations(R"([{"name":"Harbour","is_enabled":true,"is_public":true,"is_default":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Location","uuid":"u-location","db_key":"field_1"},
+      {"extends":"assets","type":"int","name":"Rating","uuid":"u-rating","db_key":"field_2"},
+      {"extends":"assets","type":"QStringList","name":"Use","uuid":"u-use","db_key":"field_3"},
+      {"extends":"assets","type":"bool","name":"Cleared","uuid":"u-cleared","db_key":"field_8"}]}])");
+   EditManager::ProjOpts() = configb();
+   connection()->getCustomMetadata(true);
+   repository_->handleSarnProjectEntry();
+   const auto field = [&](const char* key) {
+      for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes())
+         if (connection()->getCustomMetadataDbKey(custom.getInternalName()) == LightweightString<char>(key))
+            return custom;
+      ADD_FAILURE() << "no custom field " << key;
+      return LogAttribute();
+   };
+   const EditPtr clip = makeClip("id=11|capture=12|asset=13|md=14");
+   LogAttributeMap values;
+   values.add(field("field_1"), "South pier");
+   values.add(field("field_2"), "4.00");
+   values.add(field("field_8"), "true");
+   clip->addAttributes(values);
+   LightweightVector<LogAttribute::eType> changed;
+   changed.push_back(field("field_1").getType());
+   const std::size_t first = mark();
+   EXPECT_TRUE(repository_->publisher().updateRemoteMetadata(clip->getCookie(), changed));
+   const std::vector<Call> sent = calls(first);
+   ASSERT_EQ(sent.size(), 1u) << "one request, for that clip";
+   EXPECT_EQ(sent[0].method + " " + sent[0].path, "PUT database/assets/13");
+   EXPECT_EQ(nlohmann::json::parse(sent[0].body, nullptr, false),
+             nlohmann::json::parse(R"({"asset_id":13,"custom":{"field_1":"South pier","field_2":4,"field_8":true}})"))
+      << sent[0].body;
+   EditManager::ProjOpts() = configb();
+}
+
+// A sequence that another user of the server holds is never written from here, whatever
+// changed locally; the signed-in user's own sequence is.
+TEST_F(PublishTest, ASequenceAnotherUserHoldsIsNeverWritten)
+{
+   const struct Row
+   {
+      const char* owner;
+      bool written;
+   } rows[] = {{"john", false}, {"jane", true}};
+   for (const Row& row : rows) {
+      const EditPtr sequence = makeClip("id=21|asset=22", 2);
+      ZbSarn::PermissionsManager::sarnSetOwner(sequence, wide(row.owner));
+      ASSERT_EQ(narrow(sequence->getOwner()), row.owner);
+      LightweightVector<LogAttribute::eType> nameAndComment;
+      nameAndComment.push_back(LogAttribute::eType(1));
+      nameAndComment.push_back(LogAttribute::eType(7));
+      const std::size_t first = mark();
+      repository_->publisher().updateRemoteSequence(sequence, Zb::Ptr<iTaskLog>());
+      repository_->publisher().updateRemoteMetadata(sequence->getCookie(), nameAndComment);
+      EXPECT_EQ(calls(first).size(), row.written ? 2u : 0u) << "owned by " << row.owner;
+   }
 }
 
 // ---- Markers ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "EntryFixture.h"
 
 #include "outside/editing/BinUtils.h"
+#include "outside/utility/UUIDText.h"
 
 using namespace ZbTest;
 using ZbSarn::MediaRepository;
@@ -109,4 +110,36 @@ TEST_F(EntryFoldersTest, TheTreeIsWalkedSixtyFourFoldersDeep)
    ASSERT_TRUE(binOf(63));
    EXPECT_EQ(itemsOf(binOf(63)), std::vector<Cookie>{binOf(64)->getID()});
    EXPECT_TRUE(itemsOf(binOf(64)).empty());
+}
+
+// A multicam folder met for the first time becomes a sync group, whose items sit at the times
+// the folder's timecodes give under their UUIDs.
+TEST_F(EntryFoldersTest, AMulticamFolderMetFirstBecomesASyncGroupWithItsItemsSyncTimes)
+{
+   const auto clipOf = [](const wchar_t* uuidText, const char* ids) {
+      Zb::UUID uuid;
+      EXPECT_TRUE(Zb::UUIDFromString(uuidText, uuid));
+      const EditModifier made = createEmptyEdit(Cookie(Cookie::eEdit, uuid, 0), L"Angle", 1, 2, 10, Zb::eFrameRate25);
+      EXPECT_TRUE(made);
+      if (!made)
+         return Cookie();
+      made->setLogType(eLogType(1));
+      EXPECT_TRUE(ExtIDMgr::associate(made->getCookie(), L"Sarn", wide(ids)));
+      return made->getCookie();
+   };
+   const Cookie wide1 = clipOf(L"5a2e0000-0000-4000-8000-000000000031", "id=31|asset=310");
+   const Cookie close1 = clipOf(L"5a2e0000-0000-4000-8000-000000000032", "id=32|asset=320");
+   sarn_.setProjectTree(kProject, R"({"children":[{"folder":{"project_folder_id":30,"name":"Interview cameras",
+      "json_metadata":{"multicam":{"5a2e0000-0000-4000-8000-000000000031":"00:00:02:00:25/1",
+                                   "5a2e0000-0000-4000-8000-000000000032":"not a timecode"}}},
+      "parent_folder_id":null,"children":[]}]})");
+   sarn_.setFolderContents(30, R"([{"clip_id":31},{"clip_id":32}])");
+   synchronise();
+
+   const Zb::Ptr<BinData> group = binOf(30);
+   ASSERT_TRUE(group) << "the folder has its bin";
+   EXPECT_EQ(group->getID().kind(), Cookie::eSyncGroup) << "a sync group, not a plain bin";
+   ASSERT_EQ(itemsOf(group), (std::vector<Cookie>{wide1, close1}));
+   EXPECT_DOUBLE_EQ(group->getItem(0).time, 2.0) << "50 frames at 25 fps";
+   EXPECT_DOUBLE_EQ(group->getItem(1).time, 0.0) << "no valid timecode: the time as it was";
 }

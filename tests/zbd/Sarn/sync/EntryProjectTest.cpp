@@ -11,6 +11,9 @@
 #include "support/ScriptedTask.h"
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
+#include <map>
+#include <filesystem>
 
 using namespace ZbTest;
 using ZbSarn::MediaRepository;
@@ -190,6 +193,68 @@ TEST_F(EntryProjectTest, OnlyAListingMovesTheTimeOfTheLastSynchronisation)
    EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0) << "an empty project is listed";
    EXPECT_EQ(contentsRequests(), (std::vector<std::string>{"?contents=true", "?contents=true", "?contents=true"}))
       << "never synchronised: every entry listed, without modification times";
+}
+
+// What a restart keeps of a project is its files: the time of its last synchronisation is one
+// of them, so what counts as changed here since then means the same after a restart.
+TEST_F(EntryProjectTest, TheTimeOfTheLastSynchronisationIsKeptWithTheProjectsFiles)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   const int64_t last = RepositorySyncer::getLastSyncTime();
+   ASSERT_NE(last, 0);
+   const std::string folder = narrow(Zb::CurrentProject::getFolder());
+   const std::string copy = homeFile("restarted-" + std::to_string(last) + "-" + std::to_string(::getpid()));
+   std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(copy)));
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), last);
+}
+
+// With no known last synchronisation (a copy from before the time was kept), an item tied to a
+// server record has no known local change: the server's state is taken and nothing is written.
+// What the server gave stays on the local item as it came: its custom fields and tape.
+TEST_F(EntryProjectTest, WithNoKnownLastSynchronisationTheServersStateIsTakenAndNothingIsWritten)
+{
+   sarn_.setCustomMetadataConfigurations(R"([{"name":"Harbour","is_enabled":true,"is_public":true,"is_default":true,"fields":[
+      {"extends":"assets","type":"QString","name":"Location","uuid":"u-location","db_key":"field_1"},
+      {"extends":"assets","type":"int","name":"Rating","uuid":"u-rating","db_key":"field_2"},
+      {"extends":"assets","type":"bool","name":"Cleared","uuid":"u-cleared","db_key":"field_8"}]}])");
+   EditManager::ProjOpts() = configb();
+   signInToProject();
+   connection()->getCustomMetadata(true);
+   repository_->handleSarnProjectEntry();
+   sarn_.addRecord("clips", 1, R"({"clip_id":1,"asset":{"asset_id":10,"uuid":"5a2e0000-0000-4000-8000-000000000001",
+      "custom":{"field_1":"North pier","field_2":4,"field_8":true}},
+      "capture":{"capture_id":30,"tape":"T7"},"metadata":{"id":50,"clip_name":"Pier"}})");
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2026-01-01T00:00:00Z"}])");
+   synchronise();
+   const Cookie clip = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, 1));
+   ASSERT_TRUE(EditManager::exists(clip)) << "imported";
+   const auto held = [&] {
+      std::map<std::string, std::string> values;
+      const EditPtr edit = EditManager::openEdit(clip);
+      for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes())
+         values[connection()->getCustomMetadataDbKey(custom.getInternalName()).c_str()] = edit->getAttribute(custom).c_str();
+      values["tape"] = edit->getAttribute(LogAttribute(LogAttribute::eType(23))).c_str();
+      return values;
+   };
+   const std::map<std::string, std::string> server{{"field_1", "North pier"}, {"field_2", "4"}, {"field_8", "true"}, {"tape", "T7"}};
+   EXPECT_EQ(held(), server) << "kept as the server gave them";
+
+   RepositorySyncer::clearLastSyncTime();
+   const std::size_t before = sarn_.requests().size();
+   synchronise();
+   std::vector<std::string> writes;
+   const std::vector<HTTPTestRequest> all = sarn_.requests();
+   for (std::size_t i = before; i < all.size(); ++i)
+      if (all[i].method != "GET")
+         writes.push_back(all[i].method + " " + all[i].target);
+   EXPECT_EQ(writes, std::vector<std::string>{}) << "nothing changed here";
+   EXPECT_EQ(held(), server);
+   EditManager::ProjOpts() = configb();
 }
 
 TEST_F(EntryProjectTest, EntriesUnchangedSinceTheLastSynchronisationAreNotFetched)
