@@ -31,13 +31,20 @@ using ZbTest::narrow;
 using ZbTest::wide;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// A zip file of the named files, written at path.
-std::string writeZip(const std::string& path, const Files& files)
+// An archive of the named files written at path: a zip, or a gzip-compressed tar whatever
+// its name says (the archive reader takes any format by its content), whose names may be as
+// long as any.
+std::string writeArchive(const std::string& path, const Files& files, bool tarGz)
 {
    std::error_code ignored;
    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
    archive* writer = archive_write_new();
-   archive_write_set_format_zip(writer);
+   if (tarGz) {
+      archive_write_set_format_pax_restricted(writer);
+      archive_write_add_filter_gzip(writer);
+   } else {
+      archive_write_set_format_zip(writer);
+   }
    EXPECT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
    for (const auto& [name, bytes] : files) {
       archive_entry* entry = archive_entry_new();
@@ -54,29 +61,9 @@ std::string writeZip(const std::string& path, const Files& files)
    return path;
 }
 
-// A gzip-compressed tar of the named files written at path, whatever its name says: the
-// archive reader takes any format by its content. Its names may be as long as any.
-std::string writeTarGz(const std::string& path, const Files& files)
+std::string writeZip(const std::string& path, const Files& files)
 {
-   std::error_code ignored;
-   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-   archive* writer = archive_write_new();
-   archive_write_set_format_pax_restricted(writer);
-   archive_write_add_filter_gzip(writer);
-   EXPECT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
-   for (const auto& [name, bytes] : files) {
-      archive_entry* entry = archive_entry_new();
-      archive_entry_set_pathname(entry, name.c_str());
-      archive_entry_set_filetype(entry, AE_IFREG);
-      archive_entry_set_perm(entry, 0644);
-      archive_entry_set_size(entry, la_int64_t(bytes.size()));
-      EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK);
-      EXPECT_EQ(archive_write_data(writer, bytes.data(), bytes.size()), la_ssize_t(bytes.size()));
-      archive_entry_free(entry);
-   }
-   archive_write_close(writer);
-   archive_write_free(writer);
-   return path;
+   return writeArchive(path, files, false);
 }
 
 // The zip's listing made to lie: every size its headers declare for a file of `size` bytes
@@ -445,7 +432,7 @@ TEST_F(UnpackIntoProject, HostileNamesAreRefusedAtListingAndTheLogStaysShort)
       SCOPED_TRACE(c.what);
       Files files = c.hostile;
       files.insert(files.begin() + std::ptrdiff_t(files.size() / 2), {"clip.wav", "sound"});
-      const std::string archive = writeTarGz(ZbTest::homeFile("names/" + std::to_string(++made) + "/footage.zip"), files);
+      const std::string archive = writeArchive(ZbTest::homeFile("names/" + std::to_string(++made) + "/footage.zip"), files, true);
       std::optional<ZbTest::ScopedGlobalSetting> bound;
       if (c.setting)
          bound.emplace(c.setting, c.value);
