@@ -198,7 +198,8 @@ LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wcha
           joinPathsWithin(folder, fromUTF8(LightweightString<char>(resolved.string().c_str()))).empty())
          path = LightweightString<wchar_t>();
    }
-   if (path.empty())
+   // An empty name was refused, and logged, as the archive was listed.
+   if (path.empty() && !entry.name.empty())
       Log("UnArchiver::confineEntry() : refused %s\n", logName(entry.name).c_str());
    return path;
 }
