@@ -1,7 +1,7 @@
 // Archive files unpacked into a scratch folder. Promises: any bytes unpack or fail without a
 // crash; all that is written lies inside the folder, is plain files and folders only, and
-// keeps to the unpack's bounds (bytes, folders at 4 KiB each, entries and depth); an unpack
-// that fails over a bound leaves nothing.
+// keeps to the unpack's bounds (bytes, files in whole 4 KiB blocks and folders at 4 KiB each,
+// entries and depth); an unpack that fails over a bound leaves nothing.
 
 #include "OS/LightweightString.h"
 #include "fuzz/FuzzTarget.h"
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       if (type == fs::file_type::directory)
          ++folders;
       else
-         bytes += at->file_size(ignored);
+         bytes += (at->file_size(ignored) + 4095) / 4096 * 4096;
    }
    if (!unpacked && written.empty()) {
       // Failed: at most the folders of files that could not be written stay, never a file.

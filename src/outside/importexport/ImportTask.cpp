@@ -55,7 +55,7 @@ bool ImportTask::importArchive(const Zb::Ptr<ImportFileInfoRep>& item)
    const LightweightString<wchar_t> folder =
       joinFileName(joinPaths(Zb::CurrentProject::getFolder(), L"Imported"), stripPathAndExt(item->name()));
    if (folder.empty()) {
-      Log("ImportTask::importArchive() : %s gives no folder name to unpack into\n", toUTF8(item->name()).c_str());
+      Log("ImportTask::importArchive() : %s gives no folder name to unpack into\n", logName(item->name()).c_str());
       return false;
    }
    std::vector<LightweightString<wchar_t>> written;
@@ -80,12 +80,12 @@ int ImportTask::run()
       if (!item)
          continue;
       if (item->importability() != eImportable) {
-         Log("ImportTask::run() : %s is not importable (%d)\n", toUTF8(item->name()).c_str(), item->importability());
+         Log("ImportTask::run() : %s is not importable (%d)\n", logName(item->name()).c_str(), item->importability());
          continue;
       }
       const bool done = item->getImportFormat() == eImportArchive ? importArchive(item) : importFile(item);
       if (!done)
-         Log("ImportTask::run() : %s was not imported\n", toUTF8(item->name()).c_str());
+         Log("ImportTask::run() : %s was not imported\n", logName(item->name()).c_str());
       ok = ok && done;
       getLog()->updateProgress(double(i + 1) / double(count), item->getDisplayName());
    }

@@ -24,7 +24,7 @@ bool readsAsImportable(const LightweightString<wchar_t>& path)
    Importer::gatherMetadata(probe, nullptr);
    if (probe[0]->importability() == eImportable)
       return true;
-   Log("Importer::start() : %s is not importable (%d)\n", toUTF8(path).c_str(), probe[0]->importability());
+   Log("Importer::start() : %s is not importable (%d)\n", logName(path).c_str(), probe[0]->importability());
    return false;
 }
 

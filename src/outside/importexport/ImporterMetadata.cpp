@@ -140,7 +140,7 @@ bool probeMedia(ImportFileInfoRep& item)
    const char* why = "";
    const int fd = Zb::openRegularFile(toUTF8(item.name()).c_str(), why);
    if (fd < 0) {
-      Log("Importer::gatherMetadata() : %s not probed: %s\n", toUTF8(item.name()).c_str(), why);
+      Log("Importer::gatherMetadata() : %s not probed: %s\n", logName(item.name()).c_str(), why);
       return false;
    }
    // A short look is enough for what the table shows: the streams' parameters, not their
@@ -212,7 +212,7 @@ void gatherOne(ImportFileInfoRep& item)
    switch (item.getImportFormat()) {
    case eImportMediaFile:
       if (!probeMedia(item)) {
-         Log("Importer::gatherMetadata() : cannot read %s\n", toUTF8(item.name()).c_str());
+         Log("Importer::gatherMetadata() : cannot read %s\n", logName(item.name()).c_str());
          item.setImportability(eImportUnreadable);
          item.setContent(0);
       }
@@ -419,8 +419,9 @@ void Importer::getImportFileContents(const Zb::Ptr<ImportFileInfoRep>& item, Imp
       Zb::Ptr<ImportFileInfoRep> entry(new ImportFileInfoRep(e.name));
       entry->setId(Cookie('f', uint64_t(i + 1)));
       entry->setStoredSize(e.size);
-      // Only plain files that stay inside the archive's folder are offered.
-      const bool offered = !e.folder && !e.link && !UnArchiver::confineEntry(L"/archive", e).empty();
+      // Only plain files that stay inside the archive's folder are offered; a name refused by
+      // the listing (left empty) was logged there.
+      const bool offered = !e.folder && !e.link && !e.name.empty() && !UnArchiver::confineEntry(L"/archive", e).empty();
       entry->setKind(offered ? 0 : ImportFileInfoRep::kNotListed);
       out.push_back(entry);
    }

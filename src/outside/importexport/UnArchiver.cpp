@@ -6,6 +6,7 @@
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/importexport/RefusedEntries.h"
 #include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"
@@ -44,15 +45,15 @@ struct RestoreItem
 };
 
 // The plain files and folders of an archive folder, parents before what they hold, with what
-// they declare and take on disk; links and the rest are refused and logged. Stops at the first
-// bound the folder is over.
+// they declare and take on disk; links and the rest are refused, counted as entries, and told
+// in one line (tellRefused). Stops at the first bound the folder is over.
 class ArchiveSurvey
 {
 public:
    ArchiveSurvey(const LoggerHandle& logger, const UnArchiver::UnpackBounds& bounds) : logger_(logger), bounds_(bounds) {}
 
    std::vector<RestoreItem> items;
-   uint64_t fileBytes = 0; // what the files declare
+   uint64_t fileBytes = 0; // what the files declare, in whole blocks
    uint64_t diskBytes = 0; // what files and folders take on disk
    uint64_t folders = 0;
    const char* over = nullptr;
@@ -88,7 +89,7 @@ public:
          items.push_back(RestoreItem{from, to, isFolder, info.st_dev, info.st_ino});
          diskBytes += uint64_t(info.st_blocks) * 512;
          if (!isFolder) {
-            fileBytes += uint64_t(info.st_size);
+            fileBytes += UnpackBudget::onDisk(uint64_t(info.st_size));
             continue;
          }
          if (++folders > bounds_.folders && (over = "more than ArchiveFolderLimit folders"))
@@ -97,18 +98,32 @@ public:
       }
    }
 
+   // One log line and one task-log line for all the entries refused.
+   void tellRefused() const
+   {
+      if (!refused_.count())
+         return;
+      const std::string text = refused_.text();
+      Log("UnArchiver::start() : not restored, links or no plain files or folders: %s\n", text.c_str());
+      logger_.write(LightweightString<wchar_t>(L"Not restored, links or no plain files or folders: ") +
+                       fromUTF8(LightweightString<char>(text.c_str())),
+                    iTaskLog::eWarning);
+   }
+
 private:
+   // A refused entry still counts: a folder of links costs the walk as much as any.
    void refuse(const std::string& name, const char* why)
    {
-      logger_.write(LightweightString<wchar_t>(L"Not restored: ") + fromUTF8(LightweightString<char>((name + why).c_str())),
-                    iTaskLog::eWarning);
-      Log("UnArchiver::start() : %s not restored%s\n", name.c_str(), why);
+      refused_.add(name.c_str(), why);
       whole = false;
+      if (++entries_ > bounds_.entries)
+         over = "more than ArchiveEntryLimit entries";
    }
 
    const LoggerHandle& logger_;
    UnArchiver::UnpackBounds bounds_;
    uint64_t entries_ = 0;
+   RefusedEntries refused_;
 };
 
 // Copies one surveyed file to target, the bytes counted in written against the budget; the
@@ -208,13 +223,14 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
    const std::string from = toUTF8(folder.substr(0, folder.size() - 1)).c_str();
    ArchiveSurvey survey(logger_, getUnpackBounds());
    survey.walk(from, std::string(), 1);
+   survey.tellRefused();
    UnpackBudget budget(getUnpackBounds(), survey.diskBytes);
    for (uint64_t i = 0; !survey.over && i < survey.folders; ++i)
       survey.over = budget.folder();
    if (!survey.over)
       survey.over = budget.bytes(survey.fileBytes);
    if (survey.over) {
-      Log("UnArchiver::start() : %s not restored: it holds %s (%llu bytes allowed)\n", from.c_str(), survey.over,
+      Log("UnArchiver::start() : %s not restored: it holds %s (%llu bytes allowed)\n", logName(from.c_str()).c_str(), survey.over,
           static_cast<unsigned long long>(budget.allowance()));
       logger_.write(L"Not restored: the archive folder holds too much.", iTaskLog::eWarning);
       logger_.updateProgress(1.0, {});

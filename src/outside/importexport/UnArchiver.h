@@ -42,19 +42,23 @@ public:
    };
    // Lists the entries of an archive file (zip and the other formats the archive reader
    // knows), in archive order; false, with what was listed so far, when it cannot be read
-   // (a pipe or device is not read, nor waited on) or holds more entries than an unpack may.
+   // (a pipe or device is not read, nor waited on), holds more entries than an unpack may or
+   // names that take more than getUnpackBounds().listingBytes. An entry whose name (or link
+   // target) is longer than the file system takes is refused: it is listed with an empty name
+   // (or target), and the refused are logged in one line.
    static bool listContents(const LightweightString<wchar_t>& archive, std::vector<Entry>& out);
    static bool listContents(const void* data, size_t size, std::vector<Entry>& out);
    // Where an entry goes when the archive is unpacked into folder; empty, and a log line,
    // when it would leave the folder: an absolute name, a ".." step, or a link that points
-   // outside it (absolute or climbing out).
+   // outside it (absolute or climbing out), or when it is longer than the file system takes.
    static LightweightString<wchar_t> confineEntry(const LightweightString<wchar_t>& folder, const Entry& entry);
    // How much an unpack may write: at most totalBytes ("ArchiveUnpackLimitMb", 16384), and
    // at most ratio ("ArchiveExpansionRatio", 100) times the archive file's size, plus one
-   // mebibyte; every folder made counts its size on disk (4 KiB) among those bytes. At most
-   // `entries` entries ("ArchiveEntryLimit", 100000, also what a listing holds), `folders`
-   // folders made ("ArchiveFolderLimit", 10000), and paths `depth` names deep
-   // ("ArchiveDepthLimit", 64). A setting of 0 or less allows nothing.
+   // mebibyte; every file counts at its size on disk (whole 4 KiB blocks) and every folder
+   // made at 4 KiB among those bytes. At most `entries` entries ("ArchiveEntryLimit", 100000,
+   // also what a listing holds), `folders` folders made ("ArchiveFolderLimit", 10000), and
+   // paths `depth` names deep ("ArchiveDepthLimit", 64); a listing's names take at most
+   // listingBytes ("ArchiveListingLimitKb", 16384 KiB). A setting of 0 or less allows nothing.
    struct UnpackBounds
    {
       uint64_t totalBytes = 0;
@@ -62,6 +66,7 @@ public:
       uint64_t entries = 0;
       uint64_t folders = 0;
       uint64_t depth = 0;
+      uint64_t listingBytes = 0;
    };
    static UnpackBounds getUnpackBounds();
    // Unpacks the plain-file entries whose listing index is in chosen (all when empty) into

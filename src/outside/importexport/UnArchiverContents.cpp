@@ -5,6 +5,7 @@
 #include "OS/RegularFiles.h"
 #include "OS/TemporaryFiles.h"
 #include "outside/importexport/ImportExportSettings.h"
+#include "outside/importexport/RefusedEntries.h"
 #include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/GlobalConfig.h"
@@ -15,7 +16,9 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -38,31 +41,76 @@ LightweightString<wchar_t> entryText(const char* utf8)
    return utf8 ? fromUTF8(LightweightString<char>(utf8)) : LightweightString<wchar_t>();
 }
 
+// Whether a name from an archive fits the file system: no name in it longer than NAME_MAX
+// bytes, and the whole shorter than PATH_MAX.
+bool fitsFileSystem(const char* utf8, size_t length)
+{
+   if (length >= PATH_MAX)
+      return false;
+   for (size_t at = 0; at <= length;) {
+      size_t end = at;
+      while (end < length && utf8[end] != '/' && utf8[end] != '\\')
+         ++end;
+      if (end - at > NAME_MAX)
+         return false;
+      at = end + 1;
+   }
+   return true;
+}
+
+void tellTooLong(const char* operation, const RefusedEntries& names)
+{
+   if (names.count())
+      Log("UnArchiver::%s() : refused, longer than the file system takes: %s\n", operation, names.text().c_str());
+}
+
 // Whether the listing is whole; `damaged` says whether the archive could not be read on.
 bool listFrom(archive* reader, std::vector<UnArchiver::Entry>& out, bool& damaged)
 {
    damaged = false;
-   // A listing holds no more entries than an unpack may make.
-   const uint64_t most = UnArchiver::getUnpackBounds().entries;
+   // A listing holds no more entries than an unpack may make, nor more than its bound of
+   // names: they are counted before they are kept.
+   const UnArchiver::UnpackBounds bounds = UnArchiver::getUnpackBounds();
+   uint64_t nameBytes = 0;
+   RefusedEntries tooLong;
+   const char* over = nullptr;
    archive_entry* header = nullptr;
    int result;
    for (uint64_t listed = 0; (result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN;
         ++listed) {
-      if (listed >= most) {
-         Log("UnArchiver::listContents() : more than ArchiveEntryLimit (%llu) entries\n", static_cast<unsigned long long>(most));
-         return false;
+      if (listed >= bounds.entries) {
+         over = "more than ArchiveEntryLimit entries";
+         break;
       }
       UnArchiver::Entry entry;
-      const char* name = archive_entry_pathname_utf8(header);
-      entry.name = entryText(name ? name : archive_entry_pathname(header));
-      entry.size = archive_entry_size_is_set(header) ? uint64_t(std::max<la_int64_t>(0, archive_entry_size(header))) : 0;
-      entry.folder = archive_entry_filetype(header) == AE_IFDIR;
+      const char* utf8 = archive_entry_pathname_utf8(header);
+      const char* name = utf8 ? utf8 : archive_entry_pathname(header);
       const char* symlink = archive_entry_symlink(header);
       const char* hardlink = archive_entry_hardlink(header);
+      const char* target = symlink ? symlink : hardlink;
+      const size_t nameLength = name ? std::strlen(name) : 0, targetLength = target ? std::strlen(target) : 0;
+      if ((nameBytes += nameLength + targetLength) > bounds.listingBytes) {
+         over = "names over ArchiveListingLimitKb";
+         break;
+      }
+      const bool fits = fitsFileSystem(name ? name : "", nameLength) && fitsFileSystem(target ? target : "", targetLength);
+      if (fits) {
+         entry.name = entryText(name);
+         entry.linkTarget = entryText(target);
+      } else {
+         tooLong.add(name ? name : "");
+      }
+      entry.size = archive_entry_size_is_set(header) ? uint64_t(std::max<la_int64_t>(0, archive_entry_size(header))) : 0;
+      entry.folder = archive_entry_filetype(header) == AE_IFDIR;
       entry.link = archive_entry_filetype(header) == AE_IFLNK || symlink || hardlink;
-      entry.linkTarget = entryText(symlink ? symlink : hardlink);
       out.push_back(entry);
       archive_read_data_skip(reader);
+   }
+   tellTooLong("listContents", tooLong);
+   if (over) {
+      Log("UnArchiver::listContents() : %s (%llu entries, %llu bytes of names allowed)\n", over,
+          static_cast<unsigned long long>(bounds.entries), static_cast<unsigned long long>(bounds.listingBytes));
+      return false;
    }
    damaged = result != ARCHIVE_EOF;
    return !damaged;
@@ -81,9 +129,9 @@ struct OpenArchive
       const char* why = "";
       fd = Zb::openRegularFile(toUTF8(path).c_str(), why, &size);
       if (fd < 0)
-         Log("UnArchiver::%s() : cannot read %s: %s\n", operation, toUTF8(path).c_str(), why);
+         Log("UnArchiver::%s() : cannot read %s: %s\n", operation, logName(path).c_str(), why);
       else if (archive_read_open_fd(reader.get(), fd, 64 * 1024) != ARCHIVE_OK) {
-         Log("UnArchiver::%s() : cannot read %s\n", operation, toUTF8(path).c_str());
+         Log("UnArchiver::%s() : cannot read %s\n", operation, logName(path).c_str());
          close();
       }
    }
@@ -117,7 +165,7 @@ bool UnArchiver::listContents(const LightweightString<wchar_t>& path, std::vecto
    bool damaged = false;
    const bool whole = listFrom(opened.reader.get(), out, damaged);
    if (damaged)
-      Log("UnArchiver::listContents() : %s is damaged\n", toUTF8(path).c_str());
+      Log("UnArchiver::listContents() : %s is damaged\n", logName(path).c_str());
    return whole;
 }
 
@@ -134,7 +182,9 @@ LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wcha
 {
    const std::wstring name(entry.name.c_str());
    LightweightString<wchar_t> path;
-   if (!name.empty() && name[0] != L'/' && name[0] != L'\\' && name.find(L'\0') == std::wstring::npos)
+   const LightweightString<char> utf8 = toUTF8(entry.name);
+   if (!name.empty() && name[0] != L'/' && name[0] != L'\\' && name.find(L'\0') == std::wstring::npos &&
+       fitsFileSystem(utf8.c_str(), utf8.size()))
       path = joinPathsWithin(folder, entry.name);
    if (!path.empty() && entry.link) {
       const std::wstring target(entry.linkTarget.c_str());
@@ -148,8 +198,9 @@ LightweightString<wchar_t> UnArchiver::confineEntry(const LightweightString<wcha
           joinPathsWithin(folder, fromUTF8(LightweightString<char>(resolved.string().c_str()))).empty())
          path = LightweightString<wchar_t>();
    }
-   if (path.empty())
-      Log("UnArchiver::confineEntry() : refused %s\n", toUTF8(entry.name).c_str());
+   // An empty name was refused, and logged, as the archive was listed.
+   if (path.empty() && !entry.name.empty())
+      Log("UnArchiver::confineEntry() : refused %s\n", logName(entry.name).c_str());
    return path;
 }
 
@@ -166,23 +217,29 @@ UnArchiver::UnpackBounds UnArchiver::getUnpackBounds()
    bounds.entries = positive(ImportExportSettings::kArchiveEntryLimit, ImportExportSettings::kDefaultArchiveEntryLimit);
    bounds.folders = positive(ImportExportSettings::kArchiveFolderLimit, ImportExportSettings::kDefaultArchiveFolderLimit);
    bounds.depth = positive(ImportExportSettings::kArchiveDepthLimit, ImportExportSettings::kDefaultArchiveDepthLimit);
+   bounds.listingBytes = positive(ImportExportSettings::kArchiveListingLimitKb, ImportExportSettings::kDefaultArchiveListingLimitKb)
+                         << 10;
    return bounds;
 }
 
 // What an unpack may write: the size bound, and the ratio bound over the archive's size (a
-// first mebibyte always allowed, so that a tiny archive of a small text file unpacks).
+// first mebibyte allowed by any ratio, so that a tiny archive of a small text file unpacks;
+// a ratio of 0 allows nothing).
 UnpackBudget::UnpackBudget(const UnArchiver::UnpackBounds& bounds, uint64_t sourceSize) : bounds_(bounds)
 {
-   const uint64_t byRatio = sourceSize > (UINT64_MAX - (1u << 20)) / std::max<uint64_t>(bounds.ratio, 1)
+   const uint64_t byRatio = bounds.ratio == 0 ? 0
+                            : sourceSize > (UINT64_MAX - (1u << 20)) / bounds.ratio
                                ? UINT64_MAX
                                : sourceSize * bounds.ratio + (1u << 20);
    allowance_ = std::min(bounds.totalBytes, byRatio);
 }
 
-const char* UnpackBudget::entry(size_t depth)
+const char* UnpackBudget::entry(size_t depth, uint64_t nameBytes)
 {
    if (++entries_ > bounds_.entries)
       return "more than ArchiveEntryLimit entries";
+   if ((nameBytes_ += nameBytes) > bounds_.listingBytes)
+      return "names over ArchiveListingLimitKb";
    return depth > bounds_.depth ? "a path deeper than ArchiveDepthLimit" : nullptr;
 }
 
@@ -238,11 +295,11 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
    if (!opened.isOpen())
       return false;
    UnpackBudget budget(getUnpackBounds(), opened.size);
-   const LightweightString<char> archiveName = toUTF8(path);
+   const LightweightString<char> archiveName = logName(path);
    bool ok = true;
    const char* over = nullptr;
    uint64_t declared = 0;
-   uint64_t unpacked = 0;
+   uint64_t unpacked = 0; // the files written whole, at their size on disk
    std::vector<std::filesystem::path> madeFolders;
    // Each file whole beside its place, moved in once the whole unpack is within its bounds.
    struct Pending
@@ -251,26 +308,33 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       LightweightString<wchar_t> target;
    };
    std::vector<Pending> pending;
+   RefusedEntries tooLong;
    archive_entry* header = nullptr;
    int result;
    archive* reader = opened.reader.get();
    for (size_t index = 0; (result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN; ++index) {
       Entry entry;
-      const char* name = archive_entry_pathname_utf8(header);
-      entry.name = entryText(name ? name : archive_entry_pathname(header));
-      // Every entry counts, taken or not: a listing of many or deep names costs time and memory.
-      if ((over = budget.entry(UnpackBudget::depthOf(entry.name))) != nullptr)
+      const char* utf8 = archive_entry_pathname_utf8(header);
+      const char* name = utf8 ? utf8 : archive_entry_pathname(header);
+      // Every entry counts, taken or not: a listing of many, deep or long names costs time and memory.
+      const size_t nameBytes = name ? std::strlen(name) : 0;
+      if (fitsFileSystem(name ? name : "", nameBytes))
+         entry.name = entryText(name);
+      else
+         tooLong.add(name);
+      if ((over = budget.entry(UnpackBudget::depthOf(entry.name), nameBytes)) != nullptr)
          break;
       entry.link = archive_entry_filetype(header) != AE_IFREG || archive_entry_hardlink(header);
       const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
-      const LightweightString<wchar_t> target = wanted && !entry.link ? confineEntry(folder, entry) : LightweightString<wchar_t>();
+      const LightweightString<wchar_t> target =
+         wanted && !entry.link && !entry.name.empty() ? confineEntry(folder, entry) : LightweightString<wchar_t>();
       if (target.empty()) {
          archive_read_data_skip(reader);
          continue;
       }
       // What the listing declares is checked before the entry is written ...
       if (archive_entry_size_is_set(header))
-         declared += uint64_t(std::max<la_int64_t>(0, archive_entry_size(header)));
+         declared += UnpackBudget::onDisk(uint64_t(std::max<la_int64_t>(0, archive_entry_size(header))));
       if ((over = budget.bytes(declared)) != nullptr)
          break;
       const LightweightString<char> out = toUTF8(target);
@@ -292,10 +356,11 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
       size_t size = 0;
       la_int64_t offset = 0;
       int step = ARCHIVE_OK;
+      uint64_t fileBytes = 0;
       while (whole && !over && (step = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
          // ... and so is what is actually written, before each block.
-         unpacked += size;
-         if ((over = budget.bytes(unpacked)) != nullptr)
+         fileBytes += size;
+         if ((over = budget.bytes(unpacked + UnpackBudget::onDisk(fileBytes))) != nullptr)
             break;
          for (const char* at = static_cast<const char*>(block); whole && size > 0;) {
             const ssize_t put = ::write(descriptor, at, size);
@@ -305,6 +370,7 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
          }
       }
       whole = whole && !over && step == ARCHIVE_EOF;
+      unpacked += UnpackBudget::onDisk(fileBytes);
       if (descriptor >= 0)
          whole = ::close(descriptor) == 0 && whole;
       if (whole) {
@@ -315,9 +381,10 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
          std::remove(file.temporary.c_str());
       if (over)
          break;
-      Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
+      Log("UnArchiver::extract() : cannot write %s\n", logName(out.c_str()).c_str());
       ok = false;
    }
+   tellTooLong("extract", tooLong);
    if (over) {
       // Over a bound the unpack stops and takes back what it made: the files it would have
       // replaced were never touched.
@@ -337,7 +404,7 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
          written.push_back(file.target);
          continue;
       }
-      Log("UnArchiver::extract() : cannot write %s\n", out.c_str());
+      Log("UnArchiver::extract() : cannot write %s\n", logName(out.c_str()).c_str());
       std::remove(file.temporary.c_str());
       ok = false;
    }

@@ -13,14 +13,16 @@ class UnpackBudget
 public:
    // What a folder made takes on disk.
    static constexpr uint64_t kFolderBytes = 4096;
+   // What a file of `bytes` takes on disk: whole blocks.
+   static constexpr uint64_t onDisk(uint64_t bytes) { return bytes / kBlockBytes * kBlockBytes + (bytes % kBlockBytes ? kBlockBytes : 0); }
 
    // sourceSize: the archive file's size, or what an archive folder takes on disk.
    UnpackBudget(const UnArchiver::UnpackBounds& bounds, uint64_t sourceSize);
 
    // The bytes that may be written, folders included.
    uint64_t allowance() const { return allowance_; }
-   // One more entry, its path `depth` names deep.
-   const char* entry(size_t depth);
+   // One more entry, its path `depth` names deep and its name `nameBytes` long.
+   const char* entry(size_t depth, uint64_t nameBytes = 0);
    // One more folder made.
    const char* folder();
    // Whether files of `bytes` in all, with the folders made, fit.
@@ -31,8 +33,11 @@ public:
    static size_t depthOf(const LightweightString<wchar_t>& path);
 
 private:
+   static constexpr uint64_t kBlockBytes = 4096;
+
    UnArchiver::UnpackBounds bounds_;
    uint64_t allowance_ = 0;
    uint64_t entries_ = 0;
    uint64_t folders_ = 0;
+   uint64_t nameBytes_ = 0;
 };

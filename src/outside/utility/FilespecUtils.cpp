@@ -19,7 +19,7 @@ LightweightString<wchar_t> makeValidFilespecNTFS(const LightweightString<wchar_t
       valid += bad && !separator ? replacement : c;
    }
    if (valid.empty() || valid == L"." || valid == L"..") {
-      Log("makeValidFilespecNTFS: \"%s\" is no file name\n", toUTF8(name).c_str());
+      Log("makeValidFilespecNTFS: \"%s\" is no file name\n", logName(name).c_str());
       return {};
    }
    LightweightString<wchar_t> path = folder;
@@ -101,7 +101,7 @@ bool isSafeFileName(const LightweightString<wchar_t>& name)
 LightweightString<wchar_t> joinFileName(const LightweightString<wchar_t>& folder, const LightweightString<wchar_t>& name)
 {
    if (folder.empty() || !isSafeFileName(name)) {
-      Log("joinFileName: \"%s\" is no single file name\n", toUTF8(name).c_str());
+      Log("joinFileName: \"%s\" is no single file name\n", logName(name).c_str());
       return LightweightString<wchar_t>();
    }
    return joinPaths(folder, name);

@@ -4,10 +4,14 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "outside/utility/FormatText.h"
+#include "outside/utility/StringConversion.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,4 +68,31 @@ void LogStringW(const wchar_t* text)
 {
    if (text)
       OS()->utils()->log(text, stdout);
+}
+
+LightweightString<char> logName(const LightweightString<wchar_t>& name, size_t most)
+{
+   std::wstring shown;
+   for (size_t i = 0; i < name.size() && i < most; ++i) {
+      const wchar_t c = name[i];
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+         wchar_t escaped[4];
+         std::swprintf(escaped, 4, L"%%%02X", unsigned(c));
+         shown += escaped;
+      } else {
+         shown += c;
+      }
+   }
+   if (name.size() > most)
+      shown += L"...";
+   return toUTF8(LightweightString<wchar_t>(shown.c_str(), static_cast<unsigned>(shown.size())));
+}
+
+LightweightString<char> logName(const char* name, size_t most)
+{
+   if (!name)
+      return LightweightString<char>();
+   // Only what may be shown is widened: more than `most` characters, so a cut still shows.
+   const size_t taken = std::min(std::strlen(name), most * 4 + 4);
+   return logName(fromUTF8(name, static_cast<uint32_t>(taken)), most);
 }

@@ -2,6 +2,8 @@
 #include "outside/importexport/UnArchiver.h"
 
 #include "outside/utility/AppPaths.h"
+#include "outside/utility/LoggerHandle.h"
+#include "outside/utility/TaskLog.h"
 
 #include "support/Files.h"
 #include "support/GlobalSetting.h"
@@ -103,6 +105,14 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
       for (int i = 0; i < count; ++i)
          fs::create_directory(archive + "/f" + std::to_string(i));
    };
+   const auto addLinks = [](const std::string& archive, int count) {
+      for (int i = 0; i < count; ++i)
+         fs::create_symlink("Edit1.edit", archive + "/l" + std::to_string(i));
+   };
+   const auto addFiles = [](const std::string& archive, int count) {
+      for (int i = 0; i < count; ++i)
+         ZbTest::writeFile(archive + "/misc/b" + std::to_string(i), "x");
+   };
    const struct
    {
       const char* what;
@@ -130,6 +140,15 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
       {"one folder more than allowed", [&](const std::string& a) { addFolders(a, 10); }, "ArchiveFolderLimit", "10", false},
       {"as many entries as allowed", [&](const std::string& a) { addFolders(a, 13); }, "ArchiveEntryLimit", "16", true, 1},
       {"one entry more than allowed", [&](const std::string& a) { addFolders(a, 14); }, "ArchiveEntryLimit", "16", false},
+      // Refused entries count too.
+      {"as many entries as allowed, links among them", [&](const std::string& a) { addLinks(a, 13); }, "ArchiveEntryLimit", "16",
+       true},
+      {"one entry more than allowed, a link", [&](const std::string& a) { addLinks(a, 14); }, "ArchiveEntryLimit", "16", false},
+      // A file takes whole 4 KiB blocks: with the plain ones 200 one-byte files take 812 KiB, 300 take 1,212.
+      {"one-byte files within the size bound at their block size", [&](const std::string& a) { addFiles(a, 200); },
+       "ArchiveUnpackLimitMb", "1", true, 1},
+      {"one-byte files over the size bound at their block size", [&](const std::string& a) { addFiles(a, 300); },
+       "ArchiveUnpackLimitMb", "1", false},
    };
    const std::string space = ZbTest::narrow(getProjectsBaseDirectory()) + "/";
    uint64_t number = 0x6a0;
@@ -152,12 +171,14 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
       EXPECT_EQ(unarchiver.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive)))), c.result);
 
       Files expected = own;
+      std::error_code ignored;
       if (c.restored)
-         for (const auto& [path, bytes] : plain)
-            expected[path] = bytes;
+         for (auto at = fs::recursive_directory_iterator(archive, ignored); at != fs::recursive_directory_iterator();
+              at.increment(ignored))
+            if (at->symlink_status().type() == fs::file_type::regular && at->path().filename() != "Archive.json")
+               expected[at->path().lexically_relative(archive).string()] = ZbTest::readFile(at->path().string());
       EXPECT_EQ(filesUnder(space + name), expected);
       std::vector<std::string> links;
-      std::error_code ignored;
       for (auto at = fs::recursive_directory_iterator(space, ignored); at != fs::recursive_directory_iterator();
            at.increment(ignored))
          if (at->is_symlink())
@@ -167,5 +188,42 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
       EXPECT_EQ(ZbTest::readFile(secrets + "/key"), "private key");
       for (const auto& entry : fs::directory_iterator(space))
          EXPECT_NE(entry.path().filename().string().rfind("." + name, 0), 0u) << "left beside: " << entry.path();
+   }
+}
+
+// However many entries a restore refuses, they are told in one log line and one task-log line:
+// their count and the first few names, escaped.
+TEST(UnArchiverRestore, RefusedEntriesAreToldInOneLineWithTheirCountAndFirstNames)
+{
+   namespace fs = std::filesystem;
+   const std::string space = ZbTest::narrow(getProjectsBaseDirectory()) + "/";
+   const std::string name = Cookie('U', 0x7a1).asString().c_str();
+   const std::string archive = ZbTest::homeFile("refusing/" + name);
+   ZbTest::writeFile(archive + "/Archive.json", "{\"cookie\":\"" + name + "\",\"name\":\"Trip\",\"video_standard\":3}");
+   ZbTest::writeFile(archive + "/Edit1.edit", "archived edit");
+   fs::create_symlink("Edit1.edit", archive + "/\x1b[2J\nlink");
+   for (int i = 0; i < 2000; ++i)
+      fs::create_symlink("Edit1.edit", archive + "/link" + std::to_string(i));
+
+   const Zb::Ptr<TaskLog> taskLog(new TaskLog);
+   UnArchiver unarchiver{LoggerHandle(taskLog)};
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(unarchiver.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive)))), 0) << "not every file";
+   const std::string log = testing::internal::GetCapturedStdout();
+
+   EXPECT_EQ(filesUnder(space + name), (Files{{"Edit1.edit", "archived edit"}}));
+   std::vector<std::string> logged, told;
+   for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+      if (log.find("not restored", at) < end)
+         logged.push_back(log.substr(at, end - at));
+   for (const auto& item : taskLog->getItems())
+      if (ZbTest::narrow(item.text).find("Not restored") == 0)
+         told.push_back(ZbTest::narrow(item.text));
+   ASSERT_EQ(logged.size(), 1u) << log.substr(0, 2000);
+   ASSERT_EQ(told.size(), 1u);
+   for (const std::string& line : {logged[0], told[0]}) {
+      EXPECT_NE(line.find("2001 entries, the first: %1B[2J%0Alink (a link), link0 (a link), link1 (a link)"), std::string::npos)
+         << line;
+      EXPECT_LT(line.size(), 400u);
    }
 }

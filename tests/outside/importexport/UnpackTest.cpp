@@ -31,13 +31,20 @@ using ZbTest::narrow;
 using ZbTest::wide;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// A zip file of the named files, written at path.
-std::string writeZip(const std::string& path, const Files& files)
+// An archive of the named files written at path: a zip, or a gzip-compressed tar whatever
+// its name says (the archive reader takes any format by its content), whose names may be as
+// long as any.
+std::string writeArchive(const std::string& path, const Files& files, bool tarGz)
 {
    std::error_code ignored;
    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
    archive* writer = archive_write_new();
-   archive_write_set_format_zip(writer);
+   if (tarGz) {
+      archive_write_set_format_pax_restricted(writer);
+      archive_write_add_filter_gzip(writer);
+   } else {
+      archive_write_set_format_zip(writer);
+   }
    EXPECT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
    for (const auto& [name, bytes] : files) {
       archive_entry* entry = archive_entry_new();
@@ -52,6 +59,11 @@ std::string writeZip(const std::string& path, const Files& files)
    archive_write_close(writer);
    archive_write_free(writer);
    return path;
+}
+
+std::string writeZip(const std::string& path, const Files& files)
+{
+   return writeArchive(path, files, false);
 }
 
 // The zip's listing made to lie: every size its headers declare for a file of `size` bytes
@@ -259,17 +271,20 @@ TEST(UnpackBounds, DefaultsAndSettings)
    EXPECT_EQ(bounds.entries, 100000u);
    EXPECT_EQ(bounds.folders, 10000u);
    EXPECT_EQ(bounds.depth, 64u);
+   EXPECT_EQ(bounds.listingBytes, uint64_t(16384) << 10);
    const ZbTest::ScopedGlobalSetting size("ArchiveUnpackLimitMb", "5");
    const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", "7");
    const ZbTest::ScopedGlobalSetting entries("ArchiveEntryLimit", "8");
    const ZbTest::ScopedGlobalSetting folders("ArchiveFolderLimit", "9");
    const ZbTest::ScopedGlobalSetting depth("ArchiveDepthLimit", "0");
+   const ZbTest::ScopedGlobalSetting listing("ArchiveListingLimitKb", "3");
    bounds = UnArchiver::getUnpackBounds();
    EXPECT_EQ(bounds.totalBytes, uint64_t(5) << 20);
    EXPECT_EQ(bounds.ratio, 7u);
    EXPECT_EQ(bounds.entries, 8u);
    EXPECT_EQ(bounds.folders, 9u);
    EXPECT_EQ(bounds.depth, 0u) << "0 allows nothing";
+   EXPECT_EQ(bounds.listingBytes, 3u << 10);
 }
 
 // A second archive of the same name that replaces a file and then goes over a bound leaves
@@ -329,6 +344,13 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
        false},
       {"as many entries as allowed", entries(30, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", true},
       {"more entries than allowed", entries(31, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", false},
+      // A file takes whole 4 KiB blocks: 200 one-byte files and a folder take 804 KiB, 300 take 1,204.
+      {"one-byte files within the size bound at their block size", entries(200, [](int i) { return "b" + std::to_string(i); }),
+       "ArchiveUnpackLimitMb", "1", true},
+      {"one-byte files over the size bound at their block size", entries(300, [](int i) { return "b" + std::to_string(i); }),
+       "ArchiveUnpackLimitMb", "1", false},
+      {"a one-byte file when the ratio is 0", {{"a.txt", "x"}}, "ArchiveExpansionRatio", "0", false},
+      {"a one-byte file when the ratio is below 0", {{"a.txt", "x"}}, "ArchiveExpansionRatio", "-3", false},
    };
    int made = 0;
    for (const Case& c : cases) {
@@ -352,5 +374,104 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
       std::error_code ignored;
       std::filesystem::remove_all(folder, ignored);
       EXPECT_EQ(filesUnder(project_), (std::vector<std::string>{"Imported", "Summary.json"}));
+   }
+}
+
+// A listing is bounded by what its names take: names the file system cannot take are refused
+// as the archive is listed, and the rest of the archive still unpacks; names over
+// ArchiveListingLimitKb in all make the archive unreadable. Whatever the names, the log stays
+// a few short lines with no control character.
+TEST_F(UnpackIntoProject, HostileNamesAreRefusedAtListingAndTheLogStaysShort)
+{
+   const auto named = [](int count, size_t length, const std::string& head) {
+      Files files;
+      for (int i = 0; i < count; ++i) {
+         const std::string number = std::to_string(i);
+         files.push_back({head + number + std::string(length - head.size() - number.size(), 'n'), "x"});
+      }
+      return files;
+   };
+   const auto namesOf = [](const Files& files) {
+      std::vector<std::string> names;
+      for (const auto& file : files)
+         names.push_back(file.first);
+      return names;
+   };
+   const auto deepPath = [](size_t names) {
+      std::string path;
+      for (size_t i = 0; i < names; ++i)
+         path += std::string(200, 'd') + "/";
+      return path + "f.wav";
+   };
+   struct Case
+   {
+      const char* what;
+      Files hostile;
+      const char* setting;
+      const char* value;
+      bool listed;     // the listing is whole
+      size_t refused;  // names the listing refuses
+      // What unpacks besides clip.wav; none: not unpacked here (a name of 255 bytes leaves no
+      // room for the temporary it is written through).
+      std::optional<std::vector<std::string>> unpacked;
+   };
+   const Case cases[] = {
+      {"300 names of 64 KiB (more than ArchiveListingLimitKb)", named(300, 64 << 10, "\x1b[31m"), nullptr, nullptr, false, 0,
+       std::nullopt},
+      {"names within ArchiveListingLimitKb (1,008 bytes with clip.wav)", named(10, 100, "n"), "ArchiveListingLimitKb", "1", true,
+       0, namesOf(named(10, 100, "n"))},
+      {"names over ArchiveListingLimitKb", named(11, 100, "n"), "ArchiveListingLimitKb", "1", false, 0, std::nullopt},
+      {"3 names of 64 KiB", named(3, 64 << 10, "line\nfeed"), nullptr, nullptr, true, 3, std::vector<std::string>{}},
+      {"a name of 256 bytes", named(1, 256, "\x1b]0;"), nullptr, nullptr, true, 1, std::vector<std::string>{}},
+      {"a name of 255 bytes", named(1, 255, "a"), nullptr, nullptr, true, 0, std::nullopt},
+      {"a path of 4,226 bytes", {{deepPath(21), "x"}}, nullptr, nullptr, true, 1, std::vector<std::string>{}},
+      {"a path of 3,020 bytes", {{deepPath(15), "x"}}, nullptr, nullptr, true, 0, std::vector<std::string>{deepPath(15)}},
+   };
+   int made = 0;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Files files = c.hostile;
+      files.insert(files.begin() + std::ptrdiff_t(files.size() / 2), {"clip.wav", "sound"});
+      const std::string archive = writeArchive(ZbTest::homeFile("names/" + std::to_string(++made) + "/footage.zip"), files, true);
+      std::optional<ZbTest::ScopedGlobalSetting> bound;
+      if (c.setting)
+         bound.emplace(c.setting, c.value);
+      testing::internal::CaptureStdout();
+      std::vector<UnArchiver::Entry> listed;
+      const bool whole = UnArchiver::listContents(wide(archive), listed);
+      const ImportItems items = itemsFor({archive});
+      std::vector<LightweightString<wchar_t>> written;
+      const std::string folder = project_ + "/Imported/footage";
+      const bool unpacked = c.unpacked && UnArchiver::extract(wide(archive), wide(folder), {}, written);
+      const std::string log = testing::internal::GetCapturedStdout();
+
+      EXPECT_EQ(whole, c.listed);
+      EXPECT_EQ(items[0]->importability(), c.listed ? int(eImportable) : int(eImportUnreadable));
+      size_t refused = 0;
+      for (const UnArchiver::Entry& entry : listed)
+         refused += entry.name.empty() ? 1 : 0;
+      if (c.listed) {
+         EXPECT_EQ(listed.size(), files.size());
+         EXPECT_EQ(refused, c.refused) << "refused names are not kept";
+      }
+      if (c.unpacked) {
+         EXPECT_TRUE(unpacked) << "the refused names are passed over";
+         std::vector<std::string> expected = *c.unpacked;
+         expected.push_back("clip.wav");
+         std::vector<std::string> got;
+         for (const LightweightString<wchar_t>& path : written)
+            got.push_back(narrow(path).substr(folder.size() + 1));
+         std::sort(expected.begin(), expected.end());
+         std::sort(got.begin(), got.end());
+         EXPECT_EQ(got, expected);
+      }
+      size_t lines = 0;
+      for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1, ++lines)
+         EXPECT_LE(end - at, 512u) << "a log line of " << end - at << " bytes";
+      EXPECT_LE(lines, 4u) << log.substr(0, 2000);
+      EXPECT_EQ(std::count_if(log.begin(), log.end(), [](char ch) { return ch != '\n' && (unsigned char)ch < 0x20; }), 0)
+         << "control characters in the log";
+      std::error_code ignored;
+      std::filesystem::remove_all(project_ + "/Imported", ignored);
    }
 }

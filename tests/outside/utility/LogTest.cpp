@@ -1,6 +1,7 @@
 #include "outside/utility/Log.h"
 
 #include "OS/LightweightString.h"
+#include "outside/utility/StringConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,32 @@ TEST(Log, ATextOfLineEndsAloneIsBlankLinesWithoutAStamp)
    const std::string record = captured([] { Log("\nx\n"); });
    EXPECT_NE(record, "\nx\n") << "a line with text is a record of its own: " << record;
    EXPECT_NE(record.find(": \nx\n"), std::string::npos) << record;
+}
+
+// A name from outside as a log line quotes it: one line, no control character, cut short.
+TEST(Log, NamesAreQuotedEscapedAndCutShort)
+{
+   const struct
+   {
+      const wchar_t* name;
+      size_t most;
+      const char* quoted;
+   } cases[] = {
+      {L"take 1.mov", 200, "take 1.mov"},
+      {L"line\nfeed\r.wav", 200, "line%0Afeed%0D.wav"},
+      {L"\x1b[2J\x7f\x9b" L"31m", 200, "%1B[2J%7F%9B31m"},
+      {L"caf\xe9 \x65e5\x672c.wav", 200, "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.wav"},
+      {L"abcdef", 4, "abcd..."},
+      {L"abcd", 4, "abcd"},
+      {L"\n\n\n", 2, "%0A%0A..."},
+   };
+   for (const auto& c : cases) {
+      const LightweightString<wchar_t> name(c.name);
+      EXPECT_EQ(std::string(logName(name, c.most).c_str()), c.quoted);
+      const LightweightString<char> utf8 = toUTF8(name);
+      EXPECT_EQ(std::string(logName(utf8.c_str(), c.most).c_str()), c.quoted) << "from UTF-8";
+   }
+   const std::string huge(1 << 20, 'n');
+   EXPECT_EQ(std::string(logName(huge.c_str()).c_str()), std::string(200, 'n') + "...") << "200 characters by default";
+   EXPECT_EQ(std::string(logName(static_cast<const char*>(nullptr)).c_str()), "");
 }
