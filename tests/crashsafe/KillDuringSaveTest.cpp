@@ -7,6 +7,7 @@
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/utility/Cookie.h"
@@ -223,7 +224,8 @@ protected:
 class Killer
 {
 public:
-   explicit Killer(unsigned seed = 17) : random_(seed) {}
+   // Kills fall up to `most` microseconds after the program has said its path.
+   explicit Killer(unsigned seed = 17, int most = 20000) : random_(seed), delay_(0, most) {}
 
    // Starts the program at generation `first` and, once it has said `path`, kills it at a
    // random moment; gives the last generation it said it had saved (first - 1 for none),
@@ -246,7 +248,7 @@ public:
 
 private:
    std::mt19937 random_;
-   std::uniform_int_distribution<int> delay_{0, 20000};
+   std::uniform_int_distribution<int> delay_;
 };
 
 unsigned killCount()
@@ -271,7 +273,8 @@ struct Row
    // projects apart, since a whole run of the program shares one project space.
    int64_t first() const
    {
-      const int64_t kindBase = std::string(kind) == "create" ? 0 : std::string(kind) == "delete" ? 10000000 : 20000000;
+      const std::string name = kind;
+      const int64_t kindBase = name == "create" ? 0 : name == "delete" ? 10000000 : name == "restore" ? 20000000 : 30000000;
       return 1 + kindBase + int64_t(row) * 1000000 + (reused ? 500000 : 0);
    }
 };
@@ -587,6 +590,120 @@ TEST_P(KillDuringProjectRestore, TheProjectIsTheArchiveOverItsOwnFilesOrAsItWasA
    EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
    EXPECT_EQ(temporaries, 0u) << "temporary files inside projects";
 }
+
+namespace {
+
+// The generation whose files the folder holds, saved or the next: every file of it there and
+// whole, and nothing else but temporaries (told apart at the end); -1, with what is wrong,
+// otherwise.
+int64_t unpackedGeneration(const std::string& folder, int64_t saved, std::string& problem)
+{
+   std::map<std::string, std::string> found;
+   std::error_code error;
+   for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+      if (entry->is_regular_file() && entry->path().filename().string().find(".tmp-") == std::string::npos)
+         found[entry->path().lexically_relative(folder).string()] = contents(entry->path().string());
+   for (const int64_t k : {saved, saved + 1})
+      if (found == ZbKillTest::unpackFiles(uint32_t(k)))
+         return k;
+   problem.clear();
+   for (const auto& [path, bytes] : found) {
+      const std::map<std::string, std::string> own = ZbKillTest::unpackFiles(uint32_t(std::atoll(bytes.c_str())));
+      const auto whole = own.find(path);
+      problem += "\n  " + path + ": " + (whole != own.end() && whole->second == bytes ? "whole, of generation " : "torn, of ") +
+                 bytes.substr(0, bytes.find(':'));
+   }
+   for (const auto& [path, bytes] : ZbKillTest::unpackFiles(uint32_t(saved)))
+      if (!found.count(path))
+         problem += "\n  " + path + ": missing";
+   return -1;
+}
+
+// As bearOwnNumber, for everything under folder.
+void bearOwnNumberUnder(const std::string& folder)
+{
+   std::error_code error;
+   std::vector<fs::path> folders = {folder};
+   for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+      if (entry->is_directory())
+         folders.push_back(entry->path());
+   // Deepest first, so that a folder renamed does not move what is still to be renamed.
+   for (auto at = folders.rbegin(); at != folders.rend(); ++at)
+      bearOwnNumber(at->string());
+}
+
+// What an unpack left in the imports besides the folder it unpacks into, and in that folder
+// besides its files.
+std::vector<std::string> unpackLeftovers(const std::string& imported)
+{
+   std::vector<std::string> found;
+   std::error_code error;
+   for (fs::recursive_directory_iterator entry(imported, error), end; !error && entry != end; entry.increment(error)) {
+      const std::string name = entry->path().lexically_relative(imported).string();
+      if (name != "footage" && (name.rfind("footage/", 0) != 0 || name.find(".tmp-") != std::string::npos))
+         found.push_back(name);
+   }
+   return found;
+}
+
+} // namespace
+
+class KillDuringUnpack : public testing::TestWithParam<Row>
+{
+};
+
+// An unpack that replaces the files of an earlier one, killed at any moment: once the project
+// is entered again, its import holds the earlier files or the new ones, each whole, never some
+// of each, and nothing of the unpack stays beside them, whatever process numbers it bore.
+TEST_P(KillDuringUnpack, TheImportHoldsOneUnpackWholeAndTheNextStartLeavesNothingBehind)
+{
+   const int64_t first = GetParam().first();
+   std::optional<std::string> project;
+   {
+      SaveLoop seed("unpack", uint32_t(first), true);
+      project = seed.line();
+      ASSERT_TRUE(project) << "the program did not start";
+      ASSERT_EQ(seed.line(), std::to_string(first));
+      ASSERT_EQ(seed.wait(), 0);
+   }
+   const std::string imported = *project + "Imported", folder = imported + "/footage";
+   std::string problem;
+   int64_t last = unpackedGeneration(folder, first, problem);
+   ASSERT_EQ(last, first) << problem;
+
+   // An unpack of many files takes longer than a save: kills fall across a whole one.
+   Killer killer(31 + GetParam().row, 200000);
+   unsigned whole = 0, untouched = 0, leaving = 0, unpacks = 0;
+   const unsigned kills = GetParam().kills();
+   for (unsigned i = 0; i < kills; ++i) {
+      const std::optional<int64_t> said = killer.run("unpack", last + 1, *project, unpacks);
+      ASSERT_TRUE(said) << "kill " << i << ": the program did not start";
+      const int64_t done = *said;
+      if (GetParam().reused)
+         bearOwnNumberUnder(imported);
+      leaving += !unpackLeftovers(imported).empty();
+      // What the next start does on entering the project.
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(OS()->utils()->fromUTF8(project->c_str(), -1)));
+      const int64_t found = unpackedGeneration(folder, done, problem);
+      ASSERT_GE(found, 0) << "kill " << i << ": the import is neither unpack " << done << " nor " << done + 1 << ":" << problem;
+      ++(found == done + 1 ? whole : untouched);
+      last = found;
+   }
+
+   SaveLoop next("unpack", uint32_t(last + 1), true);
+   ASSERT_EQ(next.line(), *project);
+   ASSERT_EQ(next.line(), std::to_string(last + 1));
+   ASSERT_EQ(next.wait(), 0);
+   EXPECT_EQ(unpackedGeneration(folder, last + 1, problem), last + 1) << problem;
+   const std::vector<std::string> left = unpackLeftovers(imported);
+   std::printf("unpack: %u kills, %u whole unpacks between them; after a kill and the next entry %u whole, %u untouched; "
+               "%u left something for the next entry, %zu after it\n",
+               kills, unpacks, whole, untouched, leaving, left.size());
+   EXPECT_TRUE(left.empty()) << "left after the next start: " << left.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Unpack, KillDuringUnpack, testing::ValuesIn(rowsOf("unpack")), rowName);
+INSTANTIATE_TEST_SUITE_P(UnpackUnderReusedNumber, KillDuringUnpack, testing::ValuesIn(rowsOf("unpack", true)), rowName);
 
 INSTANTIATE_TEST_SUITE_P(Create, KillDuringProjectChange, testing::ValuesIn(rowsOf("create")), rowName);
 INSTANTIATE_TEST_SUITE_P(Delete, KillDuringProjectChange, testing::ValuesIn(rowsOf("delete")), rowName);

@@ -1,10 +1,11 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
 // kill-during-save test: SaveLoop <settings | preferences | password | picture | locations |
-// room | layoutstate | layoutpage | create | delete | restore> <first generation> [once]. Prints the file's path on a
+// room | layoutstate | layoutpage | create | delete | restore | unpack> <first generation> [once]. Prints the file's path on a
 // line of its own, then the number of each generation once its save has returned; with "once" it saves one
 // generation and ends. The kinds "create" and "delete" make or delete project k of a project
 // space as the lobby does, "restore" restores an archive into project k, and these print the
-// space's folder.
+// space's folder; "unpack" unpacks an archive of generation k's files over the last into the
+// imports of a project of its own (whose folder it prints), entered as the program enters it.
 
 #include "OS/iFileManager.h"
 #include "OS/iImageManager.h"
@@ -13,6 +14,7 @@
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
 #include "SavedGenerations.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/DiskManager.h"
@@ -26,6 +28,8 @@
 #include "project/rooms/Room.h"
 #include "zbd/Melodrift/MelodriftPasswordFile.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +38,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -253,6 +258,48 @@ Writer restoreWriter(uint32_t first)
            }};
 }
 
+// An archive of generation k's files, made whole aside and renamed into place.
+std::string unpackArchive(const std::string& folder, uint32_t k)
+{
+   const std::string path = folder + "footage.zip", building = path + ".building";
+   archive* writer = archive_write_new();
+   archive_write_set_format_zip(writer);
+   archive_write_set_options(writer, "zip:compression=store");
+   bool ok = archive_write_open_filename(writer, building.c_str()) == ARCHIVE_OK;
+   for (const auto& [name, bytes] : ZbKillTest::unpackFiles(k)) {
+      archive_entry* entry = archive_entry_new();
+      archive_entry_set_pathname(entry, name.c_str());
+      archive_entry_set_filetype(entry, AE_IFREG);
+      archive_entry_set_perm(entry, 0644);
+      archive_entry_set_size(entry, la_int64_t(bytes.size()));
+      ok = ok && archive_write_header(writer, entry) == ARCHIVE_OK &&
+           archive_write_data(writer, bytes.data(), bytes.size()) == la_ssize_t(bytes.size());
+      archive_entry_free(entry);
+   }
+   ok = archive_write_close(writer) == ARCHIVE_OK && ok;
+   archive_write_free(writer);
+   std::error_code failed;
+   std::filesystem::rename(building, path, failed);
+   return ok && !failed ? path : std::string();
+}
+
+// Each row of the test (told by its first generation) unpacks into a project of its own.
+Writer unpackWriter(uint32_t first)
+{
+   const std::string project = home() + "unpack-" + std::to_string(first / 500000) + "/";
+   std::error_code failed;
+   std::filesystem::create_directories(project, failed);
+   // Entering the project is where the program finishes or removes what a cut unpack left.
+   if (!Zb::CurrentProject::setFolder(wide(project)))
+      return {};
+   return {project, [project](uint32_t k) {
+              const std::string archive = unpackArchive(project, k);
+              std::vector<LightweightString<wchar_t>> written;
+              return !archive.empty() && UnArchiver::extract(wide(archive), wide(project + "Imported/footage"), {}, written) &&
+                     written.size() == ZbKillTest::unpackFiles(k).size();
+           }};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,6 +319,7 @@ int main(int argc, char** argv)
                          : kind == "create"      ? createWriter()
                          : kind == "delete"      ? deleteWriter(uint32_t(std::stoul(argv[2])))
                          : kind == "restore"     ? restoreWriter(uint32_t(std::stoul(argv[2])))
+                         : kind == "unpack"      ? unpackWriter(uint32_t(std::stoul(argv[2])))
                                                  : Writer();
    if (!writer.save)
       return 2;

@@ -90,4 +90,24 @@ inline std::map<std::string, std::string> originalFiles(uint32_t k)
    return made;
 }
 
+// Generation k of the files the "unpack" kind unpacks from an archive over the last
+// generation's: paths in the archive and their bytes. Many small files, so that kills fall
+// inside the moving-in as well as the writing; every file tells its generation and its path.
+inline std::map<std::string, std::string> unpackFiles(uint32_t k)
+{
+   std::map<std::string, std::string> made;
+   uint32_t x = k * 2654435761u + 1;
+   for (uint32_t i = 0; i < 300; ++i) {
+      const std::string path = "clips/" + std::to_string(i % 5) + "/take" + std::to_string(i) + ".txt";
+      std::string bytes = std::to_string(k) + ":" + path + ":";
+      const size_t size = 1000 + (k * 7 + i * 13) % 2000;
+      while (bytes.size() < size) {
+         x = x * 1664525u + 1013904223u;
+         bytes += char('a' + (x >> 24) % 26);
+      }
+      made[path] = bytes;
+   }
+   return made;
+}
+
 } // namespace ZbKillTest

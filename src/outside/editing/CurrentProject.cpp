@@ -5,6 +5,7 @@
 #include "misc/PathsLite.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditingFiles.h"
+#include "outside/editing/ProjectFolders.h"
 #include "Zb/CriticalSection.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Journal.h"
@@ -110,10 +111,16 @@ bool CurrentProject::setFolder(const LightweightString<wchar_t>& folder)
 {
    if (folder.empty())
       return false;
-   State& s = state();
-   CriticalSectionScope hold(s.lock);
-   s.folder = withSeparator(folder);
-   OS()->fileMgr()->createDirectory(s.folder);
+   const LightweightString<wchar_t> entered = withSeparator(folder);
+   {
+      State& s = state();
+      CriticalSectionScope hold(s.lock);
+      s.folder = entered;
+      OS()->fileMgr()->createDirectory(s.folder);
+   }
+   // What unpacks into the folder's imports left when cut short is finished or removed, so
+   // that it never piles up.
+   ProjectFolders::removeUnfinishedIn(withSeparator(entered + ProjectFolders::kImportFolder), false);
    return true;
 }
 

@@ -49,9 +49,9 @@ std::string unfinishedName(const LightweightString<wchar_t>& name, const char* w
 // Bounds the names tried for one operation: leftovers are few, and removed at each start.
 constexpr unsigned kNamesTried = 10000;
 
-// Locks the folder at `path` for this process: true when it was had at once (blocking: until
-// a clean-up looking at it has let go) and `path` still names the folder locked.
-bool lockFolder(const std::string& path, bool wait, FolderLock& lock)
+// Locks the folder at `path` for this process without waiting: true when it was had at once
+// and `path` still names the folder locked.
+bool lockFolder(const std::string& path, FolderLock& lock)
 {
    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
    if (descriptor < 0)
@@ -59,7 +59,7 @@ bool lockFolder(const std::string& path, bool wait, FolderLock& lock)
    FolderLock held(descriptor);
    int locked;
    do
-      locked = ::flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB));
+      locked = ::flock(descriptor, LOCK_EX | LOCK_NB);
    while (locked != 0 && errno == EINTR);
    struct stat opened, named;
    if (locked != 0 || ::fstat(descriptor, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
@@ -85,9 +85,11 @@ std::string makeUnfinished(const LightweightString<wchar_t>& space, const Lightw
          Log("Projects: %s not made: %s\n", path.c_str(), std::strerror(errno));
          return std::string();
       }
-      // A clean-up may take it between the two steps: then another name.
-      if (lockFolder(path, true, lock))
+      if (lockFolder(path, lock))
          return path;
+      // Locked by another process between the two steps (a clean-up, or one that would hold
+      // this one up for ever): passed over for another name, and left when not empty.
+      ::rmdir(path.c_str());
    }
    return std::string();
 }
@@ -123,21 +125,20 @@ bool digitsOnly(const std::string& text, size_t at, size_t end)
    return true;
 }
 
-// For a name of an unfinished operation, the project's folder name, what it was and the
-// process that made it.
-bool parseUnfinished(const std::string& name, std::string& project, std::string& what, long& process)
+// For a name of an unfinished operation, the name of the folder it was for, what it was and
+// the process that made it. In a project space that name must read as a project's cookie.
+bool parseUnfinished(const std::string& name, bool projects, std::string& project, std::string& what, long& process)
 {
-   if (name.size() < 2 || name[0] != '.')
-      return false;
-   const size_t point = name.find('.', 1);
-   if (point == std::string::npos || !isProjectCookie(Cookie(LightweightString<char>(name.substr(1, point - 1).c_str()))))
-      return false;
-   const size_t dash = name.find('-', point);
-   const size_t second = dash == std::string::npos ? std::string::npos : name.find('-', dash + 1);
-   if (second == std::string::npos || !digitsOnly(name, dash + 1, second) || !digitsOnly(name, second + 1, name.size()))
+   const size_t second = name.rfind('-');
+   const size_t dash = second == std::string::npos || second == 0 ? std::string::npos : name.rfind('-', second - 1);
+   const size_t point = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
+   if (name.size() < 2 || name[0] != '.' || point == std::string::npos || point < 2 || !digitsOnly(name, dash + 1, second) ||
+       !digitsOnly(name, second + 1, name.size()))
       return false;
    project = name.substr(1, point - 1);
    what = name.substr(point + 1, dash - point - 1);
+   if (projects && !isProjectCookie(Cookie(LightweightString<char>(project.c_str()))))
+      return false;
    if (what != kCreating && what != kDeleting && what != kRestoring && what != kRestored)
       return false;
    process = std::strtol(name.c_str() + dash + 1, nullptr, 10);
@@ -254,14 +255,10 @@ bool deleteProjectFolder(const LightweightString<wchar_t>& space, const Lightwei
    return true;
 }
 
-bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
-                    const std::function<bool(const LightweightString<wchar_t>& folder)>& stage)
+bool layFilesOver(const LightweightString<wchar_t>& base, const LightweightString<wchar_t>& name,
+                  const std::function<bool(const LightweightString<wchar_t>& folder)>& stage)
 {
-   const LightweightString<wchar_t> base = spaceFolder(space, "nothing restored");
-   if (base.empty())
-      return false;
-   const LightweightString<wchar_t> name = folderName(base, project);
-   // Locked until the restore has ended; the lock goes with the folder through its renames.
+   // Locked until the files are in; the lock goes with the folder through its renames.
    FolderLock lock;
    const std::string staging = makeUnfinished(base, name, kRestoring, lock);
    if (staging.empty()) {
@@ -269,8 +266,13 @@ bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& proje
       return false;
    }
    const bool staged = stage(EditingFiles::withSeparator(fromUTF8(LightweightString<char>(staging.c_str()))));
-   // No project yet: the folder becomes it whole.
    std::error_code failed;
+   // A stage that failed and gathered nothing lays nothing, not even an empty folder.
+   if (!staged && std::filesystem::is_empty(staging, failed)) {
+      std::filesystem::remove(staging, failed);
+      return false;
+   }
+   // No folder there yet: the folder becomes it whole.
    std::filesystem::rename(staging, utf8(base + name), failed);
    if (!failed)
       return staged;
@@ -284,27 +286,44 @@ bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& proje
    return finishRestore(restored, utf8(base + name)) && staged;
 }
 
-void removeUnfinished(const LightweightString<wchar_t>& space)
+bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
+                    const std::function<bool(const LightweightString<wchar_t>& folder)>& stage)
 {
-   if (space.empty())
+   const LightweightString<wchar_t> base = spaceFolder(space, "nothing restored");
+   if (base.empty())
+      return false;
+   return layFilesOver(base, folderName(base, project), stage);
+}
+
+void removeUnfinishedIn(const LightweightString<wchar_t>& folder, bool projects)
+{
+   if (folder.empty())
       return;
    std::vector<iFileManager::DirectoryItem> items;
-   OS()->fileMgr()->getDirectoryContents(space + L".*", items, false, true);
+   OS()->fileMgr()->getDirectoryContents(folder + L".*", items, false, true);
    for (const iFileManager::DirectoryItem& item : items) {
       std::string project, what;
       long process = 0;
-      if (!parseUnfinished(utf8(item.name), project, what, process))
+      if (!parseUnfinished(utf8(item.name), projects, project, what, process))
          continue;
       // Held for the clean-up: no process starts on the folder meanwhile.
       FolderLock lock;
-      if (what != kDeleting && !lockFolder(utf8(space + item.name), false, lock))
+      if (what != kDeleting && !lockFolder(utf8(folder + item.name), lock))
          continue;
       std::error_code failed;
-      if (what == kRestored && std::filesystem::is_directory(utf8(space) + project, failed))
-         finishRestore(utf8(space + item.name), utf8(space) + project);
-      else
-         removeFolder(space + item.name);
+      if (what == kRestored && std::filesystem::is_directory(utf8(folder) + project, failed)) {
+         Log("Projects: the files gathered in %s, cut short while moving in, are moved into %s\n", utf8(folder + item.name).c_str(),
+             (utf8(folder) + project).c_str());
+         finishRestore(utf8(folder + item.name), utf8(folder) + project);
+      } else {
+         removeFolder(folder + item.name);
+      }
    }
+}
+
+void removeUnfinished(const LightweightString<wchar_t>& space)
+{
+   removeUnfinishedIn(space, true);
 }
 
 } // namespace ProjectFolders

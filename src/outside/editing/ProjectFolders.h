@@ -75,4 +75,18 @@ EDITING_API bool restoreProject(const LightweightString<wchar_t>& space, const C
 // files of a whole restore folder are moved into its project first, when that is there.
 void removeUnfinished(const LightweightString<wchar_t>& space);
 
+// The folder of a project (or the lobby) that archive files are unpacked into, one folder each.
+inline constexpr wchar_t kImportFolder[] = L"Imported";
+
+// As restoreProject, for the folder `name` of the folder `base` (ending in the separator),
+// whatever its name: the files gathered are laid over that folder (made when there is none),
+// all of them or, should the process end on the way, all at the next removeUnfinishedIn of
+// base. A stage that gives false and gathered nothing lays nothing.
+EDITING_API bool layFilesOver(const LightweightString<wchar_t>& base, const LightweightString<wchar_t>& name,
+                              const std::function<bool(const LightweightString<wchar_t>& folder)>& stage);
+
+// As removeUnfinished, for the folders layFilesOver left in `folder` (ending in the
+// separator); `projects`: only those for projects' folders, as in a project space.
+EDITING_API void removeUnfinishedIn(const LightweightString<wchar_t>& folder, bool projects);
+
 } // namespace ProjectFolders

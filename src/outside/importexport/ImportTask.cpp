@@ -2,6 +2,7 @@
 
 #include "OS/PathFunctions.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/importexport/DiskManager.h"
 #include "outside/importexport/Importer.h"
 #include "outside/importexport/UnArchiver.h"
@@ -53,7 +54,7 @@ bool ImportTask::importArchive(const Zb::Ptr<ImportFileInfoRep>& item)
    // The archive's name names its folder: one that gives no single folder name ("...zip"
    // gives "..") is not unpacked.
    const LightweightString<wchar_t> folder =
-      joinFileName(joinPaths(Zb::CurrentProject::getFolder(), L"Imported"), stripPathAndExt(item->name()));
+      joinFileName(joinPaths(Zb::CurrentProject::getFolder(), ProjectFolders::kImportFolder), stripPathAndExt(item->name()));
    if (folder.empty()) {
       Log("ImportTask::importArchive() : %s gives no folder name to unpack into\n", logName(item->name()).c_str());
       return false;

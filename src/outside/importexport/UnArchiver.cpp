@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,24 +37,58 @@ LightweightString<wchar_t> withSeparator(const LightweightString<wchar_t>& folde
 }
 
 // One file or folder of an archive folder to restore, with its place in the project (both
-// UTF-8, the place relative).
+// UTF-8, the place relative): `name` in the folder surveyed `depth` steps below the archive
+// folder (1: its own entries), the surveyed entry being the one of device and inode.
 struct RestoreItem
 {
-   std::string from;
+   std::string name;
    std::string to;
+   size_t depth = 0;
    bool folder = false;
    dev_t device = 0;
    ino_t inode = 0;
 };
 
+// A descriptor owned, closed when destroyed.
+struct Descriptor
+{
+   int fd = -1;
+   explicit Descriptor(int descriptor = -1) : fd(descriptor) {}
+   Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+   Descriptor& operator=(Descriptor&& other) noexcept
+   {
+      std::swap(fd, other.fd);
+      return *this;
+   }
+   ~Descriptor()
+   {
+      if (fd >= 0)
+         ::close(fd);
+   }
+};
+
+// Opens the folder `name` of the folder `parent` when it is still the one surveyed, never
+// through a link.
+Descriptor openSurveyedFolder(int parent, const std::string& name, dev_t device, ino_t inode)
+{
+   Descriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+   struct stat info;
+   if (folder.fd >= 0 && (::fstat(folder.fd, &info) != 0 || info.st_dev != device || info.st_ino != inode))
+      return Descriptor();
+   return folder;
+}
+
 // The plain files and folders of an archive folder, parents before what they hold, with what
 // they declare and take on disk; links and the rest are refused, counted as entries, and told
-// in one line (tellRefused). Stops at the first bound the folder is over.
+// in one line (tellRefused). Stops at the first bound the folder is over. The folder is read
+// from its descriptor down, each folder through the descriptor of the one that holds it, so a
+// folder made a link on the way is not followed.
 class ArchiveSurvey
 {
 public:
    ArchiveSurvey(const LoggerHandle& logger, const UnArchiver::UnpackBounds& bounds) : logger_(logger), bounds_(bounds) {}
 
+   Descriptor root;
    std::vector<RestoreItem> items;
    uint64_t fileBytes = 0; // what the files declare, in whole blocks
    uint64_t diskBytes = 0; // what files and folders take on disk
@@ -59,43 +96,14 @@ public:
    const char* over = nullptr;
    bool whole = true; // nothing refused
 
-   void walk(const std::string& folder, const std::string& into, size_t depth)
+   void walk(const std::string& archiveFolder)
    {
-      std::vector<std::string> names;
-      std::error_code failed;
-      for (std::filesystem::directory_iterator at(folder, failed), end; !failed && at != end; at.increment(failed))
-         names.push_back(at->path().filename().string());
-      std::sort(names.begin(), names.end());
-      for (const std::string& name : names) {
-         if (over)
-            return;
-         if (depth == 1 && name == "Archive.json")
-            continue;
-         const LightweightString<wchar_t> wideName = fromUTF8(LightweightString<char>(name.c_str()));
-         const std::string from = folder + "/" + name, to = into.empty() ? name : into + "/" + name;
-         struct stat info;
-         const bool known = ::lstat(from.c_str(), &info) == 0;
-         if (!known || !isSafeFileName(wideName) || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
-            refuse(to, !known                      ? ""
-                       : S_ISLNK(info.st_mode)     ? " (a link)"
-                       : !isSafeFileName(wideName) ? ""
-                                                   : " (not a plain file or folder)");
-            continue;
-         }
-         if ((++entries_ > bounds_.entries && (over = "more than ArchiveEntryLimit entries")) ||
-             (depth > bounds_.depth && (over = "a path deeper than ArchiveDepthLimit")))
-            return;
-         const bool isFolder = S_ISDIR(info.st_mode);
-         items.push_back(RestoreItem{from, to, isFolder, info.st_dev, info.st_ino});
-         diskBytes += uint64_t(info.st_blocks) * 512;
-         if (!isFolder) {
-            fileBytes += UnpackBudget::onDisk(uint64_t(info.st_size));
-            continue;
-         }
-         if (++folders > bounds_.folders && (over = "more than ArchiveFolderLimit folders"))
-            return;
-         walk(from, to, depth + 1);
+      root = Descriptor(::open(archiveFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (root.fd < 0) {
+         refuse(archiveFolder, "");
+         return;
       }
+      walk(root.fd, std::string(), 1);
    }
 
    // One log line and one task-log line for all the entries refused.
@@ -111,6 +119,54 @@ public:
    }
 
 private:
+   void walk(int folder, const std::string& into, size_t depth)
+   {
+      std::vector<std::string> names;
+      if (DIR* listing = ::fdopendir(::dup(folder))) {
+         while (const dirent* entry = ::readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+               names.push_back(entry->d_name);
+         ::closedir(listing);
+      }
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) {
+         if (over)
+            return;
+         if (depth == 1 && name == "Archive.json")
+            continue;
+         const LightweightString<wchar_t> wideName = fromUTF8(LightweightString<char>(name.c_str()));
+         const std::string to = into.empty() ? name : into + "/" + name;
+         struct stat info;
+         const bool known = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+         if (!known || !isSafeFileName(wideName) || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+            refuse(to, !known                      ? ""
+                       : S_ISLNK(info.st_mode)     ? " (a link)"
+                       : !isSafeFileName(wideName) ? ""
+                                                   : " (not a plain file or folder)");
+            continue;
+         }
+         if ((++entries_ > bounds_.entries && (over = "more than ArchiveEntryLimit entries")) ||
+             (depth > bounds_.depth && (over = "a path deeper than ArchiveDepthLimit")))
+            return;
+         const bool isFolder = S_ISDIR(info.st_mode);
+         items.push_back(RestoreItem{name, to, depth, isFolder, info.st_dev, info.st_ino});
+         diskBytes += uint64_t(info.st_blocks) * 512;
+         if (!isFolder) {
+            fileBytes += UnpackBudget::onDisk(uint64_t(info.st_size));
+            continue;
+         }
+         if (++folders > bounds_.folders && (over = "more than ArchiveFolderLimit folders"))
+            return;
+         const Descriptor inner = openSurveyedFolder(folder, name, info.st_dev, info.st_ino);
+         if (inner.fd < 0) {
+            items.pop_back();
+            refuse(to, " (changed while read)");
+            continue;
+         }
+         walk(inner.fd, to, depth + 1);
+      }
+   }
+
    // A refused entry still counts: a folder of links costs the walk as much as any.
    void refuse(const std::string& name, const char* why)
    {
@@ -126,20 +182,20 @@ private:
    RefusedEntries refused_;
 };
 
-// Copies one surveyed file to target, the bytes counted in written against the budget; the
-// file must still be the one surveyed. False with `over` set when it goes over the budget.
-bool copyItem(const RestoreItem& item, const std::string& target, UnpackBudget& budget, uint64_t& written, const char*& over)
+// Copies one surveyed file, opened from the descriptor of its folder, to target, the bytes
+// counted in written against the budget; the file must still be the one surveyed. False with
+// `over` set when it goes over the budget.
+bool copyItem(int folder, const RestoreItem& item, const std::string& target, UnpackBudget& budget, uint64_t& written,
+              const char*& over)
 {
-   const char* why = "";
-   const int source = Zb::openRegularFile(item.from.c_str(), why);
-   if (source < 0)
-      return false;
+   const Descriptor source(::openat(folder, item.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
    struct stat info;
-   bool ok = ::fstat(source, &info) == 0 && info.st_dev == item.device && info.st_ino == item.inode;
+   bool ok = source.fd >= 0 && ::fstat(source.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == item.device &&
+             info.st_ino == item.inode && Zb::setBlocking(source.fd);
    const int out = ok ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
    ok = out >= 0;
    char block[64 * 1024];
-   for (ssize_t got; ok && (got = ::read(source, block, sizeof block)) != 0;) {
+   for (ssize_t got; ok && (got = ::read(source.fd, block, sizeof block)) != 0;) {
       ok = got > 0 && (over = budget.bytes(written += uint64_t(got))) == nullptr;
       for (const char* at = block; ok && got > 0;) {
          const ssize_t put = ::write(out, at, size_t(got));
@@ -150,22 +206,40 @@ bool copyItem(const RestoreItem& item, const std::string& target, UnpackBudget& 
    }
    if (out >= 0)
       ok = ::close(out) == 0 && ok;
-   ::close(source);
    return ok;
 }
 
-// Copies the surveyed items into the folder target (ending in the separator); false when one
-// fails. Over the budget it removes all it made and stops.
-bool copyTree(const std::vector<RestoreItem>& items, const std::string& target, UnpackBudget& budget, const LoggerHandle& logger)
+// Copies the surveyed items into the folder target (ending in the separator), each read from
+// the descriptors of the folders surveyed (from root down); false when one fails. Over the
+// budget it removes all it made and stops.
+bool copyTree(int root, const std::vector<RestoreItem>& items, const std::string& target, UnpackBudget& budget,
+              const LoggerHandle& logger)
 {
    bool ok = true;
    uint64_t written = 0;
    const char* over = nullptr;
+   // The folders from the archive folder down to the item's own: an item at depth d is read
+   // from the d-th; when its folder could not be opened it is not copied.
+   std::vector<Descriptor> open;
    for (const RestoreItem& item : items) {
+      while (open.size() + 1 > item.depth)
+         open.pop_back();
+      const int folder = open.empty() ? root : open.back().fd;
       const std::string to = target + item.to;
       std::error_code failed;
-      const bool copied = item.folder ? std::filesystem::create_directory(to, failed) || std::filesystem::is_directory(to, failed)
-                                      : copyItem(item, to, budget, written, over);
+      bool copied = false;
+      if (open.size() + 1 < item.depth) {
+         ok = false; // in a folder that was not copied
+         continue;
+      }
+      if (item.folder) {
+         Descriptor inner = openSurveyedFolder(folder, item.name, item.device, item.inode);
+         copied = inner.fd >= 0 && (std::filesystem::create_directory(to, failed) || std::filesystem::is_directory(to, failed));
+         if (copied)
+            open.push_back(std::move(inner));
+      } else {
+         copied = copyItem(folder, item, to, budget, written, over);
+      }
       if (over) {
          Log("UnArchiver::start() : not restored: the archive folder holds %s (%llu bytes allowed)\n", over,
              static_cast<unsigned long long>(budget.allowance()));
@@ -222,7 +296,7 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
    // What the folder holds is known, and held to the unpack's bounds, before anything is made.
    const std::string from = toUTF8(folder.substr(0, folder.size() - 1)).c_str();
    ArchiveSurvey survey(logger_, getUnpackBounds());
-   survey.walk(from, std::string(), 1);
+   survey.walk(from);
    survey.tellRefused();
    UnpackBudget budget(getUnpackBounds(), survey.diskBytes);
    for (uint64_t i = 0; !survey.over && i < survey.folders; ++i)
@@ -258,7 +332,7 @@ int UnArchiver::start(const Zb::Ptr<ImportFileInfoRep>& archive)
    // was, or is finished at the next start.
    const bool ok = ProjectFolders::restoreProject(getProjectsBaseDirectory(), project,
                                                   [&](const LightweightString<wchar_t>& staging) {
-                                                     return copyTree(survey.items, toUTF8(staging).c_str(), budget, logger_);
+                                                     return copyTree(survey.root.fd, survey.items, toUTF8(staging).c_str(), budget, logger_);
                                                   }) &&
                    survey.whole;
    logger_.updateProgress(1.0, {});

@@ -72,8 +72,11 @@ public:
    // Unpacks the plain-file entries whose listing index is in chosen (all when empty) into
    // folder, each where confineEntry puts it; refused entries are skipped. The paths written,
    // in archive order; false when the archive is no regular file or cannot be read, or a file
-   // cannot be written. Each file is written beside its place and moved into it only once the
-   // whole unpack is within its bounds, so a file of the same name stays until then. The
+   // cannot be written. The files are written into a folder of the unpack's own beside
+   // folder, locked while it works there, and moved into their places only once the whole
+   // unpack is within its bounds, so a file of the same name stays until then; all of them
+   // are moved in, should the process end on the way, when the project is next entered (see
+   // ProjectFolders::layFilesOver). The
    // unpack is held to getUnpackBounds, by the sizes the listing declares and by the bytes it
    // writes: over a bound it stops, removes every file (and folder) it made, logs why and
    // gives false with nothing written or replaced.
@@ -89,7 +92,9 @@ public:
    // Copies the archive into the destination project: the one set, else the archive
    // record's cookie when it names a project, else the archived project; the archived
    // project's edit also becomes the destination's edit when the two differ. Only plain
-   // files and folders are copied: a link, pipe or device is refused and logged. The folder
+   // files and folders are copied: a link, pipe or device is refused and logged, and so is
+   // what is no longer what was surveyed when it is copied (each file is read through the
+   // folders surveyed, never through a link put in place of one). The folder
    // is held to getUnpackBounds, its size being what its files and folders take on disk: over
    // a bound nothing is copied. The files are gathered beside the project and then moved in,
    // so that a process ended on the way leaves the project with all of them or none (see

@@ -3,7 +3,9 @@
 #include "outside/importexport/UnArchiver.h"
 
 #include "OS/RegularFiles.h"
-#include "OS/TemporaryFiles.h"
+#include "OS/iFileManager.h"
+#include "OS/iOperatingSystem.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/importexport/ImportExportSettings.h"
 #include "outside/importexport/RefusedEntries.h"
 #include "outside/importexport/UnpackBudget.h"
@@ -22,6 +24,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -294,121 +298,129 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
    OpenArchive opened(path, "extract");
    if (!opened.isOpen())
       return false;
+   const std::wstring whole(folder.c_str(), folder.size());
+   const size_t slash = whole.find_last_of(L"/\\");
+   if (slash == std::wstring::npos || slash + 1 == whole.size()) {
+      Log("UnArchiver::extract() : %s is no folder to unpack into\n", logName(folder).c_str());
+      return false;
+   }
+   const LightweightString<wchar_t> base(whole.substr(0, slash + 1).c_str()), name(whole.substr(slash + 1).c_str());
+   // What was left by unpacks here cut short goes first.
+   ProjectFolders::removeUnfinishedIn(base, false);
+   std::error_code missing;
+   const bool baseMade = !std::filesystem::exists(toUTF8(base).c_str(), missing);
    UnpackBudget budget(getUnpackBounds(), opened.size);
    const LightweightString<char> archiveName = logName(path);
    bool ok = true;
    const char* over = nullptr;
-   uint64_t declared = 0;
-   uint64_t unpacked = 0; // the files written whole, at their size on disk
-   std::vector<std::filesystem::path> madeFolders;
-   // Each file whole beside its place, moved in once the whole unpack is within its bounds.
-   struct Pending
-   {
-      LightweightString<char> temporary;
-      LightweightString<wchar_t> target;
-   };
-   std::vector<Pending> pending;
+   int result = ARCHIVE_OK;
+   std::vector<LightweightString<wchar_t>> targets;
    RefusedEntries tooLong;
-   archive_entry* header = nullptr;
-   int result;
-   archive* reader = opened.reader.get();
-   for (size_t index = 0; (result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN; ++index) {
-      Entry entry;
-      const char* utf8 = archive_entry_pathname_utf8(header);
-      const char* name = utf8 ? utf8 : archive_entry_pathname(header);
-      // Every entry counts, taken or not: a listing of many, deep or long names costs time and memory.
-      const size_t nameBytes = name ? std::strlen(name) : 0;
-      if (fitsFileSystem(name ? name : "", nameBytes))
-         entry.name = entryText(name);
-      else
-         tooLong.add(name);
-      if ((over = budget.entry(UnpackBudget::depthOf(entry.name), nameBytes)) != nullptr)
-         break;
-      entry.link = archive_entry_filetype(header) != AE_IFREG || archive_entry_hardlink(header);
-      const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
-      const LightweightString<wchar_t> target =
-         wanted && !entry.link && !entry.name.empty() ? confineEntry(folder, entry) : LightweightString<wchar_t>();
-      if (target.empty()) {
-         archive_read_data_skip(reader);
-         continue;
-      }
-      // What the listing declares is checked before the entry is written ...
-      if (archive_entry_size_is_set(header))
-         declared += UnpackBudget::onDisk(uint64_t(std::max<la_int64_t>(0, archive_entry_size(header))));
-      if ((over = budget.bytes(declared)) != nullptr)
-         break;
-      const LightweightString<char> out = toUTF8(target);
-      const std::filesystem::path parent = std::filesystem::path(out.c_str()).parent_path();
-      for (std::filesystem::path& made : missingFolders(parent)) {
-         madeFolders.push_back(std::move(made));
-         if ((over = budget.folder()) != nullptr)
+   // Every file is unpacked whole into a folder of the unpack's own beside `folder`, locked
+   // while it is written, and the files are moved in once the whole unpack is within its
+   // bounds: all of them, or at the next start when the process ends on the way.
+   const auto unpack = [&](const LightweightString<wchar_t>& staging) {
+      const LightweightString<wchar_t> into = staging.substr(0, staging.size() - 1);
+      // The folder gathered in stands for `folder`, made by the unpack.
+      over = budget.folder();
+      archive_entry* header = nullptr;
+      archive* reader = opened.reader.get();
+      uint64_t declared = 0;
+      uint64_t unpacked = 0; // the files written whole, at their size on disk
+      for (size_t index = 0; !over && ((result = archive_read_next_header(reader, &header)) == ARCHIVE_OK || result == ARCHIVE_WARN);
+           ++index) {
+         Entry entry;
+         const char* utf8 = archive_entry_pathname_utf8(header);
+         const char* entryName = utf8 ? utf8 : archive_entry_pathname(header);
+         // Every entry counts, taken or not: a listing of many, deep or long names costs time and memory.
+         const size_t nameBytes = entryName ? std::strlen(entryName) : 0;
+         if (fitsFileSystem(entryName ? entryName : "", nameBytes))
+            entry.name = entryText(entryName);
+         else
+            tooLong.add(entryName);
+         if ((over = budget.entry(UnpackBudget::depthOf(entry.name), nameBytes)) != nullptr)
             break;
-      }
-      if (over)
-         break;
-      std::error_code error;
-      std::filesystem::create_directories(parent, error);
-      Zb::removeStaleTemporaries(out);
-      Pending file{LightweightString<char>(), target};
-      const int descriptor = Zb::createTemporaryBeside(out, file.temporary, 0666);
-      bool whole = descriptor >= 0;
-      const void* block = nullptr;
-      size_t size = 0;
-      la_int64_t offset = 0;
-      int step = ARCHIVE_OK;
-      uint64_t fileBytes = 0;
-      while (whole && !over && (step = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
-         // ... and so is what is actually written, before each block.
-         fileBytes += size;
-         if ((over = budget.bytes(unpacked + UnpackBudget::onDisk(fileBytes))) != nullptr)
-            break;
-         for (const char* at = static_cast<const char*>(block); whole && size > 0;) {
-            const ssize_t put = ::write(descriptor, at, size);
-            whole = put > 0;
-            at += whole ? put : 0;
-            size -= whole ? size_t(put) : size;
+         entry.link = archive_entry_filetype(header) != AE_IFREG || archive_entry_hardlink(header);
+         const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), index) != chosen.end();
+         const LightweightString<wchar_t> target = wanted && !entry.link && !entry.name.empty() ? confineEntry(into, entry) : LightweightString<wchar_t>();
+         if (target.empty()) {
+            archive_read_data_skip(reader);
+            continue;
          }
+         // What the listing declares is checked before the entry is written ...
+         if (archive_entry_size_is_set(header))
+            declared += UnpackBudget::onDisk(uint64_t(std::max<la_int64_t>(0, archive_entry_size(header))));
+         if ((over = budget.bytes(declared)) != nullptr)
+            break;
+         const LightweightString<char> out = toUTF8(target);
+         const std::filesystem::path parent = std::filesystem::path(out.c_str()).parent_path();
+         for (size_t missing = missingFolders(parent).size(); missing > 0 && !over; --missing)
+            over = budget.folder();
+         if (over)
+            break;
+         std::error_code error;
+         std::filesystem::create_directories(parent, error);
+         // A later entry of the same name takes the place of an earlier one, as it would in the folder.
+         const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+         bool whole = descriptor >= 0;
+         const void* block = nullptr;
+         size_t size = 0;
+         la_int64_t offset = 0;
+         int step = ARCHIVE_OK;
+         uint64_t fileBytes = 0;
+         while (whole && !over && (step = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+            // ... and so is what is actually written, before each block.
+            fileBytes += size;
+            if ((over = budget.bytes(unpacked + UnpackBudget::onDisk(fileBytes))) != nullptr)
+               break;
+            for (const char* at = static_cast<const char*>(block); whole && size > 0;) {
+               const ssize_t put = ::write(descriptor, at, size);
+               whole = put > 0;
+               at += whole ? put : 0;
+               size -= whole ? size_t(put) : size;
+            }
+         }
+         whole = whole && !over && step == ARCHIVE_EOF;
+         unpacked += UnpackBudget::onDisk(fileBytes);
+         if (descriptor >= 0)
+            whole = ::close(descriptor) == 0 && whole;
+         const LightweightString<wchar_t> placed = folder + target.substr(into.size());
+         if (whole) {
+            if (std::find(targets.begin(), targets.end(), placed) == targets.end())
+               targets.push_back(placed);
+            continue;
+         }
+         std::remove(out.c_str());
+         targets.erase(std::remove(targets.begin(), targets.end(), placed), targets.end());
+         if (over)
+            break;
+         Log("UnArchiver::extract() : cannot write %s\n", logName(placed).c_str());
+         ok = false;
       }
-      whole = whole && !over && step == ARCHIVE_EOF;
-      unpacked += UnpackBudget::onDisk(fileBytes);
-      if (descriptor >= 0)
-         whole = ::close(descriptor) == 0 && whole;
-      if (whole) {
-         pending.push_back(file);
-         continue;
-      }
-      if (descriptor >= 0)
-         std::remove(file.temporary.c_str());
-      if (over)
-         break;
-      Log("UnArchiver::extract() : cannot write %s\n", logName(out.c_str()).c_str());
-      ok = false;
-   }
-   tellTooLong("extract", tooLong);
-   if (over) {
+      tellTooLong("extract", tooLong);
+      if (!over)
+         return ok;
       // Over a bound the unpack stops and takes back what it made: the files it would have
-      // replaced were never touched.
+      // replaced are never touched.
       Log("UnArchiver::extract() : %s not unpacked: it unpacks to %s (%llu bytes allowed); what it wrote is removed\n",
           archiveName.c_str(), over, static_cast<unsigned long long>(budget.allowance()));
-      for (const Pending& file : pending)
-         std::remove(file.temporary.c_str());
-      for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made) {
-         std::error_code error;
-         std::filesystem::remove(*made, error); // only when empty
-      }
+      std::error_code error;
+      for (std::filesystem::directory_iterator at(toUTF8(into).c_str(), error), end; !error && at != end; at.increment(error))
+         std::filesystem::remove_all(at->path(), error);
+      targets.clear();
+      return false;
+   };
+   const bool laid = ProjectFolders::layFilesOver(base, name, unpack);
+   if (over) {
+      if (baseMade)
+         std::filesystem::remove(toUTF8(base).c_str(), missing); // only when empty
       return false;
    }
-   for (const Pending& file : pending) {
-      const LightweightString<char> out = toUTF8(file.target);
-      if (std::rename(file.temporary.c_str(), out.c_str()) == 0) {
-         written.push_back(file.target);
-         continue;
-      }
-      Log("UnArchiver::extract() : cannot write %s\n", logName(out.c_str()).c_str());
-      std::remove(file.temporary.c_str());
-      ok = false;
-   }
-   return ok && result == ARCHIVE_EOF;
+   // A file that could not be moved in is not among those written.
+   for (const LightweightString<wchar_t>& target : targets)
+      if (laid || OS()->fileMgr()->fileExists(target))
+         written.push_back(target);
+   return laid && ok && result == ARCHIVE_EOF;
 }
 
 Zb::FrameRate UnArchiver::getArchiveFrameRate(const LightweightString<wchar_t>&)

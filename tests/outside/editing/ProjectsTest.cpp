@@ -13,14 +13,103 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Another process that takes the lock on the folder this one locks next, just before this one
+// does: one that can read the space and races for the folders a creation or restore makes.
+class LockGrabber
+{
+public:
+   using Flock = int (*)(int, int);
+
+   LockGrabber() { armed_ = this; }
+   ~LockGrabber() { release(); }
+   LockGrabber(const LockGrabber&) = delete;
+   LockGrabber& operator=(const LockGrabber&) = delete;
+
+   // The folder it holds; empty while it holds none.
+   std::string grabbed() const { return grabbed_; }
+   // Lets the folder go and ends the process.
+   void release()
+   {
+      armed_ = nullptr;
+      if (child_ <= 0)
+         return;
+      close(hold_);
+      waitpid(child_, nullptr, 0);
+      child_ = 0;
+   }
+
+   // Called by flock: when armed, the lock of descriptor's folder goes to the other process first.
+   static void before(int descriptor, Flock real)
+   {
+      LockGrabber* grabber = armed_.exchange(nullptr);
+      if (!grabber)
+         return;
+      char path[64], named[4096];
+      std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+      const ssize_t length = readlink(path, named, sizeof named - 1);
+      int ack[2], hold[2];
+      if (length <= 0 || pipe2(ack, O_CLOEXEC) != 0 || pipe2(hold, O_CLOEXEC) != 0)
+         return;
+      const pid_t child = fork();
+      if (child == 0) {
+         prctl(PR_SET_PDEATHSIG, SIGKILL);
+         close(hold[1]);
+         const int folder = open(path, O_RDONLY | O_DIRECTORY);
+         const char had = folder >= 0 && real(folder, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+         (void)!write(ack[1], &had, 1);
+         char end;
+         (void)!read(hold[0], &end, 1);
+         _exit(0);
+      }
+      close(ack[1]);
+      close(hold[0]);
+      char had = 'n';
+      if (child > 0 && read(ack[0], &had, 1) == 1 && had == 'y')
+         grabber->grabbed_.assign(named, size_t(length));
+      close(ack[0]);
+      grabber->child_ = child;
+      grabber->hold_ = hold[1];
+   }
+
+private:
+   static inline std::atomic<LockGrabber*> armed_{nullptr};
+   std::string grabbed_;
+   pid_t child_ = 0;
+   int hold_ = -1;
+};
+
+} // namespace
+
+// Every flock of this program passes here first, so that a test can put another process's
+// lock in the way of the next one.
+extern "C" __attribute__((visibility("default"))) int flock(int descriptor, int operation)
+{
+   static const LockGrabber::Flock real = reinterpret_cast<LockGrabber::Flock>(dlsym(RTLD_NEXT, "flock"));
+   if (operation & LOCK_EX)
+      LockGrabber::before(descriptor, real);
+   return real(descriptor, operation);
+}
 
 namespace {
 
@@ -570,4 +659,74 @@ TEST_F(ProjectsTest, FoldersLeftByAnEarlierProcessOfThisOnesNumberAreNotInTheWay
    EXPECT_EQ(ZbTest::readFile(folder + "/Edit.edit"), "restored");
    ProjectSpacesManager::removeProjectFromLobby(ZbTest::wide(space_), project);
    EXPECT_FALSE(std::filesystem::exists(folder)) << "deleted";
+}
+
+// A process that takes the lock on a new creation or restore folder before this one holds up
+// neither: the folder is passed over for another, and the operation ends whole.
+TEST_F(ProjectsTest, AFolderAnotherProcessLocksFirstIsPassedOverAndNothingWaitsOnIt)
+{
+   const Cookie restored = make(L"Restored");
+   const struct
+   {
+      const char* what;
+      std::function<bool()> run;
+      std::string project;
+   } rows[] = {
+      {".creating-",
+       [&] {
+          Zb::ProjectSummary summary(Cookie('U', 0x3c1));
+          summary.name_ = L"Created";
+          return EditManager::createProject(summary, {});
+       },
+       "U00003c1"},
+      {".restoring-",
+       [&] {
+          return ProjectFolders::restoreProject(ZbTest::wide(space_), restored, [](const LightweightString<wchar_t>& at) {
+             ZbTest::writeFile(ZbTest::narrow(at) + "Edit.edit", "restored");
+             return true;
+          });
+       },
+       restored.asString().c_str()},
+   };
+   for (const auto& row : rows) {
+      SCOPED_TRACE(row.what);
+      LockGrabber grabber;
+      std::future<bool> done = std::async(std::launch::async, row.run);
+      // Bounded only so that a wait for ever fails here rather than hanging the run.
+      const bool ended = done.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+      EXPECT_TRUE(ended) << "waits on the other process's lock";
+      const std::string grabbed = grabber.grabbed();
+      grabber.release();
+      EXPECT_TRUE(done.get());
+      EXPECT_NE(grabbed.find(row.what), std::string::npos) << "the other process took the first folder: " << grabbed;
+      EXPECT_TRUE(std::filesystem::is_regular_file(space_ + row.project + "/Summary.json"));
+      std::vector<std::string> beside;
+      for (const auto& entry : std::filesystem::directory_iterator(space_))
+         if (entry.path().filename().string()[0] == '.')
+            beside.push_back(entry.path().filename().string());
+      EXPECT_EQ(beside, std::vector<std::string>{}) << "nothing left beside, not even the folder passed over";
+   }
+   EXPECT_EQ(ZbTest::readFile(space_ + restored.asString().c_str() + "/Edit.edit"), "restored");
+}
+
+// The folder a restore gathers its files in is locked while it does: another process's
+// clean-up leaves it be.
+TEST_F(ProjectsTest, ARestoreUnderWayHoldsItsFolderLockedAndACleanUpLeavesIt)
+{
+   const Cookie project = make(L"Mine");
+   bool locked = false, kept = false;
+   EXPECT_TRUE(ProjectFolders::restoreProject(ZbTest::wide(space_), project, [&](const LightweightString<wchar_t>& at) {
+      const std::string folder = ZbTest::narrow(at);
+      ZbTest::writeFile(folder + "Edit.edit", "restored");
+      const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      locked = descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+      if (descriptor >= 0)
+         close(descriptor);
+      ProjectSpacesManager::removeUnfinishedProjects(ZbTest::wide(space_));
+      kept = std::filesystem::exists(folder + "Edit.edit");
+      return true;
+   }));
+   EXPECT_TRUE(locked) << "another open of the folder cannot lock it";
+   EXPECT_TRUE(kept) << "the clean-up left the folder under way";
+   EXPECT_EQ(ZbTest::readFile(space_ + project.asString().c_str() + "/Edit.edit"), "restored");
 }

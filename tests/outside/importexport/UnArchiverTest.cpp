@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +33,23 @@ Files filesUnder(const std::string& folder)
          found[std::filesystem::relative(at->path(), folder).string()] = ZbTest::readFile(at->path().string());
    return found;
 }
+
+// A task log that runs `act` once, when the first line naming `trigger` is written.
+class TriggeredLog : public TaskLog
+{
+public:
+   TriggeredLog(std::string trigger, std::function<void()> act) : trigger_(std::move(trigger)), act_(std::move(act)) {}
+   void write(const LightweightString<wchar_t>& text, int outputType) override
+   {
+      TaskLog::write(text, outputType);
+      if (act_ && ZbTest::narrow(text).find(trigger_) != std::string::npos)
+         std::exchange(act_, nullptr)();
+   }
+
+private:
+   std::string trigger_;
+   std::function<void()> act_;
+};
 
 } // namespace
 
@@ -149,6 +167,11 @@ TEST(UnArchiverRestore, HostileArchiveFoldersRestoreNothingThroughLinksOrOverThe
        "ArchiveUnpackLimitMb", "1", true, 1},
       {"one-byte files over the size bound at their block size", [&](const std::string& a) { addFiles(a, 300); },
        "ArchiveUnpackLimitMb", "1", false},
+      // Each folder counts 4 KiB: 201 folders fit in a mebibyte, 301 do not.
+      {"folders within the size bound on disk", [&](const std::string& a) { addFolders(a, 200); }, "ArchiveUnpackLimitMb", "1",
+       true, 1},
+      {"folders over the size bound on disk", [&](const std::string& a) { addFolders(a, 300); }, "ArchiveUnpackLimitMb", "1",
+       false},
    };
    const std::string space = ZbTest::narrow(getProjectsBaseDirectory()) + "/";
    uint64_t number = 0x6a0;
@@ -225,5 +248,50 @@ TEST(UnArchiverRestore, RefusedEntriesAreToldInOneLineWithTheirCountAndFirstName
       EXPECT_NE(line.find("2001 entries, the first: %1B[2J%0Alink (a link), link0 (a link), link1 (a link)"), std::string::npos)
          << line;
       EXPECT_LT(line.size(), 400u);
+   }
+}
+
+// A folder of the archive put out of it and replaced by a link to where it went, after the
+// restore has surveyed it and before it copies: the restore reads what it surveyed through
+// the folders it surveyed, so nothing is read through the link. The swap is made when the
+// survey refuses "zz", a link listed after the folder.
+TEST(UnArchiverRestore, AFolderSwappedForALinkAfterTheSurveyIsNotReadThroughTheLink)
+{
+   namespace fs = std::filesystem;
+   const std::string space = ZbTest::narrow(getProjectsBaseDirectory()) + "/";
+   const struct
+   {
+      const char* what;
+      const char* folder; // the folder swapped, in the archive
+   } cases[] = {
+      {"a folder of the archive folder", "clips"},
+      {"a folder within one", "clips/day1"},
+   };
+   uint64_t number = 0x7a0;
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Cookie project('U', ++number);
+      const std::string name = project.asString().c_str();
+      ZbTest::writeFile(space + name + "/Summary.json", "{\"name\":\"Mine\"}");
+      const std::string archive = ZbTest::homeFile("swapped/" + name), outside = ZbTest::homeFile("swapped-out/" + name);
+      ZbTest::writeFile(archive + "/Archive.json", "{\"cookie\":\"" + name + "\",\"name\":\"Trip\",\"video_standard\":3}");
+      ZbTest::writeFile(archive + "/Edit1.edit", "archived edit");
+      ZbTest::writeFile(archive + "/clips/day1/take.txt", "take");
+      fs::create_symlink("Edit1.edit", archive + "/zz");
+      fs::create_directories(outside);
+      const std::string swapped = archive + "/" + c.folder;
+      const Zb::Ptr<TaskLog> log(new TriggeredLog("zz", [&] {
+         fs::rename(swapped, outside + "/moved");
+         fs::create_directory_symlink(outside + "/moved", swapped);
+      }));
+
+      UnArchiver unarchiver{LoggerHandle(log)};
+      EXPECT_EQ(unarchiver.start(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(ZbTest::wide(archive)))), 0);
+      ASSERT_TRUE(fs::is_symlink(swapped)) << "swapped during the restore";
+
+      const Files expected = {{"Summary.json", "{\"name\":\"Mine\"}"}, {"Edit1.edit", "archived edit"}};
+      EXPECT_EQ(filesUnder(space + name), expected) << "nothing of the folder that became a link";
+      for (const auto& entry : fs::directory_iterator(space))
+         EXPECT_NE(entry.path().filename().string().rfind("." + name, 0), 0u) << "left beside: " << entry.path();
    }
 }

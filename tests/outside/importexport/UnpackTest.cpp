@@ -338,6 +338,11 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
       {"a path one deeper", {{deep(63, "t"), "x"}}, nullptr, nullptr, false},
       {"folders over the ratio on disk", entries(40, [&](int i) { return deep(30, "t" + std::to_string(i)); }),
        "ArchiveExpansionRatio", "2", false},
+      // Each folder counts 4 KiB: 165 fit in a mebibyte, 307 do not.
+      {"folders within the size bound on disk", entries(4, [&](int i) { return deep(40, "t" + std::to_string(i)); }),
+       "ArchiveUnpackLimitMb", "1", true},
+      {"folders over the size bound on disk", entries(6, [&](int i) { return deep(50, "t" + std::to_string(i)); }),
+       "ArchiveUnpackLimitMb", "1", false},
       {"as many folders as allowed", entries(10, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit",
        "11", true},
       {"more folders than allowed", entries(11, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit", "11",
