@@ -25,11 +25,6 @@ TEST_F(ProjectBinTest, ListsEveryItemTheSynchronisationBringsInByNameKindAndLeng
 {
    signInToProject();
    const std::unique_ptr<ContentManager> bin(new ContentManager(ContentManager::InitArgs(3, 600, 400)));
-   EXPECT_TRUE(bin->getItems().empty());
-   HarbourProject::serve(sarn_, kProject);
-   repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
-
-   const std::vector<std::string> wanted(std::begin(HarbourProject::kLines), std::end(HarbourProject::kLines));
    std::vector<std::string> shown;
    const auto lines = [&] {
       shown.clear();
@@ -38,6 +33,13 @@ TEST_F(ProjectBinTest, ListsEveryItemTheSynchronisationBringsInByNameKindAndLeng
       std::sort(shown.begin(), shown.end());
       return shown;
    };
+   // What it lists before: at most documents that earlier tests of the process left.
+   std::vector<std::string> wanted = lines();
+   HarbourProject::serve(sarn_, kProject);
+   repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
+
+   wanted.insert(wanted.end(), std::begin(HarbourProject::kLines), std::end(HarbourProject::kLines));
+   std::sort(wanted.begin(), wanted.end());
    // The bin reads the project again on the toolkit's time events, at most once a second.
    const bool listed = waitFor([&] {
       EventTimeServer::instance().tick();
