@@ -2901,9 +2901,8 @@ std::vector<int> digitsOtherThanZero(const PrivateXServer::Picture& shot, const 
 // Signed in to the studio's server and in its project, the Log page's bin lists every item the
 // project holds: its clip, subclip, stills, sequences and document, each by its name, its kind
 // and, for what plays, its real length (the interview's minute, the pull quote's ten seconds).
-// A double click on the interview loads it into the preview, whose file card follows it by name
-// and kind in words. On the Edit page the first double click loads the clip into the source
-// viewer.
+// The first double click on the interview loads it into the preview, whose file card follows it
+// by name and kind in words.
 TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstDoubleClickLoadsIt)
 {
    ZbTest::SarnServer sarn;
@@ -2983,13 +2982,14 @@ TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstD
       SCOPED_TRACE(n);
       const std::vector<std::pair<int, int>> columns = inkRuns(shot, g, lines[n], 4, binRight, columnGap);
       ASSERT_GE(columns.size(), 2u);
+      // Known by its name and its kind, as wide as the words.
       const auto item = std::find_if(items.begin(), items.end(), [&](const Item& i) {
-         return std::abs(columns[0].second - columns[0].first - UifStd::calcTextWidth(i.name)) <= 2;
+         return std::abs(columns[0].second - columns[0].first - UifStd::calcTextWidth(i.name)) <= 2 &&
+                std::abs(columns[1].second - columns[1].first - UifStd::calcTextWidth(i.kind)) <= 2;
       });
-      ASSERT_NE(item, items.end()) << "a line begins with the name of one of the project's items";
+      ASSERT_NE(item, items.end()) << "a line with the name and kind of one of the project's items";
       seen.push_back(item->name);
       SCOPED_TRACE(ZbTest::narrow(item->name));
-      EXPECT_NEAR(columns[1].second - columns[1].first, UifStd::calcTextWidth(item->kind), 2) << "its kind";
       if (item->length.empty()) {
          EXPECT_EQ(columns.size(), 2u) << "no length";
       } else {
