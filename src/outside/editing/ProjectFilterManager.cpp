@@ -20,6 +20,7 @@ constexpr uint64_t kRecentLogs = 1;
 constexpr uint64_t kLogs = 2;
 constexpr uint64_t kDocuments = 3;
 constexpr uint64_t kImages = 4;
+constexpr uint64_t kItems = 5;
 
 // The names of the document filters.
 constexpr ResId kImagesName = 14090;
@@ -47,6 +48,11 @@ Cookie RecentLogsFilter::getBinID(int32_t binType)
 Cookie LogsFilter::getBinID(int32_t logType)
 {
    return filterBin(kLogs, logType);
+}
+
+Cookie ProjectItemsFilter::getBinID()
+{
+   return filterBin(kItems, 0);
 }
 
 ProjectFilterManager* ProjectFilterManager::instance()
@@ -90,12 +96,16 @@ Zb::Ptr<BinData> ProjectFilterManager::getFilterResults(const Cookie& binID) con
          const EditPtr edit = EditManager::openEdit(log);
          return !edit || (int32_t(edit->getLogType()) & argument) == 0;
       });
-   } else {
+   } else if (filter != kItems) {
       return Zb::Ptr<BinData>();
    }
    Zb::Ptr<BinData> bin(new BinData(binID));
    for (const Cookie& log : logs)
       bin->addItem(log, 0);
+   if (filter == kItems)
+      for (const Zb::Ptr<Document>& document : DocumentManager::getDocuments())
+         if (document)
+            bin->addItem(document->getCookie(), 0);
    return bin;
 }
 

@@ -27,6 +27,14 @@ public:
    static Cookie getBinID(int32_t logType);
 };
 
+// The bin of every item of the current project: its logs of every log type, in cookie order,
+// then its documents (image documents included), in the manager's order.
+class EDITING_API ProjectItemsFilter
+{
+public:
+   static Cookie getBinID();
+};
+
 // A filter of the project known by name: the bins that hold its results.
 class EDITING_API ProjectFilter
 {
@@ -48,8 +56,8 @@ class EDITING_API ProjectFilterManager
 public:
    static ProjectFilterManager* instance();
 
-   // The bin of a filter's id (RecentLogsFilter, LogsFilter, the bins of the named filters);
-   // null for any other id.
+   // The bin of a filter's id (RecentLogsFilter, LogsFilter, ProjectItemsFilter, the bins of
+   // the named filters); null for any other id.
    Zb::Ptr<BinData> getFilterResults(const Cookie& binID) const;
    // The filter of that name: the project's image documents ('A') under text 14090, its
    // other documents ('D') under text 13763, each with one bin; null for any other name.

@@ -226,6 +226,11 @@ void Vob::setEdit(const EditPtr& edit, bool)
    module_ = EditModule(edit);
    selectedSegments_.clear();
    note("setEdit", {getCookie().asString().c_str()});
+   // A client may leave this view from inside the call: the list is walked as it was.
+   const std::vector<VobClient*> clients = clients_;
+   for (VobClient* client : clients)
+      if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
+         client->editChanged();
 }
 
 bool Vob::set_edit_cookie(const Cookie& cookie, bool notify)

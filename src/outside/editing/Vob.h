@@ -33,7 +33,8 @@ EDITING_API bool inLobby();
 EDITING_API void setInLobby(bool lobby);
 
 // Something that shows a view (a viewer or timeline widget). A client joins its view's list
-// of clients when given one and leaves it when destroyed.
+// of clients when given one and leaves it when destroyed. A view tells its clients on the
+// user-interface thread, after the change; a client may change its view from inside the call.
 class EDITING_API VobClient
 {
 public:
@@ -50,8 +51,11 @@ public:
 protected:
    // After setVob gave the client another view (sticky clients follow the play machine).
    virtual void vobChanged() {}
+   // After its view was given another edit (Vob::setEdit, whatever its notify flag).
+   virtual void editChanged() {}
 
 private:
+   friend class Vob;
    Zb::Ptr<Vob> vob_;
 };
 

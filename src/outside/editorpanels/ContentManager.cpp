@@ -1,9 +1,9 @@
 #include "outside/editorpanels/ContentManager.h"
+#include "outside/editorpanels/ItemWords.h"
 #include "outside/editorpanels/SearchPanel.h"
 
 #include "OS/iFont.h"
 #include "outside/editing/BinManager.h"
-#include "outside/editing/BinUtils.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/ProjectFilterManager.h"
@@ -20,8 +20,6 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/SystemUtils.h"
 
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -42,37 +40,6 @@ public:
 private:
    ContentManager& owner_;
 };
-
-// Hours, minutes, seconds and frames at the edit's frame time; seconds without one.
-LightweightString<wchar_t> lengthOf(const EditPtr& edit)
-{
-   const double seconds = std::max(0.0, edit->getLength());
-   const double frameTime = edit->getFrameTime();
-   wchar_t text[48];
-   if (frameTime <= 0) {
-      std::swprintf(text, 48, L"%.1f s", seconds);
-      return text;
-   }
-   const long long frames = std::llround(seconds / frameTime);
-   const long long perSecond = std::max(1LL, std::llround(1.0 / frameTime));
-   const long long whole = frames / perSecond;
-   std::swprintf(text, 48, L"%02lld:%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60, frames % perSecond);
-   return text;
-}
-
-const wchar_t* kindOf(const EditPtr& edit)
-{
-   switch (edit->getLogType()) {
-   case eLogClip:
-      return L"Clip";
-   case eLogSubclip:
-      return L"Subclip";
-   case eLogSequence:
-      return L"Sequence";
-   default:
-      return L"Log";
-   }
-}
 
 // Columns of a line, apart by this much.
 const wchar_t kColumnGap[] = L"    ";
@@ -137,7 +104,7 @@ void ContentManager::dump(configb& settings) const
 
 Cookie ContentManager::getBinID() const
 {
-   return bin_.isNull() ? BinUtils::getDefaultBin() : bin_.getBinID();
+   return bin_.isNull() ? ProjectItemsFilter::getBinID() : bin_.getBinID();
 }
 
 Zb::Ptr<BinData> ContentManager::readBin() const
@@ -150,23 +117,24 @@ Zb::Ptr<BinData> ContentManager::readBin() const
 
 LightweightString<wchar_t> ContentManager::lineOf(const Cookie& item)
 {
+   const LightweightString<wchar_t> kind = ItemWords::kindOf(item);
+   const auto named = [&kind](const LightweightString<wchar_t>& name) { return (name.empty() ? kind : name) + kColumnGap + kind; };
    if (item.kind() == Cookie::eBin) {
       const Zb::Ptr<BinData> bin = BinManager::instance()->getData(item);
-      const LightweightString<wchar_t> name = bin ? bin->getName() : LightweightString<wchar_t>();
-      return (name.empty() ? LightweightString<wchar_t>(L"Bin") : name) + kColumnGap + L"Bin";
+      return named(bin ? bin->getName() : LightweightString<wchar_t>());
    }
-   if (item.kind() == Cookie::eDocument) {
+   if (item.kind() == Cookie::eDocument || item.kind() == Cookie::eImageDocument) {
       const Zb::Ptr<Document> document = DocumentManager::getDocument(item);
-      const LightweightString<wchar_t> name = document ? document->getName() : LightweightString<wchar_t>();
-      return (name.empty() ? LightweightString<wchar_t>(L"Document") : name) + kColumnGap + L"Document";
+      return named(document ? document->getName() : LightweightString<wchar_t>());
    }
    EditPtr edit;
    edit.i_open(item, eOpenNormal);
    if (!edit)
       return LightweightString<wchar_t>(L"Missing item");
-   const LightweightString<wchar_t> kind(kindOf(edit));
-   const LightweightString<wchar_t> name = edit->getName();
-   return (name.empty() ? kind : name) + kColumnGap + kind + kColumnGap + lengthOf(edit);
+   // A still has no length of its own to tell.
+   if (edit->isStill())
+      return named(edit->getName());
+   return named(edit->getName()) + kColumnGap + ItemWords::lengthOf(edit);
 }
 
 void ContentManager::refresh()
@@ -189,7 +157,7 @@ void ContentManager::refresh()
    }
    LightweightString<wchar_t> name = bin ? bin->getName() : LightweightString<wchar_t>();
    if (name.empty() && bin_.isNull())
-      name = L"Clips";
+      name = L"All items";
    if (name != binName_) {
       binName_ = name;
       redraw();

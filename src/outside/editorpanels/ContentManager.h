@@ -11,13 +11,14 @@
 class ScrollList;
 
 // The contents of a bin: under the bin's name, a list of its items, one line each with the
-// item's name, kind and length (hidden edits left out). A click chooses a line; a double click loads the item as the
-// bins do: a clip or sequence into the viewer (the component "viewer" with the "GROUPID" of
-// a new view of it), a document into the document viewer ("DocumentViewer", "AssetID"), a
-// bin into this list. Its bin comes from its settings ("BinHandle", BinHandle::asString
-// text), else the default bin (every clip of the project); dump writes the handle back. The
-// list follows the bin (read again at most once a second, on time events). Found by idstring
-// ("ContentManager"), its list by "BinItems".
+// item's name, kind and length (ItemWords; hidden edits left out). A click chooses a line; a
+// double click loads the item as the bins do: a clip or sequence into the viewer (the
+// component "viewer" with the "GROUPID" of a new view of it), a document into the document
+// viewer ("DocumentViewer", "AssetID"), a bin into this list. Its bin comes from its settings
+// ("BinHandle", BinHandle::asString text), else every item of the project
+// (ProjectItemsFilter); dump writes the handle back. The list follows the bin (read again at
+// most once a second, on time events). Found by idstring ("ContentManager"), its list by
+// "BinItems".
 class EDITORPANELS_API ContentManager : public StandardPanel
 {
 public:
@@ -42,7 +43,7 @@ public:
    // Writes "BinHandle".
    void dump(configb& settings) const override;
 
-   // The bin shown: the handle's, else the default bin.
+   // The bin shown: the handle's, else every item of the project.
    Cookie getBinID() const;
 
    // The items listed and their lines, as last read.
@@ -53,8 +54,8 @@ public:
    // Loads the item of a line as a double click does; false for no line or nothing to load.
    bool loadItem(int line);
 
-   // The item's line: its name, kind and length (clips and sequences); an item without a
-   // name is named by its kind.
+   // The item's line: its name, kind and length (clips, subclips and sequences; not stills);
+   // an item without a name is named by its kind.
    static LightweightString<wchar_t> lineOf(const Cookie& item);
 
    // The background, drawBorder, then the bin's name; the list draws itself.

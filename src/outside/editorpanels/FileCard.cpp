@@ -3,6 +3,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/Vob.h"
 #include "outside/editorpanels/Bins.h"
+#include "outside/editorpanels/ItemWords.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/TableWidget.h"
@@ -143,7 +144,7 @@ FileCard::FileCard(const Cookie& edit, const StandardPanel::InitArgs& args) : Fi
    const Zb::Rectangle<int> area = getUserArea();
    const std::pair<const wchar_t*, LightweightString<wchar_t>> facts[] = {
       {L"Name", opened->getName()},
-      {L"Type", Zb::WStringFromAscii(std::to_string(int(opened->getLogType())).c_str())},
+      {L"Type", ItemWords::kindOf(opened)},
       {L"Length", lengthText(opened)},
    };
    int top = area.y1 - gap;

@@ -3,6 +3,7 @@
 #include "OS/iFont.h"
 #include "outside/editing/CueList.h"
 #include "outside/editing/DocumentManager.h"
+#include "outside/editorpanels/ItemWords.h"
 #include "outside/editorpanels/PanelTexts.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
@@ -73,6 +74,16 @@ void LogMetadataPanel::placeTabs()
 
 LogMetadataPanel::~LogMetadataPanel() = default;
 
+void LogMetadataPanel::vobChanged()
+{
+   redraw();
+}
+
+void LogMetadataPanel::editChanged()
+{
+   redraw();
+}
+
 std::vector<UIString> LogMetadataPanel::pageTitles()
 {
    return {UIString(PanelTexts::kFileCardPage), UIString(PanelTexts::kMarkerFields), UIString(PanelTexts::kAssociatesPage)};
@@ -87,7 +98,7 @@ void LogMetadataPanel::draw()
       switch (getCurrentTabIndex()) {
       case 0:
          lines = {fact(L"Name", edit->getName()),
-                  fact(L"Type", Zb::WStringFromAscii(std::to_string(int(edit->getLogType())).c_str())),
+                  fact(L"Type", ItemWords::kindOf(edit)),
                   fact(L"Length", Zb::WStringFromAscii((std::to_string(int(edit->getLength() + 0.5)) + " s").c_str()))};
          break;
       case 1:

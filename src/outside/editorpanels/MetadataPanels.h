@@ -11,7 +11,7 @@
 
 // The metadata of a view's edit in tabbed pages: the file card (the edit's name, type and
 // length), its markers (one line each) and its associates. A client of its view: it shows
-// whatever edit the view holds when it draws.
+// whatever edit the view holds, drawn again when the view or its edit changes.
 class EDITORPANELS_API LogMetadataPanel : public TabbedDialogue, public VobClient
 {
 public:
@@ -42,6 +42,9 @@ protected:
    // The tabs stay along the top edge, after a square of one row at the left that the owner
    // may put a button of its own in.
    void resized() override;
+   // VobClient
+   void vobChanged() override;
+   void editChanged() override;
 
 private:
    void placeTabs();

@@ -3,6 +3,7 @@
 #include "misc/ResourceStrings.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editorpanels/ItemWords.h"
 #include "outside/editorpanels/PanelTexts.h"
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
 #include "outside/toolkit/Event.h"
@@ -82,7 +83,9 @@ LightweightString<wchar_t> SearchPanel::lineOf(const iMediaFileRepository::Remot
          return edit->getName();
    }
    const LightweightString<wchar_t> shown = fromUTF8(asset.browseAttributes_.find(LogAttribute(LogAttribute::eType(1))));
-   return shown.empty() ? asset.id_ : shown;
+   // An asset without a name (a clip without its metadata) is named by its kind, as the bins
+   // name theirs, never by its id.
+   return shown.empty() ? ItemWords::kindOf(asset.type_) : shown;
 }
 
 std::vector<iMediaFileRepository::RemoteAsset> SearchPanel::getChosenAssets() const

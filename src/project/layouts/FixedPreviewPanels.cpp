@@ -529,11 +529,13 @@ bool SourceRecordViewerPanel::canAccept(const Cookie& asset) const
 
 bool SourceRecordViewerPanel::acceptEdit(Vob* vob)
 {
+   // A hidden source side is shown and then takes the edit: the first request loads it.
    if (!sourceViewer_) {
       setAssetVisible(true);
-      return true;
+      if (!vob)
+         return true;
    }
-   if (!vob)
+   if (!vob || !sourceViewer_)
       return false;
    if (TileView* tile = vob->findClientTyped<TileView>()) {
       sourceViewer_->accept(tile, iDragDropDestination::eDropReason(2));

@@ -323,18 +323,23 @@ TEST_F(SourceRecordPairTest, ShowingTheSourceSideWidensThePairAndHidingNarrowsIt
    EXPECT_EQ(pair->getRecordViewer()->getX() - pair->getX(), (1500 - t) / 2 + t) << "right of the splitter's gap";
 }
 
-TEST_F(SourceRecordPairTest, AnEditForTheHiddenSourceSideShowsTheSourceMachine)
+// A double click in the Edit page's bin while the source side is hidden loads the clip at the
+// first go: the side is shown and takes the edit.
+TEST_F(SourceRecordPairTest, AnEditForTheHiddenSourceSideShowsItWithTheEdit)
 {
    SourceRecordViewerPanel* pair = makePair(false, 400, 300);
    const Zb::Ptr<Vob> other = makeView(eLogClip);
    EXPECT_TRUE(pair->acceptEdit(other.get()));
    ASSERT_NE(pair->getSourceViewer(), nullptr);
-   EXPECT_EQ(pair->getAssetID(), source_->getCookie()) << "the view passed is not loaded";
+   EXPECT_EQ(pair->getAssetID(), other->getCookie()) << "the view passed is loaded the first time";
 
-   // Shown, the source side loads the edit.
-   EXPECT_TRUE(pair->acceptEdit(other.get()));
-   EXPECT_EQ(pair->getAssetID(), other->getCookie());
+   const Zb::Ptr<Vob> next = makeView(eLogClip);
+   EXPECT_TRUE(pair->acceptEdit(next.get()));
+   EXPECT_EQ(pair->getAssetID(), next->getCookie());
    EXPECT_FALSE(pair->acceptEdit(nullptr));
+   pair->setAssetVisible(false);
+   EXPECT_TRUE(pair->acceptEdit(nullptr)) << "no edit: the source side is only shown";
+   EXPECT_NE(pair->getSourceViewer(), nullptr);
 }
 
 TEST_F(SourceRecordPairTest, MetadataRequestsReachTheViewerTheTransportDrives)

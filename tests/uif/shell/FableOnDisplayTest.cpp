@@ -7,6 +7,7 @@
 #include "misc/ResourceStrings.h"
 #include "fakes/RabbitBroker.h"
 #include "fakes/SarnServer.h"
+#include "fakes/HarbourProject.h"
 #include "outside/toolkit/IconCache.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -2913,6 +2914,229 @@ TEST_F(FableOnDisplay, TheSettingsMenusEditWordingRowOpensTheWordingPanelAndItsC
       30s);
    keep(shot, "wording-4-closed");
    EXPECT_TRUE(closed) << "the close button closes the panel\n" << errorLog();
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+namespace {
+
+// Whether a pixel of the window is bright ink (text on the panels' dark faces).
+bool inkAt(const PrivateXServer::Picture& shot, const Geometry& g, int x, int y)
+{
+   const uint32_t p = shot.at(g.x + x, g.y + y);
+   return std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0x90;
+}
+
+struct TextRows
+{
+   int y0, y1;
+};
+
+// The lines of bright text in a rectangle of the window, top first.
+std::vector<TextRows> textLines(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
+{
+   std::vector<TextRows> found;
+   for (int y = y0; y < y1; ++y) {
+      bool ink = false;
+      for (int x = x0; x < x1 && !ink; ++x)
+         ink = inkAt(shot, g, x, y);
+      if (ink && (found.empty() || found.back().y1 < y - 1))
+         found.push_back(TextRows{y, y + 1});
+      else if (ink)
+         found.back().y1 = y + 1;
+   }
+   return found;
+}
+
+// The runs of ink of a line between x0 and x1, parted by at least `gap` blank columns; each
+// [first column, last column + 1).
+std::vector<std::pair<int, int>> inkRuns(const PrivateXServer::Picture& shot, const Geometry& g, const TextRows& line, int x0,
+                                         int x1, int gap)
+{
+   std::vector<std::pair<int, int>> runs;
+   int blank = gap;
+   for (int x = x0; x < x1; ++x) {
+      bool ink = false;
+      for (int y = line.y0; y < line.y1 && !ink; ++y)
+         ink = inkAt(shot, g, x, y);
+      if (ink && blank >= gap)
+         runs.push_back({x, x + 1});
+      else if (ink)
+         runs.back().second = x + 1;
+      blank = ink ? 0 : blank + 1;
+   }
+   return runs;
+}
+
+// The timecode "hh:mm:ss:ff" a run shows, read against its own first digit (a 0 in every
+// length here): the places (0 to 7) of the digits drawn otherwise; {-1} when the run is not
+// eight digits and three colons.
+std::vector<int> digitsOtherThanZero(const PrivateXServer::Picture& shot, const Geometry& g, const TextRows& line,
+                                     const std::pair<int, int>& run)
+{
+   std::vector<std::pair<int, int>> digits;
+   const std::vector<std::pair<int, int>> glyphs = inkRuns(shot, g, line, run.first, run.second, 1);
+   for (const auto& glyph : glyphs)
+      if (glyph.second - glyph.first > 2) // a colon is a column or two wide
+         digits.push_back(glyph);
+   if (digits.size() != 8 || glyphs.size() != 11)
+      return {-1};
+   const auto differs = [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+      if (std::abs((a.second - a.first) - (b.second - b.first)) > 1)
+         return true;
+      int ink = 0, unlike = 0;
+      for (int y = line.y0; y < line.y1; ++y)
+         for (int dx = 0; dx < std::max(a.second - a.first, b.second - b.first); ++dx) {
+            const bool p = inkAt(shot, g, a.first + dx, y), q = inkAt(shot, g, b.first + dx, y);
+            ink += p || q;
+            unlike += p != q;
+         }
+      return unlike * 4 > ink;
+   };
+   std::vector<int> other;
+   for (int n = 1; n < 8; ++n)
+      if (differs(digits[0], digits[size_t(n)]))
+         other.push_back(n);
+   return other;
+}
+
+} // namespace
+
+// Signed in to the studio's server and in its project, the Log page's bin lists every item the
+// project holds: its clip, subclip, stills, sequences and document, each by its name, its kind
+// and, for what plays, its real length (the interview's minute, the pull quote's ten seconds).
+// The first double click on the interview loads it into the preview, whose file card follows it
+// by name and kind in words.
+TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstDoubleClickLoadsIt)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
+   ZbTest::HarbourProject::serve(sarn, 41);
+   const auto forget = useServer(sarn);
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+
+   // The server's address, then the name and password, as a person fills the forms.
+   const auto fields = [&](size_t count) {
+      std::vector<Spot> found;
+      ZbTest::waitFor([&] { return (found = formFields(shot = server_->screenshot(), g)).size() == count; }, 60s);
+      return found;
+   };
+   std::vector<Spot> form = fields(3);
+   ASSERT_EQ(form.size(), 3u) << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   form = fields(2);
+   ASSERT_EQ(form.size(), 2u) << errorLog();
+   for (const auto& [box, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
+      clickAt(g, box.x + box.length / 2, box.y + row / 2);
+      ASSERT_TRUE(server_->type(text));
+   }
+   ASSERT_TRUE(server_->key(0xff0d));
+   Spot buttons;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return (buttons = lobbyButtons(shot, g)) && inkedSlot(shot, g, buttons, 0) > 50;
+      },
+      60s))
+      << "the server's project in the lobby\n"
+      << errorLog();
+   clickAt(g, buttons.x + 180, buttons.y + 120, 2);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+
+   // The Log page's bin, at the left: its name, then a line per item once the synchronisation
+   // has brought them in, in columns: name, kind, length.
+   struct Item
+   {
+      const wchar_t* name;
+      const wchar_t* kind;
+      std::vector<int> length; // the places of the length's digits that are not 0; none: no length
+   };
+   const std::vector<Item> items{{L"Harbour interview", L"Clip", {3}},   {L"Interview pull quote", L"Subclip", {4}},
+                                 {L"Map", L"Image", {}},                 {L"Poster", L"Image", {}},
+                                 {L"Rough cut", L"Sequence", {5}},       {L"Trailer", L"Sequence", {5}},
+                                 {L"Shot list.pdf", L"Document", {}}};
+   const int binRight = g.width / 2 - 3 * row;
+   const int columnGap = UifStd::calcTextWidth(L"   ");
+   SettledShots settled(*server_, g);
+   std::vector<TextRows> lines;
+   const bool listed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         lines = textLines(shot, g, 4, 40, binRight, g.height / 2);
+         return lines.size() == items.size() + 1;
+      },
+      60s);
+   keep(shot, "server-items-1-listed");
+   ASSERT_TRUE(listed) << "the bin's name and a line per item of the project\n" << errorLog();
+   std::vector<std::wstring> seen;
+   int interview = -1;
+   for (size_t n = 1; n < lines.size(); ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<std::pair<int, int>> columns = inkRuns(shot, g, lines[n], 4, binRight, columnGap);
+      ASSERT_GE(columns.size(), 2u);
+      // Known by its name and its kind, as wide as the words.
+      const auto item = std::find_if(items.begin(), items.end(), [&](const Item& i) {
+         return std::abs(columns[0].second - columns[0].first - UifStd::calcTextWidth(i.name)) <= 2 &&
+                std::abs(columns[1].second - columns[1].first - UifStd::calcTextWidth(i.kind)) <= 2;
+      });
+      ASSERT_NE(item, items.end()) << "a line with the name and kind of one of the project's items";
+      seen.push_back(item->name);
+      SCOPED_TRACE(ZbTest::narrow(item->name));
+      if (item->length.empty()) {
+         EXPECT_EQ(columns.size(), 2u) << "no length";
+      } else {
+         ASSERT_EQ(columns.size(), 3u) << "a length";
+         EXPECT_EQ(digitsOtherThanZero(shot, g, lines[n], columns[2]), item->length) << "its length";
+      }
+      if (item->name == std::wstring(L"Harbour interview"))
+         interview = int(n);
+   }
+   std::sort(seen.begin(), seen.end());
+   std::vector<std::wstring> all;
+   for (const Item& item : items)
+      all.push_back(item.name);
+   std::sort(all.begin(), all.end());
+   EXPECT_EQ(seen, all) << "each item once";
+   ASSERT_GT(interview, 0);
+
+   // A double click on the interview loads it into the preview at the right; its file card
+   // under it names it and its kind.
+   const PrivateXServer::Picture before = shot;
+   clickAt(g, 3 * row, (lines[size_t(interview)].y0 + lines[size_t(interview)].y1) / 2, 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const std::vector<const wchar_t*> card{L"Name: Harbour interview", L"Type: Clip"};
+   const auto cardShows = [&](const PrivateXServer::Picture& picture) {
+      int found = 0;
+      for (const TextRows& line : textLines(picture, g, binRight + 3 * row, g.height / 2, g.width - 4, g.height - 4)) {
+         const std::vector<std::pair<int, int>> runs = inkRuns(picture, g, line, binRight + 3 * row, g.width - 4, columnGap);
+         if (runs.size() == 1)
+            for (const wchar_t* text : card)
+               found += std::abs(runs[0].second - runs[0].first - UifStd::calcTextWidth(text)) <= 2;
+      }
+      return found == int(card.size());
+   };
+   const bool previewed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changedBox(before, shot, g, g.width / 2 + 2 * row).count > 200 && cardShows(shot);
+      },
+      30s);
+   keep(shot, "server-items-2-loaded");
+   EXPECT_TRUE(previewed) << "the preview shows the interview and its card says so\n" << errorLog();
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();

@@ -151,6 +151,24 @@ TEST(SarnAsset, ClipsWithoutMetadataKeepOnlyTheirIds)
    EXPECT_EQ(audioOnly->getFrameRate(), Zb::FrameRate(3)) << "an audio-only clip takes the rate of its timecode";
 }
 
+// The end timecodes give a clip its length and a virtual subclip the length of its range; a
+// record without an end keeps a label without a length.
+TEST(SarnAsset, ClipLabelsRunToTheirEndTimecodes)
+{
+   const auto clip = recordOf<Clip>(
+      R"({"clip_id":1,"metadata":{"timecode_start":"10:00:00:00:25/1","timecode_end":"10:00:59:24:25/1"}})");
+   EXPECT_TRUE(clip->getStartLabel().hasLength_);
+   EXPECT_EQ(clip->getStartLabel().length_, 1500) << "60 s at 25 fps, the end frame included";
+   EXPECT_EQ(clip->getInOutLabel().length_, 1500);
+   const auto subclip = recordOf<Clip>(
+      R"({"clip_id":4,"virtual_parent_clip_id":1,"metadata":{"timecode_start":"10:00:00:00:25/1","timecode_end":"10:00:59:24:25/1",)"
+      R"("timecode_in":"10:00:10:00:25/1","timecode_out":"10:00:19:24:25/1"}})");
+   EXPECT_EQ(subclip->getInOutLabel().start_ - subclip->getStartLabel().start_, 250);
+   EXPECT_EQ(subclip->getInOutLabel().length_, 250);
+   const auto open = recordOf<Clip>(R"({"clip_id":2,"metadata":{"timecode_start":"10:00:00:00:25/1"}})");
+   EXPECT_FALSE(open->getStartLabel().hasLength_);
+}
+
 TEST(SarnAsset, SequencesKeepEntriesBlobsAndUnsignedIds)
 {
    const auto sequence = recordOf<Sequence>(R"({"sequence_id":-1,"name":"Cut 1","video_frame_rate":"25/1",

@@ -56,8 +56,14 @@ Clip::Clip(const Zb::Ptr<JSON::Element>& element) : Asset(element)
          }
       }
    }
-   startEndLabel_ = Conversions::makeLabel(metadata->getString("timecode_start"));
-   inOutLabel_ = isVirtualSubclip_ ? Conversions::makeLabel(metadata->getString("timecode_in")) : startEndLabel_;
+   // The end timecodes give the clip's and the subclip's lengths; a record without one keeps
+   // a label without a length (open to every later frame), as before.
+   const auto range = [&metadata](const char* in, const char* out) {
+      const LightweightString<char> end = metadata->getString(out);
+      return end.empty() ? Conversions::makeLabel(metadata->getString(in)) : Conversions::makeLabel(metadata->getString(in), end);
+   };
+   startEndLabel_ = range("timecode_start", "timecode_end");
+   inOutLabel_ = isVirtualSubclip_ ? range("timecode_in", "timecode_out") : startEndLabel_;
    if (asset)
       thumbnailPath_ = asset->getWString("thumbnail_path");
 

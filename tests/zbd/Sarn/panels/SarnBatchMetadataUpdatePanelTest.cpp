@@ -294,6 +294,30 @@ TEST_F(SarnBatchMetadataTest, TheSearchCardsMenuOpensThePanelForTheChosenLines)
    EXPECT_EQ(findWidget("SearchPanel"), nullptr);
 }
 
+// A clip the server keeps without its metadata block has no name of its own, here or on the
+// server: the search card names it by its kind, never by its id.
+TEST_F(SarnBatchMetadataTest, TheSearchCardNamesAClipWithoutMetadataByItsKind)
+{
+   const std::string bare = R"({"clip_id":108,"asset":{"asset_id":208,"uuid":")" + uuid(108) + R"("}})";
+   sarn_.addRecord("clips", 108, bare);
+   sarn_.setSearchHitsForGroup("SEARCH_CLIPS", {"{\"clip_id\":108,\"data\":" + bare + "}"});
+   for (const bool imported : {false, true}) {
+      SCOPED_TRACE(imported ? "with its clip in the project" : "not in the project");
+      if (imported)
+         ASSERT_EQ(repository_->import({asset(iMediaFileRepository::eClip, Zb::Ptr<ZbSarn::Clip>(new ZbSarn::Clip(json(bare))))},
+                                       LoggerHandle())
+                      .code_,
+                   1);
+      SearchPanel::show();
+      auto* card = dynamic_cast<SearchPanel*>(findWidget("SearchPanel"));
+      ASSERT_NE(card, nullptr);
+      ASSERT_EQ(card->getList()->getNumItems(), 1u);
+      EXPECT_EQ(narrow(card->getList()->getItems()[0]), "Clip");
+      requestDeletion(card);
+      Glib::runPendingCalls();
+   }
+}
+
 TEST(BatchMetadataExpandTest, NumbersEachItemFromOne)
 {
    EXPECT_EQ(narrow(BatchMetadataUpdatePanelBase::expand(L"Reel $N$ of $N$", 2)), "Reel 3 of 3");
