@@ -33,6 +33,7 @@
 #include "OS/iOperatingSystem.h"
 #include "panels/ArchiveDetailsPanel.h"
 #include "panels/ImageImportOptsPanel.h"
+#include "panels/UIThreadWork.h"
 #include "panels/texts/ImportTexts.h"
 #include "uif/shell/AppSettings.h"
 #include "project/texts/CardSettingsTexts.h"
@@ -925,46 +926,50 @@ namespace {
 
 constexpr int kDefaultDropFileLimit = 100000;
 
-class RunOnUIThread : public iExecutableAction
-{
-public:
-   explicit RunOnUIThread(std::function<void()> work) : work_(std::move(work)) {}
-   void execute() override { work_(); }
-
-private:
-   std::function<void()> work_;
-};
-
-void onUIThread(std::function<void()> work)
-{
-   executeInMainThread(Zb::Ptr<iExecutableAction>(new RunOnUIThread(std::move(work))));
-}
-
 } // namespace
 
 // What one reading shares between its thread and the panel's.
 struct BatchImportPanel::Reading
 {
    ImportItems files;
+   // How many items the reading counts against the bound.
+   size_t counted = 0;
    int importMode = 0;
    std::atomic<bool> stopped{false};
    // The hundredths reported to the indicator so far.
    std::atomic<int> shown{-1};
 };
 
+size_t BatchImportPanel::getDropFileLimit()
+{
+   const int limit = config_int(AppSettings::kImportDropFileLimit, kDefaultDropFileLimit);
+   return size_t(limit > 0 ? limit : kDefaultDropFileLimit);
+}
+
+size_t BatchImportPanel::takeWithinBound(const char* who, size_t given, size_t waiting)
+{
+   const size_t limit = getDropFileLimit();
+   const size_t taken = std::min(given, limit - std::min(limit, waiting));
+   if (taken == given)
+      return taken;
+   if (waiting == 0)
+      Log("%s: %zu files given at once; the first %zu are read (ImportDropFileLimit), the rest left out\n", who, given, taken);
+   else
+      Log("%s: %zu files given while %zu are read or wait; the first %zu are read (ImportDropFileLimit), the rest left out\n",
+          who, given, waiting, taken);
+   return taken;
+}
+
 void BatchImportPanel::readIntoRows(const ImportItems& files)
 {
-   int limit = config_int(AppSettings::kImportDropFileLimit, kDefaultDropFileLimit);
-   if (limit <= 0)
-      limit = kDefaultDropFileLimit;
-   if (files.size() > size_t(limit))
-      Log("BatchImportPanel: %zu files given at once; the first %d are read (ImportDropFileLimit), the rest left out\n",
-          files.size(), limit);
+   // The bound holds for all that waits: the reading under way and the drops behind it.
+   const size_t taken = takeWithinBound("BatchImportPanel", files.size(), pending_);
    // A list of its own: the caller's is not changed from the reading thread.
    ImportItems read;
-   read->assign(files.begin(), files.begin() + std::ptrdiff_t(std::min(files.size(), size_t(limit))));
+   read->assign(files.begin(), files.begin() + std::ptrdiff_t(taken));
    if (read.empty())
       return;
+   pending_ += taken;
    waiting_.push_back(read);
    if (!reading_)
       startReading();
@@ -976,6 +981,7 @@ void BatchImportPanel::startReading()
       reader_.join();
    auto reading = std::make_shared<Reading>();
    reading->files = std::move(waiting_.front());
+   reading->counted = reading->files.size();
    reading->importMode = getDefaultImportMode();
    waiting_.pop_front();
    reading_ = reading;
@@ -1019,6 +1025,7 @@ void BatchImportPanel::endReading()
    reader_.join();
    const std::shared_ptr<Reading> read = std::move(reading_);
    reading_.reset();
+   pending_ -= read->counted;
    readingProgress_.deleteGlob();
    addRows(read->files);
    if (!waiting_.empty())
@@ -1033,6 +1040,7 @@ void BatchImportPanel::stopReading()
       reader_.join();
    reading_.reset();
    waiting_.clear();
+   pending_ = 0;
    readingProgress_.deleteGlob();
 }
 

@@ -60,8 +60,16 @@ public:
    void setupImportFileListFrom(const Paths& paths);
    // The same, read on a thread of its own while a progress indicator shows how far it is:
    // the rows are added once all are read; items given meanwhile are read next. At most
-   // "ImportDropFileLimit" items are read, the rest left out with a log line.
+   // "ImportDropFileLimit" items are read or wait at once, the rest left out with a log line.
    void readIntoRows(const ImportItems& files);
+   // How many items given to readIntoRows are read or wait.
+   size_t getPendingCount() const { return pending_; }
+   // "ImportDropFileLimit": the most files drops have read or waiting at once (100000 unless
+   // set to more than 0).
+   static size_t getDropFileLimit();
+   // How many of given files are taken while waiting others are read or wait: those within
+   // the bound; a log line of who says how many were left out.
+   static size_t takeWithinBound(const char* who, size_t given, size_t waiting);
    // Whether items given to readIntoRows are still being read.
    bool isReading() const { return reading_ != nullptr; }
    // The indicator of the reading under way, null when none is.
@@ -139,6 +147,8 @@ private:
    // The items being read off the user-interface thread, by reader_, and those given since.
    std::shared_ptr<Reading> reading_;
    std::deque<ImportItems> waiting_;
+   // The items of reading_ and waiting_, counted against the bound.
+   size_t pending_ = 0;
    std::thread reader_;
    GlobHandle<Glob> readingProgress_;
 };

@@ -21,13 +21,19 @@
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/FilespecUtils.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/RecentPaths.h"
 #include "outside/utility/StringConversion.h"
 #include "panels/BatchImportPanel.h"
+#include "panels/UIThreadWork.h"
 #include "panels/texts/ImportTexts.h"
 #include "uif/texts/FilmTexts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cwctype>
 #include <string>
 
@@ -54,9 +60,45 @@ WString lowerExtension(const WString& path)
 
 } // namespace
 
-WindowsFileImportHandler::WindowsFileImportHandler() = default;
+// What the handler shares with its thread and the calls that thread posts.
+struct WindowsFileImportHandler::Reading
+{
+   struct Drop
+   {
+      Paths paths;
+      BinHandle bin;
+      // The bound, and the items a batch panel had read or waiting, when the drop came.
+      size_t limit = 0;
+      size_t inPanel = 0;
+   };
+   mutable std::mutex lock;
+   std::condition_variable changed;
+   std::deque<Drop> waiting;
+   // The paths of waiting and of the drop being listed, until its items are taken.
+   size_t pending = 0;
+   // A drop is being listed or its items wait for the user-interface thread.
+   bool busy = false;
+   std::atomic<bool> stopped{false};
+};
 
-WindowsFileImportHandler::~WindowsFileImportHandler() = default;
+WindowsFileImportHandler::WindowsFileImportHandler() : reading_(std::make_shared<Reading>()) {}
+
+WindowsFileImportHandler::~WindowsFileImportHandler()
+{
+   {
+      std::lock_guard<std::mutex> hold(reading_->lock);
+      reading_->stopped = true;
+   }
+   reading_->changed.notify_all();
+   if (reader_.joinable())
+      reader_.join();
+}
+
+bool WindowsFileImportHandler::isReading() const
+{
+   std::lock_guard<std::mutex> hold(reading_->lock);
+   return reading_->busy || !reading_->waiting.empty();
+}
 
 WindowsFileImportHandler::Paths WindowsFileImportHandler::splitDropText(const LightweightString<char>& text)
 {
@@ -168,18 +210,72 @@ void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
       return;
    Zb::CurrentProject::setDefaultVideoFrameRate(ZbImport::getDefaultVideoFrameRate());
    Zb::CurrentProject::setDefaultAudioFrameRate(ZbImport::getDefaultAudioFrameRate());
-   ImportItems items = Importer::expandFolders(paths);
-   if (!canImport(items))
-      return;
-   BinHandle dropBin;
+   Reading::Drop drop;
    if (const iBinDataContainer* container = findBinAt(XY<int>(x, y)))
-      dropBin = BinHandle(container->getBinID());
-   if (dragDropASAP() && !needsBatchPanel(items)) {
+      drop.bin = BinHandle(container->getBinID());
+   const size_t inPanel = BatchImportPanel::instances().empty() ? 0 : (*BatchImportPanel::instances().begin())->getPendingCount();
+   {
+      std::lock_guard<std::mutex> hold(reading_->lock);
+      const size_t taken = BatchImportPanel::takeWithinBound("WindowsFileImportHandler", paths.size(), reading_->pending + inPanel);
+      if (taken == 0)
+         return;
+      drop.paths.assign(paths.begin(), paths.begin() + std::ptrdiff_t(taken));
+      drop.limit = BatchImportPanel::getDropFileLimit();
+      drop.inPanel = inPanel;
+      reading_->pending += taken;
+      reading_->waiting.push_back(std::move(drop));
+   }
+   reading_->changed.notify_all();
+   if (!reader_.joinable())
+      reader_ = std::thread([reading = reading_] { read(reading); });
+}
+
+void WindowsFileImportHandler::read(const std::shared_ptr<Reading>& reading)
+{
+   for (;;) {
+      Reading::Drop drop;
+      size_t room = 0;
+      {
+         std::unique_lock<std::mutex> hold(reading->lock);
+         reading->changed.wait(hold, [&] { return reading->stopped || (!reading->busy && !reading->waiting.empty()); });
+         if (reading->stopped)
+            return;
+         drop = std::move(reading->waiting.front());
+         reading->waiting.pop_front();
+         reading->busy = true;
+         // The drop's folders may give no more than the bound leaves beside the drops behind it.
+         room = drop.limit - std::min(drop.limit, reading->pending - drop.paths.size() + drop.inPanel);
+      }
+      ImportItems items;
+      if (const size_t leftOut = Importer::expandFolders(drop.paths, items, room))
+         Log("WindowsFileImportHandler: the dropped folders hold %zu files more than the %zu read (ImportDropFileLimit)\n",
+             leftOut, items.size());
+      const bool batch = needsBatchPanel(items);
+      onUIThread([reading, items, drop, batch]() mutable {
+         if (reading->stopped)
+            return;
+         handleItems(items, drop.paths, drop.bin, batch);
+         {
+            std::lock_guard<std::mutex> hold(reading->lock);
+            reading->pending -= drop.paths.size();
+            reading->busy = false;
+         }
+         reading->changed.notify_all();
+      });
+   }
+}
+
+void WindowsFileImportHandler::handleItems(ImportItems& items, const Paths& paths, const BinHandle& bin, bool batch)
+{
+   // The project may have closed while the drop was listed.
+   if (EditManager::inLobby() || !canImport(items))
+      return;
+   if (dragDropASAP() && !batch) {
       Importer::setupImportMode(items, -1);
       Importer::setupAudioOnlyFiles(items);
       auto* task = new ImportTask(items, MediaSpaceFolder(), ZbImport::RevealLocation());
       const Zb::Ptr<iBackgroundTask> held(task);
-      task->setRevealLocation(ZbImport::RevealLocation(dropBin));
+      task->setRevealLocation(ZbImport::RevealLocation(bin));
       ImportController::instance().startImport(held);
       RecentPaths::instance()->add(getPath(paths[0]));
       return;
@@ -199,9 +295,9 @@ void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
       args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
       panel = new BatchImportPanel(args);
    }
-   // The panel reads the dropped items into its rows off this thread.
+   // The panel reads the items' metadata into its rows off this thread.
    panel->readIntoRows(items);
-   panel->setRevealLocation(ZbImport::RevealLocation(dropBin));
+   panel->setRevealLocation(ZbImport::RevealLocation(bin));
    Drawable::enableRedraws();
    panel->redraw();
 }

@@ -250,13 +250,32 @@ protected:
       Event event(eFileDropEvent);
       event.message_ = text.c_str();
       EXPECT_EQ(handler_->handleEvent(event), 1);
-      // A batch panel reads the files off this thread.
+      EXPECT_TRUE(readAll());
+   }
+   // The handler lists the drops, and a batch panel reads the files, off this thread.
+   bool readAll()
+   {
+      return ZbTest::waitFor([&] {
+         Glib::runPendingCalls();
+         return !handler_->isReading() && (!panel() || !panel()->isReading());
+      });
+   }
+   // Runs the calls posted to this thread, one turn's worth at a time, until a batch panel shows.
+   BatchImportPanel* awaitPanel()
+   {
       EXPECT_TRUE(ZbTest::waitFor([&] {
          Glib::runPendingCalls();
-         return !panel() || !panel()->isReading();
+         return panel() != nullptr;
       }));
+      return panel();
    }
    BatchImportPanel* panel() const { return dynamic_cast<BatchImportPanel*>(ZbTest::findWidget("ImportPanel")); }
+   void dropWithoutWaiting(const std::string& text)
+   {
+      Event event(eFileDropEvent);
+      event.message_ = text.c_str();
+      EXPECT_EQ(handler_->handleEvent(event), 1);
+   }
 
    Zb::Ptr<WindowsFileImportHandler> handler_{new WindowsFileImportHandler};
    std::string media_;
@@ -296,36 +315,91 @@ TEST_F(Drops, AudioAndEditListsGoToTheBatchPanelWhichLaterDropsFill)
 
 TEST_F(Drops, TheBatchPanelReadsADropOffTheUserInterfaceThreadShowingItsProgressAndAtMostTheBound)
 {
-   const ZbTest::ScopedGlobalSetting bound("ImportDropFileLimit", "3");
+   const ZbTest::ScopedGlobalSetting bound("ImportDropFileLimit", "5");
    std::vector<std::string> files;
-   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav"})
       files.push_back(ZbTest::writeFile(media_ + name, "x"));
-   Event event(eFileDropEvent);
-   const std::string text = files[0] + "|" + files[1] + "|" + files[2] + "|" + files[3];
-   event.message_ = text.c_str();
-   testing::internal::CaptureStdout();
-   EXPECT_EQ(handler_->handleEvent(event), 1);
-   std::fflush(stdout);
-   const std::string log = testing::internal::GetCapturedStdout();
-   ASSERT_NE(panel(), nullptr);
-   // Back on this thread before anything was read: no rows yet, the indicator shown.
+   dropWithoutWaiting(files[0] + "|" + files[1] + "|" + files[2]);
+   EXPECT_TRUE(handler_->isReading());
+   ASSERT_NE(awaitPanel(), nullptr);
+   // The turn that made the panel started its reading: no rows yet, the indicator shown.
    EXPECT_EQ(panel()->getSize(), 0u);
    EXPECT_TRUE(panel()->isReading());
    EXPECT_NE(dynamic_cast<ProgInd*>(panel()->getReadingProgress()), nullptr);
-   EXPECT_NE(log.find("4 files given at once; the first 3 are read (ImportDropFileLimit)"), std::string::npos) << log;
 
-   // A drop while the first is read is read after it.
-   Event again(eFileDropEvent);
-   again.message_ = LightweightString<char>(files[3].c_str());
-   EXPECT_EQ(handler_->handleEvent(again), 1);
-   ASSERT_TRUE(ZbTest::waitFor([&] {
-      Glib::runPendingCalls();
-      return !panel()->isReading();
-   }));
-   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(files[0]), wide(files[1]), wide(files[2]), wide(files[3])}));
+   // A drop while the first is read is read after it, as far as the bound leaves room.
+   testing::internal::CaptureStdout();
+   dropWithoutWaiting(files[3] + "|" + files[4] + "|" + files[5]);
+   std::fflush(stdout);
+   const std::string log = testing::internal::GetCapturedStdout();
+   EXPECT_NE(log.find("3 files given while 3 are read or wait; the first 2 are read (ImportDropFileLimit)"), std::string::npos)
+      << log;
+   ASSERT_TRUE(readAll());
+   EXPECT_EQ(panel()->getFiles(),
+             (BatchImportPanel::Paths{wide(files[0]), wide(files[1]), wide(files[2]), wide(files[3]), wide(files[4])}));
    EXPECT_EQ(panel()->getReadingProgress(), nullptr) << "the indicator goes once all is read";
    EXPECT_FALSE(panel()->getTag(0));
    EXPECT_TRUE(panel()->getTag(3)) << "the rows of the last reading are tagged";
+
+   // One drop alone past the bound; a folder past what the bound leaves.
+   delete panel();
+   testing::internal::CaptureStdout();
+   drop(files[0] + "|" + files[1] + "|" + files[2] + "|" + files[3] + "|" + files[4] + "|" + files[5]);
+   std::fflush(stdout);
+   const std::string alone = testing::internal::GetCapturedStdout();
+   EXPECT_NE(alone.find("6 files given at once; the first 5 are read (ImportDropFileLimit)"), std::string::npos) << alone;
+   ASSERT_NE(panel(), nullptr);
+   EXPECT_EQ(panel()->getSize(), 5u);
+   delete panel();
+   drop(media_);
+   ASSERT_NE(panel(), nullptr);
+   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(files[0]), wide(files[1]), wide(files[2]), wide(files[3]),
+                                                           wide(files[4])}))
+      << "the first files of the folder by name";
+}
+
+TEST_F(Drops, DropsThatWaitWhileOneIsReadAreBoundedTogether)
+{
+   const ZbTest::ScopedGlobalSetting bound("ImportDropFileLimit", "10");
+   std::vector<std::string> drops;
+   for (int d = 0; d < 5; ++d) {
+      std::string text;
+      for (int f = 0; f < 4; ++f)
+         text += ZbTest::writeFile(media_ + "d" + std::to_string(d) + "f" + std::to_string(f) + ".wav", "x") + "|";
+      drops.push_back(text);
+   }
+   // All five come before this thread takes a turn: the first is listed, the others wait.
+   for (const std::string& text : drops)
+      dropWithoutWaiting(text);
+   ASSERT_TRUE(readAll());
+   ASSERT_NE(panel(), nullptr);
+   const BatchImportPanel::Paths files = panel()->getFiles();
+   EXPECT_EQ(files.size(), 10u) << "20 files dropped, at most 10 read or waiting at once";
+   ASSERT_FALSE(files.empty());
+   EXPECT_EQ(narrow(files.front()), media_ + "d0f0.wav");
+   EXPECT_EQ(narrow(files.back()), media_ + "d2f1.wav") << "in drop order, the first that fit";
+
+   // Once read, the rows do not count: a later drop is read whole.
+   drop(drops[4]);
+   EXPECT_EQ(panel()->getSize(), 14u);
+}
+
+TEST_F(Drops, ADroppedFolderIsListedAfterTheDropReturns)
+{
+   prefs().setPreference("DragDropASAP", false);
+   const std::string first = ZbTest::writeFile(media_ + "first.wav", "x");
+   const std::string folder = media_ + "folder/";
+   ZbTest::writeFile(folder + "a.mov", "x");
+   // The first drop's items wait for a turn of this thread, and the folder behind them.
+   dropWithoutWaiting(first);
+   dropWithoutWaiting(folder);
+   EXPECT_TRUE(handler_->isReading());
+   EXPECT_EQ(panel(), nullptr);
+   const std::string later = ZbTest::writeFile(folder + "b.mov", "x");
+   ASSERT_TRUE(readAll());
+   ASSERT_NE(panel(), nullptr);
+   EXPECT_EQ(panel()->getFiles(), (BatchImportPanel::Paths{wide(first), wide(folder + "a.mov"), wide(later)}))
+      << "the folder was listed once the drop had returned";
 }
 
 TEST_F(Drops, ABatchPanelClosedWhileItReadsADropStopsReading)
@@ -334,12 +408,10 @@ TEST_F(Drops, ABatchPanelClosedWhileItReadsADropStopsReading)
    std::string text;
    for (int i = 0; i < 200; ++i)
       text += ZbTest::writeFile(media_ + "f" + std::to_string(i) + ".wav", "x") + "|";
-   Event event(eFileDropEvent);
-   event.message_ = text.c_str();
-   EXPECT_EQ(handler_->handleEvent(event), 1);
-   ASSERT_NE(panel(), nullptr);
+   dropWithoutWaiting(text);
+   ASSERT_NE(awaitPanel(), nullptr);
    delete panel();
-   Glib::runPendingCalls();
+   ASSERT_TRUE(readAll());
    EXPECT_TRUE(ZbTest::topLevelWidgets().empty());
 }
 

@@ -84,6 +84,10 @@ public:
    // then finds it unreadable).
    static ImportItems expandFolders(const std::vector<LightweightString<wchar_t>>& paths);
    static void expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items);
+   // The same, giving at most limit items: a folder's files past the bound, in name order,
+   // are left out, and a folder is listed keeping no more names than twice the bound.
+   // Returns how many files were left out.
+   static size_t expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items, size_t limit);
 
    // Reads each item's format, streams, frame rate, size and content from the file (media
    // through the demuxer, archives through their listing). A file that cannot be read is

@@ -21,6 +21,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -276,21 +277,53 @@ int Importer::getImportFormat(const LightweightString<wchar_t>& path)
 
 void Importer::expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items)
 {
+   expandFolders(paths, items, SIZE_MAX);
+}
+
+size_t Importer::expandFolders(const std::vector<LightweightString<wchar_t>>& paths, ImportItems& items, size_t limit)
+{
+   size_t given = 0;
+   size_t leftOut = 0;
+   const auto give = [&](const LightweightString<wchar_t>& path) {
+      if (given < limit) {
+         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path)));
+         ++given;
+      } else {
+         ++leftOut;
+      }
+   };
    for (const LightweightString<wchar_t>& path : paths) {
       const std::filesystem::path p = fsPath(path);
       std::error_code error;
       if (!std::filesystem::is_directory(p, error)) {
-         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(path)));
+         give(path);
          continue;
       }
+      // The first names of the folder, however many it holds: once twice the room is kept,
+      // the later half by name goes.
+      const size_t room = limit - given;
       std::vector<std::string> files;
+      size_t listed = 0;
+      const auto keepFirst = [&] {
+         if (files.size() <= room)
+            return;
+         std::nth_element(files.begin(), files.begin() + std::ptrdiff_t(room), files.end());
+         files.resize(room);
+      };
       for (const auto& entry : std::filesystem::directory_iterator(p, error))
-         if (entry.is_regular_file(error) && entry.path().filename().string().rfind(".", 0) != 0)
+         if (entry.is_regular_file(error) && entry.path().filename().string().rfind(".", 0) != 0) {
+            ++listed;
             files.push_back(entry.path().string());
+            if (room < SIZE_MAX / 2 && files.size() >= 2 * room + 1)
+               keepFirst();
+         }
+      keepFirst();
       std::sort(files.begin(), files.end());
+      leftOut += listed - files.size();
       for (const std::string& file : files)
-         items.push_back(Zb::Ptr<ImportFileInfoRep>(new ImportFileInfoRep(fromUTF8(LightweightString<char>(file.c_str())))));
+         give(fromUTF8(LightweightString<char>(file.c_str())));
    }
+   return leftOut;
 }
 
 ImportItems Importer::expandFolders(const std::vector<LightweightString<wchar_t>>& paths)

@@ -127,6 +127,11 @@ TEST_F(DesktopDropOnDisplay, TwoFilesDroppedFromAFileManagerAreImportedIntoThePr
    peer_->drop(window);
    ASSERT_TRUE(pumpUntil([&] { return peer_->finished.has_value(); }));
    EXPECT_TRUE(peer_->finished->accepted);
+   // The handler lists the drop off this thread and starts the import at a later turn.
+   ASSERT_TRUE(pumpUntil([&] {
+      Glib::runPendingCalls();
+      return !handler_->isReading();
+   }));
 
    const std::vector<Zb::Ptr<iBackgroundTask>> tasks = UIBackgroundTasksQueue::instance()->getQueuedTasks();
    ASSERT_EQ(tasks.size(), 1u) << "one import for the drop";

@@ -50,11 +50,12 @@ protected:
       event.message_ = text.c_str();
       WindowsFileImportHandler handler;
       EXPECT_EQ(handler.handleEvent(event), 1);
-      // The panel reads the files off this thread.
-      EXPECT_TRUE(ZbTest::waitFor([] {
+      // The handler lists the drop, and the panel reads the files, off this thread.
+      EXPECT_TRUE(ZbTest::waitFor([&] {
          pump();
          const std::set<BatchImportPanel*>& panels = BatchImportPanel::instances();
-         return std::none_of(panels.begin(), panels.end(), [](const BatchImportPanel* panel) { return panel->isReading(); });
+         return !handler.isReading() &&
+                std::none_of(panels.begin(), panels.end(), [](const BatchImportPanel* panel) { return panel->isReading(); });
       }));
       pump();
    }

@@ -233,6 +233,8 @@ public:
    int handleAMQPMessage(const NotifyMsg& message);
    // The SyncTask body that dispatches one notice (notices().dispatch). Returns 1.
    int handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
+   // The SyncTask body of project notices merged once too many wait (notices().refreshEveryProject).
+   int refreshEveryProject(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log);
    // The key table and its handlers.
    ServerNotices& notices() const { return *notices_; }
    int handleProjectSpaceChange(const NotifyMsg& message);

@@ -63,6 +63,12 @@ Zb::Ptr<JSON::Element> getRecord(const WString& path)
    return Publish::succeeded(response) ? reply : Zb::Ptr<JSON::Element>();
 }
 
+bool hasLocalFolder(const Zb::ProjectSummary& summary)
+{
+   return summary.isValid() &&
+          OS()->fileMgr()->fileExists(joinPaths(getProjectsBaseDirectory(), fromUTF8(summary.cookie_.asString())));
+}
+
 std::vector<WString> texts(const Zb::Ptr<JSON::Element>& list)
 {
    std::vector<WString> out;
@@ -162,6 +168,18 @@ void ServerNotices::handleRemoteProjectCreation()
    RepositorySyncer::updateProjectSpace(&repository_, true, LoggerHandle());
 }
 
+bool ServerNotices::updateLocalProject(const Zb::Ptr<Zb::ProjectSummary>& summary)
+{
+   if (!hasLocalFolder(*summary))
+      return false;
+   // The summary's change is recorded on the project edit under this tag: not published back.
+   const EditModifier modifier(EditManager::getProjectEdit(), L"Sarn");
+   if (EditManager::updateProject(*summary, WString()) && EditManager::inLobby())
+      ProjectSpacesManager::refreshCurrentLobby();
+   RepositorySyncer::updateLastSyncTime();
+   return true;
+}
+
 int ServerNotices::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>&)
 {
    const Zb::Ptr<JSON::Element> value = valueOf(message);
@@ -170,18 +188,26 @@ int ServerNotices::handleRemoteProjectMetadataChange(const Zb::Ptr<JSON::Element
    const DatabaseID id = idOf(value, "project_id");
    const Zb::Ptr<JSON::Element> reply =
       id >= 0 ? getRecord(URIBuilder::join(Server::getEndPoint(eProjects), id.asWString())) : Zb::Ptr<JSON::Element>();
-   const Zb::Ptr<Zb::ProjectSummary> summary = repository_.getProjectSummary(reply);
-   if (!reply || !summary->isValid() ||
-       !OS()->fileMgr()->fileExists(joinPaths(getProjectsBaseDirectory(), fromUTF8(summary->cookie_.asString())))) {
+   // A refresh of every project that waits reads the list after this.
+   if ((!reply || !updateLocalProject(repository_.getProjectSummary(reply))) && !everyProjectRefreshWaits())
       handleRemoteProjectCreation();
-      return 1;
-   }
-   // The summary's change is recorded on the project edit under this tag: not published back.
-   const EditModifier modifier(EditManager::getProjectEdit(), L"Sarn");
-   if (EditManager::updateProject(*summary, WString()) && EditManager::inLobby())
-      ProjectSpacesManager::refreshCurrentLobby();
-   RepositorySyncer::updateLastSyncTime();
    return 1;
+}
+
+void ServerNotices::refreshEveryProject()
+{
+   const Zb::Ptr<JSON::Element> list = getRecord(Server::getEndPoint(eProjects));
+   if (list)
+      for (const Zb::Ptr<JSON::Element>& listed : list->getChildren()) {
+         const Zb::Ptr<Zb::ProjectSummary> summary = repository_.getProjectSummary(listed);
+         const DatabaseID id = idOf(listed, "project_id");
+         // Only projects this machine has read their own record, as one project's notice does.
+         if (id < 0 || !hasLocalFolder(*summary))
+            continue;
+         if (const Zb::Ptr<JSON::Element> reply = getRecord(URIBuilder::join(Server::getEndPoint(eProjects), id.asWString())))
+            updateLocalProject(repository_.getProjectSummary(reply));
+      }
+   handleRemoteProjectCreation();
 }
 
 int ServerNotices::handleRemoteProjectCreation(const Zb::Ptr<JSON::Element>&, const Zb::Ptr<iTaskLog>&)

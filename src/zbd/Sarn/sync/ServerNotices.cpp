@@ -11,6 +11,12 @@ namespace ZbSarn {
 namespace {
 
 const ResId kNoDescription = 999999;
+const char kEveryProject[] = "every project";
+
+bool isOneProject(const std::string& refresh)
+{
+   return refresh.rfind("project ", 0) == 0;
+}
 
 } // namespace
 
@@ -39,6 +45,12 @@ int MediaRepository::handleAMQPMessage(const NotifyMsg& message)
 int MediaRepository::handleAMQPMessage(const NotifyMsg& message, const Zb::Ptr<iTaskLog>& log)
 {
    return notices_->dispatch(message, log);
+}
+
+int MediaRepository::refreshEveryProject(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)
+{
+   notices_->refreshEveryProject();
+   return 1;
 }
 
 void MediaRepository::SyncTask::releaseRefresh()
@@ -131,14 +143,23 @@ int ServerNotices::handleAMQPMessage(const NotifyMsg& message)
    const Connection* connection = Connection::instance();
    if (connection->isAMQPReplyMessage(json) || Connection::isAMQPStatusMessage(json))
       return 0;
-   const std::string refresh = refreshOf(json);
+   std::string refresh = refreshOf(json);
+   auto body = static_cast<MediaRepository::TaskMethod>(&MediaRepository::handleAMQPMessage);
    if (!refresh.empty()) {
       std::lock_guard<std::mutex> hold(refreshLock_);
+      // Notices of ever new projects (ids the server may not even know) would each keep a
+      // task and two requests waiting: past the bound they make one refresh of every project.
+      if (isOneProject(refresh) && waitingProjectRefreshes_ >= kWaitingProjectRefreshes &&
+          !queuedRefreshes_.count(refresh)) {
+         refresh = kEveryProject;
+         body = &MediaRepository::refreshEveryProject;
+      }
       if (!queuedRefreshes_.insert(refresh).second)
          return 0; // the waiting task does this refresh
+      if (isOneProject(refresh))
+         ++waitingProjectRefreshes_;
    }
-   const Zb::Ptr<MediaRepository::SyncTask> task(new MediaRepository::SyncTask(
-      repository_, static_cast<MediaRepository::TaskMethod>(&MediaRepository::handleAMQPMessage), message, kNoDescription));
+   const Zb::Ptr<MediaRepository::SyncTask> task(new MediaRepository::SyncTask(repository_, body, message, kNoDescription));
    task->holdRefresh(refresh);
    Connection::instance()->queueTask(Zb::Ptr<iBackgroundTask>(task), 0);
    return 0;
@@ -192,7 +213,14 @@ const ServerNotices::AMQPHandler* ServerNotices::selectAMQPHandler(const Zb::Ptr
 void ServerNotices::releaseRefresh(const std::string& refresh)
 {
    std::lock_guard<std::mutex> hold(refreshLock_);
-   queuedRefreshes_.erase(refresh);
+   if (queuedRefreshes_.erase(refresh) && isOneProject(refresh))
+      --waitingProjectRefreshes_;
+}
+
+bool ServerNotices::everyProjectRefreshWaits()
+{
+   std::lock_guard<std::mutex> hold(refreshLock_);
+   return queuedRefreshes_.count(kEveryProject) != 0;
 }
 
 } // namespace ZbSarn

@@ -9,6 +9,7 @@
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/server/SarnID.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -60,6 +61,12 @@ public:
    static bool changesTemplates(const LightweightString<char>& key);
    // The waiting task of a refresh started or went: a later identical notice queues again.
    void releaseRefresh(const std::string& refresh);
+   // At most this many refreshes of single projects wait; the notices of further projects
+   // are merged into one refresh of every project ("every project"), which waits once.
+   static constexpr std::size_t kWaitingProjectRefreshes = 16;
+   // The refresh of every project: the details of each one this machine has are read again
+   // (its record, as for one project), then the list of the space's projects.
+   void refreshEveryProject();
 
    // --- Handlers of the key table ---
    int handleRemoteTemplatesChange(const Zb::Ptr<JSON::Element>& message, const Zb::Ptr<iTaskLog>& log);
@@ -123,6 +130,11 @@ private:
    void buildAMQPHandlerMap();
    // Brings the editor's list of this space's projects up to date.
    void handleRemoteProjectCreation();
+   // The server's details of a project this machine has, taken into its local summary (and
+   // the stamp); false when the summary is not of a project with a local folder.
+   bool updateLocalProject(const Zb::Ptr<Zb::ProjectSummary>& summary);
+   // Whether the refresh of every project waits on "Sarn Tasks".
+   bool everyProjectRefreshWaits();
    // A sub-task of handleRemoteFolderChange: the folder added on the server.
    void addLocalFolder(const Zb::Ptr<JSON::Element>& value, const DatabaseID& folder);
 
@@ -134,6 +146,8 @@ private:
    // The refreshes of the tasks still waiting on "Sarn Tasks".
    std::mutex refreshLock_;
    std::set<std::string> queuedRefreshes_;
+   // How many of queuedRefreshes_ are of single projects.
+   std::size_t waitingProjectRefreshes_ = 0;
 };
 
 } // namespace ZbSarn

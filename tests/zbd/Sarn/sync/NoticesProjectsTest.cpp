@@ -387,3 +387,46 @@ TEST_F(NoticesProjectsTest, SequenceOwnersFollowLocksOfTheCurrentProjectOnly)
    }
    EXPECT_TRUE(EditManager::openEdit(sequence->getCookie())) << "a deleted sequence stays";
 }
+
+TEST_F(NoticesProjectsTest, NoticesOfManyUnknownProjectsWaitBoundedAndAskTheServerLittle)
+{
+   // A project this machine has, among thousands the server does not know.
+   Zb::UUID uuid;
+   ASSERT_TRUE(Zb::UUIDFromString(L"0d000000-0000-4000-8000-000000000045", uuid));
+   Zb::ProjectSummary local(Cookie('U', uuid, 0));
+   local.name_ = L"Before";
+   ASSERT_TRUE(EditManager::createProject(local, {}));
+   const std::string record = R"({"project_id":45,"project_uuid":"0d000000-0000-4000-8000-000000000045","name":"After"})";
+   sarn_.setReply("GET database/projects/45", 200, record);
+   sarn_.setProjects("[" + record + "]");
+
+   constexpr int kNotices = 2000;
+   const std::size_t before = sarn_.requestCount();
+   RepositorySyncer::clearLastSyncTime();
+   for (int i = 0; i < kNotices; ++i) {
+      const int project = i == kNotices / 2 ? 45 : 1000 + i;
+      ASSERT_TRUE(sarn_.publishNotice("project:metadata:changed", "{\"project_id\":" + std::to_string(project) + "}", "server"));
+   }
+   ASSERT_TRUE(sarn_.publishNotice("sequence:deleted", "{}", "server"));
+   ASSERT_TRUE(awaitTask("sequence:deleted")) << "every notice came";
+   // The notices' own tasks, each a refresh of one project or of every project.
+   std::size_t waiting = 0;
+   for (const Zb::Ptr<iBackgroundTask>& task : connection()->getTaskQueue()->getQueuedTasks())
+      if (auto sync = Zb::dynamicCast<ZbSarn::MediaRepository::SyncTask>(ZbSarn::TaskQueue::getWrappedTask(task)))
+         if (const Zb::Ptr<JSON::Element> json = sync->getMessage().getData<JSON::Element>())
+            waiting += std::string(json->getString("key").c_str()) == "project:metadata:changed";
+   EXPECT_LE(waiting, ZbSarn::ServerNotices::kWaitingProjectRefreshes + 1) << kNotices << " notices of distinct projects";
+   connection()->getTaskQueue()->runQueuedTasks();
+
+   const std::size_t asked = sarn_.requestCount() - before;
+   EXPECT_LE(asked, ZbSarn::ServerNotices::kWaitingProjectRefreshes + 5) << kNotices << " notices of distinct projects";
+   EXPECT_EQ(sarn_.requestsTo("GET database/projects/45").size(), 1u) << "the project this machine has is read once";
+   EXPECT_EQ(narrow(EditManager::getProjectSummary(local.cookie_, {}).name_), "After") << "its details are taken";
+   EXPECT_TRUE(stamped());
+
+   // Once the merged refresh ran, a notice of one project is one project's refresh again.
+   const std::size_t again = sarn_.requestCount();
+   ASSERT_TRUE(deliver("project:metadata:changed", R"({"project_id":45})"));
+   EXPECT_EQ(sarn_.requestCount() - again, 1u);
+   EXPECT_EQ(sarn_.requestsTo("GET database/projects/45").size(), 2u);
+}
