@@ -2219,11 +2219,14 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
    // Its OK button closes it.
    const Spot ok = findRun(shot, g, faces, 30, box.x0 + (box.x1 - box.x0) / 2, box.y0 + (box.y1 - box.y0) / 2, box.x1, box.y1);
    ASSERT_TRUE(ok) << "the notice's button";
+   const ChangedBox notice = box;
    clickAt(g, ok.x + ok.length / 2, ok.y + 4);
+   // The pointer out of the way, over the tree's empty part: nothing shows a hover.
+   ASSERT_TRUE(server_->movePointer(g.x + tree.x0 + 10, g.y + tree.y1 - 10));
    const bool closed = ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         return changed(withBuilder, shot, g, 0, 0, viewerBox.x1, g.height) == 0 &&
+         return changed(withBuilder, shot, g, notice.x0, notice.y0, notice.x1, notice.y1) == 0 &&
                 changed(withBuilder, shot, g, saveMenu.x0, saveMenu.y0, saveMenu.x1, saveMenu.y1) == 0;
       },
       30s);
