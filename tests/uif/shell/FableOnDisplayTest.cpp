@@ -2211,7 +2211,8 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
       [&] {
          shot = server_->screenshot();
          box = changedBox(withBuilder, shot, g);
-         return box.count > 2000 && box.x0 < g.width / 2 && box.x1 > g.width / 2;
+         return box.count > 2000 && box.x0 < g.width / 2 && box.x1 > g.width / 2 &&
+                findRun(shot, g, faces, 30, box.x0 + (box.x1 - box.x0) / 2, box.y0 + (box.y1 - box.y0) / 2, box.x1, box.y1);
       },
       30s);
    keep(shot, "tutorial-9-saved");
