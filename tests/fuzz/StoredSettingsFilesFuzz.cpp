@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    const LightweightString<wchar_t> lut = Zb::CurrentProject::getViewLUT();
    const double softCut = EditManager::getSoftCutDuration();
    const Zb::ARCSettings arc = Zb::CurrentProject::getARCSettings();
-   ZB_FUZZ_CHECK(object || (lut.empty() && softCut == 0 && arc.first_ == 0 && arc.second_ == 0));
+   ZB_FUZZ_CHECK(object || (lut.empty() && softCut == 0 && arc.first_ == 1 && arc.second_ == 1 /* letterboxing unless chosen */));
 
    write(f.preferences, data, size);
    {

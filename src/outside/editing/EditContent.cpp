@@ -410,16 +410,16 @@ double Edit::getCelResolution() const
    return Zb::getFrameDuration(getSourceFrameRate());
 }
 
-bool Edit::writeToFile(const LightweightString<wchar_t>& path, int32_t fileType) const
+bool Edit::writeToFile(const LightweightString<wchar_t>& path, int32_t) const
 {
-   const EditContent& c = content();
-   char text[256];
-   std::snprintf(text, sizeof text, "edit %s\ntype %d\nlength %.6f\ntracks %d\ncues %d\nname ", getCookie().asString().c_str(),
-                 fileType, getLength(), c.getNumChans(), c.getNumCuePoints());
-   LightweightString<char> all(text);
-   all += toUTF8(getName()).c_str();
-   all += "\n";
-   return EditingFiles::writeText(path, all);
+   // The edit's own file form: a copy written where the engine keeps its edits (a rebuilt
+   // sequence taking an old one's place) reads back as an edit.
+   if (path.empty())
+      return false;
+   Zb::Ptr<Edit> copy(new Edit(cookie_));
+   copy->copyFrom(*this);
+   copy->file_ = path;
+   return copy->store();
 }
 
 void Edit::getChans(std::vector<IdStamp>& channels, int32_t kind, int32_t subType) const

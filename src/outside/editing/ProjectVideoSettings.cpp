@@ -129,12 +129,19 @@ void CurrentProject::setViewLUT(const LightweightString<wchar_t>& name, bool not
    announce(notify, eViewLUTChanged);
 }
 
+namespace {
+
+// The presets of a project that has not chosen its own: letterboxing, one the card shows.
+constexpr int32_t kDefaultARCPreset = 1;
+
+} // namespace
+
 ARCSettings CurrentProject::getARCSettings()
 {
-   ARCSettings settings;
+   ARCSettings settings{kDefaultARCPreset, kDefaultARCPreset};
    if (const Zb::Ptr<JSON::Element> s = load()) {
-      settings.first_ = int32_t(s->getInt("arc_first", 0));
-      settings.second_ = int32_t(s->getInt("arc_second", 0));
+      settings.first_ = int32_t(s->getInt("arc_first", kDefaultARCPreset));
+      settings.second_ = int32_t(s->getInt("arc_second", kDefaultARCPreset));
    }
    return settings;
 }

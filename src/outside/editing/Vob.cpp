@@ -268,20 +268,34 @@ double Vob::getCurrentTime(int accuracy) const
    return module_.getCurrentTime(accuracy);
 }
 
+namespace {
+
+// Moves a view's time; what shows the time (a ruler's timecode, a position line) hears of a
+// move as a change to draw again.
+void moveTime(EditModule& module, Vob& view, double time)
+{
+   const double before = module.getCurrentTime();
+   module.setCurrentTime(time);
+   if (module.getCurrentTime() != before)
+      view.addModification(VobModification(VobModification::eRedrawNeeded));
+}
+
+} // namespace
+
 void Vob::setCurrentTime(double time)
 {
-   module_.setCurrentTime(time);
+   moveTime(module_, *this, time);
 }
 
 void Vob::setCurrentTimeTrim(double time, bool a, bool b)
 {
-   module_.setCurrentTime(time);
+   moveTime(module_, *this, time);
    note("setCurrentTimeTrim", {timeText(time), a ? "true" : "false", b ? "true" : "false"});
 }
 
 void Vob::setCurrentTimeTrimDelta(double delta, bool a, bool b)
 {
-   module_.setCurrentTime(module_.getCurrentTime() + delta);
+   moveTime(module_, *this, module_.getCurrentTime() + delta);
    note("setCurrentTimeTrimDelta", {timeText(delta), a ? "true" : "false", b ? "true" : "false"});
 }
 

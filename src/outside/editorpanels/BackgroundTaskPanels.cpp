@@ -12,12 +12,14 @@
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
+#include "outside/utility/TaskDisplayName.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
+
 
 // The queues whose tasks the user sees.
 constexpr int kUserQueues = iBackgroundTaskQueue::eUserQueue;
@@ -127,7 +129,7 @@ LightweightString<wchar_t> BackgroundTasksMonitorPanel::getFieldText(const XY<in
    const iBackgroundTask& task = *tasks_[size_t(cell.y)];
    switch (cell.x) {
    case 0:
-      return task.getDescription();
+      return taskDisplayName(task.getDescription(), task.getID());
    case 1: {
       const float progress = std::clamp(task.getProgress(), 0.0f, 1.0f);
       return LightweightString<wchar_t>((std::to_wstring(int(std::lround(progress * 100))) + L"%").c_str());

@@ -98,6 +98,8 @@ int TimecodeRuler::handleEditAltered(const NotifyMsg& message)
 void TimecodeRuler::handleModifications(const EditModifications&, const VobModification& vobMod)
 {
    ++modifications_;
+   // The middle timecode and the position line follow the view's current time (a move of
+   // it comes as eRedrawNeeded).
    if (vobMod.getFlags() & VobModification::eRedrawNeeded)
       redraw();
 }

@@ -5,8 +5,18 @@
 
 const char* const LUTButton::lutChosenMsg = "LUTButton::chosen";
 
+namespace {
+
+// A button without a LUT says so rather than showing an empty face.
+UIString labelFor(const LightweightString<wchar_t>& name)
+{
+   return name.empty() ? UIString(L"No LUT") : UIString(name);
+}
+
+} // namespace
+
 LUTButton::InitArgs::InitArgs(const LightweightString<wchar_t>& name, int width, int height)
-   : DropDownButtonEx<LUTChooser>::InitArgs(DropDownButtonInitArgs(UIString(name), width, height),
+   : DropDownButtonEx<LUTChooser>::InitArgs(DropDownButtonInitArgs(labelFor(name), width, height),
                                              LUTChooser::InitArgs(width, 20 * UifStd::getRowHeight())),
      lutName(name)
 {
@@ -24,7 +34,7 @@ LUTButton::~LUTButton() = default;
 void LUTButton::setLUTName(const LightweightString<wchar_t>& name)
 {
    lutName_ = name;
-   setLabel(UIString(name));
+   setLabel(labelFor(name));
    redraw();
 }
 

@@ -1,4 +1,5 @@
 #include "outside/utility/BackgroundTaskQueueBase.h"
+#include "outside/utility/TaskDisplayName.h"
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
@@ -161,7 +162,8 @@ void BackgroundTaskQueueBase::finish(const Zb::Ptr<iBackgroundTask>& task, bool 
       task->execute();
    }
    {
-      CompletedTask record{task->getLog(), task->getDescription(), OS()->fileMgr()->timeNow(), task->getStatus()};
+      CompletedTask record{task->getLog(), taskDisplayName(task->getDescription(), task->getID()), OS()->fileMgr()->timeNow(),
+                           task->getStatus()};
       std::lock_guard<std::mutex> hold(impl_->lock);
       impl_->completed.push_back(std::move(record));
       if (impl_->completed.size() > kMaxCompleted)

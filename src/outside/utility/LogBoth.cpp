@@ -15,6 +15,11 @@ void LogBoth(const char* format, ...)
    if (!line)
       return;
    writeLogText(line->c_str());
-   fputs(line->c_str(), stderr);
+   if (isLineEndsAlone(line->c_str())) {
+      endOpenLine(stderr);
+   } else {
+      fputs(line->c_str(), stderr);
+      noteLogText(stderr, line->c_str());
+   }
    fflush(stderr);
 }

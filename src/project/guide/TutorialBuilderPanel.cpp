@@ -8,13 +8,17 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/MenuData.h"
 #include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/tutorials/TutorialsManager.h"
+#include "outside/utility/StringConversion.h"
 #include "project/guide/PhaseWidgets.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,44 @@ int gap()
 const ResId kAddText = 11278;
 const ResId kDeleteText = 10098;
 const ResId kSaveText = 10091;
+
+enum : unsigned short
+{
+   kComponentsTab = 0,
+   kPhasesTab = 1
+};
+
+// A fraction of the components window, as a person reads it: up to two decimals.
+std::wstring fraction(double value)
+{
+   wchar_t text[32];
+   swprintf(text, 32, L"%.2f", value);
+   return text;
+}
+
+// One line of the components tab: a sandbox widget by name, where it sits (and where it moves
+// to during a phase) and its size, as fractions of the components window.
+LightweightString<wchar_t> componentLine(const Tutorial::UIComponent& component)
+{
+   const auto at = [](const XY<double>& p) { return fraction(p.x) + L", " + fraction(p.y); };
+   std::wstring line = fromUTF8(component.name).c_str();
+   line += L": at " + at(component.pos1);
+   if (component.pos2.x != component.pos1.x || component.pos2.y != component.pos1.y)
+      line += L", moving to " + at(component.pos2);
+   line += L"; size " + fraction(component.size.x) + L" \u00d7 " + fraction(component.size.y);
+   return LightweightString<wchar_t>(line.c_str());
+}
+
+class ComponentRow : public TextLabel
+{
+public:
+   struct InitArgs : GlobCreationInfo
+   {
+      InitArgs(const LightweightString<wchar_t>& line, int width) : GlobCreationInfo(width, row()), text(line) {}
+      UIString text;
+   };
+   explicit ComponentRow(const InitArgs& args) : TextLabel(args.text, args) { setIdString("ComponentRow"); }
+};
 
 } // namespace
 
@@ -50,6 +92,8 @@ TutorialBuilderPanel::TutorialBuilderPanel(const InitArgs& args) : StandardPanel
                                     TabbedDialogue::minHeight(), 0);
    tabs_ = createChild<TabbedDialogue>(tabArgs, Glob::UserTopLeft(0, 0));
    tabs_->setPages({L"Components", L"Phases"}, 0, true);
+   // The phases are what the builder edits: their tab shows first.
+   tabs_->selectPage(kPhasesTab, false, false);
 
    setCurrentTutorial(args.tutorial);
 
@@ -63,6 +107,15 @@ TutorialBuilderPanel::TutorialBuilderPanel(const InitArgs& args) : StandardPanel
          addWidgetForPhase(tutorial_->getPhase(i));
    }
 
+   // The components tab: a line per sandbox widget of the tutorial, in place of the phases.
+   components_ = createChild<VerticalScrollingBase>(listArgs, Glob::UserTopLeft(0, tabs_->height() + gap()));
+   components_->setIdString("ComponentList");
+   components_->setWidgetSpacing(UifStd::getRowGap());
+   if (tutorial_)
+      for (const Tutorial::UIComponent& component : tutorial_->components_)
+         components_->createManagedWidget<ComponentRow>(
+            ComponentRow::InitArgs(componentLine(component), components_->getMaxWidgetWidth()));
+
    const UIString addLabel(kAddText);
    std::vector<MenuItem> kinds{
       MenuItem(UIString(L"Message"), WidgetCallback(makeUIThreadCallback(this, &TutorialBuilderPanel::addMessage, true), "")),
@@ -75,6 +128,16 @@ TutorialBuilderPanel::TutorialBuilderPanel(const InitArgs& args) : StandardPanel
    const int border = getBorder().getSize();
    add_ = createChild<DropDownButtonEx<MenuGlob>>(addArgs, Glob::BottomLeft(border, border));
    add_->setIdString("AddPhase");
+   showTab(kPhasesTab);
+}
+
+void TutorialBuilderPanel::showTab(unsigned short index)
+{
+   const bool phases = index == kPhasesTab;
+   list_->setVisible(phases);
+   add_->setVisible(phases);
+   components_->setVisible(!phases);
+   redraw();
 }
 
 TutorialBuilderPanel::~TutorialBuilderPanel()
@@ -265,11 +328,20 @@ int TutorialBuilderPanel::handleSave(const NotifyMsg&)
       stored->description_ = tutorial_->description_;
       stored->components_ = tutorial_->components_;
    }
+   // The entry reads as one that opens something: it says where the tutorial went.
+   makeMessage(UIString(L"Tutorial Builder"),
+               UIString(LightweightString<wchar_t>(L"The tutorial \"") + tutorial_->name_ + L"\" is saved in " +
+                        TutorialsManager::getLocation() + L"."));
    return 0;
 }
 
 int TutorialBuilderPanel::handleEvent(Event& event)
 {
+   if (event.type_ == eMessageEvent && event.sender_ == tabs_ && event.message_ == TabbedDialogue::changePageMsg) {
+      if (auto* details = dynamic_cast<EventMsgData<TabbedDialogue::TabDetails>*>(event.data_.get()))
+         showTab(details->data_.index_);
+      return 1;
+   }
    if (event.type_ == eMouseRightPress && !event.canvas_) {
       openMenu(event);
       return 1;
@@ -286,4 +358,8 @@ void TutorialBuilderPanel::resized()
    tabs_->resize(area.width(), tabs_->height());
    list_->resize(tabs_->width(), std::max(1, area.height() - 2 * gap() - 2 * row()));
    list_->layOutManaged();
+   if (components_) {
+      components_->resize(list_->width(), list_->height());
+      components_->layOutManaged();
+   }
 }

@@ -17,8 +17,9 @@ class TabbedDialogue;
 class VerticalScrollingBase;
 
 // The panel in which a tutorial is authored, opened on a working copy of the tutorial shown
-// in a viewer, with the viewer's regions: one editor per phase in a list, an add button for
-// the four kinds of phase, and a menu over the panel (right click) that deletes the phase under
+// in a viewer, with the viewer's regions: under the "Phases" tab (shown first) one editor per
+// phase in a list and an add button for the four kinds of phase, under "Components" a line per
+// sandbox widget of the tutorial, and a menu over the panel (right click) that deletes the phase under
 // the pointer or saves the tutorial. Phases added and deleted change the copy at once; only
 // the save item reaches the store. A save the store refuses is shown to the user and leaves
 // the stored file as it was. User-interface thread.
@@ -40,6 +41,8 @@ public:
    const std::vector<iActiveRegion::Region>& getRegions() const { return regions_; }
    TabbedDialogue* getTabs() const { return tabs_; }
    VerticalScrollingBase* getPhaseList() const { return list_; }
+   // The components tab's list: a line per sandbox widget of the tutorial.
+   VerticalScrollingBase* getComponentList() const { return components_; }
    DropDownButtonEx<MenuGlob>* getAddButton() const { return add_; }
    // The editor of a phase; null for a phase without one.
    Glob* getEditor(const Zb::Ptr<Tutorial::Phase>& phase) const;
@@ -68,6 +71,8 @@ protected:
 
 private:
    void relayList();
+   // Shows the page of a tab: the phase list and the add button, or the components.
+   void showTab(unsigned short index);
 
    // Phases by the identity of the phase object.
    struct ByObject
@@ -82,6 +87,7 @@ private:
    std::vector<iActiveRegion::Region> regions_;
    TabbedDialogue* tabs_ = nullptr;
    VerticalScrollingBase* list_ = nullptr;
+   VerticalScrollingBase* components_ = nullptr;
    DropDownButtonEx<MenuGlob>* add_ = nullptr;
    std::map<Zb::Ptr<Tutorial::Phase>, Glob*, ByObject> editors_;
    GlobHandle<Glob> menu_;

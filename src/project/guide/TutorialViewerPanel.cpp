@@ -387,11 +387,11 @@ void TutorialViewerPanel::setTutorial(const Zb::Ptr<Tutorial>& tutorial, int red
 MenuData TutorialViewerPanel::reviewMenu()
 {
    MenuData data;
-   data.add(MenuItem(UIString(LobbyTexts::kCreate, 0, UIString::kAppendDots),
+   data.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTexts::kCreate)),
                      WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::createNewTutorial, true), "create")));
    data.add(MenuItem(UIString(TutorialTexts::kEdit),
                      WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::handleEditRequest, true), "edit")));
-   MenuItem remove(UIString(TutorialTexts::kDeleteTutorial, 0, UIString::kAppendDots),
+   MenuItem remove(UIString(ellipsisResourceStrW(TutorialTexts::kDeleteTutorial)),
                    WidgetCallback(makeUIThreadCallback(this, &TutorialViewerPanel::deleteTutorial, true), "delete"));
    remove.setTextFormat(0);
    data.add(remove);

@@ -179,8 +179,10 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
                                  callbackTo(&BrowserSettingsMenu::changePreviewMonitor), numbers,
                                  SecondaryDisplay::instance()->getMonitorIndex()));
    }
+   // Switches read "On" and "Off", the menu's texts for a setting that is on or off (as the
+   // component output), not the "OK" and "Cancel" of a question.
    menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kHints), callbackTo(&BrowserSettingsMenu::toggleHints),
-                              options({ToolkitTexts::kOk, ToolkitTexts::kCancel}),
+                              options({LobbyMenuTexts::kOn, LobbyMenuTexts::kOff}),
                               HintManager::instance()->getHintsEnabled() ? 0 : 1));
    std::vector<UIString> speeds;
    for (int speed = 0; speed < 3; ++speed)
@@ -195,7 +197,7 @@ int BrowserSettingsMenu::reviewMenu(const NotifyMsg&)
    menu->startMenuGroup(UIString(LobbyMenuTexts::kVideoHardware), 2);
    UIHWDeviceManager* hardware = UIHWDeviceManager::instance();
    menu->addMenuItem(MenuItem(UIString(LobbyMenuTexts::kConsoleSupport), callbackTo(&BrowserSettingsMenu::toggleConsoleSupport),
-                              options({ToolkitTexts::kOk, ToolkitTexts::kCancel}), hardware->getConsoleEnabled() ? 0 : 1));
+                              options({LobbyMenuTexts::kOn, LobbyMenuTexts::kOff}), hardware->getConsoleEnabled() ? 0 : 1));
    const std::vector<LightweightString<char>> devices = hardware->getDevices();
    if (devices.size() >= 2) {
       std::vector<UIString> names;
@@ -342,7 +344,7 @@ int BrowserSettingsMenu::changePreviewMonitor(const NotifyMsg& message)
 
 int BrowserSettingsMenu::toggleHints(const NotifyMsg& message)
 {
-   HintManager::instance()->setHintsEnabled(equalIgnoringCase(chosenText(message), ToolkitTexts::kOk), true);
+   HintManager::instance()->setHintsEnabled(equalIgnoringCase(chosenText(message), LobbyMenuTexts::kOn), true);
    return 0;
 }
 
@@ -361,7 +363,7 @@ int BrowserSettingsMenu::toggleWindowStyle(const NotifyMsg& message)
 
 int BrowserSettingsMenu::toggleConsoleSupport(const NotifyMsg& message)
 {
-   UIHWDeviceManager::instance()->setConsoleEnabled(equalIgnoringCase(chosenText(message), ToolkitTexts::kOk));
+   UIHWDeviceManager::instance()->setConsoleEnabled(equalIgnoringCase(chosenText(message), LobbyMenuTexts::kOn));
    return 0;
 }
 

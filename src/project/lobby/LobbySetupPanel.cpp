@@ -37,6 +37,7 @@
 #include "project/texts/ProjectCardTexts.h"
 
 #include <algorithm>
+#include <string>
 
 LobbySetupPanel* LobbySetupPanel::theOne_ = nullptr;
 
@@ -101,10 +102,21 @@ void deleteFolderTree(const WString& folder)
    files->deleteDirectory(inner.substr(0, inner.size() - 1));
 }
 
-// What a server-space list shows for a space: "name (host)", the host alone, or nothing.
+// Where a space answers, as a person tells two spaces of one host apart: the host and, when
+// the address has one, ":" and its port ("[host]:port" for an IPv6 host).
+WString addressLine(const ServerSpace::Address& address)
+{
+   if (address.port_ == 0)
+      return address.host_;
+   const bool v6 = address.host_.find(L":") >= 0;
+   const WString host = v6 ? WString(L"[") + address.host_ + L"]" : address.host_;
+   return host + L":" + WString(std::to_wstring(address.port_).c_str());
+}
+
+// What a server-space list shows for a space: "name (address)", the address alone, or nothing.
 WString serverSpaceLine(const ServerSpace& space)
 {
-   const WString host = space.addresses_.empty() ? WString() : space.addresses_.front().host_;
+   const WString host = space.addresses_.empty() ? WString() : addressLine(space.addresses_.front());
    if (space.name_.empty())
       return host;
    return space.name_ + L" (" + host + L")";

@@ -189,6 +189,28 @@ TEST_F(EditManagerTest, OpensAnEditFromItsFile)
    EXPECT_FALSE(EditManager::openEdit(Cookie('E', 0x2c))) << "a file that holds another edit is not this one";
 }
 
+// A copy written in the engine's file form where the engine keeps an edit (a sequence rebuilt
+// from the server taking the place of the old one) reads back as that edit: the old edit takes
+// the copy's contents, and its file is an edit file again, not text the next opening cannot read.
+TEST_F(EditManagerTest, AnEditWrittenToFileReadsBackWhereTheEngineKeepsItsEdits)
+{
+   EditModifier old = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+   EditModifier rebuilt = EditManager::makeNewClip(1, 1, 42.0, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(old && rebuilt);
+   rebuilt->setName(L"Rebuilt", false);
+   const LightweightString<wchar_t> oldFile = EditManager::getFilenameForCookie(old->getCookie());
+   ASSERT_TRUE(rebuilt->writeToFile(oldFile, 1));
+
+   const Zb::Ptr<JSON::Element> root = JSON::parseFile(oldFile, StoredFile::eMetadata);
+   ASSERT_TRUE(root) << "the written file is JSON";
+   ASSERT_TRUE(old->reOpen()) << "the old edit reads the file written in its place";
+   EXPECT_EQ(old->getName(), L"Rebuilt");
+   EXPECT_DOUBLE_EQ(old->getLength(), 42.0);
+   const Zb::Ptr<JSON::Element> again = JSON::parseFile(oldFile, StoredFile::eMetadata);
+   ASSERT_TRUE(again);
+   EXPECT_EQ(Cookie(again->getString("cookie")), old->getCookie()) << "and stores itself under its own cookie";
+}
+
 TEST_F(EditManagerTest, AReplacingLabelTakesThePlaceOfOneOfItsType)
 {
    const EditModifier clip = EditManager::makeNewClip(0, 2, 60, Zb::eFrameRate25, Cookie());

@@ -212,4 +212,11 @@ TEST_F(BackgroundTaskPanelsTest, CompletedTasksAreListedNewestFirstUntilCleared)
    EXPECT_TRUE(completed->getRecords().empty());
    EXPECT_TRUE(queue_.getCompletedTasks().empty()) << "the queue forgets them too";
    EXPECT_FALSE(completed->getClearButton()->isActive());
+
+   // A task without a description is named by its id, made readable: no row is blank.
+   queue_.queue(Zb::Ptr<iBackgroundTask>(new ScriptedTask("ProjectUpgradeTask")), false);
+   queue_.runQueuedTasks();
+   Glib::runPendingCalls();
+   ASSERT_EQ(completed->getRecords().size(), 1u);
+   EXPECT_EQ(row(*completed, 0)[0], "Project upgrade task");
 }

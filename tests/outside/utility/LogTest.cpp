@@ -42,10 +42,22 @@ TEST(Log, LogStringWWritesTheTextAsItIs)
    EXPECT_NE(log.find("100% sure \xc3\xa9\n"), std::string::npos) << "no formatting, UTF-8 in the log: " << log;
 }
 
-TEST(Log, ATextOfLineEndsAloneIsBlankLinesWithoutAStamp)
+// The logs' records end their own lines: a text of line ends alone (as the shut-down writes
+// before its last line) finishes a line left open and adds no blank line after a whole one.
+TEST(Log, ATextOfLineEndsAloneEndsAnOpenLineAndAddsNoBlankLine)
 {
-   EXPECT_EQ(captured([] { Log("\n"); }), "\n");
-   EXPECT_EQ(captured([] { Log(L"\n\n"); }), "\n\n");
+   const std::string whole = captured([] {
+      Log("done\n");
+      Log("\n");
+      Log(L"\n\n");
+   });
+   EXPECT_EQ(whole.substr(whole.size() - 7), ": done\n") << "no blank line after a whole record: " << whole;
+   const std::string open = captured([] {
+      Log("partial");
+      Log(L"\n");
+      Log("\n");
+   });
+   EXPECT_EQ(open.substr(open.size() - 10), ": partial\n") << "the open line ended once: " << open;
    const std::string record = captured([] { Log("\nx\n"); });
    EXPECT_NE(record, "\nx\n") << "a line with text is a record of its own: " << record;
    EXPECT_NE(record.find(": \nx\n"), std::string::npos) << record;

@@ -13,6 +13,7 @@
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/TitleMenuButton.h"
+#include "misc/ResourceStrings.h"
 #include "outside/toolkit/LUTButton.h"
 #include "outside/toolkit/ScrollList.h"
 #include "outside/toolkit/UifStd.h"
@@ -339,6 +340,29 @@ TEST_F(ProjectCardTest, MessagesAreTakenOnlyWhenKnown)
    EXPECT_EQ(card->handleMessageEvent("Checkbox from nowhere TICKED", nullptr), 1);
    EXPECT_EQ(card->handleMessageEvent(DropDownMenuButton::dropDownMenuButtonMsg, nullptr), 1);
    EXPECT_TRUE(Journal::lines().empty()) << "no control sent them: no effect";
+}
+
+// A new project's video page shows a choice in each drop-down: the ARC presets of a project
+// that has not chosen (letterboxing) and a LUT button that says it holds no LUT.
+TEST_F(ProjectCardTest, ANewProjectsVideoDropDownsShowAChoice)
+{
+   ProjectCard* card = open();
+   StandardPanel* format = card->getVideoTabSet()->getPage(0);
+   for (const char* title : {"Second ARC", "First ARC"}) {
+      TitleMenuButton* arc = findTitled<TitleMenuButton>(format, title);
+      ASSERT_NE(arc, nullptr) << title;
+      EXPECT_EQ(narrow(arc->getBtn()->getSelectedItemNameW()), narrow(resourceStrW(13311))) << title;
+   }
+   LUTButton* lut = findTitled<LUTButton>(format, "No LUT");
+   ASSERT_NE(lut, nullptr) << "the LUT button's face names no LUT";
+   EXPECT_TRUE(lut->getLUTName().empty());
+   lut->setLUTName(L"Warm.cube");
+   EXPECT_EQ(narrow(lut->getLabel().getString()), "Warm.cube");
+
+   // The letterbox page says what it holds here rather than showing nothing.
+   auto* note = dynamic_cast<TextLabel*>(card->getVideoTabSet()->getPage(1)->find("Note"));
+   ASSERT_NE(note, nullptr) << "the letterbox page's note";
+   EXPECT_FALSE(note->getText().getString().empty());
 }
 
 TEST_F(ProjectCardTest, VideoControlsReachTheProjectInOrder)

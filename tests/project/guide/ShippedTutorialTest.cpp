@@ -72,18 +72,15 @@ struct Step
    const wchar_t* click = L"";    // an action's click
 };
 
-// Places of the sandbox, by the names of their regions: the video track's segment on the
-// timeline, and the record viewer's undo button.
-constexpr const wchar_t* kSegment = L"V1:Seg1";
+// A place of the sandbox, by the name of its region: the record viewer's undo button. The
+// sandbox media are not shipped, so the sandbox timeline holds no clip: the tutorial points
+// at nothing on it.
 constexpr const wchar_t* kUndo = L"FixedViewer:Undo";
 
 const Step kSteps[] = {
    {L"Message",
     L"This is the record viewer: it shows the sequence you are cutting. The timeline under it shows the tracks of the sequence.",
     L"TopLeft"},
-   {L"Pointer move", L"", L"", kSegment},
-   {L"Message", L"Each block on a track is a segment: a piece of a clip, placed in the sequence where it plays.", L"Above",
-    kSegment},
    {L"Pointer move", L"", L"", kUndo},
    {L"Message", L"Undo takes back your last change to the sequence, and redo beside it makes the change again.", L"Below",
     kUndo},
@@ -193,6 +190,16 @@ TEST_F(ShippedTutorial, PlaysOverItsSandboxToItsEnd)
          if (!target.empty()) {
             EXPECT_TRUE(regions.count(ZbTest::wstring(target))) << "the sandbox has " << ZbTest::narrow(target);
          }
+   }
+
+   // Without the sandbox media the timeline's segments are empty: the tutorial neither points
+   // at one nor speaks of one.
+   ASSERT_TRUE(viewer->getSandboxClips().empty()) << "no sandbox media installed";
+   for (const auto& phase : shipped->phases_) {
+      for (const LightweightString<wchar_t>& target : {phase->pointer.target, phase->message.target})
+         EXPECT_EQ(ZbTest::wstring(target).find(L":Seg"), std::wstring::npos) << ZbTest::narrow(target);
+      EXPECT_EQ(ZbTest::wstring(phase->message.text).find(L"segment"), std::wstring::npos)
+         << ZbTest::narrow(phase->message.text);
    }
 
    // Played on the viewer's own clock, a tenth of a second at a time.

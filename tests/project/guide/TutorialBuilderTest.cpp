@@ -11,6 +11,7 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/ImageButton.h"
 #include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/TitleMenuButton.h"
 #include "outside/toolkit/TitleTextBox.h"
 #include "outside/toolkit/VerticalScrollingBase.h"
@@ -25,6 +26,8 @@
 #include "support/ToolkitFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <filesystem>
@@ -386,6 +389,48 @@ TEST_F(TutorialBuilderTest, TheMenuDeletesThePhaseUnderThePointerOrSaves)
    EXPECT_EQ(ZbTest::wstring(menu->getItems()[0].getText().getString()), L"Save...");
 }
 
+// The phases show first; the "Components" tab shows a line per sandbox widget instead (where
+// it sits, where it moves to, its size), and "Phases" brings the editors back.
+TEST_F(TutorialBuilderTest, TheComponentsTabShowsTheSandboxWidgetsAndPhasesTheEditors)
+{
+   stored_ = store().createTutorial(L"Lesson", L"Basics");
+   stored_->components_ = {{"RecordViewer", XY<double>(0.04, 0.32), XY<double>(0.04, 0.32), XY<double>(0.62, 0.64)},
+                           {"Look here", XY<double>(0.1, 0.2), XY<double>(0.5, 0.2), XY<double>(0.25, 0.05)}};
+   stored_->phases_ = {makePhase(1.0f), makePhase(0, L"Hello")};
+   ASSERT_TRUE(store().save(stored_));
+   TutorialBuilderPanel::InitArgs args(store().clone(stored_), kRegions);
+   TutorialBuilderPanel* builder = GlobManager::create<TutorialBuilderPanel>(args);
+   ASSERT_TRUE(builder);
+   TabbedDialogue* tabs = builder->getTabs();
+   VerticalScrollingBase* components = builder->getComponentList();
+   ASSERT_TRUE(components);
+   EXPECT_EQ(ZbTest::wstring(tabs->getCurrentTabName()), L"Phases");
+   EXPECT_TRUE(builder->getPhaseList()->isVisible());
+   EXPECT_TRUE(builder->getAddButton()->isVisible());
+   EXPECT_FALSE(components->isVisible());
+
+   struct
+   {
+      unsigned short tab;
+      bool phases;
+   } const steps[] = {{0, false}, {1, true}, {0, false}};
+   for (const auto& step : steps) {
+      tabs->selectPage(step.tab, true, true);
+      Glib::runPendingCalls();
+      EXPECT_EQ(builder->getPhaseList()->isVisible(), step.phases) << step.tab;
+      EXPECT_EQ(builder->getAddButton()->isVisible(), step.phases) << step.tab;
+      EXPECT_EQ(components->isVisible(), !step.phases) << step.tab;
+   }
+
+   std::vector<std::wstring> lines;
+   for (Glob* row : components->getManagedWidgets())
+      if (auto* label = dynamic_cast<TextLabel*>(row))
+         lines.push_back(ZbTest::wstring(label->getText().getString()));
+   EXPECT_EQ(lines, (std::vector<std::wstring>{L"RecordViewer: at 0.04, 0.32; size 0.62 \u00d7 0.64",
+                                               L"Look here: at 0.10, 0.20, moving to 0.50, 0.20; size 0.25 \u00d7 0.05"}));
+   EXPECT_GT(components->getManagedWidgets()[0]->ypos(), components->getManagedWidgets()[1]->ypos()) << "in order, down";
+}
+
 TEST_F(TutorialBuilderTest, SavingReachesTheFileAndClosingWithoutSavingLeavesIt)
 {
    TutorialBuilderPanel* builder = build({makePhase(1.0f)});
@@ -404,7 +449,12 @@ TEST_F(TutorialBuilderTest, SavingReachesTheFileAndClosingWithoutSavingLeavesIt)
    const Zb::Ptr<Tutorial> before = stored_;
    ASSERT_NE(before, builder->getTutorial()) << "the builder edits a copy";
    builder->handleSave(NotifyMsg());
-   EXPECT_EQ(Journal::count("makeMessage"), 0u);
+   // "Save..." says what it did.
+   ASSERT_EQ(Journal::count("makeMessage"), 1u) << "the user hears of the save";
+   const std::vector<std::string> lines = Journal::lines();
+   const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("makeMessage", 0) == 0; });
+   ASSERT_NE(said, lines.end());
+   EXPECT_NE(said->find("\"Renamed\" is saved"), std::string::npos) << *said;
    // Whoever holds the tutorial as it was stored (a viewer) sees what was saved.
    EXPECT_EQ(ZbTest::wstring(before->name_), L"Renamed");
    EXPECT_EQ(before->phases_.size(), 3u);

@@ -201,7 +201,9 @@ TEST_F(TutorialViewerPanelTest, DeletingTheShownTutorialAsksFirst)
    ASSERT_TRUE(viewer);
    const MenuData menu = viewer->reviewMenu();
    ASSERT_EQ(menu.size(), 3u);
-   EXPECT_EQ(menu.getItem(2).getText().getString(), UIString(10098).getString() + L"..");
+   // Entries that open a dialogue end in the ellipsis mark "...", not two dots.
+   EXPECT_EQ(ZbTest::wstring(menu.getItem(0).getText().getString()), L"Create...");
+   EXPECT_EQ(ZbTest::wstring(menu.getItem(2).getText().getString()), L"Delete tutorial...");
 
    menu.getItem(2).getCallback().run();
    ZbTest::pumpUntil([] { return ZbTest::findWidget("YesNoDialogue") != nullptr; });

@@ -7,6 +7,7 @@
 #include "outside/editorpanels/Tools.h"
 #include "outside/toolkit/CommandButton.h"
 #include "outside/toolkit/DropDownButton.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/ImageButton.h"
 #include "outside/toolkit/Splitter.h"
 #include "outside/toolkit/UifStd.h"
@@ -154,6 +155,35 @@ TEST_F(FixedViewerTest, TheVoiceOverDropDownSitsAfterTheRulerAndTakesTheFocus)
    vob->setReadOnly(true);
    vob->addModification(VobModification(VobModification::eRedrawNeeded));
    EXPECT_FALSE(button->isActive());
+   delete viewer;
+}
+
+// The ruler's middle timecode is the view's current time: a move of the time, from a key or
+// a command anywhere, draws the ruler again; setting the time it already has does not.
+TEST_F(FixedViewerTest, TheRulerIsDrawnAgainWhenTheViewsTimeMoves)
+{
+   const Zb::Ptr<Vob> vob = makeView(eLogClip);
+   FixedViewer* viewer = makeViewer(vob, 0x1D25D);
+   TimecodeRuler* ruler = viewer->getRuler();
+   ASSERT_NE(ruler, nullptr);
+   Glib::runPendingCalls();
+   struct
+   {
+      const char* how;
+      void (*move)(Vob&);
+      bool drawn;
+   } const rows[] = {
+      {"set", [](Vob& v) { v.setCurrentTime(v.getCurrentTime() + 0.04); }, true},
+      {"trimmed", [](Vob& v) { v.setCurrentTimeTrim(v.getCurrentTime() + 0.04, false, true); }, true},
+      {"nudged", [](Vob& v) { v.setCurrentTimeTrimDelta(-0.04, false, true); }, true},
+      {"unchanged", [](Vob& v) { v.setCurrentTime(v.getCurrentTime()); }, false},
+   };
+   for (const auto& row : rows) {
+      const unsigned before = ruler->redrawCount();
+      row.move(*vob);
+      Glib::runPendingCalls();
+      EXPECT_EQ(ruler->redrawCount() > before, row.drawn) << row.how;
+   }
    delete viewer;
 }
 

@@ -195,8 +195,8 @@ TEST_F(BrowserMenuTest, TheMenuOffersWhatTheScreensHardwareAndPreferencesAllow)
        true,
        true,
        false,
-       {"Hints {OK, Cancel} =0", "Tooltips {Slow, Normal, Fast} =1", "Window style {Fixed layout, Floating windows} =1",
-        "# Video hardware", "Console support {OK, Cancel} =1", "- Video device {None} =0"}},
+       {"Hints {On, Off} =0", "Tooltips {Slow, Normal, Fast} =1", "Window style {Fixed layout, Floating windows} =1",
+        "# Video hardware", "Console support {On, Off} =1", "- Video device {None} =0"}},
       {"three screens, the board not current, formats by height",
        {screen(0, 1920, 1080), screen(1920, 1280, 720), screen(3200, 1920, 1080)},
        {"Deck", "Studio output board"},
@@ -206,8 +206,8 @@ TEST_F(BrowserMenuTest, TheMenuOffersWhatTheScreensHardwareAndPreferencesAllow)
        false,
        false,
        true,
-       {"Preview monitor {1, 2, 3} =1", "Hints {OK, Cancel} =1", "Tooltips {Slow, Normal, Fast} =1", "# Video hardware",
-        "Console support {OK, Cancel} =1", "Video device {Deck, Studio output board} =0", "- Component output {On, Off} =0",
+       {"Preview monitor {1, 2, 3} =1", "Hints {On, Off} =1", "Tooltips {Slow, Normal, Fast} =1", "# Video hardware",
+        "Console support {On, Off} =1", "Video device {Deck, Studio output board} =0", "- Component output {On, Off} =0",
         "Output format {Automatic, 720x486p YUY2, 1280x720p YUY2, 1920x1080p YUY2} =2"}},
       {"the board current, a preferred format not offered, no formats at all",
        {screen(0, 1920, 1080), screen(1920, 1920, 1080)},
@@ -218,8 +218,8 @@ TEST_F(BrowserMenuTest, TheMenuOffersWhatTheScreensHardwareAndPreferencesAllow)
        true,
        true,
        false,
-       {"Preview monitor {1, 2} =1", "Hints {OK, Cancel} =0", "Tooltips {Slow, Normal, Fast} =1",
-        "Window style {Fixed layout, Floating windows} =1", "# Video hardware", "Console support {OK, Cancel} =1",
+       {"Preview monitor {1, 2} =1", "Hints {On, Off} =0", "Tooltips {Slow, Normal, Fast} =1",
+        "Window style {Fixed layout, Floating windows} =1", "# Video hardware", "Console support {On, Off} =1",
         "Video device {Studio output board, Deck} =0", "Component output {On, Off} =1",
         "- Output format {No output format is available, Automatic} =0"}},
       {"a preferred format not among those offered",
@@ -231,8 +231,8 @@ TEST_F(BrowserMenuTest, TheMenuOffersWhatTheScreensHardwareAndPreferencesAllow)
        true,
        true,
        false,
-       {"Hints {OK, Cancel} =0", "Tooltips {Slow, Normal, Fast} =1", "Window style {Fixed layout, Floating windows} =1",
-        "# Video hardware", "Console support {OK, Cancel} =1", "Video device {Deck, Tape} =1",
+       {"Hints {On, Off} =0", "Tooltips {Slow, Normal, Fast} =1", "Window style {Fixed layout, Floating windows} =1",
+        "# Video hardware", "Console support {On, Off} =1", "Video device {Deck, Tape} =1",
         "Output format {Automatic, 1920x1080p YUY2} =0"}},
    };
    ASSERT_EQ(OS()->windowMgr()->getCaps() & 2, 2u) << "this window manager keeps the title bar: no entry for it";
@@ -279,12 +279,12 @@ TEST_F(BrowserMenuTest, OptionsChangeTheirSettingsAndTheMenuCloses)
    prefs().setPreference(Hint::keyOf(45), true);
    prefs().setPreference("Hint : notes", true);
 
-   pick("Hints : Cancel");
+   pick("Hints : Off");
    EXPECT_FALSE(HintManager::instance()->getHintsEnabled());
    EXPECT_FALSE(prefs().hasPreference(Hint::keyOf(45))) << "hints seen show again";
    EXPECT_TRUE(prefs().hasPreference("Hint : notes")) << "not a hint's key";
    EXPECT_EQ(browser().getSettingsMenu(), nullptr) << "a pick closes the menu";
-   pick("Hints : OK");
+   pick("Hints : On");
    EXPECT_TRUE(HintManager::instance()->getHintsEnabled());
 
    pick("Tooltips : Fast");
@@ -293,7 +293,7 @@ TEST_F(BrowserMenuTest, OptionsChangeTheirSettingsAndTheMenuCloses)
    EXPECT_EQ(UifStd::getWindowArrangement(), 1);
    pick("Window style : Floating windows");
    EXPECT_EQ(UifStd::getWindowArrangement(), 0);
-   pick("Console support : OK");
+   pick("Console support : On");
    EXPECT_TRUE(UIHWDeviceManager::instance()->getConsoleEnabled());
 
    SecondaryDisplay::instance()->toggleVisibility();

@@ -134,14 +134,22 @@ TEST_F(LobbySetupPanelTest, PagesFollowTheRepositoriesAndTheShareComponent)
    }
 }
 
-TEST_F(LobbySetupPanelTest, ServerSpaceLinesShowNameAndHost)
+TEST_F(LobbySetupPanelTest, ServerSpaceLinesShowNameHostAndPort)
 {
    loadFakeSpace();
    storedSpace(L"srv-1", L"Studio", {L"alpha.test"});
    storedSpace(L"srv-2", L"", {L"beta.test"});
    storedSpace(L"srv-3", L"", {});
+   // Two spaces of one host told apart by their ports.
+   ServerSpace annex = storedSpace(L"srv-4", L"Annex", {L"gamma.test"});
+   annex.addresses_.front().port_ = 8080;
+   ASSERT_TRUE(RepositorySyncer::setServerSpaceDetails(L"Fake", annex));
+   ServerSpace loopback = storedSpace(L"srv-5", L"", {L"::1"});
+   loopback.addresses_.front().port_ = 41234;
+   ASSERT_TRUE(RepositorySyncer::setServerSpaceDetails(L"Fake", loopback));
    LobbySetupPanel* panel = open();
-   EXPECT_EQ(lines(fakeWidgets(panel).list_), (std::vector<std::string>{"Studio (alpha.test)", "beta.test", ""}));
+   EXPECT_EQ(lines(fakeWidgets(panel).list_),
+             (std::vector<std::string>{"Studio (alpha.test)", "beta.test", "", "Annex (gamma.test:8080)", "[::1]:41234"}));
 }
 
 TEST_F(LobbySetupPanelTest, SelectingARowEnablesEditAndRemove)

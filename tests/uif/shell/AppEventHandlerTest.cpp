@@ -18,6 +18,7 @@
 #include "misc/ResourceStrings.h"
 #include "outside/utility/StartEnv.h"
 #include "outside/utility/StringConversion.h"
+#include "outside/utility/Log.h"
 #include "outside/utility/TaskLog.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "misc/PathsLite.h"
@@ -584,6 +585,7 @@ TEST(AppShutdown, CallbacksRunInPriorityOrderAfterTheLoop)
          800);
       Journal::clear();
       testing::internal::CaptureStdout();
+      Log("last record\n");
       Shutdown::executeCallbacks(0);
       const std::string out = testing::internal::GetCapturedStdout();
 
@@ -591,9 +593,10 @@ TEST(AppShutdown, CallbacksRunInPriorityOrderAfterTheLoop)
                   CallsInOrder({"mark(199)", "UILauncher::shutdown(0)", "mark(201)", "mark(798, unset)", "mark(800, true)"}));
       const size_t exiting = out.find("\n<<<< Exiting at : ");
       ASSERT_NE(exiting, std::string::npos) << out;
-      // The log's separators are blank lines, not empty time-stamped records.
+      // The line ends written at the end finish open lines: no empty time-stamped records,
+      // and one blank line, not four, between the last record and the last line.
       EXPECT_EQ(out.find(": \n"), std::string::npos) << out;
-      EXPECT_EQ(out.substr(exiting - 3, 3), "\n\n\n") << out;
+      EXPECT_NE(out.find("last record\n\n<<<< Exiting at : "), std::string::npos) << out;
       EXPECT_EQ(out.back(), '\n');
       EXPECT_NE(readFile(settingsFile("UserSettings.txt")).find("Normal Exit"), std::string::npos)
          << "the user settings were persisted";

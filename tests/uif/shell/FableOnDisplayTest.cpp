@@ -30,6 +30,8 @@
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/SymbolButton.h"
+#include "outside/toolkit/TabbedDialogue.h"
+#include "outside/toolkit/VerticalScrollingBase.h"
 #include "outside/toolkit/TreeView.h"
 #include "project/guide/PhaseWidgets.h"
 #include "project/guide/TutorialBuilderPanel.h"
@@ -2214,16 +2216,79 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
    std::filesystem::remove(file);
    clickAt(g, (saveMenu.x0 + saveMenu.x1) / 2, saveMenu.y1 - Menu::kEntryHeight / 2);
    ASSERT_TRUE(ZbTest::waitFor([&] { return std::filesystem::exists(file); }, 30s)) << "the save wrote the tutorial";
-   const bool closed = ZbTest::waitFor(
+   // "Save..." says so: a notice over the screen's middle, which Return closes.
+   const bool noticed = ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
-         return changed(withBuilder, shot, g, saveMenu.x0, saveMenu.y0, saveMenu.x1, saveMenu.y1) == 0;
+         box = changedBox(withBuilder, shot, g);
+         return box.count > 2000 && box.x0 < g.width / 2 && box.x1 > g.width / 2 &&
+                findRun(shot, g, faces, 30, box.x0 + (box.x1 - box.x0) / 2, box.y0 + (box.y1 - box.y0) / 2, box.x1, box.y1);
       },
       30s);
    keep(shot, "tutorial-9-saved");
-   EXPECT_TRUE(closed) << "the menu went";
+   ASSERT_TRUE(noticed) << "the notice that the tutorial is saved\n" << errorLog();
+   // Its OK button closes it.
+   const Spot ok = findRun(shot, g, faces, 30, box.x0 + (box.x1 - box.x0) / 2, box.y0 + (box.y1 - box.y0) / 2, box.x1, box.y1);
+   ASSERT_TRUE(ok) << "the notice's button";
+   const ChangedBox notice = box;
+   clickAt(g, ok.x + ok.length / 2, ok.y + 4);
+   // The pointer out of the way, over the tree's empty part: nothing shows a hover.
+   ASSERT_TRUE(server_->movePointer(g.x + tree.x0 + 10, g.y + tree.y1 - 10));
+   const bool closed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(withBuilder, shot, g, notice.x0, notice.y0, notice.x1, notice.y1) == 0 &&
+                changed(withBuilder, shot, g, saveMenu.x0, saveMenu.y0, saveMenu.x1, saveMenu.y1) == 0;
+      },
+      30s);
+   keep(shot, "tutorial-10-notice-closed");
+   EXPECT_TRUE(closed) << "the menu and the notice went";
    const std::string installed = ZbTest::readFile(std::filesystem::path(ZB_TEST_RESOURCES_W).append("Tutorials/1.json").string());
    EXPECT_EQ(ZbTest::readFile(file), installed) << "the copy saved reads as the tutorial shipped";
+
+   // The "Components" tab shows the sandbox's widgets, a line of text each, where the phases
+   // were; "Phases" brings the phases back.
+   const Rect strip = placed(twinBuilder.get(), builderBox.x1 - twinBuilder->width(), builderBox.y0, twinBuilder->getTabs());
+   const Rect list = placed(twinBuilder.get(), builderBox.x1 - twinBuilder->width(), builderBox.y0, twinBuilder->getPhaseList());
+   const auto tinted = [&](const PrivateXServer::Picture& picture) {
+      int count = 0;
+      for (PhaseWidgetBase::eKind kind :
+           {PhaseWidgetBase::kPause, PhaseWidgetBase::kMessage, PhaseWidgetBase::kAction, PhaseWidgetBase::kPointerMove})
+         count += matching(picture, g, shown(PhaseWidgetBase::faceColour(kind)), list.x0, list.y0, list.x1, list.y1);
+      return count;
+   };
+   const PrivateXServer::Picture withPhases = shot;
+   ASSERT_GT(tinted(withPhases), 800) << "the phases show first";
+   const int tabWidth = (strip.x1 - strip.x0) / 2;
+   clickAt(g, strip.x0 + std::min(tabWidth, TabbedDialogue::kTabWidth) / 2, (strip.y0 + strip.y1) / 2);
+   const bool components = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return tinted(shot) == 0 && changed(withPhases, shot, g, list.x0, list.y0, list.x1, list.y1) > 500;
+      },
+      30s);
+   keep(shot, "tutorial-11-components");
+   ASSERT_TRUE(components) << "the components tab: no phase rows\n" << errorLog();
+   // A line of text per component, the first at the list's top, and nothing under the last.
+   const uint32_t ground = shot.at(g.x + list.x0 + 2, g.y + list.y1 - 3);
+   const int rowStep = UifStd::getRowHeight() + UifStd::getRowGap();
+   const int count = int(shipped->components_.size());
+   for (int i = 0; i < count; ++i) {
+      const int top = list.y0 + i * rowStep;
+      EXPECT_GT(differing(shot, g, ground, list.x0 + 2, top, list.x1 - row, top + UifStd::getRowHeight()), 40)
+         << "the line of component " << shipped->components_[size_t(i)].name.c_str();
+   }
+   EXPECT_EQ(differing(shot, g, ground, list.x0 + 2, list.y0 + count * rowStep + row, list.x1 - row, list.y1 - 3), 0)
+      << "no more lines";
+   clickAt(g, strip.x0 + std::min(tabWidth, TabbedDialogue::kTabWidth) * 3 / 2, (strip.y0 + strip.y1) / 2);
+   const bool phasesAgain = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return tinted(shot) > 800;
+      },
+      30s);
+   keep(shot, "tutorial-12-phases-again");
+   EXPECT_TRUE(phasesAgain) << "the phases tab brings the phase rows back";
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();

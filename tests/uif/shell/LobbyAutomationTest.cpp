@@ -98,12 +98,12 @@ TEST_F(LobbyAutomation, TheSettingsMenuTurnsHintsOff)
    as<iUIAutomation::iInvoke>(settings)->invoke();
    pump();
 
-   const Element hintsOff = find(iUIAutomation::eGeneric, L"Hints : Cancel");
+   const Element hintsOff = find(iUIAutomation::eGeneric, L"Hints : Off");
    ASSERT_TRUE(hintsOff) << "the menu lists its options";
    EXPECT_TRUE(find(iUIAutomation::eGeneric, L"Manage project spaces...")->getState() & iUIAutomation::eInactive)
       << "no permissions manager and no server space resource";
    as<iUIAutomation::iInvoke>(hintsOff)->invoke();
    pump();
    EXPECT_FALSE(prefs().getPreference("UI : Show hints", true));
-   EXPECT_FALSE(find(iUIAutomation::eGeneric, L"Hints : Cancel")) << "the menu closed";
+   EXPECT_FALSE(find(iUIAutomation::eGeneric, L"Hints : Off")) << "the menu closed";
 }
