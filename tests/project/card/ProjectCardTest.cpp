@@ -337,7 +337,7 @@ TEST_F(ProjectCardTest, WhatIsTypedOnAPageIsKeptWhenThePageIsLeft)
       ASSERT_NE(softCut, nullptr);
       softCut->getTextBox()->type(typed);
       chooseTab(card->getTabBar(), "Details");
-      EXPECT_EQ(EditManager::getSoftCutDuration(), kept) << narrow(typed);
+      EXPECT_EQ(EditManager::getSoftCutDuration(), kept) << (typed[1] == L'x' ? "no number typed" : "a number typed");
       delete card;
    }
 }
