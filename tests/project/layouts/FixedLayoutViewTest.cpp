@@ -629,9 +629,12 @@ TEST_F(FixedLayoutViewTest, ADoubleClickInTheBinShowsTheClipInThePagesViewer)
       }
    };
 
-   // The view's component types answer in the docked arrangement.
+   // The view's component types answer in the docked arrangement. A test before may have
+   // cleared the toolkit's registrations and left the views' own, which the view would then
+   // not hand the toolkit again: the view registers its types afresh.
    prefs().setPreference("UI : Window Arrangement", 1);
    const OnExit arrangementBack([] { prefs().removePreference("UI : Window Arrangement"); });
+   ProjectViewBase::clearRegistrations();
    open();
    ASSERT_TRUE(view_->setView(Page::eLog));
    auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
