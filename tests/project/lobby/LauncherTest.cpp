@@ -27,6 +27,7 @@
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "project/rooms/Room.h"
 #include "project/views/ProjectLabel.h"
+#include "project/views/ProjectViewBase.h"
 #include "support/Launcher.h"
 #include "support/Files.h"
 #include "support/Layout.h"
@@ -591,6 +592,8 @@ TEST_F(LauncherTest, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    // Archive Reels was left on the VFX page, which has no source machine of its own.
    std::filesystem::create_directories(ZbTest::narrow(getRoomsDir(archive)));
    ZbTest::writeFile(ZbTest::narrow(getRoomsDir(archive)) + "UIState.txt", "{\nTab=2\n}\n");
+   // The tests before cleared the toolkit's registrations: the view hands it its types afresh.
+   ProjectViewBase::clearRegistrations();
    UILauncher& launcher = UILauncher::instance();
    launcher.start();
 
