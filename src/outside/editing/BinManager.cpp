@@ -1,6 +1,7 @@
 #include "outside/editing/BinManager.h"
 
 #include "OS/LightweightString.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/utility/Journal.h"
 
 #include <algorithm>
@@ -29,23 +30,31 @@ void revealLogInBinView(const Cookie& cookie, bool flag)
    Journal::record("revealLogInBinView", {cookie.asString().c_str(), flag ? "true" : "false"});
 }
 
+std::vector<Zb::Ptr<BinData>>& BinManager::bins(const LightweightString<wchar_t>& folder) const
+{
+   return bins_[folder];
+}
+
 void BinManager::addBin(const Zb::Ptr<BinData>& bin)
 {
    if (!bin)
       return;
+   const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
    CriticalSectionScope hold(lock_);
-   for (Zb::Ptr<BinData>& kept : bins_)
+   std::vector<Zb::Ptr<BinData>>& all = bins(folder);
+   for (Zb::Ptr<BinData>& kept : all)
       if (kept->getID() == bin->getID()) {
          kept = bin;
          return;
       }
-   bins_.push_back(bin);
+   all.push_back(bin);
 }
 
 Zb::Ptr<BinData> BinManager::getData(const Cookie& cookie) const
 {
+   const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
    CriticalSectionScope hold(lock_);
-   for (const Zb::Ptr<BinData>& bin : bins_)
+   for (const Zb::Ptr<BinData>& bin : bins(folder))
       if (bin->getID() == cookie)
          return bin;
    return Zb::Ptr<BinData>();
@@ -53,19 +62,22 @@ Zb::Ptr<BinData> BinManager::getData(const Cookie& cookie) const
 
 std::vector<Zb::Ptr<BinData>> BinManager::getAllBins() const
 {
+   const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
    CriticalSectionScope hold(lock_);
-   return bins_;
+   return bins(folder);
 }
 
 void BinManager::destroy(const Cookie& cookie, const LightweightString<char>& tag)
 {
    {
+      const LightweightString<wchar_t> folder = Zb::CurrentProject::getFolder();
       CriticalSectionScope hold(lock_);
-      const auto found = std::find_if(bins_.begin(), bins_.end(),
-                                      [&cookie](const Zb::Ptr<BinData>& bin) { return bin->getID() == cookie; });
-      if (found == bins_.end())
+      std::vector<Zb::Ptr<BinData>>& all = bins(folder);
+      const auto found =
+         std::find_if(all.begin(), all.end(), [&cookie](const Zb::Ptr<BinData>& bin) { return bin->getID() == cookie; });
+      if (found == all.end())
          return;
-      bins_.erase(found);
+      all.erase(found);
    }
    Journal::record("BinManager::destroy", {cookie.asString().c_str(), tag.c_str()});
 }

@@ -8,10 +8,12 @@
 #include "outside/editing/BinData.h"
 #include "outside/utility/Cookie.h"
 
+#include <map>
 #include <vector>
 
 // The bins of the current project. Made once, recorded once ("BinManager::instance"); each
-// save is recorded. The bins themselves are kept in memory (safe from any thread). A notifier:
+// save is recorded. The bins themselves are kept in memory (safe from any thread), each
+// project's apart: a project entered sees only the bins added while it was current. A notifier:
 // the code that changes a bin issues a notice of the general type with a
 // ContainerManagerBase::Modification<BinData>; listeners run on the issuing thread.
 class EDITING_API BinManager : public GenericNotifier<NotifyMsg>
@@ -42,9 +44,12 @@ public:
 
 private:
    BinManager() = default;
+   // The bins of the project in the folder; lock_ held.
+   std::vector<Zb::Ptr<BinData>>& bins(const LightweightString<wchar_t>& folder) const;
 
    mutable CriticalSection lock_;
-   std::vector<Zb::Ptr<BinData>> bins_;
+   // By the project's folder.
+   mutable std::map<LightweightString<wchar_t>, std::vector<Zb::Ptr<BinData>>> bins_;
 };
 
 // Shows the log (clip or edit) of cookie in its bin's view. Recorded as

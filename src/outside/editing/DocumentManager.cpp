@@ -1,5 +1,6 @@
 #include "outside/editing/DocumentManager.h"
 
+#include "outside/editing/CurrentProject.h"
 #include "outside/utility/Journal.h"
 
 #include <map>
@@ -9,16 +10,34 @@ namespace {
 
 struct Documents
 {
-   std::mutex lock;
    std::map<Cookie, Zb::Ptr<Document>> documents;
    std::map<Cookie, LightweightString<wchar_t>> local;
 };
 
-Documents& documents()
+// Each project's documents apart, by the project's folder.
+struct Projects
 {
-   static Documents* const instance = new Documents;
+   std::mutex lock;
+   std::map<LightweightString<wchar_t>, Documents> folders;
+};
+
+Projects& projects()
+{
+   static Projects* const instance = new Projects;
    return *instance;
 }
+
+// The current project's documents, with the lock that guards them held.
+class CurrentDocuments
+{
+public:
+   CurrentDocuments() : folder_(Zb::CurrentProject::getFolder()), hold_(projects().lock) {}
+   Documents* operator->() { return &projects().folders[folder_]; }
+
+private:
+   const LightweightString<wchar_t> folder_;
+   std::lock_guard<std::mutex> hold_;
+};
 
 } // namespace
 
@@ -38,19 +57,17 @@ void DocumentManager::saveAll()
 
 Zb::Ptr<Document> DocumentManager::getDocument(const Cookie& cookie)
 {
-   Documents& d = documents();
-   std::lock_guard<std::mutex> hold(d.lock);
-   const auto found = d.documents.find(cookie);
-   return found == d.documents.end() ? Zb::Ptr<Document>() : found->second;
+   CurrentDocuments d;
+   const auto found = d->documents.find(cookie);
+   return found == d->documents.end() ? Zb::Ptr<Document>() : found->second;
 }
 
 void DocumentManager::addDocument(const Zb::Ptr<Document>& document)
 {
    if (!document)
       return;
-   Documents& d = documents();
-   std::lock_guard<std::mutex> hold(d.lock);
-   d.documents[document->getCookie()] = document;
+   CurrentDocuments d;
+   d->documents[document->getCookie()] = document;
 }
 
 void DocumentManager::destroy(const Zb::Ptr<Document>& document, const LightweightString<char>& tag)
@@ -58,10 +75,9 @@ void DocumentManager::destroy(const Zb::Ptr<Document>& document, const Lightweig
    if (!document)
       return;
    Journal::record("DocumentManager::destroy", {document->getCookie().asString().c_str(), tag.c_str()});
-   Documents& d = documents();
-   std::lock_guard<std::mutex> hold(d.lock);
-   d.documents.erase(document->getCookie());
-   d.local.erase(document->getCookie());
+   CurrentDocuments d;
+   d->documents.erase(document->getCookie());
+   d->local.erase(document->getCookie());
 }
 
 void DocumentManager::destroy(const Cookie& cookie, const LightweightString<char>& tag)
@@ -71,26 +87,23 @@ void DocumentManager::destroy(const Cookie& cookie, const LightweightString<char
 
 std::vector<Zb::Ptr<Document>> DocumentManager::getDocuments()
 {
-   Documents& d = documents();
-   std::lock_guard<std::mutex> hold(d.lock);
+   CurrentDocuments d;
    std::vector<Zb::Ptr<Document>> out;
-   out.reserve(d.documents.size());
-   for (const auto& entry : d.documents)
+   out.reserve(d->documents.size());
+   for (const auto& entry : d->documents)
       out.push_back(entry.second);
    return out;
 }
 
 LightweightString<wchar_t> DocumentManager::getLocalLocation(const Cookie& cookie)
 {
-   Documents& d = documents();
-   std::lock_guard<std::mutex> hold(d.lock);
-   const auto found = d.local.find(cookie);
-   return found == d.local.end() ? LightweightString<wchar_t>() : found->second;
+   CurrentDocuments d;
+   const auto found = d->local.find(cookie);
+   return found == d->local.end() ? LightweightString<wchar_t>() : found->second;
 }
 
 void DocumentManager::setLocalLocation(const Cookie& cookie, const LightweightString<wchar_t>& path)
 {
-   Documents& d = documents();
-   std::lock_guard<std::mutex> hold(d.lock);
-   d.local[cookie] = path;
+   CurrentDocuments d;
+   d->local[cookie] = path;
 }

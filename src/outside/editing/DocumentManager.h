@@ -9,7 +9,8 @@
 
 // The documents of the current project. Made once, recorded once
 // ("DocumentManager::instance"); each saveAll is recorded. The documents themselves are kept
-// in memory (safe from any thread). A notifier: the code that changes a document issues a
+// in memory (safe from any thread), each project's apart: a project entered sees only the
+// documents added while it was current. A notifier: the code that changes a document issues a
 // notice of the general type with a ContainerManagerBase::Modification<Document>; listeners
 // run on the issuing thread.
 class EDITING_API DocumentManager : public GenericNotifier<NotifyMsg>

@@ -174,6 +174,16 @@ void Vob::setSourceMachine(const Zb::Ptr<Vob>& vob)
    VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::sourceChangeMsgType_);
 }
 
+void Vob::releaseMachines()
+{
+   Machines& m = machines();
+   m.focus = nullptr;
+   setSourceMachine(Zb::Ptr<Vob>());
+   m.previousSource = Zb::Ptr<Vob>();
+   setRecordMachine(Zb::Ptr<Vob>());
+   VobManager::machineNotifier().issueNotification(NotifyMsg(), VobManager::focusChangeMsgType_);
+}
+
 int32_t Vob::getMaxNumChans(int32_t type)
 {
    return type == eChanVideo ? machines().maxVideo : type == eChanAudio ? machines().maxAudio : 0;

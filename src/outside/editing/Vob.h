@@ -78,6 +78,8 @@ public:
    static void setRecordMachine(const Zb::Ptr<Vob>& vob);
    // The source before becomes the previous source machine.
    static void setSourceMachine(const Zb::Ptr<Vob>& vob);
+   // No record, source, previous source or play machine any more (a project left).
+   static void releaseMachines();
    // The largest number of channels of a type an edit may have (1 video, 2 audio); the
    // engine's edit type decides it (8 video and 16 audio until set).
    static int32_t getMaxNumChans(int32_t type);

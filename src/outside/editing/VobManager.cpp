@@ -157,6 +157,13 @@ void VobManager::closeVob(const Zb::Ptr<Vob>& view, bool)
       set_console_focus(nullptr);
 }
 
+void VobManager::closeAllVobs()
+{
+   Journal::record("VobManager::closeAllVobs");
+   Vob::releaseMachines();
+   groups().clear();
+}
+
 void VobManager::setPlayMachine(Vob* view, bool)
 {
    Journal::record("VobManager::setPlayMachine", {view ? view->getIdentifier().c_str() : "null"});

@@ -48,6 +48,9 @@ public:
    // Closes a view: it stops being the record or source machine or the console focus.
    // Recorded with its identifier.
    static void closeVob(const Zb::Ptr<Vob>& view, bool flag);
+   // Lets every view of the project left go: the machines (Vob::releaseMachines) and the
+   // groups, so that no view of it is found again by its identifier. Recorded.
+   static void closeAllVobs();
    // Makes the view the play machine (the console focus; null: none). Recorded.
    static void setPlayMachine(Vob* view, bool flag);
    // The machines' notices, issued on the thread that changed them (no payload): the console

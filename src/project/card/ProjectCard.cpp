@@ -153,8 +153,9 @@ ProjectCard::ProjectCard(const configb& config) : StandardPanel(sized(config))
 
 ProjectCard::~ProjectCard()
 {
-   if (tabBar_ && tabBar_->getCurrentTabIndex() >= 0 && size_t(tabBar_->getCurrentTabIndex()) < pageList_.size())
-      leavingPage(pageList_[size_t(tabBar_->getCurrentTabIndex())].getString());
+   // The page shown, which the project label may have turned without the tab bar.
+   if (shownPage_ >= 0 && size_t(shownPage_) < pageList_.size())
+      leavingPage(pageList_[size_t(shownPage_)].getString());
    currentCard_ = nullptr;
    storeDefaultPages();
    guards_.clear();
@@ -241,6 +242,9 @@ void ProjectCard::revealPage(unsigned char index, bool redraw)
 {
    if (index >= pagePanels_.size())
       return;
+   if (shownPage_ >= 0 && shownPage_ != index && size_t(shownPage_) < pageList_.size())
+      leavingPage(pageList_[size_t(shownPage_)].getString());
+   shownPage_ = index;
    for (unsigned char k = 0; k < pagePanels_.size(); ++k)
       pagePanels_[k]->setVisible(k == index);
    updatePage(pageList_[index].getString());
@@ -274,8 +278,17 @@ StandardPanel* ProjectCard::getPagePanel(const UIString& title) const
 
 void ProjectCard::leavingPage(const LightweightString<wchar_t>& title)
 {
-   if (UIString(title) == detailsTitle_ && detailsForm_.valid())
-      storeDetails(detailsForm_->getProjectDetails());
+   const UIString page(title);
+   if (page == detailsTitle_ && detailsForm_.valid()) {
+      // Only typed texts wait for this: every other change of the form is stored at once.
+      const Zb::ProjectSummary typed = detailsForm_->getProjectDetails();
+      const Zb::ProjectSummary stored = EditManager::getProjectSummary(typed.cookie_, {});
+      if (typed.name_ != stored.name_ || typed.note_ != stored.note_)
+         storeDetails(typed);
+   } else if (page == audioTitle_) {
+      if (ProjectCardAudioPage* audio = audioPage_.get())
+         audio->commitTypedText();
+   }
 }
 
 void ProjectCard::setDefaultPage(const UIString& title)

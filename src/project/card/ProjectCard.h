@@ -86,7 +86,8 @@ public:
    bool canBeDestroyed(int reason) const override;
 
 protected:
-   // Called from the destructor with the title of the current page.
+   // Called with the title of the page shown when another page is revealed and when the card
+   // goes: what was typed there is kept.
    virtual void leavingPage(const LightweightString<wchar_t>& title);
 
 private:
@@ -136,4 +137,6 @@ private:
    GlobHandle<TabbedDialogue> tasksTabs_;
    GlobHandle<TabbedDialogue> mediaTabs_;
    bool closeOnCompletion_ = false;
+   // The index of the page revealed last; none before the first.
+   int shownPage_ = -1;
 };

@@ -10,6 +10,7 @@
 #include "project/card/CardControls.h"
 #include "project/texts/CardPageTexts.h"
 
+#include <cwchar>
 #include <string>
 
 using CardControls::menuItems;
@@ -124,12 +125,30 @@ bool ProjectCardAudioPage::handleMessageEvent(const LightweightString<char>& mes
       if (const unsigned short level = selectedPosition(srcMenu_); level != MenuData::kNoItem)
          Aud::Manager::instance()->setSRCLevel(Aud::Render::RenderingParameters::eSRC_Type(level + 1));
    } else if (sentBy(softCutBox_, sender)) {
-      TransitStatus::manager()->stop();
-      EditManager::setSoftCutDuration(softCutBox_->getAsInt());
-      softCutBox_->setString(integerText(long(EditManager::getSoftCutDuration())));
-      softCutBox_->redraw();
+      storeSoftCut();
    } else {
       return false;
    }
    return true;
+}
+
+void ProjectCardAudioPage::storeSoftCut()
+{
+   TransitStatus::manager()->stop();
+   EditManager::setSoftCutDuration(softCutBox_->getAsInt());
+   softCutBox_->setString(integerText(long(EditManager::getSoftCutDuration())));
+   softCutBox_->redraw();
+}
+
+void ProjectCardAudioPage::commitTypedText()
+{
+   const LightweightString<wchar_t> typed = softCutBox_->getString();
+   if (typed == integerText(roundedDuration(EditManager::getSoftCutDuration())))
+      return;
+   // Only a whole number: other text leaves the stored duration, which the next refresh shows.
+   const wchar_t* text = typed.c_str() ? typed.c_str() : L"";
+   wchar_t* end = nullptr;
+   std::wcstol(text, &end, 10);
+   if (end != text && *end == 0)
+      storeSoftCut();
 }

@@ -24,12 +24,17 @@ public:
 
    // Reloads every control from its setting.
    void update();
+   // Stores a soft-cut duration typed and not yet entered, as Return would; the card calls it
+   // when the page is left.
+   void commitTypedText();
    // Gives a message of one of the page's controls its effect: true when it was one.
    bool handleMessageEvent(const LightweightString<char>& message, Glob* sender);
    // Named messages go on to the parent.
    int handleEvent(Event& event) override;
 
 private:
+   void storeSoftCut();
+
    // Children of the page, gone with it.
    TitleMenuButton* sampleRateMenu_ = nullptr;
    TitledComboBox* softCutBox_ = nullptr;

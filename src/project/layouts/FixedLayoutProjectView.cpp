@@ -546,6 +546,22 @@ void FixedLayoutProjectView::createEffectsPanel(unsigned flags, SpaceDivider* di
 
 // The machines ---------------------------------------------------------------------------------
 
+namespace {
+
+// The live view of that name, when it shows an edit of this project. A name read from the
+// state file may be one that a view of another project, or of this run, bears now: that view
+// is not taken, and the name is left for a new one.
+Zb::Ptr<Vob> ownViewNamed(LightweightString<char>& name)
+{
+   const Zb::Ptr<Vob> vob = VobManager::getVobWithId(name);
+   if (!vob || (vob->getEdit() && EditManager::exists(vob->getCookie())))
+      return vob;
+   name = Vob::makeUniqueID();
+   return Zb::Ptr<Vob>();
+}
+
+} // namespace
+
 void FixedLayoutProjectView::setupSourceAndRecord()
 {
    const bool record = page_ != eLog;
@@ -555,7 +571,7 @@ void FixedLayoutProjectView::setupSourceAndRecord()
       // A machine needs a name to be found again on the next page: a new one gets its own.
       if (recordViewID_.empty())
          recordViewID_ = Vob::makeUniqueID();
-      Zb::Ptr<Vob> vob = VobManager::getVobWithId(recordViewID_);
+      Zb::Ptr<Vob> vob = ownViewNamed(recordViewID_);
       if (!vob) {
          vob = VobManager::createVob(module.getEdit()->getCookie(), recordViewID_);
          if (vob)
@@ -567,7 +583,7 @@ void FixedLayoutProjectView::setupSourceAndRecord()
       const EditModule& module = verifySourceClip();
       if (sourceViewID_ == recordViewID_ || sourceViewID_.empty())
          sourceViewID_ = Vob::makeUniqueID();
-      Zb::Ptr<Vob> vob = VobManager::getVobWithId(sourceViewID_);
+      Zb::Ptr<Vob> vob = ownViewNamed(sourceViewID_);
       if (!vob) {
          vob = VobManager::createVob(module.getEdit()->getCookie(), sourceViewID_);
          if (vob)

@@ -9,6 +9,7 @@
 #include "outside/editing/ProjectList.h"
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/VobManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/media/TransitStatus.h"
@@ -329,6 +330,8 @@ void UILauncher::switchToProject(const Zb::Ptr<ProjectSelection>& selection)
    setCurrentProject(selection->summary_.cookie_);
    lobby_.deleteGlob();
    deleteAllGlobs(false, nullptr);
+   // No view of the project before is shown or found again by its name here.
+   VobManager::closeAllVobs();
    GlobManager::setDumpEnable(false);
    if (UifStd::instance()->getWindowArrangement() == UifStd::eFixed) {
       FixedLayoutProjectView::InitArgs args;

@@ -1,4 +1,6 @@
+#include "outside/editing/BinManager.h"
 #include "outside/editing/ConvertCookie.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Oledb.h"
 #include "outside/editing/Projdb.h"
@@ -488,6 +490,37 @@ TEST_F(ProjectsTest, MakingAProjectCurrentNeedsTheProject)
 
    EXPECT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
    EXPECT_TRUE(EditManager::inLobby());
+}
+
+// A project's bins and documents are its own: another project entered sees none of them, and
+// they are there again when their project is.
+TEST_F(ProjectsTest, EachProjectHasItsOwnBinsAndDocuments)
+{
+   const Cookie harbour = make(L"Harbour"), archive = make(L"Archive");
+   const Cookie folder(Cookie::eBin, 7), leaflet(Cookie::eDocument, 9);
+   ASSERT_EQ(EditManager::setCurrentProject(harbour, 0), 0);
+   Zb::Ptr<BinData> bin(new BinData(folder));
+   bin->addItem(Cookie(Cookie::eEdit, 11), 0);
+   BinManager::instance()->addBin(bin);
+   DocumentManager::addDocument(Zb::Ptr<Document>(new Document(leaflet)));
+   DocumentManager::setLocalLocation(leaflet, L"/tmp/leaflet.pdf");
+
+   ASSERT_EQ(EditManager::setCurrentProject(archive, 0), 0);
+   EXPECT_FALSE(BinManager::instance()->getData(folder));
+   EXPECT_TRUE(BinManager::instance()->getAllBins().empty());
+   EXPECT_TRUE(BinManager::instance()->findBinsContainingLog(Cookie(Cookie::eEdit, 11)).empty());
+   EXPECT_FALSE(DocumentManager::getDocument(leaflet));
+   EXPECT_TRUE(DocumentManager::getDocuments().empty());
+   EXPECT_TRUE(DocumentManager::getLocalLocation(leaflet).empty());
+   BinManager::instance()->destroy(folder, "Archive");
+   DocumentManager::destroy(leaflet, "Archive");
+
+   ASSERT_EQ(EditManager::setCurrentProject(harbour, 0), 0);
+   EXPECT_EQ(BinManager::instance()->getData(folder), bin) << "the other project's removals touch none of its own";
+   EXPECT_TRUE(DocumentManager::getDocument(leaflet));
+   EXPECT_EQ(ZbTest::narrow(DocumentManager::getLocalLocation(leaflet)), "/tmp/leaflet.pdf");
+   BinManager::instance()->destroy(folder, "test");
+   DocumentManager::destroy(leaflet, "test");
 }
 
 TEST_F(ProjectsTest, RebuildingBringsTheDatabaseToTheCurrentVersion)

@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -292,13 +293,54 @@ TEST_F(ProjectCardTest, DetailsTypedReachTheProjectsFiles)
    EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).note_), "Night shoot")
       << "closing the card on the details page stores the form";
 
-   card = open(UIString(L"Details"));
-   card->getDetailsForm()->getNotesBox()->type(L" again");
-   card->setPage(UIString(L"Video"));
-   chooseTab(card->getTabBar(), "Video");
-   delete card;
-   EXPECT_EQ(narrow(EditManager::getProjectSummary(project_, {}).note_), "Night shoot")
-      << "closing it on another page stores nothing";
+}
+
+// What a person typed on a page and did not enter is kept however the page is left: another
+// tab, the project label turning the page, or the card going.
+TEST_F(ProjectCardTest, WhatIsTypedOnAPageIsKeptWhenThePageIsLeft)
+{
+   const std::vector<std::pair<const char*, std::function<void(ProjectCard*&)>>> ways{
+      {"another tab", [](ProjectCard*& card) { chooseTab(card->getTabBar(), "Video"); }},
+      {"the label turns the page", [](ProjectCard*& card) { card->setPage(UIString(L"Media")); }},
+      {"the card goes", [](ProjectCard*& card) {
+          delete card;
+          card = nullptr;
+       }},
+   };
+   int n = 0;
+   for (const auto& [way, leave] : ways) {
+      SCOPED_TRACE(way);
+      const std::string note = "Local note " + std::to_string(++n);
+      const std::string name = "Quay " + std::to_string(n);
+      ProjectCard* card = open(UIString(L"Details"));
+      ProjectDetailsWidget* form = card->getDetailsForm();
+      ASSERT_NE(form, nullptr);
+      form->getNotesBox()->setString(UIString());
+      form->getNotesBox()->type(ZbTest::wide(note));
+      form->getNameBox()->getTextBox()->setString(UIString());
+      form->getNameBox()->getTextBox()->type(ZbTest::wide(name));
+      leave(card);
+      delete card;
+      const Zb::ProjectSummary stored = EditManager::getProjectSummary(project_, {});
+      EXPECT_EQ(narrow(stored.note_), note);
+      EXPECT_EQ(narrow(stored.name_), name);
+      card = open(UIString(L"Details"));
+      EXPECT_EQ(narrow(card->getDetailsForm()->getNotesBox()->getString()), note) << "the card shows it again";
+      delete card;
+   }
+
+   // A soft-cut duration typed on the audio page, the same; text that is no number keeps the
+   // stored duration.
+   EditManager::setSoftCutDuration(5);
+   for (const auto& [typed, kept] : {std::pair{L"\b8", 8.0}, std::pair{L"\bx", 8.0}}) {
+      ProjectCard* card = open(UIString(L"Audio"));
+      auto* softCut = findTitled<TitledComboBox>(card->getPagePanel(UIString(L"Audio")), "Soft cut");
+      ASSERT_NE(softCut, nullptr);
+      softCut->getTextBox()->type(typed);
+      chooseTab(card->getTabBar(), "Details");
+      EXPECT_EQ(EditManager::getSoftCutDuration(), kept) << (typed[1] == L'x' ? "no number typed" : "a number typed");
+      delete card;
+   }
 }
 
 TEST_F(ProjectCardTest, ABackupButtonOnlyOutsideARemoteSpace)

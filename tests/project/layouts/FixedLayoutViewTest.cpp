@@ -23,6 +23,7 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "ZbResourcesBase/ZbResourceTypeBase.h"
 #include "outside/editing/ProjectFilterManager.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
 #include "project/views/ProjectViewBase.h"
@@ -628,9 +629,12 @@ TEST_F(FixedLayoutViewTest, ADoubleClickInTheBinShowsTheClipInThePagesViewer)
       }
    };
 
-   // The view's component types answer in the docked arrangement.
+   // The view's component types answer in the docked arrangement. A test before may have
+   // cleared the toolkit's registrations and left the views' own, which the view would then
+   // not hand the toolkit again: the view registers its types afresh.
    prefs().setPreference("UI : Window Arrangement", 1);
    const OnExit arrangementBack([] { prefs().removePreference("UI : Window Arrangement"); });
+   ProjectViewBase::clearRegistrations();
    open();
    ASSERT_TRUE(view_->setView(Page::eLog));
    auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
@@ -649,6 +653,50 @@ TEST_F(FixedLayoutViewTest, ADoubleClickInTheBinShowsTheClipInThePagesViewer)
 }
 
 } // namespace
+
+// The view names kept in the state file are counted afresh in every run: one may name a view
+// of another project now. That view is not taken; the machine shows the project's own edit
+// under a name of its own.
+TEST_F(FixedLayoutViewTest, AStoredViewNameThatAViewOfAnotherProjectBearsIsNotTaken)
+{
+   const Cookie mine = EditManager::getCurrentProjectID();
+   const LightweightString<wchar_t> space = ProjectSpacesManager::getCurrentProjectSpace();
+   const Zb::Ptr<Vob> clip = makeView(eLogClip);
+   const Zb::Ptr<Vob> sequence = makeView(eLogSequence);
+   ASSERT_FALSE(openTestProject("layouts-viewers", "AnotherProject").isNull());
+   const Zb::Ptr<Vob> theirs = makeView(eLogClip);
+   ProjectSpacesManager::setCurrentProjectSpace(space);
+   ASSERT_EQ(EditManager::setCurrentProject(mine, 0), 0);
+   const std::string taken = theirs->getIdentifier().c_str();
+   const Cookie trailer = theirs->getCookie();
+   struct Row
+   {
+      const char* what;
+      Page page;
+      std::string key, module;
+      Cookie own;
+      Zb::Ptr<Vob> (*machine)();
+      const LightweightString<char>& (FixedLayoutProjectView::*name)() const;
+   };
+   const Row rows[] = {
+      {"the source", Page::eLog, "Source", clip->getCookie().asString().c_str(), clip->getCookie(), &Vob::getSourceMachine,
+       &FixedLayoutProjectView::getSourceViewID},
+      {"the record", Page::eVFX, "Record", sequence->getCookie().asString().c_str(), sequence->getCookie(),
+       &Vob::getRecordMachine, &FixedLayoutProjectView::getRecordViewID},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      writeState("{\nTab=" + std::to_string(int(row.page)) + "\n" + row.key + "=id=" + row.module + "\n" + row.key +
+                 "ViewID=" + taken + "\n}\n");
+      FixedLayoutProjectView* view = open();
+      const Zb::Ptr<Vob> machine = row.machine();
+      ASSERT_TRUE(machine);
+      EXPECT_NE(machine, theirs);
+      EXPECT_EQ(machine->getCookie(), row.own);
+      EXPECT_NE(std::string((view->*row.name)().c_str()), taken);
+      EXPECT_EQ(theirs->getCookie(), trailer) << "the other project's view is left as it was";
+   }
+}
 
 TEST_F(FixedLayoutViewTest, TheNineStockSettingsAreNeverWrittenAndOthersAreInOrder)
 {

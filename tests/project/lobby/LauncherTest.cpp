@@ -1,10 +1,15 @@
 #include "LobbyFixture.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "outside/editing/BinManager.h"
+#include "outside/editing/BinUtils.h"
 #include "outside/editing/Cel.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/Projdb.h"
 #include "outside/editing/ProjectPaths.h"
+#include "outside/editing/Vob.h"
+#include "outside/editing/VobManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/Canvas.h"
 #include "outside/toolkit/GlobManager.h"
@@ -14,6 +19,7 @@
 #include "outside/utility/MethodTask.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/layouts/FixedLayoutProjectView.h"
+#include "project/layouts/FixedPreviewPanels.h"
 #include "project/lobby/AddRepositoryServerPanel.h"
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectUpgradeTask.h"
@@ -21,7 +27,9 @@
 #include "project/rooms/FloatingLayoutProjectView.h"
 #include "project/rooms/Room.h"
 #include "project/views/ProjectLabel.h"
+#include "project/views/ProjectViewBase.h"
 #include "support/Launcher.h"
+#include "support/Files.h"
 #include "support/Layout.h"
 #include "support/ScriptedTask.h"
 #include "support/Text.h"
@@ -572,4 +580,73 @@ TEST_F(LauncherTest, AStartWithAServerSpaceShowsThatSpaceUnderItsTab)
       browsers += dynamic_cast<FullscreenProjectBrowser*>(canvas_to_glob(c)) != nullptr;
    });
    EXPECT_EQ(browsers, 1) << "one lobby";
+}
+
+// A project opened after another shows none of the other's items: not its clip in the viewer
+// nor in the machines, not its bins or documents, and its state file names none of them.
+TEST_F(LauncherTest, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
+{
+   prefs().setPreference(kArrangement, 1);
+   make(L"Harbour Documentary");
+   const Cookie archive = make(L"Archive Reels");
+   // Archive Reels was left on the VFX page, which has no source machine of its own.
+   std::filesystem::create_directories(ZbTest::narrow(getRoomsDir(archive)));
+   ZbTest::writeFile(ZbTest::narrow(getRoomsDir(archive)) + "UIState.txt", "{\nTab=2\n}\n");
+   // The tests before cleared the toolkit's registrations: the view hands it its types afresh.
+   ProjectViewBase::clearRegistrations();
+   UILauncher& launcher = UILauncher::instance();
+   launcher.start();
+
+   // In Harbour Documentary: a clip double-clicked into the Log page's preview, a bin of its
+   // clips and a document.
+   openInBrowser(L"Harbour Documentary");
+   auto* view = dynamic_cast<FixedLayoutProjectView*>(launcher.getProjectView());
+   ASSERT_NE(view, nullptr);
+   ASSERT_TRUE(view->setView(FixedLayoutProjectView::eLog));
+   EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(made);
+   made->setName(L"Counted frames", false);
+   made->setImported(true);
+   const Cookie counted = made->getCookie();
+   EditManager::flushChanges(true);
+   {
+      const Zb::Ptr<Vob> clip = VobManager::createVob(counted, Vob::makeUniqueID());
+      GlobCreationInfo info(0, 0);
+      info.config.set("GROUPID", clip->getIdentifier());
+      GlobManager::create("viewer", info);
+   }
+   auto* content = dynamic_cast<FixedContentViewer*>(view->getComponents().front());
+   ASSERT_NE(content, nullptr);
+   ASSERT_EQ(content->getAssetID(), counted) << "the preview shows the clip";
+   Zb::Ptr<BinData> bin(new BinData(BinUtils::getDefaultBin()));
+   bin->addItem(counted, 0);
+   BinManager::instance()->addBin(bin);
+   const Cookie leaflet(Cookie::eDocument, 0x1ea);
+   DocumentManager::addDocument(Zb::Ptr<Document>(new Document(leaflet)));
+   launcher.backToLobby();
+
+   openInBrowser(L"Archive Reels");
+   ASSERT_EQ(EditManager::getCurrentProjectID(), archive);
+   for (const Zb::Ptr<Vob>& machine :
+        {Vob::getSourceMachine(), Vob::getRecordMachine(), Vob::getPlayMachine(), Vob::getPreviousSourceMachine()})
+      EXPECT_FALSE(machine && machine->getCookie() == counted) << "no machine shows the other project's clip";
+   EXPECT_FALSE(BinManager::instance()->getData(BinUtils::getDefaultBin())) << "no bin of the other project";
+   EXPECT_TRUE(DocumentManager::getDocuments().empty()) << "no document of the other project";
+   view = dynamic_cast<FixedLayoutProjectView*>(launcher.getProjectView());
+   ASSERT_NE(view, nullptr);
+   ASSERT_TRUE(view->setView(FixedLayoutProjectView::eLog));
+   content = dynamic_cast<FixedContentViewer*>(view->getComponents().front());
+   ASSERT_NE(content, nullptr);
+   EXPECT_NE(content->getAssetID(), counted) << "its preview";
+   EXPECT_TRUE(content->getContentManager()->getItems().empty()) << "its bin lists nothing";
+   launcher.backToLobby();
+   const std::string state = ZbTest::readFile(ZbTest::narrow(getRoomsDir(archive)) + "UIState.txt");
+   EXPECT_EQ(state.find(counted.asString().c_str()), std::string::npos) << state;
+
+   // Harbour Documentary keeps its own.
+   openInBrowser(L"Harbour Documentary");
+   EXPECT_EQ(BinManager::instance()->getData(BinUtils::getDefaultBin()), bin);
+   EXPECT_TRUE(DocumentManager::getDocument(leaflet));
+   BinManager::instance()->destroy(BinUtils::getDefaultBin(), "test");
+   DocumentManager::destroy(leaflet, "test");
 }

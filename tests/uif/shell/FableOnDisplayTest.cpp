@@ -3206,3 +3206,291 @@ TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstD
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+namespace {
+
+// Pixels of a rectangle of the window in the colour of typed text (not a box's ghost label,
+// which is drawn dimmed).
+int typedInk(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
+{
+   return matching(shot, g, shown(UifStd::getColourScheme().text(0)), x0, y0, x1, y1);
+}
+
+} // namespace
+
+// What a person types into the card's description is kept when they look at another page of
+// the card before it closes: Details, the description typed, the Video tab, Escape; the card
+// again and Details: the text is there, and the project's summary holds it.
+TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscape)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   prefs().setPreference("ProjectCard tab", L"Details");
+   const ZbTest::OnExit forget([] {
+      prefs().removePreference("UI : Show hints");
+      prefs().removePreference("ProjectCard tab");
+   });
+   forgetServerSpaces();
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Card notes"));
+   const Palette palette = UifStd::getColourScheme();
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project view\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   PrivateXServer::Picture view;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(view = settled.take()).pixels.empty(); }, 30s));
+   const Spot cardButton = findRun(view, g, buttonFaces(), 40, back.x + back.length + 4, 0, g.width, 40);
+   ASSERT_TRUE(cardButton) << "the label's card button";
+
+   // The card on its Details page: the description, the widest field of the card.
+   const auto openCard = [&](ChangedBox& card) {
+      clickAt(g, cardButton.x + cardButton.length / 2, cardButton.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            card = changedBox(view, shot, g);
+            return card.count > 2000;
+         },
+         30s))
+         << "the card shows";
+   };
+   const uint32_t field = shown(palette.fieldBackground(0));
+   const auto description = [&](const ChangedBox& card) {
+      return findRun(shot, g, {field}, (card.x1 - card.x0) * 3 / 4, card.x0, card.y0, card.x1, card.y1);
+   };
+   ChangedBox card;
+   ASSERT_NO_FATAL_FAILURE(openCard(card));
+   keep(shot, "card-1-details");
+   Spot notes = description(card);
+   ASSERT_TRUE(notes) << "the description field";
+   const int notesX1 = notes.x + notes.length, notesY1 = notes.y + 2 * row;
+   EXPECT_EQ(typedInk(shot, g, notes.x, notes.y, notesX1, notesY1), 0) << "empty: its ghost label only";
+   const Spot details = findRun(shot, g, {shown(palette.tabCurrent())}, 20, card.x0, card.y0, card.x1, notes.y);
+   ASSERT_TRUE(details) << "the Details tab, chosen";
+
+   clickAt(g, notes.x + notes.length / 2, notes.y + row);
+   ASSERT_TRUE(server_->type("Local note two"));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return typedInk(shot, g, notes.x, notes.y, notesX1, notesY1) > 20;
+      },
+      30s))
+      << "the description typed";
+   keep(shot, "card-2-typed");
+
+   // The Video tab, the next along; then Escape.
+   clickAt(g, details.x + details.length + 2 * row, details.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         const Spot chosen = findRun(shot, g, {shown(palette.tabCurrent())}, 20, card.x0, card.y0, card.x1, notes.y);
+         return chosen && chosen.x > details.x + details.length / 2;
+      },
+      30s))
+      << "the Video page";
+   keep(shot, "card-3-video");
+   ASSERT_TRUE(server_->key(0xff1b));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, 0, 40, g.width, g.height) < 50;
+      },
+      30s))
+      << "Escape closed the card";
+
+   // The card again, on the page it closed on; Details shows the description typed.
+   ASSERT_NO_FATAL_FAILURE(openCard(card));
+   clickAt(g, details.x + details.length / 2, details.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const bool kept = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty() || !(notes = description(card)))
+            return false;
+         return typedInk(shot, g, notes.x, notes.y, notes.x + notes.length, notes.y + 2 * row) > 20;
+      },
+      30s);
+   keep(shot, "card-4-again");
+   EXPECT_TRUE(kept) << "the description is there\n" << errorLog();
+   EXPECT_TRUE(aProjectIsNamed(projects, "Local note two")) << "and in the project's summary";
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// Signed in to the studio's server: a clip of one project double-clicked into its Log page's
+// viewer, back to the lobby, then another project opened, empty on the server. Its viewer
+// shows no clip of the first and its bin no line but its name, this time and the next.
+TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"},
+                        {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Archive Reels"}])");
+   std::string contents = "[";
+   for (int id = 1; id <= 3; ++id) {
+      sarn.addRecord("clips", id,
+                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
+                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
+      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
+   }
+   sarn.setProjectContents(41, contents + "]");
+   sarn.setProjectContents(42, "[]");
+   const auto forget = useServer(sarn);
+   // The lobby's tiles by name: Archive Reels first, Harbour Documentary second.
+   prefs().setPreference("Project Browser : Sort", 3);
+   const ZbTest::OnExit sortBack([] { prefs().removePreference("Project Browser : Sort"); });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+
+   // The server's address, then the name and password, as a person types them.
+   const uint32_t field = shown(UifStd::getColourScheme().fieldBackground(0));
+   const auto fields = [&](size_t count) {
+      std::vector<Spot> found;
+      ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            found.clear();
+            for (Spot next; (next = findRun(shot, g, {field}, 6 * row - 8, g.width / 4,
+                                            found.empty() ? g.height / 8 : found.back().y + row, 3 * g.width / 4,
+                                            3 * g.height / 4));)
+               found.push_back(next);
+            return found.size() == count;
+         },
+         60s);
+      return found;
+   };
+   std::vector<Spot> form = fields(3);
+   ASSERT_EQ(form.size(), 3u) << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   form = fields(2);
+   ASSERT_EQ(form.size(), 2u) << errorLog();
+   for (const auto& [box, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
+      clickAt(g, box.x + box.length / 2, box.y + row / 2);
+      ASSERT_TRUE(server_->type(text));
+   }
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // The lobby with a tile per project, 392 pixels apart on this screen.
+   const int pitch = 392;
+   Spot buttons;
+   const auto lobbyWithTiles = [&] {
+      shot = server_->screenshot();
+      if (!(buttons = lobbyButtons(shot, g)))
+         return false;
+      for (int slot = 0; slot < 2; ++slot)
+         if (differing(shot, g, shot.at(g.x + buttons.x + slot * pitch + 180, g.y + buttons.y + 290), buttons.x + slot * pitch,
+                       buttons.y + 30, buttons.x + slot * pitch + 360, buttons.y + 270) <= 50)
+            return false;
+      return true;
+   };
+   Spot back;
+   SettledShots settled(*server_, g);
+   // Opens the project of a tile (0 Archive Reels, 1 Harbour Documentary) from the lobby and
+   // waits for its view, settled, the pointer out of the way.
+   const auto open = [&](int slot) {
+      ASSERT_TRUE(ZbTest::waitFor(lobbyWithTiles, 60s)) << "the lobby's tiles\n" << errorLog();
+      clickAt(g, buttons.x + slot * pitch + 180, buttons.y + 120, 2);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+         << "the project opens\n"
+         << errorLog();
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   };
+   const auto toLobby = [&] {
+      clickAt(g, back.x + back.length / 2, back.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   };
+   // The Log page's bin at the left: the lines of bright text in it (its name first).
+   const int binRight = g.width / 2 - 3 * row;
+   const auto binLines = [&](const PrivateXServer::Picture& picture) {
+      std::vector<std::pair<int, int>> lines;
+      for (int y = 40; y < g.height / 2; ++y) {
+         bool ink = false;
+         for (int x = 4; x < binRight && !ink; ++x) {
+            const uint32_t p = picture.at(g.x + x, g.y + y);
+            ink = std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0x90;
+         }
+         if (ink && (lines.empty() || lines.back().second < y - 1))
+            lines.emplace_back(y, y + 1);
+         else if (ink)
+            lines.back().second = y + 1;
+      }
+      return lines;
+   };
+
+   // Harbour Documentary: its three clips listed; a double click on the second loads it into
+   // the viewer at the right.
+   ASSERT_NO_FATAL_FAILURE(open(1));
+   std::vector<std::pair<int, int>> lines;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return (lines = binLines(shot)).size() == 4;
+      },
+      60s))
+      << "Harbour Documentary's bin lists its clips\n"
+      << errorLog();
+   const PrivateXServer::Picture empty = shot;
+   const int listTop = lines[1].first - (row - (lines[1].second - lines[1].first)) / 2;
+   clickAt(g, 3 * row, listTop + row + row / 2, 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const int viewerLeft = g.width / 2 + 2 * row;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changedBox(empty, shot, g, viewerLeft).count > 200;
+      },
+      30s))
+      << "the viewer shows the clip\n"
+      << errorLog();
+   const PrivateXServer::Picture loaded = shot;
+   keep(loaded, "projects-1-harbour-loaded");
+
+   // Archive Reels, twice, with Harbour Documentary opened between: its bin shows its name
+   // alone, and its viewer what Harbour Documentary's showed before the double click.
+   for (const char* visit : {"first", "second"}) {
+      SCOPED_TRACE(visit);
+      ASSERT_NO_FATAL_FAILURE(toLobby());
+      ASSERT_NO_FATAL_FAILURE(open(0));
+      const bool own = ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            return binLines(shot).size() == 1 && changedBox(empty, shot, g, viewerLeft).count < 50;
+         },
+         30s);
+      keep(shot, std::string("projects-2-archive-") + visit);
+      EXPECT_TRUE(own) << "Archive Reels shows only its own: " << binLines(shot).size() << " line(s) in its bin, "
+                       << changedBox(empty, shot, g, viewerLeft).count << " pixels of its viewer unlike an empty one, "
+                       << changedBox(loaded, shot, g, viewerLeft).count << " unlike the loaded one\n"
+                       << errorLog();
+      ASSERT_NO_FATAL_FAILURE(toLobby());
+      ASSERT_NO_FATAL_FAILURE(open(1));
+   }
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
