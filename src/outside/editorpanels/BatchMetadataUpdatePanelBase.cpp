@@ -25,16 +25,6 @@ XY<int> panelSize()
                                        StandardPanel::getDefaultBorder());
 }
 
-LightweightString<wchar_t> attributeName(const LogAttribute& attribute)
-{
-   const LightweightString<wchar_t> shown = attribute.getDisplayName().getString();
-   if (!shown.empty())
-      return shown;
-   if (!attribute.getInternalName().empty())
-      return fromUTF8(attribute.getInternalName());
-   return LightweightString<wchar_t>(std::to_wstring(int32_t(attribute.getType())).c_str());
-}
-
 } // namespace
 
 BatchMetadataUpdatePanelBase::InitArgs::InitArgs(const std::vector<LogAttribute>& attributes)
@@ -93,7 +83,7 @@ LightweightString<wchar_t> BatchMetadataUpdatePanelBase::getFieldText(const XY<i
    case 0:
       return row.apply_ ? L"true" : L"false";
    case 1:
-      return attributeName(row.attribute_);
+      return row.attribute_.getName();
    case 2:
       return resourceStrW(ResId(PanelTexts::kModeReplace + row.mode_));
    case 3:
