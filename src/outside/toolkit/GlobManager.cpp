@@ -207,7 +207,9 @@ void GlobManager::makeModal(Glob* glob)
 {
    if (!glob)
       return;
-   glob->claimKbdFocus();
+   // A widget of its own that took the focus as it was made (a field, a default button) keeps it.
+   if (!glob->containsKbdFocus())
+      glob->claimKbdFocus();
    DialogueRules::setCancellable(glob);
    Journal::record("GlobManager::createModal", {std::string(glob->idstring().c_str())});
 }

@@ -950,3 +950,19 @@ TEST_F(BrowserTest, ARightClickSelectsItsTileAloneAndDeleteThenAsksAboutThatProj
    EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find(name), std::string::npos)
       << "Delete asks about " << name << ": " << ZbTest::narrow(warnings()[0]->getText().getString());
 }
+
+TEST_F(BrowserTest, TheSignInPageTakesWhatIsTypedBeforeAnyClickIntoItsNameField)
+{
+   withServer();
+   browser();
+   sendMessageWithData(&browser(), browser().getSpaceTabs(), TabbedDialogue::changePageMsg,
+                       Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L"alpha.test"})));
+   Glib::runPendingCalls();
+   SignInWidget* fields = browser().getSignInWidget();
+   ASSERT_NE(fields, nullptr);
+   EXPECT_TRUE(fields->getUserNameBox()->hasKbdFocus()) << "the first empty field";
+   for (const char letter : std::string("ann"))
+      ZbTest::pressKey(uint32_t(letter));
+   EXPECT_EQ(ZbTest::narrow(fields->getUserNameBox()->getString()), "ann");
+   EXPECT_EQ(ZbTest::pressTab(false), fields->getPasswordBox()) << "and on by Tab";
+}
