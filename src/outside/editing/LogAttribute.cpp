@@ -30,34 +30,6 @@ LogAttribute::LogAttribute(const UIString& displayName, const LightweightString<
 {
 }
 
-namespace {
-
-// The names of the engine's own attributes that carry no display name.
-struct EngineName
-{
-   int32_t type;
-   const wchar_t* name;
-};
-constexpr EngineName kEngineNames[] = {
-   {1, L"Name"},        {2, L"Created"},    {3, L"Modified"},      {4, L"Scene"},         {7, L"Comment"},
-   {11, L"Kind"},       {13, L"Label"},     {15, L"Notes"},        {18, L"Frame rate"},   {19, L"Location"},
-   {20, L"Start time"}, {21, L"End time"},  {22, L"Duration"},     {23, L"Tape"},         {28, L"Video codec"},
-   {45, L"Format"},     {51, L"Take"},      {56, L"Remote locations"}, {58, L"Proxy"},    {60, L"Project"},
-   {61, L"Status"}};
-
-} // namespace
-
-LightweightString<wchar_t> LogAttribute::getName() const
-{
-   const LightweightString<wchar_t> shown = displayName_.getString();
-   if (!shown.empty())
-      return shown;
-   for (const EngineName& known : kEngineNames)
-      if (known.type == type_)
-         return known.name;
-   return fromUTF8(internalName_);
-}
-
 LogAttribute LogAttribute::makeCustom(const UIString& displayName, const LightweightString<char>& key, int32_t dataType,
                                       int32_t style, uint32_t access, int32_t kind)
 {

@@ -69,9 +69,6 @@ public:
    eType getType() const { return type_; }
    void setType(eType type) { type_ = type; }
    const UIString& getDisplayName() const { return displayName_; }
-   // The name a person knows the attribute by: its display name; without one, the engine's
-   // name for its own attribute type, else its identifier; empty when it has none of these.
-   LightweightString<wchar_t> getName() const;
    void setDisplayName(const UIString& name) { displayName_ = name; }
    // The attribute's identifier.
    const LightweightString<char>& getInternalName() const { return internalName_; }

@@ -18,6 +18,32 @@ namespace {
 constexpr int kModes = 3;
 const wchar_t kPlaceholder[] = L"$N$";
 
+// The names of the editing engine's own attributes, which carry no display name.
+struct EngineName
+{
+   int32_t type;
+   const wchar_t* name;
+};
+constexpr EngineName kEngineNames[] = {
+   {1, L"Name"},        {2, L"Created"},   {3, L"Modified"},          {4, L"Scene"},   {7, L"Comment"},
+   {11, L"Kind"},       {13, L"Label"},    {15, L"Notes"},            {18, L"Frame rate"}, {19, L"Location"},
+   {20, L"Start time"}, {21, L"End time"}, {22, L"Duration"},         {23, L"Tape"},   {28, L"Video codec"},
+   {45, L"Format"},     {51, L"Take"},     {56, L"Remote locations"}, {58, L"Proxy"},  {60, L"Project"},
+   {61, L"Status"}};
+
+// The name a person knows the attribute by: its display name; without one, the engine's name
+// of its own attribute type, else its identifier.
+LightweightString<wchar_t> attributeName(const LogAttribute& attribute)
+{
+   const LightweightString<wchar_t> shown = attribute.getDisplayName().getString();
+   if (!shown.empty())
+      return shown;
+   for (const EngineName& known : kEngineNames)
+      if (known.type == int32_t(attribute.getType()))
+         return known.name;
+   return fromUTF8(attribute.getInternalName());
+}
+
 XY<int> panelSize()
 {
    const int row = UifStd::getRowHeight();
@@ -83,7 +109,7 @@ LightweightString<wchar_t> BatchMetadataUpdatePanelBase::getFieldText(const XY<i
    case 0:
       return row.apply_ ? L"true" : L"false";
    case 1:
-      return row.attribute_.getName();
+      return attributeName(row.attribute_);
    case 2:
       return resourceStrW(ResId(PanelTexts::kModeReplace + row.mode_));
    case 3:

@@ -95,7 +95,9 @@ public:
    // The widget that had the focus before the panel took it has it again.
    ~CommandsPanel() override
    {
-      if (Glob* previous = previousFocus_.get(); previous && containsKbdFocus())
+      const std::vector<Glob*> stops = tabOrder_.getTabStops();
+      const bool focusInside = std::any_of(stops.begin(), stops.end(), [](const Glob* stop) { return stop->hasKbdFocus(); });
+      if (Glob* previous = previousFocus_.get(); previous && focusInside)
          previous->claimKbdFocus();
    }
 

@@ -445,14 +445,6 @@ bool Glob::hasKbdFocus() const
    return kbdFocus == this;
 }
 
-bool Glob::containsKbdFocus() const
-{
-   for (const Glob* g = is_good_glob_ptr(kbdFocus) ? kbdFocus : nullptr; g; g = g->parent())
-      if (g == this)
-         return true;
-   return false;
-}
-
 // Events -------------------------------------------------------------------------------------------------
 
 int Glob::dispatch(Event* event)

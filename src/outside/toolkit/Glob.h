@@ -201,8 +201,6 @@ public:
    // Keyboard focus --------------------------------------------------------------------------
    void claimKbdFocus();
    bool hasKbdFocus() const;
-   // Whether the focus is this widget or one of its children, at any depth.
-   bool containsKbdFocus() const;
 
    // Events -----------------------------------------------------------------------------------
    // Sends an event to the widget it is meant for: the live widget of its canvas; else, for

@@ -93,8 +93,8 @@ public:
       return new T(args);
    }
 
-   // A new T built from args, made modal: it takes the keyboard focus unless one of its own
-   // widgets holds it already (journalled "GlobManager::createModal" with its idstring).
+   // A new T built from args, made modal: it takes the keyboard focus (journalled
+   // "GlobManager::createModal" with its idstring).
    template <class T, class Args>
    static T* createModal(Args& args)
    {

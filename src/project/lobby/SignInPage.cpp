@@ -29,7 +29,8 @@ void SignInPage::show(iRemoteProjectSpace* space, const LightweightString<wchar_
       signInButton_->claimKbdFocus();
       return;
    }
-   // What is typed before any click goes into the first field still to fill.
+   // Without both parts the button waits: what is typed before any click goes into the
+   // first field still to fill.
    const Credentials shown = signInWidget_->getCredentials();
    if (shown.getUserName().empty())
       signInWidget_->getUserNameBox()->claimKbdFocus();

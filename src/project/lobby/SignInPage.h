@@ -31,8 +31,7 @@ public:
    bool exists() const { return signInButton_.valid(); }
    // Builds the page under the browser's tabs, or when it is up clears its message; then
    // shows the stored sign-in of the server space (none without server id) and makes the
-   // button active, with the keyboard focus, only when both its parts are there; otherwise
-   // the first empty field has the focus.
+   // button active, with the keyboard focus, only when both its parts are there.
    void show(iRemoteProjectSpace* space, const LightweightString<wchar_t>& serverID);
    void remove();
 

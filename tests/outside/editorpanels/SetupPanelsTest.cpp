@@ -10,6 +10,7 @@
 
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
+#include "support/Keys.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "project/guide/TourGuide.h"
 
 #include "HintTestSupport.h"
+#include "support/Keys.h"
 #include "support/ActionRecorder.h"
 #include "support/TestProject.h"
 #include "support/Text.h"

@@ -29,6 +29,7 @@
 #include "support/SoundFile.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
+#include "support/Keys.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,7 @@
 #include "project/texts/LobbyTexts.h"
 #include "project/views/ProjectThumbManager.h"
 
+#include "support/Keys.h"
 #include "support/Files.h"
 #include "support/ManualRun.h"
 #include "support/RecordingRenderer.h"

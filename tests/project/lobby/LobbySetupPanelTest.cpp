@@ -1,6 +1,7 @@
 #include "project/lobby/LobbySetupPanel.h"
 
 #include "LobbyFixture.h"
+#include "support/Keys.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/toolkit/Button.h"

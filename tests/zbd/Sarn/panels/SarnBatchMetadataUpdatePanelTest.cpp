@@ -16,6 +16,7 @@
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
 #include "zbd/Sarn/repository/RepositorySearch.h"
 
+#include "support/Keys.h"
 #include "support/Widgets.h"
 
 #include <algorithm>
