@@ -3005,8 +3005,11 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
 
    // Again; Tab to its second button, "Tutorials...", and Return: the tutorial viewer.
    const ChangedBox again = openFromMenu(3, "escape-3-key-assignments");
-   const PrivateXServer::Picture withKeys = shot;
+   const PrivateXServer::Picture opened = shot;
    ASSERT_TRUE(server_->key(0xff09));
+   // The focus moved to the second button: Key assignments as the viewer will cover it.
+   ASSERT_TRUE(shows(opened, [](const ChangedBox& b) { return b.count > 40; })) << "Tab moves the focus";
+   const PrivateXServer::Picture withKeys = shot;
    ASSERT_TRUE(server_->key(0xff0d));
    const bool viewer = shows(withKeys, [&](const ChangedBox& b) { return b.count > 40000; });
    keep(shot, "escape-4-tutorial-viewer");
