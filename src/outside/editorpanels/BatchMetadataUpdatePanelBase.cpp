@@ -18,21 +18,37 @@ namespace {
 constexpr int kModes = 3;
 const wchar_t kPlaceholder[] = L"$N$";
 
-XY<int> panelSize()
+// The names of the editing engine's own attributes, which carry no display name.
+struct EngineName
 {
-   const int row = UifStd::getRowHeight();
-   return StandardPanel::calcPanelSize(XY<int>(24 * row, TableWidget::calcHeight(10, 6, 0)), 41,
-                                       StandardPanel::getDefaultBorder());
-}
+   int32_t type;
+   const wchar_t* name;
+};
+constexpr EngineName kEngineNames[] = {
+   {1, L"Name"},        {2, L"Created"},   {3, L"Modified"},          {4, L"Scene"},   {7, L"Comment"},
+   {11, L"Kind"},       {13, L"Label"},    {15, L"Notes"},            {18, L"Frame rate"}, {19, L"Location"},
+   {20, L"Start time"}, {21, L"End time"}, {22, L"Duration"},         {23, L"Tape"},   {28, L"Video codec"},
+   {45, L"Format"},     {51, L"Take"},     {56, L"Remote locations"}, {58, L"Proxy"},  {60, L"Project"},
+   {61, L"Status"}};
 
+// The name a person knows the attribute by: its display name; without one, the engine's name
+// of its own attribute type, else its identifier.
 LightweightString<wchar_t> attributeName(const LogAttribute& attribute)
 {
    const LightweightString<wchar_t> shown = attribute.getDisplayName().getString();
    if (!shown.empty())
       return shown;
-   if (!attribute.getInternalName().empty())
-      return fromUTF8(attribute.getInternalName());
-   return LightweightString<wchar_t>(std::to_wstring(int32_t(attribute.getType())).c_str());
+   for (const EngineName& known : kEngineNames)
+      if (known.type == int32_t(attribute.getType()))
+         return known.name;
+   return fromUTF8(attribute.getInternalName());
+}
+
+XY<int> panelSize()
+{
+   const int row = UifStd::getRowHeight();
+   return StandardPanel::calcPanelSize(XY<int>(24 * row, TableWidget::calcHeight(10, 6, 0)), 41,
+                                       StandardPanel::getDefaultBorder());
 }
 
 } // namespace

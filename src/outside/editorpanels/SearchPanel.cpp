@@ -6,6 +6,7 @@
 #include "outside/editorpanels/ItemWords.h"
 #include "outside/editorpanels/PanelTexts.h"
 #include "outside/editorpanels/RemoteProjectSpaceMenuItems.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Event.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Menu.h"
@@ -65,6 +66,9 @@ SearchPanel::SearchPanel(iMediaFileRepository& repository, const InitArgs& args)
    for (const iMediaFileRepository::RemoteAsset& asset : assets_)
       lines.push_back(lineOf(asset));
    list_->setItems(lines);
+   list_->claimKbdFocus();
+   // Escape closes the card as its close button does.
+   DialogueRules::setCancellable(this);
 }
 
 SearchPanel::~SearchPanel()

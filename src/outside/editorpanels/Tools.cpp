@@ -3,6 +3,10 @@
 #include "outside/editorpanels/ImageViewClient.h"
 
 #include "outside/toolkit/CommandButton.h"
+#include "outside/toolkit/DialogueRules.h"
+#include "outside/toolkit/Event.h"
+#include "outside/toolkit/TabOrderManager.h"
+#include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/TextLabel.h"
 #include "outside/toolkit/UifStd.h"
@@ -82,6 +86,39 @@ struct CommandEntry
 };
 
 // A titled panel with a close button and one button per entry, each running its command.
+// The first button has the keyboard focus and Tab goes round the buttons, the close button
+// last; Escape closes the panel as the close button does.
+class CommandsPanel : public StandardPanel
+{
+public:
+   explicit CommandsPanel(const InitArgs& args) : StandardPanel(args), previousFocus_(get_kbd_focus()) {}
+   // The widget that had the focus before the panel took it has it again.
+   ~CommandsPanel() override
+   {
+      const std::vector<Glob*> stops = tabOrder_.getTabStops();
+      const bool focusInside = std::any_of(stops.begin(), stops.end(), [](const Glob* stop) { return stop->hasKbdFocus(); });
+      if (Glob* previous = previousFocus_.get(); previous && focusInside)
+         previous->claimKbdFocus();
+   }
+
+   void addTabStop(Glob* stop) { tabOrder_.addTabStopsFrom(stop, TabOrderManager::kAtEnd); }
+   void focusFirstStop()
+   {
+      if (!tabOrder_.getTabStops().empty())
+         tabOrder_.getTabStops().front()->claimKbdFocus();
+   }
+   int handleEvent(Event& event) override
+   {
+      if (const int taken = tabOrder_.handleEvent(event))
+         return taken;
+      return StandardPanel::handleEvent(event);
+   }
+
+private:
+   GlobHandle<> previousFocus_;
+   TabOrderManager tabOrder_;
+};
+
 Glob* commandsPanel(const char* id, const wchar_t* title, const wchar_t* heading, const std::vector<CommandEntry>& entries)
 {
    const int row = UifStd::getRowHeight();
@@ -91,11 +128,12 @@ Glob* commandsPanel(const char* id, const wchar_t* title, const wchar_t* heading
    const int wide = std::max(18 * row, UifStd::calcTextWidth(heading) + 2 * row);
    StandardPanel::InitArgs args(wide, (entryCount + 4) * row + (entryCount + 2) * gap);
    args.placement = Glob::Centre(0, 0, GlobPlacement::eCentreOnRoot);
-   auto* panel = new StandardPanel(args);
+   auto* panel = new CommandsPanel(args);
    panel->setIdString(id);
    panel->setBorder(panel->getDefaultBorder());
    panel->setTitle(title);
    panel->addStandardWidgets(1);
+   DialogueRules::setCancellable(panel);
    const Zb::Rectangle<int> area = panel->getUserArea();
    const int width = area.x1 - area.x0;
    Glob* above = panel->createChild<TextLabel>(GlobCreationInfo(width, row), Glob::UserTopLeft(0, 0), UIString(heading));
@@ -104,8 +142,11 @@ Glob* commandsPanel(const char* id, const wchar_t* title, const wchar_t* heading
          CommandButton::InitArgs(UIString(entry.label), entry.command, nullptr, LightweightString<char>(), width, row),
          Glob::Below(gap, above));
       button->setIdString(entry.command);
+      panel->addTabStop(button);
       above = button;
    }
+   panel->addTabStop(panel->getCloseButton());
+   panel->focusFirstStop();
    return panel;
 }
 

@@ -207,7 +207,12 @@ void GlobManager::makeModal(Glob* glob)
 {
    if (!glob)
       return;
-   glob->claimKbdFocus();
+   // A widget of its own that took the focus as it was made (a field, a default button) keeps it.
+   bool focusInside = false;
+   for (const Glob* g = get_kbd_focus(); g && !focusInside; g = g->parent())
+      focusInside = g == glob;
+   if (!focusInside)
+      glob->claimKbdFocus();
    DialogueRules::setCancellable(glob);
    Journal::record("GlobManager::createModal", {std::string(glob->idstring().c_str())});
 }

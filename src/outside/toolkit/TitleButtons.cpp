@@ -26,6 +26,9 @@ void drawTitleBarFace(Button& button, int& cx, int& cy, int& size, NormalisedRGB
       ControlLook::drawButtonFace(button, 0, 0, w, h, 2);
    else if (active && button.isHovered())
       ControlLook::drawButtonFace(button, 0, 0, w, h, 1);
+   // With the keys (Return presses it), as a push button shows it.
+   if (active && button.hasKbdFocus())
+      button.drawFrame(2, 2, w - 2, h - 2, p.focusBorder(), 1);
    cx = w / 2;
    cy = h / 2;
    size = std::max(4, std::min(w, h) / 2);

@@ -2,6 +2,7 @@
 
 #include "misc/ResourceStrings.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/HintWindow.h"
 #include "outside/toolkit/ToolkitTexts.h"
@@ -77,7 +78,18 @@ TourPanel::TourPanel(const InitArgs& args)
       forward_->setPos(width() - inset - both, inset);
       back_->setPos(forward_->xpos() - gap - both, inset);
    }
+   tabOrder_.addTabStopsFrom(forward_, TabOrderManager::kAtEnd);
+   tabOrder_.addTabStopsFrom(back_, TabOrderManager::kAtEnd);
    forward_->claimKbdFocus();
+   // Escape ends the tour as its close button does.
+   DialogueRules::setCancellable(this, [this] { send(Event::eClose); });
+}
+
+int TourPanel::handleEvent(::Event& event)
+{
+   if (const int taken = tabOrder_.handleEvent(event))
+      return taken;
+   return StatusMessage::handleEvent(event);
 }
 
 TourPanel::~TourPanel() = default;

@@ -9,6 +9,7 @@
 #include "outside/toolkit/GlobHandle.h"
 #include "outside/toolkit/Hint.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/WidgetPosition.h"
 #include "project/guide/WidgetLocators.h"
 
@@ -25,7 +26,9 @@ class Guard;
 
 // The panel of one tour stage: the stage's text under a counter title ("2/6"), with buttons
 // to close, go back, go on or finish. Each button tells the panel's callback a
-// TourPanel::Event (its kind and the stage text). idstring "TourPanel".
+// TourPanel::Event (its kind and the stage text). idstring "TourPanel". The OK or Next button
+// has the keyboard focus; Tab goes between it and Back, Return presses the focused one and
+// Escape closes the tour as the close button does.
 class PROJECT_API TourPanel : public StatusMessage
 {
 public:
@@ -75,6 +78,7 @@ public:
    int handleBackPressed(const NotifyMsg& message);
    int handleOkPressed(const NotifyMsg& message);
    int handleClosePressed(const NotifyMsg& message);
+   int handleEvent(::Event& event) override;
 
 private:
    void send(Event::eKind kind);
@@ -85,6 +89,7 @@ private:
    Button* forward_ = nullptr;
    Button* back_ = nullptr;
    Button* close_ = nullptr;
+   TabOrderManager tabOrder_;
 };
 
 // Runs one guided tour at a time: for the current stage a TourPanel beside the stage's widget;

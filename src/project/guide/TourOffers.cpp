@@ -9,6 +9,7 @@
 #include "outside/toolkit/Button.h"
 #include "outside/toolkit/GlobManager.h"
 #include "outside/toolkit/MessageBase.h"
+#include "outside/toolkit/TabOrderManager.h"
 #include "outside/toolkit/TabbedDialogue.h"
 #include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/TrackButton.h"
@@ -28,7 +29,8 @@
 namespace {
 
 // A modal tip window with a message and Yes and No buttons; each tells the choice callback
-// its value (0 Yes, 1 No). It does not delete itself.
+// its value (0 Yes, 1 No). Yes has the keyboard focus, Tab goes between the two, Return
+// presses the focused one and Escape answers No. It does not delete itself.
 class HelpDialogue : public StatusMessage
 {
 public:
@@ -57,6 +59,19 @@ public:
       yes->resize(both, yes->height());
       no->setPos(width() - inset - both, inset);
       yes->setPos(no->xpos() - gap - both, inset);
+      tabOrder_.addTabStopsFrom(yes, TabOrderManager::kAtEnd);
+      tabOrder_.addTabStopsFrom(no, TabOrderManager::kAtEnd);
+      yes->claimKbdFocus();
+   }
+
+   int handleEvent(Event& event) override
+   {
+      // Escape on the modal dialogue sends it "poot": it answers No.
+      if (event.type_ == eMessageEvent && event.message_ == "poot")
+         return choose(1) + 1;
+      if (const int taken = tabOrder_.handleEvent(event))
+         return taken;
+      return StatusMessage::handleEvent(event);
    }
 
    int handleYesPressed(const NotifyMsg&) { return choose(0); }
@@ -81,6 +96,7 @@ private:
    }
 
    Zb::Ptr<iCallbackBase<int, NotifyMsg>> callback_;
+   TabOrderManager tabOrder_;
 };
 
 Zb::Ptr<iWidgetLocator> named(const char* name)
@@ -179,8 +195,9 @@ void HintManager::offerTour(ResId text, const WidgetPosition& position, int (Hin
 {
    HelpDialogue::InitArgs args(UIString(text), position.relativity, makeUIThreadCallback(this, choice, false));
    const XY<int> at = HintWindow::calcPosition(XY<int>(args.width, args.height), position, UifStd::getWidgetGap());
-   dialogue_.set(GlobManager::createModal<HelpDialogue>(args, Glob::BottomLeft(at.x, at.y)), true);
-   GlobManager::makeModal(dialogue_.get());
+   HelpDialogue* dialogue = GlobManager::createModal<HelpDialogue>(args, Glob::BottomLeft(at.x, at.y));
+   dialogue_.set(dialogue, true);
+   GlobManager::makeModal(dialogue);
 }
 
 void HintManager::handleProjectCreation()

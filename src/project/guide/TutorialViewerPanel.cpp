@@ -18,6 +18,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/EventHandler.h"
 #include "outside/toolkit/EventTimeServer.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/Gauge.h"
 #include "outside/toolkit/GenIcon.h"
 #include "outside/toolkit/GlobManager.h"
@@ -84,6 +85,7 @@ constexpr unsigned kPlayingGlyph = ZbTTF::ePause;
 constexpr unsigned kStartGlyph = ZbTTF::eRewind;
 constexpr unsigned kEndGlyph = ZbTTF::eFastForward;
 constexpr unsigned kKeyEvents = eKeyPress | eKeyRelease;
+constexpr uint32_t kEscapeKey = 27;
 // The drawn pointer's own image: the arrow.
 constexpr const wchar_t* kPointerImage = L"default.png";
 
@@ -268,6 +270,8 @@ TutorialViewerPanel::TutorialViewerPanel(const InitArgs& args) : StandardPanel(a
       NotifyMsgTypeDictionary::instance().generalType()));
    window_->setPickable(false);
    getEventInterceptStack(0).push(this, reinterpret_cast<void*>(uintptr_t(kKeyEvents)));
+   // Escape closes the viewer as its close button does (intercept lets it by).
+   DialogueRules::setCancellable(this);
 }
 
 TutorialViewerPanel::~TutorialViewerPanel()
@@ -1142,7 +1146,8 @@ int TutorialViewerPanel::intercept(Event& event)
 {
    const LightweightString<char> command =
       KeybindingManager::instance()->findCommandBoundToKey(ComplexKeyboardEvent(0, event.keyboard_.key, 0));
-   if (command == "ExitApp")
+   // Leaving the program, and Escape, which closes the front-most panel, go on as usual.
+   if (command == "ExitApp" || event.keyboard_.key == kEscapeKey)
       return 0;
    if (event.type_ == eKeyPress) {
       if (command == "TogglePlay")

@@ -10,6 +10,7 @@
 #include "outside/plugins/FindPluginResource.h"
 #include "outside/plugins/ZbPluginManagerIter.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/DialogueRules.h"
 #include "outside/toolkit/FileBrowserBase.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobManager.h"
@@ -182,6 +183,9 @@ void LobbySetupPanel::init()
    setBorder(Border(1, border, UifStd::getRowHeight()));
    setTitle(resourceStrW(LobbySetupTexts::kProjectSpaces, 5));
    setResizable(false);
+   // A close button at the top right; Escape closes the panel as it does.
+   addStandardWidgets(33);
+   DialogueRules::setCancellable(this);
 
    buildRepositoriesList();
 

@@ -25,8 +25,17 @@ void SignInPage::show(iRemoteProjectSpace* space, const LightweightString<wchar_
       signInWidget_->setCredentials(stored);
    const bool complete = !stored.getUserName().empty() && !stored.getPassword().empty();
    signInButton_->setActive(complete);
-   if (complete)
+   if (complete) {
       signInButton_->claimKbdFocus();
+      return;
+   }
+   // Without both parts the button waits: what is typed before any click goes into the
+   // first field still to fill.
+   const Credentials shown = signInWidget_->getCredentials();
+   if (shown.getUserName().empty())
+      signInWidget_->getUserNameBox()->claimKbdFocus();
+   else
+      signInWidget_->getPasswordBox()->claimKbdFocus();
 }
 
 void SignInPage::create()

@@ -10,6 +10,8 @@
 
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
+#include "support/Keys.h"
+#include "support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,43 @@ TEST_F(SetupPanelsTest, TheWordingPanelNamesTheLanguageInUse)
    ASSERT_FALSE(texts.empty());
    const std::string language = narrow(Zb::Localisation::getCurrentLanguage().name);
    EXPECT_NE(narrow(texts.front()->getText().getString()).find(language), std::string::npos) << language;
+}
+
+TEST_F(SetupPanelsTest, EachPanelHasAFocusedButtonTabGoesRoundAndEscapeClosesIt)
+{
+   struct Row
+   {
+      const char* type;
+      Glob* (*create)(GlobCreationInfo*);
+      std::vector<std::string> tabOrder; // from the focused button on
+   } rows[] = {
+      {"KeyBindingPanel", &KeyBindingPanel::create, {"PrefsChooserTest", "TutorialBuilder", "Poot"}},
+      {"LanguageSetupPanel", &LanguageSetupPanel::create, {"PrefsChooserTest", "Poot"}},
+      {"TestOutputsPanel", &TestOutputsPanel::create, {"Poot"}},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.type);
+      Glob* behind = new Glob(40, 20);
+      behind->claimKbdFocus();
+      GlobCreationInfo info(0, 0);
+      Glob* panel = row.create(&info);
+      ASSERT_NE(panel, nullptr);
+      const IdStamp stamp = panel->idStamp();
+      std::vector<std::string> order;
+      for (size_t i = 0; i <= row.tabOrder.size(); ++i) {
+         Glob* focus = i == 0 ? get_kbd_focus() : ZbTest::pressKey(9);
+         ASSERT_NE(focus, nullptr);
+         order.push_back(focus->idstring().c_str());
+      }
+      std::vector<std::string> expected = row.tabOrder;
+      expected.push_back(row.tabOrder.front());
+      EXPECT_EQ(order, expected) << "the first button focused, then round by Tab";
+      ZbTest::pressKey(27);
+      Glib::runPendingCalls();
+      EXPECT_FALSE(is_good_glob_ptr(panel) && panel->idStamp() == stamp) << "Escape closes it";
+      EXPECT_TRUE(behind->hasKbdFocus()) << "the keys go back where they were";
+      delete behind;
+   }
 }
 
 } // namespace

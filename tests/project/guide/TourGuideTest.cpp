@@ -8,6 +8,7 @@
 #include "project/guide/TourGuide.h"
 
 #include "HintTestSupport.h"
+#include "support/Keys.h"
 #include "support/ActionRecorder.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
@@ -643,5 +644,77 @@ TEST_F(TourOffers, EveryTourWalksTheStagesItCanShowWithNextAndBack)
       EXPECT_EQ(shown(), "none");
       for (const std::string& path : row.hidden)
          widgets.at(path)->setVisible(true);
+   }
+}
+
+// Keys alone -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kTab = 9, kReturn = 13, kEscape = 27;
+
+// The idstring of the widget holding the keyboard focus; "none" for none.
+std::string focused()
+{
+   Glob* focus = get_kbd_focus();
+   return focus ? focus->idstring().c_str() : "none";
+}
+
+} // namespace
+
+TEST_F(TourGuideTest, ATourIsWalkedForwardAndBackAndClosedByKeysAlone)
+{
+   for (const char* name : {"a", "b", "c"})
+      widget(name);
+   ZbTest::ActionRecorder actions;
+   TourGuide::instance()->start({stageAt("a", L"First"), stageAt("b", L"Second"), stageAt("c", L"Third")}, kFinish);
+   EXPECT_EQ(focused(), "Next");
+   EXPECT_EQ(ZbTest::pressKey(kTab)->idstring(), LightweightString<char>("Next")) << "no Back on the first stage";
+   ZbTest::pressKey(kReturn);
+   EXPECT_EQ(shown(), "2/3 Second Close Back Next");
+   EXPECT_EQ(focused(), "Next") << "each stage's forward button has the focus";
+   EXPECT_EQ(ZbTest::pressKey(kTab)->idstring(), LightweightString<char>("Back"));
+   EXPECT_EQ(ZbTest::pressKey(kTab, KeyEvent::eShift)->idstring(), LightweightString<char>("Next"));
+   ZbTest::pressKey(kTab);
+   ZbTest::pressKey(kReturn);
+   EXPECT_EQ(shown(), "1/3 First Close Next") << "Return on Back goes back";
+   EXPECT_TRUE(actions.actions.empty());
+
+   ZbTest::pressKey(kEscape);
+   Glib::runPendingCalls();
+   EXPECT_EQ(shown(), "none") << "Escape closes the tour";
+   EXPECT_FALSE(TourGuide::instance()->isRunning());
+   EXPECT_EQ(codesOf(actions), std::vector<uint32_t>{kFinish}) << "as Close does";
+}
+
+TEST_F(TourOffers, TheOfferIsAnsweredByKeys)
+{
+   widget("EffectsBrowser");
+   const struct
+   {
+      std::vector<uint32_t> keys;
+      bool started;
+      const char* what;
+   } rows[] = {{{kReturn}, true, "Return on the focused Yes accepts"},
+               {{kTab, kReturn}, false, "Tab to No, Return declines"},
+               {{kTab, kTab, kReturn}, true, "Tab goes round to Yes"},
+               {{kEscape}, false, "Escape declines"}};
+   for (const auto& row : rows) {
+      SCOPED_TRACE(row.what);
+      Hint(UIString(), 20).setIssued(false);
+      GlobManager::instance()->recordAction(20, WidgetPosition());
+      ASSERT_NE(dialogue(), nullptr);
+      EXPECT_EQ(focused(), "Yes") << "the default answer has the focus";
+      ZbTest::ActionRecorder actions;
+      for (uint32_t key : row.keys)
+         ZbTest::pressKey(key);
+      Glib::runPendingCalls();
+      Glib::runPendingCalls();
+      EXPECT_EQ(dialogue(), nullptr) << "answered, it goes";
+      EXPECT_TRUE(Hint(UIString(), 20).hasBeenIssued());
+      EXPECT_EQ(TourGuide::instance()->isRunning(), row.started);
+      EXPECT_EQ(codesOf(actions), row.started ? std::vector<uint32_t>{} : std::vector<uint32_t>{fourCC("VFXT")});
+      TourGuide::instance()->start({stageAt("nothing", L"end")}, kFinish); // ends at once
+      Glib::runPendingCalls();
    }
 }

@@ -29,6 +29,7 @@
 #include "support/SoundFile.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
+#include "support/Keys.h"
 #include "support/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -627,6 +628,18 @@ TEST_F(TutorialViewerPanelTest, KeysControlPlaybackAndOnlyExitPasses)
    EXPECT_EQ(sendKey(eKeyPress, 'q'), 0) << "ExitApp passes";
    delete viewer;
    EXPECT_EQ(sendKey(eKeyPress, 'x'), 0) << "without a viewer nothing is taken";
+}
+
+TEST_F(TutorialViewerPanelTest, EscapePassesTheKeyFilterAndClosesTheViewerAsItsCloseButtonDoes)
+{
+   TutorialViewerPanel* viewer = open(stored(L"Closed", L"Basics", {phase(1)}));
+   ASSERT_TRUE(viewer);
+   ASSERT_NE(viewer->getCloseButton(), nullptr);
+   const IdStamp stamp = viewer->idStamp();
+   EXPECT_EQ(sendKey(eKeyPress, 27), 0) << "Escape is not consumed as a command key";
+   ZbTest::pressKey(27);
+   Glib::runPendingCalls();
+   EXPECT_FALSE(is_good_glob_ptr(viewer) && viewer->idStamp() == stamp) << "Escape closes the viewer";
 }
 
 TEST_F(TutorialViewerPanelTest, TheEndResetsAndHintsComeBackAsTheyWere)

@@ -21,6 +21,7 @@
 #include "project/texts/LobbyTexts.h"
 #include "project/views/ProjectThumbManager.h"
 
+#include "support/Keys.h"
 #include "support/Files.h"
 #include "support/ManualRun.h"
 #include "support/RecordingRenderer.h"
@@ -949,4 +950,20 @@ TEST_F(BrowserTest, ARightClickSelectsItsTileAloneAndDeleteThenAsksAboutThatProj
    ASSERT_EQ(warnings().size(), 1u);
    EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find(name), std::string::npos)
       << "Delete asks about " << name << ": " << ZbTest::narrow(warnings()[0]->getText().getString());
+}
+
+TEST_F(BrowserTest, TheSignInPageTakesWhatIsTypedBeforeAnyClickIntoItsNameField)
+{
+   withServer();
+   browser();
+   sendMessageWithData(&browser(), browser().getSpaceTabs(), TabbedDialogue::changePageMsg,
+                       Zb::Ptr<iObject>(new EventMsgData<TabbedDialogue::TabDetails>({0, L"alpha.test"})));
+   Glib::runPendingCalls();
+   SignInWidget* fields = browser().getSignInWidget();
+   ASSERT_NE(fields, nullptr);
+   EXPECT_TRUE(fields->getUserNameBox()->hasKbdFocus()) << "the first empty field";
+   for (const char letter : std::string("ann"))
+      ZbTest::pressKey(uint32_t(letter));
+   EXPECT_EQ(ZbTest::narrow(fields->getUserNameBox()->getString()), "ann");
+   EXPECT_EQ(ZbTest::pressTab(false), fields->getPasswordBox()) << "and on by Tab";
 }

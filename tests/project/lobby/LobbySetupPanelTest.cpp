@@ -1,6 +1,7 @@
 #include "project/lobby/LobbySetupPanel.h"
 
 #include "LobbyFixture.h"
+#include "support/Keys.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/iProjectShare.h"
 #include "outside/toolkit/Button.h"
@@ -544,4 +545,29 @@ TEST_F(LobbySetupPanelTest, EscapeClosesTheServerDialogFirstAndThenThePanel)
    EXPECT_TRUE(is_good_glob_ptr(panel) && panel->idStamp() == stamp) << "the panel under it stays";
    escape();
    EXPECT_FALSE(is_good_glob_ptr(panel) && panel->idStamp() == stamp) << "the next Escape closes the panel";
+}
+
+TEST_F(LobbySetupPanelTest, ItsCloseButtonAndEscapeCloseItOpenedEitherWay)
+{
+   loadFakeSpace();
+   for (const bool modal : {true, false}) {
+      for (const bool escape : {false, true}) {
+         SCOPED_TRACE(std::string(modal ? "from the menu, modal" : "by the command") + (escape ? ", Escape" : ", close button"));
+         LobbySetupPanel* panel = open();
+         if (modal)
+            GlobManager::makeModal(panel);
+         const IdStamp stamp = panel->idStamp();
+         Button* close = panel->getCloseButton();
+         ASSERT_NE(close, nullptr);
+         EXPECT_TRUE(close->isVisible());
+         EXPECT_GE(close->xpos(), panel->width() / 2) << "at the top right, over the title strip";
+         EXPECT_GE(close->ypos(), panel->getUserArea().y1);
+         if (escape)
+            ZbTest::pressKey(27);
+         else
+            close->activate();
+         Glib::runPendingCalls();
+         EXPECT_FALSE(is_good_glob_ptr(panel) && panel->idStamp() == stamp);
+      }
+   }
 }

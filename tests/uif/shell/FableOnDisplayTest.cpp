@@ -1424,13 +1424,14 @@ TEST_F(FableOnDisplay, AnAcceptedTourShowsItsFirstStageAndTheLobbyMenuReachesThe
    const PrivateXServer::Picture offer = shot;
    clickAt(g, yes.x + yes.length / 2, yes.y + 4);
    // Accepted: the offer goes and the first stage shows beside its widget, in a panel whose
-   // Next button has the keyboard focus (its focus border).
+   // Next button has the keyboard focus (its focus border), not where the offer's OK had it.
    const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
    const bool staged = ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
          return changed(offer, shot, g, yes.x, yes.y, yes.x + yes.length, yes.y + 8) > 20 &&
-                matching(shot, g, focus, 0, 60, g.width, g.height) > 40;
+                matching(shot, g, focus, 0, 60, g.width, g.height) > 40 &&
+                matching(shot, g, focus, yes.x - 4, yes.y - 4, yes.x + yes.length + 4, yes.y + 30) == 0;
       },
       30s);
    keep(shot, "guides-2-stage");
@@ -2334,7 +2335,9 @@ TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
             const bool settled = found.count == previous.count && found.x0 == previous.x0 && found.y0 == previous.y0 &&
                                  found.x1 == previous.x1 && found.y1 == previous.y1;
             previous = button = found;
-            return settled && button.count > 40 &&
+            const bool offerGone = !(button.x0 <= yes.x + yes.length / 2 && yes.x + yes.length / 2 < button.x1 &&
+                                     button.y0 <= yes.y + 4 && yes.y + 4 < button.y1);
+            return settled && offerGone && button.count > 40 &&
                    changed(before, shot, g, std::max(0, last.x0 - 300), std::max(60, last.y0 - 100),
                            std::min(g.width, last.x1 + 4), std::min(g.height, last.y1 + 4)) > 20;
          },
@@ -3490,6 +3493,378 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
       ASSERT_NO_FATAL_FAILURE(toLobby());
       ASSERT_NO_FATAL_FAILURE(open(1));
    }
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// A person on the keyboard alone takes the Edit page's tour: the offer's OK has the focus
+// (its focus border) and Tab moves it to Cancel and back; Return accepts; each stage's Next
+// has the focus and Return goes on; Tab reaches Back and Return goes back to the stage as it
+// was; Escape closes the tour.
+TEST_F(FableOnDisplay, TheToursOfferAndStagesAnswerTheKeysAlone)
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 1);
+   const ZbTest::OnExit forget([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+   HintManager::instance()->setHintsEnabled(true, true);
+
+   uint32_t window = 0;
+   Geometry g;
+   PrivateXServer::Picture shot;
+   const Spot yes = startAndAwaitTheTourOffer("Keyed", "keys-0-offer", window, g, shot);
+   ASSERT_TRUE(yes) << "the Edit page's tour is offered\n" << errorLog();
+   // The pointer away from the offer, whose buttons would light under it.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   ChangedBox box;
+   // The focus border once it stands still where `where` accepts it; the screenshot in `shot`.
+   SettledShots settled(*server_, g);
+   const auto focusShows = [&](const std::function<bool(const ChangedBox&)>& where) {
+      return ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            box = colourBox(shot, g, focus);
+            return box.count > 40 && where(box);
+         },
+         30s);
+   };
+   const auto around = [](const ChangedBox& b, int x, int y) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
+
+   // The offer: OK focused, Tab to Cancel on its right, Tab back to OK.
+   const int yesX = yes.x + yes.length / 2, yesY = yes.y + row / 2;
+   bool ok = focusShows([&](const ChangedBox& b) { return around(b, yesX, yesY); });
+   keep(shot, "keys-1-offer-focused");
+   ASSERT_TRUE(ok) << "the offer's OK has the focus\n" << errorLog();
+   const ChangedBox yesBox = box;
+   ASSERT_TRUE(server_->key(0xff09));
+   ok = focusShows([&](const ChangedBox& b) { return b.x0 > yesBox.x1 && std::abs(b.y0 - yesBox.y0) <= 1; });
+   keep(shot, "keys-2-offer-tab");
+   ASSERT_TRUE(ok) << "Tab moves the focus to Cancel\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff09));
+   ok = focusShows([&](const ChangedBox& b) { return b.x0 == yesBox.x0 && b.y0 == yesBox.y0; });
+   ASSERT_TRUE(ok) << "and round to OK\n" << errorLog();
+
+   // Return accepts: the offer goes and the first stage shows with its Next focused.
+   const PrivateXServer::Picture offer = shot;
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return !around(b, yesX, yesY) && changed(offer, shot, g, yesBox.x0, yesBox.y0, yesBox.x1, yesBox.y1) > 20;
+   });
+   keep(shot, "keys-3-stage-1");
+   ASSERT_TRUE(ok) << "the first stage\n" << errorLog();
+   const PrivateXServer::Picture first = shot;
+   const ChangedBox firstNext = box;
+
+   // Return on Next: the second stage, its Next focused elsewhere or its text changed.
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return changed(first, shot, g, std::max(0, b.x0 - 300), std::max(60, b.y0 - 100), std::min(g.width, b.x1 + 4),
+                     std::min(g.height, b.y1 + 4)) > 20;
+   });
+   keep(shot, "keys-4-stage-2");
+   ASSERT_TRUE(ok) << "the second stage\n" << errorLog();
+   const ChangedBox secondNext = box;
+
+   // Tab: Back, left of Next at one gap, has the focus; Return goes back to the first stage.
+   ASSERT_TRUE(server_->key(0xff09));
+   const int width = secondNext.x1 - secondNext.x0;
+   ok = focusShows([&](const ChangedBox& b) {
+      return std::abs(b.x1 - (secondNext.x0 - gap)) <= 2 && std::abs(b.y0 - secondNext.y0) <= 1 && b.x1 - b.x0 <= width + 1;
+   });
+   keep(shot, "keys-5-stage-2-back");
+   ASSERT_TRUE(ok) << "Tab reaches Back\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return b.x0 == firstNext.x0 && b.y0 == firstNext.y0 &&
+             changed(first, shot, g, std::max(0, b.x0 - 300), std::max(60, b.y0 - 100), b.x1, std::max(60, b.y0 - 4)) <= 10;
+   });
+   keep(shot, "keys-6-stage-1-again");
+   ASSERT_TRUE(ok) << "Back by Return shows the first stage as it was\n" << errorLog();
+
+   // Escape closes the tour: no focus border is left, and the panel's place has changed.
+   ASSERT_TRUE(server_->key(0xff1b));
+   const bool closed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return colourBox(shot, g, focus).count == 0 &&
+                changed(first, shot, g, std::max(0, firstNext.x0 - 300), std::max(60, firstNext.y0 - 100), firstNext.x1,
+                        firstNext.y1) > 200;
+      },
+      30s);
+   keep(shot, "keys-7-closed");
+   EXPECT_TRUE(closed) << "Escape closes the tour\n" << errorLog();
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// Escape closes what a close button closes: the settings menu's Key assignments, Edit wording
+// and Output tests panels, each with its first button focused, and the tutorial viewer that
+// Key assignments reaches by Tab and Return; each time the lobby shows again as it was.
+TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   const ZbTest::OnExit hintsBack([] { prefs().removePreference("UI : Show hints"); });
+   forgetServerSpaces();
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap(), entry = Menu::kEntryHeight;
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   PrivateXServer::Picture shot, lobby;
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(lobby = settled.take()).pixels.empty(); }, 30s));
+
+   // A settled picture over `before` whose box of change passes `wanted`.
+   ChangedBox box;
+   const auto shows = [&](const PrivateXServer::Picture& before, const std::function<bool(const ChangedBox&)>& wanted) {
+      return ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            box = changedBox(before, shot, g);
+            return wanted(box);
+         },
+         30s);
+   };
+   // The settings menu's row `index` (from its top; from its bottom when negative) chosen:
+   // the box of the panel it opens in the middle.
+   const auto openFromMenu = [&](int index, const std::string& step) {
+      clickAt(g, g.width - gap - row / 2, gap + row / 2);
+      EXPECT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+      ChangedBox menu;
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            menu = changedBox(lobby, shot, g, g.width / 2, g.width - 4 * row);
+            return menu.count > 2000;
+         },
+         30s))
+         << "the settings menu";
+      const int rows = (menu.y1 - menu.y0) / entry;
+      const int top = menu.y0 + (index >= 0 ? index : rows + index) * entry;
+      clickAt(g, (menu.x0 + menu.x1) / 2, top + entry / 2);
+      EXPECT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+      const bool opened = shows(lobby, [&](const ChangedBox& b) {
+         return b.count > 2000 && b.x0 > g.width / 8 && b.x1 < 7 * g.width / 8 && b.y1 < 7 * g.height / 8;
+      });
+      keep(shot, step);
+      EXPECT_TRUE(opened) << step << "\n" << errorLog();
+      return box;
+   };
+   // A focus border inside the box: a button of the panel has the keys.
+   const auto focusedIn = [&](const ChangedBox& b) { return matching(shot, g, focus, b.x0, b.y0, b.x1, b.y1) > 40; };
+   const auto escapeBackTo = [&](const PrivateXServer::Picture& under, const ChangedBox& b, const std::string& step) {
+      EXPECT_TRUE(server_->key(0xff1b));
+      const bool closed = ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            return changed(under, shot, g, b.x0, b.y0, b.x1, b.y1) == 0;
+         },
+         30s);
+      keep(shot, step);
+      return closed;
+   };
+
+   // Key assignments, the menu's fourth row.
+   const ChangedBox keys = openFromMenu(3, "escape-1-key-assignments");
+   ASSERT_GT(keys.count, 0);
+   EXPECT_TRUE(focusedIn(keys)) << "its first button has the focus";
+   EXPECT_TRUE(escapeBackTo(lobby, keys, "escape-2-lobby")) << "Escape closes Key assignments\n" << errorLog();
+
+   // Again; Tab to its second button, "Tutorials...", and Return: the tutorial viewer.
+   const ChangedBox again = openFromMenu(3, "escape-3-key-assignments");
+   const PrivateXServer::Picture opened = shot;
+   ASSERT_TRUE(server_->key(0xff09));
+   // The focus moved to the second button: Key assignments as the viewer will cover it.
+   ASSERT_TRUE(shows(opened, [](const ChangedBox& b) { return b.count > 40; })) << "Tab moves the focus";
+   const PrivateXServer::Picture withKeys = shot;
+   ASSERT_TRUE(server_->key(0xff0d));
+   const bool viewer = shows(withKeys, [&](const ChangedBox& b) { return b.count > 40000; });
+   keep(shot, "escape-4-tutorial-viewer");
+   ASSERT_TRUE(viewer) << "Tab and Return open the tutorial viewer\n" << errorLog();
+   const ChangedBox viewerBox = box;
+   EXPECT_TRUE(escapeBackTo(withKeys, viewerBox, "escape-5-key-assignments-again"))
+      << "Escape closes the viewer, Key assignments under it stays\n"
+      << errorLog();
+   EXPECT_TRUE(escapeBackTo(lobby, again, "escape-6-lobby")) << "the next Escape closes Key assignments\n" << errorLog();
+
+   // Edit wording, the eighth row (one language), and Output tests, the fourth from the bottom.
+   const ChangedBox wording = openFromMenu(7, "escape-7-wording");
+   EXPECT_TRUE(focusedIn(wording)) << "its button has the focus";
+   EXPECT_TRUE(escapeBackTo(lobby, wording, "escape-8-lobby")) << "Escape closes Edit wording\n" << errorLog();
+   const ChangedBox outputs = openFromMenu(-4, "escape-9-output-tests");
+   EXPECT_TRUE(focusedIn(outputs)) << "its close button has the focus";
+   EXPECT_TRUE(escapeBackTo(lobby, outputs, "escape-10-lobby")) << "Escape closes Output tests\n" << errorLog();
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+// At a studio, on the keyboard: the sign-in page takes a name typed before any click, Tab
+// goes on to the password and Return signs in; the project-spaces panel closes by its close
+// button; in the project, F3's search card closes by Escape.
+TEST_F(FableOnDisplay, TheSignInPageTakesKeysAtOnceAndThePanelsCloseByButtonAndEscape)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"}])");
+   const auto forget = useServer(sarn);
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const Palette palette = UifStd::getColourScheme();
+   const uint32_t field = shown(palette.fieldBackground(0));
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   PrivateXServer::Picture shot;
+   const auto fieldsShown = [&](size_t count) {
+      std::vector<Spot> found;
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] {
+            shot = server_->screenshot();
+            found.clear();
+            for (int y = g.height / 8;;) {
+               const Spot next = findRun(shot, g, {field}, 6 * row - 8, g.width / 4, y, 3 * g.width / 4, 3 * g.height / 4);
+               if (!next)
+                  break;
+               found.push_back(next);
+               y = next.y + row;
+            }
+            return found.size() == count;
+         },
+         60s))
+         << count << " fields\n"
+         << errorLog();
+      return found;
+   };
+   const std::vector<Spot> form = fieldsShown(3);
+   ASSERT_EQ(form.size(), 3u);
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // The sign-in page: its name field has the focus; typed at once, Tab, the password, Return.
+   const std::vector<Spot> signIn = fieldsShown(2);
+   ASSERT_EQ(signIn.size(), 2u);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const PrivateXServer::Picture empty = shot;
+   ASSERT_TRUE(server_->type("jane"));
+   const bool typed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(empty, shot, g, signIn[0].x, signIn[0].y, signIn[0].x + signIn[0].length, signIn[0].y + row - 2) > 30;
+      },
+      30s);
+   keep(shot, "studio-keys-1-name-typed");
+   ASSERT_TRUE(typed) << "the name typed before any click shows in its field\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff09));
+   ASSERT_TRUE(server_->type("correct horse"));
+   ASSERT_TRUE(server_->key(0xff0d));
+   Spot newProject;
+   const bool signedIn = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(newProject = lobbyButtons(shot, g));
+      },
+      60s);
+   keep(shot, "studio-keys-2-signed-in");
+   ASSERT_TRUE(signedIn) << "signed in by keys alone\n" << errorLog();
+
+   // "Manage project spaces...", the menu's second row: the panel, then its close button (the
+   // top right corner of what changed) closes it.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   PrivateXServer::Picture lobby;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(lobby = settled.take()).pixels.empty(); }, 30s));
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox menu;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         menu = changedBox(lobby, shot, g, g.width / 2, g.width - 4 * row);
+         return menu.count > 2000;
+      },
+      30s))
+      << "the settings menu";
+   clickAt(g, (menu.x0 + menu.x1) / 2, menu.y0 + Menu::kEntryHeight + Menu::kEntryHeight / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox panel;
+   const bool spaces = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         panel = changedBox(lobby, shot, g);
+         return panel.count > 2000 && panel.x0 > g.width / 8 && panel.x1 < 7 * g.width / 8;
+      },
+      30s);
+   keep(shot, "studio-keys-3-project-spaces");
+   ASSERT_TRUE(spaces) << "the project-spaces panel\n" << errorLog();
+   // Its close button's cross: ink in the top right row-square of the panel.
+   const uint32_t strip = shot.at(g.x + panel.x1 - 2 * row - 4, g.y + panel.y0 + row / 2);
+   EXPECT_GT(differing(shot, g, strip, panel.x1 - row + 2, panel.y0 + 2, panel.x1 - 2, panel.y0 + row - 2), 10)
+      << "a close button at the top right";
+   clickAt(g, panel.x1 - row / 2, panel.y0 + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const bool spacesClosed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changed(lobby, shot, g, panel.x0, panel.y0, panel.x1, panel.y1) == 0;
+      },
+      30s);
+   keep(shot, "studio-keys-4-closed");
+   ASSERT_TRUE(spacesClosed) << "its close button closes it\n" << errorLog();
+
+   // The project, then F3: the card in the middle; Escape closes it.
+   clickAt(g, newProject.x + 180, newProject.y + 120, 2);
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return bool(projectTitle(shot, g));
+      },
+      60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   PrivateXServer::Picture project;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(project = settled.take()).pixels.empty(); }, 30s));
+   ASSERT_TRUE(server_->key(0xffc0));
+   ChangedBox card;
+   const bool cardShows = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         card = changedBox(project, shot, g);
+         return card.count > 20000 && std::abs((card.x0 + card.x1) / 2 - g.width / 2) < row;
+      },
+      30s);
+   keep(shot, "studio-keys-5-search-card");
+   ASSERT_TRUE(cardShows) << "F3 shows the search card\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff1b));
+   const bool cardClosed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changed(project, shot, g, card.x0, card.y0, card.x1, card.y1) == 0;
+      },
+      30s);
+   keep(shot, "studio-keys-6-card-closed");
+   EXPECT_TRUE(cardClosed) << "Escape closes the search card\n" << errorLog();
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();

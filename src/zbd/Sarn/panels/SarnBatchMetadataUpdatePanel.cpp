@@ -4,6 +4,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/texts/SarnPanelTexts.h"
 
 namespace ZbSarn {
 
@@ -25,6 +26,8 @@ BatchMetadataUpdatePanel::InitArgs::InitArgs(const std::vector<iMediaFileReposit
 BatchMetadataUpdatePanel::BatchMetadataUpdatePanel(const InitArgs& args)
    : BatchMetadataUpdatePanelBase(args), assets_(args.assets_)
 {
+   // Named as the command that opens it.
+   setTitle(resourceStrW(SarnPanelTexts::kChangeMetadata));
 }
 
 std::vector<LogAttribute> BatchMetadataUpdatePanel::getAttributes()

@@ -16,6 +16,7 @@
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
 #include "zbd/Sarn/repository/RepositorySearch.h"
 
+#include "support/Keys.h"
 #include "support/Widgets.h"
 
 #include <algorithm>
@@ -316,6 +317,38 @@ TEST_F(SarnBatchMetadataTest, TheSearchCardNamesAClipWithoutMetadataByItsKind)
       requestDeletion(card);
       Glib::runPendingCalls();
    }
+}
+
+TEST_F(SarnBatchMetadataTest, EachRowIsNamedByItsFieldAndThePanelByItsCommand)
+{
+   std::unique_ptr<ZbSarn::BatchMetadataUpdatePanel> panel(
+      new ZbSarn::BatchMetadataUpdatePanel(ZbSarn::BatchMetadataUpdatePanel::InitArgs({})));
+   EXPECT_EQ(narrow(panel->getTitle()), "Change metadata");
+   std::vector<std::string> names;
+   for (int row = 0; row < int(panel->getRows().size()); ++row)
+      names.push_back(narrow(panel->getFieldText(XY<int>(1, row))));
+   EXPECT_EQ(names, (std::vector<std::string>{"Name", "Label", "Start time", "End time", "Duration", "Tape", "Created",
+                                              "Modified", "Scene", "Take", "Comment", "Proxy", "Project", "Notes"}))
+      << "the writable display fields, in the repository's order";
+}
+
+// Escape closes what is in front: the batch metadata panel over the card, then the card.
+TEST_F(SarnBatchMetadataTest, EscapeClosesThePanelThenTheSearchCard)
+{
+   const std::vector<RemoteAsset> assets = clips(1);
+   SearchPanel::show();
+   auto* card = dynamic_cast<SearchPanel*>(findWidget("SearchPanel"));
+   ASSERT_NE(card, nullptr);
+   EXPECT_TRUE(card->getList()->hasKbdFocus()) << "the card's list takes the keys";
+   const std::vector<MenuItem> entries = RemoteProjectSpaceMenuItems::getMenuItemsForAssets(*repository_, assets);
+   ASSERT_EQ(entries.size(), 1u);
+   entries[0].getCallback().run();
+   ASSERT_NE(findWidget("BatchMetadataUpdatePanelBase"), nullptr);
+   pressKey(27);
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); })) << "the panel in front goes first";
+   EXPECT_NE(findWidget("SearchPanel"), nullptr);
+   pressKey(27);
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("SearchPanel"); })) << "then the card";
 }
 
 TEST(BatchMetadataExpandTest, NumbersEachItemFromOne)
