@@ -304,11 +304,12 @@ TEST_F(SarnBatchMetadataTest, TheSearchCardNamesAClipWithoutMetadataByItsKind)
    sarn_.setSearchHitsForGroup("SEARCH_CLIPS", {"{\"clip_id\":108,\"data\":" + bare + "}"});
    for (const bool imported : {false, true}) {
       SCOPED_TRACE(imported ? "with its clip in the project" : "not in the project");
-      if (imported)
+      if (imported) {
          ASSERT_EQ(repository_->import({asset(iMediaFileRepository::eClip, Zb::Ptr<ZbSarn::Clip>(new ZbSarn::Clip(json(bare))))},
                                        LoggerHandle())
                       .code_,
                    1);
+      }
       SearchPanel::show();
       auto* card = dynamic_cast<SearchPanel*>(findWidget("SearchPanel"));
       ASSERT_NE(card, nullptr);
