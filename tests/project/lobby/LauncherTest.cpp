@@ -638,7 +638,12 @@ TEST_F(LauncherTest, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    content = dynamic_cast<FixedContentViewer*>(view->getComponents().front());
    ASSERT_NE(content, nullptr);
    EXPECT_NE(content->getAssetID(), counted) << "its preview";
-   EXPECT_TRUE(content->getContentManager()->getItems().empty()) << "its bin lists nothing";
+   // Its own items only (the empty sequence the Edit page made for it among them): none of the
+   // other project's, and none missing.
+   for (const Cookie& item : content->getContentManager()->getItems()) {
+      EXPECT_NE(item, counted) << "its bin lists no clip of the other project";
+      EXPECT_TRUE(EditManager::openEdit(item)) << "its bin lists no missing item";
+   }
    launcher.backToLobby();
    const std::string state = ZbTest::readFile(ZbTest::narrow(getRoomsDir(archive)) + "UIState.txt");
    EXPECT_EQ(state.find(counted.asString().c_str()), std::string::npos) << state;

@@ -201,12 +201,9 @@ TEST_F(SarnAutomation, TheBatchMetadataCommandWritesWhatTheUserTypedIntoEveryCho
       ASSERT_TRUE(panel) << "the batch metadata panel";
       const Element table = find(panel, [](const Element& e) { return e->getRole() == iUIAutomation::eTable; });
       ASSERT_TRUE(table);
-      // The scene's row (its field cell shows the attribute's name, or its type number when
-      // it has none); the user types into its new text.
+      // The scene's row (its field cell names the field); the user types into its new text.
       const LogAttribute scene(LogAttribute::eType(4));
-      const std::string sceneName = scene.getDisplayName().getString().empty()
-                                       ? std::to_string(int32_t(scene.getType()))
-                                       : ZbTest::narrow(scene.getDisplayName().getString());
+      const std::string sceneName = "Scene";
       Element sceneRow;
       for (const Element& row : table->getChildren())
          if (const Element field = find(row, named(iUIAutomation::eGeneric, L"Field")))
