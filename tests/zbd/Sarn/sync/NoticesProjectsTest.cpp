@@ -418,8 +418,10 @@ TEST_F(NoticesProjectsTest, NoticesOfManyUnknownProjectsWaitBoundedAndAskTheServ
    EXPECT_LE(waiting, ZbSarn::ServerNotices::kWaitingProjectRefreshes + 1) << kNotices << " notices of distinct projects";
    connection()->getTaskQueue()->runQueuedTasks();
 
+   // Each refresh that waited asks at most twice (the project, then the list), whatever the
+   // number of notices; a few requests of the session's own (its lease) may fall in between.
    const std::size_t asked = sarn_.requestCount() - before;
-   EXPECT_LE(asked, ZbSarn::ServerNotices::kWaitingProjectRefreshes + 5) << kNotices << " notices of distinct projects";
+   EXPECT_LE(asked, 2 * (ZbSarn::ServerNotices::kWaitingProjectRefreshes + 1) + 5) << kNotices << " notices of distinct projects";
    EXPECT_EQ(sarn_.requestsTo("GET database/projects/45").size(), 1u) << "the project this machine has is read once";
    EXPECT_EQ(narrow(EditManager::getProjectSummary(local.cookie_, {}).name_), "After") << "its details are taken";
    EXPECT_TRUE(stamped());
