@@ -184,12 +184,13 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       return 1;
    Zb::Ptr<BinData> unsynced;
    Zb::Ptr<BinData> synced;
+   uint32_t since = 0; // the last synchronisation, read with the local lists
    if (Connection::instance()->getCurrentProjectID() == -1) {
       repository_.publisher().createRemoteProject(log);
    } else {
       unsynced = RepositorySyncer::findUnsyncedLocalLogs();
       synced = RepositorySyncer::findSyncedLocalLogs();
-      const uint32_t since = uint32_t(RepositorySyncer::getLastSyncTime());
+      since = uint32_t(RepositorySyncer::getLastSyncTime());
       for (const Zb::Ptr<::Document>& document : DocumentManager::getDocuments())
          (document->getModTime() >= since ? unsynced : synced)->addItem(document->getCookie(), 0);
       sortByServerTie(*unsynced, *synced, since);
@@ -237,7 +238,7 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
                               std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
       // Nor does a copy that keeps no time of a last synchronisation: nothing says the server
       // dropped its items since.
-      if (synced && listed && allFetched && RepositorySyncer::getLastSyncTime() != 0) {
+      if (synced && listed && allFetched && since != 0) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
             keep.insert(RepositorySearch::makeCookieForSarnItem(asset));
