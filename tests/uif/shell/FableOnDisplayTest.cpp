@@ -3210,17 +3210,6 @@ TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstD
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
 
-namespace {
-
-// Pixels of a rectangle of the window in the colour of typed text (not a box's ghost label,
-// which is drawn dimmed).
-int typedInk(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
-{
-   return matching(shot, g, shown(UifStd::getColourScheme().text(0)), x0, y0, x1, y1);
-}
-
-} // namespace
-
 // Escape closes what a close button closes: the settings menu's Key assignments, Edit wording
 // and Output tests panels, each with its first button focused, and the tutorial viewer that
 // Key assignments reaches by Tab and Return; each time the lobby shows again as it was.
