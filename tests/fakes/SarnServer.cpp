@@ -913,6 +913,10 @@ bool SarnServer::publishing(const HTTPTestRequest& request, const std::string& p
       out = reply(request.header("Content-Type") == "image/png" && request.body.rfind("\x89PNG", 0) == 0 ? 200 : 415, "{}");
       return true;
    }
+   if (request.method == "PUT" && parts.size() == 3 && kind == "projects" && listsProject(std::atoi(parts[2].c_str()))) {
+      out = updateProject(std::atoi(parts[2].c_str()), body());
+      return true;
+   }
    if (request.method == "PUT" && parts.size() == 3 &&
        (kind == "metadata" || kind == "assets" || kind == "captures" || kind == "projects" || kind == "project_folders")) {
       out = reply(200, "{}");
@@ -1040,6 +1044,15 @@ void SarnServer::setProjects(const std::string& json)
    projects_ = json;
 }
 
+std::string SarnServer::project(int id) const
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   for (const auto& listed : listedProjects())
+      if (listed.is_object() && listed.value("project_id", 0) == id)
+         return listed.dump();
+   return {};
+}
+
 nlohmann::ordered_json SarnServer::listedProjects() const
 {
    nlohmann::ordered_json list = nlohmann::ordered_json::parse(projects_, nullptr, false);
@@ -1061,6 +1074,24 @@ void SarnServer::listProject(int id, const nlohmann::ordered_json& posted)
    nlohmann::ordered_json list = listedProjects();
    list.push_back(record);
    projects_ = list.dump();
+}
+
+HTTPTestReply SarnServer::updateProject(int id, const nlohmann::ordered_json& sent)
+{
+   nlohmann::ordered_json list = listedProjects();
+   for (auto& project : list) {
+      if (!project.is_object() || project.value("project_id", 0) != id)
+         continue;
+      // The server knows its project by its own uuid, as a real one does.
+      if (!sent.is_object() || sent.value("project_uuid", std::string()) != project.value("project_uuid", std::string()))
+         return reply(400, "{\"error\":\"project_uuid does not match the project\"}");
+      for (const auto& [key, value] : sent.items())
+         if (key != "project_id")
+            project[key] = value;
+      projects_ = list.dump();
+      return reply(200, "{}");
+   }
+   return reply(404, "{}");
 }
 
 void SarnServer::forgetProject(int id)
@@ -1159,6 +1190,16 @@ bool SarnServer::projectRecords(const HTTPTestRequest& request, const std::strin
    }
    if (path.rfind("database/projects/", 0) == 0 && query.count("folders"))
       return lookup(projectTrees_, "database/projects/");
+   if (path.rfind("database/projects/", 0) == 0 && query.empty()) {
+      // A listed project's record, as the list holds it.
+      const int project = std::atoi(path.substr(18).c_str());
+      for (const auto& listed : listedProjects())
+         if (listed.is_object() && listed.value("project_id", 0) == project) {
+            out = reply(200, listed.dump());
+            return true;
+         }
+      return false;
+   }
    if (path.rfind("database/project_folders/", 0) == 0 && !query.count("contents"))
       return lookup(folderRecords_, "database/project_folders/");
    if (path.rfind("database/project_entries/", 0) == 0)

@@ -109,8 +109,11 @@ public:
    // GET database/projects: the JSON list (404 until set). A project POSTed to
    // database/projects joins the list (the posted object with its "project_id"), and is
    // taken out of it by DELETE database/projects/<id>; a listed project's contents are "[]"
-   // until set.
+   // until set. GET database/projects/<id> answers a listed project's record; PUT of it
+   // keeps the members sent when its "project_uuid" is the listed one, else answers 400.
    void setProjects(const std::string& json);
+   // A listed project's record as JSON text; empty when none is listed with that id.
+   std::string project(int id) const;
    std::vector<std::string> createdFolders() const;
    // Forgets every cached search (pages of them are then 404).
    void dropCachedSearches();
@@ -299,6 +302,7 @@ private:
    bool listsProject(int id) const;
    void listProject(int id, const nlohmann::ordered_json& posted);
    void forgetProject(int id);
+   HTTPTestReply updateProject(int id, const nlohmann::ordered_json& sent);
    // The media-space folder requests; false for any other (lock_ held).
    bool mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
    int nextCacheID_ = 1;

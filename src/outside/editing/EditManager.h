@@ -69,6 +69,7 @@ public:
    // Makes the project's folder and summary. A null cookie gets a new 'U' cookie (put in
    // the summary). False when the cookie is not a project's ('U' or 'P'), the project
    // exists already or its folder cannot be made. A 'P' project gets no database version.
+   // The summary's creation time is kept; none (0) becomes now, as its last use always does.
    static bool createProject(Zb::ProjectSummary& summary, const LightweightString<wchar_t>& space);
    // Rewrites the summary of an existing project; false when there is none. A change of the
    // current project's is also recorded on its project edit (getProjectEdit) as a change of

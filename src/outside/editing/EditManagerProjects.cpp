@@ -88,7 +88,10 @@ bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightSt
    const LightweightString<wchar_t> building = ProjectFolders::makeCreationFolder(base, name, building_lock);
    if (building.empty())
       return false;
-   summary.created_ = summary.lastUsed_ = ProjectSummaryFile::now();
+   // A project made from another's record (a server's, an older project's) keeps its birth.
+   summary.lastUsed_ = ProjectSummaryFile::now();
+   if (summary.created_ == 0)
+      summary.created_ = summary.lastUsed_;
    const uint32_t version = summary.cookie_.kind() == Cookie::eProject ? projdb::getCurrentVersion().value() : 0;
    const bool made = ProjectSummaryFile::write(building + L"Summary.json", summary, version) &&
                      writeCustomMetadata(summary, building) &&

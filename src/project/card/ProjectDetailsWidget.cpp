@@ -65,6 +65,9 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
       summary_ = Zb::Ptr<Zb::ProjectSummary>(new Zb::ProjectSummary);
    const Zb::ProjectSummary& summary = *summary_;
    const bool remoteSpace = ProjectSpacesManager::getCurrentProjectSpaceType() == ProjectSpacesManager::eRemote;
+   // A server project's description is the one its server holds and every user sees.
+   if (remoteSpace)
+      notesField_ = &Zb::ProjectSummary::description_;
    const int row = UifStd::getRowHeight();
    const int rowStep = row + UifStd::getRowGap();
    const int areaWidth = getUserArea().width();
@@ -151,7 +154,7 @@ ProjectDetailsWidget::ProjectDetailsWidget(const InitArgs& args)
    notes_ = createChild<ScrollableMultiLineTextBox>(notes, Glob::UserTopLeft(0, rowStep * rows + UifStd::getWidgetGap()));
    notes_->setIdString("Notes");
    notes_->setGhostLabel(UIString(LobbyTexts::kProjectDescription));
-   notes_->setString(UIString(summary.note_));
+   notes_->setString(UIString(summary.*notesField_));
    notes_->setCallback(TextBox::eTyped, WidgetCallback(makeMessageCallback(notes_, this, kNameTyped), kNameTyped));
 
    // Permissions of a project that exists.
@@ -176,7 +179,7 @@ ProjectDetailsWidget::~ProjectDetailsWidget() = default;
 void ProjectDetailsWidget::gatherWidgetStates() const
 {
    summary_->name_ = name_->getString();
-   summary_->note_ = notes_->getString();
+   (*summary_).*notesField_ = notes_->getString();
 }
 
 Zb::ProjectSummary ProjectDetailsWidget::getProjectDetails() const

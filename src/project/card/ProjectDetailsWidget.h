@@ -19,7 +19,8 @@ class ProjectUserButton;
 // same summary as payload) when the name is entered, a template is chosen or the users
 // change. Typing only writes the boxes into the summary, and the message goes on to the
 // form's parent ("NameTyped"). A summary with an invalid cookie (kind 'I') stands for a
-// project not made yet: no template, no location, no permission checks.
+// project not made yet: no template, no location, no permission checks. In a remote
+// project space the notes box holds the project's description, which the server keeps.
 class PROJECT_API ProjectDetailsWidget : public WidgetHost
 {
 public:
@@ -58,6 +59,8 @@ private:
 
    TitleTextBox* name_ = nullptr;
    ScrollableMultiLineTextBox* notes_ = nullptr;
+   // The summary's member the notes box shows and writes.
+   LightweightString<wchar_t> Zb::ProjectSummary::*notesField_ = &Zb::ProjectSummary::note_;
    TitledGlob<ProjectUserButton>* users_ = nullptr;
    WidgetCallback callback_;
    Zb::Ptr<Zb::ProjectSummary> summary_;

@@ -12,6 +12,8 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iPermissionsManager.h"
 #include "outside/editing/iProjectShare.h"
+#include "outside/editing/iRemoteProjectSpace.h"
+#include "edit/iMediaFileRepository.h"
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/HTMLUtils.h"
 #include "outside/toolkit/MessageBase.h"
@@ -82,6 +84,8 @@ void ProjectDestroyer::queryProjectDeletion(const Zb::ProjectSummary& summary)
          text += (resourceStrW(LobbyTileTexts::kGroupsDeletedToo) + L"\n\n").c_str();
    }
    text += resourceStrW(LobbyTileTexts::kUnsharedMaterialDeleted).c_str();
+   if (isLocalCopyOnly(summary))
+      text += (WString(L"\n\n") + resourceStrW(LobbyTileTexts::kLocalCopyOnlyDeleted)).c_str();
 
    MultiPartMessage message;
    message.addPart(summary.cookie_.asString());
@@ -91,6 +95,18 @@ void ProjectDestroyer::queryProjectDeletion(const Zb::ProjectSummary& summary)
    make_warn(UIString(), UIString(text),
              {{UIString(resourceStrW(LobbyTileTexts::kDelete)), WidgetCallback(handler, message.toString())},
               {UIString(resourceStrW(LobbyTileTexts::kCancel)), WidgetCallback()}});
+}
+
+bool ProjectDestroyer::isLocalCopyOnly(const Zb::ProjectSummary& summary)
+{
+   iRemoteProjectSpace* space = ProjectSpacesManager::getResourceForRemoteProjectSpace(WString());
+   const auto* repository = dynamic_cast<const iMediaFileRepository*>(space);
+   return summary.isValid() && repository && repository->isConnected() && !space->isSyncedProject(summary.cookie_);
+}
+
+bool ProjectDestroyer::mayDelete(const Zb::ProjectSummary& summary)
+{
+   return iPermissionsManager::instance()->canDeleteProject(summary) || isLocalCopyOnly(summary);
 }
 
 int ProjectDestroyer::handleWarningResponse(const NotifyMsg& notice)

@@ -19,6 +19,13 @@ class PROJECT_API ProjectDestroyer
 public:
    // Refuses with a message, or asks the user to confirm; an invalid summary does nothing.
    static void queryProjectDeletion(const Zb::ProjectSummary& summary);
+   // Whether the project, in the current remote project space (connected), is only a copy
+   // here: its server does not have it (never published, or gone from there). Removing such
+   // a copy deletes nothing on the server.
+   static bool isLocalCopyOnly(const Zb::ProjectSummary& summary);
+   // Whether the person may delete the project here (the tile's menu, the Delete key): the
+   // permissions manager lets them, or it is only a copy here.
+   static bool mayDelete(const Zb::ProjectSummary& summary);
    // The confirmation's answer: a MultiPartMessage of the cookie and the name (UTF-8).
    static int handleWarningResponse(const NotifyMsg& message);
    // Refuses when the project is in use elsewhere, else deletes it and tells the user.

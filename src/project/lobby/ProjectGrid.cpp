@@ -359,7 +359,7 @@ void ProjectGrid::handleNavigationKey(uint32_t key)
    case kDelete:
    case kBackspace:
       // As the tile's menu: only what the permissions manager lets the user delete.
-      if (iPermissionsManager::instance()->canDeleteProject(projects[size_t(s)]))
+      if (ProjectDestroyer::mayDelete(projects[size_t(s)]))
          ProjectDestroyer::queryProjectDeletion(projects[size_t(s)]);
       return;
    case kReturn:

@@ -447,7 +447,7 @@ void ProjectTile::reviewMenu(MenuData& menu)
       menu.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTexts::kCustomMetadataTitle)), kCustomMetadata));
    menu.add(MenuItem(UIString(resourceStrW(LobbyTileTexts::kShowInFileBrowser)), kReveal));
    menu.add(MenuItem(UIString(ellipsisResourceStrW(LobbyTileTexts::kDeleteProjectTitle)), kDestroy,
-                     permissions->canDeleteProject(summary_)));
+                     ProjectDestroyer::mayDelete(summary_)));
 }
 
 void ProjectTile::chooseMenuItem(const MenuItem& item)
@@ -477,7 +477,7 @@ int ProjectTile::handleMessageEvent(const LightweightString<char>& message, Glob
    }
    if (message == kDestroy) {
       // Deleting needs the same permission as the menu entry, wherever the request came from.
-      if (iPermissionsManager::instance()->canDeleteProject(summary_))
+      if (ProjectDestroyer::mayDelete(summary_))
          ProjectDestroyer::queryProjectDeletion(summary_);
       return 1;
    }

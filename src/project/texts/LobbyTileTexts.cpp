@@ -52,6 +52,7 @@ const ResourceStringEntry kTexts[] = {
    {15733, L"No file browser could be started to show $ADDRESS$."},
    {14646, L"The project $PROJNAME$ has sequences locked by $USERNAMES$ and cannot be deleted."},
    {14651, L"The project $NAME$ has been deleted. Another folder here, $FOLDER$, reads as the same project; it is listed in its place."},
+   {14674, L"Its server does not have this project: only the copy on this computer is removed, and nothing is deleted on the server."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

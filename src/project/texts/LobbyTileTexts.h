@@ -50,4 +50,5 @@ constexpr ResId kShowInFileBrowser = 14483;
 constexpr ResId kSequencesLockedNoDelete = 14646;
 constexpr ResId kNoFileBrowser = 15733;
 constexpr ResId kTwinListedInstead = 14651;
+constexpr ResId kLocalCopyOnlyDeleted = 14674;
 } // namespace LobbyTileTexts

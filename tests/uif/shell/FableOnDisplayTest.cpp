@@ -3316,3 +3316,122 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+// A person renames a server project on its card (the label's button, the Details page's name
+// box, Return): the server's record takes the new name under the server's own uuid. A rename
+// the server refuses shows a message, and the project keeps the server's name. Only XTEST
+// input, each step checked on a screenshot.
+TEST_F(FableOnDisplay, ARenameOnAServerProjectsCardReachesTheServerAndARefusalIsShown)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"9ae4cf4a-0000-4000-8000-000000000041",)"
+                    R"("name":"Harbour Documentary","owner_name":"ann"}])");
+   const auto forget = useServer(sarn);
+   prefs().setPreference("ProjectCard tab", L"Details");
+   const ZbTest::OnExit tab([] { prefs().removePreference("ProjectCard tab"); });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   SettledShots settled(*server_, g);
+
+   // The server's address, then the name and password, as a person types them.
+   std::vector<Spot> form;
+   const auto formOf = [&](size_t fields) {
+      return ZbTest::waitFor([&] { return (form = formFields(shot = server_->screenshot(), g)).size() == fields; }, 60s);
+   };
+   ASSERT_TRUE(formOf(3)) << "the server form\n" << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_TRUE(formOf(2)) << "the sign-in page\n" << errorLog();
+   for (const auto& [field, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
+      clickAt(g, field.x + field.length / 2, field.y + row / 2);
+      ASSERT_TRUE(server_->type(text));
+   }
+   ASSERT_TRUE(server_->key(0xff0d));
+   Spot newProject;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return (newProject = lobbyButtons(shot, g)) && newProject.x < g.width / 4 && inkedSlot(shot, g, newProject, 0) > 50;
+      },
+      60s))
+      << "the server's project in the lobby\n"
+      << errorLog();
+   clickAt(g, newProject.x + 180, newProject.y + 120, 2);
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !sarn.requestsTo("GET database/projects/41").empty(); }, 60s))
+      << "its synchronisation";
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   PrivateXServer::Picture view;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(view = settled.take()).pixels.empty(); }, 30s));
+
+   // The card, dropped down by the label's button, opens on its Details page: the name box is
+   // its first field.
+   const uint32_t field = shown(UifStd::getColourScheme().fieldBackground(0));
+   const auto nameBox = [&] {
+      Spot box;
+      ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            const ChangedBox card = changedBox(view, shot, g);
+            return card.count > 2000 && (box = findRun(shot, g, {field}, 4 * row, card.x0, card.y0, card.x1, card.y1));
+         },
+         30s);
+      return box;
+   };
+   const Spot cardButton = findRun(view, g, buttonFaces(), 40, back.x + back.length + 4, 0, g.width, 40);
+   ASSERT_TRUE(cardButton) << "the label's card button";
+   const auto rename = [&](const std::string& to, const std::string& step) {
+      clickAt(g, cardButton.x + cardButton.length / 2, cardButton.y + 4);
+      const Spot name = nameBox();
+      keep(shot, step);
+      ASSERT_TRUE(name) << "the card's name box\n" << errorLog();
+      clickAt(g, name.x + name.length / 2, name.y + row / 2);
+      ASSERT_TRUE(server_->key(0xff57));
+      for (int i = 0; i < 24; ++i)
+         ASSERT_TRUE(server_->key(0xff08));
+      ASSERT_TRUE(server_->type(to));
+      ASSERT_TRUE(server_->key(0xff0d));
+   };
+   ASSERT_NO_FATAL_FAILURE(rename("Harbour Doc Two", "server-rename-1-card"));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return sarn.project(41).find(R"("name":"Harbour Doc Two")") != std::string::npos; }, 30s))
+      << "the server's record takes the new name\n"
+      << errorLog();
+   const std::vector<ZbTest::HTTPTestRequest> puts = sarn.requestsTo("PUT database/projects/41");
+   ASSERT_FALSE(puts.empty());
+   EXPECT_NE(puts[0].body.find(R"("project_uuid":"9ae4cf4a-0000-4000-8000-000000000041")"), std::string::npos)
+      << "under the server's uuid: " << puts[0].body;
+   ASSERT_TRUE(server_->key(0xff1b));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] { return !(shot = settled.take()).pixels.empty() && changed(view, shot, g, 0, 40, g.width, g.height) < 2000; }, 30s))
+      << "Escape closed the card";
+   EXPECT_FALSE(dialogueButton(shot, g)) << "no message";
+
+   // Refused from now on: a message in the middle of the screen says so.
+   sarn.setReply("PUT database/projects/41", 400, R"({"error":"name taken"})");
+   ASSERT_NO_FATAL_FAILURE(rename("Harbour Doc Three", "server-rename-2-card-again"));
+   ASSERT_TRUE(server_->key(0xff1b));
+   Spot ok;
+   const bool told = ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty() && (ok = dialogueButton(shot, g)); }, 30s);
+   keep(shot, "server-rename-3-refused");
+   ASSERT_TRUE(told) << "the refusal is shown\n" << errorLog();
+   EXPECT_NE(sarn.project(41).find(R"("name":"Harbour Doc Two")"), std::string::npos) << sarn.project(41);
+   clickAt(g, ok.x + ok.length / 2, ok.y + 4);
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+   // The project here has the server's name.
+   bool serverName = false;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot())))
+      if (entry.path().filename() == "Summary.json" && ZbTest::readFile(entry.path().string()).find("\"Harbour Doc Two\"") != std::string::npos)
+         serverName = true;
+   EXPECT_TRUE(serverName) << "the local name is the server's";
+}

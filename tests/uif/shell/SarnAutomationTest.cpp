@@ -10,12 +10,15 @@
 #include "LobbyAutomationSupport.h"
 #include "SarnAutomationSupport.h"
 #include "ZbResourcesBase/ActionParam.h"
+#include "misc/ResourceStrings.h"
 #include "outside/editing/Edit.h"
+#include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/WrappedData.h"
 #include "project/views/ProjectSelection.h"
 
@@ -88,6 +91,105 @@ protected:
             return true;
       return false;
    }
+
+   // The lobby of the fake's server space as a person meets it: the server space added, its
+   // guest folder current, the sign-in page shown; the module's remote project space.
+   iRemoteProjectSpace* showSignInPage()
+   {
+      iRemoteProjectSpace* space = sarn_.load();
+      EXPECT_TRUE(space) << "the module's remote project space";
+      if (!space)
+         return nullptr;
+      ServerSpace given;
+      given.addresses_.push_back(ServerSpace::Address{L"127.0.0.1", uint16_t(sarn_.sarn_.port())});
+      const ServerSpace stored = RepositorySyncer::createServerSpace(space, given);
+      EXPECT_FALSE(stored.serverID_.empty()) << "the fake answers with its id";
+      const LightweightString<wchar_t> guest = stored.folder_ + ProjectSpacesManager::getRepoGuestUser() + L"/";
+      ProjectSpacesManager::registerNewLobby(guest);
+      ProjectSpacesManager::setCurrentProjectSpace(guest);
+      UILauncher::instance().start();
+      pump();
+      return space;
+   }
+
+   // Password and name typed on the sign-in page (a value entered in either field signs in
+   // once both are there).
+   void typeCredentials()
+   {
+      EXPECT_TRUE(setValue(find(rootElement(), described(iUIAutomation::eEditableText, L"Password")), L"correct horse"));
+      EXPECT_TRUE(find(rootElement(), described(iUIAutomation::eButton, L"SignIn")));
+      EXPECT_TRUE(setValue(find(rootElement(), described(iUIAutomation::eEditableText, L"UserName")), L"jane"));
+      EXPECT_TRUE(sarn_.repository_->isAuthenticated()) << "signed in";
+   }
+
+   // Signed in from the lobby, the server's project of that name listed by its tile; its
+   // cookie here (null when it is not listed).
+   Cookie signInAndFind(const wchar_t* name)
+   {
+      iRemoteProjectSpace* space = showSignInPage();
+      if (!space)
+         return Cookie();
+      typeCredentials();
+      EXPECT_TRUE(ZbTest::waitFor([&] {
+         pump();
+         return bool(find(iUIAutomation::eCheckbox, name));
+      }))
+         << ZbTest::narrow(name) << " is listed";
+      const LightweightString<wchar_t> projects = RepositorySyncer::getLocalProjectsLocation(space);
+      std::error_code none;
+      for (const auto& entry : std::filesystem::directory_iterator(ZbTest::narrow(projects), none)) {
+         const Cookie cookie(LightweightString<char>(entry.path().filename().string().c_str()));
+         if (!cookie.isNull() && EditManager::getProjectSummary(cookie, projects).name_ == LightweightString<wchar_t>(name))
+            return cookie;
+      }
+      return Cookie();
+   }
+
+   // The project opened as the lobby opens it, its entry's synchronisation ended.
+   void open(const Cookie& project)
+   {
+      UILauncher::instance().switchToProject(
+         Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(project, {}), L"")));
+      pump();
+      EXPECT_EQ(EditManager::getCurrentProjectID(), project);
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
+   }
+
+   // In the lobby, the project's tile chosen and the Delete key pressed.
+   static void pressDeleteOn(const wchar_t* name)
+   {
+      const Element tile = find(iUIAutomation::eCheckbox, name);
+      ASSERT_TRUE(tile) << ZbTest::narrow(name) << " has a tile";
+      invoke(tile);
+      press(kDeleteKey);
+   }
+
+   // The texts of the messages and questions shown since the journal was cleared.
+   static std::vector<std::string> shownTexts()
+   {
+      std::vector<std::string> texts;
+      for (const Journal::Entry& entry : Journal::entries())
+         if ((entry.call == "makeMessage" || entry.call == "make_warn") && !entry.args.empty())
+            texts.push_back(entry.args.back());
+      return texts;
+   }
+
+   // The synchronisations the Sarn queue holds or ran.
+   static size_t synchronisations()
+   {
+      const LightweightString<wchar_t> described = resourceStrW(13383);
+      size_t count = 0;
+      for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue))
+         if (queue->getName() == L"Sarn Tasks") {
+            for (const Zb::Ptr<iBackgroundTask>& task : queue->getQueuedTasks())
+               count += task->getDescription() == described;
+            for (const iBackgroundTaskQueue::CompletedTask& done : queue->getCompletedTasks())
+               count += done.description == described;
+         }
+      return count;
+   }
+
+   static constexpr uint32_t kDeleteKey = 134217728 + 83;
 
    static bool sarnTasksIdle()
    {
@@ -289,25 +391,10 @@ TEST_F(SarnAutomation, SigningInFromTheLobbyListsTheServersProjects)
       sarn_.sarn_.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"},
                                   {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Mill"},
                                   {"project_id":43,"project_uuid":"0a000000-0000-4000-8000-000000000043","name":"Quay"}])");
-      iRemoteProjectSpace* space = sarn_.load();
-      ASSERT_TRUE(space) << "the module's remote project space";
-      // The server space as the lobby adds it, its guest folder current: the lobby to sign in.
-      ServerSpace given;
-      given.addresses_.push_back(ServerSpace::Address{L"127.0.0.1", uint16_t(sarn_.sarn_.port())});
-      const ServerSpace stored = RepositorySyncer::createServerSpace(space, given);
-      ASSERT_FALSE(stored.serverID_.empty()) << "the fake answers with its id";
-      const LightweightString<wchar_t> guest = stored.folder_ + ProjectSpacesManager::getRepoGuestUser() + L"/";
-      ProjectSpacesManager::registerNewLobby(guest);
-      ProjectSpacesManager::setCurrentProjectSpace(guest);
-      UILauncher::instance().start();
-      pump();
+      iRemoteProjectSpace* space = showSignInPage();
+      ASSERT_TRUE(space);
       EXPECT_FALSE(find(iUIAutomation::eCheckbox, L"Harbour")) << "nothing listed before signing in";
-
-      // The user enters password and name (a value entered in either field signs in once
-      // both are there).
-      EXPECT_TRUE(setValue(find(rootElement(), described(iUIAutomation::eEditableText, L"Password")), L"correct horse"));
-      EXPECT_TRUE(find(rootElement(), described(iUIAutomation::eButton, L"SignIn")));
-      EXPECT_TRUE(setValue(find(rootElement(), described(iUIAutomation::eEditableText, L"UserName")), L"jane"));
+      typeCredentials();
       ASSERT_TRUE(sarn_.repository_->isAuthenticated()) << "signed in";
 
       EXPECT_FALSE(sarn_.sarn_.requestsTo("GET database/projects").empty()) << "the lobby asked the server for its projects";
@@ -324,6 +411,147 @@ TEST_F(SarnAutomation, SigningInFromTheLobbyListsTheServersProjects)
          kept.push_back(ZbTest::readFile(entry.path().string()));
       std::sort(kept.begin(), kept.end());
       EXPECT_EQ(kept, (std::vector<std::string>{"id=41\n", "id=42\n", "id=43\n"}));
+      sarn_.signOff();
+   });
+}
+
+// A listed server project's card shows the server's description and the day the server made
+// it. A rename and a new description typed on the card reach the server's record under the
+// server's own uuid (its listing then shows them); a change the server refuses is told, and
+// the project here takes the server's details again.
+TEST_F(SarnAutomation, DetailsChangedOnTheCardOfAListedServerProjectReachItsRecordAndARefusalIsTold)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":41,"project_uuid":"9ae4cf4a-0000-4000-8000-000000000041",)"
+                              R"("name":"Harbour Documentary","description":"Night shoot at the harbour",)"
+                              R"("owner_name":"ann","created":"2019-03-04T05:06:07Z"}])");
+      const Cookie project = signInAndFind(L"Harbour Documentary");
+      ASSERT_FALSE(project.isNull());
+      open(project);
+      const auto card = [] { return find(rootElement(), described(iUIAutomation::eGeneric, L"ProjectCard")); };
+      const auto text = [](const Element& e) { return e ? ZbTest::narrow(as<iUIAutomation::iValue>(e)->getValue()) : ""; };
+      const Element settings = find(rootElement(), described(iUIAutomation::eButton, L"ProjectSettings"));
+      ASSERT_TRUE(settings);
+      invoke(settings);
+      ASSERT_TRUE(card()) << "the card dropped down";
+      invoke(find(card(), named(iUIAutomation::eTab, L"Details")));
+      EXPECT_EQ(text(find(card(), described(iUIAutomation::eEditableText, L"Notes"))), "Night shoot at the harbour")
+         << "the server's description";
+      EXPECT_EQ(text(find(card(), described(iUIAutomation::eButton, L"Created"))), "Mar 04, 2019") << "the day the server made it";
+
+      const auto sent = [this](const std::string& what) {
+         for (const ZbTest::HTTPTestRequest& request : sarn_.sarn_.requestsTo("PUT database/projects/41"))
+            if (request.body.find(what) != std::string::npos)
+               return true;
+         return false;
+      };
+      const Element name = find(find(card(), named(iUIAutomation::eWidgetGroup, L"Project name")),
+                                [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; });
+      ASSERT_TRUE(setValue(name, L"Harbour Doc Two"));
+      ASSERT_TRUE(ZbTest::waitFor([&] { return sent(R"("name":"Harbour Doc Two")"); }, std::chrono::seconds(60)))
+         << "the rename is sent";
+      EXPECT_TRUE(sent(R"("project_uuid":"9ae4cf4a-0000-4000-8000-000000000041")")) << "under the server's uuid";
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      ASSERT_TRUE(setValue(find(card(), described(iUIAutomation::eEditableText, L"Notes")), L"Dawn at the quay"));
+      invoke(settings);
+      EXPECT_FALSE(card()) << "closed on its details: they are stored";
+      ASSERT_TRUE(ZbTest::waitFor([&] { return sent(R"("description":"Dawn at the quay")"); }, std::chrono::seconds(60)))
+         << "the description is sent";
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      const std::string record = sarn_.sarn_.project(41);
+      EXPECT_NE(record.find(R"("name":"Harbour Doc Two")"), std::string::npos) << record;
+      EXPECT_NE(record.find(R"("description":"Dawn at the quay")"), std::string::npos) << record;
+
+      // Refused: the person is told, and the name here is the server's again.
+      sarn_.sarn_.failNext("PUT database/projects/41", ZbTest::replyOf(400, R"({"error":"name taken"})"));
+      Journal::clear();
+      invoke(settings);
+      invoke(find(card(), named(iUIAutomation::eTab, L"Details")));
+      ASSERT_TRUE(setValue(find(find(card(), named(iUIAutomation::eWidgetGroup, L"Project name")),
+                                [](const Element& e) { return e->getRole() == iUIAutomation::eEditableText; }),
+                           L"Harbour Doc Three"));
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] {
+            pump();
+            const std::vector<std::string> said = shownTexts();
+            return std::any_of(said.begin(), said.end(), [](const std::string& t) { return t.find("did not take") != std::string::npos; });
+         },
+         std::chrono::seconds(60)))
+         << "the refusal is told";
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      EXPECT_EQ(ZbTest::narrow(EditManager::getProjectSummary(project, {}).name_), "Harbour Doc Two") << "the server's name";
+      EXPECT_NE(sarn_.sarn_.project(41).find(R"("name":"Harbour Doc Two")"), std::string::npos);
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      sarn_.signOff();
+   });
+}
+
+// The server dropped a project that another user owns; opened here, the person is told. Back in
+// the lobby its copy here can be removed (the Delete key): the question says nothing is deleted
+// on the server, and nothing is sent there.
+TEST_F(SarnAutomation, TheCopyOfAProjectTheServerDroppedIsRemovedHereByAUserWhoDoesNotOwnIt)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":43,"project_uuid":"0a000000-0000-4000-8000-000000000043",)"
+                              R"("name":"Archive Reels","owner_name":"ann"}])");
+      const Cookie project = signInAndFind(L"Archive Reels");
+      ASSERT_FALSE(project.isNull());
+      sarn_.sarn_.setProjects("[]");
+      Journal::clear();
+      open(project);
+      std::vector<std::string> said = shownTexts();
+      ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+      EXPECT_NE(said[0].find("no longer has the project"), std::string::npos) << said[0];
+      invoke(find(iUIAutomation::eButton, L"OK"));
+      invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
+      ASSERT_TRUE(EditManager::inLobby());
+
+      Journal::clear();
+      const size_t requests = sarn_.sarn_.requests().size();
+      pressDeleteOn(L"Archive Reels");
+      said = shownTexts();
+      ASSERT_EQ(said.size(), 1u) << "the question: " << ::testing::PrintToString(said);
+      EXPECT_NE(said[0].find("nothing is deleted on the server"), std::string::npos) << said[0];
+      const Element yes = find(iUIAutomation::eButton, L"Delete");
+      ASSERT_TRUE(yes);
+      invoke(yes);
+      EXPECT_FALSE(std::filesystem::exists(ZbTest::narrow(getProjectDirectory(project, {})))) << "the copy here is gone";
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      std::vector<std::string> sent;
+      const std::vector<ZbTest::HTTPTestRequest> all = sarn_.sarn_.requests();
+      for (size_t i = requests; i < all.size(); ++i)
+         if (all[i].method != "GET")
+            sent.push_back(all[i].method + " " + all[i].target);
+      EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
+      sarn_.signOff();
+   });
+}
+
+// The lobby's deletion makes the project current only to delete it: no synchronisation starts,
+// and the server hears the project's DELETE alone.
+TEST_F(SarnAutomation, TheLobbysDeletionOfAServerProjectStartsNoSynchronisation)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects", "meta_data_writes"}, true, false});
+      sarn_.sarn_.setProjects(R"([{"project_id":44,"project_uuid":"0a000000-0000-4000-8000-000000000044",)"
+                              R"("name":"Slipway","owner_name":"jane"}])");
+      const Cookie project = signInAndFind(L"Slipway");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      const size_t before = synchronisations();
+      const size_t requests = sarn_.sarn_.requests().size();
+      pressDeleteOn(L"Slipway");
+      const Element yes = find(iUIAutomation::eButton, L"Delete");
+      ASSERT_TRUE(yes) << "the question";
+      invoke(yes);
+      EXPECT_EQ(synchronisations(), before) << "no synchronisation of a project being deleted";
+      EXPECT_FALSE(std::filesystem::exists(ZbTest::narrow(getProjectDirectory(project, {}))));
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      std::vector<std::string> sent;
+      const std::vector<ZbTest::HTTPTestRequest> all = sarn_.sarn_.requests();
+      for (size_t i = requests; i < all.size(); ++i)
+         sent.push_back(all[i].method + " " + all[i].target);
+      EXPECT_EQ(sent, std::vector<std::string>{"DELETE /api/v2/database/projects/44"});
       sarn_.signOff();
    });
 }

@@ -20,6 +20,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/importexport/RepositoryEvents.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/SarnConversions.h"
@@ -296,6 +297,12 @@ void RepositoryPublisher::destroyRemoteProject(const Cookie& project)
    const WString id = serverProjectID(&repository_, project);
    if (id.empty())
       return;
+   // Its id may name another project of the server by now.
+   if (RemoteProjectSpace::isProjectRemovedFromServer(&repository_, project)) {
+      LogBoth("MediaRepository::handleLocalProjectRemoval() : project %s removed here only, the server no longer has it\n",
+              project.asString().c_str());
+      return;
+   }
    // Another project of the folder that keeps the same server id is that server project
    // too: deleting one of them locally leaves the server's for the other.
    const LightweightString<wchar_t> location = RepositorySyncer::getLocalProjectsLocation(&repository_);

@@ -124,7 +124,8 @@ void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::
       const Cookie cookie = edit->getCookie();
       if (cookie == projectRecord) {
          if (modifications.includes(EditModification::eLogAttributeChange))
-            repository_.queueSyncTask(&RepositoryPublisher::updateRemoteProjectDetails, NotifyMsg(), 0);
+            repository_.queueSyncTask(&RepositoryPublisher::updateRemoteProjectDetails,
+                                      NotifyMsg(EditManager::getCurrentProjectID().asString()), 0);
          continue;
       }
       if (!isSyncableModification(cookie, modifications) || int32_t(edit->getLogType()) == 256)

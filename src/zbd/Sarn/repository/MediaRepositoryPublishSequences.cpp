@@ -6,6 +6,8 @@
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
 #include "outside/editing/BinManager.h"
+#include "outside/editing/EditModifier.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/GlobalConfig.h"
@@ -14,7 +16,9 @@
 #include "zbd/Sarn/server/LoggingJSONServer.h"
 #include "outside/utility/Log.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
+#include "outside/utility/LogBoth.h"
 #include "outside/utility/LoggerHandle.h"
+#include "outside/toolkit/Glib.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
 #include "zbd/Sarn/repository/PublishRequests.h"
@@ -183,17 +187,82 @@ bool RepositoryPublisher::createRemoteProject(Zb::Ptr<iTaskLog> log)
    return true;
 }
 
-ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg&, const Zb::Ptr<iTaskLog>&)
+namespace {
+
+// Why a request came to nothing, for the person: the status and what the server said.
+WString failureOf(const Zb::Ptr<iHTTPResponse>& reply)
 {
-   const int32_t current = Connection::instance()->getCurrentProjectID();
-   if (current == -1)
+   if (!reply || reply->getStatus() == 0)
+      return resourceStrW(SarnTaskTexts::kNoAnswerFromServer);
+   // A page of the server's is no message for a person: its start is enough.
+   WString body = bodyOf(reply);
+   if (body.size() > 160)
+      body = body.substr(0, 160) + L"...";
+   return DatabaseID(int32_t(reply->getStatus())).asWString() + (body.empty() ? WString() : WString(L": ") + body);
+}
+
+// The project here takes what the server's record holds of the details a person changes;
+// recorded under the module's tag, so it is not sent back.
+void takeServerDetails(const Cookie& project, const Zb::Ptr<JSON::Element>& record)
+{
+   const Zb::Ptr<Zb::ProjectSummary> server = MediaRepository::getProjectSummary(record);
+   Zb::ProjectSummary local = EditManager::getProjectSummary(project, WString());
+   if (!local.isValid())
+      return;
+   local.name_ = server->name_;
+   local.description_ = server->description_;
+   local.public_ = server->public_;
+   local.readOnly_ = server->readOnly_;
+   local.members_ = server->members_;
+   local.editors_ = server->editors_;
+   const EditModifier modifier(EditManager::getCurrentProjectID() == project ? EditManager::getProjectEdit() : EditPtr(), L"Sarn");
+   if (EditManager::updateProject(local, WString()) && EditManager::inLobby())
+      ProjectSpacesManager::refreshCurrentLobby();
+}
+
+} // namespace
+
+ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
+{
+   // The project whose details changed, as named when the change was queued: the person may
+   // have gone back to the lobby since.
+   Cookie project(msg.getMessageName());
+   if (project.isNull() || project.kind() == Cookie::eInvalid)
+      project = EditManager::getCurrentProjectID();
+   int32_t current = -1;
+   if (project == EditManager::getCurrentProjectID()) {
+      current = Connection::instance()->getCurrentProjectID();
+   } else {
+      const Zb::OwnedAttribValuePairs metadata =
+         RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(&repository_), project);
+      current = DatabaseID(fromUTF8(Zb::AttribValuePair::getValue("id", metadata))).id_;
+   }
+   if (current <= 0)
       return 1;
-   const Zb::ProjectSummary summary = EditManager::getProjectSummary(EditManager::getCurrentProjectID(), WString());
+   const Zb::ProjectSummary summary = EditManager::getProjectSummary(project, WString());
+   if (!summary.isValid())
+      return 1;
+   const WString path = endPoint(eProjects, DatabaseID(current).asWString());
+   LoggerHandle logger(log);
+   const auto tell = [&](ResId text, const WString& why) {
+      const WString line = resourceStrW(text).substitute(L"$NAME$", summary.name_).substitute(L"$REASON$", why);
+      LogBoth("MediaRepository::updateRemoteProjectDetails() : project %s (id %d): %s\n", project.asString().c_str(),
+              int(current), toUTF8(line).c_str());
+      logger.write(line, iTaskLog::eError);
+      makeMessage(UIString(line));
+   };
+   // The server knows its project by the uuid in its own record; a cookie folded from that
+   // uuid cannot give it back.
+   const auto [record, answer] = server().getEx(path);
+   if (!succeeded(answer) || !record || !record->isObject()) {
+      tell(SarnTaskTexts::kProjectDetailsNotSent, failureOf(answer));
+      return 1;
+   }
    JSON::Builder body;
    body.startChild("");
    body.add("description", summary.description_);
    body.add("name", summary.name_);
-   body.add("project_uuid", Zb::UUIDToWString(repository_.getSyncedProjectUUID()));
+   body.add("project_uuid", record->getWString("project_uuid"));
    body.add("is_public", summary.public_);
    body.add("is_readonly", summary.readOnly_);
    body.startArray("members");
@@ -205,8 +274,14 @@ ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg&, const
       body.add("", editor);
    body.endArray();
    body.endChild();
-   if (succeeded(server().put(body.getOutput(), endPoint(eProjects, DatabaseID(current).asWString()))))
+   const Zb::Ptr<iHTTPResponse> reply = server().put(body.getOutput(), path);
+   if (succeeded(reply)) {
       RepositorySyncer::updateLastSyncTime();
+      return 1;
+   }
+   // Refused: the person hears it, and the project here is not left unlike the server's.
+   tell(SarnTaskTexts::kProjectDetailsRefused, failureOf(reply));
+   takeServerDetails(project, record);
    return 1;
 }
 

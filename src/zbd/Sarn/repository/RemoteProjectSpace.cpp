@@ -40,6 +40,8 @@ namespace ZbSarn {
 namespace {
 
 const char kTemplateOption[] = "SarnMetadata";
+// The named value of a project's metadata that says the server no longer has the project.
+const char kRemovedFromServer[] = "removed";
 
 // A location the server keeps on backup storage rather than in a media space.
 bool isBackupLocation(const LightweightString<wchar_t>& location)
@@ -75,7 +77,25 @@ bool RemoteProjectSpace::isSyncedProject(const Cookie& project)
 {
    const Zb::OwnedAttribValuePairs metadata =
       RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(this), project);
-   return !Zb::AttribValuePair::getValue("id", metadata).empty();
+   return !Zb::AttribValuePair::getValue("id", metadata).empty() &&
+          Zb::AttribValuePair::getValue(kRemovedFromServer, metadata).empty();
+}
+
+bool RemoteProjectSpace::recordProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project)
+{
+   if (!space || isProjectRemovedFromServer(space, project))
+      return true;
+   Zb::ProjectSummary kept(project);
+   kept.attributes_ = RepositorySyncer::getProjectMetadata(RepositorySyncer::getLocalProjectsLocation(space), project);
+   kept.attributes_.push_back(Zb::AttribValuePair(LightweightString<char>(kRemovedFromServer), LightweightString<char>("1"), '='));
+   return RepositorySyncer::saveProjectMetadata(space, kept);
+}
+
+bool RemoteProjectSpace::isProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project)
+{
+   return space && !Zb::AttribValuePair::getValue(kRemovedFromServer, RepositorySyncer::getProjectMetadata(
+                                                                         RepositorySyncer::getLocalProjectsLocation(space), project))
+                       .empty();
 }
 
 std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector<Cookie>& items)

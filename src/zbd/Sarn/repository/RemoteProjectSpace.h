@@ -26,8 +26,14 @@ public:
    RemoteProjectSpace() = default;
 
    std::vector<Zb::Ptr<Zb::ProjectSummary>> getProjects(const LightweightString<wchar_t>& filter) const override;
-   // Whether the project's metadata in the space's projects folder names a server project.
+   // Whether the project's metadata in the space's projects folder names a server project
+   // that the server has not said is gone.
    bool isSyncedProject(const Cookie& project) override;
+   // The server answered that it no longer has the project: kept beside the project's server
+   // id, so that the copy here is the person's own (not synced, removed here without a word
+   // to the server). A listing of the project by the server forgets it.
+   static bool recordProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project);
+   static bool isProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project);
    // Signed in: each clip, image or document the server already holds is linked to the
    // server's copy and the result carries the cookie that stands for it (an item that cannot
    // be linked keeps its own, not imported). Every item opened is stamped and marked imported.

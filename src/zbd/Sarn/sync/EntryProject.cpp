@@ -14,6 +14,7 @@
 #include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
+#include "zbd/Sarn/repository/RemoteProjectSpace.h"
 #include "zbd/Sarn/repository/RepositorySearch.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/repository/RepositoryPublisher.h"
@@ -91,6 +92,9 @@ void sayProjectGone()
    LogBoth("synchroniseProjectContents() : the server no longer has project %s (id %d)\n",
            project.asString().c_str(), int(Connection::instance()->getCurrentProjectID()));
    makeMessage(UIString(resourceStrW(SarnTaskTexts::kProjectNotOnServer).substitute(L"$NAME$", name)));
+   // From now on its copy here is the person's own, to keep or remove.
+   RemoteProjectSpace::recordProjectRemovedFromServer(
+      RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()), project);
 }
 
 // Which local items the server is to hear of. One never published (no server id) has nothing

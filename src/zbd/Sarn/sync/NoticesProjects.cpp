@@ -366,6 +366,10 @@ Zb::Ptr<Zb::ProjectSummary> MediaRepository::getProjectSummary(const Zb::Ptr<JSO
    summary->cookie_ = Cookie(Cookie::eProject, uuid, 0);
    summary->name_ = record->getWString("name");
    summary->description_ = record->getWString("description");
+   // When the server made the project, in the editor's time units (0: not said).
+   const std::tm created = Conversions::parseSarnDateString(record->getString("created"));
+   if (created.tm_mday != 0)
+      summary->created_ = int64_t(Conversions::makeLogTime(created)) * 10000000;
    summary->ownerName_ = record->getWString("owner_name");
    summary->readOnly_ = record->getBool("is_readonly", false);
    summary->public_ = record->getBool("is_public", false);

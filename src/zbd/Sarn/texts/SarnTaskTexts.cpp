@@ -87,6 +87,9 @@ const ResourceStringEntry kTexts[] = {
    {14629, L"Bringing in the changed assets"},
    {14648, L"$NUM$ assets changed on the server"},
    {14649, L"The server no longer has the project \"$NAME$\". Its copy here is kept as it is."},
+   {14671, L"The server did not take the new details of the project \"$NAME$\" ($REASON$). The project here has the server's name and description again."},
+   {14672, L"The new details of the project \"$NAME$\" could not be sent to the server ($REASON$). They are kept only here."},
+   {14673, L"no answer"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

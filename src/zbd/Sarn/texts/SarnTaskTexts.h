@@ -86,4 +86,7 @@ constexpr ResId kLookingForChanges = 14628;
 constexpr ResId kBringingInChanges = 14629;
 constexpr ResId kAssetsChanged = 14648;
 constexpr ResId kProjectNotOnServer = 14649;
+constexpr ResId kProjectDetailsRefused = 14671;
+constexpr ResId kProjectDetailsNotSent = 14672;
+constexpr ResId kNoAnswerFromServer = 14673;
 } // namespace SarnTaskTexts

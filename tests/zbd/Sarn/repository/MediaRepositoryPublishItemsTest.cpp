@@ -10,6 +10,7 @@
 #include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositoryEvents.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportUploads.h"
 
@@ -237,25 +238,47 @@ TEST_F(PublishItemsTest, ALogDeletedWhileItsFileStillExistsIsReadFromIt)
    }
 }
 
-TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsAndTheServersOwnRenameIsNotSentBack)
+// The server knows the project by the uuid of its own record, which the local cookie (folded
+// from it) cannot give back: a rename goes up with that uuid and the server keeps it; one the
+// server refuses is told and the project here takes the server's details again.
+TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsUnderTheServersUuidAndARefusalIsTold)
 {
    const LightweightString<wchar_t> space = ProjectSpacesManager::getCurrentProjectSpace();
    const std::string folder = homeFile("renamed-space") + "/";
    std::filesystem::create_directories(folder);
    ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
+   const char* const serverUUID = "9ae4cf4a-0000-4000-8000-000000000042";
+   sarn_.setProjects(std::string(R"([{"project_id":42,"project_uuid":")") + serverUUID +
+                     R"(","name":"Harbour","description":"Night shoot","owner_name":"ann"}])");
    Zb::ProjectSummary summary;
    summary.name_ = L"Harbour";
+   summary.description_ = L"Night shoot";
    ASSERT_TRUE(EditManager::createProject(summary, {}));
    ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
    connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+   const auto told = [] {
+      std::vector<std::string> texts;
+      for (const Journal::Entry& entry : Journal::entries())
+         if (entry.call == "makeMessage" && !entry.args.empty())
+            texts.push_back(entry.args.back());
+      return texts;
+   };
 
    summary = EditManager::getProjectSummary(summary.cookie_, {});
    summary.name_ = L"Quay";
+   summary.description_ = L"Dawn shoot";
+   Journal::clear();
    ASSERT_TRUE(EditManager::updateProject(summary, {}));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
-   const std::vector<HTTPTestRequest> put = sarn_.requestsTo("PUT database/projects/42");
+   std::vector<HTTPTestRequest> put = sarn_.requestsTo("PUT database/projects/42");
    ASSERT_EQ(put.size(), 1u);
    EXPECT_NE(put[0].body.find(R"("name":"Quay")"), std::string::npos) << put[0].body;
+   EXPECT_NE(put[0].body.find(std::string(R"("project_uuid":")") + serverUUID + "\""), std::string::npos)
+      << "the server's uuid, not one of the cookie: " << put[0].body;
+   EXPECT_TRUE(told().empty());
+   const std::string kept = sarn_.project(42);
+   EXPECT_NE(kept.find(R"("name":"Quay")"), std::string::npos) << kept;
+   EXPECT_NE(kept.find(R"("description":"Dawn shoot")"), std::string::npos) << kept;
 
    {
       const EditModifier fromServer(EditManager::getProjectEdit(), L"Sarn");
@@ -264,6 +287,23 @@ TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsAndTheServersOwnRen
    }
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 1u) << "the server's own rename";
+
+   // Refused: told, and the project here has the server's name and description again.
+   sarn_.failNext("PUT database/projects/42", replyOf(400, R"({"error":"name taken"})"));
+   summary.name_ = L"Jetty";
+   summary.description_ = L"Dusk shoot";
+   Journal::clear();
+   ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 2u);
+   const std::vector<std::string> said = told();
+   ASSERT_EQ(said.size(), 1u) << "the refusal is told";
+   EXPECT_NE(said[0].find("did not take"), std::string::npos) << said[0];
+   EXPECT_NE(said[0].find("400"), std::string::npos) << said[0];
+   const Zb::ProjectSummary after = EditManager::getProjectSummary(summary.cookie_, {});
+   EXPECT_EQ(narrow(after.name_), "Quay") << "the server's name";
+   EXPECT_EQ(narrow(after.description_), "Dawn shoot") << "the server's description";
+   EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 2u) << "taking the server's details back sends nothing";
 
    EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
    ProjectSpacesManager::setCurrentProjectSpace(space);

@@ -273,6 +273,54 @@ TEST_F(RemoteProjectSpaceTest, RemovingOneOfTwoProjectsThatKeepOneServerIdLeaves
    EXPECT_EQ(sent[0].method + " " + sent[0].path, "DELETE database/projects/10006");
 }
 
+// A project the server said it no longer has is the person's copy: not synced, and removed
+// here without a request to the server (its id may name another project there by now), even
+// by a user who could delete the server's. A listing of the project again forgets it.
+TEST_F(RemoteProjectSpaceTest, AProjectTheServerNoLongerHasIsRemovedHereWithoutAWordToTheServer)
+{
+   const SarnPermissionsModule permissions;
+   const LightweightString<wchar_t> space = enterAs("boss", "pw");
+   const Cookie project = makeProject(L"Archive Reels", "boss", space);
+   keepServerID(project, "43");
+   ASSERT_TRUE(repository_->isSyncedProject(project));
+   ASSERT_TRUE(ZbSarn::RemoteProjectSpace::recordProjectRemovedFromServer(repository_.get(), project));
+   EXPECT_FALSE(repository_->isSyncedProject(project));
+   EXPECT_EQ(Zb::AttribValuePair::getValue("id", RepositorySyncer::getProjectMetadata(space, project)),
+             LightweightString<char>("43"))
+      << "its server id is kept";
+   ASSERT_TRUE(ZbSarn::RemoteProjectSpace::recordProjectRemovedFromServer(repository_.get(), project)) << "again: no change";
+
+   const std::size_t first = mark();
+   ProjectSpacesManager::removeProjectFromLobby(space, project);
+   EXPECT_TRUE(calls(first).empty()) << ::testing::PrintToString(calls(first));
+
+   // Listed by the server again (under that cookie): synced once more.
+   const Cookie back = makeProject(L"Quay", "boss", space);
+   keepServerID(back, "44");
+   ASSERT_TRUE(ZbSarn::RemoteProjectSpace::recordProjectRemovedFromServer(repository_.get(), back));
+   Zb::ProjectSummary listed(back);
+   listed.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"44", '='));
+   ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), listed));
+   EXPECT_TRUE(repository_->isSyncedProject(back));
+}
+
+// The server's record says when the project was made: its listing carries that date, and a
+// project made here from it keeps it rather than the day it was first listed.
+TEST_F(RemoteProjectSpaceTest, AListedProjectCarriesTheServersCreationDate)
+{
+   const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
+   sarn_.setProjects(R"([{"project_id":7,"project_uuid":"0a000000-0000-4000-8000-00000000a007","name":"Mill",)"
+                     R"("created":"2019-03-04T05:06:07Z"},)"
+                     R"({"project_id":8,"project_uuid":"0a000000-0000-4000-8000-00000000a008","name":"Weir"}])");
+   const std::vector<Zb::Ptr<Zb::ProjectSummary>> listed = repository_->getProjects(L"");
+   ASSERT_EQ(listed.size(), 2u);
+   EXPECT_EQ(listed[0]->created_, int64_t(1551675967) * 10000000) << "2019-03-04 05:06:07 UTC";
+   EXPECT_EQ(listed[1]->created_, 0) << "not said";
+   ASSERT_TRUE(RepositorySyncer::updateProjectSpace(repository_.get(), true, LoggerHandle()));
+   EXPECT_EQ(EditManager::getProjectSummary(listed[0]->cookie_, space).created_, int64_t(1551675967) * 10000000);
+   EXPECT_NE(EditManager::getProjectSummary(listed[1]->cookie_, space).created_, 0) << "made now";
+}
+
 TEST_F(RemoteProjectSpaceTest, LocalFilesAreStampedAndThoseTheServerHoldsAreLookedUpOnce)
 {
    const EditPtr unknown = makeEdit(nullptr);
