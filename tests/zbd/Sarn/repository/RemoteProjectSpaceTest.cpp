@@ -299,7 +299,7 @@ TEST_F(RemoteProjectSpaceTest, AProjectTheServerNoLongerHasIsRemovedHereWithoutA
    keepServerID(back, "44");
    ASSERT_TRUE(ZbSarn::RemoteProjectSpace::recordProjectRemovedFromServer(repository_.get(), back));
    Zb::ProjectSummary listed(back);
-   listed.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), L"44", '='));
+   listed.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), LightweightString<wchar_t>(L"44"), '='));
    ASSERT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), listed));
    EXPECT_TRUE(repository_->isSyncedProject(back));
 }
