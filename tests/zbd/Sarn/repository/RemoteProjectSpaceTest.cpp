@@ -309,9 +309,9 @@ TEST_F(RemoteProjectSpaceTest, AProjectTheServerNoLongerHasIsRemovedHereWithoutA
 TEST_F(RemoteProjectSpaceTest, AListedProjectCarriesTheServersCreationDate)
 {
    const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
-   sarn_.setProjects(R"([{"project_id":7,"project_uuid":"0a000000-0000-4000-8000-00000000a007","name":"Mill",)"
+   sarn_.setProjects(R"([{"project_id":907,"project_uuid":"0a000000-0000-4000-8000-00000000a007","name":"Mill",)"
                      R"("created":"2019-03-04T05:06:07Z"},)"
-                     R"({"project_id":8,"project_uuid":"0a000000-0000-4000-8000-00000000a008","name":"Weir"}])");
+                     R"({"project_id":908,"project_uuid":"0a000000-0000-4000-8000-00000000a008","name":"Weir"}])");
    const std::vector<Zb::Ptr<Zb::ProjectSummary>> listed = repository_->getProjects(L"");
    ASSERT_EQ(listed.size(), 2u);
    EXPECT_EQ(listed[0]->created_, int64_t(1551675967) * 10000000) << "2019-03-04 05:06:07 UTC";
