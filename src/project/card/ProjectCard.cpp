@@ -283,7 +283,7 @@ void ProjectCard::leavingPage(const LightweightString<wchar_t>& title)
       // Only typed texts wait for this: every other change of the form is stored at once.
       const Zb::ProjectSummary typed = detailsForm_->getProjectDetails();
       const Zb::ProjectSummary stored = EditManager::getProjectSummary(typed.cookie_, {});
-      if (typed.name_ != stored.name_ || typed.note_ != stored.note_)
+      if (typed.name_ != stored.name_ || typed.note_ != stored.note_ || typed.description_ != stored.description_)
          storeDetails(typed);
    } else if (page == audioTitle_) {
       if (ProjectCardAudioPage* audio = audioPage_.get())

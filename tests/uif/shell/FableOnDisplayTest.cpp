@@ -2217,11 +2217,14 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
    std::filesystem::remove(file);
    clickAt(g, (saveMenu.x0 + saveMenu.x1) / 2, saveMenu.y1 - Menu::kEntryHeight / 2);
    ASSERT_TRUE(ZbTest::waitFor([&] { return std::filesystem::exists(file); }, 30s)) << "the save wrote the tutorial";
-   // "Save..." says so: a notice over the screen's middle, which Return closes.
+   // "Save..." says so: a notice over the screen's middle, which Return closes. Its box is
+   // taken left of the menu's place, on a settled picture, so that it holds the notice alone.
+   SettledShots settled(*server_, g);
    const bool noticed = ZbTest::waitFor(
       [&] {
-         shot = server_->screenshot();
-         box = changedBox(withBuilder, shot, g);
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         box = changedBox(withBuilder, shot, g, 0, saveMenu.x0);
          return box.count > 2000 && box.x0 < g.width / 2 && box.x1 > g.width / 2 &&
                 findRun(shot, g, faces, 30, box.x0 + (box.x1 - box.x0) / 2, box.y0 + (box.y1 - box.y0) / 2, box.x1, box.y1);
       },
@@ -3383,7 +3386,13 @@ TEST_F(FableOnDisplay, ARenameOnAServerProjectsCardReachesTheServerAndARefusalIs
             if ((shot = settled.take()).pixels.empty())
                return false;
             const ChangedBox card = changedBox(view, shot, g);
-            return card.count > 2000 && (box = findRun(shot, g, {field}, 4 * row, card.x0, card.y0, card.x1, card.y1));
+            if (card.count <= 2000)
+               return false;
+            // A box, half a row tall at least: the line under the tabs is of its colour too.
+            for (int top = card.y0; (box = findRun(shot, g, {field}, 4 * row, card.x0, top, card.x1, card.y1)); top = box.y + 1)
+               if (findRun(shot, g, {field}, box.length, box.x, box.y + row / 2, box.x + box.length, box.y + row / 2 + 1))
+                  return true;
+            return false;
          },
          30s);
       return box;
@@ -3416,16 +3425,22 @@ TEST_F(FableOnDisplay, ARenameOnAServerProjectsCardReachesTheServerAndARefusalIs
       << "Escape closed the card";
    EXPECT_FALSE(dialogueButton(shot, g)) << "no message";
 
-   // Refused from now on: a message in the middle of the screen says so.
+   // Refused from now on: a message in the middle of the screen says so, and the card shows
+   // the server's name again, so closing it sends nothing more.
    sarn.setReply("PUT database/projects/41", 400, R"({"error":"name taken"})");
    ASSERT_NO_FATAL_FAILURE(rename("Harbour Doc Three", "server-rename-2-card-again"));
-   ASSERT_TRUE(server_->key(0xff1b));
    Spot ok;
    const bool told = ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty() && (ok = dialogueButton(shot, g)); }, 30s);
    keep(shot, "server-rename-3-refused");
    ASSERT_TRUE(told) << "the refusal is shown\n" << errorLog();
    EXPECT_NE(sarn.project(41).find(R"("name":"Harbour Doc Two")"), std::string::npos) << sarn.project(41);
    clickAt(g, ok.x + ok.length / 2, ok.y + 4);
+   ASSERT_TRUE(server_->key(0xff1b));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] { return !(shot = settled.take()).pixels.empty() && changed(view, shot, g, 0, 40, g.width, g.height) < 2000; }, 30s))
+      << "the message and the card went";
+   keep(shot, "server-rename-4-closed");
+   EXPECT_EQ(sarn.requestsTo("PUT database/projects/41").size(), 2u) << "the accepted rename and the refused one";
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
    // The project here has the server's name.

@@ -160,7 +160,9 @@ protected:
    {
       const Element tile = find(iUIAutomation::eCheckbox, name);
       ASSERT_TRUE(tile) << ZbTest::narrow(name) << " has a tile";
-      invoke(tile);
+      // Chosen as by a single click (invoking it opens it).
+      as<iUIAutomation::iToggle>(tile)->setEnabled(true);
+      pump();
       press(kDeleteKey);
    }
 

@@ -216,8 +216,14 @@ void takeServerDetails(const Cookie& project, const Zb::Ptr<JSON::Element>& reco
    local.members_ = server->members_;
    local.editors_ = server->editors_;
    const EditModifier modifier(EditManager::getCurrentProjectID() == project ? EditManager::getProjectEdit() : EditPtr(), L"Sarn");
-   if (EditManager::updateProject(local, WString()) && EditManager::inLobby())
+   if (!EditManager::updateProject(local, WString()))
+      return;
+   if (EditManager::inLobby())
       ProjectSpacesManager::refreshCurrentLobby();
+   // An open card and the project's label show the details again.
+   Zb::Ptr<EditManager::Modifications> changes(new EditManager::Modifications);
+   changes->list.push_back({project, "Sarn"});
+   EditManager::issueNotification(NotifyMsg(LightweightString<char>(), changes), EditManager::editModifiedMsgType_);
 }
 
 } // namespace
