@@ -3435,10 +3435,12 @@ TEST_F(FableOnDisplay, ARenameOnAServerProjectsCardReachesTheServerAndARefusalIs
    ASSERT_TRUE(told) << "the refusal is shown\n" << errorLog();
    EXPECT_NE(sarn.project(41).find(R"("name":"Harbour Doc Two")"), std::string::npos) << sarn.project(41);
    clickAt(g, ok.x + ok.length / 2, ok.y + 4);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty() && !dialogueButton(shot, g); }, 30s))
+      << "the message went";
    ASSERT_TRUE(server_->key(0xff1b));
    ASSERT_TRUE(ZbTest::waitFor(
       [&] { return !(shot = settled.take()).pixels.empty() && changed(view, shot, g, 0, 40, g.width, g.height) < 2000; }, 30s))
-      << "the message and the card went";
+      << "Escape closed the card";
    keep(shot, "server-rename-4-closed");
    EXPECT_EQ(sarn.requestsTo("PUT database/projects/41").size(), 2u) << "the accepted rename and the refused one";
    EXPECT_TRUE(server_->closeWindow(window));
