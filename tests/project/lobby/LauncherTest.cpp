@@ -16,6 +16,7 @@
 #include "outside/toolkit/Logger.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/GlobalConfig.h"
 #include "outside/utility/MethodTask.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "project/layouts/FixedLayoutProjectView.h"
@@ -30,6 +31,7 @@
 #include "project/views/ProjectViewBase.h"
 #include "support/Launcher.h"
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/Layout.h"
 #include "support/ScriptedTask.h"
 #include "support/Text.h"
@@ -580,6 +582,25 @@ TEST_F(LauncherTest, AStartWithAServerSpaceShowsThatSpaceUnderItsTab)
       browsers += dynamic_cast<FullscreenProjectBrowser*>(canvas_to_glob(c)) != nullptr;
    });
    EXPECT_EQ(browsers, 1) << "one lobby";
+}
+
+// With "lp" set, a start with a server space stays with the local projects: the local space
+// stays current and its projects are listed. ("lp" is read once, hence a fresh process.)
+TEST_F(LauncherTest, WithLocalProjectsAlwaysOfferedAStartWithAServerSpaceStaysLocal)
+{
+   ZbTest::inFreshProcess([this] {
+      GlobalConfig().setValue(LightweightString<char>(), "lp", 1);
+      withServer();
+      make(L"Kept locally");
+      const LightweightString<wchar_t> local = ProjectSpacesManager::getCurrentProjectSpace();
+      UILauncher::instance().start();
+      Glib::runPendingCalls();
+      auto* browser = dynamic_cast<FullscreenProjectBrowser*>(UILauncher::instance().getLobbyWidget());
+      ASSERT_NE(browser, nullptr) << "the browser, not the first-server dialog";
+      EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), local) << "the local space stays current";
+      ASSERT_EQ(browser->getProjects().size(), 1u);
+      EXPECT_EQ(ZbTest::narrow(browser->getProjects()[0].name_), "Kept locally");
+   });
 }
 
 // A project opened after another shows none of the other's items: not its clip in the viewer

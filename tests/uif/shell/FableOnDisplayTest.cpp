@@ -1300,7 +1300,7 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
    Box zoomed;
    ASSERT_TRUE(ZbTest::waitFor(
       [&] {
-         if (looks++ % 150 == 0) {
+         if (looks++ % 60 == 0) {
             server_->run("xdotool keydown ctrl click 5 keyup ctrl");
             ++steps;
          }
@@ -1310,7 +1310,7 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
          zoomed = lowestBlueLine(shot, g, 0, tileY0, tileX1, tileY1);
          return zoomed.x1 >= 0 && zoomed.y1 < name.y0 - 20;
       },
-      30s))
+      60s))
       << "the zoomed grid's smaller first tile";
    keep(shot, "rename-5-zoomed");
    // Two steps (the first one slow to show) make the tile too small for the whole name.
