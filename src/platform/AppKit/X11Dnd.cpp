@@ -763,17 +763,23 @@ std::vector<std::string> X11Dnd::pathsOfUriList(const std::string& list, std::ve
 
 std::string X11Dnd::refusalLine(const std::vector<std::string>& refused)
 {
-   // The first address, cut short and with its control characters escaped: the line stays one.
+   // The first address, cut short and with its control characters escaped (C0, DEL and C1,
+   // the last as their code point): the line stays one and starts no escape sequence.
    constexpr size_t kShown = 200;
+   const std::string shown = refused.empty() ? std::string() : refused.front().substr(0, kShown);
    std::string first;
-   for (const char c : refused.empty() ? std::string() : refused.front().substr(0, kShown)) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u == 0x7F) {
+   for (size_t i = 0; i < shown.size(); ++i) {
+      unsigned char u = static_cast<unsigned char>(shown[i]);
+      const bool c1 = u == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) >= 0x80 &&
+                      static_cast<unsigned char>(shown[i + 1]) <= 0x9F;
+      if (c1)
+         u = static_cast<unsigned char>(shown[++i]);
+      if (u < 0x20 || u == 0x7F || c1) {
          char escaped[4];
          std::snprintf(escaped, sizeof escaped, "%%%02X", u);
          first += escaped;
       } else {
-         first += c;
+         first += shown[i];
       }
    }
    if (!refused.empty() && refused.front().size() > kShown)

@@ -73,7 +73,7 @@ public:
    // `refused`.
    static std::vector<std::string> pathsOfUriList(const std::string& list, std::vector<std::string>* refused = nullptr);
    // The one log line that says which addresses of a drop were left out: how many, and the
-   // first (cut short).
+   // first (cut short, its control characters escaped).
    static std::string refusalLine(const std::vector<std::string>& refused);
    // The "text/uri-list" that offers the paths: their file addresses, each ended by CR LF.
    static std::string uriListOf(const std::vector<std::string>& paths);

@@ -74,6 +74,10 @@ TEST(X11Dnd, TheAddressesADropLeavesOutAreSaidInOneLine)
 
    const std::string one = X11Dnd::refusalLine({"file://elsewhere/a\rb\x1b.mov"});
    EXPECT_EQ(one, "WindowServer: a dropped address that is no file of this machine is left out: file://elsewhere/a%0Db%1B.mov");
+   // A C1 control in UTF-8 (CSI, U+009B) starts an escape sequence as ESC [ does; other text stays.
+   const std::string c1 = X11Dnd::refusalLine({"file://elsewhere/a\xc2\x9b" "2Jb\xc2\xa0\xc3\xa9.mov"});
+   EXPECT_EQ(c1, "WindowServer: a dropped address that is no file of this machine is left out: "
+                 "file://elsewhere/a%9B2Jb\xc2\xa0\xc3\xa9.mov");
 }
 
 // A view registered for file names that records what it hears.
