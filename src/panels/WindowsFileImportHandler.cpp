@@ -65,6 +65,9 @@ struct WindowsFileImportHandler::Reading
 {
    struct Drop
    {
+      // The drop's text, split on the reading thread into the first `count` paths.
+      LightweightString<char> text;
+      size_t count = 0;
       Paths paths;
       BinHandle bin;
       // The bound, and the items a batch panel had read or waiting, when the drop came.
@@ -120,13 +123,33 @@ WindowsFileImportHandler::Paths WindowsFileImportHandler::splitDropText(const Li
    return pieces;
 }
 
+size_t WindowsFileImportHandler::countDropPieces(const LightweightString<char>& text)
+{
+   // As splitDropText, with lengths in characters (UTF-8 continuation bytes not counted).
+   const char* data = text.c_str();
+   const size_t size = text.size();
+   size_t pieces = 0, length = 0;
+   bool first = true;
+   for (size_t i = 0; i <= size; ++i) {
+      if (i == size || data[i] == '|') {
+         const bool inner = !first && i < size;
+         if (length > 0 && (!inner || length >= 2))
+            ++pieces;
+         length = 0;
+         first = false;
+      } else if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
+         ++length;
+      }
+   }
+   return pieces;
+}
+
 int WindowsFileImportHandler::handleEvent(Event& event)
 {
    if (event.type_ != eFileDropEvent)
       return 0;
-   const Paths paths = splitDropText(event.message_);
-   if (!paths.empty())
-      handleFiles(paths, event.mouse_.root.x, event.mouse_.root.y);
+   if (const size_t count = countDropPieces(event.message_))
+      handleDrop(event.message_, count, event.mouse_.root.x, event.mouse_.root.y);
    return 1;
 }
 
@@ -204,7 +227,7 @@ bool WindowsFileImportHandler::needsBatchPanel(const ImportItems& items)
    return batch;
 }
 
-void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
+void WindowsFileImportHandler::handleDrop(const LightweightString<char>& text, size_t count, int x, int y)
 {
    if (EditManager::inLobby())
       return;
@@ -216,10 +239,11 @@ void WindowsFileImportHandler::handleFiles(const Paths& paths, int x, int y)
    const size_t inPanel = BatchImportPanel::instances().empty() ? 0 : (*BatchImportPanel::instances().begin())->getPendingCount();
    {
       std::lock_guard<std::mutex> hold(reading_->lock);
-      const size_t taken = BatchImportPanel::takeWithinBound("WindowsFileImportHandler", paths.size(), reading_->pending + inPanel);
+      const size_t taken = BatchImportPanel::takeWithinBound("WindowsFileImportHandler", count, reading_->pending + inPanel);
       if (taken == 0)
          return;
-      drop.paths.assign(paths.begin(), paths.begin() + std::ptrdiff_t(taken));
+      drop.text = text;
+      drop.count = taken;
       drop.limit = BatchImportPanel::getDropFileLimit();
       drop.inPanel = inPanel;
       reading_->pending += taken;
@@ -243,8 +267,22 @@ void WindowsFileImportHandler::read(const std::shared_ptr<Reading>& reading)
          drop = std::move(reading->waiting.front());
          reading->waiting.pop_front();
          reading->busy = true;
+      }
+      drop.paths = splitDropText(drop.text);
+      drop.text = LightweightString<char>();
+      if (drop.paths.size() > drop.count)
+         drop.paths.resize(drop.count);
+      {
+         std::lock_guard<std::mutex> hold(reading->lock);
+         // Counted by characters, split by the text's conversion: what it made counts.
+         reading->pending -= drop.count - drop.paths.size();
+         drop.count = drop.paths.size();
          // The drop's folders may give no more than the bound leaves beside the drops behind it.
-         room = drop.limit - std::min(drop.limit, reading->pending - drop.paths.size() + drop.inPanel);
+         room = drop.limit - std::min(drop.limit, reading->pending - drop.count + drop.inPanel);
+         if (drop.paths.empty()) {
+            reading->busy = false;
+            continue;
+         }
       }
       ImportItems items;
       if (const size_t leftOut = Importer::expandFolders(drop.paths, items, room))

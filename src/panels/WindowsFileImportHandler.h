@@ -16,9 +16,10 @@ class iBinDataContainer;
 // dropped files and either imports them at once (an import task of the import framework,
 // shown in the bin under the drop) or puts them into a batch import panel.
 //
-// Threads: called on the user-interface thread, which only takes the drop's paths. A thread
-// of the handler's lists the dropped folders and decides, one drop at a time in drop order;
-// the next drop is listed once the user-interface thread has taken the last one's items.
+// Threads: called on the user-interface thread, which only counts the drop's paths. A thread
+// of the handler's splits the drop's text, lists the dropped folders and decides, one drop at
+// a time in drop order; the next drop is listed once the user-interface thread has taken the
+// last one's items.
 // Paths waiting to be listed count, with a batch panel's waiting items, against
 // "ImportDropFileLimit"; those past it are left out with a log line.
 class WindowsFileImportHandler : public EventHandler
@@ -37,9 +38,12 @@ public:
    // The dropped text split at '|': empty pieces, and pieces of one character between two
    // separators, are dropped.
    static Paths splitDropText(const LightweightString<char>& text);
-   // x, y: the drop position in root coordinates. The drop's folders are listed, and the
-   // items imported or put into the batch panel, after the call returns.
-   void handleFiles(const Paths& paths, int x, int y);
+   // How many paths splitDropText makes of the text, counted without making them.
+   static size_t countDropPieces(const LightweightString<char>& text);
+   // The first `count` paths of a drop's text; x, y: the drop position in root coordinates.
+   // The text is split and the drop's folders listed, and the items imported or put into
+   // the batch panel, after the call returns.
+   void handleDrop(const LightweightString<char>& text, size_t count, int x, int y);
    // Whether dropped paths wait to be listed or their items to be taken.
    bool isReading() const;
    // Whether the dropped files may be imported: not from a mounted media drive of the remote

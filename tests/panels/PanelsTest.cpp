@@ -172,12 +172,16 @@ TEST(WindowsFileImportHandler, TheDroppedTextSplitsIntoPaths)
       {"/m/x.mov|y|/m/b é.wav", {"/m/x.mov", "/m/b é.wav"}},
       {"", {}},
       {"||", {}},
+      {"a|é|b", {"a", "b"}},         // one character, however many bytes
+      {"a|éé|b", {"a", "éé", "b"}}, // two characters in four bytes
    };
    for (const auto& row : rows) {
       std::vector<std::string> got;
       for (const auto& piece : WindowsFileImportHandler::splitDropText(row.text))
          got.push_back(narrow(piece));
       EXPECT_EQ(got, row.paths) << row.text;
+      // The user-interface thread counts what the reading thread will split.
+      EXPECT_EQ(WindowsFileImportHandler::countDropPieces(row.text), row.paths.size()) << row.text;
    }
 }
 
