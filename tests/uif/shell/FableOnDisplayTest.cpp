@@ -3316,3 +3316,144 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+namespace {
+
+// Pixels of a rectangle of the window in grey ink brighter than a box's ghost label, which is
+// drawn dimmed: typed text (smoothed, so few of its pixels are in the text colour itself) and
+// a focused box's caret.
+int typedInk(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
+{
+   const int ghost = int(shown(UifStd::getColourScheme().text(1)) & 0xFF);
+   int count = 0;
+   for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+         const uint32_t p = shot.at(g.x + x, g.y + y);
+         const int r = p >> 16 & 0xFF, gr = p >> 8 & 0xFF, b = p & 0xFF;
+         count += std::max({r, gr, b}) - std::min({r, gr, b}) <= 8 && b > ghost + 20;
+      }
+   return count;
+}
+
+} // namespace
+
+// What a person types into the card's description is kept when they look at another page of
+// the card before it closes: Details, the description typed, the Video tab, Escape; the card
+// again and Details: the text is there, and the project's summary holds it.
+TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscape)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   prefs().setPreference("ProjectCard tab", L"Details");
+   const ZbTest::OnExit forget([] {
+      prefs().removePreference("UI : Show hints");
+      prefs().removePreference("ProjectCard tab");
+   });
+   forgetServerSpaces();
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Card notes"));
+   const Palette palette = UifStd::getColourScheme();
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project view\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   PrivateXServer::Picture view;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(view = settled.take()).pixels.empty(); }, 30s));
+   const Spot cardButton = findRun(view, g, buttonFaces(), 40, back.x + back.length + 4, 0, g.width, 40);
+   ASSERT_TRUE(cardButton) << "the label's card button";
+
+   // The card on its Details page: the description, the widest field of the card.
+   const auto openCard = [&](ChangedBox& card) {
+      clickAt(g, cardButton.x + cardButton.length / 2, cardButton.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            card = changedBox(view, shot, g);
+            return card.count > 2000;
+         },
+         30s))
+         << "the card shows";
+   };
+   // The card's chosen tab, the first in the current tab's face below the title row (where
+   // the layout's chosen page tab has that face too).
+   const auto chosenTab = [&](const ChangedBox& card) {
+      return findRun(shot, g, {shown(palette.tabCurrent())}, 20, card.x0, 40, card.x1, card.y1);
+   };
+   ChangedBox card;
+   ASSERT_NO_FATAL_FAILURE(openCard(card));
+   keep(shot, "card-1-details");
+   const Spot details = chosenTab(card);
+   ASSERT_TRUE(details) << "the Details tab, chosen";
+   // Below the tabs, whose bar has a dark line of about the fields' colour along its top.
+   const uint32_t field = shown(palette.fieldBackground(0));
+   const auto description = [&](const ChangedBox& card) {
+      return findRun(shot, g, {field}, (card.x1 - card.x0) * 3 / 4, card.x0, details.y + row, card.x1, card.y1);
+   };
+   Spot notes = description(card);
+   ASSERT_TRUE(notes) << "the description field";
+   const int notesX1 = notes.x + notes.length, notesY1 = notes.y + 2 * row;
+   EXPECT_EQ(typedInk(shot, g, notes.x, notes.y, notesX1, notesY1), 0) << "empty: its ghost label only";
+
+   // Typed: more bright ink than the caret's column alone.
+   clickAt(g, notes.x + notes.length / 2, notes.y + row);
+   ASSERT_TRUE(server_->type("Local note two"));
+   const bool typed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return typedInk(shot, g, notes.x, notes.y, notesX1, notesY1) > 50;
+      },
+      30s);
+   keep(shot, "card-2-typed");
+   ASSERT_TRUE(typed) << "the description typed";
+
+   // The Video tab, the next along; then Escape.
+   clickAt(g, details.x + details.length + 2 * row, details.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         const Spot chosen = chosenTab(card);
+         return chosen && chosen.y < details.y + row && chosen.x > details.x + details.length / 2;
+      },
+      30s))
+      << "the Video page";
+   keep(shot, "card-3-video");
+   ASSERT_TRUE(server_->key(0xff1b));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, 0, 40, g.width, g.height) < 50;
+      },
+      30s))
+      << "Escape closed the card";
+
+   // The card again, on the page it closed on; Details shows the description typed.
+   ASSERT_NO_FATAL_FAILURE(openCard(card));
+   clickAt(g, details.x + details.length / 2, details.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const bool kept = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty() || !(notes = description(card)))
+            return false;
+         return typedInk(shot, g, notes.x, notes.y, notes.x + notes.length, notes.y + 2 * row) > 50;
+      },
+      30s);
+   keep(shot, "card-4-again");
+   EXPECT_TRUE(kept) << "the description is there\n" << errorLog();
+   EXPECT_TRUE(ZbTest::waitFor([&] { return aProjectIsNamed(projects, "Local note two"); }, 30s))
+      << "and in the project's summary";
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
