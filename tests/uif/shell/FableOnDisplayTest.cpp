@@ -3457,3 +3457,212 @@ TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscap
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+// Signed in to the studio's server: a clip of one project double-clicked into its Log page's
+// viewer, back to the lobby, then another project opened, empty on the server. Its viewer
+// shows no clip of the first and its bin no line but its name, this time and the next.
+TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"},
+                        {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Archive Reels"}])");
+   std::string contents = "[";
+   for (int id = 1; id <= 3; ++id) {
+      sarn.addRecord("clips", id,
+                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
+                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
+      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
+   }
+   sarn.setProjectContents(41, contents + "]");
+   sarn.setProjectContents(42, "[]");
+   const auto forget = useServer(sarn);
+   // The lobby's tiles by name: Archive Reels first, Harbour Documentary second.
+   prefs().setPreference("Project Browser : Sort", 3);
+   const ZbTest::OnExit sortBack([] { prefs().removePreference("Project Browser : Sort"); });
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+
+   // The server's address, then the name and password, as a person types them.
+   const auto fields = [&](size_t count) {
+      std::vector<Spot> found;
+      ZbTest::waitFor([&] { return (found = formFields(shot = server_->screenshot(), g)).size() == count; }, 60s);
+      return found;
+   };
+   std::vector<Spot> form = fields(3);
+   ASSERT_EQ(form.size(), 3u) << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
+   form = fields(2);
+   ASSERT_EQ(form.size(), 2u) << errorLog();
+   for (const auto& [box, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
+      clickAt(g, box.x + box.length / 2, box.y + row / 2);
+      ASSERT_TRUE(server_->type(text));
+   }
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // The lobby with a tile per project, 392 pixels apart on this screen.
+   const int pitch = 392;
+   Spot buttons;
+   const auto lobbyWithTiles = [&] {
+      shot = server_->screenshot();
+      if (!(buttons = lobbyButtons(shot, g)))
+         return false;
+      for (int slot = 0; slot < 2; ++slot)
+         if (differing(shot, g, shot.at(g.x + buttons.x + slot * pitch + 180, g.y + buttons.y + 290), buttons.x + slot * pitch,
+                       buttons.y + 30, buttons.x + slot * pitch + 360, buttons.y + 270) <= 50)
+            return false;
+      return true;
+   };
+   Spot back;
+   SettledShots settled(*server_, g);
+   // Opens the project of a tile (0 Archive Reels, 1 Harbour Documentary) from the lobby and
+   // waits for its view, the pointer out of the way.
+   const auto open = [&](int slot) {
+      ASSERT_TRUE(ZbTest::waitFor(lobbyWithTiles, 60s)) << "the lobby's tiles\n" << errorLog();
+      clickAt(g, buttons.x + slot * pitch + 180, buttons.y + 120, 2);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+         << "the project opens\n"
+         << errorLog();
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   };
+   const auto toLobby = [&] {
+      clickAt(g, back.x + back.length / 2, back.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   };
+   // The Log page: the bin at the left, its name over a line per item; the viewer in the upper
+   // half right of it (the bin takes 0.6 of the width), its file card under it.
+   const int binRight = g.width / 2 - 3 * row, viewerLeft = 3 * g.width / 5 + 2 * row;
+   const auto viewerChanged = [&](const PrivateXServer::Picture& before, const PrivateXServer::Picture& now) {
+      return changed(before, now, g, viewerLeft, 40, g.width, g.height / 2);
+   };
+   const auto binLines = [&](const PrivateXServer::Picture& picture) {
+      return textLines(picture, g, 4, 40, binRight, g.height / 2);
+   };
+   // The lines after the bin's name that read as one of `names` (their first column as wide).
+   const int columnGap = UifStd::calcTextWidth(L"   ");
+   const auto linesNaming = [&](const PrivateXServer::Picture& picture, const std::vector<LightweightString<wchar_t>>& names) {
+      int count = 0;
+      const std::vector<TextRows> lines = binLines(picture);
+      for (size_t n = 1; n < lines.size(); ++n) {
+         const std::vector<std::pair<int, int>> columns = inkRuns(picture, g, lines[n], 4, binRight, columnGap);
+         count += !columns.empty() && std::any_of(names.begin(), names.end(), [&](const LightweightString<wchar_t>& name) {
+            return std::abs(columns[0].second - columns[0].first - UifStd::calcTextWidth(name)) <= 2;
+         });
+      }
+      return count;
+   };
+   std::vector<LightweightString<wchar_t>> harbourClips;
+   for (const char* name : kHarbourClips)
+      harbourClips.push_back(ZbTest::wide(name));
+   // The page tabs along the top, Log, Edit, VFX and Audio: the faces of the chosen tab and
+   // the others on the chosen one's first row under its mark.
+   const Palette palette = UifStd::getColourScheme();
+   const uint32_t current = shown(palette.tabCurrent()), other = shown(palette.tabOther());
+   const auto pageTabs = [&](const PrivateXServer::Picture& picture) {
+      std::vector<Spot> tabs;
+      const Spot mark = findRun(picture, g, {shown(palette.tabMark())}, 40, back.x + back.length, 0, g.width, 40);
+      const Spot chosen = mark ? findRun(picture, g, {current}, mark.length - 2, mark.x, mark.y, mark.x + mark.length, 40) : Spot();
+      for (Spot next; chosen && tabs.size() < 4 &&
+                      (next = findRun(picture, g, {current, other}, 40, tabs.empty() ? back.x + back.length : tabs.back().x + tabs.back().length,
+                                      chosen.y, g.width, chosen.y + 1));)
+         tabs.push_back(next);
+      return tabs;
+   };
+   // A click on page `page`'s tab, and the settled view with that tab chosen.
+   const auto showPage = [&](size_t page) {
+      std::vector<Spot> tabs;
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            return !(shot = settled.take()).pixels.empty() && (tabs = pageTabs(shot)).size() == 4;
+         },
+         30s))
+         << "the page tabs";
+      clickAt(g, tabs[page].x + tabs[page].length / 2, tabs[page].y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty() || (tabs = pageTabs(shot)).size() != 4)
+               return false;
+            return near(shot.at(g.x + tabs[page].x + 2, g.y + tabs[page].y), current);
+         },
+         30s))
+         << "page " << page << " shows\n"
+         << errorLog();
+   };
+
+   // Archive Reels first, left on its VFX page, which has no viewer of a clip of its own.
+   ASSERT_NO_FATAL_FAILURE(open(0));
+   ASSERT_NO_FATAL_FAILURE(showPage(2));
+   keep(shot, "projects-0-archive-vfx");
+   ASSERT_NO_FATAL_FAILURE(toLobby());
+
+   // Harbour Documentary: its three clips listed; a double click on the second loads it into
+   // the viewer at the right.
+   ASSERT_NO_FATAL_FAILURE(open(1));
+   std::vector<TextRows> lines;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         lines = binLines(shot);
+         return lines.size() == 4 && linesNaming(shot, harbourClips) == 3;
+      },
+      60s))
+      << "Harbour Documentary's bin lists its clips\n"
+      << errorLog();
+   const PrivateXServer::Picture empty = shot;
+   keep(empty, "projects-1-harbour");
+   const int listTop = lines[1].y0 - (row - (lines[1].y1 - lines[1].y0)) / 2;
+   clickAt(g, 3 * row, listTop + row + row / 2, 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return viewerChanged(empty, shot) > 200;
+      },
+      30s))
+      << "the viewer shows the clip\n"
+      << errorLog();
+   const PrivateXServer::Picture loaded = shot;
+   keep(loaded, "projects-2-harbour-loaded");
+
+   // Archive Reels, twice, with Harbour Documentary opened between: on its Log page, its bin
+   // lists none of the other's clips and no missing item (its own empty sequence may be listed),
+   // and its viewer shows what Harbour Documentary's showed before the double click.
+   std::vector<LightweightString<wchar_t>> others = harbourClips;
+   others.push_back(L"Missing item");
+   for (const char* visit : {"first", "second"}) {
+      SCOPED_TRACE(visit);
+      ASSERT_NO_FATAL_FAILURE(toLobby());
+      ASSERT_NO_FATAL_FAILURE(open(0));
+      ASSERT_NO_FATAL_FAILURE(showPage(0));
+      const bool own = ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            return !binLines(shot).empty() && binLines(shot).size() <= 2 && linesNaming(shot, others) == 0 &&
+                   viewerChanged(empty, shot) < 50;
+         },
+         30s);
+      keep(shot, std::string("projects-3-archive-") + visit);
+      EXPECT_TRUE(own) << "Archive Reels shows only its own: " << binLines(shot).size() << " line(s) in its bin, "
+                       << linesNaming(shot, others) << " of them another's or missing, "
+                       << viewerChanged(empty, shot) << " pixels of its viewer unlike an empty one, "
+                       << viewerChanged(loaded, shot) << " unlike the loaded one\n"
+                       << errorLog();
+      ASSERT_NO_FATAL_FAILURE(toLobby());
+      ASSERT_NO_FATAL_FAILURE(open(1));
+   }
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
