@@ -3666,3 +3666,115 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
+
+// A person on the keyboard alone takes the Edit page's tour: the offer's OK has the focus
+// (its focus border) and Tab moves it to Cancel and back; Return accepts; each stage's Next
+// has the focus and Return goes on; Tab reaches Back and Return goes back to the stage as it
+// was; Escape closes the tour.
+TEST_F(FableOnDisplay, TheToursOfferAndStagesAnswerTheKeysAlone)
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 1);
+   const ZbTest::OnExit forget([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+   HintManager::instance()->setHintsEnabled(true, true);
+
+   uint32_t window = 0;
+   Geometry g;
+   PrivateXServer::Picture shot;
+   const Spot yes = startAndAwaitTheTourOffer("Keyed", "keys-0-offer", window, g, shot);
+   ASSERT_TRUE(yes) << "the Edit page's tour is offered\n" << errorLog();
+   // The pointer away from the offer, whose buttons would light under it.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   ChangedBox box;
+   // The focus border once it stands still where `where` accepts it; the screenshot in `shot`.
+   SettledShots settled(*server_, g);
+   const auto focusShows = [&](const std::function<bool(const ChangedBox&)>& where) {
+      return ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            box = colourBox(shot, g, focus);
+            return box.count > 40 && where(box);
+         },
+         30s);
+   };
+   const auto around = [](const ChangedBox& b, int x, int y) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
+
+   // The offer: OK focused, Tab to Cancel on its right, Tab back to OK.
+   const int yesX = yes.x + yes.length / 2, yesY = yes.y + row / 2;
+   bool ok = focusShows([&](const ChangedBox& b) { return around(b, yesX, yesY); });
+   keep(shot, "keys-1-offer-focused");
+   ASSERT_TRUE(ok) << "the offer's OK has the focus\n" << errorLog();
+   const ChangedBox yesBox = box;
+   ASSERT_TRUE(server_->key(0xff09));
+   ok = focusShows([&](const ChangedBox& b) { return b.x0 > yesBox.x1 && std::abs(b.y0 - yesBox.y0) <= 1; });
+   keep(shot, "keys-2-offer-tab");
+   ASSERT_TRUE(ok) << "Tab moves the focus to Cancel\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff09));
+   ok = focusShows([&](const ChangedBox& b) { return b.x0 == yesBox.x0 && b.y0 == yesBox.y0; });
+   ASSERT_TRUE(ok) << "and round to OK\n" << errorLog();
+
+   // Return accepts: the offer goes and the first stage shows with its Next focused.
+   const PrivateXServer::Picture offer = shot;
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return !around(b, yesX, yesY) && changed(offer, shot, g, yesBox.x0, yesBox.y0, yesBox.x1, yesBox.y1) > 20;
+   });
+   keep(shot, "keys-3-stage-1");
+   ASSERT_TRUE(ok) << "the first stage\n" << errorLog();
+   const PrivateXServer::Picture first = shot;
+   const ChangedBox firstNext = box;
+
+   // Return on Next: the second stage, its Next focused elsewhere or its text changed.
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return changed(first, shot, g, std::max(0, b.x0 - 300), std::max(60, b.y0 - 100), std::min(g.width, b.x1 + 4),
+                     std::min(g.height, b.y1 + 4)) > 20;
+   });
+   keep(shot, "keys-4-stage-2");
+   ASSERT_TRUE(ok) << "the second stage\n" << errorLog();
+   const ChangedBox secondNext = box;
+
+   // Tab: Back, left of Next at one gap, has the focus; Return goes back to the first stage.
+   // A button's focus frame lies 3 pixels inside its edges, so the frames are a gap and twice
+   // that apart.
+   ASSERT_TRUE(server_->key(0xff09));
+   const int width = secondNext.x1 - secondNext.x0, inset = 3;
+   ok = focusShows([&](const ChangedBox& b) {
+      return std::abs(b.x1 - (secondNext.x0 - gap - 2 * inset)) <= 2 && std::abs(b.y0 - secondNext.y0) <= 1 &&
+             b.x1 - b.x0 <= width + 1;
+   });
+   keep(shot, "keys-5-stage-2-back");
+   ASSERT_TRUE(ok) << "Tab reaches Back\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return b.x0 == firstNext.x0 && b.y0 == firstNext.y0 &&
+             changed(first, shot, g, std::max(0, b.x0 - 300), std::max(60, b.y0 - 100), b.x1, std::max(60, b.y0 - 4)) <= 10;
+   });
+   keep(shot, "keys-6-stage-1-again");
+   ASSERT_TRUE(ok) << "Back by Return shows the first stage as it was\n" << errorLog();
+
+   // Escape closes the tour: no focus border is left, and the panel's place has changed.
+   ASSERT_TRUE(server_->key(0xff1b));
+   const bool closed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return colourBox(shot, g, focus).count == 0 &&
+                changed(first, shot, g, std::max(0, firstNext.x0 - 300), std::max(60, firstNext.y0 - 100), firstNext.x1,
+                        firstNext.y1) > 200;
+      },
+      30s);
+   keep(shot, "keys-7-closed");
+   EXPECT_TRUE(closed) << "Escape closes the tour\n" << errorLog();
+
+   EXPECT_TRUE(server_->closeWindow(window));
+   EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
