@@ -173,6 +173,9 @@ protected:
    // (kept as `step`): its OK button, none when no offer showed.
    Spot startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
                                   PrivateXServer::Picture& shot);
+   // No server space yet: the first-server form (its three fields) once it shows, the fake
+   // server's address typed into its second field, Return.
+   void addTheServer(const Geometry& g, const ZbTest::SarnServer& sarn);
    // Signed in to a server space: the sign-in page (its two fields) once it shows (kept as
    // `step`), the user and password typed, Return.
    void signInOnThePage(const Geometry& g, const std::string& step);
@@ -2039,6 +2042,21 @@ ChangedBox colourBox(const PrivateXServer::Picture& shot, const Geometry& g, uin
    return box;
 }
 
+// Local projects in the docked arrangement, hints on and none seen yet: the next project made
+// is offered the Edit page's tour. Put back when the returned guard goes.
+auto offerTheEditPagesTour()
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 1);
+   HintManager::instance()->setHintsEnabled(true, true);
+   return ZbTest::OnExit([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+}
+
 } // namespace
 
 TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBuilder)
@@ -2297,15 +2315,7 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
 
 TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
 {
-   GlobalConfig().setValue("", "lp", "1");
-   GlobalConfig().persist();
-   prefs().setPreference("UI : Window Arrangement", 1);
-   const ZbTest::OnExit forget([] {
-      GlobalConfig().removeValue("", "lp");
-      GlobalConfig().persist();
-      prefs().removePreference("UI : Window Arrangement");
-   });
-   HintManager::instance()->setHintsEnabled(true, true);
+   const auto forget = offerTheEditPagesTour();
    // The stages of the Edit page that its tour can show (the Log page's, behind it, and the
    // widgets this layout lacks are left out).
    constexpr int kStages = 2;
@@ -2387,6 +2397,21 @@ namespace {
 // The clips of a server project, as the fake serves them: names of clearly different widths.
 const char* const kHarbourClips[] = {"Quay at dawn", "Harbour master interview, wide", "Gulls"};
 
+// The fake serves the three clips as the contents of its project `project`.
+void serveHarbourClips(ZbTest::SarnServer& sarn, int project)
+{
+   std::string contents = "[";
+   for (int id = 1; id <= 3; ++id) {
+      sarn.addRecord("clips", id,
+                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
+                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
+      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
+   }
+   sarn.setProjectContents(project, contents + "]");
+}
+
 // The width of the first cluster of ink, clusters parted by at least `gap` blank columns.
 int firstCluster(const std::vector<bool>& ink, int gap)
 {
@@ -2415,16 +2440,7 @@ TEST_F(FableOnDisplay, AServerProjectsBinShowsItsClipsByNameAndTheViewersLockAns
    ZbTest::SarnServer sarn;
    sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
    sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
-   std::string contents = "[";
-   for (int id = 1; id <= 3; ++id) {
-      sarn.addRecord("clips", id,
-                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
-                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
-                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
-                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
-      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
-   }
-   sarn.setProjectContents(41, contents + "]");
+   serveHarbourClips(sarn, 41);
    const auto forget = useServer(sarn);
    startProgram();
    uint32_t window = 0;
@@ -2642,6 +2658,18 @@ void FableOnDisplay::closeAndAwaitExit(uint32_t window)
 {
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+void FableOnDisplay::addTheServer(const Geometry& g, const ZbTest::SarnServer& sarn)
+{
+   const int row = UifStd::getRowHeight();
+   std::vector<Spot> form;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (form = formFields(server_->screenshot(), g)).size() == 3; }, 60s))
+      << "the first-server form\n"
+      << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
 }
 
 void FableOnDisplay::signInOnThePage(const Geometry& g, const std::string& step)
@@ -2989,6 +3017,22 @@ TEST_F(FableOnDisplay, TheSettingsMenusEditWordingRowOpensTheWordingPanelAndItsC
 
 namespace {
 
+// Whether the settled picture (left in `shot`, kept as `step`) shows `under` again in the box
+// where a panel was, once it has gone (bounded).
+bool shownAgain(SettledShots& settled, PrivateXServer::Picture& shot, const Geometry& g, const PrivateXServer::Picture& under,
+                const ChangedBox& b, const std::string& step)
+{
+   const bool again = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changed(under, shot, g, b.x0, b.y0, b.x1, b.y1) == 0;
+      },
+      30s);
+   keep(shot, step);
+   return again;
+}
+
 // Whether a pixel of the window is bright ink (text on the panels' dark faces).
 bool inkAt(const PrivateXServer::Picture& shot, const Geometry& g, int x, int y)
 {
@@ -3271,15 +3315,7 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    const auto focusedIn = [&](const ChangedBox& b) { return matching(shot, g, focus, b.x0, b.y0, b.x1, b.y1) > 40; };
    const auto escapeBackTo = [&](const PrivateXServer::Picture& under, const ChangedBox& b, const std::string& step) {
       EXPECT_TRUE(server_->key(0xff1b));
-      const bool closed = ZbTest::waitFor(
-         [&] {
-            if ((shot = settled.take()).pixels.empty())
-               return false;
-            return changed(under, shot, g, b.x0, b.y0, b.x1, b.y1) == 0;
-         },
-         30s);
-      keep(shot, step);
-      return closed;
+      return shownAgain(settled, shot, g, under, b, step);
    };
 
    // Key assignments, the menu's fourth row.
@@ -3454,8 +3490,7 @@ TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscap
    EXPECT_TRUE(ZbTest::waitFor([&] { return aProjectIsNamed(projects, "Local note two"); }, 30s))
       << "and in the project's summary";
 
-   EXPECT_TRUE(server_->closeWindow(window));
-   EXPECT_EQ(waitForExit(), 0) << errorLog();
+   closeAndAwaitExit(window);
 }
 
 // Signed in to the studio's server: a clip of one project double-clicked into its Log page's
@@ -3467,16 +3502,7 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
    sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"},
                         {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Archive Reels"}])");
-   std::string contents = "[";
-   for (int id = 1; id <= 3; ++id) {
-      sarn.addRecord("clips", id,
-                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
-                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
-                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
-                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
-      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
-   }
-   sarn.setProjectContents(41, contents + "]");
+   serveHarbourClips(sarn, 41);
    sarn.setProjectContents(42, "[]");
    const auto forget = useServer(sarn);
    // The lobby's tiles by name: Archive Reels first, Harbour Documentary second.
@@ -3490,23 +3516,8 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    PrivateXServer::Picture shot;
 
    // The server's address, then the name and password, as a person types them.
-   const auto fields = [&](size_t count) {
-      std::vector<Spot> found;
-      ZbTest::waitFor([&] { return (found = formFields(shot = server_->screenshot(), g)).size() == count; }, 60s);
-      return found;
-   };
-   std::vector<Spot> form = fields(3);
-   ASSERT_EQ(form.size(), 3u) << errorLog();
-   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
-   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
-   ASSERT_TRUE(server_->key(0xff0d));
-   form = fields(2);
-   ASSERT_EQ(form.size(), 2u) << errorLog();
-   for (const auto& [box, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
-      clickAt(g, box.x + box.length / 2, box.y + row / 2);
-      ASSERT_TRUE(server_->type(text));
-   }
-   ASSERT_TRUE(server_->key(0xff0d));
+   ASSERT_NO_FATAL_FAILURE(addTheServer(g, sarn));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g, "projects-sign-in"));
 
    // The lobby with a tile per project, 392 pixels apart on this screen.
    const int pitch = 392;
@@ -3663,8 +3674,7 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
       ASSERT_NO_FATAL_FAILURE(open(1));
    }
 
-   EXPECT_TRUE(server_->closeWindow(window));
-   EXPECT_EQ(waitForExit(), 0) << errorLog();
+   closeAndAwaitExit(window);
 }
 
 // A person on the keyboard alone takes the Edit page's tour: the offer's OK has the focus
@@ -3673,15 +3683,7 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
 // was; Escape closes the tour.
 TEST_F(FableOnDisplay, TheToursOfferAndStagesAnswerTheKeysAlone)
 {
-   GlobalConfig().setValue("", "lp", "1");
-   GlobalConfig().persist();
-   prefs().setPreference("UI : Window Arrangement", 1);
-   const ZbTest::OnExit forget([] {
-      GlobalConfig().removeValue("", "lp");
-      GlobalConfig().persist();
-      prefs().removePreference("UI : Window Arrangement");
-   });
-   HintManager::instance()->setHintsEnabled(true, true);
+   const auto forget = offerTheEditPagesTour();
 
    uint32_t window = 0;
    Geometry g;
@@ -3775,6 +3777,111 @@ TEST_F(FableOnDisplay, TheToursOfferAndStagesAnswerTheKeysAlone)
    keep(shot, "keys-7-closed");
    EXPECT_TRUE(closed) << "Escape closes the tour\n" << errorLog();
 
-   EXPECT_TRUE(server_->closeWindow(window));
-   EXPECT_EQ(waitForExit(), 0) << errorLog();
+   closeAndAwaitExit(window);
+}
+
+// At a studio, on the keyboard: the sign-in page takes a name typed before any click, Tab
+// goes on to the password and Return signs in; the project-spaces panel closes by its close
+// button; in the project, F3's search card closes by Escape.
+TEST_F(FableOnDisplay, TheSignInPageTakesKeysAtOnceAndThePanelsCloseByButtonAndEscape)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"}])");
+   const auto forget = useServer(sarn);
+   startProgram();
+   uint32_t window = 0;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
+   const Geometry g = geometry(window);
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   PrivateXServer::Picture shot;
+   ASSERT_NO_FATAL_FAILURE(addTheServer(g, sarn));
+
+   // The sign-in page: its name field has the focus; typed at once, Tab, the password, Return.
+   std::vector<Spot> signIn;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (signIn = formFields(shot = server_->screenshot(), g)).size() == 2; }, 60s))
+      << "the sign-in page\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const PrivateXServer::Picture empty = shot;
+   ASSERT_TRUE(server_->type("jane"));
+   const bool typed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(empty, shot, g, signIn[0].x, signIn[0].y, signIn[0].x + signIn[0].length, signIn[0].y + row - 2) > 30;
+      },
+      30s);
+   keep(shot, "studio-keys-1-name-typed");
+   ASSERT_TRUE(typed) << "the name typed before any click shows in its field\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff09));
+   ASSERT_TRUE(server_->type("correct horse"));
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // Signed in: the lobby with "New project..." at the left (where the sign-in page has its
+   // button in the middle) and the server's project.
+   const Spot newProject = serverLobbyWith(g, 1, "studio-keys-2-signed-in");
+   ASSERT_TRUE(newProject) << "signed in by keys alone";
+
+   // "Manage project spaces...", the menu's second row: the panel, then its close button (the
+   // top right corner of what changed) closes it.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   PrivateXServer::Picture lobby;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(lobby = settled.take()).pixels.empty(); }, 30s));
+   clickAt(g, g.width - gap - row / 2, gap + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox menu;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         menu = changedBox(lobby, shot, g, g.width / 2, g.width - 4 * row);
+         return menu.count > 2000;
+      },
+      30s))
+      << "the settings menu";
+   clickAt(g, (menu.x0 + menu.x1) / 2, menu.y0 + Menu::kEntryHeight + Menu::kEntryHeight / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox panel;
+   const bool spaces = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         panel = changedBox(lobby, shot, g);
+         return panel.count > 2000 && panel.x0 > g.width / 8 && panel.x1 < 7 * g.width / 8;
+      },
+      30s);
+   keep(shot, "studio-keys-3-project-spaces");
+   ASSERT_TRUE(spaces) << "the project-spaces panel\n" << errorLog();
+   // Its close button's cross: ink in the top right row-square of the panel.
+   const uint32_t strip = shot.at(g.x + panel.x1 - 2 * row - 4, g.y + panel.y0 + row / 2);
+   EXPECT_GT(differing(shot, g, strip, panel.x1 - row + 2, panel.y0 + 2, panel.x1 - 2, panel.y0 + row - 2), 10)
+      << "a close button at the top right";
+   clickAt(g, panel.x1 - row / 2, panel.y0 + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ASSERT_TRUE(shownAgain(settled, shot, g, lobby, panel, "studio-keys-4-closed")) << "its close button closes it\n" << errorLog();
+
+   // The project, then F3: the card in the middle; Escape closes it.
+   clickAt(g, newProject.x + 180, newProject.y + 120, 2);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   PrivateXServer::Picture project;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(project = settled.take()).pixels.empty(); }, 30s));
+   ASSERT_TRUE(server_->key(0xffc0));
+   ChangedBox card;
+   const bool cardShows = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         card = changedBox(project, shot, g);
+         return card.count > 20000 && std::abs((card.x0 + card.x1) / 2 - g.width / 2) < row;
+      },
+      30s);
+   keep(shot, "studio-keys-5-search-card");
+   ASSERT_TRUE(cardShows) << "F3 shows the search card\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff1b));
+   EXPECT_TRUE(shownAgain(settled, shot, g, project, card, "studio-keys-6-card-closed")) << "Escape closes the search card\n" << errorLog();
+
+   closeAndAwaitExit(window);
 }
