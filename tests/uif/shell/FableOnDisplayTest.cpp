@@ -173,6 +173,9 @@ protected:
    // (kept as `step`): its OK button, none when no offer showed.
    Spot startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
                                   PrivateXServer::Picture& shot);
+   // No server space yet: the first-server form (its three fields) once it shows, the fake
+   // server's address typed into its second field, Return.
+   void addTheServer(const Geometry& g, const ZbTest::SarnServer& sarn);
    // Signed in to a server space: the sign-in page (its two fields) once it shows (kept as
    // `step`), the user and password typed, Return.
    void signInOnThePage(const Geometry& g, const std::string& step);
@@ -1369,6 +1372,24 @@ ChangedBox changedBox(const PrivateXServer::Picture& before, const PrivateXServe
    return box;
 }
 
+// The settings menu dropped by its button at the window's top right, over `lobby`, the pointer
+// then put out of the way: the menu's box (a count of 0 when it did not show).
+ChangedBox dropSettingsMenu(PrivateXServer& server, const Geometry& g, const PrivateXServer::Picture& lobby)
+{
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   ChangedBox menu;
+   if (!server.movePointer(g.x + g.width - gap - row / 2, g.y + gap + row / 2) || !server.click(1) ||
+       !server.movePointer(g.x + g.width / 2, g.y + g.height - 10))
+      return menu;
+   ZbTest::waitFor(
+      [&] {
+         menu = changedBox(lobby, server.screenshot(), g, g.width / 2, g.width - 4 * row);
+         return menu.count > 2000;
+      },
+      30s);
+   return menu;
+}
+
 } // namespace
 
 Spot FableOnDisplay::startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
@@ -2039,6 +2060,21 @@ ChangedBox colourBox(const PrivateXServer::Picture& shot, const Geometry& g, uin
    return box;
 }
 
+// Local projects in the docked arrangement, hints on and none seen yet: the next project made
+// is offered the Edit page's tour. Put back when the returned guard goes.
+auto offerTheEditPagesTour()
+{
+   GlobalConfig().setValue("", "lp", "1");
+   GlobalConfig().persist();
+   prefs().setPreference("UI : Window Arrangement", 1);
+   HintManager::instance()->setHintsEnabled(true, true);
+   return ZbTest::OnExit([] {
+      GlobalConfig().removeValue("", "lp");
+      GlobalConfig().persist();
+      prefs().removePreference("UI : Window Arrangement");
+   });
+}
+
 } // namespace
 
 TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBuilder)
@@ -2300,15 +2336,7 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
 
 TEST_F(FableOnDisplay, TheEditPagesTourIsFollowedToItsEndAndBackByMouse)
 {
-   GlobalConfig().setValue("", "lp", "1");
-   GlobalConfig().persist();
-   prefs().setPreference("UI : Window Arrangement", 1);
-   const ZbTest::OnExit forget([] {
-      GlobalConfig().removeValue("", "lp");
-      GlobalConfig().persist();
-      prefs().removePreference("UI : Window Arrangement");
-   });
-   HintManager::instance()->setHintsEnabled(true, true);
+   const auto forget = offerTheEditPagesTour();
    // The stages of the Edit page that its tour can show (the Log page's, behind it, and the
    // widgets this layout lacks are left out).
    constexpr int kStages = 2;
@@ -2390,6 +2418,21 @@ namespace {
 // The clips of a server project, as the fake serves them: names of clearly different widths.
 const char* const kHarbourClips[] = {"Quay at dawn", "Harbour master interview, wide", "Gulls"};
 
+// The fake serves the three clips as the contents of its project `project`.
+void serveHarbourClips(ZbTest::SarnServer& sarn, int project)
+{
+   std::string contents = "[";
+   for (int id = 1; id <= 3; ++id) {
+      sarn.addRecord("clips", id,
+                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
+                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
+                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
+                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
+      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
+   }
+   sarn.setProjectContents(project, contents + "]");
+}
+
 // The width of the first cluster of ink, clusters parted by at least `gap` blank columns.
 int firstCluster(const std::vector<bool>& ink, int gap)
 {
@@ -2418,16 +2461,7 @@ TEST_F(FableOnDisplay, AServerProjectsBinShowsItsClipsByNameAndTheViewersLockAns
    ZbTest::SarnServer sarn;
    sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
    sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
-   std::string contents = "[";
-   for (int id = 1; id <= 3; ++id) {
-      sarn.addRecord("clips", id,
-                     "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
-                        ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
-                        "\"},\"metadata\":{\"clip_name\":\"" + kHarbourClips[id - 1] +
-                        "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
-      contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) + "}";
-   }
-   sarn.setProjectContents(41, contents + "]");
+   serveHarbourClips(sarn, 41);
    const auto forget = useServer(sarn);
    startProgram();
    uint32_t window = 0;
@@ -2645,6 +2679,18 @@ void FableOnDisplay::closeAndAwaitExit(uint32_t window)
 {
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
+}
+
+void FableOnDisplay::addTheServer(const Geometry& g, const ZbTest::SarnServer& sarn)
+{
+   const int row = UifStd::getRowHeight();
+   std::vector<Spot> form;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (form = formFields(server_->screenshot(), g)).size() == 3; }, 60s))
+      << "the first-server form\n"
+      << errorLog();
+   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
+   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
+   ASSERT_TRUE(server_->key(0xff0d));
 }
 
 void FableOnDisplay::signInOnThePage(const Geometry& g, const std::string& step)
@@ -2992,6 +3038,22 @@ TEST_F(FableOnDisplay, TheSettingsMenusEditWordingRowOpensTheWordingPanelAndItsC
 
 namespace {
 
+// Whether the settled picture (left in `shot`, kept as `step`) shows `under` again in the box
+// where a panel was, once it has gone (bounded).
+bool shownAgain(SettledShots& settled, PrivateXServer::Picture& shot, const Geometry& g, const PrivateXServer::Picture& under,
+                const ChangedBox& b, const std::string& step)
+{
+   const bool again = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return changed(under, shot, g, b.x0, b.y0, b.x1, b.y1) == 0;
+      },
+      30s);
+   keep(shot, step);
+   return again;
+}
+
 // Whether a pixel of the window is bright ink (text on the panels' dark faces).
 bool inkAt(const PrivateXServer::Picture& shot, const Geometry& g, int x, int y)
 {
@@ -3226,7 +3288,7 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    Geometry g;
    Spot newProject;
    ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
-   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap(), entry = Menu::kEntryHeight;
+   const int entry = Menu::kEntryHeight;
    const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
    PrivateXServer::Picture shot, lobby;
    ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
@@ -3248,17 +3310,8 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    // The settings menu's row `index` (from its top; from its bottom when negative) chosen:
    // the box of the panel it opens in the middle.
    const auto openFromMenu = [&](int index, const std::string& step) {
-      clickAt(g, g.width - gap - row / 2, gap + row / 2);
-      EXPECT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
-      ChangedBox menu;
-      EXPECT_TRUE(ZbTest::waitFor(
-         [&] {
-            shot = server_->screenshot();
-            menu = changedBox(lobby, shot, g, g.width / 2, g.width - 4 * row);
-            return menu.count > 2000;
-         },
-         30s))
-         << "the settings menu";
+      const ChangedBox menu = dropSettingsMenu(*server_, g, lobby);
+      EXPECT_GT(menu.count, 2000) << "the settings menu";
       const int rows = (menu.y1 - menu.y0) / entry;
       const int top = menu.y0 + (index >= 0 ? index : rows + index) * entry;
       clickAt(g, (menu.x0 + menu.x1) / 2, top + entry / 2);
@@ -3274,15 +3327,7 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    const auto focusedIn = [&](const ChangedBox& b) { return matching(shot, g, focus, b.x0, b.y0, b.x1, b.y1) > 40; };
    const auto escapeBackTo = [&](const PrivateXServer::Picture& under, const ChangedBox& b, const std::string& step) {
       EXPECT_TRUE(server_->key(0xff1b));
-      const bool closed = ZbTest::waitFor(
-         [&] {
-            if ((shot = settled.take()).pixels.empty())
-               return false;
-            return changed(under, shot, g, b.x0, b.y0, b.x1, b.y1) == 0;
-         },
-         30s);
-      keep(shot, step);
-      return closed;
+      return shownAgain(settled, shot, g, under, b, step);
    };
 
    // Key assignments, the menu's fourth row.
@@ -3320,6 +3365,528 @@ TEST_F(FableOnDisplay, EscapeClosesTheSettingsPanelsAndTheTutorialViewer)
    EXPECT_EQ(waitForExit(), 0) << errorLog();
 }
 
+namespace {
+
+// Pixels of a rectangle of the window in grey ink brighter than a box's ghost label, which is
+// drawn dimmed: typed text (smoothed, so few of its pixels are in the text colour itself) and
+// a focused box's caret.
+int typedInk(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
+{
+   const int ghost = int(shown(UifStd::getColourScheme().text(1)) & 0xFF);
+   int count = 0;
+   for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+         const uint32_t p = shot.at(g.x + x, g.y + y);
+         const int r = p >> 16 & 0xFF, gr = p >> 8 & 0xFF, b = p & 0xFF;
+         count += std::max({r, gr, b}) - std::min({r, gr, b}) <= 8 && b > ghost + 20;
+      }
+   return count;
+}
+
+} // namespace
+
+// What a person types into the card's description is kept when they look at another page of
+// the card before it closes: Details, the description typed, the Video tab, Escape; the card
+// again and Details: the text is there, and the project's summary holds it.
+TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscape)
+{
+   showLocalProjects();
+   prefs().setPreference("UI : Show hints", false);
+   prefs().setPreference("ProjectCard tab", L"Details");
+   const ZbTest::OnExit forget([] {
+      prefs().removePreference("UI : Show hints");
+      prefs().removePreference("ProjectCard tab");
+   });
+   forgetServerSpaces();
+   const std::filesystem::path projects = ZbTest::homeFile("SARN Fable/Projects");
+   uint32_t window = 0;
+   Geometry g;
+   Spot newProject;
+   ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
+   ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Card notes"));
+   const Palette palette = UifStd::getColourScheme();
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   Spot back;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project view\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   PrivateXServer::Picture view;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(view = settled.take()).pixels.empty(); }, 30s));
+   const Spot cardButton = findRun(view, g, buttonFaces(), 40, back.x + back.length + 4, 0, g.width, 40);
+   ASSERT_TRUE(cardButton) << "the label's card button";
+
+   // The card on its Details page: the description, the widest field of the card.
+   const auto openCard = [&](ChangedBox& card) {
+      clickAt(g, cardButton.x + cardButton.length / 2, cardButton.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            card = changedBox(view, shot, g);
+            return card.count > 2000;
+         },
+         30s))
+         << "the card shows";
+   };
+   // The card's chosen tab, the first in the current tab's face below the title row (where
+   // the layout's chosen page tab has that face too).
+   const auto chosenTab = [&](const ChangedBox& card) {
+      return findRun(shot, g, {shown(palette.tabCurrent())}, 20, card.x0, 40, card.x1, card.y1);
+   };
+   ChangedBox card;
+   ASSERT_NO_FATAL_FAILURE(openCard(card));
+   keep(shot, "card-1-details");
+   const Spot details = chosenTab(card);
+   ASSERT_TRUE(details) << "the Details tab, chosen";
+   // Below the tabs, whose bar has a dark line of about the fields' colour along its top.
+   const uint32_t field = shown(palette.fieldBackground(0));
+   const auto description = [&](const ChangedBox& card) {
+      return findRun(shot, g, {field}, (card.x1 - card.x0) * 3 / 4, card.x0, details.y + row, card.x1, card.y1);
+   };
+   Spot notes = description(card);
+   ASSERT_TRUE(notes) << "the description field";
+   const int notesX1 = notes.x + notes.length, notesY1 = notes.y + 2 * row;
+   EXPECT_EQ(typedInk(shot, g, notes.x, notes.y, notesX1, notesY1), 0) << "empty: its ghost label only";
+
+   // Typed: more bright ink than the caret's column alone.
+   clickAt(g, notes.x + notes.length / 2, notes.y + row);
+   ASSERT_TRUE(server_->type("Local note two"));
+   const bool typed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return typedInk(shot, g, notes.x, notes.y, notesX1, notesY1) > 50;
+      },
+      30s);
+   keep(shot, "card-2-typed");
+   ASSERT_TRUE(typed) << "the description typed";
+
+   // The Video tab, the next along; then Escape.
+   clickAt(g, details.x + details.length + 2 * row, details.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         const Spot chosen = chosenTab(card);
+         return chosen && chosen.y < details.y + row && chosen.x > details.x + details.length / 2;
+      },
+      30s))
+      << "the Video page";
+   keep(shot, "card-3-video");
+   ASSERT_TRUE(server_->key(0xff1b));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(view, shot, g, 0, 40, g.width, g.height) < 50;
+      },
+      30s))
+      << "Escape closed the card";
+
+   // The card again, on the page it closed on; Details shows the description typed.
+   ASSERT_NO_FATAL_FAILURE(openCard(card));
+   clickAt(g, details.x + details.length / 2, details.y + 4);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const bool kept = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty() || !(notes = description(card)))
+            return false;
+         return typedInk(shot, g, notes.x, notes.y, notes.x + notes.length, notes.y + 2 * row) > 50;
+      },
+      30s);
+   keep(shot, "card-4-again");
+   EXPECT_TRUE(kept) << "the description is there\n" << errorLog();
+   EXPECT_TRUE(ZbTest::waitFor([&] { return aProjectIsNamed(projects, "Local note two"); }, 30s))
+      << "and in the project's summary";
+
+   closeAndAwaitExit(window);
+}
+
+// Signed in to the studio's server: a clip of one project double-clicked into its Log page's
+// viewer, back to the lobby, then another project opened, empty on the server. Its viewer
+// shows no clip of the first and its bin no line but its name, this time and the next.
+TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"},
+                        {"project_id":42,"project_uuid":"0a000000-0000-4000-8000-000000000042","name":"Archive Reels"}])");
+   serveHarbourClips(sarn, 41);
+   sarn.setProjectContents(42, "[]");
+   const auto forget = useServer(sarn);
+   // The lobby's tiles by name: Archive Reels first, Harbour Documentary second.
+   prefs().setPreference("Project Browser : Sort", 3);
+   const ZbTest::OnExit sortBack([] { prefs().removePreference("Project Browser : Sort"); });
+   uint32_t window = 0;
+   Geometry g;
+   ASSERT_NO_FATAL_FAILURE(startAndFindTheWindow(window, g));
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+
+   // The server's address, then the name and password, as a person types them.
+   ASSERT_NO_FATAL_FAILURE(addTheServer(g, sarn));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g, "projects-sign-in"));
+
+   // The lobby with a tile per project, 392 pixels apart on this screen.
+   const int pitch = 392;
+   Spot buttons;
+   const auto lobbyWithTiles = [&] {
+      shot = server_->screenshot();
+      if (!(buttons = lobbyButtons(shot, g)))
+         return false;
+      for (int slot = 0; slot < 2; ++slot)
+         if (differing(shot, g, shot.at(g.x + buttons.x + slot * pitch + 180, g.y + buttons.y + 290), buttons.x + slot * pitch,
+                       buttons.y + 30, buttons.x + slot * pitch + 360, buttons.y + 270) <= 50)
+            return false;
+      return true;
+   };
+   Spot back;
+   SettledShots settled(*server_, g);
+   // Opens the project of a tile (0 Archive Reels, 1 Harbour Documentary) from the lobby and
+   // waits for its view, the pointer out of the way.
+   const auto open = [&](int slot) {
+      ASSERT_TRUE(ZbTest::waitFor(lobbyWithTiles, 60s)) << "the lobby's tiles\n" << errorLog();
+      clickAt(g, buttons.x + slot * pitch + 180, buttons.y + 120, 2);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
+         << "the project opens\n"
+         << errorLog();
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   };
+   const auto toLobby = [&] {
+      clickAt(g, back.x + back.length / 2, back.y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   };
+   // The Log page: the bin at the left, its name over a line per item; the viewer in the upper
+   // half right of it (the bin takes 0.6 of the width), its file card under it.
+   const int binRight = g.width / 2 - 3 * row, viewerLeft = 3 * g.width / 5 + 2 * row;
+   const auto viewerChanged = [&](const PrivateXServer::Picture& before, const PrivateXServer::Picture& now) {
+      return changed(before, now, g, viewerLeft, 40, g.width, g.height / 2);
+   };
+   const auto binLines = [&](const PrivateXServer::Picture& picture) {
+      return textLines(picture, g, 4, 40, binRight, g.height / 2);
+   };
+   // The lines after the bin's name that read as one of `names` (their first column as wide).
+   const int columnGap = UifStd::calcTextWidth(L"   ");
+   const auto linesNaming = [&](const PrivateXServer::Picture& picture, const std::vector<LightweightString<wchar_t>>& names) {
+      int count = 0;
+      const std::vector<TextRows> lines = binLines(picture);
+      for (size_t n = 1; n < lines.size(); ++n) {
+         const std::vector<std::pair<int, int>> columns = inkRuns(picture, g, lines[n], 4, binRight, columnGap);
+         count += !columns.empty() && std::any_of(names.begin(), names.end(), [&](const LightweightString<wchar_t>& name) {
+            return std::abs(columns[0].second - columns[0].first - UifStd::calcTextWidth(name)) <= 2;
+         });
+      }
+      return count;
+   };
+   std::vector<LightweightString<wchar_t>> harbourClips;
+   for (const char* name : kHarbourClips)
+      harbourClips.push_back(ZbTest::wide(name));
+   // The page tabs along the top, Log, Edit, VFX and Audio: the faces of the chosen tab and
+   // the others on the chosen one's first row under its mark.
+   const Palette palette = UifStd::getColourScheme();
+   const uint32_t current = shown(palette.tabCurrent()), other = shown(palette.tabOther());
+   const auto pageTabs = [&](const PrivateXServer::Picture& picture) {
+      std::vector<Spot> tabs;
+      const Spot mark = findRun(picture, g, {shown(palette.tabMark())}, 40, back.x + back.length, 0, g.width, 40);
+      const Spot chosen = mark ? findRun(picture, g, {current}, mark.length - 2, mark.x, mark.y, mark.x + mark.length, 40) : Spot();
+      for (Spot next; chosen && tabs.size() < 4 &&
+                      (next = findRun(picture, g, {current, other}, 40, tabs.empty() ? back.x + back.length : tabs.back().x + tabs.back().length,
+                                      chosen.y, g.width, chosen.y + 1));)
+         tabs.push_back(next);
+      return tabs;
+   };
+   // A click on page `page`'s tab, and the settled view with that tab chosen.
+   const auto showPage = [&](size_t page) {
+      std::vector<Spot> tabs;
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            return !(shot = settled.take()).pixels.empty() && (tabs = pageTabs(shot)).size() == 4;
+         },
+         30s))
+         << "the page tabs";
+      clickAt(g, tabs[page].x + tabs[page].length / 2, tabs[page].y + 4);
+      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty() || (tabs = pageTabs(shot)).size() != 4)
+               return false;
+            return near(shot.at(g.x + tabs[page].x + 2, g.y + tabs[page].y), current);
+         },
+         30s))
+         << "page " << page << " shows\n"
+         << errorLog();
+   };
+
+   // Archive Reels first, left on its VFX page, which has no viewer of a clip of its own.
+   ASSERT_NO_FATAL_FAILURE(open(0));
+   ASSERT_NO_FATAL_FAILURE(showPage(2));
+   keep(shot, "projects-0-archive-vfx");
+   ASSERT_NO_FATAL_FAILURE(toLobby());
+
+   // Harbour Documentary: its three clips listed; a double click on the second loads it into
+   // the viewer at the right.
+   ASSERT_NO_FATAL_FAILURE(open(1));
+   std::vector<TextRows> lines;
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         lines = binLines(shot);
+         return lines.size() == 4 && linesNaming(shot, harbourClips) == 3;
+      },
+      60s))
+      << "Harbour Documentary's bin lists its clips\n"
+      << errorLog();
+   const PrivateXServer::Picture empty = shot;
+   keep(empty, "projects-1-harbour");
+   const int listTop = lines[1].y0 - (row - (lines[1].y1 - lines[1].y0)) / 2;
+   clickAt(g, 3 * row, listTop + row + row / 2, 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return viewerChanged(empty, shot) > 200;
+      },
+      30s))
+      << "the viewer shows the clip\n"
+      << errorLog();
+   const PrivateXServer::Picture loaded = shot;
+   keep(loaded, "projects-2-harbour-loaded");
+
+   // Archive Reels, twice, with Harbour Documentary opened between: on its Log page, its bin
+   // lists none of the other's clips and no missing item (its own empty sequence may be listed),
+   // and its viewer shows what Harbour Documentary's showed before the double click.
+   std::vector<LightweightString<wchar_t>> others = harbourClips;
+   others.push_back(L"Missing item");
+   for (const char* visit : {"first", "second"}) {
+      SCOPED_TRACE(visit);
+      ASSERT_NO_FATAL_FAILURE(toLobby());
+      ASSERT_NO_FATAL_FAILURE(open(0));
+      ASSERT_NO_FATAL_FAILURE(showPage(0));
+      const bool own = ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            return !binLines(shot).empty() && binLines(shot).size() <= 2 && linesNaming(shot, others) == 0 &&
+                   viewerChanged(empty, shot) < 50;
+         },
+         30s);
+      keep(shot, std::string("projects-3-archive-") + visit);
+      EXPECT_TRUE(own) << "Archive Reels shows only its own: " << binLines(shot).size() << " line(s) in its bin, "
+                       << linesNaming(shot, others) << " of them another's or missing, "
+                       << viewerChanged(empty, shot) << " pixels of its viewer unlike an empty one, "
+                       << viewerChanged(loaded, shot) << " unlike the loaded one\n"
+                       << errorLog();
+      ASSERT_NO_FATAL_FAILURE(toLobby());
+      ASSERT_NO_FATAL_FAILURE(open(1));
+   }
+
+   closeAndAwaitExit(window);
+}
+
+// A person on the keyboard alone takes the Edit page's tour: the offer's OK has the focus
+// (its focus border) and Tab moves it to Cancel and back; Return accepts; each stage's Next
+// has the focus and Return goes on; Tab reaches Back and Return goes back to the stage as it
+// was; Escape closes the tour.
+TEST_F(FableOnDisplay, TheToursOfferAndStagesAnswerTheKeysAlone)
+{
+   const auto forget = offerTheEditPagesTour();
+
+   uint32_t window = 0;
+   Geometry g;
+   PrivateXServer::Picture shot;
+   const Spot yes = startAndAwaitTheTourOffer("Keyed", "keys-0-offer", window, g, shot);
+   ASSERT_TRUE(yes) << "the Edit page's tour is offered\n" << errorLog();
+   // The pointer away from the offer, whose buttons would light under it.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
+   const int row = UifStd::getRowHeight(), gap = UifStd::getWidgetGap();
+   ChangedBox box;
+   // The focus border once it stands still where `where` accepts it; the screenshot in `shot`.
+   SettledShots settled(*server_, g);
+   const auto focusShows = [&](const std::function<bool(const ChangedBox&)>& where) {
+      return ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            box = colourBox(shot, g, focus);
+            return box.count > 40 && where(box);
+         },
+         30s);
+   };
+   const auto around = [](const ChangedBox& b, int x, int y) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
+
+   // The offer: OK focused, Tab to Cancel on its right, Tab back to OK.
+   const int yesX = yes.x + yes.length / 2, yesY = yes.y + row / 2;
+   bool ok = focusShows([&](const ChangedBox& b) { return around(b, yesX, yesY); });
+   keep(shot, "keys-1-offer-focused");
+   ASSERT_TRUE(ok) << "the offer's OK has the focus\n" << errorLog();
+   const ChangedBox yesBox = box;
+   ASSERT_TRUE(server_->key(0xff09));
+   ok = focusShows([&](const ChangedBox& b) { return b.x0 > yesBox.x1 && std::abs(b.y0 - yesBox.y0) <= 1; });
+   keep(shot, "keys-2-offer-tab");
+   ASSERT_TRUE(ok) << "Tab moves the focus to Cancel\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff09));
+   ok = focusShows([&](const ChangedBox& b) { return b.x0 == yesBox.x0 && b.y0 == yesBox.y0; });
+   ASSERT_TRUE(ok) << "and round to OK\n" << errorLog();
+
+   // Return accepts: the offer goes and the first stage shows with its Next focused.
+   const PrivateXServer::Picture offer = shot;
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return !around(b, yesX, yesY) && changed(offer, shot, g, yesBox.x0, yesBox.y0, yesBox.x1, yesBox.y1) > 20;
+   });
+   keep(shot, "keys-3-stage-1");
+   ASSERT_TRUE(ok) << "the first stage\n" << errorLog();
+   const PrivateXServer::Picture first = shot;
+   const ChangedBox firstNext = box;
+
+   // Return on Next: the second stage, its Next focused elsewhere or its text changed.
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return changed(first, shot, g, std::max(0, b.x0 - 300), std::max(60, b.y0 - 100), std::min(g.width, b.x1 + 4),
+                     std::min(g.height, b.y1 + 4)) > 20;
+   });
+   keep(shot, "keys-4-stage-2");
+   ASSERT_TRUE(ok) << "the second stage\n" << errorLog();
+   const ChangedBox secondNext = box;
+
+   // Tab: Back, left of Next at one gap, has the focus; Return goes back to the first stage.
+   // A button's focus frame lies 3 pixels inside its edges, so the frames are a gap and twice
+   // that apart.
+   ASSERT_TRUE(server_->key(0xff09));
+   const int width = secondNext.x1 - secondNext.x0, inset = 3;
+   ok = focusShows([&](const ChangedBox& b) {
+      return std::abs(b.x1 - (secondNext.x0 - gap - 2 * inset)) <= 2 && std::abs(b.y0 - secondNext.y0) <= 1 &&
+             b.x1 - b.x0 <= width + 1;
+   });
+   keep(shot, "keys-5-stage-2-back");
+   ASSERT_TRUE(ok) << "Tab reaches Back\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff0d));
+   ok = focusShows([&](const ChangedBox& b) {
+      return b.x0 == firstNext.x0 && b.y0 == firstNext.y0 &&
+             changed(first, shot, g, std::max(0, b.x0 - 300), std::max(60, b.y0 - 100), b.x1, std::max(60, b.y0 - 4)) <= 10;
+   });
+   keep(shot, "keys-6-stage-1-again");
+   ASSERT_TRUE(ok) << "Back by Return shows the first stage as it was\n" << errorLog();
+
+   // Escape closes the tour: no focus border is left, and the panel's place has changed.
+   ASSERT_TRUE(server_->key(0xff1b));
+   const bool closed = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         return colourBox(shot, g, focus).count == 0 &&
+                changed(first, shot, g, std::max(0, firstNext.x0 - 300), std::max(60, firstNext.y0 - 100), firstNext.x1,
+                        firstNext.y1) > 200;
+      },
+      30s);
+   keep(shot, "keys-7-closed");
+   EXPECT_TRUE(closed) << "Escape closes the tour\n" << errorLog();
+
+   closeAndAwaitExit(window);
+}
+
+// At a studio, on the keyboard: the sign-in page takes a name typed before any click, Tab
+// goes on to the password and Return signs in; the project-spaces panel closes by its close
+// button; in the project, F3's search card closes by Escape.
+TEST_F(FableOnDisplay, TheSignInPageTakesKeysAtOnceAndThePanelsCloseByButtonAndEscape)
+{
+   ZbTest::SarnServer sarn;
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour"}])");
+   const auto forget = useServer(sarn);
+   uint32_t window = 0;
+   Geometry g;
+   ASSERT_NO_FATAL_FAILURE(startAndFindTheWindow(window, g));
+   const int row = UifStd::getRowHeight();
+   PrivateXServer::Picture shot;
+   ASSERT_NO_FATAL_FAILURE(addTheServer(g, sarn));
+
+   // The sign-in page: its name field has the focus; typed at once, Tab, the password, Return.
+   std::vector<Spot> signIn;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return (signIn = formFields(shot = server_->screenshot(), g)).size() == 2; }, 60s))
+      << "the sign-in page\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   const PrivateXServer::Picture empty = shot;
+   ASSERT_TRUE(server_->type("jane"));
+   const bool typed = ZbTest::waitFor(
+      [&] {
+         shot = server_->screenshot();
+         return changed(empty, shot, g, signIn[0].x, signIn[0].y, signIn[0].x + signIn[0].length, signIn[0].y + row - 2) > 30;
+      },
+      30s);
+   keep(shot, "studio-keys-1-name-typed");
+   ASSERT_TRUE(typed) << "the name typed before any click shows in its field\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff09));
+   ASSERT_TRUE(server_->type("correct horse"));
+   ASSERT_TRUE(server_->key(0xff0d));
+
+   // Signed in: the lobby with "New project..." at the left (where the sign-in page has its
+   // button in the middle) and the server's project.
+   const Spot newProject = serverLobbyWith(g, 1, "studio-keys-2-signed-in");
+   ASSERT_TRUE(newProject) << "signed in by keys alone";
+
+   // "Manage project spaces...", the menu's second row: the panel, then its close button (the
+   // top right corner of what changed) closes it.
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   SettledShots settled(*server_, g);
+   PrivateXServer::Picture lobby;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(lobby = settled.take()).pixels.empty(); }, 30s));
+   const ChangedBox menu = dropSettingsMenu(*server_, g, lobby);
+   ASSERT_GT(menu.count, 2000) << "the settings menu";
+   clickAt(g, (menu.x0 + menu.x1) / 2, menu.y0 + Menu::kEntryHeight + Menu::kEntryHeight / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ChangedBox panel;
+   const bool spaces = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         panel = changedBox(lobby, shot, g);
+         return panel.count > 2000 && panel.x0 > g.width / 8 && panel.x1 < 7 * g.width / 8;
+      },
+      30s);
+   keep(shot, "studio-keys-3-project-spaces");
+   ASSERT_TRUE(spaces) << "the project-spaces panel\n" << errorLog();
+   // Its close button's cross: ink in the top right row-square of the panel.
+   const uint32_t strip = shot.at(g.x + panel.x1 - 2 * row - 4, g.y + panel.y0 + row / 2);
+   EXPECT_GT(differing(shot, g, strip, panel.x1 - row + 2, panel.y0 + 2, panel.x1 - 2, panel.y0 + row - 2), 10)
+      << "a close button at the top right";
+   clickAt(g, panel.x1 - row / 2, panel.y0 + row / 2);
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   ASSERT_TRUE(shownAgain(settled, shot, g, lobby, panel, "studio-keys-4-closed")) << "its close button closes it\n" << errorLog();
+
+   // The project, then F3: the card in the middle; Escape closes it.
+   clickAt(g, newProject.x + 180, newProject.y + 120, 2);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(projectTitle(shot = server_->screenshot(), g)); }, 60s))
+      << "the project opens\n"
+      << errorLog();
+   ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
+   PrivateXServer::Picture project;
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(project = settled.take()).pixels.empty(); }, 30s));
+   ASSERT_TRUE(server_->key(0xffc0));
+   ChangedBox card;
+   const bool cardShows = ZbTest::waitFor(
+      [&] {
+         if ((shot = settled.take()).pixels.empty())
+            return false;
+         card = changedBox(project, shot, g);
+         return card.count > 20000 && std::abs((card.x0 + card.x1) / 2 - g.width / 2) < row;
+      },
+      30s);
+   keep(shot, "studio-keys-5-search-card");
+   ASSERT_TRUE(cardShows) << "F3 shows the search card\n" << errorLog();
+   ASSERT_TRUE(server_->key(0xff1b));
+   EXPECT_TRUE(shownAgain(settled, shot, g, project, card, "studio-keys-6-card-closed")) << "Escape closes the search card\n" << errorLog();
+
+   closeAndAwaitExit(window);
+}
+
 // A person renames a server project on its card (the label's button, the Details page's name
 // box, Return): the server's record takes the new name under the server's own uuid. A rename
 // the server refuses shows a message, and the project keeps the server's name. Only XTEST
@@ -3333,38 +3900,18 @@ TEST_F(FableOnDisplay, ARenameOnAServerProjectsCardReachesTheServerAndARefusalIs
    const auto forget = useServer(sarn);
    prefs().setPreference("ProjectCard tab", L"Details");
    const ZbTest::OnExit tab([] { prefs().removePreference("ProjectCard tab"); });
-   startProgram();
    uint32_t window = 0;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-   const Geometry g = geometry(window);
+   Geometry g;
+   ASSERT_NO_FATAL_FAILURE(startAndFindTheWindow(window, g));
    const int row = UifStd::getRowHeight();
    PrivateXServer::Picture shot;
    SettledShots settled(*server_, g);
 
    // The server's address, then the name and password, as a person types them.
-   std::vector<Spot> form;
-   const auto formOf = [&](size_t fields) {
-      return ZbTest::waitFor([&] { return (form = formFields(shot = server_->screenshot(), g)).size() == fields; }, 60s);
-   };
-   ASSERT_TRUE(formOf(3)) << "the server form\n" << errorLog();
-   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
-   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
-   ASSERT_TRUE(server_->key(0xff0d));
-   ASSERT_TRUE(formOf(2)) << "the sign-in page\n" << errorLog();
-   for (const auto& [field, text] : {std::pair{form[0], "jane"}, std::pair{form[1], "correct horse"}}) {
-      clickAt(g, field.x + field.length / 2, field.y + row / 2);
-      ASSERT_TRUE(server_->type(text));
-   }
-   ASSERT_TRUE(server_->key(0xff0d));
-   Spot newProject;
-   ASSERT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         return (newProject = lobbyButtons(shot, g)) && newProject.x < g.width / 4 && inkedSlot(shot, g, newProject, 0) > 50;
-      },
-      60s))
-      << "the server's project in the lobby\n"
-      << errorLog();
+   ASSERT_NO_FATAL_FAILURE(addTheServer(g, sarn));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g, "server-rename-0-sign-in"));
+   const Spot newProject = serverLobbyWith(g, 1, "server-rename-0-lobby");
+   ASSERT_TRUE(newProject) << "the server's project in the lobby\n" << errorLog();
    clickAt(g, newProject.x + 180, newProject.y + 120, 2);
    Spot back;
    ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
@@ -3443,8 +3990,7 @@ TEST_F(FableOnDisplay, ARenameOnAServerProjectsCardReachesTheServerAndARefusalIs
       << "Escape closed the card";
    keep(shot, "server-rename-4-closed");
    EXPECT_EQ(sarn.requestsTo("PUT database/projects/41").size(), 2u) << "the accepted rename and the refused one";
-   EXPECT_TRUE(server_->closeWindow(window));
-   EXPECT_EQ(waitForExit(), 0) << errorLog();
+   closeAndAwaitExit(window);
    // The project here has the server's name.
    bool serverName = false;
    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot())))
