@@ -3664,6 +3664,10 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    others.push_back(L"Missing item");
    for (const char* visit : {"first", "second"}) {
       SCOPED_TRACE(visit);
+      if (std::string_view(visit) == "second") {
+         ASSERT_NO_FATAL_FAILURE(toLobby());
+         ASSERT_NO_FATAL_FAILURE(open(1));
+      }
       ASSERT_NO_FATAL_FAILURE(toLobby());
       ASSERT_NO_FATAL_FAILURE(open(0));
       ASSERT_NO_FATAL_FAILURE(showPage(0));
@@ -3681,8 +3685,6 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
                        << viewerChanged(empty, shot) << " pixels of its viewer unlike an empty one, "
                        << viewerChanged(loaded, shot) << " unlike the loaded one\n"
                        << errorLog();
-      ASSERT_NO_FATAL_FAILURE(toLobby());
-      ASSERT_NO_FATAL_FAILURE(open(1));
    }
 
    closeAndAwaitExit(window);
