@@ -160,9 +160,26 @@ int TabbedDialogue::handleEvent(Event& event)
    return Glob::handleEvent(event);
 }
 
+int TabbedDialogue::tabHeight() const
+{
+   return std::min(height(), tabWidth_ == kJumboTabWidth ? JumboInitArgs::height() : kTabHeight);
+}
+
+void TabbedDialogue::resized()
+{
+   // A dialogue made shorter than a tab (a pane before its split is known) has short tabs
+   // until it grows.
+   const int tabHeight = this->tabHeight();
+   for (Tab* tab : tabs_) {
+      tab->resize(tab->width(), tabHeight);
+      tab->setPos(tab->xpos(), height() - tab->height());
+   }
+   layTabs();
+}
+
 Tab* TabbedDialogue::addPage(const LightweightString<wchar_t>& name)
 {
-   const int tabHeight = std::min(height(), tabWidth_ == kJumboTabWidth ? JumboInitArgs::height() : kTabHeight);
+   const int tabHeight = this->tabHeight();
    GlobCreationInfo info(tabWidth_, tabHeight);
    auto* tab = createChild<Tab>(info, nullptr, UIString(name));
    tab->setPos(int(pages_.size()) * tabWidth_, height() - tabHeight);

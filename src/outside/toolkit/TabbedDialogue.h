@@ -145,6 +145,8 @@ public:
    void setBackgroundColour(const NormalisedRGB& colour) { background_ = colour; }
 
 protected:
+   // The tabs stand along the top, as tall as a tab or the dialogue if it is shorter.
+   void resized() override;
    // Called when a page became current (the first page as it is added).
    virtual void pageShown(unsigned short index);
    // Called when setPages removed every page.
@@ -156,6 +158,7 @@ private:
    void chooseTab(const Tab* tab);
    // Tabs that do not fit side by side at their standard width share the dialogue's width.
    void layTabs();
+   int tabHeight() const;
 
    std::vector<LightweightString<wchar_t>> pages_;
    std::vector<Tab*> tabs_;

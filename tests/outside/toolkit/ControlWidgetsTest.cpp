@@ -268,6 +268,27 @@ TEST_F(ToolkitFixture, TabbedDialogueSelectsPagesByNameAndByItsTabs)
    EXPECT_EQ(dialogue->selectionCount(), 1u) << "a change without notify is not counted";
 }
 
+TEST_F(ToolkitFixture, TabsMadeInAShortDialogueGrowWithItAndStayAlongItsTop)
+{
+   // As a pane's dialogue is made before its split is known.
+   auto* dialogue = new TabbedDialogue(GlobCreationInfo(300, 4));
+   dialogue->addPage(L"File card");
+   dialogue->addPage(L"Marker fields");
+   for (const Tab* tab : dialogue->getTabs())
+      EXPECT_EQ(tab->height(), 4);
+
+   dialogue->resize(300, 200);
+   for (const Tab* tab : dialogue->getTabs()) {
+      EXPECT_EQ(tab->height(), TabbedDialogue::minHeight());
+      EXPECT_EQ(tab->ypos(), 200 - TabbedDialogue::minHeight());
+   }
+   dialogue->resize(300, 10);
+   for (const Tab* tab : dialogue->getTabs()) {
+      EXPECT_EQ(tab->height(), 10);
+      EXPECT_EQ(tab->ypos(), 0);
+   }
+}
+
 TEST_F(ToolkitFixture, TheSignInFieldsNameThemselvesWhileEmpty)
 {
    SignInWidget fields(GlobCreationInfo(200, SignInWidget::calcHeight()));
