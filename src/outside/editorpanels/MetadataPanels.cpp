@@ -126,13 +126,6 @@ DocumentMetadataPanel::DocumentMetadataPanel(const InitArgs& args) : TabbedDialo
 
 DocumentMetadataPanel::~DocumentMetadataPanel() = default;
 
-void DocumentMetadataPanel::resized()
-{
-   TabbedDialogue::resized();
-   for (Tab* tab : getTabs())
-      tab->setPos(tab->xpos(), height() - tab->height());
-}
-
 void DocumentMetadataPanel::draw()
 {
    TabbedDialogue::draw();

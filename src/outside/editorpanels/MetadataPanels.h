@@ -76,10 +76,6 @@ public:
    }
    void draw() override;
 
-protected:
-   // The tab stays along the top edge.
-   void resized() override;
-
 private:
    Cookie document_;
 };
