@@ -3,19 +3,39 @@
 #include "OS/LightweightStringFwd.h"
 #include "OS/ZbExport.h"
 
+#include <utility>
+
 // The temporaries of crash-safe saves, for the deliverables that write files of their own: a
-// save writes a temporary beside its target (paths in UTF-8) and renames it into place. A save
-// killed in between leaves its temporary; the first save into its folder by a later process
-// removes it.
+// save writes a temporary beside its target (paths in UTF-8) and renames it into place. The
+// temporary stays locked by its save until then; a save killed in between leaves it unlocked,
+// and the first save into its folder by a later process removes it.
 namespace Zb {
 
-// Makes a temporary for target that no one else has, never through a link, created with
-// `mode` less the umask; its descriptor (the caller closes it), or -1.
-HOSTOS_API int createTemporaryBeside(const LightweightString<char>& target, LightweightString<char>& temporary,
-                                     unsigned mode);
+// Keeps a temporary locked as a live save's until destroyed, after the rename or removal.
+class HOSTOS_API TemporaryHold
+{
+public:
+   TemporaryHold() = default;
+   TemporaryHold(TemporaryHold&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+   TemporaryHold& operator=(TemporaryHold&&) = delete;
+   TemporaryHold(const TemporaryHold&) = delete;
+   TemporaryHold& operator=(const TemporaryHold&) = delete;
+   ~TemporaryHold();
 
-// Removes the temporaries left in target's folder by saves whose processes have gone, at the
-// first call for that folder in this process (later calls list nothing). Thread-safe.
+private:
+   friend HOSTOS_API int createTemporaryBeside(const LightweightString<char>&, LightweightString<char>&, unsigned,
+                                               TemporaryHold&);
+   int descriptor_ = -1;
+};
+
+// Makes a temporary for target that no one else has, never through a link, created with
+// `mode` less the umask and locked in `hold`; its descriptor for writing (the caller closes
+// it), or -1.
+HOSTOS_API int createTemporaryBeside(const LightweightString<char>& target, LightweightString<char>& temporary,
+                                     unsigned mode, TemporaryHold& hold);
+
+// Removes the temporaries in target's folder that no save holds, at the first call for that
+// folder in this process (later calls list nothing). Thread-safe.
 HOSTOS_API void removeStaleTemporaries(const LightweightString<char>& target);
 
 } // namespace Zb

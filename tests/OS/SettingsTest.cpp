@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -227,27 +226,22 @@ TEST_F(SettingsFile, EveryStoredPairReadsBackAsItWasStored)
 
 TEST_F(SettingsFile, StartingAndSavingRemoveTheTemporariesOfSavesThatDidNotEnd)
 {
-   // A process that has ended: a save it began can never finish.
-   const pid_t child = fork();
-   if (child == 0)
-      _exit(0);
-   ASSERT_GT(child, 0);
-   int status = 0;
-   ASSERT_EQ(waitpid(child, &status, 0), child);
-   const std::string ended = std::to_string(child);
-
+   // A save that ended before its rename left its temporary unlocked, whatever process
+   // number it bears: this one's own is the case in a pid namespace.
    fs::create_directories(preferences());
-   const fs::path stale = preferences() / ("UserSettings.txt.tmp-" + ended + "-1");
-   const fs::path staleGlobal = preferences() / ("GlobalSettings.txt.tmp-" + ended + "-2");
-   const fs::path live = preferences() / "UserSettings.txt.tmp-1-7"; // process 1 outlives the test
-   const fs::path other = preferences() / ("Other.txt.tmp-" + ended + "-1");
+   const fs::path stale = preferences() / ("UserSettings.txt.tmp-" + std::to_string(getpid()) + "-1");
+   const fs::path staleGlobal = preferences() / "GlobalSettings.txt.tmp-4242-2";
+   const fs::path live = preferences() / "UserSettings.txt.tmp-1-7";
+   const fs::path other = preferences() / "Other.txt.tmp-4242-1";
    for (const fs::path& path : {stale, staleGlobal, live, other})
       writeFile(path, "partial");
+   const ZbTest::HeldFile saving(live);
+   ASSERT_TRUE(saving.locked());
 
    Zb::Ptr<iSettings> user = load(iSettings::eUser);
    EXPECT_FALSE(fs::exists(stale)) << "the start removes its own stale temporary";
    EXPECT_TRUE(fs::exists(staleGlobal)) << "the user settings leave the global settings' files alone";
-   EXPECT_TRUE(fs::exists(live)) << "a live process may still be saving";
+   EXPECT_TRUE(fs::exists(live)) << "a save under way holds it";
    EXPECT_TRUE(fs::exists(other));
 
    writeFile(stale, "partial");

@@ -10,7 +10,10 @@
 #include <sstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ZbTest {
@@ -82,6 +85,29 @@ public:
 private:
    struct rlimit old_;
    void (*oldHandler_)(int);
+};
+
+// While it lives, the file at `path` is locked as a save under way holds its temporary.
+class HeldFile
+{
+public:
+   explicit HeldFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+   {
+      locked_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+   }
+   ~HeldFile()
+   {
+      if (descriptor_ >= 0)
+         ::close(descriptor_);
+   }
+   HeldFile(const HeldFile&) = delete;
+   HeldFile& operator=(const HeldFile&) = delete;
+
+   bool locked() const { return locked_; }
+
+private:
+   int descriptor_;
+   bool locked_ = false;
 };
 
 } // namespace ZbTest

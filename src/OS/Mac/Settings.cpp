@@ -286,7 +286,8 @@ bool Settings::save() const
    const std::string target = OS()->utils()->toUTF8(path).c_str();
    TemporaryBeside::removeStale(target);
    std::string temporary;
-   const int fd = TemporaryBeside::create(target, temporary, 0666);
+   TemporaryBeside::Hold saving;
+   const int fd = TemporaryBeside::create(target, temporary, 0666, saving);
    if (fd < 0)
       return false;
    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;

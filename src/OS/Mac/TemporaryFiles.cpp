@@ -4,12 +4,26 @@
 #include "platform/Foundation/TemporaryBeside.h"
 
 #include <string>
+#include <unistd.h>
 
-int Zb::createTemporaryBeside(const LightweightString<char>& target, LightweightString<char>& temporary, unsigned mode)
+Zb::TemporaryHold::~TemporaryHold()
+{
+   if (descriptor_ >= 0)
+      ::close(descriptor_);
+}
+
+int Zb::createTemporaryBeside(const LightweightString<char>& target, LightweightString<char>& temporary, unsigned mode,
+                              TemporaryHold& hold)
 {
    std::string made;
-   const int fd = TemporaryBeside::create(std::string(target.c_str(), target.size()), made, mode_t(mode));
+   TemporaryBeside::Hold locked;
+   const int fd = TemporaryBeside::create(std::string(target.c_str(), target.size()), made, mode_t(mode), locked);
    temporary = fd >= 0 ? LightweightString<char>(made.c_str(), unsigned(made.size())) : LightweightString<char>();
+   if (fd >= 0) {
+      if (hold.descriptor_ >= 0)
+         ::close(hold.descriptor_);
+      hold.descriptor_ = locked.release();
+   }
    return fd;
 }
 

@@ -181,7 +181,8 @@ bool saveFile(const LightweightString<wchar_t>& path, const void* data, unsigned
    Zb::removeStaleTemporaries(target);
    const bool ownerOnly = access == FileAccess::eOwnerOnly;
    LightweightString<char> temporary;
-   const int fd = Zb::createTemporaryBeside(target, temporary, ownerOnly ? S_IRUSR | S_IWUSR : 0666);
+   Zb::TemporaryHold saving;
+   const int fd = Zb::createTemporaryBeside(target, temporary, ownerOnly ? S_IRUSR | S_IWUSR : 0666, saving);
    if (fd < 0)
       return false;
    // Secrets are also flushed to the disk before they replace the old file.

@@ -813,7 +813,8 @@ bool writeFile(const std::string& path, FileType type, const Rows& rows, int qua
 {
    TemporaryBeside::removeStaleInFolderOnce(path);
    std::string temporary;
-   const int fd = TemporaryBeside::create(path, temporary, 0666);
+   TemporaryBeside::Hold hold;
+   const int fd = TemporaryBeside::create(path, temporary, 0666, hold);
    if (fd == -1)
       return false;
    bool ok = false;

@@ -15,8 +15,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <latch>
+#include <memory>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -106,34 +106,36 @@ TEST(FileData, SavingReplacesWholeOrKeepsTheFormerFile)
       EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no partial file stays";
 }
 
-// A save removes what saves killed in other processes left in its folder, for any file, and
-// never the temporary of a save under way, in another thread or in a live process.
+// A save removes what saves that ended before their rename left in its folder, for any file,
+// and never the temporary of a save under way, whatever process number the names bear
+// (numbers repeat across pid namespaces and machines sharing a folder).
 TEST(FileData, ASaveRemovesTheTemporariesOfKilledSavesOnly)
 {
-   const pid_t child = fork();
-   if (child == 0)
-      _exit(0);
-   ASSERT_GT(child, 0);
-   ASSERT_EQ(waitpid(child, nullptr, 0), child);
-   const std::string ended = std::to_string(child), self = std::to_string(getpid());
-
+   const std::string self = std::to_string(getpid());
    struct Case {
       std::string name;
-      bool stays;
+      bool held, stays;
    };
    const Case cases[] = {
-      {"a.bin.tmp-" + ended + "-1", false},       // the saved file's own
-      {"b.bin.tmp-" + ended + "-7", false},       // another file's in the folder
-      {"c.tmp-d.bin.tmp-" + ended + "-2", false}, // a name holding the infix
-      {"a.bin.tmp-" + self + "-99999", true},     // another thread's save
-      {"a.bin.tmp-1-3", true},                    // process 1 outlives the test
-      {"a.bin.tmp-" + ended + "-2x", true},       // not a temporary's name
-      {".tmp-" + ended + "-1", true},
-      {"notes.tmp-", true},
+      {"a.bin.tmp-4242-1", false, false},       // the saved file's own
+      {"b.bin.tmp-4242-7", false, false},       // another file's in the folder
+      {"c.tmp-d.bin.tmp-4242-2", false, false}, // a name holding the infix
+      {"a.bin.tmp-" + self + "-99999", false, false}, // this process's number, from an earlier run
+      {"a.bin.tmp-" + self + "-99998", true, true},   // another thread's save
+      {"b.bin.tmp-1-3", true, true},                  // a save in another process
+      {"a.bin.tmp-4242-2x", false, true},             // not a temporary's name
+      {".tmp-4242-1", false, true},
+      {"notes.tmp-", false, true},
    };
    const std::string folder = homeFile("temporaries/");
-   for (const Case& c : cases)
+   std::vector<std::unique_ptr<HeldFile>> saving;
+   for (const Case& c : cases) {
       writeFile(folder + c.name, "partial");
+      if (c.held) {
+         saving.push_back(std::make_unique<HeldFile>(folder + c.name));
+         ASSERT_TRUE(saving.back()->locked()) << c.name;
+      }
+   }
    ASSERT_TRUE(saveFile(wide(folder + "a.bin"), "whole", 5));
    EXPECT_EQ(readFile(folder + "a.bin"), "whole");
    for (const Case& c : cases)
