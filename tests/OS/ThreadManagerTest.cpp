@@ -170,13 +170,14 @@ TEST(ThreadManagerTime, MillisecondsSplitIntoSecondsAndNanoseconds)
    EXPECT_EQ(ts.tv_nsec, 999000000L);
 }
 
+// On the monotonic clock: a change of the wall clock moves no deadline.
 TEST(ThreadManagerTime, AbsoluteDeadlineIsNowPlusTheTimeOutWithTheSecondCarried)
 {
    for (const unsigned ms : {0u, 1u, 999u, 1500u, 123456u}) {
       timespec before{}, deadline{}, after{};
-      clock_gettime(CLOCK_REALTIME, &before);
+      clock_gettime(CLOCK_MONOTONIC, &before);
       ThreadManager::MsecToTimespecAbs(deadline, ms);
-      clock_gettime(CLOCK_REALTIME, &after);
+      clock_gettime(CLOCK_MONOTONIC, &after);
       EXPECT_GE(deadline.tv_nsec, 0);
       EXPECT_LT(deadline.tv_nsec, 1000000000L);
       const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };

@@ -2,7 +2,6 @@
 
 #include "OS/Mac/ThreadManager.h"
 #include "Zb/ZbException.h"
-#include "platform/mach/mach_time.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +25,7 @@ void report(int line, int error)
 bool reached(const timespec& deadline)
 {
    timespec now;
-   host_calendar_time(&now);
+   clock_gettime(CLOCK_MONOTONIC, &now);
    return now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
 }
 

@@ -1,10 +1,10 @@
 #include "OS/Mac/Thread.h"
 
-#include "OS/Mac/ThreadManager.h"
 #include "OS/iWaitable.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <sched.h>
 
@@ -60,8 +60,21 @@ void* Thread::start(void* self)
    // The object may be gone once the entry function returns.
    EntryFunction function = thread->function_;
    void* argument = thread->argument_;
+   // Told however the entry function ends, by a return or by the thread's exit.
+   struct Tell
+   {
+      std::shared_ptr<Completion> completion;
+      ~Tell()
+      {
+         {
+            const std::lock_guard<std::mutex> held(completion->lock);
+            completion->done = true;
+         }
+         completion->ended.notify_all();
+      }
+   } tell{thread->completion_};
    function(argument);
-   pthread_exit(nullptr);
+   return nullptr;
 }
 
 uint32_t Thread::getID() const
@@ -98,15 +111,17 @@ bool Thread::waitForCompletion(unsigned int milliseconds) const
 {
    if (!running_)
       return true;
-   if (milliseconds == Zb::kWaitForever) {
-      if (pthread_join(handle_, nullptr) != 0)
-         return false; // e.g. the thread waiting for itself
-   } else {
-      timespec deadline;
-      ThreadManager::MsecToTimespecAbs(deadline, milliseconds);
-      if (pthread_timedjoin_np(handle_, nullptr, &deadline) != 0)
+   if (milliseconds != Zb::kWaitForever) {
+      if (pthread_equal(handle_, pthread_self()))
+         return false;
+      // Timed on the monotonic clock, which the platform's timed join does not offer; the
+      // join below then waits only for the thread's last steps.
+      std::unique_lock<std::mutex> held(completion_->lock);
+      if (!completion_->ended.wait_for(held, std::chrono::milliseconds(milliseconds), [this] { return completion_->done; }))
          return false;
    }
+   if (pthread_join(handle_, nullptr) != 0)
+      return false; // e.g. the thread waiting for itself
    running_ = false;
    handle_ = pthread_t{};
    return true;

@@ -3,7 +3,10 @@
 #include "OS/LightweightString.h"
 #include "OS/iThread.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <pthread.h>
 
 // A platform thread running one entry function. The object may be used by the entry
@@ -35,6 +38,15 @@ public:
    static constexpr size_t kMaxNameLength = 15;
 
 private:
+   // The end of the entry function, told by the thread; shared, as the object may be gone
+   // by then.
+   struct Completion
+   {
+      std::mutex lock;
+      std::condition_variable ended;
+      bool done = false;
+   };
+
    static void* start(void* self);
 
    mutable pthread_t handle_{};
@@ -44,4 +56,5 @@ private:
    void* argument_;
    uint32_t id_;
    LightweightString<char> name_;
+   std::shared_ptr<Completion> completion_ = std::make_shared<Completion>();
 };

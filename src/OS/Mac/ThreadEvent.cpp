@@ -291,7 +291,7 @@ unsigned ThreadEvent::wait(unsigned int milliseconds)
          return Zb::eWaitFailed;
       }
       unlock(stateLock_, __LINE__);
-      const int rc = limited ? pthread_cond_timedwait(&subscriber.condition_, &subscriber.mutex_, &deadline)
+      const int rc = limited ? pthread_cond_clockwait(&subscriber.condition_, &subscriber.mutex_, CLOCK_MONOTONIC, &deadline)
                              : pthread_cond_wait(&subscriber.condition_, &subscriber.mutex_);
       // The subscriber's mutex goes before the state lock is taken again, so that the two
       // are only ever taken in one order. Nothing is lost in between: set() raises the flag
@@ -389,7 +389,7 @@ ThreadEvent::WaitResult ThreadEvent::waitForEventsNonZero(const std::vector<Zb::
             ++setCount;
       }
       if (waitForAll ? setCount != listed : setCount == 0) {
-         const int rc = limited ? pthread_cond_timedwait(&subscriber.condition_, &subscriber.mutex_, &deadline)
+         const int rc = limited ? pthread_cond_clockwait(&subscriber.condition_, &subscriber.mutex_, CLOCK_MONOTONIC, &deadline)
                                 : pthread_cond_wait(&subscriber.condition_, &subscriber.mutex_);
          if (rc != 0) {
             if (rc != ETIMEDOUT)

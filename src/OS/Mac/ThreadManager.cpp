@@ -129,7 +129,7 @@ void ThreadManager::MsecToTimespec(timespec& ts, unsigned int ms)
 
 void ThreadManager::MsecToTimespecAbs(timespec& ts, unsigned int ms)
 {
-   host_calendar_time(&ts);
+   clock_gettime(CLOCK_MONOTONIC, &ts);
    ts.tv_sec += ms / 1000;
    ts.tv_nsec += long(ms % 1000) * 1000000L;
    if (ts.tv_nsec >= 1000000000L) {

@@ -35,7 +35,8 @@ public:
    static Zb::Ptr<iCriticalSection> getLock();
    // Relative time of ms milliseconds.
    static void MsecToTimespec(timespec& ts, unsigned int ms);
-   // Calendar time now plus ms milliseconds: a deadline for the platform's timed waits.
+   // The monotonic clock now plus ms milliseconds: a deadline for timed waits on that clock,
+   // which a change of the wall clock does not move.
    static void MsecToTimespecAbs(timespec& ts, unsigned int ms);
 
 private:
