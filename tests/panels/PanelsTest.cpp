@@ -388,6 +388,37 @@ TEST_F(Drops, DropsThatWaitWhileOneIsReadAreBoundedTogether)
    EXPECT_EQ(panel()->getSize(), 14u);
 }
 
+// A folder dropped while other drops wait behind it gives no more files than the bound leaves
+// beside them: listed before their turn, the drops behind it still count.
+TEST_F(Drops, AFolderDroppedBeforeOthersGivesNoMoreThanTheBoundLeavesBesideThem)
+{
+   const ZbTest::ScopedGlobalSetting bound("ImportDropFileLimit", "10");
+   const std::string first = ZbTest::writeFile(media_ + "first.wav", "x");
+   const std::string folder = media_ + "folder/";
+   for (int i = 0; i < 10; ++i)
+      ZbTest::writeFile(folder + "a" + std::to_string(i) + ".wav", "x");
+   std::string behind;
+   for (int i = 0; i < 4; ++i)
+      behind += ZbTest::writeFile(media_ + "b" + std::to_string(i) + ".wav", "x") + "|";
+   testing::internal::CaptureStdout();
+   // The first drop's items wait for a turn of this thread; the folder and four files wait
+   // behind them, so that the folder is listed while the four still count.
+   dropWithoutWaiting(first);
+   dropWithoutWaiting(folder);
+   dropWithoutWaiting(behind);
+   const bool read = readAll();
+   std::fflush(stdout);
+   const std::string log = testing::internal::GetCapturedStdout();
+   ASSERT_TRUE(read);
+   EXPECT_NE(log.find("the dropped folders hold 4 files more than the 6 read (ImportDropFileLimit)"), std::string::npos) << log;
+   ASSERT_NE(panel(), nullptr);
+   const BatchImportPanel::Paths files = panel()->getFiles();
+   for (int i = 0; i < 10; ++i) {
+      const std::string file = folder + "a" + std::to_string(i) + ".wav";
+      EXPECT_EQ(std::count(files.begin(), files.end(), wide(file)), i < 6 ? 1 : 0) << file;
+   }
+}
+
 TEST_F(Drops, ADroppedFolderIsListedAfterTheDropReturns)
 {
    prefs().setPreference("DragDropASAP", false);

@@ -96,8 +96,7 @@ bool EditManager::createProject(Zb::ProjectSummary& summary, const LightweightSt
    const bool made = ProjectSummaryFile::write(building + L"Summary.json", summary, version) &&
                      writeCustomMetadata(summary, building) &&
                      files->moveFile(building.substr(0, building.size() - 1), base + name, false);
-   if (!made)
-      ProjectFolders::removeFolder(building);
+   ProjectFolders::removeFolder(building);
    return made;
 }
 

@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/EditingFiles.h"
 #include "outside/utility/Log.h"
+#include "outside/utility/RefusedEntries.h"
 #include "outside/utility/StringConversion.h"
 
 #include <atomic>
@@ -11,8 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +31,8 @@ const char kCreating[] = "creating";
 const char kDeleting[] = "deleting";
 const char kRestoring[] = "restoring";
 const char kRestored[] = "restored";
+const char* const kRecord = kUnfinishedRecord;
+const char* const kHeld = kUnfinishedHeld;
 
 std::string utf8(const LightweightString<wchar_t>& text)
 {
@@ -69,10 +75,21 @@ bool lockFolder(const std::string& path, FolderLock& lock)
    return true;
 }
 
-// Makes a new folder of an operation under way in the space, locked; its path, empty when
-// none can be made.
+// Makes the record of an operation's folder, and the folder of what it holds when `held`.
+bool recordUnfinished(const std::string& path, bool held)
+{
+   const int record = ::open((path + "/" + kRecord).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+   if (record < 0)
+      return false;
+   ::close(record);
+   return !held || ::mkdir((path + "/" + kHeld).c_str(), 0777) == 0;
+}
+
+// Makes a new folder of an operation under way in the space, locked and recorded as this
+// program's (with the folder of what it holds when `held`); its path, empty when none can be
+// made.
 std::string makeUnfinished(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name, const char* what,
-                           FolderLock& lock)
+                           FolderLock& lock, bool held)
 {
    // A space whose folder is not there yet gets it, as the project's own folder would.
    std::error_code failed;
@@ -85,8 +102,14 @@ std::string makeUnfinished(const LightweightString<wchar_t>& space, const Lightw
          Log("Projects: %s not made: %s\n", path.c_str(), std::strerror(errno));
          return std::string();
       }
-      if (lockFolder(path, lock))
-         return path;
+      if (lockFolder(path, lock)) {
+         if (recordUnfinished(path, held))
+            return path;
+         Log("Projects: %s not made: %s\n", path.c_str(), std::strerror(errno));
+         std::filesystem::remove_all(path, failed);
+         lock = FolderLock();
+         return std::string();
+      }
       // Locked by another process between the two steps (a clean-up, or one that would hold
       // this one up for ever): passed over for another name, and left when not empty.
       ::rmdir(path.c_str());
@@ -145,40 +168,154 @@ bool parseUnfinished(const std::string& name, bool projects, std::string& projec
    return process > 0;
 }
 
-// Moves what `from` holds into the folder `to`, a file or a folder where `to` has none by
-// one rename, into a folder of the same name otherwise; what has moved is gone from `from`,
-// so a later call moves the rest. False when something cannot be moved.
-bool moveInto(const std::filesystem::path& from, const std::filesystem::path& to)
+// The names a folder open at `folder` holds.
+std::vector<std::string> namesIn(int folder)
 {
-   std::vector<std::filesystem::path> names;
-   std::error_code failed;
-   for (std::filesystem::directory_iterator entry(from, failed), end; !failed && entry != end; entry.increment(failed))
-      names.push_back(entry->path().filename());
-   bool moved = !failed;
-   for (const std::filesystem::path& name : names) {
-      const std::filesystem::path source = from / name, target = to / name;
-      if (std::filesystem::symlink_status(source, failed).type() == std::filesystem::file_type::directory &&
-          std::filesystem::symlink_status(target, failed).type() == std::filesystem::file_type::directory) {
-         moved = moveInto(source, target) && moved;
+   std::vector<std::string> names;
+   const int listed = ::dup(folder);
+   DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+   if (!listing) {
+      if (listed >= 0)
+         ::close(listed);
+      return names;
+   }
+   ::rewinddir(listing);
+   while (const dirent* entry = ::readdir(listing))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+         names.push_back(entry->d_name);
+   ::closedir(listing);
+   return names;
+}
+
+// The folder `name` of the folder open at `parent`, opened never through a link.
+int openFolderAt(int parent, const char* name)
+{
+   return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool isFolderAt(int parent, const std::string& name)
+{
+   struct stat info;
+   return ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Moves what the folder open at `from` holds into the folder open at `to` (`toPath` names it
+// in the log), a file or a folder where `to` has none by one rename, into a folder of the
+// same name otherwise; what has moved is gone from `from`, so a later call moves the rest.
+// False when something cannot be moved.
+bool moveInto(int from, int to, const std::string& toPath)
+{
+   bool moved = true;
+   for (const std::string& name : namesIn(from)) {
+      if (isFolderAt(from, name) && isFolderAt(to, name)) {
+         const int source = openFolderAt(from, name.c_str()), target = openFolderAt(to, name.c_str());
+         moved = source >= 0 && target >= 0 && moveInto(source, target, toPath + "/" + name) && moved;
+         for (const int opened : {source, target})
+            if (opened >= 0)
+               ::close(opened);
          continue;
       }
-      std::filesystem::rename(source, target, failed);
-      if (failed) {
-         Log("Projects: %s not restored: %s\n", target.c_str(), failed.message().c_str());
+      if (::renameat(from, name.c_str(), to, name.c_str()) != 0) {
+         Log("Projects: %s/%s not restored: %s\n", toPath.c_str(), name.c_str(), std::strerror(errno));
          moved = false;
       }
    }
    return moved;
 }
 
-// Moves the files of a whole restore folder into the project and removes the folder.
-bool finishRestore(const std::filesystem::path& restored, const std::filesystem::path& project)
+// Removes everything the folder open at `folder` holds but `kept`, never through a link.
+void removeContents(int folder, const char* kept = nullptr)
 {
-   const bool moved = moveInto(restored, project);
-   std::error_code failed;
-   std::filesystem::remove_all(restored, failed);
+   for (const std::string& name : namesIn(folder)) {
+      if ((kept && name == kept) || ::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT)
+         continue;
+      const int inner = openFolderAt(folder, name.c_str());
+      if (inner < 0)
+         continue;
+      removeContents(inner);
+      ::close(inner);
+      ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+   }
+}
+
+// Removes the operation's folder at `path`, open at `folder`: what it holds through the
+// descriptor, its record last (so that a process ended on the way leaves it this program's),
+// then the folder itself, which a rename can have put something else in the place of only
+// when that is empty.
+void removeUnfinishedFolder(int folder, const std::string& path)
+{
+   removeContents(folder, kRecord);
+   ::unlinkat(folder, kRecord, 0);
+   ::rmdir(path.c_str());
+}
+
+// Moves the files an operation's folder open at `unfinished` holds into the folder `project`
+// and removes it (at `path`).
+bool finishRestore(int unfinished, const std::string& path, const std::string& project)
+{
+   const int held = openFolderAt(unfinished, kHeld);
+   const int target = ::open(project.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   const bool moved = held >= 0 && target >= 0 && moveInto(held, target, project);
+   for (const int opened : {held, target})
+      if (opened >= 0)
+         ::close(opened);
+   removeUnfinishedFolder(unfinished, path);
    return moved;
 }
+
+// Whether the folder open at `folder` is this program's: owned by this user and holding the
+// record made with it. One that holds nothing at all is taken as one whose record a process
+// ended before making (nothing is lost with it).
+enum class Maker
+{
+   eThisProgram,
+   eNothingInside,
+   eOther
+};
+
+Maker madeBy(int folder)
+{
+   struct stat info, record;
+   if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid())
+      return Maker::eOther;
+   if (::fstatat(folder, kRecord, &record, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(record.st_mode) && record.st_uid == ::geteuid())
+      return Maker::eThisProgram;
+   return namesIn(folder).empty() ? Maker::eNothingInside : Maker::eOther;
+}
+
+// Folders of `folder` named like an operation's that this program did not make, told once
+// each in a process: a clean-up tells those it has not told yet in one line.
+class ForeignFolders
+{
+public:
+   explicit ForeignFolders(const std::string& folder) : folder_(folder) {}
+   ForeignFolders(const ForeignFolders&) = delete;
+   ForeignFolders& operator=(const ForeignFolders&) = delete;
+   void add(const std::string& name)
+   {
+      static std::mutex lock;
+      static std::set<std::string> told;
+      // Bounded: past it a folder may be told again.
+      constexpr size_t kRemembered = 4096;
+      std::lock_guard<std::mutex> hold(lock);
+      const std::string path = folder_ + name;
+      if (told.count(path))
+         return;
+      if (told.size() < kRemembered)
+         told.insert(path);
+      names_.add(name.c_str());
+   }
+   ~ForeignFolders()
+   {
+      if (names_.count())
+         Log("Projects: left alone in %s, named like this program's unfinished work but not made by it: %s\n",
+             logName(folder_.c_str()).c_str(), names_.text().c_str());
+   }
+
+private:
+   std::string folder_;
+   RefusedEntries names_;
+};
 
 } // namespace
 
@@ -232,26 +369,43 @@ LightweightString<wchar_t> spaceFolder(const LightweightString<wchar_t>& space, 
 LightweightString<wchar_t> makeCreationFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name,
                                               FolderLock& lock)
 {
-   const std::string folder = makeUnfinished(space, name, kCreating, lock);
-   return folder.empty() ? LightweightString<wchar_t>() : EditingFiles::withSeparator(fromUTF8(LightweightString<char>(folder.c_str())));
+   const std::string folder = makeUnfinished(space, name, kCreating, lock, true);
+   return folder.empty() ? LightweightString<wchar_t>()
+                         : EditingFiles::withSeparator(fromUTF8(LightweightString<char>((folder + "/" + kHeld).c_str())));
 }
 
 void removeFolder(const LightweightString<wchar_t>& folder)
 {
-   std::error_code failed;
-   std::filesystem::remove_all(std::filesystem::path(utf8(folder)), failed);
+   // The folder of the operation that the given one is held in.
+   const std::string unfinished = std::filesystem::path(utf8(folder)).parent_path().parent_path().string();
+   const int descriptor = ::open(unfinished.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+   if (descriptor < 0)
+      return;
+   removeUnfinishedFolder(descriptor, unfinished);
+   ::close(descriptor);
 }
 
 bool deleteProjectFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name)
 {
-   std::error_code failed;
-   const std::string leaving = renameToUnfinished(utf8(space + name), space, name, kDeleting, failed);
+   const std::string project = utf8(space + name);
+   struct stat info;
+   if (::lstat(project.c_str(), &info) != 0)
+      return false;
+   // Moved whole into a folder of the deletion's own, out of the list, so that an interrupted
+   // deletion leaves no half project behind.
+   FolderLock lock;
+   const std::string leaving = makeUnfinished(space, name, kDeleting, lock, false);
    if (leaving.empty()) {
-      if (failed != std::errc::no_such_file_or_directory)
-         Log("Projects: %s not deleted: %s\n", utf8(space + name).c_str(), failed.message().c_str());
+      Log("Projects: %s not deleted: no folder to move it into\n", project.c_str());
       return false;
    }
-   std::filesystem::remove_all(leaving, failed);
+   if (::rename(project.c_str(), (leaving + "/" + kHeld).c_str()) != 0) {
+      if (errno != ENOENT)
+         Log("Projects: %s not deleted: %s\n", project.c_str(), std::strerror(errno));
+      removeUnfinishedFolder(lock.descriptor(), leaving);
+      return false;
+   }
+   removeUnfinishedFolder(lock.descriptor(), leaving);
    return true;
 }
 
@@ -260,30 +414,32 @@ bool layFilesOver(const LightweightString<wchar_t>& base, const LightweightStrin
 {
    // Locked until the files are in; the lock goes with the folder through its renames.
    FolderLock lock;
-   const std::string staging = makeUnfinished(base, name, kRestoring, lock);
-   if (staging.empty()) {
+   const std::string unfinished = makeUnfinished(base, name, kRestoring, lock, true);
+   if (unfinished.empty()) {
       Log("Projects: %s not restored: no folder to gather its files in\n", utf8(base + name).c_str());
       return false;
    }
+   const std::string staging = unfinished + "/" + kHeld;
    const bool staged = stage(EditingFiles::withSeparator(fromUTF8(LightweightString<char>(staging.c_str()))));
    std::error_code failed;
    // A stage that failed and gathered nothing lays nothing, not even an empty folder.
    if (!staged && std::filesystem::is_empty(staging, failed)) {
-      std::filesystem::remove(staging, failed);
+      removeUnfinishedFolder(lock.descriptor(), unfinished);
       return false;
    }
-   // No folder there yet: the folder becomes it whole.
-   std::filesystem::rename(staging, utf8(base + name), failed);
-   if (!failed)
+   // No folder there yet: the folder gathered becomes it whole.
+   if (::rename(staging.c_str(), utf8(base + name).c_str()) == 0) {
+      removeUnfinishedFolder(lock.descriptor(), unfinished);
       return staged;
+   }
    // Whole from here on: an interrupted move is finished by the next removeUnfinished.
-   const std::string restored = renameToUnfinished(staging, base, name, kRestored, failed);
+   const std::string restored = renameToUnfinished(unfinished, base, name, kRestored, failed);
    if (restored.empty()) {
       Log("Projects: %s not restored: %s\n", utf8(base + name).c_str(), failed.message().c_str());
-      std::filesystem::remove_all(staging, failed);
+      removeUnfinishedFolder(lock.descriptor(), unfinished);
       return false;
    }
-   return finishRestore(restored, utf8(base + name)) && staged;
+   return finishRestore(lock.descriptor(), restored, utf8(base + name)) && staged;
 }
 
 bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
@@ -301,22 +457,34 @@ void removeUnfinishedIn(const LightweightString<wchar_t>& folder, bool projects)
       return;
    std::vector<iFileManager::DirectoryItem> items;
    OS()->fileMgr()->getDirectoryContents(folder + L".*", items, false, true);
+   ForeignFolders foreign(utf8(folder));
    for (const iFileManager::DirectoryItem& item : items) {
       std::string project, what;
       long process = 0;
       if (!parseUnfinished(utf8(item.name), projects, project, what, process))
          continue;
-      // Held for the clean-up: no process starts on the folder meanwhile.
+      // Held for the clean-up: no process starts on the folder meanwhile. One locked is in use.
+      const std::string path = utf8(folder + item.name);
       FolderLock lock;
-      if (what != kDeleting && !lockFolder(utf8(folder + item.name), lock))
+      if (!lockFolder(path, lock)) {
+         struct stat info;
+         if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            foreign.add(utf8(item.name));
          continue;
+      }
+      // Only what this program made is finished or removed; its name alone says nothing.
+      const Maker maker = madeBy(lock.descriptor());
+      if (maker == Maker::eOther) {
+         foreign.add(utf8(item.name));
+         continue;
+      }
       std::error_code failed;
-      if (what == kRestored && std::filesystem::is_directory(utf8(folder) + project, failed)) {
-         Log("Projects: the files gathered in %s, cut short while moving in, are moved into %s\n", utf8(folder + item.name).c_str(),
+      if (maker == Maker::eThisProgram && what == kRestored && std::filesystem::is_directory(utf8(folder) + project, failed)) {
+         Log("Projects: the files gathered in %s, cut short while moving in, are moved into %s\n", path.c_str(),
              (utf8(folder) + project).c_str());
-         finishRestore(utf8(folder + item.name), utf8(folder) + project);
+         finishRestore(lock.descriptor(), path, utf8(folder) + project);
       } else {
-         removeFolder(folder + item.name);
+         removeUnfinishedFolder(lock.descriptor(), path);
       }
    }
 }

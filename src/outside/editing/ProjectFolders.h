@@ -13,11 +13,19 @@
 // of its place; files restored into one are gathered beside it first. Those folders are named
 // ".<name>.creating-<process>-<n>", ".<name>.deleting-<process>-<n>",
 // ".<name>.restoring-<process>-<n>" and, once gathered whole, ".<name>.restored-<process>-<n>",
-// which the project list ignores: a folder named by a cookie never starts with a point. A
-// process holds a lock on each such folder of its own while it works in it, so that the
-// clean-up tells one under way from one left by a process that has gone whatever their
-// process numbers (reused, or the same for every start in a pid namespace).
+// which the project list ignores: a folder named by a cookie never starts with a point. Each
+// holds the record that this program made it and the folder of what the operation works on
+// (below). A process holds a lock on each such folder of its own while it works in it, so
+// that the clean-up tells one under way from one left by a process that has gone whatever
+// their process numbers (reused, or the same for every start in a pid namespace). The
+// clean-up finishes or removes only folders of this user that hold the record: anything else
+// of such a name (another user's, another program's) is left alone and logged once.
 namespace ProjectFolders {
+
+// What an operation's folder holds: the record that this program made it, made before
+// anything else, and the folder of what the operation gathers, builds or takes away.
+inline constexpr char kUnfinishedRecord[] = ".made_by_this_program";
+inline constexpr char kUnfinishedHeld[] = "held";
 
 // The lock on a folder of an operation under way, released when destroyed.
 class FolderLock
@@ -31,6 +39,7 @@ public:
    FolderLock& operator=(const FolderLock&) = delete;
    ~FolderLock();
    bool held() const { return descriptor_ >= 0; }
+   int descriptor() const { return descriptor_; }
 
 private:
    int descriptor_ = -1;
@@ -50,11 +59,12 @@ LightweightString<wchar_t> spaceFolder(const LightweightString<wchar_t>& space, 
 
 // Makes a new folder beside the project `name` of the space in which a creation builds it,
 // locked by `lock` until the creation has ended; its path with the separator, empty when it
-// cannot be made.
+// cannot be made. Once the folder is renamed into place, removeFolder takes what is left.
 LightweightString<wchar_t> makeCreationFolder(const LightweightString<wchar_t>& space, const LightweightString<wchar_t>& name,
                                               FolderLock& lock);
 
-// Removes a folder made by makeCreationFolder, whatever it holds.
+// Removes a folder made by makeCreationFolder, whatever it holds, with the operation's
+// folder it lies in (also once the folder itself has been renamed away).
 void removeFolder(const LightweightString<wchar_t>& folder);
 
 // Deletes the project folder `name` of the space: renamed out of the list first, so that an
@@ -70,9 +80,9 @@ bool deleteProjectFolder(const LightweightString<wchar_t>& space, const Lightwei
 EDITING_API bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
                                 const std::function<bool(const LightweightString<wchar_t>& folder)>& stage);
 
-// Removes what interrupted operations left in the space: every deletion's folder, and the
-// creation and restore folders no process holds locked (one that is locked is in use); the
-// files of a whole restore folder are moved into its project first, when that is there.
+// Removes what interrupted operations of this program left in the space: the folders no
+// process holds locked (one that is locked is in use); the files of a whole restore folder
+// are moved into its project first, when that is there.
 void removeUnfinished(const LightweightString<wchar_t>& space);
 
 // The folder of a project (or the lobby) that archive files are unpacked into, one folder each.

@@ -6,7 +6,7 @@
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectPaths.h"
-#include "outside/importexport/RefusedEntries.h"
+#include "outside/utility/RefusedEntries.h"
 #include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/FilespecUtils.h"

@@ -56,9 +56,11 @@ public:
    // at most ratio ("ArchiveExpansionRatio", 100) times the archive file's size, plus one
    // mebibyte; every file counts at its size on disk (whole 4 KiB blocks) and every folder
    // made at 4 KiB among those bytes. At most `entries` entries ("ArchiveEntryLimit", 100000,
-   // also what a listing holds), `folders` folders made ("ArchiveFolderLimit", 10000), and
-   // paths `depth` names deep ("ArchiveDepthLimit", 64); a listing's names take at most
-   // listingBytes ("ArchiveListingLimitKb", 16384 KiB). A setting of 0 or less allows nothing.
+   // also what a listing holds), `folders` of the archive's folders made ("ArchiveFolderLimit",
+   // 10000; the folder unpacked into is none of them), and paths `depth` names deep
+   // ("ArchiveDepthLimit", 64); a listing's names and link targets take at most listingBytes
+   // ("ArchiveListingLimitKb", 16384 KiB). Each bound takes exactly its number. A setting of 0
+   // or less allows nothing.
    struct UnpackBounds
    {
       uint64_t totalBytes = 0;

@@ -7,7 +7,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/ProjectFolders.h"
 #include "outside/importexport/ImportExportSettings.h"
-#include "outside/importexport/RefusedEntries.h"
+#include "outside/utility/RefusedEntries.h"
 #include "outside/importexport/UnpackBudget.h"
 #include "outside/utility/FilespecUtils.h"
 #include "outside/utility/GlobalConfig.h"
@@ -252,9 +252,15 @@ const char* UnpackBudget::folder()
    return ++folders_ > bounds_.folders ? "more than ArchiveFolderLimit folders" : bytes(0);
 }
 
+const char* UnpackBudget::destination()
+{
+   ++destinations_;
+   return bytes(0);
+}
+
 const char* UnpackBudget::bytes(uint64_t bytes) const
 {
-   const uint64_t total = bytes + folders_ * kFolderBytes;
+   const uint64_t total = bytes + (folders_ + destinations_) * kFolderBytes;
    if (total <= allowance_)
       return nullptr;
    return total > bounds_.totalBytes ? "more than ArchiveUnpackLimitMb" : "more than ArchiveExpansionRatio times the archive";
@@ -322,7 +328,7 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
    const auto unpack = [&](const LightweightString<wchar_t>& staging) {
       const LightweightString<wchar_t> into = staging.substr(0, staging.size() - 1);
       // The folder gathered in stands for `folder`, made by the unpack.
-      over = budget.folder();
+      over = budget.destination();
       archive_entry* header = nullptr;
       archive* reader = opened.reader.get();
       uint64_t declared = 0;

@@ -25,6 +25,9 @@ public:
    const char* entry(size_t depth, uint64_t nameBytes = 0);
    // One more folder made.
    const char* folder();
+   // The folder unpacked into, made by the unpack: it takes its bytes, and is none of the
+   // archive's folders that ArchiveFolderLimit counts.
+   const char* destination();
    // Whether files of `bytes` in all, with the folders made, fit.
    const char* bytes(uint64_t bytes) const;
 
@@ -39,5 +42,6 @@ private:
    uint64_t allowance_ = 0;
    uint64_t entries_ = 0;
    uint64_t folders_ = 0;
+   uint64_t destinations_ = 0;
    uint64_t nameBytes_ = 0;
 };

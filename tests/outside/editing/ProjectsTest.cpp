@@ -24,6 +24,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,26 @@ public:
 private:
    std::vector<int> held_;
 };
+
+// A folder of an operation as this program leaves it when the process ends on the way: its
+// record, and what it held (files by path inside it).
+void leaveUnfinished(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& held)
+{
+   ZbTest::writeFile(folder + "/" + ProjectFolders::kUnfinishedRecord, "");
+   std::filesystem::create_directories(folder + "/" + ProjectFolders::kUnfinishedHeld);
+   for (const auto& [path, bytes] : held)
+      ZbTest::writeFile(folder + "/" + ProjectFolders::kUnfinishedHeld + "/" + path, bytes);
+}
+
+// The files under a folder with what they hold, by path inside it.
+std::map<std::string, std::string> filesUnder(const std::string& folder)
+{
+   std::map<std::string, std::string> found;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_regular_file())
+         found[entry.path().lexically_relative(folder).string()] = ZbTest::readFile(entry.path().string());
+   return found;
+}
 
 // Each test works in a project space of its own, so the cases also pass in one process.
 class ProjectsTest : public testing::Test
@@ -389,7 +410,7 @@ TEST_F(ProjectsTest, WhatInterruptedCreationsAndDeletionsLeftIsRemovedAndNothing
       {".U00000aa.creating-" + gone + "-2", false, true},
       {".U00000aa.creating-" + live + "-3", true},
       {".U00000aa.creating-1-1", true},
-      {".U00000aa.deleting-" + live + "-2", true, true}, // a deletion is decided once the folder is renamed
+      {".U00000aa.deleting-" + live + "-2", false, true}, // under way
       {".Uaa.deleting-" + gone + "-1", true},
       {".P0001000.creating-" + gone + "-7", true},
       {"U00000aa", false},
@@ -402,7 +423,7 @@ TEST_F(ProjectsTest, WhatInterruptedCreationsAndDeletionsLeftIsRemovedAndNothing
    };
    HeldFolders running;
    for (const auto& row : rows) {
-      ZbTest::writeFile(space_ + row.name + "/Summary.json", "{}");
+      leaveUnfinished(space_ + row.name, {{"Summary.json", "{}"}});
       if (row.held)
          running.hold(space_ + row.name);
    }
@@ -645,12 +666,11 @@ TEST_F(ProjectsTest, WhatInterruptedRestoresLeftIsFinishedIntoItsProjectOrDroppe
    };
    HeldFolders running;
    for (const auto& row : rows) {
-      ZbTest::writeFile(space_ + row.name + "/Edit.edit", row.name);
+      leaveUnfinished(space_ + row.name, {{"Edit.edit", row.name}});
       if (row.held)
          running.hold(space_ + row.name);
    }
-   ZbTest::writeFile(space_ + ".U00000aa.restored-" + gone + "-1/misc/New.txt", "restored");
-   ZbTest::writeFile(space_ + ".U00000aa.restored-" + gone + "-1/Rooms/Count.txt", "4");
+   leaveUnfinished(space_ + ".U00000aa.restored-" + gone + "-1", {{"misc/New.txt", "restored"}, {"Rooms/Count.txt", "4"}});
 
    ProjectSpacesManager::removeUnfinishedProjects(ZbTest::wide(space_));
    for (const auto& row : rows)
@@ -664,6 +684,70 @@ TEST_F(ProjectsTest, WhatInterruptedRestoresLeftIsFinishedIntoItsProjectOrDroppe
    EXPECT_FALSE(std::filesystem::exists(space_ + "U00000bb")) << "no project is made of a restore's files alone";
 }
 
+// Whoever can write the space may make folders named like this program's unfinished work, of
+// any process number: the clean-up finishes or removes only those this program made (its
+// record inside, its user's), and tells of the others once.
+TEST_F(ProjectsTest, FoldersNamedLikeUnfinishedWorkButNotMadeHereAreLeftAloneAndToldOnce)
+{
+   const std::string own = std::to_string(getpid()), project = space_ + "U00000aa";
+   ZbTest::writeFile(project + "/Summary.json", "{\"name\":\"Mine\"}");
+   ZbTest::writeFile(project + "/Edit.edit", "mine");
+   const std::map<std::string, std::string> mine = filesUnder(project);
+   const std::vector<std::string> planted = {
+      ".U00000aa.restored-777-1",   ".U00000aa.restored-" + own + "-2", ".U00000aa.restoring-777-4",
+      ".U00000aa.deleting-777-3",   ".U00000aa.creating-" + own + "-6", ".U00000aa.deleting-" + own + "-10",
+      ".U00000aa.restored-777-5",   // laid out as this program's, without the record
+      ".U00000aa.restored-777-7",   // its record a link to one elsewhere
+      ".U00000aa.restored-777-8",   // another user's, record and all
+   };
+   ZbTest::writeFile(space_ + planted[0] + "/Edit.edit", "PLANTED");
+   ZbTest::writeFile(space_ + planted[1] + "/misc/New.txt", "PLANTED");
+   ZbTest::writeFile(space_ + planted[2] + "/theirs.txt", "theirs");
+   ZbTest::writeFile(space_ + planted[3] + "/precious.txt", "precious");
+   ZbTest::writeFile(space_ + planted[4] + "/Summary.json", "{}");
+   ZbTest::writeFile(space_ + planted[5] + "/held/Summary.json", "{}");
+   ZbTest::writeFile(space_ + planted[6] + "/" + ProjectFolders::kUnfinishedHeld + "/Edit.edit", "PLANTED");
+   ZbTest::writeFile(space_ + planted[7] + "/" + ProjectFolders::kUnfinishedHeld + "/Edit.edit", "PLANTED");
+   ZbTest::writeFile(ZbTest::homeFile("elsewhere/record"), "");
+   std::filesystem::create_symlink(ZbTest::homeFile("elsewhere/record"), space_ + planted[7] + "/" + ProjectFolders::kUnfinishedRecord);
+   // Another user's folder can be made only where the test may give files away; elsewhere it
+   // is not planted.
+   leaveUnfinished(space_ + planted[8], {{"Edit.edit", "PLANTED"}});
+   bool otherUser = true;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(space_ + planted[8]))
+      otherUser = otherUser && lchown(entry.path().c_str(), 65534, 65534) == 0;
+   otherUser = otherUser && lchown((space_ + planted[8]).c_str(), 65534, 65534) == 0;
+   std::vector<std::map<std::string, std::string>> before;
+   for (size_t i = 0; i < planted.size(); ++i)
+      if (i + 1 < planted.size() || otherUser)
+         before.push_back(filesUnder(space_ + planted[i]));
+      else
+         std::filesystem::remove_all(space_ + planted[i]);
+   // Folders named like links to the person's files, never followed.
+   ZbTest::writeFile(ZbTest::homeFile("elsewhere/photos/a.jpg"), "photo");
+   std::filesystem::create_directory_symlink(ZbTest::homeFile("elsewhere/photos"), space_ + ".U00000aa.deleting-777-11");
+
+   for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      testing::internal::CaptureStdout();
+      ProjectSpacesManager::removeUnfinishedProjects(ZbTest::wide(space_));
+      std::fflush(stdout);
+      const std::string log = testing::internal::GetCapturedStdout();
+      for (size_t i = 0; i < before.size(); ++i)
+         EXPECT_EQ(filesUnder(space_ + planted[i]), before[i]) << planted[i] << " is left as it was";
+      EXPECT_EQ(filesUnder(project), mine) << "nothing of them reaches the project";
+      EXPECT_EQ(ZbTest::readFile(ZbTest::homeFile("elsewhere/photos/a.jpg")), "photo");
+      EXPECT_TRUE(std::filesystem::is_symlink(space_ + ".U00000aa.deleting-777-11"));
+      size_t told = 0;
+      for (size_t at = log.find("left alone"); at != std::string::npos; at = log.find("left alone", at + 1))
+         ++told;
+      EXPECT_EQ(told, run == 0 ? 1u : 0u) << "told once, in one line: " << log;
+      if (run == 0) {
+         EXPECT_NE(log.find(std::to_string(before.size() + 1) + " entries"), std::string::npos) << log;
+      }
+   }
+}
+
 TEST_F(ProjectsTest, FoldersLeftByAnEarlierProcessOfThisOnesNumberAreNotInTheWayOfANewRestoreOrDeletion)
 {
    const Cookie project = make(L"Mine");
@@ -674,13 +758,15 @@ TEST_F(ProjectsTest, FoldersLeftByAnEarlierProcessOfThisOnesNumberAreNotInTheWay
       staged = ZbTest::narrow(at);
       return true;
    }));
+   // The folder's own name, before the folder of what it holds.
+   staged = std::filesystem::path(staged).parent_path().parent_path().string();
    const size_t dash = staged.rfind('-');
    ASSERT_NE(dash, std::string::npos) << staged;
-   const unsigned next = unsigned(std::stoul(staged.substr(dash + 1, staged.size() - dash - 2))) + 1;
+   const unsigned next = unsigned(std::stoul(staged.substr(dash + 1))) + 1;
    const std::string own = std::to_string(getpid());
    for (unsigned n = next; n < next + 8; ++n)
       for (const char* what : {".restoring-", ".restored-", ".deleting-"})
-         ZbTest::writeFile(space_ + "." + project.asString().c_str() + what + own + "-" + std::to_string(n) + "/Edit.edit", "old");
+         leaveUnfinished(space_ + "." + project.asString().c_str() + what + own + "-" + std::to_string(n), {{"Edit.edit", "old"}});
 
    bool empty = false;
    EXPECT_TRUE(ProjectFolders::restoreProject(ZbTest::wide(space_), project, [&](const LightweightString<wchar_t>& at) {
@@ -751,7 +837,9 @@ TEST_F(ProjectsTest, ARestoreUnderWayHoldsItsFolderLockedAndACleanUpLeavesIt)
    EXPECT_TRUE(ProjectFolders::restoreProject(ZbTest::wide(space_), project, [&](const LightweightString<wchar_t>& at) {
       const std::string folder = ZbTest::narrow(at);
       ZbTest::writeFile(folder + "Edit.edit", "restored");
-      const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      // The lock is on the restore's folder, which holds the one gathered in.
+      const std::string restoring = std::filesystem::path(folder).parent_path().parent_path().string();
+      const int descriptor = open(restoring.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       locked = descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
       if (descriptor >= 0)
          close(descriptor);

@@ -1,6 +1,7 @@
 // Unpacking archive files into a project: where the files go, what is read, and how much
 // may be written, over real archives made here and a real project folder.
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/importexport/ImportTask.h"
 #include "outside/importexport/Importer.h"
 #include "outside/importexport/UnArchiver.h"
@@ -344,8 +345,8 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
       {"folders over the size bound on disk", entries(6, [&](int i) { return deep(50, "t" + std::to_string(i)); }),
        "ArchiveUnpackLimitMb", "1", false},
       {"as many folders as allowed", entries(10, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit",
-       "11", true},
-      {"more folders than allowed", entries(11, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit", "11",
+       "10", true},
+      {"more folders than allowed", entries(11, [](int i) { return "f" + std::to_string(i) + "/x"; }), "ArchiveFolderLimit", "10",
        false},
       {"as many entries as allowed", entries(30, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", true},
       {"more entries than allowed", entries(31, [](int i) { return "e" + std::to_string(i); }), "ArchiveEntryLimit", "30", false},
@@ -353,6 +354,11 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
       {"one-byte files within the size bound at their block size", entries(200, [](int i) { return "b" + std::to_string(i); }),
        "ArchiveUnpackLimitMb", "1", true},
       {"one-byte files over the size bound at their block size", entries(300, [](int i) { return "b" + std::to_string(i); }),
+       "ArchiveUnpackLimitMb", "1", false},
+      // With the folder unpacked into, 255 files take the mebibyte exactly; 256 take a block more.
+      {"one-byte files taking the size bound exactly", entries(255, [](int i) { return "b" + std::to_string(i); }),
+       "ArchiveUnpackLimitMb", "1", true},
+      {"one-byte files taking a block more than the size bound", entries(256, [](int i) { return "b" + std::to_string(i); }),
        "ArchiveUnpackLimitMb", "1", false},
       {"a one-byte file when the ratio is 0", {{"a.txt", "x"}}, "ArchiveExpansionRatio", "0", false},
       {"a one-byte file when the ratio is below 0", {{"a.txt", "x"}}, "ArchiveExpansionRatio", "-3", false},
@@ -364,7 +370,8 @@ TEST_F(UnpackIntoProject, ArchivesOfManyOrDeepEntriesStopAtTheirBoundsAndLeaveNo
       std::optional<ZbTest::ScopedGlobalSetting> bound;
       if (c.setting)
          bound.emplace(c.setting, c.value);
-      // The folders made are the archive's own and its folder in "Imported".
+      // The folders made are the archive's own and its folder in "Imported", which takes its
+      // bytes but is none of the archive's folders.
       std::filesystem::create_directories(project_ + "/Imported");
       const std::string folder = project_ + "/Imported/costly";
       std::vector<LightweightString<wchar_t>> written;
@@ -478,5 +485,178 @@ TEST_F(UnpackIntoProject, HostileNamesAreRefusedAtListingAndTheLogStaysShort)
          << "control characters in the log";
       std::error_code ignored;
       std::filesystem::remove_all(project_ + "/Imported", ignored);
+   }
+}
+
+namespace {
+
+// One entry of an archive made in memory: a file with its bytes, or a symbolic link to target.
+struct MemoryEntry
+{
+   std::string name;
+   std::string bytes;
+   std::string target;
+};
+
+// A tar archive of the entries, in memory.
+std::string archiveInMemory(const std::vector<MemoryEntry>& entries)
+{
+   std::string buffer(1 << 20, '\0');
+   size_t used = 0;
+   archive* writer = archive_write_new();
+   archive_write_set_format_pax_restricted(writer);
+   EXPECT_EQ(archive_write_open_memory(writer, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
+   for (const MemoryEntry& e : entries) {
+      archive_entry* entry = archive_entry_new();
+      archive_entry_set_pathname(entry, e.name.c_str());
+      archive_entry_set_perm(entry, 0644);
+      if (e.target.empty()) {
+         archive_entry_set_filetype(entry, AE_IFREG);
+         archive_entry_set_size(entry, la_int64_t(e.bytes.size()));
+      } else {
+         archive_entry_set_filetype(entry, AE_IFLNK);
+         archive_entry_set_symlink(entry, e.target.c_str());
+         archive_entry_set_size(entry, 0);
+      }
+      EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK);
+      if (!e.bytes.empty()) {
+         EXPECT_EQ(archive_write_data(writer, e.bytes.data(), e.bytes.size()), la_ssize_t(e.bytes.size()));
+      }
+      archive_entry_free(entry);
+   }
+   archive_write_close(writer);
+   archive_write_free(writer);
+   buffer.resize(used);
+   return buffer;
+}
+
+// A link target of `bytes` bytes inside the archive's folder, in names the file system takes.
+std::string targetOf(size_t bytes)
+{
+   std::string target;
+   while (target.size() < bytes)
+      target += target.empty() ? "t" : (target.size() % 100 == 99 ? "/" : "t");
+   return target;
+}
+
+} // namespace
+
+// A listing's bound counts the bytes of names and of link targets, and takes exactly its
+// number: 1,024 bytes are listed under a bound of 1 KiB, 1,025 are not.
+TEST(UnpackListing, TheListingBoundCountsLinkTargetsAndTakesExactlyItsNumber)
+{
+   const ZbTest::ScopedGlobalSetting bound("ArchiveListingLimitKb", "1");
+   const struct
+   {
+      const char* what;
+      std::vector<MemoryEntry> entries;
+      bool listed;
+   } cases[] = {
+      // Names of 2, 6 and 2 bytes, targets of 500 and 514.
+      {"names and targets taking the bound exactly", {{"l1", "", targetOf(500)}, {"a.wave", "x", ""}, {"l2", "", targetOf(514)}}, true},
+      {"names and targets taking a byte more", {{"l1", "", targetOf(500)}, {"a.wave", "x", ""}, {"l2", "", targetOf(515)}}, false},
+      {"short names, long targets", {{"l1", "", targetOf(800)}, {"l2", "", targetOf(800)}}, false},
+      {"names alone taking a byte more", {{std::string(1019, 'n'), "x", ""}, {"b.wave", "x", ""}}, false},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string bytes = archiveInMemory(c.entries);
+      std::vector<UnArchiver::Entry> listed;
+      EXPECT_EQ(UnArchiver::listContents(bytes.data(), bytes.size(), listed), c.listed);
+      if (c.listed) {
+         ASSERT_EQ(listed.size(), c.entries.size());
+         EXPECT_EQ(narrow(listed[2].linkTarget), c.entries[2].target);
+      }
+   }
+}
+
+// An archive of exactly ArchiveFolderLimit folders (10,000 by default) unpacks; one of a
+// folder more does not, and leaves nothing.
+TEST_F(UnpackIntoProject, AnArchiveOfExactlyTheFolderBoundUnpacksAndOneFolderMoreDoesNot)
+{
+   // 200 chains of 50 folders, a file at the end of each: 10,000 folders from 200 files.
+   Files files;
+   for (int chain = 0; chain < 200; ++chain) {
+      std::string name = "c" + std::to_string(chain);
+      for (int folder = 1; folder < 50; ++folder)
+         name += "/d";
+      files.push_back({name + "/x", "x"});
+   }
+   const std::string folder = project_ + "/Imported/folders";
+   // The folders' 40 MiB on disk are far beyond the ratio over so small an archive.
+   const ZbTest::ScopedGlobalSetting ratio("ArchiveExpansionRatio", "100000");
+   for (const bool oneMore : {false, true}) {
+      SCOPED_TRACE(oneMore ? "10,001 folders" : "10,000 folders");
+      Files archived = files;
+      if (oneMore)
+         archived.push_back({"extra/x", "x"});
+      const std::string archive = writeZip(ZbTest::homeFile(std::string("folders/") + (oneMore ? "more" : "exact") + ".zip"), archived);
+      testing::internal::CaptureStdout();
+      std::vector<LightweightString<wchar_t>> written;
+      const bool unpacked = UnArchiver::extract(wide(archive), wide(folder), {}, written);
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(unpacked, !oneMore) << log;
+      EXPECT_EQ(written.size(), oneMore ? 0u : archived.size());
+      if (oneMore) {
+         EXPECT_NE(log.find("more than ArchiveFolderLimit folders"), std::string::npos) << log;
+         EXPECT_FALSE(std::filesystem::exists(folder));
+      } else {
+         EXPECT_EQ(ZbTest::readFile(folder + "/" + files.back().first), "x");
+      }
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+      EXPECT_EQ(filesUnder(project_ + "/Imported"), std::vector<std::string>{}) << "nothing beside";
+   }
+}
+
+// Whoever can write the folder that holds an import folder may make folders beside it named
+// like an unpack's own, of any process number, this one's too: an unpack there takes nothing
+// of them into the import folder and removes none of them, and tells of them once. What an
+// unpack of this program left when its process ended is still finished.
+TEST_F(UnpackIntoProject, FoldersPlantedBesideTheImportFolderUnderAnUnpacksNamesAreLeftAlone)
+{
+   const std::string base = project_ + "/Imported/", into = base + "into", own = std::to_string(getpid());
+   ZbTest::writeFile(into + "/c.txt", "user's own c");
+   ZbTest::writeFile(into + "/kept.txt", "user's own kept");
+   const std::vector<std::pair<std::string, Files>> planted = {
+      {".into.restored-777-1", {{"c.txt", "PLANTED c"}}},
+      {".into.restored-4242-2", {{"d.txt", "PLANTED d"}}},
+      {".into.restored-" + own + "-9", {{"e.txt", "PLANTED e"}}},
+      {".into.restoring-777-4", {{"theirs.txt", "theirs"}}},
+      {".into.restoring-" + own + "-8", {{"theirs.txt", "theirs"}}},
+      {".into.deleting-777-3", {{"precious.txt", "precious"}}},
+      {".into.deleting-" + own + "-7", {{"precious.txt", "precious"}}},
+      // Laid out as an unpack's own, without its record.
+      {".into.restored-777-5", {{std::string(ProjectFolders::kUnfinishedHeld) + "/c.txt", "PLANTED c"}}},
+   };
+   for (const auto& [name, files] : planted)
+      for (const auto& [path, bytes] : files)
+         ZbTest::writeFile(base + name + "/" + path, bytes);
+   // Left by an unpack of this program whose process ended while it moved its files in.
+   const std::string cut = base + ".into.restored-999999999-6";
+   ZbTest::writeFile(cut + "/" + ProjectFolders::kUnfinishedRecord, "");
+   ZbTest::writeFile(cut + "/" + ProjectFolders::kUnfinishedHeld + "/f.txt", "the cut unpack's f");
+
+   const std::string archive = writeZip(ZbTest::homeFile("planted/into.zip"), {{"new.txt", "from the archive"}});
+   for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      testing::internal::CaptureStdout();
+      std::vector<LightweightString<wchar_t>> written;
+      EXPECT_TRUE(UnArchiver::extract(wide(archive), wide(into), {}, written));
+      std::fflush(stdout);
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(filesUnder(into), (std::vector<std::string>{"c.txt", "f.txt", "kept.txt", "new.txt"}));
+      EXPECT_EQ(ZbTest::readFile(into + "/c.txt"), "user's own c");
+      EXPECT_EQ(ZbTest::readFile(into + "/kept.txt"), "user's own kept");
+      EXPECT_EQ(ZbTest::readFile(into + "/f.txt"), "the cut unpack's f");
+      EXPECT_EQ(ZbTest::readFile(into + "/new.txt"), "from the archive");
+      for (const auto& [name, files] : planted)
+         for (const auto& [path, bytes] : files)
+            EXPECT_EQ(ZbTest::readFile(base + name + "/" + path), bytes) << name << " is left as it was";
+      EXPECT_FALSE(std::filesystem::exists(cut)) << "the cut unpack's folder is finished and gone";
+      size_t told = 0;
+      for (size_t at = log.find("left alone"); at != std::string::npos; at = log.find("left alone", at + 1))
+         ++told;
+      EXPECT_EQ(told, run == 0 ? 1u : 0u) << "told once, in one line: " << log;
    }
 }
