@@ -1,5 +1,6 @@
 #include "fakes/PrivateXServer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -203,11 +205,34 @@ public:
 
    bool ok() const { return !xcb_connection_has_error(c_); }
    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
-   void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0)
+   // The server takes the event `delayMs` after the one before.
+   void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0, uint32_t delayMs = 0)
    {
-      xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
+      xcb_test_fake_input(c_, type, detail, delayMs, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
    }
    void bind(xcb_keycode_t keycode, xcb_keysym_t keysym) { xcb_change_keyboard_mapping(c_, 1, keycode, 1, &keysym); }
+   void send(xcb_window_t window, const char* event) { xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, event); }
+   // The server's time: the stamp of a property change on a window of this connection's own.
+   uint32_t serverTime()
+   {
+      const xcb_window_t window = xcb_generate_id(c_);
+      const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, "t");
+      xcb_flush(c_);
+      uint32_t time = 0;
+      while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
+         const bool property = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+         if (property)
+            time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+         std::free(event);
+         if (property)
+            break;
+      }
+      xcb_destroy_window(c_, window);
+      return time;
+   }
    // Waits until the server has handled everything sent.
    bool sync()
    {
@@ -279,16 +304,44 @@ PrivateXServer::Cursor PrivateXServer::cursor() const
    return cursor;
 }
 
-bool PrivateXServer::click(int button, int count) const
+bool PrivateXServer::click(int button, int count, int pauseMs) const
 {
    InputConnection input(display_);
    if (!input.ok())
       return false;
    for (int i = 0; i < count; ++i) {
-      input.fake(XCB_BUTTON_PRESS, uint8_t(button));
+      input.fake(XCB_BUTTON_PRESS, uint8_t(button), 0, 0, i == 0 ? 0 : uint32_t(std::max(0, pauseMs)));
       input.fake(XCB_BUTTON_RELEASE, uint8_t(button));
    }
    return input.sync();
+}
+
+bool PrivateXServer::sendClick(uint32_t window, int x, int y, uint32_t pressTime, uint32_t releaseTime) const
+{
+   InputConnection input(display_);
+   if (!input.ok())
+      return false;
+   for (const auto& [type, time] : {std::pair{XCB_BUTTON_PRESS, pressTime}, std::pair{XCB_BUTTON_RELEASE, releaseTime}}) {
+      xcb_button_press_event_t event{};
+      event.response_type = uint8_t(type);
+      event.detail = 1;
+      event.time = time;
+      event.root = input.root();
+      event.event = window;
+      event.event_x = int16_t(x);
+      event.event_y = int16_t(y);
+      event.same_screen = 1;
+      event.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1) : uint16_t(0);
+      // Sent with no event mask: to the client that made the window.
+      input.send(window, reinterpret_cast<const char*>(&event));
+   }
+   return input.sync();
+}
+
+uint32_t PrivateXServer::serverTime() const
+{
+   InputConnection input(display_);
+   return input.ok() ? input.serverTime() : 0;
 }
 
 bool PrivateXServer::key(uint32_t keysym, const std::vector<uint32_t>& modifiers) const

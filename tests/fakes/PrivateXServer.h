@@ -44,8 +44,15 @@ public:
    // Screen coordinates, top-down.
    bool movePointer(int x, int y) const;
    // Presses and releases a button (1 left, 3 right) where the pointer is, `count` times in
-   // quick succession (2: a double click).
-   bool click(int button = 1, int count = 1) const;
+   // quick succession (2: a double click); the server takes each press after the first
+   // `pauseMs` after the release before it, as a person's fingers leave a pause.
+   bool click(int button = 1, int count = 1, int pauseMs = 0) const;
+   // A press and release of the left button at a point of a window (its own coordinates, top
+   // down), sent to the window's owner as events the server stamped `pressTime` and
+   // `releaseTime` (its milliseconds), as input the owner comes to read late.
+   bool sendClick(uint32_t window, int x, int y, uint32_t pressTime, uint32_t releaseTime) const;
+   // The server's clock now, its milliseconds; 0 when it cannot be read.
+   uint32_t serverTime() const;
    // X keysyms (0xff0d Return, 0xff1b Escape, 0xff09 Tab, 0xffff Delete, 0xffc1 F4; a
    // Latin-1 character is its own keysym): `modifiers` are held down, in order, around the
    // press and release of `keysym`. Shift is added where the keysym needs it.

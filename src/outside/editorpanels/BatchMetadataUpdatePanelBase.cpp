@@ -3,6 +3,7 @@
 #include "misc/ResourceStrings.h"
 #include "outside/editorpanels/PanelTexts.h"
 #include "outside/toolkit/Button.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/toolkit/UIThreadCallback.h"
@@ -95,8 +96,14 @@ LightweightString<wchar_t> BatchMetadataUpdatePanelBase::expand(const Lightweigh
 
 int BatchMetadataUpdatePanelBase::handleDoIt(const NotifyMsg&)
 {
-   if (updateMetadata())
-      sendMsg(this, this, "poot");
+   // Either way the person hears what came of the button; the panel stays for another try.
+   if (!updateMetadata()) {
+      makeMessage(UIString(PanelTexts::kMetadataNotUpdated));
+      return 0;
+   }
+   // The panel may be gone once it has been asked to close.
+   sendMsg(this, this, "poot");
+   makeMessage(UIString(PanelTexts::kMetadataUpdated));
    return 0;
 }
 

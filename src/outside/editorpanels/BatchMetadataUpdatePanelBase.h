@@ -13,7 +13,8 @@ class TableWidget;
 // The panel that changes metadata fields of many items at once: one table row per attribute,
 // where the user ticks the rows to apply, picks how the entered text combines with each
 // item's value and types the text; the do-it button asks the derived panel to write the
-// values (updateMetadata) and closes the panel when it reports success. The panel is its own
+// values (updateMetadata), closes the panel when it reports success and tells the user in a
+// message whether anything was written. The panel is its own
 // table adaptor: column 0 the tick ("true"/"false"), 1 the attribute (read only), 2 the mode (one of
 // its names), 3 the text. User-interface thread.
 class EDITORPANELS_API BatchMetadataUpdatePanelBase : public StandardPanel, public iTableAdaptor

@@ -24,6 +24,8 @@ const ResourceStringEntry kTexts[] = {
    {PanelTexts::kModeReplace + 1, L"Append"},
    {PanelTexts::kModeReplace + 2, L"Prepend"},
    {PanelTexts::kUpdate, L"Update"},
+   {PanelTexts::kMetadataUpdated, L"The metadata of the chosen items was updated."},
+   {PanelTexts::kMetadataNotUpdated, L"No metadata was updated: no ticked field changes a value that the chosen items take."},
    {PanelTexts::kSearch, L"Search"},
    {PanelTexts::kNothingFound, L"Nothing found"},
    {PanelTexts::kSelectedItems, L"Selected items"},

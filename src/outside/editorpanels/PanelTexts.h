@@ -20,6 +20,9 @@ constexpr ResId kMode = 15622;
 constexpr ResId kNewText = 15623;
 constexpr ResId kModeReplace = 15624; // then append, prepend
 constexpr ResId kUpdate = 15627;
+// What the batch metadata panel tells once the update was asked for: done, or nothing done.
+constexpr ResId kMetadataUpdated = 15631;
+constexpr ResId kMetadataNotUpdated = 15632;
 // The search card: its title and what its list shows when nothing was found.
 constexpr ResId kSearch = 15628;
 constexpr ResId kNothingFound = 15629;

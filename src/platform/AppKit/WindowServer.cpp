@@ -379,11 +379,11 @@ void WindowServer::setModifierFlags(NSEventModifierFlags flags)
 // Events ----------------------------------------------------------------------------------------
 
 void WindowServer::mouse(NSEventType type, NSWindow* window, NSPoint windowPoint, NSEventModifierFlags flags,
-                         Delivery delivery, NSInteger clickCount)
+                         Delivery delivery, NSInteger clickCount, NSTimeInterval timestamp)
 {
    const NSPoint global = window ? window->convertPointToScreen(windowPoint) : windowPoint;
    setHardwareMouse(global, type);
-   NSEvent* event = NSEvent::mouseEventWithType(type, windowPoint, flags, NSEvent::systemUptime(),
+   NSEvent* event = NSEvent::mouseEventWithType(type, windowPoint, flags, timestamp < 0 ? NSEvent::systemUptime() : timestamp,
                                                 window ? window->windowNumber() : 0, nullptr, nextEventNumber(),
                                                 clickCount, isPress(type) ? 1.0f : 0.0f);
    deliver(event, delivery);
@@ -391,10 +391,10 @@ void WindowServer::mouse(NSEventType type, NSWindow* window, NSPoint windowPoint
 }
 
 void WindowServer::scroll(NSWindow* window, NSPoint windowPoint, CGFloat deltaX, CGFloat deltaY,
-                          NSEventModifierFlags flags, Delivery delivery)
+                          NSEventModifierFlags flags, Delivery delivery, NSTimeInterval timestamp)
 {
    setHardwareMouse(window ? window->convertPointToScreen(windowPoint) : windowPoint, NSEventTypeScrollWheel);
-   NSEvent* event = NSEvent::scrollWheelEventWithLocation(windowPoint, flags, NSEvent::systemUptime(),
+   NSEvent* event = NSEvent::scrollWheelEventWithLocation(windowPoint, flags, timestamp < 0 ? NSEvent::systemUptime() : timestamp,
                                                           window ? window->windowNumber() : 0, deltaX, deltaY);
    deliver(event, delivery);
    event->release();

@@ -60,11 +60,12 @@ public:
    };
    // A mouse event of the window at a point in its base coordinates; entered and exited
    // events are made by the windows themselves. Moves the pointer there; presses and releases
-   // set and clear the button's bit. Timestamp: now.
+   // set and clear the button's bit. Timestamp: when the input was made, on the uptime's
+   // clock (NSEvent::systemUptime); a negative one is now.
    static void mouse(NSEventType type, NSWindow* window, NSPoint windowPoint, NSEventModifierFlags flags = 0,
-                     Delivery delivery = Delivery::Send, NSInteger clickCount = 1);
+                     Delivery delivery = Delivery::Send, NSInteger clickCount = 1, NSTimeInterval timestamp = -1);
    static void scroll(NSWindow* window, NSPoint windowPoint, CGFloat deltaX, CGFloat deltaY,
-                      NSEventModifierFlags flags = 0, Delivery delivery = Delivery::Send);
+                      NSEventModifierFlags flags = 0, Delivery delivery = Delivery::Send, NSTimeInterval timestamp = -1);
    // A key-down or key-up for the window; with no charactersIgnoringModifiers given they are
    // the characters.
    static void key(NSEventType type, NSWindow* window, const std::u16string& characters, unsigned short keyCode = 0,

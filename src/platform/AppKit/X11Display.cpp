@@ -57,6 +57,9 @@ constexpr uint16_t kGlyphArrow = 68, kGlyphIBeam = 152, kGlyphNotAllowed = 30, k
 // platform's default double-click interval and drift allow.
 constexpr uint32_t kMultiClickMs = 500;
 constexpr int kMultiClickDrift = 4;
+// A lag of the server's clock grown by this much (seconds) sets the clocks against each other
+// afresh.
+constexpr double kServerClockRestartSecs = 60;
 // Pauses between attempts to reach a server that refuses the connection, doubling.
 constexpr int kFirstConnectPauseMs = 25;
 constexpr int kLastConnectPauseMs = 400;
@@ -208,6 +211,12 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
    // While a change that came from the server is applied: it is not sent back.
    bool applying = false;
    bool drainScheduled = false;
+
+   // The server's clock against the uptime: the least lag between a time the server stamped
+   // and the uptime when the event was read. Events are read late while the main loop is
+   // busy, never early, so the least lag is the truest.
+   NSTimeInterval serverClockLag = 0;
+   bool serverClockKnown = false;
 
    // Multiple clicks.
    uint32_t lastPressTime = 0;
@@ -607,6 +616,23 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       return NSPoint{CGFloat(x), size.height - CGFloat(y)};
    }
 
+   // When the person made the input that the server stamped `time` (its milliseconds), on the
+   // uptime's clock: NSEvent time stamps say when an event happened, not when a busy loop came
+   // to read it, so two presses keep the interval the person left between them. A lag grown by
+   // more than a minute means the server's clock started again (it wraps after 49 days), and
+   // the clocks are set against each other afresh.
+   NSTimeInterval uptimeOf(xcb_timestamp_t time)
+   {
+      const NSTimeInterval now = NSEvent::systemUptime();
+      const NSTimeInterval stamped = NSTimeInterval(time) / 1000.0;
+      const NSTimeInterval lag = now - stamped;
+      if (!serverClockKnown || lag < serverClockLag || lag - serverClockLag > kServerClockRestartSecs) {
+         serverClockLag = lag;
+         serverClockKnown = true;
+      }
+      return stamped + serverClockLag;
+   }
+
    void button(const xcb_button_press_event_t* e, bool press)
    {
       NSWindow* window = windowOf(e->event);
@@ -619,7 +645,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
          if (press && point) {
             const CGFloat step = (e->detail == 4 || e->detail == 6) ? 1 : -1;
             WindowServer::scroll(window, *point, e->detail >= 6 ? step : 0, e->detail < 6 ? step : 0, flags,
-                                 WindowServer::Delivery::Post);
+                                 WindowServer::Delivery::Post, uptimeOf(e->time));
          }
          return;
       }
@@ -636,7 +662,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
          lastPressTime = e->time;
          lastPressX = e->event_x;
          lastPressY = e->event_y;
-         WindowServer::mouse(pressType(e->detail), window, *point, flags, WindowServer::Delivery::Post, clickCount);
+         WindowServer::mouse(pressType(e->detail), window, *point, flags, WindowServer::Delivery::Post, clickCount,
+                             uptimeOf(e->time));
          return;
       }
       // A release outside the window still ends its press: it counts at the nearest edge.
@@ -646,7 +673,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       point = pointIn(window, x, y);
       if (point)
          WindowServer::mouse(releaseType(e->detail), window, *point, flags, WindowServer::Delivery::Post,
-                             e->detail == lastButton ? clickCount : 1);
+                             e->detail == lastButton ? clickCount : 1, uptimeOf(e->time));
    }
 
    void motion(const xcb_motion_notify_event_t* e)
@@ -659,7 +686,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
                                : (e->state & XCB_BUTTON_MASK_3) ? NSEventTypeRightMouseDragged
                                : (e->state & XCB_BUTTON_MASK_2) ? NSEventTypeOtherMouseDragged
                                                                 : NSEventTypeMouseMoved;
-      WindowServer::mouse(type, window, *point, X11Keyboard::flagsOf(e->state), WindowServer::Delivery::Post);
+      WindowServer::mouse(type, window, *point, X11Keyboard::flagsOf(e->state), WindowServer::Delivery::Post, 1,
+                          uptimeOf(e->time));
    }
 
    // The pointer came in or went out: a move there updates the tracking areas. Leaving, the
@@ -672,7 +700,8 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       const NSEventModifierFlags flags = X11Keyboard::flagsOf(e->state);
       if (entered) {
          if (const std::optional<NSPoint> point = pointIn(window, e->event_x, e->event_y))
-            WindowServer::mouse(NSEventTypeMouseMoved, window, *point, flags, WindowServer::Delivery::Post);
+            WindowServer::mouse(NSEventTypeMouseMoved, window, *point, flags, WindowServer::Delivery::Post, 1,
+                                uptimeOf(e->time));
          return;
       }
       if (pointIn(window, e->event_x, e->event_y))
@@ -681,7 +710,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       const CGFloat x = std::clamp<CGFloat>(e->event_x, -1, size.width);
       const CGFloat y = std::clamp<CGFloat>(e->event_y, -1, size.height);
       WindowServer::mouse(NSEventTypeMouseMoved, window, NSPoint{x, size.height - y}, flags,
-                          WindowServer::Delivery::Post);
+                          WindowServer::Delivery::Post, 1, uptimeOf(e->time));
    }
 
    void key(const xcb_key_press_event_t* e, bool press)
@@ -723,7 +752,7 @@ struct X11Display::State : std::enable_shared_from_this<X11Display::State>
       WindowServerState::get().noteKey(press ? NSEventTypeKeyDown : NSEventTypeKeyUp, key->keyCode);
       NSEvent* event = NSEvent::keyEventWithType(press ? NSEventTypeKeyDown : NSEventTypeKeyUp,
                                                  window->mouseLocationOutsideOfEventStream(), flags,
-                                                 NSEvent::systemUptime(), window->windowNumber(), nullptr,
+                                                 uptimeOf(e->time), window->windowNumber(), nullptr,
                                                  key->characters, key->charactersIgnoringModifiers, repeat,
                                                  key->keyCode);
       WindowServer::post(event);

@@ -6,6 +6,7 @@
 #include "platform/AppKit/NSGraphicsContext.h"
 #include "platform/AppKit/NSScreen.h"
 #include "platform/Foundation/NSNotification.h"
+#include "support/FakeClock.h"
 #include "support/WaitFor.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ public:
       NSPoint location;
       NSInteger clickCount;
       std::u16string characters;
+      NSTimeInterval timestamp;
    };
    std::vector<Got> got;
 
@@ -62,7 +64,10 @@ public:
    void keyDown(NSEvent* e) override { note(e); }
 
 private:
-   void note(NSEvent* e) { got.push_back({e->type(), e->locationInWindow(), e->clickCount(), e->characters()}); }
+   void note(NSEvent* e)
+   {
+      got.push_back({e->type(), e->locationInWindow(), e->clickCount(), e->characters(), e->timestamp()});
+   }
 };
 
 class X11DisplayTest : public DisplayFixture
@@ -282,6 +287,39 @@ TEST_F(X11DisplayTest, PointerAndKeysReachTheViewInItsCoordinates)
                            [](const PaintedView::Got& g) { return g.type == NSEventTypeLeftMouseDown; }) == 2;
    }));
    EXPECT_EQ(view->got.back().clickCount, 2);
+}
+
+// A loop busy elsewhere reads input late. Each press keeps the time the server stamped on it:
+// two presses 150 ms apart on the server's clock stay 150 ms apart, and make a double click,
+// though the second is read two seconds after the first.
+TEST_F(X11DisplayTest, InputKeepsTheServersTimesWhenTheLoopReadsItLate)
+{
+   PaintedView* view = show("Late");
+   ASSERT_TRUE(pumpUntil([&] { return screenShowsTheStore(100, 780); }));
+   const uint32_t window = xWindow("Late");
+   ASSERT_NE(window, 0u);
+   const uint32_t t = server_->serverTime();
+   ASSERT_NE(t, 0u);
+   const auto presses = [&] {
+      std::vector<PaintedView::Got> found;
+      for (const PaintedView::Got& g : view->got)
+         if (g.type == NSEventTypeLeftMouseDown)
+            found.push_back(g);
+      return found;
+   };
+   ZbTest::FakeClock clock;
+   view->got.clear();
+   ASSERT_TRUE(server_->sendClick(window, 50, 50, t, t));
+   ASSERT_TRUE(pumpUntil([&] { return presses().size() == 1; }));
+   clock.advance(std::chrono::seconds(2));
+   ASSERT_TRUE(server_->sendClick(window, 50, 50, t + 150, t + 150));
+   ASSERT_TRUE(pumpUntil([&] { return presses().size() == 2; }));
+   const std::vector<PaintedView::Got> both = presses();
+   EXPECT_NEAR(both[1].timestamp - both[0].timestamp, 0.150, 0.0015) << "the server's interval";
+   EXPECT_LE(both[1].timestamp, NSEvent::systemUptime()) << "never later than it was read";
+   EXPECT_EQ(both[1].clickCount, 2);
+   EXPECT_EQ(both[1].location.x, 50);
+   EXPECT_EQ(both[1].location.y, 150);
 }
 
 TEST_F(X11DisplayTest, TheWindowManagersResizeAndCloseGoThroughTheWindow)

@@ -12,6 +12,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/ScrollList.h"
+#include "outside/utility/Journal.h"
 #include "outside/utility/WrappedData.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
 #include "zbd/Sarn/repository/RepositorySearch.h"
@@ -28,6 +29,9 @@ namespace {
 using RemoteAsset = iMediaFileRepository::RemoteAsset;
 
 const LogAttribute kComment{LogAttribute::eType(7)};
+// What the panel tells after its button.
+const char kUpdated[] = "The metadata of the chosen items was updated.";
+const char kNotUpdated[] = "No metadata was updated: no ticked field changes a value that the chosen items take.";
 
 ZbSarn::RemoteProjectSpace* current = nullptr;
 iRemoteProjectSpace* findCurrent(const LightweightString<wchar_t>&)
@@ -85,6 +89,15 @@ protected:
       const auto& rows = panel.getRows();
       const auto found = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.attribute_ == kComment; });
       return found == rows.end() ? -1 : int(found - rows.begin());
+   }
+
+   // How often a message with the text was shown to the user since the journal was cleared.
+   static int told(const char* text)
+   {
+      int count = 0;
+      for (const Journal::Entry& entry : Journal::entries())
+         count += entry.call == "makeMessage" && !entry.args.empty() && entry.args.back() == text;
+      return count;
    }
 
    LightweightString<wchar_t> previousSpace_;
@@ -183,15 +196,34 @@ TEST_F(SarnBatchMetadataTest, TheRepositorysCommandOpensItCentredForTheSelection
    EXPECT_EQ(XY<int>(panel->getX(), panel->getY()), centred) << "centred on the root";
    EXPECT_EQ(panel->getRows().size(), ZbSarn::BatchMetadataUpdatePanel::getAttributes().size());
 
-   // The user types a comment and presses the button: both assets take it, the panel closes.
+   // The user types a comment and presses the button: both assets take it, the panel closes
+   // and a message says the update was made.
    const int at = commentRow(*panel);
    ASSERT_GE(at, 0);
    ASSERT_TRUE(panel->storeFieldText(L"graded", XY<int>(3, at)));
    ASSERT_NE(panel->getDoItButton(), nullptr);
+   Journal::clear();
    click(panel->getDoItButton());
-   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); })) << "closed once written";
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase") && told(kUpdated) > 0; }))
+      << "closed once written";
    EXPECT_EQ(comment(assets[0]), "graded");
    EXPECT_EQ(comment(assets[1]), "graded");
+   EXPECT_EQ(told(kUpdated), 1) << "told once";
+   EXPECT_EQ(told(kNotUpdated), 0);
+
+   // With no row ticked nothing changes: the panel stays and says so.
+   ASSERT_TRUE(action->press(selection));
+   panel = dynamic_cast<ZbSarn::BatchMetadataUpdatePanel*>(findWidget("BatchMetadataUpdatePanelBase"));
+   ASSERT_NE(panel, nullptr);
+   ASSERT_TRUE(panel->storeFieldText(L"other", XY<int>(3, commentRow(*panel))));
+   ASSERT_TRUE(panel->storeFieldText(L"false", XY<int>(0, commentRow(*panel))));
+   Journal::clear();
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([] { return told(kNotUpdated) == 1; })) << "told that nothing was updated";
+   EXPECT_EQ(findWidget("BatchMetadataUpdatePanelBase"), panel) << "open for another try";
+   EXPECT_EQ(told(kUpdated), 0);
+   sendMsg(panel, panel, "poot");
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); }));
 
    // A payload without records, or with none, opens nothing.
    for (const Zb::Ptr<iObject>& payload :

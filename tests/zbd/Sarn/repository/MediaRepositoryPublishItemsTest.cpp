@@ -42,6 +42,41 @@ protected:
       return wide(path);
    }
 
+   // A project of the server's (id 42, its record holding `serverUUID`) made here, open, in a
+   // project space of its own; its summary.
+   Zb::ProjectSummary openServerProject(const char* serverUUID)
+   {
+      space_ = ProjectSpacesManager::getCurrentProjectSpace();
+      const std::string folder = homeFile("renamed-space") + "/";
+      std::filesystem::create_directories(folder);
+      ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
+      sarn_.setProjects(std::string(R"([{"project_id":42,"project_uuid":")") + serverUUID +
+                        R"(","name":"Harbour","description":"Night shoot","owner_name":"ann"}])");
+      Zb::ProjectSummary summary;
+      summary.name_ = L"Harbour";
+      summary.description_ = L"Night shoot";
+      EXPECT_TRUE(EditManager::createProject(summary, {}));
+      EXPECT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
+      connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
+      return EditManager::getProjectSummary(summary.cookie_, {});
+   }
+   void leaveServerProject()
+   {
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      ProjectSpacesManager::setCurrentProjectSpace(space_);
+   }
+
+   // The texts of the messages shown to the user since the journal was cleared.
+   static std::vector<std::string> told()
+   {
+      std::vector<std::string> texts;
+      for (const Journal::Entry& entry : Journal::entries())
+         if (entry.call == "makeMessage" && !entry.args.empty())
+            texts.push_back(entry.args.back());
+      return texts;
+   }
+
+   LightweightString<wchar_t> space_;
 };
 
 // ---- Replies read as ids ---------------------------------------------------------------------
@@ -243,28 +278,9 @@ TEST_F(PublishItemsTest, ALogDeletedWhileItsFileStillExistsIsReadFromIt)
 // server refuses is told and the project here takes the server's details again.
 TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsUnderTheServersUuidAndARefusalIsTold)
 {
-   const LightweightString<wchar_t> space = ProjectSpacesManager::getCurrentProjectSpace();
-   const std::string folder = homeFile("renamed-space") + "/";
-   std::filesystem::create_directories(folder);
-   ProjectSpacesManager::setCurrentProjectSpace(wide(folder));
    const char* const serverUUID = "9ae4cf4a-0000-4000-8000-000000000042";
-   sarn_.setProjects(std::string(R"([{"project_id":42,"project_uuid":")") + serverUUID +
-                     R"(","name":"Harbour","description":"Night shoot","owner_name":"ann"}])");
-   Zb::ProjectSummary summary;
-   summary.name_ = L"Harbour";
-   summary.description_ = L"Night shoot";
-   ASSERT_TRUE(EditManager::createProject(summary, {}));
-   ASSERT_EQ(EditManager::setCurrentProject(summary.cookie_, 0), 0);
-   connection()->setCurrentProjectID(ZbSarn::DatabaseID(42));
-   const auto told = [] {
-      std::vector<std::string> texts;
-      for (const Journal::Entry& entry : Journal::entries())
-         if (entry.call == "makeMessage" && !entry.args.empty())
-            texts.push_back(entry.args.back());
-      return texts;
-   };
+   Zb::ProjectSummary summary = openServerProject(serverUUID);
 
-   summary = EditManager::getProjectSummary(summary.cookie_, {});
    summary.name_ = L"Quay";
    summary.description_ = L"Dawn shoot";
    Journal::clear();
@@ -288,7 +304,8 @@ TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsUnderTheServersUuid
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
    EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 1u) << "the server's own rename";
 
-   // Refused: told, and the project here has the server's name and description again.
+   // Refused: told in the server's words, and the project here has the server's name and
+   // description again.
    sarn_.failNext("PUT database/projects/42", replyOf(400, R"({"error":"name taken"})"));
    summary.name_ = L"Jetty";
    summary.description_ = L"Dusk shoot";
@@ -298,15 +315,52 @@ TEST_F(PublishItemsTest, RenamingTheOpenProjectPutsItsDetailsUnderTheServersUuid
    EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 2u);
    const std::vector<std::string> said = told();
    ASSERT_EQ(said.size(), 1u) << "the refusal is told";
-   EXPECT_NE(said[0].find("did not take"), std::string::npos) << said[0];
-   EXPECT_NE(said[0].find("400"), std::string::npos) << said[0];
+   EXPECT_EQ(said[0], "The server did not take the new details of the project \"Jetty\" (name taken). The project here has "
+                      "the server's name and description again.");
    const Zb::ProjectSummary after = EditManager::getProjectSummary(summary.cookie_, {});
    EXPECT_EQ(narrow(after.name_), "Quay") << "the server's name";
    EXPECT_EQ(narrow(after.description_), "Dawn shoot") << "the server's description";
    EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 2u) << "taking the server's details back sends nothing";
 
-   EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
-   ProjectSpacesManager::setCurrentProjectSpace(space);
+   leaveServerProject();
+}
+
+// Whatever form the server's refusal takes, the person reads its words, never the reply's
+// JSON; a reply with no words gives its status.
+TEST_F(PublishItemsTest, ARefusalOfTheProjectsDetailsIsToldInTheServersOwnWords)
+{
+   Zb::ProjectSummary summary = openServerProject("9ae4cf4a-0000-4000-8000-000000000042");
+   struct Row
+   {
+      int status;
+      const char* body;
+      const char* reason;
+   };
+   const Row rows[] = {
+      {400, R"({"error":"name taken"})", "name taken"},
+      {409, R"({"message":"A project of that name exists"})", "A project of that name exists"},
+      {403, R"({"detail":"  read only for jane\n"})", "read only for jane"},
+      {400, R"({"code":7,"error":"","message":"too long"})", "too long"},
+      {400, R"("not allowed")", "not allowed"},
+      {503, "Service Unavailable\r\n", "Service Unavailable"},
+      {400, "{}", "400"},
+      {500, R"({"error":{"code":7}})", "500"},
+      {502, "", "502"},
+   };
+   int n = 0;
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.body);
+      sarn_.failNext("PUT database/projects/42", replyOf(row.status, row.body));
+      summary.name_ = wide("Jetty " + std::to_string(++n));
+      Journal::clear();
+      ASSERT_TRUE(EditManager::updateProject(summary, {}));
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      const std::vector<std::string> said = told();
+      ASSERT_EQ(said.size(), 1u) << "the refusal is told";
+      EXPECT_NE(said[0].find("\" (" + std::string(row.reason) + "). "), std::string::npos) << said[0];
+      EXPECT_EQ(said[0].find('{'), std::string::npos) << said[0];
+   }
+   leaveServerProject();
 }
 
 TEST_F(PublishItemsTest, TheEnginesBatchOfChangesReachesTheRepositoryAsAProjectListener)
