@@ -78,6 +78,8 @@ public:
    }
    // Whether the local copy of a project matches the server's.
    virtual bool isSyncedProject(const Cookie&) { return true; }
+   // Whether the server's own project list no longer names the project it was synced with.
+   virtual bool isRemovedFromServer(const Cookie&) { return false; }
    // The local folders at which the space's media drives are mounted (mounted drives only).
    virtual std::vector<LightweightString<wchar_t>> getMediaDriveMountLocations() const { return {}; }
    // Ties local items to the server's copies; the result has the items' cookies, each

@@ -447,7 +447,9 @@ void ProjectChooserBase::signOut()
    const LightweightString<wchar_t> base = getProjectsBaseDirectory();
    iRemoteProjectSpace* space = RepositorySyncer::getResourceForRemoteProjectSpace(base);
    if (iMediaFileRepository* repository = repositoryOf(space)) {
-      if (repository->isConnected())
+      // Also while the server cannot be reached: the session kept for its return (the
+      // password is held only while signed in) ends.
+      if (repository->isConnected() || !repository->getDescription().connection_.credentials.getPassword().empty())
          repository->disconnect();
       forgetPasswords(space, RepositorySyncer::getServerIDFromProjectSpace(base));
       LightweightString<wchar_t> current = ProjectSpacesManager::getCurrentProjectSpace();

@@ -113,6 +113,7 @@ ProjectTile::ProjectTile(const InitArgs& args)
    iRemoteProjectSpace* remote = ProjectSpacesManager::getResourceForRemoteProjectSpace(WString());
    const bool allowed = canModify(summary_);
    bool synced = true;
+   bool removed = false;
    if (isBlank() || summary_.unavailable_) {
       setActive(false);
       flags_ = eTitle;
@@ -122,13 +123,16 @@ ProjectTile::ProjectTile(const InitArgs& args)
       flags_ = eTitle | eMenuButton;
       const auto* repository = dynamic_cast<const iMediaFileRepository*>(remote);
       synced = repository && repository->isConnected() ? remote->isSyncedProject(summary_.cookie_) : true;
+      removed = !synced && remote->isRemovedFromServer(summary_.cookie_);
    } else {
       flags_ = summary_.readOnly_ ? (eTitle | eMenuButton) : (eEditableTitle | eMenuButton);
    }
    menuButtonHidden_ = (flags_ & eMenuButton) != 0;
 
    ResId label = kNoResId;
-   if (!synced)
+   if (removed)
+      label = LobbyTileTexts::kRemovedFromServer;
+   else if (!synced)
       label = LobbyTileTexts::kNotSynced;
    else if (!allowed)
       label = LobbyTileTexts::kReadOnly;
@@ -141,6 +145,8 @@ ProjectTile::ProjectTile(const InitArgs& args)
          createChild<TextLabel>(info, BottomLeft(x, titleRowBottom()), UIString(paddedResourceStrW(label, L"(", L")")));
       if (label == LobbyTileTexts::kNotSynced)
          status->setContextString(resourceStrW(LobbyTileTexts::kLocalCopyDiffers));
+      else if (label == LobbyTileTexts::kRemovedFromServer)
+         status->setContextString(resourceStrW(LobbyTileTexts::kRemovedFromServerHint));
       statusLabel_.set(status);
    }
    resize(width(), height());

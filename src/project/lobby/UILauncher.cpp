@@ -67,18 +67,6 @@ LightweightString<wchar_t> repositoryName(iRemoteProjectSpace* space)
    return repository ? repository->getDescription().name_ : LightweightString<wchar_t>();
 }
 
-// Disconnects the current space's repository: the user works offline.
-class WorkOfflineAction : public iExecutableAction
-{
-public:
-   void execute() override
-   {
-      if (iMediaFileRepository* repository =
-             repositoryOf(RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace())))
-         repository->disconnect();
-   }
-};
-
 // The label of the first-server dialog's way to the local projects.
 const ResId kLocalProjectsText = LobbyTexts::kLocalProjects;
 
@@ -432,8 +420,12 @@ int UILauncher::handleProjectSpaceChange(const NotifyMsg& message)
 
 int UILauncher::handleRepositoryEvent(const NotifyMsg& message)
 {
-   // Message type 128 (connection lost) carries no payload and the name "128".
-   if (message.getMessageName() != LightweightString<char>("128"))
+   // Message types 128 (connection lost) and 129 (the server answers again) carry no payload
+   // and their numbers as names. The session is kept through a loss: the repository tries
+   // again on its own, so the person is told when it is lost and when it is back.
+   const LightweightString<char> name = message.getMessageName();
+   const bool lost = name == LightweightString<char>("128");
+   if (!lost && name != LightweightString<char>("129"))
       return 0;
    iMediaFileRepository* repository =
       repositoryOf(RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()));
@@ -441,9 +433,14 @@ int UILauncher::handleRepositoryEvent(const NotifyMsg& message)
       return 0;
    const LightweightString<wchar_t> host =
       HTMLUtils::addColourTags(HTMLUtils::escape(repository->getDescription().connection_.host), "subheading", -1, -1);
-   makeMessage(UIString(replace(resourceStrW(LobbyTexts::kServerUnreachable), L"$SERVER$", host) + L" " +
-                        resourceStrW(LobbyTexts::kWorkingOffline)));
-   defer(Zb::Ptr<iExecutableAction>(new WorkOfflineAction));
+   if (lost)
+      makeMessage(UIString(replace(resourceStrW(LobbyTexts::kServerUnreachable), L"$SERVER$", host) + L" " +
+                           resourceStrW(LobbyTexts::kWorkingOffline)));
+   else
+      makeMessage(UIString(replace(resourceStrW(LobbyTexts::kServerBack), L"$SERVER$", host)));
+   // The lobby's status line says whether it works offline.
+   if (auto* browser = dynamic_cast<FullscreenProjectBrowser*>(lobby_.get()))
+      browser->createWidgetsForProjectSpace(1);
    return 0;
 }
 

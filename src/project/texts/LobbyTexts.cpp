@@ -58,6 +58,7 @@ const ResourceStringEntry kTexts[] = {
    {13924, L"Sign in to the server"},
    {13927, L"The user name or password was refused."},
    {14004, L"Working offline."},
+   {14693, L"$SERVER$ can be reached again."},
    {14084, L"Keep the password"},
    {14141, L"Lobby"},
    {14152, L"The address answered for another server."},

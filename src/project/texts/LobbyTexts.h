@@ -58,6 +58,7 @@ constexpr ResId kSignInAlreadySignedIn = 13840;
 constexpr ResId kSignInToServer = 13924;
 constexpr ResId kSignInRefused = 13927;
 constexpr ResId kWorkingOffline = 14004;
+constexpr ResId kServerBack = 14693;
 constexpr ResId kKeepPassword = 14084;
 constexpr ResId kLobby = 14141;
 constexpr ResId kSignInOtherServer = 14152;

@@ -53,6 +53,8 @@ const ResourceStringEntry kTexts[] = {
    {14646, L"The project $PROJNAME$ has sequences locked by $USERNAMES$ and cannot be deleted."},
    {14651, L"The project $NAME$ has been deleted. Another folder here, $FOLDER$, reads as the same project; it is listed in its place."},
    {14674, L"Its server does not have this project: only the copy on this computer is removed, and nothing is deleted on the server."},
+   {14691, L"removed from the server"},
+   {14692, L"The server no longer lists this project; the copy on this computer is kept as it is."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -51,4 +51,6 @@ constexpr ResId kSequencesLockedNoDelete = 14646;
 constexpr ResId kNoFileBrowser = 15733;
 constexpr ResId kTwinListedInstead = 14651;
 constexpr ResId kLocalCopyOnlyDeleted = 14674;
+constexpr ResId kRemovedFromServer = 14691;
+constexpr ResId kRemovedFromServerHint = 14692;
 } // namespace LobbyTileTexts

@@ -276,7 +276,8 @@ TEST_F(SarnConnectionTest, TheLeaseIsRenewedEveryHalfLeaseWhileSignedIn)
       Event due = timeEvent(15000.0 * renewal + 100);
       connection()->handleEvent(due);
       connection()->handleEvent(due);
-      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      EXPECT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() >= 1u + renewal; },
+                          std::chrono::seconds(10)));
       EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), 1u + renewal) << "one renewal per half lease";
    }
    connection()->signOut();
@@ -329,6 +330,92 @@ TEST_F(SarnConnectionTest, ATimedOutRequestMarksTheConnectionLostOnce)
    EXPECT_NE(testing::internal::GetCapturedStderr().find("connection lost\n"), std::string::npos);
    EXPECT_EQ(lost.load(), 1) << "one notice per loss";
    EXPECT_FALSE(second->started()) << "a task is stopped while the server is lost";
+}
+
+// Counts the notices of one type of the connection.
+struct NoticeCounter
+{
+   std::atomic<int> count{0};
+   int heard(const NotifyMsg&)
+   {
+      ++count;
+      return 0;
+   }
+   Zb::Ptr<Zb::Guard> listen(int type)
+   {
+      return Connection::instance()->addListener(
+         Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<NoticeCounter, NotifyMsg, int>(this, &NoticeCounter::heard)),
+         type);
+   }
+};
+
+// One reply dropped on the way (the connection closed without an answer) loses the server,
+// not the session: the lease is tried again on its own, the first renewal the server takes
+// brings the connection back (and says so), requests reach the server again, and signing out
+// and in work as ever.
+TEST_F(SarnConnectionTest, ADroppedReplyIsFollowedByRenewalsAndRequestsAgain)
+{
+   signIn();
+   NoticeCounter lost;
+   NoticeCounter back;
+   const Zb::Ptr<Zb::Guard> lostGuard = lost.listen(Connection::eConnectionLost);
+   const Zb::Ptr<Zb::Guard> backGuard = back.listen(Connection::eConnectionBack);
+   EventTimeServer::instance().tick();
+   // Twice: a client may send a request once more on a fresh connection when a kept one
+   // closes without a word.
+   sarn_.failNext("GET database/dropped", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 2);
+   connection()->queueTask(requestTask("api/v2/database/dropped"), 1);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   ASSERT_FALSE(connection()->isConnected()) << sarn_.requestsTo("GET database/dropped").size() << " request(s)";
+   EXPECT_EQ(lost.count.load(), 1);
+   const std::size_t signIns = sarn_.requestsTo("PUT admin/login/jane").size();
+
+   Event first = timeEvent(0);
+   connection()->handleEvent(first);
+   Event retry = timeEvent(Connection::kRetrySecs * 1000 + 100);
+   connection()->handleEvent(retry);
+   ASSERT_TRUE(waitFor([&] { return back.count.load() == 1; }, std::chrono::seconds(10))) << "tried again on its own";
+   EXPECT_TRUE(connection()->isConnected());
+   EXPECT_FALSE(connection()->getServer().isUnreachable());
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/login/jane").size(), signIns + 1) << "the lease was renewed";
+
+   const Zb::Ptr<ZbTest::ScriptedTask> again = requestTask("api/v2/database/version");
+   const std::size_t versions = sarn_.requestsTo("GET database/version").size();
+   connection()->queueTask(again, 1);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_TRUE(again->started());
+   EXPECT_EQ(sarn_.requestsTo("GET database/version").size(), versions + 1) << "requests reach the server again";
+   EXPECT_EQ(lost.count.load(), 1);
+
+   connection()->signOut();
+   const std::vector<HTTPTestRequest> signOuts = sarn_.requestsTo("PUT admin/logout/jane");
+   ASSERT_EQ(signOuts.size(), 1u);
+   EXPECT_FALSE(signOuts[0].header("Authorization").empty()) << "sent with the user's credentials";
+   EXPECT_EQ(connection()->signIn(Credentials(L"jane", L"correct horse")), 0) << "in again at the first try";
+}
+
+// A renewal due while another request waits long for its reply goes out at once, on its own:
+// the server holds that reply until it has seen the renewal (or long past any renewal's time).
+TEST_F(SarnConnectionTest, ASlowReplyDoesNotHoldBackTheLeaseRenewal)
+{
+   signIn();
+   EventTimeServer::instance().tick();
+   std::atomic<bool> held{false};
+   std::atomic<bool> renewedMeanwhile{false};
+   const std::size_t signIns = sarn_.requestsTo("PUT admin/login/jane").size();
+   sarn_.whileAnswering("GET database/slow", [&] {
+      held = true;
+      renewedMeanwhile = waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() > signIns; },
+                                 std::chrono::seconds(10));
+   });
+   connection()->queueTask(requestTask("api/v2/database/slow"), 1);
+   ASSERT_TRUE(waitFor([&] { return held.load(); }, std::chrono::seconds(10)));
+   Event due = timeEvent(15100);
+   connection()->handleEvent(due);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(30000));
+   EXPECT_TRUE(renewedMeanwhile.load()) << "the renewal waited behind the slow reply";
+   EXPECT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() == signIns + 1; },
+                       std::chrono::seconds(10)));
 }
 
 TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)

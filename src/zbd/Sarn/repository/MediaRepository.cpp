@@ -396,7 +396,8 @@ LightweightString<wchar_t> MediaRepository::getThumbnailFolder(const iMediaFileR
 iMediaFileRepository::eLogInRC MediaRepository::connect(const iHTTPServer::ConnectionRequest& request, const LoggerHandle&)
 {
    CriticalSectionScope hold(lock_);
-   if (isConnected())
+   // A session kept through a lost connection ends here too: the connection starts over.
+   if (isConnected() || Connection::instance()->getUser().valid())
       disconnect();
    Connection* connection = Connection::instance();
    const int rc = connection->connect(request);

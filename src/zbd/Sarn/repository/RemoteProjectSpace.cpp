@@ -65,12 +65,45 @@ std::vector<Zb::Ptr<Zb::ProjectSummary>> RemoteProjectSpace::getProjects(const L
    const Zb::Ptr<JSON::Element> reply = server().get(getEndPoint(eProjects));
    if (!reply)
       return projects;
+   std::set<LightweightString<char>> listedIDs;
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {
       projects.push_back(getProjectSummary(child));
       projects.back()->assetMetadata_ = getCustomLogAttributes();
       projects.back()->markerMetadata_ = getCustomLoggingMetadata();
+      listedIDs.insert(Zb::AttribValuePair::getValue("id", projects.back()->attributes_));
    }
+   forgetRemovalsOfListed(listedIDs);
    return projects;
+}
+
+void RemoteProjectSpace::forgetRemovalsOfListed(const std::set<LightweightString<char>>& listedIDs) const
+{
+   auto* space = const_cast<RemoteProjectSpace*>(this);
+   const LightweightString<wchar_t> location = RepositorySyncer::getLocalProjectsLocation(space);
+   for (const auto& [id, project] : RepositorySyncer::getProjectServerIDs(location)) {
+      if (!listedIDs.count(id) || !isProjectRemovedFromServer(space, project))
+         continue;
+      Zb::ProjectSummary kept(project);
+      const Zb::OwnedAttribValuePairs metadata = RepositorySyncer::getProjectMetadata(location, project);
+      for (const Zb::AttribValuePair& pair : *metadata)
+         if (pair.getName() != LightweightString<char>(kRemovedFromServer))
+            kept.attributes_.push_back(pair);
+      RepositorySyncer::saveProjectMetadata(space, kept);
+   }
+}
+
+bool RemoteProjectSpace::confirmProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project, int32_t serverID)
+{
+   const Zb::Ptr<JSON::Element> listed = Connection::instance()->getServer().get(getEndPoint(eProjects));
+   if (!listed || !listed->isArray())
+      return false;
+   const LightweightString<char> id = toUTF8(DatabaseID(serverID).asWString());
+   for (const Zb::Ptr<JSON::Element>& child : listed->getChildren())
+      if (Zb::AttribValuePair::getValue("id", getProjectSummary(child)->attributes_) == id)
+         return false;
+   if (space)
+      recordProjectRemovedFromServer(space, project);
+   return true;
 }
 
 bool RemoteProjectSpace::isSyncedProject(const Cookie& project)

@@ -5,6 +5,7 @@
 #include "outside/editorpanels/MediaSpacesTreeView.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
+#include <set>
 #include <vector>
 
 namespace ZbSarn {
@@ -29,11 +30,16 @@ public:
    // Whether the project's metadata in the space's projects folder names a server project
    // that the server has not said is gone.
    bool isSyncedProject(const Cookie& project) override;
-   // The server answered that it no longer has the project: kept beside the project's server
-   // id, so that the copy here is the person's own (not synced, removed here without a word
-   // to the server). A listing of the project by the server forgets it.
+   // The server no longer has the project: kept beside the project's server id, so that the
+   // copy here is the person's own (not synced, removed here without a word to the server).
+   // A listing of the project by the server forgets it.
    static bool recordProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project);
    static bool isProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project);
+   bool isRemovedFromServer(const Cookie& project) override { return isProjectRemovedFromServer(this, project); }
+   // A request about the project was answered "no such project": one reply says nothing for
+   // sure, so the project is taken as removed (and recorded so) only when the server's own
+   // project list, read now, does not name its id. True when the list confirms it.
+   static bool confirmProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project, int32_t serverID);
    // Signed in: each clip, image or document the server already holds is linked to the
    // server's copy and the result carries the cookie that stands for it (an item that cannot
    // be linked keeps its own, not imported). Every item opened is stamped and marked imported.
@@ -87,6 +93,8 @@ public:
    void setProjectCustomLoggingMetadata() const;
 
 private:
+   // Forgets the removal of the local projects whose server ids the server lists.
+   void forgetRemovalsOfListed(const std::set<LightweightString<char>>& listedIDs) const;
    // The trigger bits of automation templates that apply to the selection.
    static uint32_t getTriggerMask(const std::vector<AssetInstance>& assets);
    bool isRightAllowed(const char* feature) const { return isConnected() && isFeatureAllowed(feature); }

@@ -97,6 +97,9 @@ public:
    // releases the log file.
    void setServer(const Zb::Ptr<iHTTPServer>& server) override;
    void setLogFile(const LightweightString<wchar_t>& path);
+   // The server answered again after it was found lost: clears the connection-lost flag
+   // without touching the connection, so requests may run beside it.
+   void markReachable() { unreachable_ = false; }
 
    // The reply as JSON: null without a response or when its body is not JSON.
    Zb::Ptr<JSON::Element> get(const LightweightString<wchar_t>& url) const override;

@@ -51,6 +51,7 @@ Connection::Connection() : taskQueue_(new TaskQueue(server_, [this] { handleConn
 Connection::~Connection()
 {
    EventTimeServer::instance().remove(this);
+   lease_.stop();
    Receiver::shutdown(Shutdown::eNormalExit);
 }
 
@@ -72,6 +73,7 @@ int Connection::connect(const iHTTPServer::ConnectionRequest& request)
    if (copy.port == 0)
       copy.port = int32_t(getGatewayPort());
    int result = iMediaFileRepository::eLogInUnreachable;
+   lost_ = false;
    const Zb::Ptr<iHTTPServer> http = OSPrivate()->network()->createHTTPServer(copy);
    if (http) {
       server_.setServer(http);
@@ -244,18 +246,36 @@ int Connection::handleEvent(Event& event)
       return 1;
    // The event's time is the millisecond clock cut to 32 bits: compared wrap-safe.
    const uint32_t now = event.time_ ? event.time_ : uint32_t(uint64_t(msecsNow()));
-   if (!lease_.isDue(now))
-      return 1;
-   queueTask(Zb::Ptr<iBackgroundTask>(
-                new MethodTask<Connection>(this, &Connection::renewLoginLease, LightweightString<wchar_t>(), NotifyMsg(), 1)),
-             1);
+   bool due = false;
+   if (lost_) {
+      if (!retrying_.exchange(true))
+         lease_.dueIn(now, kRetrySecs * 1000);
+      due = lease_.isDue(now, kRetrySecs * 1000);
+   } else {
+      due = lease_.isDue(now);
+   }
+   // Never on "Sarn Tasks": a renewal must not wait behind a request that takes long.
+   if (due)
+      lease_.renewSoon(user_.credentials_.getUserName(), appID_);
    return 1;
+}
+
+void Connection::handleLeaseRenewed(bool taken)
+{
+   if (!taken || !lost_.exchange(false))
+      return;
+   server_.markReachable();
+   connected_ = true;
+   LogBoth("ZbSarn::Connection : the server answers again\n");
+   issueNotification(NotifyMsg(LightweightString<char>("129")), eConnectionBack);
 }
 
 void Connection::signOut()
 {
    if (!user_.valid())
       return;
+   lease_.settle();
+   lost_ = false;
    lease_.release(user_.credentials_.getUserName(), appID_);
    user_.reset();
    appID_ = LightweightString<wchar_t>();
@@ -269,6 +289,8 @@ void Connection::signOut()
 
 void Connection::disconnect()
 {
+   lease_.settle();
+   lost_ = false;
    disableAMQPReception();
    mediaSpaces_.stopMounting();
    mediaSpaces_.unmountMediaSpaces();
@@ -321,8 +343,15 @@ void Connection::queueTask(const Zb::Ptr<iBackgroundTask>& task, int importance)
 
 void Connection::handleConnectionLost()
 {
-   if (connected_.exchange(false))
-      issueNotification(NotifyMsg(), eConnectionLost);
+   if (!connected_.exchange(false))
+      return;
+   // A signed-in user's session is kept: the lease goes on being renewed, and the first
+   // renewal the server takes brings the connection back.
+   if (user_.valid()) {
+      retrying_ = false;
+      lost_ = true;
+   }
+   issueNotification(NotifyMsg(LightweightString<char>("128")), eConnectionLost);
 }
 
 const std::map<LightweightString<wchar_t>, Template>& Connection::getCustomMetadata(bool refresh)
@@ -332,6 +361,7 @@ const std::map<LightweightString<wchar_t>, Template>& Connection::getCustomMetad
 
 void Connection::shutdown(Shutdown::eExitType)
 {
+   lease_.stop();
    mediaSpaces_.stopMounting();
    mediaSpaces_.unmountMediaSpaces();
    mediaSpaces_.clear();

@@ -49,7 +49,8 @@ public:
    {
       eAMQPMessage = MessageBus::eAMQPMessage,
       eUDPMessage = MessageBus::eUDPMessage,
-      eConnectionLost = 128
+      eConnectionLost = 128,
+      eConnectionBack = 129 // the server answers again after a loss; no payload
    };
 
    static Connection* instance();
@@ -82,11 +83,16 @@ public:
    int handleFeaturesChange(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
    // Repeats the sign-in PUT so the server keeps the lease; failures are logged.
    int renewLoginLease(const NotifyMsg& message, Zb::Ptr<iTaskLog>& log);
-   // Time events: while signed in, queues renewLoginLease once the renewal time has come (the
-   // event's time, the millisecond clock, or the clock now when it has none) and moves the
-   // time on to half a lease after the event. Registered with the toolkit's time events at
-   // construction. Returns 1.
+   // Time events: while signed in, has the lease renewed on its own thread once the renewal
+   // time has come (the event's time, the millisecond clock, or the clock now when it has
+   // none) and moves the time on to half a lease after the event. While the server is lost
+   // the renewal is tried every kRetrySecs instead: the first one the server takes brings
+   // the connection back. Registered with the toolkit's time events at construction.
+   // Returns 1.
    int handleEvent(Event& event) override;
+   static constexpr double kRetrySecs = 5;
+   // Whether the server was lost while a user was signed in and has not answered since.
+   bool isLost() const { return lost_; }
 
    // Message bus and broadcasts.
    void initAMQP();
@@ -172,6 +178,9 @@ private:
 
    // After a task that found the server lost: one notice per loss, when connected turns false.
    void handleConnectionLost();
+   // On the lease's thread after a renewal: one the server took while it was lost brings the
+   // connection back, with one notice.
+   void handleLeaseRenewed(bool taken);
 
    Server server_;
    iHTTPServer::ConnectionRequest details_;
@@ -181,7 +190,9 @@ private:
    std::atomic<bool> connected_{false};
    MessageBus bus_;
    User user_;
-   Lease lease_{server_};
+   std::atomic<bool> lost_{false};
+   std::atomic<bool> retrying_{false}; // the retry time is set for this loss
+   Lease lease_{server_, [this](bool taken) { handleLeaseRenewed(taken); }};
    Zb::Ptr<TaskQueue> taskQueue_;
    CustomMetadataCache customMetadata_{server_};
    AutomationTemplateCache automationTemplates_{server_};

@@ -10,8 +10,69 @@
 
 namespace ZbSarn {
 
-Lease::Lease(Server& server) : server_(server)
+Lease::Lease(Server& server, std::function<void(bool)> renewed) : server_(server), renewed_(std::move(renewed))
 {
+}
+
+Lease::~Lease()
+{
+   stop();
+}
+
+void Lease::stop()
+{
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+      pending_ = false;
+   }
+   wake_.notify_all();
+   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+      thread_.join();
+}
+
+void Lease::settle()
+{
+   std::unique_lock<std::mutex> hold(lock_);
+   pending_ = false;
+   if (thread_.get_id() != std::this_thread::get_id())
+      wake_.wait(hold, [this] { return !sending_; });
+}
+
+void Lease::renewSoon(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)
+{
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (stopping_)
+         return;
+      pending_ = true;
+      pendingUser_ = user;
+      pendingApp_ = app;
+      if (!thread_.joinable())
+         thread_ = std::thread([this] { run(); });
+   }
+   wake_.notify_all();
+}
+
+void Lease::run()
+{
+   std::unique_lock<std::mutex> hold(lock_);
+   for (;;) {
+      wake_.wait(hold, [this] { return pending_ || stopping_; });
+      if (stopping_)
+         return;
+      pending_ = false;
+      sending_ = true;
+      const LightweightString<wchar_t> user = pendingUser_;
+      const LightweightString<wchar_t> app = pendingApp_;
+      hold.unlock();
+      const bool taken = renew(user, app);
+      if (renewed_)
+         renewed_(taken);
+      hold.lock();
+      sending_ = false;
+      wake_.notify_all();
+   }
 }
 
 unsigned Lease::getLeaseTimeSecs()
@@ -53,21 +114,28 @@ void Lease::start(double now)
    nextRenewal_ = now + getLeaseTimeSecs() * 500.0;
 }
 
-bool Lease::isDue(uint32_t now)
+bool Lease::isDue(uint32_t now, double interval)
 {
    const int32_t late = int32_t(now - uint32_t(uint64_t(nextRenewal_)));
    if (late < 0)
       return false;
-   nextRenewal_ += late + getLeaseTimeSecs() * 500.0;
+   nextRenewal_ += late + interval;
    return true;
 }
 
-void Lease::renew(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)
+void Lease::dueIn(double now, double interval)
+{
+   nextRenewal_ = now + interval;
+}
+
+bool Lease::renew(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)
 {
    const Zb::Ptr<iHTTPResponse> response = take(user, app);
-   if (!response || !Server::isSuccess(response->getStatus()))
-      LogBoth("ZbSarn::Connection::renewLoginLease() : the lease of '%s' was not renewed (%d)\n", toUTF8(user).c_str(),
-              response ? response->getStatus() : 0);
+   if (response && Server::isSuccess(response->getStatus()))
+      return true;
+   LogBoth("ZbSarn::Connection::renewLoginLease() : the lease of '%s' was not renewed (%d)\n", toUTF8(user).c_str(),
+           response ? response->getStatus() : 0);
+   return false;
 }
 
 void Lease::release(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)

@@ -4,7 +4,11 @@
 #include "OS/Ptr.h"
 #include "OSPrivate/iHTTPResponse.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace ZbSarn {
 
@@ -15,11 +19,16 @@ class Server;
 // the holder by the machine's first local address.
 //
 // Time is passed in (the millisecond clock); the connection feeds it its time events on the
-// user-interface thread and renews on "Sarn Tasks".
+// user-interface thread. Renewals are sent from the lease's own thread, so that they never
+// wait behind another request of the plug-in, however long that one takes.
 class Lease
 {
 public:
-   explicit Lease(Server& server);
+   // renewed: told on the lease's thread after each renewal whether the server took it.
+   Lease(Server& server, std::function<void(bool)> renewed = {});
+   ~Lease();
+   Lease(const Lease&) = delete;
+   Lease& operator=(const Lease&) = delete;
 
    // "sarn_lease_secs": the lease asked for, in seconds.
    static unsigned getLeaseTimeSecs();
@@ -32,9 +41,21 @@ public:
    void start(double now);
    // Whether a time event at now (the millisecond clock cut to 32 bits; compared wrap-safe)
    // finds a renewal due; when it does, the next one falls due half a lease after now.
-   bool isDue(uint32_t now);
-   // Repeats the sign-in request so the server keeps the lease; a failure is logged.
-   void renew(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
+   bool isDue(uint32_t now) { return isDue(now, getLeaseTimeSecs() * 500.0); }
+   // The same with the time to the next one given (milliseconds).
+   bool isDue(uint32_t now, double interval);
+   // The next renewal falls due `interval` milliseconds after now (the millisecond clock).
+   void dueIn(double now, double interval);
+   // Repeats the sign-in request so the server keeps the lease; a failure is logged. True
+   // when the server took it.
+   bool renew(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
+   // Has the lease's thread renew for the user and application; a renewal asked for while
+   // one waits to be sent is that one.
+   void renewSoon(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
+   // Drops a renewal that waits and waits for one being sent to end (sign-out, disconnect).
+   void settle();
+   // Ends the lease's thread; a renewal that waits is not sent.
+   void stop();
    // The sign-out request: PUT admin/logout/<user>. Nothing is sent while the server is lost
    // or the machine has no local address; the reply is not looked at.
    void release(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
@@ -45,8 +66,20 @@ private:
                                           bool withLease);
    static LightweightString<wchar_t> userPath(int endPoint, const LightweightString<wchar_t>& user);
 
+   void run();
+
    Server& server_;
+   std::function<void(bool)> renewed_;
    double nextRenewal_ = 0;
+
+   std::mutex lock_;
+   std::condition_variable wake_;
+   bool pending_ = false;
+   bool sending_ = false;
+   bool stopping_ = false;
+   LightweightString<wchar_t> pendingUser_;
+   LightweightString<wchar_t> pendingApp_;
+   std::thread thread_; // started by the first renewal
 };
 
 } // namespace ZbSarn

@@ -84,17 +84,23 @@ Zb::Ptr<JSON::Element> projectListing(std::initializer_list<std::pair<const wcha
    return reply && succeeded(response) ? reply : Zb::Ptr<JSON::Element>();
 }
 
-// Tells the person that the server no longer has the open project; its local copy stays.
+// The open project's record was answered "no such project": when the server's project list
+// confirms it, the project is marked removed from the server and the person is told; its
+// local copy stays. One such reply alone changes nothing.
 void sayProjectGone()
 {
    const Cookie project = EditManager::getCurrentProjectID();
+   const int32_t id = Connection::instance()->getCurrentProjectID();
+   if (!RemoteProjectSpace::confirmProjectRemovedFromServer(
+          RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()), project, id)) {
+      LogBoth("synchroniseProjectContents() : project %s (id %d) was not found, but the server's project list does "
+              "not say it is gone\n",
+              project.asString().c_str(), int(id));
+      return;
+   }
    const WString name = EditManager::getProjectSummary(project, WString()).name_;
-   LogBoth("synchroniseProjectContents() : the server no longer has project %s (id %d)\n",
-           project.asString().c_str(), int(Connection::instance()->getCurrentProjectID()));
+   LogBoth("synchroniseProjectContents() : the server no longer has project %s (id %d)\n", project.asString().c_str(), int(id));
    makeMessage(UIString(resourceStrW(SarnTaskTexts::kProjectNotOnServer).substitute(L"$NAME$", name)));
-   // From now on its copy here is the person's own, to keep or remove.
-   RemoteProjectSpace::recordProjectRemovedFromServer(
-      RepositorySyncer::getResourceForRemoteProjectSpace(ProjectSpacesManager::getCurrentProjectSpace()), project);
 }
 
 // Which local items the server is to hear of. One never published (no server id) has nothing

@@ -11,6 +11,7 @@
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
 #include "support/OnExit.h"
+#include "support/ScriptedTask.h"
 
 #include <filesystem>
 #include <memory>
@@ -94,6 +95,27 @@ TEST_F(RepositoryTest, ConnectingWhileConnectedSignsOutAndDisconnectsFirst)
    EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/jane").size(), 1u);
    EXPECT_FALSE(repository_->isSyncEnabled());
    EXPECT_TRUE(repository_->isConnected());
+}
+
+// A reply dropped on the way (the connection closed without an answer) leaves the session
+// where it was; the person signing in again then, as after a session the server let expire,
+// gets in at the first try.
+TEST_F(RepositoryTest, SigningInAgainAfterALostConnectionWorksTheFirstTime)
+{
+   signInRepository();
+   sarn_.failNext("GET database/dropped", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 2);
+   Zb::Ptr<ScriptedTask> task(new ScriptedTask("RequestTask", L"request"));
+   task->setWork([](ScriptedTask&) {
+      ZbSarn::Connection::instance()->getServer().get(L"api/v2/database/dropped");
+      return 1;
+   });
+   ZbSarn::Connection::instance()->queueTask(task, 1);
+   ASSERT_TRUE(ZbSarn::Connection::instance()->getTaskQueue()->waitForIdle(10000));
+   ASSERT_FALSE(repository_->isConnected()) << "the reply was lost";
+
+   ASSERT_EQ(repository_->connect(request(), LoggerHandle()), 0);
+   EXPECT_EQ(repository_->signIn(Credentials(L"jane", L"correct horse")), 0) << "not refused as already signed in";
+   EXPECT_TRUE(repository_->isSyncEnabled());
 }
 
 TEST_F(RepositoryTest, AProbeUsesTheSecureFlagAndAnswersWithTheServersID)

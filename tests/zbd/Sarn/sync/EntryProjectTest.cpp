@@ -130,19 +130,24 @@ TEST_F(EntryProjectTest, OpeningASarnProjectQueuesTheFullSynchronisationAndLeavi
    EXPECT_EQ(projectsPosted(), posted) << "the project was left before its synchronisation ran: the lobby is not published";
 }
 
-// The server answers that it has no such project (another client deleted it): the person is
-// told when the project's synchronisation runs; a project it lists, or one without a server
-// project yet, says nothing.
+// What the person was told, in order.
+std::vector<std::string> toldMessages()
+{
+   std::vector<std::string> texts;
+   for (const Journal::Entry& entry : Journal::entries())
+      if (entry.call == "makeMessage" && !entry.args.empty())
+         texts.push_back(entry.args.back());
+   return texts;
+}
+
+// The server answers that it has no such project (another client deleted it) and its project
+// list no longer names it: the person is told when the project's synchronisation runs; a
+// project it lists, or one without a server project yet, says nothing.
 TEST_F(EntryProjectTest, AProjectTheServerNoLongerHasIsSaidSo)
 {
    signInToProject();
-   const auto told = [] {
-      std::vector<std::string> texts;
-      for (const Journal::Entry& entry : Journal::entries())
-         if (entry.call == "makeMessage" && !entry.args.empty())
-            texts.push_back(entry.args.back());
-      return texts;
-   };
+   sarn_.setProjects(R"([{"project_id": 7, "project_uuid": "00000000-0000-4000-8000-000000000007", "name": "Other"}])");
+   const auto told = toldMessages;
    Journal::clear();
    synchronise();
    const std::vector<std::string> said = told();
@@ -157,6 +162,52 @@ TEST_F(EntryProjectTest, AProjectTheServerNoLongerHasIsSaidSo)
    sarn_.failNext("GET database/projects/42", replyOf(500, "{}"));
    synchronise();
    EXPECT_TRUE(told().empty()) << "a server error is no answer about the project";
+}
+
+// One "no such project" for the project's record while the server's own project list still
+// names it is no word that the project went: it stays synced and nothing is said. Only when
+// the list leaves it out is it marked removed from the server, and a listing of it again
+// takes the mark away.
+TEST_F(EntryProjectTest, OneMissingReplyDoesNotCutAProjectTheServerStillListsOff)
+{
+   const RepositoryModule module(repository_.get());
+   const LightweightString<wchar_t> space = enterSarnSpace();
+   const Cookie project = makeProject(space, L"Pier", "42");
+   const std::string listed = R"([{"project_id": 42, "project_uuid": "0a000000-0000-4000-8000-000000000042", "name": "Pier"}])";
+   sarn_.setProjects(listed);
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   ASSERT_EQ(EditManager::setCurrentProject(project, 0), 0);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   ASSERT_TRUE(repository_->isSyncedProject(project));
+
+   const auto listings = [&] {
+      return sarn_.requestsTo("GET database/projects").size() - sarn_.requestsTo("GET database/projects/").size();
+   };
+   const std::size_t listed0 = listings();
+   sarn_.failNext("GET database/projects/42", replyOf(404, "{\"error\":\"not found\"}"));
+   Journal::clear();
+   synchronise();
+   EXPECT_TRUE(toldMessages().empty()) << ::testing::PrintToString(toldMessages());
+   EXPECT_TRUE(repository_->isSyncedProject(project)) << "still listed: still synced";
+   EXPECT_FALSE(repository_->isRemovedFromServer(project));
+   EXPECT_EQ(listings(), listed0 + 1) << "the server's own list was asked";
+
+   sarn_.setProjects("[]");
+   sarn_.failNext("GET database/projects/42", replyOf(404, "{\"error\":\"not found\"}"));
+   Journal::clear();
+   synchronise();
+   ASSERT_EQ(toldMessages().size(), 1u);
+   EXPECT_NE(toldMessages()[0].find("no longer has the project"), std::string::npos);
+   EXPECT_FALSE(repository_->isSyncedProject(project));
+   EXPECT_TRUE(repository_->isRemovedFromServer(project));
+
+   sarn_.setProjects(listed);
+   repository_->getProjects(LightweightString<wchar_t>());
+   EXPECT_TRUE(repository_->isSyncedProject(project)) << "listed again";
+   EXPECT_FALSE(repository_->isRemovedFromServer(project));
+   ASSERT_EQ(EditManager::setCurrentProject(EditManager::lobbyCookie(), 0), 0);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
 }
 
 TEST_F(EntryProjectTest, AProjectMadeCurrentOnlyToBeDeletedIsNotSynchronised)
