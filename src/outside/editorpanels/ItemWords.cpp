@@ -10,7 +10,10 @@ LightweightString<wchar_t> ItemWords::kindOf(const EditPtr& edit)
       return L"Log";
    switch (edit->getLogType()) {
    case eLogClip:
-      return edit->isStill() ? L"Image" : L"Clip";
+      if (edit->isStill())
+         return L"Image";
+      // Made from a server record cut from another clip (marked "IS_DUPE" 4): the server's subclip.
+      return edit->getConfig().read<LightweightString<char>>("IS_DUPE") == "4" ? L"Subclip" : L"Clip";
    case eLogSubclip:
       return L"Subclip";
    case eLogSequence:

@@ -515,11 +515,19 @@ bool RepositorySyncer::updateProjectSpace(iRemoteProjectSpace* space, bool, cons
              return project.first == id && project.second != summary.cookie_;
           }))
          continue;
-      if (EditManager::getProjectSummary(summary.cookie_, folder).cookie_.isNull() &&
-          !EditManager::createProject(summary, folder)) {
-         Log("RepositorySyncer::updateProjectSpace() : the project '%s' (%s) could not be made in '%s'\n",
-             toUTF8(summary.name_).c_str(), summary.cookie_.asString().c_str(), toUTF8(folder).c_str());
-         continue;
+      if (EditManager::getProjectSummary(summary.cookie_, folder).cookie_.isNull()) {
+         const bool undated = summary.created_ == 0;
+         if (!EditManager::createProject(summary, folder)) {
+            Log("RepositorySyncer::updateProjectSpace() : the project '%s' (%s) could not be made in '%s'\n",
+                toUTF8(summary.name_).c_str(), summary.cookie_.asString().c_str(), toUTF8(folder).c_str());
+            continue;
+         }
+         // A project the server gives no birth date has none here either: the day its copy
+         // was made is not the day it was made.
+         if (undated) {
+            summary.created_ = 0;
+            EditManager::updateProject(summary, folder);
+         }
       }
       saveProjectMetadata(space, summary);
    }

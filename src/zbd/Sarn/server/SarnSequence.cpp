@@ -123,7 +123,7 @@ Sequence::Sequence(const Zb::Ptr<JSON::Element>& element) : SequenceBase(element
    const Zb::Ptr<JSON::Element> owner = element->getChild("owner");
    ownerName_ = owner ? owner->getWString("owner_name") : element->getWString("owner_name");
    proxyPath_ = element->getWString("proxy_path");
-   startEndLabel_ = Conversions::makeLabel(element->getString("start_timecode"));
+   startEndLabel_ = Conversions::makeLabel(element->getString("start_timecode"), element->getString("end_timecode"));
 }
 
 } // namespace ZbSarn

@@ -580,6 +580,20 @@ void LocalSync::updateLocalDocument(ContainerModifier<::Document>& modifier, con
 
 // ---- Local ids -----------------------------------------------------------------------------
 
+namespace {
+
+// The first cookie of that kind; a document's only while the project holds it, since a link
+// kept from an earlier run may name a document that is no longer here.
+Cookie firstPresent(const std::vector<Cookie>& cookies, char kind)
+{
+   for (const Cookie& cookie : cookies)
+      if (cookie.kind() == kind && (kind != Cookie::eDocument || DocumentManager::exists(cookie)))
+         return cookie;
+   return Cookie();
+}
+
+} // namespace
+
 Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id, eRemoteAssetType type)
 {
    const CookiesWith with = cookiesWith(key, id);
@@ -588,12 +602,8 @@ Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id
       return Cookie();
    if (type == 0)
       return found.front();
-   if (type == eFile) {
-      for (const Cookie& cookie : found)
-         if (cookie.kind() == Cookie::eDocument)
-            return cookie;
-      return Cookie();
-   }
+   if (type == eFile)
+      return firstPresent(found, Cookie::eDocument);
    for (auto it = found.rbegin(); it != found.rend(); ++it)
       if (it->kind() == Cookie::eEdit && matchesType(*it, type))
          return *it;
@@ -603,10 +613,7 @@ Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id
 Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id, char kind)
 {
    const CookiesWith with = cookiesWith(key, id);
-   for (const Cookie& cookie : *with.cookies)
-      if (cookie.kind() == kind)
-         return cookie;
-   return Cookie();
+   return firstPresent(*with.cookies, kind);
 }
 
 Cookie MediaRepository::getLocalAssetID(const WString& key, const DatabaseID& id)

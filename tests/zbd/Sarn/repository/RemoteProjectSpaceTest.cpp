@@ -305,7 +305,8 @@ TEST_F(RemoteProjectSpaceTest, AProjectTheServerNoLongerHasIsRemovedHereWithoutA
 }
 
 // The server's record says when the project was made: its listing carries that date, and a
-// project made here from it keeps it rather than the day it was first listed.
+// project made here from it keeps it rather than the day it was first listed; a project whose
+// record says nothing has no date here either, so its card shows none.
 TEST_F(RemoteProjectSpaceTest, AListedProjectCarriesTheServersCreationDate)
 {
    const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
@@ -318,7 +319,8 @@ TEST_F(RemoteProjectSpaceTest, AListedProjectCarriesTheServersCreationDate)
    EXPECT_EQ(listed[1]->created_, 0) << "not said";
    ASSERT_TRUE(RepositorySyncer::updateProjectSpace(repository_.get(), true, LoggerHandle()));
    EXPECT_EQ(EditManager::getProjectSummary(listed[0]->cookie_, space).created_, int64_t(1551675967) * 10000000);
-   EXPECT_NE(EditManager::getProjectSummary(listed[1]->cookie_, space).created_, 0) << "made now";
+   EXPECT_EQ(EditManager::getProjectSummary(listed[1]->cookie_, space).created_, 0)
+      << "not said by the server: not the day its copy was made either";
 }
 
 TEST_F(RemoteProjectSpaceTest, LocalFilesAreStampedAndThoseTheServerHoldsAreLookedUpOnce)

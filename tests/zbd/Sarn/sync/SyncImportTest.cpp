@@ -5,6 +5,7 @@
 #include "SyncFixture.h"
 
 #include "outside/editing/DocumentManager.h"
+#include "outside/editorpanels/ItemWords.h"
 #include "outside/editing/EditInfo.h"
 
 namespace ZbTest {
@@ -93,11 +94,12 @@ TEST_F(SyncImportTest, ClipShapeAndDuplicateMarksFollowTheRecord)
       std::string more;
       int32_t videoTracks;
       bool dupe;
+      const char* kind; // as the bin names it: a clip cut from another is the server's subclip
    } rows[] = {
-      {"no tracks", "", 1, false},
-      {"parent 0", "\"parent_clip_id\":0", 1, false},
-      {"parent -1", "\"parent_clip_id\":-1", 1, false},
-      {"parent on the server", "\"parent_clip_id\":50", 1, true},
+      {"no tracks", "", 1, false, "Clip"},
+      {"parent 0", "\"parent_clip_id\":0", 1, false, "Clip"},
+      {"parent -1", "\"parent_clip_id\":-1", 1, false, "Clip"},
+      {"parent on the server", "\"parent_clip_id\":50", 1, true, "Subclip"},
    };
    int n = 10;
    for (const auto& row : rows) {
@@ -106,6 +108,7 @@ TEST_F(SyncImportTest, ClipShapeAndDuplicateMarksFollowTheRecord)
       ASSERT_TRUE(made) << row.name;
       EXPECT_EQ(made->getNumVideoTracks(), row.videoTracks) << row.name;
       EXPECT_EQ(made->getConfig().read<LightweightString<char>>("IS_DUPE") == "4", row.dupe) << row.name;
+      EXPECT_EQ(narrow(ItemWords::kindOf(made.getEdit())), row.kind) << row.name;
    }
    const Cookie parent = ZbSarn::MediaRepository::getLocalAssetID(L"id", ZbSarn::DatabaseID(50), iMediaFileRepository::eClip);
    EXPECT_FALSE(parent.isNull()) << "the parent was imported from the server";
@@ -123,6 +126,7 @@ TEST_F(SyncImportTest, LocalIdsAreFoundInEveryForm)
    const EditPtr older = makeEdit("id=5|capture=1|asset=2|md=3");
    const EditPtr newer = makeEdit("id=5|capture=8|asset=9|md=3");
    const Cookie document('D', OS()->utils()->generateUUID(), 0);
+   DocumentManager::addDocument(Zb::Ptr<::Document>(new ::Document(document)));
    ASSERT_TRUE(ExtIDMgr::associate(document, L"Sarn", L"id=5|asset=4"));
    const std::vector<Cookie> order{older->getCookie(), newer->getCookie()};
    const Cookie later = older->getCookie() < newer->getCookie() ? newer->getCookie() : older->getCookie();
@@ -142,6 +146,22 @@ TEST_F(SyncImportTest, LocalIdsAreFoundInEveryForm)
    ASSERT_TRUE(ExtIDMgr::associate(newer->getCookie(), L"Sarn", L"id=6|capture=8|asset=9|md=3"));
    EXPECT_EQ(MR::findLocalAsset(ZbSarn::TypedAssetID(iMediaFileRepository::eClip, 6)), newer->getCookie());
    EXPECT_EQ(MR::getLocalAssetID(L"id", ZbSarn::DatabaseID(5), iMediaFileRepository::eClip), older->getCookie());
+}
+
+// A link kept from an earlier run names a document the project no longer holds (documents
+// live with the running program): that document is not here, so it is fetched again.
+TEST_F(SyncImportTest, ALinkToADocumentNoLongerHereFindsNoLocalDocument)
+{
+   using MR = ZbSarn::MediaRepository;
+   const Cookie gone('D', OS()->utils()->generateUUID(), 0);
+   ASSERT_TRUE(ExtIDMgr::associate(gone, L"Sarn", L"id=71|asset=4"));
+   EXPECT_TRUE(MR::findLocalAsset(ZbSarn::TypedAssetID(iMediaFileRepository::eFile, 71)).isNull());
+   EXPECT_TRUE(MR::getLocalAssetID(L"id", ZbSarn::DatabaseID(71), 'D').isNull());
+
+   DocumentManager::addDocument(Zb::Ptr<::Document>(new ::Document(gone)));
+   EXPECT_EQ(MR::findLocalAsset(ZbSarn::TypedAssetID(iMediaFileRepository::eFile, 71)), gone) << "here again";
+   EXPECT_EQ(MR::getLocalAssetID(L"id", ZbSarn::DatabaseID(71), 'D'), gone);
+   DocumentManager::destroy(gone, "test");
 }
 
 TEST_F(SyncImportTest, SetAttributesSaysWhetherTheChangeWasApplied)

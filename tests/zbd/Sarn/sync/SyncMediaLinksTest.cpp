@@ -198,6 +198,18 @@ TEST_F(SyncMediaLinksTest, ASequenceWithoutEntriesIsThirtySecondsLong)
    EXPECT_EQ(made->getLogType(), eLogSequence);
 }
 
+// Without entries the record's own start and end timecodes say how long the sequence runs.
+TEST_F(SyncMediaLinksTest, ASequenceWithoutEntriesRunsAsLongAsItsTimecodesSay)
+{
+   const Zb::Ptr<ZbSarn::Sequence> sequence(new ZbSarn::Sequence(
+      json(R"({"sequence_id":9,"name":"Trailer","video_frame_rate":"25/1","asset":{"asset_id":19,"uuid":")" + uuid(9) +
+           R"("},"start_timecode":"10:00:00:00:25/1","end_timecode":"10:00:09:24:25/1"})")));
+   const EditModifier made = repository_->local().makeEditFromSarnSequence(sequence);
+   ASSERT_TRUE(made);
+   EXPECT_DOUBLE_EQ(made->getLength(), 10.0);
+   EXPECT_EQ(made->getLogType(), eLogSequence);
+}
+
 TEST_F(SyncMediaLinksTest, AnEntryWithoutALocalClipKeepsTheLaterEntriesAtTheirTimes)
 {
    const Zb::Ptr<ZbSarn::Sequence> sequence(new ZbSarn::Sequence(json(
