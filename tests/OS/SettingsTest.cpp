@@ -1,5 +1,6 @@
 #include "OS/Mac/Settings.h"
 
+#include "platform/Foundation/TemporaryBeside.h"
 #include "support/Files.h"
 
 #include <gmock/gmock.h>
@@ -229,11 +230,15 @@ TEST_F(SettingsFile, StartingAndSavingRemoveTheTemporariesOfSavesThatDidNotEnd)
    // A save that ended before its rename left its temporary unlocked, whatever process
    // number it bears: this one's own is the case in a pid namespace.
    fs::create_directories(preferences());
-   const fs::path stale = preferences() / ("UserSettings.txt.tmp-" + std::to_string(getpid()) + "-1");
-   const fs::path staleGlobal = preferences() / "GlobalSettings.txt.tmp-4242-2";
-   const fs::path live = preferences() / "UserSettings.txt.tmp-1-7";
-   const fs::path other = preferences() / "Other.txt.tmp-4242-1";
-   for (const fs::path& path : {stale, staleGlobal, live, other})
+   const auto temporary = [](const fs::path& file, long pid, unsigned long n) {
+      return fs::path(TemporaryBeside::temporaryName(file.string(), pid, n));
+   };
+   const fs::path stale = temporary(userFile(), getpid(), 1);
+   const fs::path staleGlobal = temporary(globalFile(), 4242, 2);
+   const fs::path live = temporary(userFile(), 1, 7);
+   const fs::path other = temporary(preferences() / "Other.txt", 4242, 1);
+   const fs::path alike = preferences() / "UserSettings.txt.tmp-4242-3"; // not this program's
+   for (const fs::path& path : {stale, staleGlobal, live, other, alike})
       writeFile(path, "partial");
    const ZbTest::HeldFile saving(live);
    ASSERT_TRUE(saving.locked());
@@ -243,6 +248,7 @@ TEST_F(SettingsFile, StartingAndSavingRemoveTheTemporariesOfSavesThatDidNotEnd)
    EXPECT_TRUE(fs::exists(staleGlobal)) << "the user settings leave the global settings' files alone";
    EXPECT_TRUE(fs::exists(live)) << "a save under way holds it";
    EXPECT_TRUE(fs::exists(other));
+   EXPECT_TRUE(fs::exists(alike));
 
    writeFile(stale, "partial");
    user->setValue("k", "v", "S");
@@ -253,6 +259,7 @@ TEST_F(SettingsFile, StartingAndSavingRemoveTheTemporariesOfSavesThatDidNotEnd)
    Zb::Ptr<iSettings> global = load(iSettings::eGlobal);
    EXPECT_FALSE(fs::exists(staleGlobal));
    EXPECT_TRUE(fs::exists(live));
+   EXPECT_EQ(readFile(alike), "partial");
 }
 
 TEST_F(SettingsFile, AZeroByteInTheFileEndsANameOrValueSoASaveReadsBackTheSame)

@@ -376,7 +376,7 @@ size_t temporariesIn(const std::string& space)
 {
    size_t found = 0;
    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(space))
-      found += entry.path().filename().string().find(".tmp-") != std::string::npos;
+      found += entry.path().filename().string().find("tmp-") != std::string::npos;
    return found;
 }
 
@@ -601,7 +601,7 @@ int64_t unpackedGeneration(const std::string& folder, int64_t saved, std::string
    std::map<std::string, std::string> found;
    std::error_code error;
    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-      if (entry->is_regular_file() && entry->path().filename().string().find(".tmp-") == std::string::npos)
+      if (entry->is_regular_file() && entry->path().filename().string().find("tmp-") == std::string::npos)
          found[entry->path().lexically_relative(folder).string()] = contents(entry->path().string());
    for (const int64_t k : {saved, saved + 1})
       if (found == ZbKillTest::unpackFiles(uint32_t(k)))
@@ -640,7 +640,7 @@ std::vector<std::string> unpackLeftovers(const std::string& imported)
    std::error_code error;
    for (fs::recursive_directory_iterator entry(imported, error), end; !error && entry != end; entry.increment(error)) {
       const std::string name = entry->path().lexically_relative(imported).string();
-      if (name != "footage" && (name.rfind("footage/", 0) != 0 || name.find(".tmp-") != std::string::npos))
+      if (name != "footage" && (name.rfind("footage/", 0) != 0 || name.find("tmp-") != std::string::npos))
          found.push_back(name);
    }
    return found;

@@ -4,6 +4,7 @@
 // HOME (with fresh user folders) and removes it afterwards; every test of the program sees
 // the same one.
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,14 @@ inline std::string home()
 inline std::string homeFile(const std::string& name)
 {
    return home() + "/" + name;
+}
+
+// A name made of stem no other call in this process has given, for folders that a process
+// treats once (a test run again in the same process gets a folder of its own).
+inline std::string unusedName(const std::string& stem)
+{
+   static std::atomic<unsigned> made{0};
+   return stem + "-" + std::to_string(++made);
 }
 
 // A file's bytes, whole; empty when it cannot be read.

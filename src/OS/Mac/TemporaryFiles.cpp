@@ -31,3 +31,14 @@ void Zb::removeStaleTemporaries(const LightweightString<char>& target)
 {
    TemporaryBeside::removeStaleInFolderOnce(std::string(target.c_str(), target.size()));
 }
+
+void Zb::claimFolder(const LightweightString<char>& folder)
+{
+   TemporaryBeside::ownFolder(std::string(folder.c_str(), folder.size()));
+}
+
+LightweightString<char> Zb::temporaryName(const LightweightString<char>& target, long pid, unsigned long n)
+{
+   const std::string name = TemporaryBeside::temporaryName(std::string(target.c_str(), target.size()), pid, n);
+   return LightweightString<char>(name.c_str(), unsigned(name.size()));
+}

@@ -2,6 +2,7 @@
 
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
+#include "OS/TemporaryFiles.h"
 #include "misc/PathsLite.h"
 #include "outside/editing/Edit.h"
 #include "outside/editing/EditingFiles.h"
@@ -118,6 +119,9 @@ bool CurrentProject::setFolder(const LightweightString<wchar_t>& folder)
       s.folder = entered;
       OS()->fileMgr()->createDirectory(s.folder);
    }
+   // The project's folder is the program's own: what saves killed in it left goes now, and
+   // later saves in it and below take what such saves left there.
+   claimFolder(toUTF8(entered));
    // What unpacks into the folder's imports left when cut short is finished or removed, so
    // that it never piles up.
    ProjectFolders::removeUnfinishedIn(withSeparator(entered + ProjectFolders::kImportFolder), false);

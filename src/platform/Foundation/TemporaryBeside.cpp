@@ -3,7 +3,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,26 +13,51 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace TemporaryBeside {
 
 namespace {
 
-const char kInfix[] = ".tmp-";
+const char kInfix[] = ".zbtmp-";
+constexpr size_t kCheckDigits = 8;
 
-// Whether `digits` is what follows the infix in a temporary's name: "<pid>-<n>", nothing after.
-bool endsATemporary(const char* digits)
+uint32_t hashed(uint32_t hash, const char* bytes, size_t length)
 {
-   if (!std::isdigit(static_cast<unsigned char>(*digits)))
+   for (size_t i = 0; i < length; ++i)
+      hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+   return hash;
+}
+
+// The check of a temporary's name: FNV-1a over a key of this program's and the name up to the
+// check, as eight hex digits.
+std::string checkOf(const char* name, size_t length)
+{
+   static const char kKey[] = "zb temporary\n";
+   const uint32_t hash = hashed(hashed(2166136261u, kKey, sizeof kKey - 1), name, length);
+   char digits[kCheckDigits + 1];
+   std::snprintf(digits, sizeof digits, "%08x", hash);
+   return digits;
+}
+
+bool digitsUpTo(const char*& at, char end)
+{
+   const char* first = at;
+   while (std::isdigit(static_cast<unsigned char>(*at)))
+      ++at;
+   return at != first && *at == end;
+}
+
+// Whether name, whose infix ends at `rest`, ends a temporary: "<pid>-<n>-<check>", the check
+// that of the name before it, nothing after.
+bool endsATemporary(const char* name, const char* rest)
+{
+   const char* at = rest;
+   if (!digitsUpTo(at, '-') || !digitsUpTo(++at, '-'))
       return false;
-   char* end = nullptr;
-   const long pid = std::strtol(digits, &end, 10);
-   if (pid <= 0 || *end != '-' || !std::isdigit(static_cast<unsigned char>(end[1])))
-      return false;
-   for (const char* rest = end + 1; *rest; ++rest)
-      if (!std::isdigit(static_cast<unsigned char>(*rest)))
-         return false;
-   return true;
+   const size_t before = size_t(at - name);
+   const char* check = at + 1;
+   return std::strlen(check) == kCheckDigits && checkOf(name, before) == check;
 }
 
 int lockAtOnce(int descriptor)
@@ -62,8 +88,8 @@ void removeUnheld(int folder, const char* name)
    ::close(descriptor);
 }
 
-// Removes from folder (ending in '/') the temporaries named <prefix><pid>-<n> that no save
-// holds; an empty prefix stands for any "<name>.tmp-". False when the folder cannot be listed.
+// Removes from folder (ending in '/') the temporaries named <prefix><pid>-<n>-<check> that no
+// save holds; an empty prefix stands for any "<name>.zbtmp-". False when the folder cannot be listed.
 bool sweep(const std::string& folder, const std::string& prefix)
 {
    DIR* dir = ::opendir(folder.c_str());
@@ -71,17 +97,17 @@ bool sweep(const std::string& folder, const std::string& prefix)
       return false;
    while (const dirent* entry = ::readdir(dir)) {
       const char* name = entry->d_name;
-      const char* digits = nullptr;
+      const char* rest = nullptr;
       if (!prefix.empty()) {
          if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
-            digits = name + prefix.size();
+            rest = name + prefix.size();
       } else if (const char* infix = std::strstr(name, kInfix); infix && infix != name) {
          // The last infix: a target's own name may hold one.
          for (const char* later = infix; (later = std::strstr(later + 1, kInfix));)
             infix = later;
-         digits = infix + sizeof kInfix - 1;
+         rest = infix + sizeof kInfix - 1;
       }
-      if (digits && endsATemporary(digits))
+      if (rest && endsATemporary(name, rest))
          removeUnheld(::dirfd(dir), name);
    }
    ::closedir(dir);
@@ -100,7 +126,7 @@ int create(const std::string& target, std::string& temporary, mode_t mode, Hold&
 {
    static std::atomic<unsigned> counter{0};
    for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = target + kInfix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+      temporary = temporaryName(target, long(::getpid()), ++counter);
       const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (fd < 0) {
          if (errno == EEXIST)
@@ -140,24 +166,93 @@ void removeStale(const std::string& target)
       sweep(target.substr(0, slash + 1), target.substr(slash + 1) + kInfix);
 }
 
+std::string temporaryName(const std::string& target, long pid, unsigned long n)
+{
+   std::string name = target + kInfix + std::to_string(pid) + "-" + std::to_string(n);
+   const size_t slash = name.rfind('/');
+   const size_t base = slash == std::string::npos ? 0 : slash + 1;
+   return name + "-" + checkOf(name.c_str() + base, name.size() - base);
+}
+
+namespace {
+
+// What this process has swept, and the folders it owns. Never destroyed: a save on a thread
+// that outlives the process's exit handlers still finds them.
+struct Sweeps
+{
+   std::mutex lock;
+   std::unordered_set<std::string> swept; // folders, and targets in folders not owned
+   std::vector<std::pair<std::string, dev_t>> owned; // each ending in '/', and its file system
+};
+
+Sweeps& sweeps()
+{
+   static Sweeps& all = *new Sweeps;
+   return all;
+}
+
+// Whether folder, on file system device, lies in one the program owns on the same file
+// system (what is mounted below is another's); a path that steps back up never does.
+bool ownedLocked(const Sweeps& all, const std::string& folder, dev_t device)
+{
+   if (folder.find("/../") != std::string::npos || folder.find("/./") != std::string::npos)
+      return false;
+   for (const auto& [root, rootDevice] : all.owned)
+      if (folder.compare(0, root.size(), root) == 0 && device == rootDevice)
+         return true;
+   return false;
+}
+
+// Sweeps folder for the temporaries of prefix (any file's when empty) at the first call for
+// key; a folder that could not be listed is tried again at the next call.
+void sweepOnce(const std::string& key, const std::string& folder, const std::string& prefix)
+{
+   Sweeps& all = sweeps();
+   {
+      const std::lock_guard<std::mutex> held(all.lock);
+      if (!all.swept.insert(key).second)
+         return;
+   }
+   if (!sweep(folder, prefix)) {
+      const std::lock_guard<std::mutex> held(all.lock);
+      all.swept.erase(key);
+   }
+}
+
+} // namespace
+
 void removeStaleInFolderOnce(const std::string& target)
 {
    const size_t slash = target.rfind('/');
    if (slash == std::string::npos)
       return;
    const std::string folder = target.substr(0, slash + 1);
-   // Never destroyed: a save on a thread that outlives the process's exit handlers still finds them.
-   static std::mutex& lock = *new std::mutex;
-   static std::unordered_set<std::string>& swept = *new std::unordered_set<std::string>;
+   struct stat status;
+   bool owned = ::stat(folder.c_str(), &status) == 0;
+   if (owned) {
+      Sweeps& all = sweeps();
+      const std::lock_guard<std::mutex> held(all.lock);
+      owned = ownedLocked(all, folder, status.st_dev);
+   }
+   if (owned)
+      sweepOnce(folder, folder, std::string());
+   else
+      sweepOnce(target, folder, target.substr(slash + 1) + kInfix);
+}
+
+void ownFolder(const std::string& folder)
+{
+   struct stat status;
+   if (folder.empty() || folder.back() != '/' || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+      return;
    {
-      const std::lock_guard<std::mutex> held(lock);
-      if (!swept.insert(folder).second)
-         return;
+      Sweeps& all = sweeps();
+      const std::lock_guard<std::mutex> held(all.lock);
+      if (!ownedLocked(all, folder, status.st_dev))
+         all.owned.emplace_back(folder, status.st_dev);
+      all.swept.insert(folder);
    }
-   if (!sweep(folder, std::string())) {
-      const std::lock_guard<std::mutex> held(lock);
-      swept.erase(folder);
-   }
+   sweep(folder, std::string());
 }
 
 } // namespace TemporaryBeside

@@ -1,5 +1,6 @@
 #include "uif/shell/ErrorLogs.h"
 
+#include "OS/TemporaryFiles.h"
 #include "OS/iFileManager.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iShell.h"
@@ -315,6 +316,9 @@ void removeTempFiles()
    files->getDirectoryContents(folder + L"*.tmp", items, true, false);
    for (const iFileManager::DirectoryItem& item : items)
       files->deleteFile(folder + item.name);
+   // The application folder and what lies below it are the program's own: saves there take
+   // what killed saves left, and its own top level is swept now.
+   Zb::claimFolder(toUTF8(folder));
 }
 
 bool doEDXCompatibilityCheck()

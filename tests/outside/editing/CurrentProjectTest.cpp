@@ -7,6 +7,12 @@
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
+#include "outside/utility/FileData.h"
+#include "OS/TemporaryFiles.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +61,47 @@ TEST(LogAttribute, ADescribedAttributeKeepsItsFieldTypeFlagsAndWidth)
    composer.setFlags(composer.getFlags() & ~uint32_t(LogAttribute::eEditable));
    EXPECT_EQ(composer.getFlags(), uint32_t(LogAttribute::eSearchable));
    EXPECT_EQ(composer, LogAttribute(LogAttribute::eType(1001))) << "identified by type alone";
+}
+
+namespace {
+
+// What a save killed before its rename leaves: its temporary, written in part and unlocked.
+std::string killedSave(const std::string& target)
+{
+   LightweightString<char> temporary;
+   Zb::TemporaryHold hold;
+   const int fd = Zb::createTemporaryBeside(LightweightString<char>(target.c_str()), temporary, 0666, hold);
+   if (fd < 0)
+      return {};
+   (void)!::write(fd, "part", 4);
+   ::close(fd);
+   return std::string(temporary.c_str(), temporary.size());
+}
+
+} // namespace
+
+// Entering a project, as the next start does, removes what saves killed in its folder left,
+// and later saves in the folders below it what was left there; the project's files and any
+// file whose name only looks like a temporary's stay.
+TEST(CurrentProject, EnteringAProjectRemovesTheTemporariesOfSavesKilledInIt)
+{
+   namespace fs = std::filesystem;
+   const ZbTest::CurrentProjectGuard current;
+   const std::string folder = ZbTest::homeFile(ZbTest::unusedName("killed saves")) + "/", rooms = folder + "Rooms/";
+   fs::create_directories(rooms);
+   ZbTest::writeFile(folder + "Project.json", "{}");
+   const std::string left = killedSave(folder + "Project.json"), leftBelow = killedSave(rooms + "Count.txt");
+   ASSERT_FALSE(left.empty());
+   ASSERT_FALSE(leftBelow.empty());
+   const std::string dated = ZbTest::writeFile(folder + "Budget.tmp-2024-06", "the budget");
+   const std::string alike = ZbTest::writeFile(folder + "Project.json.tmp-4242-7", "another program's");
+
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(ZbTest::wide(folder)));
+   EXPECT_FALSE(fs::exists(left));
+   EXPECT_EQ(ZbTest::readFile(folder + "Project.json"), "{}");
+   EXPECT_EQ(ZbTest::readFile(dated), "the budget");
+   EXPECT_EQ(ZbTest::readFile(alike), "another program's");
+
+   ASSERT_TRUE(saveFile(ZbTest::wide(rooms + "Main.Room"), "room", 4));
+   EXPECT_FALSE(fs::exists(leftBelow)) << "another file's, in a folder of the project";
 }

@@ -2,6 +2,8 @@
 
 #include "OS/RegularFiles.h"
 #include "outside/utility/FileData.h"
+#include "OS/LightweightString.h"
+#include "OS/TemporaryFiles.h"
 
 #include "support/FilePermissionsBind.h"
 #include "support/Files.h"
@@ -12,13 +14,16 @@
 #include <fstream>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <latch>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace ZbTest;
@@ -106,28 +111,40 @@ TEST(FileData, SavingReplacesWholeOrKeepsTheFormerFile)
       EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no partial file stays";
 }
 
-// A save removes what saves that ended before their rename left in its folder, for any file,
-// and never the temporary of a save under way, whatever process number the names bear
-// (numbers repeat across pid namespaces and machines sharing a folder).
+// A save removes what saves that ended before their rename left in its folder, for any file
+// when the program owns the folder, and never the temporary of a save under way, whatever
+// process number the names bear (numbers repeat across pid namespaces and machines sharing a
+// folder), nor a file whose name only looks like a temporary's.
 TEST(FileData, ASaveRemovesTheTemporariesOfKilledSavesOnly)
 {
-   const std::string self = std::to_string(getpid());
+   // A folder below one the program owns.
+   const std::string owned = homeFile(unusedName("owned") + "/"), folder = owned + "temporaries/";
+   std::filesystem::create_directories(folder);
+   Zb::claimFolder(LightweightString<char>(owned.c_str()));
+   const auto temporary = [&folder](const std::string& file, long pid, unsigned long n) {
+      return std::string(Zb::temporaryName(LightweightString<char>((folder + file).c_str()), pid, n).c_str())
+         .substr(folder.size());
+   };
+   std::string forged = temporary("a.bin", 4242, 3);
+   forged.back() = forged.back() == '0' ? '1' : '0';
    struct Case {
       std::string name;
       bool held, stays;
    };
    const Case cases[] = {
-      {"a.bin.tmp-4242-1", false, false},       // the saved file's own
-      {"b.bin.tmp-4242-7", false, false},       // another file's in the folder
-      {"c.tmp-d.bin.tmp-4242-2", false, false}, // a name holding the infix
-      {"a.bin.tmp-" + self + "-99999", false, false}, // this process's number, from an earlier run
-      {"a.bin.tmp-" + self + "-99998", true, true},   // another thread's save
-      {"b.bin.tmp-1-3", true, true},                  // a save in another process
-      {"a.bin.tmp-4242-2x", false, true},             // not a temporary's name
-      {".tmp-4242-1", false, true},
-      {"notes.tmp-", false, true},
+      {temporary("a.bin", 4242, 1), false, false},         // the saved file's own
+      {temporary("b.bin", 4242, 7), false, false},         // another file's in the folder
+      {temporary("c.zbtmp-d.bin", 4242, 2), false, false}, // a name holding the infix
+      {temporary("a.bin", getpid(), 99999), false, false}, // this process's number, from an earlier run
+      {temporary("a.bin", getpid(), 99998), true, true},   // another thread's save
+      {temporary("b.bin", 1, 3), true, true},              // a save in another process
+      {temporary("a.bin", 4242, 2) + "x", false, true},    // not a temporary's name
+      {forged, false, true},                               // nor with a check not its own
+      {"a.bin.tmp-4242-1", false, true},                   // another program's
+      {"Budget.tmp-2024-06", false, true},                 // a person's
+      {".zbtmp-4242-1", false, true},
+      {"notes.zbtmp-", false, true},
    };
-   const std::string folder = homeFile("temporaries/");
    std::vector<std::unique_ptr<HeldFile>> saving;
    for (const Case& c : cases) {
       writeFile(folder + c.name, "partial");
@@ -138,8 +155,103 @@ TEST(FileData, ASaveRemovesTheTemporariesOfKilledSavesOnly)
    }
    ASSERT_TRUE(saveFile(wide(folder + "a.bin"), "whole", 5));
    EXPECT_EQ(readFile(folder + "a.bin"), "whole");
-   for (const Case& c : cases)
+   for (const Case& c : cases) {
       EXPECT_EQ(std::filesystem::exists(folder + c.name), c.stays) << c.name;
+      if (c.stays) {
+         EXPECT_EQ(readFile(folder + c.name), "partial") << c.name;
+      }
+   }
+}
+
+namespace {
+
+// Another program writing a file under a name like a temporary's, which it renames into place
+// once written: a child process that holds it open until told to end its write.
+class OtherWriter
+{
+public:
+   OtherWriter(const std::string& writing, const std::string& done) : writing_(writing), done_(done)
+   {
+      int ready[2];
+      if (::pipe(told_) != 0 || ::pipe(ready) != 0)
+         return;
+      pid_ = ::fork();
+      if (pid_ == 0) {
+         // Only calls safe after a fork in a process with threads.
+         ::close(told_[1]);
+         ::close(ready[0]);
+         const int fd = ::open(writing_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+         const bool opened = fd >= 0 && ::write(fd, "first half ", 11) == 11;
+         (void)!::write(ready[1], opened ? "1" : "0", 1);
+         char go;
+         const bool told = ::read(told_[0], &go, 1) == 1;
+         const bool whole = opened && told && ::write(fd, "second half", 11) == 11 && ::close(fd) == 0 &&
+                            ::rename(writing_.c_str(), done_.c_str()) == 0;
+         ::_exit(whole ? 0 : 1);
+      }
+      ::close(told_[0]);
+      ::close(ready[1]);
+      char opened = '0';
+      ready_ = pid_ > 0 && ::read(ready[0], &opened, 1) == 1 && opened == '1';
+      ::close(ready[0]);
+   }
+   ~OtherWriter() { finish(); }
+   OtherWriter(const OtherWriter&) = delete;
+   OtherWriter& operator=(const OtherWriter&) = delete;
+
+   bool ready() const { return ready_; }
+
+   // Lets the write end; whether it renamed its whole file into place.
+   bool finish()
+   {
+      if (pid_ <= 0)
+         return false;
+      (void)!::write(told_[1], "g", 1);
+      ::close(told_[1]);
+      int status = 0;
+      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+      pid_ = -1;
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+   }
+
+private:
+   std::string writing_, done_;
+   int told_[2] = {-1, -1};
+   pid_t pid_ = -1;
+   bool ready_ = false;
+};
+
+} // namespace
+
+// Saving into a folder a person chose (an export, a change list) leaves every other file
+// there as it was: dated files of the person's, names like temporaries of other programs, and
+// a file another program is writing, which it then renames into place.
+TEST(FileData, ASaveIntoAFolderAPersonChoseLeavesEveryOtherFileThereWhole)
+{
+   const std::string folder = homeFile("Exports/");
+   const std::vector<std::pair<std::string, std::string>> files = {
+      {"Budget.tmp-2024-06", "the budget"},
+      {"Interview notes.tmp-2023-11", "the notes"},
+      {"notes.tmp-1-2", "more notes"},
+      {std::string(Zb::temporaryName(LightweightString<char>((folder + "Sequence 3.edl").c_str()), 4242, 7).c_str())
+          .substr(folder.size()),
+       "another save's"},
+   };
+   for (const auto& [name, bytes] : files)
+      writeFile(folder + name, bytes);
+   OtherWriter render(folder + "render.mov.tmp-4242-7", folder + "render.mov");
+   ASSERT_TRUE(render.ready());
+
+   ASSERT_TRUE(saveFile(wide(folder + "Sequence 1.edl"), "TITLE: Sequence 1\n", 18));
+   ASSERT_TRUE(saveFile(wide(folder + "Sequence 2.edl"), "TITLE: Sequence 2\n", 18, false)) << "a new file";
+
+   EXPECT_EQ(readFile(folder + "Sequence 1.edl"), "TITLE: Sequence 1\n");
+   for (const auto& [name, bytes] : files)
+      EXPECT_EQ(readFile(folder + name), bytes) << name;
+   EXPECT_EQ(readFile(folder + "render.mov.tmp-4242-7"), "first half ") << "the other program's file is where it was";
+   EXPECT_TRUE(render.finish()) << "the other program's rename";
+   EXPECT_EQ(readFile(folder + "render.mov"), "first half second half");
 }
 
 // Threads saving into one folder at once, while its first save sweeps it, all save whole.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 using ZbTest::homeFile;
+using ZbTest::writeFile;
 
 TEST(TemporaryBeside, ATemporaryIsHeldFromItsMakingUntilItsHoldGoes)
 {
@@ -24,7 +25,7 @@ TEST(TemporaryBeside, ATemporaryIsHeldFromItsMakingUntilItsHoldGoes)
    auto hold = std::make_unique<TemporaryBeside::Hold>();
    const int fd = TemporaryBeside::create(target, temporary, 0666, *hold);
    ASSERT_GE(fd, 0);
-   EXPECT_EQ(temporary.rfind(target + ".tmp-", 0), 0u) << temporary;
+   EXPECT_EQ(temporary.rfind(target + ".zbtmp-" + std::to_string(getpid()) + "-", 0), 0u) << temporary;
    // The save closes what it wrote before it renames: the hold keeps the lock meanwhile.
    ASSERT_EQ(::close(fd), 0);
    EXPECT_FALSE(ZbTest::HeldFile(temporary).locked()) << "another save sees it held";
@@ -46,4 +47,80 @@ TEST(TemporaryBeside, ATemporaryIsHeldFromItsMakingUntilItsHoldGoes)
    TemporaryBeside::Hold moved = std::move(made);
    TemporaryBeside::removeStale(target);
    EXPECT_TRUE(std::filesystem::exists(second));
+}
+
+namespace {
+
+// What a save killed before its rename leaves: its temporary, written in part and unlocked.
+std::string killedSave(const std::string& target)
+{
+   std::string temporary;
+   TemporaryBeside::Hold hold;
+   const int fd = TemporaryBeside::create(target, temporary, 0666, hold);
+   if (fd < 0)
+      return {};
+   (void)!::write(fd, "part", 4);
+   ::close(fd);
+   return temporary;
+}
+
+} // namespace
+
+// A temporary's name carries a check of the rest of it: a name that only looks like one is no
+// temporary of this program's, however its numbers read.
+TEST(TemporaryBeside, OnlyNamesWithTheirCheckAreTemporaries)
+{
+   const std::string folder = homeFile("named/");
+   std::filesystem::create_directories(folder);
+   const std::string target = folder + "clip.json";
+   const std::string made = TemporaryBeside::temporaryName(target, 4242, 7);
+   ASSERT_EQ(made.rfind(target + ".zbtmp-4242-7-", 0), 0u) << made;
+   std::string forged = made;
+   forged.back() = forged.back() == '0' ? '1' : '0';
+   const std::string looksLike[] = {
+      forged,                          // a check that is not the name's
+      made + "0",                      // something after it
+      folder + "clip.json.tmp-4242-7", // temporaries' names of other programs
+      folder + "clip.json.zbtmp-4242-7",
+      TemporaryBeside::temporaryName(folder + "clip", 4242, 7), // another file's
+   };
+   for (const std::string& name : looksLike)
+      writeFile(name, "theirs");
+   writeFile(made, "part");
+
+   TemporaryBeside::removeStale(target);
+   EXPECT_FALSE(std::filesystem::exists(made));
+   for (const std::string& name : looksLike)
+      EXPECT_EQ(ZbTest::readFile(name), "theirs") << name;
+}
+
+// A folder the program owns is swept whole, with the folders below it; elsewhere a save
+// takes its own file's temporaries only, and leaves every other file alone.
+TEST(TemporaryBeside, FoldersAreSweptWholeOnlyWhereTheProgramOwnsThem)
+{
+   const std::string owned = homeFile(ZbTest::unusedName("own") + "/"), below = owned + "below/",
+                     chosen = homeFile(ZbTest::unusedName("chosen") + "/");
+   for (const std::string& folder : {below, chosen})
+      std::filesystem::create_directories(folder);
+   const std::string ownedLeft = killedSave(owned + "a.json"), belowLeft = killedSave(below + "b.json");
+   const std::string chosenOwn = killedSave(chosen + "save.edl"), chosenOther = killedSave(chosen + "other.edl");
+   const std::string person = writeFile(owned + "Budget.tmp-2024-06", "person's");
+
+   TemporaryBeside::ownFolder(owned);
+   EXPECT_FALSE(std::filesystem::exists(ownedLeft)) << "claiming a folder sweeps it";
+   EXPECT_TRUE(std::filesystem::exists(belowLeft)) << "a folder below is swept at its first save";
+   EXPECT_EQ(ZbTest::readFile(person), "person's");
+
+   TemporaryBeside::removeStaleInFolderOnce(below + "c.json");
+   EXPECT_FALSE(std::filesystem::exists(belowLeft));
+
+   TemporaryBeside::removeStaleInFolderOnce(chosen + "save.edl");
+   EXPECT_FALSE(std::filesystem::exists(chosenOwn)) << "a save takes its own file's temporaries";
+   EXPECT_TRUE(std::filesystem::exists(chosenOther)) << "and no other file's where the program owns nothing";
+
+   // A path that steps out of the owned folder reaches a folder the program does not own.
+   const std::string outside = killedSave(chosen + "third.edl");
+   TemporaryBeside::removeStaleInFolderOnce(owned + "../chosen/x.edl");
+   EXPECT_TRUE(std::filesystem::exists(outside));
+   EXPECT_TRUE(std::filesystem::exists(chosenOther));
 }

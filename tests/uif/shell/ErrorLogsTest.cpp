@@ -5,7 +5,10 @@
 #include "misc/PathsLite.h"
 #include "outside/utility/AppPaths.h"
 #include "outside/utility/GlobalConfig.h"
+#include "outside/utility/FileData.h"
 #include "outside/utility/Log.h"
+#include "OS/LightweightString.h"
+#include "OS/TemporaryFiles.h"
 #include "support/Files.h"
 #include "support/Text.h"
 #include "uif/shell/ErrorLogs.h"
@@ -228,6 +231,37 @@ TEST_F(ErrorLogsTest, TempFilesGoOnlyFromTheProgramsOwnFolder)
    EXPECT_TRUE(fs::exists(userData() + "sub/c.tmp")) << "only the folder itself, not below it";
    EXPECT_TRUE(fs::exists(shared)) << "the application folder is shared";
    fs::remove(shared);
+}
+
+// What saves killed in the program's own folder left goes at the start, and from a folder
+// below it at the first save there; a person's file whose name only looks like a temporary's
+// stays.
+TEST_F(ErrorLogsTest, TheStartRemovesWhatSavesKilledInTheProgramsOwnFolderLeft)
+{
+   const std::string below = userData() + ZbTest::unusedName("Killed saves") + "/";
+   fs::create_directories(below);
+   const auto killedSave = [](const std::string& target) {
+      LightweightString<char> temporary;
+      Zb::TemporaryHold hold;
+      const int fd = Zb::createTemporaryBeside(LightweightString<char>(target.c_str()), temporary, 0666, hold);
+      if (fd >= 0)
+         ::close(fd);
+      return fd >= 0 ? std::string(temporary.c_str(), temporary.size()) : std::string();
+   };
+   const std::string left = killedSave(userData() + "Settings.json"), leftBelow = killedSave(below + "Store.json");
+   ASSERT_FALSE(left.empty());
+   ASSERT_FALSE(leftBelow.empty());
+   const std::string dated = writeFile(userData() + "Budget.tmp-2024-06", "the budget");
+
+   removeTempFiles();
+   EXPECT_FALSE(fs::exists(left));
+   EXPECT_TRUE(fs::exists(leftBelow)) << "below the folder, at a save there";
+   EXPECT_EQ(ZbTest::readFile(dated), "the budget");
+
+   ASSERT_TRUE(saveFile(ZbTest::wide(below + "Other.json"), "{}", 2));
+   EXPECT_FALSE(fs::exists(leftBelow));
+   fs::remove_all(below);
+   fs::remove(dated);
 }
 
 // The log-format check -------------------------------------------------------------------------
