@@ -86,8 +86,13 @@ public:
    // keeps (under another cookie) is that project: nothing is made for it. False when the
    // folder cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
-   // Records now as the time of the current project's last synchronisation with its space.
+   // Records now as the time of the current project's last synchronisation with its space;
+   // the server's newest modification date kept with it stays as it was.
    static void updateLastSyncTime();
+   // The same, at the end of a synchronisation whose listing said that the server's newest
+   // modification then was `serverLastModified` (the server's own date text; empty when it
+   // named none).
+   static void updateLastSyncTime(const LightweightString<char>& serverLastModified);
    // Forgets the current project's last synchronisation (its time reads 0 again).
    static void clearLastSyncTime();
    // What the space keeps of one of its projects beside the project: named values such as
@@ -104,8 +109,13 @@ public:
    // recordOfflineDeletion" with the cookie's text; one line per cookie).
    static void recordOfflineDeletion(iRemoteProjectSpace* space, const Cookie& cookie);
    static void recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies);
-   // The current project's last synchronisation (seconds since the epoch); 0 never.
+   // The current project's last synchronisation (seconds since the epoch); 0 never, and 0
+   // when what is kept cannot be trusted (not a plain file, a link, damaged, of an earlier
+   // form, or a time ahead of now).
    static int64_t getLastSyncTime();
+   // The server's newest modification date at that synchronisation, in the server's text;
+   // empty when none is kept (or nothing is trusted, as above).
+   static LightweightString<char> getLastServerModification();
    // The current project's logs changed after its last synchronisation (their modification
    // time), and the others; each a list of cookies in cookie order.
    static Zb::Ptr<BinData> findUnsyncedLocalLogs();

@@ -4,6 +4,7 @@
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
@@ -16,6 +17,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(RepositorySyncer, FoldersNestRepositoryServerAndUser)
 {
@@ -190,4 +194,32 @@ TEST(RepositorySyncer, ARemoteSpaceFolderNamesRepositoryServerAndUser)
    EXPECT_EQ(ZbTest::narrow(RepositorySyncer::getUserFromProjectSpace(folder)), "ann");
    EXPECT_TRUE(RepositorySyncer::getUserFromProjectSpace(ZbTest::wide(ZbTest::homeFile("local/"))).empty());
    EXPECT_EQ(RepositorySyncer::getResourceForRemoteProjectSpace(folder), nullptr) << "no repository loaded";
+}
+
+// The kept synchronisation: the server's newest date stays through the stamps that record
+// only this machine's time; a file of the earlier form, or one that is not a plain file (a
+// named pipe no writer holds open), is no kept synchronisation and is read without waiting.
+TEST(RepositorySyncer, TheKeptSynchronisationKeepsTheServersDateAndTrustsOnlyAPlainFileOfItsOwnForm)
+{
+   const std::string folder = ZbTest::homeFile("kept-sync-" + std::to_string(::getpid())) + "/";
+   std::filesystem::create_directories(folder);
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(ZbTest::wide(folder)));
+   const std::string file = folder + "RepositorySync.txt";
+
+   RepositorySyncer::updateLastSyncTime(LightweightString<char>("2026-03-01T10:00:00Z"));
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   RepositorySyncer::updateLastSyncTime();
+   EXPECT_EQ(std::string(RepositorySyncer::getLastServerModification().c_str()), "2026-03-01T10:00:00Z");
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
+
+   ZbTest::writeFile(file, "last_sync=1000\n");
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "the earlier form";
+   RepositorySyncer::updateLastSyncTime();
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "a stamp alone does not make it trusted";
+
+   std::filesystem::remove(file);
+   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0);
+   RepositorySyncer::clearLastSyncTime();
+   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
 }

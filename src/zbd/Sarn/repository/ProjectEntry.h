@@ -41,8 +41,10 @@ public:
    Contents getRemoteProjectContents(bool forceFull) const;
    Contents getRemoteProjectContents(bool forceFull, bool& listed) const;
    // As above; found: the local items of the unchanged entries; gone, when given: whether the
-   // server answered that it has no such project.
-   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone = nullptr) const;
+   // server answered that it has no such project; newest, when given: the latest modification
+   // date the listing named, in the server's text (empty when none).
+   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone = nullptr,
+                                     LightweightString<char>* newest = nullptr) const;
    void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
    void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
    void setDefaultTableViewColumns();

@@ -208,7 +208,8 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    bool listed = false;
    bool gone = false;
    ListedLocalItems listedItems;
-   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone);
+   LightweightString<char> newest;
+   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone, &newest);
    if (gone && Connection::instance()->getCurrentProjectID() != -1)
       sayProjectGone();
    std::vector<RemoteAsset> assets;
@@ -219,6 +220,9 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
             iTaskLog::eInformation);
       assets = repository_.searcher().retrieveMetadata(changed, false);
    }
+   // Every changed item came back: nothing the listing named as changed is left to fetch.
+   const bool allFetched = assets.size() == changed.size() &&
+                           std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
    std::vector<Cookie> changedSequences;
    if (server().isUnreachable()) {
       ServerJobQueue::instance().restoreProjectJobs(Cookie());
@@ -237,15 +241,17 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       Log("synchroniseProjectContents() : %d new remote asset(s), %d modified remote asset(s), %d modified local asset(s)\n",
           int(added.size()), int(modified.size()), unsynced ? int(unsynced->numItems(0)) : 0);
       // Local items go only when the server answered a listing and every changed item came
-      // back: a failed, partial or error reply removes nothing.
-      const bool allFetched = assets.size() == changed.size() &&
-                              std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
-      // Nor does a copy that keeps no time of a last synchronisation: nothing says the server
+      // back: a failed, partial or error reply removes nothing. Nor does a copy that keeps no time of a last synchronisation: nothing says the server
       // dropped its items since.
       if (synced && listed && allFetched && since != 0) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
             keep.insert(RepositorySearch::makeCookieForSarnItem(asset));
+         // A listed item stays also as the local item tied to its id, which may bear another
+         // cookie than its record names.
+         for (const TypedAssetID& id : changed)
+            if (const Cookie local = MediaRepository::findLocalAsset(id); isLocalCookie(local))
+               keep.insert(local);
          const ListedLocalItems* known = listedItems.current() ? &listedItems : nullptr;
          for (const TypedAssetID& id : unchanged)
             if (const Cookie local = MediaRepository::findLocalAsset(id, known); isLocalCookie(local))
@@ -297,10 +303,14 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    }
    synchroniseFolders(log, &listedItems);
    checkForReviews(changedSequences);
-   // A listing that failed leaves the time of the last synchronisation where it was, so the
-   // next synchronisation asks again for everything changed since then.
+   // A listing that failed leaves the last synchronisation where it was, so the next one asks
+   // again for everything changed since then. What the server changed is told by its own
+   // dates: the newest the listing named (read before anything was fetched, so a change made
+   // meanwhile is later) is kept once every changed item came back; else the one kept before.
    if (listed)
-      RepositorySyncer::updateLastSyncTime();
+      RepositorySyncer::updateLastSyncTime(allFetched && !newest.empty() ? newest
+                                           : since != 0               ? RepositorySyncer::getLastServerModification()
+                                                                      : LightweightString<char>());
    ServerJobQueue::instance().restoreProjectJobs(Cookie());
    return 1;
 }
@@ -318,10 +328,12 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
 }
 
 ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found,
-                                                             bool* gone) const
+                                                             bool* gone, LightweightString<char>* newest) const
 {
    listed = false;
    found = ListedLocalItems();
+   if (newest)
+      *newest = LightweightString<char>();
    const int64_t since = forceFull ? 0 : RepositorySyncer::getLastSyncTime();
    bool missing = false;
    const Zb::Ptr<JSON::Element> reply =
@@ -333,7 +345,11 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
       return {};
    listed = true;
    const uint64_t revision = ExtIDMgr::getRevision();
-   const WString sinceText = Conversions::makeSarnDate(time_t(since), true, true);
+   // Whether an entry changed is told by the server's own dates, never against this machine's
+   // clock: against the newest date the last listing named. An entry of that very second may
+   // have changed again within it, so only an earlier one counts as unchanged.
+   const WString lastSeen = since != 0 ? fromUTF8(RepositorySyncer::getLastServerModification()) : WString();
+   WString newestSeen;
    std::set<TypedAssetID> clips;
    std::set<TypedAssetID> sequences;
    std::set<TypedAssetID> documents;
@@ -342,8 +358,11 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
       const TypedAssetID id = MediaRepository::getRemoteAssetFromAMQPMessage(child);
       if (id.type() == 0)
          continue;
-      if (since != 0 && child->hasString("last_modified") &&
-          LightweightString<wchar_t>::compare(child->getWString("last_modified").c_str(), sinceText.c_str()) <= 0) {
+      const WString modified = child->hasString("last_modified") ? child->getWString("last_modified") : WString();
+      if (LightweightString<wchar_t>::compare(modified.c_str(), newestSeen.c_str()) > 0)
+         newestSeen = modified;
+      if (!lastSeen.empty() && !modified.empty() &&
+          LightweightString<wchar_t>::compare(modified.c_str(), lastSeen.c_str()) < 0) {
          if (const Cookie local = MediaRepository::findLocalAsset(id); isLocalCookie(local)) {
             unchanged.emplace(id, local);
             continue;
@@ -366,6 +385,8 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
          break;
       }
    }
+   if (newest)
+      *newest = toUTF8(newestSeen);
    Contents result;
    for (const std::set<TypedAssetID>* set : {&clips, &sequences, &documents})
       for (const TypedAssetID& id : *set)
