@@ -333,15 +333,98 @@ void writeKeptSync(const LightweightString<wchar_t>& project, const std::string*
           toUTF8(project).c_str());
 }
 
-// The current project's logs whose modification time is after the last synchronisation
-// (changed) or not. What a synchronisation itself wrote in its last second is not a change.
+// The marks of the person's changes, one line each: "<cookie>=<generation>", with " unsent"
+// after it for an unsent mark.
+std::mutex localChangesLock;
+std::atomic<uint64_t> lastGeneration{0}; // generations keep growing while the process lives
+
+using LocalChanges = std::map<std::string, RepositorySyncer::LocalChange>;
+
+LightweightString<wchar_t> localChangesFile(const LightweightString<wchar_t>& project)
+{
+   return project.empty() ? project : project + L"RepositoryChanges.txt";
+}
+
+// Under localChangesLock. A line that does not read as a mark is passed over.
+LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
+{
+   LocalChanges marks;
+   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadStoredFile(file, StoredFile::eSetting);
+   if (!bytes)
+      return marks;
+   const std::string text(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed());
+   size_t start = 0;
+   while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+         end = text.size();
+      const std::string line = text.substr(start, end - start);
+      start = end + 1;
+      const size_t equals = line.find('=');
+      if (equals == std::string::npos || equals == 0)
+         continue;
+      char* rest = nullptr;
+      const unsigned long long generation = std::strtoull(line.c_str() + equals + 1, &rest, 10);
+      if (generation == 0 || rest == line.c_str() + equals + 1 || (*rest != 0 && std::strcmp(rest, " unsent") != 0))
+         continue;
+      marks[line.substr(0, equals)] = RepositorySyncer::LocalChange{generation, *rest != 0};
+      uint64_t seen = lastGeneration.load();
+      while (seen < generation && !lastGeneration.compare_exchange_weak(seen, generation)) {
+      }
+   }
+   return marks;
+}
+
+bool writeLocalChanges(const LightweightString<wchar_t>& file, const LocalChanges& marks)
+{
+   if (marks.empty() && !OS()->fileMgr()->fileExists(file))
+      return true;
+   std::string text;
+   for (const auto& [cookie, mark] : marks)
+      text += cookie + "=" + std::to_string(mark.generation) + (mark.unsent ? " unsent" : "") + "\n";
+   if (saveFile(file, text.data(), unsigned(text.size())))
+      return true;
+   Log("RepositorySyncer : the marks of changes in '%s' could not be kept\n", toUTF8(file).c_str());
+   return false;
+}
+
+// Changes the current project's mark of the cookie under the lock and keeps the result.
+template <typename Change>
+RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change change)
+{
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   // Only a project's own folder keeps them; none is made for them.
+   if (project.empty() || !OS()->fileMgr()->fileExists(project))
+      return {};
+   const LightweightString<wchar_t> file = localChangesFile(project);
+   std::lock_guard<std::mutex> hold(localChangesLock);
+   LocalChanges marks = readLocalChanges(file);
+   const std::string key = cookie.asString().c_str();
+   const auto found = marks.find(key);
+   const RepositorySyncer::LocalChange before = found == marks.end() ? RepositorySyncer::LocalChange() : found->second;
+   const RepositorySyncer::LocalChange after = change(before);
+   if (after.generation == before.generation && after.unsent == before.unsent)
+      return after;
+   if (after.generation == 0)
+      marks.erase(key);
+   else
+      marks[key] = after;
+   writeLocalChanges(file, marks);
+   return after;
+}
+
+// The current project's logs marked changed here (changed) or not.
 Zb::Ptr<BinData> localLogs(bool changed)
 {
-   const int64_t since = RepositorySyncer::getLastSyncTime();
+   LocalChanges marks;
+   {
+      std::lock_guard<std::mutex> hold(localChangesLock);
+      marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
+   }
    Zb::Ptr<BinData> list(new BinData(Cookie()));
    // The project's log records: no edit is opened.
    for (const auto& [cookie, modTime] : EditManager::getLogRecords())
-      if ((int64_t(modTime) > since) == changed)
+      if ((marks.count(cookie.asString().c_str()) != 0) == changed)
          list->addItem(cookie, 0);
    return list;
 }
@@ -656,6 +739,38 @@ LightweightString<char> RepositorySyncer::getLastServerModification()
    std::lock_guard<std::mutex> hold(lastSyncLock);
    const KeptSync kept = readKeptSync(file);
    return kept.trusted ? LightweightString<char>(kept.serverDate.c_str()) : LightweightString<char>();
+}
+
+RepositorySyncer::LocalChange RepositorySyncer::markLocalChange(const Cookie& cookie, bool unsent)
+{
+   return changeLocalMark(cookie, [unsent](const LocalChange& mark) {
+      return LocalChange{++lastGeneration, unsent || mark.unsent};
+   });
+}
+
+void RepositorySyncer::markLocalChangeUnsent(const Cookie& cookie)
+{
+   changeLocalMark(cookie, [](const LocalChange& mark) {
+      return LocalChange{mark.generation != 0 ? mark.generation : ++lastGeneration, true};
+   });
+}
+
+RepositorySyncer::LocalChange RepositorySyncer::getLocalChange(const Cookie& cookie)
+{
+   std::lock_guard<std::mutex> hold(localChangesLock);
+   const LocalChanges marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
+   const auto found = marks.find(cookie.asString().c_str());
+   return found == marks.end() ? LocalChange() : found->second;
+}
+
+bool RepositorySyncer::settleLocalChange(const Cookie& cookie, uint64_t generation, bool whole)
+{
+   bool settled = false;
+   changeLocalMark(cookie, [&](const LocalChange& mark) {
+      settled = mark.generation != 0 && mark.generation == generation && (whole || !mark.unsent);
+      return settled ? LocalChange() : mark;
+   });
+   return settled;
 }
 
 Zb::Ptr<BinData> RepositorySyncer::findUnsyncedLocalLogs()

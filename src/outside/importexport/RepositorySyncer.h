@@ -116,8 +116,30 @@ public:
    // The server's newest modification date at that synchronisation, in the server's text;
    // empty when none is kept (or nothing is trusted, as above).
    static LightweightString<char> getLastServerModification();
-   // The current project's logs changed after its last synchronisation (their modification
-   // time), and the others; each a list of cookies in cookie order.
+   // The person's changes to the current project's items that its space has not taken yet:
+   // one mark per item, made here as the change is made (never a comparison of times), kept
+   // in the project's folder ("RepositoryChanges.txt", written whole as the project's other
+   // files are) so that a restart keeps it. Every change gets a newer generation; an unsent
+   // mark (made signed out, or left by a refused publication) is settled only by a
+   // publication of the whole item.
+   struct LocalChange
+   {
+      uint64_t generation = 0; // 0: not marked
+      bool unsent = false;
+   };
+   // Marks the item changed (unsent: nothing is on its way to the space); an unsent mark stays
+   // unsent. The mark made.
+   static LocalChange markLocalChange(const Cookie& cookie, bool unsent);
+   // Keeps the item marked unsent: what was sent of it did not arrive.
+   static void markLocalChangeUnsent(const Cookie& cookie);
+   static LocalChange getLocalChange(const Cookie& cookie);
+   // The space took what the item held when the mark of that generation was the latest: the
+   // mark goes unless the item changed again since, or (for a publication of part of the item,
+   // whole false) the mark is unsent. True when it went.
+   static bool settleLocalChange(const Cookie& cookie, uint64_t generation, bool whole);
+
+   // The current project's logs marked changed here (markLocalChange), and the others; each a
+   // list of cookies in cookie order.
    static Zb::Ptr<BinData> findUnsyncedLocalLogs();
    static Zb::Ptr<BinData> findSyncedLocalLogs();
    // The bins the user changed at or after the last synchronisation.

@@ -189,18 +189,6 @@ bool RepositoryPublisher::createRemoteProject(Zb::Ptr<iTaskLog> log)
 
 namespace {
 
-// Why a request came to nothing, for the person: the status and what the server said.
-WString failureOf(const Zb::Ptr<iHTTPResponse>& reply)
-{
-   if (!reply || reply->getStatus() == 0)
-      return resourceStrW(SarnTaskTexts::kNoAnswerFromServer);
-   // A page of the server's is no message for a person: its start is enough.
-   WString body = bodyOf(reply);
-   if (body.size() > 160)
-      body = body.substr(0, 160) + L"...";
-   return DatabaseID(int32_t(reply->getStatus())).asWString() + (body.empty() ? WString() : WString(L": ") + body);
-}
-
 // The project here takes what the server's record holds of the details a person changes;
 // recorded under the module's tag, so it is not sent back.
 void takeServerDetails(const Cookie& project, const Zb::Ptr<JSON::Element>& record)

@@ -4,6 +4,7 @@
 // server ids of local items, and replies read as ids.
 
 #include "OSPrivate/OSPrivate.h"
+#include "misc/ResourceStrings.h"
 #include "OSPrivate/iHTTPResponse.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/StringConversion.h"
@@ -14,6 +15,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cwctype>
 
@@ -41,6 +43,18 @@ inline bool succeeded(const Zb::Ptr<iHTTPResponse>& reply)
 inline WString bodyOf(const Zb::Ptr<iHTTPResponse>& reply)
 {
    return reply ? Server::responseToString(reply) : WString();
+}
+
+// Why a request came to nothing, for the person: the status and what the server said.
+inline WString failureOf(const Zb::Ptr<iHTTPResponse>& reply)
+{
+   if (!reply || reply->getStatus() == 0)
+      return resourceStrW(SarnTaskTexts::kNoAnswerFromServer);
+   // A page of the server's is no message for a person: its start is enough.
+   WString body = bodyOf(reply);
+   if (body.size() > 160)
+      body = body.substr(0, 160) + L"...";
+   return DatabaseID(int32_t(reply->getStatus())).asWString() + (body.empty() ? WString() : WString(L": ") + body);
 }
 
 // Whether the text is a whole decimal number (an optional minus sign, then digits).

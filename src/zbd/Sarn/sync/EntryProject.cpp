@@ -99,15 +99,16 @@ void sayProjectGone()
 
 // Which local items the server is to hear of. One never published (no server id) has nothing
 // on the server to be compared with: it is to be published, never removed as no longer listed.
-// With no time of a last synchronisation, nothing says that an item tied to a server record
+// With no time of a last synchronisation, nothing says that a document tied to a server record
 // changed here: the server's state is taken rather than overwritten with a local copy of
-// unknown age.
+// unknown age. An item the person changed here says so by its mark.
 void sortByServerTie(BinData& unsynced, BinData& synced, uint32_t since)
 {
    const auto move = [](BinData& from, BinData& to, bool tied) {
       std::vector<Cookie> moved;
       for (uint32_t i = 0, n = from.numItems(0); i < n; ++i)
-         if (const Cookie cookie = from.getItem(i).cookie; ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty() != tied)
+         if (const Cookie cookie = from.getItem(i).cookie; ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty() != tied &&
+                                                           !(tied && RepositorySyncer::getLocalChange(cookie).generation))
             moved.push_back(cookie);
       for (const Cookie& cookie : moved) {
          from.remove(cookie);
@@ -271,7 +272,7 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
          const Cookie cookie = repository_.findLocalItem(asset);
          if (isLocalCookie(cookie)) {
             if (unsynced && unsynced->contains(cookie, false)) {
-               updateRemoteAsset(cookie, log);
+               sendLocalChange(cookie, log);
                unsynced->remove(cookie);
             } else {
                repository_.local().updateLocalAsset(cookie, asset, log);
@@ -288,9 +289,12 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
             // A viewer's placeholder clip or an edit made for a drag stays here.
             if (isHiddenEdit(cookie)) {
             } else if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty()) {
+               const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
                repository_.publisher().createRemoteAsset(cookie, log);
+               if (!ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty())
+                  RepositorySyncer::settleLocalChange(cookie, mark.generation, true);
             } else {
-               updateRemoteAsset(cookie, log);
+               sendLocalChange(cookie, log);
             }
             if (log)
                log->nextSubTask();
@@ -402,31 +406,55 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
    return result;
 }
 
-void ProjectEntry::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+bool ProjectEntry::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    if (cookie.kind() == Cookie::eDocument) {
       repository_.publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
    } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
-      updateRemoteLog(edit, log);
+      return updateRemoteLog(edit, log);
    }
+   return true;
 }
 
-void ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
+bool ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
+{
+   return updateRemoteLog(edit, log, nullptr);
+}
+
+bool ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log, Zb::Ptr<iHTTPResponse>* refusal)
 {
    if (!edit)
-      return;
+      return true;
    if (log)
       log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
    const int32_t type = int32_t(edit->getLogType());
+   bool sent = true;
    if (type == 2 || type == 4 || type == 8) {
       repository_.publisher().updateRemoteSequence(edit, log);
-      repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit));
+      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit), refusal);
    } else {
-      repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit));
-      repository_.publisher().updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
+      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit), refusal);
+      sent = repository_.publisher().reconcileMarkers(edit->getCookie(), refusal) && sent;
    }
+   return sent;
+}
+
+void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+{
+   const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
+   if (cookie.kind() != Cookie::eEdit) {
+      updateRemoteAsset(cookie, log);
+      return;
+   }
+   EditPtr edit;
+   edit.i_open(cookie, eOpenNormal);
+   Zb::Ptr<iHTTPResponse> refusal;
+   if (updateRemoteLog(edit, log, &refusal))
+      RepositorySyncer::settleLocalChange(cookie, mark.generation, true);
+   else if (!component(cookie, L"id").empty()) // else nothing was sent: the mark waits
+      repository_.publisher().keepChangeUnsent(cookie, refusal, log);
 }
 
 void ProjectEntry::setDefaultTableViewColumns()

@@ -1,5 +1,7 @@
 #include "EntryFixture.h"
 
+#include "outside/editorpanels/FileCard.h"
+#include "outside/toolkit/TableWidget.h"
 #include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
@@ -64,6 +66,77 @@ protected:
    }
 
    void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
+
+   // The requests since `first` that write to the server's database: "METHOD path body".
+   std::vector<std::string> writesSince(std::size_t first) const
+   {
+      std::vector<std::string> out;
+      const std::vector<HTTPTestRequest> all = sarn_.requests();
+      for (std::size_t i = first; i < all.size(); ++i)
+         if (const std::size_t at = all[i].target.find("database/"); all[i].method != "GET" && at != std::string::npos)
+            out.push_back(all[i].method + " " + all[i].target.substr(at) + " " + all[i].body);
+      return out;
+   }
+
+   bool idle() { return connection()->getTaskQueue()->waitForIdle(10000); }
+
+   // Whether one of the writes starts with `start` and holds `part`.
+   static bool sends(const std::vector<std::string>& writes, const std::string& start, const std::string& part = "")
+   {
+      return std::any_of(writes.begin(), writes.end(), [&](const std::string& write) {
+         return write.rfind(start, 0) == 0 && write.find(part) != std::string::npos;
+      });
+   }
+
+   // The server's clip 1 (asset 10, capture 30) with these values; listed in the
+   // project without a modification time, so every synchronisation fetches it.
+   void serveClip(const std::string& scene, const std::string& comment)
+   {
+      sarn_.addRecord("clips", 1, R"({"clip_id":1,"asset":{"asset_id":10,"uuid":"5a2e0000-0000-4000-8000-000000000001",
+         "comment":")" + comment + R"("},"capture":{"capture_id":30},"metadata":{"id":50,"clip_name":"Shot","scene":")" +
+                                     scene + R"("}})");
+      sarn_.setProjectTree(kProject, R"({"children":[]})");
+      sarn_.setProjectContents(kProject, R"([{"clip_id":1}])");
+   }
+
+   // Clip 1 brought in from the server by a first synchronisation.
+   Cookie importClip(const std::string& scene, const std::string& comment)
+   {
+      serveClip(scene, comment);
+      synchronise();
+      const Cookie clip = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, 1));
+      EXPECT_TRUE(EditManager::exists(clip)) << "imported";
+      return clip;
+   }
+
+   static std::string valueOf(const Cookie& item, int attribute)
+   {
+      const EditPtr edit = EditManager::openEdit(item);
+      return edit ? std::string(edit->getAttribute(LogAttribute(LogAttribute::eType(attribute))).c_str()) : "?";
+   }
+
+   // A field changed as a person changes it: the change is recorded and heard by the project's
+   // listeners, with no tag of the server's.
+   static void personSets(const Cookie& item, int attribute, const char* value)
+   {
+      const EditPtr edit = EditManager::openEdit(item);
+      ASSERT_TRUE(edit);
+      LogAttributeMap values;
+      values.add(LogAttribute(LogAttribute::eType(attribute)), value);
+      edit->addAttributes(values);
+      edit->addModification(EditModifications{EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(attribute))},
+                            true);
+   }
+
+   // What a restart keeps of the open project: its folder, copied, becomes the project's.
+   void restart()
+   {
+      static std::atomic<int> copies{0};
+      const std::string folder = narrow(Zb::CurrentProject::getFolder());
+      const std::string copy = homeFile("restarted-" + std::to_string(copies++) + "-" + std::to_string(::getpid()));
+      std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(copy)));
+   }
    // Signed in with the Sarn space current, as the lobby leaves it: the space's folder.
    LightweightString<wchar_t> enterSarnSpace()
    {
@@ -412,8 +485,9 @@ TEST_F(EntryProjectTest, AnItemChangedOnBothSidesKeepsItsLocalState)
       LogAttributeMap local;
       local.add(scene, "12");
       changed->addAttributes(local);
-      changed->setModTime(uint32_t(last + 10));
    }
+   // Changed here and not yet sent (made signed out, say).
+   RepositorySyncer::markLocalChange(clip, true);
    sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" +
                                          narrow(ZbSarn::Conversions::makeSarnDate(time_t(last + 10), true, true)) + R"("}])");
    const std::size_t before = sarn_.requests().size();
@@ -530,13 +604,14 @@ protected:
       const EditPtr edit = EditManager::openEdit(local(id));
       return edit ? std::string(edit->getAttribute(scene).c_str()) : "(none)";
    }
-   // The writes (PUT, POST, DELETE) the server was sent from request `from` on.
+   // The writes (PUT, POST, DELETE) of records the server was sent from request `from` on
+   // (the session's sign-in and lease renewals are none).
    std::vector<std::string> writesFrom(std::size_t from) const
    {
       std::vector<std::string> writes;
       const std::vector<HTTPTestRequest> all = sarn_.requests();
       for (std::size_t i = from; i < all.size(); ++i)
-         if (all[i].method != "GET")
+         if (all[i].method != "GET" && all[i].target.find("/admin/login") == std::string::npos)
             writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
       return writes;
    }
@@ -746,4 +821,113 @@ TEST_F(ServerClockTest, AClipNeverPublishedIsPublishedHoweverOldItIs)
    EXPECT_TRUE(EditManager::exists(clip)) << "not removed";
    EXPECT_FALSE(ExtIDMgr::getAssociatedID(clip, L"Sarn").empty()) << "published";
    EXPECT_EQ(sarn_.requestsTo("POST database/clips/placeholders").size(), 1u);
+}
+
+// A change made signed out is kept as a mark on the item: the first synchronisation after a
+// sign-in sends it, once; the server's later change of another field is then taken without
+// putting back the old value. Opening again, after a restart too, writes nothing.
+TEST_F(EntryProjectTest, AChangeMadeSignedOutIsSentAfterSignInAndOutlivesTheServersNextChange)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "first note");
+   ASSERT_EQ(valueOf(clip, 4), "99");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   ASSERT_TRUE(repository_->isSyncedProjectOpen());
+
+   std::size_t first = sarn_.requests().size();
+   personSets(clip, 4, "12");
+   ASSERT_TRUE(idle());
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "signed out: nothing can be sent";
+
+   signInToProject();
+   first = sarn_.requests().size();
+   synchronise();
+   // The item's state goes to its records: the scene in its metadata record.
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, "PUT database/metadata/", R"("scene":"12")")) << ::testing::PrintToString(sent);
+   for (const std::string& write : sent)
+      EXPECT_TRUE(write.rfind("PUT database/metadata/", 0) == 0 || write.rfind("PUT database/assets/10 ", 0) == 0 ||
+                  write.rfind("PUT database/captures/30 ", 0) == 0)
+         << write;
+   EXPECT_EQ(valueOf(clip, 4), "12");
+
+   // The server keeps what it took; another user then changes the comment.
+   serveClip("12", "new note from another user");
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "nothing changed here since it was sent";
+   EXPECT_EQ(valueOf(clip, 4), "12");
+   EXPECT_EQ(valueOf(clip, 7), "new note from another user");
+
+   restart();
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "after a restart";
+}
+
+// The mark of a change is kept with the project's files until the server takes the change: a
+// restart before the synchronisation still sends it.
+TEST_F(EntryProjectTest, AnUnsentChangeOutlivesARestart)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 7, "kept across a restart");
+   restart();
+   signInToProject();
+   const std::size_t first = sarn_.requests().size();
+   synchronise();
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, R"(PUT database/assets/10 {"asset_id":10,"comment":"kept across a restart"})"))
+      << ::testing::PrintToString(sent);
+}
+
+// A change the server refuses is told to the person and stays marked: the next
+// synchronisation sends it again, and once the server took it nothing more is sent.
+TEST_F(EntryProjectTest, ARefusedPublishIsToldAndSentAgainByTheNextSynchronisation)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   Journal::clear();
+   sarn_.failNext("PUT database/assets/10", replyOf(500, "database is busy"));
+   std::size_t first = sarn_.requests().size();
+   personSets(clip, 7, "sent twice");
+   ASSERT_TRUE(idle());
+   ASSERT_TRUE(sends(writesSince(first), "PUT database/assets/10 ", "sent twice")) << "sent at once, signed in";
+   bool told = false;
+   for (const Journal::Entry& entry : Journal::entries())
+      for (const std::string& arg : entry.args)
+         told = told || (entry.call == "makeMessage" && arg.find("500") != std::string::npos);
+   EXPECT_TRUE(told) << "the person hears that the change did not reach the server";
+
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_TRUE(sends(writesSince(first), R"(PUT database/assets/10 {"asset_id":10,"comment":"sent twice"})"))
+      << ::testing::PrintToString(writesSince(first));
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "the server has it";
+}
+
+// A value typed on the file card is a person's change like any other: it reaches the server
+// at once, and its mark goes once the server took it.
+TEST_F(EntryProjectTest, AValueTypedOnTheFileCardReachesTheServer)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   FileCard* card = new FileCard(FileCard::InitArgs(clip, XY<int>(400, 300), Zb::Ptr<Vob>(), 0, Zb::Ptr<FileCard::iAttributeFilter>()));
+   int row = -1;
+   for (std::size_t i = 0; i < card->getAttributes().size(); ++i)
+      if (int(card->getAttributes()[i].getType()) == 4)
+         row = int(i);
+   ASSERT_GE(row, 0) << "the card lists the scene";
+   const std::size_t first = sarn_.requests().size();
+   EXPECT_TRUE(card->getTable()->editCell(XY<int>(1, row), L"12"));
+   delete card;
+   ASSERT_TRUE(idle());
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, "PUT database/metadata/", R"("scene":"12"})")) << ::testing::PrintToString(sent);
+   EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u) << "the server took it";
 }
