@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <netinet/in.h>
@@ -1149,6 +1150,27 @@ void SarnServer::setProjectContents(int project, const std::string& json)
 {
    std::lock_guard<std::mutex> hold(lock_);
    projectContents_[project] = json;
+}
+
+void SarnServer::setClockOffset(long long seconds)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   clockOffset_ = seconds;
+}
+
+std::string SarnServer::date(long long later) const
+{
+   long long offset;
+   {
+      std::lock_guard<std::mutex> hold(lock_);
+      offset = clockOffset_;
+   }
+   const std::time_t at = std::time_t(std::time(nullptr) + offset + later);
+   std::tm parts{};
+   gmtime_r(&at, &parts);
+   char text[32];
+   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+   return text;
 }
 
 void SarnServer::setProjectTree(int project, const std::string& tree)

@@ -206,6 +206,11 @@ public:
    // "last_modified"); ?folders=true&tree=true answers `tree` ({"children": [...]}). 404
    // until set.
    void setProjectContents(int project, const std::string& json);
+   // The server's own clock: this machine's plus `seconds` (0 unless set), as a server whose
+   // clock runs ahead or behind has it. date() is that clock's now plus `later` seconds in the
+   // server's date text ("2026-01-01T00:00:00Z"), for the "last_modified" of listings.
+   void setClockOffset(long long seconds);
+   std::string date(long long later = 0) const;
    void setProjectTree(int project, const std::string& tree);
    // GET database/project_folders/<folder> without "contents": the folder's record.
    void setFolderRecord(int folder, const std::string& json);
@@ -263,6 +268,7 @@ private:
 
    TestAuthority authority_;
    mutable std::mutex lock_;
+   long long clockOffset_ = 0;
    int versionStatus_ = 200;
    std::string versionBody_ = "[5,2]";
    std::string clusterID_ = "c0ffee00-0000-4000-8000-000000000001";

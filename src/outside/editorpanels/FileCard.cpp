@@ -76,6 +76,10 @@ public:
       LogAttributeMap value;
       value.add(attributes_[size_t(cell.y)], toUTF8(text));
       edit_->addAttributes(value);
+      // The project's listeners hear of the person's change, as of every other.
+      edit_->addModification(EditModifications{EditModification(EditModification::eLogAttributeChange,
+                                                                 attributes_[size_t(cell.y)].getType())},
+                             true);
       return true;
    }
    std::vector<TableColumnDescription> getColumnDefinitions() const override

@@ -35,6 +35,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 LightweightString<wchar_t> separator()
@@ -249,15 +254,177 @@ LightweightString<wchar_t> lastSyncFile(const LightweightString<wchar_t>& projec
    return project.empty() ? project : project + L"RepositorySync.txt";
 }
 
-// The current project's logs whose modification time is after the last synchronisation
-// (changed) or not. What a synchronisation itself wrote in its last second is not a change.
+// The file holds a few short lines; anything larger is not one this class wrote.
+const std::size_t kLastSyncFileCap = 4096;
+
+// What the file keeps: this machine's time of the last synchronisation and the newest
+// modification date the server listed then, in the server's own text. Trusted only when it is
+// a plain file (not reached through a link), small, with each value once, a time not ahead of
+// now, and the server's date present (possibly empty): a file of an earlier form, a damaged
+// one or one from a machine whose clock ran ahead is no kept synchronisation.
+struct KeptSync
+{
+   bool trusted = false;
+   int64_t time = 0;
+   std::string serverDate;
+};
+
+KeptSync readKeptSync(const LightweightString<wchar_t>& file)
+{
+   KeptSync kept;
+   if (file.empty())
+      return kept;
+   const int descriptor = ::open(toUTF8(file).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+   if (descriptor < 0)
+      return kept;
+   std::string text;
+   struct stat status;
+   if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) <= kLastSyncFileCap) {
+      char buffer[kLastSyncFileCap + 1];
+      ssize_t got;
+      while (text.size() <= kLastSyncFileCap &&
+             ((got = ::read(descriptor, buffer, sizeof buffer - text.size())) > 0 || (got < 0 && errno == EINTR)))
+         if (got > 0)
+            text.append(buffer, std::size_t(got));
+   } else {
+      text.assign(kLastSyncFileCap + 1, '\0');
+   }
+   ::close(descriptor);
+   if (text.size() > kLastSyncFileCap)
+      return kept;
+   std::map<std::string, std::string> values;
+   std::size_t start = 0;
+   while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+         end = text.size();
+      const std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (line.empty())
+         continue;
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos || !values.emplace(line.substr(0, equals), line.substr(equals + 1)).second)
+         return kept;
+   }
+   const auto time = values.find("last_sync");
+   const auto date = values.find("server_last_modified");
+   if (time == values.end() || date == values.end() || time->second.empty())
+      return kept;
+   char* end = nullptr;
+   errno = 0;
+   const long long seconds = std::strtoll(time->second.c_str(), &end, 10);
+   if (*end != 0 || errno != 0 || seconds <= 0 || seconds > int64_t(std::time(nullptr)))
+      return kept;
+   kept.trusted = true;
+   kept.time = seconds;
+   kept.serverDate = date->second;
+   return kept;
+}
+
+// Now as the time, with the server's date when there is one (without it the file keeps no
+// trusted synchronisation).
+void writeKeptSync(const LightweightString<wchar_t>& project, const std::string* serverDate)
+{
+   std::string text = "last_sync=" + std::to_string(int64_t(std::time(nullptr))) + "\n";
+   if (serverDate)
+      text += "server_last_modified=" + *serverDate + "\n";
+   if (!saveFile(lastSyncFile(project), text.data(), unsigned(text.size())))
+      Log("RepositorySyncer::updateLastSyncTime() : the time of the last synchronisation of '%s' could not be kept\n",
+          toUTF8(project).c_str());
+}
+
+// The marks of the person's changes, one line each: "<cookie>=<generation>", with " unsent"
+// after it for an unsent mark.
+std::mutex localChangesLock;
+std::atomic<uint64_t> lastGeneration{0}; // generations keep growing while the process lives
+
+using LocalChanges = std::map<std::string, RepositorySyncer::LocalChange>;
+
+LightweightString<wchar_t> localChangesFile(const LightweightString<wchar_t>& project)
+{
+   return project.empty() ? project : project + L"RepositoryChanges.txt";
+}
+
+// Under localChangesLock. A line that does not read as a mark is passed over.
+LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
+{
+   LocalChanges marks;
+   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadStoredFile(file, StoredFile::eSetting);
+   if (!bytes)
+      return marks;
+   const std::string text(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed());
+   size_t start = 0;
+   while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+         end = text.size();
+      const std::string line = text.substr(start, end - start);
+      start = end + 1;
+      const size_t equals = line.find('=');
+      if (equals == std::string::npos || equals == 0)
+         continue;
+      char* rest = nullptr;
+      const unsigned long long generation = std::strtoull(line.c_str() + equals + 1, &rest, 10);
+      if (generation == 0 || rest == line.c_str() + equals + 1 || (*rest != 0 && std::strcmp(rest, " unsent") != 0))
+         continue;
+      marks[line.substr(0, equals)] = RepositorySyncer::LocalChange{generation, *rest != 0};
+      uint64_t seen = lastGeneration.load();
+      while (seen < generation && !lastGeneration.compare_exchange_weak(seen, generation)) {
+      }
+   }
+   return marks;
+}
+
+bool writeLocalChanges(const LightweightString<wchar_t>& file, const LocalChanges& marks)
+{
+   if (marks.empty() && !OS()->fileMgr()->fileExists(file))
+      return true;
+   std::string text;
+   for (const auto& [cookie, mark] : marks)
+      text += cookie + "=" + std::to_string(mark.generation) + (mark.unsent ? " unsent" : "") + "\n";
+   if (saveFile(file, text.data(), unsigned(text.size())))
+      return true;
+   Log("RepositorySyncer : the marks of changes in '%s' could not be kept\n", toUTF8(file).c_str());
+   return false;
+}
+
+// Changes the current project's mark of the cookie under the lock and keeps the result.
+template <typename Change>
+RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change change)
+{
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   // Only a project's own folder keeps them; none is made for them.
+   if (project.empty() || !OS()->fileMgr()->fileExists(project))
+      return {};
+   const LightweightString<wchar_t> file = localChangesFile(project);
+   std::lock_guard<std::mutex> hold(localChangesLock);
+   LocalChanges marks = readLocalChanges(file);
+   const std::string key = cookie.asString().c_str();
+   const auto found = marks.find(key);
+   const RepositorySyncer::LocalChange before = found == marks.end() ? RepositorySyncer::LocalChange() : found->second;
+   const RepositorySyncer::LocalChange after = change(before);
+   if (after.generation == before.generation && after.unsent == before.unsent)
+      return after;
+   if (after.generation == 0)
+      marks.erase(key);
+   else
+      marks[key] = after;
+   writeLocalChanges(file, marks);
+   return after;
+}
+
+// The current project's logs marked changed here (changed) or not.
 Zb::Ptr<BinData> localLogs(bool changed)
 {
-   const int64_t since = RepositorySyncer::getLastSyncTime();
+   LocalChanges marks;
+   {
+      std::lock_guard<std::mutex> hold(localChangesLock);
+      marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
+   }
    Zb::Ptr<BinData> list(new BinData(Cookie()));
    // The project's log records: no edit is opened.
    for (const auto& [cookie, modTime] : EditManager::getLogRecords())
-      if ((int64_t(modTime) > since) == changed)
+      if ((marks.count(cookie.asString().c_str()) != 0) == changed)
          list->addItem(cookie, 0);
    return list;
 }
@@ -540,34 +707,78 @@ void RepositorySyncer::updateLastSyncTime()
    // Only a project's own folder keeps it; none is made for it.
    if (project.empty() || !OS()->fileMgr()->fileExists(project))
       return;
-   const std::string text = "last_sync=" + std::to_string(int64_t(std::time(nullptr))) + "\n";
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   if (!saveFile(lastSyncFile(project), text.data(), unsigned(text.size())))
-      Log("RepositorySyncer::updateLastSyncTime() : the time of the last synchronisation of '%s' could not be kept\n",
-          toUTF8(project).c_str());
+   // The server's date stays what the last listing said; without a trusted one there is none,
+   // and the time alone keeps no synchronisation.
+   const KeptSync kept = readKeptSync(lastSyncFile(project));
+   writeKeptSync(project, kept.trusted ? &kept.serverDate : nullptr);
+}
+
+void RepositorySyncer::updateLastSyncTime(const LightweightString<char>& serverLastModified)
+{
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   if (project.empty() || !OS()->fileMgr()->fileExists(project))
+      return;
+   std::lock_guard<std::mutex> hold(lastSyncLock);
+   const std::string serverDate(serverLastModified.c_str(), serverLastModified.size());
+   writeKeptSync(project, &serverDate);
 }
 
 void RepositorySyncer::clearLastSyncTime()
 {
    const LightweightString<wchar_t> file = lastSyncFile(Zb::CurrentProject::getFolder());
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   if (!file.empty() && OS()->fileMgr()->fileExists(file))
-      OS()->fileMgr()->deleteFile(file);
+   // Whatever the name holds (a link included, never what it points to) goes.
+   if (!file.empty())
+      ::unlink(toUTF8(file).c_str());
 }
 
 int64_t RepositorySyncer::getLastSyncTime()
 {
    const LightweightString<wchar_t> file = lastSyncFile(Zb::CurrentProject::getFolder());
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadFile(file);
-   if (!bytes)
-      return 0;
-   const LightweightString<char> text(static_cast<const char*>(bytes->getBuffer()), unsigned(bytes->getUsed()));
-   const LightweightString<char> value = Zb::AttribValuePair::getValue("last_sync", Zb::AttribValuePair::vecFromString(text, '=', '\n'));
-   // A damaged file reads as never synchronised: everything is then compared afresh.
-   char* end = nullptr;
-   const long long seconds = std::strtoll(value.c_str(), &end, 10);
-   return value.empty() || *end != 0 || seconds < 0 ? 0 : int64_t(seconds);
+   const KeptSync kept = readKeptSync(file);
+   return kept.trusted ? kept.time : 0;
+}
+
+LightweightString<char> RepositorySyncer::getLastServerModification()
+{
+   const LightweightString<wchar_t> file = lastSyncFile(Zb::CurrentProject::getFolder());
+   std::lock_guard<std::mutex> hold(lastSyncLock);
+   const KeptSync kept = readKeptSync(file);
+   return kept.trusted ? LightweightString<char>(kept.serverDate.c_str()) : LightweightString<char>();
+}
+
+RepositorySyncer::LocalChange RepositorySyncer::markLocalChange(const Cookie& cookie, bool unsent)
+{
+   return changeLocalMark(cookie, [unsent](const LocalChange& mark) {
+      return LocalChange{++lastGeneration, unsent || mark.unsent};
+   });
+}
+
+void RepositorySyncer::markLocalChangeUnsent(const Cookie& cookie)
+{
+   changeLocalMark(cookie, [](const LocalChange& mark) {
+      return LocalChange{mark.generation != 0 ? mark.generation : ++lastGeneration, true};
+   });
+}
+
+RepositorySyncer::LocalChange RepositorySyncer::getLocalChange(const Cookie& cookie)
+{
+   std::lock_guard<std::mutex> hold(localChangesLock);
+   const LocalChanges marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
+   const auto found = marks.find(cookie.asString().c_str());
+   return found == marks.end() ? LocalChange() : found->second;
+}
+
+bool RepositorySyncer::settleLocalChange(const Cookie& cookie, uint64_t generation, bool whole)
+{
+   bool settled = false;
+   changeLocalMark(cookie, [&](const LocalChange& mark) {
+      settled = mark.generation != 0 && mark.generation == generation && (whole || !mark.unsent);
+      return settled ? LocalChange() : mark;
+   });
+   return settled;
 }
 
 Zb::Ptr<BinData> RepositorySyncer::findUnsyncedLocalLogs()

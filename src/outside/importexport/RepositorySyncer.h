@@ -86,8 +86,13 @@ public:
    // keeps (under another cookie) is that project: nothing is made for it. False when the
    // folder cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
-   // Records now as the time of the current project's last synchronisation with its space.
+   // Records now as the time of the current project's last synchronisation with its space;
+   // the server's newest modification date kept with it stays as it was.
    static void updateLastSyncTime();
+   // The same, at the end of a synchronisation whose listing said that the server's newest
+   // modification then was `serverLastModified` (the server's own date text; empty when it
+   // named none).
+   static void updateLastSyncTime(const LightweightString<char>& serverLastModified);
    // Forgets the current project's last synchronisation (its time reads 0 again).
    static void clearLastSyncTime();
    // What the space keeps of one of its projects beside the project: named values such as
@@ -104,10 +109,37 @@ public:
    // recordOfflineDeletion" with the cookie's text; one line per cookie).
    static void recordOfflineDeletion(iRemoteProjectSpace* space, const Cookie& cookie);
    static void recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies);
-   // The current project's last synchronisation (seconds since the epoch); 0 never.
+   // The current project's last synchronisation (seconds since the epoch); 0 never, and 0
+   // when what is kept cannot be trusted (not a plain file, a link, damaged, of an earlier
+   // form, or a time ahead of now).
    static int64_t getLastSyncTime();
-   // The current project's logs changed after its last synchronisation (their modification
-   // time), and the others; each a list of cookies in cookie order.
+   // The server's newest modification date at that synchronisation, in the server's text;
+   // empty when none is kept (or nothing is trusted, as above).
+   static LightweightString<char> getLastServerModification();
+   // The person's changes to the current project's items that its space has not taken yet:
+   // one mark per item, made here as the change is made (never a comparison of times), kept
+   // in the project's folder ("RepositoryChanges.txt", written whole as the project's other
+   // files are) so that a restart keeps it. Every change gets a newer generation; an unsent
+   // mark (made signed out, or left by a refused publication) is settled only by a
+   // publication of the whole item.
+   struct LocalChange
+   {
+      uint64_t generation = 0; // 0: not marked
+      bool unsent = false;
+   };
+   // Marks the item changed (unsent: nothing is on its way to the space); an unsent mark stays
+   // unsent. The mark made.
+   static LocalChange markLocalChange(const Cookie& cookie, bool unsent);
+   // Keeps the item marked unsent: what was sent of it did not arrive.
+   static void markLocalChangeUnsent(const Cookie& cookie);
+   static LocalChange getLocalChange(const Cookie& cookie);
+   // The space took what the item held when the mark of that generation was the latest: the
+   // mark goes unless the item changed again since, or (for a publication of part of the item,
+   // whole false) the mark is unsent. True when it went.
+   static bool settleLocalChange(const Cookie& cookie, uint64_t generation, bool whole);
+
+   // The current project's logs marked changed here (markLocalChange), and the others; each a
+   // list of cookies in cookie order.
    static Zb::Ptr<BinData> findUnsyncedLocalLogs();
    static Zb::Ptr<BinData> findSyncedLocalLogs();
    // The bins the user changed at or after the last synchronisation.

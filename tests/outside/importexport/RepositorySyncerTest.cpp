@@ -4,9 +4,12 @@
 #include "OS/iSettings.h"
 #include "OS/iShell.h"
 #include "edit/iMediaFileRepository.h"
+#include "outside/editing/CurrentProject.h"
+#include "outside/editing/EditManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 
+#include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -16,6 +19,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(RepositorySyncer, FoldersNestRepositoryServerAndUser)
 {
@@ -190,4 +196,73 @@ TEST(RepositorySyncer, ARemoteSpaceFolderNamesRepositoryServerAndUser)
    EXPECT_EQ(ZbTest::narrow(RepositorySyncer::getUserFromProjectSpace(folder)), "ann");
    EXPECT_TRUE(RepositorySyncer::getUserFromProjectSpace(ZbTest::wide(ZbTest::homeFile("local/"))).empty());
    EXPECT_EQ(RepositorySyncer::getResourceForRemoteProjectSpace(folder), nullptr) << "no repository loaded";
+}
+
+// The kept synchronisation: the server's newest date stays through the stamps that record
+// only this machine's time; a file of the earlier form, or one that is not a plain file (a
+// named pipe no writer holds open), is no kept synchronisation and is read without waiting.
+TEST(RepositorySyncer, TheKeptSynchronisationKeepsTheServersDateAndTrustsOnlyAPlainFileOfItsOwnForm)
+{
+   const std::string folder = ZbTest::homeFile("kept-sync-" + std::to_string(::getpid())) + "/";
+   std::filesystem::create_directories(folder);
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(ZbTest::wide(folder)));
+   const std::string file = folder + "RepositorySync.txt";
+
+   RepositorySyncer::updateLastSyncTime(LightweightString<char>("2026-03-01T10:00:00Z"));
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   RepositorySyncer::updateLastSyncTime();
+   EXPECT_EQ(std::string(RepositorySyncer::getLastServerModification().c_str()), "2026-03-01T10:00:00Z");
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
+
+   ZbTest::writeFile(file, "last_sync=1000\n");
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "the earlier form";
+   RepositorySyncer::updateLastSyncTime();
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "a stamp alone does not make it trusted";
+
+   std::filesystem::remove(file);
+   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0);
+   RepositorySyncer::clearLastSyncTime();
+   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+}
+
+// The marks of the person's changes: every change a newer generation; a mark goes only for the
+// change it was made for, an unsent one only by a publication of the whole item; the marks are
+// kept in the project's folder, so a copy of it (a restart) has them.
+TEST(RepositorySyncer, AMarkOfAChangeGoesOnlyWhenTheServerTookThatChange)
+{
+   using namespace ZbTest;
+   const CurrentProjectGuard guard;
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(homeFile("marks-" + std::to_string(::getpid())))));
+   const Cookie changed = EditManager::makeNewClip(1, 2, 1.0, Zb::FrameRate(3), Cookie()).getEdit()->getCookie();
+   const Cookie untouched = EditManager::makeNewClip(1, 2, 1.0, Zb::FrameRate(3), Cookie()).getEdit()->getCookie();
+   const auto items = [](const Zb::Ptr<BinData>& list) {
+      std::vector<Cookie> out;
+      for (uint32_t i = 0; list && i < list->numItems(0); ++i)
+         out.push_back(list->getItem(i).cookie);
+      return out;
+   };
+   EXPECT_EQ(items(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{}) << "new edits are no change of the person's";
+   EXPECT_EQ(items(RepositorySyncer::findSyncedLocalLogs()).size(), 2u);
+
+   const RepositorySyncer::LocalChange first = RepositorySyncer::markLocalChange(changed, false);
+   const RepositorySyncer::LocalChange second = RepositorySyncer::markLocalChange(changed, false);
+   EXPECT_GT(second.generation, first.generation);
+   EXPECT_EQ(items(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{changed});
+   EXPECT_EQ(items(RepositorySyncer::findSyncedLocalLogs()), std::vector<Cookie>{untouched});
+   EXPECT_FALSE(RepositorySyncer::settleLocalChange(changed, first.generation, false)) << "changed again since";
+   RepositorySyncer::markLocalChangeUnsent(changed);
+   EXPECT_FALSE(RepositorySyncer::settleLocalChange(changed, second.generation, false)) << "part of it did not arrive";
+   EXPECT_TRUE(RepositorySyncer::getLocalChange(changed).unsent);
+   EXPECT_TRUE(RepositorySyncer::markLocalChange(changed, false).unsent) << "a later change does not make it sent";
+
+   const std::string copy = homeFile("marks-restarted-" + std::to_string(::getpid()));
+   std::filesystem::copy(narrow(Zb::CurrentProject::getFolder()), copy, std::filesystem::copy_options::recursive);
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(copy)));
+   const RepositorySyncer::LocalChange kept = RepositorySyncer::getLocalChange(changed);
+   EXPECT_TRUE(kept.unsent);
+   EXPECT_GT(kept.generation, second.generation);
+   EXPECT_EQ(items(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{changed});
+   EXPECT_TRUE(RepositorySyncer::settleLocalChange(changed, kept.generation, true)) << "the whole item was sent";
+   EXPECT_EQ(items(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{});
 }

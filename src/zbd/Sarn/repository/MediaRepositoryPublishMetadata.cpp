@@ -11,6 +11,10 @@
 #include "outside/media/SystemCache.h"
 #include "outside/utility/UUIDText.h"
 #include "outside/utility/JSON.h"
+#include "misc/ResourceStrings.h"
+#include "outside/toolkit/Glib.h"
+#include "outside/utility/LoggerHandle.h"
+#include "outside/utility/LogBoth.h"
 #include "zbd/Sarn/assets/SarnExporter.h"
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
@@ -27,6 +31,8 @@
 #include <cwctype>
 #include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace ZbSarn {
 
@@ -111,8 +117,10 @@ std::vector<WString> splitAtBar(const WString& value)
 
 void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::Modification>& batch)
 {
-   if (!Connection::instance()->getUser().valid() || !repository_.isSyncedProjectOpen())
+   if (!repository_.isSyncedProjectOpen())
       return;
+   // Signed out, a change is only marked: the first synchronisation after a sign-in sends it.
+   const bool online = signedIn();
    const Cookie projectRecord = convertCookie(EditManager::getCurrentProjectID(), Cookie::eEdit);
    for (const EditManager::Modification& entry : batch) {
       const EditModifications& modifications = entry.getModifications();
@@ -123,12 +131,15 @@ void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::
          continue;
       const Cookie cookie = edit->getCookie();
       if (cookie == projectRecord) {
-         if (modifications.includes(EditModification::eLogAttributeChange))
+         if (online && modifications.includes(EditModification::eLogAttributeChange))
             repository_.queueSyncTask(&RepositoryPublisher::updateRemoteProjectDetails,
                                       NotifyMsg(EditManager::getCurrentProjectID().asString()), 0);
          continue;
       }
       if (!isSyncableModification(cookie, modifications) || int32_t(edit->getLogType()) == 256)
+         continue;
+      const RepositorySyncer::LocalChange mark = RepositorySyncer::markLocalChange(cookie, !online);
+      if (!online)
          continue;
       const WString id = sarnID(cookie);
       if (!id.empty() && !modifications.includes(EditModification::ePublish)) {
@@ -140,8 +151,42 @@ void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::
          repository_.queueSyncTask(&RepositoryPublisher::validatePublishedCopies, changeNotice(edit, modifications), 0);
       } else if (edit->isImported()) {
          repository_.queueSyncTask(&RepositoryPublisher::createRemoteLog, cookieNotice(cookie), 0);
+      } else {
+         continue; // published as a new item by the next synchronisation
       }
+      // Queued after what sends the change: it runs once that has.
+      repository_.queueSyncTask(&RepositoryPublisher::settleLocalChange,
+                                NotifyMsg(LightweightString<char>(
+                                   (std::string(cookie.asString().c_str()) + " " + std::to_string(mark.generation)).c_str())),
+                                0);
    }
+}
+
+ZbResult RepositoryPublisher::settleLocalChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+{
+   const std::string text = msg.getMessageName().c_str();
+   const size_t space = text.find(' ');
+   if (space == std::string::npos)
+      return 1;
+   const Cookie cookie(LightweightString<char>(text.substr(0, space).c_str()));
+   // An item still without a server record was not published: its mark waits for that.
+   if (sarnID(cookie).empty())
+      return 1;
+   RepositorySyncer::settleLocalChange(cookie, std::strtoull(text.c_str() + space + 1, nullptr, 10), false);
+   return 1;
+}
+
+void RepositoryPublisher::keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<iHTTPResponse>& reply,
+                                           const Zb::Ptr<iTaskLog>& log)
+{
+   RepositorySyncer::markLocalChangeUnsent(cookie);
+   const EditPtr edit = EditManager::openEdit(cookie);
+   const WString line = resourceStrW(SarnTaskTexts::kChangeNotSent)
+                           .substitute(L"$NAME$", edit ? edit->getName() : fromUTF8(cookie.asString()))
+                           .substitute(L"$REASON$", failureOf(reply));
+   LogBoth("MediaRepository::publish() : %s: %s\n", cookie.asString().c_str(), toUTF8(line).c_str());
+   LoggerHandle(log).write(line, iTaskLog::eError);
+   makeMessage(UIString(line));
 }
 
 bool RepositoryPublisher::isSyncableModification(const Cookie& cookie, const EditModifications& modifications)
@@ -289,7 +334,7 @@ LightweightString<wchar_t> RepositoryPublisher::getAttribute(EditPtr edit, LogAt
    return fromUTF8(edit->getAttribute(Zb::CurrentProject::findAttribute(type)));
 }
 
-ZbResult RepositoryPublisher::updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
    if (!change || !change->getEdit())
@@ -310,13 +355,25 @@ ZbResult RepositoryPublisher::updateRemoteMetadata(const NotifyMsg& msg, const Z
    }
    if (changed.size() == 0)
       changed = syncable;
-   if (updateRemoteMetadata(edit->getCookie(), changed))
+   Zb::Ptr<iHTTPResponse> refusal;
+   if (updateRemoteMetadata(edit->getCookie(), changed, &refusal))
       RepositorySyncer::updateLastSyncTime();
+   else if (!component(edit->getCookie(), L"id").empty())
+      keepChangeUnsent(edit->getCookie(), refusal, log);
    return 1;
 }
 
-bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes)
+bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes,
+                                               Zb::Ptr<iHTTPResponse>* refusal)
 {
+   // The first reply that was not a success is the one the person hears of.
+   const auto sent = [refusal](const Zb::Ptr<iHTTPResponse>& reply) {
+      if (succeeded(reply))
+         return true;
+      if (refusal && !*refusal)
+         *refusal = reply;
+      return false;
+   };
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
       return false;
@@ -379,11 +436,11 @@ bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const Light
       metadataBody.endChild();
       captureBody.endChild();
       if (metadataFields > 0)
-         ok = succeeded(server().put(metadataBody.getOutput(), endPoint(eMetadata, md))) && ok;
+         ok = sent(server().put(metadataBody.getOutput(), endPoint(eMetadata, md))) && ok;
       if (assetFields + customFields > 0)
-         ok = succeeded(server().put(assetBody.getOutput(), endPoint(eAssets, asset))) && ok;
+         ok = sent(server().put(assetBody.getOutput(), endPoint(eAssets, asset))) && ok;
       if (captureFields > 0 && !capture.empty())
-         ok = succeeded(server().put(captureBody.getOutput(), endPoint(eCaptures, capture))) && ok;
+         ok = sent(server().put(captureBody.getOutput(), endPoint(eCaptures, capture))) && ok;
    } else if (isSequenceType(type)) {
       if (PermissionsManager::isHeldByAnotherUser(edit))
          return true;
@@ -408,7 +465,7 @@ bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const Light
             body.endChild();
          }
          body.endChild();
-         ok = succeeded(server().put(body.getOutput(), endPoint(eSequences, id)));
+         ok = sent(server().put(body.getOutput(), endPoint(eSequences, id)));
       }
    }
    return ok;
@@ -497,17 +554,59 @@ void RepositoryPublisher::addCustomMarkerMetadata(const Cue& cue, JSON::Builder&
    builder.endChild();
 }
 
-ZbResult RepositoryPublisher::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+namespace {
+
+// The first reply to the marker requests of the running scope that was not a success. Tasks
+// run one at a time on "Sarn Tasks"; each scope starts afresh.
+thread_local bool markerRefused = false;
+thread_local Zb::Ptr<iHTTPResponse> markerRefusal;
+
+const Zb::Ptr<iHTTPResponse>& noteMarkerReply(const Zb::Ptr<iHTTPResponse>& reply)
+{
+   if (!succeeded(reply) && !std::exchange(markerRefused, true))
+      markerRefusal = reply;
+   return reply;
+}
+
+class MarkerReplies
+{
+public:
+   MarkerReplies() { reset(); }
+   ~MarkerReplies() { reset(); }
+   MarkerReplies(const MarkerReplies&) = delete;
+   MarkerReplies& operator=(const MarkerReplies&) = delete;
+   // True when every marker request was a success; else the first refusal goes to refusal.
+   bool allTaken(Zb::Ptr<iHTTPResponse>* refusal) const
+   {
+      if (markerRefused && refusal && !*refusal)
+         *refusal = markerRefusal;
+      return !markerRefused;
+   }
+
+private:
+   static void reset()
+   {
+      markerRefused = false;
+      markerRefusal = Zb::Ptr<iHTTPResponse>();
+   }
+};
+
+} // namespace
+
+ZbResult RepositoryPublisher::createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    const Zb::Ptr<EditManager::Modification> change = msg.getData<EditManager::Modification>();
    if (!change || !change->getEdit())
       return 1;
    const Cookie cookie = change->getEdit()->getCookie();
    const EditPtr edit = EditManager::openEdit(cookie);
+   const MarkerReplies replies;
    if (isClipType(logTypeOf(edit)))
       createRemoteClipMarkers(cookie);
    else if (isSequenceType(logTypeOf(edit)))
       createRemoteSequenceMarkers(cookie);
+   if (Zb::Ptr<iHTTPResponse> refusal; !replies.allTaken(&refusal))
+      keepChangeUnsent(cookie, refusal, log);
    return 1;
 }
 
@@ -568,7 +667,7 @@ void RepositoryPublisher::createRemoteClipMarkers(const Cookie& cookie)
          body.add("approved", (cue.getFlags() & Cue::eApproved) != 0);
       }
       body.endChild();
-      const WString id = replyID(server().post(body.getOutput(), Server::getEndPoint(eLogEntries)));
+      const WString id = replyID(noteMarkerReply(server().post(body.getOutput(), Server::getEndPoint(eLogEntries))));
       if (id.empty())
          continue;
       cue.setServerID(utf8(id));
@@ -591,7 +690,7 @@ void RepositoryPublisher::createRemoteSequenceMarkers(const Cookie& cookie)
       if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
       Cue cue = stored;
-      const WString id = replyID(server().post(cueAsJSON(edit, cue), Server::getEndPoint(eSequenceMarkers)));
+      const WString id = replyID(noteMarkerReply(server().post(cueAsJSON(edit, cue), Server::getEndPoint(eSequenceMarkers))));
       if (id.empty())
          continue;
       cue.setServerID(utf8(id));
@@ -638,17 +737,25 @@ LightweightVector<MediaRepository::IndexedCue> RepositoryPublisher::getCues(cons
    return out;
 }
 
-ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    const Cookie cookie = cookieOf(msg);
+   if (Zb::Ptr<iHTTPResponse> refusal; !reconcileMarkers(cookie, &refusal))
+      keepChangeUnsent(cookie, refusal, log);
+   return 1;
+}
+
+bool RepositoryPublisher::reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPResponse>* refusal)
+{
+   const MarkerReplies replies;
    const EditPtr edit = EditManager::openEdit(cookie);
    if (!edit)
-      return 1;
+      return true;
    const bool clip = isClipType(logTypeOf(edit));
    if (!clip && !isSequenceType(logTypeOf(edit)))
-      return 1;
+      return true;
    if (component(cookie, L"id").empty())
-      return 1;
+      return true;
    std::vector<Cue> remote =
       clip ? getRemoteClipMarkers(cookie) : repository_.local().getRemoteSequenceMarkers(cookie, Zb::Ptr<Sequence>());
    const WString endPointPath = markerEndPoint(clip);
@@ -660,7 +767,7 @@ ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb
       for (size_t r = remote.size(); r-- > 0;)
          if (remote[r].getServerID() == cue.getServerID()) {
             if (static_cast<const Cue&>(cue) != remote[r])
-               server().put(cueAsJSON(edit, cue), URIBuilder::join(endPointPath, segment(fromUTF8(cue.getServerID()))));
+               noteMarkerReply(server().put(cueAsJSON(edit, cue), URIBuilder::join(endPointPath, segment(fromUTF8(cue.getServerID())))));
             remote.erase(remote.begin() + std::ptrdiff_t(r));
             found = true;
             break;
@@ -669,9 +776,9 @@ ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb
          fresh.push_back(cue);
    }
    for (const Cue& gone : remote)
-      server().del(URIBuilder::join(endPointPath, segment(fromUTF8(gone.getServerID()))));
+      noteMarkerReply(server().del(URIBuilder::join(endPointPath, segment(fromUTF8(gone.getServerID())))));
    for (IndexedCue& cue : fresh) {
-      const WString id = replyID(server().post(cueAsJSON(edit, cue), endPointPath));
+      const WString id = replyID(noteMarkerReply(server().post(cueAsJSON(edit, cue), endPointPath)));
       if (id.empty())
          continue;
       // The cue is found again by its stamp: the list may have changed since it was read.
@@ -679,12 +786,12 @@ ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb
       if (storeServerIDs(edit->getCueList(), cue.cueID, cue, false))
          edit->setDirty(true);
    }
-   return 1;
+   return replies.allTaken(refusal);
 }
 
 namespace {
 
-ZbResult updateOneMarker(RepositoryPublisher& publisher, const NotifyMsg& msg, bool clip)
+ZbResult updateOneMarker(RepositoryPublisher& publisher, const NotifyMsg& msg, bool clip, const Zb::Ptr<iTaskLog>& log)
 {
    const Zb::Ptr<MediaRepository::CueModification> change = msg.getData<MediaRepository::CueModification>();
    if (!change || !change->edit)
@@ -696,8 +803,12 @@ ZbResult updateOneMarker(RepositoryPublisher& publisher, const NotifyMsg& msg, b
    std::optional<Cue> cue = edit->getCueList().getCuePoint(change->cueID);
    if (!cue || cue->getServerID().empty())
       return 1;
-   server().put(publisher.cueAsJSON(edit, *cue),
-                URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
+   if (const Zb::Ptr<iHTTPResponse> reply = server().put(publisher.cueAsJSON(edit, *cue),
+                                                         URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
+       !succeeded(reply)) {
+      publisher.keepChangeUnsent(edit->getCookie(), reply, log);
+      return 1;
+   }
    if (publisher.updateRemoteMarkerComments(*cue, edit->getCueList(),
                                             clip ? iMediaFileRepository::eClip : iMediaFileRepository::eSequence) &&
        storeServerIDs(edit->getCueList(), change->cueID, *cue, false))
@@ -708,14 +819,14 @@ ZbResult updateOneMarker(RepositoryPublisher& publisher, const NotifyMsg& msg, b
 
 } // namespace
 
-ZbResult RepositoryPublisher::updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
-   return updateOneMarker(*this, msg, true);
+   return updateOneMarker(*this, msg, true, log);
 }
 
-ZbResult RepositoryPublisher::updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
-   return updateOneMarker(*this, msg, false);
+   return updateOneMarker(*this, msg, false, log);
 }
 
 bool RepositoryPublisher::updateRemoteMarkerComments(Cue& cue, const CueList&, iMediaFileRepository::eRemoteAssetType type)

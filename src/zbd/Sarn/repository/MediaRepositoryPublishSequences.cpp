@@ -191,41 +191,6 @@ bool RepositoryPublisher::createRemoteProject(Zb::Ptr<iTaskLog> log)
 
 namespace {
 
-// The text without the blanks and line ends around it.
-WString trimmed(const WString& text)
-{
-   unsigned first = 0, last = text.size();
-   while (first < last && std::iswspace(text[first]))
-      ++first;
-   while (last > first && std::iswspace(text[last - 1]))
-      --last;
-   return text.substr(first, last - first);
-}
-
-// Why a request came to nothing, for the person: the server's own words. A reply of JSON
-// says them in its text, or under "error", "message" or "detail"; any other reply is its own
-// text. Only the status is left when the server said nothing a person can read.
-WString failureOf(const Zb::Ptr<iHTTPResponse>& reply)
-{
-   if (!reply || reply->getStatus() == 0)
-      return resourceStrW(SarnTaskTexts::kNoAnswerFromServer);
-   WString words = bodyOf(reply);
-   const LightweightString<char> text = toUTF8(words);
-   if (const Zb::Ptr<JSON::Element> said = JSON::parseQuietly(text.c_str(), text.size())) {
-      words = said->getType() == JSON::Element::eString ? said->asWString() : WString();
-      for (const char* name : {"error", "message", "detail"})
-         if (words.empty() && said->isObject())
-            words = trimmed(said->getWString(name));
-   }
-   words = trimmed(words);
-   if (words.empty())
-      return DatabaseID(int32_t(reply->getStatus())).asWString();
-   // A page of the server's is no message for a person: its start is enough.
-   if (words.size() > 160)
-      words = words.substr(0, 160) + L"...";
-   return words;
-}
-
 // The project here takes what the server's record holds of the details a person changes;
 // recorded under the module's tag, so it is not sent back.
 void takeServerDetails(const Cookie& project, const Zb::Ptr<JSON::Element>& record)

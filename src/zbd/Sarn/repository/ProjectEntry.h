@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OSPrivate/iHTTPResponse.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
 #include <set>
@@ -41,10 +42,17 @@ public:
    Contents getRemoteProjectContents(bool forceFull) const;
    Contents getRemoteProjectContents(bool forceFull, bool& listed) const;
    // As above; found: the local items of the unchanged entries; gone, when given: whether the
-   // server answered that it has no such project.
-   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone = nullptr) const;
-   void updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
-   void updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
+   // server answered that it has no such project; newest, when given: the latest modification
+   // date the listing named, in the server's text (empty when none).
+   Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone = nullptr,
+                                     LightweightString<char>* newest = nullptr) const;
+   // True when the server took the item's metadata (a document's state is not examined).
+   bool updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
+   bool updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
+   bool updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log, Zb::Ptr<iHTTPResponse>* refusal);
+   // Sends an item changed here as a whole, and settles its mark of a change when the server
+   // took it; when not, it stays marked and the person is told.
+   void sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
    void setDefaultTableViewColumns();
 
    // --- Folders ---

@@ -4,8 +4,10 @@
 // server ids of local items, and replies read as ids.
 
 #include "OSPrivate/OSPrivate.h"
+#include "misc/ResourceStrings.h"
 #include "OSPrivate/iHTTPResponse.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/URIBuilder.h"
 #include "outside/utility/UUIDText.h"
@@ -14,6 +16,7 @@
 #include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <cwctype>
 
@@ -41,6 +44,41 @@ inline bool succeeded(const Zb::Ptr<iHTTPResponse>& reply)
 inline WString bodyOf(const Zb::Ptr<iHTTPResponse>& reply)
 {
    return reply ? Server::responseToString(reply) : WString();
+}
+
+// The text without the blanks and line ends around it.
+inline WString trimmed(const WString& text)
+{
+   unsigned first = 0, last = text.size();
+   while (first < last && std::iswspace(text[first]))
+      ++first;
+   while (last > first && std::iswspace(text[last - 1]))
+      --last;
+   return text.substr(first, last - first);
+}
+
+// Why a request came to nothing, for the person: the server's own words. A reply of JSON
+// says them in its text, or under "error", "message" or "detail"; any other reply is its own
+// text. Only the status is left when the server said nothing a person can read.
+inline WString failureOf(const Zb::Ptr<iHTTPResponse>& reply)
+{
+   if (!reply || reply->getStatus() == 0)
+      return resourceStrW(SarnTaskTexts::kNoAnswerFromServer);
+   WString words = bodyOf(reply);
+   const LightweightString<char> text = toUTF8(words);
+   if (const Zb::Ptr<JSON::Element> said = JSON::parseQuietly(text.c_str(), text.size())) {
+      words = said->getType() == JSON::Element::eString ? said->asWString() : WString();
+      for (const char* name : {"error", "message", "detail"})
+         if (words.empty() && said->isObject())
+            words = trimmed(said->getWString(name));
+   }
+   words = trimmed(words);
+   if (words.empty())
+      return DatabaseID(int32_t(reply->getStatus())).asWString();
+   // A page of the server's is no message for a person: its start is enough.
+   if (words.size() > 160)
+      words = words.substr(0, 160) + L"...";
+   return words;
 }
 
 // Whether the text is a whole decimal number (an optional minus sign, then digits).

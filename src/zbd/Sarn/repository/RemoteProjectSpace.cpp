@@ -148,6 +148,7 @@ std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector
             if (edit) {
                edit->setModTime(now);
                edit->setImported(true);
+               RepositorySyncer::markLocalChange(item, true); // the next synchronisation sends it
             }
          }
       }
@@ -199,6 +200,7 @@ std::vector<Cookie> RemoteProjectSpace::addLocalFilesToProject(const std::vector
             modifier->setModTime(now);
             modifier->setImported(true);
             result[i] = modifier.getEdit()->getCookie();
+            RepositorySyncer::markLocalChange(result[i], true); // the next synchronisation sends it
          } else {
             LogBoth("RemoteProjectSpace::addToProject() : Unable to add clip '%s'\n", toUTF8(edit->getName()).c_str());
          }

@@ -34,11 +34,21 @@ public:
    ZbResult updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // The reconciliation of updateRemoteMarkers; false when a request of it was not taken (the
+   // first such reply to refusal).
+   bool reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPResponse>* refusal);
    ZbResult updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    LightweightVector<LogAttribute::eType> getSyncableAttributes(const EditPtr& edit);
    // True when the item has a server id and every request sent succeeded.
-   bool updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes);
+   // refusal, when given, receives the first reply that was not a success.
+   bool updateRemoteMetadata(const Cookie& cookie, const LightweightVector<LogAttribute::eType>& attributes,
+                             Zb::Ptr<iHTTPResponse>* refusal = nullptr);
+   // Settles the item's mark of a change once what the listener queued for it was sent; the
+   // notice text is "<cookie> <generation>".
+   ZbResult settleLocalChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // The item's change did not reach the server: it stays marked unsent, and the person is told.
+   void keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<iHTTPResponse>& reply, const Zb::Ptr<iTaskLog>& log);
    LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
    void customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value, JSON::Builder& builder);
    std::vector<Cue> getRemoteClipMarkers(const Cookie& cookie) const;

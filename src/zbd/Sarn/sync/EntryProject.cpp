@@ -105,15 +105,16 @@ void sayProjectGone()
 
 // Which local items the server is to hear of. One never published (no server id) has nothing
 // on the server to be compared with: it is to be published, never removed as no longer listed.
-// With no time of a last synchronisation, nothing says that an item tied to a server record
+// With no time of a last synchronisation, nothing says that a document tied to a server record
 // changed here: the server's state is taken rather than overwritten with a local copy of
-// unknown age.
+// unknown age. An item the person changed here says so by its mark.
 void sortByServerTie(BinData& unsynced, BinData& synced, uint32_t since)
 {
    const auto move = [](BinData& from, BinData& to, bool tied) {
       std::vector<Cookie> moved;
       for (uint32_t i = 0, n = from.numItems(0); i < n; ++i)
-         if (const Cookie cookie = from.getItem(i).cookie; ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty() != tied)
+         if (const Cookie cookie = from.getItem(i).cookie; ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty() != tied &&
+                                                           !(tied && RepositorySyncer::getLocalChange(cookie).generation))
             moved.push_back(cookie);
       for (const Cookie& cookie : moved) {
          from.remove(cookie);
@@ -214,7 +215,8 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    bool listed = false;
    bool gone = false;
    ListedLocalItems listedItems;
-   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone);
+   LightweightString<char> newest;
+   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone, &newest);
    if (gone && Connection::instance()->getCurrentProjectID() != -1)
       sayProjectGone();
    std::vector<RemoteAsset> assets;
@@ -225,6 +227,9 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
             iTaskLog::eInformation);
       assets = repository_.searcher().retrieveMetadata(changed, false);
    }
+   // Every changed item came back: nothing the listing named as changed is left to fetch.
+   const bool allFetched = assets.size() == changed.size() &&
+                           std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
    std::vector<Cookie> changedSequences;
    if (server().isUnreachable()) {
       ServerJobQueue::instance().restoreProjectJobs(Cookie());
@@ -243,15 +248,17 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       Log("synchroniseProjectContents() : %d new remote asset(s), %d modified remote asset(s), %d modified local asset(s)\n",
           int(added.size()), int(modified.size()), unsynced ? int(unsynced->numItems(0)) : 0);
       // Local items go only when the server answered a listing and every changed item came
-      // back: a failed, partial or error reply removes nothing.
-      const bool allFetched = assets.size() == changed.size() &&
-                              std::all_of(assets.begin(), assets.end(), [](const RemoteAsset& asset) { return bool(asset.payload_); });
-      // Nor does a copy that keeps no time of a last synchronisation: nothing says the server
+      // back: a failed, partial or error reply removes nothing. Nor does a copy that keeps no time of a last synchronisation: nothing says the server
       // dropped its items since.
       if (synced && listed && allFetched && since != 0) {
          std::set<Cookie> keep;
          for (const RemoteAsset& asset : assets)
             keep.insert(RepositorySearch::makeCookieForSarnItem(asset));
+         // A listed item stays also as the local item tied to its id, which may bear another
+         // cookie than its record names.
+         for (const TypedAssetID& id : changed)
+            if (const Cookie local = MediaRepository::findLocalAsset(id); isLocalCookie(local))
+               keep.insert(local);
          const ListedLocalItems* known = listedItems.current() ? &listedItems : nullptr;
          for (const TypedAssetID& id : unchanged)
             if (const Cookie local = MediaRepository::findLocalAsset(id, known); isLocalCookie(local))
@@ -271,7 +278,7 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
          const Cookie cookie = repository_.findLocalItem(asset);
          if (isLocalCookie(cookie)) {
             if (unsynced && unsynced->contains(cookie, false)) {
-               updateRemoteAsset(cookie, log);
+               sendLocalChange(cookie, log);
                unsynced->remove(cookie);
             } else {
                repository_.local().updateLocalAsset(cookie, asset, log);
@@ -288,9 +295,12 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
             // A viewer's placeholder clip or an edit made for a drag stays here.
             if (isHiddenEdit(cookie)) {
             } else if (ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty()) {
+               const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
                repository_.publisher().createRemoteAsset(cookie, log);
+               if (!ExtIDMgr::getAssociatedID(cookie, L"Sarn").empty())
+                  RepositorySyncer::settleLocalChange(cookie, mark.generation, true);
             } else {
-               updateRemoteAsset(cookie, log);
+               sendLocalChange(cookie, log);
             }
             if (log)
                log->nextSubTask();
@@ -303,10 +313,14 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    }
    synchroniseFolders(log, &listedItems);
    checkForReviews(changedSequences);
-   // A listing that failed leaves the time of the last synchronisation where it was, so the
-   // next synchronisation asks again for everything changed since then.
+   // A listing that failed leaves the last synchronisation where it was, so the next one asks
+   // again for everything changed since then. What the server changed is told by its own
+   // dates: the newest the listing named (read before anything was fetched, so a change made
+   // meanwhile is later) is kept once every changed item came back; else the one kept before.
    if (listed)
-      RepositorySyncer::updateLastSyncTime();
+      RepositorySyncer::updateLastSyncTime(allFetched && !newest.empty() ? newest
+                                           : since != 0               ? RepositorySyncer::getLastServerModification()
+                                                                      : LightweightString<char>());
    ServerJobQueue::instance().restoreProjectJobs(Cookie());
    return 1;
 }
@@ -324,10 +338,12 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
 }
 
 ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found,
-                                                             bool* gone) const
+                                                             bool* gone, LightweightString<char>* newest) const
 {
    listed = false;
    found = ListedLocalItems();
+   if (newest)
+      *newest = LightweightString<char>();
    const int64_t since = forceFull ? 0 : RepositorySyncer::getLastSyncTime();
    bool missing = false;
    const Zb::Ptr<JSON::Element> reply =
@@ -339,7 +355,11 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
       return {};
    listed = true;
    const uint64_t revision = ExtIDMgr::getRevision();
-   const WString sinceText = Conversions::makeSarnDate(time_t(since), true, true);
+   // Whether an entry changed is told by the server's own dates, never against this machine's
+   // clock: against the newest date the last listing named. An entry of that very second may
+   // have changed again within it, so only an earlier one counts as unchanged.
+   const WString lastSeen = since != 0 ? fromUTF8(RepositorySyncer::getLastServerModification()) : WString();
+   WString newestSeen;
    std::set<TypedAssetID> clips;
    std::set<TypedAssetID> sequences;
    std::set<TypedAssetID> documents;
@@ -348,8 +368,11 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
       const TypedAssetID id = MediaRepository::getRemoteAssetFromAMQPMessage(child);
       if (id.type() == 0)
          continue;
-      if (since != 0 && child->hasString("last_modified") &&
-          LightweightString<wchar_t>::compare(child->getWString("last_modified").c_str(), sinceText.c_str()) <= 0) {
+      const WString modified = child->hasString("last_modified") ? child->getWString("last_modified") : WString();
+      if (LightweightString<wchar_t>::compare(modified.c_str(), newestSeen.c_str()) > 0)
+         newestSeen = modified;
+      if (!lastSeen.empty() && !modified.empty() &&
+          LightweightString<wchar_t>::compare(modified.c_str(), lastSeen.c_str()) < 0) {
          if (const Cookie local = MediaRepository::findLocalAsset(id); isLocalCookie(local)) {
             unchanged.emplace(id, local);
             continue;
@@ -372,6 +395,8 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
          break;
       }
    }
+   if (newest)
+      *newest = toUTF8(newestSeen);
    Contents result;
    for (const std::set<TypedAssetID>* set : {&clips, &sequences, &documents})
       for (const TypedAssetID& id : *set)
@@ -387,31 +412,55 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
    return result;
 }
 
-void ProjectEntry::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+bool ProjectEntry::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    if (cookie.kind() == Cookie::eDocument) {
       repository_.publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
    } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
-      updateRemoteLog(edit, log);
+      return updateRemoteLog(edit, log);
    }
+   return true;
 }
 
-void ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
+bool ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log)
+{
+   return updateRemoteLog(edit, log, nullptr);
+}
+
+bool ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log, Zb::Ptr<iHTTPResponse>* refusal)
 {
    if (!edit)
-      return;
+      return true;
    if (log)
       log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
    const int32_t type = int32_t(edit->getLogType());
+   bool sent = true;
    if (type == 2 || type == 4 || type == 8) {
       repository_.publisher().updateRemoteSequence(edit, log);
-      repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit));
+      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit), refusal);
    } else {
-      repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit));
-      repository_.publisher().updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), log);
+      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit), refusal);
+      sent = repository_.publisher().reconcileMarkers(edit->getCookie(), refusal) && sent;
    }
+   return sent;
+}
+
+void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+{
+   const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
+   if (cookie.kind() != Cookie::eEdit) {
+      updateRemoteAsset(cookie, log);
+      return;
+   }
+   EditPtr edit;
+   edit.i_open(cookie, eOpenNormal);
+   Zb::Ptr<iHTTPResponse> refusal;
+   if (updateRemoteLog(edit, log, &refusal))
+      RepositorySyncer::settleLocalChange(cookie, mark.generation, true);
+   else if (!component(cookie, L"id").empty()) // else nothing was sent: the mark waits
+      repository_.publisher().keepChangeUnsent(cookie, refusal, log);
 }
 
 void ProjectEntry::setDefaultTableViewColumns()

@@ -40,7 +40,9 @@
 #include "zbd/Sarn/server/SarnSequence.h"
 #include "zbd/Sarn/sync/SyncRequests.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace ZbSarn {
 
@@ -98,7 +100,10 @@ void LocalSync::setLocalModificationDate(EditModifier& modifier, const Zb::Ptr<A
 {
    if (!modifier || !asset || asset->getLastModified().tm_year == 0)
       return;
-   modifier->setModTime(uint32_t(Conversions::makeLogTime(asset->getLastModified())));
+   // The server's date, but never ahead of this machine's clock: an item taken from a server
+   // whose clock runs ahead must not read as changed here since.
+   const int64_t now = int64_t(std::time(nullptr));
+   modifier->setModTime(uint32_t(std::min<int64_t>(int64_t(Conversions::makeLogTime(asset->getLastModified())), now)));
    addModification(modifier.getEdit(), EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(3)), true);
 }
 

@@ -1,5 +1,7 @@
 #include "EntryFixture.h"
 
+#include "outside/editorpanels/FileCard.h"
+#include "outside/toolkit/TableWidget.h"
 #include "outside/editorpanels/ReviewPopup.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
@@ -12,7 +14,10 @@
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <algorithm>
+#include <ctime>
 #include <map>
+#include <sstream>
 #include <filesystem>
 
 using namespace ZbTest;
@@ -61,6 +66,77 @@ protected:
    }
 
    void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
+
+   // The requests since `first` that write to the server's database: "METHOD path body".
+   std::vector<std::string> writesSince(std::size_t first) const
+   {
+      std::vector<std::string> out;
+      const std::vector<HTTPTestRequest> all = sarn_.requests();
+      for (std::size_t i = first; i < all.size(); ++i)
+         if (const std::size_t at = all[i].target.find("database/"); all[i].method != "GET" && at != std::string::npos)
+            out.push_back(all[i].method + " " + all[i].target.substr(at) + " " + all[i].body);
+      return out;
+   }
+
+   bool idle() { return connection()->getTaskQueue()->waitForIdle(10000); }
+
+   // Whether one of the writes starts with `start` and holds `part`.
+   static bool sends(const std::vector<std::string>& writes, const std::string& start, const std::string& part = "")
+   {
+      return std::any_of(writes.begin(), writes.end(), [&](const std::string& write) {
+         return write.rfind(start, 0) == 0 && write.find(part) != std::string::npos;
+      });
+   }
+
+   // The server's clip 1 (asset 10, capture 30) with these values; listed in the
+   // project without a modification time, so every synchronisation fetches it.
+   void serveClip(const std::string& scene, const std::string& comment)
+   {
+      sarn_.addRecord("clips", 1, R"({"clip_id":1,"asset":{"asset_id":10,"uuid":"5a2e0000-0000-4000-8000-000000000001",
+         "comment":")" + comment + R"("},"capture":{"capture_id":30},"metadata":{"id":50,"clip_name":"Shot","scene":")" +
+                                     scene + R"("}})");
+      sarn_.setProjectTree(kProject, R"({"children":[]})");
+      sarn_.setProjectContents(kProject, R"([{"clip_id":1}])");
+   }
+
+   // Clip 1 brought in from the server by a first synchronisation.
+   Cookie importClip(const std::string& scene, const std::string& comment)
+   {
+      serveClip(scene, comment);
+      synchronise();
+      const Cookie clip = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, 1));
+      EXPECT_TRUE(EditManager::exists(clip)) << "imported";
+      return clip;
+   }
+
+   static std::string valueOf(const Cookie& item, int attribute)
+   {
+      const EditPtr edit = EditManager::openEdit(item);
+      return edit ? std::string(edit->getAttribute(LogAttribute(LogAttribute::eType(attribute))).c_str()) : "?";
+   }
+
+   // A field changed as a person changes it: the change is recorded and heard by the project's
+   // listeners, with no tag of the server's.
+   static void personSets(const Cookie& item, int attribute, const char* value)
+   {
+      const EditPtr edit = EditManager::openEdit(item);
+      ASSERT_TRUE(edit);
+      LogAttributeMap values;
+      values.add(LogAttribute(LogAttribute::eType(attribute)), value);
+      edit->addAttributes(values);
+      edit->addModification(EditModifications{EditModification(EditModification::eLogAttributeChange, LogAttribute::eType(attribute))},
+                            true);
+   }
+
+   // What a restart keeps of the open project: its folder, copied, becomes the project's.
+   void restart()
+   {
+      static std::atomic<int> copies{0};
+      const std::string folder = narrow(Zb::CurrentProject::getFolder());
+      const std::string copy = homeFile("restarted-" + std::to_string(copies++) + "-" + std::to_string(::getpid()));
+      std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+      ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(copy)));
+   }
    // Signed in with the Sarn space current, as the lobby leaves it: the space's folder.
    LightweightString<wchar_t> enterSarnSpace()
    {
@@ -295,7 +371,10 @@ TEST_F(EntryProjectTest, WithNoKnownLastSynchronisationTheServersStateIsTakenAnd
    const std::map<std::string, std::string> server{{"field_1", "North pier"}, {"field_2", "4"}, {"field_8", "true"}, {"tape", "T7"}};
    EXPECT_EQ(held(), server) << "kept as the server gave them";
 
+   ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
    RepositorySyncer::clearLastSyncTime();
+   ASSERT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "forgotten";
+   ASSERT_FALSE(std::filesystem::exists(narrow(Zb::CurrentProject::getFolder()) + "RepositorySync.txt"));
    const std::size_t before = sarn_.requests().size();
    synchronise();
    std::vector<std::string> writes;
@@ -315,16 +394,17 @@ TEST_F(EntryProjectTest, EntriesUnchangedSinceTheLastSynchronisationAreNotFetche
    sarn_.addClip(1, 10);
    sarn_.addClip(3, 30);
    sarn_.setProjectTree(kProject, R"({"children":[]})");
-   sarn_.setProjectContents(kProject, "[]");
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-02T00:00:00Z"}])");
    synchronise();
    ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   const std::size_t fetched = fetchesOf("1");
 
    sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
                                           {"clip_id":3,"last_modified":"2000-01-01T00:00:00Z"},
                                           {"folder":{"project_folder_id":5}}])");
    synchronise();
    EXPECT_EQ(contentsRequests().back(), "?contents=true&include_modification_times=true");
-   EXPECT_EQ(fetchesOf("1"), 0u) << "clip 1 is here and unchanged";
+   EXPECT_EQ(fetchesOf("1"), fetched) << "clip 1 is here and unchanged";
    EXPECT_EQ(fetchesOf("3"), 1u) << "listed as unchanged but not here: fetched as new";
 }
 
@@ -410,9 +490,10 @@ TEST_F(EntryProjectTest, NewReviewMarkersOfRefreshedSequencesAreShownInThePopup)
    EXPECT_EQ(narrow(popup->getRows().at(0)), "Cut : Check colour");
 }
 
-// An entry modified exactly at the last synchronisation counts as unchanged; one a second
-// later is fetched.
-TEST_F(EntryProjectTest, AnEntryModifiedAtTheLastSynchronisationIsNotFetched)
+// Whether an entry changed is read from the server's dates alone: one the server changed
+// before the newest date of the last listing is not fetched; one changed after it is, whatever
+// this machine's time of that synchronisation.
+TEST_F(EntryProjectTest, AnEntryChangedBeforeTheNewestDateOfTheLastListingIsNotFetched)
 {
    signInToProject();
    makeClip("id=1|asset=10");
@@ -420,16 +501,17 @@ TEST_F(EntryProjectTest, AnEntryModifiedAtTheLastSynchronisationIsNotFetched)
    sarn_.addClip(1, 10);
    sarn_.addClip(2, 20);
    sarn_.setProjectTree(kProject, R"({"children":[]})");
-   sarn_.setProjectContents(kProject, "[]");
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
+                                          {"clip_id":2,"last_modified":"2000-01-01T00:00:01Z"}])");
    synchronise();
-   const int64_t last = RepositorySyncer::getLastSyncTime();
-   ASSERT_NE(last, 0);
-   const auto date = [](int64_t seconds) { return narrow(ZbSarn::Conversions::makeSarnDate(time_t(seconds), true, true)); };
-   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" + date(last) + R"("},
-                                          {"clip_id":2,"last_modified":")" + date(last + 1) + R"("}])");
+   ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   const std::size_t first = fetchesOf("1");
+   const std::size_t second = fetchesOf("2");
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
+                                          {"clip_id":2,"last_modified":"2000-01-01T00:00:02Z"}])");
    synchronise();
-   EXPECT_EQ(fetchesOf("1"), 0u) << "modified at the last synchronisation";
-   EXPECT_EQ(fetchesOf("2"), 1u) << "modified after it";
+   EXPECT_EQ(fetchesOf("1"), first) << "changed before the newest date listed then";
+   EXPECT_EQ(fetchesOf("2"), second + 1) << "changed after it";
 }
 
 // An item changed here and on the server since the last synchronisation keeps its local
@@ -454,8 +536,9 @@ TEST_F(EntryProjectTest, AnItemChangedOnBothSidesKeepsItsLocalState)
       LogAttributeMap local;
       local.add(scene, "12");
       changed->addAttributes(local);
-      changed->setModTime(uint32_t(last + 10));
    }
+   // Changed here and not yet sent (made signed out, say).
+   RepositorySyncer::markLocalChange(clip, true);
    sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" +
                                          narrow(ZbSarn::Conversions::makeSarnDate(time_t(last + 10), true, true)) + R"("}])");
    const std::size_t before = sarn_.requests().size();
@@ -543,4 +626,359 @@ TEST_F(EntryProjectTest, EnteringASarnProjectLogsOnlyTheTasksThatSayWhatTheyDo)
    EXPECT_NE(log.find("queued: "), std::string::npos) << "the synchronisation, which says what it is: " << log;
    EXPECT_EQ(log.find("completed: \n"), std::string::npos) << log;
    EXPECT_EQ(log.find("queued: \n"), std::string::npos) << log;
+}
+
+namespace {
+
+// The project's clip 1 (asset 10, scene as given) and clip 2 (asset 20), listed as last
+// changed at `modified` by the server's clock.
+class ServerClockTest : public EntryProjectTest
+{
+protected:
+   static inline const LogAttribute scene{LogAttribute::eType(4)};
+
+   void serveClip(int id, const std::string& sceneText)
+   {
+      sarn_.addRecord("clips", id, R"({"clip_id":)" + std::to_string(id) + R"(,"asset":{"asset_id":)" + std::to_string(id * 10) +
+                                      R"(,"uuid":"5a2e0000-0000-4000-8000-00000000000)" + std::to_string(id) +
+                                      R"("},"metadata":{"clip_name":"Shot )" + std::to_string(id) + R"(","scene":")" + sceneText +
+                                      R"("}})");
+   }
+   void list(const std::string& first, const std::string& second)
+   {
+      sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" + first + R"("},{"clip_id":2,"last_modified":")" +
+                                            second + R"("}])");
+   }
+   static Cookie local(int id) { return MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, id)); }
+   static std::string sceneOf(int id)
+   {
+      const EditPtr edit = EditManager::openEdit(local(id));
+      return edit ? std::string(edit->getAttribute(scene).c_str()) : "(none)";
+   }
+   // The writes (PUT, POST, DELETE) of records the server was sent from request `from` on
+   // (the session's sign-in and lease renewals are none).
+   std::vector<std::string> writesFrom(std::size_t from) const
+   {
+      std::vector<std::string> writes;
+      const std::vector<HTTPTestRequest> all = sarn_.requests();
+      for (std::size_t i = from; i < all.size(); ++i)
+         if (all[i].method != "GET" && all[i].target.find("/admin/login") == std::string::npos)
+            writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
+      return writes;
+   }
+   // How many batched fetches of clips named clip `id`.
+   std::size_t fetched(int id) const
+   {
+      std::size_t n = 0;
+      for (const HTTPTestRequest& request : sarn_.requests()) {
+         const std::size_t at = request.target.find("database/clips?ids=");
+         if (at == std::string::npos)
+            continue;
+         std::string ids = request.target.substr(at + 19);
+         ids = ids.substr(0, ids.find('&'));
+         for (std::size_t comma; (comma = ids.find("%2C")) != std::string::npos;)
+            ids.replace(comma, 3, ",");
+         std::stringstream list(ids);
+         for (std::string item; std::getline(list, item, ',');)
+            n += item == std::to_string(id);
+      }
+      return n;
+   }
+   // A person's own change of a clip's scene, made here after the last synchronisation.
+   void changeHere(int id, const char* sceneText)
+   {
+      EditModifier changed(EditManager::openEdit(local(id)), L"test");
+      LogAttributeMap values;
+      values.add(scene, sceneText);
+      changed->addAttributes(values);
+      changed->setModTime(uint32_t(RepositorySyncer::getLastSyncTime() + 10));
+   }
+   // Two clips imported and synchronised twice, as two openings leave them.
+   void importTwoClips()
+   {
+      signInToProject();
+      sarn_.setProjectTree(kProject, R"({"children":[]})");
+      serveClip(1, "1");
+      serveClip(2, "2");
+      list(sarn_.date(-600), sarn_.date(-900));
+      synchronise();
+      synchronise();
+      ASSERT_EQ(sceneOf(1), "1");
+      ASSERT_EQ(sceneOf(2), "2");
+   }
+   std::string keptFile() const { return narrow(Zb::CurrentProject::getFolder()) + "RepositorySync.txt"; }
+};
+
+class ServerClockOffsetTest : public ServerClockTest, public testing::WithParamInterface<long long>
+{
+};
+
+} // namespace
+
+// Whether the server's record changed is told by the server's own dates, whatever its clock
+// says against this machine's: openings write nothing, another user's change is taken, and a
+// change made here is sent.
+TEST_P(ServerClockOffsetTest, OpeningWritesNothingTakesAnotherUsersChangeAndSendsTheOneMadeHere)
+{
+   sarn_.setClockOffset(GetParam());
+   const std::size_t start = sarn_.requests().size();
+   importTwoClips();
+   synchronise();
+   synchronise();
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{}) << "nothing changed on either side";
+   EXPECT_EQ(fetched(2), 1u) << "changed before the newest listed date: fetched once, at the first opening";
+
+   serveClip(1, "99");
+   list(sarn_.date(), sarn_.date(-900));
+   synchronise();
+   EXPECT_EQ(sceneOf(1), "99") << "another user's change is taken";
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+
+   changeHere(2, "12");
+   const std::size_t before = sarn_.requests().size();
+   synchronise();
+   const std::vector<std::string> writes = writesFrom(before);
+   EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const std::string& write) { return write.find("\"12\"") != std::string::npos; }))
+      << testing::PrintToString(writes);
+   EXPECT_EQ(sceneOf(1), "99");
+   EXPECT_TRUE(std::none_of(writes.begin(), writes.end(), [](const std::string& write) { return write.find("/10") != std::string::npos; }))
+      << "clip 1 is not sent back: " << testing::PrintToString(writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(HourAheadAndBehind, ServerClockOffsetTest, testing::Values(3600LL, -3600LL));
+
+// A change another user makes while a synchronisation runs, after the listing was read and
+// within the same second of the server's clock as the newest change it listed, is fetched by
+// the next synchronisation; nothing is written.
+TEST_F(ServerClockTest, AChangeMadeOnTheServerDuringASynchronisationIsFetchedByTheNext)
+{
+   importTwoClips();
+   const std::string at = sarn_.date();
+   list(at, at);
+   serveClip(1, "3");
+   const std::size_t start = sarn_.requests().size();
+   // While the changed clips are fetched, another user changes clip 2; the server's clock has
+   // not moved on to the next second.
+   sarn_.whileAnswering("GET database/clips", [this] {
+      sarn_.whileAnswering("GET database/projects/42", [this] { serveClip(2, "55"); });
+   });
+   synchronise();
+   ASSERT_EQ(sceneOf(1), "3");
+   ASSERT_EQ(sceneOf(2), "2") << "the change came after the fetch";
+   synchronise();
+   EXPECT_EQ(sceneOf(2), "55") << "fetched by the next synchronisation";
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+}
+
+// Entries the server last changed before the newest date of the last listing are not
+// fetched again; those of that very second are.
+TEST_F(ServerClockTest, OnlyEntriesOfTheNewestListedSecondAreFetchedAgain)
+{
+   importTwoClips();
+   const std::size_t first = fetched(1);
+   const std::size_t second = fetched(2);
+   synchronise();
+   EXPECT_EQ(fetched(1), first + 1) << "of the newest listed second: fetched again";
+   EXPECT_EQ(fetched(2), second) << "changed before it: not fetched";
+}
+
+namespace {
+
+// What a kept synchronisation file may hold that cannot be trusted, written into `file`; `date`
+// is a server date a day ahead.
+struct UntrustedKeptSync
+{
+   const char* name;
+   void (*keep)(const std::string& file, const std::string& date);
+};
+
+void PrintTo(const UntrustedKeptSync& kept, std::ostream* out)
+{
+   *out << kept.name;
+}
+
+std::string nowText()
+{
+   return std::to_string(int64_t(std::time(nullptr)));
+}
+
+const UntrustedKeptSync kUntrustedKeptSyncs[] = {
+   {"TimeOf1InTheEarlierForm", [](const std::string& file, const std::string&) { writeFile(file, "last_sync=1\n"); }},
+   {"TwoValues",
+    [](const std::string& file, const std::string& date) {
+       writeFile(file, "last_sync=" + nowText() + "\nlast_sync=1\nserver_last_modified=" + date + "\n");
+    }},
+   {"BehindALink",
+    [](const std::string& file, const std::string& date) {
+       writeFile(file + ".elsewhere", "last_sync=" + nowText() + "\nserver_last_modified=" + date + "\n");
+       std::filesystem::create_symlink(file + ".elsewhere", file);
+    }},
+   {"AheadOfNow",
+    [](const std::string& file, const std::string& date) {
+       writeFile(file, "last_sync=" + std::to_string(int64_t(std::time(nullptr)) + 86400) + "\nserver_last_modified=" + date + "\n");
+    }},
+   {"HugeSparseFile",
+    [](const std::string& file, const std::string& date) {
+       writeFile(file, "last_sync=" + nowText() + "\nserver_last_modified=" + date + "\n");
+       std::filesystem::resize_file(file, std::uintmax_t(1) << 30);
+    }},
+};
+
+class UntrustedKeptSyncTest : public ServerClockTest, public testing::WithParamInterface<UntrustedKeptSync>
+{
+};
+
+} // namespace
+
+// A kept synchronisation that cannot be trusted is none: the server's state is taken (its
+// change fetched) and nothing is written; what is kept afterwards is a fresh one, and a link
+// is replaced, never written through.
+TEST_P(UntrustedKeptSyncTest, IsNoneTheServersStateIsTakenAndNothingIsWritten)
+{
+   importTwoClips();
+   serveClip(1, "77");
+   list(sarn_.date(), sarn_.date(-900));
+   const std::string file = keptFile();
+   std::filesystem::remove(file);
+   GetParam().keep(file, sarn_.date(3600 * 24));
+   const std::string elsewhere = std::filesystem::exists(file + ".elsewhere") ? readFile(file + ".elsewhere") : "";
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0);
+   const std::size_t before = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesFrom(before), std::vector<std::string>{});
+   EXPECT_EQ(sceneOf(1), "77") << "the server's change is taken";
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0) << "a fresh one is kept";
+   EXPECT_FALSE(std::filesystem::is_symlink(file));
+   if (!elsewhere.empty()) {
+      EXPECT_EQ(readFile(file + ".elsewhere"), elsewhere) << "not written through the link";
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, UntrustedKeptSyncTest, testing::ValuesIn(kUntrustedKeptSyncs),
+                         [](const testing::TestParamInfo<UntrustedKeptSync>& info) { return std::string(info.param.name); });
+
+// A never-published item older than the last synchronisation is published, not taken for
+// one the server dropped.
+TEST_F(ServerClockTest, AClipNeverPublishedIsPublishedHoweverOldItIs)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   const Cookie clip = makeClip(nullptr);
+   EditModifier(EditManager::openEdit(clip), L"test")->setModTime(1000000);
+   synchronise();
+   EXPECT_TRUE(EditManager::exists(clip)) << "not removed";
+   EXPECT_FALSE(ExtIDMgr::getAssociatedID(clip, L"Sarn").empty()) << "published";
+   EXPECT_EQ(sarn_.requestsTo("POST database/clips/placeholders").size(), 1u);
+}
+
+// A change made signed out is kept as a mark on the item: the first synchronisation after a
+// sign-in sends it, once; the server's later change of another field is then taken without
+// putting back the old value. Opening again, after a restart too, writes nothing.
+TEST_F(EntryProjectTest, AChangeMadeSignedOutIsSentAfterSignInAndOutlivesTheServersNextChange)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "first note");
+   ASSERT_EQ(valueOf(clip, 4), "99");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   ASSERT_TRUE(repository_->isSyncedProjectOpen());
+
+   std::size_t first = sarn_.requests().size();
+   personSets(clip, 4, "12");
+   ASSERT_TRUE(idle());
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "signed out: nothing can be sent";
+
+   signInToProject();
+   first = sarn_.requests().size();
+   synchronise();
+   // The item's state goes to its records: the scene in its metadata record.
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, "PUT database/metadata/", R"("scene":"12")")) << ::testing::PrintToString(sent);
+   for (const std::string& write : sent)
+      EXPECT_TRUE(write.rfind("PUT database/metadata/", 0) == 0 || write.rfind("PUT database/assets/10 ", 0) == 0 ||
+                  write.rfind("PUT database/captures/30 ", 0) == 0)
+         << write;
+   EXPECT_EQ(valueOf(clip, 4), "12");
+
+   // The server keeps what it took; another user then changes the comment.
+   serveClip("12", "new note from another user");
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "nothing changed here since it was sent";
+   EXPECT_EQ(valueOf(clip, 4), "12");
+   EXPECT_EQ(valueOf(clip, 7), "new note from another user");
+
+   restart();
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "after a restart";
+}
+
+// The mark of a change is kept with the project's files until the server takes the change: a
+// restart before the synchronisation still sends it.
+TEST_F(EntryProjectTest, AnUnsentChangeOutlivesARestart)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 7, "kept across a restart");
+   restart();
+   signInToProject();
+   const std::size_t first = sarn_.requests().size();
+   synchronise();
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, R"(PUT database/assets/10 {"asset_id":10,"comment":"kept across a restart"})"))
+      << ::testing::PrintToString(sent);
+}
+
+// A change the server refuses is told to the person and stays marked: the next
+// synchronisation sends it again, and once the server took it nothing more is sent.
+TEST_F(EntryProjectTest, ARefusedPublishIsToldAndSentAgainByTheNextSynchronisation)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   Journal::clear();
+   sarn_.failNext("PUT database/assets/10", replyOf(500, "database is busy"));
+   std::size_t first = sarn_.requests().size();
+   personSets(clip, 7, "sent twice");
+   ASSERT_TRUE(idle());
+   ASSERT_TRUE(sends(writesSince(first), "PUT database/assets/10 ", "sent twice")) << "sent at once, signed in";
+   bool told = false;
+   for (const Journal::Entry& entry : Journal::entries())
+      for (const std::string& arg : entry.args)
+         told = told || (entry.call == "makeMessage" && arg.find("500") != std::string::npos);
+   EXPECT_TRUE(told) << "the person hears that the change did not reach the server";
+
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_TRUE(sends(writesSince(first), R"(PUT database/assets/10 {"asset_id":10,"comment":"sent twice"})"))
+      << ::testing::PrintToString(writesSince(first));
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "the server has it";
+}
+
+// A value typed on the file card is a person's change like any other: it reaches the server
+// at once, and its mark goes once the server took it.
+TEST_F(EntryProjectTest, AValueTypedOnTheFileCardReachesTheServer)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   FileCard* card = new FileCard(FileCard::InitArgs(clip, XY<int>(400, 300), Zb::Ptr<Vob>(), 0, Zb::Ptr<FileCard::iAttributeFilter>()));
+   int row = -1;
+   for (std::size_t i = 0; i < card->getAttributes().size(); ++i)
+      if (int(card->getAttributes()[i].getType()) == 4)
+         row = int(i);
+   ASSERT_GE(row, 0) << "the card lists the scene";
+   const std::size_t first = sarn_.requests().size();
+   EXPECT_TRUE(card->getTable()->editCell(XY<int>(1, row), L"12"));
+   delete card;
+   ASSERT_TRUE(idle());
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, "PUT database/metadata/", R"("scene":"12"})")) << ::testing::PrintToString(sent);
+   EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u) << "the server took it";
 }
