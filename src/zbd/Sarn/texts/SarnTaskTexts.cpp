@@ -90,7 +90,7 @@ const ResourceStringEntry kTexts[] = {
    {14671, L"The server did not take the new details of the project \"$NAME$\" ($REASON$). The project here has the server's name and description again."},
    {14672, L"The new details of the project \"$NAME$\" could not be sent to the server ($REASON$). They are kept only here."},
    {14673, L"no answer"},
-   {14674, L"The change to \"$NAME$\" did not reach the server ($REASON$). It is kept here and sent again at the next synchronisation."},
+   {14694, L"The change to \"$NAME$\" did not reach the server ($REASON$). It is kept here and sent again at the next synchronisation."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -89,5 +89,5 @@ constexpr ResId kProjectNotOnServer = 14649;
 constexpr ResId kProjectDetailsRefused = 14671;
 constexpr ResId kProjectDetailsNotSent = 14672;
 constexpr ResId kNoAnswerFromServer = 14673;
-constexpr ResId kChangeNotSent = 14674;
+constexpr ResId kChangeNotSent = 14694;
 } // namespace SarnTaskTexts
