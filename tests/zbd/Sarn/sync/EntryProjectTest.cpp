@@ -530,13 +530,14 @@ protected:
       const EditPtr edit = EditManager::openEdit(local(id));
       return edit ? std::string(edit->getAttribute(scene).c_str()) : "(none)";
    }
-   // The writes (PUT, POST, DELETE) the server was sent from request `from` on.
+   // The writes (PUT, POST, DELETE) of records the server was sent from request `from` on
+   // (the session's sign-in and lease renewals are none).
    std::vector<std::string> writesFrom(std::size_t from) const
    {
       std::vector<std::string> writes;
       const std::vector<HTTPTestRequest> all = sarn_.requests();
       for (std::size_t i = from; i < all.size(); ++i)
-         if (all[i].method != "GET")
+         if (all[i].method != "GET" && all[i].target.find("/admin/login") == std::string::npos)
             writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
       return writes;
    }
