@@ -19,6 +19,9 @@
 #include "zbd/Sarn/sync/ServerNotices.h"
 
 #include "support/CurrentProjectGuard.h"
+#include "support/Files.h"
+
+#include <filesystem>
 #include "support/WaitFor.h"
 
 #include <memory>
@@ -97,7 +100,13 @@ protected:
       });
    }
 
-   bool stamped() const { return RepositorySyncer::getLastSyncTime() != 0; }
+   // A stamp records this machine's time; after a clearing it alone keeps no trusted
+   // synchronisation, so the file is read for it.
+   static bool stamped()
+   {
+      const std::string file = narrow(Zb::CurrentProject::getFolder()) + "RepositorySync.txt";
+      return std::filesystem::exists(file) && readFile(file).rfind("last_sync=", 0) == 0;
+   }
 
    std::vector<HeardEvent> heard() const
    {

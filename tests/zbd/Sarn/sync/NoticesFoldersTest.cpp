@@ -53,7 +53,7 @@ TEST_F(NoticesFoldersTest, FolderNoticesOfAnotherProjectChangeNothingButStamp)
    ASSERT_TRUE(binOf(10));
    EXPECT_EQ(narrow(binOf(10)->getName()), "Rushes");
    EXPECT_EQ(BinManager::instance()->getAllBins().size(), 1u) << "Rushes, nothing made";
-   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   EXPECT_TRUE(stamped());
 }
 
 TEST_F(NoticesFoldersTest, AMulticamFolderBecomesASyncGroupOfTheClipsTheProjectHolds)
