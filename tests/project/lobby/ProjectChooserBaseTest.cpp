@@ -2,6 +2,7 @@
 
 #include "LobbyFixture.h"
 #include "outside/editing/AudioMixFiles.h"
+#include "outside/editing/ProjectFolders.h"
 #include "outside/editing/ProjectList.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/toolkit/MessageBase.h"
@@ -86,9 +87,12 @@ TEST_F(ChooserTest, ListingTheSpaceRemovesWhatInterruptedCreationsAndDeletionsLe
    Zb::ProjectSummary kept;
    kept.name_ = L"Kept";
    ASSERT_TRUE(EditManager::createProject(kept, {}));
-   // Left by processes that have gone: no process has a number this large.
-   ZbTest::writeFile(space_ + ".U00000aa.creating-999999999-1/Summary.json", "{}");
-   ZbTest::writeFile(space_ + ".U00000ab.deleting-999999999-1/Summary.json", "{}");
+   // Left by processes of this program that have gone (no process has a number this large):
+   // each with the record of its own that it makes first, and what it held.
+   for (const char* folder : {".U00000aa.creating-999999999-1", ".U00000ab.deleting-999999999-1"}) {
+      ZbTest::writeFile(space_ + folder + "/" + ProjectFolders::kUnfinishedRecord, "");
+      ZbTest::writeFile(space_ + folder + "/" + ProjectFolders::kUnfinishedHeld + "/Summary.json", "{}");
+   }
    TestChooser chooser;
    EXPECT_EQ(chooser.getProjects().size(), 1u);
    std::vector<std::string> entries;

@@ -691,7 +691,8 @@ protected:
       LogAttributeMap values;
       values.add(scene, sceneText);
       changed->addAttributes(values);
-      changed->setModTime(uint32_t(RepositorySyncer::getLastSyncTime() + 10));
+      // As a change made while nothing could be sent: marked here, waiting for a synchronisation.
+      RepositorySyncer::markLocalChange(local(id), true);
    }
    // Two clips imported and synchronised twice, as two openings leave them.
    void importTwoClips()
@@ -950,7 +951,7 @@ TEST_F(EntryProjectTest, ARefusedPublishIsToldAndSentAgainByTheNextSynchronisati
    bool told = false;
    for (const Journal::Entry& entry : Journal::entries())
       for (const std::string& arg : entry.args)
-         told = told || (entry.call == "makeMessage" && arg.find("500") != std::string::npos);
+         told = told || (entry.call == "makeMessage" && arg.find("database is busy") != std::string::npos);
    EXPECT_TRUE(told) << "the person hears that the change did not reach the server";
 
    first = sarn_.requests().size();
