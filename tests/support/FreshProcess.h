@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ZbTest {
 
@@ -50,6 +51,22 @@ void inFreshProcess(Check check)
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(FreshProcessDetail::runAndExit(check), testing::ExitedWithCode(0), "")
       << "in a fresh run of the test program";
+}
+
+// For a check of what one run leaves to the next (files it wrote): `make` runs here and returns
+// a text (a folder, say) that is handed to `check`, which runs in a fresh run of the test
+// program. The fresh run goes through the test up to this call again, but does not make again.
+//
+//    madeHereCheckedFresh([] { ... return folder; }, [](const std::string& folder) { ... });
+template <class Make, class Check>
+void madeHereCheckedFresh(Make make, Check check)
+{
+   static const char kHanded[] = "ZBTEST_FRESH_HANDOVER";
+   const char* given = std::getenv(kHanded);
+   const std::string handed = given ? std::string(given) : std::string(make());
+   setenv(kHanded, handed.c_str(), 1);
+   inFreshProcess([&] { check(handed); });
+   unsetenv(kHanded);
 }
 
 } // namespace ZbTest

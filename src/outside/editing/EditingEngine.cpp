@@ -41,7 +41,7 @@ EditModifier makeLog(const EditPtr& source, eLogType logType, const LightweightS
       EditManager::makeNewClip(video, audio, length, source ? source->getSourceFrameRate() : Zb::eFrameRateNone, target);
    if (made) {
       made->setName(name, false);
-      made->content().setLogType(logType);
+      made->setLogType(logType); // the edit's own setter: the kind is kept in its file
    }
    return made;
 }
@@ -196,7 +196,7 @@ EditModifier createEmptyEdit(const Cookie& cookie, const LightweightString<wchar
                                        timeText(length), std::to_string(int(rate)), made ? "made" : "failed"});
    if (made) {
       made->setName(name, false);
-      made->content().setLogType(eLogSequence);
+      made->setLogType(eLogSequence); // kept in the edit's file
    }
    return made;
 }

@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditInfo.h"
+#include "outside/editing/EditModule.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ExtIDMgr.h"
 #include "outside/utility/JSON.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using ZbTest::homeFile;
 using ZbTest::wide;
@@ -163,6 +165,58 @@ TEST_F(EditManagerTest, ACoalescerHoldsBackTheSavesOfWhatItsThreadMakesUntilFlus
    ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder_ + "-other")));
    ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder_)));
    EXPECT_EQ(ExtIDMgr::getAssociatedCookie(L"MDT", L"cue-1"), made) << "read back from the file";
+}
+
+// What the next run of the program reads of each log the engine makes: its file, which holds
+// the kind and name it was made with.
+TEST_F(EditManagerTest, EveryNewLogIsStoredWithItsKindAndName)
+{
+   EditModifier clip = EditManager::makeNewClip(2, 4, 20, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(clip);
+   clip->setName(L"Harbour", false);
+   clip->content().addCue(2);
+   clip->content().addCue(5);
+   EditModule marked(clip.getEdit());
+   marked.markAllAt(NumRange(1, 3), false);
+   EditModifier sequence = createEmptyEdit(Cookie(), L"Cut", 3, 6, 60, Zb::eFrameRate25);
+   ASSERT_TRUE(sequence);
+   EditModule markedSequence(sequence.getEdit());
+   markedSequence.markAllAt(NumRange(10, 20), false);
+
+   struct Made
+   {
+      const char* what;
+      EditModifier log;
+      eLogType kind;
+      std::wstring name;
+      int32_t video;
+      int32_t audio;
+   };
+   std::vector<Made> made = {
+      {"initial sequence", createEmptyEdit(Cookie(), L"", 1, 4, 1e99, Zb::eFrameRateNone), eLogSequence, L"", 1, 4},
+      {"sequence of several tracks", sequence, eLogSequence, L"Cut", 3, 6},
+      {"sequence from a clip", makeSequenceFromClip(EditModule(clip.getEdit())), eLogSequence, L"Harbour", 2, 4},
+      {"subclip", edcopy_general_copy_range(clip->getCookie(), eLogSubclip, L" (subclip 1)", marked), eLogSubclip,
+       L"Harbour (subclip 1)", 2, 4},
+      {"sync log", edcopy_general_copy_range(sequence->getCookie(), eLogType(4), L" (sync 1)", markedSequence),
+       eLogType(4), L"Cut (sync 1)", 3, 6},
+      {"render copy", RenderRecords::makeCopyAndUnrenderAll(sequence.getEdit()), eLogSequence, L"Cut", 3, 6},
+      {"engine sequence", EditManager::makeNewEdit(Cookie(), 1, 2, 5, Zb::eFrameRate25), eLogSequence, L"", 1, 2},
+   };
+   for (const Cookie& cookie : makeLogsUsingCuePoints(eLogSubclip, EditModule(clip.getEdit())))
+      made.push_back({"subclip from cues", EditModifier(EditManager::openEdit(cookie), L"test"), eLogSubclip, L"Harbour 1", 2, 4});
+   ASSERT_EQ(made.size(), 8u);
+
+   for (const Made& m : made) {
+      SCOPED_TRACE(m.what);
+      ASSERT_TRUE(m.log);
+      const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(m.log->getCookie()), StoredFile::eMetadata);
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(stored->getInt("log_type", -1), int64_t(m.kind));
+      EXPECT_EQ(std::wstring(stored->getWString("name").c_str()), m.name);
+      EXPECT_EQ(stored->getInt("video_tracks", -1), m.video);
+      EXPECT_EQ(stored->getInt("audio_tracks", -1), m.audio);
+   }
 }
 
 TEST_F(EditManagerTest, OpensAnEditFromItsFile)

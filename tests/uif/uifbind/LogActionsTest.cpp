@@ -4,6 +4,7 @@
 #include "OS/iOperatingSystem.h"
 #include "misc/ResourceStrings.h"
 #include "outside/editing/CelEventPair.h"
+#include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditContent.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editorpanels/EditingPanels.h"
@@ -16,7 +17,9 @@
 #include "uif/shell/automation/WidgetElementFactory.h"
 #include "uif/uifbind/EditingActions.h"
 #include "uif/uifbind/NudgePanel.h"
+#include "project/layouts/FixedLayoutProjectView.h"
 
+#include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
 #include "support/OnExit.h"
@@ -24,6 +27,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 
 using namespace ZbTest;
 using testing::Contains;
@@ -474,4 +480,140 @@ TEST_F(LogActions, TheFocusedEditIsWrittenAndOpenedOnlyWhenThereIsOne)
    Journal::clear();
    run("ED2 for focus");
    EXPECT_THAT(Journal::lines(), Contains(StartsWith("Warn::fileWriteFailure")));
+}
+
+namespace {
+
+// The edit files of a folder, by name.
+std::set<std::string> editFiles(const std::string& folder)
+{
+   std::set<std::string> files;
+   for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".edit")
+         files.insert(entry.path().stem().string());
+   return files;
+}
+
+// What the next run of the program is to find of an edit made in this one.
+struct MadeEdit
+{
+   const char* what;
+   eLogType kind;
+   int32_t video;
+   int32_t audio;
+};
+
+const MadeEdit kMadeEdits[] = {
+   {"initial sequence", eLogSequence, 1, 4},
+   {"new sequence of several tracks", eLogSequence, 3, 6},
+   {"record sequence with a segment", eLogSequence, 2, 4},
+   {"subclip", eLogSubclip, 2, 4},
+   {"sync log", eLogType(4), 1, 2},
+   {"sequence from a clip", eLogSequence, 2, 4},
+};
+
+} // namespace
+
+// Every kind of edit the program makes is, in the next run of the program, what it was made
+// as: its kind, name and tracks come back from its file, and the project's initial sequence is
+// found again rather than made anew.
+TEST_F(LogActions, EveryKindOfEditMadeReadsBackAsMadeInTheNextRun)
+{
+   const LightweightString<wchar_t> before = Zb::CurrentProject::getFolder();
+   const OnExit restore([&] { (void)Zb::CurrentProject::setFolder(before); });
+   const OnExit forget([] {
+      prefs().removePreference("New edit video channels");
+      prefs().removePreference("New edit audio channels");
+   });
+   madeHereCheckedFresh(
+      [&] {
+         const std::string folder = std::string(getenv("HOME")) + "/Edits of every kind/";
+         std::filesystem::remove_all(folder);
+         std::filesystem::create_directories(folder);
+         EXPECT_TRUE(Zb::CurrentProject::setFolder(wide(folder)));
+         // Each step makes one edit; its file is the one that was not there before.
+         std::string manifest;
+         const auto step = [&](const char* what, const std::function<void()>& make) {
+            const std::set<std::string> had = editFiles(folder);
+            make();
+            std::vector<std::string> added;
+            for (const std::string& file : editFiles(folder))
+               if (!had.count(file))
+                  added.push_back(file);
+            EXPECT_EQ(added.size(), 1u) << what;
+            if (added.size() != 1)
+               return;
+            const EditPtr made = EditManager::openEdit(Cookie(added[0].c_str()));
+            EXPECT_TRUE(made) << what;
+            if (made)
+               manifest += std::string(what) + "\t" + added[0] + "\t" + narrow(made->getName()) + "\n";
+         };
+         step("initial sequence", [] { FixedLayoutProjectView::getInitialSequence(); });
+         Zb::Ptr<Vob> interview = view(L"Interview", 2, 4);
+         Zb::Ptr<Vob> cut = view(L"Cut", 1, 2);
+         cut->getEdit()->setLogType(eLogSequence);
+         for (const Zb::Ptr<Vob>& v : {interview, cut}) {
+            EditModule m = v->getEditModule();
+            m.markAllAt(NumRange(1, 3), false);
+            v->setEditModule(m, true);
+         }
+         setPermission("create", true);
+         step("new sequence of several tracks", [] {
+            prefs().setPreference("New edit video channels", 3);
+            prefs().setPreference("New edit audio channels", 6);
+            run("NewSequenceCurrentSettings");
+         });
+         step("record sequence with a segment", [&] {
+            Vob::setCreateEditsOnDemand(true);
+            machines(interview, nullptr, interview);
+            run("Insert");
+            Vob::setCreateEditsOnDemand(false);
+         });
+         step("subclip", [&] {
+            machines(interview, nullptr, interview);
+            run("makeSubClip");
+         });
+         step("sync log", [&] {
+            machines(nullptr, cut, cut);
+            run("makeSync");
+         });
+         step("sequence from a clip", [&] {
+            machines(nullptr, interview, interview);
+            new EditGlob(interview);
+            run("MakeSequenceCopy");
+         });
+         writeFile(folder + "made.txt", manifest);
+         return folder;
+      },
+      [](const std::string& folder) {
+         ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder)));
+         std::map<std::string, std::pair<std::string, std::string>> made; // what: cookie, name as made
+         std::istringstream lines(readFile(folder + "made.txt"));
+         for (std::string line; std::getline(lines, line);) {
+            const size_t a = line.find('\t');
+            const size_t b = line.find('\t', a + 1);
+            made[line.substr(0, a)] = {line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+         }
+         for (const MadeEdit& m : kMadeEdits) {
+            SCOPED_TRACE(m.what);
+            ASSERT_TRUE(made.count(m.what));
+            const EditPtr edit = EditManager::openEdit(Cookie(made[m.what].first.c_str()));
+            ASSERT_TRUE(edit);
+            EXPECT_EQ(edit->getLogType(), m.kind);
+            EXPECT_EQ(narrow(edit->getName()), made[m.what].second);
+            EXPECT_EQ(edit->getNumVideoTracks(), m.video);
+            EXPECT_EQ(edit->getNumAudioTracks(), m.audio);
+         }
+         EXPECT_EQ(made["record sequence with a segment"].second, "Interview (Copy)");
+         EXPECT_THAT(made["subclip"].second, StartsWith("Interview (subclip "));
+         EXPECT_THAT(made["sync log"].second, StartsWith("Cut (sync "));
+         EXPECT_EQ(made["sequence from a clip"].second, "Interview");
+         EXPECT_THAT(made["new sequence of several tracks"].second, StartsWith("Untitled "));
+         EXPECT_EQ(made["initial sequence"].second, "");
+         // The project's sequences are sequences still: the initial one is found, not made again.
+         const std::set<std::string> had = editFiles(folder);
+         const EditPtr initial = FixedLayoutProjectView::getInitialSequence();
+         ASSERT_TRUE(initial);
+         EXPECT_EQ(editFiles(folder), had) << "no new sequence is made";
+      });
 }

@@ -127,6 +127,11 @@ void RepositoryPublisher::createRemoteLog(const Cookie& cookie, const Zb::Ptr<iT
 EditPtr RepositoryPublisher::createRemoteClip(EditPtr edit)
 {
    const Cookie cookie = edit->getCookie();
+   // A server clip is known by its name: a nameless one is neither looked up nor made.
+   if (edit->getName().empty()) {
+      Log("createRemoteClip: %s has no name - not published\n", cookie.asString().c_str());
+      return edit;
+   }
    const TypedAssetID found = findRemoteAssetForLocalAsset(cookie);
    if (found.type() != 0) {
       LogBoth("createRemoteClip: Remote clip %d exists - reusing it\n", int(found.dbID()));
@@ -289,8 +294,12 @@ LightweightVector<TypedAssetID> RepositoryPublisher::findRemoteAssetsForLocalAss
    std::vector<std::pair<WString, size_t>> hashes;
    for (size_t i = 0; i < cookies.size(); ++i) {
       out.push_back(TypedAssetID(0, DatabaseID(-1)));
-      if (sarnID(cookies[i]).empty())
-         hashes.emplace_back(getSarnFileData(cookies[i]).hash, i);
+      if (!sarnID(cookies[i]).empty())
+         continue;
+      // An item without hashable media matches nothing: its empty hash is not asked about.
+      const WString hash = getSarnFileData(cookies[i]).hash;
+      if (!hash.empty())
+         hashes.emplace_back(hash, i);
    }
    if (hashes.empty())
       return out;
@@ -315,7 +324,7 @@ LightweightVector<TypedAssetID> RepositoryPublisher::findRemoteAssetsForLocalAss
    }
    for (const auto& [hash, index] : hashes) {
       const auto match = found.find(hash.c_str());
-      if (match != found.end() && !hash.empty())
+      if (match != found.end())
          out[index] = match->second;
    }
    return out;

@@ -213,6 +213,8 @@ TEST_F(PublishContainersTest, NoticesTaggedSarnSendNothingAndOthersArePublished)
       repository_->publisher().handleLocalBinModifications(
          NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<BinData>(bin, created, tag))));
       Zb::Ptr<Document> document(new Document(Cookie('D', OS()->utils()->generateUUID(), 0)));
+      // A file of its own: its hash is what publishing asks the server about.
+      document->addFileLocation(wide(writeFile(homeFile(std::string("tagged ") + tag + ".pdf"), std::string("notes ") + tag)));
       DocumentManager::addDocument(document);
       repository_->publisher().handleLocalDocumentModification(
          NotifyMsg(Zb::Ptr<iObject>(new ContainerManagerBase::Modification<Document>(document, created, tag))));

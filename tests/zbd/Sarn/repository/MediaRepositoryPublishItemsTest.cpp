@@ -144,6 +144,34 @@ TEST_F(PublishItemsTest, AClipWithoutAudioRecordsHasNoAudioEssence)
    EXPECT_EQ(narrow(repository_->publisher().makeClipJSON(clip, {})).find("audio_essence"), std::string::npos);
 }
 
+// A clip is made on the server under its name and looked up by its media: a nameless clip is
+// not sent at all, and a clip without media is made without asking about an empty hash.
+TEST_F(PublishItemsTest, ANamelessClipIsNotSentAndNoEmptyHashIsAskedAbout)
+{
+   struct Row
+   {
+      const wchar_t* name;
+      std::vector<std::string> expected;
+   };
+   const Row rows[] = {
+      {L"", {}},
+      {L"Pier", {"POST database/clips/placeholders?add_clip_to_project=true&create_sequence=false&create_zero_byte_file=false"}},
+   };
+   for (const Row& row : rows) {
+      SCOPED_TRACE(narrow(row.name));
+      const EditModifier clip = EditManager::makeNewClip(1, 4, 0.0, Zb::eFrameRate25, Cookie());
+      ASSERT_TRUE(clip);
+      clip->setName(row.name, false);
+      const std::size_t first = mark();
+      repository_->publisher().createRemoteLog(clip->getCookie(), Zb::Ptr<iTaskLog>());
+      std::vector<std::string> writes;
+      for (const Call& call : calls(first))
+         if (call.method != "GET" && (call.path.rfind("database/files", 0) == 0 || call.path.rfind("database/clips", 0) == 0))
+            writes.push_back(call.method + " " + call.path);
+      EXPECT_EQ(writes, row.expected);
+   }
+}
+
 // ---- Images, thumbnails and documents --------------------------------------------------------
 
 TEST_F(PublishItemsTest, AStillBecomesAServerImageNamedAsItsCommentAndGetsAThumbnail)
@@ -207,9 +235,9 @@ TEST_F(PublishItemsTest, ADocumentWhoseContentTheServerHoldsBecomesThatFile)
    Zb::Ptr<iTaskLog> log;
    EXPECT_EQ(repository_->publisher().createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
    const std::vector<std::string> sent = lines(first);
-   ASSERT_EQ(sent.size(), 3u) << ::testing::PrintToString(sent);
-   EXPECT_EQ(sent[1].rfind("GET database/files?hash=", 0), 0u) << "nothing posted: the file is there";
-   EXPECT_EQ(sent[2], R"(POST database/project_entries {"project_id":42,"file_id":77})");
+   ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
+   EXPECT_EQ(sent[0].rfind("GET database/files?hash=", 0), 0u) << "nothing posted: the file is there";
+   EXPECT_EQ(sent[1], R"(POST database/project_entries {"project_id":42,"file_id":77})");
    EXPECT_EQ(ExtIDMgr::getAssociatedID(document->getCookie(), L"Sarn"), L"id=77");
 
    sarn_.addFileByHash(narrow(file.hash), R"({"asset_type_text":"image","asset_type_id":78})");

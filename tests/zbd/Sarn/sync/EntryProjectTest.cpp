@@ -10,6 +10,7 @@
 #include "ZbResourcesBase/ZbPluginBase.h"
 #include "zbd/Sarn/server/SarnConversions.h"
 
+#include "support/FreshProcess.h"
 #include "support/ScriptedTask.h"
 
 #include <nlohmann/json.hpp>
@@ -66,6 +67,18 @@ protected:
    }
 
    void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
+   // What one synchronisation writes to the server: every request but a GET, with its body.
+   std::vector<std::string> writesOfASynchronisation()
+   {
+      const std::size_t before = sarn_.requests().size();
+      synchronise();
+      std::vector<std::string> writes;
+      const std::vector<HTTPTestRequest> all = sarn_.requests();
+      for (std::size_t i = before; i < all.size(); ++i)
+         if (all[i].method != "GET")
+            writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
+      return writes;
+   }
 
    // The requests since `first` that write to the server's database: "METHOD path body".
    std::vector<std::string> writesSince(std::size_t first) const
@@ -375,14 +388,7 @@ TEST_F(EntryProjectTest, WithNoKnownLastSynchronisationTheServersStateIsTakenAnd
    RepositorySyncer::clearLastSyncTime();
    ASSERT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "forgotten";
    ASSERT_FALSE(std::filesystem::exists(narrow(Zb::CurrentProject::getFolder()) + "RepositorySync.txt"));
-   const std::size_t before = sarn_.requests().size();
-   synchronise();
-   std::vector<std::string> writes;
-   const std::vector<HTTPTestRequest> all = sarn_.requests();
-   for (std::size_t i = before; i < all.size(); ++i)
-      if (all[i].method != "GET")
-         writes.push_back(all[i].method + " " + all[i].target);
-   EXPECT_EQ(writes, std::vector<std::string>{}) << "nothing changed here";
+   EXPECT_EQ(writesOfASynchronisation(), std::vector<std::string>{}) << "nothing changed here";
    EXPECT_EQ(held(), server);
    EditManager::ProjOpts() = configb();
 }
@@ -576,6 +582,26 @@ TEST_F(EntryProjectTest, ANewClipIsPublishedAndTheViewersHiddenPlaceholderIsNot)
    EXPECT_EQ(posted, std::vector<std::string>{"Pier"});
    EXPECT_FALSE(ExtIDMgr::getAssociatedID(shown, L"Sarn").empty());
    EXPECT_TRUE(ExtIDMgr::getAssociatedID(placeholder, L"Sarn").empty());
+}
+
+// A server project opened in the next run of the program, whose files hold its empty initial
+// sequence and a nameless clip of no length (as older runs stored that sequence), writes
+// nothing to the server: no nameless clip, no question about an empty hash.
+TEST_F(EntryProjectTest, OpeningAProjectAfterARestartWritesNothingForItsSequences)
+{
+   madeHereCheckedFresh(
+      [] {
+         EXPECT_TRUE(createEmptyEdit(Cookie(), LightweightString<wchar_t>(), 1, 4, 1e99, Zb::eFrameRateNone));
+         EXPECT_TRUE(EditManager::makeNewClip(1, 4, 0.0, Zb::eFrameRateNone, Cookie()));
+         return narrow(Zb::CurrentProject::getFolder());
+      },
+      [this](const std::string& folder) {
+         ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder)));
+         signInToProject();
+         sarn_.setProjectTree(kProject, R"({"children":[]})");
+         sarn_.setProjectContents(kProject, "[]");
+         EXPECT_EQ(writesOfASynchronisation(), std::vector<std::string>{}) << "opening writes nothing";
+      });
 }
 
 // A Sarn project entered while nobody is signed in is open as a synced project, but its
