@@ -67,7 +67,8 @@ protected:
    }
 
    void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
-   // What one synchronisation writes to the server: every request but a GET, with its body.
+   // What one synchronisation writes to the server: every request but a GET and the session's
+   // lease renewals, with its body.
    std::vector<std::string> writesOfASynchronisation()
    {
       const std::size_t before = sarn_.requests().size();
@@ -75,7 +76,7 @@ protected:
       std::vector<std::string> writes;
       const std::vector<HTTPTestRequest> all = sarn_.requests();
       for (std::size_t i = before; i < all.size(); ++i)
-         if (all[i].method != "GET")
+         if (all[i].method != "GET" && all[i].target.find("/admin/login") == std::string::npos)
             writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
       return writes;
    }
