@@ -254,6 +254,23 @@ LightweightString<wchar_t> lastSyncFile(const LightweightString<wchar_t>& projec
    return project.empty() ? project : project + L"RepositorySync.txt";
 }
 
+// Hands each line of the text (without its newline) to the visitor until it answers false;
+// answers whether every line was taken.
+template <typename Visitor>
+bool forEachLine(const std::string& text, Visitor visit)
+{
+   std::size_t start = 0;
+   while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+         end = text.size();
+      if (!visit(text.substr(start, end - start)))
+         return false;
+      start = end + 1;
+   }
+   return true;
+}
+
 // The file holds a few short lines; anything larger is not one this class wrote.
 const std::size_t kLastSyncFileCap = 4096;
 
@@ -293,19 +310,13 @@ KeptSync readKeptSync(const LightweightString<wchar_t>& file)
    if (text.size() > kLastSyncFileCap)
       return kept;
    std::map<std::string, std::string> values;
-   std::size_t start = 0;
-   while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-         end = text.size();
-      const std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (line.empty())
-         continue;
+   const bool wellFormed = forEachLine(text, [&](const std::string& line) {
       const std::size_t equals = line.find('=');
-      if (equals == std::string::npos || !values.emplace(line.substr(0, equals), line.substr(equals + 1)).second)
-         return kept;
-   }
+      return line.empty() ||
+             (equals != std::string::npos && values.emplace(line.substr(0, equals), line.substr(equals + 1)).second);
+   });
+   if (!wellFormed)
+      return kept;
    const auto time = values.find("last_sync");
    const auto date = values.find("server_last_modified");
    if (time == values.end() || date == values.end() || time->second.empty())
@@ -353,25 +364,20 @@ LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
    if (!bytes)
       return marks;
    const std::string text(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed());
-   size_t start = 0;
-   while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-         end = text.size();
-      const std::string line = text.substr(start, end - start);
-      start = end + 1;
+   forEachLine(text, [&](const std::string& line) {
       const size_t equals = line.find('=');
       if (equals == std::string::npos || equals == 0)
-         continue;
+         return true;
       char* rest = nullptr;
       const unsigned long long generation = std::strtoull(line.c_str() + equals + 1, &rest, 10);
       if (generation == 0 || rest == line.c_str() + equals + 1 || (*rest != 0 && std::strcmp(rest, " unsent") != 0))
-         continue;
+         return true;
       marks[line.substr(0, equals)] = RepositorySyncer::LocalChange{generation, *rest != 0};
       uint64_t seen = lastGeneration.load();
       while (seen < generation && !lastGeneration.compare_exchange_weak(seen, generation)) {
       }
-   }
+      return true;
+   });
    return marks;
 }
 
