@@ -5,6 +5,7 @@
 #include "outside/editing/EditModifier.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
+#include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
 #include "zbd/Sarn/sync/ServerNotices.h"
 
@@ -20,11 +21,25 @@ bool isReviewMarker(const Cue& cue)
    return (cue.getFlags() & Cue::eSourceReview) && !(cue.getFlags() & Cue::eApproved);
 }
 
+// The newest server date the last synchronisation listed, in epoch seconds; 0 when no kept
+// synchronisation names one.
+int64_t lastListedServerSeconds()
+{
+   if (RepositorySyncer::getLastSyncTime() == 0)
+      return 0;
+   const std::tm date = Conversions::parseSarnDateString(RepositorySyncer::getLastServerModification());
+   return date.tm_mday == 0 ? 0 : int64_t(Conversions::makeLogTime(date));
+}
+
 } // namespace
 
 void ProjectEntry::checkForReviews(const std::vector<Cookie>& cookies) const
 {
-   const uint32_t since = uint32_t(RepositorySyncer::getLastSyncTime());
+   // Markers and comments bear the server's times: they are new against the newest date the
+   // server listed at the last synchronisation, never against this machine's clock. One of
+   // that very second counts as new (the listing may have been read before it).
+   const int64_t since = lastListedServerSeconds();
+   const auto isNew = [since](int64_t created) { return created > 0 && created >= since; };
    ReviewPopup::CueMap reviews;
    for (const Cookie& cookie : cookies) {
       EditPtr edit;
@@ -34,10 +49,10 @@ void ProjectEntry::checkForReviews(const std::vector<Cookie>& cookies) const
       for (const auto& [stamp, cue] : edit->getCues().snapshot()) {
          if (!isReviewMarker(cue))
             continue;
-         bool show = uint32_t(cue.getReviewTime()) > since;
+         bool show = isNew(int64_t(uint32_t(cue.getReviewTime())));
          if (!show && ServerNotices::isMarkerRelevantToUser(cue))
             for (const Cue::Comment& comment : cue.getComments())
-               if (uint32_t(comment.created) > since) {
+               if (isNew(comment.created)) {
                   show = true;
                   break;
                }

@@ -497,6 +497,40 @@ TEST_F(EntryProjectTest, NewReviewMarkersOfRefreshedSequencesAreShownInThePopup)
    EXPECT_EQ(narrow(popup->getRows().at(0)), "Cut : Check colour");
 }
 
+// Whether a review is new is told by the server's own dates, against the newest one the last
+// synchronisation listed, with the server's clock an hour ahead of this machine's or behind it.
+TEST_F(EntryProjectTest, AReviewIsNewAgainstTheServersDateOfTheLastSynchronisationNotThisMachinesClock)
+{
+   signInToProject();
+   for (const int64_t offset : {3600, -3600}) {
+      SCOPED_TRACE(offset);
+      const int64_t listed = int64_t(std::time(nullptr)) + offset;
+      RepositorySyncer::updateLastSyncTime(
+         LightweightString<char>(narrow(ZbSarn::Conversions::makeSarnDate(time_t(listed), true, true)).c_str()));
+      const std::string name = "Cut " + std::to_string(offset);
+      const Cookie sequence = makeClip(offset > 0 ? "id=8|asset=80" : "id=9|asset=90", 2, name.c_str());
+      const auto review = [&](const char* id, const char* text, int64_t created, uint32_t flags) {
+         Cue cue = serverCue(id, text, 1.0, Cue::eMarker | Cue::eSourceReview | flags);
+         cue.setReviewTime(int32_t(created));
+         addCue(sequence, cue);
+      };
+      review("5", "Seen at the last synchronisation", listed - 60, 0);
+      review("6", "Made in the listed second", listed, 0);
+      review("7", "Made since", listed + 60, 0);
+      review("8", "Approved since", listed + 60, Cue::eApproved);
+
+      repository_->entry().checkForReviews({sequence});
+      ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
+      const auto* popup = dynamic_cast<ReviewPopup*>(findWidget("ReviewPopup"));
+      ASSERT_NE(popup, nullptr);
+      std::vector<std::string> rows;
+      for (const auto& row : popup->getRows())
+         rows.push_back(narrow(row));
+      EXPECT_EQ(rows, (std::vector<std::string>{name + " : Made in the listed second", name + " : Made since"}));
+      delete findWidget("ReviewPopup");
+   }
+}
+
 // Whether an entry changed is read from the server's dates alone: one the server changed
 // before the newest date of the last listing is not fetched; one changed after it is, whatever
 // this machine's time of that synchronisation.
