@@ -153,11 +153,25 @@ int RepositoryPublisher::handleLocalBinModifications(const NotifyMsg& msg)
 int RepositoryPublisher::handleLocalDocumentModification(const NotifyMsg& msg)
 {
    const auto change = msg.getData<ContainerManagerBase::Modification<::Document>>();
-   if (!repository_.isSyncedProjectOpen() || !change || !change->getContainer() || change->getSource() == kSarnTag ||
-       !signedIn())
+   if (!repository_.isSyncedProjectOpen() || !change || !change->getContainer() || change->getSource() == kSarnTag)
       return 0;
    const Zb::Ptr<::Document>& document = change->getContainer();
    const ContainerBase::Modifications& what = change->getModifications();
+   const bool online = signedIn();
+   // A person's change of a document's details is marked here first: signed out it waits for
+   // the next synchronisation, and a refusal keeps it.
+   if (what.includes(ContainerBase::Modifications::eDetails) && !what.includes(ContainerBase::Modifications::eCreated) &&
+       !what.includes(ContainerBase::Modifications::eDeleted)) {
+      const Cookie cookie = document->getCookie();
+      const RepositorySyncer::LocalChange mark = RepositorySyncer::markLocalChange(cookie, !online);
+      if (online) {
+         repository_.queueSyncTask(&RepositoryPublisher::updateRemoteDocument, containerNotice(document), 0);
+         queueSettleLocalChange(cookie, mark.generation);
+      }
+      return 0;
+   }
+   if (!online)
+      return 0;
    if (what.includes(ContainerBase::Modifications::eCreated)) {
       if (sarnID(document->getCookie()).empty())
          repository_.queueSyncTask(&RepositoryPublisher::createRemoteDocument, containerNotice(document), 0);
@@ -165,8 +179,6 @@ int RepositoryPublisher::handleLocalDocumentModification(const NotifyMsg& msg)
          repository_.queueSyncTask(&RepositoryPublisher::addDocumentToRemoteProject, containerNotice(document), 0);
    } else if (what.includes(ContainerBase::Modifications::eDeleted)) {
       repository_.queueSyncTask(&RepositoryPublisher::removeRemoteDocument, containerNotice(document), 0);
-   } else if (what.includes(ContainerBase::Modifications::eDetails)) {
-      repository_.queueSyncTask(&RepositoryPublisher::updateRemoteDocument, containerNotice(document), 0);
    }
    return 0;
 }
@@ -664,20 +676,25 @@ ZbResult RepositoryPublisher::removeRemoteDocument(const NotifyMsg& msg, const Z
    return 1;
 }
 
-void RepositoryPublisher::updateRemoteDocument(Zb::Ptr<::Document> document)
+Zb::Ptr<iHTTPResponse> RepositoryPublisher::updateRemoteDocument(Zb::Ptr<::Document> document)
 {
-   if (!document)
-      return;
+   // The server knows the document by the asset id kept with its link: a uuid folded into a
+   // cookie cannot give the server's own back.
+   const WString asset = document ? component(document->getCookie(), L"asset") : WString();
+   if (asset.empty())
+      return Zb::Ptr<iHTTPResponse>();
    JSON::Builder body;
    body.startChild("");
    body.add("comment", document->getDescription());
    body.endChild();
-   server().put(body.getOutput(), endPoint(eAssets, uuidOf(document->getCookie())));
+   return server().put(body.getOutput(), endPoint(eAssets, asset));
 }
 
-ZbResult RepositoryPublisher::updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
+ZbResult RepositoryPublisher::updateRemoteDocument(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
-   updateRemoteDocument(msg.getData<::Document>());
+   const Zb::Ptr<::Document> document = msg.getData<::Document>();
+   if (const Zb::Ptr<iHTTPResponse> reply = updateRemoteDocument(document); reply && !succeeded(reply))
+      keepChangeUnsent(document->getCookie(), reply, log);
    return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "Zb/StringSplit.h"
 #include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/media/SystemCache.h"
@@ -154,12 +155,16 @@ void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::
       } else {
          continue; // published as a new item by the next synchronisation
       }
-      // Queued after what sends the change: it runs once that has.
-      repository_.queueSyncTask(&RepositoryPublisher::settleLocalChange,
-                                NotifyMsg(LightweightString<char>(
-                                   (std::string(cookie.asString().c_str()) + " " + std::to_string(mark.generation)).c_str())),
-                                0);
+      queueSettleLocalChange(cookie, mark.generation);
    }
+}
+
+void RepositoryPublisher::queueSettleLocalChange(const Cookie& cookie, uint64_t generation)
+{
+   // Queued after what sends the change: it runs once that has.
+   repository_.queueSyncTask(
+      &RepositoryPublisher::settleLocalChange,
+      NotifyMsg(LightweightString<char>((std::string(cookie.asString().c_str()) + " " + std::to_string(generation)).c_str())), 0);
 }
 
 ZbResult RepositoryPublisher::settleLocalChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>&)
@@ -180,9 +185,13 @@ void RepositoryPublisher::keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<i
                                            const Zb::Ptr<iTaskLog>& log)
 {
    RepositorySyncer::markLocalChangeUnsent(cookie);
-   const EditPtr edit = EditManager::openEdit(cookie);
+   WString name = fromUTF8(cookie.asString());
+   if (const EditPtr edit = cookie.kind() == Cookie::eEdit ? EditManager::openEdit(cookie) : EditPtr())
+      name = edit->getName();
+   else if (const Zb::Ptr<::Document> document = DocumentManager::getDocument(cookie))
+      name = document->getName();
    const WString line = resourceStrW(SarnTaskTexts::kChangeNotSent)
-                           .substitute(L"$NAME$", edit ? edit->getName() : fromUTF8(cookie.asString()))
+                           .substitute(L"$NAME$", name)
                            .substitute(L"$REASON$", failureOf(reply));
    LogBoth("MediaRepository::publish() : %s: %s\n", cookie.asString().c_str(), toUTF8(line).c_str());
    LoggerHandle(log).write(line, iTaskLog::eError);

@@ -47,6 +47,8 @@ public:
    // Settles the item's mark of a change once what the listener queued for it was sent; the
    // notice text is "<cookie> <generation>".
    ZbResult settleLocalChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
+   // Queues settleLocalChange for the mark of that generation, behind what sends the change.
+   void queueSettleLocalChange(const Cookie& cookie, uint64_t generation);
    // The item's change did not reach the server: it stays marked unsent, and the person is told.
    void keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<iHTTPResponse>& reply, const Zb::Ptr<iTaskLog>& log);
    LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
@@ -109,7 +111,9 @@ public:
    bool reparentRemoteFolder(const DatabaseID& folder, const DatabaseID& parent) const;
    bool destroyRemoteFolder(const LightweightString<wchar_t>& remoteId);
    bool addDocumentToRemoteProject(const DatabaseID& fileId);
-   void updateRemoteDocument(Zb::Ptr<::Document> document);
+   // Sends a document's comment to its server asset; the reply, or null when the document has
+   // no server asset to send it to.
+   Zb::Ptr<iHTTPResponse> updateRemoteDocument(Zb::Ptr<::Document> document);
 
    // Images, thumbnails, files by hash, sync groups, deletions.
    // The "asset" object of the server's file with that content hash; null when the server

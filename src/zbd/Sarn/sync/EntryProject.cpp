@@ -203,7 +203,8 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
       synced = RepositorySyncer::findSyncedLocalLogs();
       since = uint32_t(RepositorySyncer::getLastSyncTime());
       for (const Zb::Ptr<::Document>& document : DocumentManager::getDocuments())
-         (document->getModTime() >= since ? unsynced : synced)->addItem(document->getCookie(), 0);
+         (RepositorySyncer::getLocalChange(document->getCookie()).generation != 0 ? unsynced : synced)
+            ->addItem(document->getCookie(), 0);
       sortByServerTie(*unsynced, *synced, since);
    }
    if (!repository_.isSyncedProjectOpen())
@@ -415,7 +416,7 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
 bool ProjectEntry::updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    if (cookie.kind() == Cookie::eDocument) {
-      repository_.publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
+      return succeeded(repository_.publisher().updateRemoteDocument(DocumentManager::getDocument(cookie)));
    } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
@@ -450,14 +451,19 @@ bool ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>&
 void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
 {
    const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
-   if (cookie.kind() != Cookie::eEdit) {
-      updateRemoteAsset(cookie, log);
+   Zb::Ptr<iHTTPResponse> refusal;
+   bool sent = false;
+   if (cookie.kind() == Cookie::eDocument) {
+      refusal = repository_.publisher().updateRemoteDocument(DocumentManager::getDocument(cookie));
+      sent = succeeded(refusal);
+   } else if (cookie.kind() == Cookie::eEdit) {
+      EditPtr edit;
+      edit.i_open(cookie, eOpenNormal);
+      sent = updateRemoteLog(edit, log, &refusal);
+   } else {
       return;
    }
-   EditPtr edit;
-   edit.i_open(cookie, eOpenNormal);
-   Zb::Ptr<iHTTPResponse> refusal;
-   if (updateRemoteLog(edit, log, &refusal))
+   if (sent)
       RepositorySyncer::settleLocalChange(cookie, mark.generation, true);
    else if (!component(cookie, L"id").empty()) // else nothing was sent: the mark waits
       repository_.publisher().keepChangeUnsent(cookie, refusal, log);

@@ -164,7 +164,7 @@ TEST_F(PublishContainersTest, ADocumentAlreadyOnTheServerIsNotPostedAgain)
    signInTo("jane", "correct horse");
    Zb::Ptr<Document> document(new Document(Cookie('D', 31)));
    DocumentManager::addDocument(document);
-   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61"));
+   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61|asset=610"));
    const std::size_t first = mark();
    Zb::Ptr<iTaskLog> log;
    EXPECT_EQ(repository_->publisher().createRemoteDocument(NotifyMsg(Zb::Ptr<iObject>(document)), log), 1);
@@ -271,7 +271,7 @@ TEST_F(PublishContainersTest, ADocumentsNoticesEachSendTheirRequest)
    document->setRemoteID(L"id=61");
    document->setDescription(L"About the shoot");
    DocumentManager::addDocument(document);
-   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61"));
+   ASSERT_TRUE(ExtIDMgr::associate(document->getCookie(), L"Sarn", L"id=61|asset=610"));
    Zb::Ptr<Document> still(new Document(Cookie('A', 62)));
    still->setRemoteID(L"id=62");
    DocumentManager::addDocument(still);
@@ -284,7 +284,7 @@ TEST_F(PublishContainersTest, ADocumentsNoticesEachSendTheirRequest)
    } rows[] = {
       {document, ContainerBase::Modifications::eCreated, R"(POST database/project_entries {"project_id":42,"file_id":61})"},
       {document, ContainerBase::Modifications::eDetails,
-       "PUT database/assets/" + uuidText(document->getCookie()) + R"( {"comment":"About the shoot"})"},
+       R"(PUT database/assets/610 {"comment":"About the shoot"})"}, // the server's asset, not a uuid folded from the cookie
       {document, ContainerBase::Modifications::eDeleted, "DELETE database/projects/42?file_id=61"},
       {still, ContainerBase::Modifications::eDeleted, "DELETE database/projects/42?image_id=62"},
    };

@@ -3,6 +3,7 @@
 #include "outside/editorpanels/FileCard.h"
 #include "outside/toolkit/TableWidget.h"
 #include "outside/editorpanels/ReviewPopup.h"
+#include "outside/editing/DocumentManager.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/plugins/ZbDeviceDriverManager.h"
@@ -769,6 +770,20 @@ protected:
       ASSERT_EQ(sceneOf(2), "2");
    }
    std::string keptFile() const { return narrow(Zb::CurrentProject::getFolder()) + "RepositorySync.txt"; }
+   // The project's one document, "Shot list", taken from the server by a synchronisation.
+   Zb::Ptr<::Document> takeADocument()
+   {
+      signInToProject();
+      sarn_.setProjectTree(kProject, R"({"children":[]})");
+      sarn_.addRecord("files", 9,
+                      R"({"display_name":"Shot list","display_filetype":"pdf","file":{"file_id":9,"created":")" +
+                         sarn_.date(-60) + R"(","asset":{"asset_id":109,"uuid":"5a2e0000-0000-4000-8000-000000000009"}}})");
+      sarn_.setProjectContents(kProject, R"([{"file_id":9,"last_modified":")" + sarn_.date(-60) + R"("}])");
+      synchronise();
+      const std::vector<Zb::Ptr<::Document>> documents = DocumentManager::getDocuments();
+      EXPECT_EQ(documents.size(), 1u);
+      return documents.empty() ? Zb::Ptr<::Document>() : documents.front();
+   }
 };
 
 class ServerClockOffsetTest : public ServerClockTest, public testing::WithParamInterface<long long>
@@ -805,6 +820,43 @@ TEST_P(ServerClockOffsetTest, OpeningWritesNothingTakesAnotherUsersChangeAndSend
    EXPECT_EQ(sceneOf(1), "99");
    EXPECT_TRUE(std::none_of(writes.begin(), writes.end(), [](const std::string& write) { return write.find("/10") != std::string::npos; }))
       << "clip 1 is not sent back: " << testing::PrintToString(writes);
+}
+
+// A document taken from the server carries the server's dates; they never make it read as
+// changed here, so later openings send nothing back.
+TEST_P(ServerClockOffsetTest, ADocumentTakenFromTheServerIsNotSentBackByLaterOpenings)
+{
+   sarn_.setClockOffset(GetParam());
+   const std::size_t start = sarn_.requests().size();
+   takeADocument();
+   synchronise();
+   synchronise();
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+}
+
+// A person's change of a document's details made signed out is kept and sent, to the server's
+// own asset, by the first synchronisation after signing in; then nothing more.
+TEST_F(ServerClockTest, ADocumentsChangeMadeSignedOutIsSentByTheNextSynchronisation)
+{
+   const Zb::Ptr<::Document> document = takeADocument();
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   std::size_t first = sarn_.requests().size();
+   document->setDescription(L"notes for the grade");
+   using Change = ContainerManagerBase::Modification<::Document>;
+   DocumentManager::instance()->issueNotification(
+      NotifyMsg(Zb::Ptr<iObject>(new Change(document, ContainerBase::Modifications(ContainerBase::Modifications::eDetails), "card"))),
+      NotifyMsgTypeDictionary::instance().generalType());
+   ASSERT_TRUE(idle());
+   EXPECT_EQ(writesFrom(first), std::vector<std::string>{}) << "signed out: nothing can be sent";
+
+   signInToProject();
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesFrom(first), std::vector<std::string>{R"(PUT /api/v2/database/assets/109 {"comment":"notes for the grade"})"});
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesFrom(first), std::vector<std::string>{}) << "the server has it";
 }
 
 INSTANTIATE_TEST_SUITE_P(HourAheadAndBehind, ServerClockOffsetTest, testing::Values(3600LL, -3600LL));
