@@ -132,7 +132,12 @@ void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::
          continue;
       const Cookie cookie = edit->getCookie();
       if (cookie == projectRecord) {
-         if (online && modifications.includes(EditModification::eLogAttributeChange))
+         if (!modifications.includes(EditModification::eLogAttributeChange))
+            continue;
+         // Marked like an item's change: signed out, or not taken, the next synchronisation
+         // sends the project's details.
+         RepositorySyncer::markLocalChange(cookie, !online);
+         if (online)
             repository_.queueSyncTask(&RepositoryPublisher::updateRemoteProjectDetails,
                                       NotifyMsg(EditManager::getCurrentProjectID().asString()), 0);
          continue;

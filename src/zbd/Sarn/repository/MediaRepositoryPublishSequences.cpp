@@ -6,6 +6,7 @@
 #include "OS/iShell.h"
 #include "OS/iUtils.h"
 #include "outside/editing/BinManager.h"
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/EditModifier.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/EditingEngine.h"
@@ -238,6 +239,12 @@ ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg& msg, c
    const Zb::ProjectSummary summary = EditManager::getProjectSummary(project, WString());
    if (!summary.isValid())
       return 1;
+   // The mark of the project's own change (kept in its folder while it is the current one):
+   // it goes once the server took the details or refused them, and stays when they did not
+   // reach it.
+   const bool marked = project == EditManager::getCurrentProjectID();
+   const Cookie details = convertCookie(project, Cookie::eEdit);
+   const RepositorySyncer::LocalChange mark = marked ? RepositorySyncer::getLocalChange(details) : RepositorySyncer::LocalChange();
    const WString path = endPoint(eProjects, DatabaseID(current).asWString());
    LoggerHandle logger(log);
    const auto tell = [&](ResId text, const WString& why) {
@@ -252,6 +259,8 @@ ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg& msg, c
    const auto [record, answer] = server().getEx(path);
    if (!succeeded(answer) || !record || !record->isObject()) {
       tell(SarnTaskTexts::kProjectDetailsNotSent, failureOf(answer));
+      if (marked)
+         RepositorySyncer::markLocalChangeUnsent(details);
       return 1;
    }
    JSON::Builder body;
@@ -273,11 +282,13 @@ ZbResult RepositoryPublisher::updateRemoteProjectDetails(const NotifyMsg& msg, c
    const Zb::Ptr<iHTTPResponse> reply = server().put(body.getOutput(), path);
    if (succeeded(reply)) {
       RepositorySyncer::updateLastSyncTime();
-      return 1;
+   } else {
+      // Refused: the person hears it, and the project here is not left unlike the server's.
+      tell(SarnTaskTexts::kProjectDetailsRefused, failureOf(reply));
+      takeServerDetails(project, record);
    }
-   // Refused: the person hears it, and the project here is not left unlike the server's.
-   tell(SarnTaskTexts::kProjectDetailsRefused, failureOf(reply));
-   takeServerDetails(project, record);
+   if (mark.generation != 0)
+      RepositorySyncer::settleLocalChange(details, mark.generation, true);
    return 1;
 }
 

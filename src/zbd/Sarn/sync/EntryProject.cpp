@@ -4,6 +4,7 @@
 #include "OS/iWindowManager.h"
 #include "OSPrivate/HTTPRequest.h"
 #include "outside/editing/BinUtils.h"
+#include "outside/editing/ConvertCookie.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/DocumentManager.h"
 #include "outside/editing/ExtIDMgr.h"
@@ -209,6 +210,9 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    }
    if (!repository_.isSyncedProjectOpen())
       return 1;
+   // The project's own details changed here and not yet taken by the server go first.
+   if (RepositorySyncer::getLocalChange(convertCookie(EditManager::getCurrentProjectID(), Cookie::eEdit)).generation != 0)
+      repository_.publisher().updateRemoteProjectDetails(NotifyMsg(EditManager::getCurrentProjectID().asString()), log);
    repository_.local().synchroniseProxySettings();
    const bool forceFull = msg.getMessageName() == LightweightString<char>(kForceFull);
    if (log)

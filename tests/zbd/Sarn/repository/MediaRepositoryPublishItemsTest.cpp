@@ -13,6 +13,7 @@
 #include "outside/utility/Journal.h"
 #include "outside/utility/UUIDText.h"
 #include "zbd/Sarn/assets/SarnExportUploads.h"
+#include "zbd/Sarn/repository/ProjectEntry.h"
 
 #include "support/WaitFor.h"
 
@@ -388,6 +389,28 @@ TEST_F(PublishItemsTest, ARefusalOfTheProjectsDetailsIsToldInTheServersOwnWords)
       EXPECT_NE(said[0].find("\" (" + std::string(row.reason) + "). "), std::string::npos) << said[0];
       EXPECT_EQ(said[0].find('{'), std::string::npos) << said[0];
    }
+   leaveServerProject();
+}
+
+// New details of the project that did not reach the server are told and stay marked: the
+// next synchronisation sends them, once.
+TEST_F(PublishItemsTest, ProjectDetailsThatDidNotReachTheServerAreSentByTheNextSynchronisation)
+{
+   Zb::ProjectSummary summary = openServerProject("9ae4cf4a-0000-4000-8000-000000000042");
+   sarn_.failNext("GET database/projects/42", replyOf(503, "Service Unavailable"));
+   summary.name_ = L"Quay";
+   Journal::clear();
+   ASSERT_TRUE(EditManager::updateProject(summary, {}));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(sarn_.requestsTo("PUT database/projects/42").size(), 0u);
+   EXPECT_EQ(told().size(), 1u) << "the person hears it";
+
+   for (int opening = 0; opening < 2; ++opening)
+      repository_->entry().synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>());
+   const std::vector<HTTPTestRequest> put = sarn_.requestsTo("PUT database/projects/42");
+   ASSERT_EQ(put.size(), 1u) << "sent by the first synchronisation, and only then";
+   EXPECT_NE(put[0].body.find(R"("name":"Quay")"), std::string::npos) << put[0].body;
+   EXPECT_NE(sarn_.project(42).find(R"("name":"Quay")"), std::string::npos);
    leaveServerProject();
 }
 
