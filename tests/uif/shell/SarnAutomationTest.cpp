@@ -16,19 +16,23 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/RootWindowProgress.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/WrappedData.h"
+#include "project/card/BackgroundTasksObserver.h"
 #include "project/views/ProjectSelection.h"
 
 #include "support/FreshProcess.h"
+#include "support/ScriptedTask.h"
 #include "support/TestProject.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -195,10 +199,28 @@ protected:
 
    static bool sarnTasksIdle()
    {
+      iBackgroundTaskQueue* queue = sarnTasks();
+      return !queue || queue->empty();
+   }
+
+   static iBackgroundTaskQueue* sarnTasks()
+   {
       for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue))
          if (queue->getName() == L"Sarn Tasks")
-            return queue->empty();
-      return true;
+            return queue;
+      return nullptr;
+   }
+
+   // The root window's progress gauge after the calls posted meanwhile and the observer's
+   // progress scan (every eighth time event).
+   static Gauge* progressShown()
+   {
+      pump();
+      for (int i = 0; i < 8; ++i) {
+         Event tick(eTimeTick);
+         BackgroundTasksObserver::instance()->handleEvent(tick);
+      }
+      return glib_rootWindowProgressGauge();
    }
 
    SarnSignIn sarn_;
@@ -557,6 +579,49 @@ TEST_F(SarnAutomation, TheLobbysDeletionOfAServerProjectStartsNoSynchronisation)
          if (all[i].target.find("database/projects") != std::string::npos)
             sent.push_back(all[i].method + " " + all[i].target);
       EXPECT_EQ(sent, std::vector<std::string>{"DELETE /api/v2/database/projects/44"}) << "its DELETE alone";
+      sarn_.signOff();
+   });
+}
+
+// While a project's synchronisation waits on a slow reply the root window's progress gauge
+// shows it under way; it goes when the synchronisation ends. A Sarn task that says nothing of
+// what it does shows nothing, however far it has come.
+TEST_F(SarnAutomation, AProjectsSynchronisationIsShownUnderWayUntilItEnds)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":45,"project_uuid":"0a000000-0000-4000-8000-000000000045","name":"Lighthouse"}])");
+      BackgroundTasksObserver::instance();
+      const Cookie project = signInAndFind(L"Lighthouse");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      EXPECT_FALSE(progressShown()) << "nothing under way in the lobby";
+
+      std::atomic<bool> held{false};
+      std::atomic<bool> released{false};
+      sarn_.sarn_.whileAnswering("GET database/projects/45", [&] {
+         held = true;
+         ZbTest::waitFor([&] { return released.load(); }, std::chrono::seconds(60));
+      });
+      UILauncher::instance().switchToProject(
+         Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(project, {}), L"")));
+      ASSERT_TRUE(ZbTest::waitFor([&] { return held.load(); }, std::chrono::seconds(60))) << "the listing waits";
+      EXPECT_TRUE(progressShown()) << "the synchronisation is shown under way";
+      EXPECT_TRUE(progressShown()) << "and stays while the reply is held";
+      released = true;
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
+      EXPECT_TRUE(ZbTest::waitFor([] { return !progressShown(); }, std::chrono::seconds(60))) << "its progress goes";
+
+      // Half done and held on the Sarn queue, a task without a description.
+      Zb::Ptr<ZbTest::ScriptedTask> quiet(new ZbTest::ScriptedTask("Quiet"));
+      quiet->getLog()->updateProgress(0.5, {});
+      quiet->hold();
+      ASSERT_TRUE(sarnTasks());
+      sarnTasks()->queue(Zb::Ptr<iBackgroundTask>(quiet), false);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return quiet->started(); }, std::chrono::seconds(60)));
+      EXPECT_FALSE(progressShown()) << "a Sarn task that says nothing of what it does is not shown";
+      quiet->letGo();
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
       sarn_.signOff();
    });
 }
