@@ -16,12 +16,14 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/EventTimeServer.h"
 #include "outside/toolkit/RootWindowProgress.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/WrappedData.h"
 #include "project/card/BackgroundTasksObserver.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/views/ProjectSelection.h"
 
 #include "support/FreshProcess.h"
@@ -209,6 +211,27 @@ protected:
          if (queue->getName() == L"Sarn Tasks")
             return queue;
       return nullptr;
+   }
+
+   // The words on the project's tile in the lobby, other than its name.
+   static std::vector<std::string> tileWords(const wchar_t* name)
+   {
+      std::vector<std::string> words;
+      const Element tile = find(iUIAutomation::eCheckbox, name);
+      if (!tile)
+         return {"(no tile)"};
+      find(tile, [&](const Element& e) {
+         if (e->getRole() == iUIAutomation::eText && e->getName() != LightweightString<wchar_t>(name) && !e->getName().empty())
+            words.push_back(ZbTest::narrow(e->getName()));
+         return false;
+      });
+      return words;
+   }
+
+   static bool said(const std::string& text)
+   {
+      const std::vector<std::string> texts = shownTexts();
+      return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
    }
 
    // The root window's progress gauge after the calls posted meanwhile and the observer's
@@ -622,6 +645,89 @@ TEST_F(SarnAutomation, AProjectsSynchronisationIsShownUnderWayUntilItEnds)
       quiet->letGo();
       EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      sarn_.signOff();
+   });
+}
+
+// A project the server dropped reads "removed from the server" on its tile once its
+// synchronisation found it gone from the server's list; listed again (at the next sign-in), it
+// reads nothing of the kind.
+TEST_F(SarnAutomation, TheTileOfAProjectTheServerDroppedSaysSoUntilTheServerListsItAgain)
+{
+   ZbTest::inFreshProcess([this] {
+      const char* listed = R"([{"project_id":47,"project_uuid":"0a000000-0000-4000-8000-000000000047",)"
+                           R"("name":"Boathouse","owner_name":"jane"}])";
+      sarn_.sarn_.setProjects(listed);
+      const Cookie project = signInAndFind(L"Boathouse");
+      ASSERT_FALSE(project.isNull());
+      EXPECT_EQ(tileWords(L"Boathouse"), std::vector<std::string>{}) << "listed: nothing to say";
+
+      sarn_.sarn_.setProjects("[]");
+      open(project);
+      if (const Element ok = find(iUIAutomation::eButton, L"OK"))
+         invoke(ok);
+      invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
+      ASSERT_TRUE(EditManager::inLobby());
+      pump();
+      EXPECT_EQ(tileWords(L"Boathouse"), std::vector<std::string>{"(removed from the server)"});
+
+      // Signed out by the lobby's link and in again: the server's list names it once more.
+      sarn_.sarn_.setProjects(listed);
+      auto* lobby = dynamic_cast<FullscreenProjectBrowser*>(UILauncher::instance().getLobbyWidget());
+      ASSERT_TRUE(lobby);
+      lobby->signOut(NotifyMsg());
+      pump();
+      typeCredentials();
+      ASSERT_TRUE(ZbTest::waitFor([&] {
+         pump();
+         return bool(find(iUIAutomation::eCheckbox, L"Boathouse"));
+      }));
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      pump();
+      ASSERT_TRUE(sarn_.repository_->isConnected());
+      EXPECT_EQ(tileWords(L"Boathouse"), std::vector<std::string>{});
+      sarn_.signOff();
+   });
+}
+
+// A reply lost on the way loses the server: the person is told, and told again, naming the
+// server, once a renewal of the session is taken.
+TEST_F(SarnAutomation, TheLobbySaysWhenTheServerCanBeReachedAgain)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":48,"project_uuid":"0a000000-0000-4000-8000-000000000048","name":"Jetty"}])");
+      const Cookie project = signInAndFind(L"Jetty");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      Journal::clear();
+      // Twice: a client may send a request once more when a kept connection closes unanswered.
+      sarn_.sarn_.failNext("GET database/projects/48", ZbTest::replyOf(200, "", ZbTest::HTTPTestReply::eDropBeforeReply), 2);
+      open(project);
+      EXPECT_TRUE(ZbTest::waitFor([] {
+         pump();
+         return said("127.0.0.1");
+      }))
+         << "the loss is told: " << ::testing::PrintToString(shownTexts());
+      EXPECT_FALSE(said("can be reached again"));
+      if (const Element ok = find(iUIAutomation::eButton, L"OK"))
+         invoke(ok);
+      invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
+      ASSERT_TRUE(EditManager::inLobby());
+
+      Journal::clear();
+      const size_t renewals = sarn_.sarn_.requestsTo("PUT admin/login/jane").size();
+      EXPECT_TRUE(ZbTest::waitFor(
+         [] {
+            EventTimeServer::instance().tick();
+            pump();
+            return said("can be reached again");
+         },
+         std::chrono::seconds(60)))
+         << ::testing::PrintToString(shownTexts());
+      EXPECT_GT(sarn_.sarn_.requestsTo("PUT admin/login/jane").size(), renewals) << "after a renewal";
+      const std::vector<std::string> texts = shownTexts();
+      ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_EQ(texts[0], "<colour=subheading>127.0.0.1</colour> can be reached again.");
       sarn_.signOff();
    });
 }
