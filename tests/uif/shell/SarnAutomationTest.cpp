@@ -16,19 +16,25 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/MediaSpaceFolder.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/EventTimeServer.h"
+#include "outside/toolkit/RootWindowProgress.h"
 #include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/WrappedData.h"
+#include "project/card/BackgroundTasksObserver.h"
+#include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/views/ProjectSelection.h"
 
 #include "support/FreshProcess.h"
+#include "support/ScriptedTask.h"
 #include "support/TestProject.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -195,10 +201,49 @@ protected:
 
    static bool sarnTasksIdle()
    {
+      iBackgroundTaskQueue* queue = sarnTasks();
+      return !queue || queue->empty();
+   }
+
+   static iBackgroundTaskQueue* sarnTasks()
+   {
       for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eInternalQueue))
          if (queue->getName() == L"Sarn Tasks")
-            return queue->empty();
-      return true;
+            return queue;
+      return nullptr;
+   }
+
+   // The words on the project's tile in the lobby, other than its name.
+   static std::vector<std::string> tileWords(const wchar_t* name)
+   {
+      std::vector<std::string> words;
+      const Element tile = find(iUIAutomation::eCheckbox, name);
+      if (!tile)
+         return {"(no tile)"};
+      find(tile, [&](const Element& e) {
+         if (e->getRole() == iUIAutomation::eText && e->getName() != LightweightString<wchar_t>(name) && !e->getName().empty())
+            words.push_back(ZbTest::narrow(e->getName()));
+         return false;
+      });
+      return words;
+   }
+
+   static bool said(const std::string& text)
+   {
+      const std::vector<std::string> texts = shownTexts();
+      return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+   }
+
+   // The root window's progress gauge after the calls posted meanwhile and the observer's
+   // progress scan (every eighth time event).
+   static Gauge* progressShown()
+   {
+      pump();
+      for (int i = 0; i < 8; ++i) {
+         Event tick(eTimeTick);
+         BackgroundTasksObserver::instance()->handleEvent(tick);
+      }
+      return glib_rootWindowProgressGauge();
    }
 
    SarnSignIn sarn_;
@@ -557,6 +602,132 @@ TEST_F(SarnAutomation, TheLobbysDeletionOfAServerProjectStartsNoSynchronisation)
          if (all[i].target.find("database/projects") != std::string::npos)
             sent.push_back(all[i].method + " " + all[i].target);
       EXPECT_EQ(sent, std::vector<std::string>{"DELETE /api/v2/database/projects/44"}) << "its DELETE alone";
+      sarn_.signOff();
+   });
+}
+
+// While a project's synchronisation waits on a slow reply the root window's progress gauge
+// shows it under way; it goes when the synchronisation ends. A Sarn task that says nothing of
+// what it does shows nothing, however far it has come.
+TEST_F(SarnAutomation, AProjectsSynchronisationIsShownUnderWayUntilItEnds)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":45,"project_uuid":"0a000000-0000-4000-8000-000000000045","name":"Lighthouse"}])");
+      BackgroundTasksObserver::instance();
+      const Cookie project = signInAndFind(L"Lighthouse");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      EXPECT_FALSE(progressShown()) << "nothing under way in the lobby";
+
+      std::atomic<bool> held{false};
+      std::atomic<bool> released{false};
+      sarn_.sarn_.whileAnswering("GET database/projects/45", [&] {
+         held = true;
+         ZbTest::waitFor([&] { return released.load(); }, std::chrono::seconds(60));
+      });
+      UILauncher::instance().switchToProject(
+         Zb::Ptr<ProjectSelection>(new ProjectSelection(EditManager::getProjectSummary(project, {}), L"")));
+      ASSERT_TRUE(ZbTest::waitFor([&] { return held.load(); }, std::chrono::seconds(60))) << "the listing waits";
+      EXPECT_TRUE(progressShown()) << "the synchronisation is shown under way";
+      EXPECT_TRUE(progressShown()) << "and stays while the reply is held";
+      released = true;
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60))) << "the synchronisation ends";
+      EXPECT_TRUE(ZbTest::waitFor([] { return !progressShown(); }, std::chrono::seconds(60))) << "its progress goes";
+
+      // Half done and held on the Sarn queue, a task without a description.
+      Zb::Ptr<ZbTest::ScriptedTask> quiet(new ZbTest::ScriptedTask("Quiet"));
+      quiet->getLog()->updateProgress(0.5, {});
+      quiet->hold();
+      ASSERT_TRUE(sarnTasks());
+      sarnTasks()->queue(Zb::Ptr<iBackgroundTask>(quiet), false);
+      ASSERT_TRUE(ZbTest::waitFor([&] { return quiet->started(); }, std::chrono::seconds(60)));
+      EXPECT_FALSE(progressShown()) << "a Sarn task that says nothing of what it does is not shown";
+      quiet->letGo();
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
+      sarn_.signOff();
+   });
+}
+
+// A project the server dropped reads "removed from the server" on its tile once its
+// synchronisation found it gone from the server's list; listed again (at the next sign-in), it
+// reads nothing of the kind.
+TEST_F(SarnAutomation, TheTileOfAProjectTheServerDroppedSaysSoUntilTheServerListsItAgain)
+{
+   ZbTest::inFreshProcess([this] {
+      const char* listed = R"([{"project_id":47,"project_uuid":"0a000000-0000-4000-8000-000000000047",)"
+                           R"("name":"Boathouse","owner_name":"jane"}])";
+      sarn_.sarn_.setProjects(listed);
+      const Cookie project = signInAndFind(L"Boathouse");
+      ASSERT_FALSE(project.isNull());
+      EXPECT_EQ(tileWords(L"Boathouse"), std::vector<std::string>{}) << "listed: nothing to say";
+
+      sarn_.sarn_.setProjects("[]");
+      open(project);
+      if (const Element ok = find(iUIAutomation::eButton, L"OK"))
+         invoke(ok);
+      invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
+      ASSERT_TRUE(EditManager::inLobby());
+      pump();
+      EXPECT_EQ(tileWords(L"Boathouse"), std::vector<std::string>{"(removed from the server)"});
+
+      // Signed out by the lobby's link and in again: the server's list names it once more.
+      sarn_.sarn_.setProjects(listed);
+      auto* lobby = dynamic_cast<FullscreenProjectBrowser*>(UILauncher::instance().getLobbyWidget());
+      ASSERT_TRUE(lobby);
+      lobby->signOut(NotifyMsg());
+      pump();
+      typeCredentials();
+      ASSERT_TRUE(ZbTest::waitFor([&] {
+         pump();
+         return bool(find(iUIAutomation::eCheckbox, L"Boathouse"));
+      }));
+      EXPECT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      pump();
+      ASSERT_TRUE(sarn_.repository_->isConnected());
+      EXPECT_EQ(tileWords(L"Boathouse"), std::vector<std::string>{});
+      sarn_.signOff();
+   });
+}
+
+// A reply lost on the way loses the server: the person is told, and told again, naming the
+// server, once a renewal of the session is taken.
+TEST_F(SarnAutomation, TheLobbySaysWhenTheServerCanBeReachedAgain)
+{
+   ZbTest::inFreshProcess([this] {
+      sarn_.sarn_.setProjects(R"([{"project_id":48,"project_uuid":"0a000000-0000-4000-8000-000000000048","name":"Jetty"}])");
+      const Cookie project = signInAndFind(L"Jetty");
+      ASSERT_FALSE(project.isNull());
+      ASSERT_TRUE(ZbTest::waitFor(sarnTasksIdle, std::chrono::seconds(60)));
+      Journal::clear();
+      // Twice: a client may send a request once more when a kept connection closes unanswered.
+      sarn_.sarn_.failNext("GET database/projects/48", ZbTest::replyOf(200, "", ZbTest::HTTPTestReply::eDropBeforeReply), 2);
+      open(project);
+      EXPECT_TRUE(ZbTest::waitFor([] {
+         pump();
+         return said("127.0.0.1");
+      }))
+         << "the loss is told: " << ::testing::PrintToString(shownTexts());
+      EXPECT_FALSE(said("can be reached again"));
+      if (const Element ok = find(iUIAutomation::eButton, L"OK"))
+         invoke(ok);
+      invoke(find(iUIAutomation::eButton, L"Lobby: Back to lobby"));
+      ASSERT_TRUE(EditManager::inLobby());
+
+      Journal::clear();
+      const size_t renewals = sarn_.sarn_.requestsTo("PUT admin/login/jane").size();
+      EXPECT_TRUE(ZbTest::waitFor(
+         [] {
+            EventTimeServer::instance().tick();
+            pump();
+            return said("can be reached again");
+         },
+         std::chrono::seconds(60)))
+         << ::testing::PrintToString(shownTexts());
+      EXPECT_GT(sarn_.sarn_.requestsTo("PUT admin/login/jane").size(), renewals) << "after a renewal";
+      const std::vector<std::string> texts = shownTexts();
+      ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_EQ(texts[0], "<colour=subheading>127.0.0.1</colour> can be reached again.");
       sarn_.signOff();
    });
 }

@@ -1,5 +1,6 @@
 #include "SarnFixture.h"
 #include "outside/toolkit/EventTimeServer.h"
+#include "outside/utility/BackgroundTaskQueueManager.h"
 #include "outside/utility/MethodTask.h"
 #include "outside/utility/SystemUtils.h"
 #include "zbd/Sarn/server/PermissionsManager.h"
@@ -435,6 +436,76 @@ TEST_F(SarnConnectionTest, TheWrapperShowsTheWrappedTask)
    EXPECT_EQ(wrapper->getImportance(), 2);
    EXPECT_EQ(connection()->getTaskQueue()->runQueuedTasks(), 1u);
    EXPECT_TRUE(task->started());
+}
+
+// What the editor's task displays see of "Sarn Tasks": through a queue of kind 1 of that name,
+// the tasks that say what they do (the project synchronisation), from being queued until they
+// have run; never a task without a description or named only by its id, whatever its
+// importance.
+TEST_F(SarnConnectionTest, OnlyTasksThatSayWhatTheyDoAreShownBesideTheEditorsTasks)
+{
+   iBackgroundTaskQueue* shown = nullptr;
+   for (iBackgroundTaskQueue* queue : BackgroundTaskQueueManager::instance()->getQueues(iBackgroundTaskQueue::eUserQueue))
+      if (queue->getName() == L"Sarn Tasks")
+         shown = queue;
+   ASSERT_TRUE(shown) << "a queue of kind 1 shows the Sarn tasks";
+
+   struct Heard
+   {
+      iBackgroundTaskQueue* shown;
+      std::vector<std::string> created, completed;
+      size_t listedAtCompletion = 0;
+      int created_(const NotifyMsg& m)
+      {
+         created.push_back(narrow(m.getData<iBackgroundTask>()->getDescription()));
+         return 0;
+      }
+      int completed_(const NotifyMsg& m)
+      {
+         completed.push_back(narrow(m.getData<iBackgroundTask>()->getDescription()));
+         listedAtCompletion += shown->getQueuedTasks().size();
+         return 0;
+      }
+   } heard{shown, {}, {}};
+   BackgroundTaskQueueManager* manager = BackgroundTaskQueueManager::instance();
+   const Zb::Ptr<Zb::Guard> guards[] = {
+      manager->addListener(iBackgroundTaskQueue::eUserQueue,
+                           Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Heard, NotifyMsg, int>(&heard, &Heard::created_)),
+                           BackgroundTaskQueueManager::taskQueuedType()),
+      manager->addListener(iBackgroundTaskQueue::eUserQueue,
+                           Zb::Ptr<iCallbackBase<int, NotifyMsg>>(new MethodCallback<Heard, NotifyMsg, int>(&heard, &Heard::completed_)),
+                           BackgroundTaskQueueManager::taskCompletedType())};
+
+   const ManualRun manual(connection()->getTaskQueue().get());
+   const Zb::Ptr<ScriptedTask> tasks[] = {Zb::Ptr<ScriptedTask>(new ScriptedTask("Sync", L"Synchronising")),
+                                          Zb::Ptr<ScriptedTask>(new ScriptedTask("Quiet")),
+                                          Zb::Ptr<ScriptedTask>(new ScriptedTask("Unseen")),
+                                          // Named by its class name alone, as the drag-and-drop generators are.
+                                          Zb::Ptr<ScriptedTask>(new ScriptedTask("GeneratorTask", L"GeneratorTask"))};
+   // Half done, as a task that reports its share: shown were it listed.
+   tasks[1]->getLog()->updateProgress(0.5, {});
+   connection()->queueTask(tasks[0], 1);
+   connection()->queueTask(tasks[1], 1);
+   connection()->queueTask(tasks[2], 0);
+   connection()->queueTask(tasks[3], 1);
+
+   const std::vector<Zb::Ptr<iBackgroundTask>> listed = shown->getQueuedTasks();
+   ASSERT_EQ(listed.size(), 1u);
+   EXPECT_EQ(narrow(listed[0]->getDescription()), "Synchronising");
+   EXPECT_FALSE(shown->empty());
+   // Nothing done yet, nor any share to tell: under way all the same.
+   EXPECT_GT(listed[0]->getProgress(), 0.0f);
+   EXPECT_LT(listed[0]->getProgress(), 1.0f);
+   EXPECT_EQ(heard.created, std::vector<std::string>{"Synchronising"});
+   EXPECT_TRUE(heard.completed.empty());
+
+   tasks[0]->getLog()->updateProgress(1.0, {});
+   EXPECT_LT(listed[0]->getProgress(), 1.0f) << "not done before it has run";
+
+   EXPECT_EQ(connection()->getTaskQueue()->runQueuedTasks(), 4u);
+   EXPECT_EQ(heard.completed, std::vector<std::string>{"Synchronising"});
+   EXPECT_EQ(heard.listedAtCompletion, 0u) << "a task that has run is no longer listed when its completion is heard";
+   EXPECT_TRUE(shown->empty());
 }
 
 } // namespace
