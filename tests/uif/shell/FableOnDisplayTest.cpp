@@ -2577,9 +2577,7 @@ bool shownAgain(SettledShots& settled, PrivateXServer::Picture& shot, const Geom
 TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstDoubleClickLoadsIt)
 {
    ZbTest::SarnServer sarn;
-   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
-   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
-   ZbTest::HarbourProject::serve(sarn, 41);
+   serveHarbourDocumentary(sarn);
    const auto forget = useServer(sarn);
    startProgram();
    uint32_t window = 0;

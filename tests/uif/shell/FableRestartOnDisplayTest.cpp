@@ -143,9 +143,7 @@ TEST_F(FableRestartOnDisplay, ALocalProjectsSequenceIsASequenceByTheSameNameAfte
 TEST_F(FableRestartOnDisplay, AServerProjectsItemsAreAllThereAfterARestartAndNothingIsWritten)
 {
    ZbTest::SarnServer sarn;
-   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
-   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
-   ZbTest::HarbourProject::serve(sarn, 41);
+   serveHarbourDocumentary(sarn);
    const auto forget = useServer(sarn);
    const std::vector<std::string> items(std::begin(ZbTest::HarbourProject::kLines), std::end(ZbTest::HarbourProject::kLines));
    std::vector<std::string> all = items;

@@ -5,6 +5,7 @@
 // screen shows (widget faces, forms, tiles, lines of text).
 
 #include "fakes/PrivateXServer.h"
+#include "fakes/HarbourProject.h"
 #include "fakes/RabbitBroker.h"
 #include "fakes/SarnServer.h"
 #include "outside/editing/ProjectSpacesManager.h"
@@ -214,6 +215,15 @@ inline auto useServer(const ZbTest::SarnServer& sarn)
       prefs().removePreference("UI : Show hints");
       forgetServerSpaces();
    });
+}
+
+// The studio's server as the project tests meet it: jane, who may sign in to this program and
+// make projects, and its one project "Harbour Documentary" (41) serving HarbourProject's items.
+inline void serveHarbourDocumentary(ZbTest::SarnServer& sarn)
+{
+   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
+   ZbTest::HarbourProject::serve(sarn, 41);
 }
 
 // A screenshot-taker for waits whose condition measures the picture: it answers only frames
