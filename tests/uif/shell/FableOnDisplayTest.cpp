@@ -2772,11 +2772,8 @@ TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscap
    const Palette palette = UifStd::getColourScheme();
    const int row = UifStd::getRowHeight();
    PrivateXServer::Picture shot;
-   Spot back;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-      << "the project view\n"
-      << errorLog();
-   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const Spot back = projectShown(g, shot);
+   ASSERT_TRUE(back) << "the project view\n" << errorLog();
    SettledShots settled(*server_, g);
    PrivateXServer::Picture view;
    ASSERT_TRUE(ZbTest::waitFor([&] { return !(view = settled.take()).pixels.empty(); }, 30s));
@@ -2915,10 +2912,7 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    const auto open = [&](int slot) {
       ASSERT_TRUE(ZbTest::waitFor(lobbyWithTiles, 60s)) << "the lobby's tiles\n" << errorLog();
       clickAt(g, buttons.x + slot * pitch + 180, buttons.y + 120, 2);
-      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-         << "the project opens\n"
-         << errorLog();
-      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(back = projectShown(g, shot)) << "the project opens\n" << errorLog();
    };
    const auto toLobby = [&] {
       clickAt(g, back.x + back.length / 2, back.y + 4);

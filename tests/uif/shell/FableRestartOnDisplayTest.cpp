@@ -87,11 +87,8 @@ TEST_F(FableRestartOnDisplay, ALocalProjectsSequenceIsASequenceByTheSameNameAfte
    // empty sequence the page made.
    ASSERT_NO_FATAL_FAILURE(startAtTheLobby(window, g, newProject));
    ASSERT_NO_FATAL_FAILURE(makeProject(g, newProject, "Restart film"));
-   Spot back;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-      << "the project view\n"
-      << errorLog();
-   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   Spot back = projectShown(g, shot);
+   ASSERT_TRUE(back) << "the project view\n" << errorLog();
    SettledShots settled(*server_, g);
    ASSERT_NO_FATAL_FAILURE(showPage(g, back, Page::Edit, settled, shot));
    std::vector<BinLine> lines = binShowing(g, editBinRight(g), sequence, settled, shot, "restart-local-1-edit");
@@ -109,11 +106,7 @@ TEST_F(FableRestartOnDisplay, ALocalProjectsSequenceIsASequenceByTheSameNameAfte
       << errorLog();
    keep(shot, "restart-local-2-lobby");
    clickAt(g, newProject.x + 180, newProject.y + 120, 2);
-   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-      << "the project opens again\n"
-      << errorLog();
-   keep(shot, "restart-local-3-opened");
-   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   ASSERT_TRUE(back = projectShown(g, shot, "restart-local-3-opened")) << "the project opens again\n" << errorLog();
 
    // The Edit page's bin: the same line, its name drawn as before.
    ASSERT_NO_FATAL_FAILURE(showPage(g, back, Page::Edit, settled, shot));
@@ -165,11 +158,7 @@ TEST_F(FableRestartOnDisplay, AServerProjectsItemsAreAllThereAfterARestartAndNot
       ASSERT_TRUE(tile);
       const std::size_t before = trees();
       clickAt(g, tile.x + 180, tile.y + 120, 2);
-      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-         << step << ": the project opens\n"
-         << errorLog();
-      keep(shot, step + "-opened");
-      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(back = projectShown(g, shot, step + "-opened")) << step << ": the project opens\n" << errorLog();
       ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > before; }, 60s))
          << step << ": its synchronisation lists its contents and folders\n"
          << errorLog();

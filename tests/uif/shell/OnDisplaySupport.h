@@ -603,6 +603,17 @@ protected:
    // The program started and its window shown; the window closed and the program ended.
    void startAndFindTheWindow(uint32_t& window, Geometry& g);
    void closeAndAwaitExit(uint32_t window);
+   // The project's view once it shows (bounded), kept as `step` when one is given, the pointer
+   // then put out of the way: its first button ("Back to lobby"); none when it did not show.
+   Spot projectShown(const Geometry& g, PrivateXServer::Picture& shot, const std::string& step = {})
+   {
+      Spot back;
+      ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s);
+      if (!step.empty())
+         keep(shot, step);
+      EXPECT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      return back;
+   }
    // The bin at the left of the page once it shows `expected` lines, each reading as one of
    // them (bounded): the lines read, the settled picture left in `shot` and kept as `step`.
    std::vector<BinLine> binShowing(const Geometry& g, int right, const std::vector<std::string>& expected, SettledShots& settled,
