@@ -215,7 +215,13 @@ void Vob::registerCommands()
 LightweightString<char> Vob::makeUniqueID()
 {
    static std::atomic<unsigned> next{0};
-   return LightweightString<char>(("view-" + std::to_string(++next)).c_str());
+   // A view named from a state file bears a name counted in an earlier run, which this run's
+   // count reaches too: such a name is passed over.
+   for (;;) {
+      const LightweightString<char> name(("view-" + std::to_string(++next)).c_str());
+      if (std::none_of(liveVobs().begin(), liveVobs().end(), [&](const Vob* view) { return view->getIdentifier() == name; }))
+         return name;
+   }
 }
 
 void Vob::transferClients(const Zb::Ptr<Vob>& from, const Zb::Ptr<Vob>& to, int flags)

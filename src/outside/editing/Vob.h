@@ -89,7 +89,8 @@ public:
    static bool createEditsOnDemand();
    static void setCreateEditsOnDemand(bool on);
    static void registerCommands();
-   // A text no other view of the process has had, for a view's identifier.
+   // A text no other view of the process has had and no live view bears (one named from an
+   // earlier run's state may), for a view's identifier.
    static LightweightString<char> makeUniqueID();
    // Moves every client of `from` to `to` (flags kept for the engine).
    static void transferClients(const Zb::Ptr<Vob>& from, const Zb::Ptr<Vob>& to, int flags);

@@ -99,6 +99,26 @@ protected:
       return names;
    }
 
+   // A double click on the item's line in the page's bin: the content viewer's on the Log page,
+   // the first component on the Edit page.
+   void doubleClickInTheBin(const Cookie& item)
+   {
+      auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
+      ContentManager* bin = content ? content->getContentManager() : dynamic_cast<ContentManager*>(view_->getComponents().front());
+      ASSERT_NE(bin, nullptr);
+      const auto found = std::find(bin->getItems().begin(), bin->getItems().end(), item);
+      ASSERT_NE(found, bin->getItems().end()) << "listed";
+      const int line = int(found - bin->getItems().begin());
+      ScrollList* list = bin->getList();
+      const NSPoint at{double(list->getX() + 20),
+                       double(list->getY() + list->height() - line * list->getRowHeight() - list->getRowHeight() / 2)};
+      for (NSInteger count : {1, 2}) {
+         WindowServer::mouse(NSEventTypeLeftMouseDown, window_, at, 0, WindowServer::Delivery::Send, count);
+         WindowServer::mouse(NSEventTypeLeftMouseUp, window_, at, 0, WindowServer::Delivery::Send, count);
+         Glib::runTurn();
+      }
+   }
+
    FixedLayoutProjectView* view_ = nullptr;
 };
 
@@ -611,24 +631,6 @@ TEST_F(FixedLayoutViewTest, ADoubleClickInTheBinShowsTheClipInThePagesViewer)
    made->setName(L"Gulls", false);
    const Cookie gulls = made->getCookie();
    EditManager::flushChanges(true);
-   // The page's bin: the content viewer's on the Log page, the first component on the Edit page.
-   const auto doubleClickOn = [this](const Cookie& item) {
-      auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
-      ContentManager* bin = content ? content->getContentManager() : dynamic_cast<ContentManager*>(view_->getComponents().front());
-      ASSERT_NE(bin, nullptr);
-      const auto found = std::find(bin->getItems().begin(), bin->getItems().end(), item);
-      ASSERT_NE(found, bin->getItems().end()) << "listed";
-      const int line = int(found - bin->getItems().begin());
-      ScrollList* list = bin->getList();
-      const NSPoint at{double(list->getX() + 20),
-                       double(list->getY() + list->height() - line * list->getRowHeight() - list->getRowHeight() / 2)};
-      for (NSInteger count : {1, 2}) {
-         WindowServer::mouse(NSEventTypeLeftMouseDown, window_, at, 0, WindowServer::Delivery::Send, count);
-         WindowServer::mouse(NSEventTypeLeftMouseUp, window_, at, 0, WindowServer::Delivery::Send, count);
-         Glib::runTurn();
-      }
-   };
-
    // The view's component types answer in the docked arrangement. A test before may have
    // cleared the toolkit's registrations and left the views' own, which the view would then
    // not hand the toolkit again: the view registers its types afresh.
@@ -639,17 +641,48 @@ TEST_F(FixedLayoutViewTest, ADoubleClickInTheBinShowsTheClipInThePagesViewer)
    ASSERT_TRUE(view_->setView(Page::eLog));
    auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
    ASSERT_NE(content, nullptr);
-   doubleClickOn(gulls);
+   ASSERT_NO_FATAL_FAILURE(doubleClickInTheBin(gulls));
    EXPECT_EQ(content->getAssetID(), gulls) << "the preview shows the clip";
 
    ASSERT_TRUE(view_->setView(Page::eEdit));
    auto* pair = SourceRecordViewerPanel::instance_;
    ASSERT_NE(pair, nullptr);
    pair->setAssetVisible(false);
-   doubleClickOn(gulls);
+   ASSERT_NO_FATAL_FAILURE(doubleClickInTheBin(gulls));
    EXPECT_TRUE(pair->isAssetVisible()) << "the first shows the source viewer";
-   doubleClickOn(gulls);
+   ASSERT_NO_FATAL_FAILURE(doubleClickInTheBin(gulls));
    EXPECT_EQ(pair->getAssetID(), gulls) << "the next shows the clip in it";
+}
+
+// After a restart the Log page's preview shows a view named in the state file, a name counted in
+// the run before, which this run's next new view may be counted to as well. The first double
+// click on another clip of the bin shows that clip all the same.
+TEST_F(FixedLayoutViewTest, TheFirstDoubleClickShowsTheClipThoughThePreviewBearsTheNextNewViewsName)
+{
+   const auto clip = [](const wchar_t* name) {
+      EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+      made->setName(name, false);
+      return made->getCookie();
+   };
+   const Cookie quay = clip(L"Quay"), gulls = clip(L"Gulls");
+   EditManager::flushChanges(true);
+   prefs().setPreference("UI : Window Arrangement", 1);
+   const OnExit arrangementBack([] { prefs().removePreference("UI : Window Arrangement"); });
+   ProjectViewBase::clearRegistrations();
+   writeState("{\nTab=0\nSource=id=" + std::string(quay.asString().c_str()) + "\n}\n");
+   open();
+   ASSERT_TRUE(view_->setView(Page::eLog));
+   auto* content = dynamic_cast<FixedContentViewer*>(view_->getComponents().front());
+   ASSERT_NE(content, nullptr);
+   ASSERT_EQ(content->getAssetID(), quay);
+   const Zb::Ptr<Vob> shown = Vob::getSourceMachine();
+   ASSERT_TRUE(shown);
+   // The name the run before gave it: the one this run counts to next ("view-" and a count).
+   const std::string now = Vob::makeUniqueID().c_str();
+   shown->setIdentifier(("view-" + std::to_string(std::stoul(now.substr(now.rfind('-') + 1)) + 1)).c_str());
+
+   ASSERT_NO_FATAL_FAILURE(doubleClickInTheBin(gulls));
+   EXPECT_EQ(content->getAssetID(), gulls) << "the preview shows the clip";
 }
 
 } // namespace

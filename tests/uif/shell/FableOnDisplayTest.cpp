@@ -1,5 +1,6 @@
 // The built program on a private X server, as a user on a desktop sees and uses it.
 
+#include "OnDisplaySupport.h"
 #include "ShellTestSupport.h"
 
 #include "OS/iHostImage.h"
@@ -54,158 +55,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace OnDisplay;
+
 namespace {
-
-using namespace std::chrono_literals;
-
-std::string errorLog()
-{
-   return ZbTest::readFile(ZbTest::narrow(getErrorLogPathname()));
-}
-
-struct Geometry
-{
-   int x = 0, y = 0, width = 0, height = 0;
-};
-
-struct Spot;
-
-class FableOnDisplay : public testing::Test
-{
-protected:
-   void SetUp() override
-   {
-      if (!PrivateXServer::installed())
-         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-      std::string why;
-      server_ = PrivateXServer::start(1920, 1080, why);
-      ASSERT_TRUE(server_) << why;
-      GlobalConfig().setValue("", "icon_folder", std::filesystem::path(ZB_TEST_RESOURCES_W).string().c_str());
-   }
-   void TearDown() override
-   {
-      GlobalConfig().removeValue("", "icon_folder");
-      if (localProjects_) {
-         GlobalConfig().removeValue("", "lp");
-         GlobalConfig().persist();
-      }
-      if (program_ > 0) {
-         kill(program_, SIGKILL);
-         waitpid(program_, nullptr, 0);
-      }
-   }
-
-   // Starts the program against the private server, as from a desktop's terminal.
-   void startProgram()
-   {
-      program_ = fork();
-      if (program_ == 0) {
-         setenv("DISPLAY", server_->display().c_str(), 1);
-         unsetenv("ZB_HEADLESS");
-         execl(FABLE_PROGRAM, FABLE_PROGRAM, nullptr);
-         _exit(127);
-      }
-   }
-
-   // The program's exit code once it has ended (bounded); -1 otherwise.
-   int waitForExit()
-   {
-      int status = 0;
-      const bool ended = ZbTest::waitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 60s);
-      if (!ended)
-         return -1;
-      program_ = 0;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-   }
-
-   uint32_t findWindow(const std::string& title) const
-   {
-      const std::string found = server_->run("xdotool search --name '^" + title + "$'");
-      return found.empty() ? 0 : uint32_t(std::stoul(found));
-   }
-
-   Geometry geometry(uint32_t window) const
-   {
-      std::istringstream lines(server_->run("xdotool getwindowgeometry --shell " + std::to_string(window)));
-      Geometry g;
-      for (std::string line; std::getline(lines, line);) {
-         const size_t equals = line.find('=');
-         if (equals == std::string::npos)
-            continue;
-         const std::string name = line.substr(0, equals);
-         const int value = std::atoi(line.c_str() + equals + 1);
-         if (name == "X")
-            g.x = value;
-         else if (name == "Y")
-            g.y = value;
-         else if (name == "WIDTH")
-            g.width = value;
-         else if (name == "HEIGHT")
-            g.height = value;
-      }
-      return g;
-   }
-
-   // A click of the left button at a point of the window.
-   void clickAt(const Geometry& g, int x, int y, int count = 1) const
-   {
-      ASSERT_TRUE(server_->movePointer(g.x + x, g.y + y));
-      ASSERT_TRUE(server_->click(1, count));
-   }
-   // The cursor the X server shows (XFixes) once `wanted` holds for it (bounded); the last read.
-   PrivateXServer::Cursor cursorShowing(const std::function<bool(const PrivateXServer::Cursor&)>& wanted) const
-   {
-      PrivateXServer::Cursor cursor;
-      ZbTest::waitFor([&] { return (cursor = server_->cursor()).width > 0 && wanted(cursor); }, 30s);
-      return cursor;
-   }
-   // With local projects and no hints, the program started at the lobby; the cursor over the
-   // lobby's empty middle, the arrow of the X cursor font.
-   void startWithTheArrowOverTheLobby(uint32_t& window, Geometry& g, Spot& newProject, PrivateXServer::Cursor& arrow);
-   // In the lobby: "New project..." (its run newProject), the name typed in the form (by
-   // `typeName` when given), Return to Create and Return to press it.
-   void makeProject(const Geometry& g, const Spot& newProject, const std::string& name,
-                    const std::function<void()>& typeName = {});
-
-   // Starts the program and waits for its window and the lobby's "New project..." (bounded).
-   void startAtTheLobby(uint32_t& window, Geometry& g, Spot& newProject);
-   // Started at the lobby, a project `name` made there, and the Edit page's tour offer awaited
-   // (kept as `step`): its OK button, none when no offer showed.
-   Spot startAndAwaitTheTourOffer(const std::string& name, const std::string& step, uint32_t& window, Geometry& g,
-                                  PrivateXServer::Picture& shot);
-   // No server space yet: the first-server form (its three fields) once it shows, the fake
-   // server's address typed into its second field, Return.
-   void addTheServer(const Geometry& g, const ZbTest::SarnServer& sarn);
-   // Signed in to a server space: the sign-in page (its two fields) once it shows (kept as
-   // `step`), the user and password typed, Return.
-   void signInOnThePage(const Geometry& g, const std::string& step);
-   // The signed-in lobby (its "New project..." at the left, where the sign-in page has no
-   // button) with `tiles` tiles once it settles (kept as `step`); its "New project...".
-   Spot serverLobbyWith(const Geometry& g, int tiles, const std::string& step);
-   // The program started and its window shown; the window closed and the program ended.
-   void startAndFindTheWindow(uint32_t& window, Geometry& g);
-   void closeAndAwaitExit(uint32_t window);
-   // "lp" lets the lobby show local projects without a server space, until the test ends.
-   void showLocalProjects()
-   {
-      GlobalConfig().setValue("", "lp", "1");
-      GlobalConfig().persist();
-      localProjects_ = true;
-   }
-
-   std::unique_ptr<PrivateXServer> server_;
-   pid_t program_ = 0;
-   bool localProjects_ = false;
-};
-
-// Within a step of rounding per channel.
-bool near(uint32_t shown, uint32_t drawn)
-{
-   for (int shift = 0; shift < 24; shift += 8)
-      if (std::abs(int((shown >> shift) & 0xFF) - int((drawn >> shift) & 0xFF)) > 2)
-         return false;
-   return true;
-}
 
 TEST_F(FableOnDisplay, ShowsWhatItDrewFollowsAResizeAndEndsCleanlyWhenTheDisplayGoes)
 {
@@ -307,89 +159,6 @@ TEST_F(FableOnDisplay, TheCloseButtonCtrlQAndAltF4EndTheProgram)
 
 namespace {
 
-// A colour of the one palette as the screen shows it.
-uint32_t shown(const NormalisedRGB& c)
-{
-   auto channel = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-   return channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-}
-
-struct Spot
-{
-   int x = -1, y = -1, length = 0;
-   explicit operator bool() const { return x >= 0; }
-};
-
-// The first horizontal run, top-down then left to right, of `least` to 400 pixels near one of
-// the colours (a widget's face, not a band across the screen), inside the window's
-// rectangle (window coordinates, top-down).
-Spot findRun(const PrivateXServer::Picture& shot, const Geometry& g, const std::vector<uint32_t>& colours, int least,
-             int x0, int y0, int x1, int y1)
-{
-   constexpr int most = 400;
-   for (int y = std::max(0, y0); y < std::min(y1, g.height); ++y) {
-      int start = -1;
-      for (int x = std::max(0, x0); x <= std::min(x1, g.width); ++x) {
-         bool match = false;
-         if (x < std::min(x1, g.width) && g.x + x < shot.width && g.y + y < shot.height)
-            for (uint32_t c : colours)
-               match = match || near(shot.at(g.x + x, g.y + y), c);
-         if (match && start < 0)
-            start = x;
-         if (!match && start >= 0) {
-            if (x - start >= least && x - start <= most)
-               return Spot{start, y, x - start};
-            start = -1;
-         }
-      }
-   }
-   return Spot{};
-}
-
-// Pixels of a rectangle of the window that differ from `colour`.
-int differing(const PrivateXServer::Picture& shot, const Geometry& g, uint32_t colour, int x0, int y0, int x1, int y1)
-{
-   int count = 0;
-   for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-         if (g.x + x < shot.width && g.y + y < shot.height && !near(shot.at(g.x + x, g.y + y), colour))
-            ++count;
-   return count;
-}
-
-// Pixels of a rectangle of the window near `colour`.
-int matching(const PrivateXServer::Picture& shot, const Geometry& g, uint32_t colour, int x0, int y0, int x1, int y1)
-{
-   return (x1 - x0) * (y1 - y0) - differing(shot, g, colour, x0, y0, x1, y1);
-}
-
-// Pixels of a rectangle of the window that differ between two screenshots.
-int changed(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int x0, int y0,
-            int x1, int y1)
-{
-   int count = 0;
-   for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-         if (!near(before.at(g.x + x, g.y + y), now.at(g.x + x, g.y + y)))
-            ++count;
-   return count;
-}
-
-// With ZB_KEEP_SHOTS set to a folder, each step's screenshot is written there as a PPM
-// file, to see what a failing step saw.
-void keep(const PrivateXServer::Picture& shot, const std::string& step)
-{
-   const char* folder = std::getenv("ZB_KEEP_SHOTS");
-   if (!folder || shot.pixels.empty())
-      return;
-   std::ofstream out(std::string(folder) + "/" + step + ".ppm", std::ios::binary);
-   out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-   for (uint32_t p : shot.pixels) {
-      const char rgb[3] = {char(p >> 16), char(p >> 8), char(p)};
-      out.write(rgb, 3);
-   }
-}
-
 // Files named `name` under a folder, at any depth.
 int filesNamed(const std::filesystem::path& folder, const std::string& name)
 {
@@ -414,90 +183,7 @@ bool aProjectIsNamed(const std::filesystem::path& folder, const std::string& nam
    return false;
 }
 
-// Buttons the pointer is not over (under it their face is the current tab's colour).
-std::vector<uint32_t> buttonFaces()
-{
-   return {shown(UifStd::getColourScheme().buttonFace(0))};
-}
-
-// The lobby's row of buttons: the run of "New project...", the first; none while not shown.
-Spot lobbyButtons(const PrivateXServer::Picture& shot, const Geometry& g)
-{
-   return findRun(shot, g, buttonFaces(), 100, 0, 60, g.width / 2, g.height / 2);
-}
-
-// A dialogue's first button, in the middle of the screen; none while no dialogue shows.
-Spot dialogueButton(const PrivateXServer::Picture& shot, const Geometry& g)
-{
-   return findRun(shot, g, buttonFaces(), 40, g.width / 4, g.height / 3, 3 * g.width / 4, 2 * g.height / 3);
-}
-
-// A project's view: the run of "Back to lobby" at the top left, the lobby's buttons gone;
-// none otherwise.
-Spot projectTitle(const PrivateXServer::Picture& shot, const Geometry& g)
-{
-   const Spot back = findRun(shot, g, buttonFaces(), 40, 0, 0, g.width / 3, 40);
-   return back && !lobbyButtons(shot, g) ? back : Spot();
-}
-
-// The lobby's "New project..." once the lobby shows (bounded); none otherwise. The last
-// screenshot is left in `shot`.
-Spot awaitLobby(PrivateXServer& server, const Geometry& g, PrivateXServer::Picture& shot)
-{
-   Spot newProject;
-   ZbTest::waitFor(
-      [&] {
-         shot = server.screenshot();
-         return bool(newProject = lobbyButtons(shot, g));
-      },
-      60s);
-   return newProject;
-}
-
-// The server spaces a program of this test left in the shared home, and their projects:
-// none from here on, so that the next program starts as on a first start. Every fake server
-// has one id, so projects an earlier test left in its folder would be listed beside a later
-// test's.
-void forgetServerSpaces()
-{
-   std::error_code ignored;
-   std::filesystem::remove_all(ZbTest::narrow(ProjectSpacesManager::getRepositoriesRoot()), ignored);
-}
-
-// The program trusts the server's authority, finds no broker and hears no broadcasts; hints
-// are off, so the screen shows the lobby alone. All put back, and the server spaces the
-// program made forgotten, when the returned guard goes.
-auto useServer(const ZbTest::SarnServer& sarn)
-{
-   forgetServerSpaces();
-   const std::vector<std::pair<const char*, std::string>> settings{
-      {"HTTPSCAFile", ZbTest::writeFile(ZbTest::homeFile("studio-ca.pem"), sarn.authorityPem())},
-      {"AMQPPort", std::to_string(ZbTest::RabbitBroker::reservedPort())},
-      {"BroadcastPort", "0"}};
-   for (const auto& [key, value] : settings)
-      GlobalConfig().setValue("", key, value.c_str());
-   GlobalConfig().persist();
-   prefs().setPreference("UI : Show hints", false);
-   return ZbTest::OnExit([settings] {
-      for (const auto& setting : settings)
-         GlobalConfig().removeValue("", setting.first);
-      GlobalConfig().persist();
-      prefs().removePreference("UI : Show hints");
-      forgetServerSpaces();
-   });
-}
-
 } // namespace
-
-void FableOnDisplay::startAtTheLobby(uint32_t& window, Geometry& g, Spot& newProject)
-{
-   startProgram();
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-   g = geometry(window);
-   PrivateXServer::Picture shot;
-   newProject = awaitLobby(*server_, g, shot);
-   ASSERT_TRUE(newProject) << errorLog();
-}
 
 void FableOnDisplay::startWithTheArrowOverTheLobby(uint32_t& window, Geometry& g, Spot& newProject,
                                                    PrivateXServer::Cursor& arrow)
@@ -509,29 +195,6 @@ void FableOnDisplay::startWithTheArrowOverTheLobby(uint32_t& window, Geometry& g
    ASSERT_TRUE(server_->movePointer(g.x + g.width / 2, g.y + g.height - 10));
    arrow = cursorShowing([](const PrivateXServer::Cursor&) { return true; });
    ASSERT_GT(arrow.width, 0) << "the cursor through XFixes";
-}
-
-void FableOnDisplay::makeProject(const Geometry& g, const Spot& newProject, const std::string& name,
-                                 const std::function<void()>& typeName)
-{
-   // The form shows with its name field focused (a focus border in the middle of the screen).
-   clickAt(g, newProject.x + newProject.length / 2, newProject.y + 4);
-   const uint32_t focus = shown(UifStd::getColourScheme().focusBorder());
-   PrivateXServer::Picture shot;
-   ASSERT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         return matching(shot, g, focus, g.width / 4, g.height / 4, 3 * g.width / 4, 3 * g.height / 4) > 40;
-      },
-      30s))
-      << "the new-project form with its focused name field";
-   keep(shot, "2-form");
-   if (typeName)
-      ASSERT_NO_FATAL_FAILURE(typeName());
-   else
-      ASSERT_TRUE(server_->type(name));
-   ASSERT_TRUE(server_->key(0xff0d));
-   ASSERT_TRUE(server_->key(0xff0d));
 }
 
 // A new user's session, driven only by the mouse and keys of the X server (XTEST) and
@@ -861,18 +524,9 @@ TEST_F(FableOnDisplay, APersonAddsTheStudiosServerSignsInAndOpensOneOfItsProject
       60s))
       << "the lobby of the signed-in user\n"
       << errorLog();
-   // Text (a picture's placeholder and a name, bright strokes) in a tile's slot: the tiles
-   // lie side by side under "New project...", 392 pixels apart on this screen.
-   const int pitch = 392, slotWidth = 360;
-   const auto inked = [&](const PrivateXServer::Picture& picture, int slot) {
-      int count = 0;
-      for (int y = newProject.y + 30; y < newProject.y + 270; ++y)
-         for (int x = newProject.x + slot * pitch; x < newProject.x + slot * pitch + slotWidth; ++x) {
-            const uint32_t p = picture.at(g.x + x, g.y + y);
-            count += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0xA0;
-         }
-      return count;
-   };
+   // Text (a picture's placeholder and a name, bright strokes) in a tile's slot.
+   const int slotWidth = 360;
+   const auto inked = [&](const PrivateXServer::Picture& picture, int slot) { return inkedSlot(picture, g, newProject, slot); };
    EXPECT_TRUE(ZbTest::waitFor(
       [&] {
          shot = server_->screenshot();
@@ -1134,28 +788,6 @@ Box lowestBlueLine(const PrivateXServer::Picture& shot, const Geometry& g, int x
    return box;
 }
 
-// A screenshot-taker for waits whose condition measures the picture: it answers only frames
-// the next screenshot repeats, so a frame caught half presented under load is never measured.
-class SettledShots
-{
-public:
-   SettledShots(PrivateXServer& server, const Geometry& g) : server_(server), g_(g) {}
-
-   // The newest screenshot when the one before it was alike; an empty picture otherwise.
-   PrivateXServer::Picture take()
-   {
-      PrivateXServer::Picture now = server_.screenshot();
-      const bool same = !last_.pixels.empty() && changed(last_, now, g_, 0, 0, g_.width, g_.height) == 0;
-      last_ = now;
-      return same ? now : PrivateXServer::Picture();
-   }
-
-private:
-   PrivateXServer& server_;
-   const Geometry& g_;
-   PrivateXServer::Picture last_;
-};
-
 } // namespace
 
 // A rename on a tile as a person makes it: the keys still work the grid after it (Delete asks
@@ -1352,25 +984,6 @@ TEST_F(FableOnDisplay, ARenameOnATileKeepsTheKeysAndTheNewNameAndTheTileMenuShow
 // assignments..." opens a panel whose buttons reach the tutorial viewer and, after
 // "Appearance...", the first-run wizard. Each step checked on the screenshot.
 namespace {
-
-// The box around the pixels of the window that differ between two screenshots (window
-// coordinates, top-down, x1 and y1 past the last); empty (count 0) when none does.
-struct ChangedBox
-{
-   int x0 = 1 << 30, y0 = 1 << 30, x1 = 0, y1 = 0, count = 0;
-};
-
-ChangedBox changedBox(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int left = 0,
-               int right = 1 << 30)
-{
-   ChangedBox box;
-   for (int y = 0; y < g.height; ++y)
-      for (int x = left; x < std::min(right, g.width); ++x)
-         if (!near(before.at(g.x + x, g.y + y), now.at(g.x + x, g.y + y))) {
-            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1), box.count + 1};
-         }
-   return box;
-}
 
 // The settings menu dropped by its button at the window's top right, over `lobby`, the pointer
 // then put out of the way: the menu's box (a count of 0 when it did not show).
@@ -2624,37 +2237,6 @@ TEST_F(FableOnDisplay, AServerProjectsBinShowsItsClipsByNameAndTheViewersLockAns
 
 namespace {
 
-// The fields of a form in the middle of the screen, top first: runs of the field colour at
-// least as wide as a field (the sign-in fields are 15 rows, the server form's 6 at least).
-std::vector<Spot> formFields(const PrivateXServer::Picture& picture, const Geometry& g)
-{
-   const uint32_t field = shown(UifStd::getColourScheme().fieldBackground(0));
-   const int row = UifStd::getRowHeight();
-   std::vector<Spot> found;
-   int y = g.height / 8;
-   while (true) {
-      const Spot next = findRun(picture, g, {field}, 6 * row - 8, g.width / 4, y, 3 * g.width / 4, 3 * g.height / 4);
-      if (!next)
-         return found;
-      found.push_back(next);
-      y = next.y + row;
-   }
-}
-
-// Bright strokes (a picture's placeholder, a name) in the lobby's tile slot `slot`: the tiles
-// lie side by side under "New project...", 392 pixels apart on this screen.
-int inkedSlot(const PrivateXServer::Picture& picture, const Geometry& g, const Spot& newProject, int slot)
-{
-   constexpr int pitch = 392, slotWidth = 360;
-   int count = 0;
-   for (int y = newProject.y + 30; y < newProject.y + 270; ++y)
-      for (int x = newProject.x + slot * pitch; x < newProject.x + slot * pitch + slotWidth; ++x) {
-         const uint32_t p = picture.at(g.x + x, g.y + y);
-         count += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0xA0;
-      }
-   return count;
-}
-
 // The requests to the server's projects that the fake had from the `first` on.
 std::vector<std::string> projectCalls(const ZbTest::SarnServer& sarn, std::size_t first)
 {
@@ -2667,75 +2249,6 @@ std::vector<std::string> projectCalls(const ZbTest::SarnServer& sarn, std::size_
 }
 
 } // namespace
-
-void FableOnDisplay::startAndFindTheWindow(uint32_t& window, Geometry& g)
-{
-   startProgram();
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (window = findWindow("SARN Fable")) != 0; }, 60s)) << errorLog();
-   g = geometry(window);
-}
-
-void FableOnDisplay::closeAndAwaitExit(uint32_t window)
-{
-   EXPECT_TRUE(server_->closeWindow(window));
-   EXPECT_EQ(waitForExit(), 0) << errorLog();
-}
-
-void FableOnDisplay::addTheServer(const Geometry& g, const ZbTest::SarnServer& sarn)
-{
-   const int row = UifStd::getRowHeight();
-   std::vector<Spot> form;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return (form = formFields(server_->screenshot(), g)).size() == 3; }, 60s))
-      << "the first-server form\n"
-      << errorLog();
-   clickAt(g, form[1].x + form[1].length / 2, form[1].y + row / 2);
-   ASSERT_TRUE(server_->type("127.0.0.1:" + std::to_string(sarn.port())));
-   ASSERT_TRUE(server_->key(0xff0d));
-}
-
-void FableOnDisplay::signInOnThePage(const Geometry& g, const std::string& step)
-{
-   const int row = UifStd::getRowHeight();
-   PrivateXServer::Picture shot;
-   std::vector<Spot> fields;
-   ASSERT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         fields = formFields(shot, g);
-         return fields.size() == 2;
-      },
-      60s))
-      << "the sign-in page\n"
-      << errorLog();
-   keep(shot, step);
-   clickAt(g, fields[0].x + fields[0].length / 2, fields[0].y + row / 2);
-   ASSERT_TRUE(server_->type("jane"));
-   clickAt(g, fields[1].x + fields[1].length / 2, fields[1].y + row / 2);
-   ASSERT_TRUE(server_->type("correct horse"));
-   ASSERT_TRUE(server_->key(0xff0d));
-}
-
-Spot FableOnDisplay::serverLobbyWith(const Geometry& g, int tiles, const std::string& step)
-{
-   PrivateXServer::Picture shot;
-   Spot newProject;
-   EXPECT_TRUE(ZbTest::waitFor(
-      [&] {
-         shot = server_->screenshot();
-         newProject = lobbyButtons(shot, g);
-         if (!newProject || newProject.x >= g.width / 4)
-            return false;
-         for (int slot = 0; slot < 3; ++slot)
-            if ((inkedSlot(shot, g, newProject, slot) > 50) != (slot < tiles))
-               return false;
-         return true;
-      },
-      60s))
-      << step << ": " << tiles << " tile(s)\n"
-      << errorLog();
-   keep(shot, step);
-   return newProject;
-}
 
 // A person makes a project in the server's space, quits, starts again: the only tab is the
 // server's and under it its sign-in page (not the local projects); signed in, the project
@@ -3054,86 +2567,6 @@ bool shownAgain(SettledShots& settled, PrivateXServer::Picture& shot, const Geom
    return again;
 }
 
-// Whether a pixel of the window is bright ink (text on the panels' dark faces).
-bool inkAt(const PrivateXServer::Picture& shot, const Geometry& g, int x, int y)
-{
-   const uint32_t p = shot.at(g.x + x, g.y + y);
-   return std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0x90;
-}
-
-struct TextRows
-{
-   int y0, y1;
-};
-
-// The lines of bright text in a rectangle of the window, top first.
-std::vector<TextRows> textLines(const PrivateXServer::Picture& shot, const Geometry& g, int x0, int y0, int x1, int y1)
-{
-   std::vector<TextRows> found;
-   for (int y = y0; y < y1; ++y) {
-      bool ink = false;
-      for (int x = x0; x < x1 && !ink; ++x)
-         ink = inkAt(shot, g, x, y);
-      if (ink && (found.empty() || found.back().y1 < y - 1))
-         found.push_back(TextRows{y, y + 1});
-      else if (ink)
-         found.back().y1 = y + 1;
-   }
-   return found;
-}
-
-// The runs of ink of a line between x0 and x1, parted by at least `gap` blank columns; each
-// [first column, last column + 1).
-std::vector<std::pair<int, int>> inkRuns(const PrivateXServer::Picture& shot, const Geometry& g, const TextRows& line, int x0,
-                                         int x1, int gap)
-{
-   std::vector<std::pair<int, int>> runs;
-   int blank = gap;
-   for (int x = x0; x < x1; ++x) {
-      bool ink = false;
-      for (int y = line.y0; y < line.y1 && !ink; ++y)
-         ink = inkAt(shot, g, x, y);
-      if (ink && blank >= gap)
-         runs.push_back({x, x + 1});
-      else if (ink)
-         runs.back().second = x + 1;
-      blank = ink ? 0 : blank + 1;
-   }
-   return runs;
-}
-
-// The timecode "hh:mm:ss:ff" a run shows, read against its own first digit (a 0 in every
-// length here): the places (0 to 7) of the digits drawn otherwise; {-1} when the run is not
-// eight digits and three colons.
-std::vector<int> digitsOtherThanZero(const PrivateXServer::Picture& shot, const Geometry& g, const TextRows& line,
-                                     const std::pair<int, int>& run)
-{
-   std::vector<std::pair<int, int>> digits;
-   const std::vector<std::pair<int, int>> glyphs = inkRuns(shot, g, line, run.first, run.second, 1);
-   for (const auto& glyph : glyphs)
-      if (glyph.second - glyph.first > 2) // a colon is a column or two wide
-         digits.push_back(glyph);
-   if (digits.size() != 8 || glyphs.size() != 11)
-      return {-1};
-   const auto differs = [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-      if (std::abs((a.second - a.first) - (b.second - b.first)) > 1)
-         return true;
-      int ink = 0, unlike = 0;
-      for (int y = line.y0; y < line.y1; ++y)
-         for (int dx = 0; dx < std::max(a.second - a.first, b.second - b.first); ++dx) {
-            const bool p = inkAt(shot, g, a.first + dx, y), q = inkAt(shot, g, b.first + dx, y);
-            ink += p || q;
-            unlike += p != q;
-         }
-      return unlike * 4 > ink;
-   };
-   std::vector<int> other;
-   for (int n = 1; n < 8; ++n)
-      if (differs(digits[0], digits[size_t(n)]))
-         other.push_back(n);
-   return other;
-}
-
 } // namespace
 
 // Signed in to the studio's server and in its project, the Log page's bin lists every item the
@@ -3144,9 +2577,7 @@ std::vector<int> digitsOtherThanZero(const PrivateXServer::Picture& shot, const 
 TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstDoubleClickLoadsIt)
 {
    ZbTest::SarnServer sarn;
-   sarn.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
-   sarn.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Harbour Documentary"}])");
-   ZbTest::HarbourProject::serve(sarn, 41);
+   serveHarbourDocumentary(sarn);
    const auto forget = useServer(sarn);
    startProgram();
    uint32_t window = 0;
@@ -3190,86 +2621,20 @@ TEST_F(FableOnDisplay, AServerProjectsBinListsEveryItemByKindAndLengthAndAFirstD
 
    // The Log page's bin, at the left: its name, then a line per item once the synchronisation
    // has brought them in, in columns: name, kind, length.
-   struct Item
-   {
-      const wchar_t* name;
-      const wchar_t* kind;
-      std::vector<int> length; // the places of the length's digits that are not 0; none: no length
-   };
-   const std::vector<Item> items{{L"Harbour interview", L"Clip", {3}},   {L"Interview pull quote", L"Subclip", {4}},
-                                 {L"Map", L"Image", {}},                 {L"Poster", L"Image", {}},
-                                 {L"Rough cut", L"Sequence", {5}},       {L"Trailer", L"Sequence", {5}},
-                                 {L"Shot list.pdf", L"Document", {}}};
-   const int binRight = g.width / 2 - 3 * row;
-   const int columnGap = UifStd::calcTextWidth(L"   ");
+   const std::vector<std::string> items(std::begin(ZbTest::HarbourProject::kLines), std::end(ZbTest::HarbourProject::kLines));
    SettledShots settled(*server_, g);
-   std::vector<TextRows> lines;
-   const bool listed = ZbTest::waitFor(
-      [&] {
-         if ((shot = settled.take()).pixels.empty())
-            return false;
-         lines = textLines(shot, g, 4, 40, binRight, g.height / 2);
-         return lines.size() == items.size() + 1;
-      },
-      60s);
-   keep(shot, "server-items-1-listed");
-   ASSERT_TRUE(listed) << "the bin's name and a line per item of the project\n" << errorLog();
-   std::vector<std::wstring> seen;
-   int interview = -1;
-   for (size_t n = 1; n < lines.size(); ++n) {
-      SCOPED_TRACE(n);
-      const std::vector<std::pair<int, int>> columns = inkRuns(shot, g, lines[n], 4, binRight, columnGap);
-      ASSERT_GE(columns.size(), 2u);
-      // Known by its name and its kind, as wide as the words.
-      const auto item = std::find_if(items.begin(), items.end(), [&](const Item& i) {
-         return std::abs(columns[0].second - columns[0].first - UifStd::calcTextWidth(i.name)) <= 2 &&
-                std::abs(columns[1].second - columns[1].first - UifStd::calcTextWidth(i.kind)) <= 2;
-      });
-      ASSERT_NE(item, items.end()) << "a line with the name and kind of one of the project's items";
-      seen.push_back(item->name);
-      SCOPED_TRACE(ZbTest::narrow(item->name));
-      if (item->length.empty()) {
-         EXPECT_EQ(columns.size(), 2u) << "no length";
-      } else {
-         ASSERT_EQ(columns.size(), 3u) << "a length";
-         EXPECT_EQ(digitsOtherThanZero(shot, g, lines[n], columns[2]), item->length) << "its length";
-      }
-      if (item->name == std::wstring(L"Harbour interview"))
-         interview = int(n);
-   }
-   std::sort(seen.begin(), seen.end());
-   std::vector<std::wstring> all;
-   for (const Item& item : items)
-      all.push_back(item.name);
+   const std::vector<BinLine> lines = binShowing(g, logBinRight(g), items, settled, shot, "server-items-1-listed");
+   std::vector<std::string> all = items;
    std::sort(all.begin(), all.end());
-   EXPECT_EQ(seen, all) << "each item once";
-   ASSERT_GT(interview, 0);
+   ASSERT_EQ(sortedTexts(lines), all) << "the bin's name and a line per item, each once, by its name, kind and length\n"
+                                      << errorLog();
 
    // A double click on the interview loads it into the preview at the right; its file card
    // under it names it and its kind.
-   const PrivateXServer::Picture before = shot;
-   clickAt(g, 3 * row, (lines[size_t(interview)].y0 + lines[size_t(interview)].y1) / 2, 2);
-   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
-   const std::vector<const wchar_t*> card{L"Name: Harbour interview", L"Type: Clip"};
-   const auto cardShows = [&](const PrivateXServer::Picture& picture) {
-      int found = 0;
-      for (const TextRows& line : textLines(picture, g, binRight + 3 * row, g.height / 2, g.width - 4, g.height - 4)) {
-         const std::vector<std::pair<int, int>> runs = inkRuns(picture, g, line, binRight + 3 * row, g.width - 4, columnGap);
-         if (runs.size() == 1)
-            for (const wchar_t* text : card)
-               found += std::abs(runs[0].second - runs[0].first - UifStd::calcTextWidth(text)) <= 2;
-      }
-      return found == int(card.size());
-   };
-   const bool previewed = ZbTest::waitFor(
-      [&] {
-         if ((shot = settled.take()).pixels.empty())
-            return false;
-         return changedBox(before, shot, g, g.width / 2 + 2 * row).count > 200 && cardShows(shot);
-      },
-      30s);
-   keep(shot, "server-items-2-loaded");
-   EXPECT_TRUE(previewed) << "the preview shows the interview and its card says so\n" << errorLog();
+   EXPECT_TRUE(firstDoubleClickLoads(g, lines, items[0], {"Name: Harbour interview", "Type: Clip"}, settled, shot,
+                                     "server-items-2-loaded"))
+      << "the preview shows the interview and its card says so\n"
+      << errorLog();
 
    EXPECT_TRUE(server_->closeWindow(window));
    EXPECT_EQ(waitForExit(), 0) << errorLog();
@@ -3407,11 +2772,8 @@ TEST_F(FableOnDisplay, ADescriptionTypedOnTheCardIsThereAfterAnotherPageAndEscap
    const Palette palette = UifStd::getColourScheme();
    const int row = UifStd::getRowHeight();
    PrivateXServer::Picture shot;
-   Spot back;
-   ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-      << "the project view\n"
-      << errorLog();
-   ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+   const Spot back = projectShown(g, shot);
+   ASSERT_TRUE(back) << "the project view\n" << errorLog();
    SettledShots settled(*server_, g);
    PrivateXServer::Picture view;
    ASSERT_TRUE(ZbTest::waitFor([&] { return !(view = settled.take()).pixels.empty(); }, 30s));
@@ -3550,10 +2912,7 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    const auto open = [&](int slot) {
       ASSERT_TRUE(ZbTest::waitFor(lobbyWithTiles, 60s)) << "the lobby's tiles\n" << errorLog();
       clickAt(g, buttons.x + slot * pitch + 180, buttons.y + 120, 2);
-      ASSERT_TRUE(ZbTest::waitFor([&] { return bool(back = projectTitle(shot = server_->screenshot(), g)); }, 60s))
-         << "the project opens\n"
-         << errorLog();
-      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
+      ASSERT_TRUE(back = projectShown(g, shot)) << "the project opens\n" << errorLog();
    };
    const auto toLobby = [&] {
       clickAt(g, back.x + back.length / 2, back.y + 4);
@@ -3584,45 +2943,10 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
    std::vector<LightweightString<wchar_t>> harbourClips;
    for (const char* name : kHarbourClips)
       harbourClips.push_back(ZbTest::wide(name));
-   // The page tabs along the top, Log, Edit, VFX and Audio: the faces of the chosen tab and
-   // the others on the chosen one's first row under its mark.
-   const Palette palette = UifStd::getColourScheme();
-   const uint32_t current = shown(palette.tabCurrent()), other = shown(palette.tabOther());
-   const auto pageTabs = [&](const PrivateXServer::Picture& picture) {
-      std::vector<Spot> tabs;
-      const Spot mark = findRun(picture, g, {shown(palette.tabMark())}, 40, back.x + back.length, 0, g.width, 40);
-      const Spot chosen = mark ? findRun(picture, g, {current}, mark.length - 2, mark.x, mark.y, mark.x + mark.length, 40) : Spot();
-      for (Spot next; chosen && tabs.size() < 4 &&
-                      (next = findRun(picture, g, {current, other}, 40, tabs.empty() ? back.x + back.length : tabs.back().x + tabs.back().length,
-                                      chosen.y, g.width, chosen.y + 1));)
-         tabs.push_back(next);
-      return tabs;
-   };
-   // A click on page `page`'s tab, and the settled view with that tab chosen.
-   const auto showPage = [&](size_t page) {
-      std::vector<Spot> tabs;
-      ASSERT_TRUE(ZbTest::waitFor(
-         [&] {
-            return !(shot = settled.take()).pixels.empty() && (tabs = pageTabs(shot)).size() == 4;
-         },
-         30s))
-         << "the page tabs";
-      clickAt(g, tabs[page].x + tabs[page].length / 2, tabs[page].y + 4);
-      ASSERT_TRUE(server_->movePointer(g.x + g.width - 10, g.y + g.height - 10));
-      ASSERT_TRUE(ZbTest::waitFor(
-         [&] {
-            if ((shot = settled.take()).pixels.empty() || (tabs = pageTabs(shot)).size() != 4)
-               return false;
-            return near(shot.at(g.x + tabs[page].x + 2, g.y + tabs[page].y), current);
-         },
-         30s))
-         << "page " << page << " shows\n"
-         << errorLog();
-   };
 
    // Archive Reels first, left on its VFX page, which has no viewer of a clip of its own.
    ASSERT_NO_FATAL_FAILURE(open(0));
-   ASSERT_NO_FATAL_FAILURE(showPage(2));
+   ASSERT_NO_FATAL_FAILURE(showPage(g, back, Page::Vfx, settled, shot));
    keep(shot, "projects-0-archive-vfx");
    ASSERT_NO_FATAL_FAILURE(toLobby());
 
@@ -3670,7 +2994,7 @@ TEST_F(FableOnDisplay, AProjectOpenedAfterAnotherShowsNoneOfTheOthersItems)
       }
       ASSERT_NO_FATAL_FAILURE(toLobby());
       ASSERT_NO_FATAL_FAILURE(open(0));
-      ASSERT_NO_FATAL_FAILURE(showPage(0));
+      ASSERT_NO_FATAL_FAILURE(showPage(g, back, Page::Log, settled, shot));
       const bool own = ZbTest::waitFor(
          [&] {
             if ((shot = settled.take()).pixels.empty())
