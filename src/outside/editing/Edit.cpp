@@ -31,6 +31,9 @@ void Edit::setName(const LightweightString<wchar_t>& name, bool)
 {
    CriticalSectionScope hold(lock_);
    name_ = name;
+   // The name is the log attribute of type 1 too: a value kept for it follows.
+   if (attributes_.contains(LogAttribute(LogAttribute::eType(1))))
+      attributes_.add(LogAttribute(LogAttribute::eType(1)), toUTF8(name));
    store();
 }
 
@@ -198,6 +201,9 @@ void Edit::addAttributes(const LogAttributeMap& attributes)
 {
    CriticalSectionScope hold(lock_);
    attributes_.add(attributes);
+   // A value of the log attribute of type 1 names the edit.
+   if (const LightweightString<char> name = attributes.find(LogAttribute(LogAttribute::eType(1))); !name.empty())
+      name_ = fromUTF8(name);
    store();
 }
 

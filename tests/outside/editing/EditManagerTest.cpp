@@ -219,6 +219,26 @@ TEST_F(EditManagerTest, EveryNewLogIsStoredWithItsKindAndName)
    }
 }
 
+// An edit's name is its log attribute of type 1: a value given for that attribute (a card's
+// field, a server's record) renames the edit in its file, and a rename keeps a value held for it.
+TEST_F(EditManagerTest, TheNameAttributeAndTheNameAreOne)
+{
+   EditModifier clip = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+   ASSERT_TRUE(clip);
+   clip->setName(L"Quay at dawn", false);
+   const LogAttribute name{LogAttribute::eType(1)};
+   LogAttributeMap values;
+   values.add(name, "Quay at first light, wide");
+   clip->addAttributes(values);
+   EXPECT_EQ(ZbTest::narrow(clip->getName()), "Quay at first light, wide");
+   const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(clip->getCookie()), StoredFile::eMetadata);
+   ASSERT_TRUE(stored);
+   EXPECT_EQ(ZbTest::narrow(stored->getWString("name")), "Quay at first light, wide");
+
+   clip->setName(L"Gulls", false);
+   EXPECT_EQ(std::string(clip->getAttribute(name).c_str()), "Gulls");
+}
+
 TEST_F(EditManagerTest, OpensAnEditFromItsFile)
 {
    writeFile(folder_ + "/E000002a.edit",

@@ -699,12 +699,12 @@ class ServerClockTest : public EntryProjectTest
 protected:
    static inline const LogAttribute scene{LogAttribute::eType(4)};
 
-   void serveClip(int id, const std::string& sceneText)
+   void serveClip(int id, const std::string& sceneText, const std::string& name = "")
    {
       sarn_.addRecord("clips", id, R"({"clip_id":)" + std::to_string(id) + R"(,"asset":{"asset_id":)" + std::to_string(id * 10) +
                                       R"(,"uuid":"5a2e0000-0000-4000-8000-00000000000)" + std::to_string(id) +
-                                      R"("},"metadata":{"clip_name":"Shot )" + std::to_string(id) + R"(","scene":")" + sceneText +
-                                      R"("}})");
+                                      R"("},"metadata":{"clip_name":")" + (name.empty() ? "Shot " + std::to_string(id) : name) +
+                                      R"(","scene":")" + sceneText + R"("}})");
    }
    void list(const std::string& first, const std::string& second)
    {
@@ -860,6 +860,21 @@ TEST_F(ServerClockTest, ADocumentsChangeMadeSignedOutIsSentByTheNextSynchronisat
 }
 
 INSTANTIATE_TEST_SUITE_P(HourAheadAndBehind, ServerClockOffsetTest, testing::Values(3600LL, -3600LL));
+
+// A clip another user renamed on the server bears the new name here after the next
+// synchronisation, as the bin shows it; nothing is written.
+TEST_F(ServerClockTest, AClipTheServerRenamedIsRenamedHere)
+{
+   importTwoClips();
+   const std::size_t start = sarn_.requests().size();
+   serveClip(1, "1", "Quay at first light");
+   list(sarn_.date(), sarn_.date(-900));
+   synchronise();
+   const EditPtr clip = EditManager::openEdit(local(1));
+   ASSERT_TRUE(clip);
+   EXPECT_EQ(narrow(clip->getName()), "Quay at first light");
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+}
 
 // A change another user makes while a synchronisation runs, after the listing was read and
 // within the same second of the server's clock as the newest change it listed, is fetched by
