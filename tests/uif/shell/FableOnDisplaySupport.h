@@ -401,4 +401,21 @@ inline int inkedSlot(const PrivateXServer::Picture& picture, const Geometry& g, 
    return count;
 }
 
+// The width of the first cluster of ink, clusters parted by at least `gap` blank columns.
+inline int firstCluster(const std::vector<bool>& ink, int gap)
+{
+   int first = -1, last = -1, blank = 0;
+   for (int x = 0; x < int(ink.size()); ++x) {
+      if (ink[size_t(x)]) {
+         if (first < 0)
+            first = x;
+         last = x;
+         blank = 0;
+      } else if (first >= 0 && ++blank >= gap) {
+         break;
+      }
+   }
+   return first < 0 ? 0 : last - first + 1;
+}
+
 } // namespace FableDisplay

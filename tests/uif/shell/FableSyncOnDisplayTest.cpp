@@ -239,6 +239,35 @@ int binLines(const PrivateXServer::Picture& shot, const Geometry& g)
    return lines;
 }
 
+// The width of each bin line's first word group (an item's name), top first, the bin's own
+// name included.
+std::vector<int> binNameWidths(const PrivateXServer::Picture& shot, const Geometry& g)
+{
+   const int binRight = g.width / 2 - 3 * UifStd::getRowHeight();
+   const auto bright = [&](int x, int y) {
+      const uint32_t p = shot.at(g.x + x, g.y + y);
+      return std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 0x90;
+   };
+   std::vector<int> widths;
+   std::vector<bool> ink;
+   for (int y = 40; y < g.height / 2; ++y) {
+      std::vector<bool> row(size_t(binRight), false);
+      bool any = false;
+      for (int x = 4; x < binRight; ++x)
+         any = (row[size_t(x)] = bright(x, y)) || any;
+      if (any) {
+         if (ink.empty())
+            ink.assign(size_t(binRight), false);
+         for (std::size_t x = 0; x < row.size(); ++x)
+            ink[x] = ink[x] || row[x];
+      } else if (!ink.empty()) {
+         widths.push_back(firstCluster(ink, UifStd::calcTextWidth(L"   ")));
+         ink.clear();
+      }
+   }
+   return widths;
+}
+
 // One "no such project" for the project's record while the server's list still names it: the
 // project opens and stays in step, nothing is said and nothing written, and its tile in the
 // lobby says nothing of a removal.
@@ -451,6 +480,113 @@ TEST_F(FableSyncOnDisplay, ASlowReplyDoesNotHoldBackTheSessionsRenewal)
    EXPECT_EQ(messagesSaying("Working offline"), 0u) << errorLog();
    report("held reply on opening", first);
    EXPECT_EQ(writes(first), std::vector<std::string>{}) << "opening and looking write nothing";
+   closeAndAwaitExit(window_);
+}
+
+// Signed in, the project opened and left; signed out; the server out of reach at the next
+// sign-in, the person works offline and opens the project's copy here: its clips are there and
+// nothing is asked or written. Signed out and in again with the server back, while another
+// user renamed a clip on the server: the next opening fetches that clip's record, the bin
+// lists both clips, and still nothing is written.
+TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFetchesTheServersChange)
+{
+   const auto forget = useServer(sarn_);
+   Spot tile = signedInLobby("sync-offline-1-lobby");
+   ASSERT_TRUE(tile) << errorLog();
+   const std::vector<int> names{UifStd::calcTextWidth(L"Quay at dawn"), UifStd::calcTextWidth(L"Gulls")};
+   SettledShots settled(*server_, g_);
+   PrivateXServer::Picture shot;
+   std::vector<int> widths;
+   // The bin's lines once settled: its own name, then the clips by name (sorted by the bin).
+   const auto binShows = [&](const std::vector<int>& wanted, const std::string& step) {
+      ASSERT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
+      const bool shown = ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            widths = binNameWidths(shot, g_);
+            if (widths.size() != wanted.size() + 1)
+               return false;
+            std::vector<int> seen(widths.begin() + 1, widths.end()), sorted = wanted;
+            std::sort(seen.begin(), seen.end());
+            std::sort(sorted.begin(), sorted.end());
+            for (std::size_t i = 0; i < seen.size(); ++i)
+               if (std::abs(seen[i] - sorted[i]) > 3)
+                  return false;
+            return true;
+         },
+         60s);
+      keep(shot, step);
+      EXPECT_TRUE(shown) << step << ": " << ::testing::PrintToString(widths) << " for " << ::testing::PrintToString(wanted)
+                         << "\n"
+                         << errorLog();
+   };
+   const auto signOut = [&] {
+      ASSERT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
+      ASSERT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty() && lobbyButtons(shot, g_); }, 30s));
+      const Spot line = statusLine(shot);
+      ASSERT_TRUE(line) << "the status line under the tiles";
+      clickAt(g_, line.x + line.length - 4, line.y);
+   };
+
+   // Signed in: the opening takes the server's clips, and writes nothing.
+   std::size_t first = mark();
+   std::size_t listedTrees = trees();
+   Spot back = open(tile, "sync-offline-2-project");
+   ASSERT_TRUE(back);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
+   binShows(names, "sync-offline-3-bin");
+   report("signed in, opened", first);
+   EXPECT_EQ(writes(first), std::vector<std::string>{});
+   ASSERT_TRUE(backToTheLobby(back));
+
+   // Signed out; at the next sign-in the server answers no version: offered to work offline.
+   first = mark();
+   ASSERT_NO_FATAL_FAILURE(signOut());
+   EXPECT_TRUE(ZbTest::waitFor([&] { return sarn_.requestsTo("PUT admin/logout/jane").size() == 1; }, 30s)) << logFrom(first);
+   sarn_.failNext("GET database/version", ZbTest::replyOf(503, R"({"error":"maintenance"})"));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g_, "sync-offline-4-signed-out"));
+   ASSERT_NO_FATAL_FAILURE(closeTheMessage("sync-offline-5-work-offline"));
+   tile = serverLobbyWith(g_, 1, "sync-offline-6-offline-lobby");
+   ASSERT_TRUE(tile) << errorLog();
+   report("signed out, offered to work offline", first);
+
+   // The copy here opens with its clips; nothing of the project is asked, nothing written.
+   first = mark();
+   back = open(tile, "sync-offline-7-project-offline");
+   ASSERT_TRUE(back);
+   binShows(names, "sync-offline-8-bin-offline");
+   EXPECT_EQ(tally(first)["GET"] + tally(first)["PUT"] + tally(first)["POST"] + tally(first)["DELETE"], 0u)
+      << "offline: nothing asked\n"
+      << logFrom(first);
+   report("opened offline", first);
+   EXPECT_EQ(writes(first), std::vector<std::string>{});
+   ASSERT_TRUE(backToTheLobby(back));
+
+   // Another user renames the first clip on the server.
+   sarn_.addRecord("clips", 1,
+                   R"({"clip_id":1,"asset":{"asset_id":101,"uuid":"5a2e0000-0000-4000-8000-000000000001"},)"
+                   R"("metadata":{"id":501,"clip_name":"Quay at first light, wide","timecode_start":"10:00:00:00:25/1"}})");
+   sarn_.setProjectContents(41, R"([{"clip_id":1,"last_modified":")" + sarn_.date(5) +
+                                   R"("},{"clip_id":2,"last_modified":"2026-01-01T00:00:00Z"}])");
+
+   // Signed out and in with the server back: the next opening takes the new name.
+   first = mark();
+   ASSERT_NO_FATAL_FAILURE(signOut());
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g_, "sync-offline-9-sign-in-again"));
+   tile = serverLobbyWith(g_, 1, "sync-offline-10-lobby-online");
+   ASSERT_TRUE(tile) << errorLog();
+   listedTrees = trees();
+   back = open(tile, "sync-offline-11-project-again");
+   ASSERT_TRUE(back);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
+   bool fetched = false;
+   for (const ZbTest::HTTPTestRequest& request : sarn_.requestsTo("GET database/clips"))
+      fetched = fetched || request.target.find("ids=1") != std::string::npos;
+   EXPECT_TRUE(fetched) << "the renamed clip's record is fetched\n" << logFrom(first);
+   binShows(names, "sync-offline-12-bin-again");
+   report("signed in again, opened", first);
+   EXPECT_EQ(writes(0), std::vector<std::string>{}) << "nothing changed here: nothing written at any step";
    closeAndAwaitExit(window_);
 }
 
