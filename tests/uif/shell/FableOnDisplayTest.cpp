@@ -2046,23 +2046,6 @@ void serveHarbourClips(ZbTest::SarnServer& sarn, int project)
    sarn.setProjectContents(project, contents + "]");
 }
 
-// The width of the first cluster of ink, clusters parted by at least `gap` blank columns.
-int firstCluster(const std::vector<bool>& ink, int gap)
-{
-   int first = -1, last = -1, blank = 0;
-   for (int x = 0; x < int(ink.size()); ++x) {
-      if (ink[size_t(x)]) {
-         if (first < 0)
-            first = x;
-         last = x;
-         blank = 0;
-      } else if (first >= 0 && ++blank >= gap) {
-         break;
-      }
-   }
-   return first < 0 ? 0 : last - first + 1;
-}
-
 } // namespace
 
 // Signed in to the studio's server and in its project, the bin of the Log page lists the

@@ -807,4 +807,21 @@ inline void FableOnDisplay::showPage(const Geometry& g, const Spot& back, Page p
       << errorLog();
 }
 
+// The width of the first cluster of ink, clusters parted by at least `gap` blank columns.
+inline int firstCluster(const std::vector<bool>& ink, int gap)
+{
+   int first = -1, last = -1, blank = 0;
+   for (int x = 0; x < int(ink.size()); ++x) {
+      if (ink[size_t(x)]) {
+         if (first < 0)
+            first = x;
+         last = x;
+         blank = 0;
+      } else if (first >= 0 && ++blank >= gap) {
+         break;
+      }
+   }
+   return first < 0 ? 0 : last - first + 1;
+}
+
 } // namespace OnDisplay
