@@ -487,7 +487,7 @@ TEST_F(FableSyncOnDisplay, ASlowReplyDoesNotHoldBackTheSessionsRenewal)
 // sign-in, the person works offline and opens the project's copy here: its clips are there and
 // nothing is asked or written. Signed out and in again with the server back, while another
 // user renamed a clip on the server: the next opening fetches that clip's record, the bin
-// lists both clips, and still nothing is written.
+// lists both clips, the renamed one by its new name, and still nothing is written.
 TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFetchesTheServersChange)
 {
    const auto forget = useServer(sarn_);
@@ -584,7 +584,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    for (const ZbTest::HTTPTestRequest& request : sarn_.requestsTo("GET database/clips"))
       fetched = fetched || request.target.find("ids=1") != std::string::npos;
    EXPECT_TRUE(fetched) << "the renamed clip's record is fetched\n" << logFrom(first);
-   binShows(names, "sync-offline-12-bin-again");
+   binShows({UifStd::calcTextWidth(L"Quay at first light, wide"), UifStd::calcTextWidth(L"Gulls")}, "sync-offline-12-bin-again");
    report("signed in again, opened", first);
    EXPECT_EQ(writes(0), std::vector<std::string>{}) << "nothing changed here: nothing written at any step";
    closeAndAwaitExit(window_);
