@@ -528,8 +528,15 @@ int32_t Vob::atCue(double time) const
 
 void Vob::addCue(double time)
 {
-   if (edit_)
+   if (edit_) {
       edit_->content().addCue(time);
+      // A marker of the edit too, its addition told as the edit's change.
+      Cue marker(LightweightString<wchar_t>(), Cue::eMarker);
+      marker.setTime(time);
+      const IdStamp id = edit_->addCue(marker, false);
+      edit_->addModification(
+         EditModifications{EditModification(EditModification::eMarkerChange, EditModification::eMarkerAdded, id, time)}, true);
+   }
    note("addCue", {timeText(time)});
 }
 

@@ -3,6 +3,7 @@
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ProjectSpacesManager.h"
+#include "outside/editing/Vob.h"
 
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
@@ -203,4 +204,44 @@ TEST_F(ProjectListenerTest, ChangingTheCurrentProjectsSummaryIsANameChangeOfItsP
    other.name_ = L"Other renamed";
    ASSERT_TRUE(EditManager::updateProject(other, {}));
    EXPECT_TRUE(recorder.heard().empty());
+}
+
+// A cue a viewer adds at its current time is a marker of the edit it shows, heard by listeners
+// as that marker's addition (as a person's edit, untagged).
+TEST_F(ProjectListenerTest, ACueAViewerAddsIsAMarkerOfItsEditHeardAsAdded)
+{
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   EditPtr edit;
+   {
+      const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+      ASSERT_TRUE(made);
+      edit = made.getEdit();
+   }
+   class Heard : public ProjectListener
+   {
+   public:
+      void handleLogsModification(const std::vector<EditManager::Modification>& batch) override
+      {
+         const std::lock_guard<std::mutex> hold(lock);
+         for (const EditManager::Modification& entry : batch)
+            for (const EditModification& change : entry.getModifications().getChanges())
+               changes.emplace_back(entry.getModifications().getOrigin().c_str(), change);
+      }
+      std::mutex lock;
+      std::vector<std::pair<std::string, EditModification>> changes;
+   } heard;
+   const Zb::Ptr<Vob> view(new Vob(edit));
+   view->addCue(4.0);
+
+   const std::vector<std::pair<IdStamp, Cue>> cues = edit->getCueList().snapshot();
+   ASSERT_EQ(cues.size(), 1u) << "one marker in the edit's cue list";
+   EXPECT_TRUE(cues[0].second.getFlags() & Cue::eMarker);
+   EXPECT_DOUBLE_EQ(cues[0].second.getTime(), 4.0);
+   EXPECT_EQ(view->atCue(4.0), 0) << "and a cue of its content";
+   const std::lock_guard<std::mutex> hold(heard.lock);
+   ASSERT_EQ(heard.changes.size(), 1u);
+   EXPECT_EQ(heard.changes[0].first, "");
+   EXPECT_EQ(heard.changes[0].second.getKind(), EditModification::eMarkerChange);
+   EXPECT_EQ(heard.changes[0].second.getSubType(), EditModification::eMarkerAdded);
+   EXPECT_EQ(heard.changes[0].second.getCueID(), cues[0].first);
 }

@@ -42,14 +42,15 @@ protected:
       FableOnDisplay::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      sarn_.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects"}, true, false});
+      sarn_.addUser({"jane", "correct horse", {"browse", "fable"}, {"create_projects", "meta_data_writes"}, true, false});
       sarn_.setProjects(R"([{"project_id":41,"project_uuid":"0a000000-0000-4000-8000-000000000041","name":"Quay"}])");
       std::string contents = "[";
       for (int id = 1; id <= 2; ++id) {
          sarn_.addRecord("clips", id,
                          "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) +
                             ",\"uuid\":\"5a2e0000-0000-4000-8000-00000000000" + std::to_string(id) +
-                            "\"},\"metadata\":{\"id\":" + std::to_string(500 + id) + ",\"clip_name\":\"" +
+                            "\"},\"capture\":{\"capture_id\":" + std::to_string(200 + id) +
+                            "},\"metadata\":{\"metadata_id\":" + std::to_string(500 + id) + ",\"clip_name\":\"" +
                             (id == 1 ? "Quay at dawn" : "Gulls") + "\",\"timecode_start\":\"10:00:00:00:25/1\"}}");
          contents += std::string(id > 1 ? "," : "") + "{\"clip_id\":" + std::to_string(id) +
                      ",\"last_modified\":\"2026-01-01T00:00:00Z\"}";
@@ -201,6 +202,74 @@ protected:
                return Spot{x0, y - row / 3, x1 - x0 + 1};
             }
       return Spot{};
+   }
+
+   // The signed-in lobby (its "New project..." at the left) with one tile, its picture of any
+   // colour, once it shows (kept as `step`); its "New project...".
+   Spot lobbyWithOneTile(const std::string& step)
+   {
+      constexpr int pitch = 392; // the slots side by side under "New project..."
+      PrivateXServer::Picture shot;
+      Spot newProject;
+      // Pixels of a slot unlike the inside of the third, empty one.
+      const auto picture = [&](int slot) {
+         const uint32_t empty = shot.at(g_.x + newProject.x + 2 * pitch + 180, g_.y + newProject.y + 150);
+         return differing(shot, g_, empty, newProject.x + slot * pitch + 30, newProject.y + 60,
+                          newProject.x + slot * pitch + 330, newProject.y + 220);
+      };
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] {
+            newProject = lobbyButtons(shot = server_->screenshot(), g_);
+            return newProject && newProject.x < g_.width / 4 && picture(0) > 10000 && picture(1) < 100;
+         },
+         60s))
+         << step << "\n"
+         << errorLog();
+      keep(shot, step);
+      return newProject;
+   }
+
+   // On the Log page: a double click on the bin's line of the clip named `name` loads it into
+   // the viewer (awaited), then 'm' adds a marker there, a message it may bring confirmed by
+   // Return. Kept as `step`; the pixels right of the bin that 'm' changed.
+   int addAMarker(const std::string& name, const std::string& step)
+   {
+      SettledShots settled(*server_, g_);
+      PrivateXServer::Picture shot;
+      EXPECT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
+      EXPECT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty(); }, 30s));
+      const int right = logBinRight(g_);
+      const std::vector<TextRows> lines = textLines(shot, g_, 4, 40, right, g_.height / 2);
+      const int wanted = UifStd::calcTextWidth(ZbTest::wide(name));
+      int middle = 0;
+      for (std::size_t n = 1; n < lines.size() && !middle; ++n) {
+         const std::vector<std::pair<int, int>> runs = inkRuns(shot, g_, lines[n], 4, right, UifStd::calcTextWidth(L"   "));
+         if (!runs.empty() && std::abs(runs[0].second - runs[0].first - wanted) <= 2)
+            middle = (lines[n].y0 + lines[n].y1) / 2;
+      }
+      EXPECT_TRUE(middle) << "a bin line names " << name;
+      if (!middle)
+         return 0;
+      PrivateXServer::Picture before = shot;
+      clickAt(g_, 3 * UifStd::getRowHeight(), middle, 2);
+      EXPECT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
+      EXPECT_TRUE(ZbTest::waitFor(
+         [&] { return !(shot = settled.take()).pixels.empty() && changedBox(before, shot, g_, viewerLeft(g_)).count > 200; }, 30s))
+         << "the viewer shows " << name << "\n"
+         << errorLog();
+      keep(shot, step + "-loaded");
+      before = shot;
+      EXPECT_TRUE(server_->key(0x6d));
+      // Settled twice over: what 'm' changes has been drawn.
+      for (int n = 0; n < 2; ++n)
+         EXPECT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty(); }, 30s));
+      if (dialogueButton(shot, g_)) {
+         keep(shot, step + "-message");
+         EXPECT_TRUE(server_->key(0xff0d));
+         EXPECT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty() && !dialogueButton(shot, g_); }, 30s));
+      }
+      keep(shot, step);
+      return changedBox(before, shot, g_, right).count;
    }
 
    ZbTest::SarnServer sarn_;
@@ -485,9 +554,10 @@ TEST_F(FableSyncOnDisplay, ASlowReplyDoesNotHoldBackTheSessionsRenewal)
 
 // Signed in, the project opened and left; signed out; the server out of reach at the next
 // sign-in, the person works offline and opens the project's copy here: its clips are there and
-// nothing is asked or written. Signed out and in again with the server back, while another
-// user renamed a clip on the server: the next opening fetches that clip's record, the bin
-// lists both clips, the renamed one by its new name, and still nothing is written.
+// nothing is asked or written; a marker the person adds there to a clip stays here. Signed out
+// and in again with the server back, while another user renamed a clip on the server: the next
+// opening fetches that clip's record, the bin lists both clips, the marker is the one thing
+// written, and an opening after writes nothing.
 TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFetchesTheServersChange)
 {
    const auto forget = useServer(sarn_);
@@ -561,12 +631,22 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
       << logFrom(first);
    report("opened offline", first);
    EXPECT_EQ(writes(first), std::vector<std::string>{});
+
+   // Offline, the person adds a marker to the second clip in the viewer: nothing reaches the
+   // server, and nothing is said.
+   first = mark();
+   const std::size_t saidBefore = messagesSaying("");
+   const int markerInk = addAMarker("Gulls", "sync-offline-8b-marker-added");
+   std::cout << "[screen] pixels right of the bin that 'm' changed: " << markerInk << std::endl;
+   report("a marker added offline", first);
+   EXPECT_EQ(sarn_.requests().size(), first) << "offline: nothing sent\n" << logFrom(first);
+   EXPECT_EQ(messagesSaying(""), saidBefore) << errorLog();
    ASSERT_TRUE(backToTheLobby(back));
 
    // Another user renames the first clip on the server.
    sarn_.addRecord("clips", 1,
                    R"({"clip_id":1,"asset":{"asset_id":101,"uuid":"5a2e0000-0000-4000-8000-000000000001"},)"
-                   R"("metadata":{"id":501,"clip_name":"Quay at first light, wide","timecode_start":"10:00:00:00:25/1"}})");
+                   R"("capture":{"capture_id":201},"metadata":{"metadata_id":501,"clip_name":"Quay at first light, wide","timecode_start":"10:00:00:00:25/1"}})");
    sarn_.setProjectContents(41, R"([{"clip_id":1,"last_modified":")" + sarn_.date(5) +
                                    R"("},{"clip_id":2,"last_modified":"2026-01-01T00:00:00Z"}])");
 
@@ -574,7 +654,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    first = mark();
    ASSERT_NO_FATAL_FAILURE(signOut());
    ASSERT_NO_FATAL_FAILURE(signInOnThePage(g_, "sync-offline-9-sign-in-again"));
-   tile = serverLobbyWith(g_, 1, "sync-offline-10-lobby-online");
+   tile = lobbyWithOneTile("sync-offline-10-lobby-online");
    ASSERT_TRUE(tile) << errorLog();
    listedTrees = trees();
    back = open(tile, "sync-offline-11-project-again");
@@ -584,9 +664,39 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    for (const ZbTest::HTTPTestRequest& request : sarn_.requestsTo("GET database/clips"))
       fetched = fetched || request.target.find("ids=1") != std::string::npos;
    EXPECT_TRUE(fetched) << "the renamed clip's record is fetched\n" << logFrom(first);
-   binShows({UifStd::calcTextWidth(L"Quay at first light, wide"), UifStd::calcTextWidth(L"Gulls")}, "sync-offline-12-bin-again");
+   const std::vector<int> renamed{UifStd::calcTextWidth(L"Quay at first light, wide"), names[1]};
+   binShows(renamed, "sync-offline-12-bin-again");
+   // The marker made offline reaches the server once, with the second clip's records.
+   const auto markerWrites = [&] {
+      std::vector<std::string> found;
+      for (const std::string& write : writes(0))
+         if (write.find("log_entries") != std::string::npos)
+            found.push_back(write);
+      return found;
+   };
+   const std::vector<std::string> markerMade{"POST /api/v2/database/log_entries"};
+   EXPECT_TRUE(ZbTest::waitFor([&] { return markerWrites() == markerMade; }, 30s)) << logFrom(first) << errorLog();
    report("signed in again, opened", first);
-   EXPECT_EQ(writes(0), std::vector<std::string>{}) << "nothing changed here: nothing written at any step";
+   std::cout << "[requests] written since the start: " << ::testing::PrintToString(writes(0)) << std::endl;
+   EXPECT_EQ(markerWrites(), markerMade) << logFrom(0);
+   for (const std::string& write : writes(0))
+      EXPECT_TRUE(write == markerMade[0] || write.find("/502") != std::string::npos || write.find("/202") != std::string::npos ||
+                  write.find("/102") != std::string::npos)
+         << "only the second clip's records: " << write;
+   std::cout << "[server] markers of clip 2: " << ::testing::PrintToString(sarn_.markers(false, 202)) << std::endl;
+   EXPECT_EQ(sarn_.markers(false, 202).size(), 1u) << "the server keeps the marker of the second clip's capture";
+   EXPECT_EQ(sarn_.markers(false, 201).size(), 0u);
+
+   // Opened once more: nothing more written.
+   ASSERT_TRUE(tile = backToTheLobby(back));
+   first = mark();
+   listedTrees = trees();
+   back = open(tile, "sync-offline-13-project-once-more");
+   ASSERT_TRUE(back);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
+   binShows(renamed, "sync-offline-14-bin-once-more");
+   report("opened once more", first);
+   EXPECT_EQ(writes(first), std::vector<std::string>{}) << logFrom(first);
    closeAndAwaitExit(window_);
 }
 
