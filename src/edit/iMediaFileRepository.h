@@ -275,6 +275,15 @@ public:
    {
       return Zb::Ptr<Zb::Guard>();
    }
+   // connect found the server of a server space out of reach and the person works offline as
+   // that user: the repository tries the addresses again on its own and, once one answers for
+   // the server with serverID, connects there and signs in with the credentials, telling its
+   // listeners as when a lost connection comes back. connect and disconnect end the waiting.
+   // A repository that does not wait ignores it.
+   virtual void workOffline(const std::vector<iHTTPServer::ConnectionRequest>& /*addresses*/,
+                            const LightweightString<wchar_t>& /*serverID*/, const Credentials& /*credentials*/)
+   {
+   }
 
    // The description without its secrets, for callers that only show it.
    Description getDisplayDescription() const { return getDescription().forDisplay(); }

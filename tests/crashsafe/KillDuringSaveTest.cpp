@@ -171,6 +171,10 @@ protected:
             k = ZbKillTest::generationOf(document["name"].get<std::string>());
       } else if (kind == "password") {
          k = ZbKillTest::generationOf(bytes);
+      } else if (kind == "versions") {
+         const std::string head = "1:1=";
+         if (bytes.size() > head.size() + 1 && bytes.compare(0, head.size(), head) == 0 && bytes.back() == '\n')
+            k = ZbKillTest::generationOf(bytes.substr(head.size(), bytes.size() - head.size() - 1));
       } else if (kind == "room") {
          const std::string head = "{\nVERSION=1\nNAME=";
          const size_t end = bytes.find('\n', head.size());
@@ -713,5 +717,5 @@ INSTANTIATE_TEST_SUITE_P(RestoreUnderReusedNumber, KillDuringProjectRestore, tes
 
 INSTANTIATE_TEST_SUITE_P(CrashSafeFiles, KillDuringSave,
                          testing::Values("settings", "preferences", "password", "picture", "locations", "room", "layoutstate",
-                                         "layoutpage", "tutorial"),
+                                         "layoutpage", "tutorial", "versions"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,6 +1,6 @@
 // Saves one of the files the program writes crash-safe, over and over, for the
 // kill-during-save test: SaveLoop <settings | preferences | password | picture | locations |
-// room | layoutstate | layoutpage | create | delete | restore | unpack> <first generation> [once]. Prints the file's path on a
+// room | layoutstate | layoutpage | versions | create | delete | restore | unpack> <first generation> [once]. Prints the file's path on a
 // line of its own, then the number of each generation once its save has returned; with "once" it saves one
 // generation and ends. The kinds "create" and "delete" make or delete project k of a project
 // space as the lobby does, "restore" restores an archive into project k, and these print the
@@ -18,6 +18,7 @@
 #include "outside/editing/ProjectPaths.h"
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/DiskManager.h"
+#include "outside/importexport/RepositorySyncer.h"
 #include "outside/importexport/UnArchiver.h"
 #include "outside/utility/EditorPreferences.h"
 #include "project/lobby/ProjectChooserBase.h"
@@ -133,6 +134,17 @@ Writer roomWriter()
               Room room(std::vector<GlobCreationInfo>(), wide(ZbKillTest::stateText(k)));
               return room.save(wide(path));
            }};
+}
+
+// A project's kept versions of its server records: one record whose version is the
+// generation's text.
+Writer versionsWriter()
+{
+   const std::string folder = home() + "versioned/";
+   OS()->fileMgr()->createDirectory(wide(home() + "versioned"));
+   Zb::CurrentProject::setFolder(wide(folder));
+   return {folder + "RepositoryVersions.txt",
+           [](uint32_t k) { return RepositorySyncer::setServerVersions({{"1:1", ZbKillTest::stateText(k)}}); }};
 }
 
 // The project space of the project kinds. A run starts as the lobby does: what interrupted
@@ -316,6 +328,7 @@ int main(int argc, char** argv)
                          : kind == "tutorial"    ? tutorialWriter()
                          : kind == "layoutstate" ? layoutStateWriter()
                          : kind == "layoutpage"  ? layoutPageWriter()
+                         : kind == "versions"    ? versionsWriter()
                          : kind == "create"      ? createWriter()
                          : kind == "delete"      ? deleteWriter(uint32_t(std::stoul(argv[2])))
                          : kind == "restore"     ? restoreWriter(uint32_t(std::stoul(argv[2])))

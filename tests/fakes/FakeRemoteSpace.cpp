@@ -120,6 +120,17 @@ public:
       s.user.clear();
    }
 
+   void workOffline(const std::vector<iHTTPServer::ConnectionRequest>& addresses, const LightweightString<wchar_t>& serverID,
+                    const Credentials& credentials) override
+   {
+      FakeRemoteSpaceScript& s = script();
+      std::lock_guard<std::mutex> hold(s.lock);
+      std::string call = "workOffline " + narrow(std::wstring(serverID.c_str()));
+      for (const iHTTPServer::ConnectionRequest& address : addresses)
+         call += " " + narrow(std::wstring(address.host.c_str())) + (address.port ? ":" + std::to_string(address.port) : "");
+      s.calls.push_back(call + " " + narrow(std::wstring(credentials.getUserName().c_str())));
+   }
+
    bool isConnected() const override
    {
       FakeRemoteSpaceScript& s = script();

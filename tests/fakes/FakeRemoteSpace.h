@@ -29,7 +29,8 @@ struct FakeRemoteSpaceScript
    // signIn's result, and the password each user must give (any password when not listed).
    int signInResult = 0;
    std::map<std::wstring, std::wstring> passwords;
-   // The calls made, in order: "canConnect host", "connect host", "signIn user", "disconnect".
+   // The calls made, in order: "canConnect host", "connect host", "signIn user", "disconnect",
+   // "workOffline serverID host[:port]... user".
    std::vector<std::string> calls;
    // State.
    bool connected = false;

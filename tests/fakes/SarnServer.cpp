@@ -296,6 +296,18 @@ void SarnServer::failNext(const std::string& prefix, const HTTPTestReply& reply,
       failures_.emplace_back(prefix, reply);
 }
 
+void SarnServer::failAlways(const std::string& prefix, const HTTPTestReply& reply)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   lastingFailures_[prefix] = reply;
+}
+
+void SarnServer::stopFailing(const std::string& prefix)
+{
+   std::lock_guard<std::mutex> hold(lock_);
+   lastingFailures_.erase(prefix);
+}
+
 void SarnServer::whileAnswering(const std::string& prefix, std::function<void()> action)
 {
    std::lock_guard<std::mutex> hold(lock_);
@@ -378,6 +390,9 @@ HTTPTestReply SarnServer::handle(const HTTPTestRequest& request)
          failures_.erase(failure);
          return forced;
       }
+   for (const auto& [prefix, forced] : lastingFailures_)
+      if (call.rfind(prefix, 0) == 0)
+         return forced;
    for (const auto& [prefix, kind] : hostile_)
       if (call.rfind(prefix, 0) == 0) {
          // A copy: once unlocked, the test may take the entry away.

@@ -121,6 +121,11 @@ public:
    // The next `times` requests whose method and path (without "api/v2/") start with
    // `prefix` ("GET database/version") get this reply.
    void failNext(const std::string& prefix, const HTTPTestReply& reply, int times = 1);
+   // Every later request whose method and path start with `prefix` gets this reply, until
+   // stopFailing(prefix): a server out of reach for as long as the test says. failNext comes
+   // first.
+   void failAlways(const std::string& prefix, const HTTPTestReply& reply);
+   void stopFailing(const std::string& prefix);
    // Every later request whose method and path start with `prefix` gets the hostile reply
    // of that kind, until the prefix is made eFriendly again. failNext comes first.
    void setHostile(const std::string& prefix, eHostile kind);
@@ -313,6 +318,7 @@ private:
    bool mediaSpaceFolders(const HTTPTestRequest& request, const std::string& path, HTTPTestReply& out);
    int nextCacheID_ = 1;
    std::vector<std::pair<std::string, HTTPTestReply>> failures_;
+   std::map<std::string, HTTPTestReply> lastingFailures_;
    std::vector<std::pair<std::string, std::function<void()>>> actions_;
    std::map<std::string, eHostile> hostile_;
    struct Transfer

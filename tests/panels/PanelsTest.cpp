@@ -23,6 +23,7 @@
 #include "outside/importexport/Importer.h"
 #include "outside/utility/UIBackgroundTasksQueue.h"
 #include "support/Files.h"
+#include "support/KeptPreferences.h"
 #include "support/SoundFile.h"
 #include "support/FreshProcess.h"
 #include "support/GlobalSetting.h"
@@ -283,6 +284,10 @@ protected:
 
    Zb::Ptr<WindowsFileImportHandler> handler_{new WindowsFileImportHandler};
    std::string media_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

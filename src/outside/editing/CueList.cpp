@@ -38,13 +38,16 @@ std::vector<std::pair<IdStamp, Cue>> CueList::snapshot() const
 
 bool CueList::modifyCuePoint(const IdStamp& id, const std::function<void(Cue&)>& change)
 {
-   CriticalSectionScope hold(lock_);
-   for (Entry& entry : cues_)
-      if (entry.id == id) {
-         change(entry.cue);
-         return true;
-      }
-   return false;
+   {
+      CriticalSectionScope hold(lock_);
+      const auto found = std::find_if(cues_.begin(), cues_.end(), [&id](const Entry& entry) { return entry.id == id; });
+      if (found == cues_.end())
+         return false;
+      change(found->cue);
+      keep();
+   }
+   changed();
+   return true;
 }
 
 IdStamp CueList::getCueID(int32_t index) const
@@ -55,28 +58,41 @@ IdStamp CueList::getCueID(int32_t index) const
 
 IdStamp CueList::addCue(const Cue& cue)
 {
-   CriticalSectionScope hold(lock_);
-   cues_.push_back({IdStamp::make(), cue});
-   return cues_.back().id;
+   IdStamp id;
+   {
+      CriticalSectionScope hold(lock_);
+      cues_.push_back({IdStamp::make(), cue});
+      id = cues_.back().id;
+      keep();
+   }
+   changed();
+   return id;
 }
 
 bool CueList::removeCue(const IdStamp& id)
 {
-   CriticalSectionScope hold(lock_);
-   for (auto entry = cues_.begin(); entry != cues_.end(); ++entry)
-      if (entry->id == id) {
-         cues_.erase(entry);
-         return true;
-      }
-   return false;
+   {
+      CriticalSectionScope hold(lock_);
+      const auto found = std::find_if(cues_.begin(), cues_.end(), [&id](const Entry& entry) { return entry.id == id; });
+      if (found == cues_.end())
+         return false;
+      cues_.erase(found);
+      keep();
+   }
+   changed();
+   return true;
 }
 
 bool CueList::deleteCuePoint(int32_t index)
 {
-   CriticalSectionScope hold(lock_);
-   if (index < 0 || size_t(index) >= cues_.size())
-      return false;
-   cues_.erase(cues_.begin() + index);
+   {
+      CriticalSectionScope hold(lock_);
+      if (index < 0 || size_t(index) >= cues_.size())
+         return false;
+      cues_.erase(cues_.begin() + index);
+      keep();
+   }
+   changed();
    return true;
 }
 
@@ -84,17 +100,49 @@ bool CueList::deleteMatchingCues(const CueFilter& filter, int32_t)
 {
    if (filter.includes() == 0)
       return false;
-   CriticalSectionScope hold(lock_);
-   const size_t before = cues_.size();
-   std::erase_if(cues_, [&filter](const Entry& entry) { return filter.passes(entry.cue); });
-   return cues_.size() != before;
+   {
+      CriticalSectionScope hold(lock_);
+      const size_t before = cues_.size();
+      std::erase_if(cues_, [&filter](const Entry& entry) { return filter.passes(entry.cue); });
+      if (cues_.size() == before)
+         return false;
+      keep();
+   }
+   changed();
+   return true;
 }
 
 void CueList::sort()
 {
-   CriticalSectionScope hold(lock_);
-   std::stable_sort(cues_.begin(), cues_.end(),
-                    [](const Entry& a, const Entry& b) { return a.cue.getTime() < b.cue.getTime(); });
+   {
+      CriticalSectionScope hold(lock_);
+      std::stable_sort(cues_.begin(), cues_.end(),
+                       [](const Entry& a, const Entry& b) { return a.cue.getTime() < b.cue.getTime(); });
+      keep();
+   }
+   changed();
+}
+
+std::vector<Cue> CueList::kept() const
+{
+   std::lock_guard<std::mutex> hold(keptLock_);
+   return kept_;
+}
+
+void CueList::keep()
+{
+   std::vector<Cue> cues;
+   cues.reserve(cues_.size());
+   for (const Entry& entry : cues_)
+      cues.push_back(entry.cue);
+   std::lock_guard<std::mutex> hold(keptLock_);
+   kept_.swap(cues);
+}
+
+void CueList::changed() const
+{
+   if (changed_)
+      changed_();
 }
 
 CueFilter::CueFilter(const LightweightString<wchar_t>& text, uint32_t include, uint32_t exclude, bool anyOf)

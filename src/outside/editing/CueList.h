@@ -7,16 +7,25 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
-// The markers of an edit, in the order added, each under a stamp of its own. Kept in memory
-// with the edit. Safe from any thread: readers get copies and writers change a cue under the
-// list's lock, so no caller holds a cue that another thread may move or remove.
+// The markers of an edit, in the order added, each under a stamp of its own; the edit keeps
+// them in its file. Safe from any thread: readers get copies and writers change a cue under
+// the list's lock, so no caller holds a cue that another thread may move or remove. After
+// every change the change handler runs on the changing thread, with no lock of the list held.
 class EDITING_API CueList
 {
 public:
+   // Set once, by the list's owner, before the list is shared.
+   void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+   // The cues in order as the last change left them. Read under a lock held for nothing else,
+   // so an owner may read them with its own lock held while modifyCuePoint's change, run
+   // under the list's lock, takes that lock.
+   std::vector<Cue> kept() const;
+
    // The number of cues (kind: the engine's cue kind; every kind counts here).
    int32_t getNumCuePoints(int32_t kind) const;
    // A copy of the cue at index; none outside the list.
@@ -48,8 +57,16 @@ private:
       IdStamp id;
       Cue cue;
    };
+   // Copies the cues for kept(); called with lock_ held.
+   void keep();
+   // Runs the change handler; called with lock_ released.
+   void changed() const;
+
    mutable CriticalSection lock_;
    std::vector<Entry> cues_;
+   mutable std::mutex keptLock_;
+   std::vector<Cue> kept_;
+   std::function<void()> changed_;
 };
 
 // Admits cues by their name and flags: a cue passes when its name holds the text (any when

@@ -17,6 +17,8 @@
 Edit::Edit(const Cookie& cookie)
    : cookie_(cookie)
 {
+   // A change of the markers is a change of the edit: written at once like every other.
+   cueList_.setChangeHandler([this] { store(); });
 }
 
 Edit::~Edit() = default;
@@ -163,6 +165,12 @@ EditLabel Edit::getLabel(int32_t labelType, const MediumRollIdent& mediumRoll) c
    for (const EditLabel& label : labels_)
       if (label.labelType_ == labelType && label.mediumRoll_ == mediumRoll)
          return label;
+   // The user label of a medium the edit keeps none of is its own timecode (every medium
+   // runs in real time here).
+   if (labelType == kUserLabel)
+      for (const EditLabel& label : labels_)
+         if (label.labelType_ == kTimecodeLabel && label.valid())
+            return label;
    return EditLabel();
 }
 
@@ -235,7 +243,7 @@ bool Edit::reOpen()
    if (!fresh)
       return false;
    CriticalSectionScope hold(lock_);
-   copyFrom(*fresh); // the fresh edit has no markers: this one's stay
+   copyFrom(*fresh, false); // this edit's markers stay, under the stamps they have
    return store();
 }
 
@@ -461,11 +469,97 @@ bool Edit::store() const
       builder.endChild();
    }
    builder.endArray();
+   storeCues(builder, cueList_.kept());
    builder.endChild();
    if (!EditingFiles::writeText(file_, toUTF8(builder.getOutput())))
       return false;
    EditManager::noteLogRecord(file_, cookie_, modTime_);
    return true;
+}
+
+void Edit::storeCues(JSON::Builder& builder, const std::vector<Cue>& cues)
+{
+   builder.startArray("cues");
+   for (const Cue& cue : cues) {
+      builder.startChild("");
+      builder.add("name", cue.getName());
+      builder.add("comment", cue.getComment());
+      builder.add("flags", cue.getFlags());
+      if (cue.getTime() != Cue::kUnsetTime)
+         builder.add("time", cue.getTime());
+      if (cue.getOutTime() != Cue::kUnsetTime)
+         builder.add("out_time", cue.getOutTime());
+      builder.add("colour", cue.getColour());
+      builder.add("server_id", cue.getServerID());
+      builder.add("review_user", cue.getReviewUser());
+      builder.add("review_time", cue.getReviewTime());
+      builder.startArray("comments");
+      const std::vector<Cue::Comment>& comments = cue.getComments();
+      for (const Cue::Comment& comment : comments) {
+         builder.startChild("");
+         builder.add("text", comment.text);
+         builder.add("user", comment.user);
+         builder.add("created", comment.created);
+         builder.add("comment_id", comment.commentId);
+         // The comment it answers, by its place among the cue's comments: stamps do not
+         // outlive the process.
+         const auto answered = std::find_if(comments.begin(), comments.end(),
+                                            [&comment](const Cue::Comment& c) { return !comment.replyTo.isNull() && c.id() == comment.replyTo; });
+         if (answered != comments.end())
+            builder.add("reply_to", int32_t(answered - comments.begin()));
+         builder.endChild();
+      }
+      builder.endArray();
+      builder.startArray("custom");
+      for (const auto& [name, value] : cue.getCustomMetadata()) {
+         builder.startChild("");
+         builder.add("name", name);
+         builder.add("value", value);
+         builder.endChild();
+      }
+      builder.endArray();
+      builder.endChild();
+   }
+   builder.endArray();
+}
+
+void Edit::readCues(const JSON::Element& root, CueList& cues)
+{
+   const Zb::Ptr<JSON::Element> list = root.getChild("cues");
+   if (!list)
+      return;
+   for (const Zb::Ptr<JSON::Element>& item : list->getChildren()) {
+      Cue cue(item->getWString("name"), 0);
+      cue.setComment(item->getWString("comment"));
+      if (item->hasNum("time"))
+         cue.setTime(item->getDouble("time"));
+      if (item->hasNum("out_time"))
+         cue.setOutTime(item->getDouble("out_time"));
+      cue.setColour(uint32_t(item->getInt("colour")));
+      cue.setFlags(uint32_t(item->getInt("flags"))); // after the colour, which sets a flag of its own
+      cue.setServerID(item->getString("server_id"));
+      cue.setReviewUser(item->getWString("review_user"));
+      cue.setReviewTime(int32_t(item->getInt("review_time")));
+      std::vector<int64_t> answers;
+      if (const Zb::Ptr<JSON::Element> comments = item->getChild("comments"))
+         for (const Zb::Ptr<JSON::Element>& entry : comments->getChildren()) {
+            Cue::Comment comment;
+            comment.text = entry->getWString("text");
+            comment.user = entry->getWString("user");
+            comment.created = entry->getInt("created");
+            comment.commentId = entry->getString("comment_id");
+            cue.addComment(comment);
+            answers.push_back(entry->getInt("reply_to", -1));
+         }
+      std::vector<Cue::Comment>& comments = cue.comments();
+      for (size_t i = 0; i < comments.size(); ++i)
+         if (answers[i] >= 0 && size_t(answers[i]) < comments.size())
+            comments[i].replyTo = comments[size_t(answers[i])].id();
+      if (const Zb::Ptr<JSON::Element> custom = item->getChild("custom"))
+         for (const Zb::Ptr<JSON::Element>& value : custom->getChildren())
+            cue.setCustomMetadata(value->getString("name"), value->getWString("value"));
+      cues.addCue(cue);
+   }
 }
 
 bool Edit::isHidden() const
@@ -589,9 +683,9 @@ void Edit::setDirty(bool dirty)
    dirty_ = dirty;
 }
 
-void Edit::copyFrom(const Edit& other)
+void Edit::copyFrom(const Edit& other, bool withCues)
 {
-   // The copy's own content is made from the shape on first use; the markers come along.
+   // The copy's own content is made from the shape on first use.
    CriticalSectionScope from(other.lock_);
    CriticalSectionScope hold(lock_);
    name_ = other.name_;
@@ -615,8 +709,9 @@ void Edit::copyFrom(const Edit& other)
    sourceMedium_ = other.sourceMedium_;
    events_ = other.events_;
    content_.setLogType(other.content_.getLogType());
-   for (const auto& [id, cue] : other.cueList_.snapshot())
-      cueList_.addCue(cue);
+   if (withCues)
+      for (const auto& [id, cue] : other.cueList_.snapshot())
+         cueList_.addCue(cue);
 }
 
 IdStamp Edit::addCue(const Cue& cue, bool)

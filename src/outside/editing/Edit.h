@@ -24,6 +24,10 @@
 #include <vector>
 
 class Cel;
+namespace JSON {
+class Builder;
+class Element;
+} // namespace JSON
 
 // An edit (a clip or sequence) of the editing engine. Edits made or opened through
 // EditManager live in a file of their project's folder; every change is written to that
@@ -76,11 +80,16 @@ public:
    bool isAudioOnly() const;
    void setAudioOnly(bool audioOnly);
 
+   // Label types: the edit's own timecode, and a user label.
+   static constexpr int32_t kTimecodeLabel = 0;
+   static constexpr int32_t kUserLabel = 3;
    // Timecode labels, in the order they were added. replace: a label of the same type is
    // replaced rather than kept beside the new one.
    void addLabel(const EditLabel& label, bool replace);
    std::vector<EditLabel> getLabels() const;
-   // The label of a type on a medium and roll; the default label (not valid) when none.
+   // The label of a type on a medium and roll; the default label (not valid) when none. The
+   // user label of a medium and roll the edit has none of is its own valid timecode label (the
+   // one an import adds), when it has one.
    EditLabel getLabel(int32_t labelType, const MediumRollIdent& mediumRoll) const;
    // The duration of one frame on the edit's timeline (that of the source frame rate).
    double getFrameTime() const { return getCelResolution(); }
@@ -148,8 +157,9 @@ public:
    LightweightString<char> getAttribute(const LogAttribute& attribute) const;
    // Drops the value of the attribute of that internal name.
    void remove(const LightweightString<char>& internalName);
-   // Reads the edit's file again, taking everything it holds but the cookie (the file may
-   // have been replaced by another edit's). Markers, kept in memory, stay.
+   // Reads the edit's file again, taking everything it holds but the cookie and the markers
+   // (the file may have been replaced by another edit's): the edit's markers stay, under
+   // their stamps, and are written back.
    bool reOpen();
    // The edit's set-attributes operation: sets every value of attributes; false when the
    // edit is read-only (nothing changes then).
@@ -196,18 +206,20 @@ public:
    LightweightString<wchar_t> getMediaFile() const;
    void setMediaFile(const LightweightString<wchar_t>& path);
 
-   // The tracks, segments, cues and audio mix (in memory; made from the shape on first use).
+   // The tracks, segments, cues and audio mix (in memory; made on first use from the shape,
+   // with a cue point at each of the edit's markers).
    EditContent& content() const;
    // The ids of the tracks of a kind (1 video, 2 audio, 3 both) and sub-type, in order.
    void getChans(std::vector<IdStamp>& channels, int32_t kind, int32_t subType) const;
    // A track's name as its strip shows it: "V" or "A" and its number among the tracks of its
    // type ("V1", "A2"); `full` spells the type out ("Video 1"). Empty for no such track.
    LightweightString<wchar_t> getChanDisplayName(const IdStamp& channel, bool full) const;
-   // The markers with their details (in memory with the edit).
+   // The markers with their details, kept in the edit's file: every change of the list is
+   // written at once.
    CueList& getCueList() const { return cueList_; }
    CueList& getCues() const { return cueList_; }
-   // Adds a copy of the cue (notify: whether the edit's listeners hear of it; none are kept
-   // here); its stamp in the list.
+   // Adds a copy of the cue, written at once (notify: whether the edit's listeners hear of
+   // it; none are kept here); its stamp in the list.
    IdStamp addCue(const Cue& cue, bool notify);
    // Records what a modifier changed in the edit. The records are kept in memory, oldest
    // first, for those who read what changed; modifications without an origin take the tag
@@ -252,8 +264,12 @@ private:
    void setFile(const LightweightString<wchar_t>& path);
    // Writes the edit to its file; false when it has one and the write failed.
    bool store() const;
-   // Copies everything but the cookie and the file from another edit.
-   void copyFrom(const Edit& other);
+   // The markers as the edit's file keeps them ("cues"), every detail of each.
+   static void storeCues(JSON::Builder& builder, const std::vector<Cue>& cues);
+   static void readCues(const JSON::Element& root, CueList& cues);
+   // Copies everything but the cookie and the file from another edit; its markers too when
+   // withCues (added to this edit's).
+   void copyFrom(const Edit& other, bool withCues = true);
 
    Cookie cookie_;
    mutable CriticalSection lock_;

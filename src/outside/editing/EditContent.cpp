@@ -401,6 +401,10 @@ EditContent& Edit::content() const
          content_.addChan(eChanVideo, 0, length_);
       for (int32_t i = 0; i < audioTracks_; ++i)
          content_.addChan(eChanAudio, 0, length_);
+      // Its cue points are the markers it keeps: those a viewer added stay after a restart.
+      for (const Cue& cue : cueList_.kept())
+         if ((cue.getFlags() & Cue::eMarker) && cue.getTime() != Cue::kUnsetTime && content_.findCue(cue.getTime()) < 0)
+            content_.addCue(cue.getTime());
    }
    return content_;
 }

@@ -167,6 +167,8 @@ Zb::Ptr<Edit> EditManager::load(const Cookie& cookie, const LightweightString<wc
          edit->events_.push_back({int32_t(item->getInt("channel")), Cookie(item->getString("strip")),
                                   item->getDouble("time")});
    }
+   // Read while the edit has no file yet: reading writes nothing.
+   Edit::readCues(*root, edit->cueList_);
    edit->file_ = file;
    noteLogRecord(file, cookie, edit->modTime_);
    return edit;

@@ -530,8 +530,9 @@ void Vob::addCue(double time)
 {
    if (edit_) {
       edit_->content().addCue(time);
-      // A marker of the edit too, its addition told as the edit's change.
-      Cue marker(LightweightString<wchar_t>(), Cue::eMarker);
+      // A marker of the edit too (a person's: a user cue, which a repository publishes), its
+      // addition told as the edit's change.
+      Cue marker(LightweightString<wchar_t>(), Cue::eMarker | Cue::eUserCue);
       marker.setTime(time);
       const IdStamp id = edit_->addCue(marker, false);
       edit_->addModification(

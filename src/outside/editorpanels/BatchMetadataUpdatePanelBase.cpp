@@ -6,6 +6,7 @@
 #include "outside/toolkit/Glib.h"
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/TableWidget.h"
+#include "outside/toolkit/TextBox.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/toolkit/WidgetCallback.h"
@@ -45,6 +46,70 @@ LightweightString<wchar_t> attributeName(const LogAttribute& attribute)
    return fromUTF8(attribute.getInternalName());
 }
 
+// The field type of the text column: its editor opens a cell at one click.
+constexpr int kTextField = 1101;
+const char kTextEnteredMsg[] = "BatchMetadataUpdatePanelBase::textEntered";
+
+// A text cell that one click opens for typing, as the cells of other tables open at a click
+// through their editors: a text box over the cell, whose Return stores what was typed through
+// the table. The box is a child of the table, hidden while no cell is open.
+class TextCellEditor : public CellEditorBase<TextBox>
+{
+public:
+   bool handleEvent(const TableCellContext& context, const Event& event) override
+   {
+      // A press of the left button (0x20) opens the cell; the open box takes the events over it
+      // itself, and other events are the table's.
+      if (!context.table || !mouse_down_event(event) || (event.type_ & 0x20) == 0)
+         return false;
+      return context.table->openCellEditor(context.cell);
+   }
+
+   Glob* getWidget(Glob* parent) override
+   {
+      if (!widget_.get() && parent) {
+         auto* box = parent->createChild<TextBox>(GlobCreationInfo(1, 1));
+         box->setIdString("CellEditor");
+         box->setVisible(false);
+         box->requestCallback(kTextEnteredMsg, parent, TextBox::kCommitEvent);
+         widget_.set(box);
+      }
+      return widget_.get();
+   }
+
+   void initWidgetFromData(const TableCellContext& context) override
+   {
+      if (TextBox* box = widget_.get(); box && context.table && context.table->adaptor())
+         box->setString(UIString(context.table->adaptor()->getFieldText(context.cell)));
+   }
+
+   bool storeData(const TableCellContext& context) override
+   {
+      const TextBox* box = widget_.get();
+      if (!box || !context.table || !context.table->adaptor())
+         return false;
+      const LightweightString<wchar_t> text = box->getString();
+      return text == context.table->adaptor()->getFieldText(context.cell) || context.table->editCell(context.cell, text);
+   }
+
+   bool isResponsibleForMessage(const LightweightString<char>& name, Glob* sender) const override
+   {
+      return name == LightweightString<char>(kTextEnteredMsg) && sender == widget_.get();
+   }
+
+   void hide() override
+   {
+      TextBox* box = widget_.get();
+      if (!box)
+         return;
+      const bool focused = box->hasKbdFocus();
+      box->setVisible(false);
+      // The keys go back to the table, as when a cell of its own text box closes.
+      if (focused && box->parent())
+         box->parent()->claimKbdFocus();
+   }
+};
+
 XY<int> panelSize()
 {
    const int row = UifStd::getRowHeight();
@@ -71,6 +136,7 @@ BatchMetadataUpdatePanelBase::BatchMetadataUpdatePanelBase(const InitArgs& args)
    setResizable(true);
    const Zb::Rectangle<int> area = getUserArea();
    table_ = createChild<TableWidget>(TableWidget::InitArgs(this, area.width(), area.height(), 0, 0), Glob::UserTopLeft(0, 0));
+   table_->registerFieldEditor(kTextField, Zb::Ptr<iCellEditor>(new TextCellEditor));
    if (Button* doIt = getDoItButton()) {
       doIt->setLabel(UIString(PanelTexts::kUpdate));
       const int fits = UifStd::calcTextWidth(resourceStrW(PanelTexts::kUpdate)) + 2 * UifStd::getWidgetGap();
@@ -94,6 +160,11 @@ LightweightString<wchar_t> BatchMetadataUpdatePanelBase::expand(const Lightweigh
    return text.substitute(kPlaceholder, std::to_wstring(position + 1).c_str());
 }
 
+UIString BatchMetadataUpdatePanelBase::getUpdatedMessage() const
+{
+   return UIString(PanelTexts::kMetadataUpdated);
+}
+
 int BatchMetadataUpdatePanelBase::handleDoIt(const NotifyMsg&)
 {
    // Either way the person hears what came of the button; the panel stays for another try.
@@ -101,9 +172,10 @@ int BatchMetadataUpdatePanelBase::handleDoIt(const NotifyMsg&)
       makeMessage(UIString(PanelTexts::kMetadataNotUpdated));
       return 0;
    }
-   // The panel may be gone once it has been asked to close.
+   // Read first: the panel may be gone once it has been asked to close.
+   const UIString updated = getUpdatedMessage();
    sendMsg(this, this, "poot");
-   makeMessage(UIString(PanelTexts::kMetadataUpdated));
+   makeMessage(updated);
    return 0;
 }
 
@@ -172,7 +244,7 @@ std::vector<TableColumnDescription> BatchMetadataUpdatePanelBase::getColumnDefin
    return {TableColumnDescription(UIString(PanelTexts::kApply), 'b', 3 * row, false),
            TableColumnDescription(UIString(PanelTexts::kAttribute), 'u', 7 * row, true),
            TableColumnDescription(UIString(PanelTexts::kMode), 'u', 5 * row, true),
-           TableColumnDescription(UIString(PanelTexts::kNewText), 'u', 0, true)};
+           TableColumnDescription(UIString(PanelTexts::kNewText), kTextField, 0, true)};
 }
 
 void BatchMetadataUpdatePanelBase::resized()

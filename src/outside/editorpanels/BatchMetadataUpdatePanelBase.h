@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OS/ZbExport.h"
+#include "misc/UIString.h"
 #include "outside/editing/LogAttribute.h"
 #include "outside/toolkit/StandardPanel.h"
 #include "outside/toolkit/iTableAdaptor.h"
@@ -14,9 +15,9 @@ class TableWidget;
 // where the user ticks the rows to apply, picks how the entered text combines with each
 // item's value and types the text; the do-it button asks the derived panel to write the
 // values (updateMetadata), closes the panel when it reports success and tells the user in a
-// message whether anything was written. The panel is its own
+// message whether anything was written (and how, getUpdatedMessage). The panel is its own
 // table adaptor: column 0 the tick ("true"/"false"), 1 the attribute (read only), 2 the mode (one of
-// its names), 3 the text. User-interface thread.
+// its names), 3 the text, whose cells a click opens for typing. User-interface thread.
 class EDITORPANELS_API BatchMetadataUpdatePanelBase : public StandardPanel, public iTableAdaptor
 {
 public:
@@ -58,6 +59,8 @@ public:
 
    // Writes the entered values; true when anything was written.
    virtual bool updateMetadata() = 0;
+   // What the user is told once updateMetadata wrote something: that the metadata was updated.
+   virtual UIString getUpdatedMessage() const;
    int handleDoIt(const NotifyMsg&);
 
    // iTableAdaptor

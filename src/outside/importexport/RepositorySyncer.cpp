@@ -29,7 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <climits>
 #include <map>
+#include <sstream>
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -274,16 +276,19 @@ bool forEachLine(const std::string& text, Visitor visit)
 // The file holds a few short lines; anything larger is not one this class wrote.
 const std::size_t kLastSyncFileCap = 4096;
 
-// What the file keeps: this machine's time of the last synchronisation and the newest
-// modification date the server listed then, in the server's own text. Trusted only when it is
-// a plain file (not reached through a link), small, with each value once, a time not ahead of
-// now, and the server's date present (possibly empty): a file of an earlier form, a damaged
-// one or one from a machine whose clock ran ahead is no kept synchronisation.
+// The line that says a full synchronisation kept the time. Earlier builds wrote the server's
+// newest listed date as its value; nothing reads the value now, and none is written.
+const char kFullSyncKey[] = "server_last_modified";
+
+// What the file keeps: this machine's time of the last synchronisation, and whether a full
+// synchronisation kept it. Trusted only when it is a plain file (not reached through a link),
+// small, with each value once, a time not ahead of now, and the full synchronisation's line
+// present: a time only publishing kept, a file of an earlier form, a damaged one or one from a
+// machine whose clock ran ahead is no kept synchronisation.
 struct KeptSync
 {
    bool trusted = false;
    int64_t time = 0;
-   std::string serverDate;
 };
 
 KeptSync readKeptSync(const LightweightString<wchar_t>& file)
@@ -318,8 +323,7 @@ KeptSync readKeptSync(const LightweightString<wchar_t>& file)
    if (!wellFormed)
       return kept;
    const auto time = values.find("last_sync");
-   const auto date = values.find("server_last_modified");
-   if (time == values.end() || date == values.end() || time->second.empty())
+   if (time == values.end() || !values.count(kFullSyncKey) || time->second.empty())
       return kept;
    char* end = nullptr;
    errno = 0;
@@ -328,24 +332,25 @@ KeptSync readKeptSync(const LightweightString<wchar_t>& file)
       return kept;
    kept.trusted = true;
    kept.time = seconds;
-   kept.serverDate = date->second;
    return kept;
 }
 
-// Now as the time, with the server's date when there is one (without it the file keeps no
-// trusted synchronisation).
-void writeKeptSync(const LightweightString<wchar_t>& project, const std::string* serverDate)
+// Now as the time; full: as kept by a full synchronisation (else the file keeps no trusted
+// synchronisation).
+void writeKeptSync(const LightweightString<wchar_t>& project, bool full)
 {
    std::string text = "last_sync=" + std::to_string(int64_t(std::time(nullptr))) + "\n";
-   if (serverDate)
-      text += "server_last_modified=" + *serverDate + "\n";
+   if (full)
+      text += std::string(kFullSyncKey) + "=\n";
    if (!saveFile(lastSyncFile(project), text.data(), unsigned(text.size())))
       Log("RepositorySyncer::updateLastSyncTime() : the time of the last synchronisation of '%s' could not be kept\n",
           toUTF8(project).c_str());
 }
 
-// The marks of the person's changes, one line each: "<cookie>=<generation>", with " unsent"
-// after it for an unsent mark.
+// The marks of the person's changes, one line each: "<cookie>=<generation>", then " unsent"
+// for an unsent mark, and for a mark of parts " markers" and " fields=<type>,<type>..." (the
+// list may be empty); a mark with neither names the whole item, as every mark of the earlier
+// form does.
 std::mutex localChangesLock;
 std::atomic<uint64_t> lastGeneration{0}; // generations keep growing while the process lives
 
@@ -354,6 +359,46 @@ using LocalChanges = std::map<std::string, RepositorySyncer::LocalChange>;
 LightweightString<wchar_t> localChangesFile(const LightweightString<wchar_t>& project)
 {
    return project.empty() ? project : project + L"RepositoryChanges.txt";
+}
+
+// The words after a mark's generation; false for one that is not a mark's.
+bool readMarkWords(const std::string& words, RepositorySyncer::LocalChange& mark)
+{
+   std::istringstream in(words);
+   for (std::string word; in >> word;) {
+      if (word == "unsent") {
+         mark.unsent = true;
+      } else if (word == "markers") {
+         mark.parts.whole = false;
+         mark.parts.markers = true;
+      } else if (word.rfind("fields=", 0) == 0) {
+         mark.parts.whole = false;
+         std::istringstream list(word.substr(7));
+         for (std::string type; std::getline(list, type, ',');) {
+            char* end = nullptr;
+            const long value = std::strtol(type.c_str(), &end, 10);
+            if (type.empty() || *end != 0 || value <= 0 || value > INT32_MAX)
+               return false;
+            mark.parts.fields.insert(int32_t(value));
+         }
+      } else {
+         return false;
+      }
+   }
+   return true;
+}
+
+std::string markWords(const RepositorySyncer::LocalChange& mark)
+{
+   std::string words = mark.unsent ? " unsent" : "";
+   if (mark.parts.whole)
+      return words;
+   if (mark.parts.markers)
+      words += " markers";
+   words += " fields=";
+   for (auto type = mark.parts.fields.begin(); type != mark.parts.fields.end(); ++type)
+      words += (type == mark.parts.fields.begin() ? "" : ",") + std::to_string(*type);
+   return words;
 }
 
 // Under localChangesLock. A line that does not read as a mark is passed over.
@@ -369,12 +414,14 @@ LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
       if (equals == std::string::npos || equals == 0)
          return true;
       char* rest = nullptr;
-      const unsigned long long generation = std::strtoull(line.c_str() + equals + 1, &rest, 10);
-      if (generation == 0 || rest == line.c_str() + equals + 1 || (*rest != 0 && std::strcmp(rest, " unsent") != 0))
+      RepositorySyncer::LocalChange mark;
+      mark.generation = std::strtoull(line.c_str() + equals + 1, &rest, 10);
+      if (mark.generation == 0 || rest == line.c_str() + equals + 1 || (*rest != 0 && *rest != ' ') ||
+          !readMarkWords(rest, mark))
          return true;
-      marks[line.substr(0, equals)] = RepositorySyncer::LocalChange{generation, *rest != 0};
+      marks[line.substr(0, equals)] = mark;
       uint64_t seen = lastGeneration.load();
-      while (seen < generation && !lastGeneration.compare_exchange_weak(seen, generation)) {
+      while (seen < mark.generation && !lastGeneration.compare_exchange_weak(seen, mark.generation)) {
       }
       return true;
    });
@@ -387,7 +434,7 @@ bool writeLocalChanges(const LightweightString<wchar_t>& file, const LocalChange
       return true;
    std::string text;
    for (const auto& [cookie, mark] : marks)
-      text += cookie + "=" + std::to_string(mark.generation) + (mark.unsent ? " unsent" : "") + "\n";
+      text += cookie + "=" + std::to_string(mark.generation) + markWords(mark) + "\n";
    if (saveFile(file, text.data(), unsigned(text.size())))
       return true;
    Log("RepositorySyncer : the marks of changes in '%s' could not be kept\n", toUTF8(file).c_str());
@@ -409,7 +456,8 @@ RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change chang
    const auto found = marks.find(key);
    const RepositorySyncer::LocalChange before = found == marks.end() ? RepositorySyncer::LocalChange() : found->second;
    const RepositorySyncer::LocalChange after = change(before);
-   if (after.generation == before.generation && after.unsent == before.unsent)
+   if (after.generation == before.generation && after.unsent == before.unsent && after.parts.whole == before.parts.whole &&
+       after.parts.markers == before.parts.markers && after.parts.fields == before.parts.fields)
       return after;
    if (after.generation == 0)
       marks.erase(key);
@@ -714,20 +762,17 @@ void RepositorySyncer::updateLastSyncTime()
    if (project.empty() || !OS()->fileMgr()->fileExists(project))
       return;
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   // The server's date stays what the last listing said; without a trusted one there is none,
-   // and the time alone keeps no synchronisation.
-   const KeptSync kept = readKeptSync(lastSyncFile(project));
-   writeKeptSync(project, kept.trusted ? &kept.serverDate : nullptr);
+   // The time alone keeps no synchronisation: only a full one makes it trusted.
+   writeKeptSync(project, readKeptSync(lastSyncFile(project)).trusted);
 }
 
-void RepositorySyncer::updateLastSyncTime(const LightweightString<char>& serverLastModified)
+void RepositorySyncer::updateLastFullSyncTime()
 {
    const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
    if (project.empty() || !OS()->fileMgr()->fileExists(project))
       return;
    std::lock_guard<std::mutex> hold(lastSyncLock);
-   const std::string serverDate(serverLastModified.c_str(), serverLastModified.size());
-   writeKeptSync(project, &serverDate);
+   writeKeptSync(project, true);
 }
 
 void RepositorySyncer::clearLastSyncTime()
@@ -747,25 +792,137 @@ int64_t RepositorySyncer::getLastSyncTime()
    return kept.trusted ? kept.time : 0;
 }
 
-LightweightString<char> RepositorySyncer::getLastServerModification()
+namespace {
+
+// What the project took of each server record, and what the person was shown: files of the
+// project's folder, each under its own lock, read bounded and never through a link, written
+// whole. Only a project's own folder keeps them; none is made for them.
+std::mutex serverVersionsLock;
+std::mutex seenItemsLock;
+
+LightweightString<wchar_t> keptFile(const wchar_t* name)
 {
-   const LightweightString<wchar_t> file = lastSyncFile(Zb::CurrentProject::getFolder());
-   std::lock_guard<std::mutex> hold(lastSyncLock);
-   const KeptSync kept = readKeptSync(file);
-   return kept.trusted ? LightweightString<char>(kept.serverDate.c_str()) : LightweightString<char>();
+   const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
+   return project.empty() || !OS()->fileMgr()->fileExists(project) ? LightweightString<wchar_t>() : project + name;
+}
+
+// The file's lines that are not empty; none when it is missing, a link, or cannot be read
+// within its bound (which costs only what it kept).
+std::vector<std::string> readKeptLines(const LightweightString<wchar_t>& file)
+{
+   std::vector<std::string> lines;
+   struct stat status;
+   if (file.empty() || ::lstat(toUTF8(file).c_str(), &status) != 0)
+      return lines;
+   if (S_ISLNK(status.st_mode)) {
+      Log("RepositorySyncer : '%s' is a link and is not read\n", toUTF8(file).c_str());
+      return lines;
+   }
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(file, StoredFile::eMetadata);
+   if (!bytes)
+      return lines;
+   forEachLine(std::string(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed()), [&](const std::string& line) {
+      if (!line.empty())
+         lines.push_back(line);
+      return true;
+   });
+   return lines;
+}
+
+bool writeKeptLines(const LightweightString<wchar_t>& file, const std::string& text)
+{
+   if (file.empty())
+      return false;
+   if (text.empty() && !OS()->fileMgr()->fileExists(file))
+      return true;
+   if (saveFile(file, text.data(), unsigned(text.size())))
+      return true;
+   Log("RepositorySyncer : '%s' could not be kept\n", toUTF8(file).c_str());
+   return false;
+}
+
+bool isKeptText(const std::string& text)
+{
+   return text.find_first_of("\n\r") == std::string::npos;
+}
+
+} // namespace
+
+RepositorySyncer::ServerVersions RepositorySyncer::getServerVersions()
+{
+   const LightweightString<wchar_t> file = keptFile(L"RepositoryVersions.txt");
+   std::lock_guard<std::mutex> hold(serverVersionsLock);
+   ServerVersions versions;
+   for (const std::string& line : readKeptLines(file))
+      if (const std::size_t equals = line.find('='); equals != std::string::npos && equals != 0)
+         versions[line.substr(0, equals)] = line.substr(equals + 1);
+   return versions;
+}
+
+bool RepositorySyncer::setServerVersions(const ServerVersions& versions)
+{
+   std::string text;
+   for (const auto& [key, version] : versions)
+      if (!key.empty() && key.find('=') == std::string::npos && isKeptText(key) && isKeptText(version))
+         text += key + "=" + version + "\n";
+   const LightweightString<wchar_t> file = keptFile(L"RepositoryVersions.txt");
+   std::lock_guard<std::mutex> hold(serverVersionsLock);
+   return writeKeptLines(file, text);
+}
+
+std::set<std::string> RepositorySyncer::getSeenItems()
+{
+   const LightweightString<wchar_t> file = keptFile(L"RepositorySeen.txt");
+   std::lock_guard<std::mutex> hold(seenItemsLock);
+   const std::vector<std::string> lines = readKeptLines(file);
+   return std::set<std::string>(lines.begin(), lines.end());
+}
+
+bool RepositorySyncer::addSeenItems(const std::set<std::string>& keys)
+{
+   const LightweightString<wchar_t> file = keptFile(L"RepositorySeen.txt");
+   std::lock_guard<std::mutex> hold(seenItemsLock);
+   const std::vector<std::string> lines = readKeptLines(file);
+   std::set<std::string> seen(lines.begin(), lines.end());
+   const std::size_t before = seen.size();
+   for (const std::string& key : keys)
+      if (!key.empty() && isKeptText(key))
+         seen.insert(key);
+   if (seen.size() == before)
+      return true;
+   std::string text;
+   for (const std::string& key : seen)
+      text += key + "\n";
+   return writeKeptLines(file, text);
+}
+
+RepositorySyncer::LocalChange RepositorySyncer::markLocalChange(const Cookie& cookie, bool unsent, const ChangedParts& parts)
+{
+   return changeLocalMark(cookie, [&](const LocalChange& mark) {
+      LocalChange after{++lastGeneration, unsent || mark.unsent, parts};
+      // What an earlier change of the same mark named stays named.
+      if (mark.generation != 0) {
+         after.parts.whole = parts.whole || mark.parts.whole;
+         after.parts.markers = parts.markers || mark.parts.markers;
+         after.parts.fields.insert(mark.parts.fields.begin(), mark.parts.fields.end());
+         if (after.parts.whole) {
+            after.parts.markers = false;
+            after.parts.fields.clear();
+         }
+      }
+      return after;
+   });
 }
 
 RepositorySyncer::LocalChange RepositorySyncer::markLocalChange(const Cookie& cookie, bool unsent)
 {
-   return changeLocalMark(cookie, [unsent](const LocalChange& mark) {
-      return LocalChange{++lastGeneration, unsent || mark.unsent};
-   });
+   return markLocalChange(cookie, unsent, ChangedParts());
 }
 
 void RepositorySyncer::markLocalChangeUnsent(const Cookie& cookie)
 {
    changeLocalMark(cookie, [](const LocalChange& mark) {
-      return LocalChange{mark.generation != 0 ? mark.generation : ++lastGeneration, true};
+      return LocalChange{mark.generation != 0 ? mark.generation : ++lastGeneration, true, mark.parts};
    });
 }
 

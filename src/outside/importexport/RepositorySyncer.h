@@ -9,7 +9,9 @@
 #include "outside/utility/Cookie.h"
 #include "outside/utility/LoggerHandle.h"
 
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,12 +89,11 @@ public:
    // folder cannot be made.
    static bool updateProjectSpace(iRemoteProjectSpace* space, bool flag, const LoggerHandle& logger);
    // Records now as the time of the current project's last synchronisation with its space;
-   // the server's newest modification date kept with it stays as it was.
+   // the time is trusted (getLastSyncTime) only when a full synchronisation kept the one before.
    static void updateLastSyncTime();
-   // The same, at the end of a synchronisation whose listing said that the server's newest
-   // modification then was `serverLastModified` (the server's own date text; empty when it
-   // named none).
-   static void updateLastSyncTime(const LightweightString<char>& serverLastModified);
+   // The same at the end of a full synchronisation whose listing the space answered: from then
+   // on the time kept is trusted.
+   static void updateLastFullSyncTime();
    // Forgets the current project's last synchronisation (its time reads 0 again).
    static void clearLastSyncTime();
    // What the space keeps of one of its projects beside the project: named values such as
@@ -111,24 +112,50 @@ public:
    static void recordOfflineDeletions(iRemoteProjectSpace* space, const std::vector<Cookie>& cookies);
    // The current project's last synchronisation (seconds since the epoch); 0 never, and 0
    // when what is kept cannot be trusted (not a plain file, a link, damaged, of an earlier
-   // form, or a time ahead of now).
+   // form, kept by no full synchronisation, or a time ahead of now).
    static int64_t getLastSyncTime();
-   // The server's newest modification date at that synchronisation, in the server's text;
-   // empty when none is kept (or nothing is trusted, as above).
-   static LightweightString<char> getLastServerModification();
+   // The version of each of the current project's server records as last taken here (the
+   // space's own text for it, never compared with a clock), by a key naming the record; kept
+   // in the project's folder ("RepositoryVersions.txt", one line "<key>=<version>" each,
+   // written whole) so that a restart keeps them. A key with "=" or a line end, or a version
+   // with a line end, is not kept. Read within StoredFile::eMetadata's bound and never through
+   // a link: a file that cannot be read keeps none.
+   using ServerVersions = std::map<std::string, std::string>;
+   static ServerVersions getServerVersions();
+   // Keeps these versions in place of those kept; false when they cannot be kept.
+   static bool setServerVersions(const ServerVersions& versions);
+   // What the person has been shown of the space's items, by a key naming each (its kind and
+   // the space's id); kept as the versions are ("RepositorySeen.txt", one key a line).
+   static std::set<std::string> getSeenItems();
+   // Adds the keys to those kept; false when they cannot be kept.
+   static bool addSeenItems(const std::set<std::string>& keys);
    // The person's changes to the current project's items that its space has not taken yet:
    // one mark per item, made here as the change is made (never a comparison of times), kept
    // in the project's folder ("RepositoryChanges.txt", written whole as the project's other
    // files are) so that a restart keeps it. Every change gets a newer generation; an unsent
    // mark (made signed out, or left by a refused publication) is settled only by a
-   // publication of the whole item.
+   // publication of what it names.
+   //
+   // A mark names what the person changed since the space last took the item: log
+   // attributes by type, and whether markers changed; so only those go to the space, and the
+   // rest of the item is the space's. A change that names no part (a new item, a document's
+   // details, a mark kept by an earlier version) marks the whole item.
+   struct ChangedParts
+   {
+      bool whole = true;
+      bool markers = false;
+      std::set<int32_t> fields; // log attribute types
+   };
    struct LocalChange
    {
       uint64_t generation = 0; // 0: not marked
       bool unsent = false;
+      ChangedParts parts;
    };
    // Marks the item changed (unsent: nothing is on its way to the space); an unsent mark stays
-   // unsent. The mark made.
+   // unsent, and the parts named join those of the mark. The mark made.
+   static LocalChange markLocalChange(const Cookie& cookie, bool unsent, const ChangedParts& parts);
+   // The same for a change of the whole item.
    static LocalChange markLocalChange(const Cookie& cookie, bool unsent);
    // Keeps the item marked unsent: what was sent of it did not arrive.
    static void markLocalChangeUnsent(const Cookie& cookie);

@@ -287,9 +287,10 @@ bool ProjectChooserBase::switchToRepositoryProjects(iRemoteProjectSpace* space, 
       connected = repository->connect(request, LoggerHandle(Zb::Ptr<iTaskLog>(new TaskLog)));
    }
    if (connected == iMediaFileRepository::eLogInUnreachable || connected == iMediaFileRepository::eLogInTimedOut) {
-      if (Authentication* cached = findCached(authentication->projectsPath_))
+      if (Authentication* cached = findCached(authentication->projectsPath_)) {
          cached->offline_ = true;
-      else {
+         awaitServer(*cached);
+      } else {
          bool known = false;
          // A user whose password was not kept is known by name alone.
          for (const ServerSpace::User& user : RepositorySyncer::getServerSpaceDetails(name, serverID).users_)
@@ -437,8 +438,33 @@ int ProjectChooserBase::workOffline(const NotifyMsg& message)
    if (!authentication)
       return 0;
    cacheAuthentication(authentication);
+   awaitServer(*authentication);
    ProjectSpacesManager::setCurrentProjectSpace(authentication->projectsPath_);
    return 0;
+}
+
+void ProjectChooserBase::awaitServer(const Authentication& offline)
+{
+   const LightweightString<wchar_t> folder = offline.projectsPath_;
+   iMediaFileRepository* repository = repositoryOf(RepositorySyncer::getResourceForRemoteProjectSpace(folder));
+   const LightweightString<wchar_t> serverID = RepositorySyncer::getServerIDFromProjectSpace(folder);
+   if (!repository || serverID.empty())
+      return;
+   std::vector<iHTTPServer::ConnectionRequest> addresses;
+   for (const ServerSpace::Address& address :
+        RepositorySyncer::getServerSpaceDetails(RepositorySyncer::getRepositoryNameFromProjectSpace(folder), serverID).addresses_) {
+      iHTTPServer::ConnectionRequest request;
+      request.host = address.host_;
+      request.port = address.port_;
+      addresses.push_back(request);
+   }
+   repository->workOffline(addresses, serverID, offline.credentials_);
+}
+
+void ProjectChooserBase::serverAnswersAgain(const LightweightString<wchar_t>& folder)
+{
+   if (Authentication* cached = findCached(folder))
+      cached->offline_ = false;
 }
 
 void ProjectChooserBase::signOut()

@@ -67,6 +67,9 @@ public:
    void suggestWorkOffline(const LightweightString<wchar_t>& repositoryName, const LightweightString<wchar_t>& serverID,
                            const Credentials& credentials);
    int workOffline(const NotifyMsg& message);
+   // The repository of a folder worked in offline signed in again (it tries its server on its
+   // own): the folder's sign-in no longer works offline.
+   static void serverAnswersAgain(const LightweightString<wchar_t>& folder);
    void signOut();
 
    // Remembered users: "User" and "Persist" in the preferences, the password ("Pswd") only
@@ -133,6 +136,9 @@ private:
    // The address getPreferredServerAddress chooses, with its port.
    ServerSpace::Address preferredServerAddress(iRemoteProjectSpace* space, const ServerSpace& serverSpace);
    static void cacheAuthentication(const Zb::Ptr<Authentication>& authentication);
+   // The person works offline: the folder's repository is asked to try the server space's
+   // addresses again on its own and to sign in with the credentials once it answers.
+   static void awaitServer(const Authentication& offline);
    static Authentication* findCached(const LightweightString<wchar_t>& folder);
    LightweightString<wchar_t> serverHost(const iMediaFileRepository::Description& description,
                                          const LightweightString<wchar_t>& serverID) const;

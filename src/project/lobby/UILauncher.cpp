@@ -433,11 +433,14 @@ int UILauncher::handleRepositoryEvent(const NotifyMsg& message)
       return 0;
    const LightweightString<wchar_t> host =
       HTMLUtils::addColourTags(HTMLUtils::escape(repository->getDescription().connection_.host), "subheading", -1, -1);
-   if (lost)
+   if (lost) {
       makeMessage(UIString(replace(resourceStrW(LobbyTexts::kServerUnreachable), L"$SERVER$", host) + L" " +
                            resourceStrW(LobbyTexts::kWorkingOffline)));
-   else
+   } else {
       makeMessage(UIString(replace(resourceStrW(LobbyTexts::kServerBack), L"$SERVER$", host)));
+      // A session begun offline is signed in now.
+      ProjectChooserBase::serverAnswersAgain(ProjectSpacesManager::getCurrentProjectSpace());
+   }
    // The lobby's status line says whether it works offline.
    if (auto* browser = dynamic_cast<FullscreenProjectBrowser*>(lobby_.get()))
       browser->createWidgetsForProjectSpace(1);

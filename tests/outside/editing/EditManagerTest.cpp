@@ -7,11 +7,13 @@
 #include "outside/editing/EditModule.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/editing/Vob.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 
 #include "support/CurrentProjectGuard.h"
 #include "support/Files.h"
+#include "support/FreshProcess.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +287,86 @@ TEST_F(EditManagerTest, AnEditWrittenToFileReadsBackWhereTheEngineKeepsItsEdits)
    EXPECT_EQ(Cookie(again->getString("cookie")), old->getCookie()) << "and stores itself under its own cookie";
 }
 
+namespace {
+
+// A marker with every detail a server's marker carries: a review with an out time, a colour,
+// custom values and a thread of two comments, the second answering the first.
+Cue reviewMarker()
+{
+   Cue review(L"Check focus", Cue::eMarker | Cue::eUserCue | Cue::eSourceReview);
+   review.setTime(6.0);
+   review.setOutTime(7.5);
+   review.setComment(L"soft at the end");
+   review.setColour(0x00ff00);
+   review.setReviewUser(L"jane");
+   review.setReviewTime(1700000000);
+   review.setCustomMetadata("mood", L"calm");
+   Cue::Comment asked;
+   asked.text = L"Soft?";
+   asked.user = L"jane";
+   asked.created = 1700000100;
+   asked.commentId = "31";
+   Cue::Comment answer;
+   answer.text = L"Yes, refocus";
+   answer.replyTo = asked.id();
+   review.addComment(asked);
+   review.addComment(answer);
+   return review;
+}
+
+} // namespace
+
+// A marker a person adds in a viewer is written with its edit at once, as is a server id
+// written into a marker later: the edit's file holds them straight away, and the edit opened
+// by a later run (after a quit) has them, each detail kept, and the viewer's cue point of the
+// first. Reading the file again keeps each marker once.
+TEST_F(EditManagerTest, MarkersAreWrittenWithTheirEditAtOnceAndOpenAfterARestart)
+{
+   ZbTest::madeHereCheckedFresh(
+      [&] {
+         const EditModifier made = EditManager::makeNewClip(1, 2, 10, Zb::eFrameRate25, Cookie());
+         EXPECT_TRUE(made);
+         if (!made)
+            return std::string();
+         const Zb::Ptr<Vob> view(new Vob(made.getEdit()));
+         view->addCue(4.0);
+         const IdStamp review = made->getCueList().addCue(reviewMarker());
+         EXPECT_TRUE(made->getCueList().modifyCuePoint(review, [](Cue& cue) { cue.setServerID("7001"); }));
+
+         const Zb::Ptr<JSON::Element> stored = JSON::parseFile(fileOf(made->getCookie()), StoredFile::eMetadata);
+         const Zb::Ptr<JSON::Element> cues = stored ? stored->getChild("cues") : Zb::Ptr<JSON::Element>();
+         EXPECT_TRUE(cues && cues->getNumChildren() == 2) << "the edit's file holds both markers at once";
+         if (cues && cues->getNumChildren() == 2) {
+            EXPECT_DOUBLE_EQ(cues->getChild(0)->getDouble("time"), 4.0);
+            EXPECT_EQ(cues->getChild(1)->getString("server_id"), "7001") << "the id written back is in the file";
+         }
+         EXPECT_TRUE(made->reOpen());
+         EXPECT_EQ(made->getCueList().getNumCuePoints(0), 2) << "read again, the edit keeps its markers once";
+         return folder_ + "\t" + std::string(made->getCookie().asString().c_str());
+      },
+      [](const std::string& handed) {
+         const std::size_t tab = handed.find('\t');
+         ASSERT_NE(tab, std::string::npos);
+         ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(handed.substr(0, tab))));
+         const EditPtr edit = EditManager::openEdit(Cookie(LightweightString<char>(handed.substr(tab + 1).c_str())));
+         ASSERT_TRUE(edit);
+         const std::vector<std::pair<IdStamp, Cue>> cues = edit->getCueList().snapshot();
+         ASSERT_EQ(cues.size(), 2u) << "the markers are there after the restart";
+         EXPECT_EQ(cues[0].second.getFlags(), uint32_t(Cue::eMarker | Cue::eUserCue)) << "a person's marker";
+         EXPECT_DOUBLE_EQ(cues[0].second.getTime(), 4.0);
+         EXPECT_EQ(Zb::Ptr<Vob>(new Vob(edit))->atCue(4.0), 0) << "the viewer's ruler shows the marker";
+
+         const Cue& review = cues[1].second;
+         EXPECT_EQ(review, reviewMarker()) << "texts, flags, times, colour, review, comments and custom values";
+         EXPECT_EQ(review.getServerID(), "7001");
+         ASSERT_EQ(review.getComments().size(), 2u);
+         EXPECT_EQ(review.getComments()[0].commentId, "31");
+         EXPECT_EQ(review.getComments()[0].user, L"jane");
+         EXPECT_EQ(review.getComments()[0].created, 1700000100);
+         EXPECT_EQ(review.getComments()[1].replyTo, review.getComments()[0].id()) << "the answer answers the first";
+      });
+}
+
 TEST_F(EditManagerTest, AReplacingLabelTakesThePlaceOfOneOfItsType)
 {
    const EditModifier clip = EditManager::makeNewClip(0, 2, 60, Zb::eFrameRate25, Cookie());
@@ -296,6 +378,37 @@ TEST_F(EditManagerTest, AReplacingLabelTakesThePlaceOfOneOfItsType)
    EXPECT_EQ(clip->getLabels()[0], second);
    clip->addLabel(editLabFrom(5, 1, Zb::eFrameRate25, false), false);
    EXPECT_EQ(clip->getLabels().size(), 2u) << "without replacing, both are kept";
+}
+
+// Timecodes of an edit are read on its user label of a medium; an edit that keeps no such
+// label (a clip made from a server's record, which gives it its own timecode) is read on its
+// own timecode.
+TEST_F(EditManagerTest, TheUserLabelOfAnEditWithoutOneIsItsOwnTimecode)
+{
+   EditLabel own = editLabFrom(900000, 1, Zb::eFrameRate25, false);
+   EditLabel user = editLabFrom(25, 1, Zb::eFrameRate25, false);
+   user.labelType_ = Edit::kUserLabel;
+   user.mediumRoll_ = {1, 2};
+   const struct
+   {
+      const char* what;
+      std::vector<EditLabel> labels;
+      EditLabel expected;
+   } cases[] = {
+      {"its own timecode only", {own}, own},
+      {"a user label of the medium too", {own, user}, user},
+      {"an own timecode of no rate", {EditLabel()}, EditLabel()},
+      {"no label", {}, EditLabel()},
+   };
+   for (const auto& c : cases) {
+      const EditModifier clip = EditManager::makeNewClip(1, 0, 10, Zb::eFrameRate25, Cookie());
+      ASSERT_TRUE(clip);
+      for (const EditLabel& label : c.labels)
+         clip->addLabel(label, false);
+      const EditLabel found = clip->getLabel(Edit::kUserLabel, MediumRollIdent{1, 2});
+      EXPECT_EQ(found, c.expected) << c.what;
+      EXPECT_EQ(found.valid(), c.expected.valid()) << c.what;
+   }
 }
 
 TEST(EditLabel, DropFrameOnlyForRatesThatHaveIt)

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,21 +200,25 @@ TEST(RepositorySyncer, ARemoteSpaceFolderNamesRepositoryServerAndUser)
    EXPECT_EQ(RepositorySyncer::getResourceForRemoteProjectSpace(folder), nullptr) << "no repository loaded";
 }
 
-// The kept synchronisation: the server's newest date stays through the stamps that record
-// only this machine's time; a file of the earlier form, or one that is not a plain file (a
-// named pipe no writer holds open), is no kept synchronisation and is read without waiting.
-TEST(RepositorySyncer, TheKeptSynchronisationKeepsTheServersDateAndTrustsOnlyAPlainFileOfItsOwnForm)
+// The kept synchronisation: a full synchronisation's time stays trusted through the stamps
+// that record only this machine's time, and a file the previous build wrote (with the server's
+// date, no longer read) is trusted as it was; a file of the earlier form, or one that is not a
+// plain file (a named pipe no writer holds open), is no kept synchronisation and is read
+// without waiting.
+TEST(RepositorySyncer, TheKeptSynchronisationIsTrustedOnlyWhenAFullOneKeptItInAPlainFile)
 {
    const std::string folder = ZbTest::homeFile("kept-sync-" + std::to_string(::getpid())) + "/";
    std::filesystem::create_directories(folder);
    ASSERT_TRUE(Zb::CurrentProject::setFolder(ZbTest::wide(folder)));
    const std::string file = folder + "RepositorySync.txt";
 
-   RepositorySyncer::updateLastSyncTime(LightweightString<char>("2026-03-01T10:00:00Z"));
+   RepositorySyncer::updateLastFullSyncTime();
    EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
    RepositorySyncer::updateLastSyncTime();
-   EXPECT_EQ(std::string(RepositorySyncer::getLastServerModification().c_str()), "2026-03-01T10:00:00Z");
-   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0);
+   EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0) << "a stamp keeps it trusted";
+
+   ZbTest::writeFile(file, "last_sync=1000\nserver_last_modified=2026-03-01T10:00:00Z\n");
+   EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 1000) << "as the previous build wrote it";
 
    ZbTest::writeFile(file, "last_sync=1000\n");
    EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0) << "the earlier form";
@@ -224,6 +230,51 @@ TEST(RepositorySyncer, TheKeptSynchronisationKeepsTheServersDateAndTrustsOnlyAPl
    EXPECT_EQ(RepositorySyncer::getLastSyncTime(), 0);
    RepositorySyncer::clearLastSyncTime();
    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+}
+
+// What a project took of each server record and what the person was shown are kept in its
+// folder, so a copy of it (a restart) has them; a pair that cannot be one line is left out. A
+// file behind a link, or past its bound, keeps nothing, and keeping replaces the link, never
+// what it points to.
+TEST(RepositorySyncer, ServerVersionsAndSeenItemsAreKeptInTheProjectsFolder)
+{
+   using namespace ZbTest;
+   const CurrentProjectGuard guard;
+   static std::atomic<int> runs{0};
+   const std::string run = std::to_string(::getpid()) + "-" + std::to_string(runs++);
+   const std::string folder = homeFile("kept-versions-" + run) + "/";
+   std::filesystem::create_directories(folder);
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(folder)));
+   const RepositorySyncer::ServerVersions versions{{"1:5", "2026-03-01T10:00:00Z"}, {"2:7", "v=2, any text"}};
+   RepositorySyncer::ServerVersions offered = versions;
+   offered["1:6=x"] = "key with =";
+   offered["1:8"] = "two\nlines";
+   ASSERT_TRUE(RepositorySyncer::setServerVersions(offered));
+   EXPECT_EQ(RepositorySyncer::getServerVersions(), versions);
+   ASSERT_TRUE(RepositorySyncer::addSeenItems({"marker:5", "comment:9"}));
+   ASSERT_TRUE(RepositorySyncer::addSeenItems({"marker:5", "marker:6"}));
+   const std::set<std::string> seen{"comment:9", "marker:5", "marker:6"};
+   EXPECT_EQ(RepositorySyncer::getSeenItems(), seen);
+
+   const std::string copy = homeFile("kept-versions-copy-" + run) + "/";
+   std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+   ASSERT_TRUE(Zb::CurrentProject::setFolder(wide(copy)));
+   EXPECT_EQ(RepositorySyncer::getServerVersions(), versions) << "after a restart";
+   EXPECT_EQ(RepositorySyncer::getSeenItems(), seen);
+
+   const std::string file = copy + "RepositoryVersions.txt";
+   const std::string elsewhere = homeFile("versions-elsewhere-" + run);
+   writeFile(elsewhere, "1:5=linked\n");
+   std::filesystem::remove(file);
+   std::filesystem::create_symlink(elsewhere, file);
+   EXPECT_TRUE(RepositorySyncer::getServerVersions().empty()) << "not read through a link";
+   ASSERT_TRUE(RepositorySyncer::setServerVersions(versions));
+   EXPECT_FALSE(std::filesystem::is_symlink(file));
+   EXPECT_EQ(readFile(elsewhere), "1:5=linked\n") << "not written through the link";
+   EXPECT_EQ(RepositorySyncer::getServerVersions(), versions);
+
+   std::filesystem::resize_file(copy + "RepositorySeen.txt", std::uintmax_t(1) << 30);
+   EXPECT_TRUE(RepositorySyncer::getSeenItems().empty()) << "past its bound";
 }
 
 // The marks of the person's changes: every change a newer generation; a mark goes only for the

@@ -7,6 +7,7 @@
 #include "outside/utility/EditorPreferences.h"
 #include "project/guide/HintManager.h"
 
+#include "support/KeptPreferences.h"
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
 
@@ -61,4 +62,8 @@ protected:
       glob->setPos(x, y);
       return glob;
    }
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };

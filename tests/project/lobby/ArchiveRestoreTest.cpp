@@ -10,6 +10,7 @@
 #include "project/lobby/FullscreenProjectBrowser.h"
 #include "project/lobby/ProjectChooserBase.h"
 #include "project/lobby/ProjectRestoreTasks.h"
+#include "support/KeptPreferences.h"
 #include "support/StuckPipe.h"
 #include "outside/utility/CommandMap.h"
 #include "outside/utility/Journal.h"
@@ -91,6 +92,10 @@ protected:
       UIBackgroundTasksQueue::instance()->runQueuedTasks();
       Glib::runPendingCalls();
    }
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

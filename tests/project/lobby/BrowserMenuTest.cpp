@@ -25,6 +25,7 @@
 #include "project/rooms/SecondaryDisplay.h"
 
 #include "support/Files.h"
+#include "support/KeptPreferences.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,10 @@ protected:
 
    Zb::Ptr<iRootWindow> root_;
    std::unique_ptr<FullscreenProjectBrowser> browser_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "project/rooms/Room.h"
 #include "project/views/ProjectLabel.h"
 #include "project/views/ProjectViewBase.h"
+#include "support/KeptPreferences.h"
 #include "support/Launcher.h"
 #include "support/Files.h"
 #include "support/FreshProcess.h"
@@ -91,6 +92,10 @@ protected:
       UIBackgroundTasksQueue::instance()->runQueuedTasks();
       Glib::runPendingCalls();
    }
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 void setLastUsed(const Cookie& cookie, int64_t ago)

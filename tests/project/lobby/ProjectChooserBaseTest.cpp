@@ -258,6 +258,43 @@ TEST_F(ChooserTest, AnUnreachableServerOffersTheLocalCopyToAKnownUser)
    EXPECT_NE(messages()[0].find("cannot be reached"), std::string::npos);
 }
 
+// Working offline, whether found by choosing the tab of a space signed in before or chosen at
+// the question, the space is asked to try the server space's addresses again on its own and to
+// sign in as the user; once it has, the folder no longer works offline.
+TEST_F(ChooserTest, WorkingOfflineHasTheSpaceTryItsServerAgainAndItsReturnEndsIt)
+{
+   FakeRemoteSpaceScript& script = withServer();
+   ServerSpace space = serverSpace({L"alpha.test"}, L"srv-1");
+   space.addresses_[0].port_ = 8443;
+   RepositorySyncer::setServerSpaceDetails(L"Fake", space);
+   const std::string waits = "workOffline srv-1 alpha.test:8443 ann";
+   TestChooser chooser;
+   ASSERT_TRUE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   script.connected = false;
+   script.serverIDs.clear(); // the server is gone
+
+   // The tab of the space signed in before.
+   script.calls.clear();
+   Journal::clear();
+   chooser.switchToRepositoryProjects(L"srv-1", Credentials());
+   EXPECT_EQ(script.calls, (std::vector<std::string>{"connect alpha.test:8443", waits}));
+   ASSERT_EQ(ProjectChooserBase::authenticationCache().size(), 1u);
+   EXPECT_TRUE(ProjectChooserBase::authenticationCache()[0]->offline_);
+   EXPECT_TRUE(messages().empty());
+   ProjectChooserBase::serverAnswersAgain(userFolder(L"ann"));
+   EXPECT_FALSE(ProjectChooserBase::authenticationCache()[0]->offline_) << "signed in again";
+
+   // The question, answered OK.
+   ProjectChooserBase::authenticationCache().clear();
+   script.calls.clear();
+   EXPECT_FALSE(chooser.switchToRepositoryProjects(L"srv-1", Credentials(L"ann", L"pw")));
+   ASSERT_EQ(warnings().size(), 1u);
+   warnings()[0]->getButtons()[0]->activate();
+   Glib::runPendingCalls();
+   EXPECT_EQ(script.calls, (std::vector<std::string>{"connect alpha.test:8443", waits}));
+   EXPECT_EQ(ProjectSpacesManager::getCurrentProjectSpace(), userFolder(L"ann"));
+}
+
 TEST_F(ChooserTest, ProbesFindTheAddressThatAnswersForTheServer)
 {
    FakeRemoteSpaceScript& script = withServer({L"beta.test", L"alpha.test"});

@@ -29,6 +29,7 @@
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/JournalMatchers.h"
+#include "support/KeptPreferences.h"
 #include "support/Text.h"
 #include "support/ToolkitFixture.h"
 #include "support/Widgets.h"
@@ -115,6 +116,10 @@ protected:
 
    Cookie project_;
    std::string rooms_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

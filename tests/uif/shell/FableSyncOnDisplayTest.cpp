@@ -5,6 +5,8 @@
 
 #include "OnDisplaySupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <iostream>
 #include <map>
@@ -14,6 +16,7 @@ using namespace OnDisplay;
 namespace {
 
 const char* const kProject = "GET database/projects/41";
+constexpr uint32_t kControl = 0xffe3;
 
 // Requests of the fake's log by method, from one index to another.
 struct Tally
@@ -33,6 +36,8 @@ std::string describe(const Tally& tally)
       text += std::string(text.empty() ? "" : " ") + method + " " + std::to_string(tally[method]);
    return text;
 }
+
+std::vector<int> binNameWidths(const PrivateXServer::Picture& shot, const Geometry& g);
 
 class FableSyncOnDisplay : public FableOnDisplay
 {
@@ -137,6 +142,16 @@ protected:
    }
    // Where a step began in the request log, and what it asked, printed for the record.
    std::size_t mark() const { return sarn_.requests().size(); }
+   // The requests from the `first` on besides those for the server's id, which a session that
+   // works offline asks in its tries for the server.
+   std::size_t askedBesidesTries(std::size_t first) const
+   {
+      const std::vector<ZbTest::HTTPTestRequest> requests = sarn_.requests();
+      std::size_t n = 0;
+      for (std::size_t i = first; i < requests.size(); ++i)
+         n += requests[i].target.find("/admin/cluster") == std::string::npos;
+      return n;
+   }
    void report(const std::string& step, std::size_t first) const
    {
       std::cout << "[requests] " << step << ": before " << describe(tally(0, first)) << "; during " << describe(tally(first))
@@ -270,6 +285,35 @@ protected:
       }
       keep(shot, step);
       return changedBox(before, shot, g_, right).count;
+   }
+
+   // The Log page's bin once it lists the clips of these name widths (any order), kept as
+   // `step`; whether it did.
+   bool binListsClips(const std::vector<int>& wanted, const std::string& step)
+   {
+      SettledShots settled(*server_, g_);
+      PrivateXServer::Picture shot;
+      std::vector<int> widths;
+      EXPECT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
+      const bool listed = ZbTest::waitFor(
+         [&] {
+            if ((shot = settled.take()).pixels.empty())
+               return false;
+            widths = binNameWidths(shot, g_);
+            if (widths.size() != wanted.size() + 1)
+               return false;
+            std::vector<int> seen(widths.begin() + 1, widths.end()), sorted = wanted;
+            std::sort(seen.begin(), seen.end());
+            std::sort(sorted.begin(), sorted.end());
+            for (std::size_t i = 0; i < seen.size(); ++i)
+               if (std::abs(seen[i] - sorted[i]) > 3)
+                  return false;
+            return true;
+         },
+         60s);
+      keep(shot, step);
+      EXPECT_TRUE(listed) << step << ": " << ::testing::PrintToString(widths) << "\n" << errorLog();
+      return listed;
    }
 
    ZbTest::SarnServer sarn_;
@@ -554,10 +598,11 @@ TEST_F(FableSyncOnDisplay, ASlowReplyDoesNotHoldBackTheSessionsRenewal)
 
 // Signed in, the project opened and left; signed out; the server out of reach at the next
 // sign-in, the person works offline and opens the project's copy here: its clips are there and
-// nothing is asked or written; a marker the person adds there to a clip stays here. Signed out
-// and in again with the server back, while another user renamed a clip on the server: the next
-// opening fetches that clip's record, the bin lists both clips, the marker is the one thing
-// written, and an opening after writes nothing.
+// nothing is asked or written; a marker the person adds there to a clip stays here, though the
+// program is quit by Ctrl+Q right after. Started again and signed in with the server back, while
+// another user renamed a clip on the server: the next opening fetches that clip's record, the
+// bin lists both clips, the marker is the one thing written, with its time on the clip's
+// timecode, and an opening after writes nothing.
 TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFetchesTheServersChange)
 {
    const auto forget = useServer(sarn_);
@@ -611,10 +656,12 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    ASSERT_TRUE(backToTheLobby(back));
 
    // Signed out; at the next sign-in the server answers no version: offered to work offline.
+   // It stays out of reach for the tries the session makes on its own until the restart.
    first = mark();
    ASSERT_NO_FATAL_FAILURE(signOut());
    EXPECT_TRUE(ZbTest::waitFor([&] { return sarn_.requestsTo("PUT admin/logout/jane").size() == 1; }, 30s)) << logFrom(first);
-   sarn_.failNext("GET database/version", ZbTest::replyOf(503, R"({"error":"maintenance"})"));
+   for (const char* call : {"GET database/version", "GET admin/cluster"})
+      sarn_.failAlways(call, ZbTest::replyOf(503, R"({"error":"maintenance"})"));
    ASSERT_NO_FATAL_FAILURE(signInOnThePage(g_, "sync-offline-4-signed-out"));
    ASSERT_NO_FATAL_FAILURE(closeTheMessage("sync-offline-5-work-offline"));
    tile = serverLobbyWith(g_, 1, "sync-offline-6-offline-lobby");
@@ -626,9 +673,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    back = open(tile, "sync-offline-7-project-offline");
    ASSERT_TRUE(back);
    binShows(names, "sync-offline-8-bin-offline");
-   EXPECT_EQ(tally(first)["GET"] + tally(first)["PUT"] + tally(first)["POST"] + tally(first)["DELETE"], 0u)
-      << "offline: nothing asked\n"
-      << logFrom(first);
+   EXPECT_EQ(askedBesidesTries(first), 0u) << "offline: nothing asked\n" << logFrom(first);
    report("opened offline", first);
    EXPECT_EQ(writes(first), std::vector<std::string>{});
 
@@ -639,9 +684,11 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    const int markerInk = addAMarker("Gulls", "sync-offline-8b-marker-added");
    std::cout << "[screen] pixels right of the bin that 'm' changed: " << markerInk << std::endl;
    report("a marker added offline", first);
-   EXPECT_EQ(sarn_.requests().size(), first) << "offline: nothing sent\n" << logFrom(first);
+   EXPECT_EQ(askedBesidesTries(first), 0u) << "offline: nothing sent\n" << logFrom(first);
    EXPECT_EQ(messagesSaying(""), saidBefore) << errorLog();
-   ASSERT_TRUE(backToTheLobby(back));
+   // Ctrl+Q at once, as a person ends the program.
+   ASSERT_TRUE(server_->key('q', {kControl}));
+   ASSERT_EQ(waitForExit(), 0) << errorLog();
 
    // Another user renames the first clip on the server.
    sarn_.addRecord("clips", 1,
@@ -650,9 +697,11 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    sarn_.setProjectContents(41, R"([{"clip_id":1,"last_modified":")" + sarn_.date(5) +
                                    R"("},{"clip_id":2,"last_modified":"2026-01-01T00:00:00Z"}])");
 
-   // Signed out and in with the server back: the next opening takes the new name.
+   // Started again and signed in with the server back: the next opening takes the new name.
+   for (const char* call : {"GET database/version", "GET admin/cluster"})
+      sarn_.stopFailing(call);
    first = mark();
-   ASSERT_NO_FATAL_FAILURE(signOut());
+   ASSERT_NO_FATAL_FAILURE(startAndFindTheWindow(window_, g_));
    ASSERT_NO_FATAL_FAILURE(signInOnThePage(g_, "sync-offline-9-sign-in-again"));
    tile = lobbyWithOneTile("sync-offline-10-lobby-online");
    ASSERT_TRUE(tile) << errorLog();
@@ -679,6 +728,9 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    report("signed in again, opened", first);
    std::cout << "[requests] written since the start: " << ::testing::PrintToString(writes(0)) << std::endl;
    EXPECT_EQ(markerWrites(), markerMade) << logFrom(0);
+   for (const ZbTest::HTTPTestRequest& posted : sarn_.requestsTo("POST database/log_entries"))
+      EXPECT_EQ(nlohmann::json::parse(posted.body, nullptr, false).value("in_time", std::string()), "10:00:00:00:25/1")
+         << "the marker's time on the clip's timecode: " << posted.body;
    for (const std::string& write : writes(0))
       EXPECT_TRUE(write == markerMade[0] || write.find("/502") != std::string::npos || write.find("/202") != std::string::npos ||
                   write.find("/102") != std::string::npos)
@@ -697,6 +749,84 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    binShows(renamed, "sync-offline-14-bin-once-more");
    report("opened once more", first);
    EXPECT_EQ(writes(first), std::vector<std::string>{}) << logFrom(first);
+   closeAndAwaitExit(window_);
+}
+
+// Out of reach at sign-in, the person works offline, opens the project's copy and adds a marker
+// there. The server answers again a while later: without signing in again the person is told
+// it can be reached, the marker reaches the server, and back in the lobby the status line no
+// longer says the session works offline.
+TEST_F(FableSyncOnDisplay, ASessionBegunOfflineComesBackOnItsOwnAndSendsTheMarkerMadeMeanwhile)
+{
+   const auto forget = useServer(sarn_);
+   Spot tile = signedInLobby("sync-return-1-lobby");
+   ASSERT_TRUE(tile) << errorLog();
+   SettledShots settled(*server_, g_);
+   PrivateXServer::Picture shot;
+   ASSERT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty(); }, 30s));
+   const Spot signedIn = statusLine(shot);
+   ASSERT_TRUE(signedIn) << "the lobby's status line";
+   const std::vector<int> names{UifStd::calcTextWidth(L"Quay at dawn"), UifStd::calcTextWidth(L"Gulls")};
+
+   // Opened once signed in, so that the project's copy is here; then signed out.
+   std::size_t listedTrees = trees();
+   Spot back = open(tile, "sync-return-2-project");
+   ASSERT_TRUE(back);
+   ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(0);
+   ASSERT_TRUE(binListsClips(names, "sync-return-3-bin"));
+   ASSERT_TRUE(tile = backToTheLobby(back));
+   ASSERT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty(); }, 30s));
+   const Spot line = statusLine(shot);
+   ASSERT_TRUE(line);
+   clickAt(g_, line.x + line.length - 4, line.y);
+
+   // Out of reach at the sign-in and for the tries after it: "Work offline?" answered OK.
+   for (const char* call : {"GET database/version", "GET admin/cluster"})
+      sarn_.failAlways(call, ZbTest::replyOf(503, R"({"error":"maintenance"})"));
+   ASSERT_NO_FATAL_FAILURE(signInOnThePage(g_, "sync-return-4-signed-out"));
+   ASSERT_NO_FATAL_FAILURE(closeTheMessage("sync-return-5-work-offline"));
+   tile = serverLobbyWith(g_, 1, "sync-return-6-offline-lobby");
+   ASSERT_TRUE(tile) << errorLog();
+   back = open(tile, "sync-return-7-project-offline");
+   ASSERT_TRUE(back);
+   ASSERT_TRUE(binListsClips(names, "sync-return-8-bin-offline"));
+   std::size_t first = mark();
+   addAMarker("Gulls", "sync-return-9-marker-added");
+   EXPECT_EQ(askedBesidesTries(first), 0u) << "offline: nothing sent\n" << logFrom(first);
+   EXPECT_EQ(messagesSaying("can be reached again."), 0u);
+
+   // The server answers again.
+   first = mark();
+   for (const char* call : {"GET database/version", "GET admin/cluster"})
+      sarn_.stopFailing(call);
+   const std::vector<std::string> markerMade{"POST /api/v2/database/log_entries"};
+   const auto markerWrites = [&] {
+      std::vector<std::string> found;
+      for (const std::string& write : writes(first))
+         if (write.find("log_entries") != std::string::npos)
+            found.push_back(write);
+      return found;
+   };
+   EXPECT_TRUE(ZbTest::waitFor([&] { return messagesSaying("can be reached again.") == 1 && markerWrites() == markerMade; }, 60s))
+      << "told and sent without signing in again\n"
+      << logFrom(first) << errorLog();
+   report("the server answers again", first);
+   EXPECT_EQ(sarn_.requestsTo("PUT admin/logout/jane").size(), 1u) << "no sign-out meanwhile";
+   EXPECT_EQ(sarn_.markers(false, 202).size(), 1u) << "the server keeps the marker of the second clip's capture";
+   ASSERT_NO_FATAL_FAILURE(closeTheMessage("sync-return-10-reachable-again"));
+
+   // The lobby's status line no longer says it works offline.
+   ASSERT_TRUE(tile = backToTheLobby(back));
+   Spot status;
+   const bool online = ZbTest::waitFor(
+      [&] {
+         return !(shot = settled.take()).pixels.empty() && (status = statusLine(shot)) &&
+                std::abs(status.length - signedIn.length) <= 2;
+      },
+      30s);
+   keep(shot, "sync-return-11-lobby-online");
+   EXPECT_TRUE(online) << "the status line: " << status.length << " wide, " << signedIn.length << " signed in";
    closeAndAwaitExit(window_);
 }
 

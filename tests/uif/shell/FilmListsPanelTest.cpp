@@ -20,6 +20,7 @@
 #include "support/Files.h"
 #include "support/FreshProcess.h"
 #include "support/GlobalSetting.h"
+#include "support/KeptPreferences.h"
 #include "support/TestProject.h"
 #include "support/Text.h"
 #include "support/Widgets.h"
@@ -115,6 +116,10 @@ protected:
    GlobHandle<FilmListsPanel> panel_;
    std::string folder_;
    std::string out_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/configb.h"
 #include "support/Files.h"
+#include "support/KeptPreferences.h"
 #include "support/Text.h"
 #include "uif/shell/FilmListsPanel.h"
 #include "uif/shell/FilmLoggerPanel.h"
@@ -64,6 +65,10 @@ protected:
 
    GlobHandle<FilmListsPanel> panel_;
    std::string folder_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

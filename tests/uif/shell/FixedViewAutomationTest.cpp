@@ -36,7 +36,6 @@ protected:
    void TearDown() override
    {
       LobbyAutomationFixture::TearDown();
-      prefs().setPreference("UI : Window Arrangement", 0);
       // The fixed layout sets up the machines for its page; they outlive the view.
       Vob::setRecordMachine(Zb::Ptr<Vob>());
       Vob::setSourceMachine(Zb::Ptr<Vob>());

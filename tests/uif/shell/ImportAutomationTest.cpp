@@ -10,6 +10,7 @@
 #include "panels/BatchImportPanel.h"
 #include "panels/WindowsFileImportHandler.h"
 #include "support/Files.h"
+#include "support/KeptPreferences.h"
 #include "support/ManualRun.h"
 #include "support/SoundFile.h"
 #include "support/TestProject.h"
@@ -38,7 +39,6 @@ protected:
    }
    void TearDown() override
    {
-      prefs().setPreference("DragDropASAP", true);
       deleteAllGlobs(false, nullptr);
       pump();
       EditManager::setCurrentProject(EditManager::lobbyCookie(), 0);
@@ -74,6 +74,10 @@ protected:
    }
 
    std::string media_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace

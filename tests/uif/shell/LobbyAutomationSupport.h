@@ -16,6 +16,7 @@
 #include "uif/shell/automation/WidgetElementFactory.h"
 
 #include "support/Files.h"
+#include "support/KeptPreferences.h"
 #include "support/Launcher.h"
 #include "support/Text.h"
 
@@ -130,7 +131,8 @@ inline bool setValue(const Element& element, const LightweightString<wchar_t>& v
 }
 
 // The lobby of a project space of the test's own (so it lists only the test's projects), in
-// the floating arrangement, with background tasks run by hand.
+// the floating arrangement, with background tasks run by hand. The preferences are left as it
+// found them.
 class LobbyAutomationFixture : public ZbTest::AutomationFixture
 {
 protected:
@@ -174,6 +176,10 @@ protected:
    }
 
    std::string space_;
+
+private:
+   // Put back once the fixture's tear-down is done.
+   const ZbTest::KeptPreferences preferences_;
 };
 
 } // namespace ShellTest

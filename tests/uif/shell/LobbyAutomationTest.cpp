@@ -7,11 +7,14 @@
 #include "project/lobby/UILauncher.h"
 
 #include "support/Files.h"
+#include "support/KeptPreferences.h"
 #include "support/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 using namespace ShellTest;
@@ -23,6 +26,31 @@ class LobbyAutomation : public LobbyAutomationFixture
 };
 
 } // namespace
+
+// The fixture leaves the preferences as it found them, whatever it and its case set: a case
+// after it in the same run (a display case, whose program reads them from the same home)
+// opens its project in the arrangement it found, not in the fixture's floating one.
+TEST(LobbyAutomationFixtureTest, LeavesThePreferencesAsItFoundThem)
+{
+   const ZbTest::KeptPreferences own;
+   prefs().setPreference("UI : Window Arrangement", 1);
+   prefs().removePreference("UI : Show hints");
+   const std::map<std::string, std::string> before = ZbTest::KeptPreferences::current();
+
+   class Case : public LobbyAutomationFixture
+   {
+   public:
+      void TestBody() override { prefs().setPreference("UI : Show hints", false); }
+      void runWhole()
+      {
+         SetUp();
+         TestBody();
+         TearDown();
+      }
+   };
+   std::make_unique<Case>()->runWhole();
+   EXPECT_EQ(ZbTest::KeptPreferences::current(), before);
+}
 
 TEST_F(LobbyAutomation, ANewProjectIsMadeOpenedAndLeftForTheLobby)
 {

@@ -508,4 +508,220 @@ TEST_F(SarnConnectionTest, OnlyTasksThatSayWhatTheyDoAreShownBesideTheEditorsTas
    EXPECT_TRUE(shown->empty());
 }
 
+
+// A time event at `ms` on the millisecond clock.
+Event timeEventAt(double ms)
+{
+   Event tick(eTimeTick);
+   tick.time_ = uint32_t(uint64_t(ms));
+   return tick;
+}
+
+// Hands the connection a time event at `ms` on the millisecond clock.
+void tickAt(double ms)
+{
+   Event tick = timeEventAt(ms);
+   Connection::instance()->handleEvent(tick);
+}
+
+// A lease the server does not renew is a lost connection, whether the renewal is answered 408
+// or gets no answer at all: renewed every half lease for two lease periods, the loss is told
+// once, and the renewal is tried again as after a dropped reply, until one is taken.
+TEST_F(SarnConnectionTest, ALeaseTheServerDoesNotRenewIsALostConnectionTriedAgainUntilOneIsTaken)
+{
+   const struct
+   {
+      const char* what;
+      HTTPTestReply reply;
+   } cases[] = {{"answered 408", replyOf(408, "timed out")},
+                {"dropped", replyOf(200, "", HTTPTestReply::eDropBeforeReply)}};
+   const double half = ZbSarn::Lease::getLeaseTimeSecs() * 500.0;
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      signIn();
+      const double start = msecsNow();
+      NoticeCounter lost;
+      NoticeCounter back;
+      const Zb::Ptr<Zb::Guard> lostGuard = lost.listen(Connection::eConnectionLost);
+      const Zb::Ptr<Zb::Guard> backGuard = back.listen(Connection::eConnectionBack);
+      sarn_.failAlways("PUT admin/login/jane", c.reply);
+
+      double at = start;
+      for (int renewal = 1; renewal <= 4; ++renewal) {
+         const std::size_t sent = sarn_.requestsTo("PUT admin/login/jane").size();
+         tickAt(at = start + half * renewal + 100);
+         // The renewal reaches the server, unless the loss was told and the renewal waits for
+         // its retry time.
+         ASSERT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() > sent || lost.count > 0; },
+                             std::chrono::seconds(30)));
+      }
+      EXPECT_TRUE(waitFor([&] { return lost.count.load() > 0; }, std::chrono::seconds(30))) << "the lost lease is told";
+      EXPECT_FALSE(connection()->isConnected());
+      EXPECT_TRUE(connection()->isLost()) << "the session is kept";
+
+      sarn_.stopFailing("PUT admin/login/jane");
+      tickAt(at + Connection::kRetrySecs * 1000 + 100);
+      ASSERT_TRUE(waitFor([&] { return back.count.load() == 1; }, std::chrono::seconds(30))) << "tried again on its own";
+      EXPECT_TRUE(connection()->isConnected());
+      EXPECT_FALSE(connection()->getServer().isUnreachable());
+      EXPECT_EQ(lost.count.load(), 1) << "one notice per loss";
+      connection()->signOut();
+      connection()->disconnect();
+   }
+}
+
+// While the server is lost, a renewal it refuses does not bring the connection back: only one
+// it takes does.
+TEST_F(SarnConnectionTest, ARenewalRefusedWhileTheServerIsLostLeavesItLost)
+{
+   signIn();
+   NoticeCounter lost;
+   NoticeCounter back;
+   const Zb::Ptr<Zb::Guard> lostGuard = lost.listen(Connection::eConnectionLost);
+   const Zb::Ptr<Zb::Guard> backGuard = back.listen(Connection::eConnectionBack);
+   sarn_.failNext("GET database/dropped", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 2);
+   connection()->queueTask(requestTask("api/v2/database/dropped"), 1);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   ASSERT_FALSE(connection()->isConnected());
+
+   // Two retries refused: the second reaches the server only once the first has been judged,
+   // both on the lease's thread.
+   sarn_.failNext("PUT admin/login/jane", replyOf(408, "timed out"), 2);
+   const std::size_t sent = sarn_.requestsTo("PUT admin/login/jane").size();
+   const double start = msecsNow();
+   const double retry = Connection::kRetrySecs * 1000 + 100;
+   tickAt(start);
+   tickAt(start + retry);
+   ASSERT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() == sent + 1; }, std::chrono::seconds(30)));
+   tickAt(start + 2 * retry);
+   ASSERT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/jane").size() == sent + 2; }, std::chrono::seconds(30)));
+   EXPECT_EQ(back.count.load(), 0) << "a refused renewal is not the server answering again";
+   EXPECT_FALSE(connection()->isConnected());
+   EXPECT_TRUE(connection()->isLost());
+
+   tickAt(start + 3 * retry);
+   ASSERT_TRUE(waitFor([&] { return back.count.load() == 1; }, std::chrono::seconds(30))) << "the first taken brings it back";
+   EXPECT_TRUE(connection()->isConnected());
+   EXPECT_EQ(lost.count.load(), 1);
+}
+
+// Requests to the path (under "api/v2/") that the connection's request list holds as refused
+// with 408: a request's answer has been taken in once it is listed.
+std::size_t refusedRequests(const std::string& path)
+{
+   std::size_t n = 0;
+   Connection::instance()->getServer().visitLogItems([&](const ZbSarn::Server::LogItem& item) {
+      n += item.status_ == 408 && narrow(item.url_).find(path) != std::string::npos;
+   });
+   return n;
+}
+
+// Holds the reply to the next request starting with `prefix` until released, or for 45 s: a
+// server that keeps a client waiting far past a person's patience, yet not for the minute
+// without a byte after which the client gives a request up, so that a call that waits for the
+// reply returns only once it is answered.
+class HeldReply
+{
+public:
+   HeldReply(SarnServer& sarn, const std::string& prefix)
+   {
+      sarn.whileAnswering(prefix, [this] {
+         held_ = true;
+         waitFor([this] { return released_.load(); }, std::chrono::seconds(45));
+         answered_ = true;
+      });
+   }
+   ~HeldReply()
+   {
+      release();
+      waitFor([this] { return !held_ || answered_; }, std::chrono::seconds(10));
+   }
+   HeldReply(const HeldReply&) = delete;
+   HeldReply& operator=(const HeldReply&) = delete;
+
+   bool held() const { return held_; }
+   bool answered() const { return answered_; }
+   void release() { released_ = true; }
+
+private:
+   std::atomic<bool> held_{false};
+   std::atomic<bool> released_{false};
+   std::atomic<bool> answered_{false};
+};
+
+// Signing out and disconnecting go on whatever the server holds: each returns while a renewal,
+// or the sign-out itself, is held; the sign-out reaches the server behind a held renewal.
+TEST_F(SarnConnectionTest, SignOutAndDisconnectionReturnWhileTheServerHoldsAReply)
+{
+   const struct
+   {
+      const char* what;
+      const char* held;
+      bool renew; // a renewal falls due first
+      void (*end)();
+      bool signsOut;
+   } cases[] = {{"sign-out behind a held renewal", "PUT admin/login/jane", true, [] { Connection::instance()->signOut(); }, true},
+                {"disconnection behind a held renewal", "PUT admin/login/jane", true,
+                 [] { Connection::instance()->disconnect(); }, false},
+                {"a sign-out the server holds", "PUT admin/logout/jane", false, [] { Connection::instance()->signOut(); }, true}};
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      signIn();
+      const std::size_t signOuts = sarn_.requestsTo("PUT admin/logout/jane").size();
+      HeldReply held(sarn_, c.held);
+      // Refused once released, so that its late answer is seen taken in before the next row.
+      sarn_.failNext(c.held, replyOf(408, "held too long"));
+      const std::string heldPath = std::string(c.held).substr(4);
+      const std::size_t refused = refusedRequests(heldPath);
+      if (c.renew) {
+         tickAt(msecsNow() + ZbSarn::Lease::getLeaseTimeSecs() * 500.0 + 100);
+         ASSERT_TRUE(waitFor([&] { return held.held(); }, std::chrono::seconds(30)));
+      }
+      c.end();
+      EXPECT_FALSE(held.answered()) << "returned only once the held reply came";
+      if (c.signsOut) {
+         EXPECT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/logout/jane").size() == signOuts + 1; },
+                             std::chrono::seconds(30)))
+            << "the sign-out is sent";
+         EXPECT_FALSE(held.answered()) << "while the reply is held";
+      }
+      held.release();
+      ASSERT_TRUE(waitFor([&] { return refusedRequests(heldPath) == refused + 1; }, std::chrono::seconds(30)));
+      connection()->signOut();
+      connection()->disconnect();
+   }
+}
+
+// A renewal still under way at sign-out is not the next session's business: its answer, a
+// refusal that comes once the user has signed in again, tells no loss and leaves the server
+// reachable. (The refusal in the request list, then the next session's renewal, are the
+// barriers: the lease's requests go out one after another.)
+TEST_F(SarnConnectionTest, ARenewalUnderWayAtSignOutIsNotToldAfterwards)
+{
+   signIn();
+   NoticeCounter lost;
+   const Zb::Ptr<Zb::Guard> lostGuard = lost.listen(Connection::eConnectionLost);
+   const double half = ZbSarn::Lease::getLeaseTimeSecs() * 500.0;
+   {
+      HeldReply held(sarn_, "PUT admin/login/jane");
+      sarn_.failNext("PUT admin/login/jane", replyOf(408, "timed out"));
+      tickAt(msecsNow() + half + 100);
+      ASSERT_TRUE(waitFor([&] { return held.held(); }, std::chrono::seconds(30)));
+      connection()->signOut();
+      // Another user, whose sign-in the refusal waiting for jane's renewal cannot meet.
+      sarn_.addUser({"ann", "kite", {"browse", "fable"}, {}, true, false});
+      ASSERT_EQ(connection()->signIn(Credentials(L"ann", L"kite")), 0);
+      held.release();
+      ASSERT_TRUE(waitFor([&] { return refusedRequests("admin/login/jane") == 1; }, std::chrono::seconds(30)))
+         << "the held renewal was answered";
+   }
+
+   const std::size_t sent = sarn_.requestsTo("PUT admin/login/ann").size();
+   tickAt(msecsNow() + half + 100);
+   ASSERT_TRUE(waitFor([&] { return sarn_.requestsTo("PUT admin/login/ann").size() > sent; }, std::chrono::seconds(30)));
+   EXPECT_EQ(lost.count.load(), 0) << "the refusal of the signed-out session's renewal is told as a loss";
+   EXPECT_TRUE(connection()->isConnected());
+   EXPECT_FALSE(connection()->getServer().isUnreachable()) << "the refusal marks the next session's server lost";
+}
+
 } // namespace

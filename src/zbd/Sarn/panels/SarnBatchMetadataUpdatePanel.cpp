@@ -4,6 +4,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/editing/iRemoteProjectSpace.h"
 #include "outside/utility/StringConversion.h"
+#include "zbd/Sarn/server/SarnConnection.h"
 #include "zbd/Sarn/texts/SarnPanelTexts.h"
 
 namespace ZbSarn {
@@ -66,6 +67,15 @@ bool BatchMetadataUpdatePanel::updateMetadata()
       anyAccepted = repository->setAttributes(asset, values) || anyAccepted;
    }
    return anyAccepted;
+}
+
+UIString BatchMetadataUpdatePanel::getUpdatedMessage() const
+{
+   // A request that got no answer marks the server so until it answers again; the tasks that
+   // would send the change are not run meanwhile.
+   if (Connection::instance()->getServer().isUnreachable())
+      return UIString(SarnPanelTexts::kMetadataKeptHere);
+   return BatchMetadataUpdatePanelBase::getUpdatedMessage();
 }
 
 } // namespace ZbSarn

@@ -30,6 +30,9 @@ public:
    // True when the repository took at least one asset's changes. An asset whose values all
    // stay the same still gets its (empty) change.
    bool updateMetadata() override;
+   // While the server cannot be reached nothing is sent: the change is kept here, marked, and
+   // sent at the next synchronisation, and that is what the user is told.
+   UIString getUpdatedMessage() const override;
 
 private:
    std::vector<iMediaFileRepository::RemoteAsset> assets_;

@@ -30,6 +30,7 @@
 #include "zbd/Sarn/repository/LocalSync.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
+#include "zbd/Sarn/texts/SarnTaskTexts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,6 +122,9 @@ MediaRepository::MediaRepository()
       VobManager::focusChangeMsgType_));
    guards_.push_back(EditManager::registerNotification(
       callback<RepositoryPublisher>(publisher, &RepositoryPublisher::handleLogStorage), EditManager::editStoredMsgType_));
+   guards_.push_back(Connection::instance()->addListener(callback<MediaRepository>(this, &MediaRepository::handleConnectionBack),
+                                                         Connection::eConnectionBack));
+   waitGate_->repository = this;
    OS()->hardwareMgr()->registerForDeviceEvents(this, kDeviceKinds);
    initForProjectSpace();
    makeNotices();
@@ -130,6 +134,11 @@ MediaRepository::MediaRepository()
 
 MediaRepository::~MediaRepository()
 {
+   {
+      std::lock_guard<std::mutex> closed(waitGate_->lock);
+      waitGate_->repository = nullptr;
+   }
+   Connection::instance()->endAwaitingServer();
    ZbImage::Loader::deregisterImageLoader(imageLoader_.get());
    OS()->hardwareMgr()->deregisterForDeviceEvents(this, kDeviceKinds);
    if (Connection::instance()->getServer().getHTTPServer())
@@ -396,9 +405,16 @@ LightweightString<wchar_t> MediaRepository::getThumbnailFolder(const iMediaFileR
 iMediaFileRepository::eLogInRC MediaRepository::connect(const iHTTPServer::ConnectionRequest& request, const LoggerHandle&)
 {
    CriticalSectionScope hold(lock_);
+   Connection::instance()->endAwaitingServer();
+   return connectTo(request);
+}
+
+iMediaFileRepository::eLogInRC MediaRepository::connectTo(const iHTTPServer::ConnectionRequest& request)
+{
+   CriticalSectionScope hold(lock_);
    // A session kept through a lost connection ends here too: the connection starts over.
    if (isConnected() || Connection::instance()->getUser().valid())
-      disconnect();
+      disconnectNow();
    Connection* connection = Connection::instance();
    const int rc = connection->connect(request);
    if (rc == eLogInSuccess) {
@@ -455,6 +471,13 @@ iMediaFileRepository::Description MediaRepository::canConnect(const iHTTPServer:
 
 void MediaRepository::disconnect()
 {
+   CriticalSectionScope hold(lock_);
+   Connection::instance()->endAwaitingServer();
+   disconnectNow();
+}
+
+void MediaRepository::disconnectNow()
+{
    signOut();
    connectionGuards_.clear();
    proxyFileProvider_.reset();
@@ -499,6 +522,86 @@ void MediaRepository::signOut()
 Zb::Ptr<Zb::Guard> MediaRepository::addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback)
 {
    return Connection::instance()->addListener(callback, NotifyMsgTypeDictionary::instance().generalType());
+}
+
+namespace {
+
+// The server id that the server at the address answers with; empty when none answers. Reads
+// nothing of the repository, so that a try may ask while the repository goes.
+LightweightString<wchar_t> serverIDAt(iHTTPServer::ConnectionRequest address)
+{
+   address.secure = true;
+   if (address.port == 0)
+      address.port = int32_t(Connection::getGatewayPort());
+   const Zb::Ptr<iHTTPServer> http = OSPrivate()->network()->createHTTPServer(address);
+   if (!http)
+      return LightweightString<wchar_t>();
+   JSONServer client;
+   client.setServer(http);
+   const Zb::Ptr<JSON::Element> reply = client.get(Server::getEndPoint(eAdmin) + L"cluster");
+   return reply ? reply->getWString("uuid") : LightweightString<wchar_t>();
+}
+
+bool isOutOfReach(int result)
+{
+   return result == iMediaFileRepository::eLogInUnreachable || result == iMediaFileRepository::eLogInTimedOut;
+}
+
+} // namespace
+
+void MediaRepository::workOffline(const std::vector<iHTTPServer::ConnectionRequest>& addresses,
+                                  const LightweightString<wchar_t>& serverID, const Credentials& credentials)
+{
+   CriticalSectionScope hold(lock_);
+   // The session is that server's meanwhile: a project entered offline is found in its folder.
+   description_.serverID_ = serverID;
+   description_.connection_.credentials = credentials;
+   Connection::instance()->awaitServer([gate = waitGate_, addresses, serverID, credentials](const RequestThread::Ticket& ticket) {
+      for (const iHTTPServer::ConnectionRequest& address : addresses) {
+         if (serverIDAt(address) != serverID)
+            continue;
+         std::lock_guard<std::mutex> entered(gate->lock);
+         return gate->repository ? gate->repository->signInAgain(ticket, address, serverID, credentials) : ServerWait::eNotYet;
+      }
+      return ServerWait::eNotYet;
+   });
+}
+
+ServerWait::eOutcome MediaRepository::signInAgain(const RequestThread::Ticket& ticket, const iHTTPServer::ConnectionRequest& address,
+                                                  const LightweightString<wchar_t>& serverID, const Credentials& credentials)
+{
+   CriticalSectionScope hold(lock_);
+   // Under the lock that connect and disconnect end the wait under: one ended meanwhile stays so.
+   if (!ticket.current())
+      return ServerWait::eNotYet;
+   const std::string host = utf8Of(address.host);
+   const int connected = connectTo(address);
+   if (connected != eLogInSuccess) {
+      if (isOutOfReach(connected))
+         return ServerWait::eNotYet;
+      LogBoth("MediaRepository::workOffline() : %s refused the connection (%d); working offline\n", host.c_str(), connected);
+      return ServerWait::eRefused;
+   }
+   if (description_.serverID_ != serverID) {
+      disconnectNow();
+      return ServerWait::eNotYet;
+   }
+   const int signedIn = signIn(credentials);
+   if (signedIn == eLogInSuccess)
+      return ServerWait::eSignedIn;
+   disconnectNow();
+   if (isOutOfReach(signedIn))
+      return ServerWait::eNotYet;
+   LogBoth("MediaRepository::workOffline() : %s refused the sign-in (%d); working offline\n", host.c_str(), signedIn);
+   return ServerWait::eRefused;
+}
+
+int MediaRepository::handleConnectionBack(const NotifyMsg&)
+{
+   if (isSyncedProjectOpen() && isSyncEnabled() && !EditManager::isOpenForDeletion())
+      queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(LightweightString<char>("")), 1,
+                    SarnTaskTexts::kSynchronisingProject);
+   return 0;
 }
 
 void MediaRepository::toggleServerLogging()

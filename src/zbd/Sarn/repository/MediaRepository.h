@@ -37,6 +37,7 @@
 #include "zbd/Sarn/server/CachedSearch.h"
 #include "zbd/Sarn/server/SarnID.h"
 #include "zbd/Sarn/server/SarnServer.h"
+#include "zbd/Sarn/server/ServerWait.h"
 
 #include <atomic>
 #include <list>
@@ -192,6 +193,14 @@ public:
    eLogInRC signIn(const Credentials& credentials) override;
    void signOut() override;
    Zb::Ptr<Zb::Guard> addListener(const Zb::Ptr<iCallbackBase<int, NotifyMsg>>& callback) override;
+   // The session waits for its server (Connection::awaitServer): each try asks the addresses
+   // in order for the server's id without holding anything, and at the first that answers
+   // with serverID connects and signs in under the repository's lock. A server that answers
+   // and refuses the connection or the sign-in ends the wait, with a log line. Meanwhile the
+   // description names that server and keeps the password, as a signed-in session's does: the
+   // projects of the session's folder are found as signed in.
+   void workOffline(const std::vector<iHTTPServer::ConnectionRequest>& addresses, const LightweightString<wchar_t>& serverID,
+                    const Credentials& credentials) override;
 
    // --- iRemoteProjectSpace slots that the repository itself fills ---
    LightweightString<wchar_t> getMediaSpaceName(const LightweightString<wchar_t>& uuid) const override;
@@ -238,6 +247,10 @@ public:
    // The key table and its handlers.
    ServerNotices& notices() const { return *notices_; }
    int handleProjectSpaceChange(const NotifyMsg& message);
+   // The server answers again after a loss, or a session that worked offline signed in
+   // (message 129, on the thread that noticed): the open synced project is synchronised, as
+   // at its entry, so that what was marked meanwhile is sent. Returns 0.
+   int handleConnectionBack(const NotifyMsg& message);
    static void toggleServerLogging();
    // Whether a synced project is open.
    bool isSyncedProjectOpen() const { return Zb::isValid(syncedProjectUUID_); }
@@ -417,6 +430,20 @@ private:
    friend class AssetGroups;
 
    void initDescription();
+   // connect and disconnect without ending a wait for the server: the wait's own tries use them.
+   eLogInRC connectTo(const iHTTPServer::ConnectionRequest& request);
+   void disconnectNow();
+   // One try of a session waiting for its server, at the address that answered with serverID.
+   ServerWait::eOutcome signInAgain(const RequestThread::Ticket& ticket, const iHTTPServer::ConnectionRequest& address,
+                                    const LightweightString<wchar_t>& serverID, const Credentials& credentials);
+   // What the tries of a wait reach the repository through: the repository while it lives.
+   // The destructor empties it, waiting for a try inside.
+   struct WaitGate
+   {
+      std::mutex lock;
+      MediaRepository* repository = nullptr;
+   };
+   std::shared_ptr<WaitGate> waitGate_ = std::make_shared<WaitGate>();
    // Made and destroyed where the class is complete (sync/), which the repository's folder
    // does not include.
    void makeNotices();

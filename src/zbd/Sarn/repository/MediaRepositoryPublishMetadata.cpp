@@ -112,6 +112,23 @@ std::vector<WString> splitAtBar(const WString& value)
    return pieces;
 }
 
+// What of a log the person's change touched: the attributes it names and its markers. A clip's
+// other changes send nothing; a sequence's (its cut) publish the whole sequence.
+RepositorySyncer::ChangedParts changedParts(const EditPtr& edit, const EditModifications& modifications)
+{
+   RepositorySyncer::ChangedParts parts;
+   parts.whole = false;
+   for (const EditModification& change : modifications.getChanges()) {
+      if (change.getKind() == EditModification::eLogAttributeChange)
+         parts.fields.insert(int32_t(change.getAttributeType()));
+      else if (change.getKind() == EditModification::eMarkerChange)
+         parts.markers = true;
+      else if (change.getKind() != EditModification::eHiddenChange && isSequenceType(logTypeOf(edit)))
+         parts.whole = true;
+   }
+   return parts;
+}
+
 } // namespace
 
 // ---- The listener -----------------------------------------------------------------------
@@ -144,7 +161,8 @@ void RepositoryPublisher::handleLogsModification(const std::vector<EditManager::
       }
       if (!isSyncableModification(cookie, modifications) || int32_t(edit->getLogType()) == 256)
          continue;
-      const RepositorySyncer::LocalChange mark = RepositorySyncer::markLocalChange(cookie, !online);
+      const RepositorySyncer::LocalChange mark =
+         RepositorySyncer::markLocalChange(cookie, !online, changedParts(edit, modifications));
       if (!online)
          continue;
       const WString id = sarnID(cookie);
@@ -189,6 +207,11 @@ ZbResult RepositoryPublisher::settleLocalChange(const NotifyMsg& msg, const Zb::
 void RepositoryPublisher::keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<iHTTPResponse>& reply,
                                            const Zb::Ptr<iTaskLog>& log)
 {
+   keepChangeUnsent(cookie, failureOf(reply), log);
+}
+
+void RepositoryPublisher::keepChangeUnsent(const Cookie& cookie, const WString& reason, const Zb::Ptr<iTaskLog>& log)
+{
    RepositorySyncer::markLocalChangeUnsent(cookie);
    WString name = fromUTF8(cookie.asString());
    if (const EditPtr edit = cookie.kind() == Cookie::eEdit ? EditManager::openEdit(cookie) : EditPtr())
@@ -197,7 +220,7 @@ void RepositoryPublisher::keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<i
       name = document->getName();
    const WString line = resourceStrW(SarnTaskTexts::kChangeNotSent)
                            .substitute(L"$NAME$", name)
-                           .substitute(L"$REASON$", failureOf(reply));
+                           .substitute(L"$REASON$", reason);
    LogBoth("MediaRepository::publish() : %s: %s\n", cookie.asString().c_str(), toUTF8(line).c_str());
    LoggerHandle(log).write(line, iTaskLog::eError);
    makeMessage(UIString(line));
@@ -367,8 +390,10 @@ ZbResult RepositoryPublisher::updateRemoteMetadata(const NotifyMsg& msg, const Z
             break;
          }
    }
+   // Only what the person changed goes: a change that named no field the server keeps sends
+   // nothing (every other field may hold another user's newer value there).
    if (changed.size() == 0)
-      changed = syncable;
+      return 1;
    Zb::Ptr<iHTTPResponse> refusal;
    if (updateRemoteMetadata(edit->getCookie(), changed, &refusal))
       RepositorySyncer::updateLastSyncTime();
@@ -435,15 +460,11 @@ bool RepositoryPublisher::updateRemoteMetadata(const Cookie& cookie, const Light
          }
       }
       if (customFields > 0) {
-         // The fields sent, and every other field the item holds as the server gave it: a
-         // server that takes "custom" as a whole then keeps them.
+         // Only the fields asked for: the server keeps every other one as it has it.
          assetBody.startChild("custom");
-         for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes()) {
-            const bool listed = std::find(attributes.begin(), attributes.end(), custom.getType()) != attributes.end();
-            const LightweightString<wchar_t> value = getAttribute(edit, custom.getType());
-            if (listed || ((custom.getFlags() & 1) && !value.empty()))
-               customMetadataToJSON(custom, value, assetBody);
-         }
+         for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes())
+            if (std::find(attributes.begin(), attributes.end(), custom.getType()) != attributes.end())
+               customMetadataToJSON(custom, getAttribute(edit, custom.getType()), assetBody);
          assetBody.endChild();
       }
       assetBody.endChild();
@@ -498,7 +519,11 @@ void RepositoryPublisher::customMetadataToJSON(const LogAttribute& attribute, co
    };
    switch (char(attribute.getFieldType())) {
    case 'D':
-      addDate(true, false);
+      // A time of day read from the server is kept as its text ("09:30:00"), and goes back so.
+      if (value.find(L":") >= 0)
+         builder.add(key.c_str(), value);
+      else
+         addDate(true, false);
       break;
    case 'M':
       addDate(true, true);
@@ -540,9 +565,12 @@ LightweightString<wchar_t> RepositoryPublisher::cueAsJSON(const EditPtr& edit, c
       body.add("approved", (cue.getFlags() & Cue::eApproved) != 0);
       body.add("source", "review_approve");
    }
-   body.add("in_time", Conversions::getSarnTimecodeString(edit, cue.getTime()));
+   const WString in = Conversions::getSarnPlaceString(edit, cue.getTime());
+   if (in.empty())
+      return WString();
+   body.add("in_time", in);
    if (cue.getOutTime() != Cue::kUnsetTime)
-      body.add("out_time", Conversions::getSarnTimecodeString(edit, cue.getOutTime()));
+      body.add("out_time", Conversions::getSarnPlaceString(edit, cue.getOutTime()));
    const Cookie cookie = edit->getCookie();
    if (isSequenceType(logTypeOf(edit))) {
       if (isNumber(fromUTF8(cue.getServerID())))
@@ -570,16 +598,25 @@ void RepositoryPublisher::addCustomMarkerMetadata(const Cue& cue, JSON::Builder&
 
 namespace {
 
-// The first reply to the marker requests of the running scope that was not a success. Tasks
-// run one at a time on "Sarn Tasks"; each scope starts afresh.
+// The first failure of the marker requests of the running scope: a reply that was not a
+// success, or a marker not sent for want of a time the server can read. Tasks run one at a
+// time on "Sarn Tasks"; each scope starts afresh.
 thread_local bool markerRefused = false;
 thread_local Zb::Ptr<iHTTPResponse> markerRefusal;
+thread_local bool markerUnplaced = false;
 
 const Zb::Ptr<iHTTPResponse>& noteMarkerReply(const Zb::Ptr<iHTTPResponse>& reply)
 {
    if (!succeeded(reply) && !std::exchange(markerRefused, true))
       markerRefusal = reply;
    return reply;
+}
+
+// A marker left unsent: its time has no place on the server's timecodes.
+void noteMarkerUnplaced()
+{
+   if (!std::exchange(markerRefused, true))
+      markerUnplaced = true;
 }
 
 class MarkerReplies
@@ -589,11 +626,14 @@ public:
    ~MarkerReplies() { reset(); }
    MarkerReplies(const MarkerReplies&) = delete;
    MarkerReplies& operator=(const MarkerReplies&) = delete;
-   // True when every marker request was a success; else the first refusal goes to refusal.
-   bool allTaken(Zb::Ptr<iHTTPResponse>* refusal) const
+   // True when every marker was sent and taken; else the first refusal goes to refusal and
+   // why the first failure came to nothing, for the person, to why.
+   bool allTaken(Zb::Ptr<iHTTPResponse>* refusal, WString* why = nullptr) const
    {
       if (markerRefused && refusal && !*refusal)
          *refusal = markerRefusal;
+      if (markerRefused && why && why->empty())
+         *why = markerUnplaced ? resourceStrW(SarnTaskTexts::kMarkerWithoutPlace) : failureOf(markerRefusal);
       return !markerRefused;
    }
 
@@ -602,6 +642,7 @@ private:
    {
       markerRefused = false;
       markerRefusal = Zb::Ptr<iHTTPResponse>();
+      markerUnplaced = false;
    }
 };
 
@@ -619,8 +660,8 @@ ZbResult RepositoryPublisher::createRemoteMarker(const NotifyMsg& msg, const Zb:
       createRemoteClipMarkers(cookie);
    else if (isSequenceType(logTypeOf(edit)))
       createRemoteSequenceMarkers(cookie);
-   if (Zb::Ptr<iHTTPResponse> refusal; !replies.allTaken(&refusal))
-      keepChangeUnsent(cookie, refusal, log);
+   if (WString why; !replies.allTaken(nullptr, &why))
+      keepChangeUnsent(cookie, why, log);
    return 1;
 }
 
@@ -668,14 +709,19 @@ void RepositoryPublisher::createRemoteClipMarkers(const Cookie& cookie)
       if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
       Cue cue = stored;
+      const WString in = Conversions::getSarnPlaceString(edit, cue.getTime());
+      if (in.empty()) {
+         noteMarkerUnplaced();
+         continue;
+      }
       JSON::Builder body;
       body.startChild("");
       body.add("capture_id", int32_t(capture));
       body.add("name", cue.getName());
       body.add("comment", cue.getComment());
-      body.add("in_time", Conversions::getSarnTimecodeString(edit, cue.getTime()));
+      body.add("in_time", in);
       if (cue.getOutTime() != Cue::kUnsetTime)
-         body.add("out_time", Conversions::getSarnTimecodeString(edit, cue.getOutTime()));
+         body.add("out_time", Conversions::getSarnPlaceString(edit, cue.getOutTime()));
       if (cue.getFlags() & Cue::eSourceReview) {
          body.add("source", "review_approve");
          body.add("approved", (cue.getFlags() & Cue::eApproved) != 0);
@@ -704,7 +750,12 @@ void RepositoryPublisher::createRemoteSequenceMarkers(const Cookie& cookie)
       if (!stored.getServerID().empty() || !publishedCues().passes(stored))
          continue;
       Cue cue = stored;
-      const WString id = replyID(noteMarkerReply(server().post(cueAsJSON(edit, cue), Server::getEndPoint(eSequenceMarkers))));
+      const WString body = cueAsJSON(edit, cue);
+      if (body.empty()) {
+         noteMarkerUnplaced();
+         continue;
+      }
+      const WString id = replyID(noteMarkerReply(server().post(body, Server::getEndPoint(eSequenceMarkers))));
       if (id.empty())
          continue;
       cue.setServerID(utf8(id));
@@ -754,12 +805,12 @@ LightweightVector<MediaRepository::IndexedCue> RepositoryPublisher::getCues(cons
 ZbResult RepositoryPublisher::updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log)
 {
    const Cookie cookie = cookieOf(msg);
-   if (Zb::Ptr<iHTTPResponse> refusal; !reconcileMarkers(cookie, &refusal))
-      keepChangeUnsent(cookie, refusal, log);
+   if (WString why; !reconcileMarkers(cookie, nullptr, &why))
+      keepChangeUnsent(cookie, why, log);
    return 1;
 }
 
-bool RepositoryPublisher::reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPResponse>* refusal)
+bool RepositoryPublisher::reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPResponse>* refusal, WString* why)
 {
    const MarkerReplies replies;
    const EditPtr edit = EditManager::openEdit(cookie);
@@ -780,8 +831,12 @@ bool RepositoryPublisher::reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPRe
       bool found = false;
       for (size_t r = remote.size(); r-- > 0;)
          if (remote[r].getServerID() == cue.getServerID()) {
-            if (static_cast<const Cue&>(cue) != remote[r])
-               noteMarkerReply(server().put(cueAsJSON(edit, cue), URIBuilder::join(endPointPath, segment(fromUTF8(cue.getServerID())))));
+            if (static_cast<const Cue&>(cue) != remote[r]) {
+               if (const WString body = cueAsJSON(edit, cue); body.empty())
+                  noteMarkerUnplaced();
+               else
+                  noteMarkerReply(server().put(body, URIBuilder::join(endPointPath, segment(fromUTF8(cue.getServerID())))));
+            }
             remote.erase(remote.begin() + std::ptrdiff_t(r));
             found = true;
             break;
@@ -792,7 +847,12 @@ bool RepositoryPublisher::reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPRe
    for (const Cue& gone : remote)
       noteMarkerReply(server().del(URIBuilder::join(endPointPath, segment(fromUTF8(gone.getServerID())))));
    for (IndexedCue& cue : fresh) {
-      const WString id = replyID(noteMarkerReply(server().post(cueAsJSON(edit, cue), endPointPath)));
+      const WString body = cueAsJSON(edit, cue);
+      if (body.empty()) {
+         noteMarkerUnplaced();
+         continue;
+      }
+      const WString id = replyID(noteMarkerReply(server().post(body, endPointPath)));
       if (id.empty())
          continue;
       // The cue is found again by its stamp: the list may have changed since it was read.
@@ -800,7 +860,7 @@ bool RepositoryPublisher::reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPRe
       if (storeServerIDs(edit->getCueList(), cue.cueID, cue, false))
          edit->setDirty(true);
    }
-   return replies.allTaken(refusal);
+   return replies.allTaken(refusal, why);
 }
 
 namespace {
@@ -817,7 +877,12 @@ ZbResult updateOneMarker(RepositoryPublisher& publisher, const NotifyMsg& msg, b
    std::optional<Cue> cue = edit->getCueList().getCuePoint(change->cueID);
    if (!cue || cue->getServerID().empty())
       return 1;
-   if (const Zb::Ptr<iHTTPResponse> reply = server().put(publisher.cueAsJSON(edit, *cue),
+   const WString body = publisher.cueAsJSON(edit, *cue);
+   if (body.empty()) {
+      publisher.keepChangeUnsent(edit->getCookie(), resourceStrW(SarnTaskTexts::kMarkerWithoutPlace), log);
+      return 1;
+   }
+   if (const Zb::Ptr<iHTTPResponse> reply = server().put(body,
                                                          URIBuilder::join(markerEndPoint(clip), segment(fromUTF8(cue->getServerID()))));
        !succeeded(reply)) {
       publisher.keepChangeUnsent(edit->getCookie(), reply, log);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OSPrivate/iHTTPResponse.h"
+#include "outside/importexport/RepositorySyncer.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 
 #include <set>
@@ -22,7 +23,7 @@ public:
    using RemoteAsset = iMediaFileRepository::RemoteAsset;
    using RemoteBin = MediaRepository::RemoteBin;
    using ListedLocalItems = MediaRepository::ListedLocalItems;
-   // The server project's entries to fetch, then those unchanged since the last synchronisation.
+   // The server project's entries to fetch, then those unchanged since they were last taken here.
    using Contents = std::pair<LightweightVector<TypedAssetID>, LightweightVector<TypedAssetID>>;
 
    explicit ProjectEntry(MediaRepository& repository) : repository_(repository) {}
@@ -41,18 +42,22 @@ public:
    // removed on the strength of any other reply).
    Contents getRemoteProjectContents(bool forceFull) const;
    Contents getRemoteProjectContents(bool forceFull, bool& listed) const;
-   // As above; found: the local items of the unchanged entries; gone, when given: whether the
-   // server answered that it has no such project; newest, when given: the latest modification
-   // date the listing named, in the server's text (empty when none).
+   // An entry is unchanged when the version ("last_modified") listed for its record is the one
+   // kept when it was last taken here and the project holds its item; forceFull: none is.
+   // found: the local items of the unchanged entries; gone, when given: whether the server
+   // answered that it has no such project; versions, when given: the version listed for each
+   // record that has one.
    Contents getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone = nullptr,
-                                     LightweightString<char>* newest = nullptr) const;
+                                     RepositorySyncer::ServerVersions* versions = nullptr) const;
    // True when the server took the item's metadata (a document's state is not examined).
    bool updateRemoteAsset(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
    bool updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log);
    bool updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>& log, Zb::Ptr<iHTTPResponse>* refusal);
-   // Sends an item changed here as a whole, and settles its mark of a change when the server
-   // took it; when not, it stays marked and the person is told.
-   void sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log);
+   // Sends what the person changed of an item (what its mark names; all of it for a mark of
+   // the whole item or a sequence), and settles the mark when the server took it; when not, it
+   // stays marked and the person is told. server: the item's record, when the server changed
+   // it too: what the person did not change is taken from it first.
+   void sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log, const RemoteAsset* server = nullptr);
    void setDefaultTableViewColumns();
 
    // --- Folders ---
@@ -70,15 +75,23 @@ public:
    static Zb::Ptr<BinData> getContainer(const Cookie& cookie);
 
    // --- Markers ---
-   // Shows the review markers of the edits that are new to the user since the last
-   // synchronisation (the pop-up is made on the user-interface thread).
+   // Shows the review markers of the edits that this project has not seen, or whose comments
+   // it has not seen (the pop-up is made on the user-interface thread); from then on they
+   // are seen. Kept with the project's files (RepositorySyncer::getSeenItems).
    void checkForReviews(const std::vector<Cookie>& cookies) const;
+   // The same without showing them: the review markers of items brought in are the
+   // project's own, never new later.
+   void keepReviewsSeen(const std::vector<Cookie>& cookies) const;
    // Merges the server's markers into the edit's cues (the server's win; local cues without
    // a server id are kept).
    void updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const;
 
 private:
    std::vector<RemoteBin> getRemoteBinContents(const Zb::Ptr<JSON::Element>& node, int depth) const;
+   // The fields and markers a mark names, of a clip, subclip or image; true when the server
+   // took them all.
+   bool sendChangedParts(const EditPtr& edit, const RepositorySyncer::ChangedParts& parts, const RemoteAsset* server,
+                         const Zb::Ptr<iTaskLog>& log, Zb::Ptr<iHTTPResponse>* refusal);
 
    MediaRepository& repository_;
 };

@@ -94,8 +94,10 @@ void RemoteProjectSpace::forgetRemovalsOfListed(const std::set<LightweightString
 
 bool RemoteProjectSpace::confirmProjectRemovedFromServer(iRemoteProjectSpace* space, const Cookie& project, int32_t serverID)
 {
-   const Zb::Ptr<JSON::Element> listed = Connection::instance()->getServer().get(getEndPoint(eProjects));
-   if (!listed || !listed->isArray())
+   // Only a list the server gave as its answer says what it has: an error reply's body (which
+   // may be a list too), no reply or another body says nothing.
+   const auto [listed, reply] = Connection::instance()->getServer().getEx(getEndPoint(eProjects));
+   if (!listed || !listed->isArray() || !reply || !Server::isSuccess(reply->getStatus()))
       return false;
    const LightweightString<char> id = toUTF8(DatabaseID(serverID).asWString());
    for (const Zb::Ptr<JSON::Element>& child : listed->getChildren())

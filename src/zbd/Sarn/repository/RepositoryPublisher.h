@@ -34,9 +34,10 @@ public:
    ZbResult updateRemoteMetadata(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult createRemoteMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult updateRemoteMarkers(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
-   // The reconciliation of updateRemoteMarkers; false when a request of it was not taken (the
-   // first such reply to refusal).
-   bool reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPResponse>* refusal);
+   // The reconciliation of updateRemoteMarkers; false when a marker was not sent (it has no
+   // time the server can read) or a request of it was not taken (the first such reply to
+   // refusal; why the first failure came to nothing, for the person, to why).
+   bool reconcileMarkers(const Cookie& cookie, Zb::Ptr<iHTTPResponse>* refusal, WString* why = nullptr);
    ZbResult updateRemoteSequenceMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    ZbResult updateRemoteClipMarker(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    LightweightVector<LogAttribute::eType> getSyncableAttributes(const EditPtr& edit);
@@ -49,12 +50,16 @@ public:
    ZbResult settleLocalChange(const NotifyMsg& msg, const Zb::Ptr<iTaskLog>& log);
    // Queues settleLocalChange for the mark of that generation, behind what sends the change.
    void queueSettleLocalChange(const Cookie& cookie, uint64_t generation);
-   // The item's change did not reach the server: it stays marked unsent, and the person is told.
+   // The item's change did not reach the server: it stays marked unsent, and the person is told
+   // why (the reply's words, or the reason given).
    void keepChangeUnsent(const Cookie& cookie, const Zb::Ptr<iHTTPResponse>& reply, const Zb::Ptr<iTaskLog>& log);
+   void keepChangeUnsent(const Cookie& cookie, const WString& reason, const Zb::Ptr<iTaskLog>& log);
    LightweightString<wchar_t> getAttribute(EditPtr edit, LogAttribute::eType type);
    void customMetadataToJSON(const LogAttribute& attribute, const LightweightString<wchar_t>& value, JSON::Builder& builder);
    std::vector<Cue> getRemoteClipMarkers(const Cookie& cookie) const;
    LightweightVector<IndexedCue> getCues(const Cookie& cookie);
+   // The marker's JSON text; empty when its time has no place the server can read
+   // (Conversions::getSarnPlaceString), and then it is not sent.
    LightweightString<wchar_t> cueAsJSON(const EditPtr& edit, const Cue& cue);
    void addCustomMarkerMetadata(const Cue& cue, JSON::Builder& builder);
    bool updateRemoteMarkerComments(Cue& cue, const CueList& list, iMediaFileRepository::eRemoteAssetType type);

@@ -243,6 +243,12 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::put(const LightweightString<wchar_t>& 
    return sendLogged(ePut, body, url, nullptr);
 }
 
+Zb::Ptr<iHTTPResponse> LoggingJSONServer::putUnwatched(const LightweightString<wchar_t>& body,
+                                                       const LightweightString<wchar_t>& url) const
+{
+   return sendLogged(ePut, body, url, nullptr, false);
+}
+
 Zb::Ptr<iHTTPResponse> LoggingJSONServer::post(const LightweightString<wchar_t>& body,
                                                const LightweightString<wchar_t>& url) const
 {
@@ -255,7 +261,8 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::del(const LightweightString<wchar_t>& 
 }
 
 Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const LightweightString<wchar_t>& body,
-                                                     const LightweightString<wchar_t>& url, Zb::Ptr<JSON::Element>* parsed) const
+                                                     const LightweightString<wchar_t>& url, Zb::Ptr<JSON::Element>* parsed,
+                                                     bool watched) const
 {
    const EventTime start = EventTime::now();
    const Zb::Ptr<iHTTPServer> connection = getHTTPServer();
@@ -268,7 +275,9 @@ Zb::Ptr<iHTTPResponse> LoggingJSONServer::sendLogged(eEventType type, const Ligh
          reply = parseBody(response);
          break;
       case ePut:
-         response = checkResponse(connection->put(url, body));
+         response = connection->put(url, body);
+         if (watched)
+            checkResponse(response);
          break;
       case ePost:
          response = checkResponse(connection->post(url, body));

@@ -100,6 +100,9 @@ public:
    // The server answered again after it was found lost: clears the connection-lost flag
    // without touching the connection, so requests may run beside it.
    void markReachable() { unreachable_ = false; }
+   // A caller that judged a reply of its own found the server lost: sets the flag as a
+   // request without an answer does.
+   void markUnreachable() { unreachable_ = true; }
 
    // The reply as JSON: null without a response or when its body is not JSON.
    Zb::Ptr<JSON::Element> get(const LightweightString<wchar_t>& url) const override;
@@ -108,6 +111,9 @@ public:
    Zb::Ptr<iHTTPResponse> put(const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url) const override;
    Zb::Ptr<iHTTPResponse> post(const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url) const override;
    Zb::Ptr<iHTTPResponse> del(const LightweightString<wchar_t>& url) const override;
+   // A logged PUT whose answer leaves the connection-lost flag alone, for a caller that judges
+   // the answer itself and may no longer want it when it comes (the lease's requests).
+   Zb::Ptr<iHTTPResponse> putUnwatched(const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url) const;
 
    // Records a message-bus event (16, 32 or 64) under the message's key.
    void log(eEventType type, const LightweightString<wchar_t>& key, const Zb::Ptr<JSON::Element>& json) const;
@@ -154,8 +160,10 @@ private:
       eRequestDelete
    };
 
+   // watched: the answer may set the connection-lost flag.
    Zb::Ptr<iHTTPResponse> sendLogged(eEventType type, const LightweightString<wchar_t>& body,
-                                     const LightweightString<wchar_t>& url, Zb::Ptr<JSON::Element>* parsed) const;
+                                     const LightweightString<wchar_t>& url, Zb::Ptr<JSON::Element>* parsed,
+                                     bool watched = true) const;
    void writeLine(eEventType type, const LightweightString<wchar_t>& body, const LightweightString<wchar_t>& url,
                   const Zb::Ptr<iHTTPResponse>& response, double duration) const;
    void append(LogItem&& item) const;

@@ -51,6 +51,7 @@ Connection::Connection() : taskQueue_(new TaskQueue(server_, [this] { handleConn
 Connection::~Connection()
 {
    EventTimeServer::instance().remove(this);
+   serverWait_.stop();
    lease_.stop();
    Receiver::shutdown(Shutdown::eNormalExit);
 }
@@ -242,10 +243,14 @@ int Connection::renewLoginLease(const NotifyMsg&, Zb::Ptr<iTaskLog>&)
 
 int Connection::handleEvent(Event& event)
 {
-   if (event.type_ != eTimeTick || !user_.valid())
+   if (event.type_ != eTimeTick)
       return 1;
    // The event's time is the millisecond clock cut to 32 bits: compared wrap-safe.
    const uint32_t now = event.time_ ? event.time_ : uint32_t(uint64_t(msecsNow()));
+   // While a session waits for its server, a try may be signing the user in on the wait's
+   // thread: the user is not read meanwhile.
+   if (serverWait_.tick(now) || !user_.valid())
+      return 1;
    bool due = false;
    if (lost_) {
       if (!retrying_.exchange(true))
@@ -262,8 +267,20 @@ int Connection::handleEvent(Event& event)
 
 void Connection::handleLeaseRenewed(bool taken)
 {
-   if (!taken || !lost_.exchange(false))
+   if (!taken) {
+      // A lease the server does not renew is a lost server, whatever the answer was.
+      if (!lost_) {
+         server_.markUnreachable();
+         handleConnectionLost();
+      }
       return;
+   }
+   if (lost_.exchange(false))
+      sayServerBack();
+}
+
+void Connection::sayServerBack()
+{
    server_.markReachable();
    connected_ = true;
    LogBoth("ZbSarn::Connection : the server answers again\n");
@@ -361,6 +378,7 @@ const std::map<LightweightString<wchar_t>, Template>& Connection::getCustomMetad
 
 void Connection::shutdown(Shutdown::eExitType)
 {
+   serverWait_.stop();
    lease_.stop();
    mediaSpaces_.stopMounting();
    mediaSpaces_.unmountMediaSpaces();

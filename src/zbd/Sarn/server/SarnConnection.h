@@ -20,6 +20,7 @@
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/server/SarnTaskQueue.h"
 #include "zbd/Sarn/server/SarnUser.h"
+#include "zbd/Sarn/server/ServerWait.h"
 
 #include <atomic>
 #include <map>
@@ -87,12 +88,20 @@ public:
    // time has come (the event's time, the millisecond clock, or the clock now when it has
    // none) and moves the time on to half a lease after the event. While the server is lost
    // the renewal is tried every kRetrySecs instead: the first one the server takes brings
-   // the connection back. Registered with the toolkit's time events at construction.
-   // Returns 1.
+   // the connection back; a renewal the server does not take loses it. While a session
+   // waits for its server (awaitServer), its try is made every kRetrySecs. Registered with
+   // the toolkit's time events at construction. Returns 1.
    int handleEvent(Event& event) override;
    static constexpr double kRetrySecs = 5;
    // Whether the server was lost while a user was signed in and has not answered since.
    bool isLost() const { return lost_; }
+   // A session that works offline without having reached the server (it was out of reach at
+   // sign-in): the try is made every kRetrySecs on a thread of its own until one signs in;
+   // then listeners hear that the server answers again (message 129), as after a lost
+   // connection. Replaces a wait under way. See ServerWait for what a try may change.
+   void awaitServer(ServerWait::Try attempt) { serverWait_.start(std::move(attempt)); }
+   // Ends the wait; a try under way changes nothing more.
+   void endAwaitingServer() { serverWait_.end(); }
 
    // Message bus and broadcasts.
    void initAMQP();
@@ -179,8 +188,11 @@ private:
    // After a task that found the server lost: one notice per loss, when connected turns false.
    void handleConnectionLost();
    // On the lease's thread after a renewal: one the server took while it was lost brings the
-   // connection back, with one notice.
+   // connection back, with one notice; one it did not take loses the connection, as a request
+   // without an answer does.
    void handleLeaseRenewed(bool taken);
+   // The server answers again: the connection is back, and listeners hear it (message 129).
+   void sayServerBack();
 
    Server server_;
    iHTTPServer::ConnectionRequest details_;
@@ -193,6 +205,7 @@ private:
    std::atomic<bool> lost_{false};
    std::atomic<bool> retrying_{false}; // the retry time is set for this loss
    Lease lease_{server_, [this](bool taken) { handleLeaseRenewed(taken); }};
+   ServerWait serverWait_{kRetrySecs * 1000, [this] { sayServerBack(); }};
    Zb::Ptr<TaskQueue> taskQueue_;
    CustomMetadataCache customMetadata_{server_};
    AutomationTemplateCache automationTemplates_{server_};

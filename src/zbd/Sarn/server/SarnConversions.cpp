@@ -261,14 +261,19 @@ EditLabel makeLabel(const LightweightString<char>& in, const LightweightString<c
    return label;
 }
 
-LightweightString<wchar_t> getSarnTimecodeString(const EditPtr& edit, double seconds)
+namespace {
+
+// The edit's user label that server timecodes of it count on.
+EditLabel userLabelOf(const EditPtr& edit)
 {
-   if (!edit)
-      return {};
    const bool sequence = edit->content().getLogType() == eLogSequence;
-   const EditLabel label = edit->getLabel(3, sequence ? MediumRollIdent{8, 1} : MediumRollIdent{1, 2});
-   if (!label.valid())
-      return {};
+   return edit->getLabel(3, sequence ? MediumRollIdent{8, 1} : MediumRollIdent{1, 2});
+}
+
+// The server timecode of a time (seconds) in the edit on the label; rated: whether the text
+// ends in a rate the server's timecodes count in.
+std::string timecodeOn(const EditLabel& label, const EditPtr& edit, double seconds, bool* rated = nullptr)
+{
    const double frameTime = edit->getFrameTime();
    const int64_t frame = frameTime > 0 ? std::llround(seconds / frameTime) : 0;
    LabelPoint point = Label(label).get_label_point(frame);
@@ -281,10 +286,36 @@ LightweightString<wchar_t> getSarnTimecodeString(const EditPtr& edit, double sec
    for (const SarnRate& known : kSarnRates) {
       if (known.rate == rate && known.onTimecodes) {
          text += ':' + std::to_string(known.numerator) + '/' + std::to_string(known.denominator);
+         if (rated)
+            *rated = true;
          break;
       }
    }
-   return fromUTF8(LightweightString<char>(text.c_str()));
+   return text;
+}
+
+} // namespace
+
+LightweightString<wchar_t> getSarnTimecodeString(const EditPtr& edit, double seconds)
+{
+   if (!edit)
+      return {};
+   const EditLabel label = userLabelOf(edit);
+   if (!label.valid())
+      return {};
+   return fromUTF8(LightweightString<char>(timecodeOn(label, edit, seconds).c_str()));
+}
+
+LightweightString<wchar_t> getSarnPlaceString(const EditPtr& edit, double seconds)
+{
+   if (!edit)
+      return {};
+   EditLabel label = userLabelOf(edit);
+   if (!label.valid()) // counted from 00:00:00:00, in drop-frame numbers where makeLabel reads them
+      label = editLabFrom(0, 1, edit->getFrameRate(), true);
+   bool rated = false;
+   const std::string text = label.valid() ? timecodeOn(label, edit, seconds, &rated) : std::string();
+   return rated ? fromUTF8(LightweightString<char>(text.c_str())) : LightweightString<wchar_t>();
 }
 
 // Media formats ----------------------------------------------------------------------------------

@@ -67,6 +67,11 @@ EditLabel makeLabel(const LightweightString<char>& in, const LightweightString<c
 // The server timecode of a time (seconds) in an edit, on its user label of type 3: medium
 // roll (8, 1) for a sequence, (1, 2) otherwise; empty without an edit or such a label.
 LightweightString<wchar_t> getSarnTimecodeString(const EditPtr& edit, double seconds);
+// Where a time (seconds) in an edit lies as the server reads a marker's time: its server
+// timecode on that label, or for an edit without one, counted from 00:00:00:00 at the
+// edit's frame rate (the server's start of an item without a timecode). Empty when the rate
+// is none the server's timecodes count in: the time has no place there.
+LightweightString<wchar_t> getSarnPlaceString(const EditPtr& edit, double seconds);
 
 // Media formats ----------------------------------------------------------------------------------
 // 1 for "4:3", 2 for "16:9", 0 otherwise.

@@ -6,6 +6,10 @@
 #include "zbd/Sarn/server/SarnServer.h"
 #include "zbd/Sarn/server/SarnSettings.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace ZbSarn {
@@ -21,58 +25,21 @@ Lease::~Lease()
 
 void Lease::stop()
 {
-   {
-      std::lock_guard<std::mutex> hold(lock_);
-      stopping_ = true;
-      pending_ = false;
-   }
-   wake_.notify_all();
-   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-      thread_.join();
+   thread_.stop();
 }
 
 void Lease::settle()
 {
-   std::unique_lock<std::mutex> hold(lock_);
-   pending_ = false;
-   if (thread_.get_id() != std::this_thread::get_id())
-      wake_.wait(hold, [this] { return !sending_; });
+   thread_.settle(true);
 }
 
 void Lease::renewSoon(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)
 {
-   {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (stopping_)
-         return;
-      pending_ = true;
-      pendingUser_ = user;
-      pendingApp_ = app;
-      if (!thread_.joinable())
-         thread_ = std::thread([this] { run(); });
-   }
-   wake_.notify_all();
-}
-
-void Lease::run()
-{
-   std::unique_lock<std::mutex> hold(lock_);
-   for (;;) {
-      wake_.wait(hold, [this] { return pending_ || stopping_; });
-      if (stopping_)
-         return;
-      pending_ = false;
-      sending_ = true;
-      const LightweightString<wchar_t> user = pendingUser_;
-      const LightweightString<wchar_t> app = pendingApp_;
-      hold.unlock();
+   thread_.post([this, user, app](const RequestThread::Ticket& ticket) {
       const bool taken = renew(user, app);
       if (renewed_)
-         renewed_(taken);
-      hold.lock();
-      sending_ = false;
-      wake_.notify_all();
-   }
+         ticket.tell([&] { renewed_(taken); });
+   });
 }
 
 unsigned Lease::getLeaseTimeSecs()
@@ -130,7 +97,7 @@ void Lease::dueIn(double now, double interval)
 
 bool Lease::renew(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)
 {
-   const Zb::Ptr<iHTTPResponse> response = take(user, app);
+   const Zb::Ptr<iHTTPResponse> response = server_.putUnwatched(body(app, localAddress(), true), userPath(eLogin, user));
    if (response && Server::isSuccess(response->getStatus()))
       return true;
    LogBoth("ZbSarn::Connection::renewLoginLease() : the lease of '%s' was not renewed (%d)\n", toUTF8(user).c_str(),
@@ -141,8 +108,27 @@ bool Lease::renew(const LightweightString<wchar_t>& user, const LightweightStrin
 void Lease::release(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app)
 {
    const LightweightString<wchar_t> host = localAddress();
-   if (!server_.isUnreachable() && !host.empty())
-      server_.put(body(app, host, false), userPath(eLogout, user));
+   if (server_.isUnreachable() || host.empty())
+      return;
+   // From a thread of its own, so that a server that holds the reply does not hold the
+   // sign-out; such a request ends on its own (the server lives for the process).
+   struct Sent
+   {
+      std::mutex lock;
+      std::condition_variable done;
+      bool sent = false;
+   };
+   const std::shared_ptr<Sent> sent = std::make_shared<Sent>();
+   std::thread([&server = server_, body = body(app, host, false), path = userPath(eLogout, user), sent] {
+      server.putUnwatched(body, path);
+      {
+         std::lock_guard<std::mutex> hold(sent->lock);
+         sent->sent = true;
+      }
+      sent->done.notify_all();
+   }).detach();
+   std::unique_lock<std::mutex> hold(sent->lock);
+   sent->done.wait_for(hold, RequestThread::kSettleWait, [&] { return sent->sent; });
 }
 
 } // namespace ZbSarn

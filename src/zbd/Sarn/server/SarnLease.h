@@ -3,12 +3,10 @@
 #include "OS/LightweightString.h"
 #include "OS/Ptr.h"
 #include "OSPrivate/iHTTPResponse.h"
+#include "zbd/Sarn/server/RequestThread.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace ZbSarn {
 
@@ -20,11 +18,14 @@ class Server;
 //
 // Time is passed in (the millisecond clock); the connection feeds it its time events on the
 // user-interface thread. Renewals are sent from the lease's own thread, so that they never
-// wait behind another request of the plug-in, however long that one takes.
+// wait behind another request of the plug-in, however long that one takes; nobody waits long
+// for one either: sign-out and disconnection give a renewal under way a short while
+// (RequestThread::kSettleWait), then go on without its answer.
 class Lease
 {
 public:
-   // renewed: told on the lease's thread after each renewal whether the server took it.
+   // renewed: told on the lease's thread after each renewal whether the server took it, unless
+   // the lease was settled or stopped since the renewal was asked for.
    Lease(Server& server, std::function<void(bool)> renewed = {});
    ~Lease();
    Lease(const Lease&) = delete;
@@ -47,17 +48,20 @@ public:
    // The next renewal falls due `interval` milliseconds after now (the millisecond clock).
    void dueIn(double now, double interval);
    // Repeats the sign-in request so the server keeps the lease; a failure is logged. True
-   // when the server took it.
+   // when the server took it. Its answer leaves the client's connection-lost flag alone: the
+   // one told of the renewal judges it.
    bool renew(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
    // Has the lease's thread renew for the user and application; a renewal asked for while
    // one waits to be sent is that one.
    void renewSoon(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
-   // Drops a renewal that waits and waits for one being sent to end (sign-out, disconnect).
+   // Sign-out and disconnection: drops a renewal that waits and gives one being sent a short
+   // while to end; the answer of either is not told.
    void settle();
-   // Ends the lease's thread; a renewal that waits is not sent.
+   // Ends the lease's thread as settle does; nothing is renewed any more.
    void stop();
-   // The sign-out request: PUT admin/logout/<user>. Nothing is sent while the server is lost
-   // or the machine has no local address; the reply is not looked at.
+   // The sign-out request: PUT admin/logout/<user>, waited for a short while
+   // (RequestThread::kSettleWait) however long the server holds it. Nothing is sent while the
+   // server is lost or the machine has no local address; the reply is not looked at.
    void release(const LightweightString<wchar_t>& user, const LightweightString<wchar_t>& app);
 
 private:
@@ -66,20 +70,10 @@ private:
                                           bool withLease);
    static LightweightString<wchar_t> userPath(int endPoint, const LightweightString<wchar_t>& user);
 
-   void run();
-
    Server& server_;
    std::function<void(bool)> renewed_;
    double nextRenewal_ = 0;
-
-   std::mutex lock_;
-   std::condition_variable wake_;
-   bool pending_ = false;
-   bool sending_ = false;
-   bool stopping_ = false;
-   LightweightString<wchar_t> pendingUser_;
-   LightweightString<wchar_t> pendingApp_;
-   std::thread thread_; // started by the first renewal
+   RequestThread thread_; // started by the first renewal
 };
 
 } // namespace ZbSarn

@@ -5,11 +5,12 @@
 #include "outside/editing/EditModifier.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
-#include "zbd/Sarn/server/SarnConversions.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
 #include "zbd/Sarn/sync/ServerNotices.h"
 
 #include <map>
+#include <set>
+#include <string>
 
 namespace ZbSarn {
 
@@ -21,25 +22,23 @@ bool isReviewMarker(const Cue& cue)
    return (cue.getFlags() & Cue::eSourceReview) && !(cue.getFlags() & Cue::eApproved);
 }
 
-// The newest server date the last synchronisation listed, in epoch seconds; 0 when no kept
-// synchronisation names one.
-int64_t lastListedServerSeconds()
+// The review markers of the edits that this project has not seen, or that carry a comment it
+// has not seen while the marker concerns the user. Seen is told by the server's ids, never by
+// dates (the server's clock, or the reviewer's); every id looked at is kept as seen from now.
+// A marker or comment without a server id is not the server's: it is never new.
+ReviewPopup::CueMap takeUnseenReviews(const std::vector<Cookie>& cookies)
 {
-   if (RepositorySyncer::getLastSyncTime() == 0)
-      return 0;
-   const std::tm date = Conversions::parseSarnDateString(RepositorySyncer::getLastServerModification());
-   return date.tm_mday == 0 ? 0 : int64_t(Conversions::makeLogTime(date));
-}
-
-} // namespace
-
-void ProjectEntry::checkForReviews(const std::vector<Cookie>& cookies) const
-{
-   // Markers and comments bear the server's times: they are new against the newest date the
-   // server listed at the last synchronisation, never against this machine's clock. One of
-   // that very second counts as new (the listing may have been read before it).
-   const int64_t since = lastListedServerSeconds();
-   const auto isNew = [since](int64_t created) { return created > 0 && created >= since; };
+   if (cookies.empty())
+      return {};
+   const std::set<std::string> seen = RepositorySyncer::getSeenItems();
+   std::set<std::string> looked;
+   const auto unseen = [&](const char* kind, const LightweightString<char>& id) {
+      if (id.empty())
+         return false;
+      const std::string key = std::string(kind) + ":" + id.c_str();
+      looked.insert(key);
+      return seen.count(key) == 0;
+   };
    ReviewPopup::CueMap reviews;
    for (const Cookie& cookie : cookies) {
       EditPtr edit;
@@ -49,19 +48,28 @@ void ProjectEntry::checkForReviews(const std::vector<Cookie>& cookies) const
       for (const auto& [stamp, cue] : edit->getCues().snapshot()) {
          if (!isReviewMarker(cue))
             continue;
-         bool show = isNew(int64_t(uint32_t(cue.getReviewTime())));
-         if (!show && ServerNotices::isMarkerRelevantToUser(cue))
-            for (const Cue::Comment& comment : cue.getComments())
-               if (isNew(comment.created)) {
-                  show = true;
-                  break;
-               }
+         bool show = unseen("marker", cue.getServerID());
+         const bool relevant = ServerNotices::isMarkerRelevantToUser(cue);
+         for (const Cue::Comment& comment : cue.getComments())
+            show = (unseen("comment", comment.commentId) && relevant) || show;
          if (show)
             reviews[cookie].push_back(cue);
       }
    }
-   if (!reviews.empty())
-      ReviewPopup::make(reviews);
+   RepositorySyncer::addSeenItems(looked);
+   return reviews;
+}
+
+} // namespace
+
+void ProjectEntry::checkForReviews(const std::vector<Cookie>& cookies) const
+{
+   ReviewPopup::make(takeUnseenReviews(cookies));
+}
+
+void ProjectEntry::keepReviewsSeen(const std::vector<Cookie>& cookies) const
+{
+   takeUnseenReviews(cookies);
 }
 
 void ProjectEntry::updateLocalCues(const Cookie& cookie, const std::vector<Cue>& serverCues) const
@@ -72,6 +80,10 @@ void ProjectEntry::updateLocalCues(const Cookie& cookie, const std::vector<Cue>&
    if (!modifier)
       return;
    CueList& list = modifier->getCues();
+   // Markers the person changed here and the server has not taken yet stay as they are; the
+   // server's markers this edit lacks (another user's) are still added.
+   const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
+   const bool keepLocal = mark.generation != 0 && (mark.parts.whole || mark.parts.markers);
    // The edit's marker cues with their stamps, in list order.
    std::vector<std::pair<IdStamp, Cue>> local;
    for (const auto& entry : list.snapshot())
@@ -87,6 +99,8 @@ void ProjectEntry::updateLocalCues(const Cookie& cookie, const std::vector<Cue>&
          toAdd.push_back(server);
          continue;
       }
+      if (keepLocal)
+         continue;
       const std::optional<Cue> current = list.getCuePoint(match->first);
       if (current && *current != server) {
          list.modifyCuePoint(match->first, [&server](Cue& cue) { cue = server; });
@@ -95,7 +109,7 @@ void ProjectEntry::updateLocalCues(const Cookie& cookie, const std::vector<Cue>&
    }
    for (auto entry = local.rbegin(); entry != local.rend(); ++entry) {
       // Markers never published (no server id) are the user's own: they stay, to be sent.
-      if (entry->second.getServerID().empty())
+      if (entry->second.getServerID().empty() || keepLocal)
          continue;
       const bool onServer = std::any_of(serverCues.begin(), serverCues.end(),
                                         [&](const Cue& server) { return server.getServerID() == entry->second.getServerID(); });

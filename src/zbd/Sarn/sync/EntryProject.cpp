@@ -22,6 +22,7 @@
 #include "zbd/Sarn/repository/PublishRequests.h"
 #include "zbd/Sarn/server/MediaSpacePriority.h"
 #include "zbd/Sarn/server/SarnConversions.h"
+#include "zbd/Sarn/server/SarnItemBase.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 #include "zbd/Sarn/sync/EntryHelpers.h"
 #include "zbd/Sarn/texts/SarnTaskTexts.h"
@@ -68,6 +69,36 @@ const char* typeWord(int32_t type)
    default:
       return "clip";
    }
+}
+
+// The key of a server record among the versions kept.
+std::string versionKey(const TypedAssetID& id)
+{
+   return std::to_string(id.type()) + ":" + std::to_string(int32_t(id.dbID()));
+}
+
+// The versions to keep after a synchronisation: of the entries listed unchanged, and of those
+// fetched whose record came back. A record that did not come back (gone, or a partial reply)
+// keeps none; entries no longer listed are forgotten.
+RepositorySyncer::ServerVersions takenVersions(const RepositorySyncer::ServerVersions& listed,
+                                               const LightweightVector<TypedAssetID>& unchanged,
+                                               const std::vector<iMediaFileRepository::RemoteAsset>& fetched)
+{
+   std::set<std::string> keys;
+   for (const TypedAssetID& id : unchanged)
+      keys.insert(versionKey(id));
+   for (const iMediaFileRepository::RemoteAsset& record : fetched)
+      if (const Zb::Ptr<Asset> asset = Zb::dynamicCast<Asset>(record.payload_)) {
+         // A subclip is listed by its clip id.
+         const int32_t type =
+            record.type_ == iMediaFileRepository::eSubClip ? int32_t(iMediaFileRepository::eClip) : int32_t(record.type_);
+         keys.insert(versionKey(TypedAssetID(type, asset->getDatabaseID())));
+      }
+   RepositorySyncer::ServerVersions kept;
+   for (const std::string& key : keys)
+      if (const auto found = listed.find(key); found != listed.end())
+         kept.insert(*found);
+   return kept;
 }
 
 // GET of the open project's record with the options; the reply when it is a success whose
@@ -152,8 +183,23 @@ void ProjectEntry::handleProjectEntry()
    // Read here, on the thread of the project listeners (the user-interface thread), not on
    // "Sarn Tasks": the task only learns whether Shift was held when the project was entered.
    const bool forceFull = OS()->windowMgr()->isKeyPressed(kShiftKey);
-   repository_.queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
-                             SarnTaskTexts::kSynchronisingProject);
+   // One synchronisation waits at most: it synchronises the project open when it starts, and
+   // reads all it reads of the server after this entry, so an entry while one waits joins it.
+   // One fetching only what changed does not serve an entry with Shift held. The running one
+   // may have read the server already: a new one waits behind it. Entries come on this thread
+   // alone, so none is queued meanwhile.
+   bool joined = false;
+   if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue())
+      for (const Zb::Ptr<iBackgroundTask>& queued : queue->getQueuedTasks()) {
+         const Zb::Ptr<MediaRepository::SyncTask> waiting =
+            Zb::dynamicCast<MediaRepository::SyncTask>(TaskQueue::getWrappedTask(queued));
+         joined = joined || (waiting && waiting->getMethod() == &MediaRepository::synchroniseProjectContents &&
+                             waiting->getStatus() == iBackgroundTask::eNoOutcome &&
+                             (!forceFull || waiting->getMessage().getMessageName() == LightweightString<char>(kForceFull)));
+      }
+   if (!joined)
+      repository_.queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
+                                SarnTaskTexts::kSynchronisingProject);
    if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue()) {
       // Most tasks (the notices' and the publishing's) have no description: a line for them
       // would say nothing.
@@ -220,8 +266,8 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    bool listed = false;
    bool gone = false;
    ListedLocalItems listedItems;
-   LightweightString<char> newest;
-   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone, &newest);
+   RepositorySyncer::ServerVersions listedVersions;
+   const auto [changed, unchanged] = getRemoteProjectContents(forceFull, listed, listedItems, &gone, &listedVersions);
    if (gone && Connection::instance()->getCurrentProjectID() != -1)
       sayProjectGone();
    std::vector<RemoteAsset> assets;
@@ -279,11 +325,17 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
          repository_.local().removeFromProject(removal);
       }
       repository_.addToProject(added, log);
+      std::vector<Cookie> addedSequences;
+      for (const RemoteAsset& asset : added)
+         if (const Cookie cookie = repository_.findLocalItem(asset);
+             asset.type_ == iMediaFileRepository::eSequence && isLocalCookie(cookie))
+            addedSequences.push_back(cookie);
+      keepReviewsSeen(addedSequences);
       for (const RemoteAsset& asset : modified) {
          const Cookie cookie = repository_.findLocalItem(asset);
          if (isLocalCookie(cookie)) {
             if (unsynced && unsynced->contains(cookie, false)) {
-               sendLocalChange(cookie, log);
+               sendLocalChange(cookie, log, &asset);
                unsynced->remove(cookie);
             } else {
                repository_.local().updateLocalAsset(cookie, asset, log);
@@ -318,14 +370,13 @@ ZbResult ProjectEntry::synchroniseProjectContents(const NotifyMsg& msg, const Zb
    }
    synchroniseFolders(log, &listedItems);
    checkForReviews(changedSequences);
-   // A listing that failed leaves the last synchronisation where it was, so the next one asks
-   // again for everything changed since then. What the server changed is told by its own
-   // dates: the newest the listing named (read before anything was fetched, so a change made
-   // meanwhile is later) is kept once every changed item came back; else the one kept before.
-   if (listed)
-      RepositorySyncer::updateLastSyncTime(allFetched && !newest.empty() ? newest
-                                           : since != 0               ? RepositorySyncer::getLastServerModification()
-                                                                      : LightweightString<char>());
+   // A listing that failed leaves what was kept as it was. Else each record taken keeps the
+   // version the listing named, read before anything was fetched, so a change made meanwhile
+   // differs from it; a record that did not come back keeps none and is asked for again.
+   if (listed) {
+      RepositorySyncer::setServerVersions(takenVersions(listedVersions, unchanged, assets));
+      RepositorySyncer::updateLastFullSyncTime();
+   }
    ServerJobQueue::instance().restoreProjectJobs(Cookie());
    return 1;
 }
@@ -342,29 +393,28 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
    return getRemoteProjectContents(forceFull, listed, found);
 }
 
-ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found,
-                                                             bool* gone, LightweightString<char>* newest) const
+ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bool& listed, ListedLocalItems& found, bool* gone,
+                                                              RepositorySyncer::ServerVersions* versions) const
 {
    listed = false;
    found = ListedLocalItems();
-   if (newest)
-      *newest = LightweightString<char>();
-   const int64_t since = forceFull ? 0 : RepositorySyncer::getLastSyncTime();
+   if (versions)
+      versions->clear();
    bool missing = false;
+   // The times are asked for also when every entry is fetched, so that they can be kept.
    const Zb::Ptr<JSON::Element> reply =
-      since != 0 ? projectListing({{L"contents", L"true"}, {L"include_modification_times", L"true"}}, missing)
-                 : projectListing({{L"contents", L"true"}}, missing);
+      projectListing({{L"contents", L"true"}, {L"include_modification_times", L"true"}}, missing);
    if (gone)
       *gone = missing;
    if (!reply || !reply->isArray())
       return {};
    listed = true;
    const uint64_t revision = ExtIDMgr::getRevision();
-   // Whether an entry changed is told by the server's own dates, never against this machine's
-   // clock: against the newest date the last listing named. An entry of that very second may
-   // have changed again within it, so only an earlier one counts as unchanged.
-   const WString lastSeen = since != 0 ? fromUTF8(RepositorySyncer::getLastServerModification()) : WString();
-   WString newestSeen;
+   // Whether an entry changed is told by its own record's version alone: the same text as
+   // when it was last taken here, or not. Dates are never ordered, across records or against
+   // a clock, so one dated ahead hides nothing.
+   const RepositorySyncer::ServerVersions taken =
+      forceFull ? RepositorySyncer::ServerVersions() : RepositorySyncer::getServerVersions();
    std::set<TypedAssetID> clips;
    std::set<TypedAssetID> sequences;
    std::set<TypedAssetID> documents;
@@ -373,11 +423,12 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
       const TypedAssetID id = MediaRepository::getRemoteAssetFromAMQPMessage(child);
       if (id.type() == 0)
          continue;
-      const WString modified = child->hasString("last_modified") ? child->getWString("last_modified") : WString();
-      if (LightweightString<wchar_t>::compare(modified.c_str(), newestSeen.c_str()) > 0)
-         newestSeen = modified;
-      if (!lastSeen.empty() && !modified.empty() &&
-          LightweightString<wchar_t>::compare(modified.c_str(), lastSeen.c_str()) < 0) {
+      const std::string key = versionKey(id);
+      const std::string version =
+         child->hasString("last_modified") ? std::string(child->getStringView("last_modified")) : std::string();
+      if (versions && !version.empty())
+         (*versions)[key] = version;
+      if (const auto kept = taken.find(key); !version.empty() && kept != taken.end() && kept->second == version) {
          if (const Cookie local = MediaRepository::findLocalAsset(id); isLocalCookie(local)) {
             unchanged.emplace(id, local);
             continue;
@@ -400,8 +451,6 @@ ProjectEntry::Contents ProjectEntry::getRemoteProjectContents(bool forceFull, bo
          break;
       }
    }
-   if (newest)
-      *newest = toUTF8(newestSeen);
    Contents result;
    for (const std::set<TypedAssetID>* set : {&clips, &sequences, &documents})
       for (const TypedAssetID& id : *set)
@@ -441,18 +490,25 @@ bool ProjectEntry::updateRemoteLog(const EditPtr& edit, const Zb::Ptr<iTaskLog>&
    if (log)
       log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
    const int32_t type = int32_t(edit->getLogType());
+   // The item's values, those it has: a field it holds no value for is not made on the server,
+   // nor is a tape that is only the clip's name (what an import shows for a capture without one).
+   LightweightVector<LogAttribute::eType> held;
+   for (const LogAttribute::eType attribute : repository_.publisher().getSyncableAttributes(edit))
+      if (const LightweightString<char> value = edit->getAttribute(Zb::CurrentProject::findAttribute(attribute));
+          !value.empty() && !(int(attribute) == 23 && fromUTF8(value) == edit->getName()))
+         held.push_back(attribute);
    bool sent = true;
    if (type == 2 || type == 4 || type == 8) {
       repository_.publisher().updateRemoteSequence(edit, log);
-      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit), refusal);
+      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), held, refusal);
    } else {
-      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), repository_.publisher().getSyncableAttributes(edit), refusal);
+      sent = repository_.publisher().updateRemoteMetadata(edit->getCookie(), held, refusal);
       sent = repository_.publisher().reconcileMarkers(edit->getCookie(), refusal) && sent;
    }
    return sent;
 }
 
-void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log)
+void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>& log, const RemoteAsset* server)
 {
    const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(cookie);
    Zb::Ptr<iHTTPResponse> refusal;
@@ -463,7 +519,9 @@ void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>
    } else if (cookie.kind() == Cookie::eEdit) {
       EditPtr edit;
       edit.i_open(cookie, eOpenNormal);
-      sent = updateRemoteLog(edit, log, &refusal);
+      const int32_t type = edit ? int32_t(edit->getLogType()) : 0;
+      sent = mark.parts.whole || type == 2 || type == 4 || type == 8 ? updateRemoteLog(edit, log, &refusal)
+                                                                    : sendChangedParts(edit, mark.parts, server, log, &refusal);
    } else {
       return;
    }
@@ -471,6 +529,50 @@ void ProjectEntry::sendLocalChange(const Cookie& cookie, const Zb::Ptr<iTaskLog>
       RepositorySyncer::settleLocalChange(cookie, mark.generation, true);
    else if (!component(cookie, L"id").empty()) // else nothing was sent: the mark waits
       repository_.publisher().keepChangeUnsent(cookie, refusal, log);
+}
+
+bool ProjectEntry::sendChangedParts(const EditPtr& edit, const RepositorySyncer::ChangedParts& parts, const RemoteAsset* server,
+                                    const Zb::Ptr<iTaskLog>& log, Zb::Ptr<iHTTPResponse>* refusal)
+{
+   if (!edit)
+      return true;
+   const Cookie cookie = edit->getCookie();
+   // The server changed the item too: what the person did not change is taken from it (the
+   // person's fields and markers stay), and where the server's value of a field the person
+   // changed differs, the person hears which value the change replaces.
+   if (server) {
+      repository_.local().updateLocalAsset(cookie, *server, log);
+      if (const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(server->payload_))
+         for (const int32_t type : parts.fields) {
+            const LogAttribute attribute = Zb::CurrentProject::findAttribute(LogAttribute::eType(type));
+            const LightweightString<char> theirs = record->getAttributes().find(attribute);
+            const LightweightString<char> ours = edit->getAttribute(attribute);
+            if (theirs.empty() || theirs == ours)
+               continue;
+            const WString line = resourceStrW(SarnTaskTexts::kServerValueReplaced)
+                                    .substitute(L"$NAME$", edit->getName())
+                                    .substitute(L"$FIELD$", attribute.getDisplayName().getString().empty()
+                                                               ? Conversions::getSarnAttributeName(edit, type)
+                                                               : attribute.getDisplayName().getString())
+                                    .substitute(L"$SERVER$", fromUTF8(theirs))
+                                    .substitute(L"$VALUE$", fromUTF8(ours));
+            LogBoth("synchroniseProjectContents() : %s: %s\n", cookie.asString().c_str(), toUTF8(line).c_str());
+            LoggerHandle(log).write(line, iTaskLog::eWarning);
+            makeMessage(UIString(line));
+         }
+   }
+   if (log)
+      log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
+   LightweightVector<LogAttribute::eType> fields;
+   for (const LogAttribute::eType type : repository_.publisher().getSyncableAttributes(edit))
+      if (parts.fields.count(int32_t(type)) != 0)
+         fields.push_back(type);
+   bool sent = true;
+   if (fields.size() != 0)
+      sent = repository_.publisher().updateRemoteMetadata(cookie, fields, refusal);
+   if (parts.markers)
+      sent = repository_.publisher().reconcileMarkers(cookie, refusal) && sent;
+   return sent;
 }
 
 void ProjectEntry::setDefaultTableViewColumns()

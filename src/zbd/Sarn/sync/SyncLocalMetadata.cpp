@@ -174,14 +174,19 @@ void LocalSync::updateLocalMetadata(EditModifier& modifier, const Zb::Ptr<Asset>
       return;
    const EditPtr& edit = modifier.getEdit();
    const LogAttributeMap& attributes = asset->getAttributes();
+   // A field the person changed here that the server has not taken yet keeps the person's value.
+   const RepositorySyncer::LocalChange mark = RepositorySyncer::getLocalChange(edit->getCookie());
+   const auto personsOwn = [&mark](const LogAttribute& attribute) {
+      return mark.generation != 0 && (mark.parts.whole || mark.parts.fields.count(int32_t(attribute.getType())) != 0);
+   };
    bool changed = false;
    for (const LogAttribute& custom : Zb::CurrentProject::getCustomAttributes())
-      if (attributes.find(custom).empty() && !edit->getAttribute(custom).empty()) {
+      if (attributes.find(custom).empty() && !edit->getAttribute(custom).empty() && !personsOwn(custom)) {
          edit->remove(custom.getInternalName());
          changed = true;
       }
    for (const auto& [attribute, value] : attributes)
-      if (edit->getAttribute(attribute) != value) {
+      if (edit->getAttribute(attribute) != value && !personsOwn(attribute)) {
          LogAttributeMap one;
          one.add(attribute, value);
          edit->addAttributes(one);

@@ -28,6 +28,8 @@ const ResourceStringEntry kTexts[] = {
    {14418, L"Archive folders"},
    {14419, L"Include sub-folders"},
    {15630, L"Change metadata"},
+   {15633, L"The server cannot be reached: the metadata of the chosen items was changed here only. The change is kept and "
+           L"sent to the server at the next synchronisation."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

@@ -28,4 +28,5 @@ constexpr ResId kKeepFolders = 14416;
 constexpr ResId kArchiveFolders = 14418;
 constexpr ResId kIncludeSubFolders = 14419;
 constexpr ResId kChangeMetadata = 15630;
+constexpr ResId kMetadataKeptHere = 15633;
 } // namespace SarnPanelTexts

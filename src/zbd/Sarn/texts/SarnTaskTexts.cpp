@@ -91,6 +91,8 @@ const ResourceStringEntry kTexts[] = {
    {14672, L"The new details of the project \"$NAME$\" could not be sent to the server ($REASON$). They are kept only here."},
    {14673, L"no answer"},
    {14694, L"The change to \"$NAME$\" did not reach the server ($REASON$). It is kept here and sent again at the next synchronisation."},
+   {14695, L"\"$NAME$\" was changed on the server too: your $FIELD$ \"$VALUE$\" replaced \"$SERVER$\" there."},
+   {14700, L"a marker has no time the server can read"},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

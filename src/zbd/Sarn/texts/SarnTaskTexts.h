@@ -90,4 +90,6 @@ constexpr ResId kProjectDetailsRefused = 14671;
 constexpr ResId kProjectDetailsNotSent = 14672;
 constexpr ResId kNoAnswerFromServer = 14673;
 constexpr ResId kChangeNotSent = 14694;
+constexpr ResId kServerValueReplaced = 14695;
+constexpr ResId kMarkerWithoutPlace = 14700;
 } // namespace SarnTaskTexts

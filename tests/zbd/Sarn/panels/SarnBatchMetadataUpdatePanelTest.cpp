@@ -12,6 +12,7 @@
 #include "outside/toolkit/GlobMessages.h"
 #include "outside/toolkit/Menu.h"
 #include "outside/toolkit/ScrollList.h"
+#include "outside/toolkit/TableWidget.h"
 #include "outside/utility/Journal.h"
 #include "outside/utility/WrappedData.h"
 #include "zbd/Sarn/panels/SarnBatchMetadataUpdatePanel.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace ZbTest {
 namespace {
@@ -32,6 +34,8 @@ const LogAttribute kComment{LogAttribute::eType(7)};
 // What the panel tells after its button.
 const char kUpdated[] = "The metadata of the chosen items was updated.";
 const char kNotUpdated[] = "No metadata was updated: no ticked field changes a value that the chosen items take.";
+const char kKeptHere[] = "The server cannot be reached: the metadata of the chosen items was changed here only. The change is "
+                         "kept and sent to the server at the next synchronisation.";
 
 ZbSarn::RemoteProjectSpace* current = nullptr;
 iRemoteProjectSpace* findCurrent(const LightweightString<wchar_t>&)
@@ -54,6 +58,9 @@ protected:
    void TearDown() override
    {
       Glib::runPendingCalls();
+      // A modal panel left open by a failed case would take the next cases' input.
+      while (Glob* left = findWidget("BatchMetadataUpdatePanelBase"))
+         delete left;
       ProjectSpacesManager::setRemoteSpaceFinders(&RepositorySyncer::getResourceForRemoteProjectSpace,
                                                   &RepositorySyncer::findRemoteProjectSpaceResource);
       current = nullptr;
@@ -98,6 +105,26 @@ protected:
       for (const Journal::Entry& entry : Journal::entries())
          count += entry.call == "makeMessage" && !entry.args.empty() && entry.args.back() == text;
       return count;
+   }
+
+   // The panel the repository's command opens for the assets.
+   ZbSarn::BatchMetadataUpdatePanel* openPanel(const std::vector<RemoteAsset>& assets)
+   {
+      const GenericParam::ActionParam::CallbackData selection{
+         Zb::Ptr<iObject>(new WrappedData<std::vector<RemoteAsset>>(assets))};
+      EXPECT_TRUE(repository_->searcher().batchMetadataUpdate(selection));
+      return dynamic_cast<ZbSarn::BatchMetadataUpdatePanel*>(findWidget("BatchMetadataUpdatePanelBase"));
+   }
+
+   // The requests since `first` that write to the server.
+   std::vector<std::string> writesSince(std::size_t first) const
+   {
+      std::vector<std::string> writes;
+      const std::vector<HTTPTestRequest> all = sarn_.requests();
+      for (std::size_t i = first; i < all.size(); ++i)
+         if (all[i].method != "GET" && all[i].target.find("/admin/") == std::string::npos)
+            writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
+      return writes;
    }
 
    LightweightString<wchar_t> previousSpace_;
@@ -232,6 +259,81 @@ TEST_F(SarnBatchMetadataTest, TheRepositorysCommandOpensItCentredForTheSelection
       EXPECT_TRUE(repository_->searcher().batchMetadataUpdate(GenericParam::ActionParam::CallbackData{payload}));
       EXPECT_EQ(findWidget("BatchMetadataUpdatePanelBase"), nullptr);
    }
+}
+
+// The server stopped answering (a request got no reply) before the button: nothing can be
+// sent, so the panel does not say the metadata was updated but that the change is kept here,
+// and each item stays marked changed for the next synchronisation, which sends it.
+TEST_F(SarnBatchMetadataTest, AnUpdateWhileTheServerCannotBeReachedSaysTheChangeIsKeptHere)
+{
+   const std::vector<RemoteAsset> assets = clips(2);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   // Twice: a client may send a request once more on a fresh connection.
+   sarn_.failNext("GET database/dropped", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 2);
+   connection()->getServer().get(L"api/v2/database/dropped");
+   ASSERT_TRUE(connection()->getServer().isUnreachable());
+   const std::size_t before = sarn_.requests().size();
+
+   ZbSarn::BatchMetadataUpdatePanel* panel = openPanel(assets);
+   ASSERT_NE(panel, nullptr);
+   ASSERT_TRUE(panel->storeFieldText(L"graded", XY<int>(3, commentRow(*panel))));
+   Journal::clear();
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase") && told(kKeptHere) > 0; }))
+      << "closed, and told what came of it";
+   EXPECT_EQ(told(kKeptHere), 1);
+   EXPECT_EQ(told(kUpdated), 0) << "nothing reached the server";
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(writesSince(before), std::vector<std::string>{});
+   for (const RemoteAsset& asset : assets) {
+      EXPECT_EQ(comment(asset), "graded") << "changed here";
+      EXPECT_NE(RepositorySyncer::getLocalChange(ZbSarn::RepositorySearch::makeCookieForSarnItem(asset)).generation, 0u)
+         << "kept marked for the next synchronisation";
+   }
+}
+
+// One click in a row's "New text" cell opens it for typing, as the other tables' cells open
+// at a click: what is typed and Return store the text and tick the row, and Update writes it.
+// The field's name is not edited.
+TEST_F(SarnBatchMetadataTest, AClickInANewTextCellOpensItForTyping)
+{
+   const std::vector<RemoteAsset> assets = clips(1);
+   ZbSarn::BatchMetadataUpdatePanel* panel = openPanel(assets);
+   ASSERT_NE(panel, nullptr);
+   TableWidget* table = panel->getTable();
+   ASSERT_NE(table, nullptr);
+   const int at = commentRow(*panel);
+   ASSERT_GE(at, 0);
+   const auto clickCell = [table](const XY<int>& cell) {
+      const Zb::Rectangle<int> area = table->getCellArea(cell, true);
+      const XY<int> local(area.x0 + 2, area.y0 + table->height() - TableWidget::kHeadingHeight + 2);
+      for (uint32_t type : {uint32_t(eMouseLeftPress), uint32_t(eMouseLeftRelease)}) {
+         Event event(type);
+         event.canvas_ = table->canvas();
+         event.mouse_.root = XY<int>(table->getX() + local.x, table->getY() + local.y);
+         Glob::dispatch(event);
+      }
+      Glib::runPendingCalls();
+   };
+
+   table->setTopRow(unsigned(at)); // scrolled to the comment's row
+   clickCell(XY<int>(3, at));
+   ASSERT_NE(table->getOpenCellEditor(), nullptr) << "one click opens the cell";
+   for (const wchar_t key : std::wstring(L"graded"))
+      pressKey(uint32_t(key));
+   pressKey(13);
+   EXPECT_EQ(table->getOpenCellEditor(), nullptr) << "Return closes it";
+   EXPECT_EQ(narrow(panel->getFieldText(XY<int>(3, at))), "graded") << "what was typed is the row's text";
+   EXPECT_EQ(narrow(panel->getFieldText(XY<int>(0, at))), "true") << "and the row is ticked";
+
+   clickCell(XY<int>(1, at));
+   EXPECT_EQ(table->getOpenCellEditor(), nullptr) << "the field's name is not edited";
+
+   Journal::clear();
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([] { return !findWidget("BatchMetadataUpdatePanelBase"); }));
+   EXPECT_EQ(comment(assets[0]), "graded");
+   EXPECT_EQ(told(kUpdated), 1);
 }
 
 TEST_F(SarnBatchMetadataTest, TheBrowsersEntryForTheChosenAssetsOpensThePanelForThem)

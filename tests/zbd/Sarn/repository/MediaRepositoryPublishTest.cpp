@@ -93,10 +93,9 @@ TEST_F(PublishTest, ChangesTaggedSarnOrOutsideASyncedProjectSendNothing)
    EXPECT_EQ(calls(first).front().path, "database/assets/13");
 }
 
-// A changed custom field goes with every other field the item holds as the server gave it, so
-// a server that takes "custom" as a whole loses none of them; fields the item has no value for
-// are not invented.
-TEST_F(PublishTest, AChangedCustomFieldGoesWithTheItemsOtherFieldsAsTheServerGaveThem)
+// A changed custom field goes alone: the item's other fields, which may hold another user's
+// newer values on the server, are not sent, and fields the item has no value for are not made.
+TEST_F(PublishTest, AChangedCustomFieldGoesAlone)
 {
    sarn_.setCustomMetadataConfigurations(R"([{"name":"Harbour","is_enabled":true,"is_public":true,"is_default":true,"fields":[
       {"extends":"assets","type":"QString","name":"Location","uuid":"u-location","db_key":"field_1"},
@@ -127,7 +126,7 @@ TEST_F(PublishTest, AChangedCustomFieldGoesWithTheItemsOtherFieldsAsTheServerGav
    ASSERT_EQ(sent.size(), 1u) << "one request, for that clip";
    EXPECT_EQ(sent[0].method + " " + sent[0].path, "PUT database/assets/13");
    EXPECT_EQ(nlohmann::json::parse(sent[0].body, nullptr, false),
-             nlohmann::json::parse(R"({"asset_id":13,"custom":{"field_1":"South pier","field_2":4,"field_8":true}})"))
+             nlohmann::json::parse(R"({"asset_id":13,"custom":{"field_1":"South pier"}})"))
       << sent[0].body;
    EditManager::ProjOpts() = configb();
 }

@@ -304,6 +304,74 @@ TEST_F(RemoteProjectSpaceTest, AProjectTheServerNoLongerHasIsRemovedHereWithoutA
    EXPECT_TRUE(repository_->isSyncedProject(back));
 }
 
+// A "no such project" is confirmed only by the server's own project list, answered whole and
+// leaving the project out: a list request that fails in any way confirms nothing, so the
+// project is neither taken as removed nor marked so.
+TEST_F(RemoteProjectSpaceTest, OnlyAProjectListAnsweredWholeConfirmsThatAProjectWent)
+{
+   const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
+   const Cookie project = makeProject(L"Pier", "jane", space);
+   keepServerID(project, "42");
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   const std::string named = R"([{"project_id": 42, "project_uuid": "0a000000-0000-4000-8000-000000000042", "name": "Pier"}])";
+   const struct
+   {
+      const char* name;
+      HTTPTestReply reply;
+      int times;
+      bool gone;
+   } rows[] = {
+      {"no reply", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 2, false},
+      {"a server error with an empty list", replyOf(500, "[]"), 1, false},
+      {"unavailable, with an empty list", replyOf(503, "[]"), 1, false},
+      {"not found, with an empty list", replyOf(404, "[]"), 1, false},
+      {"an error object", replyOf(500, R"({"error":"database down"})"), 1, false},
+      {"a success that is no list", replyOf(200, R"({"projects":[]})"), 1, false},
+      {"a list cut short", replyOf(200, named.substr(0, 20)), 1, false},
+      {"a list naming the project", replyOf(200, named), 1, false},
+      {"a list without the project", replyOf(200, "[]"), 1, true},
+   };
+   const auto lists = [this] {
+      return sarn_.requestsTo("GET database/projects").size() - sarn_.requestsTo("GET database/projects/").size();
+   };
+   for (const auto& row : rows) {
+      const std::size_t asked = lists();
+      sarn_.failNext("GET database/projects", row.reply, row.times);
+      EXPECT_EQ(ZbSarn::RemoteProjectSpace::confirmProjectRemovedFromServer(repository_.get(), project, 42), row.gone)
+         << row.name;
+      EXPECT_EQ(ZbSarn::RemoteProjectSpace::isProjectRemovedFromServer(repository_.get(), project), row.gone) << row.name;
+      EXPECT_EQ(repository_->isSyncedProject(project), !row.gone) << row.name;
+      // A client sends a request once more when a kept connection closes without a word: a
+      // failure it did not meet is met here, so the next row meets only its own.
+      for (std::size_t sent = lists() - asked; sent < std::size_t(row.times); ++sent)
+         connection()->getServer().get(ZbSarn::Server::getEndPoint(ZbSarn::eProjects));
+      connection()->getServer().markReachable();
+   }
+}
+
+// A listing of the server's projects takes back the removal of each project it names, and of
+// no other.
+TEST_F(RemoteProjectSpaceTest, AListingForgetsTheRemovalOfTheProjectsItNamesOnly)
+{
+   const LightweightString<wchar_t> space = enterAs("jane", "correct horse");
+   const Cookie listed = makeProject(L"Quay", "jane", space);
+   const Cookie gone = makeProject(L"Pier", "jane", space);
+   keepServerID(listed, "44");
+   keepServerID(gone, "43");
+   for (const Cookie& project : {listed, gone})
+      ASSERT_TRUE(ZbSarn::RemoteProjectSpace::recordProjectRemovedFromServer(repository_.get(), project));
+   sarn_.setProjects(R"([{"project_id": 44, "project_uuid": "0a000000-0000-4000-8000-000000000044", "name": "Quay"}])");
+
+   ASSERT_EQ(repository_->getProjects(LightweightString<wchar_t>()).size(), 1u);
+   EXPECT_FALSE(repository_->isRemovedFromServer(listed)) << "listed again";
+   EXPECT_TRUE(repository_->isSyncedProject(listed));
+   EXPECT_TRUE(repository_->isRemovedFromServer(gone)) << "not listed: still gone";
+   EXPECT_FALSE(repository_->isSyncedProject(gone));
+   EXPECT_EQ(Zb::AttribValuePair::getValue("id", RepositorySyncer::getProjectMetadata(space, gone)),
+             LightweightString<char>("43"))
+      << "its server id is kept";
+}
+
 // The server's record says when the project was made: its listing carries that date, and a
 // project made here from it keeps it rather than the day it was first listed; a project whose
 // record says nothing has no date here either, so its card shows none.

@@ -7,12 +7,15 @@
 #include "../repository/RepositoryFixture.h"
 #include "OS/iOperatingSystem.h"
 #include "OS/iUtils.h"
+#include "ZbResourcesBase/ZbPluginBase.h"
 #include "outside/editing/BinManager.h"
 #include "outside/editing/CurrentProject.h"
 #include "outside/editing/EditManager.h"
 #include "outside/editing/EditingEngine.h"
 #include "outside/editing/ExtIDMgr.h"
+#include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/plugins/ZbDeviceDriverManager.h"
 #include "outside/toolkit/Glib.h"
 #include "zbd/Sarn/repository/MediaRepository.h"
 #include "zbd/Sarn/repository/ProjectEntry.h"
@@ -129,6 +132,53 @@ protected:
    {
       signInRepository();
       connection()->setCurrentProjectID(ZbSarn::DatabaseID(kProject));
+   }
+};
+
+// Lists a test's repository with the plug-in manager while it lives, as the module lists its
+// own: the editor finds it as the resource of its project space and tells it of entries. The
+// repository stays the test's to release.
+class ListedRepository : public ZbPluginBase
+{
+public:
+   explicit ListedRepository(ZbSarn::RemoteProjectSpace* repository) : ZbPluginBase(1, "", "Sarn repository")
+   {
+      components_.push_back(repository);
+      loaded_ = true;
+      ZbDeviceDriverManager::theDeviceDriverManager()->addBuiltIn(this);
+   }
+   ~ListedRepository() override
+   {
+      ZbDeviceDriverManager::theDeviceDriverManager()->removeBuiltIn(this);
+      Vector<ZbComponentBase*> listed;
+      listed.consume(components_);
+   }
+};
+
+// Projects of the Sarn space entered and left as the editor enters and leaves them.
+class SpaceEntryTest : public SyncTest
+{
+protected:
+   // Signed in with the Sarn space current, as the lobby leaves it: the space's folder.
+   LightweightString<wchar_t> signInToSarnSpace()
+   {
+      signInRepository();
+      const LightweightString<wchar_t> space = RepositorySyncer::getLocalProjectsLocation(repository_.get());
+      EXPECT_FALSE(space.empty());
+      ProjectSpacesManager::setCurrentProjectSpace(space, ProjectSpacesManager::eRemote);
+      return space;
+   }
+
+   // A project made in `space`, keeping `serverID` as its server project's id.
+   Cookie makeSpaceProject(const LightweightString<wchar_t>& space, const wchar_t* name, const char* serverID)
+   {
+      Zb::ProjectSummary summary;
+      summary.name_ = name;
+      EXPECT_TRUE(EditManager::createProject(summary, space));
+      Zb::ProjectSummary metadata(summary.cookie_);
+      metadata.attributes_->push_back(Zb::AttribValuePair(LightweightString<wchar_t>(L"id"), wide(serverID), '='));
+      EXPECT_TRUE(RepositorySyncer::saveProjectMetadata(repository_.get(), metadata));
+      return summary.cookie_;
    }
 };
 

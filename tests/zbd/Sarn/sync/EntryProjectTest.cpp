@@ -67,6 +67,26 @@ protected:
       return n;
    }
 
+   // How many batched fetches of records of the kind ("clips", "sequences", ...) named record `id`.
+   std::size_t fetched(int id, const std::string& kind = "clips") const
+   {
+      std::size_t n = 0;
+      const std::string batch = "database/" + kind + "?ids=";
+      for (const HTTPTestRequest& request : sarn_.requests()) {
+         const std::size_t at = request.target.find(batch);
+         if (at == std::string::npos)
+            continue;
+         std::string ids = request.target.substr(at + batch.size());
+         ids = ids.substr(0, ids.find('&'));
+         for (std::size_t comma; (comma = ids.find("%2C")) != std::string::npos;)
+            ids.replace(comma, 3, ",");
+         std::stringstream list(ids);
+         for (std::string item; std::getline(list, item, ',');)
+            n += item == std::to_string(id);
+      }
+      return n;
+   }
+
    void synchronise() { repository_->synchroniseProjectContents(NotifyMsg(), Zb::Ptr<iTaskLog>()); }
    // What one synchronisation writes to the server: every request but a GET and the session's
    // lease renewals, with its body.
@@ -108,7 +128,7 @@ protected:
    void serveClip(const std::string& scene, const std::string& comment)
    {
       sarn_.addRecord("clips", 1, R"({"clip_id":1,"asset":{"asset_id":10,"uuid":"5a2e0000-0000-4000-8000-000000000001",
-         "comment":")" + comment + R"("},"capture":{"capture_id":30},"metadata":{"id":50,"clip_name":"Shot","scene":")" +
+         "comment":")" + comment + R"("},"capture":{"capture_id":30},"metadata":{"metadata_id":50,"clip_name":"Shot","scene":")" +
                                      scene + R"("}})");
       sarn_.setProjectTree(kProject, R"({"children":[]})");
       sarn_.setProjectContents(kProject, R"([{"clip_id":1}])");
@@ -208,7 +228,8 @@ TEST_F(EntryProjectTest, OpeningASarnProjectQueuesTheFullSynchronisationAndLeavi
    EXPECT_EQ(connection()->getCurrentProjectID(), kProject);
    EXPECT_TRUE(repository_->isSyncedProject(synced));
    ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
-   EXPECT_EQ(contentsRequests(), std::vector<std::string>{"?contents=true"}) << "the entry's synchronisation ran";
+   EXPECT_EQ(contentsRequests(), std::vector<std::string>{"?contents=true&include_modification_times=true"})
+      << "the entry's synchronisation ran";
 
    const std::size_t posted = projectsPosted();
    connection()->getTaskQueue()->setManualRun(true);
@@ -333,8 +354,8 @@ TEST_F(EntryProjectTest, OnlyAListingMovesTheTimeOfTheLastSynchronisation)
    sarn_.setProjectContents(kProject, "[]");
    synchronise();
    EXPECT_NE(RepositorySyncer::getLastSyncTime(), 0) << "an empty project is listed";
-   EXPECT_EQ(contentsRequests(), (std::vector<std::string>{"?contents=true", "?contents=true", "?contents=true"}))
-      << "never synchronised: every entry listed, without modification times";
+   EXPECT_EQ(contentsRequests(), std::vector<std::string>(3, "?contents=true&include_modification_times=true"))
+      << "never synchronised too: the times are asked for, to be kept per record";
 }
 
 // What a restart keeps of a project is its files: the time of its last synchronisation is one
@@ -395,25 +416,29 @@ TEST_F(EntryProjectTest, WithNoKnownLastSynchronisationTheServersStateIsTakenAnd
    EditManager::ProjOpts() = configb();
 }
 
-TEST_F(EntryProjectTest, EntriesUnchangedSinceTheLastSynchronisationAreNotFetched)
+// An entry listed with the version taken here is not fetched again while its item is here;
+// one whose item went is fetched again, as new.
+TEST_F(EntryProjectTest, EntriesUnchangedSinceTheyWereTakenAreNotFetched)
 {
    signInToProject();
    makeClip("id=1|asset=10");
+   const Cookie third = makeClip("id=3|asset=30");
    sarn_.addClip(1, 10);
    sarn_.addClip(3, 30);
    sarn_.setProjectTree(kProject, R"({"children":[]})");
-   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-02T00:00:00Z"}])");
+   const std::string listing = R"([{"clip_id":1,"last_modified":"2000-01-02T00:00:00Z"},
+                                   {"clip_id":3,"last_modified":"2000-01-01T00:00:00Z"}])";
+   sarn_.setProjectContents(kProject, listing);
    synchronise();
-   ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
-   const std::size_t fetched = fetchesOf("1");
+   ASSERT_EQ(fetched(1), 1u) << "nothing taken yet";
+   ASSERT_EQ(fetched(3), 1u);
 
-   sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
-                                          {"clip_id":3,"last_modified":"2000-01-01T00:00:00Z"},
-                                          {"folder":{"project_folder_id":5}}])");
+   ASSERT_TRUE(ExtIDMgr::associate(third, L"Sarn", L""));
+   sarn_.setProjectContents(kProject, listing.substr(0, listing.size() - 1) + R"(,{"folder":{"project_folder_id":5}}])");
    synchronise();
    EXPECT_EQ(contentsRequests().back(), "?contents=true&include_modification_times=true");
-   EXPECT_EQ(fetchesOf("1"), fetched) << "clip 1 is here and unchanged";
-   EXPECT_EQ(fetchesOf("3"), 1u) << "listed as unchanged but not here: fetched as new";
+   EXPECT_EQ(fetched(1), 1u) << "clip 1 is here and unchanged";
+   EXPECT_EQ(fetched(3), 2u) << "listed as unchanged but no longer here: fetched as new";
 }
 
 TEST_F(EntryProjectTest, ListedItemsAreKeptImportedOrRemovedAndFiledInTheirFoldersBins)
@@ -498,62 +523,90 @@ TEST_F(EntryProjectTest, NewReviewMarkersOfRefreshedSequencesAreShownInThePopup)
    EXPECT_EQ(narrow(popup->getRows().at(0)), "Cut : Check colour");
 }
 
-// Whether a review is new is told by the server's own dates, against the newest one the last
-// synchronisation listed, with the server's clock an hour ahead of this machine's or behind it.
-TEST_F(EntryProjectTest, AReviewIsNewAgainstTheServersDateOfTheLastSynchronisationNotThisMachinesClock)
+// A review marker is new until this project has seen it, and a comment on a marker of the
+// user's until it has seen that comment: told by their server ids, whatever their dates say
+// against the last synchronisation or any clock. What was seen is kept with the project.
+TEST_F(EntryProjectTest, AReviewIsNewUntilThisProjectHasSeenItWhateverItsDate)
 {
    signInToProject();
-   for (const int64_t offset : {3600, -3600}) {
-      SCOPED_TRACE(offset);
-      const int64_t listed = int64_t(std::time(nullptr)) + offset;
-      RepositorySyncer::updateLastSyncTime(
-         LightweightString<char>(narrow(ZbSarn::Conversions::makeSarnDate(time_t(listed), true, true)).c_str()));
-      const std::string name = "Cut " + std::to_string(offset);
-      const Cookie sequence = makeClip(offset > 0 ? "id=8|asset=80" : "id=9|asset=90", 2, name.c_str());
-      const auto review = [&](const char* id, const char* text, int64_t created, uint32_t flags) {
-         Cue cue = serverCue(id, text, 1.0, Cue::eMarker | Cue::eSourceReview | flags);
-         cue.setReviewTime(int32_t(created));
-         addCue(sequence, cue);
-      };
-      review("5", "Seen at the last synchronisation", listed - 60, 0);
-      review("6", "Made in the listed second", listed, 0);
-      review("7", "Made since", listed + 60, 0);
-      review("8", "Approved since", listed + 60, Cue::eApproved);
-
+   RepositorySyncer::updateLastFullSyncTime();
+   const int64_t now = int64_t(std::time(nullptr));
+   const Cookie sequence = makeClip("id=8|asset=80", 2, "Cut");
+   const auto review = [&](const char* id, const char* text, int64_t created) {
+      Cue cue = serverCue(id, text, 1.0, Cue::eMarker | Cue::eSourceReview);
+      cue.setReviewTime(int32_t(created));
+      addCue(sequence, cue);
+   };
+   // The rows of the pop-up a check shows; none when it shows none.
+   const auto shown = [&] {
       repository_->entry().checkForReviews({sequence});
-      ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
-      const auto* popup = dynamic_cast<ReviewPopup*>(findWidget("ReviewPopup"));
-      ASSERT_NE(popup, nullptr);
+      Glib::runPendingCalls();
       std::vector<std::string> rows;
-      for (const auto& row : popup->getRows())
-         rows.push_back(narrow(row));
-      EXPECT_EQ(rows, (std::vector<std::string>{name + " : Made in the listed second", name + " : Made since"}));
-      delete findWidget("ReviewPopup");
-   }
+      if (auto* popup = dynamic_cast<ReviewPopup*>(findWidget("ReviewPopup"))) {
+         for (const auto& row : popup->getRows())
+            rows.push_back(narrow(row));
+         delete popup;
+      }
+      return rows;
+   };
+   review("5", "Long ago", now - 86400);
+   review("6", "Dated ahead", now + 86400);
+   EXPECT_EQ(shown(), (std::vector<std::string>{"Cut : Long ago", "Cut : Dated ahead"})) << "not seen before";
+   EXPECT_EQ(shown(), std::vector<std::string>{}) << "seen: not shown again";
+   review("7", "Added since, dated before the last synchronisation", now - 86400);
+   EXPECT_EQ(shown(), std::vector<std::string>{"Cut : Added since, dated before the last synchronisation"});
+
+   // A comment on marker 5.
+   const auto comment = [&](const char* id, const char* user) {
+      IdStamp marker;
+      for (const auto& [stamp, cue] : EditManager::openEdit(sequence)->getCues().snapshot())
+         if (cue.getServerID() == LightweightString<char>("5"))
+            marker = stamp;
+      EditManager::openEdit(sequence)->getCues().modifyCuePoint(marker, [&](Cue& cue) {
+         Cue::Comment said;
+         said.text = L"Warmer";
+         said.user = wide(user);
+         said.created = now - 3 * 86400;
+         said.commentId = id;
+         cue.addComment(said);
+      });
+   };
+   comment("31", "someone else");
+   EXPECT_EQ(shown(), std::vector<std::string>{}) << "a comment on a marker that does not concern the user";
+   comment("32", "jane");
+   EXPECT_EQ(shown(), std::vector<std::string>{"Cut : Long ago"}) << "the user's own marker now: a comment not seen";
+   EXPECT_EQ(shown(), std::vector<std::string>{});
+
+   restart();
+   review("8", "Added after a restart", now - 86400);
+   EXPECT_EQ(shown(), std::vector<std::string>{"Cut : Added after a restart"}) << "the others were seen before the restart";
 }
 
-// Whether an entry changed is read from the server's dates alone: one the server changed
-// before the newest date of the last listing is not fetched; one changed after it is, whatever
-// this machine's time of that synchronisation.
-TEST_F(EntryProjectTest, AnEntryChangedBeforeTheNewestDateOfTheLastListingIsNotFetched)
+// Whether an entry changed is told by its own record's listed version against the one taken
+// here, the same text or not: a version dated earlier than before is a change too, and no date
+// of another entry hides one.
+TEST_F(EntryProjectTest, AnEntryIsFetchedWhenItsListedVersionIsNotTheOneTakenHere)
 {
    signInToProject();
    makeClip("id=1|asset=10");
    makeClip("id=2|asset=20");
+   makeClip("id=3|asset=30");
    sarn_.addClip(1, 10);
    sarn_.addClip(2, 20);
+   sarn_.addClip(3, 30);
    sarn_.setProjectTree(kProject, R"({"children":[]})");
    sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
-                                          {"clip_id":2,"last_modified":"2000-01-01T00:00:01Z"}])");
+                                          {"clip_id":2,"last_modified":"2000-01-01T00:00:05Z"},
+                                          {"clip_id":3,"last_modified":"2000-01-01T00:00:02Z"}])");
    synchronise();
-   ASSERT_NE(RepositorySyncer::getLastSyncTime(), 0);
-   const std::size_t first = fetchesOf("1");
-   const std::size_t second = fetchesOf("2");
+   ASSERT_EQ(fetched(1) + fetched(2) + fetched(3), 3u);
    sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":"2000-01-01T00:00:00Z"},
-                                          {"clip_id":2,"last_modified":"2000-01-01T00:00:02Z"}])");
+                                          {"clip_id":2,"last_modified":"2000-01-01T00:00:01Z"},
+                                          {"clip_id":3,"last_modified":"2000-01-01T00:00:03Z"}])");
    synchronise();
-   EXPECT_EQ(fetchesOf("1"), first) << "changed before the newest date listed then";
-   EXPECT_EQ(fetchesOf("2"), second + 1) << "changed after it";
+   EXPECT_EQ(fetched(1), 1u) << "the same version";
+   EXPECT_EQ(fetched(2), 2u) << "put back to an earlier date";
+   EXPECT_EQ(fetched(3), 2u) << "changed, though before another entry's date";
 }
 
 // An item changed here and on the server since the last synchronisation keeps its local
@@ -728,24 +781,6 @@ protected:
             writes.push_back(all[i].method + " " + all[i].target + " " + all[i].body);
       return writes;
    }
-   // How many batched fetches of clips named clip `id`.
-   std::size_t fetched(int id) const
-   {
-      std::size_t n = 0;
-      for (const HTTPTestRequest& request : sarn_.requests()) {
-         const std::size_t at = request.target.find("database/clips?ids=");
-         if (at == std::string::npos)
-            continue;
-         std::string ids = request.target.substr(at + 19);
-         ids = ids.substr(0, ids.find('&'));
-         for (std::size_t comma; (comma = ids.find("%2C")) != std::string::npos;)
-            ids.replace(comma, 3, ",");
-         std::stringstream list(ids);
-         for (std::string item; std::getline(list, item, ',');)
-            n += item == std::to_string(id);
-      }
-      return n;
-   }
    // A person's own change of a clip's scene, made here after the last synchronisation.
    void changeHere(int id, const char* sceneText)
    {
@@ -792,9 +827,9 @@ class ServerClockOffsetTest : public ServerClockTest, public testing::WithParamI
 
 } // namespace
 
-// Whether the server's record changed is told by the server's own dates, whatever its clock
-// says against this machine's: openings write nothing, another user's change is taken, and a
-// change made here is sent.
+// Whether the server's record changed is told by its own listed version, whatever the server's
+// clock says against this machine's: openings write nothing, another user's change is taken,
+// and a change made here is sent.
 TEST_P(ServerClockOffsetTest, OpeningWritesNothingTakesAnotherUsersChangeAndSendsTheOneMadeHere)
 {
    sarn_.setClockOffset(GetParam());
@@ -803,7 +838,7 @@ TEST_P(ServerClockOffsetTest, OpeningWritesNothingTakesAnotherUsersChangeAndSend
    synchronise();
    synchronise();
    EXPECT_EQ(writesFrom(start), std::vector<std::string>{}) << "nothing changed on either side";
-   EXPECT_EQ(fetched(2), 1u) << "changed before the newest listed date: fetched once, at the first opening";
+   EXPECT_EQ(fetched(2), 1u) << "unchanged since it was taken: fetched once, at the first opening";
 
    serveClip(1, "99");
    list(sarn_.date(), sarn_.date(-900));
@@ -876,9 +911,9 @@ TEST_F(ServerClockTest, AClipTheServerRenamedIsRenamedHere)
    EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
 }
 
-// A change another user makes while a synchronisation runs, after the listing was read and
-// within the same second of the server's clock as the newest change it listed, is fetched by
-// the next synchronisation; nothing is written.
+// A change another user makes while a synchronisation runs, after the listing was read, is
+// fetched by the next synchronisation: the version kept is the one listed before the fetch, not
+// the record's newer one; nothing is written.
 TEST_F(ServerClockTest, AChangeMadeOnTheServerDuringASynchronisationIsFetchedByTheNext)
 {
    importTwoClips();
@@ -886,10 +921,13 @@ TEST_F(ServerClockTest, AChangeMadeOnTheServerDuringASynchronisationIsFetchedByT
    list(at, at);
    serveClip(1, "3");
    const std::size_t start = sarn_.requests().size();
-   // While the changed clips are fetched, another user changes clip 2; the server's clock has
-   // not moved on to the next second.
-   sarn_.whileAnswering("GET database/clips", [this] {
-      sarn_.whileAnswering("GET database/projects/42", [this] { serveClip(2, "55"); });
+   // While the changed clips are fetched, another user changes clip 2: its listed version moves
+   // on, once the fetch has been answered.
+   sarn_.whileAnswering("GET database/clips", [this, at] {
+      sarn_.whileAnswering("GET database/projects/42", [this, at] {
+         serveClip(2, "55");
+         list(at, sarn_.date(1));
+      });
    });
    synchronise();
    ASSERT_EQ(sceneOf(1), "3");
@@ -899,22 +937,22 @@ TEST_F(ServerClockTest, AChangeMadeOnTheServerDuringASynchronisationIsFetchedByT
    EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
 }
 
-// Entries the server last changed before the newest date of the last listing are not
-// fetched again; those of that very second are.
-TEST_F(ServerClockTest, OnlyEntriesOfTheNewestListedSecondAreFetchedAgain)
+// Entries listed with the versions taken here are not fetched again, the newest of them
+// included.
+TEST_F(ServerClockTest, EntriesListedWithTheVersionsTakenHereAreNotFetchedAgain)
 {
    importTwoClips();
    const std::size_t first = fetched(1);
    const std::size_t second = fetched(2);
    synchronise();
-   EXPECT_EQ(fetched(1), first + 1) << "of the newest listed second: fetched again";
-   EXPECT_EQ(fetched(2), second) << "changed before it: not fetched";
+   EXPECT_EQ(fetched(1), first) << "the newest listed: not fetched again";
+   EXPECT_EQ(fetched(2), second);
 }
 
 namespace {
 
 // What a kept synchronisation file may hold that cannot be trusted, written into `file`; `date`
-// is a server date a day ahead.
+// is a server date a day ahead, as an earlier build kept the server's newest date.
 struct UntrustedKeptSync
 {
    const char* name;
@@ -985,6 +1023,272 @@ TEST_P(UntrustedKeptSyncTest, IsNoneTheServersStateIsTakenAndNothingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Kept, UntrustedKeptSyncTest, testing::ValuesIn(kUntrustedKeptSyncs),
                          [](const testing::TestParamInfo<UntrustedKeptSync>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// One record listed with a date ahead of the server's true time, and how it is listed once put
+// right; the server's other dates are true.
+struct AheadDate
+{
+   const char* name;
+   bool newHome; // the project has no kept state when the ahead date is first listed
+   std::string (*ahead)(const SarnServer& server);
+   std::string (*putRight)(const SarnServer& server, const std::string& ahead);
+};
+
+void PrintTo(const AheadDate& row, std::ostream* out)
+{
+   *out << row.name;
+}
+
+std::string hourAhead(const SarnServer& server)
+{
+   return server.date(3600);
+}
+std::string in2099(const SarnServer&)
+{
+   return "2099-01-01T00:00:00Z";
+}
+// The server's clock put right: the record changed while it ran ahead keeps its date.
+std::string keptAsItIs(const SarnServer&, const std::string& ahead)
+{
+   return ahead;
+}
+// The record's date corrected to a true one.
+std::string corrected(const SarnServer& server, const std::string&)
+{
+   return server.date(-60);
+}
+
+const AheadDate kAheadDates[] = {
+   {"ServerClockAnHourAheadForOneChange", false, hourAhead, keptAsItIs},
+   {"ARecordDated2099CorrectedBack", false, in2099, corrected},
+   {"ANewHomeFirstListedAnHourAhead", true, hourAhead, keptAsItIs},
+   {"ANewHomeFirstListed2099", true, in2099, corrected},
+};
+
+class AheadDateTest : public ServerClockTest, public testing::WithParamInterface<AheadDate>
+{
+protected:
+   void listThree(const std::string& first, const std::string& second, const std::string& third)
+   {
+      sarn_.setProjectContents(kProject, R"([{"clip_id":1,"last_modified":")" + first + R"("},{"clip_id":2,"last_modified":")" +
+                                            second + R"("},{"clip_id":3,"last_modified":")" + third + R"("}])");
+   }
+};
+
+} // namespace
+
+// A record dated ahead hides no later change of the other records: another user's changes of
+// two other clips are taken at the next opening, and after a restart too; nothing stale is
+// written. A new home takes every change at its first opening and every later one at its second.
+TEST_P(AheadDateTest, HidesNoLaterChangeOfOtherRecordsAndWritesNothing)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   const std::size_t start = sarn_.requests().size();
+   for (int id = 1; id <= 3; ++id)
+      serveClip(id, std::to_string(id));
+   const std::string before = sarn_.date(-900);
+   if (!GetParam().newHome) {
+      listThree(before, before, before);
+      synchronise();
+      synchronise();
+      ASSERT_EQ(sceneOf(3), "3");
+   }
+   serveClip(1, "ahead");
+   const std::string ahead = GetParam().ahead(sarn_);
+   listThree(ahead, before, before);
+   synchronise();
+   ASSERT_EQ(sceneOf(1), "ahead");
+   ASSERT_EQ(sceneOf(2), "2");
+
+   const std::string putRight = GetParam().putRight(sarn_, ahead);
+   serveClip(2, "later 2");
+   serveClip(3, "later 3");
+   listThree(putRight, sarn_.date(1), sarn_.date(1));
+   synchronise();
+   EXPECT_EQ(sceneOf(1), "ahead");
+   EXPECT_EQ(sceneOf(2), "later 2") << "another user's later change is taken at the next opening";
+   EXPECT_EQ(sceneOf(3), "later 3");
+
+   restart();
+   serveClip(2, "after restart 2");
+   serveClip(3, "after restart 3");
+   listThree(putRight, sarn_.date(2), sarn_.date(2));
+   synchronise();
+   EXPECT_EQ(sceneOf(2), "after restart 2") << "and after a restart";
+   EXPECT_EQ(sceneOf(3), "after restart 3");
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{}) << "nothing stale is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, AheadDateTest, testing::ValuesIn(kAheadDates),
+                         [](const testing::TestParamInfo<AheadDate>& info) { return std::string(info.param.name); });
+
+// The synchronisation of an entry with Shift held fetches every entry whatever was kept, and
+// keeps the versions its listing named: the next opening fetches none.
+TEST_F(ServerClockTest, AForcedSynchronisationFetchesEveryEntryAndKeepsTheirVersions)
+{
+   importTwoClips();
+   const std::size_t start = sarn_.requests().size();
+   const auto forced = [this] { repository_->synchroniseProjectContents(NotifyMsg("force-full"), Zb::Ptr<iTaskLog>()); };
+   forced();
+   EXPECT_EQ(fetched(1), 2u) << "fetched whatever was kept";
+   EXPECT_EQ(fetched(2), 2u);
+   EXPECT_EQ(contentsRequests().back(), "?contents=true&include_modification_times=true");
+   std::filesystem::remove(narrow(Zb::CurrentProject::getFolder()) + "RepositoryVersions.txt");
+   forced();
+   synchronise();
+   EXPECT_EQ(fetched(1) + fetched(2), 6u) << "the versions the forced one listed were kept";
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+}
+
+// The review markers of a sequence brought in are the project's own: when the sequence changes
+// on the server later, the pop-up shows only the review marker added since, whatever its date.
+TEST_F(ServerClockTest, OnlyReviewMarkersAddedSinceASequenceWasBroughtInAreShownWhenItChanges)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   const auto serveSequence = [&](const std::string& name, const std::string& listed) {
+      sarn_.addRecord("sequences", 21,
+                      R"({"sequence_id":21,"name":")" + name +
+                         R"(","video_frame_rate":"25/1","asset":{"asset_id":9,"uuid":"5a2e0000-0000-4000-8000-000000000021"}})");
+      sarn_.setProjectContents(kProject, R"([{"sequence_id":21,"last_modified":")" + listed + R"("}])");
+   };
+   const auto reviewMarker = [&](int id, const std::string& name) {
+      sarn_.addMarker(true, 21, id,
+                      R"({"time_in_sequence":"00:00:01:00","name":")" + name +
+                         R"(","source":"review_approve","user":"someone","created_date":"2000-01-01T00:00:00Z"})");
+   };
+   reviewMarker(901, "Brought in");
+   serveSequence("Cut", sarn_.date(-60));
+   synchronise();
+   const Cookie sequence = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eSequence, 21));
+   ASSERT_EQ(cuesOf(sequence).size(), 1u) << "brought in with its marker";
+   Glib::runPendingCalls();
+   ASSERT_EQ(findWidget("ReviewPopup"), nullptr);
+
+   reviewMarker(902, "Added since");
+   serveSequence("Cut", sarn_.date());
+   synchronise();
+   ASSERT_TRUE(pumpUntil([] { return findWidget("ReviewPopup") != nullptr; }));
+   const auto* popup = dynamic_cast<ReviewPopup*>(findWidget("ReviewPopup"));
+   ASSERT_NE(popup, nullptr);
+   std::vector<std::string> rows;
+   for (const auto& row : popup->getRows())
+      rows.push_back(narrow(row));
+   EXPECT_EQ(rows, std::vector<std::string>{"Cut : Added since"});
+}
+
+namespace {
+
+// One server record of each kind, as the project lists it and the server gives it.
+struct RecordKind
+{
+   const char* name;
+   const char* kind; // the records' end point: "clips", "sequences", "files", "images"
+   const char* listed;
+   const char* record;
+};
+
+void PrintTo(const RecordKind& row, std::ostream* out)
+{
+   *out << row.name;
+}
+
+const RecordKind kRecordKinds[] = {
+   {"Clip", "clips", R"("clip_id":4)",
+    R"({"clip_id":4,"asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000004"},"metadata":{"clip_name":"Pier"}})"},
+   {"Subclip", "clips", R"("clip_id":4)",
+    R"({"clip_id":4,"parent_clip_id":1,"asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000004"},
+        "metadata":{"clip_name":"Cut down"}})"},
+   {"Sequence", "sequences", R"("sequence_id":4)",
+    R"({"sequence_id":4,"name":"Cut","video_frame_rate":"25/1","asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000004"}})"},
+   {"Document", "files", R"("file_id":4)",
+    R"({"display_name":"Shot list","display_filetype":"pdf","file":{"file_id":4,
+        "asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000004"}}})"},
+   {"Image", "images", R"("image_id":4)", R"({"image_id":4,"asset":{"asset_id":40,"uuid":"5a2e0000-0000-4000-8000-000000000004"}})"},
+};
+
+class RecordKindTest : public ServerClockTest, public testing::WithParamInterface<RecordKind>
+{
+};
+
+} // namespace
+
+// Every kind of record keeps the version it was taken at, under the id its entry lists it by
+// (a subclip's is its clip id): it is fetched once, not again at each opening.
+TEST_P(RecordKindTest, IsFetchedOnceWhileItsVersionStays)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.addRecord(GetParam().kind, 4, GetParam().record);
+   sarn_.setProjectContents(kProject, std::string("[{") + GetParam().listed + R"(,"last_modified":")" + sarn_.date(-60) + R"("}])");
+   synchronise();
+   ASSERT_EQ(fetched(4, GetParam().kind), 1u);
+   synchronise();
+   EXPECT_EQ(fetched(4, GetParam().kind), 1u) << "taken: not fetched again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RecordKindTest, testing::ValuesIn(kRecordKinds),
+                         [](const testing::TestParamInfo<RecordKind>& info) { return std::string(info.param.name); });
+
+// An item's record changed on the server, and the fetch of it was refused: the version taken
+// before stays, so the next opening asks for it again and takes the change.
+TEST_F(ServerClockTest, AChangedRecordWhoseFetchWasRefusedIsFetchedByTheNextOpening)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   const std::size_t start = sarn_.requests().size();
+   serveClip(1, "1");
+   serveClip(2, "2");
+   const std::string first = sarn_.date(-600);
+   list(first, sarn_.date(-900));
+   synchronise();
+   ASSERT_EQ(sceneOf(2), "2");
+   serveClip(2, "22");
+   list(first, sarn_.date());
+   sarn_.failNext("GET database/clips", replyOf(500, "{}"));
+   synchronise();
+   ASSERT_EQ(sceneOf(2), "2") << "refused";
+   synchronise();
+   EXPECT_EQ(sceneOf(2), "22") << "asked for again";
+   EXPECT_EQ(fetched(1), 1u);
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+}
+
+// A listed entry whose record does not come back (one left behind by a deletion) keeps no
+// version: each later opening asks for it alone again, and once the server has it, takes it
+// and asks no more.
+TEST_F(ServerClockTest, AListedEntryWhoseRecordDoesNotComeBackIsTheOnlyOneAskedForAgain)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   const std::size_t start = sarn_.requests().size();
+   serveClip(1, "1");
+   serveClip(2, "2");
+   const std::string listing = R"([{"clip_id":1,"last_modified":")" + sarn_.date(-600) + R"("},{"clip_id":2,"last_modified":")" +
+                               sarn_.date(-900) + R"("},{"clip_id":3,"last_modified":")" + sarn_.date(-300) + R"("}])";
+   sarn_.setProjectContents(kProject, listing);
+   synchronise();
+   ASSERT_EQ(sceneOf(1), "1");
+   ASSERT_EQ(sceneOf(2), "2");
+   ASSERT_EQ(fetched(3), 1u) << "answered 404";
+   for (std::size_t opening = 2; opening <= 3; ++opening) {
+      SCOPED_TRACE(opening);
+      synchronise();
+      EXPECT_EQ(fetched(3), opening) << "asked for again";
+      EXPECT_EQ(fetched(1), 1u) << "taken: not asked for again";
+      EXPECT_EQ(fetched(2), 1u);
+   }
+   serveClip(3, "3");
+   synchronise();
+   EXPECT_EQ(sceneOf(3), "3");
+   synchronise();
+   EXPECT_EQ(fetched(3), 4u) << "taken at last";
+   EXPECT_EQ(fetched(1) + fetched(2), 2u);
+   EXPECT_EQ(writesFrom(start), std::vector<std::string>{});
+}
 
 // A never-published item older than the last synchronisation is published, not taken for
 // one the server dropped.
@@ -1110,4 +1414,287 @@ TEST_F(EntryProjectTest, AValueTypedOnTheFileCardReachesTheServer)
    const std::vector<std::string> sent = writesSince(first);
    EXPECT_TRUE(sends(sent, "PUT database/metadata/", R"("scene":"12"})")) << ::testing::PrintToString(sent);
    EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u) << "the server took it";
+}
+
+namespace {
+
+// What the person was told (the texts of the messages shown) since the journal was cleared.
+std::vector<std::string> messagesShown()
+{
+   std::vector<std::string> shown;
+   for (const Journal::Entry& entry : Journal::entries())
+      if (entry.call == "makeMessage")
+         for (const std::string& arg : entry.args)
+            shown.push_back(arg);
+   return shown;
+}
+
+} // namespace
+
+// Another user changed the clip's comment on the server while the person, signed out, changed
+// its scene: the synchronisation sends the scene alone, takes the comment, and tells the person
+// which server value the scene replaced there. Nothing more is sent afterwards.
+TEST_F(EntryProjectTest, BothSidesChangedOneClipAndEachKeepsWhatItChanged)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "first note");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 4, "S-PERSON");
+   ASSERT_TRUE(idle());
+
+   signInToProject();
+   serveClip("99", "comment by another user");
+   Journal::clear();
+   std::size_t first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{R"(PUT database/metadata/50 {"id":1,"scene":"S-PERSON"})"})
+      << "the person's field alone";
+   EXPECT_EQ(valueOf(clip, 7), "comment by another user") << "the other user's change is taken";
+   EXPECT_EQ(valueOf(clip, 4), "S-PERSON");
+   const std::vector<std::string> told = messagesShown();
+   ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+   EXPECT_NE(told[0].find("\"S-PERSON\" replaced \"99\""), std::string::npos) << told[0];
+
+   // The same field changed on both sides: the person's value goes, and the person hears whose
+   // value it replaced, so either can be put back.
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 4, "MINE");
+   ASSERT_TRUE(idle());
+   signInToProject();
+   serveClip("THEIRS", "comment by another user");
+   Journal::clear();
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{R"(PUT database/metadata/50 {"id":1,"scene":"MINE"})"});
+   ASSERT_EQ(messagesShown().size(), 1u);
+   EXPECT_NE(messagesShown()[0].find("\"MINE\" replaced \"THEIRS\""), std::string::npos) << messagesShown()[0];
+   EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u) << "the server took it";
+
+   serveClip("MINE", "comment by another user");
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{}) << "nothing changed here since";
+}
+
+namespace {
+
+// A custom field as the server holds it, as the item holds it here once read, and as it goes
+// back to the server.
+struct CustomFieldRow
+{
+   const char* type;
+   const char* serverValue; // JSON
+   const char* localValue;
+};
+
+const CustomFieldRow kCustomFields[] = {
+   {"QString", R"("North pier")", "North pier"},
+   {"int", "4", "4"},
+   {"double", "2.5", "2.5"},
+   {"bool", "true", "true"},
+   {"QTime", R"("09:30:00")", "09:30:00"},
+   {"QDate", R"("2026-03-01")", ""},
+   {"QDateTime", R"("2026-03-01T10:15:00Z")", ""},
+};
+
+} // namespace
+
+// An item with custom fields of every type, read from the server, then one field changed by
+// the person: the body holds that field alone, in the server's own form; the fields the record
+// does not have are not made, and the capture's tape is not touched.
+TEST_F(EntryProjectTest, AChangeOfOneCustomFieldSendsThatFieldAloneInTheServersForm)
+{
+   std::string fields;
+   std::string custom;
+   for (std::size_t i = 0; i < std::size(kCustomFields); ++i) {
+      const std::string key = "field_" + std::to_string(i + 1);
+      fields += std::string(i ? "," : "") + R"({"extends":"assets","type":")" + kCustomFields[i].type + R"(","name":"F)" +
+                std::to_string(i + 1) + R"(","uuid":"u-)" + key + R"(","db_key":")" + key + R"("})";
+      custom += std::string(i ? "," : "") + "\"" + key + "\":" + kCustomFields[i].serverValue;
+   }
+   // Two fields the record lacks.
+   fields += R"(,{"extends":"assets","type":"QString","name":"Unset","uuid":"u-unset","db_key":"field_20"})";
+   fields += R"(,{"extends":"assets","type":"int","name":"Unset number","uuid":"u-unset-n","db_key":"field_21"})";
+   sarn_.setCustomMetadataConfigurations(R"([{"name":"Harbour","is_enabled":true,"is_public":true,"is_default":true,"fields":[)" +
+                                         fields + "]}]");
+   EditManager::ProjOpts() = configb();
+   signInToProject();
+   connection()->getCustomMetadata(true);
+   repository_->handleSarnProjectEntry();
+   sarn_.addRecord("clips", 1, R"({"clip_id":1,"asset":{"asset_id":10,"uuid":"5a2e0000-0000-4000-8000-000000000001","custom":{)" +
+                                  custom + R"(}},"capture":{"capture_id":30,"tape":""},"metadata":{"id":50,"clip_name":"Wild track"}})");
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, R"([{"clip_id":1}])");
+   synchronise();
+   const Cookie clip = MediaRepository::findLocalAsset(ZbSarn::TypedAssetID(MediaRepository::eClip, 1));
+   ASSERT_TRUE(EditManager::exists(clip)) << "imported";
+   const auto field = [&](const std::string& key) {
+      for (const LogAttribute& attribute : Zb::CurrentProject::getCustomAttributes())
+         if (connection()->getCustomMetadataDbKey(attribute.getInternalName()) == LightweightString<char>(key.c_str()))
+            return attribute;
+      ADD_FAILURE() << "no custom field " << key;
+      return LogAttribute();
+   };
+   for (std::size_t i = 0; i < std::size(kCustomFields); ++i) {
+      const std::string key = "field_" + std::to_string(i + 1);
+      SCOPED_TRACE(std::string(kCustomFields[i].type));
+      const LogAttribute attribute = field(key);
+      const std::string held = EditManager::openEdit(clip)->getAttribute(attribute).c_str();
+      if (*kCustomFields[i].localValue) {
+         EXPECT_EQ(held, kCustomFields[i].localValue) << "as read";
+      }
+      // The person sets the field (to the value it holds): it goes back as the server had it.
+      const std::size_t first = sarn_.requests().size();
+      personSets(clip, int(attribute.getType()), held.c_str());
+      ASSERT_TRUE(idle());
+      const std::vector<std::string> sent = writesSince(first);
+      ASSERT_EQ(sent.size(), 1u) << testing::PrintToString(sent);
+      const std::string prefix = "PUT database/assets/10 ";
+      ASSERT_EQ(sent[0].rfind(prefix, 0), 0u) << sent[0];
+      EXPECT_EQ(nlohmann::json::parse(sent[0].substr(prefix.size()), nullptr, false),
+                nlohmann::json::parse(R"({"asset_id":10,"custom":{")" + key + "\":" + kCustomFields[i].serverValue + "}}"))
+         << sent[0];
+   }
+   // A mark of the earlier form (the whole item) sends the values the item holds, and makes none
+   // of the fields it holds no value for.
+   const std::string marks = narrow(Zb::CurrentProject::getFolder()) + "RepositoryChanges.txt";
+   writeFile(marks, std::string(clip.asString().c_str()) + "=900 unsent\n");
+   const std::size_t first = sarn_.requests().size();
+   synchronise();
+   const std::vector<std::string> sent = writesSince(first);
+   EXPECT_TRUE(sends(sent, "PUT database/assets/10 ", "field_1")) << testing::PrintToString(sent);
+   for (const std::string& write : sent) {
+      EXPECT_EQ(write.find("field_20"), std::string::npos) << write;
+      EXPECT_EQ(write.find("field_21"), std::string::npos) << write;
+      EXPECT_EQ(write.find("\"tape\""), std::string::npos) << write;
+   }
+   EditManager::ProjOpts() = configb();
+}
+
+// What becomes of a mark through the synchronisation, each way it can go wrong: a change the
+// synchronisation's own send had refused is kept and sent again; a marked item with no trusted
+// kept synchronisation is still the person's; a new clip the synchronisation published is
+// settled; a change made signed out stays unsent when another field is sent at once.
+TEST_F(EntryProjectTest, ARefusalOfTheSynchronisationsOwnSendKeepsTheChangeForTheNext)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 4, "12");
+   signInToProject();
+   sarn_.failNext("PUT database/metadata/50", replyOf(500, "database is busy"));
+   Journal::clear();
+   synchronise();
+   EXPECT_NE(RepositorySyncer::getLocalChange(clip).generation, 0u) << "still marked";
+   EXPECT_TRUE(RepositorySyncer::getLocalChange(clip).unsent);
+   const std::vector<std::string> told = messagesShown();
+   EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) { return text.find("database is busy") != std::string::npos; }))
+      << testing::PrintToString(told);
+   std::size_t first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{R"(PUT database/metadata/50 {"id":1,"scene":"12"})"}) << "sent again";
+   EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u);
+}
+
+TEST_F(EntryProjectTest, AMarkedItemIsThePersonsWhenNoKeptSynchronisationIsTrusted)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 4, "12");
+   RepositorySyncer::clearLastSyncTime();
+   signInToProject();
+   const std::size_t first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(valueOf(clip, 4), "12") << "not overwritten by the server's value";
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{R"(PUT database/metadata/50 {"id":1,"scene":"12"})"});
+}
+
+TEST_F(EntryProjectTest, ANewClipPublishedByTheSynchronisationIsNotSentAgain)
+{
+   signInToProject();
+   sarn_.setProjectTree(kProject, R"({"children":[]})");
+   sarn_.setProjectContents(kProject, "[]");
+   synchronise();
+   EditModifier made = EditManager::makeNewClip(1, 4, 0.0, Zb::FrameRate(3), makeNewEditCookie());
+   made.getEdit()->setName(L"Pier", false);
+   const Cookie clip = made.getEdit()->getCookie();
+   personSets(clip, 4, "7");
+   ASSERT_TRUE(idle());
+   ASSERT_NE(RepositorySyncer::getLocalChange(clip).generation, 0u) << "waits to be published";
+   synchronise();
+   ASSERT_FALSE(ExtIDMgr::getAssociatedID(clip, L"Sarn").empty()) << "published";
+   EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u) << "settled";
+   const std::size_t first = sarn_.requests().size();
+   synchronise();
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{});
+}
+
+TEST_F(EntryProjectTest, AChangeMadeSignedOutIsSentWhenAnotherFieldWentAtOnceSinceSigningIn)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   repository_->signOut();
+   ASSERT_TRUE(idle());
+   personSets(clip, 4, "12");
+   signInToProject();
+   std::size_t first = sarn_.requests().size();
+   personSets(clip, 7, "signed in");
+   ASSERT_TRUE(idle());
+   ASSERT_EQ(writesSince(first), std::vector<std::string>{R"(PUT database/assets/10 {"asset_id":10,"comment":"signed in"})"});
+   EXPECT_NE(RepositorySyncer::getLocalChange(clip).generation, 0u) << "the scene has not gone yet";
+   serveClip("99", "signed in");
+   first = sarn_.requests().size();
+   synchronise();
+   EXPECT_TRUE(sends(writesSince(first), R"(PUT database/metadata/50 {"id":1,"scene":"12"})")) << testing::PrintToString(writesSince(first));
+   EXPECT_EQ(RepositorySyncer::getLocalChange(clip).generation, 0u);
+}
+
+// The marks of changes are read back as they were kept: the parts each names, and a mark of
+// the earlier form (no parts) as the whole item.
+TEST_F(EntryProjectTest, MarksAreReadBackWithTheirParts)
+{
+   const Cookie a = makeClip("id=1");
+   const Cookie b = makeClip("id=2");
+   const Cookie c = makeClip("id=3");
+   RepositorySyncer::ChangedParts fields;
+   fields.whole = false;
+   fields.fields = {4, 7};
+   RepositorySyncer::markLocalChange(a, true, fields);
+   RepositorySyncer::ChangedParts markers;
+   markers.whole = false;
+   markers.markers = true;
+   RepositorySyncer::markLocalChange(a, false, markers);
+   RepositorySyncer::markLocalChange(b, false, RepositorySyncer::ChangedParts{false, false, {}});
+   const std::string file = narrow(Zb::CurrentProject::getFolder()) + "RepositoryChanges.txt";
+   writeFile(file, readFile(file) + std::string(c.asString().c_str()) + "=7 unsent\n");
+   restart();
+   const RepositorySyncer::LocalChange first = RepositorySyncer::getLocalChange(a);
+   EXPECT_TRUE(first.unsent);
+   EXPECT_FALSE(first.parts.whole);
+   EXPECT_TRUE(first.parts.markers);
+   EXPECT_EQ(first.parts.fields, (std::set<int32_t>{4, 7}));
+   const RepositorySyncer::LocalChange second = RepositorySyncer::getLocalChange(b);
+   EXPECT_NE(second.generation, 0u);
+   EXPECT_FALSE(second.parts.whole) << "a change of no part is no change of the whole";
+   EXPECT_TRUE(second.parts.fields.empty());
+   const RepositorySyncer::LocalChange earlier = RepositorySyncer::getLocalChange(c);
+   EXPECT_EQ(earlier.generation, 7u);
+   EXPECT_TRUE(earlier.unsent);
+   EXPECT_TRUE(earlier.parts.whole);
+}
+
+// A change of a field the server does not keep sends nothing: no other field goes in its place.
+TEST_F(EntryProjectTest, AChangeOfAFieldTheServerDoesNotKeepSendsNothing)
+{
+   signInToProject();
+   const Cookie clip = importClip("99", "note");
+   const std::size_t first = sarn_.requests().size();
+   personSets(clip, 20, "10:00:00:00");
+   ASSERT_TRUE(idle());
+   EXPECT_EQ(writesSince(first), std::vector<std::string>{});
 }

@@ -7,6 +7,10 @@
 #include "outside/editing/DocumentManager.h"
 #include "outside/editorpanels/ItemWords.h"
 #include "outside/editing/EditInfo.h"
+#include "outside/editing/Vob.h"
+#include "outside/importexport/RepositorySyncer.h"
+
+#include <nlohmann/json.hpp>
 
 namespace ZbTest {
 namespace {
@@ -198,6 +202,65 @@ TEST_F(SyncImportTest, RemoveFromProjectDeletesOrphanedClipsAndDocuments)
    EXPECT_FALSE(DocumentManager::getDocument(documentCookie));
 }
 
+
+// A marker a person adds in the viewer to a clip made from the server's record, as the server
+// gives it, reaches the server with its time: on the clip's timecode when the record has one,
+// else counted from 00:00:00:00 at the clip's rate. A clip at a rate no server timecode counts
+// in sends no marker and keeps its change marked unsent.
+TEST_F(SyncImportTest, AMarkerAddedToAClipFromTheServerReachesItWithItsTime)
+{
+   const std::string tracks = R"("video":[{"width":1920,"height":1080,"frame_rate":"25/1","file_id":501}],)"
+                              R"("audio":[{"sample_rate":48000,"bit_depth":24,"file_id":502}])";
+   const struct
+   {
+      const char* what;
+      std::string members; // of the record, after its ids
+      const char* inTime;  // null: none can be given
+   } rows[] = {
+      {"a timecode, no tracks", R"("metadata":{"clip_name":"Gulls","timecode_start":"10:00:00:00:25/1"})", "10:00:04:00:25/1"},
+      {"a timecode and its tracks",
+       R"("metadata":{"clip_name":"Harbour interview","timecode_start":"10:00:00:00:25/1","timecode_end":"10:00:59:24:25/1"},)" + tracks,
+       "10:00:04:00:25/1"},
+      {"no timecode", R"("metadata":{"clip_name":"Untimed"},"video":[{"frame_rate":"24/1","file_id":503}])", "00:00:04:00:24/1"},
+      {"no timecode at 100 fps", R"("metadata":{"clip_name":"Fast"},"video":[{"frame_rate":"100/1","file_id":504}])", nullptr},
+   };
+   int id = 70;
+   for (const auto& row : rows) {
+      ++id;
+      sarn_.addRecord("clips", id,
+                      "{\"clip_id\":" + std::to_string(id) + ",\"asset\":{\"asset_id\":" + std::to_string(100 + id) + ",\"uuid\":\"" +
+                         uuid(id) + "\"},\"capture\":{\"capture_id\":" + std::to_string(200 + id) + "}," + row.members + "}");
+      EditPtr edit;
+      {
+         const EditModifier made = repository_->local().openLocalClip(ZbSarn::MediaRepository::server().getClip(ZbSarn::DatabaseID(id), false));
+         ASSERT_TRUE(made) << row.what;
+         edit = made.getEdit();
+      }
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+      const std::size_t first = mark();
+      Zb::Ptr<Vob>(new Vob(edit))->addCue(4.0);
+      ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+
+      std::vector<Call> posted;
+      for (const Call& call : calls(first))
+         if (call.method == "POST" && call.path == "database/log_entries")
+            posted.push_back(call);
+      if (!row.inTime) {
+         EXPECT_TRUE(posted.empty()) << row.what << ": " << testing::PrintToString(posted);
+         // Nor does a synchronisation's reconciliation of the clip's markers send it.
+         const std::size_t again = mark();
+         repository_->publisher().updateRemoteMarkers(NotifyMsg(edit->getCookie().asString()), Zb::Ptr<iTaskLog>());
+         for (const Call& call : calls(again))
+            EXPECT_NE(call.method, "POST") << row.what << ": " << call;
+         EXPECT_TRUE(RepositorySyncer::getLocalChange(edit->getCookie()).unsent) << row.what << ": the change stays to be sent";
+         continue;
+      }
+      ASSERT_EQ(posted.size(), 1u) << row.what << ": " << testing::PrintToString(calls(first));
+      const nlohmann::json body = nlohmann::json::parse(posted[0].body, nullptr, false);
+      EXPECT_EQ(body.value("in_time", std::string("(none)")), row.inTime) << row.what << ": " << posted[0].body;
+      EXPECT_EQ(body.value("capture_id", 0), 200 + id) << row.what;
+   }
+}
 
 // What the browser imports is taken into the project: the clip's edit and the document are
 // marked imported, and the document is reported with the edits.
