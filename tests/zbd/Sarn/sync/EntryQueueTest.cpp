@@ -131,7 +131,7 @@ TEST_F(EntryQueueTest, AnOpeningWithShiftHeldJoinsOnlyAWaitingSynchronisationTha
       {true, {"", "force-full"}},  // joins the one fetching everything
    };
    for (const auto& opening : openings) {
-      WindowServer::setModifierFlags(opening.shift ? NSEventModifierFlags(NSEventModifierFlagShift) : 0);
+      WindowServer::setModifierFlags(opening.shift ? NSEventModifierFlags(NSEventModifierFlagShift) : NSEventModifierFlags(0));
       leaveAndEnter(project_);
       WindowServer::setModifierFlags(0);
       EXPECT_EQ(waitingSynchronisations(), opening.waiting) << (opening.shift ? "with Shift" : "without");
