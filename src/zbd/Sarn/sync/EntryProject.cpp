@@ -537,14 +537,18 @@ bool ProjectEntry::sendChangedParts(const EditPtr& edit, const RepositorySyncer:
    if (!edit)
       return true;
    const Cookie cookie = edit->getCookie();
+   LightweightVector<LogAttribute::eType> fields;
+   for (const LogAttribute::eType type : repository_.publisher().getSyncableAttributes(edit))
+      if (parts.fields.count(int32_t(type)) != 0)
+         fields.push_back(type);
    // The server changed the item too: what the person did not change is taken from it (the
    // person's fields and markers stay), and where the server's value of a field the person
    // changed differs, the person hears which value the change replaces.
    if (server) {
       repository_.local().updateLocalAsset(cookie, *server, log);
       if (const Zb::Ptr<Asset> record = Zb::dynamicCast<Asset>(server->payload_))
-         for (const int32_t type : parts.fields) {
-            const LogAttribute attribute = Zb::CurrentProject::findAttribute(LogAttribute::eType(type));
+         for (const LogAttribute::eType type : fields) {
+            const LogAttribute attribute = Zb::CurrentProject::findAttribute(type);
             const LightweightString<char> theirs = record->getAttributes().find(attribute);
             const LightweightString<char> ours = edit->getAttribute(attribute);
             if (theirs.empty() || theirs == ours)
@@ -563,10 +567,6 @@ bool ProjectEntry::sendChangedParts(const EditPtr& edit, const RepositorySyncer:
    }
    if (log)
       log->write(paddedResourceStrW(SarnTaskTexts::kUpdatingOnServer, L"", L" : ") + edit->getName(), iTaskLog::eInformation);
-   LightweightVector<LogAttribute::eType> fields;
-   for (const LogAttribute::eType type : repository_.publisher().getSyncableAttributes(edit))
-      if (parts.fields.count(int32_t(type)) != 0)
-         fields.push_back(type);
    bool sent = true;
    if (fields.size() != 0)
       sent = repository_.publisher().updateRemoteMetadata(cookie, fields, refusal);
